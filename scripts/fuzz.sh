@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (first argument, seconds) on seeds taken from the installed fonts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+jobs=$(nproc)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+seeds=build-fuzz/seeds
+mkdir -p "$seeds/sfnt" "$seeds/ttc"
+cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
+cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
+find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
+find /usr/share/fonts -name '*.otb' -size -200k | head -n 2 | xargs -r cp -n -t "$seeds/sfnt/" 2>/dev/null || true
+# A small collection seed made by fontTools keeps the fuzzer's inputs short.
+if [ ! -f "$seeds/ttc/small.ttc" ]; then
+  /usr/bin/python3 - "$seeds/ttc/small.ttc" <<'PY' || true
+import sys
+from fontTools.ttLib import TTFont, TTCollection
+from fontTools.fontBuilder import FontBuilder
+fonts = []
+for name in ("A", "B"):
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder([".notdef", "A"])
+    fb.setupCharacterMap({65: "A"})
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    pen = TTGlyphPen(None); pen.moveTo((0,0)); pen.lineTo((0,500)); pen.lineTo((500,0)); pen.closePath()
+    g = pen.glyph()
+    fb.setupGlyf({".notdef": g, "A": g})
+    fb.setupHorizontalMetrics({".notdef": (500, 0), "A": (500, 0)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Seed" + name, "styleName": "Regular"})
+    fb.setupOS2(); fb.setupPost()
+    fonts.append(fb.font)
+c = TTCollection(); c.fonts = fonts; c.save(sys.argv[1])
+PY
+fi
+
+status=0
+for target in build-fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  case "$name" in
+    fuzz_ttc*) corpus="$seeds/ttc" ;;
+    *) corpus="$seeds/sfnt" ;;
+  esac
+  work=build-fuzz/corpus/$name
+  mkdir -p "$work"
+  echo "-- $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -print_final_stats=0 \
+        "$work" "$corpus" >"build-fuzz/$name.log" 2>&1; then
+    echo "$name failed:"; tail -n 40 "build-fuzz/$name.log"; status=1
+  fi
+done
+exit $status

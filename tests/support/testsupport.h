@@ -1,0 +1,50 @@
+// Test helpers: where the installed test fonts are, private temporary
+// folders, whole-file reads, and running fontTools as an independent oracle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quilltest {
+
+// Path of an installed font by file name (for example "DejaVuSans.ttf" or
+// "NotoSansCJK-Regular.ttc"), searched under /usr/share/fonts. Empty when
+// the font is missing; requireFont() fails the running test instead.
+std::string findFont(const std::string& fileName);
+std::string requireFont(const std::string& fileName);
+
+// Every installed font file under a folder of /usr/share/fonts (for example
+// "truetype/dejavu"), sorted, with the given suffixes (".ttf", ".otf", ".ttc").
+std::vector<std::string> fontsUnder(const std::string& folder,
+                                    const std::vector<std::string>& suffixes = {".ttf", ".otf", ".ttc"});
+
+// A private temporary folder removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<uint8_t> readFile(const std::string& path);
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A folder for files a test leaves for people to look at (PNG grabs):
+// $QUILL_TEST_OUTPUT, or a folder under the system temp folder.
+std::string outputDir();
+
+// Runs /usr/bin/python3 with a script text and arguments; returns its
+// standard output and sets *exitCode. Arguments are passed without a shell.
+std::string runPython(const std::string& script, const std::vector<std::string>& args, int* exitCode = nullptr);
+
+// Path of a file under tests/data of the source tree.
+std::string dataPath(const std::string& name);
+
+}  // namespace quilltest
