@@ -1,0 +1,37 @@
+// Fuzz inputs are whole font files, so the seeds are real fonts; a table
+// fuzzer finds its table in the directory with the bounded reader and hands
+// the table's bytes to the parser under test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fontlib/reader.h"
+
+namespace quillfuzz {
+
+// Bytes of the table with this tag in an sfnt file (or in the first font of
+// a collection), copied into a buffer padded to 4 bytes as the library keeps
+// table data. Empty when the directory does not name it or it lies outside.
+inline std::vector<uint8_t> findTable(const uint8_t* data, size_t size, uint32_t tag) {
+  SfntReader r(data, size);
+  uint64_t dir = 0;
+  if (r.u32(0) == 0x74746366u) dir = r.u32(12);  // "ttcf": first font
+  uint16_t numTables = r.u16(dir + 4);
+  for (uint32_t i = 0; i < numTables && r.ok(); ++i) {
+    uint64_t rec = dir + 12 + 16ull * i;
+    if (r.u32(rec) != tag) continue;
+    uint64_t offset = r.u32(rec + 8), length = r.u32(rec + 12);
+    if (!r.has(offset, length)) return {};
+    std::vector<uint8_t> out(size_t((length + 3) & ~uint64_t(3)), 0);
+    if (length) std::memcpy(out.data(), data + offset, size_t(length));
+    out.resize(size_t(length) + (out.size() - size_t(length)));
+    return out;
+  }
+  return {};
+}
+
+}  // namespace quillfuzz
