@@ -15,8 +15,9 @@ namespace quillfuzz {
 
 // Bytes of the table with this tag in an sfnt file (or in the first font of
 // a collection), copied into a buffer padded to 4 bytes as the library keeps
-// table data. Empty when the directory does not name it or it lies outside.
-inline std::vector<uint8_t> findTable(const uint8_t* data, size_t size, uint32_t tag) {
+// table data, with the unpadded length in *length. Empty when the directory
+// does not name it or it lies outside the input.
+inline std::vector<uint8_t> findTable(const uint8_t* data, size_t size, uint32_t tag, uint32_t* length) {
   SfntReader r(data, size);
   uint64_t dir = 0;
   if (r.u32(0) == 0x74746366u) dir = r.u32(12);  // "ttcf": first font
@@ -24,11 +25,11 @@ inline std::vector<uint8_t> findTable(const uint8_t* data, size_t size, uint32_t
   for (uint32_t i = 0; i < numTables && r.ok(); ++i) {
     uint64_t rec = dir + 12 + 16ull * i;
     if (r.u32(rec) != tag) continue;
-    uint64_t offset = r.u32(rec + 8), length = r.u32(rec + 12);
-    if (!r.has(offset, length)) return {};
-    std::vector<uint8_t> out(size_t((length + 3) & ~uint64_t(3)), 0);
-    if (length) std::memcpy(out.data(), data + offset, size_t(length));
-    out.resize(size_t(length) + (out.size() - size_t(length)));
+    uint64_t offset = r.u32(rec + 8), tableLength = r.u32(rec + 12);
+    if (!r.has(offset, tableLength)) return {};
+    std::vector<uint8_t> out(size_t((tableLength + 3) & ~uint64_t(3)), 0);
+    if (tableLength) std::memcpy(out.data(), data + offset, size_t(tableLength));
+    *length = uint32_t(tableLength);
     return out;
   }
   return {};
