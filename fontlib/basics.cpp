@@ -96,9 +96,16 @@ int SfntReadBytes(FILE* file, void* buffer, size_t length) {
   return std::fread(buffer, 1, length, file) == length ? 0 : 1;
 }
 
+namespace {
+SfntWriteHook g_writeHook = nullptr;
+}
+
+void SfntSetWriteHook(SfntWriteHook hook) { g_writeHook = hook; }
+
 int SfntWriteBytes(FILE* file, const void* data, size_t length) {
   if (length == 0) return 0;
-  return std::fwrite(data, 1, length, file) == length ? 0 : 1;
+  const size_t written = g_writeHook ? g_writeHook(data, length, file) : std::fwrite(data, 1, length, file);
+  return written == length ? 0 : 1;
 }
 
 char* SfntTagToString(uint32_t tag, char* buffer) {

@@ -40,6 +40,11 @@ char* SfntReadLine(char* buffer, int capacity, FILE* file);
 int SfntReadBytes(FILE* file, void* buffer, size_t length);
 int SfntWriteBytes(FILE* file, const void* data, size_t length);
 
+// Test seam: the raw writer behind SfntWriteBytes; returns how many bytes it
+// wrote. Null restores fwrite. Tests use it to make writes come up short.
+typedef size_t (*SfntWriteHook)(const void* data, size_t length, FILE* file);
+void SfntSetWriteHook(SfntWriteHook hook);
+
 // ---- byte order --------------------------------------------------------------
 
 inline void SfntPutUShort(uint16_t v, uint8_t* dst) {

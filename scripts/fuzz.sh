@@ -39,9 +39,18 @@ c = TTCollection(); c.fonts = fonts; c.save(sys.argv[1])
 PY
 fi
 
+# Targets save files on every run; a memory-backed temp folder keeps the
+# fsync of each save from setting the pace.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 status=0
-for target in build-fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+found=0
+# quill_add_fuzzer builds the targets in build-fuzz/fuzz/.
+for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  found=$((found + 1))
   name=$(basename "$target")
   case "$name" in
     fuzz_ttc*) corpus="$seeds/ttc" ;;
@@ -55,4 +64,7 @@ for target in build-fuzz/fuzz_*; do
     echo "$name failed:"; tail -n 40 "build-fuzz/$name.log"; status=1
   fi
 done
+if [ "$found" -eq 0 ]; then
+  echo "no fuzz targets found under build-fuzz"; status=1
+fi
 exit $status

@@ -1,0 +1,180 @@
+// Times parsing and building the cmap table of a large CJK font (all its
+// subtables, format 14 included) next to fontTools decompiling and
+// compiling the same table, timed inside python. Prints both and the ratio.
+// Also times building a Shift-JIS sized format-2 subtable.
+//
+//   bench_cmap [font.ttc] [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fontlib/basics.h"
+#include "fontlib/cmap.h"
+#include "fontlib/reader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::vector<uint8_t> readAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  char chunk[1 << 16];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  return bytes;
+}
+
+// The cmap of the first font of a collection (or of a single font).
+std::vector<uint8_t> firstCmap(const std::vector<uint8_t>& file) {
+  SfntReader r(file.data(), file.size());
+  const uint64_t dir = r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(12) : 0;
+  for (uint32_t i = 0, n = r.u16(dir + 4); i < n && r.ok(); ++i) {
+    const uint64_t rec = dir + 12 + 16ull * i;
+    if (r.u32(rec) != SFNT_TAG('c', 'm', 'a', 'p')) continue;
+    const uint64_t off = r.u32(rec + 8), len = r.u32(rec + 12);
+    if (r.has(off, len)) return std::vector<uint8_t>(file.begin() + long(off), file.begin() + long(off + len));
+  }
+  return {};
+}
+
+std::string runCapture(const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+const char* kFontToolsScript = R"(
+import sys, time
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._c_m_a_p import table__c_m_a_p
+path, runs = sys.argv[1], int(sys.argv[2])
+font = TTFont(path, fontNumber=0, lazy=True)
+data = font.reader['cmap']
+font.getGlyphOrder()
+parse, build = [], []
+for _ in range(runs):
+    t0 = time.perf_counter()
+    t = table__c_m_a_p(); t.decompile(data, font); t.ensureDecompiled()
+    t1 = time.perf_counter()
+    t.compile(font)
+    t2 = time.perf_counter()
+    parse.append((t1 - t0) * 1000); build.append((t2 - t1) * 1000)
+parse.sort(); build.sort()
+print('%.3f %.3f' % (parse[len(parse) // 2], build[len(build) // 2]))
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  const std::vector<uint8_t> table = firstCmap(readAll(path));
+  if (table.empty()) {
+    std::fprintf(stderr, "no cmap table in %s\n", path.c_str());
+    return 1;
+  }
+
+  std::vector<double> parseMs, buildMs;
+  size_t mappings = 0, subtables = 0, builtLength = 0;
+  for (int i = 0; i < runs; ++i) {
+    CmapTable* cmap = nullptr;
+    auto t0 = Clock::now();
+    SfntStatus s = SfntExtIntCmap(table.data(), &cmap, int64_t(table.size()));
+    parseMs.push_back(msSince(t0));
+    if (SfntFailed(s)) {
+      std::fprintf(stderr, "parse failed: %d\n", s);
+      return 1;
+    }
+    mappings = 0;
+    subtables = cmap->numTables;
+    for (uint32_t k = 0; k < cmap->numTables; ++k) mappings += size_t(cmap->subtables[k].mappings.count);
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    t0 = Clock::now();
+    s = SfntIntExtCmap(cmap, &out, &length);
+    buildMs.push_back(msSince(t0));
+    if (s != SFNT_OK) {
+      std::fprintf(stderr, "build failed: %d\n", s);
+      return 1;
+    }
+    builtLength = length;
+    std::free(out);
+    SfntFreeCmap(&cmap);
+  }
+  const double ourParse = median(parseMs), ourBuild = median(buildMs);
+  std::printf("cmap of %s: %zu bytes, %zu subtables, %zu mappings; built %zu bytes\n", path.c_str(), table.size(),
+              subtables, mappings, builtLength);
+  std::printf("ours      parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ourParse, ourBuild, ourParse + ourBuild);
+
+  const std::string out =
+      runCapture({"/usr/bin/python3", "-c", kFontToolsScript, path, std::to_string(std::max(3, runs / 2))});
+  double ftParse = 0, ftBuild = 0;
+  if (std::sscanf(out.c_str(), "%lf %lf", &ftParse, &ftBuild) == 2) {
+    std::printf("fontTools parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ftParse, ftBuild, ftParse + ftBuild);
+    std::printf("ratio     parse %8.1fx    build %8.1fx    total %8.1fx (target: at least 20x)\n", ftParse / ourParse,
+                ftBuild / ourBuild, (ftParse + ftBuild) / (ourParse + ourBuild));
+  } else {
+    std::printf("fontTools: no figures (%s)\n", out.c_str());
+  }
+
+  // A Shift-JIS sized format-2 subtable: 60 lead bytes of 188 trail bytes.
+  std::vector<CmapMapping> maps;
+  uint16_t gid = 1;
+  for (uint32_t c = 0x20; c <= 0xDF; ++c)
+    if (c <= 0x7E || c >= 0xA1) maps.push_back({c, SFNT_CMAP_NO_VARSEL, gid++});
+  for (uint32_t lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (uint32_t trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F || (lead % 4 == 0 && (lead * 31 + trail) % 23 == 0)) continue;
+      maps.push_back({(lead << 8) | trail, SFNT_CMAP_NO_VARSEL, gid++});
+    }
+  }
+  std::vector<double> f2;
+  uint32_t f2Length = 0;
+  for (int i = 0; i < runs; ++i) {
+    uint8_t* body = nullptr;
+    auto t0 = Clock::now();
+    SfntCmapBuildFormat2(maps.data(), int32_t(maps.size()), &body, &f2Length);
+    f2.push_back(msSince(t0));
+    std::free(body);
+  }
+  std::printf("format 2  build of %zu codes: %8.3f ms, body %u bytes\n", maps.size(), median(f2), f2Length);
+  return 0;
+}

@@ -1,0 +1,155 @@
+// Times reading and writing a large font collection (load: read + unshare;
+// save: share + write) next to a plain copy of the same file and next to
+// fontTools loading and saving it. Prints the times and the ratios.
+//
+//   bench_ttc [collection.ttc] [runs]
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fontlib/ttc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Reads the whole file and writes it to a new file; with sync the copy is
+// flushed to the disk as a save is.
+bool plainCopy(const std::string& from, const std::string& to, bool sync) {
+  FILE* in = fopen(from.c_str(), "rb");
+  if (!in) return false;
+  std::vector<char> bytes;
+  char chunk[1 << 16];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  fclose(in);
+  FILE* out = fopen(to.c_str(), "wb");
+  if (!out) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = fflush(out) == 0 && ok;
+  if (sync) ok = fsync(fileno(out)) == 0 && ok;
+  return fclose(out) == 0 && ok;
+}
+
+// fontTools loading and saving the collection, timed inside Python; -1 when
+// Python or fontTools is missing.
+double fontToolsMs(const std::string& from, const std::string& to, int runs) {
+  const std::string script =
+      "import sys, time\n"
+      "from fontTools.ttLib import TTCollection\n"
+      "best = None\n"
+      "for _ in range(int(sys.argv[3])):\n"
+      "    t = time.perf_counter()\n"
+      "    c = TTCollection(sys.argv[1])\n"
+      "    c.save(sys.argv[2])\n"
+      "    c.close()\n"
+      "    ms = (time.perf_counter() - t) * 1000\n"
+      "    best = ms if best is None else min(best, ms)\n"
+      "print(best)\n";
+  const std::string command = "/usr/bin/python3 -c '" + script + "' '" + from + "' '" + to + "' " +
+                              std::to_string(runs);
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[128] = {};
+  const bool got = fgets(line, sizeof line, p) != nullptr;
+  if (pclose(p) != 0 || !got) return -1;
+  return atof(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+  if (path.find('\'') != std::string::npos) {
+    fprintf(stderr, "path must not contain a quote\n");
+    return 2;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    fprintf(stderr, "cannot find %s\n", path.c_str());
+    return 2;
+  }
+  const char* tmp = getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_ttc-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    perror("mkdtemp");
+    return 2;
+  }
+  const std::string copyPath = dir + "/copy.ttc", outPath = dir + "/out.ttc", ftPath = dir + "/fonttools.ttc";
+
+  std::vector<double> copyMs, copySyncMs, readMs, unshareMs, shareMs, writeMs, freeMs, totalMs;
+  for (int run = 0; run < runs; ++run) {
+    auto t = Clock::now();
+    if (!plainCopy(path, copyPath, false)) return 1;
+    copyMs.push_back(msSince(t));
+    t = Clock::now();
+    if (!plainCopy(path, copyPath, true)) return 1;
+    copySyncMs.push_back(msSince(t));
+
+    TTCFont* ttc = nullptr;
+    const auto start = Clock::now();
+    t = start;
+    if (SfntStatus s = TTCRead(&ttc, path.c_str())) {
+      fprintf(stderr, "TTCRead failed with %d\n", s);
+      return 1;
+    }
+    readMs.push_back(msSince(t));
+    t = Clock::now();
+    if (TTCUnShare(ttc)) return 1;
+    unshareMs.push_back(msSince(t));
+    t = Clock::now();
+    TTCShare(ttc);
+    shareMs.push_back(msSince(t));
+    t = Clock::now();
+    if (SfntStatus s = TTCWrite(ttc, outPath.c_str())) {
+      fprintf(stderr, "TTCWrite failed with %d\n", s);
+      return 1;
+    }
+    writeMs.push_back(msSince(t));
+    totalMs.push_back(msSince(start));
+    t = Clock::now();
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+    freeMs.push_back(msSince(t));
+  }
+  const double ft = fontToolsMs(path, ftPath, std::min(runs, 3));
+
+  const double total = median(totalMs), copy = median(copyMs), copySync = median(copySyncMs);
+  printf("collection: %s (%.1f MB), median of %d runs\n", path.c_str(), double(st.st_size) / 1e6, runs);
+  printf("  TTCRead        %8.1f ms\n", median(readMs));
+  printf("  TTCUnShare     %8.1f ms\n", median(unshareMs));
+  printf("  TTCShare       %8.1f ms\n", median(shareMs));
+  printf("  TTCWrite       %8.1f ms  (temporary file, fsync, rename)\n", median(writeMs));
+  printf("  read..write    %8.1f ms\n", total);
+  printf("  free           %8.1f ms\n", median(freeMs));
+  printf("plain copy       %8.1f ms  (read + write)\n", copy);
+  printf("plain copy+fsync %8.1f ms\n", copySync);
+  if (ft > 0)
+    printf("fontTools        %8.1f ms  (TTCollection load + save, best of %d)\n", ft, std::min(runs, 3));
+  else
+    printf("fontTools        unavailable\n");
+  printf("ratio to plain copy        %6.2fx  (target <= 8)\n", total / copy);
+  printf("ratio to plain copy+fsync  %6.2fx\n", total / copySync);
+  if (ft > 0) printf("fontTools / ours           %6.2fx  (target >= 10)\n", ft / total);
+
+  for (const std::string& f : {copyPath, outPath, ftPath}) unlink(f.c_str());
+  rmdir(dir.c_str());
+  return 0;
+}

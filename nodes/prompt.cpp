@@ -1,0 +1,42 @@
+// Modal questions and file dialogs through the toolkit, replaceable as a whole.
+#include "nodes/prompt.h"
+
+#include <QFileDialog>
+
+namespace {
+QVYRPrompt* installedPrompt = nullptr;
+}  // namespace
+
+QVYRPrompt::~QVYRPrompt() = default;
+
+QString QVYRPrompt::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString QVYRPrompt::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QMessageBox::StandardButton QVYRPrompt::question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton) {
+  return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+void QVYRPrompt::information(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::information(parent, title, text);
+}
+
+void QVYRPrompt::warning(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::warning(parent, title, text);
+}
+
+QVYRPrompt& QVYRPrompt::instance() {
+  static QVYRPrompt toolkitPrompt;
+  return installedPrompt ? *installedPrompt : toolkitPrompt;
+}
+
+void QVYRPrompt::setInstance(QVYRPrompt* prompt) { installedPrompt = prompt; }

@@ -1,0 +1,32 @@
+// The one way the workbench asks the user something modal: file dialogs,
+// questions and message boxes. The default asks through the toolkit's
+// dialogs; tests install a scripted prompt so that nothing blocks.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+class QVYRPrompt {
+ public:
+  virtual ~QVYRPrompt();
+
+  // A chosen file name, or an empty string when the user cancelled.
+  virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                  const QString& filter);
+  virtual QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                  const QString& filter);
+  // The button the user pressed.
+  virtual QMessageBox::StandardButton question(
+      QWidget* parent, const QString& title, const QString& text,
+      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+  virtual void information(QWidget* parent, const QString& title, const QString& text);
+  virtual void warning(QWidget* parent, const QString& title, const QString& text);
+
+  // The prompt in use: the one installed last, or the toolkit's dialogs.
+  static QVYRPrompt& instance();
+  // Installs a prompt (not owned); null goes back to the toolkit's dialogs.
+  static void setInstance(QVYRPrompt* prompt);
+};

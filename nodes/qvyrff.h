@@ -1,0 +1,55 @@
+// The mix-in of the node framework: no data and no virtual operations, a base
+// of the node, selection and interface classes, carrying the framework's
+// shared static functions. The path functions work on 8-bit path texts:
+// names joined by "/", ".." for the parent, "#n" for row n of a list.
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+
+class QVYRff {
+ public:
+  // "No row" wherever rows are passed: all 32 bits set.
+  static constexpr unsigned noindex = 0xFFFFFFFFu;
+
+  // Splits off the first component: name cleared, index -1; one leading "/"
+  // is skipped; the name runs to "/", "#" or the end; "#n" sets index (-1
+  // when unreadable). Returns the text after the next "/", or null at the end
+  // (and for a null path).
+  static const char* splitPath(const char* path, std::string& name, int& index);
+  // Skips the longest common start of name and path (the caller checks that
+  // the whole name matched), then an index "#n" (read into index, else -1).
+  // Returns the text after a "/" there, else the end of the text; null when
+  // either text is null.
+  static const char* matchPath(const char* name, const char* path, int& index);
+  // The path up to its last "/" (a null array when there is none, empty when
+  // that "/" is the first character); without keepIndex a row index on the
+  // new last component is cut off too.
+  static QByteArray parentPath(const char* path, bool keepIndex);
+  // name#index/rest
+  static QByteArray indexedPath(const char* name, unsigned index, const char* rest);
+  // The text after the last "/", the whole text without one; null for null.
+  static const char* lastPathComponent(const char* path);
+  // all: every "#digits" removed; otherwise only one at the very end.
+  static QByteArray stripIndices(const char* path, bool all);
+  // Cuts the text at its last "#" when no "/" follows that "#".
+  static std::string& stripTrailingIndex(std::string& path);
+  // Erases every "#" with the text after it up to the next "/"; echoes the
+  // input and the result on standard output.
+  static std::string& stripAllIndices(std::string& path);
+  // Equal after cutting a row index off the last component of each.
+  static bool isSamePath(const char* a, const char* b);
+  // Equal when every row index on both sides is skipped.
+  static bool isSamePathIgnoringIndices(const char* a, const char* b);
+  // Byte-wise prefix test; false for an empty or null prefix.
+  static bool isPathPrefix(const char* prefix, const char* path);
+  static bool isPathRelated(const char* a, const char* b);
+  // The row number carried by one component: component >= 0 counts from the
+  // end (0 is the last), < 0 from the front (-1 is the text before the first
+  // "/"); -1 when that component has no readable index.
+  static int pathIndex(const char* path, int component);
+
+  // Paths longer than this are refused by the node lookup.
+  static constexpr int maxPathLength = 1023;
+};

@@ -1,0 +1,396 @@
+// The name table codec: format and bounds checks, the Unicode rule, record
+// order on building, 16-bit offset limits, record search, merging a pasted
+// table, the record-array description, failing allocations, and every
+// installed font's name table against fontTools.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fontlib/basics.h"
+#include "fontlib/name.h"
+#include "fontlib/reader.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Name {
+  NameTable* p = nullptr;
+  Name() = default;
+  Name(const Name&) = delete;
+  ~Name() { SfntFreeName(&p); }
+  NameTable* operator->() const { return p; }
+};
+
+struct Built {
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  Built() = default;
+  Built(const Built&) = delete;
+  ~Built() { std::free(data); }
+  Bytes table() const { return Bytes(data, data + length); }
+};
+
+struct Rec {
+  uint16_t platform, encoding, language, nameID;
+  std::string text;  // the file's bytes
+};
+
+// A format 0 table with the records' strings stored in record order.
+Bytes nameTable(const std::vector<Rec>& recs, uint16_t format = 0) {
+  SfntWriter w;
+  w.put16(format);
+  w.put16(uint16_t(recs.size()));
+  w.put16(uint16_t(6 + 12 * recs.size()));
+  uint32_t offset = 0;
+  for (const auto& r : recs) {
+    for (uint16_t v : {r.platform, r.encoding, r.language, r.nameID, uint16_t(r.text.size()), uint16_t(offset)})
+      w.put16(v);
+    offset += uint32_t(r.text.size());
+  }
+  for (const auto& r : recs) w.putBytes(r.text.data(), r.text.size());
+  return Bytes(w.data(), w.data() + w.size());
+}
+
+SfntStatus parse(const Bytes& b, Name* n) { return SfntExtIntName(b.data(), &n->p, uint32_t(b.size())); }
+
+std::string stringOf(const NameRecord& r) { return std::string(reinterpret_cast<const char*>(r.nameString), r.length); }
+
+// The IDs of every record, in array order.
+std::vector<std::vector<int>> ids(const NameTable* t) {
+  std::vector<std::vector<int>> out;
+  for (int i = 0; i < t->numberOfRecords; ++i) {
+    const NameRecord& r = t->records[i];
+    out.push_back({r.platformID, r.encodingID, r.languageID, r.nameID});
+  }
+  return out;
+}
+
+// ---- table bytes of installed fonts --------------------------------------------------
+
+uint32_t fontCount(const Bytes& file) {
+  SfntReader r(file.data(), file.size());
+  return r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(8) : 1;
+}
+
+Bytes tableOf(const Bytes& file, uint32_t index, uint32_t tag) {
+  SfntReader r(file.data(), file.size());
+  uint64_t dir = r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(12 + 4ull * index) : 0;
+  const uint16_t numTables = r.u16(dir + 4);
+  for (uint32_t i = 0; i < numTables && r.ok(); ++i) {
+    const uint64_t rec = dir + 12 + 16ull * i;
+    if (r.u32(rec) != tag) continue;
+    const uint64_t offset = r.u32(rec + 8), length = r.u32(rec + 12);
+    if (!r.has(offset, length)) return {};
+    return Bytes(file.data() + offset, file.data() + offset + length);
+  }
+  return {};
+}
+
+std::vector<std::string> oracleFonts() {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu");
+  for (const auto& f : quilltest::fontsUnder("truetype/liberation2")) fonts.push_back(f);
+  const std::filesystem::path lm = "/usr/share/texmf/fonts/opentype/public/lm";
+  std::vector<std::string> lmFonts;
+  if (std::filesystem::is_directory(lm))
+    for (const auto& e : std::filesystem::directory_iterator(lm))
+      if (e.path().extension() == ".otf") lmFonts.push_back(e.path().string());
+  std::sort(lmFonts.begin(), lmFonts.end());
+  fonts.insert(fonts.end(), lmFonts.begin(), lmFonts.end());
+  for (const auto& f : quilltest::fontsUnder("opentype/noto", {".ttc"})) fonts.push_back(f);
+  return fonts;
+}
+
+// fontTools' records of name tables, in table order, for (font path, font
+// index, file of table bytes or "-" for the font's own table) triples.
+const char* kOracle = R"PY(
+import sys, json
+from fontTools.ttLib import TTFont, newTable
+args = sys.argv[1:]
+out = []
+for i in range(0, len(args), 3):
+    font = TTFont(args[i], fontNumber=int(args[i + 1]), lazy=True)
+    data = font.reader['name'] if args[i + 2] == '-' else open(args[i + 2], 'rb').read()
+    t = newTable('name')
+    t.decompile(data, font)
+    out.append([[r.platformID, r.platEncID, r.langID, r.nameID,
+                 (r.string if isinstance(r.string, bytes) else r.toBytes()).hex()] for r in t.names])
+print(json.dumps(out))
+)PY";
+
+QJsonArray runOracle(const std::vector<std::string>& args) {
+  int exitCode = -1;
+  const std::string out = quilltest::runPython(kOracle, args, &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
+}
+
+// The same records from a parsed table, strings back in file byte order.
+QJsonArray view(const NameTable* t) {
+  QJsonArray out;
+  for (int i = 0; i < t->numberOfRecords; ++i) {
+    const NameRecord& r = t->records[i];
+    QByteArray bytes(reinterpret_cast<const char*>(r.nameString), r.length);
+    if (NameTableIsUnicode(r.platformID, r.encodingID, r.languageID))
+      for (int k = 0; k + 1 < bytes.size(); k += 2) {
+        uint16_t unit;
+        std::memcpy(&unit, r.nameString + k, 2);
+        bytes[k] = char(unit >> 8);
+        bytes[k + 1] = char(unit & 0xFF);
+      }
+    out.append(QJsonArray{r.platformID, r.encodingID, r.languageID, r.nameID, QString::fromLatin1(bytes.toHex())});
+  }
+  return out;
+}
+
+QJsonArray sorted(const QJsonArray& records) {
+  std::vector<QJsonValue> v(records.begin(), records.end());
+  std::stable_sort(v.begin(), v.end(), [](const QJsonValue& a, const QJsonValue& b) {
+    for (int k = 0; k < 4; ++k)
+      if (a[k].toInt() != b[k].toInt()) return a[k].toInt() < b[k].toInt();
+    return false;
+  });
+  QJsonArray out;
+  for (const auto& x : v) out.append(x);
+  return out;
+}
+
+int g_allocationsLeft = -1;
+void* failingAlloc(size_t size) {
+  if (g_allocationsLeft == 0) return nullptr;
+  if (g_allocationsLeft > 0) --g_allocationsLeft;
+  return std::malloc(size);
+}
+
+}  // namespace
+
+TEST(NameTable, OnlyFormat0WithinItsBytesIsRead) {
+  Bytes stringPastEnd = nameTable({{3, 1, 0x409, 1, "abcd"}});
+  stringPastEnd.pop_back();
+  Bytes recordsPastEnd = nameTable({{3, 1, 0x409, 1, ""}, {3, 1, 0x409, 2, ""}});
+  recordsPastEnd.resize(20);
+  Bytes farOffset = nameTable({{1, 0, 0, 1, "ab"}});
+  farOffset[17] = 0xF0;  // record offset 0xF0 past the strings
+  const struct {
+    const char* what;
+    Bytes bytes;
+    SfntStatus status;
+  } cases[] = {
+      {"format 1", nameTable({{3, 1, 0x409, 1, "ab"}}, 1), SFNT_ERR_NAME_FORMAT},
+      {"no bytes", {}, SFNT_ERR_NAME_FORMAT},
+      {"header cut", {0, 0, 0, 1}, SFNT_ERR_BAD_DATA},
+      {"last string cut", stringPastEnd, SFNT_ERR_BAD_DATA},
+      {"records cut", recordsPastEnd, SFNT_ERR_BAD_DATA},
+      {"string offset past the end", farOffset, SFNT_ERR_BAD_DATA},
+  };
+  for (const auto& c : cases) {
+    NameTable* out = nullptr;
+    EXPECT_EQ(SfntExtIntName(c.bytes.data(), &out, uint32_t(c.bytes.size())), c.status) << c.what;
+    EXPECT_EQ(out, nullptr) << c.what;
+  }
+}
+
+TEST(NameTable, UnicodeStringsAreHeldInHostOrderAndWrittenBack) {
+  const struct {
+    int platform, encoding;
+    bool unicode;
+  } rules[] = {{0, 3, true}, {0, 99, true}, {3, 1, true}, {3, 10, true}, {3, 0, false}, {3, 2, false},
+               {1, 0, false}, {2, 1, false}};
+  for (const auto& r : rules)
+    EXPECT_EQ(NameTableIsUnicode(r.platform, r.encoding, 0x409), r.unicode) << r.platform << "/" << r.encoding;
+
+  const std::string odd("\x00\x41\x01\x02\x7F", 5);
+  const Bytes table = nameTable({{3, 1, 0x409, 1, odd}, {3, 0, 0x409, 1, "\x12\x34"}});
+  Name n;
+  ASSERT_EQ(parse(table, &n), SFNT_OK);
+  uint16_t units[2];
+  std::memcpy(units, n->records[0].nameString, 4);
+  EXPECT_EQ(units[0], 0x0041);
+  EXPECT_EQ(units[1], 0x0102);
+  EXPECT_EQ(n->records[0].nameString[4], 0x7F);
+  EXPECT_EQ(stringOf(n->records[1]), "\x12\x34");  // symbol encoding: bytes as stored
+  Built b;
+  ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK);
+  // Sorted: (3,0,...) comes first, so compare the strings rather than the layout.
+  Name again;
+  ASSERT_EQ(parse(b.table(), &again), SFNT_OK);
+  EXPECT_EQ(view(again.p), sorted(view(n.p)));
+  EXPECT_EQ(Bytes(b.data + 30, b.data + 37), (Bytes{0x12, 0x34, 0x00, 0x41, 0x01, 0x02, 0x7F}));
+}
+
+TEST(NameTable, BuildingOrdersRecordsStablyWithoutMovingThem) {
+  Name n;
+  ASSERT_EQ(parse(nameTable({{3, 1, 1033, 2, "B"}, {1, 0, 0, 1, "mac"}, {3, 1, 1033, 1, "F"}, {1, 0, 0, 1, "dup"}}),
+                  &n),
+            SFNT_OK);
+  Built b;
+  ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK);
+  EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{3, 1, 1033, 2}, {1, 0, 0, 1}, {3, 1, 1033, 1}, {1, 0, 0, 1}}));
+  const Bytes expected = nameTable({{1, 0, 0, 1, "mac"}, {1, 0, 0, 1, "dup"}, {3, 1, 1033, 1, "F"}, {3, 1, 1033, 2, "B"}});
+  // The Unicode records' single bytes are odd-length strings kept as they are.
+  EXPECT_EQ(b.table(), expected);
+}
+
+TEST(NameTable, OffsetsPast16BitsAreRefused) {
+  // Two 40000-byte strings: the second starts at 40000, still writable;
+  // a third would start past 0xFFFF.
+  std::vector<Rec> recs = {{1, 0, 0, 1, std::string(40000, 'a')}, {1, 0, 0, 2, std::string(40000, 'b')}};
+  Name two;
+  ASSERT_EQ(parse(nameTable(recs), &two), SFNT_OK);
+  Built ok;
+  ASSERT_EQ(SfntIntExtName(two.p, &ok.data, &ok.length), SFNT_OK);
+  EXPECT_EQ(ok.length, 6u + 24 + 80000);
+  EXPECT_EQ(SfntGetUShort(ok.data + 6 + 12 + 10), 40000);
+
+  Name three;
+  ASSERT_EQ(parse(nameTable(recs), &three), SFNT_OK);
+  NameRecord* grown = static_cast<NameRecord*>(std::realloc(three->records, 3 * sizeof(NameRecord)));
+  ASSERT_NE(grown, nullptr);
+  three->records = grown;
+  grown[2] = NameRecord{1, 0, 0, 3, 1, static_cast<uint8_t*>(std::calloc(1, 1))};
+  three->numberOfRecords = 3;
+  Built refused;
+  EXPECT_EQ(SfntIntExtName(three.p, &refused.data, &refused.length), SFNT_ERR_OFFSET_OVERFLOW);
+  EXPECT_EQ(refused.data, nullptr);
+}
+
+TEST(NameTable, FindRecordMatchesWildcards) {
+  Name n;
+  ASSERT_EQ(parse(nameTable({{1, 0, 0, 1, "a"}, {3, 1, 0x409, 1, "bb"}, {3, 1, 0x409, 4, "cc"}}), &n), SFNT_OK);
+  EXPECT_EQ(NameTableFindRecord(n.p, 0, -1, -1, -1, -1), 0);
+  EXPECT_EQ(NameTableFindRecord(n.p, 1, -1, -1, -1, -1), 1);
+  EXPECT_EQ(NameTableFindRecord(n.p, 0, 3, -1, -1, 4), 2);
+  EXPECT_EQ(NameTableFindRecord(n.p, 0, 3, 1, 0x409, 1), 1);
+  EXPECT_EQ(NameTableFindRecord(n.p, 2, -1, -1, -1, 1), -1);
+  EXPECT_EQ(NameTableFindRecord(n.p, 3, -1, -1, -1, -1), -1);
+  EXPECT_EQ(NameTableFindRecord(n.p, -1, -1, -1, -1, -1), -1);
+  EXPECT_EQ(NameTableFindRecord(nullptr, 0, -1, -1, -1, -1), -1);
+}
+
+TEST(NameTable, MergeReplacesTheFontsRecordsOfEveryPastedNameId) {
+  const Bytes font = nameTable({{3, 1, 0x409, 4, "old4"}, {3, 1, 0x409, 2, "old2"}, {1, 0, 0, 1, "old1"}});
+  const Bytes pasted = nameTable({{3, 1, 0x409, 3, "new3"}, {1, 0, 0, 2, "new2"}});
+
+  Name merged;
+  ASSERT_EQ(parse(font, &merged), SFNT_OK);
+  ASSERT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), merged.p, 1), SFNT_OK);
+  EXPECT_EQ(ids(merged.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 2}, {3, 1, 0x409, 3}, {3, 1, 0x409, 4}}));
+  EXPECT_EQ(stringOf(merged->records[1]), "new2");
+  EXPECT_EQ(stringOf(merged->records[0]), "old1");
+
+  const struct {
+    int mode;
+    SfntStatus status;
+  } unmerged[] = {{0, SFNT_ERR_BAD_DATA}, {2, SFNT_OK}};
+  for (const auto& c : unmerged) {
+    Name n;
+    ASSERT_EQ(parse(font, &n), SFNT_OK);
+    EXPECT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), n.p, c.mode), c.status) << c.mode;
+    EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}})) << c.mode;
+  }
+
+  Name n;
+  ASSERT_EQ(parse(font, &n), SFNT_OK);
+  const Bytes bad = nameTable({{1, 0, 0, 1, "x"}}, 1);
+  EXPECT_EQ(NameTableMergeExtInt(bad.data(), uint32_t(bad.size()), n.p, 1), SFNT_ERR_NAME_FORMAT);
+  EXPECT_EQ(n->numberOfRecords, 3);
+  // Every record of the font replaced.
+  const Bytes all = nameTable({{3, 1, 0x409, 1, "n1"}, {3, 1, 0x409, 2, "n2"}, {3, 1, 0x409, 4, "n4"}});
+  ASSERT_EQ(NameTableMergeExtInt(all.data(), uint32_t(all.size()), n.p, 1), SFNT_OK);
+  EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{3, 1, 0x409, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}}));
+}
+
+TEST(NameTable, RecordListWorksAsARecordArray) {
+  Name src, dst;
+  ASSERT_EQ(parse(nameTable({{1, 0, 0, 1, "abc"}, {3, 1, 0x409, 2, std::string("\0B", 2)}}), &src), SFNT_OK);
+  ASSERT_EQ(parse(nameTable({{1, 0, 0, 5, "zz"}}), &dst), SFNT_OK);
+  uint32_t size = 0;
+  ASSERT_EQ(RecArrayChildCopyRange(nullptr, &size, src.p, 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
+  std::vector<uint8_t> clip(size);
+  ASSERT_EQ(RecArrayChildCopyRange(clip.data(), &size, src.p, 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
+  ASSERT_EQ(RecArrayChildPaste(dst.p, 0, NameTableRecordAccessor, clip.data(), &size, 0), RECARRAY_OK);
+  ASSERT_EQ(dst->numberOfRecords, 3);
+  EXPECT_EQ(stringOf(dst->records[0]), "abc");
+  EXPECT_NE(dst->records[0].nameString, src->records[0].nameString);
+  EXPECT_EQ(RecArrayChildCount(&dst->records[0], 0, NameRecordStringAccessor), 3u);
+  EXPECT_EQ(RecArrayChildSort(dst.p, 0, NameTableRecordAccessor), 1);
+  EXPECT_EQ(ids(dst.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 5}, {3, 1, 0x409, 2}}));
+
+  ASSERT_EQ(RecArrayChildCreateInitial(dst.p, 0, NameTableRecordAccessor), RECARRAY_OK);
+  EXPECT_EQ(ids(dst.p), (std::vector<std::vector<int>>{{3, 1, 0x409, 0}}));
+  EXPECT_EQ(dst->records[0].length, 0);
+
+  RecArray tooMany{};
+  RecArraySet(0x10000, nullptr, sizeof(NameRecord), nullptr, nullptr, nullptr, &tooMany);
+  EXPECT_EQ(NameTableRecordAccessor(dst.p, 0, &tooMany, RECARRAY_STORE), nullptr);
+  EXPECT_EQ(NameRecordStringAccessor(&dst->records[0], 0, &tooMany, RECARRAY_STORE), nullptr);
+  EXPECT_EQ(NameTableRecordAccessor(dst.p, 1, &tooMany, RECARRAY_GET), nullptr);
+  EXPECT_EQ(dst->numberOfRecords, 1);
+}
+
+TEST(NameTable, FailedAllocationsLeaveNoTable) {
+  const Bytes table = nameTable({{1, 0, 0, 1, "a"}, {3, 1, 0x409, 1, std::string("\0a", 2)}});
+  SfntStatus status = SFNT_ERR_NO_MEMORY;
+  for (int n = 0; status == SFNT_ERR_NO_MEMORY && n < 10; ++n) {
+    g_allocationsLeft = n;
+    SfntSetAllocHook(failingAlloc);
+    NameTable* out = nullptr;
+    status = SfntExtIntName(table.data(), &out, uint32_t(table.size()));
+    SfntSetAllocHook(nullptr);
+    if (status == SFNT_ERR_NO_MEMORY) {
+      EXPECT_EQ(out, nullptr);
+    }
+    SfntFreeName(&out);
+  }
+  EXPECT_EQ(status, SFNT_OK);
+}
+
+TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
+  std::vector<std::string> args;
+  std::vector<Bytes> tables;
+  for (const auto& path : oracleFonts()) {
+    const Bytes file = quilltest::readFile(path);
+    for (uint32_t i = 0; i < fontCount(file); ++i) {
+      Bytes table = tableOf(file, i, SFNT_TAG('n', 'a', 'm', 'e'));
+      ASSERT_FALSE(table.empty()) << path;
+      args.insert(args.end(), {path, std::to_string(i), "-"});
+      tables.push_back(std::move(table));
+    }
+  }
+  ASSERT_GE(tables.size(), 100u);
+  const QJsonArray expected = runOracle(args);
+  ASSERT_EQ(size_t(expected.size()), tables.size());
+
+  // Built tables that differ from the font's bytes go back to fontTools.
+  quilltest::TempDir dir;
+  std::vector<std::string> rebuiltArgs;
+  std::vector<size_t> rebuilt;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const std::string& font = args[3 * i];
+    Name n;
+    ASSERT_EQ(parse(tables[i], &n), SFNT_OK) << font;
+    EXPECT_EQ(view(n.p), expected[int(i)].toArray()) << font << " #" << args[3 * i + 1];
+    Built b;
+    ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK) << font;
+    if (b.table() == tables[i]) continue;
+    const std::string file = dir.file("name" + std::to_string(i));
+    ASSERT_TRUE(quilltest::writeFile(file, b.table()));
+    rebuiltArgs.insert(rebuiltArgs.end(), {font, args[3 * i + 1], file});
+    rebuilt.push_back(i);
+  }
+  if (rebuilt.empty()) return;
+  const QJsonArray again = runOracle(rebuiltArgs);
+  ASSERT_EQ(size_t(again.size()), rebuilt.size());
+  for (size_t k = 0; k < rebuilt.size(); ++k)
+    EXPECT_EQ(again[int(k)].toArray(), sorted(expected[int(rebuilt[k])].toArray())) << rebuiltArgs[3 * k];
+}

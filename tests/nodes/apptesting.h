@@ -1,0 +1,116 @@
+// Shared set-up for the application service tests: settings in a private
+// temporary folder, a workbench application object with the program's names,
+// and a prompt with scripted answers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "nodes/application.h"
+#include "nodes/prompt.h"
+
+namespace quilltest {
+
+// Points every settings store of this process at a private temporary
+// folder, before any store is made. Safe to call more than once.
+inline QString isolateSettings() {
+  static QTemporaryDir* dir = [] {
+    auto* d = new QTemporaryDir;
+    ::setenv("XDG_CONFIG_HOME", d->path().toLocal8Bit().constData(), 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d->path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, d->path());
+    return d;
+  }();
+  return dir->path();
+}
+
+// Makes a workbench application object named as the program names itself.
+inline QVYRApplication* makeApplication() {
+  isolateSettings();
+  static int argc = 1;
+  static char name[] = "quilltest";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QVYRApplication(argc, argv);
+  QCoreApplication::setOrganizationName("VYR++");
+  QCoreApplication::setApplicationName("PXM Rediv");
+  app->setInternalName("quill");
+  app->setVersion("1.000");
+  return app;
+}
+
+// One application object for a whole test program.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { app = makeApplication(); }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+  QVYRApplication* app = nullptr;
+};
+
+// Everything written to a C stream sink, read back from a temporary file.
+class StreamCapture {
+ public:
+  StreamCapture() : file(std::tmpfile()) {}
+  ~StreamCapture() {
+    if (file) std::fclose(file);
+  }
+  StreamCapture(const StreamCapture&) = delete;
+  StreamCapture& operator=(const StreamCapture&) = delete;
+  FILE* stream() const { return file; }
+  std::string text() const {
+    std::fflush(file);
+    long end = std::ftell(file);
+    std::string out(size_t(end > 0 ? end : 0), '\0');
+    std::rewind(file);
+    size_t got = std::fread(out.data(), 1, out.size(), file);
+    out.resize(got);
+    std::fseek(file, 0, SEEK_END);
+    return out;
+  }
+
+ private:
+  FILE* file;
+};
+
+// A prompt that answers file dialogs from a list and records what it was asked.
+class ScriptedPrompt : public QVYRPrompt {
+ public:
+  ScriptedPrompt() { QVYRPrompt::setInstance(this); }
+  ~ScriptedPrompt() override { QVYRPrompt::setInstance(nullptr); }
+  QString getSaveFileName(QWidget*, const QString& caption, const QString& dir,
+                          const QString& filter) override {
+    asked.append(caption + "|" + dir + "|" + filter);
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  }
+  QString getOpenFileName(QWidget*, const QString& caption, const QString& dir,
+                          const QString& filter) override {
+    asked.append(caption + "|" + dir + "|" + filter);
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  }
+  QMessageBox::StandardButton question(QWidget*, const QString&, const QString& text,
+                                       QMessageBox::StandardButtons,
+                                       QMessageBox::StandardButton) override {
+    asked.append(text);
+    return answer;
+  }
+  void information(QWidget*, const QString&, const QString& text) override { asked.append(text); }
+  void warning(QWidget*, const QString&, const QString& text) override { asked.append(text); }
+
+  QStringList fileNames;
+  QStringList asked;
+  QMessageBox::StandardButton answer = QMessageBox::Yes;
+};
+
+}  // namespace quilltest
