@@ -1,11 +1,12 @@
 // Times parsing and building the cmap table of a large CJK font (all its
 // subtables, format 14 included) next to fontTools decompiling and
-// compiling the same table, timed inside python. Prints both and the ratio.
+// compiling the same table, timed inside python (CPU time of the working
+// thread on both sides, best of the runs). Prints both and the ratio.
 // Also times building a Shift-JIS sized format-2 subtable.
 //
 //   bench_cmap [font.ttc] [runs]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,16 +21,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread, on both sides: the machine may be busy with
+// other work, which wall-clock figures of a few milliseconds would show.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  }
+};
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double msSince(double start) { return Clock::now() - start; }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// Best of the runs: the least disturbed by other work on the machine.
+double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::vector<uint8_t> readAll(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -90,21 +96,20 @@ data = font.reader['cmap']
 font.getGlyphOrder()
 parse, build = [], []
 for _ in range(runs):
-    t0 = time.perf_counter()
+    t0 = time.thread_time()
     t = table__c_m_a_p(); t.decompile(data, font); t.ensureDecompiled()
-    t1 = time.perf_counter()
+    t1 = time.thread_time()
     t.compile(font)
-    t2 = time.perf_counter()
+    t2 = time.thread_time()
     parse.append((t1 - t0) * 1000); build.append((t2 - t1) * 1000)
-parse.sort(); build.sort()
-print('%.3f %.3f' % (parse[len(parse) // 2], build[len(build) // 2]))
+print('%.3f %.3f' % (min(parse), min(build)))
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
   const std::vector<uint8_t> table = firstCmap(readAll(path));
   if (table.empty()) {
     std::fprintf(stderr, "no cmap table in %s\n", path.c_str());
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     std::free(out);
     SfntFreeCmap(&cmap);
   }
-  const double ourParse = median(parseMs), ourBuild = median(buildMs);
+  const double ourParse = best(parseMs), ourBuild = best(buildMs);
   std::printf("cmap of %s: %zu bytes, %zu subtables, %zu mappings; built %zu bytes\n", path.c_str(), table.size(),
               subtables, mappings, builtLength);
   std::printf("ours      parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ourParse, ourBuild, ourParse + ourBuild);
@@ -175,6 +180,6 @@ int main(int argc, char** argv) {
     f2.push_back(msSince(t0));
     std::free(body);
   }
-  std::printf("format 2  build of %zu codes: %8.3f ms, body %u bytes\n", maps.size(), median(f2), f2Length);
+  std::printf("format 2  build of %zu codes: %8.3f ms, body %u bytes\n", maps.size(), best(f2), f2Length);
   return 0;
 }

@@ -295,7 +295,7 @@ SfntStatus SfntCmapCleanMappings(CmapMapping* items, CmapMappingList* list, int3
     items[i].code &= codeMask;
     if (format == 14) items[i].varSelector &= 0xFFFFFF;
   }
-  std::sort(items, items + n, lessMapping);
+  if (!std::is_sorted(items, items + n, lessMapping)) std::sort(items, items + n, lessMapping);
   int32_t kept = 0;
   for (int32_t i = 0; i < n; ++i) {
     const CmapMapping& m = items[i];
@@ -382,19 +382,31 @@ SfntStatus SfntCmapBuildFormat6(const CmapMapping* items, int32_t count, uint8_t
 
 SfntStatus SfntCmapBuildFormat12(const CmapMapping* items, int32_t count, uint8_t** body, uint32_t* length) {
   clearOut(body, length);
-  std::vector<uint32_t> words(1, 0);
-  for (int32_t i = 0; i < count;) {
+  // Group ends: maximal runs in which code and glyph both go up by one.
+  auto groupEnd = [&](int32_t i) {
     int32_t j = i + 1;
     while (j < count && items[j].code == items[j - 1].code + 1 && items[j - 1].code != 0xFFFFFFFFu &&
            items[j].gid == uint16_t(items[j - 1].gid + 1) && items[j - 1].gid != 0xFFFF)
       ++j;
-    words.push_back(items[i].code);
-    words.push_back(items[j - 1].code);
-    words.push_back(items[i].gid);
-    ++words[0];
+    return j;
+  };
+  uint64_t groups = 0;
+  for (int32_t i = 0; i < count; i = groupEnd(i)) ++groups;
+  const uint64_t bytes = 4 + 12 * groups;
+  auto* words = static_cast<uint32_t*>(allocBytes(SfntRound4(bytes)));
+  if (!words) return SFNT_ERR_NO_MEMORY;
+  words[0] = uint32_t(groups);
+  uint32_t* at = words + 1;
+  for (int32_t i = 0; i < count;) {
+    const int32_t j = groupEnd(i);
+    *at++ = items[i].code;
+    *at++ = items[j - 1].code;
+    *at++ = items[i].gid;
     i = j;
   }
-  return handOver(words, 4 + 12ull * words[0], body, length);
+  *body = reinterpret_cast<uint8_t*>(words);
+  *length = uint32_t(bytes);
+  return SFNT_OK;
 }
 
 SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t** body, uint32_t* length) {
@@ -403,7 +415,12 @@ SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t
     uint32_t first, last;  // indices into items
     bool delta;
   };
+  struct Stretch {
+    int32_t first, last;
+    bool delta;
+  };
   std::vector<Segment> segments;
+  std::vector<Stretch> stretches;
   auto deltaOf = [&](int32_t i) { return uint16_t(items[i].gid - items[i].code); };
   for (int32_t i = 0; i < count;) {
     if (items[i].code > 0xFFFF) return SFNT_ERR_BAD_DATA;
@@ -413,11 +430,7 @@ SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t
     // ... is cut into stretches of one glyph delta. A stretch long enough to
     // pay for its own segment gets one; the rest share glyph-array segments.
     // Each new segment costs 8 bytes, an array entry 2.
-    struct Stretch {
-      int32_t first, last;
-      bool delta;
-    };
-    std::vector<Stretch> stretches;
+    stretches.clear();
     for (int32_t s = i; s < end;) {
       int32_t e = s + 1;
       while (e < end && deltaOf(e) == deltaOf(s)) ++e;
@@ -447,7 +460,8 @@ SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t
   const uint64_t bytes = 10 + 8 * segCount + 2 * arrayEntries;
   if (!fitsShortSubtable(bytes)) return SFNT_ERR_BAD_DATA;
 
-  std::vector<uint16_t> words(size_t(bytes / 2), 0);
+  auto* words = static_cast<uint16_t*>(allocBytes(SfntRound4(bytes)));
+  if (!words) return SFNT_ERR_NO_MEMORY;
   const size_t endAt = 4, startAt = 5 + segCount, deltaAt = startAt + segCount, rangeAt = deltaAt + segCount,
                arrayAt = rangeAt + segCount;
   uint32_t entrySelector = 0;
@@ -475,7 +489,9 @@ SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t
     words[startAt + i] = 0xFFFF;
     words[deltaAt + i] = 1;
   }
-  return handOver(words, bytes, body, length);
+  *body = reinterpret_cast<uint8_t*>(words);
+  *length = uint32_t(bytes);
+  return SFNT_OK;
 }
 
 // Format 14 through the offset writer. Blocks: 0 the record count, 1 the
@@ -629,26 +645,69 @@ SfntStatus SfntCmapSetRawLength(CmapRawSubtable* sub, uint32_t bodyLength, uint3
   return SFNT_OK;
 }
 
+namespace {
+
+// True when cleaning would leave the list as it is, so a build can read the
+// table's own list instead of a cleaned copy.
+bool isClean(const CmapMappingList& list, int32_t numGlyphs, uint16_t format) {
+  uint32_t limit = uint32_t(numGlyphs);
+  if (format == 0 && limit > 256) limit = 256;
+  uint32_t codeMask = 0xFFFFFFFFu;
+  if (format == 0) codeMask = 0xFF;
+  if (format == 2 || format == 4 || format == 6) codeMask = 0xFFFF;
+  if (format == 14) codeMask = 0xFFFFFF;
+  for (int32_t i = 0; i < list.count; ++i) {
+    const CmapMapping& m = list.items[i];
+    if ((m.code & codeMask) != m.code) return false;
+    if (format == 14) {
+      if ((m.varSelector & 0xFFFFFF) != m.varSelector) return false;
+      if (m.gid >= limit && m.gid != SFNT_CMAP_DEFAULT_GID) return false;
+      if (i && (list.items[i - 1].code > m.code ||
+                (list.items[i - 1].code == m.code && list.items[i - 1].varSelector >= m.varSelector)))
+        return false;
+    } else {
+      if (m.gid == 0 || m.gid >= limit) return false;
+      if (i && list.items[i - 1].code >= m.code) return false;
+    }
+  }
+  return true;
+}
+
+// The list as cleaned for the format: the list itself when already clean,
+// else a cleaned copy in scratch.
+SfntStatus cleanView(const CmapMappingList& list, int32_t numGlyphs, uint16_t format, bool mayShare,
+                     CmapMappingList* scratch, CmapMappingList* view) {
+  if (mayShare && isClean(list, numGlyphs, format)) {
+    *view = list;
+    return SFNT_OK;
+  }
+  SfntStatus s = SfntCmapCopyMappings(scratch, &list);
+  if (s != SFNT_OK) return s;
+  SfntCmapCleanMappings(scratch->items, scratch, numGlyphs, format);
+  *view = *scratch;
+  return SFNT_OK;
+}
+
+}  // namespace
+
 SfntStatus SfntCmapBuildSubtable(const CmapTable* table, int32_t index, uint8_t** body, uint32_t* length) {
   if (!length || !table || !table->subtables || table->numTables == 0 || index < 0 || index >= table->numTables)
     return SFNT_ERR_BAD_DATA;
   const CmapSubtable& sub = table->subtables[index];
-  CmapMappingList list = {0, 0, nullptr};
-  SfntStatus s = SfntCmapCopyMappings(&list, &sub.mappings);
-  if (s != SFNT_OK) return s;
-  SfntCmapCleanMappings(list.items, &list, table->numGlyphs, sub.format);
-  if (sub.format == 14) {
+  // The table's own lists are never changed by a build.
+  CmapMappingList scratch = {0, 0, nullptr}, list = {0, 0, nullptr};
+  SfntStatus s = cleanView(sub.mappings, table->numGlyphs, sub.format, sub.format != 14, &scratch, &list);
+  if (s == SFNT_OK && sub.format == 14) {
     const int32_t baseIndex = SfntCmapFindUvsBase(table, index);
     if (baseIndex >= 0) {
-      CmapMappingList base = {0, 0, nullptr};
-      s = SfntCmapCopyMappings(&base, &table->subtables[baseIndex].mappings);
-      if (s == SFNT_OK) {
-        SfntCmapCleanMappings(base.items, &base, table->numGlyphs, table->subtables[baseIndex].format);
-        SfntCmapMarkUvsDefaults(&list, &base);
-      }
-      SfntCmapFreeMappings(&base);
+      const CmapSubtable& baseSub = table->subtables[baseIndex];
+      CmapMappingList baseScratch = {0, 0, nullptr}, base = {0, 0, nullptr};
+      s = cleanView(baseSub.mappings, table->numGlyphs, baseSub.format, true, &baseScratch, &base);
+      if (s == SFNT_OK) SfntCmapMarkUvsDefaults(&list, &base);
+      SfntCmapFreeMappings(&baseScratch);
     }
-    if (list.count > 1) std::sort(list.items, list.items + list.count, lessUvsMapping);
+    if (!std::is_sorted(list.items, list.items + list.count, lessUvsMapping))
+      std::sort(list.items, list.items + list.count, lessUvsMapping);
   }
   uint8_t* out = nullptr;
   uint32_t outLength = 0;
@@ -656,7 +715,7 @@ SfntStatus SfntCmapBuildSubtable(const CmapTable* table, int32_t index, uint8_t*
     s = SfntCmapBuildBody(list.items, list.count, sub.format, &out, &outLength);
     if (s == SFNT_ERR_UNSUPPORTED) s = SfntCmapCopyRawBody(&sub, &out, &outLength);
   }
-  SfntCmapFreeMappings(&list);
+  SfntCmapFreeMappings(&scratch);
   if (s != SFNT_OK) return s;
   if (body)
     *body = out;

@@ -3,6 +3,7 @@
 #include "fontlib/name.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,24 +13,27 @@
 
 namespace {
 
-// UTF-16 units between file order (big-endian) and host order; an odd last byte is copied.
-void unitsToHost(const uint8_t* src, uint8_t* dst, uint32_t bytes) {
-  uint32_t i = 0;
-  for (; i + 1 < bytes; i += 2) {
-    const uint16_t unit = SfntGetUShort(src + i);
-    std::memcpy(dst + i, &unit, 2);
+// UTF-16 units between file order (big-endian) and host order, either way;
+// an odd last byte is copied as it is.
+void swapUnits(const uint8_t* __restrict src, uint8_t* __restrict dst, uint32_t bytes) {
+  const uint32_t units = bytes / 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four units at a time: swap the two bytes of every 16-bit lane.
+    uint32_t i = 0;
+    for (; i + 4 <= units; i += 4) {
+      uint64_t v;
+      std::memcpy(&v, src + 2 * i, 8);
+      v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+      std::memcpy(dst + 2 * i, &v, 8);
+    }
+    for (; i < units; ++i) {
+      dst[2 * i] = src[2 * i + 1];
+      dst[2 * i + 1] = src[2 * i];
+    }
+  } else {
+    std::memcpy(dst, src, 2 * size_t(units));
   }
-  if (i < bytes) dst[i] = src[i];
-}
-
-void unitsToFile(const uint8_t* src, uint8_t* dst, uint32_t bytes) {
-  uint32_t i = 0;
-  for (; i + 1 < bytes; i += 2) {
-    uint16_t unit;
-    std::memcpy(&unit, src + i, 2);
-    SfntPutUShort(unit, dst + i);
-  }
-  if (i < bytes) dst[i] = src[i];
+  if (bytes & 1) dst[bytes - 1] = src[bytes - 1];
 }
 
 bool isUnicode(const NameRecord& r) { return NameTableIsUnicode(r.platformID, r.encodingID, r.languageID); }
@@ -91,7 +95,7 @@ SfntStatus SfntExtIntName(const uint8_t* data, NameTable** out, uint32_t length)
       }
       const uint8_t* src = r.data() + stringOffset + r.u16(rec + 10);
       if (isUnicode(n))
-        unitsToHost(src, n.nameString, n.length);
+        swapUnits(src, n.nameString, n.length);
       else
         std::memcpy(n.nameString, src, n.length);
     }
@@ -140,7 +144,7 @@ SfntStatus SfntIntExtName(const NameTable* t, uint8_t** out, uint32_t* length) {
     const size_t at = w.size();
     w.zeros(n.length);
     if (isUnicode(n))
-      unitsToFile(n.nameString, w.data() + at, n.length);
+      swapUnits(n.nameString, w.data() + at, n.length);
     else
       std::memcpy(w.data() + at, n.nameString, n.length);
   }

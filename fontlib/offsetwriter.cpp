@@ -77,10 +77,11 @@ void cacheStarts(OffsetWriter* w) {
 
 void grow(OffsetWriter* w, int32_t block, uint32_t n) {
   w->blocks[block].size += n;
+  w->totalBytes += n;
   if (n) w->startsValid = false;
 }
 
-uint64_t totalSize(const OffsetWriter* w) { return blockStart(w, w->blockCount); }
+uint64_t totalSize(const OffsetWriter* w) { return w->totalBytes; }
 
 // Inserts n zero bytes into data at position; false when out of memory.
 bool insertZeros(OffsetWriter* w, uint64_t position, uint64_t n) {
@@ -230,8 +231,8 @@ void OffsetWriterReserve(OffsetWriter* w, int32_t block, uint32_t n) {
     take(w, block, n);
     return;
   }
-  uint64_t end = blockStart(w, uint32_t(block)) + w->blocks[block].size;
-  if (!w->data || uint32_t(block) + 1 >= w->blockCount || end >= w->length) {
+  if (!w->data || uint32_t(block) + 1 >= w->blockCount ||
+      blockStart(w, uint32_t(block)) + w->blocks[block].size >= w->length) {
     grow(w, block, n);  // the bytes appear later as zeros
     return;
   }

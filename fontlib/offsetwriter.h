@@ -40,6 +40,7 @@ struct OffsetWriter {
   uint64_t* starts;
   uint32_t startsCapacity;
   bool startsValid;
+  uint64_t totalBytes;  // sum of all block sizes
 };
 
 OffsetWriter* OffsetWriterNew();

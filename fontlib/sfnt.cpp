@@ -188,16 +188,21 @@ SfntStatus SfntReadInfo(SfntFont* font) {
   SfntFontInfo* info = static_cast<SfntFontInfo*>(vyrmalloc(sizeof(SfntFontInfo)));
   if (!info) return SFNT_ERR_NO_MEMORY;
   font->info = info;
+  // Each field is read through a reader bounded by the table's length, so a
+  // table too short for its field gives bad data instead of a read past it.
   TDEntry* e = nullptr;
   if (!SfntFindTable(font, kHead, &e)) return SFNT_ERR_NO_HEAD;
-  if (e->length < SFNT_HEAD_MIN_LENGTH) return SFNT_ERR_BAD_DATA;
-  info->modified = (uint64_t(SfntGetULong(e->data + 28)) << 32) | SfntGetULong(e->data + 32);
+  SfntReader head(e->data, e->length);
+  info->modified = head.u64(28);
+  if (head.failed()) return SFNT_ERR_BAD_DATA;
   if (!SfntFindTable(font, kHhea, &e)) return SFNT_ERR_NO_HHEA;
-  if (e->length < SFNT_HHEA_MIN_LENGTH) return SFNT_ERR_BAD_DATA;
-  info->numberLongMetrics = SfntGetUShort(e->data + 34);
+  SfntReader hhea(e->data, e->length);
+  info->numberLongMetrics = hhea.u16(34);
+  if (hhea.failed()) return SFNT_ERR_BAD_DATA;
   if (!SfntFindTable(font, kMaxp, &e)) return SFNT_ERR_NO_MAXP;
-  if (e->length < SFNT_MAXP_MIN_LENGTH) return SFNT_ERR_BAD_DATA;
-  info->numGlyphs = SfntGetUShort(e->data + 4);
+  SfntReader maxp(e->data, e->length);
+  info->numGlyphs = maxp.u16(4);
+  if (maxp.failed()) return SFNT_ERR_BAD_DATA;
   return SFNT_OK;
 }
 

@@ -50,7 +50,7 @@ void QVYRApplication::message(const QString& text, bool newline) {
 }
 
 int QVYRApplication::messageLine(const char* text, bool newline) {
-  QString line = QString::fromLocal8Bit(text ? text : "");
+  QString line = QString::fromUtf8(text ? text : "");
   if (newline && line.endsWith(QLatin1Char('\n'))) line.chop(1);
   message(line, newline);
   return 0;

@@ -34,7 +34,7 @@ class QVYRApplication : public QApplication {
   static void message(const QString& text, bool newline = true);
   // A message from a C string; with the newline flag one trailing "\n" is dropped.
   static int messageLine(const char* text, bool newline = true);
-  // Line callback for tools that report in pieces: partial 0 ends the line.
+  // Line callback for tools that report line fragments: partial 0 ends the line.
   static int messageCallback(int partial, const char* text);
   static void reopenMessageSinks();
   // Level 1 (log file and stream only) and level 2 (every sink).

@@ -5,10 +5,6 @@
 // fontTools.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -105,7 +101,6 @@ const char* kOracle = R"PY(
 import sys, json
 from fontTools.ttLib import TTFont, newTable
 args = sys.argv[1:]
-out = []
 for i in range(0, len(args), 3):
     font = TTFont(args[i], fontNumber=int(args[i + 1]), lazy=True)
     data = font.reader['kern'] if args[i + 2] == '-' else open(args[i + 2], 'rb').read()
@@ -118,36 +113,40 @@ for i in range(0, len(args), 3):
         if s.format == 0:
             d['pairs'] = [[gid[l], gid[r], v] for (l, r), v in s.kernTable.items()]
         subtables.append(d)
-    out.append({'version': int(table.version), 'subtables': subtables})
-print(json.dumps(out))
+    print(json.dumps({'version': int(table.version), 'subtables': subtables},
+                     sort_keys=True, separators=(',', ':')))
 )PY";
 
-QJsonArray runOracle(const std::vector<std::string>& args) {
+// One line of compact JSON per table.
+std::vector<std::string> runOracle(const std::vector<std::string>& args) {
   int exitCode = -1;
   const std::string out = quilltest::runPython(kOracle, args, &exitCode);
   EXPECT_EQ(exitCode, 0);
-  return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(out.substr(at, end - at));
+  return lines;
 }
 
-// The same view of a parsed table.
-QJsonObject view(const KernTable* t) {
-  QJsonArray subtables;
+// The same view of a parsed table, as Python writes it (keys sorted).
+std::string view(const KernTable* t) {
+  std::string s = "{\"subtables\":[";
   for (uint32_t i = 0; i < t->nTables; ++i) {
-    const KernSubtable& s = t->subtables[i];
-    QJsonObject d{{"format", s.format},
-                  {"flags", t->version == 0 ? (s.coverage & 0xFF) : (s.coverage >> 8)},
-                  {"tupleIndex", s.tupleIndex}};
-    if (const KernFormat0* f0 = SfntKernFormat0(&s)) {
-      QJsonArray pairs;
+    const KernSubtable& st = t->subtables[i];
+    const int flags = t->version == 0 ? (st.coverage & 0xFF) : (st.coverage >> 8);
+    s += std::string(i ? "," : "") + "{\"flags\":" + std::to_string(flags) + ",\"format\":" + std::to_string(st.format);
+    if (const KernFormat0* f0 = SfntKernFormat0(&st)) {
+      s += ",\"pairs\":[";
       for (uint32_t k = 0; k < f0->nPairs; ++k) {
-        const KernPair& p = SfntKernPairs(&s)[k];
-        pairs.append(QJsonArray{p.left, p.right, p.value});
+        const KernPair& p = SfntKernPairs(&st)[k];
+        s += std::string(k ? "," : "") + "[" + std::to_string(p.left) + "," + std::to_string(p.right) + "," +
+             std::to_string(p.value) + "]";
       }
-      d["pairs"] = pairs;
+      s += "]";
     }
-    subtables.append(d);
+    s += ",\"tupleIndex\":" + std::to_string(st.tupleIndex) + "}";
   }
-  return QJsonObject{{"version", t->version}, {"subtables", subtables}};
+  return s + "],\"version\":" + std::to_string(t->version) + "}";
 }
 
 int g_allocationsLeft = -1;
@@ -433,13 +432,13 @@ TEST(KernTable, InstalledFontsMatchFontToolsAndBuildBack) {
     }
   }
   ASSERT_GE(tables.size(), 20u) << "the DejaVu and Liberation fonts carry kern tables";
-  const QJsonArray expected = runOracle(args);
-  ASSERT_EQ(size_t(expected.size()), tables.size());
+  const std::vector<std::string> expected = runOracle(args);
+  ASSERT_EQ(expected.size(), tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
     const std::string& font = args[3 * i];
     Kern k;
     ASSERT_EQ(parse(tables[i], &k), SFNT_OK) << font;
-    EXPECT_EQ(view(k.p), expected[int(i)].toObject()) << font;
+    EXPECT_EQ(view(k.p), expected[i]) << font;
     Built b;
     ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK) << font;
     EXPECT_EQ(b.table(), tables[i]) << font;

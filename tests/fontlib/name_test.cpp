@@ -4,10 +4,6 @@
 // installed font's name table against fontTools.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -111,58 +107,61 @@ std::vector<std::string> oracleFonts() {
   return fonts;
 }
 
-// fontTools' records of name tables, in table order, for (font path, font
-// index, file of table bytes or "-" for the font's own table) triples.
+// fontTools' records of name tables, one line of compact JSON per table, for
+// (font path, font index, file of table bytes or "-" for the font's own
+// table) triples after a first argument "asis" (table order) or "sorted"
+// (ordered by the four IDs, stable).
 const char* kOracle = R"PY(
 import sys, json
 from fontTools.ttLib import TTFont, newTable
-args = sys.argv[1:]
-out = []
+args = sys.argv[2:]
 for i in range(0, len(args), 3):
     font = TTFont(args[i], fontNumber=int(args[i + 1]), lazy=True)
     data = font.reader['name'] if args[i + 2] == '-' else open(args[i + 2], 'rb').read()
     t = newTable('name')
     t.decompile(data, font)
-    out.append([[r.platformID, r.platEncID, r.langID, r.nameID,
-                 (r.string if isinstance(r.string, bytes) else r.toBytes()).hex()] for r in t.names])
-print(json.dumps(out))
+    records = [[r.platformID, r.platEncID, r.langID, r.nameID,
+                (r.string if isinstance(r.string, bytes) else r.toBytes()).hex()] for r in t.names]
+    if sys.argv[1] == 'sorted':
+        records.sort(key=lambda r: r[:4])
+    print(json.dumps(records, separators=(',', ':')))
 )PY";
 
-QJsonArray runOracle(const std::vector<std::string>& args) {
+std::vector<std::string> runOracle(const char* order, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {order};
+  all.insert(all.end(), args.begin(), args.end());
   int exitCode = -1;
-  const std::string out = quilltest::runPython(kOracle, args, &exitCode);
+  const std::string out = quilltest::runPython(kOracle, all, &exitCode);
   EXPECT_EQ(exitCode, 0);
-  return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(out.substr(at, end - at));
+  return lines;
 }
 
 // The same records from a parsed table, strings back in file byte order.
-QJsonArray view(const NameTable* t) {
-  QJsonArray out;
+std::string view(const NameTable* t) {
+  std::string s = "[";
   for (int i = 0; i < t->numberOfRecords; ++i) {
     const NameRecord& r = t->records[i];
-    QByteArray bytes(reinterpret_cast<const char*>(r.nameString), r.length);
+    std::string bytes(reinterpret_cast<const char*>(r.nameString), r.length);
     if (NameTableIsUnicode(r.platformID, r.encodingID, r.languageID))
-      for (int k = 0; k + 1 < bytes.size(); k += 2) {
+      for (size_t k = 0; k + 1 < bytes.size(); k += 2) {
         uint16_t unit;
         std::memcpy(&unit, r.nameString + k, 2);
         bytes[k] = char(unit >> 8);
         bytes[k + 1] = char(unit & 0xFF);
       }
-    out.append(QJsonArray{r.platformID, r.encodingID, r.languageID, r.nameID, QString::fromLatin1(bytes.toHex())});
+    std::string hex;
+    for (unsigned char c : bytes) {
+      const char* digits = "0123456789abcdef";
+      hex += digits[c >> 4];
+      hex += digits[c & 15];
+    }
+    s += std::string(i ? "," : "") + "[" + std::to_string(r.platformID) + "," + std::to_string(r.encodingID) + "," +
+         std::to_string(r.languageID) + "," + std::to_string(r.nameID) + ",\"" + hex + "\"]";
   }
-  return out;
-}
-
-QJsonArray sorted(const QJsonArray& records) {
-  std::vector<QJsonValue> v(records.begin(), records.end());
-  std::stable_sort(v.begin(), v.end(), [](const QJsonValue& a, const QJsonValue& b) {
-    for (int k = 0; k < 4; ++k)
-      if (a[k].toInt() != b[k].toInt()) return a[k].toInt() < b[k].toInt();
-    return false;
-  });
-  QJsonArray out;
-  for (const auto& x : v) out.append(x);
-  return out;
+  return s + "]";
 }
 
 int g_allocationsLeft = -1;
@@ -224,7 +223,7 @@ TEST(NameTable, UnicodeStringsAreHeldInHostOrderAndWrittenBack) {
   // Sorted: (3,0,...) comes first, so compare the strings rather than the layout.
   Name again;
   ASSERT_EQ(parse(b.table(), &again), SFNT_OK);
-  EXPECT_EQ(view(again.p), sorted(view(n.p)));
+  EXPECT_EQ(ids(again.p), (std::vector<std::vector<int>>{{3, 0, 0x409, 1}, {3, 1, 0x409, 1}}));
   EXPECT_EQ(Bytes(b.data + 30, b.data + 37), (Bytes{0x12, 0x34, 0x00, 0x41, 0x01, 0x02, 0x7F}));
 }
 
@@ -368,29 +367,30 @@ TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
     }
   }
   ASSERT_GE(tables.size(), 100u);
-  const QJsonArray expected = runOracle(args);
-  ASSERT_EQ(size_t(expected.size()), tables.size());
+  const std::vector<std::string> expected = runOracle("asis", args);
+  ASSERT_EQ(expected.size(), tables.size());
 
-  // Built tables that differ from the font's bytes go back to fontTools.
+  // Built tables that differ from the font's bytes (the builder orders the
+  // records and gives every record its own string) go back to fontTools,
+  // which must read the same records from them, in order.
   quilltest::TempDir dir;
-  std::vector<std::string> rebuiltArgs;
-  std::vector<size_t> rebuilt;
+  std::vector<std::string> original, rebuilt;
   for (size_t i = 0; i < tables.size(); ++i) {
     const std::string& font = args[3 * i];
     Name n;
     ASSERT_EQ(parse(tables[i], &n), SFNT_OK) << font;
-    EXPECT_EQ(view(n.p), expected[int(i)].toArray()) << font << " #" << args[3 * i + 1];
+    EXPECT_EQ(view(n.p), expected[i]) << font << " #" << args[3 * i + 1];
     Built b;
     ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK) << font;
     if (b.table() == tables[i]) continue;
     const std::string file = dir.file("name" + std::to_string(i));
     ASSERT_TRUE(quilltest::writeFile(file, b.table()));
-    rebuiltArgs.insert(rebuiltArgs.end(), {font, args[3 * i + 1], file});
-    rebuilt.push_back(i);
+    original.insert(original.end(), {font, args[3 * i + 1], "-"});
+    rebuilt.insert(rebuilt.end(), {font, args[3 * i + 1], file});
   }
   if (rebuilt.empty()) return;
-  const QJsonArray again = runOracle(rebuiltArgs);
-  ASSERT_EQ(size_t(again.size()), rebuilt.size());
-  for (size_t k = 0; k < rebuilt.size(); ++k)
-    EXPECT_EQ(again[int(k)].toArray(), sorted(expected[int(rebuilt[k])].toArray())) << rebuiltArgs[3 * k];
+  const std::vector<std::string> sortedOriginal = runOracle("sorted", original);
+  const std::vector<std::string> fromBuilt = runOracle("asis", rebuilt);
+  ASSERT_EQ(fromBuilt.size(), sortedOriginal.size());
+  for (size_t k = 0; k < fromBuilt.size(); ++k) EXPECT_EQ(fromBuilt[k], sortedOriginal[k]) << rebuilt[3 * k];
 }

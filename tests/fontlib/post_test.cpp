@@ -3,11 +3,8 @@
 // failing allocations, and every installed font's post table against fontTools.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -139,7 +136,6 @@ import sys, json, struct, re
 from fontTools.ttLib import TTFont, newTable
 from fontTools.misc.fixedTools import floatToFixed
 args = sys.argv[1:]
-out = []
 for i in range(0, len(args), 3):
     font = TTFont(args[i], fontNumber=int(args[i + 1]), lazy=True)
     data = font.reader['post']
@@ -153,46 +149,61 @@ for i in range(0, len(args), 3):
         # fontTools makes repeated names unique with a '#n' suffix; the table has them plain.
         d['names'] = [re.sub(r'#\d+$', '', n) for n in t.glyphOrder[:struct.unpack('>H', data[32:34])[0]]]
         d['extraNames'] = t.extraNames
-    out.append(d)
-print(json.dumps(out))
+    print(json.dumps(d, sort_keys=True, separators=(',', ':')))
 )PY";
 
-// The same view of a parsed record; the three standard names this library
-// spells differently are given in their published spelling.
-QJsonObject view(const SfntPost* p) {
-  QJsonObject d{{"formatType", qint64(p->formatType)},   {"italicAngle", p->italicAngle},
-                {"underlinePosition", p->underlinePosition}, {"underlineThickness", p->underlineThickness},
-                {"isFixedPitch", qint64(p->isFixedPitch)}, {"minMemType42", qint64(p->minMemType42)},
-                {"maxMemType42", qint64(p->maxMemType42)}, {"minMemType1", qint64(p->minMemType1)},
-                {"maxMemType1", qint64(p->maxMemType1)}};
-  if (p->formatType == SFNT_POST_V2) {
-    QJsonArray names, extra;
-    for (int g = 0; g < SfntPostNamesCount(&p->names); ++g) {
-      const int index = SfntPostNamesGetIndex(&p->names, g);
-      names.append(index < 258 ? SfntMacGlyphName(index) : SfntPostGlyphName(&p->names, g));
+// A JSON string as Python writes it; glyph names are Latin-1 there.
+std::string quoted(const char* text) {
+  std::string s = "\"";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p == '"' || *p == '\\') {
+      s += '\\';
+      s += char(*p);
+    } else if (const char* shortForm = std::strchr("\bb\ff\nn\rr\tt", *p); shortForm && *p < 0x20) {
+      s += '\\';
+      s += shortForm[1];
+    } else if (*p < 0x20 || *p >= 0x80) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", *p);
+      s += esc;
+    } else {
+      s += char(*p);
     }
-    for (uint32_t k = 0; k < p->names.count; ++k) extra.append(p->names.names[k]);
-    d["names"] = names;
-    d["extraNames"] = extra;
   }
-  return d;
+  return s + "\"";
 }
 
-// The keys whose values differ, with the first differing entry of a list.
-std::string differences(const QJsonObject& ours, const QJsonObject& theirs) {
-  std::string out;
-  for (const QString& key : theirs.keys()) {
-    if (ours.value(key) == theirs.value(key)) continue;
-    out += key.toStdString();
-    const QJsonArray a = ours.value(key).toArray(), b = theirs.value(key).toArray();
-    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-      if (a[i] != b[i]) {
-        out += "[" + std::to_string(i) + "] " + a[i].toString().toStdString() + " / " + b[i].toString().toStdString();
-        break;
-      }
-    out += "; ";
+// The same view of a parsed record (keys sorted); the three standard names
+// this library spells differently are given in their published spelling.
+std::string view(const SfntPost* p) {
+  std::string names, extra;
+  if (p->formatType == SFNT_POST_V2) {
+    for (int g = 0; g < SfntPostNamesCount(&p->names); ++g) {
+      const int index = SfntPostNamesGetIndex(&p->names, g);
+      const char* name = index < 258 ? SfntMacGlyphName(index) : SfntPostGlyphName(&p->names, g);
+      names += std::string(g ? "," : "") + quoted(name ? name : "");
+    }
+    for (uint32_t k = 0; k < p->names.count; ++k) extra += std::string(k ? "," : "") + quoted(p->names.names[k]);
   }
-  return out;
+  const auto field = [](const char* key, int64_t v) { return "\"" + std::string(key) + "\":" + std::to_string(v); };
+  std::string s = "{";
+  if (p->formatType == SFNT_POST_V2) s += "\"extraNames\":[" + extra + "],";
+  s += field("formatType", p->formatType) + "," + field("isFixedPitch", p->isFixedPitch) + "," +
+       field("italicAngle", p->italicAngle) + "," + field("maxMemType1", p->maxMemType1) + "," +
+       field("maxMemType42", p->maxMemType42) + "," + field("minMemType1", p->minMemType1) + "," +
+       field("minMemType42", p->minMemType42) + ",";
+  if (p->formatType == SFNT_POST_V2) s += "\"names\":[" + names + "],";
+  return s + field("underlinePosition", p->underlinePosition) + "," +
+         field("underlineThickness", p->underlineThickness) + "}";
+}
+
+// The first place where two texts differ, with some context.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "";
+  const size_t from = i < 40 ? 0 : i - 40;
+  return "ours ..." + a.substr(from, 80) + "\nfontTools ..." + b.substr(from, 80);
 }
 
 int g_allocationsLeft = -1;
@@ -463,15 +474,17 @@ TEST(PostTable, InstalledFontsMatchFontToolsAndBuildBack) {
   int exitCode = -1;
   const std::string out = quilltest::runPython(kOracle, args, &exitCode);
   ASSERT_EQ(exitCode, 0);
-  const QJsonArray expected = QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
-  ASSERT_EQ(size_t(expected.size()), tables.size());
+  std::vector<std::string> expected;  // one line of compact JSON per table
+  for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    expected.push_back(out.substr(at, end - at));
+  ASSERT_EQ(expected.size(), tables.size());
   int version2 = 0;
   for (size_t i = 0; i < tables.size(); ++i) {
     const std::string& font = args[3 * i];
     Post p;
     ASSERT_EQ(parse(tables[i], &p), SFNT_OK) << font;
     version2 += p->formatType == SFNT_POST_V2;
-    EXPECT_EQ(differences(view(p.p), expected[int(i)].toObject()), "") << font << " #" << args[3 * i + 1];
+    EXPECT_EQ(firstDifference(view(p.p), expected[i]), "") << font << " #" << args[3 * i + 1];
     Built b;
     ASSERT_EQ(SfntIntExtPost(p.p, &b.data, &b.length), SFNT_OK) << font;
     EXPECT_EQ(b.table(), tables[i]) << font;

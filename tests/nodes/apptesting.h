@@ -22,16 +22,18 @@ namespace quilltest {
 
 // Points every settings store of this process at a private temporary
 // folder, before any store is made. Safe to call more than once.
+// The folder is removed when the test program ends.
 inline QString isolateSettings() {
-  static QTemporaryDir* dir = [] {
-    auto* d = new QTemporaryDir;
-    ::setenv("XDG_CONFIG_HOME", d->path().toLocal8Bit().constData(), 1);
+  static QTemporaryDir dir;
+  static const bool pointed = [] {
+    ::setenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit().constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, d->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, d->path());
-    return d;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    return true;
   }();
-  return dir->path();
+  (void)pointed;
+  return dir.path();
 }
 
 // Makes a workbench application object named as the program names itself.

@@ -53,7 +53,7 @@ TEST(Messenger, ShowsEveryMessageOfTheRun) {
   for (int i = 0; i < 300; ++i) {
     const QString text = QString("[NOTE] message %1").arg(i);
     if (i % 3 == 0) {
-      QVYRApplication::message(text.left(9), false);  // a line sent in two pieces
+      QVYRApplication::message(text.left(9), false);  // a line sent as two fragments
       QVYRApplication::message(text.mid(9), true);
     } else {
       QVYRApplication::message(text);

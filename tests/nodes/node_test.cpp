@@ -160,6 +160,12 @@ class EditNode : public QVYRffNode {
       : QVYRffNode(parent, name, 0), log(log) {
     addCapabilities(Removable | Copyable | Growable);
   }
+  // Children are made by hand here; an update keeps them.
+  void updateChildren() override {
+    markChildrenStale();
+    for (QVYRffNode* c : children(Always)) keepChild(c);
+    deleteStaleChildren();
+  }
   bool canPaste(QVYRClipboard*, const QVYRffSelection&) override { return true; }
   void removeChild(const char* p, int mode, bool) override { log->push_back("remove " + std::string(p) + " " + std::to_string(mode)); }
   void copyToClipboard(QVYRClipboard*) override { log->push_back("copy " + path().toStdString()); }
@@ -175,11 +181,10 @@ class EditNode : public QVYRffNode {
 
 TEST(NodeSelection, RequestsReachTheNamedNode) {
   Root root;
+  root.ensureLoaded();
   std::vector<std::string> log;
   auto* table = new EditNode(&root, "table", &log);
   auto* rows = new EditNode(table, "rows", &log);
-  root.ensureLoaded();
-  table->ensureLoaded();
   QVYRClipboard clip;
 
   root.copySelection(&clip, QVYRffSelection("/table/rows"));            // forwarded
@@ -205,10 +210,9 @@ TEST(NodeSelection, RequestsReachTheNamedNode) {
 
 TEST(NodeSelection, ForwardingToItselfStops) {
   Root root;
+  root.ensureLoaded();
   std::vector<std::string> log;
   auto* a = new EditNode(&root, "a", &log);
-  root.ensureLoaded();
-  a->ensureLoaded();
   // Relative paths that lead back to the forwarding node without matching its path.
   for (const char* p : {"../a", ".", "../a/.", "./"}) a->growSelection(QVYRffSelection(p), 1, true);
   EXPECT_TRUE(log.empty());
@@ -216,6 +220,7 @@ TEST(NodeSelection, ForwardingToItselfStops) {
 
 TEST(NodeMessages, UnsupportedEditsAreReported) {
   Root root;
+  root.ensureLoaded();
   QVYRffNode n(&root, "n");
   QVYRClipboard clip;
   clip.setEntry("x", 1, "rows");
