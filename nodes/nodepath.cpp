@@ -295,6 +295,6 @@ const std::string& QVYRffNode::pathWithoutIndex() {
 
 void QVYRffNode::invalidatePath() {
   pathValid = false;
-  for (QVYRffNode* c : children(IfLoaded)) c->invalidatePath();
+  for (QVYRffNode* c : children(Always)) c->invalidatePath();
   emit nodePathChanged();
 }

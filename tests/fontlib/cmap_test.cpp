@@ -743,9 +743,6 @@ std::vector<Bytes> cmapTables(const std::string& path) {
   return out;
 }
 
-void appendU32(Bytes* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
-}
 
 TEST(CmapFonts, EveryInstalledFontMatchesFontToolsAfterParseAndBuild) {
   std::vector<std::string> fonts;
@@ -768,24 +765,21 @@ TEST(CmapFonts, EveryInstalledFontMatchesFontToolsAfterParseAndBuild) {
       ASSERT_EQ(SfntIntExtCmap(t.t, &built.p, &built.n), SFNT_OK);
       // Our lists: per subtable platform, encoding, format, count (all ones
       // for a format held raw) and (code, selector, gid) triples.
-      Bytes ours;
-      appendU32(&ours, t.t->numTables);
+      std::vector<uint32_t> ours = {t.t->numTables};
       for (uint32_t i = 0; i < t.t->numTables; ++i) {
         const CmapSubtable& sub = t.t->subtables[i];
-        appendU32(&ours, sub.platformID);
-        appendU32(&ours, sub.encodingID);
-        appendU32(&ours, sub.format);
-        appendU32(&ours, sub.rawBody ? 0xFFFFFFFFu : uint32_t(sub.mappings.count));
+        ours.insert(ours.end(), {sub.platformID, sub.encodingID, sub.format,
+                                 sub.rawBody ? 0xFFFFFFFFu : uint32_t(sub.mappings.count)});
         for (int32_t k = 0; k < sub.mappings.count; ++k) {
-          appendU32(&ours, sub.mappings.items[k].code);
-          appendU32(&ours, sub.mappings.items[k].varSelector);
-          appendU32(&ours, sub.mappings.items[k].gid);
+          const CmapMapping& m = sub.mappings.items[k];
+          ours.insert(ours.end(), {m.code, m.varSelector, m.gid});
         }
       }
       const std::string stem = dir.file(std::to_string(n++));
       ASSERT_TRUE(quilltest::writeFile(stem + ".orig", table));
       ASSERT_TRUE(quilltest::writeFile(stem + ".built", built.bytes()));
-      ASSERT_TRUE(quilltest::writeFile(stem + ".ours", ours));
+      const auto* oursBytes = reinterpret_cast<const uint8_t*>(ours.data());
+      ASSERT_TRUE(quilltest::writeFile(stem + ".ours", Bytes(oursBytes, oursBytes + 4 * ours.size())));
     }
   }
   const char* script = R"(
@@ -832,11 +826,14 @@ for b in bad[:20]: print(b)
 print('checked', checked, 'mismatches', len(bad))
 )";
   int code = 0;
+  const auto pythonStart = std::chrono::steady_clock::now();
   const std::string out = quilltest::runPython(script, {dir.path(), std::to_string(n)}, &code);
+  const double pythonSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pythonStart).count();
   EXPECT_EQ(code, 0);
   EXPECT_NE(out.find(" mismatches 0\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("checked 0 "), std::string::npos) << out;
-  std::printf("%d distinct cmap tables, %d with warnings; fontTools: %s", n, warnings, out.c_str());
+  std::printf("%d distinct cmap tables, %d with warnings; fontTools (%.1f s): %s", n, warnings, pythonSeconds,
+              out.c_str());
 }
 
 }  // namespace

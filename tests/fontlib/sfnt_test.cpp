@@ -306,6 +306,17 @@ TEST(SfntWrite, FailedSaveLeavesTheExistingFile) {
 
   FontHolder h;
   ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+  // Tables replaced in memory by ones too short for the fields the writer
+  // sets: refused before any byte past them is touched.
+  for (uint32_t tag : {kHead, kHhea, kMaxp}) {
+    FontHolder shortened;
+    ASSERT_EQ(SfntRead(&shortened.font, in.c_str()), SFNT_OK);
+    SfntRemoveTable(shortened.font, tag);
+    TDEntry tiny{static_cast<uint8_t*>(vyrmalloc(4)), tag, 0, 0, 4};
+    ASSERT_EQ(SfntAddTable(shortened.font, &tiny), SFNT_OK);
+    EXPECT_EQ(SfntWrite(shortened.font, dir.file("target.ttf").c_str()), SFNT_ERR_BAD_DATA);
+    EXPECT_EQ(quilltest::readFile(dir.file("target.ttf")), old);
+  }
   // The target's folder does not exist.
   EXPECT_EQ(SfntWrite(h.font, dir.file("no/such/folder.ttf").c_str()), SFNT_ERR_WRITE);
   // The target is a folder: the rename fails, the folder stays, nothing is left.

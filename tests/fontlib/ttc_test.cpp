@@ -361,6 +361,11 @@ TEST(TTCWrite, FailedSaveLeavesTheExistingFile) {
   EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_BAD_DATA);
   check("second font without head");
 
+  TDEntry tinyHead{static_cast<uint8_t*>(vyrmalloc(4)), kHead, 0, 0, 4};
+  ASSERT_EQ(SfntAddTable(h.ttc->header->fonts[1], &tinyHead), SFNT_OK);
+  EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_BAD_DATA);
+  check("second font with a 4-byte head");
+
   SfntFont* taken = h.ttc->header->fonts[1];
   h.ttc->header->fonts[1] = nullptr;
   EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_WRITE);
