@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,45 +118,62 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> parseMs, buildMs;
+  // Our side twice: first as it runs by default, where every run takes
+  // fresh pages from the system (and pays their faults), then with freed
+  // memory kept in the process, as in a program that has been running.
+  struct Figures {
+    double parse = 0, build = 0;
+  } fresh, warm;
   size_t mappings = 0, subtables = 0, builtLength = 0;
-  for (int i = 0; i < runs; ++i) {
-    CmapTable* cmap = nullptr;
-    auto t0 = Clock::now();
-    SfntStatus s = SfntExtIntCmap(table.data(), &cmap, int64_t(table.size()));
-    parseMs.push_back(msSince(t0));
-    if (SfntFailed(s)) {
-      std::fprintf(stderr, "parse failed: %d\n", s);
-      return 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      mallopt(M_TRIM_THRESHOLD, 256 << 20);
+      mallopt(M_MMAP_THRESHOLD, 64 << 20);
     }
-    mappings = 0;
-    subtables = cmap->numTables;
-    for (uint32_t k = 0; k < cmap->numTables; ++k) mappings += size_t(cmap->subtables[k].mappings.count);
-    uint8_t* out = nullptr;
-    uint32_t length = 0;
-    t0 = Clock::now();
-    s = SfntIntExtCmap(cmap, &out, &length);
-    buildMs.push_back(msSince(t0));
-    if (s != SFNT_OK) {
-      std::fprintf(stderr, "build failed: %d\n", s);
-      return 1;
+    std::vector<double> parseMs, buildMs;
+    for (int i = 0; i < runs; ++i) {
+      CmapTable* cmap = nullptr;
+      double t0 = Clock::now();
+      SfntStatus s = SfntExtIntCmap(table.data(), &cmap, int64_t(table.size()));
+      parseMs.push_back(msSince(t0));
+      if (SfntFailed(s)) {
+        std::fprintf(stderr, "parse failed: %d\n", s);
+        return 1;
+      }
+      mappings = 0;
+      subtables = cmap->numTables;
+      for (uint32_t k = 0; k < cmap->numTables; ++k) mappings += size_t(cmap->subtables[k].mappings.count);
+      uint8_t* out = nullptr;
+      uint32_t length = 0;
+      t0 = Clock::now();
+      s = SfntIntExtCmap(cmap, &out, &length);
+      buildMs.push_back(msSince(t0));
+      if (s != SFNT_OK) {
+        std::fprintf(stderr, "build failed: %d\n", s);
+        return 1;
+      }
+      builtLength = length;
+      std::free(out);
+      SfntFreeCmap(&cmap);
     }
-    builtLength = length;
-    std::free(out);
-    SfntFreeCmap(&cmap);
+    (pass == 0 ? fresh : warm) = {best(parseMs), best(buildMs)};
   }
-  const double ourParse = best(parseMs), ourBuild = best(buildMs);
   std::printf("cmap of %s: %zu bytes, %zu subtables, %zu mappings; built %zu bytes\n", path.c_str(), table.size(),
               subtables, mappings, builtLength);
-  std::printf("ours      parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ourParse, ourBuild, ourParse + ourBuild);
+  std::printf("ours, fresh pages  parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", fresh.parse, fresh.build,
+              fresh.parse + fresh.build);
+  std::printf("ours, warm heap    parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", warm.parse, warm.build,
+              warm.parse + warm.build);
 
   const std::string out =
       runCapture({"/usr/bin/python3", "-c", kFontToolsScript, path, std::to_string(std::max(3, runs / 2))});
   double ftParse = 0, ftBuild = 0;
   if (std::sscanf(out.c_str(), "%lf %lf", &ftParse, &ftBuild) == 2) {
-    std::printf("fontTools parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ftParse, ftBuild, ftParse + ftBuild);
-    std::printf("ratio     parse %8.1fx    build %8.1fx    total %8.1fx (target: at least 20x)\n", ftParse / ourParse,
-                ftBuild / ourBuild, (ftParse + ftBuild) / (ourParse + ourBuild));
+    std::printf("fontTools          parse %8.3f ms  build %8.3f ms  total %8.3f ms\n", ftParse, ftBuild,
+                ftParse + ftBuild);
+    for (const auto& [name, f] : {std::pair<const char*, Figures>{"fresh pages", fresh}, {"warm heap  ", warm}})
+      std::printf("ratio, %s  parse %7.1fx    build %7.1fx    total %7.1fx (target: at least 20x)\n", name,
+                  ftParse / f.parse, ftBuild / f.build, (ftParse + ftBuild) / (f.parse + f.build));
   } else {
     std::printf("fontTools: no figures (%s)\n", out.c_str());
   }

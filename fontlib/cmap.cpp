@@ -312,7 +312,9 @@ SfntStatus SfntExtIntCmap(const uint8_t* data, CmapTable** out, int64_t length) 
     CmapMappingList& list = table->subtables[i].mappings;
     if (table->subtables[i].format == 14 && list.count > 1)
       std::sort(list.items, list.items + list.count, [](const CmapMapping& a, const CmapMapping& b) {
-        return SfntCmapCompareMappings(&a, &b) < 0;
+        if (a.code != b.code) return a.code < b.code;
+        if (a.varSelector != b.varSelector) return a.varSelector < b.varSelector;
+        return a.gid < b.gid;
       });
   }
   *out = table;

@@ -142,7 +142,8 @@ SfntStatus SfntCmapParseFormat4(const CmapRawSubtable* sub, CmapMappingList* lis
 SfntStatus SfntCmapParseFormat6(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb);
 SfntStatus SfntCmapParseFormat12(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb);
 SfntStatus SfntCmapParseFormat14(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb);
-// Counting pass, exact allocation, filling pass. At most limit mappings
+// Counting pass, exact allocation, filling pass; *list is overwritten on
+// success and untouched on failure. At most limit mappings
 // (bad data beyond that).
 SfntStatus SfntCmapParseMappings(const CmapRawSubtable* sub, CmapMappingList* list,
                                  uint32_t limit = SFNT_CMAP_MAX_MAPPINGS);

@@ -273,7 +273,6 @@ SfntStatus SfntCmapParseMappings(const CmapRawSubtable* sub, CmapMappingList* li
     SfntCmapFreeMappings(&filled);
     return s;
   }
-  SfntCmapFreeMappings(list);
   *list = filled;
   return s;
 }
@@ -315,15 +314,44 @@ SfntStatus SfntCmapCleanMappings(CmapMapping* items, CmapMappingList* list, int3
 SfntStatus SfntCmapMarkUvsDefaults(CmapMappingList* uvs, const CmapMappingList* base) {
   if (!uvs || !base) return SFNT_ERR_BAD_DATA;
   if (!base->items || base->count <= 0) return SFNT_OK;
-  const CmapMapping* first = base->items;
-  const CmapMapping* last = base->items + base->count;
+  // Both lists ascend by code: one merging walk.
+  int32_t b = 0;
   for (int32_t i = 0; i < uvs->count; ++i) {
     CmapMapping& m = uvs->items[i];
-    const CmapMapping* at = std::lower_bound(first, last, m.code,
-                                             [](const CmapMapping& b, uint32_t code) { return b.code < code; });
-    if (at != last && at->code == m.code && at->gid == m.gid) m.gid = SFNT_CMAP_DEFAULT_GID;
+    if (i && m.code < uvs->items[i - 1].code) b = 0;  // not sorted after all: start over
+    while (b < base->count && base->items[b].code < m.code) ++b;
+    if (b < base->count && base->items[b].code == m.code && base->items[b].gid == m.gid)
+      m.gid = SFNT_CMAP_DEFAULT_GID;
   }
   return SFNT_OK;
+}
+
+// Puts a format-14 list into the order its subtable is written in (selector,
+// real glyphs before default entries, code, glyph) through packed sort keys.
+static void sortUvsOrder(CmapMappingList* list) {
+  if (list->count < 2 || std::is_sorted(list->items, list->items + list->count, lessUvsMapping)) return;
+  struct Keyed {
+    uint64_t key;  // selector (24 bits), default flag, code (32 bits)
+    uint16_t gid;
+  };
+  bool packable = true;
+  for (int32_t i = 0; i < list->count && packable; ++i) packable = list->items[i].varSelector <= 0xFFFFFF;
+  if (!packable) {
+    std::sort(list->items, list->items + list->count, lessUvsMapping);
+    return;
+  }
+  std::vector<Keyed> keyed(size_t(list->count));
+  for (int32_t i = 0; i < list->count; ++i) {
+    const CmapMapping& m = list->items[i];
+    keyed[size_t(i)] = {uint64_t(m.varSelector) << 33 | uint64_t(m.gid == SFNT_CMAP_DEFAULT_GID) << 32 | m.code, m.gid};
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : a.gid < b.gid;
+  });
+  for (int32_t i = 0; i < list->count; ++i) {
+    const Keyed& k = keyed[size_t(i)];
+    list->items[i] = {uint32_t(k.key), uint32_t(k.key >> 33), k.gid};
+  }
 }
 
 // ---- builders ------------------------------------------------------------------------
@@ -706,8 +734,7 @@ SfntStatus SfntCmapBuildSubtable(const CmapTable* table, int32_t index, uint8_t*
       if (s == SFNT_OK) SfntCmapMarkUvsDefaults(&list, &base);
       SfntCmapFreeMappings(&baseScratch);
     }
-    if (!std::is_sorted(list.items, list.items + list.count, lessUvsMapping))
-      std::sort(list.items, list.items + list.count, lessUvsMapping);
+    sortUvsOrder(&list);
   }
   uint8_t* out = nullptr;
   uint32_t outLength = 0;

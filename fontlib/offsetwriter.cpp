@@ -85,6 +85,7 @@ uint64_t totalSize(const OffsetWriter* w) { return w->totalBytes; }
 
 // Inserts n zero bytes into data at position; false when out of memory.
 bool insertZeros(OffsetWriter* w, uint64_t position, uint64_t n) {
+  if (n == 0) return true;
   uint64_t newLength = uint64_t(w->length) + n;
   if (newLength > kMaxBytes) return false;
   if (newLength > w->dataCapacity) {
@@ -158,7 +159,7 @@ bool sizeFits(OffsetWriter* w, int32_t block, uint64_t n) {
 
 // Appends n bytes to the block and returns where to write them, or null.
 uint8_t* append(OffsetWriter* w, int32_t block, uint64_t n) {
-  if (!ensureBlock(w, block) || !sizeFits(w, block, n)) return nullptr;
+  if (!ensureBlock(w, block) || !sizeFits(w, block, n) || n == 0) return nullptr;
   if (!openWindow(w, block, uint32_t(n))) return nullptr;
   return take(w, block, uint32_t(n));
 }

@@ -11,7 +11,10 @@ struct SfntPostNames {
   uint16_t numberOfGlyphs;   // entries in glyphNameIndex
   uint16_t* glyphNameIndex;  // per glyph: 0..257 a standard name, 258 + k custom name k
   uint32_t count;            // number of custom names
-  char** names;              // the custom names, owned, NUL-terminated
+  // The custom names, owned, NUL-terminated. The array has room for the
+  // next power of two at or above count (appends stay linear), so it is
+  // made and grown only by the routines here.
+  char** names;
 };
 
 struct SfntPost {

@@ -311,6 +311,12 @@ int32_t RecArrayCopy(RecArray* destination, const RecArray* source, int32_t flag
       if (!clearChild(item, ci, destination->accessor, destination->elemSize)) break;
     }
   }
+  // Storage this call made is not left behind with a failure.
+  if (flags & RECARRAY_STORAGE) {
+    std::free(destination->data);
+    destination->data = nullptr;
+    destination->count = 0;
+  }
   return r;
 }
 

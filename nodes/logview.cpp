@@ -65,6 +65,12 @@ QSize QVYRLogView::usableSize() const {
   return usable;
 }
 
+bool QVYRLogView::viewportEvent(QEvent* event) {
+  // Lines measured in the old font are measured again.
+  if (event->type() == QEvent::FontChange) widths.fill(-1);
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 void QVYRLogView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
       event->type() == QEvent::ContentsRectChange)

@@ -71,6 +71,7 @@ class QVYRLogView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void append(const QString& text, bool add, bool newLine, bool refresh);

@@ -18,6 +18,7 @@
 #include "nodes/selection.h"
 #include "nodes/vyrnode.h"
 
+class QTextStream;
 class QVYRClipboard;
 class QVYRffNode;
 
@@ -67,6 +68,12 @@ class QVYRffNode : public QObject, public QVYRff {
   virtual void fixupSelection(const QVYRffSelection& sel, int mode, bool notify);
   virtual bool importData(const char* path, const char* format);
   virtual bool exportData(const char* path, const char* format);
+  // Node dumps (nodes/dump.cpp): the XML element of the node and its loaded
+  // subtree, lists shortened past maxRows rows; and the plain-text dump
+  // appended to a file, false when it could not be written.
+  virtual void dumpXml(QTextStream& out, unsigned maxRows = 0xFFFFFFFFu, const char* attributeName = nullptr,
+                       const char* attributeValue = nullptr);
+  virtual bool dumpText(const char* fileName);
   virtual void updateChildren();
   virtual void commit();
   virtual void deleteChildren();

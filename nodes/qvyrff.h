@@ -5,8 +5,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
 
 #include <string>
+#include <type_traits>
+
+class QObject;
+class QVYRffList;
+class QVYRffNode;
+class QVYRffNodeDictionary;
+class QVYRffValue;
 
 class QVYRff {
  public:
@@ -52,4 +62,60 @@ class QVYRff {
 
   // Paths longer than this are refused by the node lookup.
   static constexpr int maxPathLength = 1023;
+
+  // ---- file kinds and checks (nodes/filekind.h) ----
+  // The kind of the file at path by its suffix (the FileKind codes).
+  static int fileType(const QString& path);
+  // Flag 2: the file, or the folder of a file not yet there, is writable;
+  // else flag 1: the file is readable; else true. False for an empty path.
+  static bool fileAccess(const QString& path, unsigned flags);
+  static bool isFileType(const QString& path, int kind);
+  // The path is of the kind and may be accessed as flags ask; else one
+  // message and false.
+  static bool checkFile(const QString& path, int kind, unsigned flags);
+  // The message for a file of a kind that cannot be opened.
+  static void reportFileType(const QString& path, int kind);
+
+  // ---- node utilities (nodes/nodeutil.h) ----
+  // Application name, file name, node path and the node's description.
+  static QString windowTitle(QVYRffNode* node);
+  // A fresh C-heap copy of the value's text in *target (the old one freed).
+  static bool moveValue(char** target, QVYRffValue* node);
+  // The value's bytes in the width of its type into a field of size bytes.
+  static bool moveValue(void* target, QVYRffValue* node, int size);
+  static QList<QByteArray> visibleColumnNames(QVYRffList* list, const QSet<QByteArray>* hidden);
+  static bool isValue(const QObject* object);
+  static bool isList(const QObject* object);
+  static bool isFile(const QObject* object);
+  static bool isIntegerValue(const QObject* object);
+  static bool isFloatValue(const QObject* object);
+  static bool isIntegerType(const QVYRffValue* node);
+  static bool isFloatType(const QVYRffValue* node);
+  // Whether glyph display show flags ask for image, outline, points or numbers.
+  static bool showsGlyphData(unsigned showFlags);
+
+  // ---- node dictionary (nodes/dictionary.h) ----
+  // The dictionary of the process; null until the application installs one.
+  static QVYRffNodeDictionary* nodeDictionary;
+  static QString nodeTitle(QVYRffNode* node);
+  static QString pathDescription(const QString& path);
+  static QString nodeDescription(QVYRffNode* node);
+  static QString nodeInformation(QVYRffNode* node);
+  static QString valueTypeName(QVYRffNode* node);
+
+  // ---- node creation (nodes/templates.h) ----
+  // Keeps previous when it is a T, else deletes it and makes a new T with a
+  // null record under parent (with name for the classes that take one).
+  template <class T>
+  static T* ensureNode(QObject* previous, QVYRffNode* parent);
+  template <class T>
+  static T* ensureNode(QObject* previous, QVYRffNode* parent, const char* name);
+  // The same, then the record is attached (setIntern), also to a kept node.
+  template <class T, class R>
+    requires(!std::is_same_v<std::remove_cv_t<R>, char>)
+  static T* ensureNode(QObject* previous, QVYRffNode* parent, R* record);
+  template <class T, class R>
+  static T* ensureNode(QObject* previous, QVYRffNode* parent, const char* name, R* record);
+  // Byte-wise equality of two texts.
+  static bool isEqual(const char* a, const char* b);
 };

@@ -621,6 +621,35 @@ TEST(CmapFormat2, EqualRunsShareGlyphArrayEntries) {
   EXPECT_EQ(length, 1032u);
 }
 
+TEST(CmapFormat2, RunsWhoseGlyphsDriftApartStillRoundTrip) {
+  // The second run continues the first one's steps, so the shared glyph
+  // values would climb past 16 bits; each run then gets its own slice.
+  const uint32_t v = SFNT_CMAP_NO_VARSEL;
+  const std::vector<Triple> maps = {{0x8140, v, 1}, {0x8141, v, 40001}, {0x8240, v, 5000}, {0x8241, v, 35000},
+                                    {0x8340, v, 20000}, {0x8341, v, 50000}};
+  CmapPtr t;
+  t.t = makeTable({{3, 2, 2, maps}});
+  CmapPtr again;
+  roundTrip(t.t, &again);
+  EXPECT_EQ(triples(again.t->subtables[0]), maps);
+}
+
+TEST(CmapFormat2, TooLargeForSixteenBitLengthIsRefused) {
+  // Every row of its own shape: no sharing, far past 65535 bytes.
+  std::vector<Triple> maps;
+  uint32_t seed = 1;
+  for (uint32_t h = 1; h < 256; ++h)
+    for (uint32_t l = 0; l < 256; l += 2) {
+      seed = seed * 1103515245u + 12345u;
+      maps.emplace_back(h << 8 | l, SFNT_CMAP_NO_VARSEL, uint16_t(1 + (seed >> 16) % 60000));
+    }
+  CmapPtr t;
+  t.t = makeTable({{3, 2, 2, maps}});
+  BufPtr out;
+  EXPECT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(out.p, nullptr);
+}
+
 // Shift-JIS shaped codes: single bytes 0x20..0x7E and 0xA1..0xDF, two-byte
 // codes from the given lead bytes with trail bytes 0x40..0x7E and 0x80..0xFC.
 // Glyphs run on within a row; every fourth row has a few unassigned codes,
@@ -723,7 +752,16 @@ TEST(CmapFormat2, LargeLegacyEncodingBuildsQuickly) {
 
 // The cmap bytes of every font in a file (each font of a collection).
 std::vector<Bytes> cmapTables(const std::string& path) {
-  const Bytes file = quilltest::readFile(path);
+  // Read in large blocks: the collections are tens of megabytes and the
+  // sanitizer build is unoptimised.
+  Bytes file;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    file.resize(size_t(std::max(0L, std::ftell(f))));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(file.data(), 1, file.size(), f) != file.size()) file.clear();
+    std::fclose(f);
+  }
   SfntReader r(file.data(), file.size());
   std::vector<uint64_t> dirs;
   if (r.u32(0) == SFNT_TAG('t', 't', 'c', 'f')) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,23 +98,39 @@ void makeList(Names* n, int glyphs, const std::vector<std::string>& custom) {
 
 // ---- table bytes of installed fonts --------------------------------------------------
 
-uint32_t fontCount(const Bytes& file) {
-  SfntReader r(file.data(), file.size());
-  return r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(8) : 1;
-}
-
-Bytes tableOf(const Bytes& file, uint32_t index, uint32_t tag) {
-  SfntReader r(file.data(), file.size());
-  uint64_t dir = r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(12 + 4ull * index) : 0;
-  const uint16_t numTables = r.u16(dir + 4);
-  for (uint32_t i = 0; i < numTables && r.ok(); ++i) {
-    const uint64_t rec = dir + 12 + 16ull * i;
-    if (r.u32(rec) != tag) continue;
-    const uint64_t offset = r.u32(rec + 8), length = r.u32(rec + 12);
-    if (!r.has(offset, length)) return {};
-    return Bytes(file.data() + offset, file.data() + offset + length);
+// The bytes of one table of every font in a font file (empty for a font
+// without it), read with seeks: the CJK collections are large.
+std::vector<Bytes> tablesOf(const std::string& path, uint32_t tag) {
+  std::ifstream in(path, std::ios::binary);
+  const auto readAt = [&in](uint64_t offset, uint64_t length) {
+    Bytes b(length);
+    in.seekg(std::streamoff(offset));
+    if (!in.read(reinterpret_cast<char*>(b.data()), std::streamsize(length))) {
+      in.clear();
+      b.clear();
+    }
+    return b;
+  };
+  std::vector<uint64_t> starts{0};
+  const Bytes head = readAt(0, 12);
+  SfntReader h(head.data(), head.size());
+  if (h.u32(0) == SFNT_TAG('t', 't', 'c', 'f')) {
+    const Bytes offsets = readAt(12, 4ull * h.u32(8));
+    SfntReader o(offsets.data(), offsets.size());
+    starts.clear();
+    for (uint64_t at = 0; o.has(at, 4); at += 4) starts.push_back(o.u32(at));
   }
-  return {};
+  std::vector<Bytes> tables;
+  for (uint64_t start : starts) {
+    const Bytes dir = readAt(start, 12);
+    const Bytes recs = readAt(start + 12, 16ull * SfntReader(dir.data(), dir.size()).u16(4));
+    SfntReader r(recs.data(), recs.size());
+    Bytes table;
+    for (uint64_t rec = 0; r.has(rec, 16); rec += 16)
+      if (r.u32(rec) == tag) table = readAt(r.u32(rec + 8), r.u32(rec + 12));
+    tables.push_back(std::move(table));
+  }
+  return tables;
 }
 
 std::vector<std::string> oracleFonts() {
@@ -462,9 +479,9 @@ TEST(PostTable, InstalledFontsMatchFontToolsAndBuildBack) {
   std::vector<std::string> args;
   std::vector<Bytes> tables;
   for (const auto& path : oracleFonts()) {
-    const Bytes file = quilltest::readFile(path);
-    for (uint32_t i = 0; i < fontCount(file); ++i) {
-      Bytes table = tableOf(file, i, SFNT_TAG('p', 'o', 's', 't'));
+    std::vector<Bytes> found = tablesOf(path, SFNT_TAG('p', 'o', 's', 't'));
+    for (uint32_t i = 0; i < found.size(); ++i) {
+      Bytes& table = found[i];
       ASSERT_FALSE(table.empty()) << path;
       args.insert(args.end(), {path, std::to_string(i), "-"});
       tables.push_back(std::move(table));

@@ -284,6 +284,11 @@ TEST(RecArrayCopy, RefusedStoreLeavesNoSharedOrLeakedChildren) {
   EXPECT_NE(out[0].text, items[0].text);
   EXPECT_NE(out[1].text, items[1].text);
   EXPECT_EQ(std::memcmp(items[1].text, "abc", 3), 0);
+  // With fresh storage, a failure leaves nothing allocated.
+  RecArray fresh;
+  EXPECT_EQ(RecArrayCopy(&fresh, &src, RECARRAY_STORAGE), RECARRAY_ERR_STORE_REFUSED);
+  EXPECT_EQ(fresh.data, nullptr);
+  EXPECT_EQ(fresh.count, 0u);
   for (Item& it : items) std::free(it.text);
 }
 

@@ -96,6 +96,26 @@ TEST(LogView, StatusTextsAndLastLineKeptVisible) {
   EXPECT_EQ(v.label.text(), QString("line 1-%1 of 102").arg(visible));
 }
 
+TEST(LogView, HorizontalRangeFollowsTheWidestVisibleLineInTheViewFont) {
+  QVYRLogView view;
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.addLine("short");
+  EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+  view.addLine(QString(200, 'W'));
+  const int wide = view.horizontalScrollBar()->maximum();
+  EXPECT_GT(wide, 0);
+  QFont bigger = view.viewport()->font();
+  bigger.setPointSize(20);
+  view.viewport()->setFont(bigger);  // lines measured before are measured again
+  view.addLine("x");
+  EXPECT_GT(view.horizontalScrollBar()->maximum(), wide);
+  // A wide line scrolled out of sight no longer counts.
+  for (int i = 0; i < 50; ++i) view.addLine("x");
+  EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(LogView, SearchWalksFromMatchToMatchAndWraps) {
   ViewWithControls v;
   QStringList text;

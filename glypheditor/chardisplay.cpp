@@ -1,0 +1,80 @@
+// Glyph display settings: defaults, colour access and the stored form.
+#include "glypheditor/chardisplay.h"
+
+#include "nodes/settings.h"
+
+namespace {
+const char* const colorKeys[QVYRCharDisplaySettings::colorCount] = {
+    "/char/col/default",    "/char/col/image",      "/char/col/outline",   "/char/col/pntstart",
+    "/char/col/pntanchor",  "/char/col/pntsoftanchor", "/char/col/pntcontrol", "/char/col/pntnumber",
+    "/char/col/clsanchor",  "/char/col/clsnumber",  "/char/col/sidebearings", "/char/col/baseline",
+    "/char/col/ascdsc",     "/char/col/typoascdsc", "/char/col/winascdsc", "/char/col/charbox",
+    "/char/col/hinting",    "/char/col/selection",  "/char/col/infotext",  "/char/col/warntext",
+    "/char/col/errortext"};
+
+const QRgb baseColors[QVYRCharDisplaySettings::colorCount] = {
+    qRgb(0, 0, 0),       qRgb(0, 0, 0),       qRgb(255, 0, 0),     qRgb(255, 0, 0),
+    qRgb(128, 0, 0),     qRgb(255, 0, 0),     qRgb(255, 127, 127), qRgb(0, 0, 255),
+    qRgb(255, 0, 0),     qRgb(0, 0, 255),     qRgb(160, 160, 164), qRgb(160, 160, 164),
+    qRgb(255, 0, 0),     qRgb(0, 255, 0),     qRgb(0, 0, 255),     qRgb(160, 160, 164),
+    qRgb(255, 0, 0),     qRgb(255, 192, 0),   qRgb(160, 160, 164), qRgb(160, 160, 164),
+    qRgb(255, 0, 0)};
+}  // namespace
+
+QVYRCharDisplaySettings::QVYRCharDisplaySettings(int kind) { setDefaults(kind); }
+
+void QVYRCharDisplaySettings::setDefaults(int kind) {
+  for (int i = 0; i < colorCount; ++i) {
+    const QColor base = QColor::fromRgb(baseColors[i]);
+    colors[size_t(i)] = kind == Background ? lightened(base) : base;
+  }
+  if (kind == Foreground) {
+    flags = 0xA643AF;
+    colors[1].setAlpha(196);
+  } else if (kind == Background) {
+    flags = 0xA600A3;
+  } else {
+    flags = 0x20C091;
+  }
+}
+
+QColor QVYRCharDisplaySettings::color(int index) const {
+  return index >= 0 && index < colorCount ? colors[size_t(index)] : colors[0];
+}
+
+bool QVYRCharDisplaySettings::setColor(int index, const QColor& color) {
+  if (index < 0 || index >= colorCount || colors[size_t(index)] == color) return false;
+  colors[size_t(index)] = color;
+  return true;
+}
+
+bool QVYRCharDisplaySettings::setShowFlags(unsigned word) {
+  if (flags == word) return false;
+  flags = word;
+  return true;
+}
+
+QString QVYRCharDisplaySettings::colorKey(int index) {
+  return index >= 0 && index < colorCount ? QString::fromLatin1(colorKeys[index]) : QString();
+}
+
+QColor QVYRCharDisplaySettings::lightened(const QColor& color) {
+  auto light = [](int c) { return 255 - ((255 - c) * 10) / 15; };
+  return QColor(light(color.red()), light(color.green()), light(color.blue()), 255);
+}
+
+void QVYRCharDisplaySettings::sync(const QString& prefix, bool save) {
+  QVYRSettings& store = vyrSettings();
+  const QString flagsKey = prefix + "/char/showflags";
+  if (save)
+    store.setValue(flagsKey, int(flags));
+  else
+    setShowFlags(unsigned(store.value(flagsKey, int(flags)).toInt()));
+  for (int i = 0; i < colorCount; ++i) {
+    const QString key = prefix + colorKey(i);
+    if (save)
+      store.setValue(key, colors[size_t(i)]);
+    else
+      setColor(i, store.value(key, colors[size_t(i)]).value<QColor>());
+  }
+}

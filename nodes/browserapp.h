@@ -1,0 +1,65 @@
+// The node browser's application base: the decisions only the concrete
+// program can take (which files to open, how to open, import and export
+// them, whether an editor shows a tool display), with the neutral answers
+// the browser gets when the program does not override them, and the
+// operations that forward to the browser's main window.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "nodes/application.h"
+#include "nodes/qvyrff.h"
+#include "nodes/selection.h"
+
+class QObject;
+class QWidget;
+class QVYRffBrowserMainWindow;
+class QVYRffEditor;
+class QVYRffFile;
+class QVYRffNode;
+
+class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
+  Q_OBJECT
+
+ public:
+  QVYRffBrowserApplication(int& argc, char** argv);
+  // Deletes the main window before the application base closes its sinks.
+  ~QVYRffBrowserApplication() override;
+
+  virtual bool isToolWidget(QObject* object);
+  // An empty list cancels File Open; an empty name cancels Save As.
+  virtual QStringList chooseOpenFiles();
+  virtual QString chooseSaveFile(QVYRffFile* file);
+  // The new file node, or null when the file was not opened.
+  virtual QVYRffNode* openFile(const QString& fileName);
+  virtual void importFile(QVYRffFile* file, const QVYRffSelection& selection);
+  virtual void exportFile(QVYRffFile* file, const QVYRffSelection& selection);
+  virtual bool hasToolDisplay(QVYRffEditor* editor);
+  // The node path a tool display stands for: the root of its file.
+  virtual QByteArray toolNodePath(QVYRffEditor* editor);
+  virtual QWidget* createToolWidget(QVYRffEditor* editor);
+  virtual void setToolNode(QVYRffEditor* editor);
+  // True when the tool display printed; false lets the editor print its node view.
+  virtual bool printToolDisplay(QVYRffEditor* editor);
+  virtual QVYRffSelection toolSelection(QVYRffEditor* editor);
+
+  QVYRffBrowserMainWindow* mainWindow() const { return window; }
+  // The file nodes open in the browser; empty without a main window.
+  QList<QVYRffFile*> fileNodes() const;
+
+ signals:
+  void fileNodesChanged();
+
+ public slots:
+  void enableDisableActions();
+
+ protected:
+  // Takes ownership of the program's main window.
+  void setMainWindow(QVYRffBrowserMainWindow* mainWindow) { window = mainWindow; }
+
+ private:
+  QVYRffBrowserMainWindow* window = nullptr;
+};

@@ -1,0 +1,23 @@
+// Node dumps: the XML dump of a node and its loaded subtree (root element
+// "VYRFFL", long lists shortened with a comment) and the plain-text dump
+// taken through a private temporary file.
+#pragma once
+
+#include <QString>
+
+class QVYRffNode;
+
+namespace QVYRffDump {
+
+// The whole XML dump of node as text, never shortened unless maxRows asks.
+QString xmlText(QVYRffNode* node, unsigned maxRows = 0xFFFFFFFFu);
+
+// The text dump of node: a list node loses its row first, then the node
+// writes into a private temporary file that is read back and removed.
+// On failure *ok is false and the failure has been reported.
+QString plainText(QVYRffNode* node, bool* ok = nullptr);
+
+// XML text escaping for names, values and attribute values.
+QString escaped(const QString& text);
+
+}  // namespace QVYRffDump
