@@ -371,6 +371,29 @@ TEST(NameTable, FailedAllocationsLeaveNoTable) {
   EXPECT_EQ(status, SFNT_OK);
 }
 
+TEST(NameTable, MergeThatRunsOutOfMemoryLeavesAUsableTable) {
+  Name font, pasted;
+  ASSERT_EQ(parse(nameTable({{3, 1, 0x409, 4, "old4"}, {3, 1, 0x409, 2, "old2"}, {1, 0, 0, 1, "old1"}}), &font),
+            SFNT_OK);
+  ASSERT_EQ(parse(nameTable({{1, 0, 0, 2, "new2"}}), &pasted), SFNT_OK);
+  g_allocationsLeft = 0;  // the shrink after dropping the old nameID 2 fails
+  SfntSetAllocHook(failingAlloc);
+  const SfntStatus status = NameTableMergeIntInt(pasted.p, font.p, 1);
+  SfntSetAllocHook(nullptr);
+  EXPECT_EQ(status, SFNT_ERR_NO_MEMORY);
+  // The dropped record stays as an empty entry; the others keep their strings.
+  ASSERT_EQ(font->numberOfRecords, 3);
+  int empty = 0;
+  for (int i = 0; i < 3; ++i) {
+    const NameRecord& r = font->records[i];
+    if (r.length == 0 && r.nameString == nullptr) ++empty;
+    else EXPECT_NE(stringOf(r), "old2");
+  }
+  EXPECT_EQ(empty, 1);
+  Built b;
+  EXPECT_EQ(SfntIntExtName(font.p, &b.data, &b.length), SFNT_OK);
+}
+
 TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
   std::vector<std::string> args;
   std::vector<Bytes> tables;

@@ -154,8 +154,8 @@ inline std::vector<HmtxMetric> metrics(std::initializer_list<std::pair<int, int>
   return out;
 }
 
+}  // namespace fixture
+
 inline bool operator==(const HmtxMetric& a, const HmtxMetric& b) {
   return a.advanceWidth == b.advanceWidth && a.leftSideBearing == b.leftSideBearing;
 }
-
-}  // namespace fixture

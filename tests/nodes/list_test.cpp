@@ -32,6 +32,7 @@ struct Tree {
   MetricList* list;
   explicit Tree(std::initializer_list<std::pair<int, int>> rows)
       : hmtx(new MetricTableNode(&file, "hmtx", metrics(rows))) {
+    file.ensureLoaded();
     hmtx->ensureLoaded();
     list = hmtx->list;
   }

@@ -1,0 +1,110 @@
+// The node of one font: its table directory nodes and one table node per
+// directory entry, table paste, removal and the directory fix-up on the font
+// record, the table-directory listing, and the caches the glyph services
+// read. The free functions find the font of any node of a font file.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+
+#include "fontlib/sfnt.h"
+#include "fontlib/status.h"
+#include "nodes/node.h"
+#include "nodes/xnode.h"
+
+class QVYRffOTF;
+class QVYRffOTFTabNode;
+
+class QVYRffOTFMainNode : public QVYRffNode {
+  Q_OBJECT
+
+ public:
+  // Outline format flags.
+  enum : uint32_t { TrueTypeOutlines = 1, CffOutlines = 2, CidKeyed = 4, NoOutlines = 0x80000000u };
+  static constexpr int kOutlineCapacity = 30000;
+
+  QVYRffOTFMainNode(SfntFont* font, QVYRffNode* parent, const char* name, int access = 0);
+  ~QVYRffOTFMainNode() override;
+
+  SfntFont* sfntFont() const { return fontRecord; }
+  // Binds another font record; the children are rebuilt on next use.
+  void setSfntFont(SfntFont* font);
+
+  SfntStatus addTable(const TDEntry& entry);
+  // 0 found, 7000 absent, 7006 without font record.
+  SfntStatus findTable(uint32_t tag, TDEntry** entry);
+  void removeTable(uint32_t tag);
+  // Checksums and offsets of the directory computed from the table bytes.
+  void refreshDirectory();
+
+  uint32_t outlineFormat();
+  void resetOutlineFormat() { outlineFlags = 0; }
+  void updateOutlineFormat();
+  int numGlyphs();
+  // 0-based, from the node name ("OTF", "OTF1" -> 0, "OTF3" -> 2).
+  uint32_t fontIndex() const;
+
+  void invalidateUnicodeMap() { unicodeMapValid = false; }
+  void invalidateGlyphNames() { glyphNamesValid = false; }
+  bool isUnicodeMapValid() const { return unicodeMapValid; }
+  bool areGlyphNamesValid() const { return glyphNamesValid; }
+
+  void setModifiedByUser(bool on) { modifiedByUser = on; }
+  bool isModifiedByUser() const { return modifiedByUser; }
+
+  QVYRffOTF* document() const;
+
+  // The node class for a tag is chosen by createTableNode.
+  bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
+  bool dumpText(const char* fileName) override;
+  bool importData(const char* path, const char* format) override;
+  bool exportData(const char* path, const char* format) override;
+  void updateChildren() override;
+  void notifyFormatChange(const char* path) override;
+  void removeChild(const char* childPath, int mode, bool notify) override;
+  void pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) override;
+  void fixup(int mode) override;
+
+  // Table nodes rebound to the font's bytes after the document replaced
+  // them (a collection unshared again after a save): the directory list
+  // reloads its rows, table nodes without edits parse again on next use.
+  void refetchTables();
+
+ private:
+  void createTableNode(const TDEntry& entry);
+
+  uint32_t outlineFlags = 0;
+  bool unicodeMapValid = false;
+  bool glyphNamesValid = false;
+  SfntFont* fontRecord = nullptr;
+  bool modifiedByUser = false;
+};
+
+// ---- the font of a node ----------------------------------------------------
+
+bool isOTFFile(QVYRffNode* node);
+QVYRffOTF* otfFileRoot(QVYRffNode* node);
+QVYRffOTFMainNode* otfMainNode(QVYRffNode* node, uint32_t fontIndex = 0);
+QVYRffXNode otfMainNodeRef(const QVYRffXNode& ref, uint32_t fontIndex = 0);
+QVYRffNode* otfFindNode(const char* path, QVYRffNode* node, uint32_t fontIndex = 0);
+QByteArray otfMainNodePath(QVYRffNode* node, uint32_t fontIndex = 0);
+QByteArray otfChildPath(const char* name, QVYRffNode* node, uint32_t fontIndex = 0);
+SfntFont* otfSfntFont(QVYRffNode* node, uint32_t fontIndex = 0);
+int otfNumGlyphs(QVYRffNode* node, bool* ok = nullptr, uint32_t fontIndex = 0);
+uint32_t otfFontIndex(QVYRffNode* node);
+bool otfIsTrueType(QVYRffNode* node, uint32_t fontIndex = 0);
+bool otfIsCFF(QVYRffNode* node, uint32_t fontIndex = 0);
+bool otfIsCID(QVYRffNode* node, uint32_t fontIndex = 0);
+// The tag of a table node's path directly under a font node, else 0.
+uint32_t tagOfTablePath(const char* path);
+
+// The program-wide glyph-name block the layout listings print from.
+void buildListingGlyphNames(QVYRffOTFMainNode* font);
+void freeListingGlyphNames();
+
+// An 8-bit indexed image (0 white, 255 black) of a bitmap of 1 to 8 bits per
+// pixel, scaled when a scale is not 1; null for unusable arguments.
+QImage* glyphBitmapToImage(int width, int height, const uint8_t* bits, int bitDepth, int bitsPerPixel,
+                           int bitsPerRow, int rowDirection, double scaleX, double scaleY);
