@@ -15,10 +15,9 @@ unsigned QVYRffXNode::validateCounter = 0;
 namespace {
 constexpr int lookupFlags = 3;
 
-bool isFloatType(int type) { return type == QVYRValidator::Float || type == QVYRValidator::Double; }
-bool isIntegerType(int type) {
-  return type != QVYRValidator::FreeText && type != QVYRValidator::FixedString && !isFloatType(type);
-}
+// Integer types: every type but free text, fixed strings, float and double.
+bool integerValue(QVYRffValue* v) { return v && QVYRff::isIntegerType(v); }
+bool floatValue(QVYRffValue* v) { return v && QVYRff::isFloatType(v); }
 
 // Values by path below a node: only value nodes are read or written.
 QVYRffValue* valueBelow(QVYRffNode* base, const char* name, QVYRffNode** found = nullptr) {
@@ -37,7 +36,7 @@ QString textBelow(QVYRffNode* base, const char* name, bool* ok) {
 
 int intBelow(QVYRffNode* base, const char* name, bool* ok) {
   QVYRffValue* v = valueBelow(base, name);
-  const bool good = v && isIntegerType(v->type());
+  const bool good = integerValue(v);
   if (ok) *ok = good;
   return good ? v->intValue() : 0;
 }
@@ -55,7 +54,7 @@ void setTextBelow(QVYRffNode* base, const char* name, const QString& text, bool 
 
 void setIntBelow(QVYRffNode* base, const char* name, int x, bool notify) {
   QVYRffValue* v = valueBelow(base, name);
-  if (!v || !isIntegerType(v->type())) return;
+  if (!integerValue(v)) return;
   if (notify) {
     v->setIntValue(x);
   } else {
@@ -66,7 +65,7 @@ void setIntBelow(QVYRffNode* base, const char* name, int x, bool notify) {
 
 void setDoubleBelow(QVYRffNode* base, const char* name, double x, bool notify) {
   QVYRffValue* v = valueBelow(base, name);
-  if (!v || !isFloatType(v->type())) return;
+  if (!floatValue(v)) return;
   if (notify) {
     v->setDoubleValue(x);
   } else {
@@ -288,7 +287,7 @@ QString QVYRffXNode::valueText(int row, const char* name, bool* ok) {
 
 int QVYRffXNode::valueInt(bool* ok) {
   QVYRffValue* v = value();
-  const bool good = v && isIntegerType(v->type());
+  const bool good = integerValue(v);
   if (ok) *ok = good;
   return good ? v->intValue() : 0;
 }

@@ -16,6 +16,7 @@
 #include "fontlib/recarray.h"
 #include "nodes/file.h"
 #include "nodes/nodeutil.h"
+#include "nodes/struct.h"
 #include "nodes/templates.h"
 #include "nodes/value.h"
 #include "tests/nodes/synthetic_tree.h"
@@ -43,6 +44,19 @@ class TestFile : public QVYRffFile {
   }
   QByteArray contents;
   int commits = 0;
+};
+
+// A struct node that keeps whatever children were made under it.
+class Folder : public QVYRffStruct {
+  Q_OBJECT
+ public:
+  Folder(QVYRffNode* parent, const char* name) : QVYRffStruct(parent, name) {}
+  void updateChildren() override {
+    const QList<QVYRffNode*> kids = children(Always);
+    markChildrenStale();
+    for (QVYRffNode* c : kids) keepChild(c);
+    deleteStaleChildren();
+  }
 };
 
 // The internal form of the metric table: an owner record with one child
