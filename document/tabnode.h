@@ -99,6 +99,8 @@ class QVYRffOTFExtTable : public QVYRffOTFTabNode {
  public:
   // The tag comes from the name (its first four characters, blank padded).
   QVYRffOTFExtTable(QVYRffNode* parent, const char* name, int access = 0);
+  // A table whose node name is not its tag ('OS/2' is named "OS2").
+  QVYRffOTFExtTable(QVYRffNode* parent, const char* name, uint32_t tag, int access);
   ~QVYRffOTFExtTable() override;
 
   const void* intern() const override { return kept; }

@@ -28,8 +28,10 @@ int dumpRawTable(SfntFont* font, uint32_t tag, const char* fileName) {
   if (!f) return TTDUMP_ERR_OPEN;
   char name[5];
   tagText(tag, name);
-  TDEntry* e = nullptr;
-  if (!SfntFindTable(font, tag, &e)) {
+  const TDEntry* e = nullptr;
+  for (uint32_t i = 0; font->header->entries && i < font->header->numTables; ++i)
+    if (font->header->entries[i].tag == tag) e = &font->header->entries[i];
+  if (!e) {
     std::fprintf(f, "   '%s' table not found\n\n", name);
     return finish(f);
   }

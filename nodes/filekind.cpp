@@ -13,8 +13,9 @@ int QVYRff::fileType(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return FileKind::Missing;
   if (!info.isFile()) return FileKind::NotRegular;
-  // The suffix is the text after the last dot of the file name.
-  const QString name = info.fileName();
+  // The suffix is the text after the last dot of the file name; a link
+  // is followed once, to the name of its target.
+  const QString name = info.isSymLink() ? QFileInfo(info.symLinkTarget()).fileName() : info.fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return FileKind::Unknown;
   const QString suffix = name.mid(dot + 1).toLower();

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,9 +104,45 @@ int instantsOfWallTime(qint64 wall, qint64* first, qint64* last, long* offsetBef
   return count;
 }
 
+// QString::number (x, 'f', decimals) for the fixed-point types, whose
+// values are exact binary fractions: the same correctly rounded digits.
+QString fixedText(double x, int decimals) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return QString::number(x, 'f', decimals);
+  return QString::fromLatin1(buffer, int(end - buffer));
+}
+
 bool isPrintableByte(unsigned c) {
   c &= 0xFF;
   return (c >= 0x20 && c <= 0x7E) || c >= 0xA0;
+}
+
+// QString::toDouble, with a fast road for plain decimal numbers: a text of
+// digits, one sign, point and exponent that std::from_chars reads whole gives
+// the same correctly rounded value; everything else is left to Qt.
+double readDouble(QStringView text, bool* ok) {
+  char buffer[64];
+  const qsizetype n = text.size();
+  if (n > 0 && n < qsizetype(sizeof buffer)) {
+    qsizetype start = 0;
+    bool plain = true;
+    for (qsizetype i = 0; i < n && plain; ++i) {
+      const char16_t c = text[i].unicode();
+      plain = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+      buffer[i] = char(c);
+    }
+    if (plain && buffer[0] == '+' && n > 1 && buffer[1] != '-' && buffer[1] != '+') start = 1;
+    if (plain) {
+      double x = 0.0;
+      const auto [end, error] = std::from_chars(buffer + start, buffer + n, x);
+      if (error == std::errc() && end == buffer + n) {
+        *ok = true;
+        return x;
+      }
+    }
+  }
+  return text.toDouble(ok);
 }
 
 // Reads a number as a 32-bit pattern: signed first, then unsigned.
@@ -305,8 +342,8 @@ bool QVYRValidator::readInteger(QStringView text, int* out) const {
     ok = readInt32(removeHexPrefix(text.toString()), 16, &v);
     if (!ok) {
       bool isNumber = false;
-      const double x = text.toDouble(&isNumber);
-      if (isNumber && std::isfinite(x)) {
+      const double x = readDouble(text, &isNumber);
+      if (isNumber) {
         if (typeCode == Fixed) {
           v = SfntDoubleToFixed(x);
           ok = true;
@@ -314,8 +351,9 @@ bool QVYRValidator::readInteger(QStringView text, int* out) const {
           v = int16_t(SfntDoubleToF2Dot14(x));
           ok = true;
         } else {
+          // Beyond 32 bits (or not finite) no integer can be made of it.
           const double r = std::floor(x + 0.5);
-          if (r >= -2147483648.0 && r <= 4294967295.0) {
+          if (std::isfinite(r) && r >= -2147483648.0 && r <= 4294967295.0) {
             v = r <= 2147483647.0 ? int(r) : int(uint(r));
             ok = true;
           }
@@ -339,7 +377,7 @@ bool QVYRValidator::readLongInteger(QStringView text, qint64* out) const {
   qint64 v = 0;
   bool ok = readInt64(text, 10, &v) || readInt64(removeHexPrefix(text.toString()), 16, &v);
   if (!ok) {
-    const double x = text.toDouble(&ok);
+    const double x = readDouble(text, &ok);
     const double r = std::floor(x + 0.5);
     ok = ok && std::isfinite(x) && r >= -9.2e18 && r <= 9.2e18;
     if (ok) v = qint64(r);
@@ -409,7 +447,7 @@ double QVYRValidator::toDouble(const QString& text, bool* ok) const {
     return 0.0;
   }
   bool read = false;
-  double x = text.toDouble(&read);
+  double x = readDouble(text, &read);
   if (!read) x = 0.0;
   if (ok) *ok = read;
   return x;
@@ -450,7 +488,7 @@ QString QVYRValidator::decimalText(int v) const {
       return isPrintableByte(c[0]) && isPrintableByte(c[1]) ? quotedChars(c, 2) : QString::number(int16_t(v));
     }
     case F2Dot14:
-      return QString::number(SfntF2Dot14ToDouble(int16_t(v)), 'f', 6);
+      return fixedText(SfntF2Dot14ToDouble(int16_t(v)), 6);
     case UShort: case UFWord:
       return QString::number(uint16_t(v));
     case UInt24:
@@ -462,7 +500,7 @@ QString QVYRValidator::decimalText(int v) const {
       return printable ? quotedChars(c, 4) : QString::number(v);
     }
     case Fixed:
-      return QString::number(SfntFixedToDouble(v), 'f', 3);
+      return fixedText(SfntFixedToDouble(v), 3);
     case ULong:
       return QString::number(uint(v));
     case Float: case Double:
@@ -655,8 +693,13 @@ bool QVYRValidator::readDate(QStringView text, qint64* longDateTime) {
   if (!readDigits(text, i, 4, 4, &year) || !expect(text, i, '-')) return false;
   if (i + 3 > text.size()) return false;
   unsigned month = 0;
-  for (unsigned k = 0; k < 12 && !month; ++k)
-    if (text.mid(i, 3).compare(QLatin1String(monthNames[k]), Qt::CaseInsensitive) == 0) month = k + 1;
+  if (text[i].unicode() > 0x7F || text[i + 1].unicode() > 0x7F || text[i + 2].unicode() > 0x7F) return false;
+  const char m0 = char(text[i].toLower().unicode()), m1 = char(text[i + 1].toLower().unicode()),
+             m2 = char(text[i + 2].toLower().unicode());
+  for (unsigned k = 0; k < 12 && !month; ++k) {
+    const char* name = monthNames[k];
+    if (m0 == name[0] + ('a' - 'A') && m1 == name[1] && m2 == name[2]) month = k + 1;
+  }
   if (!month) return false;
   i += 3;
   if (!expect(text, i, '-') || !readDigits(text, i, 1, 2, &day) || !expect(text, i, ' ') ||

@@ -43,15 +43,17 @@ TEST(XmlDump, SmallTreeMatchesTheGoldenFileAndParses) {
 
   QXmlStreamReader reader(xml);
   QStringList elements;
-  QString string;
+  QString string, version;
   while (!reader.atEnd()) {
-    if (reader.readNext() == QXmlStreamReader::StartElement) {
+    const auto token = reader.readNext();
+    if (token == QXmlStreamReader::StartDocument) version = reader.documentVersion().toString();
+    if (token == QXmlStreamReader::StartElement) {
       elements << reader.name().toString();
       if (reader.name() == QLatin1String("string")) string = reader.readElementText();
     }
   }
   EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-  EXPECT_EQ(reader.documentVersion(), QLatin1String("1.0"));
+  EXPECT_EQ(version, "1.0");
   ASSERT_FALSE(elements.isEmpty());
   EXPECT_EQ(elements.first(), "VYRFFL");
   EXPECT_EQ(string, "AT&T <\"Quill\"> 'fonts'");  // the font's text comes back as it was

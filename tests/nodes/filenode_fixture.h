@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "document/tabnode.h"
 #include "fontlib/hmtx.h"
 #include "fontlib/recarray.h"
 #include "nodes/file.h"
+#include "nodes/list.h"
 #include "nodes/nodeutil.h"
 #include "nodes/struct.h"
 #include "nodes/templates.h"
@@ -93,16 +93,23 @@ inline RecArray* metricAccessor(void* item, int32_t childIndex, RecArray* desc, 
   return desc;
 }
 
-// The row cursor over a metric table.
-class MetricList : public QVYRffOTFTabList {
+// The row cursor over a metric table, bound the way table lists are: the
+// constructor takes (record, parent, name, access) and setIntern attaches
+// the record, sets the row count and makes the columns once.
+class MetricList : public QVYRffList {
   Q_OBJECT
  public:
-  MetricList(void* intern, QVYRffNode* parent, const char* name, int access = 0)
-      : QVYRffOTFTabList(intern, parent, name, access) {
+  MetricList(MetricTable* intern, QVYRffNode* parent, const char* name, int access = 0)
+      : QVYRffList(parent, name, access) {
+    addCapabilities(Removable | Copyable | Growable);
     if (intern) setIntern(intern);
   }
-  MetricTable* table() const { return static_cast<MetricTable*>(intern()); }
-  void setIntern(void* array) override { bind(array, array ? int(static_cast<MetricTable*>(array)->count) : 0); }
+  MetricTable* table() const { return bound; }
+  void setIntern(MetricTable* t) {
+    bound = t;
+    setRowCount(t ? int(t->count) : 0);
+    ensureColumns();
+  }
   void createColumns() override {
     new QVYRffValue(this, QVYRValidator::UFWord, 0, false, "advanceWidth");
     new QVYRffValue(this, QVYRValidator::FWord, 0, false, "leftSideBearing");
@@ -133,24 +140,25 @@ class MetricList : public QVYRffOTFTabList {
   }
   void fixup(int mode) override { fixupRecords(mode, table(), 0, metricAccessor); }
 
+  MetricTable* bound = nullptr;
   int loads = 0;
   int stores = 0;
 };
 
 // The table node: owns the metric table and shows it as its child "List".
-class MetricTableNode : public QVYRffOTFTabNode {
+class MetricTableNode : public QVYRffNode {
   Q_OBJECT
  public:
-  MetricTableNode(QVYRffNode* parent, const char* tag, const std::vector<HmtxMetric>& rows)
-      : QVYRffOTFTabNode(parent, tag) {
+  MetricTableNode(QVYRffNode* parent, const char* tag, const std::vector<HmtxMetric>& rows) : QVYRffNode(parent, tag) {
+    addCapabilities(Copyable);
     table.assign(rows);
   }
   ~MetricTableNode() override { deleteChildren(); }
   void updateChildren() override {
     markChildrenStale();
-    QVYRffNode* before = list;
+    const bool keeps = !list.isNull();
     list = QVYRff::ensureNode<MetricList>(list, this, "List", &table);
-    if (list == before) keepChild(list);
+    if (keeps) keepChild(list);
     deleteStaleChildren();
   }
   MetricTable table;

@@ -118,6 +118,8 @@ const Case kCases[] = {
     {13, 1, 0, "-2.5", true, -2, "-2", Acceptable},
     {13, 1, 0, "2147483648", true, INT32_MIN, "-2147483648", Acceptable},
     {13, 1, 0, "1e99x", false, 0, "0", Invalid},
+    {13, 1, 0, "9.5e9", false, 0, "0", Invalid},  // no 32-bit integer can hold it
+    {13, 1, 0, "inf", false, 0, "0", Invalid},
     // 14 CHAR(4)
     {14, 1, 0, "beef", true, 0xBEEF, "48879", Acceptable},
     {14, 1, 0, "'beef'", true, 0x62656566, "'beef'", Acceptable},

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include "nodes/clipboard.h"
 #include "nodes/list.h"
 #include "tests/nodes/filenode_fixture.h"
 
@@ -101,6 +102,7 @@ TEST_F(NodeReference, EqualityComparesOwnerAndPathText) {
 }
 
 TEST_F(NodeReference, ResolvesOncePerChangeAndFollowsTheRow) {
+  QVYRffList* l = list();  // looking the list up by path would deselect its row
   QVYRffXNode ref;
   ref.set(file, "/hmtx/List#2/advanceWidth");
   const unsigned resolutions = QVYRffXNode::validateCalls();
@@ -111,17 +113,17 @@ TEST_F(NodeReference, ResolvesOncePerChangeAndFollowsTheRow) {
     ASSERT_NE(ref.value(), nullptr);
   }
   EXPECT_EQ(QVYRffXNode::validateCalls(), resolutions + 1);
-  EXPECT_EQ(ref.parentNode(), list());
+  EXPECT_EQ(ref.parentNode(), l);
 
   // The list shows another row under the same column nodes: the reference
   // drops its cache, resolves again, and the list goes back to row 2.
-  ASSERT_TRUE(list()->selectRow(0));
+  ASSERT_TRUE(l->selectRow(0));
   EXPECT_GT(QVYRffXNode::checkpathCalls(), rechecks);
   EXPECT_EQ(QVYRffXNode::validateCalls(), resolutions + 1);  // lazily: nothing yet
   bool ok = false;
   EXPECT_EQ(ref.valueInt(&ok), 700);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(list()->currentRow(), 2);
+  EXPECT_EQ(l->currentRow(), 2);
   EXPECT_EQ(QVYRffXNode::validateCalls(), resolutions + 2);
   ref.node();
   EXPECT_EQ(QVYRffXNode::validateCalls(), resolutions + 2);

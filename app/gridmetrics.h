@@ -1,0 +1,67 @@
+// Grid services of the grid view: the process-wide metrics (fonts, margins,
+// line height, reserved cell widths per value type), the columns of a grid
+// and the walks over the squeeze-in tree that give a grid's width, height
+// and the line on which a node path is shown.
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QStringList>
+
+#include "nodes/qvyrff.h"
+
+class QVYRffList;
+class QVYRffNode;
+class QVYRffSqueezeInTree;
+class QVYRffValue;
+class QVYRffXNode;
+
+// One column of a grid.
+class QVYRffGridColumn : public QVYRff {
+ public:
+  int x = 0;
+  int w = 0;
+  // A list column name, or "#i#" (row index) or "#c#" (comment); empty in
+  // the grid of a non-list node.
+  QByteArray entry;
+  // The list column holds sub-nodes: its cells are squeeze toggles.
+  bool bsqueeze = false;
+};
+
+class QVYRffGrid : public QVYRff {
+ public:
+  static constexpr int noExtent = 2147483647;
+
+  static QFont textFont;
+  static QFont valueFont;
+  static QFont boldFont;
+  static int lineHeight;
+  static int hMargin;
+  static int vMargin;
+  static int spacing;
+  // [0] decimal, [1] hexadecimal; index = value type 1..19 (0 unused).
+  static int widths[2][20];
+
+  static void initMetrics();
+  static bool metricsReady() { return ready; }
+  static int valueWidth(QVYRffValue* value);
+  static QList<QVYRffNode*> childNodes(QVYRffNode* node);
+  static QVYRffNode* squeezedNode(QVYRffNode* node, const char* name);
+
+  static void makeColumns(QList<QVYRffGridColumn>& columns, QVYRffNode* node, int spacing,
+                          const QStringList* hidden);
+  static void makeStructColumns(QList<QVYRffGridColumn>& columns, QVYRffNode* node);
+  static void makeListColumns(QList<QVYRffGridColumn>& columns, QVYRffList* list, const QStringList* hidden);
+  static void placeColumns(QList<QVYRffGridColumn>& columns, int x0, int spacing);
+  static int columnsExtent(const QList<QVYRffGridColumn>& columns);
+
+  static int gridWidth(QVYRffNode* node, QVYRffSqueezeInTree* tree, int spacing, int indent,
+                       const QStringList* hidden);
+  static int gridHeight(QVYRffNode* node, QVYRffSqueezeInTree* tree, int pitch);
+  static int lineOfPath(const char* rest, int row, QVYRffXNode& ref, int pathRow, QVYRffSqueezeInTree* tree,
+                        int unit);
+
+ private:
+  static bool ready;
+};

@@ -1,0 +1,80 @@
+// hhea table node and its struct.
+#include "document/hheanode.h"
+
+#include <iterator>
+
+#include "document/recordfields.h"
+#include "nodes/validator.h"
+
+namespace {
+
+using V = QVYRValidator;
+
+// The words at offsets 22 to 30 carry the names under which they were
+// always shown; their values are whatever the font holds there.
+const QVYRffField kHheaFields[] = {
+    QVYRFF_FIELD(HheaTable, version, V::Fixed, true, 1),
+    QVYRFF_FIELD(HheaTable, ascender, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, descender, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, lineGap, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, advanceWidthMax, V::UFWord, false, 2),
+    QVYRFF_FIELD(HheaTable, minLeftSideBearing, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, minRightSideBearing, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, xMaxExtent, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, caretSlopeRise, V::Short, false, 2),
+    QVYRFF_FIELD(HheaTable, caretSlopeRun, V::Short, false, 2),
+    QVYRFF_FIELD(HheaTable, maxInterCharExpansion, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, maxInterCharCompression, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, spaceCharMax, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, spaceCharMin, V::FWord, false, 2),
+    QVYRFF_FIELD(HheaTable, slopRatio, V::UShort, false, 2),
+    QVYRFF_FIELD(HheaTable, metricDataFormat, V::Short, false, 2),
+    QVYRFF_FIELD(HheaTable, numberLongMetrics, V::UShort, false, 1),
+};
+
+}  // namespace
+
+QVYRffHheaNode::QVYRffHheaNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "hhea", access) {
+  tableTag = SFNT_TAG('h', 'h', 'e', 'a');
+}
+
+QVYRffHheaNode::~QVYRffHheaNode() { deleteChildren(); }
+
+SfntStatus QVYRffHheaNode::parseExtern(const uint8_t* data, uint32_t size) {
+  freeIntern();
+  const SfntStatus status = SfntExtIntHhea(data, &record, size);
+  if (status != SFNT_OK) record = nullptr;
+  return status;
+}
+
+SfntStatus QVYRffHheaNode::buildExtern(uint8_t** data, uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  return record ? SfntIntExtHhea(record, data, size) : SFNT_OK;
+}
+
+void QVYRffHheaNode::freeIntern() { SfntFreeHhea(&record); }
+
+void QVYRffHheaNode::updateChildren() {
+  loadIntern();
+  markChildrenStale();
+  if (record) attachRecordChild<QVYRffHheaStruct>(this, "Struct", record);
+  deleteStaleChildren();
+}
+
+QVYRffHheaStruct::QVYRffHheaStruct(void* record, QVYRffNode* parent, int access)
+    : QVYRffOTFTabStruct(record, parent, "Struct", access) {
+  setIntern(record);
+}
+
+QVYRffHheaStruct::~QVYRffHheaStruct() = default;
+
+void QVYRffHheaStruct::updateChildren() {
+  markChildrenStale();
+  if (internRecord) loadFields(this, internRecord, kHheaFields, std::size(kHheaFields));
+  deleteStaleChildren();
+}
+
+void QVYRffHheaStruct::commit() {
+  if (internRecord) commitFields(this, internRecord, kHheaFields, std::size(kHheaFields));
+}

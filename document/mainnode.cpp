@@ -1,0 +1,350 @@
+// The font node: table nodes by tag, table paste and removal on the font
+// record, the directory fix-up and listing; and the free functions that find
+// the font of a node.
+#include "document/mainnode.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/dirnodes.h"
+#include "document/otf.h"
+#include "document/tabfactory.h"
+#include "document/tabnode.h"
+#include "fontlib/basics.h"
+#include "listing/ttdump.h"
+#include "nodes/application.h"
+#include "nodes/clipboard.h"
+#include "nodes/filekind.h"
+#include "nodes/value.h"
+
+QVYRffOTFMainNode::QVYRffOTFMainNode(SfntFont* font, QVYRffNode* parent, const char* name, int access)
+    : QVYRffNode(parent, name, access) {
+  setSfntFont(font);
+}
+
+QVYRffOTFMainNode::~QVYRffOTFMainNode() = default;
+
+void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
+  fontRecord = font;
+  invalidateChildren();
+  resetOutlineFormat();
+}
+
+SfntStatus QVYRffOTFMainNode::addTable(const TDEntry& entry) {
+  if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
+  return SfntAddTable(fontRecord, &entry);
+}
+
+SfntStatus QVYRffOTFMainNode::findTable(uint32_t tag, TDEntry** entry) {
+  if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
+  TDEntry* found = nullptr;
+  if (!SfntFindTable(fontRecord, tag, &found)) return kTableNotFound;
+  if (entry) *entry = found;
+  return SFNT_OK;
+}
+
+void QVYRffOTFMainNode::removeTable(uint32_t tag) {
+  if (fontRecord && fontRecord->header) SfntRemoveTable(fontRecord, tag);
+}
+
+void QVYRffOTFMainNode::refreshDirectory() {
+  if (!fontRecord || !fontRecord->header || !fontRecord->header->entries) return;
+  TDHeader* h = fontRecord->header;
+  uint64_t offset = 12 + 16ull * h->numTables;
+  for (uint32_t i = 0; i < h->numTables; ++i) {
+    TDEntry& e = h->entries[i];
+    e.checkSum = SfntCalcTableChecksum(e.data, e.length);
+    e.offset = uint32_t(offset);
+    offset += SfntRound4(e.length);
+  }
+}
+
+uint32_t QVYRffOTFMainNode::outlineFormat() {
+  if (!outlineFlags) updateOutlineFormat();
+  return outlineFlags;
+}
+
+void QVYRffOTFMainNode::updateOutlineFormat() {
+  // Without a glyph repository only a 'glyf' table tells the outline kind.
+  ensureLoaded();
+  outlineFlags = child("glyf") ? TrueTypeOutlines : NoOutlines;
+}
+
+int QVYRffOTFMainNode::numGlyphs() {
+  if (auto* v = qobject_cast<QVYRffValue*>(findNode("maxp/Struct/numGlyphs"))) return v->intValue();
+  // Without a parsed maxp the stored bytes tell.
+  TDEntry* maxp = nullptr;
+  if (findTable(SFNT_TAG('m', 'a', 'x', 'p'), &maxp) == SFNT_OK && maxp->length >= 6)
+    return SfntGetUShort(maxp->data + 4);
+  return 0;
+}
+
+uint32_t QVYRffOTFMainNode::fontIndex() const {
+  unsigned n = 0;
+  if (std::sscanf(name(), "OTF%u", &n) == 1 && n > 0) return n - 1;
+  return 0;
+}
+
+QVYRffOTF* QVYRffOTFMainNode::document() const { return qobject_cast<QVYRffOTF*>(rootNode()); }
+
+void QVYRffOTFMainNode::updateChildren() {
+  markChildrenStale();
+  if (fontRecord && fontRecord->header) {
+    TDHeader* h = fontRecord->header;
+    if (auto* header = child<QVYRffOTFDirHeader>("TDHeader")) {
+      header->setHeader(h);
+      header->invalidateChildren();
+      keepChild(header);
+    } else {
+      delete child("TDHeader");
+      new QVYRffOTFDirHeader(h, this, 0);
+    }
+    if (auto* list = child<QVYRffOTFTDList>("TDEntry")) {
+      list->setFont(fontRecord);
+      keepChild(list);
+    } else {
+      delete child("TDEntry");
+      new QVYRffOTFTDList(fontRecord, this, 0);
+    }
+    for (uint32_t i = 0; h->entries && i < h->numTables; ++i) createTableNode(h->entries[i]);
+  }
+  deleteStaleChildren();
+}
+
+void QVYRffOTFMainNode::createTableNode(const TDEntry& entry) {
+  const QByteArray name = tableNodeName(entry.tag);
+  if (auto* kept = child<QVYRffOTFTabNode>(name.constData())) {
+    keepChild(kept);
+    return;
+  }
+  delete child(name.constData());
+  createTableNodeOf(entry.tag, this);
+}
+
+void QVYRffOTFMainNode::refetchTables() {
+  if (!isLoaded()) return;
+  if (auto* list = child<QVYRffOTFTDList>("TDEntry")) list->setFont(fontRecord);
+  if (auto* header = child<QVYRffOTFDirHeader>("TDHeader")) header->invalidateChildren();
+  for (QVYRffNode* c : children(IfLoaded))
+    if (auto* table = qobject_cast<QVYRffOTFTabNode*>(c); table && !table->isChanged()) table->discardIntern();
+}
+
+bool QVYRffOTFMainNode::canPaste(QVYRClipboard* clip, const QVYRffSelection&) {
+  if (!clip || clip->isEmpty() || isReadOnly()) return false;
+  const QByteArray parent = QVYRff::parentPath(clip->lastName(), true);
+  return normalizeFontPath(parent.constData()) == normalizeFontPath(path().constData());
+}
+
+void QVYRffOTFMainNode::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection&) {
+  if (!clip || clip->isEmpty()) return;
+  const QByteArray entryName(clip->lastName());
+  const char* last = QVYRff::lastPathComponent(entryName.constData());
+  auto* existing = qobject_cast<QVYRffOTFTabNode*>(findNode((path() + "/" + last).constData()));
+  uint8_t* bytes = nullptr;
+  int size = 0;
+  clip->lastData(&bytes, &size);
+  const uint32_t tag = tagOfTablePath(entryName.constData());
+  if (!tag || size <= 0 || !bytes) return;
+  auto* copy = static_cast<uint8_t*>(std::calloc(SfntRound4(uint32_t(size)), 1));
+  if (!copy) {
+    QVYRApplication::message(
+        tr("[ERROR] Not enough memory to paste clipboard data \"%1\".").arg(QString::fromUtf8(entryName)), true);
+    return;
+  }
+  std::memcpy(copy, bytes, size_t(size));
+  // The old table stays in the directory until the new one is in.
+  TDEntry* present = nullptr;
+  const bool had = findTable(tag, &present) == SFNT_OK;
+  const TDEntry old = had ? *present : TDEntry{nullptr, 0, 0, 0, 0};
+  if (had) SfntUnlinkTable(fontRecord, tag);
+  const SfntStatus status = addTable(TDEntry{copy, tag, 0, 0, uint32_t(size)});
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(status), true);
+    std::free(copy);
+    if (had && addTable(old) != SFNT_OK) std::free(old.data);
+    return;
+  }
+  std::free(old.data);
+  if (existing) existing->discardIntern();
+}
+
+void QVYRffOTFMainNode::removeChild(const char* childPath, int mode, bool notify) {
+  const char* last = QVYRff::lastPathComponent(childPath);
+  auto* table = last ? child<QVYRffOTFTabNode>(last) : nullptr;
+  if (!table) {
+    QVYRffNode::removeChild(childPath, mode, notify);
+    return;
+  }
+  removeTable(table->tag());
+  fixup(mode);
+  if (notify && mode > 0) notifyFormatChange(path().constData());
+}
+
+void QVYRffOTFMainNode::fixup(int mode) {
+  if (mode > 0) refreshDirectory();
+  QVYRffNode::fixup(mode);
+}
+
+void QVYRffOTFMainNode::notifyFormatChange(const char* changedPath) {
+  if (changedPath && path() == changedPath) {
+    invalidateChildren();
+    glyphNamesValid = false;
+    unicodeMapValid = false;
+  }
+  if (changedPath && std::strstr(changedPath, "cmap/List")) unicodeMapValid = false;
+  QVYRffNode::notifyFormatChange(changedPath);
+}
+
+bool QVYRffOTFMainNode::dumpText(const char* fileName) {
+  int status = SFNT_ERR_BAD_DATA;
+  if (fontRecord) {
+    status = ttdump(fontRecord, fileName);
+    if (!status) status = ttdumpTableDirectory(fontRecord, fileName);
+  }
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] Node \"%1\" : ttdump(...,\"%2\") failed with error code %3.")
+                                 .arg(QString::fromUtf8(path()), QString::fromLocal8Bit(fileName))
+                                 .arg(status),
+                             true);
+    return false;
+  }
+  return true;
+}
+
+bool QVYRffOTFMainNode::importData(const char* p, const char* format) {
+  if (format && std::strcmp(format, "cha") == 0 && parentNode()) return parentNode()->importData(p, format);
+  return false;
+}
+
+bool QVYRffOTFMainNode::exportData(const char*, const char*) {
+  // The character layout and glyph-name list exports come with the glyph
+  // services of the font.
+  return false;
+}
+
+// ---- free functions ------------------------------------------------------------
+
+bool isOTFFile(QVYRffNode* node) {
+  if (!node) return false;
+  const int kind = node->fileType();
+  return kind == FileKind::Sfnt || kind == FileKind::Collection;
+}
+
+QVYRffOTF* otfFileRoot(QVYRffNode* node) {
+  return isOTFFile(node) ? qobject_cast<QVYRffOTF*>(node->rootNode()) : nullptr;
+}
+
+QVYRffOTFMainNode* otfMainNode(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTF* root = otfFileRoot(node);
+  if (!root) return nullptr;
+  for (QVYRffNode* n = node; n; n = n->parentNode())
+    if (auto* font = qobject_cast<QVYRffOTFMainNode*>(n)) return font;
+  return root->fontNode(fontIndex);
+}
+
+QVYRffXNode otfMainNodeRef(const QVYRffXNode& ref, uint32_t fontIndex) {
+  return QVYRffXNode(otfMainNode(qobject_cast<QVYRffNode*>(ref.owner()), fontIndex));
+}
+
+QVYRffNode* otfFindNode(const char* p, QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font ? font->findNode(p) : nullptr;
+}
+
+QByteArray otfMainNodePath(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font ? font->path() : QByteArray("");
+}
+
+QByteArray otfChildPath(const char* name, QVYRffNode* node, uint32_t fontIndex) {
+  return otfMainNodePath(node, fontIndex) + "/" + name;
+}
+
+SfntFont* otfSfntFont(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font ? font->sfntFont() : nullptr;
+}
+
+int otfNumGlyphs(QVYRffNode* node, bool* ok, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  if (ok) *ok = font != nullptr;
+  return font ? font->numGlyphs() : 0;
+}
+
+uint32_t otfFontIndex(QVYRffNode* node) {
+  QVYRffOTFMainNode* font = otfMainNode(node, 0);
+  return font ? font->fontIndex() : 0;
+}
+
+bool otfIsTrueType(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font && (font->outlineFormat() & QVYRffOTFMainNode::TrueTypeOutlines);
+}
+
+bool otfIsCFF(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font && (font->outlineFormat() & QVYRffOTFMainNode::CffOutlines);
+}
+
+bool otfIsCID(QVYRffNode* node, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node, fontIndex);
+  return font && (font->outlineFormat() & QVYRffOTFMainNode::CidKeyed);
+}
+
+uint32_t tagOfTablePath(const char* p) {
+  static const QRegularExpression tablePath(QStringLiteral("^(/*OTF/|/*TTC/OTF[0-9]+/)([^/]{4,4}|OS2)$"));
+  const QRegularExpressionMatch m = tablePath.match(QString::fromLatin1(p ? p : ""));
+  if (!m.hasMatch()) return 0;
+  const QByteArray name = m.captured(2).toLatin1();
+  if (name == "OS2") return SFNT_TAG('O', 'S', '/', '2');
+  return SfntStringToTag(name.constData());
+}
+
+void buildListingGlyphNames(QVYRffOTFMainNode*) {
+  if (!listingGlyphNames) {
+    listingGlyphNames = static_cast<char(*)[32]>(std::calloc(65536, 32));
+    if (!listingGlyphNames) return;
+  }
+  // Glyph indices are listed by number until the font's glyph names are at hand.
+  for (int i = 0; i < 65536; ++i) std::snprintf(listingGlyphNames[i], 32, "GID%d", i);
+}
+
+void freeListingGlyphNames() {
+  std::free(listingGlyphNames);
+  listingGlyphNames = nullptr;
+}
+
+QImage* glyphBitmapToImage(int width, int height, const uint8_t* bits, int bitDepth, int bitsPerPixel,
+                           int bitsPerRow, int rowDirection, double scaleX, double scaleY) {
+  if (!bits || width <= 0 || height <= 0 || bitDepth < 1 || bitDepth > 8 || bitsPerPixel < bitDepth) return nullptr;
+  auto* image = new QImage(width, height, QImage::Format_Indexed8);
+  QList<QRgb> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = qRgb(255 - i, 255 - i, 255 - i);
+  image->setColorTable(palette);
+  const unsigned maxValue = (1u << bitDepth) - 1;
+  int source = rowDirection >= 0 ? 0 : height - 1;
+  const int step = rowDirection >= 0 ? 1 : -1;
+  for (int y = 0; y < height; ++y, source += step) {
+    uchar* line = image->scanLine(y);
+    for (int k = 0; k < width; ++k) {
+      const int64_t lastBit = int64_t(bitsPerRow) * source + int64_t(bitsPerPixel) * (k + 1) - 1;
+      unsigned value = 0;
+      for (int b = 0; b < bitDepth; ++b) {
+        const int64_t bit = lastBit - (bitDepth - 1) + b;
+        const unsigned on = (bits[bit >> 3] >> (7 - (bit & 7))) & 1u;
+        value = (value << 1) | on;
+      }
+      line[k] = uchar(value * 255 / maxValue);
+    }
+  }
+  if (scaleX == 1.0 && scaleY == 1.0) return image;
+  const int w = int(std::round(width * scaleX));
+  const int h = int(std::round(height * scaleY));
+  auto* scaled = new QImage(image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  delete image;
+  return scaled;
+}

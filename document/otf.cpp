@@ -1,0 +1,284 @@
+// The font document: load road, child node, save road and rename.
+#include "document/otf.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "document/mainnode.h"
+#include "document/tabnode.h"
+#include "document/ttcnodes.h"
+#include "fontlib/basics.h"
+#include "nodes/application.h"
+#include "nodes/autohintparams.h"
+#include "nodes/filekind.h"
+#include "nodes/value.h"
+
+namespace {
+
+constexpr uint32_t kHead = SFNT_TAG('h', 'e', 'a', 'd');
+constexpr uint32_t kHhea = SFNT_TAG('h', 'h', 'e', 'a');
+constexpr uint32_t kMaxp = SFNT_TAG('m', 'a', 'x', 'p');
+
+QVYRffValue* valueBelow(QVYRffNode* node, const char* relativePath) {
+  return node ? qobject_cast<QVYRffValue*>(node->findNode(relativePath)) : nullptr;
+}
+
+TDEntry* storedTable(SfntFont* font, uint32_t tag, uint32_t minLength) {
+  TDEntry* e = nullptr;
+  if (!font || !font->header || !SfntFindTable(font, tag, &e)) return nullptr;
+  return e->data && e->length >= minLength ? e : nullptr;
+}
+
+}  // namespace
+
+QVYRffOTF::QVYRffOTF(const QString& path, int access) : QVYRffFile(path, access) {
+  load();
+  // The child node is made at once (its tables are not read), so that a
+  // save through the file's commit always reaches the save road.
+  ensureLoaded();
+}
+
+QVYRffOTF::~QVYRffOTF() { clear(); }
+
+int QVYRffOTF::ttcFontCount() const { return ttc && ttc->header ? int(ttc->header->numFonts) : -1; }
+
+QVYRffOTFMainNode* QVYRffOTF::fontNode(uint32_t fontIndex) {
+  if (ttcFontCount() < 0) return qobject_cast<QVYRffOTFMainNode*>(findNode("/OTF"));
+  const QByteArray p = "/TTC/OTF" + QByteArray::number(qulonglong(fontIndex) + 1);
+  return qobject_cast<QVYRffOTFMainNode*>(findNode(p.constData()));
+}
+
+// ---- load road ----------------------------------------------------------------
+
+SfntStatus QVYRffOTF::load() {
+  freeFontData();
+  const int kind = QVYRff::fileType(filePath());
+  SfntStatus status = SFNT_ERR_BAD_DATA;
+  if (kind == FileKind::Sfnt)
+    status = readSfnt();
+  else if (kind == FileKind::Collection)
+    status = readTTC();
+  setFileType(kind);
+  loadSaveStamp = std::time(nullptr);
+  return status;
+}
+
+SfntStatus QVYRffOTF::readSfnt() {
+  const SfntStatus status = SfntRead(&single, localPath());
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] SfntRead() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(tr("[ERROR] Failed to read sfnt font file \"%1\".").arg(filePath()), true);
+  }
+  invalidateChildren();
+  resetChangedFlag();
+  return status;
+}
+
+SfntStatus QVYRffOTF::readTTC() {
+  SfntStatus status = TTCRead(&ttc, localPath());
+  if (!status) status = TTCUnShare(ttc);
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(tr("[ERROR] Failed to read TTC font file \"%1\".").arg(filePath()), true);
+  }
+  invalidateChildren();
+  resetChangedFlag();
+  return status;
+}
+
+void QVYRffOTF::freeFontData() {
+  if (single) SfntFree(&single);
+  if (ttc) {
+    TTCFreeTables(ttc);
+    TTCFree(&ttc);
+  }
+  single = nullptr;
+  ttc = nullptr;
+}
+
+void QVYRffOTF::updateChildren() {
+  markChildrenStale();
+  if (single) {
+    if (auto* font = child<QVYRffOTFMainNode>("OTF")) {
+      font->setSfntFont(single);
+      keepChild(font);
+    } else {
+      delete child("OTF");
+      new QVYRffOTFMainNode(single, this, "OTF", 0);
+    }
+  } else if (ttc) {
+    if (auto* node = child<QVYRffTTCMainNode>("TTC")) {
+      node->setCollection(ttc);
+      keepChild(node);
+    } else {
+      delete child("TTC");
+      new QVYRffTTCMainNode(ttc, this, 0);
+    }
+  }
+  deleteStaleChildren();
+}
+
+void QVYRffOTF::deleteChildren() {
+  QVYRffNode::deleteChildren();
+  freeFontData();
+}
+
+// ---- save road --------------------------------------------------------------------
+
+qint64 QVYRffOTF::currentLongDateTime() {
+  // LONGDATETIME counts seconds from 1904; all 64 bits are kept.
+  return QDateTime::currentDateTime().toSecsSinceEpoch() + 2082844800LL;
+}
+
+void QVYRffOTF::stampModified() {
+  const qint64 now = currentLongDateTime();
+  const int n = ttcFontCount() < 0 ? 1 : ttcFontCount();
+  for (int i = 0; i < n; ++i) {
+    QVYRffOTFMainNode* font = fontNode(uint32_t(i));
+    if (!font || font->isModifiedByUser()) continue;
+    if (QVYRffValue* modified = valueBelow(font, "head/Struct/modified")) {
+      modified->setLongValue(now);
+      font->setModifiedByUser(false);
+    } else if (TDEntry* head = storedTable(font->sfntFont(), kHead, SFNT_HEAD_MIN_LENGTH)) {
+      // Without a parsed head the stamp goes into the stored bytes.
+      SfntPutULong(uint32_t(quint64(now) >> 32), head->data + 28);
+      SfntPutULong(uint32_t(quint64(now)), head->data + 32);
+    }
+  }
+}
+
+void QVYRffOTF::noteTableCommitFailure(QVYRffOTFTabNode*) {
+  if (committing) ++commitFailures;
+}
+
+void QVYRffOTF::commit() {
+  setStatus(1);
+  // The autohinting option is read from the settings at every save; the
+  // maxp statistics it asks for need a font's glyph repository.
+  clearOptions();
+  QVYRAutohintingParameters params(1000.0);
+  params.sync(QStringLiteral("/tool/gedt/func"), false);
+  if (params.flags() & 0x10) addOption("grxautohint");
+
+  stampModified();
+  committing = true;
+  commitFailures = 0;
+  QVYRffNode::commit();
+  committing = false;
+  if (commitFailures) {
+    QVYRApplication::message(tr("[ERROR] %1 table(s) could not be converted; file \"%2\" was not written.")
+                                 .arg(commitFailures)
+                                 .arg(filePath()),
+                             true);
+    setStatus(2);
+    return;
+  }
+  if (write()) {
+    setStatus(2);
+    return;
+  }
+  resetChangedFlag();
+}
+
+SfntStatus QVYRffOTF::write() {
+  SfntStatus status = SFNT_OK;
+  if (single) status = writeSfnt();
+  if (ttc) status = writeTTC();
+  loadSaveStamp = std::time(nullptr);
+  return status;
+}
+
+void QVYRffOTF::fillFontInfo(SfntFont* font, QVYRffOTFMainNode* node) {
+  if (!font || !font->info) return;
+  SfntFontInfo* info = font->info;
+  if (QVYRffValue* v = valueBelow(node, "head/Struct/modified"))
+    info->modified = quint64(v->longValue());
+  else if (TDEntry* head = storedTable(font, kHead, SFNT_HEAD_MIN_LENGTH))
+    info->modified = (uint64_t(SfntGetULong(head->data + 28)) << 32) | SfntGetULong(head->data + 32);
+  if (QVYRffValue* v = valueBelow(node, "hhea/Struct/numberLongMetrics"))
+    info->numberLongMetrics = uint16_t(v->intValue());
+  else if (TDEntry* hhea = storedTable(font, kHhea, SFNT_HHEA_MIN_LENGTH))
+    info->numberLongMetrics = SfntGetUShort(hhea->data + 34);
+  if (QVYRffValue* v = valueBelow(node, "maxp/Struct/numGlyphs"))
+    info->numGlyphs = uint16_t(v->intValue());
+  else if (TDEntry* maxp = storedTable(font, kMaxp, SFNT_MAXP_MIN_LENGTH))
+    info->numGlyphs = SfntGetUShort(maxp->data + 4);
+}
+
+SfntStatus QVYRffOTF::writeSfnt() {
+  if (!single || !single->path) return SFNT_ERR_BAD_DATA;
+  fillFontInfo(single, fontNode(0));
+  const SfntStatus status = SfntWrite(single, single->path);
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] SfntWrite() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(
+        tr("[ERROR] Failed to write OpenType font file \"%1\".").arg(QFile::decodeName(single->path)), true);
+  }
+  return status;
+}
+
+SfntStatus QVYRffOTF::writeTTC() {
+  if (!ttc || !ttc->path || !ttc->header) return SFNT_ERR_BAD_DATA;
+  const int n = ttcFontCount();
+  for (int i = 0; i < n; ++i)
+    if (QVYRffOTFMainNode* node = fontNode(uint32_t(i))) fillFontInfo(ttc->header->fonts[i], node);
+  SfntStatus status = TTCShare(ttc);
+  if (!status) status = TTCWrite(ttc, ttc->path);
+  // Sharing freed the duplicate buffers: every font gets its own bytes again
+  // before any node can replace one of them.
+  unshareAfterWrite();
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(
+        tr("[ERROR] Failed to write TrueType font collection file \"%1\".").arg(QFile::decodeName(ttc->path)), true);
+  }
+  return status;
+}
+
+void QVYRffOTF::unshareAfterWrite() {
+  const SfntStatus status = TTCUnShare(ttc);
+  if (status)
+    QVYRApplication::message(tr("[ERROR] TTCUnShare() failed with error code %1.").arg(status), true);
+  const int n = ttcFontCount();
+  for (int i = 0; i < n; ++i) {
+    auto* node = child<QVYRffTTCMainNode>("TTC");
+    const QByteArray name = "OTF" + QByteArray::number(i + 1);
+    if (auto* font = node ? node->child<QVYRffOTFMainNode>(name.constData()) : nullptr) font->refetchTables();
+  }
+}
+
+// ---- rename, import, export, dump ----------------------------------------------------
+
+void QVYRffOTF::setFileName(const QString& path) {
+  QVYRffFile::setFileName(path);
+  char** recordPath = single ? &single->path : ttc ? &ttc->path : nullptr;
+  if (!recordPath) return;
+  std::free(*recordPath);
+  *recordPath = nullptr;
+  if (filePath().isEmpty()) return;
+  *recordPath = strdup(localPath());
+  if (!*recordPath) {
+    QVYRApplication::message(tr("[ERROR] Not enough memory for new file name."), true);
+    QVYRffFile::setFileName(QString());
+  }
+}
+
+bool QVYRffOTF::dumpText(const char* fileName) {
+  if (QVYRffNode* font = child("OTF")) return font->dumpText(fileName);
+  return false;
+}
+
+bool QVYRffOTF::importData(const char* path, const char* format) {
+  // Character layout files come with the glyph services of the document.
+  if (format && std::strcmp(format, "cha") == 0) return false;
+  QVYRffOTFMainNode* font = fontNode(0);
+  return font ? font->importData(path, format) : false;
+}
+
+bool QVYRffOTF::exportData(const char* path, const char* format) {
+  QVYRffOTFMainNode* font = fontNode(0);
+  return font ? font->exportData(path, format) : false;
+}

@@ -1,0 +1,104 @@
+// Value children of record fields, and value lookups by path.
+#include "document/recordfields.h"
+
+#include <cstring>
+
+#include "document/tabnode.h"
+#include "nodes/nodeutil.h"
+#include "nodes/validator.h"
+#include "nodes/value.h"
+
+namespace {
+
+bool isSigned8(int type) { return type == QVYRValidator::Char || type == QVYRValidator::Char1; }
+
+bool isSigned16(int type) {
+  return type == QVYRValidator::Short || type == QVYRValidator::FWord || type == QVYRValidator::F2Dot14 ||
+         type == QVYRValidator::Char2;
+}
+
+// The field as the 32-bit integer its value node holds.
+int fieldInt(const uint8_t* at, const QVYRffField& f) {
+  switch (f.width) {
+    case 1:
+      return isSigned8(f.type) ? int(int8_t(*at)) : int(*at);
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, at, 2);
+      return isSigned16(f.type) ? int(int16_t(v)) : int(v);
+    }
+    default: {
+      int32_t v;
+      std::memcpy(&v, at, 4);
+      return v;
+    }
+  }
+}
+
+}  // namespace
+
+void loadField(QVYRffNode* node, const void* record, const QVYRffField& f) {
+  const auto* at = static_cast<const uint8_t*>(record) + f.offset;
+  if (f.type == QVYRValidator::FixedString) {
+    setChildBytes(node, f.name, f.width, reinterpret_cast<const char*>(at), f.access);
+  } else if (f.type == QVYRValidator::LongDateTime && f.width == 8) {
+    uint64_t v;
+    std::memcpy(&v, at, 8);
+    setChildDate(node, f.name, qint64(v), f.hex, f.access);
+  } else {
+    setChildInteger(node, f.name, f.type, fieldInt(at, f), f.hex, f.access);
+  }
+}
+
+void commitField(QVYRffNode* node, void* record, const QVYRffField& f) {
+  auto* value = node->child<QVYRffValue>(f.name);
+  if (!value) return;
+  auto* at = static_cast<uint8_t*>(record) + f.offset;
+  if (f.type == QVYRValidator::LongDateTime && f.width == 8) {
+    const uint64_t v = uint64_t(value->longValue());
+    std::memcpy(at, &v, 8);
+  } else {
+    QVYRff::moveValue(at, value, f.width);
+  }
+}
+
+void loadFields(QVYRffNode* node, const void* record, const QVYRffField* fields, size_t count) {
+  for (size_t i = 0; i < count; ++i) loadField(node, record, fields[i]);
+}
+
+void commitFields(QVYRffNode* node, void* record, const QVYRffField* fields, size_t count) {
+  for (size_t i = 0; i < count; ++i) commitField(node, record, fields[i]);
+}
+
+QVYRffValue* setChildBytes(QVYRffNode* parent, const char* name, int length, const char* data, int access) {
+  auto* v = parent->child<QVYRffValue>(name);
+  if (v && v->type() == QVYRValidator::FixedString && v->length() == uint(length)) {
+    parent->keepChild(v);
+    v->assignBytes(data, length);
+    return v;
+  }
+  delete v;
+  return new QVYRffValue(parent, uint(length), data, name, access);
+}
+
+QVYRffValue* valueAtPath(QVYRffNode* from, const char* path) {
+  return from ? qobject_cast<QVYRffValue*>(from->findNode(path, 3)) : nullptr;
+}
+
+int valueIntAtPath(QVYRffNode* from, const char* path, bool* ok) {
+  QVYRffValue* v = valueAtPath(from, path);
+  if (ok) *ok = v != nullptr;
+  return v ? v->intValue() : 0;
+}
+
+bool setValueIntAtPath(QVYRffNode* from, const char* path, int value, bool notify) {
+  QVYRffValue* v = valueAtPath(from, path);
+  if (!v) return false;
+  if (notify) {
+    v->setIntValue(value);
+  } else {
+    v->assignInt(value);
+    v->setChanged(true);
+  }
+  return true;
+}

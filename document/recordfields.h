@@ -1,0 +1,58 @@
+// The fields of a table record described once, as a table of name, value
+// type, display, access and place in the record: struct nodes make their
+// value children from it and move edited values back through it. Also the
+// lookups of values by path that the metric tables use to keep their counts
+// in other tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "nodes/node.h"
+
+class QVYRffValue;
+
+struct QVYRffField {
+  const char* name;
+  int type;       // QVYRValidator type code
+  bool hex;       // shown in hexadecimal
+  int access;     // 1 read only, 2 editable
+  size_t offset;  // of the field in the record
+  int width;      // bytes in the record: 1, 2, 4; 8 for dates; the length of a fixed string
+};
+
+#define QVYRFF_FIELD(Record, member, type, hex, access) \
+  QVYRffField { #member, type, hex, access, offsetof(Record, member), int(sizeof(Record::member)) }
+
+// Inside an update of node's children: one value child per field, in the
+// order given, assigned from the record without notification.
+void loadFields(QVYRffNode* node, const void* record, const QVYRffField* fields, size_t count);
+// Moves every value child back into its field; a missing child is skipped.
+void commitFields(QVYRffNode* node, void* record, const QVYRffField* fields, size_t count);
+// Both for one field.
+void loadField(QVYRffNode* node, const void* record, const QVYRffField& field);
+void commitField(QVYRffNode* node, void* record, const QVYRffField& field);
+
+// A fixed-length string child of length bytes (type 2), made or refreshed
+// inside an update like setChildInteger.
+QVYRffValue* setChildBytes(QVYRffNode* parent, const char* name, int length, const char* data, int access);
+
+// Keeps the child name of class S bound to record, or makes it, inside an
+// update of parent's children.
+template <class S, class R>
+S* attachRecordChild(QVYRffNode* parent, const char* name, R* record) {
+  if (S* kept = parent->child<S>(name)) {
+    kept->setIntern(record);
+    parent->keepChild(kept);
+    return kept;
+  }
+  return new S(record, parent, 0);
+}
+
+// The value node at a path below from (loading on the way), or null.
+QVYRffValue* valueAtPath(QVYRffNode* from, const char* path);
+// Its integer, 0 (and ok false) when there is none.
+int valueIntAtPath(QVYRffNode* from, const char* path, bool* ok = nullptr);
+// Sets it; with notify as an edit (announced when its text changed), else
+// silently. False when the path names no value.
+bool setValueIntAtPath(QVYRffNode* from, const char* path, int value, bool notify);
