@@ -53,7 +53,7 @@ class Table : public QVYRffNode {
 };
 
 double dumpSeconds(int rows, qsizetype* bytes) {
-  std::vector<Metric> data(size_t(rows));
+  std::vector<Metric> data(static_cast<size_t>(rows));
   for (int i = 0; i < rows; ++i) data[size_t(i)] = Metric{uint16_t(500 + i % 700), int16_t(i % 90 - 45)};
   QVYRffFile file(QString(), 3);
   auto* table = new Table(&file, &data);

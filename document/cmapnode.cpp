@@ -12,6 +12,7 @@
 #include <new>
 
 #include "document/childkeep.h"
+#include "fontlib/basics.h"
 #include "nodes/clipboard.h"
 #include "nodes/validator.h"
 #include "nodes/value.h"
@@ -60,7 +61,7 @@ int intOf(QVYRffNode* list, const char* name) {
 // ---- table node ------------------------------------------------------------------
 
 QVYRffCmapNode::QVYRffCmapNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "cmap", access) {
-  tableTag = SfntStringToTag("cmap");
+  tableTag = SFNT_TAG('c', 'm', 'a', 'p');
   addCapabilities(Removable);
 }
 
@@ -499,9 +500,10 @@ uint16_t QVYRffCmapCodeList::defaultGlyph(uint32_t code) const {
   if (base < 0) return 0;
   const CmapMappingList& list = t->subtables[base].mappings;
   if (list.items && list.count > 0) {
+    const CmapMapping* begin = list.items;
     const CmapMapping* end = list.items + list.count;
     const CmapMapping* at =
-        std::lower_bound(list.items, end, code, [](const CmapMapping& m, uint32_t c) { return m.code < c; });
+        std::lower_bound(begin, end, code, [](const CmapMapping& m, uint32_t c) { return m.code < c; });
     if (at != end && at->code == code) return at->gid;
   }
   return SfntCmapCodeToGid(t, base, code);
