@@ -22,6 +22,7 @@
 #include "app/gridwindow.h"
 #include "app/squeezetree.h"
 #include "nodes/application.h"
+#include "nodes/file.h"
 #include "nodes/list.h"
 #include "nodes/node.h"
 #include "nodes/value.h"
@@ -94,6 +95,9 @@ QVYRffWidget::QVYRffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
 }
 
 QVYRffWidget::~QVYRffWidget() {
+  // Cells go first: a cell that loses the focus on its way out still asks
+  // for the shared selection.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
   delete sel;
   delete hiddenColumns;
 }
@@ -125,8 +129,8 @@ void QVYRffWidget::bindNode(QVYRffNode* node, int firstRow, QVYRffSqueezeInTree*
   if (nodeRef.owner()) disconnect(nodeRef.owner(), nullptr, this, nullptr);
   const QVYRffXNode old(nodeRef);
   nodeRef = node;
-  if (QObject* owner = nodeRef.owner())
-    connect(owner, SIGNAL(formatChanged(const char*)), this, SLOT(watchFormat(const char*)));
+  if (auto* file = qobject_cast<QVYRffFile*>(nodeRef.owner()))
+    connect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, &QVYRffWidget::watchFormat);
   if (!nodeRef.isValid()) {
     tree = nullptr;
   } else {

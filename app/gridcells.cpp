@@ -9,6 +9,7 @@
 
 #include "app/ffwidget.h"
 #include "app/gridmetrics.h"
+#include "nodes/file.h"
 #include "nodes/node.h"
 #include "nodes/value.h"
 #include "nodes/xnode.h"
@@ -64,8 +65,9 @@ void QVYRffLabel::connectWatch() {
   watched = owner;
   if (!owner) return;
   disconnect(owner, nullptr, this, nullptr);
-  if (labelKind == Description || labelKind == Information)
-    connect(owner, SIGNAL(formatChanged(const char*)), this, SLOT(watchFormat(const char*)));
+  auto* file = qobject_cast<QVYRffFile*>(owner);
+  if (file && (labelKind == Description || labelKind == Information))
+    connect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, &QVYRffLabel::watchFormat);
 }
 
 void QVYRffLabel::setStructHeader(int column) {
@@ -244,7 +246,10 @@ void QVYRffLineEdit::setNode(QObject* object) {
   auto* node = qobject_cast<QVYRffNode*>(object);
   if (node) {
     updateFont(node);
-    mediator.attachNode(QVYRffXNode(node));
+    // The same binding as attaching a reference made from the node, without
+    // a temporary reference: cells are rebound on every scroll step.
+    mediator.reference().setOwnerPath(node->rootNode(), node->pathWithoutIndex());
+    mediator.updateWidget();
   } else {
     mediator.attachNode(QVYRffXNode::nullReference());
   }

@@ -6,6 +6,7 @@
 
 #include "app/ffwidget.h"
 #include "nodes/application.h"
+#include "nodes/file.h"
 #include "nodes/selection.h"
 
 QVYRffMainWindow::QVYRffMainWindow(QWidget* parent, Qt::WindowFlags f) : QMainWindow(parent, f) {
@@ -27,8 +28,8 @@ void QVYRffMainWindow::disconnectOwner() {
 }
 
 void QVYRffMainWindow::connectOwner() {
-  if (QObject* owner = grid->xnode().owner())
-    connect(owner, SIGNAL(formatChanged(const char*)), this, SLOT(watchFormat(const char*)));
+  if (auto* file = qobject_cast<QVYRffFile*>(grid->xnode().owner()))
+    connect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, &QVYRffMainWindow::watchFormat);
   setWindowTitle(grid->QWidget::windowTitle());
 }
 

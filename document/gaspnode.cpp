@@ -6,6 +6,7 @@
 
 #include "document/mainnode.h"
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/validator.h"
@@ -42,7 +43,8 @@ SfntStatus QVYRffGaspNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffGaspNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtGasp(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtGasp(record, data, size);
 }
 
 void QVYRffGaspNode::freeIntern() { SfntFreeGasp(&record); }

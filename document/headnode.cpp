@@ -6,6 +6,7 @@
 
 #include "document/mainnode.h"
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 
 namespace {
@@ -51,7 +52,8 @@ SfntStatus QVYRffHeadNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffHeadNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtHead(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtHead(record, data, size);
 }
 
 void QVYRffHeadNode::freeIntern() { SfntFreeHead(&record); }

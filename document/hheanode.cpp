@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 
 namespace {
@@ -50,7 +51,8 @@ SfntStatus QVYRffHheaNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffHheaNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtHhea(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtHhea(record, data, size);
 }
 
 void QVYRffHheaNode::freeIntern() { SfntFreeHhea(&record); }

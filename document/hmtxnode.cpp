@@ -6,6 +6,7 @@
 
 #include "document/mainnode.h"
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"

@@ -34,8 +34,14 @@ void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
   resetOutlineFormat();
 }
 
+SfntStatus QVYRffOTFMainNode::prepareTableChange() {
+  QVYRffOTF* doc = document();
+  return doc ? doc->ensureOwnTables() : SFNT_OK;
+}
+
 SfntStatus QVYRffOTFMainNode::addTable(const TDEntry& entry) {
   if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
+  if (const SfntStatus status = prepareTableChange()) return status;
   return SfntAddTable(fontRecord, &entry);
 }
 
@@ -48,7 +54,7 @@ SfntStatus QVYRffOTFMainNode::findTable(uint32_t tag, TDEntry** entry) {
 }
 
 void QVYRffOTFMainNode::removeTable(uint32_t tag) {
-  if (fontRecord && fontRecord->header) SfntRemoveTable(fontRecord, tag);
+  if (fontRecord && fontRecord->header && prepareTableChange() == SFNT_OK) SfntRemoveTable(fontRecord, tag);
 }
 
 void QVYRffOTFMainNode::refreshDirectory() {
@@ -156,6 +162,11 @@ void QVYRffOTFMainNode::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     return;
   }
   std::memcpy(copy, bytes, size_t(size));
+  if (const SfntStatus status = prepareTableChange()) {
+    QVYRApplication::message(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(status), true);
+    std::free(copy);
+    return;
+  }
   // The old table stays in the directory until the new one is in.
   TDEntry* present = nullptr;
   const bool had = findTable(tag, &present) == SFNT_OK;

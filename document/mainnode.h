@@ -32,6 +32,9 @@ class QVYRffOTFMainNode : public QVYRffNode {
   // Binds another font record; the children are rebuilt on next use.
   void setSfntFont(SfntFont* font);
 
+  // Called before a table's bytes are replaced, removed or patched: the
+  // fonts of a collection get their own copies of shared bytes first.
+  SfntStatus prepareTableChange();
   SfntStatus addTable(const TDEntry& entry);
   // 0 found, 7000 absent, 7006 without font record.
   SfntStatus findTable(uint32_t tag, TDEntry** entry);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 
 namespace {
@@ -53,7 +54,8 @@ SfntStatus QVYRffMaxpNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffMaxpNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtMaxp(record, record->numGlyphs, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtMaxp(record, record->numGlyphs, data, size);
 }
 
 void QVYRffMaxpNode::freeIntern() { SfntFreeMaxp(&record); }

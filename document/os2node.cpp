@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 
 namespace {
@@ -99,7 +100,8 @@ SfntStatus QVYRffOS2Node::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffOS2Node::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtOs2(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtOs2(record, data, size);
 }
 
 void QVYRffOS2Node::freeIntern() { SfntFreeOs2(&record); }

@@ -78,8 +78,10 @@ SfntStatus QVYRffOTF::readSfnt() {
 }
 
 SfntStatus QVYRffOTF::readTTC() {
-  SfntStatus status = TTCRead(&ttc, localPath());
-  if (!status) status = TTCUnShare(ttc);
+  // The tables stay shared as read; they are unshared before the first
+  // change (ensureOwnTables), so that opening copies nothing.
+  const SfntStatus status = TTCRead(&ttc, localPath());
+  shared = status == SFNT_OK;
   if (status) {
     QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
     QVYRApplication::message(tr("[ERROR] Failed to read TTC font file \"%1\".").arg(filePath()), true);
@@ -97,6 +99,18 @@ void QVYRffOTF::freeFontData() {
   }
   single = nullptr;
   ttc = nullptr;
+  shared = false;
+}
+
+SfntStatus QVYRffOTF::ensureOwnTables() {
+  if (!ttc || !shared) return SFNT_OK;
+  const SfntStatus status = TTCUnShare(ttc);
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
+    return status;
+  }
+  shared = false;
+  return SFNT_OK;
 }
 
 void QVYRffOTF::updateChildren() {
@@ -142,7 +156,9 @@ void QVYRffOTF::stampModified() {
     if (QVYRffValue* modified = valueBelow(font, "head/Struct/modified")) {
       modified->setLongValue(now);
       font->setModifiedByUser(false);
-    } else if (TDEntry* head = storedTable(font->sfntFont(), kHead, SFNT_HEAD_MIN_LENGTH)) {
+    } else if (ensureOwnTables() == SFNT_OK) {
+      TDEntry* head = storedTable(font->sfntFont(), kHead, SFNT_HEAD_MIN_LENGTH);
+      if (!head) continue;
       // Without a parsed head the stamp goes into the stored bytes.
       SfntPutULong(uint32_t(quint64(now) >> 32), head->data + 28);
       SfntPutULong(uint32_t(quint64(now)), head->data + 32);
@@ -225,11 +241,13 @@ SfntStatus QVYRffOTF::writeTTC() {
   const int n = ttcFontCount();
   for (int i = 0; i < n; ++i)
     if (QVYRffOTFMainNode* node = fontNode(uint32_t(i))) fillFontInfo(ttc->header->fonts[i], node);
+  // Sharing frees the duplicate buffers: from here on the fonts share bytes
+  // again (also when sharing stopped half way), and are given their own
+  // copies before the next change.
   SfntStatus status = TTCShare(ttc);
+  shared = true;
   if (!status) status = TTCWrite(ttc, ttc->path);
-  // Sharing freed the duplicate buffers: every font gets its own bytes again
-  // before any node can replace one of them.
-  unshareAfterWrite();
+  refetchAfterWrite();
   if (status) {
     QVYRApplication::message(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(status), true);
     QVYRApplication::message(
@@ -238,10 +256,7 @@ SfntStatus QVYRffOTF::writeTTC() {
   return status;
 }
 
-void QVYRffOTF::unshareAfterWrite() {
-  const SfntStatus status = TTCUnShare(ttc);
-  if (status)
-    QVYRApplication::message(tr("[ERROR] TTCUnShare() failed with error code %1.").arg(status), true);
+void QVYRffOTF::refetchAfterWrite() {
   const int n = ttcFontCount();
   for (int i = 0; i < n; ++i) {
     auto* node = child<QVYRffTTCMainNode>("TTC");

@@ -49,6 +49,13 @@ class QVYRffOTF : public QVYRffFile {
 
   std::time_t loadSaveTime() const { return loadSaveStamp; }
 
+  // The fonts of a collection share the bytes of identical tables until a
+  // font's table is about to be replaced, removed or patched: then every
+  // font gets its own copies (once). 0, or the failure of the copying, in
+  // which case nothing may be changed.
+  SfntStatus ensureOwnTables();
+  bool tablesShared() const { return shared; }
+
   // A table node whose bytes could not be rebuilt during the running commit;
   // the write is then not made.
   void noteTableCommitFailure(QVYRffOTFTabNode* node);
@@ -67,13 +74,14 @@ class QVYRffOTF : public QVYRffFile {
   // font into its info record: from the value nodes where they exist, else
   // from the stored table bytes.
   void fillFontInfo(SfntFont* font, QVYRffOTFMainNode* node);
-  // After a collection write: every font gets its own table bytes again and
-  // the nodes reload from them.
-  void unshareAfterWrite();
+  // After a collection write the table buffers may have moved: the nodes
+  // that show them reload from the font records.
+  void refetchAfterWrite();
 
   SfntFont* single = nullptr;
   TTCFont* ttc = nullptr;
   std::time_t loadSaveStamp = 0;
   int commitFailures = 0;
   bool committing = false;
+  bool shared = false;
 };

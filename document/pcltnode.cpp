@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 
 namespace {
@@ -54,7 +55,8 @@ SfntStatus QVYRffPCLTNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffPCLTNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtPclt(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtPclt(record, data, size);
 }
 
 void QVYRffPCLTNode::freeIntern() { SfntFreePclt(&record); }

@@ -1,9 +1,25 @@
 // The node classes of the tables by tag.
 #include "document/tabfactory.h"
 
+#include "document/cmapnode.h"
+#include "document/ebdtnode.h"
+#include "document/eblcnode.h"
+#include "document/gaspnode.h"
+#include "document/kernnode.h"
+#include "document/namenode.h"
+#include "document/postnode.h"
 #include "document/grxnodes.h"
+#include "document/headnode.h"
+#include "document/hheanode.h"
+#include "document/hmtxnode.h"
 #include "document/layoutnodes.h"
+#include "document/maxpnode.h"
+#include "document/os2node.h"
+#include "document/pcltnode.h"
 #include "document/tabnode.h"
+#include "document/vheanode.h"
+#include "document/vmtxnode.h"
+#include "document/vorgnode.h"
 #include "fontlib/basics.h"
 
 namespace {
@@ -18,24 +34,37 @@ QVYRffOTFTabNode* makeFixed(QVYRffNode* parent, const char*) {
   return new T(parent, 0);
 }
 
-QVYRffOTFTabNode* makeRawOS2(QVYRffNode* parent, const char* name) {
-  return new QVYRffOTFExtTable(parent, name, SFNT_TAG('O', 'S', '/', '2'), 0);
-}
-
 // One row per table class, by tag. 'OS/2' is named "OS2" because "/"
 // separates the names of a path.
 const QVYRffTableNodeClass kTableNodeClasses[] = {
     {SFNT_TAG('B', 'A', 'S', 'E'), "BASE", makeFixed<QVYRffBASENode>},
     {SFNT_TAG('C', 'F', 'F', ' '), "CFF ", makeNamed<QVYRffGRXNode>},
+    {SFNT_TAG('E', 'B', 'D', 'T'), "EBDT", makeNamed<QVYRffEBDTNode>},
+    {SFNT_TAG('E', 'B', 'L', 'C'), "EBLC", makeNamed<QVYRffEBLCNode>},
     {SFNT_TAG('G', 'D', 'E', 'F'), "GDEF", makeFixed<QVYRffGDEFNode>},
     {SFNT_TAG('G', 'P', 'O', 'S'), "GPOS", makeNamed<QVYRffLayoutTableNode>},
     {SFNT_TAG('G', 'S', 'U', 'B'), "GSUB", makeNamed<QVYRffLayoutTableNode>},
-    {SFNT_TAG('O', 'S', '/', '2'), "OS2", makeRawOS2},
+    {SFNT_TAG('O', 'S', '/', '2'), "OS2", makeFixed<QVYRffOS2Node>},
+    {SFNT_TAG('P', 'C', 'L', 'T'), "PCLT", makeFixed<QVYRffPCLTNode>},
+    {SFNT_TAG('V', 'O', 'R', 'G'), "VORG", makeFixed<QVYRffVORGNode>},
+    {SFNT_TAG('b', 'd', 'a', 't'), "bdat", makeNamed<QVYRffEBDTNode>},
+    {SFNT_TAG('b', 'l', 'o', 'c'), "bloc", makeNamed<QVYRffEBLCNode>},
+    {SFNT_TAG('c', 'm', 'a', 'p'), "cmap", makeFixed<QVYRffCmapNode>},
     {SFNT_TAG('c', 'v', 't', ' '), "cvt ", makeFixed<QVYRffCvtNode>},
     {SFNT_TAG('f', 'p', 'g', 'm'), "fpgm", makeNamed<QVYRffProgramNode>},
+    {SFNT_TAG('g', 'a', 's', 'p'), "gasp", makeFixed<QVYRffGaspNode>},
     {SFNT_TAG('g', 'l', 'y', 'f'), "glyf", makeNamed<QVYRffGRXNode>},
+    {SFNT_TAG('h', 'e', 'a', 'd'), "head", makeFixed<QVYRffHeadNode>},
+    {SFNT_TAG('h', 'h', 'e', 'a'), "hhea", makeFixed<QVYRffHheaNode>},
+    {SFNT_TAG('h', 'm', 't', 'x'), "hmtx", makeFixed<QVYRffHmtxNode>},
+    {SFNT_TAG('k', 'e', 'r', 'n'), "kern", makeFixed<QVYRffKernNode>},
     {SFNT_TAG('l', 'o', 'c', 'a'), "loca", makeFixed<QVYRffGRXLocaNode>},
+    {SFNT_TAG('m', 'a', 'x', 'p'), "maxp", makeFixed<QVYRffMaxpNode>},
+    {SFNT_TAG('n', 'a', 'm', 'e'), "name", makeFixed<QVYRffNamingNode>},
+    {SFNT_TAG('p', 'o', 's', 't'), "post", makeFixed<QVYRffPostNode>},
     {SFNT_TAG('p', 'r', 'e', 'p'), "prep", makeNamed<QVYRffProgramNode>},
+    {SFNT_TAG('v', 'h', 'e', 'a'), "vhea", makeFixed<QVYRffVheaNode>},
+    {SFNT_TAG('v', 'm', 't', 'x'), "vmtx", makeFixed<QVYRffVmtxNode>},
 };
 
 }  // namespace

@@ -141,7 +141,8 @@ void QVYRffOTFTabNode::releaseExternData(uint8_t** data) {
 SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   SfntStatus status = SFNT_ERR_BAD_DATA;
-  if (font && font->sfntFont() && data && size) {
+  if (font && font->sfntFont() && data && size) status = font->prepareTableChange();
+  if (font && font->sfntFont() && data && size && status == SFNT_OK) {
     // The old entry is unlinked, not released, until the new one is in, so
     // that a failure puts the table back as it was.
     TDEntry* present = nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "fontlib/basics.h"
+
 QVYRffVmtxNode::QVYRffVmtxNode(QVYRffNode* parent, int access) : QVYRffMetricTableNode(parent, "vmtx", access) {
   tableTag = SFNT_TAG('v', 'm', 't', 'x');
 }

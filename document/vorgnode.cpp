@@ -6,6 +6,7 @@
 
 #include "document/mainnode.h"
 #include "document/recordfields.h"
+#include "fontlib/basics.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/validator.h"
@@ -46,7 +47,8 @@ SfntStatus QVYRffVORGNode::parseExtern(const uint8_t* data, uint32_t size) {
 SfntStatus QVYRffVORGNode::buildExtern(uint8_t** data, uint32_t* size) {
   *data = nullptr;
   *size = 0;
-  return record ? SfntIntExtVorg(record, data, size) : SFNT_OK;
+  if (!record) return SFNT_OK;
+  return SfntIntExtVorg(record, data, size);
 }
 
 void QVYRffVORGNode::freeIntern() { SfntFreeVorg(&record); }

@@ -8,6 +8,8 @@ QVYRffBrowserApplication::QVYRffBrowserApplication(int& argc, char** argv) : QVY
 }
 
 QVYRffBrowserApplication::~QVYRffBrowserApplication() {
+  // The clipboard outlives this part of the object.
+  disconnect(clipboard(), nullptr, this, nullptr);
   delete window;
   window = nullptr;
 }

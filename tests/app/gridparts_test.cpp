@@ -6,6 +6,7 @@
 
 #include "app/gridmetrics.h"
 #include "app/squeezetree.h"
+#include "nodes/xnode.h"
 #include "tests/app/gridtree.h"
 
 namespace {
@@ -109,15 +110,19 @@ TEST(GridLines, LineOfAPathCountsHeaderRowsAndNestedGridsAbove) {
   EXPECT_EQ(QVYRffGrid::lineOfPath("", 1, ref, -1, &tree, 1), 2);
   EXPECT_EQ(QVYRffGrid::lineOfPath("", 99, ref, -1, &tree, 1), 1);  // no such row
 
-  // In a record: the field's position below the header, after nested grids above it.
+  // In a record (children listed by name: Records, font, head): the line
+  // below the header, after the nested grids above it.
   QVYRffXNode file(static_cast<QVYRffNode*>(t.file));
   QVYRffSqueezeInTree top(nullptr, "/", nullptr);
   EXPECT_EQ(QVYRffGrid::lineOfPath("font", -1, file, -1, &top, 1), 2);
-  top.child("head", -1, true);  // head has seven values
-  EXPECT_EQ(QVYRffGrid::lineOfPath("font", -1, file, -1, &top, 1), 2 + 8);
+  top.child("head", -1, true);  // below font: changes nothing
+  EXPECT_EQ(QVYRffGrid::lineOfPath("font", -1, file, -1, &top, 1), 2);
+  top.child("Records", -1, true);  // six rows and a header above font
+  EXPECT_EQ(QVYRffGrid::lineOfPath("font", -1, file, -1, &top, 1), 2 + 7);
   // Into a squeezed sub-node: its line, then its own header and lines.
   top.child("font", -1, true);
-  EXPECT_EQ(QVYRffGrid::lineOfPath("font/numGlyphs", -1, file, -1, &top, 1), 2 + 8 + 1 + 1);
+  EXPECT_EQ(QVYRffGrid::lineOfPath("font/numGlyphs", -1, file, -1, &top, 1), 2 + 7 + 1 + 2);
+  EXPECT_EQ(QVYRffGrid::lineOfPath("Records", 3, file, -1, &top, 1), 1 + 1 + 4);
 }
 
 TEST(SqueezeTree, NamesOfPaths) {

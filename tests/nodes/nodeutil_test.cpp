@@ -29,6 +29,9 @@ TEST(MoveValue, FieldsOfTheTypeWidthAreFilledOthersRefused) {
   uint16_t u16 = 0xBEEF;
   float f = 1.5f;
   double d = -2.25;
+  // A string shorter than its field is padded with zeros.
+  auto* shortText = new QVYRffValue(rec, 6, "abcdef", "short");
+  shortText->assignText(QStringLiteral("ab"));
   const std::vector<Case> cases = {
       {new QVYRffValue(rec, QVYRValidator::Byte, 200, false, "byte"), 1, QByteArray(1, char(200))},
       {new QVYRffValue(rec, QVYRValidator::UShort, 0xBEEF, true, "ushort"), 2,
@@ -41,7 +44,7 @@ TEST(MoveValue, FieldsOfTheTypeWidthAreFilledOthersRefused) {
       {new QVYRffValue(rec, QVYRValidator::Double, -2.25, "double"), 8,
        QByteArray(reinterpret_cast<const char*>(&d), 8)},
       {new QVYRffValue(rec, 4, "abcd", "tag4"), 4, QByteArray("abcd", 4)},  // no terminator
-      {new QVYRffValue(rec, 6, "ab", "short"), 6, QByteArray("ab\0\0\0\0", 6)},
+      {shortText, 6, QByteArray("ab\0\0\0\0", 6)},
       {new QVYRffValue(rec, QStringLiteral("free"), "text"), 4, QByteArray("free", 4)},
   };
   for (const Case& c : cases) {
