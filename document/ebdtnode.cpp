@@ -28,14 +28,17 @@ QVYRffEBDTNode::~QVYRffEBDTNode() {
 
 SfntStatus QVYRffEBDTNode::parseExtern(const uint8_t* data, uint32_t size) {
   freeIntern();
-  SfntStatus status = SfntExtIntEbdt(data, &record, size);
+  SfntEbdt* parsed = nullptr;
+  SfntStatus status = SfntExtIntEbdt(data, &parsed, size);
+  // The raw copy first: the base class releases what freeIntern releases.
   if (status == SFNT_OK) status = QVYRffOTFExtTable::parseExtern(data, size);
   if (status != SFNT_OK) {
     // A record without its data copy would look parsed; none is kept.
-    SfntFreeEbdt(&record);
+    SfntFreeEbdt(&parsed);
     QVYRffOTFExtTable::freeIntern();
     return status;
   }
+  record = parsed;
   // A location table parsed before keeps pointing at image bytes: now these.
   if (QVYRffEBLCNode* location = locationNode(this))
     if (location->location()) location->linkBitmapData(record);

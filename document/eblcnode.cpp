@@ -73,12 +73,15 @@ const char* QVYRffEBLCNode::bitmapDataName() const { return QVYRff::isEqual(name
 
 SfntStatus QVYRffEBLCNode::parseExtern(const uint8_t* data, uint32_t size) {
   freeIntern();
-  SfntStatus status = SfntExtIntEblc(data, &record, size);
+  SfntEblc* parsed = nullptr;
+  SfntStatus status = SfntExtIntEblc(data, &parsed, size);
   if (status != SFNT_OK) {
-    SfntFreeEblc(&record);
+    SfntFreeEblc(&parsed);
     return status;
   }
+  // The raw copy first: the base class releases what freeIntern releases.
   status = QVYRffOTFExtTable::parseExtern(data, size);
+  record = parsed;
   linkBitmapData();
   return status;
 }

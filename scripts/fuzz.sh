@@ -14,7 +14,21 @@ mkdir -p "$seeds/sfnt" "$seeds/ttc"
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
 find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
-find /usr/share/fonts -name '*.otb' -size -200k | head -n 2 | xargs -r cp -n -t "$seeds/sfnt/" 2>/dev/null || true
+# The bitmap-only fonts are too large for the fuzzer's input limit: seed a
+# copy cut down to its first strike.
+if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then
+  /usr/bin/python3 - "$seeds/sfnt/terminus-strike.otb" <<'PY' || true
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont("/usr/share/fonts/opentype/terminus/terminus-normal.otb")
+f["EBLC"].strikes = f["EBLC"].strikes[:1]
+f["EBDT"].strikeData = f["EBDT"].strikeData[:1]
+for tag in ("BDF ", "FFTM", "glyf", "loca"):
+    if tag in f:
+        del f[tag]
+f.save(sys.argv[1])
+PY
+fi
 # A small collection seed made by fontTools keeps the fuzzer's inputs short.
 if [ ! -f "$seeds/ttc/small.ttc" ]; then
   /usr/bin/python3 - "$seeds/ttc/small.ttc" <<'PY' || true

@@ -14,6 +14,7 @@
 #include "document/namenode.h"
 #include "document/postnode.h"
 #include "fontlib/basics.h"
+#include "nodes/clipboard.h"
 #include "nodes/struct.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/textnodes_fixture.h"
@@ -210,6 +211,55 @@ for f in files:
   EXPECT_GT(fonts, 100);
 }
 
+// Row operations through the selection keep the counts of other nodes and
+// the subtable length up to date; a merged name table replaces records.
+TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
+  OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTFMainNode* font = copy.font();
+  ASSERT_NE(font, nullptr);
+  testing::internal::CaptureStdout();
+  // A GID edit gives the row the length its subtable is built with.
+  auto* subs = textnodes::listAt(font, "cmap/List");
+  const int lengthBefore = copy.value("cmap/List#1/length")->intValue();
+  copy.value("cmap/List#1/GlyphMapping#0/GID")->setIntValue(0);
+  const int lengthAfter = copy.value("cmap/List#1/length")->intValue();
+  const QByteArray subsPath = subs->path();
+  subs->removeSelection(QVYRffSelection(subsPath.constData(), 0, 99), 1, true);
+  const int cmapTables = copy.value("cmap/Header/NumTables")->intValue();
+  // Pasted pairs lengthen the subtable row.
+  auto* pairs = textnodes::listAt(font, "kern/List#0/KerningPairs");
+  const int pairCount = pairs->count();
+  QVYRClipboard clip;
+  pairs->copyRange(&clip, 0, 1);
+  const QByteArray pairsPath = pairs->path();
+  pairs->pasteSelection(&clip, QVYRffSelection(pairsPath.constData()), 1, true);
+  const int kernLength = copy.value("kern/List#0/length")->intValue();
+  // Grown records raise the record count.
+  auto* names = textnodes::listAt(font, "name/List");
+  const int records = names->count();
+  const QByteArray namesPath = names->path();
+  names->growSelection(QVYRffSelection(namesPath.constData(), 0), 1, true);
+  const int recordsShown = copy.value("name/Header/numberOfRecords")->intValue();
+  // Merging another font's name table in replace mode takes its names.
+  const std::vector<uint8_t> serif = quilltest::readFile(quilltest::requireFont("DejaVuSerif.ttf"));
+  QVYRClipboard other;
+  {
+    OpenCopy serifCopy(quilltest::requireFont("DejaVuSerif.ttf"));
+    serifCopy.font()->findNode("name")->copyToClipboard(&other);
+  }
+  auto* naming = qobject_cast<QVYRffNamingNode*>(font->findNode("name"));
+  naming->mergeExtern(&other, true);
+  const Lines merged = textnodes::nodeNameLines(font);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_LT(lengthAfter, lengthBefore);
+  EXPECT_EQ(cmapTables, 0);
+  EXPECT_EQ(kernLength, 6 * (pairCount + 2) + 14);
+  EXPECT_EQ(recordsShown, records + 1);
+  const std::string serifFamily = "name 3 1 1033 1 " + QByteArray("DejaVu Serif").toHex().toStdString();
+  EXPECT_EQ(merged.count(serifFamily), 1u);
+}
+
 // The version change of 'post' fits the name list to the glyph count.
 TEST(TextNodeFonts, PostVersionTwoFitsTheNameListToTheGlyphs) {
   OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
@@ -261,12 +311,17 @@ class FakeCff : public QVYRffOTFTabNode {
   }
 };
 
-// Whether the 3/1/0x409 nameID 6 text is read-only with a CFF FontName.
+// Whether the 3/1/0x409 nameID 6 text is read-only with a CFF FontName;
+// the text it shows in *shown (empty without such a record).
 bool postScriptNameLocked(OpenCopy& copy, const QString& cffName, QString* shown) {
+  shown->clear();
   QVYRffOTFMainNode* font = copy.font();
+  if (!font) return false;
+  testing::internal::CaptureStdout();
   font->ensureLoaded();
   delete font->child("CFF ");
   new FakeCff(font, cffName);
+  bool locked = false;
   auto* list = textnodes::listAt(font, "name/List");
   for (int i = 0; list && i < list->count(); ++i) {
     list->selectRow(i);
@@ -274,36 +329,39 @@ bool postScriptNameLocked(OpenCopy& copy, const QString& cffName, QString* shown
         textnodes::intAt(list, "languageID") == 0x409 && textnodes::intAt(list, "nameID") == 6) {
       auto* v = list->child<QVYRffValue>("nameString");
       *shown = v->text();
-      return v->isReadOnly();
+      locked = v->isReadOnly();
+      break;
     }
   }
-  ADD_FAILURE() << "no PostScript name record";
-  return false;
+  testing::internal::GetCapturedStdout();
+  return locked;
 }
 
 TEST(TextNodeFonts, PostScriptNameOfCffFontsIsLocked) {
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
-  if (quilltest::readFile(lm).empty()) GTEST_SKIP() << "no " << lm;
   QString shown;
   {
-    OpenCopy cff(lm, "font.otf");
+    OpenCopy ttf(quilltest::requireFont("DejaVuSans.ttf"));
+    EXPECT_FALSE(postScriptNameLocked(ttf, QStringLiteral("DejaVuSans"), &shown));
+    EXPECT_EQ(shown, QStringLiteral("DejaVuSans"));
+  }
+  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
+  if (quilltest::readFile(lm).empty()) GTEST_SKIP() << "no " << lm;
+  {
+    OpenCopy probe(lm, "font.otf");
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(postScriptNameLocked(cff, QStringLiteral("LMRoman10-Regular"), &shown));
+    const bool cff = probe.font() && otfIsCFF(probe.font());
     testing::internal::GetCapturedStdout();
+    if (!cff) GTEST_SKIP() << "the font node does not report CFF outlines for " << lm;
+  }
+  {
+    OpenCopy cff(lm, "font.otf");
+    EXPECT_TRUE(postScriptNameLocked(cff, QStringLiteral("LMRoman10-Regular"), &shown));
     EXPECT_EQ(shown, QStringLiteral("LMRoman10-Regular"));
   }
   {
     OpenCopy cff(lm, "font.otf");
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(postScriptNameLocked(cff, QStringLiteral("SomethingElse"), &shown));
-    testing::internal::GetCapturedStdout();
-  }
-  {
-    OpenCopy ttf(quilltest::requireFont("DejaVuSans.ttf"));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(postScriptNameLocked(ttf, QStringLiteral("DejaVuSans"), &shown));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(shown, QStringLiteral("DejaVuSans"));
+    EXPECT_EQ(shown, QStringLiteral("LMRoman10-Regular"));
   }
 }
 
