@@ -217,7 +217,10 @@ TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
   OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTFMainNode* font = copy.font();
   ASSERT_NE(font, nullptr);
+  QVYRClipboard other;
+  OpenCopy serifCopy(quilltest::requireFont("DejaVuSerif.ttf"));
   testing::internal::CaptureStdout();
+  serifCopy.font()->findNode("name")->copyToClipboard(&other);
   // A GID edit gives the row the length its subtable is built with.
   auto* subs = textnodes::listAt(font, "cmap/List");
   const int lengthBefore = copy.value("cmap/List#1/length")->intValue();
@@ -241,12 +244,6 @@ TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
   names->growSelection(QVYRffSelection(namesPath.constData(), 0), 1, true);
   const int recordsShown = copy.value("name/Header/numberOfRecords")->intValue();
   // Merging another font's name table in replace mode takes its names.
-  const std::vector<uint8_t> serif = quilltest::readFile(quilltest::requireFont("DejaVuSerif.ttf"));
-  QVYRClipboard other;
-  {
-    OpenCopy serifCopy(quilltest::requireFont("DejaVuSerif.ttf"));
-    serifCopy.font()->findNode("name")->copyToClipboard(&other);
-  }
   auto* naming = qobject_cast<QVYRffNamingNode*>(font->findNode("name"));
   naming->mergeExtern(&other, true);
   const Lines merged = textnodes::nodeNameLines(font);
