@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/cmapnode.h"
 #include "document/ebdtnode.h"
 #include "document/eblcnode.h"
 #include "document/namenode.h"
@@ -224,8 +225,12 @@ TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
   // A GID edit gives the row the length its subtable is built with.
   auto* subs = textnodes::listAt(font, "cmap/List");
   const int lengthBefore = copy.value("cmap/List#1/length")->intValue();
-  copy.value("cmap/List#1/GlyphMapping#0/GID")->setIntValue(0);
+  copy.value("cmap/List#1/GlyphMapping#40/GID")->setIntValue(7);
   const int lengthAfter = copy.value("cmap/List#1/length")->intValue();
+  CmapTable* cmap = qobject_cast<QVYRffCmapNode*>(font->findNode("cmap"))->cmapTable();
+  cmap->numGlyphs = font->numGlyphs();
+  uint32_t built = 0;
+  const SfntStatus lengthStatus = SfntCmapSubtblLength(cmap, 1, &built);
   const QByteArray subsPath = subs->path();
   subs->removeSelection(QVYRffSelection(subsPath.constData(), 0, 99), 1, true);
   const int cmapTables = copy.value("cmap/Header/NumTables")->intValue();
@@ -249,7 +254,9 @@ TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
   const Lines merged = textnodes::nodeNameLines(font);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
-  EXPECT_LT(lengthAfter, lengthBefore);
+  EXPECT_EQ(lengthStatus, SFNT_OK);
+  EXPECT_EQ(uint32_t(lengthAfter), built);
+  EXPECT_NE(lengthAfter, lengthBefore);
   EXPECT_EQ(cmapTables, 0);
   EXPECT_EQ(kernLength, 6 * (pairCount + 2) + 14);
   EXPECT_EQ(recordsShown, records + 1);

@@ -61,55 +61,6 @@ void putV0Pairs(SfntWriter& w, uint32_t nPairs, uint16_t length, uint8_t flags =
 
 // ---- table bytes of installed fonts --------------------------------------------------
 
-// The bytes of one table of every font in a font file (empty for a font
-// without it), read with seeks: the CJK collections are large.
-std::vector<Bytes> tablesOf(const std::string& path, uint32_t tag) {
-  std::ifstream in(path, std::ios::binary);
-  const auto readAt = [&in](uint64_t offset, uint64_t length) {
-    Bytes b(length);
-    in.seekg(std::streamoff(offset));
-    if (!in.read(reinterpret_cast<char*>(b.data()), std::streamsize(length))) {
-      in.clear();
-      b.clear();
-    }
-    return b;
-  };
-  std::vector<uint64_t> starts{0};
-  const Bytes head = readAt(0, 12);
-  SfntReader h(head.data(), head.size());
-  if (h.u32(0) == SFNT_TAG('t', 't', 'c', 'f')) {
-    const Bytes offsets = readAt(12, 4ull * h.u32(8));
-    SfntReader o(offsets.data(), offsets.size());
-    starts.clear();
-    for (uint64_t at = 0; o.has(at, 4); at += 4) starts.push_back(o.u32(at));
-  }
-  std::vector<Bytes> tables;
-  for (uint64_t start : starts) {
-    const Bytes dir = readAt(start, 12);
-    const Bytes recs = readAt(start + 12, 16ull * SfntReader(dir.data(), dir.size()).u16(4));
-    SfntReader r(recs.data(), recs.size());
-    Bytes table;
-    for (uint64_t rec = 0; r.has(rec, 16); rec += 16)
-      if (r.u32(rec) == tag) table = readAt(r.u32(rec + 8), r.u32(rec + 12));
-    tables.push_back(std::move(table));
-  }
-  return tables;
-}
-
-std::vector<std::string> oracleFonts() {
-  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu");
-  for (const auto& f : quilltest::fontsUnder("truetype/liberation2")) fonts.push_back(f);
-  const std::filesystem::path lm = "/usr/share/texmf/fonts/opentype/public/lm";
-  std::vector<std::string> lmFonts;
-  if (std::filesystem::is_directory(lm))
-    for (const auto& e : std::filesystem::directory_iterator(lm))
-      if (e.path().extension() == ".otf") lmFonts.push_back(e.path().string());
-  std::sort(lmFonts.begin(), lmFonts.end());
-  fonts.insert(fonts.end(), lmFonts.begin(), lmFonts.end());
-  for (const auto& f : quilltest::fontsUnder("opentype/noto", {".ttc"})) fonts.push_back(f);
-  return fonts;
-}
-
 // fontTools' view of kern tables: arguments are (font path, font index, file
 // of table bytes or "-" for the font's own table) triples.
 const char* kOracle = R"PY(
@@ -437,8 +388,8 @@ TEST(KernTable, FailedAllocationsLeaveNoTable) {
 TEST(KernTable, InstalledFontsMatchFontToolsAndBuildBack) {
   std::vector<std::string> args;
   std::vector<Bytes> tables;
-  for (const auto& path : oracleFonts()) {
-    std::vector<Bytes> found = tablesOf(path, SFNT_TAG('k', 'e', 'r', 'n'));
+  for (const auto& path : quilltest::codecOracleFonts()) {
+    std::vector<Bytes> found = quilltest::tablesOf(path, SFNT_TAG('k', 'e', 'r', 'n'));
     for (uint32_t i = 0; i < found.size(); ++i) {
       Bytes& table = found[i];
       if (table.empty()) continue;

@@ -1,6 +1,9 @@
 // Implementation of the shared test helpers.
 #include "tests/support/testsupport.h"
 
+#include "fontlib/basics.h"
+#include "fontlib/reader.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +48,55 @@ std::vector<std::string> fontsUnder(const std::string& folder, const std::vector
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::vector<std::string> codecOracleFonts() {
+  std::vector<std::string> fonts = fontsUnder("truetype/dejavu");
+  for (const auto& f : fontsUnder("truetype/liberation2")) fonts.push_back(f);
+  const fs::path lm = "/usr/share/texmf/fonts/opentype/public/lm";
+  std::vector<std::string> lmFonts;
+  std::error_code ec;
+  if (fs::is_directory(lm, ec))
+    for (const auto& e : fs::directory_iterator(lm, ec))
+      if (e.path().extension() == ".otf") lmFonts.push_back(e.path().string());
+  std::sort(lmFonts.begin(), lmFonts.end());
+  fonts.insert(fonts.end(), lmFonts.begin(), lmFonts.end());
+  for (const auto& f : fontsUnder("opentype/noto", {".ttc"})) fonts.push_back(f);
+  return fonts;
+}
+
+std::vector<std::vector<uint8_t>> tablesOf(const std::string& path, uint32_t tag) {
+  using Bytes = std::vector<uint8_t>;
+  std::ifstream in(path, std::ios::binary);
+  const auto readAt = [&in](uint64_t offset, uint64_t length) {
+    Bytes b(length);
+    in.seekg(std::streamoff(offset));
+    if (!in.read(reinterpret_cast<char*>(b.data()), std::streamsize(length))) {
+      in.clear();
+      b.clear();
+    }
+    return b;
+  };
+  std::vector<uint64_t> starts{0};
+  const Bytes head = readAt(0, 12);
+  SfntReader h(head.data(), head.size());
+  if (h.u32(0) == SFNT_TAG('t', 't', 'c', 'f')) {
+    const Bytes offsets = readAt(12, 4ull * h.u32(8));
+    SfntReader o(offsets.data(), offsets.size());
+    starts.clear();
+    for (uint64_t at = 0; o.has(at, 4); at += 4) starts.push_back(o.u32(at));
+  }
+  std::vector<Bytes> tables;
+  for (uint64_t start : starts) {
+    const Bytes dir = readAt(start, 12);
+    const Bytes recs = readAt(start + 12, 16ull * SfntReader(dir.data(), dir.size()).u16(4));
+    SfntReader r(recs.data(), recs.size());
+    Bytes table;
+    for (uint64_t rec = 0; r.has(rec, 16); rec += 16)
+      if (r.u32(rec) == tag) table = readAt(r.u32(rec + 8), r.u32(rec + 12));
+    tables.push_back(std::move(table));
+  }
+  return tables;
 }
 
 TempDir::TempDir() {

@@ -19,6 +19,15 @@ std::string requireFont(const std::string& fileName);
 std::vector<std::string> fontsUnder(const std::string& folder,
                                     const std::vector<std::string>& suffixes = {".ttf", ".otf", ".ttc"});
 
+// The fonts the table codecs are checked on against fontTools: DejaVu,
+// Liberation 2, Latin Modern (CFF) and the Noto CJK collections.
+std::vector<std::string> codecOracleFonts();
+
+// The bytes of one table of every font in a font file, in font order (an
+// empty entry for a font without it). Read with seeks, so the large CJK
+// collections are not loaded whole.
+std::vector<std::vector<uint8_t>> tablesOf(const std::string& path, uint32_t tag);
+
 // A private temporary folder removed with the object.
 class TempDir {
  public:
