@@ -1,9 +1,300 @@
-// The browser main window: open files and action updates.
+// Browser main window: menus, action enabling, number modes, geometry, drops.
 #include "app/browsermain.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QUrl>
+
+#include "nodes/application.h"
+#include "nodes/browserapp.h"
+#include "nodes/display.h"
+#include "nodes/file.h"
+#include "nodes/node.h"
+#include "nodes/settings.h"
+#include "nodes/validator.h"
+
+namespace {
+QVYRApplication* shellApp() { return qobject_cast<QVYRApplication*>(QCoreApplication::instance()); }
+}  // namespace
+
 QVYRffBrowserMainWindow::QVYRffBrowserMainWindow(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags) {}
+    : QMainWindow(parent, flags) {
+  setDefaultGeometry();
+  QVYRSettings& settings = QVYRSettings::instance();
+  if (settings.contains(QStringLiteral("/browser/geometry")))
+    settings.syncGeometry(QStringLiteral("/browser/geometry"), this, false);
+  setEditTitle(QString());
+  setAcceptDrops(true);
+  makeActions();
 
-QVYRffBrowserMainWindow::~QVYRffBrowserMainWindow() = default;
+  auto* central = new QWidget;
+  new QHBoxLayout(central);
+  setCentralWidget(central);
 
-void QVYRffBrowserMainWindow::enableDisableActions() { emit actionsUpdated(); }
+  browserEditor = new QVYRffBrowser(nullptr, nullptr, nullptr, "browser");
+  browserEditor->setEditType(2);
+  browserEditor->setEditParent(this, 1);
+  browserEditor->show();
+
+  if (QVYRApplication* app = shellApp()) app->setMessageStatusBar(statusBar());
+  connect(browserEditor, &QVYRffEditor::editTitleChanged, this, &QVYRffBrowserMainWindow::setEditTitle);
+}
+
+QVYRffBrowserMainWindow::~QVYRffBrowserMainWindow() {
+  if (QVYRApplication* app = shellApp())
+    if (app->messageStatusBar() == statusBar()) app->removeMessageStatusBar(statusBar());
+  disconnect(browserEditor, nullptr, this, nullptr);
+  delete browserEditor;
+  browserEditor = nullptr;
+}
+
+void QVYRffBrowserMainWindow::setDefaultGeometry() {
+  int h = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, nullptr);
+  if (h <= 0) h = 16;
+  QRect r(0, 0, 1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) r = screen->availableGeometry();
+  r.adjust(2 * h, 3 * h, -2 * h, -2 * h);
+  if (r.width() > 1024) {
+    const int d = (r.width() - 1024) / 2;
+    r.adjust(d, 0, -d, 0);
+  }
+  if (r.height() > 768) {
+    const int d = (r.height() - 768) / 2;
+    r.adjust(0, d, 0, -d);
+  }
+  setGeometry(r);
+}
+
+void QVYRffBrowserMainWindow::makeActions() {
+  auto make = [this](const char* text, const char* key, bool enabled, void (QVYRffBrowserMainWindow::*slot)()) {
+    auto* a = new QAction(tr(text), this);
+    if (key) a->setShortcut(QKeySequence(tr(key)));
+    a->setEnabled(enabled);
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  using W = QVYRffBrowserMainWindow;
+  openAct = make("&Open...", "Ctrl+O", true, &W::fileOpen);
+  closeAct = make("&Close", "Ctrl+W", false, &W::fileClose);
+  closeAllAct = make("Clos&e All", "Ctrl+E", false, &W::fileCloseAll);
+  saveAct = make("&Save", "Ctrl+S", false, &W::fileSave);
+  saveAsAct = make("Save &As...", "Ctrl+A", false, &W::fileSaveAs);
+  saveAllAct = make("Save A&ll", "Ctrl+L", false, &W::fileSaveAll);
+  importAct = make("&Import...", nullptr, false, &W::fileImport);
+  exportAct = make("E&xport...", nullptr, false, &W::fileExport);
+  printAct = make("&Print...", "Ctrl+P", false, &W::filePrint);
+  prefsAct = make("Pre&ferences", nullptr, true, &W::filePreferences);
+  messagesAct = make("&Messages", nullptr, true, nullptr);
+  if (QVYRApplication* app = shellApp()) connect(messagesAct, &QAction::triggered, app, &QVYRApplication::showMessenger);
+  quitAct = make("&Quit", "Ctrl+Q", true, &W::fileQuit);
+  cutAct = make("C&ut", "Ctrl+X", false, &W::editCut);
+  copyAct = make("Co&py", "Ctrl+C", false, &W::editCopy);
+  pasteAct = make("Pas&te", "Ctrl+V", false, &W::editPaste);
+  growAct = make("&Grow", "Ctrl+G", false, &W::editGrow);
+  sortAct = make("Sort", nullptr, true, &W::editSort);
+  fixupAct = make("Fixup", nullptr, true, &W::editFixup);
+
+  viewGroup = new QActionGroup(this);
+  numberGroup = new QActionGroup(this);
+  auto checkable = [&](QActionGroup* group, const char* text, const char* key) {
+    QAction* a = make(text, key, true, nullptr);
+    a->setCheckable(true);
+    group->addAction(a);
+    return a;
+  };
+  nestedAct = checkable(viewGroup, "&Nested Tables", "Ctrl+N");
+  dumpAct = checkable(viewGroup, "&Text Dump", "Ctrl+T");
+  hexAct = checkable(numberGroup, "&hex", "Ctrl+H");
+  decAct = checkable(numberGroup, "&dec", "Ctrl+D");
+  bestAct = checkable(numberGroup, "best &fitting", "Ctrl+B");
+  nestedAct->toggle();
+  bestAct->toggle();
+
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(openAct);
+  file->addSeparator();
+  file->addActions({closeAct, closeAllAct});
+  file->addSeparator();
+  file->addActions({saveAct, saveAsAct, saveAllAct});
+  file->addSeparator();
+  file->addActions({importAct, exportAct});
+  file->addSeparator();
+  file->addAction(printAct);
+  file->addSeparator();
+  file->addActions({prefsAct, messagesAct});
+  file->addSeparator();
+  file->addAction(quitAct);
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->addActions({cutAct, copyAct, pasteAct, growAct});
+  edit->addSeparator();
+  edit->addActions({sortAct, fixupAct});
+  edit->addSeparator();
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addActions({nestedAct, dumpAct});
+  view->addSeparator();
+  view->addActions({hexAct, decAct, bestAct});
+
+  connect(viewGroup, &QActionGroup::triggered, this, &QVYRffBrowserMainWindow::viewAction);
+  connect(numberGroup, &QActionGroup::triggered, this, &QVYRffBrowserMainWindow::numbAction);
+}
+
+QAction* QVYRffBrowserMainWindow::action(const QString& text) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+void QVYRffBrowserMainWindow::openPath(const QString& path) {
+  if (browserEditor) browserEditor->openPath(path);
+}
+
+QList<QVYRffFile*> QVYRffBrowserMainWindow::fileNodes() const {
+  QList<QVYRffFile*> files = browserEditor ? browserEditor->fileNodes() : QList<QVYRffFile*>();
+  files += extraFiles;
+  return files;
+}
+
+QVYRffFile* QVYRffBrowserMainWindow::currentFile() const {
+  return QVYRffEditor::current ? QVYRffEditor::current->file() : nullptr;
+}
+
+void QVYRffBrowserMainWindow::setEditTitle(const QString& title) {
+  setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(':') + title);
+}
+
+#define QVYR_CALL(slot, call) \
+  void QVYRffBrowserMainWindow::slot() { \
+    if (browserEditor) browserEditor->call; \
+  }
+QVYR_CALL(fileOpen, open())
+QVYR_CALL(fileSave, save())
+QVYR_CALL(fileSaveAs, saveAs())
+QVYR_CALL(fileSaveAll, saveAll())
+QVYR_CALL(fileClose, close())
+QVYR_CALL(fileCloseAll, closeAll())
+QVYR_CALL(fileImport, importFile())
+QVYR_CALL(fileExport, exportFile())
+QVYR_CALL(filePrint, print())
+QVYR_CALL(editCut, cut())
+QVYR_CALL(editCopy, copy())
+QVYR_CALL(editPaste, paste())
+QVYR_CALL(editGrow, create())
+QVYR_CALL(editSort, fixup(3))
+QVYR_CALL(editFixup, fixup(5))
+QVYR_CALL(viewBack, selectParent())
+#undef QVYR_CALL
+
+void QVYRffBrowserMainWindow::filePreferences() {
+  if (QVYRApplication* app = shellApp()) app->doPreferencesDialog();
+}
+
+void QVYRffBrowserMainWindow::fileQuit() {
+  if (browserEditor && !browserEditor->closeAllForQuit()) return;
+  QVYRSettings::instance().syncGeometry(QStringLiteral("/browser/geometry"), this, true);
+  QCoreApplication::quit();
+}
+
+void QVYRffBrowserMainWindow::viewAction(QAction* a) {
+  if (!browserEditor) return;
+  if (a == dumpAct) browserEditor->setEditType(3);
+  else if (a == nestedAct) browserEditor->setEditType(2);
+}
+
+void QVYRffBrowserMainWindow::numbAction(QAction* a) {
+  int mode = 0;
+  if (a == decAct) mode = 1;
+  else if (a == hexAct) mode = 2;
+  if (mode != QVYRValidator::displayMode) {
+    QVYRValidator::displayMode = mode;
+    QVYRValidator::displayModeChanged = true;
+  }
+  if (browserEditor) browserEditor->makeWidget();
+}
+
+void QVYRffBrowserMainWindow::enableDisableActions() {
+  const QList<QVYRffFile*> files = fileNodes();
+  QVYRffEditor* editor = QVYRffEditor::current;
+  QVYRffFile* file = editor ? editor->file() : nullptr;
+  const QVYRffSelection sel = editor ? editor->selection() : QVYRffSelection();
+  for (QAction* a : {openAct, quitAct, sortAct, fixupAct}) a->setEnabled(true);
+  closeAct->setEnabled(file != nullptr);
+  saveAsAct->setEnabled(file != nullptr);
+  saveAct->setEnabled(file && file->isChanged());
+  closeAllAct->setEnabled(files.size() > 1);
+  bool otherChanged = false;
+  for (QVYRffFile* f : files)
+    if (f != file && f->isChanged()) otherChanged = true;
+  saveAllAct->setEnabled(otherChanged);
+  QVYRffNode* node = file && sel.hasNode() ? file->findNode(sel.nodepath(), 3) : nullptr;
+  QVYRApplication* app = shellApp();
+  if (node && app) {
+    QVYRClipboard* clip = app->clipboard();
+    copyAct->setEnabled(node->canCopy(clip, sel));
+    cutAct->setEnabled(node->canCopy(clip, sel) && node->canRemove(clip, sel));
+    pasteAct->setEnabled(node->canPaste(clip, sel));
+    growAct->setEnabled(node->canGrow(sel));
+    importAct->setEnabled(true);
+    exportAct->setEnabled(true);
+  } else {
+    for (QAction* a : {copyAct, cutAct, pasteAct, growAct, importAct, exportAct}) a->setEnabled(false);
+  }
+  printAct->setEnabled(editor && editor->isToolEditor());
+  emit actionsUpdated();
+}
+
+void QVYRffBrowserMainWindow::closeEvent(QCloseEvent* event) {
+  if (!browserEditor || !browserEditor->closeAllForQuit()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  QVYRSettings::instance().syncGeometry(QStringLiteral("/browser/geometry"), this, true);
+  QMainWindow::closeEvent(event);
+}
+
+void QVYRffBrowserMainWindow::writeDisplaySettings() {
+  for (QVYRDisplay* d : findChildren<QVYRDisplay*>()) d->syncSettings(true);
+}
+
+void QVYRffBrowserMainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) {
+      if (QVYRffEditor::current && QVYRffEditor::current->widget()) QVYRffEditor::current->widget()->setFocus();
+    } else {
+      writeDisplaySettings();
+    }
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void QVYRffBrowserMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  QVYRApplication* app = shellApp();
+  bool accepted = false;
+  if (app && event->mimeData())
+    for (const QUrl& url : event->mimeData()->urls())
+      if (app->canOpen(url.toLocalFile())) {
+        accepted = true;
+        break;
+      }
+  if (accepted) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void QVYRffBrowserMainWindow::dropEvent(QDropEvent* event) {
+  QVYRApplication* app = shellApp();
+  if (!app || !event->mimeData()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    const QString name = url.toLocalFile();
+    if (!name.isEmpty() && app->canOpen(name)) openPath(name);
+  }
+}

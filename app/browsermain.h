@@ -1,20 +1,17 @@
-// The node browser's main window and its editors, as far as the browser
-// application base needs them: the open file nodes and the update of the
-// File, Edit and View actions.
+// The node browser's top-level window: File, Edit and View menus passed to
+// the browser, the enabling of the actions from the current editor, the
+// number display modes, the saved geometry and dropped font files.
 #pragma once
 
 #include <QList>
 #include <QMainWindow>
 
+#include "app/browserwidget.h"
+#include "app/editor.h"
+
+class QAction;
+class QActionGroup;
 class QVYRffFile;
-
-// An editor of the browser; the application base only passes it on.
-class QVYRffEditor : public QWidget {
-  Q_OBJECT
-
- public:
-  using QWidget::QWidget;
-};
 
 class QVYRffBrowserMainWindow : public QMainWindow {
   Q_OBJECT
@@ -23,18 +20,63 @@ class QVYRffBrowserMainWindow : public QMainWindow {
   explicit QVYRffBrowserMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~QVYRffBrowserMainWindow() override;
 
-  // The file node of every open file, in the order of its editor.
-  QList<QVYRffFile*> fileNodes() const { return files; }
-  void addFileNode(QVYRffFile* file) { files.append(file); }
-  void removeFileNode(QVYRffFile* file) { files.removeAll(file); }
+  void openPath(const QString& path);
+  // The open file nodes in the order of their selectors, then any file
+  // registered with addFileNode.
+  QList<QVYRffFile*> fileNodes() const;
+  void addFileNode(QVYRffFile* file) { extraFiles.append(file); }
+  void removeFileNode(QVYRffFile* file) { extraFiles.removeAll(file); }
+  QVYRffFile* currentFile() const;
+  QVYRffBrowser* browser() const { return browserEditor; }
+  QAction* action(const QString& text) const;
+  void setDefaultGeometry();
+  void writeDisplaySettings();
 
  signals:
+  // Emitted after every update of the actions.
   void actionsUpdated();
 
  public slots:
-  // Enables the File, Edit and View actions from the current editor.
+  void setEditTitle(const QString& title);
+  void fileOpen();
+  void fileSave();
+  void fileSaveAs();
+  void fileSaveAll();
+  void fileClose();
+  void fileCloseAll();
+  void fileImport();
+  void fileExport();
+  void filePrint();
+  void filePreferences();
+  void fileQuit();
+  void editCut();
+  void editCopy();
+  void editPaste();
+  void editGrow();
+  void editSort();
+  void editFixup();
+  void viewAction(QAction* action);
+  void viewBack();
+  void numbAction(QAction* action);
   void enableDisableActions();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
-  QList<QVYRffFile*> files;
+  void makeActions();
+
+  QVYRffBrowser* browserEditor = nullptr;
+  QAction *openAct = nullptr, *closeAct = nullptr, *closeAllAct = nullptr, *saveAct = nullptr,
+          *saveAsAct = nullptr, *saveAllAct = nullptr, *importAct = nullptr, *exportAct = nullptr,
+          *printAct = nullptr, *prefsAct = nullptr, *messagesAct = nullptr, *quitAct = nullptr;
+  QAction *cutAct = nullptr, *copyAct = nullptr, *pasteAct = nullptr, *growAct = nullptr, *sortAct = nullptr,
+          *fixupAct = nullptr;
+  QAction *nestedAct = nullptr, *dumpAct = nullptr, *hexAct = nullptr, *decAct = nullptr, *bestAct = nullptr;
+  QActionGroup* viewGroup = nullptr;
+  QActionGroup* numberGroup = nullptr;
+  QList<QVYRffFile*> extraFiles;
 };

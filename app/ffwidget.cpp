@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "app/gridcells.h"
-#include "app/griddumpwindow.h"
+#include "app/dumper.h"
 #include "app/gridwindow.h"
 #include "app/squeezetree.h"
 #include "nodes/application.h"
@@ -518,7 +518,7 @@ QWidget* QVYRffWidget::openNewFFWindow(QVYRffXNode& ref) {
 }
 
 QWidget* QVYRffWidget::openNewDumpWindow(QVYRffXNode& ref) {
-  auto* window = new QVYRffGridDumpWindow(nullptr);
+  auto* window = new QVYRffDumper(nullptr);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setNode(ref.node());
   window->show();

@@ -9,6 +9,9 @@
 
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
+#include "nodes/file.h"
+#include "nodes/validator.h"
+#include "nodes/value.h"
 
 unsigned QVYRffNode::findNodeCounter = 0;
 int QVYRffNode::createdCounter = 0;
@@ -222,6 +225,66 @@ void QVYRffNode::markChildrenStale() {
   if (entry) entry->prepareUpdate();
 }
 
+QVYRffValue* QVYRffNode::setChildString(const char* childName, const QString& text, int access) {
+  if (QVYRffValue* v = child<QVYRffValue>(childName)) {
+    v->assignText(text);
+    keepChild(v);
+    return v;
+  }
+  return new QVYRffValue(this, text, childName, access);
+}
+
+QVYRffValue* QVYRffNode::setChildBytes(const char* childName, uint size, const char* data, int access) {
+  if (QVYRffValue* v = child<QVYRffValue>(childName)) {
+    v->setType(QVYRValidator::FixedString);
+    // The field width follows the data, as for a new child; a stale width
+    // would refuse or truncate later edits of the text.
+    v->setLength(size);
+    v->assignBytes(data, data ? int(size) : 0);
+    v->setHex(false);
+    v->setAccess(access);
+    keepChild(v);
+    return v;
+  }
+  return new QVYRffValue(this, size, data, childName, access);
+}
+
+QVYRffValue* QVYRffNode::setChildInteger(const char* childName, int type, int value, bool hex, int access) {
+  if (QVYRffValue* v = child<QVYRffValue>(childName)) {
+    v->setType(type);
+    v->assignInt(value);
+    v->setHex(hex);
+    v->setAccess(access);
+    keepChild(v);
+    return v;
+  }
+  return new QVYRffValue(this, type, value, hex, childName, access);
+}
+
+QVYRffValue* QVYRffNode::setChildDouble(const char* childName, int type, double value, int access) {
+  if (QVYRffValue* v = child<QVYRffValue>(childName)) {
+    v->setType(type);
+    v->assignDouble(value);
+    v->setHex(false);
+    v->setAccess(access);
+    keepChild(v);
+    return v;
+  }
+  return new QVYRffValue(this, type, value, childName, access);
+}
+
+QVYRffValue* QVYRffNode::setChildLong(const char* childName, qint64 seconds, bool hex, int access) {
+  if (QVYRffValue* v = child<QVYRffValue>(childName)) {
+    v->setType(QVYRValidator::LongDateTime);
+    v->assignLong(seconds);
+    v->setHex(hex);
+    v->setAccess(access);
+    keepChild(v);
+    return v;
+  }
+  return new QVYRffValue(this, QVYRffValue::LongDateTime{seconds}, hex, childName, access);
+}
+
 void QVYRffNode::keepChild(QVYRffNode* kid) {
   if (!entry || !entry->inUpdate() || !kid || !kid->entry || kid->entry->parent() != entry) return;
   entry->updateChild(kid->entry->name(), kid->entry);
@@ -285,6 +348,8 @@ void QVYRffNode::grow(const QVYRffSelection&) {
 
 void QVYRffNode::fixup(int) {}
 
+QVYRffFile* QVYRffNode::file() const { return qobject_cast<QVYRffFile*>(rootNode()); }
+
 const char* QVYRffNode::name() const { return entry ? entry->name().c_str() : ""; }
 
 int QVYRffNode::childCount() {
@@ -317,13 +382,70 @@ bool QVYRffNode::rename(const char* newName) {
 void QVYRffNode::editState(QVYRClipboard* clip, const QVYRffSelection& sel, bool* fileChanged, bool* canRemoveOut,
                            bool* canCopyOut, bool* canPasteOut, bool* canGrowOut) {
   if (fileChanged) {
-    QVYRffNode* root = rootNode();
-    *fileChanged = root ? root->isChanged() : false;
+    // The file's flag, not the node-level flag of the root: the latter stays
+    // set once any change was notified, also after the file was saved.
+    QVYRffFile* f = file();
+    *fileChanged = f ? f->isChanged() : false;
   }
   if (canRemoveOut) *canRemoveOut = canRemove(clip, sel);
   if (canCopyOut) *canCopyOut = canCopy(clip, sel);
   if (canPasteOut) *canPasteOut = canPaste(clip, sel);
   if (canGrowOut) *canGrowOut = canGrow(sel);
+}
+
+QString QVYRffNode::valueText(const char* valuePath, bool* found, int flags) {
+  QVYRffNode* n = findNode(valuePath, flags);
+  auto* v = qobject_cast<QVYRffValue*>(n);
+  if (found) *found = v != nullptr;
+  if (v) return v->text();
+  return n ? QStringLiteral("noval") : QStringLiteral("none");
+}
+
+int QVYRffNode::valueInt(const char* valuePath, bool* ok, int flags) {
+  auto* v = qobject_cast<QVYRffValue*>(findNode(valuePath, flags));
+  const bool good = isIntegerType(v);
+  if (ok) *ok = good;
+  return good ? v->intValue() : 0;
+}
+
+double QVYRffNode::valueDouble(const char* valuePath, bool* ok, int flags) {
+  auto* v = qobject_cast<QVYRffValue*>(findNode(valuePath, flags));
+  const bool good = isFloatType(v);
+  if (ok) *ok = good;
+  return good ? v->doubleValue() : 0.0;
+}
+
+void QVYRffNode::setValueText(const char* valuePath, const QString& text, bool notify) {
+  auto* v = qobject_cast<QVYRffValue*>(findNode(valuePath, 3));
+  if (!v) return;
+  if (notify) {
+    v->setText(text);
+  } else {
+    v->assignText(text);
+    v->setChanged(true);
+  }
+}
+
+void QVYRffNode::setValueInt(const char* valuePath, int value, bool notify) {
+  auto* v = qobject_cast<QVYRffValue*>(findNode(valuePath, 3));
+  if (!isIntegerType(v)) return;
+  if (notify) {
+    v->setIntValue(value);
+  } else {
+    v->assignInt(value);
+    v->setChanged(true);
+  }
+}
+
+void QVYRffNode::setValueDouble(const char* valuePath, double value, bool notify) {
+  auto* v = qobject_cast<QVYRffValue*>(findNode(valuePath, 3));
+  if (!isFloatType(v)) return;
+  if (notify) {
+    v->setDoubleValue(value);
+  } else {
+    v->assignDouble(value);
+    v->setChanged(true);
+  }
 }
 
 void QVYRffNode::pasteRecords(QVYRClipboard* clip, const QVYRffSelection& sel, RecArray* array, int item,

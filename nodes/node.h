@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <cstdio>
 #include <string>
@@ -20,7 +21,9 @@
 
 class QTextStream;
 class QVYRClipboard;
+class QVYRffFile;
 class QVYRffNode;
+class QVYRffValue;
 
 // What the path lookup needs of a list node: rows chosen by "#n". List node
 // classes implement it besides deriving from QVYRffNode.
@@ -79,6 +82,16 @@ class QVYRffNode : public QObject, public QVYRff {
   virtual void deleteChildren();
   virtual void createColumns();
   virtual void markChildrenStale();
+  // Find or create a value child inside an update: an existing value node of
+  // the name is assigned without notification and kept, else a new one is
+  // made. The string setter keeps the child's type and access word; the
+  // others set type, hex display and access word as given.
+  virtual QVYRffValue* setChildString(const char* childName, const QString& text, int access = 0);
+  virtual QVYRffValue* setChildBytes(const char* childName, uint size, const char* data, int access = 0);
+  virtual QVYRffValue* setChildInteger(const char* childName, int type, int value, bool hex, int access = 0);
+  virtual QVYRffValue* setChildDouble(const char* childName, int type, double value, int access = 0);
+  // A LONGDATETIME child with all 64 bits of its seconds.
+  virtual QVYRffValue* setChildLong(const char* childName, qint64 seconds, bool hex, int access = 0);
   virtual void keepChild(QVYRffNode* child);
   virtual void deleteStaleChildren();
   virtual void notifyFormatChange(const char* path);
@@ -93,6 +106,8 @@ class QVYRffNode : public QObject, public QVYRff {
   virtual void fixup(int mode);
 
   const char* name() const;
+  // The file node at the root; null when the root is no file node.
+  QVYRffFile* file() const;
   bool isReadOnly() { return !(access() & Writable); }
   bool isChanged() const { return changedFlag; }
   void setChanged(bool changed) { changedFlag = changed; }
@@ -129,6 +144,20 @@ class QVYRffNode : public QObject, public QVYRff {
   const std::string& pathWithoutIndex();
   void invalidatePath();
 
+  // Values by path (flags go to findNode). Only value nodes are read or
+  // written: a missing node reads as "none", a node that is no value as
+  // "noval"; integers come only from integer types, doubles only from float
+  // and double types. Writes with notify go through the value's edit
+  // operations; without, the value is assigned and flagged changed alone.
+  QString valueText(const char* path, bool* found = nullptr, int flags = 3);
+  int valueInt(const char* path, bool* ok = nullptr, int flags = 3);
+  double valueDouble(const char* path, bool* ok = nullptr, int flags = 3);
+  void setValueText(const char* path, const QString& text, bool notify);
+  void setValueInt(const char* path, int value, bool notify);
+  void setValueDouble(const char* path, double value, bool notify);
+
+  // fileChanged reports the file node's own changed flag (set by notified
+  // edits, cleared when the file is saved or loaded).
   void editState(QVYRClipboard* clip, const QVYRffSelection& sel, bool* fileChanged, bool* canRemoveOut,
                  bool* canCopyOut, bool* canPasteOut, bool* canGrowOut);
   // Paste for list nodes over a record array: the newest clipboard entry goes
@@ -152,6 +181,16 @@ class QVYRffNode : public QObject, public QVYRff {
   // The file node makes itself the root of its tree.
   void setRootNode(QVYRffNode* root) { rootPtr = root; }
   void addCapabilities(unsigned bits) { capabilityBits |= bits; }
+  // The same finders for code that names the parent explicitly; inside a
+  // node class they would otherwise be hidden by the members above.
+  static QVYRffValue* setChildInteger(QVYRffNode* parent, const char* childName, int type, int value, bool hex,
+                                      int access) {
+    return parent ? parent->setChildInteger(childName, type, value, hex, access) : nullptr;
+  }
+  static QVYRffValue* setChildBytes(QVYRffNode* parent, const char* childName, int size, const char* data,
+                                    int access) {
+    return parent ? parent->setChildBytes(childName, uint(size > 0 ? size : 0), data, access) : nullptr;
+  }
 
   QVYRffNode* parentPtr = nullptr;
   QVYRffNode* rootPtr = nullptr;

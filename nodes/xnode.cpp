@@ -17,61 +17,31 @@ constexpr int lookupFlags = 3;
 
 // Integer types: every type but free text, fixed strings, float and double.
 bool integerValue(QVYRffValue* v) { return v && QVYRff::isIntegerType(v); }
-bool floatValue(QVYRffValue* v) { return v && QVYRff::isFloatType(v); }
 
-// Values by path below a node: only value nodes are read or written.
-QVYRffValue* valueBelow(QVYRffNode* base, const char* name, QVYRffNode** found = nullptr) {
-  QVYRffNode* n = base ? base->findNode(name, lookupFlags) : nullptr;
-  if (found) *found = n;
-  return qobject_cast<QVYRffValue*>(n);
-}
-
+// Values by path below a node, through the node's own value access; a
+// reference without a node reads as "none" and writes nothing.
 QString textBelow(QVYRffNode* base, const char* name, bool* ok) {
-  QVYRffNode* n = nullptr;
-  QVYRffValue* v = valueBelow(base, name, &n);
-  if (ok) *ok = v != nullptr;
-  if (v) return v->text();
-  return n ? QStringLiteral("noval") : QStringLiteral("none");
+  if (base) return base->valueText(name, ok, lookupFlags);
+  if (ok) *ok = false;
+  return QStringLiteral("none");
 }
 
 int intBelow(QVYRffNode* base, const char* name, bool* ok) {
-  QVYRffValue* v = valueBelow(base, name);
-  const bool good = integerValue(v);
-  if (ok) *ok = good;
-  return good ? v->intValue() : 0;
+  if (base) return base->valueInt(name, ok, lookupFlags);
+  if (ok) *ok = false;
+  return 0;
 }
 
 void setTextBelow(QVYRffNode* base, const char* name, const QString& text, bool notify) {
-  QVYRffValue* v = valueBelow(base, name);
-  if (!v) return;
-  if (notify) {
-    v->setText(text);
-  } else {
-    v->assignText(text);
-    v->setChanged(true);
-  }
+  if (base) base->setValueText(name, text, notify);
 }
 
 void setIntBelow(QVYRffNode* base, const char* name, int x, bool notify) {
-  QVYRffValue* v = valueBelow(base, name);
-  if (!integerValue(v)) return;
-  if (notify) {
-    v->setIntValue(x);
-  } else {
-    v->assignInt(x);
-    v->setChanged(true);
-  }
+  if (base) base->setValueInt(name, x, notify);
 }
 
 void setDoubleBelow(QVYRffNode* base, const char* name, double x, bool notify) {
-  QVYRffValue* v = valueBelow(base, name);
-  if (!floatValue(v)) return;
-  if (notify) {
-    v->setDoubleValue(x);
-  } else {
-    v->assignDouble(x);
-    v->setChanged(true);
-  }
+  if (base) base->setValueDouble(name, x, notify);
 }
 }  // namespace
 

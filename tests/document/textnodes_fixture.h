@@ -1,4 +1,4 @@
-// Shared pieces of the cmap, name, post and kern node tests: fontTools'
+// Shared helpers of the cmap, name, post and kern node tests: fontTools'
 // reading of those tables as lines, the same lines made from the nodes of
 // an opened font, and a comparison that lists the lines only one side has.
 #pragma once

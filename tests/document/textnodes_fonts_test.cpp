@@ -100,7 +100,7 @@ TEST(TextNodeFonts, OneEditPerTableChangesExactlyThatEntry) {
   const std::string diff = differences(before, after, 40);
   // Exactly four lines out and four lines in, one per table.
   int out = 0, in = 0;
-  for (const std::string& table : {"cmap", "name", "post", "kern"}) {
+  for (const std::string table : {"cmap", "name", "post", "kern"}) {
     int o = 0, i = 0;
     std::istringstream lines(diff);
     std::string line;

@@ -1,0 +1,148 @@
+// Node dumper and the dump and draw editors.
+#include "app/dumper.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include "nodes/browserapp.h"
+#include "nodes/list.h"
+#include "nodes/logview.h"
+#include "nodes/node.h"
+#include "nodes/settings.h"
+
+QVYRffDumper::QVYRffDumper(QWidget* parent, Qt::WindowFlags flags) : QVYRDisplay(parent, flags) {
+  setupUi(this);
+  syncSettings(false);
+  m_logview->setControls(nullptr, m_button_save, m_button_find, m_edit_find, m_label_status,
+                         tr("Dump File Format Node"));
+  connect(m_xml_checkbox, &QCheckBox::toggled, this, &QVYRffDumper::updateContents);
+  connect(&ref, qOverload<const char*>(&QVYRffXNode::formatChanged), this, &QVYRffDumper::watchFormat);
+  connect(&ref, &QVYRffXNode::droppedOwner, this, &QWidget::close);
+}
+
+QVYRffDumper::~QVYRffDumper() = default;
+
+void QVYRffDumper::syncSettings(bool save) {
+  QVYRSettings& settings = QVYRSettings::instance();
+  const QString key = QStringLiteral("/display/textdumper/xml");
+  if (save)
+    settings.setValue(key, m_xml_checkbox->isChecked());
+  else
+    m_xml_checkbox->setChecked(settings.value(key, m_xml_checkbox->isChecked()).toBool());
+  settings.syncGeometry(QStringLiteral("/display/textdumper/geometry"), this, save);
+}
+
+void QVYRffDumper::focusInEvent(QFocusEvent* event) {
+  QVYRDisplay::focusInEvent(event);
+  emit focusChanged(true);
+}
+
+void QVYRffDumper::focusOutEvent(QFocusEvent* event) {
+  QVYRDisplay::focusOutEvent(event);
+  emit focusChanged(false);
+}
+
+void QVYRffDumper::setNode(QVYRffNode* node) {
+  ref = node;
+  setWindowTitle(QVYRff::windowTitle(node));
+  updateContents(m_xml_checkbox->isChecked());
+}
+
+void QVYRffDumper::updateContents(bool xml) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (QVYRffNode* node = ref.node()) {
+    QString text;
+    if (xml) {
+      QTextStream out(&text, QIODevice::ReadWrite);
+      node->dumpXml(out, 0xFFFFFFFFu, nullptr, nullptr);
+      out.flush();
+    } else {
+      if (auto* list = qobject_cast<QVYRffList*>(node)) list->deselectRow();
+      // A private temporary file in the system temp folder; it goes away
+      // when this block ends, whether or not it could be read.
+      QTemporaryFile file;
+      if (file.open()) {
+        const QByteArray name = QFile::encodeName(file.fileName());
+        file.close();
+        node->dumpText(name.constData());
+        QFile in(file.fileName());
+        if (in.open(QIODevice::ReadOnly)) text = QString::fromUtf8(in.readAll());
+      }
+    }
+    m_logview->setText(text);
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void QVYRffDumper::watchFormat(const char* path) {
+  if (!m_xml_checkbox->isChecked() || !path) return;
+  if (QVYRff::isPathRelated(ref.path().c_str(), path)) updateContents(true);
+}
+
+// ---- editors
+
+void QVYRffDumpWindow::makeWidget() {
+  if (editType() != 3) {
+    QVYRffPowerEdit::makeWidget();
+    return;
+  }
+  beginWidgetChange();
+  if (widget() && !qobject_cast<QVYRffDumper*>(widget())) deleteWidget();
+  if (!widget()) {
+    auto* dumper = new QVYRffDumper(qobject_cast<QWidget*>(editParent()));
+    placeWidget(editParent(), dumper);
+    connect(dumper, &QVYRffDumper::focusChanged, this, &QVYRffEditor::updateFocus);
+    setWidget(dumper);
+  }
+  static_cast<QVYRffDumper*>(widget())->setNode(node());
+  endWidgetChange();
+}
+
+namespace {
+QVYRffBrowserApplication* browserApp() {
+  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
+}
+}  // namespace
+
+QVYRffNode* QVYRffDrawWindow::node() { return QVYRffEditor::node(); }
+
+QByteArray QVYRffDrawWindow::nodePath() {
+  QVYRffBrowserApplication* app = browserApp();
+  if (app && app->hasToolDisplay(this)) setPath(app->toolNodePath(this));
+  return QVYRffEditor::nodePath();
+}
+
+QVYRffSelection QVYRffDrawWindow::selection() {
+  QVYRffBrowserApplication* app = browserApp();
+  if (app && app->hasToolDisplay(this)) return app->toolSelection(this);
+  return QVYRffPowerEdit::selection();
+}
+
+void QVYRffDrawWindow::makeWidget() {
+  if (editType() != 4) {
+    QVYRffDumpWindow::makeWidget();
+    return;
+  }
+  beginWidgetChange();
+  if (QVYRffBrowserApplication* app = browserApp()) {
+    if (!app->hasToolDisplay(this)) deleteWidget();
+    if (!widget()) {
+      if (QWidget* tool = app->createToolWidget(this)) {
+        placeWidget(editParent(), tool);
+        setWidget(tool);
+      }
+    }
+    app->setToolNode(this);
+  } else {
+    deleteWidget();
+  }
+  endWidgetChange();
+}
+
+void QVYRffDrawWindow::print() {
+  QVYRffBrowserApplication* app = browserApp();
+  if (!app || !app->printToolDisplay(this)) QVYRffEditor::print();
+}

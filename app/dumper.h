@@ -1,0 +1,66 @@
+// The node dumper: a tool window showing a node and everything below it as
+// its XML dump or its text dump, with find and save controls; and the
+// editors that show a dumper (text dump) or the application's tool display.
+#pragma once
+
+#include <QWidget>
+
+#include "app/editor.h"
+#include "app/ui_QVYRffDumper.h"
+#include "nodes/display.h"
+#include "nodes/xnode.h"
+
+class QVYRffNode;
+
+class QVYRffDumper : public QVYRDisplay, public QVYRff, public Ui::QVYRffDumper {
+  Q_OBJECT
+
+ public:
+  explicit QVYRffDumper(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~QVYRffDumper() override;
+
+  void syncSettings(bool save) override;
+  QVYRffXNode& xnode() { return ref; }
+
+ signals:
+  void focusChanged(bool in);
+
+ public slots:
+  void setNode(QVYRffNode* node);
+  void updateContents(bool xml);
+  void watchFormat(const char* path);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  QVYRffXNode ref;
+};
+
+// An editor that shows a dumper for edit type 3.
+class QVYRffDumpWindow : public QVYRffPowerEdit {
+  Q_OBJECT
+
+ public:
+  using QVYRffPowerEdit::QVYRffPowerEdit;
+
+ public slots:
+  void makeWidget() override;
+};
+
+// The editor class of the browser: a dump window that shows the
+// application's tool display for edit type 4.
+class QVYRffDrawWindow : public QVYRffDumpWindow {
+  Q_OBJECT
+
+ public:
+  using QVYRffDumpWindow::QVYRffDumpWindow;
+  QVYRffNode* node() override;
+  QByteArray nodePath() override;
+  QVYRffSelection selection() override;
+
+ public slots:
+  void makeWidget() override;
+  void print() override;
+};

@@ -1,0 +1,72 @@
+// The glyph interface of an opened font file: every font, glyph, encoding,
+// outline, image, metric and glyph version that the glyph model and the
+// viewers need, reached without the node tree. Each operation has a default
+// here, so a file class implements only what it can.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+#include "nodes/xnode.h"
+
+class QVYRffNode;
+class QVYROutline;
+struct CmapMapping;
+struct GrxHintRecord;
+
+class QVYRffFont {
+ public:
+  static constexpr uint32_t noindex = 0xFFFFFFFFu;
+
+  virtual ~QVYRffFont() = default;
+
+  virtual int ttcFontCount();
+  virtual uint32_t numGlyphs(uint32_t fontIndex);
+  virtual uint32_t numberOfEncodings(uint32_t fontIndex);
+  virtual uint32_t defaultEncoding(uint32_t fontIndex);
+  virtual uint32_t charIndexOfGid(uint32_t gid, uint32_t fontIndex);
+  virtual uint32_t gidOfCharIndex(uint32_t glyphIndex, uint32_t fontIndex);
+  virtual QString glyphName(uint32_t glyphIndex, uint32_t fontIndex);
+  virtual uint32_t fontFlags(uint32_t fontIndex);
+  virtual bool autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],
+                                     const int32_t glyphIndices[11], float heights[11]);
+  virtual bool fontMetrics(uint32_t fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax,
+                           double* yMax, double* ascender, double* descender, double* typoAscender,
+                           double* typoDescender, double* winAscent, double* winDescent, int* flags);
+  virtual bool glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* lsb, double* rsb, double* tsb,
+                            double* bsb, double* xMin, double* yMin, double* xMax, double* yMax);
+  virtual QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+                                    double scaleX, double scaleY, unsigned flags);
+  virtual QImage* glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+                             double scaleX, double scaleY, unsigned flags, double* offsetX, double* offsetY);
+  virtual GrxHintRecord* glyphHints(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual bool encodingMapping(uint32_t fontIndex, uint32_t encoding, int* count, CmapMapping** records,
+                               int* codeWidth, int* selectorWidth, int* gidWidth, bool* isCmap);
+  virtual QString fontName(uint32_t fontIndex, int kind);
+  virtual QString encodingName(uint32_t fontIndex, uint32_t encoding);
+  virtual QString fontTitle(uint32_t fontIndex);
+  virtual QByteArray glyphPath(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex);
+  virtual QVYRffXNode glyphListNode(uint32_t fontIndex);
+  // Kept free: no operation uses this place.
+  virtual int reserved21() { return 0; }
+  virtual bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline);
+  virtual bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth);
+  virtual bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight);
+  virtual bool revertGlyph(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual bool newGlyph(uint32_t fontIndex);
+  virtual int32_t glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual int32_t glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual uint32_t glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr);
+  virtual uint32_t glyphFlags(uint32_t fontIndex, uint32_t glyphIndex);
+
+  // The glyph interface of a file node (file kinds 4 to 10), else null.
+  static QVYRffFont* fontOf(QVYRffNode* fileNode);
+  static bool hasGid(QVYRffFont* font, uint32_t gid, uint32_t fontIndex);
+  static void defaultFontMetrics(double* unitsPerEm, double* xMin, double* yMin, double* xMax, double* yMax,
+                                 double* ascender, double* descender, double* typoAscender, double* typoDescender,
+                                 double* winAscent, double* winDescent, int* flags);
+};

@@ -1,0 +1,541 @@
+#include "document/glyphservices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include FT_OUTLINE_H
+
+#include "document/cmapnode.h"
+#include "document/eblcnode.h"
+#include "document/ebdtnode.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "document/postnode.h"
+#include "fontlib/basics.h"
+#include "fontlib/cffcharsets.h"
+#include "fontlib/cmap.h"
+#include "fontlib/eblc.h"
+#include "fontlib/post.h"
+#include "nodes/application.h"
+#include "outline/outlinepoints.h"
+
+// ---- character layout ------------------------------------------------------
+
+QVYRffCharLayout::QVYRffCharLayout() { CharLayoutInit(&table); }
+QVYRffCharLayout::~QVYRffCharLayout() { CharLayoutFree(&table); }
+
+void QVYRffCharLayout::clear() {
+  CharLayoutFree(&table);
+  glyIndKey = psNameKey = -1;
+}
+
+bool QVYRffCharLayout::import(const char* path) {
+  clear();
+  if (CharLayoutRead(path, &table) != 0) return false;
+  glyIndKey = CharLayoutFindKey(&table, "GlyInd");
+  psNameKey = CharLayoutFindKey(&table, "PSName");
+  const QString file = QString::fromLocal8Bit(path);
+  if (glyIndKey < 1)
+    QVYRApplication::message(
+        QObject::tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
+  if (psNameKey < 1)
+    QVYRApplication::message(
+        QObject::tr("[WARNING] Missing key \"PSName\" in character layout file \"%1\"").arg(file), true);
+  return true;
+}
+
+const char* QVYRffCharLayout::glyphName(uint32_t gid) const {
+  if (!hasNames()) return nullptr;
+  int32_t search = int32_t(gid);
+  int16_t found = 0;
+  const char* name = nullptr;
+  CharLayoutLookup(&table, glyIndKey, psNameKey, &search, &found, &name, 1);
+  return found > 0 && name && *name ? name : nullptr;
+}
+
+// ---- services ---------------------------------------------------------------
+
+QVYRffGlyphServices::QVYRffGlyphServices(QVYRffOTFMainNode* font, const QVYRffCharLayout* layout)
+    : node(font), charLayout(layout) {}
+
+QVYRffGlyphServices::~QVYRffGlyphServices() {
+  closeFace();
+  freeGlyphNames();
+}
+
+uint32_t QVYRffGlyphServices::glyphCount() {
+  int n = node ? node->numGlyphs() : 0;
+  return n > 0 ? uint32_t(n) : 0;
+}
+
+// ---- names --------------------------------------------------------------------
+
+void QVYRffGlyphServices::freeGlyphNames() {
+  for (char* s : names) delete[] s;
+  names.clear();
+  names.shrink_to_fit();
+}
+
+static char* copyName(const char* s, size_t len) {
+  char* out = new char[len + 1];
+  std::memcpy(out, s, len);
+  out[len] = 0;
+  return out;
+}
+
+void QVYRffGlyphServices::loadGlyphNames() {
+  freeGlyphNames();
+  const uint32_t n = glyphCount();
+  namesValid = true;
+  if (n == 0 || !node) return;
+  // CFF charset first: the repository's glyph list names CFF glyphs.
+  if (const GrxCffCharset* cs = cffCharset()) {
+    names.assign(n, nullptr);
+    for (uint32_t g = 0; g < n && g < cs->ids.size(); ++g) {
+      if (cs->cidKeyed) {
+        char buf[16];
+        int len = std::snprintf(buf, sizeof buf, "CID%u", unsigned(cs->ids[g]));
+        names[g] = copyName(buf, size_t(len));
+      } else if (const char* s = GrxCffSidName(*cs, cs->ids[g])) {
+        names[g] = copyName(s, std::strlen(s));
+      }
+    }
+    return;
+  }
+  auto* list = qobject_cast<QVYRffPostNameList*>(node->findNode("post/List"));
+  if (!list || !list->names()) return;
+  SfntPostNames* pn = list->names();
+  names.assign(n, nullptr);
+  for (uint32_t g = 0; g < n; ++g) {
+    const char* s = SfntPostGlyphName(pn, int(g));
+    if (!s) break;
+    names[g] = copyName(s, std::strlen(s));
+  }
+}
+
+const char* QVYRffGlyphServices::tableGlyphName(uint32_t gid) {
+  if (!namesValid) loadGlyphNames();
+  return gid < names.size() ? names[gid] : nullptr;
+}
+
+const char* QVYRffGlyphServices::glyphName(uint32_t gid) {
+  if (gid == noindex) return ".noindex.";
+  const char* name = nullptr;
+  if (charLayout && charLayout->hasNames()) name = charLayout->glyphName(gid);
+  if (!name) name = tableGlyphName(gid);
+  if (name) return name;
+  uint32_t u = unicodeOfGid(gid);
+  if (u > 0xFFFF)
+    std::snprintf(nameBuffer, sizeof nameBuffer, "uni%08X", u);
+  else if (u & 0xFFFF)
+    std::snprintf(nameBuffer, sizeof nameBuffer, "uni%04X", u);
+  else
+    std::snprintf(nameBuffer, sizeof nameBuffer, "GID%d", int(gid));
+  return nameBuffer;
+}
+
+QString QVYRffGlyphServices::glyphNameDescription(uint32_t gid, bool details) {
+  const char* name = glyphName(gid);
+  QString text = QString::fromLatin1(name);
+  if (!details) return text;
+  if (charLayout && charLayout->hasNames()) {
+    const char* fromFile = charLayout->glyphName(gid);
+    text += fromFile && fromFile == name ? QObject::tr(", PSName") : QObject::tr(", PSName missing");
+    return text;
+  }
+  if (name != tableGlyphName(gid)) return text;
+  int m = CffStandardCharsetMembership(uint16_t(gid), name);
+  static const char* const joined[] = {nullptr,
+                                       ", ISOAdobe",
+                                       ", Expert",
+                                       ", ISOAdobe or Expert",
+                                       ", Expert Subset",
+                                       ", ISOAdobe or Expert Subset",
+                                       ", Expert or Expert Subset",
+                                       ", ISOAdobe or Expert or Expert Subset"};
+  if (m == 0) {
+    text += QObject::tr(", GID %1 out of charset range").arg(gid);
+  } else if (m >= 1 && m <= 7) {
+    text += QObject::tr(joined[m]);
+  } else if (m == 8) {
+    const uint16_t g = uint16_t(gid);
+    if (g < CffIsoAdobeCount()) text += QObject::tr(", iso=%1").arg(QString::fromLatin1(CffIsoAdobeName(g)));
+    if (g < CffExpertCount()) text += QObject::tr(", exp=%1").arg(QString::fromLatin1(CffExpertName(g)));
+    if (g < CffExpertSubsetCount())
+      text += QObject::tr(", sub=%1").arg(QString::fromLatin1(CffExpertSubsetName(g)));
+  }
+  return text;
+}
+
+char** QVYRffGlyphServices::newGlyphNameArray(int* count) {
+  const uint32_t n = glyphCount();
+  *count = int(n);
+  if (n == 0) return nullptr;
+  auto** block = static_cast<char**>(vyrmalloc(int32_t(uint64_t(n) * sizeof(char*))));
+  if (!block) return nullptr;
+  for (uint32_t i = 0; i < n; ++i) {
+    block[i] = strdup(glyphName(i));
+    if (!block[i]) {
+      for (uint32_t k = 0; k < i; ++k) std::free(block[k]);
+      std::free(block);
+      return nullptr;
+    }
+  }
+  return block;
+}
+
+void QVYRffGlyphServices::freeGlyphNameArray(char** names, int count) {
+  if (!names) return;
+  for (int i = 0; i < count; ++i) std::free(names[i]);
+  std::free(names);
+}
+
+// ---- Unicode map ------------------------------------------------------------
+
+CmapTable* QVYRffGlyphServices::cmapTable() {
+  auto* cmap = node ? node->child<QVYRffCmapNode>("cmap") : nullptr;
+  if (!cmap || cmap->childCount() == 0) return nullptr;
+  return cmap->cmapTable();
+}
+
+void QVYRffGlyphServices::buildUnicodeMap() {
+  gidToUnicode.clear();
+  bmpSubtable = ucs4Subtable = noindex;
+  mapValid = true;
+  CmapTable* t = cmapTable();
+  if (!t) return;
+  int32_t bmp = SfntCmapFindBmpSubtbl(t);
+  int32_t full = SfntCmapFindUcs4Subtbl(t);
+  bmpSubtable = bmp < 0 ? noindex : uint32_t(bmp);
+  ucs4Subtable = full < 0 ? noindex : uint32_t(full);
+  if (bmp < 0 && full < 0) return;
+  const uint32_t n = glyphCount();
+  gidToUnicode.assign(n, 0);
+  if (bmp >= 0) {
+    const CmapMappingList& list = t->subtables[bmp].mappings;
+    for (int32_t i = 0; i < list.count; ++i) {
+      uint16_t g = list.items[i].gid;
+      if (g < n && gidToUnicode[g] == 0) gidToUnicode[g] = list.items[i].code & 0xFFFF;
+    }
+  }
+  if (full >= 0) {
+    const CmapMappingList& list = t->subtables[full].mappings;
+    for (int32_t i = 0; i < list.count; ++i) {
+      uint16_t g = list.items[i].gid;
+      if (g < n && gidToUnicode[g] == 0 && list.items[i].code > 0xFFFF) gidToUnicode[g] = list.items[i].code;
+    }
+  }
+}
+
+uint32_t QVYRffGlyphServices::unicodeOfGid(uint32_t gid) {
+  if (!mapValid) buildUnicodeMap();
+  return gid < gidToUnicode.size() ? gidToUnicode[gid] : noindex;
+}
+
+const uint32_t* QVYRffGlyphServices::unicodeMap() {
+  if (!mapValid) buildUnicodeMap();
+  return gidToUnicode.empty() ? nullptr : gidToUnicode.data();
+}
+
+uint32_t QVYRffGlyphServices::bmpUnicodeSubtable() {
+  if (!mapValid) buildUnicodeMap();
+  return bmpSubtable;
+}
+
+uint32_t QVYRffGlyphServices::fullUnicodeSubtable() {
+  if (!mapValid) buildUnicodeMap();
+  return ucs4Subtable;
+}
+
+uint32_t QVYRffGlyphServices::gidOfUnicode(uint32_t u) {
+  if (!mapValid) buildUnicodeMap();
+  CmapTable* t = cmapTable();
+  if (!t) return noindex;
+  uint32_t sub = noindex;
+  if (u > 0xFFFF)
+    sub = ucs4Subtable;
+  else
+    sub = bmpSubtable != noindex ? bmpSubtable : ucs4Subtable;
+  if (sub == noindex) return noindex;
+  uint16_t g = SfntCmapCodeToGid(t, int32_t(sub), u);
+  return g == 0 ? noindex : g;
+}
+
+// ---- CFF charset (until the glyph repository reads the table) ---------------
+
+const GrxCffCharset* QVYRffGlyphServices::cffCharset() {
+  if (!charsetValid) {
+    charsetValid = true;
+    charsetOk = false;
+    TDEntry* e = nullptr;
+    if (node && node->findTable(SFNT_TAG('C', 'F', 'F', ' '), &e) == SFNT_OK && e && e->data)
+      charsetOk = GrxCffReadCharset(e->data, e->length, &charset) == SFNT_OK;
+  }
+  return charsetOk ? &charset : nullptr;
+}
+
+int QVYRffGlyphServices::cidOfGlyph(uint32_t gid) {
+  const GrxCffCharset* cs = cffCharset();
+  if (!cs || !cs->cidKeyed) return int(gid);
+  return gid < cs->ids.size() ? cs->ids[gid] : -1;
+}
+
+// ---- FreeType -----------------------------------------------------------------
+
+static void fileStamp(const QString& path, qint64* stamp, qint64* size) {
+  QFileInfo info(path);
+  *stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
+  *size = info.exists() ? info.size() : -1;
+}
+
+void QVYRffGlyphServices::closeFace() {
+  if (face) FT_Done_Face(face);
+  face = nullptr;
+}
+
+int QVYRffGlyphServices::openFace() {
+  closeFace();
+  QVYRffOTF* doc = node ? node->document() : nullptr;
+  FT_Library lib = quillFreeTypeLibrary();
+  int error = FT_Err_Invalid_Argument;
+  if (doc && lib) {
+    fileStamp(doc->filePath(), &faceStamp, &faceSize);
+    error = FT_New_Face(lib, doc->localPath(), FT_Long(node->fontIndex()), &face);
+  }
+  if (error) {
+    face = nullptr;
+    QVYRApplication::message(QObject::tr("[ERROR] FT_New_Face() failed with error code %1.").arg(error), true);
+  }
+  return error;
+}
+
+FT_Face QVYRffGlyphServices::ftFace() {
+  if (face) {
+    // A save rewrites the file under the face: open it again then.
+    QVYRffOTF* doc = node ? node->document() : nullptr;
+    qint64 stamp = 0, size = -1;
+    if (doc) fileStamp(doc->filePath(), &stamp, &size);
+    if (stamp != faceStamp || size != faceSize) closeFace();
+  }
+  if (!face) openFace();
+  return face;
+}
+
+bool QVYRffGlyphServices::growPoints(int64_t count) {
+  if (count < 0 || count >= 0x8000) return false;
+  if (int64_t(outlineLabels.size()) < count) {
+    outlineLabels.resize(size_t(count));
+    outlineX.resize(size_t(count));
+    outlineY.resize(size_t(count));
+  }
+  return true;
+}
+
+bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, double scaleX, double scaleY,
+                                              bool hinted) {
+  outlineCount = 0;
+  FT_Face f = ftFace();
+  if (w == 0 && f) w = f->units_per_EM;
+  if (h == 0) h = w;
+  const double sx = scaleX / 64.0, sy = scaleY / 64.0;
+  const int cid = cidOfGlyph(glyph);
+  const FT_UInt index = FT_UInt(cid < 0 ? 0xFFFFFFFFu : uint32_t(cid));
+  int error = f ? FT_Set_Pixel_Sizes(f, FT_UInt(w), FT_UInt(h)) : FT_Err_Invalid_Face_Handle;
+  if (error) {
+    std::printf("[ERROR] Setting FT pixel sizes to %d,%d failed with error code %d.\n", w, h, error);
+    return false;
+  }
+  error = FT_Load_Glyph(f, index, hinted ? FT_LOAD_NO_BITMAP : (FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING));
+  if (error) {
+    std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", index, error);
+    return false;
+  }
+  const FT_Outline& o = f->glyph->outline;
+  const int64_t total = int64_t(o.n_points) + o.n_contours;
+  // The buffers grow to the glyph; the count must fit the 16-bit outputs.
+  if (o.n_points < 0 || o.n_contours < 0 || !growPoints(total)) return false;
+  int64_t out = 0;
+  int first = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    int last = o.contours[c];
+    if (last < first || last >= o.n_points || out + (last - first + 2) > total) {
+      outlineCount = 0;
+      return false;
+    }
+    for (int i = first; i <= last; ++i) {
+      outlineLabels[out] = i == first ? kPointStart : ((o.tags[i] & 1) ? kPointOn : kPointOff);
+      outlineX[out] = float(o.points[i].x * sx);
+      outlineY[out] = float(o.points[i].y * sy);
+      ++out;
+    }
+    outlineLabels[out] = (o.tags[first] & 1) ? kPointOn : kPointOff;
+    outlineX[out] = float(o.points[first].x * sx);
+    outlineY[out] = float(o.points[first].y * sy);
+    ++out;
+    first = last + 1;
+  }
+  outlineCount = int(out);
+  return true;
+}
+
+bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool hinted,
+                                            int* count, const float** x, const float** y,
+                                            const int16_t** labels) {
+  *count = 0;
+  *x = *y = nullptr;
+  *labels = nullptr;
+  const uint32_t format = node ? node->outlineFormat() : 0;
+  const bool trueType = format & QVYRffOTFMainNode::TrueTypeOutlines;
+  const bool cff = format & QVYRffOTFMainNode::CffOutlines;
+  if (!trueType && !cff) return false;
+  bool ok = loadFreeTypeOutline(glyph, w, h, scaleX, scaleY, hinted);
+  if (ok && outlineCount > 0) {
+    int n = outlineCount;
+    if (trueType) {
+      // Implied points add at most one point per point.
+      ok = growPoints(std::min<int64_t>(2 * int64_t(n), 0x7FFF));
+      ok = ok && insert_implied_points(&n, outlineLabels.data(), outlineX.data(), outlineY.data(),
+                                       int(outlineLabels.size())) == 0 &&
+           n < 0x8000;
+    } else {
+      std::vector<int16_t> directory(2 + 3 * size_t(n));
+      int status = 0;
+      fkhik_(outlineLabels.data(), outlineX.data(), outlineY.data(), n, directory.data(), int(directory.size()),
+             &status);
+      if (status == 0) mark_smooth_points(outlineLabels.data(), outlineX.data(), outlineY.data(), directory.data());
+      ok = status == 0;
+    }
+    outlineCount = ok ? n : 0;
+  }
+  if (!ok) return false;
+  *count = outlineCount;
+  *x = outlineX.data();
+  *y = outlineY.data();
+  *labels = outlineLabels.data();
+  return true;
+}
+
+QImage* QVYRffGlyphServices::renderGlyph(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool grey,
+                                         bool hinted, double* offsetX, double* offsetY) {
+  if (offsetX) *offsetX = 0;
+  if (offsetY) *offsetY = 0;
+  if (glyph == noindex) return nullptr;
+  FT_Face f = ftFace();
+  FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+  if (!hinted) flags |= FT_LOAD_NO_HINTING;
+  if (!grey) flags |= FT_LOAD_MONOCHROME;
+  const int cid = cidOfGlyph(glyph);
+  const FT_UInt index = FT_UInt(cid < 0 ? 0xFFFFFFFFu : uint32_t(cid));
+  int error = f ? FT_Set_Pixel_Sizes(f, FT_UInt(w), FT_UInt(h)) : FT_Err_Invalid_Face_Handle;
+  if (error) {
+    QVYRApplication::message(
+        QObject::tr("[ERROR] Setting FT char size to %1,%2 failed with error code %3.").arg(w).arg(h).arg(error),
+        true);
+    return nullptr;
+  }
+  error = FT_Load_Glyph(f, index, flags);
+  if (error) {
+    std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", index, error);
+    return nullptr;
+  }
+  const FT_Bitmap& b = f->glyph->bitmap;
+  QImage* image = nullptr;
+  if (b.width > 0 && b.rows > 0 && b.pitch != 0) {
+    const int bits = grey ? 8 : 1;
+    image = glyphBitmapToImage(int(b.width), int(b.rows), b.buffer, bits, bits, std::abs(b.pitch) * 8,
+                               b.pitch < 0 ? -1 : 1, scaleX, scaleY);
+  }
+  if (offsetX) *offsetX = f->glyph->bitmap_left * scaleX;
+  if (offsetY) *offsetY = f->glyph->bitmap_top * scaleY;
+  return image;
+}
+
+QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, double scaleX, double scaleY,
+                                         double* offsetX, double* offsetY, int kind) {
+  if (offsetX) *offsetX = 0;
+  if (offsetY) *offsetY = 0;
+  if (!node || gid == noindex || gid > 0xFFFF) return nullptr;
+  auto pick = [&](const char* first, const char* other) -> QVYRffNode* {
+    QVYRffNode* n = nullptr;
+    if (kind == 1 || kind == 3) n = node->child(first);
+    if (kind == 5 || (kind == 1 && !n)) n = node->child(other);
+    return n;
+  };
+  QVYRffNode* loc = pick("EBLC", "bloc");
+  QVYRffNode* dat = pick("EBDT", "bdat");
+  auto* locNode = qobject_cast<QVYRffOTFTabNode*>(loc);
+  if (!locNode) return nullptr;
+  // Loading the children parses the tables and binds the glyph entries.
+  if (locNode->childCount() == 0) return nullptr;
+  if (auto* d = qobject_cast<QVYRffOTFTabNode*>(dat)) d->childCount();
+  auto* eblc = static_cast<SfntEblc*>(const_cast<void*>(locNode->intern()));
+  if (!eblc) return nullptr;
+  SfntEblcStrike* strike = nullptr;
+  SfntEblcGlyph* entry = SfntEblcFindGlyph(eblc, &strike, uint16_t(gid), uint8_t(ppemX), uint8_t(ppemY));
+  if (!entry || !strike) return nullptr;
+  if (entry->indexFormat != 1 && entry->indexFormat != 2 && entry->indexFormat != 3 && entry->indexFormat != 5)
+    QVYRApplication::message(
+        QObject::tr("[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).")
+            .arg(entry->indexFormat)
+            .arg(gid)
+            .arg(ppemX)
+            .arg(ppemY),
+        true);
+  const int height = entry->metrics[0], width = entry->metrics[1];
+  const int depth = strike->bitDepth;
+  const uint32_t align = SfntEbdtImageAlignment(entry->imageFormat);
+  const uint8_t* data = entry->data && entry->offset ? entry->data + entry->metricsSize : nullptr;
+  int rowBits = 0;
+  if (data && align > 0) rowBits = int((uint32_t(width * depth) + align - 1) / align * align);
+  // The image must lie within the entry's bytes.
+  const uint64_t imageBytes = entry->size > entry->metricsSize ? entry->size - entry->metricsSize : 0;
+  if (data && (uint64_t(rowBits) * uint64_t(height) + 7) / 8 > imageBytes) data = nullptr;
+  QImage* image = glyphBitmapToImage(width, height, data, depth, depth, rowBits, 1, scaleX, scaleY);
+  if (offsetX) *offsetX = int8_t(entry->metrics[2]) * scaleX;
+  if (offsetY) *offsetY = int8_t(entry->metrics[3]) * scaleY;
+  return image;
+}
+
+// ---- exports ------------------------------------------------------------------
+
+bool QVYRffGlyphServices::exportCharLayout(const char* path) {
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QTextStream out(&file);
+  out << "Version 002.000\n"
+      << "Starttable\n"
+      << "GlyInd;UNINum;PSName\n";
+  const uint32_t n = glyphCount();
+  char code[16];
+  for (uint32_t g = 0; g < n; ++g) {
+    const QString name = QString::fromLatin1(glyphName(g));
+    uint32_t u = unicodeOfGid(g);
+    code[0] = 0;
+    if (u != 0) std::snprintf(code, sizeof code, "x%04x", u);
+    out << g << ';' << code << ';' << name << '\n';
+  }
+  out << "Endtable\n";
+  out.flush();
+  bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+  file.close();
+  return ok && file.error() == QFileDevice::NoError;
+}
+
+bool QVYRffGlyphServices::exportGlyphNameList(const char* path) {
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QTextStream out(&file);
+  const uint32_t n = glyphCount();
+  for (uint32_t g = 0; g < n; ++g) out << g << "; " << QString::fromLatin1(glyphName(g)) << '\n';
+  out.flush();
+  bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+  file.close();
+  return ok && file.error() == QFileDevice::NoError;
+}
