@@ -13,6 +13,7 @@
 #include "nodes/file.h"
 #include "nodes/node.h"
 #include "nodes/prompt.h"
+#include "app/browsermain.h"
 
 namespace {
 

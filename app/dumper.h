@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/editor.h"
-#include "app/ui_QVYRffDumper.h"
+#include "ui_QVYRffDumper.h"
 #include "nodes/display.h"
 #include "nodes/xnode.h"
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include "nodes/file.h"
 #include "nodes/qvyrff.h"
 #include "nodes/selection.h"
 

@@ -9,6 +9,25 @@
 
 namespace {
 
+// The selected item of a refresh in progress, carried through the nested
+// refreshes of the child items so that a deletion at any depth moves it to
+// the nearest remaining ancestor.
+QTreeWidgetItem* trackedSelection = nullptr;
+bool tracking = false;
+
+bool isUnder(QTreeWidgetItem* item, QTreeWidgetItem* ancestor) {
+  for (QTreeWidgetItem* up = item; up; up = up->parent())
+    if (up == ancestor) return true;
+  return false;
+}
+
+// Expanded states of an item and its subtree: moving an item collapses the
+// branches below it, so they are put back afterwards.
+void saveExpanded(QTreeWidgetItem* item, QList<QPair<QTreeWidgetItem*, bool>>& states) {
+  states.append({item, item->isExpanded()});
+  for (int i = 0; i < item->childCount(); ++i) saveExpanded(item->child(i), states);
+}
+
 bool isLeafNode(QVYRffNode* node) {
   return qobject_cast<QVYRffList*>(node) != nullptr || qobject_cast<QVYRffStruct*>(node) != nullptr;
 }
@@ -59,11 +78,8 @@ void QVYRffTWItem::selectItem(QTreeWidgetItem* item) {
 void QVYRffTWItem::removeItems(const QList<QVYRffTWItem*>& items, QTreeWidgetItem* selected) {
   for (QVYRffTWItem* item : items) {
     // The selected item, or one of its ancestors, goes: its parent takes over.
-    for (QTreeWidgetItem* up = selected; up; up = up->parent())
-      if (up == item) {
-        selected = item->parent();
-        break;
-      }
+    if (isUnder(selected, item)) selected = item->parent();
+    if (tracking && isUnder(trackedSelection, item)) trackedSelection = item->parent();
     delete item;
   }
   if (selected) selectItem(selected);
@@ -71,11 +87,13 @@ void QVYRffTWItem::removeItems(const QList<QVYRffTWItem*>& items, QTreeWidgetIte
 
 void QVYRffTWItem::update(QVYRffNode* node) {
   QTreeWidget* view = treeWidget();
-  QVYRffTWItem* prev = firstSelectedItem();
+  QVYRffTWItem* prev = tracking ? nullptr : firstSelectedItem();
   bool blocked = false;
   if (prev && view) {
     blocked = view->blockSignals(true);
     view->clearSelection();
+    tracking = true;
+    trackedSelection = prev;
   }
   if (auto* list = qobject_cast<QVYRffList*>(node)) list->deselectRow();
   nodePath = node ? node->path() : QByteArray();
@@ -96,10 +114,11 @@ void QVYRffTWItem::update(QVYRffNode* node) {
         if (!name || !*name) continue;
         const QByteArray childPath = child->path();
         if (QVYRffTWItem* item = childByPath(childPath.constData())) {
-          const bool expanded = item->isExpanded();
+          QList<QPair<QTreeWidgetItem*, bool>> states;
+          saveExpanded(item, states);
           takeChild(indexOfChild(item));
           addChild(item);
-          item->setExpanded(expanded);
+          for (const auto& [it, expanded] : states) it->setExpanded(expanded);
           item->update(child);
           stale.removeAll(item);
         } else {
@@ -109,9 +128,12 @@ void QVYRffTWItem::update(QVYRffNode* node) {
     }
   }
   if (pending) stale = childItems();
-  removeItems(stale, prev);
+  removeItems(stale, nullptr);
 
   if (prev && view) {
+    tracking = false;
+    if (trackedSelection) selectItem(trackedSelection);
+    trackedSelection = nullptr;
     QVYRffTWItem* now = firstSelectedItem();
     view->blockSignals(blocked);
     if (now && now != prev) selectItem(now);

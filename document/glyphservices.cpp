@@ -114,9 +114,7 @@ void QVYRffGlyphServices::loadGlyphNames() {
   SfntPostNames* pn = list->names();
   names.assign(n, nullptr);
   for (uint32_t g = 0; g < n; ++g) {
-    const char* s = SfntPostGlyphName(pn, int(g));
-    if (!s) break;
-    names[g] = copyName(s, std::strlen(s));
+    if (const char* s = SfntPostGlyphName(pn, int(g))) names[g] = copyName(s, std::strlen(s));
   }
 }
 
@@ -200,7 +198,9 @@ void QVYRffGlyphServices::freeGlyphNameArray(char** names, int count) {
 // ---- Unicode map ------------------------------------------------------------
 
 CmapTable* QVYRffGlyphServices::cmapTable() {
-  auto* cmap = node ? node->child<QVYRffCmapNode>("cmap") : nullptr;
+  if (!node) return nullptr;
+  node->ensureLoaded();
+  auto* cmap = node->child<QVYRffCmapNode>("cmap");
   if (!cmap || cmap->childCount() == 0) return nullptr;
   return cmap->cmapTable();
 }
@@ -222,14 +222,15 @@ void QVYRffGlyphServices::buildUnicodeMap() {
     const CmapMappingList& list = t->subtables[bmp].mappings;
     for (int32_t i = 0; i < list.count; ++i) {
       uint16_t g = list.items[i].gid;
-      if (g < n && gidToUnicode[g] == 0) gidToUnicode[g] = list.items[i].code & 0xFFFF;
+      // A code mapped to glyph 0 is a code without glyph.
+      if (g != 0 && g < n && gidToUnicode[g] == 0) gidToUnicode[g] = list.items[i].code & 0xFFFF;
     }
   }
   if (full >= 0) {
     const CmapMappingList& list = t->subtables[full].mappings;
     for (int32_t i = 0; i < list.count; ++i) {
       uint16_t g = list.items[i].gid;
-      if (g < n && gidToUnicode[g] == 0 && list.items[i].code > 0xFFFF) gidToUnicode[g] = list.items[i].code;
+      if (g != 0 && g < n && gidToUnicode[g] == 0 && list.items[i].code > 0xFFFF) gidToUnicode[g] = list.items[i].code;
     }
   }
 }
@@ -462,6 +463,7 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
   if (offsetX) *offsetX = 0;
   if (offsetY) *offsetY = 0;
   if (!node || gid == noindex || gid > 0xFFFF) return nullptr;
+  node->ensureLoaded();
   auto pick = [&](const char* first, const char* other) -> QVYRffNode* {
     QVYRffNode* n = nullptr;
     if (kind == 1 || kind == 3) n = node->child(first);

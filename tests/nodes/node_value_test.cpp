@@ -29,10 +29,22 @@ std::string messages(F f) {
   return testing::internal::GetCapturedStdout();
 }
 
-// A root that records every change report reaching it.
-class Root : public QVYRffNode {
+// A node that keeps whatever children were made under it.
+class Keeper : public QVYRffNode {
  public:
-  explicit Root(int access = 3) : QVYRffNode(nullptr, "", access) {}
+  using QVYRffNode::QVYRffNode;
+  void updateChildren() override {
+    const QList<QVYRffNode*> kids = children(Always);
+    markChildrenStale();
+    for (QVYRffNode* c : kids) keepChild(c);
+    deleteStaleChildren();
+  }
+};
+
+// A root that keeps its children and records every change report reaching it.
+class Root : public Keeper {
+ public:
+  explicit Root(int access = 3) : Keeper(nullptr, "", access) {}
   void notifyFormatChange(const char* path) override {
     QVYRffNode::notifyFormatChange(path);
     reports.append(QString::fromUtf8(path));
@@ -170,11 +182,11 @@ TEST(ValueChildren, RefreshKeepsTheNodesAndTakesOverTheNewForms) {
 class ValuesByPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    head = new QVYRffNode(&root, "head");
+    head = new Keeper(&root, "head");
     new QVYRffValue(head, V::UShort, 7, false, "u");
     new QVYRffValue(head, V::Double, 1.5, "f");
     new QVYRffValue(head, QStringLiteral("abc"), "s");
-    new QVYRffNode(head, "sub");
+    new Keeper(head, "sub");
   }
   QVYRffValue* value(const char* name) { return head->child<QVYRffValue>(name); }
 
