@@ -10,7 +10,9 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include "app/editor.h"
 #include "nodes/qvyrff.h"
+#include "nodes/selection.h"
 
 class QVYRffEditor;
 class QVYRffFile;
@@ -112,4 +114,30 @@ class QVYRffEditorListTable : public QVYRffEditorTable {
   void changeFormat(int row, int column) override;
   void watchFormat(const char* path) override;
   void tellNode(int row, int column) override;
+};
+
+// Shows a node in node tables: the file tree for a file node, a list table
+// for a list, a struct table for any other node; turns the Edit menu's
+// commands into selection operations on the file node.
+class QVYRffTableEditor : public QVYRffEditor {
+  Q_OBJECT
+
+ public:
+  using QVYRffEditor::QVYRffEditor;
+  QVYRffSelection selection() override;
+
+ public slots:
+  void makeWidget() override;
+  void setNoSelection() override;
+  void setNodeSelected(const char* path) override;
+  void copy() override;
+  void cut() override;
+  void paste() override;
+  void create() override;
+  void fixup(int mode) override;
+
+ private:
+  // Copies the selection into a cleared clipboard; true when anything was
+  // copied.
+  bool copyToClipboard(const QVYRffSelection& sel);
 };

@@ -288,6 +288,15 @@ int QVYRffGlyphServices::cidOfGlyph(uint32_t gid) {
   return gid < cs->ids.size() ? cs->ids[gid] : -1;
 }
 
+uint32_t QVYRffGlyphServices::outlineFormat() {
+  uint32_t format = node ? node->outlineFormat() : 0;
+  if (format & QVYRffOTFMainNode::TrueTypeOutlines) return format;
+  // Until the glyph repository tells, the 'CFF ' charset does.
+  if (const GrxCffCharset* cs = cffCharset())
+    return QVYRffOTFMainNode::CffOutlines | (cs->cidKeyed ? QVYRffOTFMainNode::CidKeyed : 0);
+  return format;
+}
+
 // ---- FreeType -----------------------------------------------------------------
 
 static void fileStamp(const QString& path, qint64* stamp, qint64* size) {
@@ -392,7 +401,7 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
   *count = 0;
   *x = *y = nullptr;
   *labels = nullptr;
-  const uint32_t format = node ? node->outlineFormat() : 0;
+  const uint32_t format = outlineFormat();
   const bool trueType = format & QVYRffOTFMainNode::TrueTypeOutlines;
   const bool cff = format & QVYRffOTFMainNode::CffOutlines;
   if (!trueType && !cff) return false;

@@ -77,6 +77,8 @@ class QVYRffGlyphServices {
   // the glyph number.
   int cidOfGlyph(uint32_t gid);
   const GrxCffCharset* cffCharset();
+  // The font node's outline format, completed from the 'CFF ' charset.
+  uint32_t outlineFormat();
 
   // FreeType. The face follows the file: when the file on disk changed
   // since the face was opened, it is opened again.

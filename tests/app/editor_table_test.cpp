@@ -8,7 +8,10 @@
 
 #include "app/editor.h"
 #include "app/editortable.h"
+#include "nodes/application.h"
+#include "nodes/clipboard.h"
 #include "tests/app/gridtree.h"
+#include "tests/nodes/apptesting.h"
 
 using gridtest::Record;
 using gridtest::Tree;
@@ -109,16 +112,16 @@ TEST(StructTable, DoubleClickOpensRecordsOrTheNodeItself) {
   new Record(tree.head, "inner");
   QVYRffEditor editor(tree.file, "/head");
   QVYRffEditorStructTable table(&editor);
-  QSignalSpy take(&table, &QVYRffEditorTable::takeNode);
+  QList<QByteArray> taken;
+  QObject::connect(&table, &QVYRffEditorTable::takeNode, [&](QVYRffFile* file, const char* path) {
+    EXPECT_EQ(file, tree.file);
+    taken << QByteArray(path);
+  });
   const int inner = rowNamed(table, "inner");
   table.tellNode(inner, 2);
   table.tellNode(inner, 1);
   table.tellNode(rowNamed(table, "unitsPerEm"), 2);  // a value is edited in place
-  ASSERT_EQ(take.count(), 2);
-  // The path pointer lives only during the emission; the spy keeps the pointer
-  // value, so compare through the owner of the path instead.
-  EXPECT_EQ(take[0][0].value<QVYRffFile*>(), tree.file);
-  EXPECT_EQ(take[1][0].value<QVYRffFile*>(), tree.file);
+  EXPECT_EQ(taken, QList<QByteArray>({"/head/inner", "/head"}));
 }
 
 TEST(ListTable, RowsColumnsEditsAndChangeReports) {
@@ -148,7 +151,9 @@ TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   QVYRffEditor editor(tree.file, "/Records");
   QVYRffEditorListTable table(&editor);
   QSignalSpy select(&table, &QVYRffEditorTable::selectNode);
-  QSignalSpy take(&table, &QVYRffEditorTable::takeNode);
+  QList<QByteArray> taken;
+  QObject::connect(&table, &QVYRffEditorTable::takeNode,
+                   [&](QVYRffFile*, const char* path) { taken << QByteArray(path); });
   EXPECT_EQ(headers(table), QStringList({"#", "value", "Sub", "Description"}));
   EXPECT_EQ(static_cast<QVYRffTableEditorItem*>(table.item(1, 2))->kind(), QVYRffTableEditorItem::Title);
 
@@ -161,7 +166,7 @@ TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   table.tellNode(1, 2);  // the record of row 1
   table.tellNode(1, 1);  // a value: nothing
   table.tellNode(1, 0);  // the list itself, cursor reset
-  EXPECT_EQ(take.count(), 2);
+  EXPECT_EQ(taken, QList<QByteArray>({"/Records#1/Sub", "/Records"}));
   EXPECT_EQ(tree.records->currentRow(), -1);
 
   QVYRffEditor empty(tree.file, "/Records");
@@ -171,8 +176,96 @@ TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   EXPECT_EQ(none.rowCount(), 0);
 }
 
+// A file whose copy and remove only record what they were asked; the copy
+// puts an entry on the clipboard only when copies are allowed.
+class EditFile : public gridtest::GridFile {
+ public:
+  using GridFile::GridFile;
+  void copySelection(QVYRClipboard* clip, const QVYRffSelection& sel) override {
+    copied << QByteArray(sel.nodepath());
+    if (allowCopy && clip) clip->setEntry("row", 3, "rows");
+  }
+  void removeSelection(const QVYRffSelection& sel, int, bool) override { removed << QByteArray(sel.nodepath()); }
+  void fixupSelection(const QVYRffSelection& sel, int mode, bool) override {
+    fixed << QByteArray(sel.nodepath()) + ":" + QByteArray::number(mode);
+  }
+  bool allowCopy = true;
+  QList<QByteArray> copied;
+  QList<QByteArray> removed;
+  QList<QByteArray> fixed;
+};
+
+TEST(TableEditor, WidgetFollowsTheKindOfNode) {
+  Tree tree(4, 3);
+  QWidget host;
+  struct Case {
+    const char* path;
+    const char* widgetClass;
+  } cases[] = {{"/", "QVYRffEditorTreeWidget"},
+               {"/Records", "QVYRffEditorListTable"},
+               {"/head", "QVYRffEditorStructTable"}};
+  for (const Case& c : cases) {
+    QVYRffTableEditor editor(tree.file, c.path);
+    editor.setEditParent(&host, 0);
+    editor.setEditType(1);
+    ASSERT_NE(editor.widget(), nullptr) << c.path;
+    EXPECT_STREQ(editor.widget()->metaObject()->className(), c.widgetClass);
+    EXPECT_EQ(editor.widget()->parentWidget(), &host);
+    // The same edit type again keeps the widget.
+    QWidget* before = editor.widget();
+    QSignalSpy changed(&editor, &QVYRffEditor::widgetChanged);
+    editor.setEditType(1);
+    EXPECT_EQ(editor.widget(), before);
+    EXPECT_EQ(changed.count(), 0);
+  }
+  // A path that does not resolve shows no widget.
+  QVYRffTableEditor lost(tree.file, "/gone");
+  lost.setEditType(1);
+  EXPECT_EQ(lost.widget(), nullptr);
+}
+
+TEST(TableEditor, SelectionAndEditCommands) {
+  auto* file = new EditFile(QStringLiteral("/tmp/edit-test.ttf"));
+  new gridtest::RecordList(file, "Records", 5);
+  QVYRffTableEditor editor(file, "/Records");
+  editor.setEditType(1);
+  auto* table = qobject_cast<QVYRffEditorListTable*>(editor.widget());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(editor.selection().first(), QVYRff::noindex);
+  table->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 3), true);
+  const QVYRffSelection sel = editor.selection();
+  EXPECT_STREQ(sel.nodepath(), "/Records");
+  EXPECT_EQ(sel.first(), 1u);
+  EXPECT_EQ(sel.last(), 3u);
+
+  QVYRClipboard* clip = QVYRApplication::application()->clipboard();
+  clip->setEntry("old", 3, "old");
+  editor.cut();
+  EXPECT_EQ(file->copied.size(), 1);
+  EXPECT_EQ(file->removed, QList<QByteArray>({"/Records"}));
+  EXPECT_EQ(clip->count(), 1);  // cleared before the copy
+
+  // A copy that yields nothing keeps the rows where they are.
+  file->allowCopy = false;
+  editor.cut();
+  EXPECT_EQ(file->copied.size(), 2);
+  EXPECT_EQ(file->removed.size(), 1);
+  EXPECT_TRUE(clip->isEmpty());
+
+  editor.fixup(3);
+  QVYRffTableEditor root(file, "/");
+  root.setEditType(1);
+  root.fixup(5);  // nothing at the root
+  EXPECT_EQ(file->fixed, QList<QByteArray>({"/Records:3"}));
+  delete file;
+}
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  quilltest::ApplicationEnvironment* env = new quilltest::ApplicationEnvironment;
+  env->SetUp();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  env->TearDown();
+  delete env;
+  return result;
 }

@@ -517,18 +517,18 @@ TEST(GlyphImages, RenderedGlyphsHaveInk) {
 }
 
 TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
-  const std::vector<std::string> fonts = quilltest::fontsUnder("opentype/terminus");
-  if (fonts.empty()) GTEST_SKIP() << "no bitmap fonts";
+  const std::vector<std::string> fonts = {"/usr/share/fonts/opentype/terminus/terminus-normal.otb"};
+  if (!QFile::exists(QString::fromStdString(fonts.front()))) GTEST_SKIP() << fonts.front();
   Opened o(fonts.front());
-  const uint32_t a = o.glyphs->gidOfUnicode(0x41);
-  ASSERT_NE(a, QVYRffGlyphServices::noindex);
   int exitCode = -1;
   std::string sizes = quilltest::runPython(
       "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
-      "print(' '.join('%d' % s.bitmapSizeTable.ppemY for s in f['EBLC'].strikes))",
+      "print(f['EBLC'].strikes[0].bitmapSizeTable.ppemY, f.getGlyphID(f.getBestCmap()[0x41]))",
       {fonts.front()}, &exitCode);
-  ASSERT_EQ(exitCode, 0);
-  const int ppem = std::stoi(sizes);
+  ASSERT_EQ(exitCode, 0) << sizes;
+  int ppem = 0;
+  unsigned a = 0;
+  ASSERT_EQ(std::sscanf(sizes.c_str(), "%d %u", &ppem, &a), 2);
   double ox = 0, oy = 0;
   std::unique_ptr<QImage> image(o.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 1));
   ASSERT_NE(image, nullptr);

@@ -221,8 +221,7 @@ TEST_F(ValuesByPath, ReadsOnlyTheMatchingKindOfValue) {
     EXPECT_EQ(root.valueDouble(c.path, &realOk), c.real);
     EXPECT_EQ(realOk, c.realOk);
   }
-  // Absolute paths start at the root; the flag pointers may be absent.
-  EXPECT_EQ(head->child("sub")->valueText("/head/u"), "7");
+  // The flag pointers may be absent.
   EXPECT_EQ(head->valueInt("u"), 7);
   EXPECT_EQ(head->valueDouble("f"), 1.5);
 }
@@ -272,19 +271,21 @@ TEST_F(ValuesByPath, WritesOfTheWrongKindOrToNoValueChangeNothing) {
 
   // A text the value type refuses is reported by the value and notifies
   // nothing.
-  EXPECT_EQ(messages([&] { root.setValueText("head/u", QStringLiteral("abc"), true); }),
-            "[ERROR] Node \"/head/u\" invalid integer number format \"abc\".\n");
+  EXPECT_EQ(messages([&] { root.setValueText("head/u", QStringLiteral("zz"), true); }),
+            "[ERROR] Node \"/head/u\" invalid integer number format \"zz\".\n");
   EXPECT_EQ(value("u")->intValue(), 7);
   EXPECT_TRUE(root.reports.isEmpty());
 }
 
 TEST(FileOfNode, IsTheFileNodeAtTheRootOrNothing) {
   TestFile file;
-  auto* table = new QVYRffNode(&file, "head");
+  auto* table = new Keeper(&file, "head");
   auto* field = new QVYRffValue(table, V::UShort, 1, false, "x");
   EXPECT_EQ(field->file(), &file);
   EXPECT_EQ(table->file(), &file);
   EXPECT_EQ(file.file(), &file);
+  // Inside a file, absolute value paths start at the file node.
+  EXPECT_EQ(field->valueText("/head/x"), "1");
 
   Root plain;
   auto* loose = new QVYRffNode(&plain, "head");
@@ -294,7 +295,7 @@ TEST(FileOfNode, IsTheFileNodeAtTheRootOrNothing) {
 
 TEST(EditState, ReportsTheFilesChangedFlagNotTheRootNodes) {
   TestFile file;
-  auto* table = new QVYRffNode(&file, "head");
+  auto* table = new Keeper(&file, "head");
   auto* field = new QVYRffValue(table, V::UShort, 1, false, "x");
   const QVYRffSelection none;
   bool changed = true;
