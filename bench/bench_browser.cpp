@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     window->repaint();
     const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("  run %d: %.1f ms\n", i + 1, ms);
     best = std::min(best, ms);
     total += ms;
     if (QVYRffFile* file = window->fileNodes().value(0)) {

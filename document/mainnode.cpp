@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "document/dirnodes.h"
+#include "document/glyphservices.h"
 #include "document/otf.h"
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
@@ -28,8 +29,20 @@ QVYRffOTFMainNode::QVYRffOTFMainNode(SfntFont* font, QVYRffNode* parent, const c
 
 QVYRffOTFMainNode::~QVYRffOTFMainNode() = default;
 
+QVYRffGlyphServices* QVYRffOTFMainNode::glyphServices() {
+  if (!services) {
+    QVYRffOTF* doc = document();
+    services = std::make_unique<QVYRffGlyphServices>(this, doc ? doc->charLayout() : nullptr);
+  }
+  return services.get();
+}
+
 void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
   fontRecord = font;
+  if (services) {
+    services->closeFace();
+    services->invalidateCaches();
+  }
   invalidateChildren();
   resetOutlineFormat();
 }

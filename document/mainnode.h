@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 
 #include "fontlib/sfnt.h"
 #include "fontlib/status.h"
@@ -16,6 +17,7 @@
 
 class QVYRffOTF;
 class QVYRffOTFTabNode;
+class QVYRffGlyphServices;
 
 class QVYRffOTFMainNode : public QVYRffNode {
   Q_OBJECT
@@ -59,6 +61,10 @@ class QVYRffOTFMainNode : public QVYRffNode {
 
   QVYRffOTF* document() const;
 
+  // Glyph names, the Unicode map, outlines and images of this font; made on
+  // first use.
+  QVYRffGlyphServices* glyphServices();
+
   // The node class for a tag is chosen by createTableNode.
   bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
   bool dumpText(const char* fileName) override;
@@ -83,6 +89,7 @@ class QVYRffOTFMainNode : public QVYRffNode {
   bool glyphNamesValid = false;
   SfntFont* fontRecord = nullptr;
   bool modifiedByUser = false;
+  std::unique_ptr<QVYRffGlyphServices> services;
 };
 
 // ---- the font of a node ----------------------------------------------------

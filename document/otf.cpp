@@ -3,10 +3,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "document/glyphservices.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
@@ -296,4 +298,95 @@ bool QVYRffOTF::importData(const char* path, const char* format) {
 bool QVYRffOTF::exportData(const char* path, const char* format) {
   QVYRffOTFMainNode* font = fontNode(0);
   return font ? font->exportData(path, format) : false;
+}
+
+// ---- glyph interface ----------------------------------------------------------
+
+QVYRffCharLayout* QVYRffOTF::charLayout() {
+  if (!layout) layout = std::make_unique<QVYRffCharLayout>();
+  return layout.get();
+}
+
+bool QVYRffOTF::importCharLayout(const char* path) { return charLayout()->import(path); }
+
+void QVYRffOTF::clearCharLayout() {
+  if (layout) layout->clear();
+}
+
+uint32_t QVYRffOTF::numGlyphs(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  const int n = font ? font->numGlyphs() : 0;
+  return n > 0 ? uint32_t(n) : 0;
+}
+
+uint32_t QVYRffOTF::charIndexOfGid(uint32_t gid, uint32_t fontIndex) {
+  return gid < numGlyphs(fontIndex) ? gid : QVYRffFont::noindex;
+}
+
+uint32_t QVYRffOTF::gidOfCharIndex(uint32_t glyphIndex, uint32_t fontIndex) {
+  return glyphIndex < numGlyphs(fontIndex) ? glyphIndex : QVYRffFont::noindex;
+}
+
+QString QVYRffOTF::glyphName(uint32_t glyphIndex, uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::glyphName(glyphIndex, fontIndex);
+  return QString::fromLatin1(font->glyphServices()->glyphName(glyphIndex));
+}
+
+uint32_t QVYRffOTF::fontFlags(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::fontFlags(fontIndex);
+  font->ensureLoaded();
+  const bool cff = font->glyphServices()->outlineFormat() & QVYRffOTFMainNode::CffOutlines;
+  return 0x10000u + (cff ? 2u : 1u) + (font->child("vmtx") ? 0x10u : 0u);
+}
+
+QByteArray QVYRffOTF::glyphPath(uint32_t fontIndex, uint32_t glyphIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font || glyphIndex == QVYRffFont::noindex) return QByteArray("");
+  const bool trueType = font->glyphServices()->outlineFormat() & QVYRffOTFMainNode::TrueTypeOutlines;
+  const QByteArray child = (trueType ? "glyf/List#" : "CFF /List#") + QByteArray::number(glyphIndex);
+  return font->path() + "/" + child;
+}
+
+void QVYRffOTF::parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex) {
+  QVYRffFont::parseGlyphPath(path, fontIndex, glyphIndex);
+  if (!path) return;
+  const QString p = QString::fromLatin1(path);
+  static const QRegularExpression ttc(QStringLiteral("^/TTC/OTF([0-9]+)"));
+  static const QRegularExpression glyph(QStringLiteral("glyf/List(?:#([0-9]+))?|CFF (?:/List#([0-9]+))?"));
+  const QRegularExpressionMatch m = ttc.match(p);
+  if (m.hasMatch()) {
+    bool ok = false;
+    const uint number = m.captured(1).toUInt(&ok);
+    if (fontIndex) *fontIndex = ok && number != 0 ? number - 1 : QVYRffFont::noindex;
+  } else if (p.startsWith(QLatin1String("/OTF"))) {
+    if (fontIndex) *fontIndex = 0;
+  }
+  const QRegularExpressionMatch g = glyph.match(p);
+  if (g.hasMatch()) {
+    QString capture = g.captured(1);
+    if (capture.isEmpty()) capture = g.captured(2);
+    bool ok = false;
+    const uint number = capture.toUInt(&ok);
+    if (glyphIndex) *glyphIndex = !capture.isEmpty() && ok ? number : QVYRffFont::noindex;
+  }
+}
+
+QImage* QVYRffOTF::glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+                              double scaleX, double scaleY, unsigned flags, double* offsetX, double* offsetY) {
+  QVYRffFont::glyphImage(fontIndex, glyphIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, offsetX, offsetY);
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return nullptr;
+  QVYRffGlyphServices* glyphs = font->glyphServices();
+  const int kind = (flags & 0x20000) ? 5 : (flags & 0x10000) ? 1 : 0;
+  if (kind) {
+    if (QImage* image = glyphs->bitmapImage(gidOfCharIndex(glyphIndex, fontIndex), int(pixelWidth),
+                                            int(pixelHeight), scaleX, scaleY, offsetX, offsetY, kind))
+      return image;
+  }
+  // Until the glyph repository keeps edits every glyph is the font file's
+  // own, and its glyph number is its index.
+  return glyphs->renderGlyph(gidOfCharIndex(glyphIndex, fontIndex), int(pixelWidth), int(pixelHeight), scaleX,
+                             scaleY, flags & 0x4, flags & 0x2, offsetX, offsetY);
 }

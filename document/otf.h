@@ -9,16 +9,19 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 #include "fontlib/sfnt.h"
 #include "fontlib/status.h"
+#include "document/glyphfont.h"
 #include "fontlib/ttc.h"
 #include "nodes/file.h"
 
 class QVYRffOTFMainNode;
 class QVYRffOTFTabNode;
+class QVYRffCharLayout;
 
-class QVYRffOTF : public QVYRffFile {
+class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   Q_OBJECT
 
  public:
@@ -38,6 +41,7 @@ class QVYRffOTF : public QVYRffFile {
   TTCFont* collection() const { return ttc; }
   // Number of fonts of a collection, -1 for a single font (or none).
   int ttcFontCount() const;
+  int ttcFontCount() override { return static_cast<const QVYRffOTF*>(this)->ttcFontCount(); }
   // "/OTF" for a single font, "/TTC/OTF<i+1>" in a collection.
   QVYRffOTFMainNode* fontNode(uint32_t fontIndex);
 
@@ -69,6 +73,22 @@ class QVYRffOTF : public QVYRffFile {
   void deleteChildren() override;
   void setFileName(const QString& path) override;
 
+ // Glyph interface.
+  uint32_t numGlyphs(uint32_t fontIndex) override;
+  uint32_t charIndexOfGid(uint32_t gid, uint32_t fontIndex) override;
+  uint32_t gidOfCharIndex(uint32_t glyphIndex, uint32_t fontIndex) override;
+  QString glyphName(uint32_t glyphIndex, uint32_t fontIndex) override;
+  uint32_t fontFlags(uint32_t fontIndex) override;
+  QByteArray glyphPath(uint32_t fontIndex, uint32_t glyphIndex) override;
+  void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex) override;
+  QImage* glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight, double scaleX,
+                     double scaleY, unsigned flags, double* offsetX, double* offsetY) override;
+
+  // The imported character layout file that names glyphs of every font.
+  QVYRffCharLayout* charLayout();
+  bool importCharLayout(const char* path);
+  void clearCharLayout();
+
  private:
   // Copies head.modified, hhea.numberOfHMetrics and maxp.numGlyphs of a
   // font into its info record: from the value nodes where they exist, else
@@ -84,4 +104,5 @@ class QVYRffOTF : public QVYRffFile {
   int commitFailures = 0;
   bool committing = false;
   bool shared = false;
+  std::unique_ptr<QVYRffCharLayout> layout;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QMimeData>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 
 #include <deque>
 
+#include "app/browserapp.h"
 #include "app/browsermain.h"
 #include "app/browserwidget.h"
 #include "app/dumper.h"
@@ -318,6 +320,20 @@ TEST_F(Browser, DropOpensOnlyFontFilesInOrder) {
   QDragEnterEvent refused(QPoint(1, 1), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &refused);
   EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(Browser, FileOpenEventsOpenOnlyWhatTheApplicationCanOpen) {
+  QVYRffFileOpenFilter filter(app);
+  const QString text = QString::fromStdString(dir.path()) + "/notes.txt";
+  quilltest::writeFile(text.toStdString(), {'x'});
+  QFileOpenEvent refused(text);
+  QApplication::sendEvent(app, &refused);
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+  QFileOpenEvent font(sans);
+  QApplication::sendEvent(app, &font);
+  ASSERT_EQ(window->fileNodes().size(), 1);
+  EXPECT_EQ(window->fileNodes()[0]->filePath(), sans);
+  app->removeEventFilter(&filter);
 }
 
 TEST_F(Browser, TextDumpLeavesNoTemporaryFile) {

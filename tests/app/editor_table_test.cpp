@@ -157,6 +157,11 @@ TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   EXPECT_EQ(headers(table), QStringList({"#", "value", "Sub", "Description"}));
   EXPECT_EQ(static_cast<QVYRffTableEditorItem*>(table.item(1, 2))->kind(), QVYRffTableEditorItem::Title);
 
+  // A sibling list whose name starts with this list's name is not this list.
+  new gridtest::RecordList(tree.file, "Records2", 4);
+  tree.file->setValueText("/Records2#1/value", "5", true);
+  EXPECT_EQ(table.item(1, 1)->text(), "10");
+
   table.selectRow(2);
   EXPECT_EQ(tree.records->currentRow(), 2);
   table.setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 3), true);
@@ -255,6 +260,8 @@ TEST(TableEditor, SelectionAndEditCommands) {
   editor.fixup(3);
   QVYRffTableEditor root(file, "/");
   root.setEditType(1);
+  root.setNodeSelected("/");
+  EXPECT_STREQ(root.selection().nodepath(), "/");
   root.fixup(5);  // nothing at the root
   EXPECT_EQ(file->fixed, QList<QByteArray>({"/Records:3"}));
   delete file;

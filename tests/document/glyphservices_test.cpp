@@ -519,7 +519,12 @@ TEST(GlyphImages, RenderedGlyphsHaveInk) {
 TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   const std::vector<std::string> fonts = {"/usr/share/fonts/opentype/terminus/terminus-normal.otb"};
   if (!QFile::exists(QString::fromStdString(fonts.front()))) GTEST_SKIP() << fonts.front();
-  Opened o(fonts.front());
+  // The document opens it under a font file suffix.
+  quilltest::TempDir dir;
+  const std::string copy = dir.file("terminus.ttf");
+  ASSERT_TRUE(quilltest::writeFile(copy, quilltest::readFile(fonts.front())));
+  Opened o(copy);
+  ASSERT_NE(o.doc->fontNode(0), nullptr);
   int exitCode = -1;
   std::string sizes = quilltest::runPython(
       "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
@@ -536,6 +541,66 @@ TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   image->save(QString::fromStdString(quilltest::outputDir() + "/glyph_terminus_A_bitmap.png"));
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem + 1, ppem + 1, 1, 1, &ox, &oy, 1), nullptr);
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 5), nullptr);  // no bloc
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the document's glyph interface --------------------------------------------------
+
+TEST(DocumentGlyphInterface, IdentityPathsAndFlags) {
+  QVYRffOTF doc(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")), 3);
+  QVYRffFont* font = &doc;
+  const uint32_t n = font->numGlyphs(0);
+  ASSERT_GT(n, 100u);
+  EXPECT_EQ(font->ttcFontCount(), -1);
+  EXPECT_EQ(font->charIndexOfGid(n - 1, 0), n - 1);
+  EXPECT_EQ(font->charIndexOfGid(n, 0), QVYRffFont::noindex);
+  EXPECT_EQ(font->gidOfCharIndex(QVYRffFont::noindex, 0), QVYRffFont::noindex);
+  EXPECT_TRUE(QVYRffFont::hasGid(font, 0, 0));
+  EXPECT_EQ(font->fontFlags(0), 0x10001u);
+  EXPECT_EQ(font->glyphPath(0, 3), "/OTF/glyf/List#3");
+  EXPECT_TRUE(font->glyphPath(0, QVYRffFont::noindex).isEmpty());
+  const uint32_t a = doc.fontNode(0)->glyphServices()->gidOfUnicode(0x41);
+  EXPECT_EQ(font->glyphName(a, 0), "A");
+
+  struct Case {
+    const char* path;
+    uint32_t fontIndex, glyphIndex;
+  };
+  const uint32_t none = QVYRffFont::noindex;
+  for (const Case& c : {Case{"/OTF/glyf/List#3", 0, 3}, Case{"/TTC/OTF0/glyf/List#3", none, 3},
+                        Case{"/TTC/OTF3/glyf/List#12/xMin", 2, 12}, Case{"/OTF/CFF /GlyphInfo#5", 0, none},
+                        Case{"/TTC/OTF2/CFF /List#7", 1, 7}, Case{"/other", none, none}}) {
+    uint32_t fi = 77, gi = 77;
+    font->parseGlyphPath(c.path, &fi, &gi);
+    EXPECT_EQ(fi, c.fontIndex) << c.path;
+    EXPECT_EQ(gi, c.glyphIndex) << c.path;
+  }
+
+  double ox = 0, oy = 0;
+  std::unique_ptr<QImage> image(font->glyphImage(0, a, 48, 48, 1, 1, 0x4 | 0x10000, &ox, &oy));
+  ASSERT_NE(image, nullptr);  // no strikes: FreeType renders it
+  EXPECT_GT(inkPixels(*image), 50);
+
+  // The character layout file of the document names the glyphs of its fonts.
+  quilltest::TempDir dir;
+  writeText(dir.file("a.cha"), "Version 002.000\nStarttable\nGlyInd;PSName\n3;Aacute\nEndtable\n");
+  ASSERT_TRUE(doc.importCharLayout(dir.file("a.cha").c_str()));
+  EXPECT_EQ(font->glyphName(3, 0), "Aacute");
+  doc.clearCharLayout();
+  EXPECT_NE(font->glyphName(3, 0), "Aacute");
+}
+
+TEST(DocumentGlyphInterface, CffCollectionFlagsAndPaths) {
+  if (!QFile::exists(kCjk)) GTEST_SKIP() << kCjk;
+  QVYRffOTF doc(QString::fromLatin1(kCjk), 1);
+  QVYRffFont* font = &doc;
+  EXPECT_EQ(font->ttcFontCount(), 10);
+  EXPECT_EQ(font->fontFlags(1), 0x10012u);
+  EXPECT_EQ(font->glyphPath(1, 7), "/TTC/OTF2/CFF /List#7");
+  EXPECT_EQ(font->glyphName(34, 1), "CID34");
 }
 
 }  // namespace

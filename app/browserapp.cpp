@@ -1,0 +1,27 @@
+// File-open requests of the platform and the command line.
+#include "app/browserapp.h"
+
+#include <QFile>
+#include <QFileOpenEvent>
+
+#include "app/browsermain.h"
+#include "nodes/browserapp.h"
+
+void browserFileOpenPath(QVYRffBrowserApplication* app, const char* path) {
+  if (app && app->mainWindow() && path) app->mainWindow()->openPath(QFile::decodeName(path));
+}
+
+QVYRffFileOpenFilter::QVYRffFileOpenFilter(QVYRffBrowserApplication* app) : QObject(app), application(app) {
+  if (app) app->installEventFilter(this);
+}
+
+bool QVYRffFileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == application && event->type() == QEvent::FileOpen) {
+    const QString name = static_cast<QFileOpenEvent*>(event)->file();
+    if (application->canOpen(name)) {
+      browserFileOpenPath(application, QFile::encodeName(name).constData());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
