@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "app/ffwidget.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
 #include "nodes/file.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
@@ -116,6 +119,44 @@ void run(int rows, bool fullScroll) {
               fullScroll ? (lastShown ? "yes" : "no") : "-", before, after, after - before);
 }
 
+// A full scroll in pages over a list node of a real table.
+void runTable(const char* fontPath, const char* listPath) {
+  if (!QFile::exists(QString::fromUtf8(fontPath))) {
+    std::printf("%s: not installed, skipped\n", fontPath);
+    return;
+  }
+  QVYRffOTF doc(QString::fromUtf8(fontPath), 1);
+  QVYRffOTFMainNode* font = doc.fontNode(0);
+  auto* list = font ? qobject_cast<QVYRffList*>(font->findNode(listPath)) : nullptr;
+  if (!list) {
+    std::printf("%s: no list %s\n", fontPath, listPath);
+    return;
+  }
+  QVYRffWidget grid;
+  grid.resize(900, 700);
+  grid.show();
+  const long before = residentKiB();
+  QElapsedTimer timer;
+  timer.start();
+  grid.setNode(list, 0, 0, 0, 0);
+  const double bindMs = double(timer.nsecsElapsed()) / 1e6;
+  QScrollBar* bar = grid.verticalBar();
+  int steps = 0;
+  int maxCells = 0;
+  timer.restart();
+  for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
+    bar->setValue(v);
+    ++steps;
+    maxCells = std::max(maxCells, grid.cellsMade());
+  }
+  const double scrollMs = double(timer.nsecsElapsed()) / 1e6;
+  const long after = residentKiB();
+  std::printf("%s %s (%d rows): bind %.1f ms; full scroll %d pages in %.1f ms (%.3f ms/page); cells made %d; "
+              "RSS %ld -> %ld KiB (+%ld)\n",
+              fontPath, listPath, list->count(), bindMs, steps, scrollMs, scrollMs / std::max(steps, 1), maxCells,
+              before, after, after - before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +167,13 @@ int main(int argc, char** argv) {
   run(65535, false);
   run(1000000, false);
   run(5000000, false);
+  std::printf("grid view over real tables\n");
+  runTable("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "hmtx/List");
+  // The document opens files by suffix: give the bitmap font a font suffix.
+  QTemporaryDir dir;
+  const QString bitmapFont = dir.filePath(QStringLiteral("terminus-normal.ttf"));
+  QFile::copy(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"), bitmapFont);
+  runTable(bitmapFont.toUtf8().constData(), "EBDT/Data");
   return 0;
 }
 
