@@ -121,24 +121,24 @@ struct BufPtr {
   Bytes bytes() const { return Bytes(p, p + n); }
 };
 
-struct SubSpec {
+struct SubLayout {
   uint16_t platform, encoding, format;
   std::vector<Triple> mappings;
 };
 
-CmapTable* makeTable(const std::vector<SubSpec>& specs) {
+CmapTable* makeTable(const std::vector<SubLayout>& layouts) {
   auto* t = static_cast<CmapTable*>(vyrmalloc(sizeof(CmapTable)));
-  t->numTables = uint16_t(specs.size());
+  t->numTables = uint16_t(layouts.size());
   t->numGlyphs = -1;
-  t->subtables = static_cast<CmapSubtable*>(vyrmalloc(int32_t(sizeof(CmapSubtable) * (specs.size() + 1))));
-  for (size_t i = 0; i < specs.size(); ++i) {
+  t->subtables = static_cast<CmapSubtable*>(vyrmalloc(int32_t(sizeof(CmapSubtable) * (layouts.size() + 1))));
+  for (size_t i = 0; i < layouts.size(); ++i) {
     CmapSubtable& s = t->subtables[i];
-    s.platformID = specs[i].platform;
-    s.encodingID = specs[i].encoding;
-    s.format = specs[i].format;
+    s.platformID = layouts[i].platform;
+    s.encodingID = layouts[i].encoding;
+    s.format = layouts[i].format;
     s.mappings.items =
-        static_cast<CmapMapping*>(vyrmalloc(int32_t(sizeof(CmapMapping) * (specs[i].mappings.size() + 1))));
-    for (const Triple& m : specs[i].mappings)
+        static_cast<CmapMapping*>(vyrmalloc(int32_t(sizeof(CmapMapping) * (layouts[i].mappings.size() + 1))));
+    for (const Triple& m : layouts[i].mappings)
       s.mappings.items[s.mappings.count++] = {std::get<0>(m), std::get<1>(m), std::get<2>(m)};
     s.mappings.capacity = uint32_t(s.mappings.count);
   }
@@ -523,13 +523,13 @@ TEST(CmapSearch, MappingListSearchesFindTheFirstMatch) {
 
 TEST(CmapSearch, CodesToGlyphsChoosesTheFullRangeSubtableFirst) {
   const uint32_t v = SFNT_CMAP_NO_VARSEL;
-  const SubSpec mac = {1, 0, 6, {{0x41, v, 1}}};
-  const SubSpec bmp = {3, 1, 4, {{0x41, v, 2}}};
-  const SubSpec ucs4 = {3, 10, 12, {{0x41, v, 3}}};
-  const SubSpec uni = {0, 3, 4, {{0x41, v, 4}}};
+  const SubLayout mac = {1, 0, 6, {{0x41, v, 1}}};
+  const SubLayout bmp = {3, 1, 4, {{0x41, v, 2}}};
+  const SubLayout ucs4 = {3, 10, 12, {{0x41, v, 3}}};
+  const SubLayout uni = {0, 3, 4, {{0x41, v, 4}}};
   struct Case {
     const char* what;
-    std::vector<SubSpec> subs;
+    std::vector<SubLayout> subs;
     int32_t bmpIndex;
     int32_t expected;
   };

@@ -162,7 +162,7 @@ TEST(EblcTerminus, StrikesGlyphEntriesAndImagesMatchFontTools) {
 
 // ---- hand-made tables ---------------------------------------------------------
 
-struct SubSpec {
+struct SubLayout {
   uint16_t first, last;
   uint16_t indexFormat, imageFormat;
   uint32_t imageDataOffset;
@@ -171,21 +171,21 @@ struct SubSpec {
   std::vector<uint16_t> glyphs = {};   // format 5
 };
 
-struct StrikeSpec {
+struct StrikeLayout {
   uint8_t ppemX, ppemY;
-  std::vector<SubSpec> subs;
+  std::vector<SubLayout> subs;
 };
 
 const uint8_t kBigMetrics[8] = {9, 7, 1, 8, 8, 0xFD, 0, 9};
 
 // An EBLC table with each strike's indexSubTableArray and subtables after the
 // bitmapSizeTables.
-std::vector<uint8_t> buildEblc(const std::vector<StrikeSpec>& strikes) {
+std::vector<uint8_t> buildEblc(const std::vector<StrikeLayout>& strikes) {
   SfntWriter w;
   w.put32(0x00020000);
   w.put32(uint32_t(strikes.size()));
   std::vector<size_t> arrayFields;
-  for (const StrikeSpec& s : strikes) {
+  for (const StrikeLayout& s : strikes) {
     arrayFields.push_back(w.size());
     w.put32(0);  // indexSubTableArrayOffset, patched below
     w.put32(0);
@@ -205,7 +205,7 @@ std::vector<uint8_t> buildEblc(const std::vector<StrikeSpec>& strikes) {
     const auto& subs = strikes[i].subs;
     w.zeros(8 * subs.size());
     for (size_t k = 0; k < subs.size(); ++k) {
-      const SubSpec& t = subs[k];
+      const SubLayout& t = subs[k];
       w.set16(array + 8 * k, t.first);
       w.set16(array + 8 * k + 2, t.last);
       w.set32(array + 8 * k + 4, uint32_t(w.size() - array));
@@ -336,7 +336,7 @@ TEST(EblcRaw, DecodesSizeTablesAndIndexSubtablesAsLaidOut) {
 }
 
 TEST(EblcParse, StrikesAreOrderedByPpemYThenPpemX) {
-  const SubSpec one{1, 1, 2, 5, 4, {}, 1};
+  const SubLayout one{1, 1, 2, 5, 4, {}, 1};
   EblcPtr eblc;
   ASSERT_EQ(parse(buildEblc({{12, 16, {one}}, {16, 12, {one}}, {10, 12, {one}}}), eblc), SFNT_OK);
   ASSERT_EQ(eblc.p->count, 3u);
@@ -474,7 +474,7 @@ TEST(EblcBinding, PointsEntriesAtTheirImagesAndTakesEmbeddedMetrics) {
 TEST(EblcBinding, StopsAtTheFirstEntryThatDoesNotFit) {
   struct Case {
     const char* what;
-    SubSpec sub;
+    SubLayout sub;
     size_t ebdtData;
   };
   const std::vector<Case> cases = {

@@ -88,22 +88,22 @@ RecArray rowsOf(Table& t) {
 }
 
 // rows: key -> list of item texts (each item's value is its index * 10 + key)
-Table makeTable(const std::vector<std::pair<uint32_t, std::vector<std::string>>>& spec) {
+Table makeTable(const std::vector<std::pair<uint32_t, std::vector<std::string>>>& layout) {
   Table t{};
   RecArray rows = rowsOf(t);
-  rows.count = uint32_t(spec.size());
+  rows.count = uint32_t(layout.size());
   EXPECT_EQ(RecArrayAlloc(&rows), RECARRAY_OK);
-  for (size_t r = 0; r < spec.size(); ++r) {
+  for (size_t r = 0; r < layout.size(); ++r) {
     Row* row = static_cast<Row*>(RecArrayItem(&rows, uint32_t(r)));
-    row->key = spec[r].first;
+    row->key = layout[r].first;
     RecArray items;
     rowAccessor(row, 0, &items, RECARRAY_GET);
-    items.count = uint32_t(spec[r].second.size());
+    items.count = uint32_t(layout[r].second.size());
     EXPECT_EQ(RecArrayAlloc(&items), RECARRAY_OK);
-    for (size_t i = 0; i < spec[r].second.size(); ++i) {
+    for (size_t i = 0; i < layout[r].second.size(); ++i) {
       Item* it = static_cast<Item*>(RecArrayItem(&items, uint32_t(i)));
-      it->value = int32_t(i * 10 + spec[r].first);
-      const std::string& s = spec[r].second[i];
+      it->value = int32_t(i * 10 + layout[r].first);
+      const std::string& s = layout[r].second[i];
       RecArray text;
       itemAccessor(it, 0, &text, RECARRAY_GET);
       text.count = uint32_t(s.size());

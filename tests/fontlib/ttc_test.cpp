@@ -46,7 +46,7 @@ Bytes maxpBytes() { return Bytes{0, 0, 0x50, 0, 0, 3}; }
 
 // A collection: blobs stored once each in order, fonts naming a blob per tag
 // (two fonts naming the same blob share it in the file).
-struct TtcSpec {
+struct TtcLayout {
   uint32_t tag = kTtcf;
   uint32_t version = 0x00010000;
   std::vector<Bytes> blobs;
@@ -54,44 +54,44 @@ struct TtcSpec {
   bool padLast = true;
 };
 
-Bytes buildTtc(const TtcSpec& spec) {
-  const size_t m = spec.fonts.size();
-  size_t headerSize = 12 + 4 * m + (spec.version >= 0x00020000 ? 12 : 0);
+Bytes buildTtc(const TtcLayout& layout) {
+  const size_t m = layout.fonts.size();
+  size_t headerSize = 12 + 4 * m + (layout.version >= 0x00020000 ? 12 : 0);
   size_t dirs = headerSize;
-  for (const auto& f : spec.fonts) dirs += 12 + 16 * f.size();
+  for (const auto& f : layout.fonts) dirs += 12 + 16 * f.size();
   std::vector<uint32_t> blobOffset;
   Bytes data;
-  for (size_t i = 0; i < spec.blobs.size(); ++i) {
+  for (size_t i = 0; i < layout.blobs.size(); ++i) {
     blobOffset.push_back(uint32_t(dirs + data.size()));
-    data.insert(data.end(), spec.blobs[i].begin(), spec.blobs[i].end());
-    if (spec.padLast || i + 1 < spec.blobs.size()) data.resize(SfntRound4(data.size()), 0);
+    data.insert(data.end(), layout.blobs[i].begin(), layout.blobs[i].end());
+    if (layout.padLast || i + 1 < layout.blobs.size()) data.resize(SfntRound4(data.size()), 0);
   }
   Bytes out(dirs, 0);
-  SfntPutULong(spec.tag, out.data());
-  SfntPutULong(spec.version, out.data() + 4);
+  SfntPutULong(layout.tag, out.data());
+  SfntPutULong(layout.version, out.data() + 4);
   SfntPutULong(uint32_t(m), out.data() + 8);
-  if (spec.version >= 0x00020000) SfntPutULong(SFNT_TAG('D', 'S', 'I', 'G'), out.data() + 12 + 4 * m);
+  if (layout.version >= 0x00020000) SfntPutULong(SFNT_TAG('D', 'S', 'I', 'G'), out.data() + 12 + 4 * m);
   size_t at = headerSize;
   for (size_t i = 0; i < m; ++i) {
     SfntPutULong(uint32_t(at), out.data() + 12 + 4 * i);
     SfntPutULong(0x00010000, out.data() + at);
-    SfntPutUShort(uint16_t(spec.fonts[i].size()), out.data() + at + 4);
-    for (size_t t = 0; t < spec.fonts[i].size(); ++t) {
+    SfntPutUShort(uint16_t(layout.fonts[i].size()), out.data() + at + 4);
+    for (size_t t = 0; t < layout.fonts[i].size(); ++t) {
       uint8_t* rec = out.data() + at + 12 + 16 * t;
-      const auto& [tag, blob] = spec.fonts[i][t];
+      const auto& [tag, blob] = layout.fonts[i][t];
       SfntPutULong(tag, rec);
       SfntPutULong(blobOffset[blob], rec + 8);
-      SfntPutULong(uint32_t(spec.blobs[blob].size()), rec + 12);
+      SfntPutULong(uint32_t(layout.blobs[blob].size()), rec + 12);
     }
-    at += 12 + 16 * spec.fonts[i].size();
+    at += 12 + 16 * layout.fonts[i].size();
   }
   out.insert(out.end(), data.begin(), data.end());
   return out;
 }
 
 // Blobs 0..3 make a font: head, hhea, maxp and a glyf.
-TtcSpec basicSpec(int fontCount) {
-  TtcSpec s;
+TtcLayout basicLayout(int fontCount) {
+  TtcLayout s;
   s.blobs = {headBytes(0), hheaBytes(), maxpBytes(), Bytes{1, 2, 3, 4, 5, 6, 7}};
   for (int i = 0; i < fontCount; ++i) s.fonts.push_back({{kGlyf, 3}, {kHead, 0}, {kHhea, 1}, {kMaxp, 2}});
   return s;
@@ -139,16 +139,16 @@ std::vector<ParsedFont> parseTtc(const Bytes& f) {
 }
 
 TEST(TTCRead, MalformedCollectionsGiveTheirStatus) {
-  TtcSpec badTag = basicSpec(1);
+  TtcLayout badTag = basicLayout(1);
   badTag.tag = SFNT_TAG('t', 't', 'c', 'g');
-  TtcSpec eleven = basicSpec(11);
-  TtcSpec noMaxp = basicSpec(2);
+  TtcLayout eleven = basicLayout(11);
+  TtcLayout noMaxp = basicLayout(2);
   noMaxp.fonts[1].pop_back();
-  Bytes outside = buildTtc(basicSpec(2));
+  Bytes outside = buildTtc(basicLayout(2));
   SfntPutULong(0x7FFF, &outside[12 + 8 + 12 + 16 * 4 + 12 + 12]);  // font 1's glyf length
-  Bytes fontPastEnd = buildTtc(basicSpec(2));
+  Bytes fontPastEnd = buildTtc(basicLayout(2));
   SfntPutULong(uint32_t(fontPastEnd.size()), &fontPastEnd[16]);
-  const Bytes good = buildTtc(basicSpec(2));
+  const Bytes good = buildTtc(basicLayout(2));
 
   const struct Case {
     const char* what;
@@ -158,7 +158,7 @@ TEST(TTCRead, MalformedCollectionsGiveTheirStatus) {
   } cases[] = {
       {"tag other than ttcf", buildTtc(badTag), SFNT_ERR_BAD_DATA, "bad file - ttcf tag not found \n"},
       {"eleven fonts", buildTtc(eleven), SFNT_ERR_BAD_DATA, "Too many Directory Tables (>MAXTTFS)\n"},
-      {"ten fonts", buildTtc(basicSpec(10)), SFNT_OK, ""},
+      {"ten fonts", buildTtc(basicLayout(10)), SFNT_OK, ""},
       {"header cut short", Bytes(good.begin(), good.begin() + 8), SFNT_ERR_READ, ""},
       {"offsets cut short", Bytes(good.begin(), good.begin() + 18), SFNT_ERR_READ, ""},
       {"second font lacks maxp", buildTtc(noMaxp), SFNT_ERR_NO_MAXP, ""},
@@ -184,9 +184,9 @@ TEST(TTCRead, MalformedCollectionsGiveTheirStatus) {
 }
 
 TEST(TTCRead, LastTableWithoutPaddingReads) {
-  TtcSpec spec = basicSpec(2);
-  spec.padLast = false;  // the 7-byte glyf is stored last and ends the file
-  const Bytes file = buildTtc(spec);
+  TtcLayout layout = basicLayout(2);
+  layout.padLast = false;  // the 7-byte glyf is stored last and ends the file
+  const Bytes file = buildTtc(layout);
   ASSERT_NE(file.size() % 4, 0u);
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("c.ttc"), file);
@@ -201,15 +201,15 @@ TEST(TTCRead, LastTableWithoutPaddingReads) {
 // sharing joins byte-identical tables of the same tag and length; the written
 // file stores each shared table once and every font's words sum to the magic.
 TEST(TTCShare, SharingRoundTripStoresSharedTablesOnce) {
-  TtcSpec spec;
-  spec.blobs = {headBytes(1), headBytes(2), hheaBytes(), maxpBytes(), Bytes{9, 8, 7, 6, 5},
+  TtcLayout layout;
+  layout.blobs = {headBytes(1), headBytes(2), hheaBytes(), maxpBytes(), Bytes{9, 8, 7, 6, 5},
                 Bytes{4, 4, 4, 4}, Bytes{4, 4, 4, 4},                          // equal cmaps, stored twice
                 Bytes{1, 2, 3, 4, 5, 6}, Bytes{1, 2, 3, 4, 5, 6, 0, 0}};     // names: same bytes, other length
-  spec.fonts = {{{kCmap, 5}, {kGlyf, 4}, {kHead, 0}, {kHhea, 2}, {kMaxp, 3}, {kName, 7}},
+  layout.fonts = {{{kCmap, 5}, {kGlyf, 4}, {kHead, 0}, {kHhea, 2}, {kMaxp, 3}, {kName, 7}},
                 {{kCmap, 6}, {kGlyf, 4}, {kHead, 1}, {kHhea, 2}, {kMaxp, 3}, {kName, 8}}};
   quilltest::TempDir dir;
   const std::string in = dir.file("in.ttc"), out = dir.file("out.ttc");
-  quilltest::writeFile(in, buildTtc(spec));
+  quilltest::writeFile(in, buildTtc(layout));
 
   TtcHolder h;
   ASSERT_EQ(TTCRead(&h.ttc, in.c_str()), SFNT_OK);
@@ -245,12 +245,12 @@ TEST(TTCShare, SharingRoundTripStoresSharedTablesOnce) {
   TtcHolder back;
   ASSERT_EQ(TTCRead(&back.ttc, out.c_str()), SFNT_OK);
   for (int font = 0; font < 2; ++font) {
-    for (const auto& [tag, blob] : spec.fonts[font]) {
+    for (const auto& [tag, blob] : layout.fonts[font]) {
       TDEntry* e = entry(back.ttc, font, tag);
       ASSERT_NE(e, nullptr);
       Bytes got(e->data, e->data + e->length);
       if (tag == kHead) std::fill(got.begin() + 8, got.begin() + 12, 0);
-      EXPECT_EQ(got, spec.blobs[blob]);
+      EXPECT_EQ(got, layout.blobs[blob]);
     }
   }
   EXPECT_EQ(back.ttc->header->fonts[0]->info->modified, 0x0000000100000101ull);
@@ -259,14 +259,14 @@ TEST(TTCShare, SharingRoundTripStoresSharedTablesOnce) {
 // A collection shared as in the file, then shared by content: a buffer
 // already held by two fonts moves for both, and each is released once.
 TEST(TTCShare, SharingAStillSharedCollectionReleasesEachBufferOnce) {
-  TtcSpec spec = basicSpec(3);
-  spec.blobs.push_back(Bytes{4, 4, 4, 4});
-  spec.blobs.push_back(Bytes{4, 4, 4, 4});
-  spec.fonts[0].insert(spec.fonts[0].begin(), {kCmap, 4});
-  spec.fonts[1].insert(spec.fonts[1].begin(), {kCmap, 5});
-  spec.fonts[2].insert(spec.fonts[2].begin(), {kCmap, 5});
+  TtcLayout layout = basicLayout(3);
+  layout.blobs.push_back(Bytes{4, 4, 4, 4});
+  layout.blobs.push_back(Bytes{4, 4, 4, 4});
+  layout.fonts[0].insert(layout.fonts[0].begin(), {kCmap, 4});
+  layout.fonts[1].insert(layout.fonts[1].begin(), {kCmap, 5});
+  layout.fonts[2].insert(layout.fonts[2].begin(), {kCmap, 5});
   quilltest::TempDir dir;
-  quilltest::writeFile(dir.file("in.ttc"), buildTtc(spec));
+  quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
   TtcHolder h;
   ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
   EXPECT_EQ(TTCShare(h.ttc), SFNT_OK);
@@ -278,7 +278,7 @@ TEST(TTCShare, SharingAStillSharedCollectionReleasesEachBufferOnce) {
 
 TEST(TTCWrite, OneFontCollectionHasItsDirectoryAtSixteen) {
   quilltest::TempDir dir;
-  quilltest::writeFile(dir.file("in.ttc"), buildTtc(basicSpec(1)));
+  quilltest::writeFile(dir.file("in.ttc"), buildTtc(basicLayout(1)));
   TtcHolder h;
   ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
   uint8_t* glyf = entry(h.ttc, 0, kGlyf)->data;
@@ -297,10 +297,10 @@ TEST(TTCWrite, OneFontCollectionHasItsDirectoryAtSixteen) {
 // A version 2.0 header is written as version 2.0 with the signature fields
 // zero; fontTools checks the result.
 TEST(TTCWrite, VersionTwoHeaderIsWrittenWithoutASignature) {
-  TtcSpec spec = basicSpec(2);
-  spec.version = 0x00020000;
+  TtcLayout layout = basicLayout(2);
+  layout.version = 0x00020000;
   quilltest::TempDir dir;
-  quilltest::writeFile(dir.file("in.ttc"), buildTtc(spec));
+  quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
   TtcHolder h;
   ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
   EXPECT_EQ(h.ttc->header->Version, 0x00020000u);
@@ -335,7 +335,7 @@ size_t shortWriter(const void* data, size_t length, FILE* file) {
 TEST(TTCWrite, FailedSaveLeavesTheExistingFile) {
   quilltest::TempDir dir;
   const std::string in = dir.file("in.ttc"), target = dir.file("target.ttc");
-  quilltest::writeFile(in, buildTtc(basicSpec(2)));
+  quilltest::writeFile(in, buildTtc(basicLayout(2)));
   const Bytes old = {'o', 'l', 'd'};
   const auto check = [&](const char* what) {
     EXPECT_EQ(quilltest::readFile(target), old) << what;
