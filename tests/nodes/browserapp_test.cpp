@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "app/browsermain.h"
+#include "nodes/file.h"
 #include "tests/nodes/apptesting.h"
 
 namespace {
@@ -66,9 +67,10 @@ TEST(BrowserApplication, ForwardsToTheMainWindowOnlyWhenThereIsOne) {
 
   auto* window = new QVYRffBrowserMainWindow;
   app->setMainWindow(window);
-  auto* fakeFile = reinterpret_cast<QVYRffFile*>(window);  // only compared, never used
-  window->addFileNode(fakeFile);
-  EXPECT_EQ(app->fileNodes(), QList<QVYRffFile*>{fakeFile});
+  QVYRffFile file(QStringLiteral("/nonexistent/browserapp.ttf"), 3);
+  QVYRffFile* fileNode = &file;
+  window->addFileNode(fileNode);
+  EXPECT_EQ(app->fileNodes(), QList<QVYRffFile*>{fileNode});
 
   QSignalSpy updates(window, &QVYRffBrowserMainWindow::actionsUpdated);
   app->enableDisableActions();
@@ -76,7 +78,7 @@ TEST(BrowserApplication, ForwardsToTheMainWindowOnlyWhenThereIsOne) {
   // A change of the application clipboard updates the actions too.
   app->clipboard()->setEntry("x", 1, "test");
   EXPECT_EQ(updates.count(), 2);
-  window->removeFileNode(fakeFile);
+  window->removeFileNode(fileNode);
 }
 
 }  // namespace
