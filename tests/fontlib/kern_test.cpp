@@ -29,14 +29,7 @@ struct Kern {
   KernTable* operator->() const { return p; }
 };
 
-struct Built {
-  uint8_t* data = nullptr;
-  uint32_t length = 0;
-  Built() = default;
-  Built(const Built&) = delete;
-  ~Built() { std::free(data); }
-  Bytes table() const { return Bytes(data, data + length); }
-};
+using Built = quilltest::BuiltTable;
 
 SfntStatus parse(const Bytes& b, Kern* k) { return SfntExtIntKern(b.data(), &k->p, uint32_t(b.size())); }
 

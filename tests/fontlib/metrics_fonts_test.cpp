@@ -366,14 +366,7 @@ struct Rec {
   ~Rec() { Free(&p); }
 };
 
-struct Built {
-  uint8_t* data = nullptr;
-  uint32_t length = 0;
-  Built() = default;
-  Built(const Built&) = delete;
-  ~Built() { std::free(data); }
-  Bytes table() const { return Bytes(data, data + length); }
-};
+using Built = quilltest::BuiltTable;
 
 // ---- the oracle ------------------------------------------------------------------------
 

@@ -29,14 +29,7 @@ struct Name {
   NameTable* operator->() const { return p; }
 };
 
-struct Built {
-  uint8_t* data = nullptr;
-  uint32_t length = 0;
-  Built() = default;
-  Built(const Built&) = delete;
-  ~Built() { std::free(data); }
-  Bytes table() const { return Bytes(data, data + length); }
-};
+using Built = quilltest::BuiltTable;
 
 struct Rec {
   uint16_t platform, encoding, language, nameID;

@@ -41,14 +41,7 @@ struct Names {
   SfntPostNames* get() { return &list; }
 };
 
-struct Built {
-  uint8_t* data = nullptr;
-  uint32_t length = 0;
-  Built() = default;
-  Built(const Built&) = delete;
-  ~Built() { std::free(data); }
-  Bytes table() const { return Bytes(data, data + length); }
-};
+using Built = quilltest::BuiltTable;
 
 SfntStatus parse(const Bytes& b, Post* p) { return SfntExtIntPost(b.data(), uint32_t(b.size()), &p->p); }
 

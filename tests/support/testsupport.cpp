@@ -99,6 +99,8 @@ std::vector<std::vector<uint8_t>> tablesOf(const std::string& path, uint32_t tag
   return tables;
 }
 
+BuiltTable::~BuiltTable() { std::free(data); }
+
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quilltest-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());

@@ -28,6 +28,17 @@ std::vector<std::string> codecOracleFonts();
 // collections are not loaded whole.
 std::vector<std::vector<uint8_t>> tablesOf(const std::string& path, uint32_t tag);
 
+// Holds what a table builder hands over (a malloc'd block and its length)
+// and frees it.
+struct BuiltTable {
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  BuiltTable() = default;
+  BuiltTable(const BuiltTable&) = delete;
+  ~BuiltTable();
+  std::vector<uint8_t> table() const { return std::vector<uint8_t>(data, data + length); }
+};
+
 // A private temporary folder removed with the object.
 class TempDir {
  public:
