@@ -1,0 +1,3 @@
+#include "app/quillapplication.h"
+
+QuillApplication::QuillApplication(int& argc, char** argv) : QVYRffBrowserApplication(argc, argv) {}

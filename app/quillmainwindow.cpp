@@ -1,0 +1,5 @@
+#include "app/quillmainwindow.h"
+
+QuillMainWindow::QuillMainWindow() {}
+
+void QuillMainWindow::makeGlyphViewWindow(QVYRffFile*, const char*) {}

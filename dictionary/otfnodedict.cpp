@@ -1,0 +1,3 @@
+#include "dictionary/otfnodedict.h"
+
+QVYRffOTFNodeDict::QVYRffOTFNodeDict(QObject* parent) : QVYRffNodeDictionary(parent) {}
