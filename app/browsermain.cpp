@@ -165,7 +165,7 @@ QList<QVYRffFile*> QVYRffBrowserMainWindow::fileNodes() const {
 }
 
 QVYRffFile* QVYRffBrowserMainWindow::currentFile() const {
-  return QVYRffEditor::current ? QVYRffEditor::current->file() : nullptr;
+  return QVYRffEditor::currentEditor ? QVYRffEditor::currentEditor->file() : nullptr;
 }
 
 void QVYRffBrowserMainWindow::setEditTitle(const QString& title) {
@@ -199,7 +199,7 @@ void QVYRffBrowserMainWindow::filePreferences() {
 }
 
 void QVYRffBrowserMainWindow::fileQuit() {
-  if (browserEditor && !browserEditor->closeAllForQuit()) return;
+  if (browserEditor && !browserEditor->closeAllFiles()) return;
   QVYRSettings::instance().syncGeometry(QStringLiteral("/browser/geometry"), this, true);
   QCoreApplication::quit();
 }
@@ -223,7 +223,7 @@ void QVYRffBrowserMainWindow::numbAction(QAction* a) {
 
 void QVYRffBrowserMainWindow::enableDisableActions() {
   const QList<QVYRffFile*> files = fileNodes();
-  QVYRffEditor* editor = QVYRffEditor::current;
+  QVYRffEditor* editor = QVYRffEditor::currentEditor;
   QVYRffFile* file = editor ? editor->file() : nullptr;
   const QVYRffSelection sel = editor ? editor->selection() : QVYRffSelection();
   for (QAction* a : {openAct, quitAct, sortAct, fixupAct}) a->setEnabled(true);
@@ -253,7 +253,7 @@ void QVYRffBrowserMainWindow::enableDisableActions() {
 }
 
 void QVYRffBrowserMainWindow::closeEvent(QCloseEvent* event) {
-  if (!browserEditor || !browserEditor->closeAllForQuit()) {
+  if (!browserEditor || !browserEditor->closeAllFiles()) {
     event->ignore();
     return;
   }
@@ -269,7 +269,7 @@ void QVYRffBrowserMainWindow::writeDisplaySettings() {
 void QVYRffBrowserMainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) {
     if (isActiveWindow()) {
-      if (QVYRffEditor::current && QVYRffEditor::current->widget()) QVYRffEditor::current->widget()->setFocus();
+      if (QVYRffEditor* editor = QVYRffEditor::currentEditor; editor && editor->widget()) editor->widget()->setFocus();
     } else {
       writeDisplaySettings();
     }

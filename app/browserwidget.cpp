@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 
 #include "nodes/application.h"
@@ -41,10 +42,14 @@ QVYRffBrowserWidget::QVYRffBrowserWidget(QVYRffEditor* ownerEditor, const char* 
 }
 
 QVYRffBrowserWidget::~QVYRffBrowserWidget() {
-  // Editors go before the widgets they show.
+  // The browser owns the files it shows: they go after their editors, and
+  // editors go before the widgets they show.
+  QList<QPointer<QVYRffFile>> files;
+  for (QVYRffFile* f : fileNodes()) files.append(f);
   const QList<QVYRffEditor*> all = findChildren<QVYRffEditor*>();
   for (QVYRffEditor* e : all) e->disconnect(this);
   qDeleteAll(all);
+  for (const QPointer<QVYRffFile>& f : files) delete f.data();
 }
 
 void QVYRffBrowserWidget::makeLayout() {
@@ -81,7 +86,7 @@ QList<QVYRffFile*> QVYRffBrowserWidget::fileNodes() {
 
 bool QVYRffBrowserWidget::closeAllForQuit() {
   closeAll();
-  return !QVYRffEditor::current || QVYRffEditor::current == owner;
+  return !QVYRffEditor::currentEditor || QVYRffEditor::currentEditor == owner;
 }
 
 QVYRffEditor* QVYRffBrowserWidget::selectorOf(QVYRffFile* file) {
@@ -179,7 +184,7 @@ bool QVYRffBrowserWidget::mayCloseFile(QVYRffFile* file) {
 }
 
 void QVYRffBrowserWidget::close() {
-  QVYRffEditor* editor = QVYRffEditor::current;
+  QVYRffEditor* editor = QVYRffEditor::currentEditor;
   QVYRffFile* file = editor ? editor->file() : nullptr;
   QWidget* focus = QApplication::focusWidget();
   if (focus) focus->clearFocus();
@@ -207,10 +212,10 @@ void QVYRffBrowserWidget::close() {
 
 void QVYRffBrowserWidget::closeAll() {
   for (;;) {
-    QVYRffEditor* editor = QVYRffEditor::current;
+    QVYRffEditor* editor = QVYRffEditor::currentEditor;
     if (!editor || editor == owner) return;
     close();
-    if (QVYRffEditor::current == editor) {
+    if (QVYRffEditor::currentEditor == editor) {
       note(tr("[NOTE] Close all canceled by user."));
       return;
     }
@@ -220,11 +225,11 @@ void QVYRffBrowserWidget::closeAll() {
 // ---- save
 
 void QVYRffBrowserWidget::save() {
-  if (QVYRffEditor::current && QVYRffEditor::current->file()) saveFile(QVYRffEditor::current->file());
+  if (QVYRffEditor* editor = QVYRffEditor::currentEditor; editor && editor->file()) saveFile(editor->file());
 }
 
 void QVYRffBrowserWidget::saveAs() {
-  QVYRffEditor* editor = QVYRffEditor::current;
+  QVYRffEditor* editor = QVYRffEditor::currentEditor;
   QVYRffFile* file = editor ? editor->file() : nullptr;
   if (!file) return;
   QVYRffBrowserApplication* app = browserApp();
@@ -258,12 +263,12 @@ void QVYRffBrowserWidget::saveAll() {
 // ---- commands
 
 void QVYRffBrowserWidget::importFile() {
-  QVYRffEditor* e = QVYRffEditor::current;
+  QVYRffEditor* e = QVYRffEditor::currentEditor;
   if (QVYRffBrowserApplication* app = browserApp(); e && app) app->importFile(e->file(), e->selection());
 }
 
 void QVYRffBrowserWidget::exportFile() {
-  QVYRffEditor* e = QVYRffEditor::current;
+  QVYRffEditor* e = QVYRffEditor::currentEditor;
   if (QVYRffBrowserApplication* app = browserApp(); e && app) app->exportFile(e->file(), e->selection());
 }
 
@@ -272,19 +277,19 @@ void QVYRffBrowserWidget::print() {
 }
 
 void QVYRffBrowserWidget::copy() {
-  if (QVYRffEditor::current) QVYRffEditor::current->copy();
+  if (QVYRffEditor::currentEditor) QVYRffEditor::currentEditor->copy();
 }
 void QVYRffBrowserWidget::cut() {
-  if (QVYRffEditor::current) QVYRffEditor::current->cut();
+  if (QVYRffEditor::currentEditor) QVYRffEditor::currentEditor->cut();
 }
 void QVYRffBrowserWidget::paste() {
-  if (QVYRffEditor::current) QVYRffEditor::current->paste();
+  if (QVYRffEditor::currentEditor) QVYRffEditor::currentEditor->paste();
 }
 void QVYRffBrowserWidget::create() {
-  if (QVYRffEditor::current) QVYRffEditor::current->create();
+  if (QVYRffEditor::currentEditor) QVYRffEditor::currentEditor->create();
 }
 void QVYRffBrowserWidget::fixup(int level) {
-  if (QVYRffEditor::current) QVYRffEditor::current->fixup(level);
+  if (QVYRffEditor::currentEditor) QVYRffEditor::currentEditor->fixup(level);
 }
 
 // ---- browser editor
@@ -295,7 +300,7 @@ void QVYRffBrowserWidget::dropEditor() {
   browser->hide();
   browser->setEditParent(nullptr, 0);
   browser->updateFocus(false);
-  if (QVYRffEditor::current == browser) QVYRffEditor::current = nullptr;
+  if (QVYRffEditor::currentEditor == browser) QVYRffEditor::currentEditor = nullptr;
   browser->disconnect();
   disconnect(browser, nullptr, this, nullptr);
   browser->deleteLater();
@@ -414,8 +419,14 @@ QVYRffBrowser::QVYRffBrowser(QVYRffFile* file, const char* nodePath, QObject* pa
 
 QVYRffBrowser::~QVYRffBrowser() = default;
 
-bool QVYRffBrowser::closeAllForQuit() { return browserWidget() ? browserWidget()->closeAllForQuit() : true; }
-QVYRffEditor* QVYRffBrowser::selectorOf(QVYRffFile* file) {
+bool QVYRffBrowser::closeAllFiles() {
+  QVYRffBrowserWidget* w = browserWidget();
+  if (!w) return true;
+  w->closeAll();
+  return !currentEditor || currentEditor == this;
+}
+
+QVYRffEditor* QVYRffBrowser::selectorEditor(QVYRffFile* file) {
   return browserWidget() ? browserWidget()->selectorOf(file) : nullptr;
 }
 QList<QVYRffFile*> QVYRffBrowser::fileNodes() {
@@ -423,7 +434,7 @@ QList<QVYRffFile*> QVYRffBrowser::fileNodes() {
 }
 
 void QVYRffBrowser::setEditType(int type) {
-  setStoredType(type);
+  setEditTypeValue(type);
   if (browserWidget()) browserWidget()->setEditType(type);
 }
 

@@ -84,9 +84,13 @@ class QVYRffBrowser : public QVYRffEditor {
   QVYRffBrowser(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name);
   ~QVYRffBrowser() override;
 
-  QVYRffBrowserWidget* browserWidget() const { return qobject_cast<QVYRffBrowserWidget*>(widget()); }
-  bool closeAllForQuit();
-  QVYRffEditor* selectorOf(QVYRffFile* file);
+  QVYRffBrowserWidget* browserWidget() { return qobject_cast<QVYRffBrowserWidget*>(widget()); }
+  // Closes every file; true when no file editor is left current (the user
+  // kept none open).
+  bool closeAllFiles();
+  // The selector editor of the file; null when it has none.
+  QVYRffEditor* selectorEditor(QVYRffFile* file);
+  // The file nodes of all selectors, in opening order.
   QList<QVYRffFile*> fileNodes();
 
  public slots:

@@ -84,21 +84,24 @@ void QVYRffDumper::watchFormat(const char* path) {
 
 // ---- editors
 
+QVYRffDumpWindow::QVYRffDumpWindow(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
+    : QVYRffPowerEdit(file, nodePath, parent, name) {}
+
 void QVYRffDumpWindow::makeWidget() {
-  if (editType() != 3) {
+  if (currentWidgetKind() != EditTextDump) {
     QVYRffPowerEdit::makeWidget();
     return;
   }
-  beginWidgetChange();
+  prepareWidgetChange();
   if (widget() && !qobject_cast<QVYRffDumper*>(widget())) deleteWidget();
   if (!widget()) {
     auto* dumper = new QVYRffDumper(qobject_cast<QWidget*>(editParent()));
-    placeWidget(editParent(), dumper);
+    placeWidget(qobject_cast<QWidget*>(editParent()), dumper);
     connect(dumper, &QVYRffDumper::focusChanged, this, &QVYRffEditor::updateFocus);
     setWidget(dumper);
   }
   static_cast<QVYRffDumper*>(widget())->setNode(node());
-  endWidgetChange();
+  finishWidgetChange();
 }
 
 namespace {
@@ -107,31 +110,39 @@ QVYRffBrowserApplication* browserApp() {
 }
 }  // namespace
 
-QVYRffNode* QVYRffDrawWindow::node() { return QVYRffEditor::node(); }
+QVYRffDrawWindow::QVYRffDrawWindow(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
+    : QVYRffDumpWindow(file, nodePath, parent, name) {}
+
+QVYRffNode* QVYRffDrawWindow::node() { return QVYRffDumpWindow::node(); }
 
 QByteArray QVYRffDrawWindow::nodePath() {
   QVYRffBrowserApplication* app = browserApp();
   if (app && app->hasToolDisplay(this)) setPath(app->toolNodePath(this));
-  return QVYRffEditor::nodePath();
+  return QVYRffDumpWindow::nodePath();
 }
 
 QVYRffSelection QVYRffDrawWindow::selection() {
   QVYRffBrowserApplication* app = browserApp();
   if (app && app->hasToolDisplay(this)) return app->toolSelection(this);
-  return QVYRffPowerEdit::selection();
+  return QVYRffDumpWindow::selection();
 }
 
 void QVYRffDrawWindow::makeWidget() {
-  if (editType() != 4) {
+  if (currentWidgetKind() != EditTableViewer) {
     QVYRffDumpWindow::makeWidget();
     return;
   }
-  beginWidgetChange();
+  prepareWidgetChange();
   if (QVYRffBrowserApplication* app = browserApp()) {
+    // A widget that is no tool display (a table, grid or dumper of an
+    // earlier kind) goes.
     if (!app->hasToolDisplay(this)) deleteWidget();
     if (!widget()) {
       if (QWidget* tool = app->createToolWidget(this)) {
-        placeWidget(editParent(), tool);
+        // The application normally places its display; one it left outside
+        // the edit parent's layout is placed here.
+        auto* host = qobject_cast<QWidget*>(editParent());
+        if (host && (!host->layout() || host->layout()->indexOf(tool) < 0)) placeWidget(host, tool);
         setWidget(tool);
       }
     }
@@ -139,7 +150,7 @@ void QVYRffDrawWindow::makeWidget() {
   } else {
     deleteWidget();
   }
-  endWidgetChange();
+  finishWidgetChange();
 }
 
 void QVYRffDrawWindow::print() {

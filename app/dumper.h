@@ -10,6 +10,7 @@
 #include "nodes/display.h"
 #include "nodes/xnode.h"
 
+class QVYRffFile;
 class QVYRffNode;
 
 class QVYRffDumper : public QVYRDisplay, public QVYRff, public Ui::QVYRffDumper {
@@ -38,12 +39,14 @@ class QVYRffDumper : public QVYRDisplay, public QVYRff, public Ui::QVYRffDumper 
   QVYRffXNode ref;
 };
 
-// An editor that shows a dumper for edit type 3.
+// An editor that shows a dumper for edit type 3; other kinds go to the grid
+// editor.
 class QVYRffDumpWindow : public QVYRffPowerEdit {
   Q_OBJECT
 
  public:
-  using QVYRffPowerEdit::QVYRffPowerEdit;
+  explicit QVYRffDumpWindow(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
+                            const char* name = nullptr);
 
  public slots:
   void makeWidget() override;
@@ -55,7 +58,8 @@ class QVYRffDrawWindow : public QVYRffDumpWindow {
   Q_OBJECT
 
  public:
-  using QVYRffDumpWindow::QVYRffDumpWindow;
+  explicit QVYRffDrawWindow(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
+                            const char* name = nullptr);
   QVYRffNode* node() override;
   QByteArray nodePath() override;
   QVYRffSelection selection() override;

@@ -1,59 +1,144 @@
-// Editor base and the power editor's grid and tree widgets.
+// Editor base, the table editor at the end of the widget chain and the grid
+// (power) editor.
 #include "app/editor.h"
 
+#include <QApplication>
 #include <QBoxLayout>
-#include <QFocusEvent>
 #include <QMainWindow>
+#include <QWidget>
 
+#include "app/editortable.h"
+#include "app/editortree.h"
 #include "app/ffwidget.h"
-#include "app/treeitem.h"
 #include "nodes/application.h"
 #include "nodes/browserapp.h"
+#include "nodes/clipboard.h"
 #include "nodes/file.h"
 #include "nodes/node.h"
 
-QVYRffEditor* QVYRffEditor::current = nullptr;
+namespace {
 
-QVYRffEditor::QVYRffEditor(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
-    : QObject(parent), fileNode(file), editPath(nodePath ? nodePath : "") {
+QVYRffBrowserApplication* browserApp() {
+  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
+}
+
+QVYRClipboard* appClipboard() {
+  QVYRApplication* app = QVYRApplication::application();
+  return app ? app->clipboard() : nullptr;
+}
+
+}  // namespace
+
+// ---- editor interface
+
+QVYRffEditorInterface::QVYRffEditorInterface(QObject* parent, const char* name) : QObject(parent) {
   if (name) setObjectName(QString::fromLatin1(name));
 }
 
+void QVYRffEditorInterface::watchFormat(const char* path) {
+  if (widgetInterface) widgetInterface->watchFormat(path);
+}
+
+void QVYRffEditorInterface::changeFormat(int row, int column) {
+  if (widgetInterface) widgetInterface->changeFormat(row, column);
+}
+
+void QVYRffEditorInterface::tellNode(int row, int column) {
+  if (widgetInterface) widgetInterface->tellNode(row, column);
+}
+
+void QVYRffEditorInterface::tellNode(QTreeWidgetItem* item) {
+  if (widgetInterface) widgetInterface->tellNode(item);
+}
+
+void QVYRffEditorInterface::editSelChanged() {
+  if (widgetInterface) widgetInterface->editSelChanged();
+}
+
+// ---- editor
+
+QVYRffEditor* QVYRffEditor::currentEditor = nullptr;
+
+QVYRffEditor::QVYRffEditor(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
+    : QVYRffEditorInterface(parent, name), editPath(nodePath), fileNode(file) {}
+
 QVYRffEditor::~QVYRffEditor() {
-  if (current == this) current = nullptr;
-  if (editWidget) {
-    disconnect(editWidget, nullptr, this, nullptr);
-    delete editWidget.data();
-  }
+  deleteWidget();
+  if (currentEditor == this) currentEditor = nullptr;
 }
 
 QVYRffNode* QVYRffEditor::node() {
-  if (!fileNode) return nullptr;
-  return fileNode->findNode(editPath.constData(), 3);
+  QVYRffFile* f = file();
+  if (!f) return nullptr;
+  const QByteArray path = nodePath();
+  return f->findNode(path.constData(), 3);
 }
 
 QByteArray QVYRffEditor::nodePath() { return editPath; }
+QVYRffFile* QVYRffEditor::file() { return fileNode.data(); }
+int QVYRffEditor::editType() { return editTypeValue; }
+QWidget* QVYRffEditor::widget() { return editWidget.data(); }
+QObject* QVYRffEditor::editParent() { return parentObject.data(); }
 
-QVYRffSelection QVYRffEditor::selection() { return QVYRffSelection(editPath.constData()); }
-
-bool QVYRffEditor::isToolEditor() {
-  auto* app = qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
-  return app && editWidget && app->isToolWidget(editWidget);
+QVYRffSelection QVYRffEditor::selection() {
+  const QByteArray path = nodePath();
+  return QVYRffSelection(path.constData());
 }
 
-void QVYRffEditor::setEditType(int type) {
-  if (type == widgetKind) return;
-  widgetKind = type;
-  makeWidget();
+bool QVYRffEditor::isCurrent() { return currentEditor == this; }
+
+QString QVYRffEditor::editTitle() { return editWidget ? editWidget->windowTitle() : QString(); }
+
+bool QVYRffEditor::isTableEditType() { return editTypeValue >= EditTableViewer && editTypeValue <= EditTableViewer3; }
+
+bool QVYRffEditor::isToolEditor() {
+  QVYRffBrowserApplication* app = browserApp();
+  return app && app->isToolWidget(editWidget.data());
+}
+
+void QVYRffEditor::setEditParent(QObject* parent, int mode) {
+  if (parent == parentObject.data()) return;
+  if (parentObject) disconnect(parentObject, &QObject::destroyed, this, &QVYRffEditor::forgetParent);
+  if (editWidget) {
+    editWidget->hide();
+    auto* window = qobject_cast<QMainWindow*>(parent);
+    if (mode == 2 && window) {
+      // A window of its own: left where it is.
+    } else if (mode == 1 && window) {
+      if (QWidget* central = window->centralWidget(); central && central->layout())
+        central->layout()->addWidget(editWidget);
+    } else if (auto* container = qobject_cast<QWidget*>(parent)) {
+      placeWidget(container, editWidget);
+    } else if (!parent) {
+      // Detached: the widget becomes a window of its own instead of staying
+      // hidden in the container it leaves.
+      editWidget->setParent(nullptr);
+    }
+    parentObject = editWidget->parentWidget();
+  } else {
+    parentObject = parent;
+  }
+  if (visible && editWidget) editWidget->show();
+  if (parentObject) connect(parentObject, &QObject::destroyed, this, &QVYRffEditor::forgetParent);
+}
+
+void QVYRffEditor::placeWidget(QWidget* container, QWidget* widget) {
+  if (!container || !widget) return;
+  // A main window lays out its own parts; its central widget takes editors.
+  if (auto* window = qobject_cast<QMainWindow*>(container); window && window->centralWidget())
+    container = window->centralWidget();
+  QLayout* layout = container->layout();
+  if (!layout) layout = new QVBoxLayout(container);
+  layout->addWidget(widget);
 }
 
 void QVYRffEditor::show() {
-  shown = true;
+  visible = true;
   if (editWidget) editWidget->show();
 }
 
 void QVYRffEditor::hide() {
-  shown = false;
+  visible = false;
   if (editWidget) editWidget->hide();
 }
 
@@ -64,258 +149,244 @@ void QVYRffEditor::setFocus() {
 
 void QVYRffEditor::clearFocus() {
   if (editWidget) editWidget->clearFocus();
-  if (current == this) current = nullptr;
+  if (currentEditor == this) currentEditor = nullptr;
 }
 
 void QVYRffEditor::setGeometry(const QRect& rect) {
-  if (auto* w = qobject_cast<QWidget*>(parentObject.data()); w && !w->inherits("QMainWindow"))
-    w->setGeometry(rect);
-  else if (editWidget)
+  if (parentObject) {
+    if (auto* container = qobject_cast<QWidget*>(parentObject.data())) container->setGeometry(rect);
+  } else if (editWidget) {
     editWidget->setGeometry(rect);
+  }
 }
 
-void QVYRffEditor::setEditTitle(const QString& text) {
-  if (editWidget) editWidget->setWindowTitle(text);
-  if (text == title) return;
-  title = text;
-  emit editTitleChanged(text);
+void QVYRffEditor::setEditTitle(const QString& title) {
+  if (!editWidget || editWidget->windowTitle() == title) return;
+  editWidget->setWindowTitle(title);
+  emit editTitleChanged(title);
 }
+
+void QVYRffEditor::setEditType(int type) {
+  if (type == editTypeValue) return;
+  editTypeValue = type;
+  widgetKind = type;
+  makeWidget();
+}
+
+void QVYRffEditor::makeWidget() { deleteWidget(); }
 
 void QVYRffEditor::updateFocus(bool in) {
-  if (!in) return;
-  if (current == this) return;
-  current = this;
-  if (auto* app = qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance()))
-    app->enableDisableActions();
+  // Losing the focus keeps the editor current: the menus still act on it
+  // until another editor takes the focus.
+  if (!in || currentEditor == this) return;
+  currentEditor = this;
+  if (QVYRffBrowserApplication* app = browserApp()) app->enableDisableActions();
 }
 
-void QVYRffEditor::importFile() { QVYRApplication::message(tr("[ERROR] Don't know how to import into node \"%1\".").arg(QString::fromUtf8(editPath))); }
-void QVYRffEditor::exportFile() { QVYRApplication::message(tr("[ERROR] Don't know how to export node \"%1\".").arg(QString::fromUtf8(editPath))); }
-void QVYRffEditor::print() { QVYRApplication::message(tr("[ERROR] Don't know how to print node \"%1\".").arg(QString::fromUtf8(editPath))); }
-
-namespace {
-QVYRClipboard* appClipboard() {
-  auto* app = qobject_cast<QVYRApplication*>(QCoreApplication::instance());
-  return app ? app->clipboard() : nullptr;
-}
-}  // namespace
-
-void QVYRffEditor::copy() {
-  QVYRClipboard* clip = appClipboard();
-  const QVYRffSelection sel = selection();
-  QVYRffNode* n = fileNode && sel.hasNode() ? fileNode->findNode(sel.nodepath(), 3) : nullptr;
-  if (!clip || !n) return;
-  clip->clear();
-  n->copySelection(clip, sel);
-}
-
-void QVYRffEditor::cut() {
-  const QVYRffSelection sel = selection();
-  if (QVYRffNode* n = fileNode && sel.hasNode() ? fileNode->findNode(sel.nodepath(), 3) : nullptr)
-    n->removeSelection(sel, 1, true);
-}
-
-void QVYRffEditor::paste() {
-  QVYRClipboard* clip = appClipboard();
-  const QVYRffSelection sel = selection();
-  QVYRffNode* n = fileNode && sel.hasNode() ? fileNode->findNode(sel.nodepath(), 3) : nullptr;
-  if (clip && n) n->pasteSelection(clip, sel, 1, true);
-}
-
-void QVYRffEditor::create() {
-  const QVYRffSelection sel = selection();
-  if (QVYRffNode* n = fileNode && sel.hasNode() ? fileNode->findNode(sel.nodepath(), 3) : nullptr)
-    n->growSelection(sel, 1, true);
-}
-
-void QVYRffEditor::fixup(int mode) {
-  const QVYRffSelection sel = selection();
-  if (QVYRffNode* n = fileNode && sel.hasNode() ? fileNode->findNode(sel.nodepath(), 3) : nullptr)
-    n->fixupSelection(sel, mode, true);
-}
-
-void QVYRffEditor::setEditParent(QObject* parent, int mode) {
-  if (parent == parentObject.data()) return;
-  if (parentObject) disconnect(parentObject, &QObject::destroyed, this, &QVYRffEditor::forgetParent);
-  if (editWidget) {
-    editWidget->hide();
-    auto* window = qobject_cast<QMainWindow*>(parent);
-    if (mode == 1 && window)
-      placeWidget(window->centralWidget(), editWidget);
-    else if (mode == 2 && window)
-      ;  // a window of its own: not placed
-    else if (parent)
-      placeWidget(parent, editWidget);
-    else
-      editWidget->setParent(nullptr);  // detached: a window of its own
-    parentObject = editWidget->parentWidget();
-  } else {
-    parentObject = parent;
+void QVYRffEditor::updateEditTitle() {
+  QString title = tr("no file");
+  if (QVYRffFile* f = file()) {
+    title = f->filePath();
+    if (f->isReadOnly()) title += tr("(read only)");
   }
-  if (parentObject) connect(parentObject, &QObject::destroyed, this, &QVYRffEditor::forgetParent);
-  if (editWidget && shown) editWidget->show();
+  title += QString::fromUtf8(nodePath());
+  setEditTitle(title);
 }
 
-void QVYRffEditor::forgetParent() { parentObject = nullptr; }
+void QVYRffEditor::setNoSelection() {}
+void QVYRffEditor::setNodeSelected(const char*) { setNoSelection(); }
 void QVYRffEditor::forgetWidget() { editWidget = nullptr; }
+void QVYRffEditor::forgetParent() { parentObject = nullptr; }
 
-void QVYRffEditor::placeWidget(QObject* container, QWidget* widget) {
-  auto* host = qobject_cast<QWidget*>(container);
-  if (!host || !widget) return;
-  if (auto* main = qobject_cast<QMainWindow*>(host); main && main->centralWidget()) host = main->centralWidget();
-  QLayout* layout = host->layout();
-  if (!layout) layout = new QVBoxLayout(host);
-  if (widget->parentWidget() != host) widget->setParent(host);
-  layout->addWidget(widget);
+void QVYRffEditor::importFile() {
+  const QString path = QString::fromUtf8(nodePath());
+  QVYRApplication::message(tr("[ERROR] Don't know how to import file to node \"%1\".").arg(path), true);
 }
+
+void QVYRffEditor::exportFile() {
+  const QString path = QString::fromUtf8(nodePath());
+  QVYRApplication::message(tr("[ERROR] Don't know how to export node \"%1\" to file.").arg(path), true);
+}
+
+void QVYRffEditor::print() {
+  const QString path = QString::fromUtf8(nodePath());
+  QVYRApplication::message(tr("[ERROR] Don't know how to print node \"%1\".").arg(path), true);
+}
+
+void QVYRffEditor::copy() {}
+void QVYRffEditor::cut() {}
+void QVYRffEditor::paste() {}
+void QVYRffEditor::create() {}
+void QVYRffEditor::fixup(int) {}
 
 void QVYRffEditor::deleteWidget() {
   if (!editWidget) return;
-  disconnect(editWidget, nullptr, this, nullptr);
-  delete editWidget.data();
+  QWidget* w = editWidget.data();
+  w->disconnect();
+  disconnect(w, nullptr, this, nullptr);
   editWidget = nullptr;
+  delete w;
 }
 
-void QVYRffEditor::beginWidgetChange() {
-  changingWidget = editWidget;
+void QVYRffEditor::prepareWidgetChange() {
   if (editWidget) {
     editWidget->hide();
     disconnect(editWidget, &QObject::destroyed, this, &QVYRffEditor::forgetWidget);
   }
+  previousWidget = editWidget.data();
 }
 
-void QVYRffEditor::endWidgetChange() {
-  setEditTitle(QVYRff::windowTitle(node()));
+void QVYRffEditor::finishWidgetChange() {
   if (editWidget) {
-    editWidget->setVisible(shown);
+    updateEditTitle();
+    editWidget->setVisible(visible);
     connect(editWidget, &QObject::destroyed, this, &QVYRffEditor::forgetWidget);
   }
-  if (editWidget.data() != changingWidget) emit widgetChanged(editWidget);
-  changingWidget = nullptr;
+  if (editWidget.data() != previousWidget) emit widgetChanged(editWidget.data());
+  previousWidget = nullptr;
 }
 
-// ---- tree editor widget
+// ---- table editor
 
-QVYRffEditorTreeWidget::QVYRffEditorTreeWidget(QVYRffEditor* editor, QWidget* parent)
-    : QTreeWidget(parent), owner(editor) {
-  setHeaderHidden(true);
-  setColumnCount(1);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    auto* node = dynamic_cast<QVYRffTWItem*>(item);
-    if (node && node->isPending() && owner->file()) node->fill(owner->file()->findNode(node->path().constData(), 3));
-  });
-  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-    const QByteArray path = selectedPath();
-    if (!path.isEmpty()) emit owner->selectNode(owner->file(), path.constData());
-  });
-  connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
-    if (auto* node = dynamic_cast<QVYRffTWItem*>(item)) {
-      const QByteArray path = node->path();
-      emit owner->takeNode(owner->file(), path.constData());
+QVYRffTableEditor::QVYRffTableEditor(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
+    : QVYRffEditor(file, nodePath, parent, name) {}
+
+void QVYRffTableEditor::makeWidget() {
+  prepareWidgetChange();
+  setWidgetKind(EditTables);
+  QVYRffNode* n = node();
+  if (!n || !file()) {
+    deleteWidget();
+  } else if (isFile(n)) {
+    auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget());
+    if (!tree) {
+      deleteWidget();
+      tree = new QVYRffEditorTreeWidget(this);
+      connect(tree, &QVYRffEditorTreeWidget::selectNode, this, &QVYRffEditorInterface::selectNode);
+      connect(tree, &QVYRffEditorTreeWidget::takeNode, this, &QVYRffEditorInterface::takeNode);
+      connect(tree, &QVYRffEditorTreeWidget::focusChanged, this, &QVYRffEditor::updateFocus);
+      // Saving under a new name changes the header: the tree is made anew.
+      connect(file(), &QVYRffFile::filePathChanged, this, &QVYRffTableEditor::makeWidget, Qt::UniqueConnection);
+      placeWidget(qobject_cast<QWidget*>(editParent()), tree);
+      setWidget(tree);
+    } else {
+      tree->fillTree();
     }
-  });
-}
-
-void QVYRffEditorTreeWidget::setNode(QVYRffNode* node) {
-  if (auto* top = dynamic_cast<QVYRffTWItem*>(topLevelItem(0)))
-    top->update(node);
-  else
-    new QVYRffTWItem(this, node);
-  if (auto* top = topLevelItem(0)) top->setSelected(false);
-}
-
-QVYRffTWItem* QVYRffEditorTreeWidget::itemOfPath(const QByteArray& path) const {
-  auto* item = dynamic_cast<QVYRffTWItem*>(topLevelItem(0));
-  while (item && item->path() != path) {
-    QVYRffTWItem* next = nullptr;
-    for (QVYRffTWItem* child : item->childItems())
-      if (QVYRff::isPathRelated(child->path().constData(), path.constData())) {
-        next = child;
-        break;
-      }
-    item = next;
+  } else {
+    const bool list = isList(n);
+    QVYRffEditorTable* table = qobject_cast<QVYRffEditorTable*>(widget());
+    if (table && (list ? !qobject_cast<QVYRffEditorListTable*>(table) : !qobject_cast<QVYRffEditorStructTable*>(table)))
+      table = nullptr;
+    if (!table) {
+      deleteWidget();
+      if (list)
+        table = new QVYRffEditorListTable(this);
+      else
+        table = new QVYRffEditorStructTable(this);
+      connect(table, &QVYRffEditorTable::selectNode, this, &QVYRffEditorInterface::selectNode);
+      connect(table, &QVYRffEditorTable::takeNode, this, &QVYRffEditorInterface::takeNode);
+      connect(table, &QVYRffEditorTable::focusChanged, this, &QVYRffEditor::updateFocus);
+      setWidget(table);
+    } else {
+      table->makeTable();
+    }
   }
-  return item;
+  finishWidgetChange();
 }
 
-QByteArray QVYRffEditorTreeWidget::selectedPath() const {
-  const QList<QTreeWidgetItem*> items = selectedItems();
-  auto* item = items.isEmpty() ? nullptr : dynamic_cast<QVYRffTWItem*>(items.first());
-  return item ? item->path() : QByteArray();
-}
-
-void QVYRffEditorTreeWidget::watchFormat(const char* path) {
-  if (!owner->file() || !path) return;
-  if (QVYRffTWItem* item = itemOfPath(QByteArray(path))) item->update(owner->file()->findNode(path, 3));
-}
-
-void QVYRffEditorTreeWidget::focusInEvent(QFocusEvent* event) {
-  QTreeWidget::focusInEvent(event);
-  emit focusChanged(true);
-}
-
-void QVYRffEditorTreeWidget::focusOutEvent(QFocusEvent* event) {
-  QTreeWidget::focusOutEvent(event);
-  emit focusChanged(false);
-}
-
-// ---- power editor
-
-QVYRffSelection QVYRffPowerEdit::selection() {
-  if (auto* grid = qobject_cast<QVYRffWidget*>(widget()))
-    if (QVYRffSelection* sel = grid->selection()) return *sel;
+QVYRffSelection QVYRffTableEditor::selection() {
+  QVYRffSelection sel = QVYRffEditor::selection();
   if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) {
     const QByteArray path = tree->selectedPath();
-    return QVYRffSelection(path.isEmpty() ? nullptr : path.constData());
+    sel.set(path.isNull() ? nullptr : path.constData());
+  } else if (auto* table = qobject_cast<QVYRffEditorListTable*>(widget())) {
+    unsigned first = noindex;
+    unsigned last = noindex;
+    table->selectedRows(first, last);
+    if (first != noindex) {
+      const QByteArray path = nodePath();
+      sel.set(path.constData(), first, last);
+    }
   }
-  return QVYRffEditor::selection();
+  return sel;
+}
+
+void QVYRffTableEditor::setNoSelection() {
+  if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) tree->clearSelection();
+}
+
+void QVYRffTableEditor::setNodeSelected(const char* path) {
+  if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) tree->selectPath(QByteArray(path));
+}
+
+bool QVYRffTableEditor::copyToClipboard(const QVYRffSelection& sel) {
+  QVYRClipboard* clip = appClipboard();
+  if (!clip) return false;
+  clip->clear();
+  file()->copySelection(clip, sel);
+  return !clip->isEmpty();
+}
+
+void QVYRffTableEditor::copy() {
+  if (!file()) return;
+  copyToClipboard(selection());
+}
+
+// Rows are removed only once they are safe on the clipboard: a copy that
+// yields nothing leaves the data where it is.
+void QVYRffTableEditor::cut() {
+  if (!file()) return;
+  const QVYRffSelection sel = selection();
+  if (!copyToClipboard(sel)) return;
+  file()->removeSelection(sel, 1, true);
+}
+
+void QVYRffTableEditor::paste() {
+  if (!file()) return;
+  file()->pasteSelection(appClipboard(), selection(), 1, true);
+}
+
+void QVYRffTableEditor::create() {
+  if (!file()) return;
+  file()->growSelection(selection(), 1, true);
+}
+
+void QVYRffTableEditor::fixup(int mode) {
+  if (!file()) return;
+  const QVYRffSelection sel = selection();
+  if (qstrcmp(sel.nodepath(), "/") == 0) return;
+  file()->fixupSelection(sel, mode, true);
+}
+
+// ---- grid editor
+
+QVYRffPowerEdit::QVYRffPowerEdit(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
+    : QVYRffTableEditor(file, nodePath, parent, name) {}
+
+QVYRffSelection QVYRffPowerEdit::selection() {
+  if (auto* grid = qobject_cast<QVYRffWidget*>(widget())) {
+    if (QVYRffSelection* sel = grid->selection()) return *sel;
+    return QVYRffSelection();
+  }
+  return QVYRffTableEditor::selection();
 }
 
 void QVYRffPowerEdit::makeWidget() {
-  beginWidgetChange();
-  auto* host = qobject_cast<QWidget*>(editParent());
-  if (editType() == 2) {
-    if (!qobject_cast<QVYRffWidget*>(widget())) deleteWidget();
-    if (!widget()) {
-      auto* grid = new QVYRffWidget(host);
-      placeWidget(editParent(), grid);
-      connect(grid, &QVYRffWidget::focusChanged, this, &QVYRffEditor::updateFocus);
-      if (auto* app = qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance()))
-        connect(grid, &QVYRffWidget::selectionChanged, app, &QVYRffBrowserApplication::enableDisableActions);
-      setWidget(grid);
-    }
-    static_cast<QVYRffWidget*>(widget())->setNode(node(), 0, 0, 0, 0);
-  } else if (editType() == 1) {
-    if (!qobject_cast<QVYRffEditorTreeWidget*>(widget())) deleteWidget();
-    if (!widget()) {
-      auto* tree = new QVYRffEditorTreeWidget(this, host);
-      placeWidget(editParent(), tree);
-      connect(tree, &QVYRffEditorTreeWidget::focusChanged, this, &QVYRffEditor::updateFocus);
-      if (file()) connect(file(), qOverload<const char*>(&QVYRffFile::formatChanged), tree, &QVYRffEditorTreeWidget::watchFormat);
-      setWidget(tree);
-    }
-    static_cast<QVYRffEditorTreeWidget*>(widget())->setNode(node());
-  } else {
-    deleteWidget();
+  if (currentWidgetKind() != EditNestedTables) {
+    QVYRffTableEditor::makeWidget();
+    return;
   }
-  endWidgetChange();
-}
-
-void QVYRffPowerEdit::setNoSelection() {
-  if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) {
-    const bool blocked = tree->blockSignals(true);
-    tree->clearSelection();
-    tree->blockSignals(blocked);
+  prepareWidgetChange();
+  if (!qobject_cast<QVYRffWidget*>(widget())) deleteWidget();
+  if (!widget()) {
+    auto* host = qobject_cast<QWidget*>(editParent());
+    auto* grid = new QVYRffWidget(host);
+    connect(grid, &QVYRffWidget::focusChanged, this, &QVYRffEditor::updateFocus);
+    if (QVYRffBrowserApplication* app = browserApp())
+      connect(grid, &QVYRffWidget::selectionChanged, app, &QVYRffBrowserApplication::enableDisableActions);
+    placeWidget(host, grid);
+    setWidget(grid);
   }
-}
-
-void QVYRffPowerEdit::setNodeSelected(const char* path) {
-  auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget());
-  if (!tree || !path) return;
-  if (QVYRffTWItem* item = tree->itemOfPath(QByteArray(path))) {
-    tree->clearSelection();
-    item->setSelected(true);
-    tree->setCurrentItem(item);
-  }
+  static_cast<QVYRffWidget*>(widget())->setNode(node(), 0, 0, 0, 0);
+  finishWidgetChange();
 }

@@ -1,6 +1,10 @@
-// The editors that host the browser's views: the editor base with its file,
-// node path, edit type, widget and edit parent; the power editor that shows
-// a node as nested tables or, for edit type 1, as a tree of nodes.
+// Node editors: a small object that shows one node of an opened file in a
+// widget it owns, keeps the file node and the node's path (never the node,
+// which is rebuilt while the user edits), places the widget into its edit
+// parent and turns the Edit menu's commands into selection operations.
+// Each class of the chain builds one kind of widget and hands every other
+// kind to its base: the grid (power editor), then the node tables (table
+// editor), which handles whatever reaches it.
 #pragma once
 
 #include <QByteArray>
@@ -8,57 +12,119 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QTreeWidget>
 
-#include "nodes/file.h"
 #include "nodes/qvyrff.h"
 #include "nodes/selection.h"
 
+class QTreeWidgetItem;
+class QVYRffEditorInterface;
 class QVYRffFile;
 class QVYRffNode;
-class QVYRffTWItem;
 
-class QVYRffEditor : public QObject, public QVYRff {
+// What the editor widgets carry: the operations an editor interface may
+// forward to its widget. All of them do nothing here.
+class QVYRffWidgetInterface : public QVYRff {
+ public:
+  explicit QVYRffWidgetInterface(QVYRffEditorInterface* editor = nullptr) : editorInterface(editor) {}
+  virtual ~QVYRffWidgetInterface() = default;
+
+  virtual void watchFormat(const char*) {}
+  virtual void changeFormat(int, int) {}
+  virtual void tellNode(int, int) {}
+  virtual void tellNode(QTreeWidgetItem*) {}
+  virtual void editSelChanged() {}
+
+ protected:
+  QVYRffEditorInterface* editorInterface;
+};
+
+// The signals every editor reports and the slots it forwards to an attached
+// widget interface.
+class QVYRffEditorInterface : public QObject, public QVYRff {
   Q_OBJECT
 
  public:
-  explicit QVYRffEditor(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
-                        const char* name = nullptr);
-  ~QVYRffEditor() override;
+  explicit QVYRffEditorInterface(QObject* parent = nullptr, const char* name = nullptr);
 
-  // The editor that last took the keyboard focus.
-  static QVYRffEditor* current;
-
-  virtual QVYRffNode* node();
-  virtual QByteArray nodePath();
-  QVYRffFile* file() const { return fileNode.data(); }
-  int editType() const { return widgetKind; }
-  QWidget* widget() const { return editWidget.data(); }
-  QObject* editParent() const { return parentObject.data(); }
-  virtual QVYRffSelection selection();
-  bool isCurrent() const { return current == this; }
-  bool isTableEditType() const { return widgetKind >= 4 && widgetKind <= 6; }
-  bool isToolEditor();
-  bool isShown() const { return shown; }
+  void attachWidgetInterface(QVYRffWidgetInterface* face) { widgetInterface = face; }
+  QVYRffWidgetInterface* attachedWidgetInterface() const { return widgetInterface; }
 
  signals:
   void selectNode(QVYRffFile* file, const char* path);
   void takeNode(QVYRffFile* file, const char* path);
-  void editTitleChanged(const QString& title);
-  void widgetChanged(QWidget* widget);
+  void focusChanged(bool in);
 
  public slots:
-  virtual void makeWidget() {}
-  virtual void setEditType(int type);
+  void watchFormat(const char* path);
+  void changeFormat(int row, int column);
+  void tellNode(int row, int column);
+  void tellNode(QTreeWidgetItem* item);
+  void editSelChanged();
+
+ private:
+  QVYRffWidgetInterface* widgetInterface = nullptr;
+};
+
+class QVYRffEditor : public QVYRffEditorInterface {
+  Q_OBJECT
+
+ public:
+  // The kind of widget an editor shows.
+  enum EditType : int {
+    EditNone = 0,
+    EditTables = 1,
+    EditNestedTables = 2,
+    EditTextDump = 3,
+    EditTableViewer = 4,
+    EditTableViewer2 = 5,
+    EditTableViewer3 = 6,
+  };
+
+  explicit QVYRffEditor(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
+                        const char* name = nullptr);
+  ~QVYRffEditor() override;
+
+  // The editor whose widget last took the keyboard focus; null when none.
+  static QVYRffEditor* currentEditor;
+
+  virtual QVYRffNode* node();
+  virtual QByteArray nodePath();
+  virtual QVYRffFile* file();
+  virtual int editType();
+  virtual QWidget* widget();
+  virtual QObject* editParent();
+  virtual QVYRffSelection selection();
+  virtual bool isCurrent();
+  virtual QString editTitle();
+  virtual void setEditParent(QObject* parent, int mode);
+  // Adds the widget to the container's layout, giving the container a
+  // vertical box layout when it has none.
+  virtual void placeWidget(QWidget* container, QWidget* widget);
+  // Edit types 4 to 6: the table viewer kinds.
+  virtual bool isTableEditType();
+  virtual bool isToolEditor();
+
+  bool isVisible() const { return visible; }
+
+ signals:
+  void widgetChanged(QWidget* widget);
+  void editTitleChanged(const QString& title);
+
+ public slots:
   virtual void show();
   virtual void hide();
   virtual void setFocus();
   virtual void clearFocus();
   virtual void setGeometry(const QRect& rect);
   virtual void setEditTitle(const QString& title);
+  virtual void setEditType(int type);
+  virtual void makeWidget();
   virtual void updateFocus(bool in);
-  virtual void setNoSelection() {}
-  virtual void setNodeSelected(const char*) {}
+  virtual void updateEditTitle();
+  virtual void setNoSelection();
+  virtual void setNodeSelected(const char* path);
+  virtual void forgetWidget();
+  virtual void forgetParent();
   virtual void importFile();
   virtual void exportFile();
   virtual void print();
@@ -67,64 +133,70 @@ class QVYRffEditor : public QObject, public QVYRff {
   virtual void paste();
   virtual void create();
   virtual void fixup(int mode);
-  void setEditParent(QObject* parent, int mode);
-  void forgetParent();
-  void forgetWidget();
 
  protected:
-  void placeWidget(QObject* container, QWidget* widget);
   void deleteWidget();
-  void beginWidgetChange();
-  void endWidgetChange();
+  // Around every rebuild of the widget: hide and remember the old widget,
+  // then title, show and report a new one.
+  void prepareWidgetChange();
+  void finishWidgetChange();
+
   void setWidget(QWidget* widget) { editWidget = widget; }
-  void setStoredType(int type) { widgetKind = type; }
+  void setWidgetKind(int kind) { widgetKind = kind; }
+  int currentWidgetKind() const { return widgetKind; }
+  void setEditTypeValue(int type) { editTypeValue = type; }
   void setPath(const QByteArray& path) { editPath = path; }
 
  private:
-  QPointer<QVYRffFile> fileNode;
-  QByteArray editPath;
-  int widgetKind = 0;
-  QPointer<QWidget> editWidget;
   QPointer<QObject> parentObject;
-  QWidget* changingWidget = nullptr;
-  bool shown = false;
-  QString title;
+  QPointer<QWidget> editWidget;
+  QWidget* previousWidget = nullptr;
+  QByteArray editPath;
+  QPointer<QVYRffFile> fileNode;
+  int editTypeValue = EditNone;
+  int widgetKind = EditNone;
+  bool visible = false;
 };
 
-// The tree of a file's nodes shown by a tree editor.
-class QVYRffEditorTreeWidget : public QTreeWidget {
+// The end of the chain: the file tree for a file node, a list table for a
+// list, a struct table for any other node; the Edit commands act on the
+// table's or tree's selection through the file node.
+class QVYRffTableEditor : public QVYRffEditor {
   Q_OBJECT
 
  public:
-  QVYRffEditorTreeWidget(QVYRffEditor* editor, QWidget* parent);
-  void setNode(QVYRffNode* node);
-  QVYRffTWItem* itemOfPath(const QByteArray& path) const;
-  QByteArray selectedPath() const;
+  explicit QVYRffTableEditor(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
+                             const char* name = nullptr);
 
- signals:
-  void focusChanged(bool in);
-
- public slots:
-  void watchFormat(const char* path);
-
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  QVYRffEditor* owner;
-};
-
-// Shows the node as nested tables (edit type 2) or as a node tree (type 1).
-class QVYRffPowerEdit : public QVYRffEditor {
-  Q_OBJECT
-
- public:
-  using QVYRffEditor::QVYRffEditor;
   QVYRffSelection selection() override;
 
  public slots:
   void makeWidget() override;
   void setNoSelection() override;
   void setNodeSelected(const char* path) override;
+  void copy() override;
+  void cut() override;
+  void paste() override;
+  void create() override;
+  void fixup(int mode) override;
+
+ private:
+  // Copies the selection into a cleared clipboard; true when anything was
+  // copied.
+  bool copyToClipboard(const QVYRffSelection& sel);
+};
+
+// Shows the node and its subtree in the grid view (edit type 2); every other
+// kind goes to the node tables.
+class QVYRffPowerEdit : public QVYRffTableEditor {
+  Q_OBJECT
+
+ public:
+  explicit QVYRffPowerEdit(QVYRffFile* file = nullptr, const char* nodePath = nullptr, QObject* parent = nullptr,
+                           const char* name = nullptr);
+
+  QVYRffSelection selection() override;
+
+ public slots:
+  void makeWidget() override;
 };

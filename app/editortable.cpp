@@ -1,12 +1,10 @@
+// Struct and list tables of the table editor.
 #include "app/editortable.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
 
 #include "app/editor.h"
-#include "app/treeitem.h"
-#include "nodes/application.h"
-#include "nodes/clipboard.h"
 #include "nodes/file.h"
 #include "nodes/list.h"
 #include "nodes/node.h"
@@ -20,7 +18,8 @@ QVYRffTableEditorItem::QVYRffTableEditorItem(const QString& text, int itemType, 
 
 // ---- common table
 
-QVYRffEditorTable::QVYRffEditorTable(QVYRffEditor* editor) : QTableWidget(nullptr), owner(editor) {
+QVYRffEditorTable::QVYRffEditorTable(QVYRffTableEditor* editor) : QTableWidget(nullptr), owner(editor) {
+  if (editor) editor->placeWidget(qobject_cast<QWidget*>(editor->editParent()), this);
   setSortingEnabled(false);
   setShowGrid(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -28,7 +27,7 @@ QVYRffEditorTable::QVYRffEditorTable(QVYRffEditor* editor) : QTableWidget(nullpt
 
 void QVYRffEditorTable::connectSignals() {
   connect(this, &QTableWidget::cellChanged, this, &QVYRffEditorTable::changeFormat);
-  connect(this, &QTableWidget::cellDoubleClicked, this, &QVYRffEditorTable::tellNode);
+  connect(this, &QTableWidget::cellDoubleClicked, this, qOverload<int, int>(&QVYRffEditorTable::tellNode));
   connect(this, &QTableWidget::itemSelectionChanged, this, &QVYRffEditorTable::editSelChanged);
   if (QVYRffFile* file = fileNode())
     connect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, &QVYRffEditorTable::watchFormat);
@@ -139,7 +138,7 @@ bool QVYRffEditorTable::isAtOrAbove(const char* path) const {
 
 // ---- struct table
 
-QVYRffEditorStructTable::QVYRffEditorStructTable(QVYRffEditor* editor) : QVYRffEditorTable(editor) {
+QVYRffEditorStructTable::QVYRffEditorStructTable(QVYRffTableEditor* editor) : QVYRffEditorTable(editor) {
   connectSignals();
   makeTable();
 }
@@ -234,7 +233,7 @@ void QVYRffEditorStructTable::tellNode(int row, int column) {
 
 // ---- list table
 
-QVYRffEditorListTable::QVYRffEditorListTable(QVYRffEditor* editor) : QVYRffEditorTable(editor) {
+QVYRffEditorListTable::QVYRffEditorListTable(QVYRffTableEditor* editor) : QVYRffEditorTable(editor) {
   connectSignals();
   makeTable();
 }
@@ -346,125 +345,4 @@ void QVYRffEditorListTable::tellNode(int row, int column) {
   if (!child || qobject_cast<QVYRffValue*>(child)) return;
   const QByteArray path = child->path();
   emit takeNode(qobject_cast<QVYRffFile*>(child->rootNode()), path.constData());
-}
-
-// ---- table editor
-
-namespace {
-
-QVYRClipboard* appClipboard() {
-  QVYRApplication* app = QVYRApplication::application();
-  return app ? app->clipboard() : nullptr;
-}
-
-}  // namespace
-
-void QVYRffTableEditor::makeWidget() {
-  beginWidgetChange();
-  setStoredType(1);
-  QVYRffNode* n = node();
-  QWidget* host = qobject_cast<QWidget*>(editParent());
-  if (!n || !file()) {
-    deleteWidget();
-  } else if (isFile(n)) {
-    if (!qobject_cast<QVYRffEditorTreeWidget*>(widget())) deleteWidget();
-    if (!widget()) {
-      auto* tree = new QVYRffEditorTreeWidget(this, host);
-      placeWidget(editParent(), tree);
-      connect(tree, &QVYRffEditorTreeWidget::focusChanged, this, &QVYRffEditor::updateFocus);
-      connect(file(), qOverload<const char*>(&QVYRffFile::formatChanged), tree,
-              &QVYRffEditorTreeWidget::watchFormat);
-      connect(file(), &QVYRffFile::filePathChanged, this, &QVYRffTableEditor::makeWidget);
-      setWidget(tree);
-    }
-    static_cast<QVYRffEditorTreeWidget*>(widget())->setNode(n);
-  } else {
-    const bool list = isList(n);
-    QVYRffEditorTable* table = list ? static_cast<QVYRffEditorTable*>(qobject_cast<QVYRffEditorListTable*>(widget()))
-                                    : qobject_cast<QVYRffEditorStructTable*>(widget());
-    if (!table) {
-      deleteWidget();
-      if (list)
-        table = new QVYRffEditorListTable(this);
-      else
-        table = new QVYRffEditorStructTable(this);
-      placeWidget(editParent(), table);
-      connect(table, &QVYRffEditorTable::selectNode, this, &QVYRffEditor::selectNode);
-      connect(table, &QVYRffEditorTable::takeNode, this, &QVYRffEditor::takeNode);
-      connect(table, &QVYRffEditorTable::focusChanged, this, &QVYRffEditor::updateFocus);
-      setWidget(table);
-    } else {
-      table->makeTable();
-    }
-  }
-  endWidgetChange();
-}
-
-QVYRffSelection QVYRffTableEditor::selection() {
-  QVYRffSelection sel = QVYRffEditor::selection();
-  if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) {
-    const QByteArray path = tree->selectedPath();
-    return QVYRffSelection(path.isEmpty() ? nullptr : path.constData());
-  }
-  if (auto* table = qobject_cast<QVYRffEditorListTable*>(widget())) {
-    unsigned first = noindex;
-    unsigned last = noindex;
-    table->selectedRows(first, last);
-    const QByteArray path = nodePath();
-    if (first != noindex) return QVYRffSelection(path.constData(), first, last);
-  }
-  return sel;
-}
-
-void QVYRffTableEditor::setNoSelection() {
-  if (auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget())) tree->clearSelection();
-}
-
-void QVYRffTableEditor::setNodeSelected(const char* path) {
-  auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(widget());
-  if (!tree) return;
-  tree->clearSelection();
-  if (QTreeWidgetItem* item = static_cast<QTreeWidgetItem*>(tree->itemOfPath(QByteArray(path)))) {
-    item->setSelected(true);
-    tree->setCurrentItem(item);
-  }
-}
-
-bool QVYRffTableEditor::copyToClipboard(const QVYRffSelection& sel) {
-  QVYRClipboard* clip = appClipboard();
-  if (!clip || !file()) return false;
-  clip->clear();
-  file()->copySelection(clip, sel);
-  return !clip->isEmpty();
-}
-
-void QVYRffTableEditor::copy() {
-  if (!file()) return;
-  copyToClipboard(selection());
-}
-
-// Rows are removed only once they are safe on the clipboard: a failed copy
-// leaves the data where it is.
-void QVYRffTableEditor::cut() {
-  if (!file()) return;
-  const QVYRffSelection sel = selection();
-  if (!copyToClipboard(sel)) return;
-  file()->removeSelection(sel, 1, true);
-}
-
-void QVYRffTableEditor::paste() {
-  if (!file()) return;
-  file()->pasteSelection(appClipboard(), selection(), 1, true);
-}
-
-void QVYRffTableEditor::create() {
-  if (!file()) return;
-  file()->growSelection(selection(), 1, true);
-}
-
-void QVYRffTableEditor::fixup(int mode) {
-  if (!file()) return;
-  const QVYRffSelection sel = selection();
-  if (QByteArray(sel.nodepath()) == "/") return;
-  file()->fixupSelection(sel, mode, true);
 }

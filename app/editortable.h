@@ -14,7 +14,6 @@
 #include "nodes/qvyrff.h"
 #include "nodes/selection.h"
 
-class QVYRffEditor;
 class QVYRffFile;
 class QVYRffNode;
 class QVYRffValue;
@@ -39,11 +38,11 @@ class QVYRffTableEditorItem : public QTableWidgetItem, public QVYRff {
   int cellKind;
 };
 
-class QVYRffEditorTable : public QTableWidget, public QVYRff {
+class QVYRffEditorTable : public QTableWidget, public QVYRffWidgetInterface {
   Q_OBJECT
 
  public:
-  explicit QVYRffEditorTable(QVYRffEditor* editor);
+  explicit QVYRffEditorTable(QVYRffTableEditor* editor);
 
   virtual void makeTable() = 0;
 
@@ -54,7 +53,7 @@ class QVYRffEditorTable : public QTableWidget, public QVYRff {
   // nothing is selected.
   void selectedRows(unsigned& first, unsigned& last) const;
 
-  QVYRffEditor* editor() const { return owner.data(); }
+  QVYRffTableEditor* editor() const { return owner.data(); }
 
  signals:
   void selectNode(QVYRffFile* file, const char* path);
@@ -62,12 +61,13 @@ class QVYRffEditorTable : public QTableWidget, public QVYRff {
   void focusChanged(bool in);
 
  public slots:
-  virtual void changeFormat(int row, int column) = 0;
-  virtual void watchFormat(const char* path) = 0;
-  virtual void tellNode(int row, int column) = 0;
-  virtual void editSelChanged();
+  void changeFormat(int row, int column) override = 0;
+  void watchFormat(const char* path) override = 0;
+  void tellNode(int row, int column) override = 0;
+  void editSelChanged() override;
 
  protected:
+  using QVYRffWidgetInterface::tellNode;
   // Connects the table's own signals and the file's change reports.
   void connectSignals();
   void focusInEvent(QFocusEvent* event) override;
@@ -87,14 +87,14 @@ class QVYRffEditorTable : public QTableWidget, public QVYRff {
   bool isAtOrAbove(const char* path) const;
 
  private:
-  QPointer<QVYRffEditor> owner;
+  QPointer<QVYRffTableEditor> owner;
 };
 
 class QVYRffEditorStructTable : public QVYRffEditorTable {
   Q_OBJECT
 
  public:
-  explicit QVYRffEditorStructTable(QVYRffEditor* editor);
+  explicit QVYRffEditorStructTable(QVYRffTableEditor* editor);
   void makeTable() override;
 
  public slots:
@@ -107,37 +107,11 @@ class QVYRffEditorListTable : public QVYRffEditorTable {
   Q_OBJECT
 
  public:
-  explicit QVYRffEditorListTable(QVYRffEditor* editor);
+  explicit QVYRffEditorListTable(QVYRffTableEditor* editor);
   void makeTable() override;
 
  public slots:
   void changeFormat(int row, int column) override;
   void watchFormat(const char* path) override;
   void tellNode(int row, int column) override;
-};
-
-// Shows a node in node tables: the file tree for a file node, a list table
-// for a list, a struct table for any other node; turns the Edit menu's
-// commands into selection operations on the file node.
-class QVYRffTableEditor : public QVYRffEditor {
-  Q_OBJECT
-
- public:
-  using QVYRffEditor::QVYRffEditor;
-  QVYRffSelection selection() override;
-
- public slots:
-  void makeWidget() override;
-  void setNoSelection() override;
-  void setNodeSelected(const char* path) override;
-  void copy() override;
-  void cut() override;
-  void paste() override;
-  void create() override;
-  void fixup(int mode) override;
-
- private:
-  // Copies the selection into a cleared clipboard; true when anything was
-  // copied.
-  bool copyToClipboard(const QVYRffSelection& sel);
 };

@@ -9,6 +9,8 @@
 #include "nodes/qvyrff.h"
 #include "nodes/xnode.h"
 
+class QVYRffCharacterItem;
+class QVYRffCharScrollArea;
 class QVYRffValueMediator;
 
 class QVYRffDisplay : public QVYRDisplay, public QVYRff {
@@ -23,6 +25,13 @@ class QVYRffDisplay : public QVYRDisplay, public QVYRff {
   // Binds edit to the node the reference resolves to now (a mediator without
   // a node when it resolves to nothing).
   QVYRffValueMediator* connectValueNode(QVYRffXNode reference, QObject* edit);
+
+  // Window titles of the glyph editor (from its edited item) and the glyph
+  // viewer (from its scroll area): glyphDisplayTitle of the item's or area's
+  // file and glyph, "no file" and no glyph part without one. Defined with
+  // glyphDisplayTitle among the viewers (viewers/glyphtitle.cpp).
+  static QString glyphWindowTitle(const QString& title, QVYRffCharacterItem* item);
+  static QString glyphWindowTitle(const QString& title, QVYRffCharScrollArea* area);
 
   // The node the display shows; set by the subclass.
   QVYRffXNode node;

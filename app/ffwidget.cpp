@@ -44,7 +44,7 @@ unsigned rowOf(int index) { return index < 0 ? QVYRff::noindex : unsigned(index)
 
 QVYRffWidget::QVYRffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, f) {
   QVYRffGrid::initMetrics();
-  layoutSuspended = true;
+  layoutPending = true;
   columnSpacing = QVYRffGrid::spacing;
   rowSpacing = QVYRffGrid::spacing;
   indent = 16;
@@ -107,14 +107,7 @@ QVYRffWidget::~QVYRffWidget() {
 void QVYRffWidget::setNode(QVYRffNode* node, int firstRow, int depthLimit, unsigned rows, unsigned limit) {
   QVYRffSqueezeInTree* t = nullptr;
   if (node) {
-    const QString name = QString::fromUtf8(node->path());
-    for (QObject* o : children()) {
-      auto* candidate = qobject_cast<QVYRffSqueezeInTree*>(o);
-      if (candidate && candidate->objectName() == name) {
-        t = candidate;
-        break;
-      }
-    }
+    t = findDirectChild<QVYRffSqueezeInTree>(this, QString::fromUtf8(node->path()));
     if (!t) {
       t = new QVYRffSqueezeInTree(this, node->path().constData(), nullptr);
       t->expand(node, depthLimit, int(std::min<unsigned>(rows, 0x7FFFFFFF)), limit);
@@ -141,7 +134,7 @@ void QVYRffWidget::bindNode(QVYRffNode* node, int firstRow, QVYRffSqueezeInTree*
   if (changed) emit nodeChanged();
   setWindowTitle(QVYRff::windowTitle(node));
 
-  layoutSuspended = false;
+  layoutPending = false;
   resetGeometry();
   yOrigin = -rowPitch * firstRow;
   fullLayout(true);
@@ -174,7 +167,7 @@ void QVYRffWidget::hideColumn(const char* name) {
 
 void QVYRffWidget::forgetSqueezeIn() { tree = nullptr; }
 
-void QVYRffWidget::release() {
+void QVYRffWidget::retire() {
   hide();
   setNode(nullptr, 0, 0, 0, 0);
 }
@@ -536,7 +529,7 @@ void QVYRffWidget::watchFormat(const char* path) {
   // A nested grid's shape is part of its root's layout: the root lays the
   // whole nest out again so that heights and nested grids follow.
   QVYRffWidget* r = rootGrid;
-  r->layoutSuspended = false;
+  r->layoutPending = false;
   r->fullLayout(true);
   setSelection(nullptr, noindex, noindex);
 }
@@ -547,7 +540,7 @@ void QVYRffWidget::toggleSqueezeIn(QVYRffPathPtr path, bool newWindow) {
     const bool in = tree->toggle(path);
     if (!in) clearSelectionUnder(path);
     QVYRffWidget* r = rootGrid;
-    r->layoutSuspended = false;
+    r->layoutPending = false;
     r->fullLayout(false);
   }
   if (newWindow) {
@@ -690,7 +683,7 @@ void QVYRffWidget::setY0(int v) {
 }
 
 void QVYRffWidget::resizeEvent(QResizeEvent* e) {
-  if (!layoutSuspended) {
+  if (!layoutPending) {
     const bool widthChanged = !(lastSize.isValid() && lastSize.width() == e->size().width());
     const bool heightChanged = !(lastSize.isValid() && lastSize.height() == e->size().height());
     if (widthChanged || heightChanged) {
@@ -734,17 +727,17 @@ void QVYRffWidget::makeStructBands() {
 
 bool QVYRffWidget::addStructBand(QVYRffNode* node, int& y, int bottom) {
   if (y >= bottom) return false;
-  QVYRffGridBand band;
+  QVYRffGridRow band;
   band.y = y;
   band.h = rowPitch;
-  band.entry = node ? QString::fromUtf8(node->name()) : QStringLiteral("#h#");
+  band.entry = node ? QByteArray(node->name()) : QByteArrayLiteral("#h#");
   if (y + rowPitch > 0) bands.append(band);
   y += rowPitch;
   if (node && tree && y < bottom) {
     if (QVYRffSqueezeInTree* sub = tree->child(node->name(), -1, false)) {
       int h = QVYRffGrid::gridHeight(node, sub, rowPitch);
       h = std::min(h, bottom - y);
-      if (y + h > 0) squeezedBands.append({y, h, QString::fromUtf8(node->name()), noindex});
+      if (y + h > 0) squeezedBands.append(QVYRffGridRow(y, h, node->name()));
       y += h;
     }
   }
@@ -759,25 +752,25 @@ void QVYRffWidget::makeListBands() {
   QVYRffList* list = nodeRef.list();
   const int count = list ? list->count() : 0;
   int row = 0;
-  if (y < bottom && y + rowPitch > 0) bands.append({int(y), rowPitch, QStringLiteral("#h#"), noindex});
+  if (y < bottom && y + rowPitch > 0) bands.append(QVYRffGridRow(int(y), rowPitch, QByteArrayLiteral("#h#")));
   y += rowPitch;
   if (!(y < bottom && list && row < count)) return;
 
   // The squeezed parts of one row: (captured name, tree child).
-  auto squeezedOf = [&](int r, QList<QPair<QString, QVYRffSqueezeInTree*>>& out) {
+  auto squeezedOf = [&](int r, QList<QPair<QByteArray, QVYRffSqueezeInTree*>>& out) {
     out.clear();
     if (!tree) return;
     const QRegularExpression cell(QStringLiteral("^#%1/(.+)$").arg(r));
     for (QVYRffSqueezeInTree* c : tree->childTrees()) {
       const QRegularExpressionMatch m = cell.match(c->objectName());
-      if (m.hasMatch()) out.append({m.captured(1), c});
+      if (m.hasMatch()) out.append({m.captured(1).toUtf8(), c});
     }
   };
-  auto partHeight = [&](const QString& name, QVYRffSqueezeInTree* c, int r) -> qint64 {
+  auto partHeight = [&](const QByteArray& name, QVYRffSqueezeInTree* c, int r) -> qint64 {
     if (!list->selectRow(r)) return -1;
-    return QVYRffGrid::gridHeight(list->findNode(name.toUtf8().constData(), 3), c, rowPitch);
+    return QVYRffGrid::gridHeight(list->findNode(name.constData(), 3), c, rowPitch);
   };
-  QList<QPair<QString, QVYRffSqueezeInTree*>> parts;
+  QList<QPair<QByteArray, QVYRffSqueezeInTree*>> parts;
 
   while (y < bottom && row < count) {
     int next = -1;
@@ -811,18 +804,18 @@ void QVYRffWidget::makeListBands() {
     if (next == -1) next = tree ? tree->nextSqueezedRow(row) : -1;
     if (next == -1) {
       while (y < bottom && row < count) {
-        bands.append({int(y), rowPitch, QString(), unsigned(row)});
+        bands.append(QVYRffGridRow(int(y), rowPitch, QByteArray(), unsigned(row)));
         y += rowPitch;
         ++row;
       }
     } else {
       while (y < bottom && row < next) {
-        bands.append({int(y), rowPitch, QString(), unsigned(row)});
+        bands.append(QVYRffGridRow(int(y), rowPitch, QByteArray(), unsigned(row)));
         y += rowPitch;
         ++row;
       }
       if (row < next) break;
-      if (y + rowPitch >= 0 && y < bottom) bands.append({int(y), rowPitch, QString(), unsigned(next)});
+      if (y + rowPitch >= 0 && y < bottom) bands.append(QVYRffGridRow(int(y), rowPitch, QByteArray(), unsigned(next)));
       y += rowPitch;
       if (y < bottom) {
         squeezedOf(next, parts);
@@ -830,8 +823,9 @@ void QVYRffWidget::makeListBands() {
           if (y >= bottom) break;
           const qint64 h = partHeight(name, c, next);
           if (h < 0) continue;
-          if (y + h >= 0) squeezedBands.append({int(y), int(std::min<qint64>(h, QVYRffGrid::noExtent - 1)), name,
-                                                unsigned(next)});
+          if (y + h >= 0)
+            squeezedBands.append(
+                QVYRffGridRow(int(y), int(std::min<qint64>(h, QVYRffGrid::noExtent - 1)), name, unsigned(next)));
           y += h;
         }
       }
@@ -853,11 +847,11 @@ void QVYRffWidget::placeStructCells() {
   beginCellPass();
   unsigned n[4] = {1, 1, 1, 1};
   const int full = noExtent;
-  for (const QVYRffGridBand& band : std::as_const(bands)) {
-    if (band.entry == QLatin1String("#h#")) {
+  for (const QVYRffGridRow& band : std::as_const(bands)) {
+    if (band.entry == "#h#") {
       for (int j = 0; j < columns.size() && j < 4; ++j) {
         const QVYRffGridColumn& c = columns[j];
-        if (QVYRffLabel* l = labelAt(HeaderLabel, n[HeaderLabel], c.x, band.y, c.w, full)) {
+        if (QVYRffLabel* l = placeChildLabel(HeaderLabel, n[HeaderLabel], c.x, band.y, c.w, full)) {
           l->setStructHeader(j);
           l->show();
           ++n[HeaderLabel];
@@ -866,30 +860,30 @@ void QVYRffWidget::placeStructCells() {
       continue;
     }
     if (columns.size() < 4) continue;
-    const QByteArray entry = band.entry.toUtf8();
+    const QByteArray& entry = band.entry;
     QVYRffNode* child = nodeRef.findNode(entry.constData());
-    if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], columns[0].x, band.y, columns[0].w, full)) {
+    if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], columns[0].x, band.y, columns[0].w, full)) {
       l->setTypeName(child);
       l->show();
       ++n[DataLabel];
     }
-    if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], columns[1].x, band.y, columns[1].w, full)) {
+    if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], columns[1].x, band.y, columns[1].w, full)) {
       l->setNodeName(entry.constData());
       l->show();
       ++n[DataLabel];
     }
     if (QVYRff::isValue(child)) {
-      if (QVYRffLineEdit* e = lineEditAt(ValueEdit, n[ValueEdit], columns[2].x, band.y, columns[2].w, full)) {
+      if (QVYRffLineEdit* e = placeChildLineEdit(ValueEdit, n[ValueEdit], columns[2].x, band.y, columns[2].w, full)) {
         e->setNode(child);
         e->show();
         ++n[ValueEdit];
       }
-    } else if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], columns[2].x, band.y, columns[2].w, full)) {
+    } else if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], columns[2].x, band.y, columns[2].w, full)) {
       l->setSqueezeToggle(entry.constData());
       l->show();
       ++n[DataLabel];
     }
-    if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], columns[3].x, band.y, columns[3].w, full)) {
+    if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], columns[3].x, band.y, columns[3].w, full)) {
       l->setNodeDescription(child);
       l->show();
       ++n[DataLabel];
@@ -903,11 +897,11 @@ void QVYRffWidget::placeListCells() {
   beginCellPass();
   unsigned n[4] = {1, 1, 1, 1};
   const int full = noExtent;
-  for (const QVYRffGridBand& band : std::as_const(bands)) {
-    const bool header = band.entry == QLatin1String("#h#") || band.index == noindex;
+  for (const QVYRffGridRow& band : std::as_const(bands)) {
+    const bool header = band.entry == "#h#" || band.index == noindex;
     for (const QVYRffGridColumn& c : std::as_const(columns)) {
       if (header) {
-        if (QVYRffLabel* l = labelAt(HeaderLabel, n[HeaderLabel], c.x, band.y, c.w, full)) {
+        if (QVYRffLabel* l = placeChildLabel(HeaderLabel, n[HeaderLabel], c.x, band.y, c.w, full)) {
           l->setColumnHeader(c.entry.constData());
           l->show();
           ++n[HeaderLabel];
@@ -916,24 +910,24 @@ void QVYRffWidget::placeListCells() {
       }
       const int row = int(band.index);
       if (c.entry == "#i#") {
-        if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
+        if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
           l->setRowIndex(row);
           l->show();
           ++n[DataLabel];
         }
       } else if (c.entry == "#c#") {
-        if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
+        if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
           l->setNodeInformation(nodeRef.selectRow(row));
           l->show();
           ++n[DataLabel];
         }
       } else if (c.bsqueeze) {
-        if (QVYRffLabel* l = labelAt(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
+        if (QVYRffLabel* l = placeChildLabel(DataLabel, n[DataLabel], c.x, band.y, c.w, full)) {
           l->setSqueezeToggle(QVYRff::indexedPath(nullptr, unsigned(row), c.entry.constData()).constData());
           l->show();
           ++n[DataLabel];
         }
-      } else if (QVYRffLineEdit* e = lineEditAt(ValueEdit, n[ValueEdit], c.x, band.y, c.w, full)) {
+      } else if (QVYRffLineEdit* e = placeChildLineEdit(ValueEdit, n[ValueEdit], c.x, band.y, c.w, full)) {
         e->setNode(nodeRef.findNode(row, c.entry.constData()));
         e->show();
         ++n[ValueEdit];
@@ -946,25 +940,25 @@ void QVYRffWidget::placeListCells() {
 
 void QVYRffWidget::placeSqueezedBands(unsigned& number) {
   const bool isList = nodeRef.isList();
-  for (const QVYRffGridBand& band : std::as_const(squeezedBands)) {
+  for (const QVYRffGridRow& band : std::as_const(squeezedBands)) {
     // A grid without extent takes the visible width; no widget is ever
     // sized past what can be seen.
     const int width = totalWidth == noExtent ? visibleWidth : totalWidth - indent;
-    QVYRffWidget* g = gridAt(NestedGrid, number, xOrigin + indent, band.y, width, band.h);
+    QVYRffWidget* g = placeChildGrid(NestedGrid, number, xOrigin + indent, band.y, width, band.h);
     if (!g) continue;
     ++number;
     QVYRffSqueezeInTree* sub = squeezeChild(band.entry, band.index);
     const int firstRow = band.y < 0 ? -band.y / rowPitch : 0;
-    const QByteArray name = band.entry.toUtf8();
+    const QByteArray& name = band.entry;
     QVYRffNode* node = isList ? nodeRef.findNode(int(band.index), name.constData()) : nodeRef.findNode(name.constData());
     g->bindNode(node, firstRow, sub, nullptr);
     g->show();
   }
 }
 
-QVYRffSqueezeInTree* QVYRffWidget::squeezeChild(const QString& name, unsigned index) {
+QVYRffSqueezeInTree* QVYRffWidget::squeezeChild(const QByteArray& name, unsigned index) {
   if (!tree) return nullptr;
-  return tree->child(name.toUtf8().constData(), index == noindex ? -1 : int(index), true);
+  return tree->child(name.constData(), index == noindex ? -1 : int(index), true);
 }
 
 // ---- cell pool
@@ -980,11 +974,11 @@ void QVYRffWidget::endCellPass() {
       pool[kind][0].remove(it.key());
       QWidget* cell = it.value();
       if (kind == NestedGrid)
-        releaseGrid(cell);
+        retireChildGrid(cell);
       else if (kind == ValueEdit)
-        releaseLineEdit(cell);
+        retireChildLineEdit(cell);
       else
-        releaseLabel(cell);
+        retireChildLabel(cell);
       spare[kind].append(cell);
     }
     previous.clear();
@@ -993,72 +987,76 @@ void QVYRffWidget::endCellPass() {
   vbar->raise();
 }
 
-QVYRffLabel* QVYRffWidget::newLabel(int kind, unsigned n) {
+QVYRffLabel* QVYRffWidget::newChildLabel(int kind, unsigned key) {
   auto* l = new QVYRffLabel(this);
   ++madeCells;
-  pool[kind][0].insert(n, l);
+  pool[kind][0].insert(key, l);
   return l;
 }
 
-QVYRffLineEdit* QVYRffWidget::newLineEdit(int kind, unsigned n) {
+QVYRffLineEdit* QVYRffWidget::newChildLineEdit(int kind, unsigned key) {
   auto* e = new QVYRffLineEdit(this);
   ++madeCells;
-  pool[kind][0].insert(n, e);
+  pool[kind][0].insert(key, e);
   return e;
 }
 
-QVYRffWidget* QVYRffWidget::newGrid(int kind, unsigned n) {
+QVYRffWidget* QVYRffWidget::newChildGrid(int kind, unsigned key) {
   auto* g = new QVYRffWidget(this);
   ++madeCells;
-  pool[kind][0].insert(n, g);
+  pool[kind][0].insert(key, g);
   return g;
 }
 
-QWidget* QVYRffWidget::takeCell(int kind, unsigned n, bool* created) {
+// The cell in use under key, else a retired cell of the kind moved to key;
+// null when neither exists. *created tells whether the cell is new to key.
+QWidget* QVYRffWidget::takeCell(int kind, unsigned key, bool* created) {
   if (created) *created = false;
-  if (QWidget* w = pool[kind][0].value(n, nullptr)) {
-    pool[kind][1].remove(n);
+  if (QWidget* w = pool[kind][0].value(key, nullptr)) {
+    pool[kind][1].remove(key);
     return w;
   }
+  if (created) *created = true;
   if (!spare[kind].isEmpty()) {
     QWidget* w = spare[kind].takeLast();
-    pool[kind][0].insert(n, w);
+    pool[kind][0].insert(key, w);
     return w;
   }
   return nullptr;
 }
 
-QVYRffLabel* QVYRffWidget::takeLabel(int kind, unsigned n, bool* created) {
-  if (auto* l = qobject_cast<QVYRffLabel*>(takeCell(kind, n, created))) return l;
+QVYRffLabel* QVYRffWidget::takeChildLabel(int kind, unsigned key, bool* created) {
+  if (auto* l = qobject_cast<QVYRffLabel*>(takeCell(kind, key, created))) return l;
   if (created) *created = true;
-  return newLabel(kind, n);
+  return newChildLabel(kind, key);
 }
 
-QVYRffLineEdit* QVYRffWidget::takeLineEdit(int kind, unsigned n, bool* created) {
-  if (auto* e = qobject_cast<QVYRffLineEdit*>(takeCell(kind, n, created))) return e;
+QVYRffLineEdit* QVYRffWidget::takeChildLineEdit(int kind, unsigned key, bool* created) {
+  if (auto* e = qobject_cast<QVYRffLineEdit*>(takeCell(kind, key, created))) return e;
   if (created) *created = true;
-  return newLineEdit(kind, n);
+  return newChildLineEdit(kind, key);
 }
 
-QVYRffWidget* QVYRffWidget::takeGrid(int kind, unsigned n, bool* created) {
-  if (auto* g = qobject_cast<QVYRffWidget*>(takeCell(kind, n, created))) {
-    g->setLayoutSuspended(true);
+QVYRffWidget* QVYRffWidget::takeChildGrid(int kind, unsigned key, bool* created) {
+  if (auto* g = qobject_cast<QVYRffWidget*>(takeCell(kind, key, created))) {
+    // Its placement must not lay out the node it still shows.
+    g->setLayoutPending(true);
     return g;
   }
   if (created) *created = true;
-  return newGrid(kind, n);
+  return newChildGrid(kind, key);
 }
 
-void QVYRffWidget::releaseLabel(QObject* cell) {
-  if (auto* l = qobject_cast<QVYRffLabel*>(cell)) l->release();
+void QVYRffWidget::retireChildLabel(QObject* cell) {
+  if (auto* l = qobject_cast<QVYRffLabel*>(cell)) l->retire();
 }
 
-void QVYRffWidget::releaseLineEdit(QObject* cell) {
-  if (auto* e = qobject_cast<QVYRffLineEdit*>(cell)) e->release();
+void QVYRffWidget::retireChildLineEdit(QObject* cell) {
+  if (auto* e = qobject_cast<QVYRffLineEdit*>(cell)) e->retire();
 }
 
-void QVYRffWidget::releaseGrid(QObject* cell) {
-  if (auto* g = qobject_cast<QVYRffWidget*>(cell)) g->release();
+void QVYRffWidget::retireChildGrid(QObject* cell) {
+  if (auto* g = qobject_cast<QVYRffWidget*>(cell)) g->retire();
 }
 
 bool QVYRffWidget::clipCell(int& x, int& y, int& w, int& h) const {
@@ -1082,23 +1080,23 @@ void QVYRffWidget::placeCell(QWidget* widget, int x, int y, int w, int h) {
     widget->setFixedSize(w, std::min(h, QWIDGETSIZE_MAX));
 }
 
-QVYRffLabel* QVYRffWidget::labelAt(int kind, unsigned n, int x, int y, int w, int h) {
+QVYRffLabel* QVYRffWidget::placeChildLabel(int kind, unsigned key, int x, int y, int w, int h) {
   if (!clipCell(x, y, w, h)) return nullptr;
-  QVYRffLabel* l = takeLabel(kind, n, nullptr);
+  QVYRffLabel* l = takeChildLabel(kind, key, nullptr);
   placeCell(l, x, y, w, h);
   return l;
 }
 
-QVYRffLineEdit* QVYRffWidget::lineEditAt(int kind, unsigned n, int x, int y, int w, int h) {
+QVYRffLineEdit* QVYRffWidget::placeChildLineEdit(int kind, unsigned key, int x, int y, int w, int h) {
   if (!clipCell(x, y, w, h)) return nullptr;
-  QVYRffLineEdit* e = takeLineEdit(kind, n, nullptr);
+  QVYRffLineEdit* e = takeChildLineEdit(kind, key, nullptr);
   placeCell(e, x, y, w, h);
   return e;
 }
 
-QVYRffWidget* QVYRffWidget::gridAt(int kind, unsigned n, int x, int y, int w, int h) {
+QVYRffWidget* QVYRffWidget::placeChildGrid(int kind, unsigned key, int x, int y, int w, int h) {
   if (!clipCell(x, y, w, h)) return nullptr;
-  QVYRffWidget* g = takeGrid(kind, n, nullptr);
+  QVYRffWidget* g = takeChildGrid(kind, key, nullptr);
   placeCell(g, x, y, w, h);
   return g;
 }

@@ -28,16 +28,6 @@ class QVYRffSqueezeInTree;
 
 using QVYRffPathPtr = const char*;
 
-// One line or one nested grid of a layout pass.
-struct QVYRffGridBand {
-  int y = 0;
-  int h = 0;
-  // Child name of a line of a non-list node, "#h#" for the header line,
-  // empty for a list row; the squeezed sub-node's name for a nested grid.
-  QString entry;
-  unsigned index = QVYRff::noindex;
-};
-
 class QVYRffWidget : public QFrame, public QVYRff {
   Q_OBJECT
 
@@ -69,9 +59,13 @@ class QVYRffWidget : public QFrame, public QVYRff {
   void addEditActions(QWidget* target);
   void addViewActions(QWidget* target);
   QVYRffLineEdit* findLineEdit(const char* path);
-  void setLayoutSuspended(bool on) { layoutSuspended = on; }
-  bool isLayoutSuspended() const { return layoutSuspended; }
-  void release();
+  // While pending, resize events leave the layout alone: set at
+  // construction and when a pooled nested grid is taken again, cleared when
+  // the grid is given a node or handles a change notification.
+  void setLayoutPending(bool on) { layoutPending = on; }
+  bool isLayoutPending() const { return layoutPending; }
+  // Hides the grid and takes its node away.
+  void retire();
   QAction* action(int which) const { return actions[which]; }
   QMenu* contextMenu() const { return menu; }
 
@@ -85,32 +79,39 @@ class QVYRffWidget : public QFrame, public QVYRff {
   int yOriginValue() const { return yOrigin; }
   QScrollBar* horizontalBar() const { return hbar; }
   QScrollBar* verticalBar() const { return vbar; }
-  const QList<QVYRffGridBand>& currentBands() const { return bands; }
-  const QList<QVYRffGridBand>& currentSqueezedBands() const { return squeezedBands; }
+  const QList<QVYRffGridRow>& currentBands() const { return bands; }
+  const QList<QVYRffGridRow>& currentSqueezedBands() const { return squeezedBands; }
   const QList<QVYRffGridColumn>& currentColumns() const { return columns; }
   // Cells in use by kind, and cells made since construction (in use, spare
   // or released).
   int cellsInUse(int kind) const { return int(pool[kind][0].size()); }
   int cellsMade() const { return madeCells; }
 
-  // Cell pool.
+  // Cell pools, one per CellKind, each keyed by the cell's number in the
+  // current layout pass.
   QHash<unsigned, QWidget*>& cellPool(int kind, bool current) { return pool[kind][current ? 0 : 1]; }
   void beginCellPass();
   void endCellPass();
-  QVYRffLabel* newLabel(int kind, unsigned n);
-  QVYRffLineEdit* newLineEdit(int kind, unsigned n);
-  QVYRffWidget* newGrid(int kind, unsigned n);
-  QVYRffLabel* takeLabel(int kind, unsigned n, bool* created);
-  QVYRffLineEdit* takeLineEdit(int kind, unsigned n, bool* created);
-  QVYRffWidget* takeGrid(int kind, unsigned n, bool* created);
-  static void releaseLabel(QObject* cell);
-  static void releaseLineEdit(QObject* cell);
-  static void releaseGrid(QObject* cell);
+  // A new child with this grid as parent, recorded under key in the pool.
+  QVYRffLabel* newChildLabel(int kind, unsigned key);
+  QVYRffLineEdit* newChildLineEdit(int kind, unsigned key);
+  QVYRffWidget* newChildGrid(int kind, unsigned key);
+  // The child recorded under key, or a fresh one; created (when given) tells
+  // whether the cell was not in use under key before.
+  QVYRffLabel* takeChildLabel(int kind, unsigned key, bool* created);
+  QVYRffLineEdit* takeChildLineEdit(int kind, unsigned key, bool* created);
+  QVYRffWidget* takeChildGrid(int kind, unsigned key, bool* created);
+  // Hide a cell of that class and unbind it; anything else is left alone.
+  static void retireChildLabel(QObject* cell);
+  static void retireChildLineEdit(QObject* cell);
+  static void retireChildGrid(QObject* cell);
   bool clipCell(int& x, int& y, int& w, int& h) const;
   void placeCell(QWidget* widget, int x, int y, int w, int h);
-  QVYRffLabel* labelAt(int kind, unsigned n, int x, int y, int w, int h);
-  QVYRffLineEdit* lineEditAt(int kind, unsigned n, int x, int y, int w, int h);
-  QVYRffWidget* gridAt(int kind, unsigned n, int x, int y, int w, int h);
+  // The child under key, placed at the rectangle clipped to the grid; null,
+  // and no child taken, when nothing of the rectangle is visible.
+  QVYRffLabel* placeChildLabel(int kind, unsigned key, int x, int y, int w, int h);
+  QVYRffLineEdit* placeChildLineEdit(int kind, unsigned key, int x, int y, int w, int h);
+  QVYRffWidget* placeChildGrid(int kind, unsigned key, int x, int y, int w, int h);
 
   QSize sizeHint() const override;
 
@@ -171,15 +172,15 @@ class QVYRffWidget : public QFrame, public QVYRff {
   void placeStructCells();
   void placeListCells();
   void placeSqueezedBands(unsigned& gridNumber);
-  QVYRffSqueezeInTree* squeezeChild(const QString& name, unsigned index);
+  QVYRffSqueezeInTree* squeezeChild(const QByteArray& name, unsigned index);
   QVYRffNode* shownNode();
   QByteArray nodePathBytes() const { return QByteArray::fromStdString(nodeRef.path()); }
-  QWidget* takeCell(int kind, unsigned n, bool* created);
+  QWidget* takeCell(int kind, unsigned key, bool* created);
 
   QScrollBar* hbar = nullptr;
   QScrollBar* vbar = nullptr;
   QSize lastSize;
-  bool layoutSuspended = true;
+  bool layoutPending = true;
   int visibleWidth = 0;
   int visibleHeight = 0;
   int columnSpacing = 2;
@@ -190,8 +191,8 @@ class QVYRffWidget : public QFrame, public QVYRff {
   int yOrigin = 0;
   int totalHeight = QVYRffGrid::noExtent;
   int rowPitch = 0;
-  QList<QVYRffGridBand> bands;
-  QList<QVYRffGridBand> squeezedBands;
+  QList<QVYRffGridRow> bands;
+  QList<QVYRffGridRow> squeezedBands;
   QList<QVYRffGridColumn> columns;
   QVYRffSqueezeInTree* tree = nullptr;
   QStringList* hiddenColumns = nullptr;

@@ -156,7 +156,7 @@ void QVYRffLabel::forceText(const QString& text) {
   QLabel::setText(text);
 }
 
-void QVYRffLabel::release() {
+void QVYRffLabel::retire() {
   hide();
   setKind(Plain);
 }
@@ -268,7 +268,7 @@ void QVYRffLineEdit::setFixedFont(bool fixed) {
 
 void QVYRffLineEdit::takeFocus() { setFocus(Qt::OtherFocusReason); }
 
-void QVYRffLineEdit::release() {
+void QVYRffLineEdit::retire() {
   hide();
   setNode(nullptr);
 }

@@ -39,8 +39,11 @@ class QVYRffLabel : public QLabel, public QVYRff {
   // The path without a trailing row index.
   const char* nodePath();
   const QByteArray& fullPath() const { return path; }
+  // Clears the label and sets the text again, so that it is laid out anew
+  // even when the text did not change.
   void forceText(const QString& text);
-  void release();
+  // Hides the label and makes it Plain, which stops its format watch.
+  void retire();
   bool isSelected();
   void select(bool extend, bool context);
 
@@ -70,6 +73,7 @@ class QVYRffLineEdit : public QLineEdit, public QVYRff {
 
  public:
   explicit QVYRffLineEdit(QWidget* parent = nullptr);
+  // The mediator (a member) goes before the line edit it watches.
   ~QVYRffLineEdit() override;
 
   void setNode(QObject* node);
@@ -78,7 +82,8 @@ class QVYRffLineEdit : public QLineEdit, public QVYRff {
   QVYRffXNode& xnode() { return mediator.reference(); }
   QVYRffValueMediator& valueMediator() { return mediator; }
   void takeFocus();
-  void release();
+  // Hides the edit field and unbinds it.
+  void retire();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

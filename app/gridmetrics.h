@@ -1,6 +1,6 @@
 // Grid services of the grid view: the process-wide metrics (fonts, margins,
-// line height, reserved cell widths per value type), the columns of a grid
-// and the walks over the squeeze-in tree that give a grid's width, height
+// line height, reserved cell widths per value type), the column and row
+// records of a grid, the columns of a node and the walks over the squeeze-in tree that give a grid's width, height
 // and the line on which a node path is shown.
 #pragma once
 
@@ -27,6 +27,23 @@ class QVYRffGridColumn : public QVYRff {
   QByteArray entry;
   // The list column holds sub-nodes: its cells are squeeze toggles.
   bool bsqueeze = false;
+};
+
+// One line or one nested grid of a grid's layout pass.
+class QVYRffGridRow : public QVYRff {
+ public:
+  QVYRffGridRow() = default;
+  QVYRffGridRow(int top, int height, const QByteArray& name, unsigned row = noindex)
+      : y(top), h(height), entry(name), index(row) {}
+
+  // Top edge in grid coordinates (after vertical scrolling).
+  int y = 0;
+  int h = 0;
+  // The child name of a line of a non-list node, "#h#" for the header line,
+  // empty for a list row; for a nested grid the squeezed sub-node's name.
+  QByteArray entry;
+  // The list row; noindex for the header and for lines of a non-list node.
+  unsigned index = noindex;
 };
 
 class QVYRffGrid : public QVYRff {

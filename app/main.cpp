@@ -1,6 +1,4 @@
-#include "app/quillapplication.h"
+// The program's entry.
+#include "app/quillentry.h"
 
-int main(int argc, char** argv) {
-  QuillApplication app(argc, argv);
-  return app.exec();
-}
+int main(int argc, char** argv) { return quillMain(argc, argv); }

@@ -1,3 +1,4 @@
+// The flat node model: counts fixed at construction, cells computed anew.
 #include "app/nodemodel.h"
 
 #include "nodes/list.h"
@@ -28,8 +29,9 @@ int QVYRffNodeModel::columnCount(const QModelIndex& parent) const { return paren
 
 namespace {
 
+// A value's text; any other node, or a list column without a node in that
+// row, shows a title as the list table does.
 QString cellText(QVYRffNode* n) {
-  if (!n) return QString();
   if (auto* v = qobject_cast<QVYRffValue*>(n)) return v->text();
   return QVYRff::nodeTitle(n);
 }

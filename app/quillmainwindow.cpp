@@ -1,5 +1,180 @@
+// Main window: the Tools menu, the font and selection the tools start on, and
+// the factories of the tool windows. Tool windows have no parent (the glyph
+// copy tool excepted), delete themselves when closed and, as a rule, close
+// when their font's file goes away; the window keeps no list of them.
 #include "app/quillmainwindow.h"
 
-QuillMainWindow::QuillMainWindow() {}
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 
-void QuillMainWindow::makeGlyphViewWindow(QVYRffFile*, const char*) {}
+#include "app/browserwidget.h"
+#include "document/glyphfont.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "nodes/application.h"
+#include "nodes/file.h"
+#include "viewers/fontdisplay.h"
+
+namespace {
+// The tools whose windows are still to come say so once when asked for.
+void notAvailable(const QString& text) { QVYRApplication::message(text, true); }
+}  // namespace
+
+QuillMainWindow::QuillMainWindow() {
+  auto make = [this](const QString& text) { return new QAction(text, this); };
+  fontViewAct = make(tr("Font Viewer"));
+  glyphViewAct = make(tr("Glyph Viewer"));
+  bitmapViewAct = make(tr("Embedded Bitmap Viewer"));
+  kerningViewAct = make(tr("'kern' Table Viewer"));
+  layoutViewAct = make(tr("'GPOS'/'GSUB' Table Viewer"));
+  checkViewAct = make(tr("Consistency Checker"));
+  glyfCopyAct = make(tr("Glyph Copy Tool"));
+  glyphEditAct = make(tr("Glyph Editor"));
+
+  QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+  tools->addActions({fontViewAct, glyphViewAct, bitmapViewAct, kerningViewAct, layoutViewAct});
+  tools->addSeparator();
+  tools->addActions({checkViewAct, glyfCopyAct, glyphEditAct});
+
+  connect(fontViewAct, &QAction::triggered, this, &QuillMainWindow::toolFontView);
+  connect(glyphViewAct, &QAction::triggered, this, &QuillMainWindow::toolGlyphView);
+  connect(bitmapViewAct, &QAction::triggered, this, &QuillMainWindow::toolBitmapView);
+  connect(kerningViewAct, &QAction::triggered, this, &QuillMainWindow::toolKerningView);
+  connect(layoutViewAct, &QAction::triggered, this, &QuillMainWindow::toolLayoutView);
+  connect(checkViewAct, &QAction::triggered, this, &QuillMainWindow::toolCheckView);
+  connect(glyfCopyAct, &QAction::triggered, this, &QuillMainWindow::toolGlyfCopy);
+  connect(glyphEditAct, &QAction::triggered, this, &QuillMainWindow::toolGlyphEdit);
+}
+
+bool QuillMainWindow::currentNodeAndSelection(QVYRffFile*& file, uint& fontIndex) const {
+  file = currentFile();
+  fontIndex = 0;
+  if (isOTFFile(file)) {
+    // The selector of the file holds the user's node choice in it.
+    QVYRffSelection selection;
+    if (QVYRffBrowser* b = browser())
+      if (QVYRffEditor* selector = b->selectorEditor(file)) selection = selector->selection();
+    if (selection.hasNode()) fontIndex = otfFontIndex(file->findNode(selection.nodepath(), 3));
+  }
+  return file != nullptr;
+}
+
+// ---- Tools menu
+
+void QuillMainWindow::toolFontView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createFontViewer(file, fontIndex);
+}
+
+void QuillMainWindow::toolGlyphView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createGlyphViewer(file, fontIndex, 0, false);
+}
+
+void QuillMainWindow::toolLayoutView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createLayoutViewer(file, fontIndex);
+}
+
+void QuillMainWindow::toolGlyfCopy() { createGlyfCopyTool(); }
+
+void QuillMainWindow::toolGlyphEdit() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createGlyphEditor(file, fontIndex, 0);
+}
+
+void QuillMainWindow::toolBitmapView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createBitmapViewer(file, fontIndex);
+}
+
+void QuillMainWindow::toolKerningView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createKerningViewer(file, fontIndex);
+}
+
+void QuillMainWindow::toolCheckView() {
+  QVYRffFile* file = nullptr;
+  uint fontIndex = 0;
+  if (currentNodeAndSelection(file, fontIndex)) createChecker(file, fontIndex);
+}
+
+// ---- tool windows
+
+OTFFontDisplay* QuillMainWindow::createFontViewer(QVYRffFile* file, uint fontIndex) {
+  if (!isOTFFile(file)) return nullptr;
+  QVYRffOTF* document = otfFileRoot(file);
+  // The new viewer reads its settings as the displays open now left them.
+  writeDisplaySettings();
+  auto* viewer = new OTFFontDisplay(nullptr, Qt::Window);
+  viewer->setOTF(document, fontIndex);
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  connect(viewer, &OTFFontDisplay::takeNode, this, &QuillMainWindow::makeGlyphViewWindow);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->show();
+  return viewer;
+}
+
+QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint, uint, bool) {
+  if (!isOTFFile(file)) return nullptr;
+  notAvailable(tr("[NOTE] The glyph viewer is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint) {
+  if (!isOTFFile(file)) return nullptr;
+  notAvailable(tr("[NOTE] The embedded bitmap viewer is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint) {
+  if (!isOTFFile(file)) return nullptr;
+  notAvailable(tr("[NOTE] The 'kern' table viewer is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint) {
+  if (!isOTFFile(file)) return nullptr;
+  notAvailable(tr("[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createChecker(QVYRffFile* file, uint) {
+  if (!isOTFFile(file)) return nullptr;
+  notAvailable(tr("[NOTE] The consistency checker is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createGlyfCopyTool() {
+  notAvailable(tr("[NOTE] The glyph copy tool is not available yet."));
+  return nullptr;
+}
+
+QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint) {
+  if (!QVYRffFont::fontOf(file) || fontIndex == QVYRffFont::noindex) return nullptr;
+  notAvailable(tr("[NOTE] The glyph editor is not available yet."));
+  return nullptr;
+}
+
+// ---- glyphs taken in a font viewer
+
+void QuillMainWindow::makeGlyphViewWindow(QVYRffFile* file, const char* glyphPath) {
+  openGlyphWindow(file, glyphPath, QGuiApplication::keyboardModifiers());
+}
+
+QWidget* QuillMainWindow::openGlyphWindow(QVYRffFile* file, const char* glyphPath,
+                                          Qt::KeyboardModifiers modifiers) {
+  uint32_t fontIndex = QVYRffFont::noindex;
+  uint32_t glyphIndex = QVYRffFont::noindex;
+  if (QVYRffFont* font = QVYRffFont::fontOf(file)) font->parseGlyphPath(glyphPath, &fontIndex, &glyphIndex);
+  if (modifiers & Qt::ShiftModifier) return createGlyphEditor(file, fontIndex, glyphIndex);
+  return createGlyphViewer(file, fontIndex, glyphIndex, true);
+}

@@ -45,6 +45,17 @@ QVYRffSqueezeInTree* QVYRffSqueezeInTree::child(const char* name, int row, bool 
   return create ? new QVYRffSqueezeInTree(this, key.c_str(), nullptr) : nullptr;
 }
 
+const char* QVYRffSqueezeInTree::path() {
+  auto* up = qobject_cast<QVYRffSqueezeInTree*>(parent());
+  if (!up) return squeezeNameText.c_str();
+  pathText = up->path();
+  // A list cell "#3/SubTable" follows its list's path directly.
+  if (squeezeNameText.empty() || squeezeNameText[0] != '#')
+    if (pathText.empty() || pathText.back() != '/') pathText += '/';
+  pathText += squeezeNameText;
+  return pathText.c_str();
+}
+
 std::string QVYRffSqueezeInTree::squeezeName(const char* path) {
   if (!path) return std::string();
   const char* slash = std::strrchr(path, '/');

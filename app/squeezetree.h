@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class QVYRffSqueezeInTree : public QObject, public QVYRff {
   void updateRanges();
   void invalidateRanges() { rangesValid = false; }
   const char* name() const { return squeezeNameText.c_str(); }
+  // The node path this tree stands for: a root's name is the full path of
+  // its grid's node; each child adds its squeeze name below its parent's.
+  const char* path();
   const std::vector<int>& rows() {
     if (!rangesValid) updateRanges();
     return rowList;
@@ -51,4 +55,12 @@ class QVYRffSqueezeInTree : public QObject, public QVYRff {
   bool rangesValid = false;
   std::vector<int> rowList;
   std::string squeezeNameText;
+  std::string pathText;
 };
+
+// The squeeze-in tree (or other object of class T) named name whose Qt parent
+// is widget itself; a tree of that name further down is not widget's own.
+template <class T = QVYRffSqueezeInTree>
+T* findDirectChild(QObject* widget, const QString& name) {
+  return widget ? widget->findChild<T*>(name, Qt::FindDirectChildrenOnly) : nullptr;
+}

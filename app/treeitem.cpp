@@ -57,7 +57,7 @@ QList<QVYRffTWItem*> QVYRffTWItem::childItems() const {
 
 QVYRffTWItem* QVYRffTWItem::childByPath(const char* path) const {
   for (QVYRffTWItem* item : childItems())
-    if (item->nodePath == path) return item;
+    if (item->itemPath == path) return item;
   return nullptr;
 }
 
@@ -96,14 +96,14 @@ void QVYRffTWItem::update(QVYRffNode* node) {
     trackedSelection = prev;
   }
   if (auto* list = qobject_cast<QVYRffList*>(node)) list->deselectRow();
-  nodePath = node ? node->path() : QByteArray();
+  itemPath = node ? node->path() : QByteArray();
   setText(0, QVYRff::nodeTitle(node));
 
   QList<QVYRffTWItem*> stale = childItems();
   pending = false;
   setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
   if (node && !isLeafNode(node)) {
-    if (!node->isLoaded() && nodePath.count('/') > 1) {
+    if (!node->isLoaded() && itemPath.count('/') > 1) {
       // Not built yet: wait for the first expansion.
       pending = true;
       setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

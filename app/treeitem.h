@@ -24,8 +24,11 @@ class QVYRffTWItem : public QTreeWidgetItem, public QVYRff {
   // Builds the children of a not yet loaded node; the tree calls it when
   // the item is expanded.
   void fill(QVYRffNode* node);
+  // Gives the item its node again: title, path and child items.
+  void setNode(QVYRffNode* node) { update(node); }
 
-  QByteArray path() const { return nodePath; }
+  QByteArray path() const { return itemPath; }
+  QByteArray nodePath() const { return itemPath; }
   QList<QVYRffTWItem*> childItems() const;
   QVYRffTWItem* childByPath(const char* path) const;
   QVYRffTWItem* firstSelectedItem() const;
@@ -37,6 +40,6 @@ class QVYRffTWItem : public QTreeWidgetItem, public QVYRff {
  private:
   void updateChildren(QVYRffNode* node);
 
-  QByteArray nodePath;
+  QByteArray itemPath;
   bool pending = false;
 };

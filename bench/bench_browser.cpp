@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         items = 0;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) ++items;
       }
-      window->browser()->selectorOf(file)->setFocus();
+      window->browser()->selectorEditor(file)->setFocus();
       window->fileClose();
     }
     QApplication::processEvents();

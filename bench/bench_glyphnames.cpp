@@ -1,12 +1,16 @@
 // Times building the glyph-name cache and the GID-to-Unicode map of a
 // 65,535-glyph CJK font, cold (first use parses 'cmap' and the CFF charset)
-// and again after the caches were marked out of date; fontTools' glyph order
-// and reversed cmap of the same font are timed beside it.
+// and again after the caches were marked out of date, and the names through
+// a character layout file of every glyph; fontTools' glyph order and
+// reversed cmap of the same font are timed beside it.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "document/glyphservices.h"
@@ -48,6 +52,28 @@ int main(int argc, char** argv) {
   std::printf("Unicode map, first build (cmap parse):    %8.2f ms\n", mapCold);
   std::printf("names + map rebuilt from parsed tables:   %8.2f ms (best of 5)\n", best);
   std::printf("glyphName + unicodeOfGid for every GID:   %8.2f ms (checksum %zu)\n", lookups, total);
+
+  // The same names through an imported character layout file of every glyph.
+  QTemporaryDir dir;
+  const QByteArray cha = QFile::encodeName(dir.filePath(QStringLiteral("names.cha")));
+  t.restart();
+  const bool exported = doc.exportData(cha.constData(), "cha");
+  const double exportTime = t.nsecsElapsed() / 1e6;
+  t.restart();
+  const bool imported = doc.importData(cha.constData(), "cha");
+  const double importTime = t.nsecsElapsed() / 1e6;
+  QVYRffGlyphServices* named = font->glyphServices();
+  t.restart();
+  total = 0;
+  for (int g = 0; g < n; ++g) total += std::strlen(named->glyphName(uint32_t(g)));
+  const double layoutLookups = t.nsecsElapsed() / 1e6;
+  t.restart();
+  doc.exportData(cha.constData(), "cha");
+  const double exportAgain = t.nsecsElapsed() / 1e6;
+  std::printf(".cha export of every glyph, first:        %8.2f ms (%s)\n", exportTime, exported ? "ok" : "failed");
+  std::printf(".cha export of every glyph, again:        %8.2f ms\n", exportAgain);
+  std::printf(".cha import:                              %8.2f ms (%s)\n", importTime, imported ? "ok" : "failed");
+  std::printf("glyphName for every GID from the file:    %8.2f ms (checksum %zu)\n", layoutLookups, total);
 
   const std::string script =
       "/usr/bin/python3 -c \"import sys,time\nfrom fontTools.ttLib import TTFont\nt=time.perf_counter()\n"

@@ -1,10 +1,11 @@
 #include "document/glyphservices.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QTextStream>
-
+#include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,8 @@
 #include FT_OUTLINE_H
 
 #include "document/cmapnode.h"
-#include "document/eblcnode.h"
 #include "document/ebdtnode.h"
+#include "document/eblcnode.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/postnode.h"
@@ -32,8 +33,36 @@ QVYRffCharLayout::QVYRffCharLayout() { CharLayoutInit(&table); }
 QVYRffCharLayout::~QVYRffCharLayout() { CharLayoutFree(&table); }
 
 void QVYRffCharLayout::clear() {
+  byGid.clear();
   CharLayoutFree(&table);
   glyIndKey = psNameKey = -1;
+}
+
+void QVYRffCharLayout::indexNames() {
+  // The name of a GID is the first non-empty PSName text of the first row
+  // whose GlyInd value is the GID (columns and rows in file order), as the
+  // table lookup finds it; kept per GID so that naming every glyph of a
+  // font does not search the table once per glyph.
+  byGid.clear();
+  const int glyIndType = CharLayoutKeyType(&table, glyIndKey);
+  if (!hasNames() || !table.pChaColomn || glyIndType == 0 || CharLayoutKeyType(&table, psNameKey) != 0) return;
+  const CharLayoutColumn* end = table.pChaColomn + std::max<int16_t>(0, table.sNoOfKeys);
+  for (const CharLayoutColumn* c = table.pChaColomn; c != end; ++c) {
+    if (c->key != glyIndKey || !c->values) continue;
+    for (int32_t r = 0; r < table.lNoOfEntries; ++r) {
+      const int64_t gid = glyIndType == 1 ? static_cast<const int16_t*>(c->values)[r]
+                                          : static_cast<const int32_t*>(c->values)[r];
+      if (byGid.count(gid)) continue;
+      for (const CharLayoutColumn* d = table.pChaColomn; d != end; ++d) {
+        if (d->key != psNameKey || !d->values) continue;
+        const char* text = static_cast<char* const*>(d->values)[r];
+        if (text && *text) {
+          byGid.emplace(gid, text);
+          break;
+        }
+      }
+    }
+  }
 }
 
 bool QVYRffCharLayout::import(const char* path) {
@@ -41,23 +70,26 @@ bool QVYRffCharLayout::import(const char* path) {
   if (CharLayoutRead(path, &table) != 0) return false;
   glyIndKey = CharLayoutFindKey(&table, "GlyInd");
   psNameKey = CharLayoutFindKey(&table, "PSName");
+  indexNames();
   const QString file = QString::fromLocal8Bit(path);
   if (glyIndKey < 1)
     QVYRApplication::message(
-        QObject::tr("[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"").arg(file), true);
+        QCoreApplication::translate("QVYRffOTF", "[WARNING] Missing key \"GlyInd\" in character layout file \"%1\"")
+            .arg(file),
+        true);
   if (psNameKey < 1)
     QVYRApplication::message(
-        QObject::tr("[WARNING] Missing key \"PSName\" in character layout file \"%1\"").arg(file), true);
+        QCoreApplication::translate("QVYRffOTF", "[WARNING] Missing key \"PSName\" in character layout file \"%1\"")
+            .arg(file),
+        true);
   return true;
 }
 
 const char* QVYRffCharLayout::glyphName(uint32_t gid) const {
   if (!hasNames()) return nullptr;
-  int32_t search = int32_t(gid);
-  int16_t found = 0;
-  const char* name = nullptr;
-  CharLayoutLookup(&table, glyIndKey, psNameKey, &search, &found, &name, 1);
-  return found > 0 && name && *name ? name : nullptr;
+  // GlyInd values are signed: noindex searches for -1, as the table lookup does.
+  const auto at = byGid.find(int64_t(int32_t(gid)));
+  return at != byGid.end() ? at->second : nullptr;
 }
 
 // ---- services ---------------------------------------------------------------
@@ -145,7 +177,8 @@ QString QVYRffGlyphServices::glyphNameDescription(uint32_t gid, bool details) {
   if (!details) return text;
   if (charLayout && charLayout->hasNames()) {
     const char* fromFile = charLayout->glyphName(gid);
-    text += fromFile && fromFile == name ? QObject::tr(", PSName") : QObject::tr(", PSName missing");
+    text += fromFile && fromFile == name ? QCoreApplication::translate("QVYRffOTFMainNode", ", PSName")
+                                         : QCoreApplication::translate("QVYRffOTFMainNode", ", PSName missing");
     return text;
   }
   if (name != tableGlyphName(gid)) return text;
@@ -159,15 +192,18 @@ QString QVYRffGlyphServices::glyphNameDescription(uint32_t gid, bool details) {
                                        ", Expert or Expert Subset",
                                        ", ISOAdobe or Expert or Expert Subset"};
   if (m == 0) {
-    text += QObject::tr(", GID %1 out of charset range").arg(gid);
+    text += QCoreApplication::translate("QVYRffOTFMainNode", ", GID %1 out of charset range").arg(gid);
   } else if (m >= 1 && m <= 7) {
-    text += QObject::tr(joined[m]);
+    text += QCoreApplication::translate("QVYRffOTFMainNode", joined[m]);
   } else if (m == 8) {
     const uint16_t g = uint16_t(gid);
-    if (g < CffIsoAdobeCount()) text += QObject::tr(", iso=%1").arg(QString::fromLatin1(CffIsoAdobeName(g)));
-    if (g < CffExpertCount()) text += QObject::tr(", exp=%1").arg(QString::fromLatin1(CffExpertName(g)));
+    if (g < CffIsoAdobeCount())
+      text += QCoreApplication::translate("QVYRffOTFMainNode", ", iso=%1").arg(QString::fromLatin1(CffIsoAdobeName(g)));
+    if (g < CffExpertCount())
+      text += QCoreApplication::translate("QVYRffOTFMainNode", ", exp=%1").arg(QString::fromLatin1(CffExpertName(g)));
     if (g < CffExpertSubsetCount())
-      text += QObject::tr(", sub=%1").arg(QString::fromLatin1(CffExpertSubsetName(g)));
+      text +=
+          QCoreApplication::translate("QVYRffOTFMainNode", ", sub=%1").arg(QString::fromLatin1(CffExpertSubsetName(g)));
   }
   return text;
 }
@@ -293,7 +329,7 @@ uint32_t QVYRffGlyphServices::outlineFormat() {
   if (format & QVYRffOTFMainNode::TrueTypeOutlines) return format;
   // Until the glyph repository tells, the 'CFF ' charset does.
   if (const GrxCffCharset* cs = cffCharset())
-    return QVYRffOTFMainNode::CffOutlines | (cs->cidKeyed ? QVYRffOTFMainNode::CidKeyed : 0);
+    return QVYRffOTFMainNode::CffOutlines | (cs->cidKeyed ? uint32_t(QVYRffOTFMainNode::CidKeyed) : 0u);
   return format;
 }
 
@@ -321,7 +357,9 @@ int QVYRffGlyphServices::openFace() {
   }
   if (error) {
     face = nullptr;
-    QVYRApplication::message(QObject::tr("[ERROR] FT_New_Face() failed with error code %1.").arg(error), true);
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffOTFMainNode", "[ERROR] FT_New_Face() failed with error code %1.").arg(error),
+        true);
   }
   return error;
 }
@@ -348,8 +386,7 @@ bool QVYRffGlyphServices::growPoints(int64_t count) {
   return true;
 }
 
-bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, double scaleX, double scaleY,
-                                              bool hinted) {
+bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool hinted) {
   outlineCount = 0;
   FT_Face f = ftFace();
   if (w == 0 && f) w = f->units_per_EM;
@@ -396,8 +433,7 @@ bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, doub
 }
 
 bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool hinted,
-                                            int* count, const float** x, const float** y,
-                                            const int16_t** labels) {
+                                            int* count, const float** x, const float** y, const int16_t** labels) {
   *count = 0;
   *x = *y = nullptr;
   *labels = nullptr;
@@ -411,8 +447,9 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
     if (trueType) {
       // Implied points add at most one point per point.
       ok = growPoints(std::min<int64_t>(2 * int64_t(n), 0x7FFF));
-      ok = ok && insert_implied_points(&n, outlineLabels.data(), outlineX.data(), outlineY.data(),
-                                       int(outlineLabels.size())) == 0 &&
+      ok = ok &&
+           insert_implied_points(&n, outlineLabels.data(), outlineX.data(), outlineY.data(),
+                                 int(outlineLabels.size())) == 0 &&
            n < 0x8000;
     } else {
       std::vector<int16_t> directory(2 + 3 * size_t(n));
@@ -446,7 +483,11 @@ QImage* QVYRffGlyphServices::renderGlyph(uint32_t glyph, int w, int h, double sc
   int error = f ? FT_Set_Pixel_Sizes(f, FT_UInt(w), FT_UInt(h)) : FT_Err_Invalid_Face_Handle;
   if (error) {
     QVYRApplication::message(
-        QObject::tr("[ERROR] Setting FT char size to %1,%2 failed with error code %3.").arg(w).arg(h).arg(error),
+        QCoreApplication::translate("QVYRffOTFMainNode",
+                                    "[ERROR] Setting FT char size to %1,%2 failed with error code %3.")
+            .arg(w)
+            .arg(h)
+            .arg(error),
         true);
     return nullptr;
   }
@@ -493,7 +534,8 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
   if (!entry || !strike) return nullptr;
   if (entry->indexFormat != 1 && entry->indexFormat != 2 && entry->indexFormat != 3 && entry->indexFormat != 5)
     QVYRApplication::message(
-        QObject::tr("[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).")
+        QCoreApplication::translate("QVYRffOTFMainNode",
+                                    "[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).")
             .arg(entry->indexFormat)
             .arg(gid)
             .arg(ppemX)
@@ -516,37 +558,42 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
 
 // ---- exports ------------------------------------------------------------------
 
-bool QVYRffGlyphServices::exportCharLayout(const char* path) {
-  QFile file(QString::fromLocal8Bit(path));
+namespace {
+
+// Both exports go through a temporary file in the target's folder that
+// replaces the target only once it is complete: a failed export leaves a
+// file of that name as it was. Names are written as the bytes the tables
+// hold, so that an exported file reads back to the same names.
+bool writeWhole(const char* path, const QByteArray& text) {
+  if (!path || !*path) return false;
+  QSaveFile file(QFile::decodeName(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QTextStream out(&file);
-  out << "Version 002.000\n"
-      << "Starttable\n"
-      << "GlyInd;UNINum;PSName\n";
+  if (file.write(text) != text.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace
+
+bool QVYRffGlyphServices::exportCharLayout(const char* path) {
+  QByteArray text = "Version 002.000\nStarttable\nGlyInd;UNINum;PSName\n";
   const uint32_t n = glyphCount();
   char code[16];
   for (uint32_t g = 0; g < n; ++g) {
-    const QString name = QString::fromLatin1(glyphName(g));
-    uint32_t u = unicodeOfGid(g);
+    const uint32_t u = unicodeOfGid(g);
     code[0] = 0;
     if (u != 0) std::snprintf(code, sizeof code, "x%04x", u);
-    out << g << ';' << code << ';' << name << '\n';
+    text += QByteArray::number(g) + ';' + code + ';' + glyphName(g) + '\n';
   }
-  out << "Endtable\n";
-  out.flush();
-  bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-  file.close();
-  return ok && file.error() == QFileDevice::NoError;
+  text += "Endtable\n";
+  return writeWhole(path, text);
 }
 
 bool QVYRffGlyphServices::exportGlyphNameList(const char* path) {
-  QFile file(QString::fromLocal8Bit(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QTextStream out(&file);
+  QByteArray text;
   const uint32_t n = glyphCount();
-  for (uint32_t g = 0; g < n; ++g) out << g << "; " << QString::fromLatin1(glyphName(g)) << '\n';
-  out.flush();
-  bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-  file.close();
-  return ok && file.error() == QFileDevice::NoError;
+  for (uint32_t g = 0; g < n; ++g) text += QByteArray::number(g) + "; " + glyphName(g) + '\n';
+  return writeWhole(path, text);
 }

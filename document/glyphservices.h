@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/freetypeface.h"
@@ -37,9 +38,13 @@ class QVYRffCharLayout {
   const char* glyphName(uint32_t gid) const;
 
  private:
+  void indexNames();
+
   CharLayoutTable table;
   int32_t glyIndKey = -1;
   int32_t psNameKey = -1;
+  // The file's name of each GID it names (texts owned by the table).
+  std::unordered_map<int64_t, const char*> byGid;
 };
 
 class QVYRffGlyphServices {
@@ -54,6 +59,7 @@ class QVYRffGlyphServices {
   void setCharLayout(const QVYRffCharLayout* layout) { charLayout = layout; }
   void invalidateCaches() { namesValid = mapValid = charsetValid = false; }
   void invalidateUnicodeMap() { mapValid = false; }
+  void invalidateGlyphNames() { namesValid = false; }
 
   // Names.
   const char* glyphName(uint32_t gid);

@@ -4,15 +4,58 @@
 // tables' stored bytes.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "document/tabnode.h"
 
-// "CFF " or "glyf".
+struct CmapMapping;
+struct GrxHintRecord;
+struct GrxOutline;
+struct GrxRepository;
+class QVYROutline;
+
+// "CFF " or "glyf": holds the font's glyph repository, made on first use.
 class QVYRffGRXNode : public QVYRffOTFExtTable {
   Q_OBJECT
 
  public:
+  static constexpr uint32_t noindex = 0xFFFFFFFFu;
+
   QVYRffGRXNode(QVYRffNode* parent, const char* name, int access = 0);
   ~QVYRffGRXNode() override;
+
+  // Null when the node has no font node to take the glyphs from.
+  GrxRepository* repository();
+
+  // Stores a copy of the outline as the glyph's edited outline.
+  bool setOutline(uint32_t index, QVYROutline* outline);
+  bool revertGlyph(uint32_t index);
+  // incr 0: the index when the glyph differs from the font as loaded or
+  // saved; > 0 the next changed glyph (from 0 for noindex), < 0 the
+  // previous one (from the last for noindex); noindex when there is none.
+  uint32_t glyphChanged(uint32_t index, int incr);
+  // Hints made by the autohinter; there is no autohinter yet: null.
+  GrxHintRecord* glyphHints(uint32_t index);
+  // The glyph's outline (its edit, else the font file's outline in font
+  // units) in the node's point buffers when it has at most capacity points;
+  // the autohint flag is reported also on failure. The buffers stay valid
+  // until the next call.
+  bool outlinePoints(uint32_t index, int capacity, int16_t* count, const float** x, const float** y,
+                     const int16_t** labels, uint32_t* autohintFlag);
+  // CID-keyed CFF: a new[] array of one mapping per glyph with a CID
+  // (code = CID, gid = glyph index); else count 0 and null. Widths 2 and 2.
+  bool cidMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth);
+  int cidOfGlyph(uint32_t gid);
+
+  bool internToExtern() override;
+  void commit() override;
+
+ private:
+  std::unique_ptr<GrxRepository> repo;
+  std::vector<float> pointsX, pointsY;
+  std::vector<int16_t> pointLabels;
 };
 
 class QVYRffGRXLocaNode : public QVYRffOTFExtTable {

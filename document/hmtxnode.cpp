@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/mainnode.h"
+#include "document/otf.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/application.h"
@@ -19,8 +20,10 @@ constexpr uint32_t kEntrySize = sizeof(QVYRffMetricEntry);
 static_assert(kEntrySize == 4, "metric entries are copied as 4-byte rows");
 
 // Whether the glyph has a changed version in the font's glyph repository.
-// No glyph repository is attached to fonts yet, so no glyph has one.
-bool glyphHasChangedVersion(QVYRffOTFMainNode*, int) { return false; }
+bool glyphHasChangedVersion(QVYRffOTFMainNode* font, int row) {
+  QVYRffOTF* doc = font->document();
+  return doc && doc->glyphChanged(font->fontIndex(), uint32_t(row), 0) != QVYRffFont::noindex;
+}
 
 }  // namespace
 

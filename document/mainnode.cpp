@@ -10,12 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/cmapnode.h"
 #include "document/dirnodes.h"
 #include "document/glyphservices.h"
+#include "document/grxnodes.h"
+#include "document/namenode.h"
 #include "document/otf.h"
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
 #include "fontlib/basics.h"
+#include "fontlib/cmap.h"
+#include "fontlib/name.h"
 #include "listing/ttdump.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
@@ -37,6 +42,23 @@ QVYRffGlyphServices* QVYRffOTFMainNode::glyphServices() {
   return services.get();
 }
 
+void QVYRffOTFMainNode::invalidateUnicodeMap() {
+  unicodeMapValid = false;
+  if (services) services->invalidateUnicodeMap();
+}
+
+void QVYRffOTFMainNode::invalidateGlyphNames() {
+  glyphNamesValid = false;
+  if (services) services->invalidateGlyphNames();
+}
+
+void QVYRffOTFMainNode::invalidateCaches() {
+  invalidateGlyphNames();
+  invalidateUnicodeMap();
+  // The CFF charset is read again as well.
+  if (services) services->invalidateCaches();
+}
+
 void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
   fontRecord = font;
   if (services) {
@@ -49,7 +71,7 @@ void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
 
 SfntStatus QVYRffOTFMainNode::prepareTableChange() {
   QVYRffOTF* doc = document();
-  return doc ? doc->ensureOwnTables() : SFNT_OK;
+  return doc ? doc->ensureOwnTables() : SfntStatus(SFNT_OK);
 }
 
 SfntStatus QVYRffOTFMainNode::addTable(const TDEntry& entry) {
@@ -216,10 +238,9 @@ void QVYRffOTFMainNode::fixup(int mode) {
 void QVYRffOTFMainNode::notifyFormatChange(const char* changedPath) {
   if (changedPath && path() == changedPath) {
     invalidateChildren();
-    glyphNamesValid = false;
-    unicodeMapValid = false;
+    invalidateCaches();
   }
-  if (changedPath && std::strstr(changedPath, "cmap/List")) unicodeMapValid = false;
+  if (changedPath && std::strstr(changedPath, "cmap/List")) invalidateUnicodeMap();
   QVYRffNode::notifyFormatChange(changedPath);
 }
 
@@ -240,14 +261,117 @@ bool QVYRffOTFMainNode::dumpText(const char* fileName) {
 }
 
 bool QVYRffOTFMainNode::importData(const char* p, const char* format) {
-  if (format && std::strcmp(format, "cha") == 0 && parentNode()) return parentNode()->importData(p, format);
+  // The character layout table belongs to the document (in a collection the
+  // parent node is the collection node, which imports nothing).
+  if (!format || std::strcmp(format, "cha") != 0) return false;
+  QVYRffOTF* doc = document();
+  return doc ? doc->importData(p, format) : false;
+}
+
+bool QVYRffOTFMainNode::exportData(const char* p, const char* format) {
+  if (!p || !format) return false;
+  if (std::strcmp(format, "cha") == 0) return exportCharLayout(p);
+  if (std::strcmp(format, "n2g") == 0) return exportGlyphNameList(p);
   return false;
 }
 
-bool QVYRffOTFMainNode::exportData(const char*, const char*) {
-  // The character layout and glyph-name list exports come with the glyph
-  // services of the font.
-  return false;
+// ---- naming and encodings -------------------------------------------------------
+
+QVYRffCmapNode* QVYRffOTFMainNode::cmapNode() {
+  ensureLoaded();
+  return child<QVYRffCmapNode>("cmap");
+}
+
+CmapTable* QVYRffOTFMainNode::cmapTable() { return glyphServices()->cmapTable(); }
+
+const char* QVYRffOTFMainNode::glyphName(uint32_t gid) { return glyphServices()->glyphName(gid); }
+uint32_t QVYRffOTFMainNode::unicodeOfGid(uint32_t gid) { return glyphServices()->unicodeOfGid(gid); }
+uint32_t QVYRffOTFMainNode::bmpUnicodeSubtable() { return glyphServices()->bmpUnicodeSubtable(); }
+uint32_t QVYRffOTFMainNode::fullUnicodeSubtable() { return glyphServices()->fullUnicodeSubtable(); }
+bool QVYRffOTFMainNode::exportCharLayout(const char* p) { return glyphServices()->exportCharLayout(p); }
+bool QVYRffOTFMainNode::exportGlyphNameList(const char* p) { return glyphServices()->exportGlyphNameList(p); }
+
+bool QVYRffOTFMainNode::hasCharacterLayout() {
+  QVYRffOTF* doc = document();
+  return doc && doc->charLayout()->hasNames();
+}
+
+const char* QVYRffOTFMainNode::layoutGlyphName(uint32_t gid) {
+  QVYRffOTF* doc = document();
+  return doc ? doc->charLayout()->glyphName(gid) : nullptr;
+}
+
+QString QVYRffOTFMainNode::fontName(int kind) {
+  QVYRffOTF* doc = document();
+  QString result = doc ? doc->fileName() : QString();
+  if (kind != 1) return result;
+  auto* list = qobject_cast<QVYRffNameRecordList*>(findNode("name/List"));
+  const NameTable* table = list ? list->table() : nullptr;
+  if (!table) return result;
+  int row = NameTableFindRecord(table, 0, 3, 1, 1033, 4);
+  if (row < 0) row = NameTableFindRecord(table, 0, -1, -1, -1, 4);
+  if (row >= 0) result = list->rowText(row, "nameString");
+  return result;
+}
+
+bool QVYRffOTFMainNode::cmapEncodingMapping(uint32_t subtable, int* count, CmapMapping** mappings, int* codeWidth,
+                                            int* selectorWidth, int* gidWidth) {
+  if (count) *count = 0;
+  if (mappings) *mappings = nullptr;
+  if (codeWidth) *codeWidth = 4;
+  if (selectorWidth) *selectorWidth = 0;
+  if (gidWidth) *gidWidth = 2;
+  // Rows are addressed with a signed index: a larger one names no row.
+  QVYRffCmapSubList* list = nullptr;
+  if (subtable <= 0x7FFFFFFFu) {
+    const QByteArray rowPath = "cmap/List#" + QByteArray::number(subtable);
+    list = qobject_cast<QVYRffCmapSubList*>(findNode(rowPath.constData()));
+  }
+  if (!list || list->currentRow() != int(subtable)) {
+    QVYRApplication::message(tr("[ERROR] 'cmap' table not found."), true);
+    return false;
+  }
+  int n = 0;
+  CmapMapping* copy = list->currentMappings(&n);
+  if (!copy) {
+    QVYRApplication::message(tr("[ERROR] Failed to load cmap subtable %1.").arg(subtable), true);
+    return false;
+  }
+  // A default entry of a variation sequence stands for the glyph that the
+  // Unicode subtable gives its code; the copy names that glyph.
+  CmapTable* t = list->table();
+  if (t && t->subtables && t->subtables[subtable].format == 14) {
+    const int32_t base = SfntCmapFindUvsBase(t, int32_t(subtable));
+    for (int i = 0; i < n; ++i)
+      if (copy[i].gid == SFNT_CMAP_DEFAULT_GID) copy[i].gid = base >= 0 ? SfntCmapCodeToGid(t, base, copy[i].code) : 0;
+  }
+  if (count) *count = n;
+  if (mappings)
+    *mappings = copy;
+  else
+    delete[] copy;
+  if (codeWidth) *codeWidth = list->codeWidth();
+  if (selectorWidth) *selectorWidth = list->varSelectorWidth();
+  if (gidWidth) *gidWidth = list->valueInt("format") == 0 ? 1 : 2;
+  return true;
+}
+
+bool QVYRffOTFMainNode::cidEncodingMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth) {
+  // The CIDs come from the glyph repository; without a glyph table the
+  // outputs stay as they were.
+  QVYRffGRXNode* glyphs = glyphTableNode();
+  if (!glyphs) return false;
+  int n = 0, codeBytes = 2, gidBytes = 2;
+  CmapMapping* records = nullptr;
+  glyphs->cidMapping(&n, &records, &codeBytes, &gidBytes);
+  if (count) *count = n;
+  if (codeWidth) *codeWidth = codeBytes;
+  if (gidWidth) *gidWidth = gidBytes;
+  if (mappings)
+    *mappings = records;
+  else
+    delete[] records;
+  return records != nullptr;
 }
 
 // ---- free functions ------------------------------------------------------------

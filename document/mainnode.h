@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,11 @@
 class QVYRffOTF;
 class QVYRffOTFTabNode;
 class QVYRffGlyphServices;
+class QVYRffGRXNode;
+struct GrxRepository;
+struct CmapMapping;
+struct CmapTable;
+class QVYRffCmapNode;
 
 class QVYRffOTFMainNode : public QVYRffNode {
   Q_OBJECT
@@ -51,8 +57,11 @@ class QVYRffOTFMainNode : public QVYRffNode {
   // 0-based, from the node name ("OTF", "OTF1" -> 0, "OTF3" -> 2).
   uint32_t fontIndex() const;
 
-  void invalidateUnicodeMap() { unicodeMapValid = false; }
-  void invalidateGlyphNames() { glyphNamesValid = false; }
+  // The glyph services rebuild the Unicode map or the glyph names (or both)
+  // on next use.
+  void invalidateUnicodeMap();
+  void invalidateGlyphNames();
+  void invalidateCaches();
   bool isUnicodeMapValid() const { return unicodeMapValid; }
   bool areGlyphNamesValid() const { return glyphNamesValid; }
 
@@ -64,6 +73,41 @@ class QVYRffOTFMainNode : public QVYRffNode {
   // Glyph names, the Unicode map, outlines and images of this font; made on
   // first use.
   QVYRffGlyphServices* glyphServices();
+
+  // The 'cmap' table node and its parsed table (null when absent or unreadable).
+  QVYRffCmapNode* cmapNode();
+  CmapTable* cmapTable();
+  // Naming and encodings of this font, through its glyph services.
+  const char* glyphName(uint32_t gid);
+  uint32_t unicodeOfGid(uint32_t gid);
+  uint32_t bmpUnicodeSubtable();
+  uint32_t fullUnicodeSubtable();
+  // The document has a character layout file with glyph names loaded.
+  bool hasCharacterLayout();
+  const char* layoutGlyphName(uint32_t gid);
+  // kind 1: the full font name (name ID 4), any other kind: the file name.
+  QString fontName(int kind);
+  // A copy (array new, the caller's) of the mappings of 'cmap' subtable n
+  // with the widths of its format; false when no copy was made.
+  bool cmapEncodingMapping(uint32_t subtable, int* count, CmapMapping** mappings, int* codeWidth,
+                           int* selectorWidth, int* gidWidth);
+  // One mapping per glyph with a CID (code = CID) of a CID-keyed font.
+  bool cidEncodingMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth);
+  bool exportCharLayout(const char* path);
+  bool exportGlyphNameList(const char* path);
+
+  // The 'CFF ' node, else the 'glyf' node, and its glyph repository.
+  QVYRffGRXNode* glyphTableNode();
+  GrxRepository* glyphRepository();
+  // Glyph a refers to glyph b through its components ('glyf' fonts only).
+  bool usesComponent(uint32_t a, uint32_t b);
+  // A glyph's points: from the font file through FreeType when unchanged,
+  // else from the glyph repository in font units. The arrays stay valid
+  // until the next call.
+  bool glyphPoints(uint32_t gid, double pixelWidth, double pixelHeight, double scaleX, double scaleY, unsigned flags,
+                   int* count, const float** x, const float** y, const int16_t** labels, uint32_t* autohintFlag);
+  bool repositoryPoints(uint32_t gid, int* count, const float** x, const float** y, const int16_t** labels,
+                        uint32_t* autohintFlag);
 
   // The node class for a tag is chosen by createTableNode.
   bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;

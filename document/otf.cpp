@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "document/glyphservices.h"
+#include "document/grxrepository.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
@@ -16,6 +19,7 @@
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/filekind.h"
+#include "nodes/list.h"
 #include "nodes/value.h"
 
 namespace {
@@ -289,8 +293,7 @@ bool QVYRffOTF::dumpText(const char* fileName) {
 }
 
 bool QVYRffOTF::importData(const char* path, const char* format) {
-  // Character layout files come with the glyph services of the document.
-  if (format && std::strcmp(format, "cha") == 0) return false;
+  if (format && std::strcmp(format, "cha") == 0) return path ? importCharLayout(path) : false;
   QVYRffOTFMainNode* font = fontNode(0);
   return font ? font->importData(path, format) : false;
 }
@@ -311,6 +314,18 @@ bool QVYRffOTF::importCharLayout(const char* path) { return charLayout()->import
 
 void QVYRffOTF::clearCharLayout() {
   if (layout) layout->clear();
+}
+
+const char* QVYRffOTF::layoutGlyphName(uint32_t gid) { return layout ? layout->glyphName(gid) : nullptr; }
+
+QVYRffCmapNode* QVYRffOTF::cmapNode(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  return font ? font->cmapNode() : nullptr;
+}
+
+CmapTable* QVYRffOTF::cmapTable(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  return font ? font->cmapTable() : nullptr;
 }
 
 uint32_t QVYRffOTF::numGlyphs(uint32_t fontIndex) {
@@ -385,8 +400,174 @@ QImage* QVYRffOTF::glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pi
                                             int(pixelHeight), scaleX, scaleY, offsetX, offsetY, kind))
       return image;
   }
-  // Until the glyph repository keeps edits every glyph is the font file's
-  // own, and its glyph number is its index.
-  return glyphs->renderGlyph(gidOfCharIndex(glyphIndex, fontIndex), int(pixelWidth), int(pixelHeight), scaleX,
-                             scaleY, flags & 0x4, flags & 0x2, offsetX, offsetY);
+  // FreeType renders from the file on disk, which does not hold an edited
+  // glyph: a changed glyph has no image.
+  GrxRepository* repository = font->glyphRepository();
+  int charNumber = -1;
+  if (!grxIndexIsUnchanged(repository, int(glyphIndex)) || !grxIndexGlyphInfo(repository, int(glyphIndex), &charNumber))
+    return nullptr;
+  return glyphs->renderGlyph(uint32_t(charNumber), int(pixelWidth), int(pixelHeight), scaleX, scaleY, flags & 0x4,
+                             flags & 0x2, offsetX, offsetY);
+}
+
+// ---- encodings, names, metrics -------------------------------------------------
+
+namespace {
+
+// The outline kind of a font, told by its glyph table (TrueType) or its
+// 'CFF ' charset (CFF, CID-keyed).
+uint32_t outlineKind(QVYRffOTFMainNode* font) { return font ? font->glyphServices()->outlineFormat() : 0; }
+
+bool isCidKeyed(QVYRffOTFMainNode* font) { return outlineKind(font) & QVYRffOTFMainNode::CidKeyed; }
+
+// A value of the current row of a list, integer or floating point (glyph
+// boxes of CFF fonts need not be whole numbers); 0 when absent.
+double numberAt(QVYRffList* list, const char* name) {
+  bool ok = false;
+  const int i = list->valueInt(name, &ok);
+  return ok ? i : list->valueDouble(name);
+}
+
+}  // namespace
+
+uint32_t QVYRffOTF::numberOfEncodings(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::numberOfEncodings(fontIndex);
+  uint32_t n = isCidKeyed(font) ? 1 : 0;
+  if (auto* list = qobject_cast<QVYRffList*>(font->findNode("cmap/List"))) {
+    list->ensureLoaded();
+    n += uint32_t(std::max(0, list->count()));
+  }
+  return n;
+}
+
+uint32_t QVYRffOTF::defaultEncoding(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::defaultEncoding(fontIndex);
+  uint32_t subtable = font->fullUnicodeSubtable();
+  if (subtable == QVYRffFont::noindex) subtable = font->bmpUnicodeSubtable();
+  if (subtable == QVYRffFont::noindex) return QVYRffFont::noindex;
+  return isCidKeyed(font) ? subtable + 1 : subtable;
+}
+
+QString QVYRffOTF::encodingName(uint32_t fontIndex, uint32_t encoding) {
+  if (encoding == QVYRffFont::noindex) return tr("Glyph Index (GID)");
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::encodingName(fontIndex, encoding);
+  uint32_t subtable = encoding;
+  if (isCidKeyed(font)) {
+    if (encoding == 0) return tr("Character Identifier (CID)");
+    subtable = encoding - 1;
+  }
+  // A row number beyond the signed range names no row.
+  QVYRffNode* row = nullptr;
+  if (subtable <= 0x7FFFFFFFu)
+    row = findNode((font->path() + "/cmap/List#" + QByteArray::number(subtable)).constData());
+  return QVYRff::nodeInformation(row);
+}
+
+bool QVYRffOTF::encodingMapping(uint32_t fontIndex, uint32_t encoding, int* count, CmapMapping** records,
+                                int* codeWidth, int* selectorWidth, int* gidWidth, bool* isCmap) {
+  QVYRffFont::encodingMapping(fontIndex, encoding, count, records, codeWidth, selectorWidth, gidWidth, isCmap);
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (encoding == QVYRffFont::noindex || !font) return false;
+  const bool cid = isCidKeyed(font);
+  if (cid && encoding == 0) {
+    if (isCmap) *isCmap = false;
+    return font->cidEncodingMapping(count, records, codeWidth, gidWidth);
+  }
+  return font->cmapEncodingMapping(cid ? encoding - 1 : encoding, count, records, codeWidth, selectorWidth,
+                                   gidWidth);
+}
+
+QString QVYRffOTF::fontName(uint32_t fontIndex, int kind) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  return font ? font->fontName(kind) : QVYRffFont::fontName(fontIndex, kind);
+}
+
+QString QVYRffOTF::fontTitle(uint32_t fontIndex) {
+  const QByteArray p = "/TTC/OTF" + QByteArray::number(qulonglong(fontIndex) + 1);
+  if (QVYRffNode* node = findNode(p.constData())) return QVYRff::nodeTitle(node);
+  return QStringLiteral("OTF%1").arg(qulonglong(fontIndex) + 1);
+}
+
+QVYRffXNode QVYRffOTF::glyphListNode(uint32_t fontIndex) {
+  QVYRffXNode ref;
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  const uint32_t kind = outlineKind(font);
+  if (kind & QVYRffOTFMainNode::TrueTypeOutlines) {
+    ref = font;
+    ref.descend("glyf/List");
+  } else if (kind & QVYRffOTFMainNode::CffOutlines) {
+    ref = font;
+    ref.descend("CFF /GlyphInfo");
+  }
+  if (!ref.isList()) QVYRApplication::message(tr("[ERROR] Unknown font format or missing glyph list."), true);
+  return ref;
+}
+
+bool QVYRffOTF::fontMetrics(uint32_t fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax,
+                            double* yMax, double* ascender, double* descender, double* typoAscender,
+                            double* typoDescender, double* winAscent, double* winDescent, int* flags) {
+  double em = 0;
+  const bool result = QVYRffFont::fontMetrics(fontIndex, &em, xMin, yMin, xMax, yMax, ascender, descender,
+                                              typoAscender, typoDescender, winAscent, winDescent, flags);
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return result;
+  auto set = [font](double* out, const char* path) {
+    if (out) *out = font->valueInt(path);
+  };
+  // An em of 0 would scale every glyph to nothing: without a head value the
+  // default em stays.
+  bool emFound = false;
+  const int headEm = font->valueInt("head/Struct/unitsPerEm", &emFound);
+  if (unitsPerEm) *unitsPerEm = emFound && headEm > 0 ? headEm : em;
+  set(xMin, "head/Struct/xMin");
+  set(yMin, "head/Struct/yMin");
+  set(xMax, "head/Struct/xMax");
+  set(yMax, "head/Struct/yMax");
+  set(ascender, "hhea/Struct/ascender");
+  set(descender, "hhea/Struct/descender");
+  set(typoAscender, "OS2/Struct/sTypoAscender");
+  set(typoDescender, "OS2/Struct/sTypoDescender");
+  set(winAscent, "OS2/Struct/usWinAscent");
+  set(winDescent, "OS2/Struct/usWinDescent");
+  return result;
+}
+
+bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* lsb, double* rsb, double* tsb,
+                             double* bsb, double* xMin, double* yMin, double* xMax, double* yMax) {
+  const bool result = QVYRffFont::glyphMetrics(fontIndex, glyphIndex, lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax);
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return result;
+  // The row of a list below the font, or null when it cannot be selected.
+  auto row = [font, glyphIndex](const char* listPath) -> QVYRffList* {
+    auto* list = qobject_cast<QVYRffList*>(font->findNode(listPath));
+    if (list) list->ensureLoaded();
+    if (!list || glyphIndex >= uint32_t(std::max(0, list->count())) || !list->selectRow(int(glyphIndex)))
+      return nullptr;
+    return list;
+  };
+  double box[4] = {0, 0, 0, 0};
+  if (QVYRffList* glyf = row("glyf/List")) {
+    const char* names[4] = {"xMin", "yMin", "xMax", "yMax"};
+    for (int i = 0; i < 4; ++i) box[i] = numberAt(glyf, names[i]);
+  } else if (QVYRffList* cff = row("CFF /GlyphInfo")) {
+    const char* names[4] = {"left", "bottom", "right", "top"};
+    for (int i = 0; i < 4; ++i) box[i] = numberAt(cff, names[i]);
+  }
+  double values[4] = {0, 0, 0, 0};  // lsb, rsb, tsb, bsb
+  if (QVYRffList* hmtx = row("hmtx/List")) {
+    values[0] = numberAt(hmtx, "leftSideBearing");
+    values[1] = numberAt(hmtx, "advanceWidth") - values[0] - box[2] + box[0];
+  }
+  if (QVYRffList* vmtx = row("vmtx/List")) {
+    values[2] = numberAt(vmtx, "topSideBearing");
+    values[3] = numberAt(vmtx, "advanceHeight") - values[2] - box[3] + box[1];
+  }
+  double* outputs[8] = {lsb, rsb, tsb, bsb, xMin, yMin, xMax, yMax};
+  const double all[8] = {values[0], values[1], values[2], values[3], box[0], box[1], box[2], box[3]};
+  for (int i = 0; i < 8; ++i)
+    if (outputs[i]) *outputs[i] = all[i];
+  return result;
 }

@@ -20,6 +20,10 @@
 class QVYRffOTFMainNode;
 class QVYRffOTFTabNode;
 class QVYRffCharLayout;
+class QVYRffCmapNode;
+struct CmapTable;
+class QVYRffGRXNode;
+struct GrxRepository;
 
 class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   Q_OBJECT
@@ -83,11 +87,52 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex) override;
   QImage* glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight, double scaleX,
                      double scaleY, unsigned flags, double* offsetX, double* offsetY) override;
+  uint32_t numberOfEncodings(uint32_t fontIndex) override;
+  uint32_t defaultEncoding(uint32_t fontIndex) override;
+  QString encodingName(uint32_t fontIndex, uint32_t encoding) override;
+  bool encodingMapping(uint32_t fontIndex, uint32_t encoding, int* count, CmapMapping** records, int* codeWidth,
+                       int* selectorWidth, int* gidWidth, bool* isCmap) override;
+  QString fontName(uint32_t fontIndex, int kind) override;
+  QString fontTitle(uint32_t fontIndex) override;
+  QVYRffXNode glyphListNode(uint32_t fontIndex) override;
+  bool fontMetrics(uint32_t fontIndex, double* unitsPerEm, double* xMin, double* yMin, double* xMax, double* yMax,
+                   double* ascender, double* descender, double* typoAscender, double* typoDescender,
+                   double* winAscent, double* winDescent, int* flags) override;
+  bool glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* lsb, double* rsb, double* tsb, double* bsb,
+                    double* xMin, double* yMin, double* xMax, double* yMax) override;
+
+  // Glyph data (glyphdata.cpp).
+  bool autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],
+                             const int32_t glyphIndices[11], float heights[11]) override;
+  QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
+                            double scaleX, double scaleY, unsigned flags) override;
+  GrxHintRecord* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
+  bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) override;
+  bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) override;
+  bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) override;
+  bool revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) override;
+  bool newGlyph(uint32_t fontIndex) override;
+  int32_t glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) override;
+  int32_t glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) override;
+  uint32_t glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr) override;
+  uint32_t glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) override;
+  // The 'CFF ' or 'glyf' node of a font and the glyph repository it holds.
+  QVYRffGRXNode* glyphTableNode(uint32_t fontIndex);
+  GrxRepository* glyphRepository(uint32_t fontIndex);
+  // Before a glyph is autohinted: the autohinting parameters from the
+  // settings go into the repository and the guidelines are evaluated, when
+  // the glyph's edited outline asks for autohinting.
+  void prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex);
 
   // The imported character layout file that names glyphs of every font.
   QVYRffCharLayout* charLayout();
   bool importCharLayout(const char* path);
   void clearCharLayout();
+  // The imported file's PostScript name of a GID, null when it gives none.
+  const char* layoutGlyphName(uint32_t gid);
+  // The 'cmap' node and table of font i (null when absent).
+  QVYRffCmapNode* cmapNode(uint32_t fontIndex);
+  CmapTable* cmapTable(uint32_t fontIndex);
 
  private:
   // Copies head.modified, hhea.numberOfHMetrics and maxp.numGlyphs of a

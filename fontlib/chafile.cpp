@@ -203,6 +203,8 @@ bool present(const CharLayoutColumn& col, int32_t row) {
 
 }  // namespace
 
+CharLayoutTable programCharLayoutTable;
+
 void CharLayoutInit(CharLayoutTable* table) {
   if (!table) return;
   table->pchName = nullptr;

@@ -35,6 +35,10 @@ struct CharLayoutTable {
   CharLayoutColumn* pChaColomn;  // sNoOfKeys columns in header order
 };
 
+// The program's one character layout table, read by the table listing's
+// glyph identification; the program entry clears it first thing.
+extern CharLayoutTable programCharLayoutTable;
+
 void CharLayoutInit(CharLayoutTable* table);
 // Reads the file at path into a cleared table; CHA_OK or an error above.
 int CharLayoutRead(const char* path, CharLayoutTable* table);

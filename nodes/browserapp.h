@@ -14,6 +14,7 @@
 #include "nodes/qvyrff.h"
 #include "nodes/selection.h"
 
+class QAction;
 class QObject;
 class QWidget;
 class QVYRffBrowserMainWindow;
@@ -47,6 +48,11 @@ class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
   virtual QVYRffSelection toolSelection(QVYRffEditor* editor);
 
   QVYRffBrowserMainWindow* mainWindow() const { return window; }
+  // Opens an 8-bit path (command line, file-open request) in the main
+  // window's browser; nothing without a main window.
+  void fileOpenPath(const char* path);
+  // The main window's "&Open..." action, null without a main window.
+  QAction* openAction() const;
   // The file nodes open in the browser; empty without a main window.
   QList<QVYRffFile*> fileNodes() const;
 

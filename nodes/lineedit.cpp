@@ -40,13 +40,13 @@ void QVYRLineEdit::resetText() { setModified(false); }
 
 bool QVYRLineEdit::isAcceptable(QString t) const {
   int pos = 0;
-  return validator->validate(t, pos) == QValidator::Acceptable;
+  return valueFormat->validate(t, pos) == QValidator::Acceptable;
 }
 
 void QVYRLineEdit::checkInput(const QString& t) {
   QString checked = t;
   int pos = cursorPosition();
-  if (!validator || validator->validate(checked, pos) != QValidator::Invalid) {
+  if (!valueFormat || valueFormat->validate(checked, pos) != QValidator::Invalid) {
     accepted = text();
   } else {
     const qsizetype after = t.size() - cursorPosition();
@@ -59,12 +59,12 @@ void QVYRLineEdit::checkInput(const QString& t) {
 }
 
 void QVYRLineEdit::finishInput() {
-  if (validator) {
+  if (valueFormat) {
     if (!isAcceptable(text())) {
-      if (!isAcceptable(reset)) reset = validator->normalize(reset);
+      if (!isAcceptable(reset)) reset = valueFormat->normalize(reset);
       showText(reset, true, true, false);
     }
-    showText(validator->normalize(text()), true, true, true);
+    showText(valueFormat->normalize(text()), true, true, true);
   }
   emit editingFinished(tagValue);
 }

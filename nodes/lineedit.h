@@ -17,8 +17,11 @@ class QVYRLineEdit : public QLineEdit {
 
   // The value type that checks and renders the text; not owned, not
   // installed as the line edit's own validator.
-  void setValueType(QVYRValidator* v) { validator = v; }
-  QVYRValidator* valueType() const { return validator; }
+  void setValueType(QVYRValidator* v) { valueFormat = v; }
+  QVYRValidator* valueType() const { return valueFormat; }
+  // The value format the input is checked with (the same as valueType);
+  // callers read and write numbers through it.
+  QVYRValidator* validator() const { return valueFormat; }
 
   // Stores m; on a change the text turns red (true) or black (false).
   bool setModified(bool m);
@@ -45,7 +48,7 @@ class QVYRLineEdit : public QLineEdit {
   void showText(const QString& text, bool keepCursor, bool storeAccepted, bool storeReset);
   bool isAcceptable(QString text) const;
 
-  QVYRValidator* validator = nullptr;
+  QVYRValidator* valueFormat = nullptr;
   QString accepted;
   QString reset;
   bool modified = false;

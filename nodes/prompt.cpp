@@ -1,6 +1,7 @@
 // Modal questions and file dialogs through the toolkit, replaceable as a whole.
 #include "nodes/prompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 
 namespace {
@@ -18,6 +19,23 @@ QString QVYRPrompt::getOpenFileName(QWidget* parent, const QString& caption, con
                                     const QString& filter) {
   return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
+
+QStringList QVYRPrompt::getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                         const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter);
+}
+
+QString QVYRPrompt::getFilteredOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                            const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+QString QVYRPrompt::getFilteredSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                            const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+int QVYRPrompt::execDialog(QDialog* dialog) { return dialog ? dialog->exec() : QDialog::Rejected; }
 
 QMessageBox::StandardButton QVYRPrompt::question(QWidget* parent, const QString& title,
                                                  const QString& text,

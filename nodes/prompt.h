@@ -5,7 +5,9 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
+class QDialog;
 class QWidget;
 
 class QVYRPrompt {
@@ -17,6 +19,17 @@ class QVYRPrompt {
                                   const QString& filter);
   virtual QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                   const QString& filter);
+  // File dialogs whose filter choice matters: *selectedFilter comes in as the
+  // filter shown first and goes back as the one the user left selected
+  // (untouched when cancelled). The list is empty when the user cancelled.
+  virtual QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                       const QString& filter, QString* selectedFilter);
+  virtual QString getFilteredOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter, QString* selectedFilter);
+  virtual QString getFilteredSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter, QString* selectedFilter);
+  // Runs a dialog modally and returns its result code.
+  virtual int execDialog(QDialog* dialog);
   // The button the user pressed.
   virtual QMessageBox::StandardButton question(
       QWidget* parent, const QString& title, const QString& text,

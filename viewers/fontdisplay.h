@@ -1,8 +1,12 @@
-// The font viewer's common base and the font viewer.
+// The common base of the table viewers (a display bound to a font document
+// and a font index) and the font viewer. The font viewer is a small stand-in
+// for now: it names the font and its glyph count; the glyph grid, its show
+// options and printing come with the font viewer proper.
 #pragma once
 
 #include "app/ffdisplay.h"
 
+class QLabel;
 class QVYRffFile;
 class QVYRffOTF;
 
@@ -12,8 +16,16 @@ class OTFDisplay : public QVYRffDisplay {
  public:
   explicit OTFDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
+  // The attached document (null before setOTF or after the file is closed)
+  // and the font index given with it.
+  QVYRffOTF* document() const;
+  uint fontIndex() const { return index; }
+
  public slots:
   virtual void setOTF(QVYRffOTF* document, uint fontIndex);
+
+ private:
+  uint index = 0;
 };
 
 class OTFFontDisplay : public OTFDisplay {
@@ -31,4 +43,14 @@ class OTFFontDisplay : public OTFDisplay {
   void setOTF(QVYRffOTF* document, uint fontIndex) override;
   void setFocus();
   void print();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void showTitle();
+
+  QLabel* titleLabel = nullptr;
+  QLabel* gridNote = nullptr;
 };

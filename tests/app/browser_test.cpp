@@ -20,6 +20,7 @@
 #include "app/browsermain.h"
 #include "app/browserwidget.h"
 #include "app/dumper.h"
+#include "app/editortree.h"
 #include "app/ffwidget.h"
 #include "app/treeitem.h"
 #include "document/otf.h"
@@ -149,10 +150,10 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   EXPECT_EQ(a->filePath(), sans);
   EXPECT_EQ(widget->editors("BrowserSelector").size(), 2);
   // The newest selector is current; opening a path again only focuses.
-  EXPECT_EQ(QVYRffEditor::current->file(), b);
+  EXPECT_EQ(QVYRffEditor::currentEditor->file(), b);
   widget->openPath(QDir(dir.path().c_str()).relativeFilePath(sans).prepend(QString::fromStdString(dir.path()) + "/../" + QFileInfo(dir.path().c_str()).fileName() + "/"));
   EXPECT_EQ(window->fileNodes().size(), 2);
-  EXPECT_EQ(QVYRffEditor::current->file(), a);
+  EXPECT_EQ(QVYRffEditor::currentEditor->file(), a);
 
   // Tables are parsed only when their branch is opened.
   QVYRffNode* head = a->findNode("/OTF/head", 3);
@@ -161,7 +162,7 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   EXPECT_FALSE(a->findNode("/OTF/glyf", 3)->isLoaded());
   QVYRffEditorTreeWidget* tree = treeOf(a);
   ASSERT_NE(tree, nullptr);
-  QVYRffTWItem* headItem = tree->itemOfPath("/OTF/head");
+  QVYRffTWItem* headItem = tree->findItem("/OTF/head");
   ASSERT_NE(headItem, nullptr);
   EXPECT_EQ(headItem->childCount(), 0);
   headItem->setExpanded(true);
@@ -267,7 +268,7 @@ TEST_F(Browser, FailedSaveOnCloseKeepsTheFileOpen) {
   const QString moved = QString::fromStdString(dir.path()) + "-gone";
   ASSERT_TRUE(QDir().rename(QString::fromStdString(dir.path()), moved));
   prompt.answers = {QMessageBox::Yes};
-  const bool closed = window->browser()->closeAllForQuit();
+  const bool closed = window->browser()->closeAllFiles();
   QDir().rename(moved, QString::fromStdString(dir.path()));
   EXPECT_FALSE(closed);
   EXPECT_EQ(window->fileNodes(), QList<QVYRffFile*>{a});
@@ -351,7 +352,7 @@ TEST_F(Browser, GrabWithHeadExpanded) {
   app->openNames = {QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf"))};
   window->fileOpen();
   QVYRffFile* a = window->fileNodes()[0];
-  treeOf(a)->itemOfPath("/OTF/head")->setExpanded(true);
+  treeOf(a)->findItem("/OTF/head")->setExpanded(true);
   widget->createEditor(a, "/OTF/head");
   window->show();
   QApplication::processEvents();

@@ -26,6 +26,9 @@ TEST(NodeModel, ListGivesRowNumberColumnsAndInformation) {
   tree.records->selectRow(7);
   EXPECT_EQ(model.data(model.index(7, 2)).toString(), QVYRff::nodeTitle(tree.records->child<QVYRffNode>("Sub")));
   EXPECT_EQ(model.data(model.index(7, 3)).toString(), QVYRff::nodeInformation(tree.records));
+  // A row that does not load has no node in its columns: they show the
+  // title of no node, as the list table does.
+  EXPECT_EQ(model.data(model.index(12, 1)).toString(), QVYRff::nodeTitle(nullptr));
   // Other roles, foreign indexes and columns past the count stay empty.
   EXPECT_FALSE(model.data(model.index(7, 1), Qt::ToolTipRole).isValid());
   EXPECT_FALSE(model.data(model.index(7, 4)).isValid());

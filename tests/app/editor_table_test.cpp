@@ -39,7 +39,7 @@ TEST(StructTable, ShowsChildrenWithKindsAndFlags) {
   auto* inner = new Record(tree.head, "inner");
   new QVYRffValue(inner, QVYRValidator::UShort, 5, false, "unitsPerEm", 2);
   new QVYRffValue(tree.head, QVYRValidator::UShort, 1, false, "locked", 1);
-  QVYRffEditor editor(tree.file, "/head");
+  QVYRffTableEditor editor(tree.file, "/head");
   QVYRffEditorStructTable table(&editor);
   EXPECT_EQ(headers(table), QStringList({"Type", "Name", "Value", "Comment"}));
   EXPECT_EQ(table.rowCount(), 9);
@@ -60,7 +60,7 @@ TEST(StructTable, ShowsChildrenWithKindsAndFlags) {
   // Hexadecimal values carry number base 2.
   EXPECT_EQ(static_cast<QVYRffTableEditorItem*>(table.item(rowNamed(table, "flags"), 2))->numberBase(), 2);
 
-  QVYRffEditor none(tree.file, "/noSuchNode");
+  QVYRffTableEditor none(tree.file, "/noSuchNode");
   QVYRffEditorStructTable empty(&none);
   EXPECT_EQ(empty.rowCount(), 0);
   EXPECT_EQ(empty.columnCount(), 0);
@@ -68,7 +68,7 @@ TEST(StructTable, ShowsChildrenWithKindsAndFlags) {
 
 TEST(StructTable, EditsAreStoredAndRefusedValuesCorrected) {
   Tree tree;
-  QVYRffEditor editor(tree.file, "/head");
+  QVYRffTableEditor editor(tree.file, "/head");
   QVYRffEditorStructTable table(&editor);
   const int units = rowNamed(table, "unitsPerEm");
   table.item(units, 2)->setText("1000");
@@ -88,7 +88,7 @@ TEST(StructTable, ChangeReportsMatchWholePaths) {
   auto* innerUnits = new QVYRffValue(inner, QVYRValidator::UShort, 5, false, "unitsPerEm", 2);
   auto* other = new Record(tree.file, "headX");
   auto* otherUnits = new QVYRffValue(other, QVYRValidator::UShort, 7, false, "unitsPerEm", 2);
-  QVYRffEditor editor(tree.file, "/head");
+  QVYRffTableEditor editor(tree.file, "/head");
   QVYRffEditorStructTable table(&editor);
   const int units = rowNamed(table, "unitsPerEm");
 
@@ -110,7 +110,7 @@ TEST(StructTable, ChangeReportsMatchWholePaths) {
 TEST(StructTable, DoubleClickOpensRecordsOrTheNodeItself) {
   Tree tree;
   new Record(tree.head, "inner");
-  QVYRffEditor editor(tree.file, "/head");
+  QVYRffTableEditor editor(tree.file, "/head");
   QVYRffEditorStructTable table(&editor);
   QList<QByteArray> taken;
   QObject::connect(&table, &QVYRffEditorTable::takeNode, [&](QVYRffFile* file, const char* path) {
@@ -126,7 +126,7 @@ TEST(StructTable, DoubleClickOpensRecordsOrTheNodeItself) {
 
 TEST(ListTable, RowsColumnsEditsAndChangeReports) {
   Tree tree(6, 3);
-  QVYRffEditor editor(tree.file, "/font/hmtx/List");
+  QVYRffTableEditor editor(tree.file, "/font/hmtx/List");
   QVYRffEditorListTable table(&editor);
   EXPECT_EQ(headers(table), QStringList({"#", "advanceWidth", "leftSideBearing", "Description"}));
   ASSERT_EQ(table.rowCount(), 6);
@@ -148,7 +148,7 @@ TEST(ListTable, RowsColumnsEditsAndChangeReports) {
 
 TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   Tree tree(6, 4);
-  QVYRffEditor editor(tree.file, "/Records");
+  QVYRffTableEditor editor(tree.file, "/Records");
   QVYRffEditorListTable table(&editor);
   QSignalSpy select(&table, &QVYRffEditorTable::selectNode);
   QList<QByteArray> taken;
@@ -174,7 +174,7 @@ TEST(ListTable, SelectionMovesTheCursorAndDoubleClicksOpenNodes) {
   EXPECT_EQ(taken, QList<QByteArray>({"/Records#1/Sub", "/Records"}));
   EXPECT_EQ(tree.records->currentRow(), -1);
 
-  QVYRffEditor empty(tree.file, "/Records");
+  QVYRffTableEditor empty(tree.file, "/Records");
   tree.records->setRowCount(0);
   QVYRffEditorListTable none(&empty);
   EXPECT_EQ(none.columnCount(), 4);

@@ -1,11 +1,18 @@
-// Grid metrics, columns, heights and line search, and the squeeze-in tree.
+// Grid metrics, columns, heights and line search, the squeeze-in tree, the
+// paths of grid labels and the mediated line edit.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTest>
 
+#include <functional>
+
+#include "app/ffwidget.h"
+#include "app/gridcells.h"
 #include "app/gridmetrics.h"
 #include "app/squeezetree.h"
+#include "app/xlineedit.h"
 #include "nodes/xnode.h"
 #include "tests/app/gridtree.h"
 
@@ -171,6 +178,83 @@ TEST(SqueezeTree, DeepCopyIsIndependent) {
   copy.child("d", -1, true);
   EXPECT_NE(source.child("b", -1, false)->child("c", 3, false), nullptr);
   EXPECT_EQ(source.child("d", -1, false), nullptr);
+}
+
+TEST(SqueezeTree, PathsJoinNamesAndListCells) {
+  QVYRffSqueezeInTree root(nullptr, "/OTF/GSUB/LookupList", nullptr);
+  EXPECT_STREQ(root.path(), "/OTF/GSUB/LookupList");
+  QVYRffSqueezeInTree* cell = root.child("SubTable", 3, true);
+  EXPECT_STREQ(cell->path(), "/OTF/GSUB/LookupList#3/SubTable");
+  EXPECT_STREQ(cell->child("Coverage", -1, true)->path(), "/OTF/GSUB/LookupList#3/SubTable/Coverage");
+  QVYRffSqueezeInTree top(nullptr, "/", nullptr);
+  EXPECT_STREQ(top.child("head", -1, true)->path(), "/head");
+}
+
+TEST(SqueezeTree, FindDirectChildIgnoresTreesFurtherDown) {
+  QObject grid;
+  QObject nested(&grid);
+  auto* own = new QVYRffSqueezeInTree(&grid, "/OTF/head", nullptr);
+  new QVYRffSqueezeInTree(&nested, "/OTF/hmtx", nullptr);
+  new QVYRffSqueezeInTree(&nested, "/OTF/head", nullptr);
+  EXPECT_EQ(findDirectChild(&grid, "/OTF/head"), own);
+  EXPECT_EQ(findDirectChild(&grid, "/OTF/hmtx"), nullptr);
+  EXPECT_EQ(findDirectChild(&grid, "/OTF/maxp"), nullptr);
+  EXPECT_EQ(findDirectChild(nullptr, "/OTF/head"), nullptr);
+}
+
+TEST(GridLabel, NodePathCutsOnlyATrailingRowIndex) {
+  Tree t;
+  QVYRffWidget grid;
+  grid.setNode(t.records, 0, 0, 0, 0);
+  QVYRffLabel label(&grid);
+  struct Case {
+    std::function<void()> set;
+    const char* full;
+    const char* stripped;
+  };
+  const std::vector<Case> cases = {
+      {[&] { label.setRowIndex(3); }, "/Records#3", "/Records"},
+      {[&] { label.setNodeName("value"); }, "/Records/value", "/Records/value"},
+      {[&] { label.setSqueezeToggle("#3/Sub"); }, "/Records#3/Sub", "/Records#3/Sub"},
+      {[&] { label.setTypeName(nullptr); }, "", ""},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(label.fullPath(), c.full);
+    EXPECT_STREQ(label.nodePath(), c.stripped) << c.full;
+  }
+}
+
+TEST(MediatedLineEdit, AClickDropsPendingInputAndShowsTheNodeAgain) {
+  Tree t;
+  QVYRffXLineEdit edit;
+  edit.show();
+  edit.setNode(QVYRffXNode(t.head->child("unitsPerEm")));
+  EXPECT_EQ(edit.text(), "2048");
+  EXPECT_EQ(edit.mediator().widget(), &edit);
+
+  // Typed but not written.
+  edit.end(false);
+  QTest::keyClicks(&edit, "7");
+  EXPECT_EQ(edit.text(), "20487");
+  ASSERT_TRUE(edit.mediator().isEdited());
+  QTest::mouseClick(&edit, Qt::LeftButton);
+  EXPECT_EQ(edit.text(), "2048");
+  EXPECT_FALSE(edit.mediator().isEdited());
+
+  // A proposed value that was never committed.
+  ASSERT_TRUE(edit.mediator().stageText("99"));
+  EXPECT_EQ(edit.text(), "99");
+  QTest::mouseClick(&edit, Qt::LeftButton);
+  EXPECT_EQ(edit.text(), "2048");
+  EXPECT_FALSE(edit.mediator().isStaged());
+  EXPECT_FALSE(edit.isReadOnly());
+  EXPECT_EQ(qobject_cast<QVYRffValue*>(t.head->child("unitsPerEm"))->intValue(), 2048);
+
+  // Without pending input a click changes nothing.
+  edit.setCursorPosition(1);
+  QTest::mouseClick(&edit, Qt::LeftButton);
+  EXPECT_EQ(edit.text(), "2048");
 }
 
 TEST(SqueezeTree, ExpandFollowsDepthAndLimit) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "app/dockwidget.h"
 #include "app/ffwidget.h"
 #include "app/gridcells.h"
 #include "app/gridwindow.h"
@@ -129,6 +131,117 @@ TEST_F(GridView, RowCellsOfAListSqueezeInTheirSubRecords) {
   EXPECT_EQ(row4->y(), 5 * pitch + 3 * pitch);
 }
 
+TEST_F(GridView, PooledCellsAreTakenAgainByKeyAndClippedAwayCellsAreNeverMade) {
+  using W = QVYRffWidget;
+  grid.setNode(t.head, 0, 0, 0, 0);
+  bool created = true;
+  QVYRffLabel* first = grid.takeChildLabel(W::DataLabel, 1, &created);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(first, grid.cellPool(W::DataLabel, true).value(1));
+
+  const int made = grid.cellsMade();
+  const unsigned unused = 100000;
+  QVYRffLabel* fresh = grid.takeChildLabel(W::DataLabel, unused, &created);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(fresh->parent(), &grid);
+  EXPECT_EQ(grid.cellsMade(), made + 1);
+  EXPECT_EQ(grid.takeChildLabel(W::DataLabel, unused, &created), fresh);
+  EXPECT_FALSE(created);
+
+  // Below the bottom, above the top, without width: nothing is taken.
+  const unsigned key = 200000;
+  EXPECT_EQ(grid.placeChildLabel(W::DataLabel, key, 0, grid.height() + 50, 40, 20), nullptr);
+  EXPECT_EQ(grid.placeChildLineEdit(W::ValueEdit, key, 0, -100, 40, 20), nullptr);
+  EXPECT_EQ(grid.placeChildGrid(W::NestedGrid, key, 0, 10, 0, 20), nullptr);
+  EXPECT_EQ(grid.cellsMade(), made + 1);
+  for (int kind = 0; kind < 4; ++kind) EXPECT_FALSE(grid.cellPool(kind, true).contains(key)) << kind;
+  // A cell cut by the top edge is moved down and shortened.
+  QVYRffLabel* cut = grid.placeChildLabel(W::DataLabel, key, 5, -4, 40, 20);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->pos(), QPoint(5, 0));
+  EXPECT_EQ(cut->size(), QSize(40, 16));
+
+  // Only a cell of the wanted class is retired.
+  QVYRffLineEdit* flags = grid.findLineEdit("/head/flags");
+  ASSERT_NE(flags, nullptr);
+  W::retireChildLabel(flags);
+  EXPECT_TRUE(flags->isVisible());
+  W::retireChildLineEdit(flags);
+  EXPECT_FALSE(flags->isVisible());
+  EXPECT_TRUE(flags->xnode().isNull());
+
+  // A nested grid taken again waits for its new node before laying out.
+  grid.setNode(t.font, 0, 3, 10, 10);
+  QVYRffWidget* nested = grid.takeChildGrid(W::NestedGrid, 1, &created);
+  EXPECT_FALSE(created);
+  EXPECT_TRUE(nested->isLayoutPending());
+  EXPECT_FALSE(nested->isRoot());
+  grid.setNode(t.head, 0, 0, 0, 0);  // the pass retires it
+  EXPECT_FALSE(nested->isVisible());
+  EXPECT_TRUE(nested->xnode().isNull());
+  EXPECT_FALSE(nested->isLayoutPending());
+}
+
+TEST_F(GridView, ANestedGridSelectsInTheSelectionOfItsNest) {
+  grid.setNode(t.font, 0, 3, 10, 10);
+  QVYRffWidget* list = gridShowing(&grid, "/font/hmtx/List");
+  ASSERT_NE(list, nullptr);
+  QSignalSpy changes(&grid, &QVYRffWidget::selectionChanged);
+  list->selectRows(2, 4);
+  EXPECT_EQ(list->selection(), grid.selection());
+  EXPECT_STREQ(grid.selection()->nodepath(), "/font/hmtx/List");
+  EXPECT_EQ(grid.selection()->last(), 4u);
+  EXPECT_EQ(changes.count(), 1);  // surfaces at the root
+  list->setSelection(QVYRffSelection("/font/numGlyphs"));
+  EXPECT_STREQ(grid.selection()->nodepath(), "/font/numGlyphs");
+  EXPECT_FALSE(grid.selection()->hasRows());
+}
+
+TEST_F(GridView, FocusInAndOutAreSignalled) {
+  grid.setNode(t.head, 0, 0, 0, 0);
+  QApplication::setActiveWindow(&grid);
+  QSignalSpy focus(&grid, &QVYRffWidget::focusChanged);
+  grid.setFocus();
+  ASSERT_EQ(focus.count(), 1);
+  EXPECT_TRUE(focus.last().at(0).toBool());
+  EXPECT_TRUE(grid.hasFocus());
+  grid.findLineEdit("/head/flags")->setFocus();
+  ASSERT_EQ(focus.count(), 2);
+  EXPECT_FALSE(focus.last().at(0).toBool());
+}
+
+TEST_F(GridView, HiddenColumnsAreLeftOut) {
+  grid.hideColumn("leftSideBearing");
+  grid.setNode(t.hmtx->list, 0, 0, 0, 0);
+  QList<QByteArray> entries;
+  for (const QVYRffGridColumn& c : grid.currentColumns()) entries.append(c.entry);
+  EXPECT_EQ(entries, (QList<QByteArray>{"#i#", "advanceWidth", "#c#"}));
+  EXPECT_TRUE(grid.findLineEdit("/font/hmtx/List#0/advanceWidth"));
+  EXPECT_FALSE(grid.findLineEdit("/font/hmtx/List#0/leftSideBearing"));
+}
+
+TEST_F(GridView, ADockedGridDocksAtTheSidesWithoutComments) {
+  QMainWindow main;
+  auto* dock = new QVYRffDockWidget(QStringLiteral("Metrics"), &main);
+  main.addDockWidget(Qt::RightDockWidgetArea, dock);
+  main.resize(900, 600);
+  main.show();
+  EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  EXPECT_FALSE(dock->isAreaAllowed(Qt::TopDockWidgetArea));
+  EXPECT_FALSE(dock->isAreaAllowed(Qt::BottomDockWidgetArea));
+  EXPECT_EQ(dock->widget(), dock->gridView());
+  EXPECT_EQ(dock->windowTitle(), "Metrics");
+
+  dock->setNode(t.hmtx->list);
+  QVYRffWidget* g = dock->gridView();
+  EXPECT_EQ(g->xnode().path(), "/font/hmtx/List");
+  ASSERT_FALSE(g->currentColumns().isEmpty());
+  for (const QVYRffGridColumn& c : g->currentColumns()) EXPECT_NE(c.entry, "#c#");
+  for (QVYRffLabel* l : g->findChildren<QVYRffLabel*>())
+    EXPECT_FALSE(l->isVisibleTo(g) && l->kind() == QVYRffLabel::Information);
+  EXPECT_TRUE(g->findLineEdit("/font/hmtx/List#0/leftSideBearing"));
+}
+
 TEST_F(GridView, LabelsAndEditFields) {
   grid.setNode(t.records, 0, 0, 0, 0);
   QVYRffLabel label(&grid);
@@ -171,7 +284,7 @@ TEST_F(GridView, LabelsAndEditFields) {
   EXPECT_EQ(edit.font(), QVYRffGrid::valueFont);
   edit.setNode(t.head->child("note"));
   EXPECT_EQ(edit.font(), QVYRffGrid::textFont);
-  edit.release();
+  edit.retire();
   EXPECT_TRUE(edit.xnode().isNull());
   EXPECT_FALSE(edit.isVisible());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "nodes/application.h"
@@ -110,9 +112,44 @@ class ScriptedPrompt : public QVYRPrompt {
   void information(QWidget*, const QString&, const QString& text) override { asked.append(text); }
   void warning(QWidget*, const QString&, const QString& text) override { asked.append(text); }
 
+  // The filtered dialogs record "caption|dir|filter|filter shown first";
+  // a scripted filter choice (when any is left) replaces the one shown.
+  QStringList getOpenFileNames(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                               QString* selectedFilter) override {
+    const QString name = filtered(caption, dir, filter, selectedFilter);
+    return name.isEmpty() ? QStringList() : name.split(QLatin1Char('\n'));
+  }
+  QString getFilteredOpenFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                                  QString* selectedFilter) override {
+    return filtered(caption, dir, filter, selectedFilter);
+  }
+  QString getFilteredSaveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                                  QString* selectedFilter) override {
+    return filtered(caption, dir, filter, selectedFilter);
+  }
+  // Records the dialog's class name and answers dialogResult.
+  int execDialog(QDialog* dialog) override {
+    asked.append(dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString());
+    if (onDialog && dialog) onDialog(dialog);
+    return dialogResult;
+  }
+
+  // One answer per dialog; a multi-file answer holds its names joined by "\n".
   QStringList fileNames;
+  QStringList filterChoices;
   QStringList asked;
   QMessageBox::StandardButton answer = QMessageBox::Yes;
+  int dialogResult = 0;
+  std::function<void(QDialog*)> onDialog;
+
+ private:
+  QString filtered(const QString& caption, const QString& dir, const QString& filter, QString* selectedFilter) {
+    asked.append(caption + "|" + dir + "|" + filter + "|" + (selectedFilter ? *selectedFilter : QString()));
+    const QString name = fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    const QString choice = filterChoices.isEmpty() ? QString() : filterChoices.takeFirst();
+    if (!name.isEmpty() && selectedFilter && !choice.isEmpty()) *selectedFilter = choice;
+    return name;
+  }
 };
 
 }  // namespace quilltest

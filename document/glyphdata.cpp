@@ -1,0 +1,351 @@
+// Glyph data through the font document: outlines for the glyph editor and
+// the edits it stores back, metrics set from an outline, revert, new glyphs,
+// glyph versions and flags and the autohinting guidelines; and the font
+// node's outline points, which come from the font file through FreeType for
+// unchanged glyphs and from the glyph repository for edited ones.
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "document/glyphservices.h"
+#include "document/grxnodes.h"
+#include "document/grxrepository.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "document/tabnode.h"
+#include "fontlib/cmap.h"
+#include "fontlib/hmtx.h"
+#include "fontlib/vhea.h"
+#include "fontlib/vmtx.h"
+#include "glypheditor/glyphoutline.h"
+#include "nodes/application.h"
+#include "nodes/autohintparams.h"
+#include "nodes/clipboard.h"
+#include "nodes/selection.h"
+#include "nodes/xnode.h"
+
+// ---- the font node's glyph table and outline points ------------------------------
+
+QVYRffGRXNode* QVYRffOTFMainNode::glyphTableNode() {
+  ensureLoaded();
+  if (auto* cff = qobject_cast<QVYRffGRXNode*>(child("CFF "))) return cff;
+  return qobject_cast<QVYRffGRXNode*>(child("glyf"));
+}
+
+GrxRepository* QVYRffOTFMainNode::glyphRepository() {
+  QVYRffGRXNode* node = glyphTableNode();
+  return node ? node->repository() : nullptr;
+}
+
+bool QVYRffOTFMainNode::usesComponent(uint32_t a, uint32_t b) {
+  GrxRepository* r = glyphRepository();
+  if (!r || a > 0xFFFFu || b > 0xFFFFu) return false;
+  return grxUsesComponent(r, int(a), int(b));
+}
+
+bool QVYRffOTFMainNode::glyphPoints(uint32_t gid, double pixelWidth, double pixelHeight, double scaleX,
+                                    double scaleY, unsigned flags, int* count, const float** x, const float** y,
+                                    const int16_t** labels, uint32_t* autohintFlag) {
+  *count = 0;
+  *x = *y = nullptr;
+  *labels = nullptr;
+  *autohintFlag = 0;
+  GrxRepository* r = glyphRepository();
+  if (!r) return false;
+  // An edited glyph is not in the file on disk: its points are in font units.
+  if (!grxIndexIsUnchanged(r, int(gid))) return repositoryPoints(gid, count, x, y, labels, autohintFlag);
+  int charNumber = -1;
+  if (!grxIndexGlyphInfo(r, int(gid), &charNumber)) return false;
+  return glyphServices()->fileOutlinePoints(uint32_t(charNumber), int(pixelWidth), int(pixelHeight), scaleX, scaleY,
+                                            flags & 0x2, count, x, y, labels);
+}
+
+bool QVYRffOTFMainNode::repositoryPoints(uint32_t gid, int* count, const float** x, const float** y,
+                                         const int16_t** labels, uint32_t* autohintFlag) {
+  *count = 0;
+  *x = *y = nullptr;
+  *labels = nullptr;
+  *autohintFlag = 0;
+  QVYRffGRXNode* node = glyphTableNode();
+  if (!node) return false;
+  // The buffers follow the glyph; only the 16-bit point count limits them.
+  int16_t n = 0;
+  if (!node->outlinePoints(gid, 0x7FFF, &n, x, y, labels, autohintFlag)) return false;
+  *count = n;
+  return true;
+}
+
+// ---- the document's glyph data --------------------------------------------------
+
+namespace {
+
+const QString kAutohintGroup = QStringLiteral("/tool/gedt/func");
+
+QVYRAutohintingParameters storedAutohintParameters() {
+  QVYRAutohintingParameters params(1000.0);
+  params.sync(kAutohintGroup, false);
+  return params;
+}
+
+// The stored bytes of a table (not its edited rows).
+bool storedBytes(QVYRffOTFMainNode* font, const char* name, const uint8_t** data, uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  auto* node = qobject_cast<QVYRffOTFTabNode*>(font->child(name));
+  return node && node->externTableData(data, size) == SFNT_OK && *data;
+}
+
+}  // namespace
+
+QVYRffGRXNode* QVYRffOTF::glyphTableNode(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  return font ? font->glyphTableNode() : nullptr;
+}
+
+GrxRepository* QVYRffOTF::glyphRepository(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  return font ? font->glyphRepository() : nullptr;
+}
+
+void QVYRffOTF::prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex) {
+  if (glyphIndex == QVYRffFont::noindex) {
+    clearOptions();
+    if (storedAutohintParameters().flags() & QVYRAutohintingParameters::AutohintOnSave) addOption("grxautohint");
+  }
+  const bool wanted = glyphIndex == QVYRffFont::noindex ? hasOption("grxautohint") : (glyphFlags(fontIndex, glyphIndex) & 4);
+  if (!wanted) return;
+  const QVYRAutohintingParameters params = storedAutohintParameters();
+  grxSetAutohintParameters(glyphRepository(fontIndex), 15000.0, params.flags(), params.stemTolerance(),
+                           params.stemLength(), params.bodySize());
+  uint32_t codes[11];
+  int32_t gids[11];
+  float heights[11];
+  for (int i = 0; i < 11; ++i) {
+    codes[i] = uint32_t(params.unicodes()[size_t(i)]);
+    gids[i] = params.gids()[size_t(i)];
+  }
+  autohintingGuidelines(fontIndex, 15000.0, codes, gids, heights);
+}
+
+bool QVYRffOTF::autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],
+                                      const int32_t glyphIndices[11], float heights[11]) {
+  const bool result = QVYRffFont::autohintingGuidelines(fontIndex, bodySize, codePoints, glyphIndices, heights);
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return result;
+  // Glyph indices given win over the code points.
+  int32_t gids[11];
+  std::memcpy(gids, glyphIndices, sizeof gids);
+  SfntCmapCodesToGids(font->glyphServices()->cmapTable(), codePoints, gids, 11);
+  if (GrxRepository* r = font->glyphRepository()) grxEvalAutohintingGuidelines(r, bodySize, gids, heights);
+  return result;
+}
+
+QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth,
+                                     double pixelHeight, double scaleX, double scaleY, unsigned flags) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return nullptr;
+  double lsb = 0, rsb = 0, tsb = 0, bsb = 0, xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  glyphMetrics(fontIndex, glyphIndex, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
+  const double advanceWidth = lsb + xMax - xMin + rsb;
+  const double advanceHeight = tsb + yMax - yMin + bsb;
+  int count = 0;
+  const float *x = nullptr, *y = nullptr;
+  const int16_t* labels = nullptr;
+  uint32_t autohint = 0;
+  if (!font->glyphPoints(glyphIndex, pixelWidth, pixelHeight, scaleX, scaleY, flags, &count, &x, &y, &labels,
+                         &autohint))
+    return nullptr;
+  const uint32_t format = font->glyphServices()->outlineFormat();
+  const double em = pixelHeight * scaleY;
+  QVYROutline* outline = nullptr;
+  if (format & QVYRffOTFMainNode::CffOutlines)
+    outline = new QVYRBezierOutline(count, x, y, labels, advanceWidth, lsb, advanceHeight, tsb, em);
+  else if (format & QVYRffOTFMainNode::TrueTypeOutlines)
+    outline = new QVYRQSplineOutline(count, x, y, labels, advanceWidth, lsb, advanceHeight, tsb, em);
+  if (!outline) return nullptr;
+  if (!outline->buffer()) {
+    // The constructor reported it; an outline without buffer is of no use.
+    delete outline;
+    return nullptr;
+  }
+  kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
+  // The left edge goes to the box's xMin.
+  outline->translate(xMin - outline->xMin(), 0);
+  return outline;
+}
+
+GrxHintRecord* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
+  if (glyphIndex == QVYRffFont::noindex) return nullptr;
+  prepareAutohinting(fontIndex, glyphIndex);
+  QVYRffGRXNode* node = glyphTableNode(fontIndex);
+  return node ? node->glyphHints(gidOfCharIndex(glyphIndex, fontIndex)) : nullptr;
+}
+
+bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) {
+  if (!fontNode(fontIndex)) return QVYRffFont::setOutline(fontIndex, glyphIndex, outline);
+  QVYRffGRXNode* node = glyphTableNode(fontIndex);
+  const bool result = node && node->setOutline(glyphIndex, outline);
+  if (!result)
+    QVYRApplication::message(tr("[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
+                                 .arg(fontIndex)
+                                 .arg(glyphIndex),
+                             true);
+  if (outline) {
+    setHorizontalMetrics(fontIndex, glyphIndex, outline->leftSideBearing(), outline->advanceWidth());
+    setVerticalMetrics(fontIndex, glyphIndex, outline->topSideBearing(), outline->advanceHeight());
+  }
+  return result;
+}
+
+bool QVYRffOTF::setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::setHorizontalMetrics(fontIndex, glyphIndex, lsb, advanceWidth);
+  QVYRffXNode ref(font);
+  ref.descend("hmtx/List");
+  if (ref.selectRow(int(glyphIndex))) {
+    ref.setValueInt(int(glyphIndex), "leftSideBearing", int(std::floor(lsb)), true);
+    ref.setValueInt(int(glyphIndex), "advanceWidth", int(advanceWidth + 0.5), true);
+  }
+  return glyphIndex < uint32_t(std::max(ref.rowCount(), 0));
+}
+
+bool QVYRffOTF::setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::setVerticalMetrics(fontIndex, glyphIndex, tsb, advanceHeight);
+  QVYRffXNode ref(font);
+  ref.descend("vmtx/List");
+  if (ref.selectRow(int(glyphIndex))) {
+    ref.setValueInt(int(glyphIndex), "topSideBearing", int(std::floor(tsb)), true);
+    ref.setValueInt(int(glyphIndex), "advanceHeight", int(advanceHeight + 0.5), true);
+  }
+  return glyphIndex < uint32_t(std::max(ref.rowCount(), 0));
+}
+
+bool QVYRffOTF::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::revertGlyph(fontIndex, glyphIndex);
+  QVYRffGRXNode* node = font->glyphTableNode();
+  if (!node) return false;
+  if (!node->revertGlyph(glyphIndex)) {
+    QVYRApplication::message(
+        tr("[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.").arg(fontIndex).arg(glyphIndex),
+        true);
+    return false;
+  }
+  // The metrics come back from the tables as read or last written.
+  SfntFont* record = font->sfntFont();
+  const SfntFontInfo* info = record ? record->info : nullptr;
+  const uint32_t n = info ? info->numGlyphs : 0;
+  if (glyphIndex >= n) {
+    QVYRApplication::message(
+        tr("[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.").arg(glyphIndex).arg(n),
+        true);
+    return false;
+  }
+  bool result = true;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  if (font->child("hmtx")) {
+    HmtxMetric* metrics = nullptr;
+    result = storedBytes(font, "hmtx", &data, &size) &&
+             SfntExtIntHmtx(data, uint16_t(n), info->numberLongMetrics, &metrics, size) == SFNT_OK && metrics;
+    if (result) {
+      QVYRffXNode ref(font);
+      ref.descend("hmtx/List");
+      ref.setValueInt(int(glyphIndex), "advanceWidth", metrics[glyphIndex].advanceWidth, true);
+      ref.setValueInt(int(glyphIndex), "leftSideBearing", metrics[glyphIndex].leftSideBearing, true);
+    }
+    SfntFreeHmtx(&metrics);
+  }
+  if (font->child("vhea") && font->child("vmtx")) {
+    VheaTable* vhea = nullptr;
+    VmtxTable* vmtx = nullptr;
+    result = storedBytes(font, "vhea", &data, &size) && SfntExtIntVhea(data, &vhea, size) == SFNT_OK && vhea;
+    const uint16_t longMetrics = vhea ? uint16_t(vhea->numberOfLongVerMetrics) : 0;
+    // Every glyph needs a long metric to take its advance from.
+    result = result && longMetrics > 0 && storedBytes(font, "vmtx", &data, &size) &&
+             SfntExtIntVmtx(data, &vmtx, uint16_t(n), longMetrics, size) == SFNT_OK && vmtx;
+    if (result) {
+      const uint32_t last = longMetrics - 1u;
+      const uint16_t advance = vmtx->advanceHeight[std::min(glyphIndex, last)];
+      const int16_t bearing = glyphIndex < longMetrics ? vmtx->topSideBearing[glyphIndex]
+                                                       : vmtx->extraTopSideBearing[glyphIndex - longMetrics];
+      QVYRffXNode ref(font);
+      ref.descend("vmtx/List");
+      ref.setValueInt(int(glyphIndex), "advanceHeight", advance, true);
+      ref.setValueInt(int(glyphIndex), "topSideBearing", bearing, true);
+    }
+    SfntFreeVmtx(&vmtx);
+    SfntFreeVhea(&vhea);
+  }
+  return result;
+}
+
+bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  if (!font) return QVYRffFont::newGlyph(fontIndex);
+  QVYRffXNode ref = glyphListNode(fontIndex);
+  const int n = std::max(ref.rowCount(), 0);
+  const char* listPath = ref.path().c_str();
+  if (n > 0) {
+    QVYRClipboard clip;
+    std::printf("copy selection to local clipboard\n");
+    ref.copySelection(&clip, QVYRffSelection(listPath, 0, 0));
+    std::printf("paste local clipboard to glyph list\n");
+    ref.pasteSelection(&clip, QVYRffSelection(listPath, unsigned(n), unsigned(n)), 1, true);
+  } else {
+    ref.growSelection(QVYRffSelection(listPath), 1, true);
+  }
+  if (ref.rowCount() != n + 1) {
+    std::fflush(stdout);
+    return false;
+  }
+  std::printf("set up glyph name\n");
+  std::fflush(stdout);
+  const uint32_t format = font->glyphServices()->outlineFormat();
+  if (format & QVYRffOTFMainNode::CffOutlines) {
+    if (format & QVYRffOTFMainNode::CidKeyed) {
+      static const QRegularExpression cidName(QStringLiteral("^CID([0-9]+)$"));
+      const QRegularExpressionMatch m = cidName.match(ref.valueText(n - 1, "id"));
+      bool ok = false;
+      const int cid = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+      if (ok) ref.setValueText(n, "id", QStringLiteral("CID%1").arg(cid + 1), true);
+      if (n > 0) ref.setValueText(n, "iFD", ref.valueText(0, "iFD"), true);
+    } else {
+      ref.setValueText(n, "id", QStringLiteral("GID%1").arg(n), true);
+    }
+  }
+  return true;
+}
+
+int32_t QVYRffOTF::glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionOriginal(fontIndex, glyphIndex);
+  return int32_t(loadSaveTime());
+}
+
+int32_t QVYRffOTF::glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionCurrent(fontIndex, glyphIndex);
+  QVYRffGRXNode* node = glyphTableNode(fontIndex);
+  if (node && node->glyphChanged(glyphIndex, 0) != QVYRffFont::noindex) return -1;
+  return glyphVersionOriginal(fontIndex, glyphIndex);
+}
+
+uint32_t QVYRffOTF::glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphChanged(fontIndex, glyphIndex, incr);
+  QVYRffGRXNode* node = glyphTableNode(fontIndex);
+  return node ? node->glyphChanged(glyphIndex, incr) : QVYRffFont::noindex;
+}
+
+uint32_t QVYRffOTF::glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) {
+  if (!fontNode(fontIndex)) return QVYRffFont::glyphFlags(fontIndex, glyphIndex);
+  GrxRepository* r = glyphRepository(fontIndex);
+  if (!grxIndexEntry(r, int(glyphIndex))) return 0;
+  uint32_t flags = 1;
+  if (const GrxOutline* edited = grxIndexEditedOutline(r, int(glyphIndex))) {
+    flags |= 2;
+    if (kxb_get_autohint_flag(&edited->buffer)) flags |= 4;
+  }
+  return flags;
+}

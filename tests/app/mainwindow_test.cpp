@@ -1,0 +1,372 @@
+// The main window's Tools menu: its actions, the font and font index the
+// tools start on, the font viewer's ties to its file, the tools whose
+// windows are still to come, and glyphs handed on from a font viewer.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/browserwidget.h"
+#include "app/editor.h"
+#include "app/quillmainwindow.h"
+#include "app/editortree.h"
+#include "app/treeitem.h"
+#include "document/otf.h"
+#include "nodes/browserapp.h"
+#include "nodes/display.h"
+#include "nodes/file.h"
+#include "nodes/prompt.h"
+#include "tests/nodes/apptesting.h"
+#include "tests/support/testsupport.h"
+#include "viewers/fontdisplay.h"
+#include "viewers/opentrigger.h"
+
+namespace {
+
+// The program as far as the main window needs it: fonts open as documents.
+class ToolsApp : public QVYRffBrowserApplication {
+ public:
+  using QVYRffBrowserApplication::QVYRffBrowserApplication;
+  int openDialogs = 0;
+  QStringList chooseOpenFiles() override {
+    ++openDialogs;
+    return {};
+  }
+  QVYRffNode* openFile(const QString& path) override {
+    auto* doc = new QVYRffOTF(path);
+    if (doc->childCount() == 0) {
+      delete doc;
+      return nullptr;
+    }
+    return doc;
+  }
+  QuillMainWindow* makeWindow() {
+    auto* w = new QuillMainWindow;
+    setMainWindow(w);
+    return w;
+  }
+  void dropWindow() {
+    delete mainWindow();
+    setMainWindow(nullptr);
+  }
+};
+
+ToolsApp* app = nullptr;
+
+class ToolsEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    quilltest::isolateSettings();
+    static int argc = 1;
+    static char name[] = "quilltest";
+    static char* argv[] = {name, nullptr};
+    app = new ToolsApp(argc, argv);
+    QCoreApplication::setApplicationName("Quill");
+  }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+};
+auto* const env = ::testing::AddGlobalTestEnvironment(new ToolsEnv);
+
+// A display inside the main window that counts the times it writes.
+class CountingDisplay : public QVYRDisplay {
+ public:
+  using QVYRDisplay::QVYRDisplay;
+  void syncSettings(bool save) override {
+    if (save) ++writes;
+    QVYRDisplay::syncSettings(save);
+  }
+  int writes = 0;
+};
+
+// A file node that is no font.
+class PlainFile : public QVYRffFile {
+ public:
+  PlainFile() : QVYRffFile(QStringLiteral("/tmp/plain.txt")) {}
+};
+
+QList<OTFFontDisplay*> fontViewers() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<OTFFontDisplay*> viewers;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<OTFFontDisplay*>(w)) viewers.append(v);
+  return viewers;
+}
+
+const char* const kNotes[] = {
+    "[NOTE] The glyph viewer is not available yet.",
+    "[NOTE] The embedded bitmap viewer is not available yet.",
+    "[NOTE] The 'kern' table viewer is not available yet.",
+    "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
+    "[NOTE] The consistency checker is not available yet.",
+    "[NOTE] The glyph copy tool is not available yet.",
+    "[NOTE] The glyph editor is not available yet.",
+};
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->setMessageTextEdit(&log);
+    window = app->makeWindow();
+    window->resize(900, 600);
+  }
+  void TearDown() override {
+    for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
+    app->dropWindow();
+    for (OTFFontDisplay* v : fontViewers()) delete v;
+    app->removeMessageTextEdit(&log);
+  }
+  QVYRffFile* open(const char* fontName) {
+    const QString target = QString::fromStdString(dir.path()) + "/" + fontName;
+    QFile::copy(QString::fromStdString(quilltest::requireFont(fontName)), target);
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    window->openPath(target);
+    for (QVYRffFile* f : window->fileNodes())
+      if (f->filePath() == target) return f;
+    return nullptr;
+  }
+  // Chooses the node at path in the file's selector tree.
+  void choose(QVYRffFile* file, const QByteArray& path) {
+    QVYRffEditor* selector = window->browser()->selectorEditor(file);
+    ASSERT_NE(selector, nullptr);
+    auto* tree = qobject_cast<QVYRffEditorTreeWidget*>(selector->widget());
+    ASSERT_NE(tree, nullptr);
+    for (int i = 1; i < path.size(); ++i)
+      if (path[i] == '/')
+        if (QVYRffTWItem* item = tree->findItem(path.left(i))) item->setExpanded(true);
+    ASSERT_NE(tree->findItem(path), nullptr) << path.constData();
+    selector->setNodeSelected(path.constData());
+    selector->setFocus();
+    ASSERT_EQ(QByteArray(selector->selection().nodepath()), path);
+  }
+  QAction* tool(const char* text) {
+    for (QAction* a : toolsMenu()->actions())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << "no tool " << text;
+    return nullptr;
+  }
+  QMenu* toolsMenu() {
+    const QList<QAction*> menus = window->menuBar()->actions();
+    return menus.isEmpty() ? nullptr : menus.last()->menu();
+  }
+  // Messages written since the last call.
+  QStringList notes() {
+    const QString text = log.toPlainText();
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    log.clear();
+    return lines;
+  }
+
+  quilltest::TempDir dir;
+  QTextEdit log;
+  QuillMainWindow* window = nullptr;
+};
+
+TEST_F(MainWindow, ToolsMenuFollowsTheBrowserMenus) {
+  QStringList titles;
+  for (QAction* a : window->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Tools"}));
+  ASSERT_NE(toolsMenu(), nullptr);
+  QStringList items;
+  for (QAction* a : toolsMenu()->actions()) {
+    items << (a->isSeparator() ? QString("-") : a->text());
+    if (a->isSeparator()) continue;
+    EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_TRUE(a->icon().isNull()) << a->text().toStdString();
+    EXPECT_EQ(a->parent(), window);
+  }
+  EXPECT_EQ(items, QStringList({"Font Viewer", "Glyph Viewer", "Embedded Bitmap Viewer", "'kern' Table Viewer",
+                                "'GPOS'/'GSUB' Table Viewer", "-", "Consistency Checker", "Glyph Copy Tool",
+                                "Glyph Editor"}));
+}
+
+TEST_F(MainWindow, WithoutAFileOnlyTheGlyphCopyToolAnswers) {
+  ASSERT_EQ(window->currentFile(), nullptr);
+  QVYRffFile* file = reinterpret_cast<QVYRffFile*>(1);
+  uint index = 7;
+  EXPECT_FALSE(window->currentNodeAndSelection(file, index));
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(index, 0u);
+  notes();
+  for (QAction* a : toolsMenu()->actions()) {
+    if (a->isSeparator() || a->text() == "Glyph Copy Tool") continue;
+    a->trigger();
+    EXPECT_TRUE(notes().isEmpty()) << a->text().toStdString();
+  }
+  EXPECT_TRUE(fontViewers().isEmpty());
+  tool("Glyph Copy Tool")->trigger();
+  EXPECT_EQ(notes(), QStringList({"[NOTE] The glyph copy tool is not available yet."}));
+}
+
+TEST_F(MainWindow, FactoriesRefuseFilesThatAreNoFonts) {
+  PlainFile plain;
+  notes();
+  for (QVYRffFile* f : {static_cast<QVYRffFile*>(&plain), static_cast<QVYRffFile*>(nullptr)}) {
+    EXPECT_EQ(window->createFontViewer(f, 0), nullptr);
+    EXPECT_EQ(window->createGlyphViewer(f, 0, 0, true), nullptr);
+    EXPECT_EQ(window->createBitmapViewer(f, 0), nullptr);
+    EXPECT_EQ(window->createKerningViewer(f, 0), nullptr);
+    EXPECT_EQ(window->createLayoutViewer(f, 0), nullptr);
+    EXPECT_EQ(window->createChecker(f, 0), nullptr);
+    EXPECT_EQ(window->createGlyphEditor(f, 0, 0), nullptr);
+  }
+  EXPECT_TRUE(notes().isEmpty());
+  EXPECT_TRUE(fontViewers().isEmpty());
+}
+
+TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  ASSERT_EQ(window->currentFile(), sans);
+  auto* inside = new CountingDisplay(window->centralWidget());
+
+  tool("Font Viewer")->trigger();
+  QList<OTFFontDisplay*> viewers = fontViewers();
+  ASSERT_EQ(viewers.size(), 1);
+  OTFFontDisplay* viewer = viewers[0];
+  // The displays of the main window wrote their settings first.
+  EXPECT_EQ(inside->writes, 1);
+  EXPECT_EQ(viewer->document(), sans);
+  EXPECT_EQ(viewer->fontIndex(), 0u);
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+  EXPECT_TRUE(viewer->windowFlags() & Qt::Window);
+  EXPECT_TRUE(viewer->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(viewer->isVisible());
+  auto* title = viewer->findChild<QLabel*>("m_font_title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(title->text().startsWith("DejaVuSans.ttf - ")) << title->text().toStdString();
+
+  // A glyph taken in the viewer goes to a glyph viewer, or with Shift held
+  // to a glyph editor.
+  notes();
+  emit viewer->takeNode(sans, "/OTF/glyf/List#36");
+  EXPECT_EQ(notes(), QStringList({kNotes[0]}));
+  QTest::keyPress(viewer, Qt::Key_Shift, Qt::ShiftModifier);
+  emit viewer->takeNode(sans, "/OTF/glyf/List#36");
+  QTest::keyRelease(viewer, Qt::Key_Shift, Qt::NoModifier);
+  EXPECT_EQ(notes(), QStringList({kNotes[6]}));
+
+  // A second viewer on the same font is a window of its own.
+  tool("Font Viewer")->trigger();
+  EXPECT_EQ(fontViewers().size(), 2);
+
+  // Closing the file in the browser closes both.
+  window->fileClose();
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+  EXPECT_TRUE(fontViewers().isEmpty());
+}
+
+TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
+  ASSERT_NE(open("DejaVuSans.ttf"), nullptr);
+  const struct {
+    const char* action;
+    const char* note;
+  } cases[] = {
+      {"Glyph Viewer", kNotes[0]},         {"Embedded Bitmap Viewer", kNotes[1]},
+      {"'kern' Table Viewer", kNotes[2]},  {"'GPOS'/'GSUB' Table Viewer", kNotes[3]},
+      {"Consistency Checker", kNotes[4]},  {"Glyph Copy Tool", kNotes[5]},
+      {"Glyph Editor", kNotes[6]},
+  };
+  notes();
+  for (const auto& c : cases) {
+    tool(c.action)->trigger();
+    EXPECT_EQ(notes(), QStringList({c.note})) << c.action;
+  }
+  EXPECT_TRUE(fontViewers().isEmpty());
+}
+
+TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  const struct {
+    const char* path;
+    uint index;
+  } cases[] = {
+      {"/TTC/OTF3", 2},
+      {"/TTC/OTF3/cmap", 2},
+      {"/TTC/OTF10", 9},
+      {"/TTC", 0},
+      {"/", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    choose(cjk, c.path);
+    QVYRffFile* file = nullptr;
+    uint index = 99;
+    ASSERT_TRUE(window->currentNodeAndSelection(file, index));
+    EXPECT_EQ(file, cjk);
+    EXPECT_EQ(index, c.index);
+    tool("Font Viewer")->trigger();
+    QList<OTFFontDisplay*> viewers = fontViewers();
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_EQ(viewers[0]->fontIndex(), c.index);
+    EXPECT_EQ(viewers[0]->document(), cjk);
+    viewers[0]->close();
+  }
+  EXPECT_TRUE(fontViewers().isEmpty());
+}
+
+TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(sans, nullptr);
+  ASSERT_NE(cjk, nullptr);
+  PlainFile plain;
+  const struct {
+    QVYRffFile* file;
+    const char* path;
+    Qt::KeyboardModifiers modifiers;
+    const char* note;  // null: nothing made, nothing said
+  } cases[] = {
+      {sans, "/OTF/glyf/List#36", Qt::NoModifier, kNotes[0]},
+      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, kNotes[6]},
+      {sans, "/OTF/glyf/List#36", Qt::ControlModifier, kNotes[0]},
+      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, kNotes[6]},
+      // A path the font cannot place: the editor is refused, the viewer
+      // still gets the unplaced glyph.
+      {sans, "/head", Qt::ShiftModifier, nullptr},
+      {sans, "/head", Qt::NoModifier, kNotes[0]},
+      {cjk, "/TTC/OTF0/CFF /List#7", Qt::ShiftModifier, nullptr},
+      {&plain, "/OTF/glyf/List#1", Qt::ShiftModifier, nullptr},
+      {&plain, "/OTF/glyf/List#1", Qt::NoModifier, nullptr},
+      {nullptr, "/OTF/glyf/List#1", Qt::NoModifier, nullptr},
+  };
+  notes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(int(c.modifiers)));
+    EXPECT_EQ(window->openGlyphWindow(c.file, c.path, c.modifiers), nullptr);
+    EXPECT_EQ(notes(), c.note ? QStringList({c.note}) : QStringList());
+  }
+  // The slot reads the keyboard; nothing is held in this test.
+  window->makeGlyphViewWindow(sans, "/OTF/glyf/List#3");
+  EXPECT_EQ(notes(), QStringList({kNotes[0]}));
+}
+
+TEST_F(MainWindow, ViewerButtonsCanStandForFileOpen) {
+  QPushButton button;
+  connectToTrigger(&button);
+  connectToTrigger(nullptr);
+  app->openDialogs = 0;
+  button.click();
+  EXPECT_EQ(app->openDialogs, 1);
+  // Without a main window there is no action to tie to.
+  app->dropWindow();
+  QPushButton loose;
+  connectToTrigger(&loose);
+  loose.click();
+  button.click();
+  EXPECT_EQ(app->openDialogs, 1);
+  window = app->makeWindow();
+}
+
+}  // namespace

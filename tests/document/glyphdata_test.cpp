@@ -1,0 +1,550 @@
+// Glyph data through the font document on real fonts: outlines for the glyph
+// editor against fontTools, the edit road (store, flags, versions, change
+// navigation, images, revert with the stored metrics), metrics set from
+// values, component relations, autohinting guidelines and the CID mapping.
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "document/glyphservices.h"
+#include "document/grxnodes.h"
+#include "document/grxrepository.h"
+#include "fontlib/cmap.h"
+#include "glypheditor/glyphoutline.h"
+#include "nodes/xnode.h"
+#include "tests/document/document_fixture.h"
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
+
+const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr uint32_t kNo = QVYRffFont::noindex;
+
+// A copy of a font in a private folder, opened as a document.
+struct Doc {
+  quilltest::TempDir dir;
+  std::string path;
+  std::unique_ptr<QVYRffOTF> doc;
+  // The copy keeps the font's suffix, which tells a collection.
+  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
+    quilltest::writeFile(path, quilltest::readFile(font));
+    testing::internal::CaptureStdout();
+    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
+    testing::internal::GetCapturedStdout();
+  }
+  QVYRffOTFMainNode* font() { return doc->fontNode(0); }
+  uint32_t gidOf(uint32_t code) { return font()->glyphServices()->gidOfUnicode(code); }
+  int row(const char* list, uint32_t gid, const char* column) {
+    QVYRffXNode ref(font());
+    ref.descend(list);
+    return ref.valueInt(int(gid), column);
+  }
+};
+
+// Runs f with standard output captured; returns what was printed.
+template <class F>
+std::string captured(F f) {
+  testing::internal::CaptureStdout();
+  f();
+  std::string text = testing::internal::GetCapturedStdout();
+  // Failures inside f were printed to the captured stream as well.
+  if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stderr);
+  return text;
+}
+
+// fontTools' points of glyphs, one contour a line of "x,y", after a line
+// "min <x>" with the smallest x of all points (control points included).
+// TrueType: every point; CFF: the on-curve points.
+const char* kPointsScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))
+order = f.getGlyphOrder()
+for gid in map(int, sys.argv[3].split(',')):
+    name = order[gid]
+    contours, xs = [], []
+    if 'glyf' in f:
+        # Every point, with an on-curve point inserted halfway between two
+        # off-curve ones.
+        g = f['glyf'][name]
+        coords, ends, flags = g.getCoordinates(f['glyf'])
+        start = 0
+        for end in ends:
+            contour = []
+            for i in range(start, end + 1):
+                if i > start and not flags[i] & 1 and not flags[i - 1] & 1:
+                    contour.append(((coords[i - 1][0] + coords[i][0]) / 2, (coords[i - 1][1] + coords[i][1]) / 2))
+                contour.append(coords[i])
+            contours.append(contour)
+            start = end + 1
+        xs = [c[0] for c in coords]
+    else:
+        pen = RecordingPen()
+        f.getGlyphSet()[name].draw(pen)
+        contour = []
+        for op, args in pen.value:
+            xs += [p[0] for p in args]
+            if op == 'moveTo':
+                contour = [args[0]]
+            elif op in ('lineTo', 'curveTo', 'qCurveTo'):
+                contour.append(args[-1])
+            elif op in ('closePath', 'endPath'):
+                if len(contour) > 1 and contour[-1] == contour[0]:
+                    contour.pop()
+                contours.append(contour)
+    print("glyph %d min %d" % (gid, round(min(xs)) if xs else 0))
+    for c in contours:
+        print(" ".join("%.1f,%.1f" % (p[0], p[1]) for p in c))
+)PY";
+
+// The outline's contours without their closing repetitions, each point as
+// "x,y" moved by dx; CFF keeps only the on-curve points.
+std::string contoursOf(const QVYROutline& o, bool onCurveOnly, double dx) {
+  std::string out;
+  const int n = o.count();
+  for (int s = 0; s < n;) {
+    int e = s + 1;
+    while (e < n && o.labels()[e] != kPointStart) ++e;
+    // The start's own kind is that of the closing repetition.
+    auto off = [&](int i) { return (i == s ? o.labels()[e - 1] : o.labels()[i]) == kPointOff; };
+    std::vector<std::string> points;
+    for (int i = s; i < e - 1; ++i) {
+      if (onCurveOnly && off(i)) continue;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.1f,%.1f", o.x()[i] + dx, double(o.y()[i]));
+      points.push_back(buf);
+    }
+    if (onCurveOnly && points.size() > 1 && points.back() == points.front()) points.pop_back();
+    std::string line;
+    for (const std::string& p : points) line += (line.empty() ? "" : " ") + p;
+    out += line + "\n";
+    s = e;
+  }
+  return out;
+}
+
+// Our outlines of the glyphs in fontTools' form: moved so that the left
+// edge lies at the box's xMin.
+void compareOutlinesWithFontTools(const std::string& path, uint32_t fontIndex, const std::vector<uint32_t>& gids,
+                                  bool cff) {
+  std::string list;
+  for (uint32_t g : gids) list += (list.empty() ? "" : ",") + std::to_string(g);
+  int code = -1;
+  const std::string want = quilltest::runPython(kPointsScript, {path, std::to_string(fontIndex), list}, &code);
+  ASSERT_EQ(code, 0) << want;
+  std::istringstream in(want);
+  Doc d(path);
+  std::string line;
+  std::getline(in, line);
+  for (uint32_t gid : gids) {
+    SCOPED_TRACE(gid);
+    int minX = 0, g = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "glyph %d min %d", &g, &minX), 2) << line;
+    double lsb, rsb, tsb, bsb, xMin = 0, yMin, xMax, yMax;
+    d.doc->glyphMetrics(0, gid, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->kind(), cff ? QVYROutline::Bezier : QVYROutline::QSpline);
+    EXPECT_NEAR(o->xMin(), xMin, 1e-3);
+    const int dx = int(std::lround(xMin)) - minX;
+    std::string expected;
+    while (std::getline(in, line) && line.rfind("glyph ", 0) != 0) expected += line + "\n";
+    EXPECT_EQ(contoursOf(*o, cff, -dx), expected);
+  }
+}
+
+std::unique_ptr<QVYROutline> square(int size, double lsb, double advance) {
+  const std::vector<float> x = {0, float(size), float(size), 0, 0};
+  const std::vector<float> y = {0, 0, float(size), float(size), 0};
+  const std::vector<int16_t> l = {kPointStart, kPointOn, kPointOn, kPointOn, kPointOn};
+  return std::make_unique<QVYRQSplineOutline>(5, x.data(), y.data(), l.data(), advance, lsb, 0, 0, 2048);
+}
+
+int inkPixels(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+// ---- outlines ---------------------------------------------------------------------
+
+TEST(GlyphDataOutlines, TrueTypeOutlineIsTheFontToolsGlyphAtTheBoxEdge) {
+  const std::string path = quilltest::requireFont("DejaVuSans.ttf");
+  Doc d(path);
+  std::vector<uint32_t> gids = {0};
+  for (uint32_t u : {0x41u, 0x4Fu, 0x67u, 0xC1u, 0x263Au}) gids.push_back(d.gidOf(u));
+  compareOutlinesWithFontTools(path, 0, gids, false);
+}
+
+TEST(GlyphDataOutlines, CffOutlineHasTheFontToolsOnCurvePoints) {
+  if (!QFile::exists(kCjk)) GTEST_SKIP() << kCjk;
+  Doc d(kCjk);
+  std::vector<uint32_t> gids = {1};
+  for (uint32_t u : {0x4E00u, 0x3042u, 0x4Fu}) gids.push_back(d.gidOf(u));
+  compareOutlinesWithFontTools(kCjk, 0, gids, true);
+}
+
+TEST(GlyphDataOutlines, LargestGlyphAndOutlinesBeyondThirtyThousandPoints) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  // DejaVuSans' largest glyph (852 points before the implied ones).
+  std::unique_ptr<QVYROutline> snowman(d.doc->glyphOutline(0, d.gidOf(0x2603), 0, 0, 1, 1, 0));
+  ASSERT_NE(snowman, nullptr);
+  EXPECT_GT(snowman->count(), 852);
+
+  // An edited outline is not held to a fixed point buffer, only to the
+  // 16-bit point count.
+  const int big = 31000;
+  std::vector<float> x(big), y(big);
+  std::vector<int16_t> l(big, kPointOn);
+  for (int i = 0; i < big; ++i) x[size_t(i)] = float(i % 1000), y[size_t(i)] = float(i / 1000);
+  l[0] = kPointStart;
+  QVYRQSplineOutline outline(big, x.data(), y.data(), l.data(), 1000, 0, 0, 0, 2048);
+  const uint32_t gid = d.gidOf(0x41);
+  captured([&] { ASSERT_TRUE(d.doc->setOutline(0, gid, &outline)); });
+  int count = 0;
+  const float *px = nullptr, *py = nullptr;
+  const int16_t* pl = nullptr;
+  uint32_t autohint = 9;
+  ASSERT_TRUE(d.font()->repositoryPoints(gid, &count, &px, &py, &pl, &autohint));
+  EXPECT_EQ(count, big);
+  EXPECT_EQ(px[big - 1], x[big - 1]);
+  EXPECT_EQ(py[big - 1], y[big - 1]);
+  EXPECT_EQ(autohint, 0u);
+
+  std::vector<float> huge(0x8000);
+  std::vector<int16_t> hugeLabels(0x8000, kPointOn);
+  std::string out = captured([&] {
+    QVYRQSplineOutline tooMany(0x8000, huge.data(), huge.data(), hugeLabels.data(), 0, 0, 0, 0, 2048);
+    EXPECT_EQ(tooMany.buffer(), nullptr);
+    EXPECT_FALSE(d.doc->setOutline(0, gid, &tooMany));
+  });
+  EXPECT_NE(out.find("[ERROR] QVYROutline constructor failed."), std::string::npos) << out;
+  EXPECT_NE(out.find("[ERROR] QVYRffOTF::setOutline(fontindex=0,charindex=" + std::to_string(gid) +
+                     ",outline) failed."),
+            std::string::npos)
+      << out;
+}
+
+// ---- the edit road ------------------------------------------------------------------
+
+TEST(GlyphDataEdits, StoreFlagsVersionsImagesAndRevert) {
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  Doc d(font);
+  QVYRffOTF& doc = *d.doc;
+  const uint32_t a = d.gidOf(0x41), o = d.gidOf(0x4F);
+  const int32_t original = doc.glyphVersionOriginal(0, a);
+  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
+  EXPECT_EQ(doc.glyphFlags(0, 6253), 0u);
+  EXPECT_EQ(doc.glyphVersionCurrent(0, a), original);
+  EXPECT_EQ(doc.glyphChanged(0, kNo, 1), kNo);
+  const int storedAdvance = d.row("hmtx/List", a, "advanceWidth");
+  const int storedLsb = d.row("hmtx/List", a, "leftSideBearing");
+
+  std::unique_ptr<QImage> before(doc.glyphImage(0, a, 64, 64, 1, 1, 0x4, nullptr, nullptr));
+  ASSERT_NE(before, nullptr);
+
+  auto edited = square(700, 30.7, 800.5);
+  std::string out = captured([&] { EXPECT_TRUE(doc.setOutline(0, a, edited.get())); });
+  EXPECT_NE(out.find("Format has been changed at \"/OTF/glyf/List#" + std::to_string(a) + "\""), std::string::npos)
+      << out;
+  EXPECT_EQ(doc.glyphFlags(0, a), 3u);
+  EXPECT_EQ(doc.glyphVersionCurrent(0, a), -1);
+  EXPECT_EQ(doc.glyphVersionCurrent(0, o), original);
+  EXPECT_EQ(d.row("hmtx/List", a, "leftSideBearing"), 30);
+  EXPECT_EQ(d.row("hmtx/List", a, "advanceWidth"), 801);
+  // Storing the same outline again changes nothing and succeeds.
+  captured([&] { EXPECT_TRUE(doc.setOutline(0, a, edited.get())); });
+
+  auto flagged = square(500, 0, 600);
+  kxb_set_autohint_flag(flagged->buffer(), 1);
+  captured([&] { EXPECT_TRUE(doc.setOutline(0, o, flagged.get())); });
+  EXPECT_EQ(doc.glyphFlags(0, o), 7u);
+
+  // Navigation over the changed glyphs (a < o in DejaVuSans).
+  ASSERT_LT(a, o);
+  struct Step {
+    uint32_t from;
+    int incr;
+    uint32_t want;
+  };
+  for (const Step& s : std::vector<Step>{{kNo, 1, a},
+                                         {a, 1, o},
+                                         {o, 1, kNo},
+                                         {kNo, -1, o},
+                                         {o, -1, a},
+                                         {a, -1, kNo},
+                                         {0, -1, kNo},
+                                         {a, 0, a},
+                                         {a + 1, 0, kNo},
+                                         {a + 1, 1, o},
+                                         {6252, -1, o}})
+    EXPECT_EQ(doc.glyphChanged(0, s.from, s.incr), s.want) << s.from << " " << s.incr;
+
+  // The file on disk does not hold the edit: no image for it, also when an
+  // embedded bitmap was asked for (DejaVuSans has none: FreeType renders).
+  EXPECT_EQ(doc.glyphImage(0, a, 64, 64, 1, 1, 0x4, nullptr, nullptr), nullptr);
+  EXPECT_EQ(doc.glyphImage(0, a, 64, 64, 1, 1, 0x10004, nullptr, nullptr), nullptr);
+  std::unique_ptr<QImage> other(doc.glyphImage(0, d.gidOf(0x42), 64, 64, 1, 1, 0x10004, nullptr, nullptr));
+  EXPECT_NE(other, nullptr);
+
+  // Points of the edited glyph come from the repository, in font units.
+  int count = 0;
+  const float *x = nullptr, *y = nullptr;
+  const int16_t* l = nullptr;
+  uint32_t autohint = 0;
+  ASSERT_TRUE(d.font()->glyphPoints(o, 64, 64, 1, 1, 0, &count, &x, &y, &l, &autohint));
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(x[1], 500.f);
+  EXPECT_EQ(autohint, kKxbAutohintFlag);
+  std::unique_ptr<QVYROutline> back(doc.glyphOutline(0, o, 64, 64, 1, 1, 0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->count(), 5);
+  EXPECT_NE(kxb_get_autohint_flag(back->buffer()), 0u);
+  EXPECT_EQ(doc.glyphHints(0, o), nullptr);
+
+  // Revert: the outline goes and the metrics come back from the stored hmtx.
+  captured([&] { EXPECT_TRUE(doc.revertGlyph(0, a)); });
+  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
+  EXPECT_EQ(doc.glyphVersionCurrent(0, a), original);
+  EXPECT_EQ(d.row("hmtx/List", a, "advanceWidth"), storedAdvance);
+  EXPECT_EQ(d.row("hmtx/List", a, "leftSideBearing"), storedLsb);
+  EXPECT_EQ(doc.glyphChanged(0, kNo, 1), o);
+  std::unique_ptr<QImage> after(doc.glyphImage(0, a, 64, 64, 1, 1, 0x4, nullptr, nullptr));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(*after, *before);
+}
+
+TEST(GlyphDataEdits, RevertBeyondTheOriginalGlyphsAndFailures) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTF& doc = *d.doc;
+  // A glyph appended after the last save (the repository grows by one).
+  GrxRepository* r = doc.glyphRepository(0);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->originalCount, 6253);
+  r->glyphs.resize(6254);
+  EXPECT_EQ(doc.glyphChanged(0, 6253, 0), 6253u);
+  EXPECT_EQ(doc.glyphFlags(0, 6253), 1u);
+  std::string out = captured([&] { EXPECT_FALSE(doc.revertGlyph(0, 6253)); });
+  EXPECT_NE(out.find("[ERROR] Failed to revert metrics entries at GID 6253 out of original range 0 - 6253."),
+            std::string::npos)
+      << out;
+
+  out = captured([&] { EXPECT_FALSE(doc.revertGlyph(0, 7000)); });
+  EXPECT_NE(out.find("[ERROR] grxIndexRevertGlyph() failed with error code 1."), std::string::npos) << out;
+  EXPECT_NE(out.find("[ERROR] QVYRffOTF::revertGlyph(fontindex=0,charindex=7000) failed."), std::string::npos)
+      << out;
+
+  // No glyph list: a new glyph cannot be made, and nothing breaks.
+  out = captured([&] { EXPECT_FALSE(doc.newGlyph(0)); });
+  EXPECT_NE(out.find("[ERROR] Unknown font format or missing glyph list."), std::string::npos) << out;
+  EXPECT_EQ(doc.numGlyphs(0), 6253u);
+}
+
+TEST(GlyphDataEdits, SavingRefusesUnwrittenEditsAndReopensTheFace) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTF& doc = *d.doc;
+  const uint32_t a = d.gidOf(0x41), b = d.gidOf(0x42);
+  std::unique_ptr<QImage> before(doc.glyphImage(0, b, 48, 48, 1, 1, 0x4, nullptr, nullptr));
+  ASSERT_NE(before, nullptr);
+  const std::vector<uint8_t> bytes = quilltest::readFile(d.path);
+
+  auto edited = square(700, 0, 800);
+  std::string out = captured([&] {
+    doc.setOutline(0, a, edited.get());
+    doc.commit();
+  });
+  EXPECT_EQ(doc.status(), 2);
+  EXPECT_NE(out.find("[ERROR] Edited glyph outlines of 'glyf' cannot be written."), std::string::npos) << out;
+  EXPECT_EQ(quilltest::readFile(d.path), bytes);
+
+  // Reverted, the font saves; the face then reads the file as written.
+  out = captured([&] {
+    doc.revertGlyph(0, a);
+    doc.setHorizontalMetrics(0, b, d.row("hmtx/List", b, "leftSideBearing"), 1400);
+    doc.commit();
+  });
+  EXPECT_NE(doc.status(), 2) << out;
+  EXPECT_NE(quilltest::readFile(d.path), bytes);
+  std::unique_ptr<QImage> after(doc.glyphImage(0, b, 48, 48, 1, 1, 0x4, nullptr, nullptr));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(*after, *before);
+  std::unique_ptr<QVYROutline> outline(doc.glyphOutline(0, b, 0, 0, 1, 1, 0));
+  ASSERT_NE(outline, nullptr);
+  EXPECT_GT(outline->count(), 0);
+  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
+}
+
+// ---- metrics ---------------------------------------------------------------------------
+
+TEST(GlyphDataMetrics, SideBearingFlooredAdvanceRounded) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  struct Case {
+    double lsb, advance;
+    int wantLsb, wantAdvance;
+  };
+  const uint32_t gid = d.gidOf(0x41);
+  for (const Case& c : std::vector<Case>{{10.9, 500.5, 10, 501}, {-0.5, 499.4, -1, 499}, {0, 0.49, 0, 0}}) {
+    captured([&] { EXPECT_TRUE(d.doc->setHorizontalMetrics(0, gid, c.lsb, c.advance)); });
+    EXPECT_EQ(d.row("hmtx/List", gid, "leftSideBearing"), c.wantLsb) << c.lsb;
+    EXPECT_EQ(d.row("hmtx/List", gid, "advanceWidth"), c.wantAdvance) << c.advance;
+  }
+  EXPECT_FALSE(d.doc->setHorizontalMetrics(0, 6253, 1, 1));
+  // DejaVuSans has no vmtx.
+  EXPECT_FALSE(d.doc->setVerticalMetrics(0, gid, 1, 1));
+}
+
+TEST(GlyphDataMetrics, VerticalMetricsOfACjkFontAndTheirRevert) {
+  if (!QFile::exists(kCjk)) GTEST_SKIP() << kCjk;
+  Doc d(kCjk);
+  const uint32_t gid = d.gidOf(0x4E00);
+  ASSERT_EQ(gid, 9481u);
+  // fontTools: vmtx of cid09481 is (1000, 449), hmtx (1000, 44).
+  EXPECT_EQ(d.row("vmtx/List", gid, "advanceHeight"), 1000);
+  EXPECT_EQ(d.row("vmtx/List", gid, "topSideBearing"), 449);
+  captured([&] { EXPECT_TRUE(d.doc->setVerticalMetrics(0, gid, 12.9, 1100.5)); });
+  EXPECT_EQ(d.row("vmtx/List", gid, "topSideBearing"), 12);
+  EXPECT_EQ(d.row("vmtx/List", gid, "advanceHeight"), 1101);
+
+  auto outline = square(400, 0, 900);
+  const std::string out = captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, outline.get())); });
+  EXPECT_NE(out.find("Format has been changed at \"/TTC/OTF1/CFF /GlyphInfo#9481\""), std::string::npos) << out;
+  EXPECT_EQ(d.doc->glyphFlags(0, gid), 3u);
+  captured([&] { EXPECT_TRUE(d.doc->revertGlyph(0, gid)); });
+  EXPECT_EQ(d.row("vmtx/List", gid, "advanceHeight"), 1000);
+  EXPECT_EQ(d.row("vmtx/List", gid, "topSideBearing"), 449);
+  EXPECT_EQ(d.row("hmtx/List", gid, "advanceWidth"), 1000);
+  EXPECT_EQ(d.row("hmtx/List", gid, "leftSideBearing"), 44);
+}
+
+// ---- relations, guidelines, CIDs ---------------------------------------------------------
+
+TEST(GlyphDataRelations, ComponentsOfTrueTypeGlyphs) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTFMainNode* font = d.font();
+  // fontTools: Aacute (131) = A (36) + Acute (5923); napostrophe (267) uses
+  // uni02BC (638), itself made of quoteright (2812).
+  struct Case {
+    uint32_t a, b;
+    bool uses;
+  };
+  for (const Case& c : std::vector<Case>{{131, 36, true},
+                                         {131, 5923, true},
+                                         {36, 131, false},
+                                         {131, 37, false},
+                                         {267, 2812, true},
+                                         {267, 638, true},
+                                         {36, 36, false},
+                                         {131, 6253, false},
+                                         {6253, 36, false},
+                                         {kNo, 36, false}})
+    EXPECT_EQ(font->usesComponent(c.a, c.b), c.uses) << c.a << " " << c.b;
+
+  if (!QFile::exists(kCjk)) return;
+  Doc cjk(kCjk);
+  EXPECT_FALSE(cjk.font()->usesComponent(1, 2));
+}
+
+TEST(GlyphDataRelations, ComponentCyclesEnd) {
+  // Two composites that refer to each other, and one that refers to itself.
+  GrxRepository r;
+  r.glyphs.resize(3);
+  r.originalCount = 3;
+  auto composite = [](uint16_t component) {
+    std::vector<uint8_t> g = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,  // header, -1 contours
+                              0x00, 0x02, uint8_t(component >> 8), uint8_t(component), 0, 0};
+    return g;
+  };
+  r.offsets.push_back(0);
+  for (uint16_t target : {1, 0, 2}) {
+    std::vector<uint8_t> g = composite(target);
+    r.glyf.insert(r.glyf.end(), g.begin(), g.end());
+    r.offsets.push_back(uint32_t(r.glyf.size()));
+  }
+  EXPECT_TRUE(grxUsesComponent(&r, 0, 1));
+  EXPECT_TRUE(grxUsesComponent(&r, 0, 0));
+  EXPECT_FALSE(grxUsesComponent(&r, 0, 2));
+  EXPECT_TRUE(grxUsesComponent(&r, 2, 2));
+  EXPECT_FALSE(grxUsesComponent(&r, 2, 0));
+}
+
+TEST(GlyphDataGuidelines, HeightsOfKeyGlyphsScaledToTheBodySize) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  // fontTools: O -29..1520, x 0..1120, H 0..1493, p -426..1147; em 2048.
+  const uint32_t codes[11] = {0, 'O', 0, 0, 'x', 0, 'H', 'O', 0, 0, 'p'};
+  int32_t gids[11];
+  std::fill(gids, gids + 11, -1);
+  gids[2] = int32_t(d.gidOf('p'));  // given glyphs win over codes
+  gids[10] = int32_t(d.gidOf('H'));
+  float heights[11];
+  std::fill(heights, heights + 11, 99.f);
+  const std::string out =
+      captured([&] { EXPECT_TRUE(d.doc->autohintingGuidelines(0, 15000, codes, gids, heights)); });
+  EXPECT_NE(out.find("grxEvalAutohintingGuidelines() was called "), std::string::npos) << out;
+  const double k = 15000.0 / 2048;
+  const double want[11] = {0, -29 * k, 1147 * k, 0, 1120 * k, 0, 1493 * k, 1520 * k, 0, 0, 0};
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(heights[i], want[i], 0.01) << i;
+  GrxRepository* r = d.doc->glyphRepository(0);
+  EXPECT_NEAR(r->autohint.heights[6], 1493 * k, 0.01);
+
+  // Body size 0: font units.
+  captured([&] { d.doc->autohintingGuidelines(0, 0, codes, gids, heights); });
+  EXPECT_FLOAT_EQ(heights[1], -29);
+  EXPECT_FLOAT_EQ(heights[7], 1520);
+}
+
+TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {
+  if (!QFile::exists(kCjk)) GTEST_SKIP() << kCjk;
+  Doc cjk(kCjk);
+  QVYRffGRXNode* node = cjk.font()->glyphTableNode();
+  ASSERT_NE(node, nullptr);
+  int count = -1, codeWidth = 0, gidWidth = 0;
+  CmapMapping* records = nullptr;
+  ASSERT_TRUE(node->cidMapping(&count, &records, &codeWidth, &gidWidth));
+  std::unique_ptr<CmapMapping[]> owned(records);
+  // Noto CJK's charset is the identity: cid<n> is glyph n.
+  ASSERT_EQ(count, 65535);
+  EXPECT_EQ(std::make_pair(codeWidth, gidWidth), std::make_pair(2, 2));
+  for (int i : {0, 1, 9481, 65534}) {
+    EXPECT_EQ(records[i].code, uint32_t(i));
+    EXPECT_EQ(records[i].gid, uint16_t(i));
+  }
+  EXPECT_EQ(node->cidOfGlyph(9481), 9481);
+
+  Doc tt(quilltest::requireFont("DejaVuSans.ttf"));
+  count = -1;
+  records = reinterpret_cast<CmapMapping*>(&count);
+  EXPECT_FALSE(tt.font()->glyphTableNode()->cidMapping(&count, &records, &codeWidth, &gidWidth));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(records, nullptr);
+  EXPECT_EQ(std::make_pair(codeWidth, gidWidth), std::make_pair(2, 2));
+  EXPECT_EQ(tt.font()->glyphTableNode()->cidOfGlyph(77), 77);
+}
+
+// ---- images ------------------------------------------------------------------------------
+
+TEST(GlyphDataImages, DocumentImagesHaveInk) {
+  struct Case {
+    std::string path;
+    uint32_t code;
+    const char* file;
+  };
+  std::vector<Case> cases = {{quilltest::requireFont("DejaVuSans.ttf"), 'g', "glyphdata_dejavu_g_grey.png"},
+                             {quilltest::requireFont("DejaVuSans.ttf"), 0x263A, "glyphdata_dejavu_smiley_grey.png"}};
+  if (QFile::exists(kCjk)) cases.push_back({kCjk, 0x3042, "glyphdata_cjk_3042_grey.png"});
+  for (const Case& c : cases) {
+    Doc d(c.path);
+    double ox = -1, oy = -1;
+    std::unique_ptr<QImage> image(d.doc->glyphImage(0, d.gidOf(c.code), 64, 64, 1, 1, 0x4 | 0x2, &ox, &oy));
+    ASSERT_NE(image, nullptr) << c.file;
+    EXPECT_GT(inkPixels(*image), image->width() * image->height() / 10) << c.file;
+    EXPECT_TRUE(image->save(QString::fromStdString(quilltest::outputDir() + "/" + c.file))) << c.file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Glyph window titles, and QVYRffDisplay's title helpers for the glyph
+// editor's item and the glyph viewer's scroll area (they need the glyph
+// interface, which the display bases do not link).
+#include "viewers/glyphtitle.h"
+
+#include <QCoreApplication>
+
+#include "app/ffdisplay.h"
+#include "document/glyphfont.h"
+#include "glypheditor/characteritem.h"
+#include "nodes/file.h"
+#include "viewers/charscrollarea.h"
+
+QString glyphDisplayTitle(const QString& title, QVYRffFile* file, uint32_t glyphId) {
+  QString text = QCoreApplication::applicationName();
+  if (!title.isEmpty()) text += QLatin1Char(' ') + title;
+  text += QLatin1String(" - ");
+  text += file ? file->filePath() : QCoreApplication::translate("QVYRffDisplay", "no file");
+  if (file && file->isReadOnly()) text += QCoreApplication::translate("QVYRffDisplay", " (read only)");
+  if (glyphId != QVYRff::noindex) {
+    text += QLatin1String(" - ") + QString::number(glyphId);
+    if (QVYRffFont* font = QVYRffFont::fontOf(file)) text += QLatin1String(" - ") + font->glyphName(glyphId, 0);
+  }
+  return text;
+}
+
+QString QVYRffDisplay::glyphWindowTitle(const QString& title, QVYRffCharacterItem* item) {
+  QVYRffCharacter* character = item ? item->character() : nullptr;
+  return glyphDisplayTitle(title, character ? character->fontFile() : nullptr,
+                           character ? character->glyphId() : QVYRff::noindex);
+}
+
+QString QVYRffDisplay::glyphWindowTitle(const QString& title, QVYRffCharScrollArea* area) {
+  return glyphDisplayTitle(title, area ? area->fontNode() : nullptr, area ? area->gid() : QVYRff::noindex);
+}

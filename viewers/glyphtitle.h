@@ -1,0 +1,15 @@
+// Window titles of the glyph windows: the program, the window's own title,
+// the font file and the glyph shown.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QVYRffFile;
+
+// "<application> <title> - <file path or no file>[ (read only)][ - <gid> - <name>]":
+// the title part only when title is not empty, the glyph part only for a
+// glyph id other than noindex, the name only when the file has a glyph
+// interface (taken from its first font).
+QString glyphDisplayTitle(const QString& title, QVYRffFile* file, uint32_t glyphId);
