@@ -124,8 +124,8 @@ QVYRffCmapHeaderStruct::QVYRffCmapHeaderStruct(void* table, QVYRffNode* parent, 
 void QVYRffCmapHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<CmapTable*>(intern())) {
-    setChildInteger(this, "version", QVYRValidator::UShort, uint16_t(t->version), true, 1);
-    setChildInteger(this, "NumTables", QVYRValidator::UShort, t->numTables, false, 1);
+    setChildInteger("version", QVYRValidator::UShort, uint16_t(t->version), true, 1);
+    setChildInteger("NumTables", QVYRValidator::UShort, t->numTables, false, 1);
   }
   deleteStaleChildren();
 }

@@ -189,7 +189,7 @@ void QVYRffGaspRangeList::fixup(int mode) {
 
 void QVYRffGaspRangeList::notifyFormatChange(const char* changedPath) {
   if (isSamePath(changedPath, pathWithoutIndex().c_str())) {
-    if (QVYRffOTFMainNode* font = otfMainNode(this)) setValueIntAtPath(font, "gasp/Header/numRanges", count(), true);
+    if (QVYRffOTFMainNode* font = otfMainNode(this)) font->setValueInt("gasp/Header/numRanges", count(), true);
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }

@@ -105,11 +105,11 @@ void QVYRffKernHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<KernTable*>(intern())) {
     if (t->version == 0) {
-      setChildInteger(this, "version", QVYRValidator::UShort, t->version, true, 1);
-      setChildInteger(this, "nTables", QVYRValidator::UShort, int(t->nTables), false, 1);
+      setChildInteger("version", QVYRValidator::UShort, t->version, true, 1);
+      setChildInteger("nTables", QVYRValidator::UShort, int(t->nTables), false, 1);
     } else if (t->version == 1) {
-      setChildInteger(this, "version", QVYRValidator::Fixed, int(uint32_t(t->version) << 16 | t->minorVersion), true, 1);
-      setChildInteger(this, "nTables", QVYRValidator::ULong, int(t->nTables), false, 1);
+      setChildInteger("version", QVYRValidator::Fixed, int(uint32_t(t->version) << 16 | t->minorVersion), true, 1);
+      setChildInteger("nTables", QVYRValidator::ULong, int(t->nTables), false, 1);
     } else {
       message(tr("[NOTE] 'kern' table version %1 not supported.").arg(t->version));
     }

@@ -185,8 +185,8 @@ QVYRffNameHeaderStruct::QVYRffNameHeaderStruct(void* table, QVYRffNode* parent, 
 void QVYRffNameHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<NameTable*>(intern())) {
-    setChildInteger(this, "format", QVYRValidator::UShort, t->format, false, 1);
-    setChildInteger(this, "numberOfRecords", QVYRValidator::UShort, t->numberOfRecords, false, 1);
+    setChildInteger("format", QVYRValidator::UShort, t->format, false, 1);
+    setChildInteger("numberOfRecords", QVYRValidator::UShort, t->numberOfRecords, false, 1);
   }
   deleteStaleChildren();
 }

@@ -571,24 +571,3 @@ QByteArray normalizeFontPath(const char* p) {
   return text.toUtf8();
 }
 
-QVYRffValue* setChildInteger(QVYRffNode* parent, const char* name, int type, int value, bool hex, int access) {
-  auto* v = parent->child<QVYRffValue>(name);
-  if (v && v->type() == type && v->isHex() == hex) {
-    parent->keepChild(v);
-    v->assignInt(value);
-    return v;
-  }
-  delete v;
-  return new QVYRffValue(parent, type, value, hex, name, access);
-}
-
-QVYRffValue* setChildDate(QVYRffNode* parent, const char* name, qint64 seconds, bool hex, int access) {
-  auto* v = parent->child<QVYRffValue>(name);
-  if (v && v->type() == QVYRValidator::LongDateTime) {
-    parent->keepChild(v);
-    v->assignLong(seconds);
-    return v;
-  }
-  delete v;
-  return new QVYRffValue(parent, QVYRffValue::LongDateTime{seconds}, hex, name, access);
-}

@@ -187,8 +187,3 @@ class QVYRffOTFTabList : public QVYRffList {
 // that paths of the same table in different fonts compare equal.
 QByteArray normalizeFontPath(const char* path);
 
-// Value children of struct nodes, made or refreshed inside an update of the
-// parent's children: an existing value of the name is kept and assigned
-// without notification, else a new one is made.
-QVYRffValue* setChildInteger(QVYRffNode* parent, const char* name, int type, int value, bool hex, int access);
-QVYRffValue* setChildDate(QVYRffNode* parent, const char* name, qint64 seconds, bool hex, int access);

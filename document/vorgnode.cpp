@@ -195,7 +195,7 @@ void QVYRffVORGList::fixup(int mode) {
 void QVYRffVORGList::notifyFormatChange(const char* changedPath) {
   if (isSamePath(changedPath, pathWithoutIndex().c_str())) {
     if (QVYRffOTFMainNode* font = otfMainNode(this))
-      setValueIntAtPath(font, "VORG/Header/numVertOriginYMetrics", count(), true);
+      font->setValueInt("VORG/Header/numVertOriginYMetrics", count(), true);
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }
