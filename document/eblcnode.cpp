@@ -14,14 +14,8 @@ using tablenode::message;
 
 namespace {
 
-void setValue(QVYRffNode* node, const char* name, int v) {
-  if (auto* value = node->child<QVYRffValue>(name)) value->assignInt(v);
-}
-
-int intOf(QVYRffNode* node, const char* name) {
-  auto* v = node->child<QVYRffValue>(name);
-  return v ? v->intValue() : 0;
-}
+using tablenode::intOf;
+using tablenode::setValue;
 
 struct ByteField {
   const char* name;

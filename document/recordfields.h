@@ -30,15 +30,3 @@ void commitFields(QVYRffNode* node, void* record, const QVYRffField* fields, siz
 // Both for one field.
 void loadField(QVYRffNode* node, const void* record, const QVYRffField& field);
 void commitField(QVYRffNode* node, void* record, const QVYRffField& field);
-
-// Keeps the child name of class S bound to record, or makes it, inside an
-// update of parent's children.
-template <class S, class R>
-S* attachRecordChild(QVYRffNode* parent, const char* name, R* record) {
-  if (S* kept = parent->child<S>(name)) {
-    kept->setIntern(record);
-    parent->keepChild(kept);
-    return kept;
-  }
-  return new S(record, parent, 0);
-}

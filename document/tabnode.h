@@ -177,6 +177,13 @@ class QVYRffOTFTabList : public QVYRffList {
   void freeItems(void* block, int type);
 
  protected:
+  // The newest clipboard entry's bytes and size (null and 0 without one).
+  static void clipboardData(QVYRClipboard* clip, uint8_t** bytes, int* size);
+  // Reports that the newest clipboard entry does not fit this list.
+  void refuseClipboard(QVYRClipboard* clip);
+  // Reports a paste into a list whose record cannot take rows.
+  void refuseInvalidPaste();
+
   // Attaches the array, sets the row count and makes the columns once.
   void bind(void* array, int count);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "document/mainnode.h"
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/application.h"
@@ -57,8 +58,8 @@ void QVYRffVORGNode::updateChildren() {
   loadIntern();
   markChildrenStale();
   if (record) {
-    attachRecordChild<QVYRffVORGHeader>(this, "Header", record);
-    attachRecordChild<QVYRffVORGList>(this, "vertOriginYMetrics", record);
+    tablenode::keepOrCreate<QVYRffVORGHeader>(this, "Header", record);
+    tablenode::keepOrCreate<QVYRffVORGList>(this, "vertOriginYMetrics", record);
   }
   deleteStaleChildren();
 }
