@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
+
 #include "document/mainnode.h"
 #include "nodes/application.h"
 #include "nodes/node.h"
@@ -42,5 +45,29 @@ inline int glyphCount(QVYRffNode* node) {
 }
 
 inline void message(const QString& text) { QVYRApplication::message(text, true); }
+
+// The integer of the value child of that name, 0 without one.
+inline int intOf(QVYRffNode* node, const char* name) {
+  auto* v = node->child<QVYRffValue>(name);
+  return v ? v->intValue() : 0;
+}
+
+// Assigns the value child of that name without notification.
+inline void setValue(QVYRffNode* node, const char* name, int v) {
+  if (auto* value = node->child<QVYRffValue>(name)) value->assignInt(v);
+}
+
+// Host-order fields of clipboard blocks, at any alignment.
+template <class T>
+void put(uint8_t* at, T v) {
+  std::memcpy(at, &v, sizeof v);
+}
+
+template <class T>
+T get(const uint8_t* at) {
+  T v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
 
 }  // namespace tablenode

@@ -3,6 +3,7 @@
 // subtable whose columns follow the subtable's format.
 #include "document/cmapnode.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ static_assert(sizeof(CmapMapping) == 12, "mapping rows travel as 12-byte records
 
 namespace {
 
+using tablenode::get;
+using tablenode::intOf;
+using tablenode::put;
+
 constexpr uint32_t kSubtableRecord = 32;
 constexpr uint32_t kMappingRecord = 12;
 
@@ -33,83 +38,35 @@ int32_t glyphBound(QVYRffNode* node) {
   return n > 0 ? n : -1;
 }
 
-template <class T>
-void put(uint8_t* at, T v) {
-  std::memcpy(at, &v, sizeof v);
-}
-
-template <class T>
-T get(const uint8_t* at) {
-  T v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
 void releaseSubtable(CmapSubtable& s) {
   SfntCmapFreeMappings(&s.mappings);
   std::free(s.rawBody);
   s.rawBody = nullptr;
 }
 
-int intOf(QVYRffNode* list, const char* name) {
-  auto* v = list->child<QVYRffValue>(name);
-  return v ? v->intValue() : 0;
-}
-
 }  // namespace
 
 // ---- table node ------------------------------------------------------------------
 
-QVYRffCmapNode::QVYRffCmapNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "cmap", access) {
-  tableTag = SFNT_TAG('c', 'm', 'a', 'p');
-  addCapabilities(Removable);
-}
-
-QVYRffCmapNode::~QVYRffCmapNode() {
-  QVYRffNode::deleteChildren();
-  freeIntern();
-}
-
-SfntStatus QVYRffCmapNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  CmapTable* parsed = nullptr;
-  SfntStatus status = SfntExtIntCmap(data, &parsed, int64_t(size));
+SfntStatus QVYRffCmapNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  SfntStatus status = SfntExtIntCmap(data, out, int64_t(size));
   if (status == SFNT_WARN_GID_RANGE) {
-    message(tr("[WARNING] Left out some 'cmap' table entries with GIDs > 65534."));
+    tablenode::message(QCoreApplication::translate("QVYRffCmapNode",
+                                                   "[WARNING] Left out some 'cmap' table entries with GIDs > 65534."));
     status = SFNT_OK;
   }
-  if (status != SFNT_OK) {
-    SfntFreeCmap(&parsed);
-    return status;
-  }
-  table = parsed;
-  return SFNT_OK;
+  return status;
 }
 
-SfntStatus QVYRffCmapNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!table) return SFNT_OK;
-  table->numGlyphs = glyphBound(this);
+SfntStatus QVYRffCmapNodeCodec::build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size) {
+  table->numGlyphs = glyphBound(node);
   return SfntIntExtCmap(table, data, size);
 }
 
-void QVYRffCmapNode::freeIntern() {
-  // The children keep no pointer into the released table.
-  if (auto* header = child<QVYRffCmapHeaderStruct>("Header")) header->setIntern(nullptr);
-  if (auto* list = child<QVYRffCmapSubList>("List")) list->setIntern(nullptr);
-  SfntFreeCmap(&table);
-}
+void QVYRffCmapNodeCodec::release(Table** table) { SfntFreeCmap(table); }
 
-void QVYRffCmapNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (table) {
-    tablenode::keepOrCreate<QVYRffCmapHeaderStruct>(this, "Header", table);
-    tablenode::keepOrCreate<QVYRffCmapSubList>(this, "List", table);
-  }
-  deleteStaleChildren();
-}
+QVYRffCmapNode::QVYRffCmapNode(QVYRffNode* parent, int access)
+    : QVYRffHeaderListNode(parent, "cmap", SFNT_TAG('c', 'm', 'a', 'p'), access) {}
 
 void QVYRffCmapNode::notifyFormatChange(const char* path) {
   QVYRffOTFTabNode::notifyFormatChange(path);
@@ -124,8 +81,8 @@ QVYRffCmapHeaderStruct::QVYRffCmapHeaderStruct(void* table, QVYRffNode* parent, 
 void QVYRffCmapHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<CmapTable*>(intern())) {
-    setChildInteger(this, "version", QVYRValidator::UShort, uint16_t(t->version), true, 1);
-    setChildInteger(this, "NumTables", QVYRValidator::UShort, t->numTables, false, 1);
+    setChildInteger("version", QVYRValidator::UShort, uint16_t(t->version), true, 1);
+    setChildInteger("NumTables", QVYRValidator::UShort, t->numTables, false, 1);
   }
   deleteStaleChildren();
 }
@@ -299,17 +256,13 @@ void QVYRffCmapSubList::copyRange(QVYRClipboard* clip, unsigned first, unsigned 
 void QVYRffCmapSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
   CmapTable* t = table();
   if (!t || (t->numTables && !t->subtables)) {
-    message(tr("[ERROR] Invalid internal data when pasting clipboard data."));
+    refuseInvalidPaste();
     return;
   }
   uint8_t* bytes = nullptr;
   int size = 0;
-  if (clip) clip->lastData(&bytes, &size);
-  const char* entryName = clip ? clip->lastName() : nullptr;
-  auto refuse = [&] {
-    message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())));
-  };
+  clipboardData(clip, &bytes, &size);
+  auto refuse = [&] { refuseClipboard(clip); };
   // Every record and every mapping array must lie inside the block.
   if (!bytes || size < int(kSubtableRecord)) return refuse();
   const uint32_t first = get<uint32_t>(bytes + 28);
@@ -560,7 +513,7 @@ void QVYRffCmapCodeList::copyRange(QVYRClipboard* clip, unsigned first, unsigned
 void QVYRffCmapCodeList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
   CmapSubtable* s = subtable();
   if (!s || !clip || clip->isEmpty()) {
-    message(tr("[ERROR] Invalid internal data when pasting clipboard data."));
+    refuseInvalidPaste();
     return;
   }
   uint32_t count = uint32_t(std::max(0, s->mappings.count));

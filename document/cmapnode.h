@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "document/headerlistnode.h"
 #include "document/tabnode.h"
 #include "fontlib/cmap.h"
 
@@ -15,24 +16,21 @@ class QVYRffCmapHeaderStruct;
 class QVYRffCmapSubList;
 class QVYRffCmapCodeList;
 
-class QVYRffCmapNode : public QVYRffOTFTabNode {
+struct QVYRffCmapNodeCodec {
+  using Table = CmapTable;
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffCmapNode : public QVYRffHeaderListNode<QVYRffCmapNodeCodec, QVYRffCmapHeaderStruct, QVYRffCmapSubList> {
   Q_OBJECT
 
  public:
   QVYRffCmapNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffCmapNode() override;
-
-  const void* intern() const override { return table; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
   void notifyFormatChange(const char* path) override;
 
   CmapTable* cmapTable() const { return table; }
-
- private:
-  CmapTable* table = nullptr;
 };
 
 class QVYRffCmapHeaderStruct : public QVYRffOTFTabStruct {

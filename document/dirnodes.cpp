@@ -18,11 +18,11 @@ bool QVYRffOTFDirHeader::dumpText(const char* fileName) {
 void QVYRffOTFDirHeader::updateChildren() {
   markChildrenStale();
   if (header) {
-    setChildInteger(this, "version", QVYRValidator::Fixed, int(header->version), true, 1);
-    setChildInteger(this, "numTables", QVYRValidator::UShort, header->numTables, false, 1);
-    setChildInteger(this, "searchRange", QVYRValidator::UShort, header->searchRange, false, 1);
-    setChildInteger(this, "entrySelector", QVYRValidator::UShort, header->entrySelector, false, 1);
-    setChildInteger(this, "rangeShift", QVYRValidator::UShort, header->rangeShift, false, 1);
+    setChildInteger("version", QVYRValidator::Fixed, int(header->version), true, 1);
+    setChildInteger("numTables", QVYRValidator::UShort, header->numTables, false, 1);
+    setChildInteger("searchRange", QVYRValidator::UShort, header->searchRange, false, 1);
+    setChildInteger("entrySelector", QVYRValidator::UShort, header->entrySelector, false, 1);
+    setChildInteger("rangeShift", QVYRValidator::UShort, header->rangeShift, false, 1);
   }
   deleteStaleChildren();
 }

@@ -70,7 +70,7 @@ QVYRffEBDTHeader::QVYRffEBDTHeader(void* record, QVYRffNode* parent, int access)
 void QVYRffEBDTHeader::updateChildren() {
   markChildrenStale();
   if (auto* r = static_cast<SfntEbdt*>(intern()))
-    setChildInteger(this, "version", QVYRValidator::Fixed, int(r->version), false, 1);
+    setChildInteger("version", QVYRValidator::Fixed, int(r->version), false, 1);
   deleteStaleChildren();
 }
 

@@ -14,14 +14,8 @@ using tablenode::message;
 
 namespace {
 
-void setValue(QVYRffNode* node, const char* name, int v) {
-  if (auto* value = node->child<QVYRffValue>(name)) value->assignInt(v);
-}
-
-int intOf(QVYRffNode* node, const char* name) {
-  auto* v = node->child<QVYRffValue>(name);
-  return v ? v->intValue() : 0;
-}
+using tablenode::intOf;
+using tablenode::setValue;
 
 struct ByteField {
   const char* name;
@@ -136,8 +130,8 @@ QVYRffEBLCHeader::QVYRffEBLCHeader(void* record, QVYRffNode* parent, int access)
 void QVYRffEBLCHeader::updateChildren() {
   markChildrenStale();
   if (auto* r = static_cast<SfntEblc*>(intern())) {
-    setChildInteger(this, "version", QVYRValidator::Fixed, int(r->version), false, 1);
-    setChildInteger(this, "numSizes", QVYRValidator::ULong, int(r->count), false, 1);
+    setChildInteger("version", QVYRValidator::Fixed, int(r->version), false, 1);
+    setChildInteger("numSizes", QVYRValidator::ULong, int(r->count), false, 1);
   }
   deleteStaleChildren();
 }
@@ -155,7 +149,7 @@ void QVYRffEBLCSBLineMetrics::updateChildren() {
   markChildrenStale();
   if (auto* bytes = static_cast<const uint8_t*>(intern()))
     for (int i = 0; i < 12; ++i)
-      setChildInteger(this, kLineMetrics[i].name, kLineMetrics[i].type, byteValue(kLineMetrics[i], bytes[i]),
+      setChildInteger(kLineMetrics[i].name, kLineMetrics[i].type, byteValue(kLineMetrics[i], bytes[i]),
                       kLineMetrics[i].hex, 1);
   deleteStaleChildren();
 }
@@ -173,7 +167,7 @@ void QVYRffEBLCGlyphMetrics::updateChildren() {
   markChildrenStale();
   if (auto* g = static_cast<const SfntEblcGlyph*>(intern()))
     for (int i = 0; i < 8; ++i)
-      setChildInteger(this, kGlyphMetrics[i].name, kGlyphMetrics[i].type, byteValue(kGlyphMetrics[i], g->metrics[i]),
+      setChildInteger(kGlyphMetrics[i].name, kGlyphMetrics[i].type, byteValue(kGlyphMetrics[i], g->metrics[i]),
                       false, 1);
   deleteStaleChildren();
 }

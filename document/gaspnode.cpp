@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "document/mainnode.h"
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/application.h"
@@ -53,8 +54,8 @@ void QVYRffGaspNode::updateChildren() {
   loadIntern();
   markChildrenStale();
   if (record) {
-    attachRecordChild<QVYRffGaspHeaderStruct>(this, "Header", record);
-    attachRecordChild<QVYRffGaspRangeList>(this, "List", record);
+    tablenode::keepOrCreate<QVYRffGaspHeaderStruct>(this, "Header", record);
+    tablenode::keepOrCreate<QVYRffGaspRangeList>(this, "List", record);
   }
   deleteStaleChildren();
 }
@@ -189,7 +190,7 @@ void QVYRffGaspRangeList::fixup(int mode) {
 
 void QVYRffGaspRangeList::notifyFormatChange(const char* changedPath) {
   if (isSamePath(changedPath, pathWithoutIndex().c_str())) {
-    if (QVYRffOTFMainNode* font = otfMainNode(this)) setValueIntAtPath(font, "gasp/Header/numRanges", count(), true);
+    if (QVYRffOTFMainNode* font = otfMainNode(this)) font->setValueInt("gasp/Header/numRanges", count(), true);
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }

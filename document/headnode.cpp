@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "document/mainnode.h"
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -61,7 +62,7 @@ void QVYRffHeadNode::freeIntern() { SfntFreeHead(&record); }
 void QVYRffHeadNode::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffHeadStruct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffHeadStruct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

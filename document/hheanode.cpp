@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -60,7 +61,7 @@ void QVYRffHheaNode::freeIntern() { SfntFreeHhea(&record); }
 void QVYRffHheaNode::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffHheaStruct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffHheaStruct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

@@ -51,7 +51,7 @@ bool QVYRffMetricTableNode::counts(uint16_t* numGlyphs, uint16_t* n) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (!font) return false;
   const int glyphs = otfNumGlyphs(this);
-  const int longMetrics = valueIntAtPath(font, longMetricsPath());
+  const int longMetrics = font->valueInt(longMetricsPath());
   *numGlyphs = glyphs > 0 && glyphs <= 0xFFFF ? uint16_t(glyphs) : 0;
   *n = longMetrics > 0 && longMetrics <= 0xFFFF ? uint16_t(longMetrics) : 0;
   return true;
@@ -223,7 +223,7 @@ void QVYRffMetricEntryList::notifyFormatChange(const char* changedPath) {
     return;
   }
   commitIfLoaded();
-  setValueIntAtPath(font, t->longMetricsPath(), longMetricsCount(), true);
+  font->setValueInt(t->longMetricsPath(), longMetricsCount(), true);
   if (reloadsAfterChange()) {
     invalidateChildren();
     const QByteArray own = QByteArray::fromStdString(pathWithoutIndex());

@@ -20,81 +20,33 @@ static_assert(sizeof(KernPair) == 6 && sizeof(KernFormat0) == 8, "pairs travel a
 
 namespace {
 
+using tablenode::get;
+using tablenode::intOf;
+using tablenode::put;
+using tablenode::setValue;
+
 constexpr uint32_t kPairSize = 6;
 constexpr uint32_t kFormat0Head = 8;
 constexpr uint32_t kSubtableRecord = 20;
 
-template <class T>
-void put(uint8_t* at, T v) {
-  std::memcpy(at, &v, sizeof v);
-}
-
-template <class T>
-T get(const uint8_t* at) {
-  T v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
 uint32_t subtableHeader(uint16_t version) { return version == 0 ? 6 : 8; }
-
-int intOf(QVYRffNode* list, const char* name) {
-  auto* v = list->child<QVYRffValue>(name);
-  return v ? v->intValue() : 0;
-}
-
-void setValue(QVYRffNode* list, const char* name, int v) {
-  if (auto* value = list->child<QVYRffValue>(name)) value->assignInt(v);
-}
 
 }  // namespace
 
 // ---- table node ------------------------------------------------------------------
 
-QVYRffKernNode::QVYRffKernNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "kern", access) {
-  tableTag = SFNT_TAG('k', 'e', 'r', 'n');
-  addCapabilities(Removable);
+SfntStatus QVYRffKernNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntKern(data, out, size);
 }
 
-QVYRffKernNode::~QVYRffKernNode() {
-  QVYRffNode::deleteChildren();
-  freeIntern();
-}
-
-SfntStatus QVYRffKernNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  KernTable* parsed = nullptr;
-  const SfntStatus status = SfntExtIntKern(data, &parsed, size);
-  if (status != SFNT_OK) {
-    SfntFreeKern(&parsed);
-    return status;
-  }
-  table = parsed;
-  return SFNT_OK;
-}
-
-SfntStatus QVYRffKernNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!table) return SFNT_OK;
+SfntStatus QVYRffKernNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
   return SfntIntExtKern(table, data, size);
 }
 
-void QVYRffKernNode::freeIntern() {
-  if (auto* header = child<QVYRffKernHeaderStruct>("Header")) header->setIntern(nullptr);
-  if (auto* list = child<QVYRffKernSubList>("List")) list->setIntern(nullptr);
-  SfntFreeKern(&table);
-}
+void QVYRffKernNodeCodec::release(Table** table) { SfntFreeKern(table); }
 
-void QVYRffKernNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (table) {
-    tablenode::keepOrCreate<QVYRffKernHeaderStruct>(this, "Header", table);
-    tablenode::keepOrCreate<QVYRffKernSubList>(this, "List", table);
-  }
-  deleteStaleChildren();
-}
+QVYRffKernNode::QVYRffKernNode(QVYRffNode* parent, int access)
+    : QVYRffHeaderListNode(parent, "kern", SFNT_TAG('k', 'e', 'r', 'n'), access) {}
 
 // ---- header ---------------------------------------------------------------------
 
@@ -105,11 +57,11 @@ void QVYRffKernHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<KernTable*>(intern())) {
     if (t->version == 0) {
-      setChildInteger(this, "version", QVYRValidator::UShort, t->version, true, 1);
-      setChildInteger(this, "nTables", QVYRValidator::UShort, int(t->nTables), false, 1);
+      setChildInteger("version", QVYRValidator::UShort, t->version, true, 1);
+      setChildInteger("nTables", QVYRValidator::UShort, int(t->nTables), false, 1);
     } else if (t->version == 1) {
-      setChildInteger(this, "version", QVYRValidator::Fixed, int(uint32_t(t->version) << 16 | t->minorVersion), true, 1);
-      setChildInteger(this, "nTables", QVYRValidator::ULong, int(t->nTables), false, 1);
+      setChildInteger("version", QVYRValidator::Fixed, int(uint32_t(t->version) << 16 | t->minorVersion), true, 1);
+      setChildInteger("nTables", QVYRValidator::ULong, int(t->nTables), false, 1);
     } else {
       message(tr("[NOTE] 'kern' table version %1 not supported.").arg(t->version));
     }
@@ -260,17 +212,13 @@ void QVYRffKernSubList::copyRange(QVYRClipboard* clip, unsigned first, unsigned 
 void QVYRffKernSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
   KernTable* t = table();
   if (!usable()) {
-    message(tr("[ERROR] Invalid internal data when pasting clipboard data."));
+    refuseInvalidPaste();
     return;
   }
   uint8_t* bytes = nullptr;
   int size = 0;
-  if (clip) clip->lastData(&bytes, &size);
-  const char* entryName = clip ? clip->lastName() : nullptr;
-  auto refuse = [&] {
-    message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())));
-  };
+  clipboardData(clip, &bytes, &size);
+  auto refuse = [&] { refuseClipboard(clip); };
   if (!bytes || size < 23) return refuse();
   const uint32_t first = get<uint32_t>(bytes + 2 + 16);
   if (first < 2 + kSubtableRecord || (first - 2) % kSubtableRecord != 0 || first > uint32_t(size)) return refuse();
@@ -501,16 +449,14 @@ void QVYRffKernPairList::copyRange(QVYRClipboard* clip, unsigned first, unsigned
 void QVYRffKernPairList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
   KernSubtable* s = subtable();
   if (!SfntKernFormat0(s)) {
-    message(tr("[ERROR] Invalid internal data when pasting clipboard data."));
+    refuseInvalidPaste();
     return;
   }
   uint8_t* bytes = nullptr;
   int size = 0;
-  if (clip) clip->lastData(&bytes, &size);
+  clipboardData(clip, &bytes, &size);
   if (!bytes || size <= 0 || size % int(kPairSize) != 0) {
-    const char* entryName = clip ? clip->lastName() : nullptr;
-    message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())));
+    refuseClipboard(clip);
     return;
   }
   const uint32_t n = pairCount();

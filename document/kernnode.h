@@ -8,28 +8,28 @@
 
 #include <cstdint>
 
+#include "document/headerlistnode.h"
 #include "document/tabnode.h"
 #include "fontlib/kern.h"
 
 class QVYRffKernPairList;
+class QVYRffKernHeaderStruct;
+class QVYRffKernSubList;
 
-class QVYRffKernNode : public QVYRffOTFTabNode {
+struct QVYRffKernNodeCodec {
+  using Table = KernTable;
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffKernNode : public QVYRffHeaderListNode<QVYRffKernNodeCodec, QVYRffKernHeaderStruct, QVYRffKernSubList> {
   Q_OBJECT
 
  public:
   QVYRffKernNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffKernNode() override;
-
-  const void* intern() const override { return table; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
 
   KernTable* kernTable() const { return table; }
-
- private:
-  KernTable* table = nullptr;
 };
 
 class QVYRffKernHeaderStruct : public QVYRffOTFTabStruct {

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -63,7 +64,7 @@ void QVYRffMaxpNode::freeIntern() { SfntFreeMaxp(&record); }
 void QVYRffMaxpNode::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffMaxpStruct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffMaxpStruct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

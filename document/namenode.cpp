@@ -21,20 +21,12 @@ using tablenode::message;
 
 namespace {
 
+using tablenode::get;
+using tablenode::intOf;
+using tablenode::put;
+
 constexpr uint32_t kRecordSize = 16;
 constexpr uint32_t kMaxString = 0xFFFF;
-
-template <class T>
-void put(uint8_t* at, T v) {
-  std::memcpy(at, &v, sizeof v);
-}
-
-template <class T>
-T get(const uint8_t* at) {
-  T v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
 
 // A fresh C-heap copy of bytes (at least one byte, so that an empty string
 // still has a buffer).
@@ -42,11 +34,6 @@ uint8_t* copyBytes(const void* data, uint32_t length) {
   auto* out = static_cast<uint8_t*>(std::malloc(length ? length : 1));
   if (out && length) std::memcpy(out, data, length);
   return out;
-}
-
-int intOf(QVYRffNode* list, const char* name) {
-  auto* v = list->child<QVYRffValue>(name);
-  return v ? v->intValue() : 0;
 }
 
 }  // namespace
@@ -114,50 +101,18 @@ QByteArray QVYRffNameCodec::encode(const QString& text, bool* complete) const {
 
 // ---- table node ------------------------------------------------------------------
 
-QVYRffNamingNode::QVYRffNamingNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "name", access) {
-  tableTag = SFNT_TAG('n', 'a', 'm', 'e');
-  addCapabilities(Removable);
+SfntStatus QVYRffNamingNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntName(data, out, size);
 }
 
-QVYRffNamingNode::~QVYRffNamingNode() {
-  QVYRffNode::deleteChildren();
-  freeIntern();
-}
-
-SfntStatus QVYRffNamingNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  NameTable* parsed = nullptr;
-  const SfntStatus status = SfntExtIntName(data, &parsed, size);
-  if (status != SFNT_OK) {
-    SfntFreeName(&parsed);
-    return status;
-  }
-  table = parsed;
-  return SFNT_OK;
-}
-
-SfntStatus QVYRffNamingNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!table) return SFNT_OK;
+SfntStatus QVYRffNamingNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
   return SfntIntExtName(table, data, size);
 }
 
-void QVYRffNamingNode::freeIntern() {
-  if (auto* header = child<QVYRffNameHeaderStruct>("Header")) header->setIntern(nullptr);
-  if (auto* list = child<QVYRffNameRecordList>("List")) list->setIntern(nullptr);
-  SfntFreeName(&table);
-}
+void QVYRffNamingNodeCodec::release(Table** table) { SfntFreeName(table); }
 
-void QVYRffNamingNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (table) {
-    tablenode::keepOrCreate<QVYRffNameHeaderStruct>(this, "Header", table);
-    tablenode::keepOrCreate<QVYRffNameRecordList>(this, "List", table);
-  }
-  deleteStaleChildren();
-}
+QVYRffNamingNode::QVYRffNamingNode(QVYRffNode* parent, int access)
+    : QVYRffHeaderListNode(parent, "name", SFNT_TAG('n', 'a', 'm', 'e'), access) {}
 
 void QVYRffNamingNode::mergeExtern(QVYRClipboard* clip, bool replace) {
   uint8_t* bytes = nullptr;
@@ -185,8 +140,8 @@ QVYRffNameHeaderStruct::QVYRffNameHeaderStruct(void* table, QVYRffNode* parent, 
 void QVYRffNameHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<NameTable*>(intern())) {
-    setChildInteger(this, "format", QVYRValidator::UShort, t->format, false, 1);
-    setChildInteger(this, "numberOfRecords", QVYRValidator::UShort, t->numberOfRecords, false, 1);
+    setChildInteger("format", QVYRValidator::UShort, t->format, false, 1);
+    setChildInteger("numberOfRecords", QVYRValidator::UShort, t->numberOfRecords, false, 1);
   }
   deleteStaleChildren();
 }
@@ -368,17 +323,13 @@ void QVYRffNameRecordList::copyRange(QVYRClipboard* clip, unsigned first, unsign
 void QVYRffNameRecordList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
   NameTable* t = table();
   if (!t || (t->numberOfRecords && !t->records)) {
-    message(tr("[ERROR] Invalid internal data when pasting clipboard data."));
+    refuseInvalidPaste();
     return;
   }
   uint8_t* bytes = nullptr;
   int size = 0;
-  if (clip) clip->lastData(&bytes, &size);
-  const char* entryName = clip ? clip->lastName() : nullptr;
-  auto refuse = [&] {
-    message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
-                .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())));
-  };
+  clipboardData(clip, &bytes, &size);
+  auto refuse = [&] { refuseClipboard(clip); };
   // The strings must lie inside the block, one after another.
   if (!bytes || size < int(kRecordSize)) return refuse();
   const uint32_t first = get<uint32_t>(bytes + 12);

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 
+#include "document/headerlistnode.h"
 #include "document/tabnode.h"
 #include "fontlib/name.h"
 
 class QTextCodec;
+class QVYRffNameHeaderStruct;
+class QVYRffNameRecordList;
 
 // The text codec of a name record's platform and encoding. Unicode records
 // hold host-order UTF-16 and need no codec object.
@@ -30,26 +33,23 @@ struct QVYRffNameCodec {
   QByteArray encode(const QString& text, bool* complete) const;
 };
 
-class QVYRffNamingNode : public QVYRffOTFTabNode {
+struct QVYRffNamingNodeCodec {
+  using Table = NameTable;
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffNamingNode : public QVYRffHeaderListNode<QVYRffNamingNodeCodec, QVYRffNameHeaderStruct, QVYRffNameRecordList> {
   Q_OBJECT
 
  public:
   QVYRffNamingNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffNamingNode() override;
-
-  const void* intern() const override { return table; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
 
   // Merges the name table on the clipboard's newest entry into this one.
   void mergeExtern(QVYRClipboard* clip, bool replace);
 
   NameTable* nameTable() const { return table; }
-
- private:
-  NameTable* table = nullptr;
 };
 
 class QVYRffNameHeaderStruct : public QVYRffOTFTabStruct {

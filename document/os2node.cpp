@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -109,7 +110,7 @@ void QVYRffOS2Node::freeIntern() { SfntFreeOs2(&record); }
 void QVYRffOS2Node::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffOS2Struct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffOS2Struct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -64,7 +65,7 @@ void QVYRffPCLTNode::freeIntern() { SfntFreePclt(&record); }
 void QVYRffPCLTNode::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffPCLTStruct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffPCLTStruct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

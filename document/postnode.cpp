@@ -102,15 +102,15 @@ QVYRffPostHeaderStruct::QVYRffPostHeaderStruct(void* table, QVYRffNode* parent, 
 void QVYRffPostHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* p = static_cast<SfntPost*>(intern())) {
-    setChildInteger(this, "formatType", QVYRValidator::Fixed, int(p->formatType), true, 1);
-    setChildInteger(this, "italicAngle", QVYRValidator::Fixed, p->italicAngle, false, 2);
-    setChildInteger(this, "underlinePosition", QVYRValidator::FWord, p->underlinePosition, false, 2);
-    setChildInteger(this, "underlineThickness", QVYRValidator::FWord, p->underlineThickness, false, 2);
-    setChildInteger(this, "isFixedPitch", QVYRValidator::ULong, int(p->isFixedPitch), false, 2);
-    setChildInteger(this, "minMemType42", QVYRValidator::ULong, int(p->minMemType42), false, 2);
-    setChildInteger(this, "maxMemType42", QVYRValidator::ULong, int(p->maxMemType42), false, 2);
-    setChildInteger(this, "minMemType1", QVYRValidator::ULong, int(p->minMemType1), false, 2);
-    setChildInteger(this, "maxMemType1", QVYRValidator::ULong, int(p->maxMemType1), false, 2);
+    setChildInteger("formatType", QVYRValidator::Fixed, int(p->formatType), true, 1);
+    setChildInteger("italicAngle", QVYRValidator::Fixed, p->italicAngle, false, 2);
+    setChildInteger("underlinePosition", QVYRValidator::FWord, p->underlinePosition, false, 2);
+    setChildInteger("underlineThickness", QVYRValidator::FWord, p->underlineThickness, false, 2);
+    setChildInteger("isFixedPitch", QVYRValidator::ULong, int(p->isFixedPitch), false, 2);
+    setChildInteger("minMemType42", QVYRValidator::ULong, int(p->minMemType42), false, 2);
+    setChildInteger("maxMemType42", QVYRValidator::ULong, int(p->maxMemType42), false, 2);
+    setChildInteger("minMemType1", QVYRValidator::ULong, int(p->minMemType1), false, 2);
+    setChildInteger("maxMemType1", QVYRValidator::ULong, int(p->maxMemType1), false, 2);
   }
   deleteStaleChildren();
 }

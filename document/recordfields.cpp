@@ -40,13 +40,13 @@ int fieldInt(const uint8_t* at, const QVYRffField& f) {
 void loadField(QVYRffNode* node, const void* record, const QVYRffField& f) {
   const auto* at = static_cast<const uint8_t*>(record) + f.offset;
   if (f.type == QVYRValidator::FixedString) {
-    setChildBytes(node, f.name, f.width, reinterpret_cast<const char*>(at), f.access);
+    node->setChildBytes(f.name, uint(f.width), reinterpret_cast<const char*>(at), f.access);
   } else if (f.type == QVYRValidator::LongDateTime && f.width == 8) {
     uint64_t v;
     std::memcpy(&v, at, 8);
-    setChildDate(node, f.name, qint64(v), f.hex, f.access);
+    node->setChildLong(f.name, qint64(v), f.hex, f.access);
   } else {
-    setChildInteger(node, f.name, f.type, fieldInt(at, f), f.hex, f.access);
+    node->setChildInteger(f.name, f.type, fieldInt(at, f), f.hex, f.access);
   }
 }
 
@@ -68,37 +68,4 @@ void loadFields(QVYRffNode* node, const void* record, const QVYRffField* fields,
 
 void commitFields(QVYRffNode* node, void* record, const QVYRffField* fields, size_t count) {
   for (size_t i = 0; i < count; ++i) commitField(node, record, fields[i]);
-}
-
-QVYRffValue* setChildBytes(QVYRffNode* parent, const char* name, int length, const char* data, int access) {
-  auto* v = parent->child<QVYRffValue>(name);
-  if (v && v->type() == QVYRValidator::FixedString && v->length() == uint(length)) {
-    parent->keepChild(v);
-    v->assignBytes(data, length);
-    return v;
-  }
-  delete v;
-  return new QVYRffValue(parent, uint(length), data, name, access);
-}
-
-QVYRffValue* valueAtPath(QVYRffNode* from, const char* path) {
-  return from ? qobject_cast<QVYRffValue*>(from->findNode(path, 3)) : nullptr;
-}
-
-int valueIntAtPath(QVYRffNode* from, const char* path, bool* ok) {
-  QVYRffValue* v = valueAtPath(from, path);
-  if (ok) *ok = v != nullptr;
-  return v ? v->intValue() : 0;
-}
-
-bool setValueIntAtPath(QVYRffNode* from, const char* path, int value, bool notify) {
-  QVYRffValue* v = valueAtPath(from, path);
-  if (!v) return false;
-  if (notify) {
-    v->setIntValue(value);
-  } else {
-    v->assignInt(value);
-    v->setChanged(true);
-  }
-  return true;
 }

@@ -1,8 +1,6 @@
 // The fields of a table record described once, as a table of name, value
 // type, display, access and place in the record: struct nodes make their
-// value children from it and move edited values back through it. Also the
-// lookups of values by path that the metric tables use to keep their counts
-// in other tables.
+// value children from it and move edited values back through it.
 #pragma once
 
 #include <cstddef>
@@ -32,27 +30,3 @@ void commitFields(QVYRffNode* node, void* record, const QVYRffField* fields, siz
 // Both for one field.
 void loadField(QVYRffNode* node, const void* record, const QVYRffField& field);
 void commitField(QVYRffNode* node, void* record, const QVYRffField& field);
-
-// A fixed-length string child of length bytes (type 2), made or refreshed
-// inside an update like setChildInteger.
-QVYRffValue* setChildBytes(QVYRffNode* parent, const char* name, int length, const char* data, int access);
-
-// Keeps the child name of class S bound to record, or makes it, inside an
-// update of parent's children.
-template <class S, class R>
-S* attachRecordChild(QVYRffNode* parent, const char* name, R* record) {
-  if (S* kept = parent->child<S>(name)) {
-    kept->setIntern(record);
-    parent->keepChild(kept);
-    return kept;
-  }
-  return new S(record, parent, 0);
-}
-
-// The value node at a path below from (loading on the way), or null.
-QVYRffValue* valueAtPath(QVYRffNode* from, const char* path);
-// Its integer, 0 (and ok false) when there is none.
-int valueIntAtPath(QVYRffNode* from, const char* path, bool* ok = nullptr);
-// Sets it; with notify as an edit (announced when its text changed), else
-// silently. False when the path names no value.
-bool setValueIntAtPath(QVYRffNode* from, const char* path, int value, bool notify);

@@ -422,6 +422,23 @@ bool QVYRffOTFTabList::exportData(const char* p, const char* format) {
   return parentNode() ? parentNode()->exportData(p, format) : false;
 }
 
+void QVYRffOTFTabList::clipboardData(QVYRClipboard* clip, uint8_t** bytes, int* size) {
+  *bytes = nullptr;
+  *size = 0;
+  if (clip) clip->lastData(bytes, size);
+}
+
+void QVYRffOTFTabList::refuseClipboard(QVYRClipboard* clip) {
+  const char* entryName = clip ? clip->lastName() : nullptr;
+  QVYRApplication::message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
+                               .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())),
+                           true);
+}
+
+void QVYRffOTFTabList::refuseInvalidPaste() {
+  QVYRApplication::message(tr("[ERROR] Invalid internal data when pasting clipboard data."), true);
+}
+
 void* QVYRffOTFTabList::allocItems(uint64_t size, int type) {
   if (type != CHeap && type != ArrayHeap) {
     QVYRApplication::message(tr("[ERROR] Unknown memory allocation type %1.").arg(type), true);
@@ -571,24 +588,3 @@ QByteArray normalizeFontPath(const char* p) {
   return text.toUtf8();
 }
 
-QVYRffValue* setChildInteger(QVYRffNode* parent, const char* name, int type, int value, bool hex, int access) {
-  auto* v = parent->child<QVYRffValue>(name);
-  if (v && v->type() == type && v->isHex() == hex) {
-    parent->keepChild(v);
-    v->assignInt(value);
-    return v;
-  }
-  delete v;
-  return new QVYRffValue(parent, type, value, hex, name, access);
-}
-
-QVYRffValue* setChildDate(QVYRffNode* parent, const char* name, qint64 seconds, bool hex, int access) {
-  auto* v = parent->child<QVYRffValue>(name);
-  if (v && v->type() == QVYRValidator::LongDateTime) {
-    parent->keepChild(v);
-    v->assignLong(seconds);
-    return v;
-  }
-  delete v;
-  return new QVYRffValue(parent, QVYRffValue::LongDateTime{seconds}, hex, name, access);
-}

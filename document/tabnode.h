@@ -177,6 +177,13 @@ class QVYRffOTFTabList : public QVYRffList {
   void freeItems(void* block, int type);
 
  protected:
+  // The newest clipboard entry's bytes and size (null and 0 without one).
+  static void clipboardData(QVYRClipboard* clip, uint8_t** bytes, int* size);
+  // Reports that the newest clipboard entry does not fit this list.
+  void refuseClipboard(QVYRClipboard* clip);
+  // Reports a paste into a list whose record cannot take rows.
+  void refuseInvalidPaste();
+
   // Attaches the array, sets the row count and makes the columns once.
   void bind(void* array, int count);
 
@@ -187,8 +194,3 @@ class QVYRffOTFTabList : public QVYRffList {
 // that paths of the same table in different fonts compare equal.
 QByteArray normalizeFontPath(const char* path);
 
-// Value children of struct nodes, made or refreshed inside an update of the
-// parent's children: an existing value of the name is kept and assigned
-// without notification, else a new one is made.
-QVYRffValue* setChildInteger(QVYRffNode* parent, const char* name, int type, int value, bool hex, int access);
-QVYRffValue* setChildDate(QVYRffNode* parent, const char* name, qint64 seconds, bool hex, int access);

@@ -22,8 +22,8 @@ void QVYRffTTCHeader::setHeader(TTCHeader* h) {
 void QVYRffTTCHeader::updateChildren() {
   markChildrenStale();
   if (header) {
-    setChildInteger(this, "Version", QVYRValidator::Fixed, int(header->Version), false, 1);
-    setChildInteger(this, "numFonts", QVYRValidator::ULong, int(header->numFonts), false, 1);
+    setChildInteger("Version", QVYRValidator::Fixed, int(header->Version), false, 1);
+    setChildInteger("numFonts", QVYRValidator::ULong, int(header->numFonts), false, 1);
   }
   deleteStaleChildren();
 }

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/validator.h"
@@ -60,7 +61,7 @@ void QVYRffVheaNode::freeIntern() { SfntFreeVhea(&record); }
 void QVYRffVheaNode::updateChildren() {
   loadIntern();
   markChildrenStale();
-  if (record) attachRecordChild<QVYRffVheaStruct>(this, "Struct", record);
+  if (record) tablenode::keepOrCreate<QVYRffVheaStruct>(this, "Struct", record);
   deleteStaleChildren();
 }
 

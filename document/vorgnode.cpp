@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "document/mainnode.h"
+#include "document/childkeep.h"
 #include "document/recordfields.h"
 #include "fontlib/basics.h"
 #include "nodes/application.h"
@@ -57,8 +58,8 @@ void QVYRffVORGNode::updateChildren() {
   loadIntern();
   markChildrenStale();
   if (record) {
-    attachRecordChild<QVYRffVORGHeader>(this, "Header", record);
-    attachRecordChild<QVYRffVORGList>(this, "vertOriginYMetrics", record);
+    tablenode::keepOrCreate<QVYRffVORGHeader>(this, "Header", record);
+    tablenode::keepOrCreate<QVYRffVORGList>(this, "vertOriginYMetrics", record);
   }
   deleteStaleChildren();
 }
@@ -195,7 +196,7 @@ void QVYRffVORGList::fixup(int mode) {
 void QVYRffVORGList::notifyFormatChange(const char* changedPath) {
   if (isSamePath(changedPath, pathWithoutIndex().c_str())) {
     if (QVYRffOTFMainNode* font = otfMainNode(this))
-      setValueIntAtPath(font, "VORG/Header/numVertOriginYMetrics", count(), true);
+      font->setValueInt("VORG/Header/numVertOriginYMetrics", count(), true);
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
 }

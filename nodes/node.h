@@ -181,16 +181,6 @@ class QVYRffNode : public QObject, public QVYRff {
   // The file node makes itself the root of its tree.
   void setRootNode(QVYRffNode* root) { rootPtr = root; }
   void addCapabilities(unsigned bits) { capabilityBits |= bits; }
-  // The same finders for code that names the parent explicitly; inside a
-  // node class they would otherwise be hidden by the members above.
-  static QVYRffValue* setChildInteger(QVYRffNode* parent, const char* childName, int type, int value, bool hex,
-                                      int access) {
-    return parent ? parent->setChildInteger(childName, type, value, hex, access) : nullptr;
-  }
-  static QVYRffValue* setChildBytes(QVYRffNode* parent, const char* childName, int size, const char* data,
-                                    int access) {
-    return parent ? parent->setChildBytes(childName, uint(size > 0 ? size : 0), data, access) : nullptr;
-  }
 
   QVYRffNode* parentPtr = nullptr;
   QVYRffNode* rootPtr = nullptr;

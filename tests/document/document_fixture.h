@@ -59,7 +59,7 @@ class WordStruct : public QVYRffOTFTabStruct {
     markChildrenStale();
     if (Words* w = words())
       for (size_t i = 0; i < w->values.size(); ++i)
-        setChildInteger(this, ("w" + std::to_string(i)).c_str(), QVYRValidator::UShort, w->values[i], false, 2);
+        setChildInteger(("w" + std::to_string(i)).c_str(), QVYRValidator::UShort, w->values[i], false, 2);
     deleteStaleChildren();
   }
   void commit() override {

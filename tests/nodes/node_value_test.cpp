@@ -62,10 +62,6 @@ class Fields : public QVYRffNode {
     if (build) build(this);
     deleteStaleChildren();
   }
-  // The parent-first form that older node classes call inside their members.
-  QVYRffValue* legacyInteger(const char* name, int type, int value) {
-    return setChildInteger(this, name, type, value, false, 2);
-  }
   std::function<void(Fields*)> build;
 };
 
@@ -85,7 +81,7 @@ TEST(ValueChildren, FirstLoadCreatesEveryKindOfValue) {
     n->setChildInteger("flags", V::UShort, 0x1f, true, 2);
     n->setChildDouble("scale", V::Double, 2.5, 2);
     n->setChildLong("created", kWideDate, false, 2);
-    n->legacyInteger("count", V::UShort, 3);
+    n->setChildInteger("count", V::UShort, 3, false, 2);
   };
   ASSERT_EQ(f->childCount(), 6);
   EXPECT_EQ(childNames(f), (std::vector<std::string>{"note", "tag", "flags", "scale", "created", "count"}));
