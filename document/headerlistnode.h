@@ -46,7 +46,8 @@ class QVYRffHeaderListNode : public QVYRffOTFTabNode {
   SfntStatus buildExtern(uint8_t** data, uint32_t* size) override {
     *data = nullptr;
     *size = 0;
-    return table ? Codec::build(this, table, data, size) : SFNT_OK;
+    if (!table) return SFNT_OK;
+    return Codec::build(this, table, data, size);
   }
 
   void freeIntern() override { releaseTable(); }

@@ -73,8 +73,9 @@ TEST(FontDocument, SingleFontShowsDirectoryNodesThenOneNodePerTableInTagOrder) {
   EXPECT_EQ(names, expected);
 
   // Opening parsed nothing: no table node has loaded its children.
-  for (QVYRffNode* c : font->children(QVYRffNode::Always))
+  for (QVYRffNode* c : font->children(QVYRffNode::Always)) {
     if (qobject_cast<QVYRffOTFTabNode*>(c)) EXPECT_FALSE(c->isLoaded()) << c->name();
+  }
 
   // The directory, read only.
   EXPECT_EQ(value(font, "TDHeader/version")->intValue(), 0x00010000);
