@@ -87,11 +87,7 @@ FontBrowserApp* app = nullptr;
 class BrowserEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    quilltest::isolateSettings();
-    static int argc = 1;
-    static char name[] = "quilltest";
-    static char* argv[] = {name, nullptr};
-    app = new FontBrowserApp(argc, argv);
+    app = quilltest::newApplication<FontBrowserApp>();
     QCoreApplication::setApplicationName("Quill");
   }
   void TearDown() override {

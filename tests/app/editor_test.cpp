@@ -69,11 +69,7 @@ ToolApp* app = nullptr;
 class ToolAppEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    quilltest::isolateSettings();
-    static int argc = 1;
-    static char name[] = "quilltest";
-    static char* argv[] = {name, nullptr};
-    app = new ToolApp(argc, argv);
+    app = quilltest::newApplication<ToolApp>();
   }
   void TearDown() override {
     delete app;

@@ -63,11 +63,7 @@ ToolsApp* app = nullptr;
 class ToolsEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    quilltest::isolateSettings();
-    static int argc = 1;
-    static char name[] = "quilltest";
-    static char* argv[] = {name, nullptr};
-    app = new ToolsApp(argc, argv);
+    app = quilltest::newApplication<ToolsApp>();
     QCoreApplication::setApplicationName("Quill");
   }
   void TearDown() override {

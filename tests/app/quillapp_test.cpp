@@ -35,11 +35,7 @@ QuillApplication* app = nullptr;
 class QuillEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    quilltest::isolateSettings();
-    static int argc = 1;
-    static char name[] = "quill";
-    static char* argv[] = {name, nullptr};
-    app = new QuillApplication(argc, argv);
+    app = quilltest::newApplication<QuillApplication>();
   }
   void TearDown() override {
     delete app;

@@ -16,6 +16,7 @@
 #include "glypheditor/glyphoutline.h"
 #include "nodes/xnode.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/inkpixels.h"
 
 namespace {
 
@@ -163,13 +164,6 @@ std::unique_ptr<QVYROutline> square(int size, double lsb, double advance) {
   const std::vector<float> y = {0, 0, float(size), float(size), 0};
   const std::vector<int16_t> l = {kPointStart, kPointOn, kPointOn, kPointOn, kPointOn};
   return std::make_unique<QVYRQSplineOutline>(5, x.data(), y.data(), l.data(), advance, lsb, 0, 0, 2048);
-}
-
-int inkPixels(const QImage& image) {
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
-  return ink;
 }
 
 // ---- outlines ---------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "fontlib/cmap.h"
 #include "outline/outlinepoints.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/inkpixels.h"
 
 namespace {
 
@@ -480,13 +481,6 @@ TEST(GlyphOutlines, FaceFollowsTheFileOnDisk) {
 }
 
 // ---- images -------------------------------------------------------------------------
-
-int inkPixels(const QImage& image) {
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
-  return ink;
-}
 
 TEST(GlyphImages, RenderedGlyphsHaveInk) {
   struct Case {

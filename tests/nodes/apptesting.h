@@ -39,12 +39,19 @@ inline QString isolateSettings() {
 }
 
 // Makes a workbench application object named as the program names itself.
-inline QVYRApplication* makeApplication() {
+// A new application object of class T made from a one-word command line,
+// with the settings store isolated first.
+template <class T>
+T* newApplication() {
   isolateSettings();
   static int argc = 1;
   static char name[] = "quilltest";
   static char* argv[] = {name, nullptr};
-  auto* app = new QVYRApplication(argc, argv);
+  return new T(argc, argv);
+}
+
+inline QVYRApplication* makeApplication() {
+  auto* app = newApplication<QVYRApplication>();
   QCoreApplication::setOrganizationName("VYR++");
   QCoreApplication::setApplicationName("PXM Rediv");
   app->setInternalName("quill");

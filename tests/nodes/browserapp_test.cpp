@@ -24,11 +24,7 @@ BareBrowserApplication* app = nullptr;
 class BrowserEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    quilltest::isolateSettings();
-    static int argc = 1;
-    static char name[] = "quilltest";
-    static char* argv[] = {name, nullptr};
-    app = new BareBrowserApplication(argc, argv);
+    app = quilltest::newApplication<BareBrowserApplication>();
   }
   void TearDown() override {
     QPointer<QVYRffBrowserMainWindow> window = app->mainWindow();
