@@ -66,7 +66,7 @@ SfntStatus QVYRffCmapNodeCodec::build(QVYRffNode* node, Table* table, uint8_t** 
 void QVYRffCmapNodeCodec::release(Table** table) { SfntFreeCmap(table); }
 
 QVYRffCmapNode::QVYRffCmapNode(QVYRffNode* parent, int access)
-    : QVYRffHeaderListNode(parent, "cmap", SFNT_TAG('c', 'm', 'a', 'p'), access) {}
+    : QVYRffRecordTabNode(parent, "cmap", SFNT_TAG('c', 'm', 'a', 'p'), true, access) {}
 
 void QVYRffCmapNode::notifyFormatChange(const char* path) {
   QVYRffOTFTabNode::notifyFormatChange(path);

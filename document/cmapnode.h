@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "document/headerlistnode.h"
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/cmap.h"
 
@@ -18,12 +18,13 @@ class QVYRffCmapCodeList;
 
 struct QVYRffCmapNodeCodec {
   using Table = CmapTable;
+  static constexpr const char* childNames[] = {"Header", "List"};
   static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
   static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
   static void release(Table** table);
 };
 
-class QVYRffCmapNode : public QVYRffHeaderListNode<QVYRffCmapNodeCodec, QVYRffCmapHeaderStruct, QVYRffCmapSubList> {
+class QVYRffCmapNode : public QVYRffRecordTabNode<QVYRffCmapNodeCodec, QVYRffCmapHeaderStruct, QVYRffCmapSubList> {
   Q_OBJECT
 
  public:

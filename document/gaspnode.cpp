@@ -27,38 +27,18 @@ const QVYRffField kHeaderFields[] = {
 
 }  // namespace
 
-QVYRffGaspNode::QVYRffGaspNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "gasp", access) {
-  tableTag = SFNT_TAG('g', 'a', 's', 'p');
-  addCapabilities(Removable);
+SfntStatus QVYRffGaspNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntGasp(data, out, size);
 }
 
-QVYRffGaspNode::~QVYRffGaspNode() { deleteChildren(); }
-
-SfntStatus QVYRffGaspNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntGasp(data, &record, size);
-  if (status != SFNT_OK) SfntFreeGasp(&record);
-  return status;
+SfntStatus QVYRffGaspNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtGasp(table, data, size);
 }
 
-SfntStatus QVYRffGaspNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtGasp(record, data, size);
-}
+void QVYRffGaspNodeCodec::release(Table** table) { SfntFreeGasp(table); }
 
-void QVYRffGaspNode::freeIntern() { SfntFreeGasp(&record); }
-
-void QVYRffGaspNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) {
-    tablenode::keepOrCreate<QVYRffGaspHeaderStruct>(this, "Header", record);
-    tablenode::keepOrCreate<QVYRffGaspRangeList>(this, "List", record);
-  }
-  deleteStaleChildren();
-}
+QVYRffGaspNode::QVYRffGaspNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "gasp", SFNT_TAG('g', 'a', 's', 'p'), true, access) {}
 
 // ---- header ----------------------------------------------------------------------
 

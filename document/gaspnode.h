@@ -5,24 +5,26 @@
 // sorted and de-duplicated; the header's count follows the rows.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/gasp.h"
 
-class QVYRffGaspNode : public QVYRffOTFTabNode {
+class QVYRffGaspHeaderStruct;
+class QVYRffGaspRangeList;
+
+struct QVYRffGaspNodeCodec {
+  using Table = SfntGasp;
+  static constexpr const char* childNames[] = {"Header", "List"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffGaspNode : public QVYRffRecordTabNode<QVYRffGaspNodeCodec, QVYRffGaspHeaderStruct, QVYRffGaspRangeList> {
   Q_OBJECT
 
  public:
   explicit QVYRffGaspNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffGaspNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  SfntGasp* record = nullptr;
 };
 
 class QVYRffGaspHeaderStruct : public QVYRffOTFTabStruct {

@@ -37,34 +37,18 @@ const QVYRffField kHeadFields[] = {
 
 }  // namespace
 
-QVYRffHeadNode::QVYRffHeadNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "head", access) {
-  tableTag = SFNT_TAG('h', 'e', 'a', 'd');
+SfntStatus QVYRffHeadNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntHead(data, out, size);
 }
 
-QVYRffHeadNode::~QVYRffHeadNode() { deleteChildren(); }
-
-SfntStatus QVYRffHeadNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntHead(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffHeadNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtHead(table, data, size);
 }
 
-SfntStatus QVYRffHeadNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtHead(record, data, size);
-}
+void QVYRffHeadNodeCodec::release(Table** table) { SfntFreeHead(table); }
 
-void QVYRffHeadNode::freeIntern() { SfntFreeHead(&record); }
-
-void QVYRffHeadNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffHeadStruct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffHeadNode::QVYRffHeadNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "head", SFNT_TAG('h', 'e', 'a', 'd'), false, access) {}
 
 QVYRffHeadStruct::QVYRffHeadStruct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

@@ -4,24 +4,25 @@
 // saving keeps it instead of stamping the time of the save.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/head.h"
 
-class QVYRffHeadNode : public QVYRffOTFTabNode {
+class QVYRffHeadStruct;
+
+struct QVYRffHeadNodeCodec {
+  using Table = HeadTable;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffHeadNode : public QVYRffRecordTabNode<QVYRffHeadNodeCodec, QVYRffHeadStruct> {
   Q_OBJECT
 
  public:
   explicit QVYRffHeadNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffHeadNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  HeadTable* record = nullptr;
 };
 
 class QVYRffHeadStruct : public QVYRffOTFTabStruct {

@@ -36,34 +36,18 @@ const QVYRffField kHheaFields[] = {
 
 }  // namespace
 
-QVYRffHheaNode::QVYRffHheaNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "hhea", access) {
-  tableTag = SFNT_TAG('h', 'h', 'e', 'a');
+SfntStatus QVYRffHheaNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntHhea(data, out, size);
 }
 
-QVYRffHheaNode::~QVYRffHheaNode() { deleteChildren(); }
-
-SfntStatus QVYRffHheaNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntHhea(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffHheaNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtHhea(table, data, size);
 }
 
-SfntStatus QVYRffHheaNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtHhea(record, data, size);
-}
+void QVYRffHheaNodeCodec::release(Table** table) { SfntFreeHhea(table); }
 
-void QVYRffHheaNode::freeIntern() { SfntFreeHhea(&record); }
-
-void QVYRffHheaNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffHheaStruct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffHheaNode::QVYRffHheaNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "hhea", SFNT_TAG('h', 'h', 'e', 'a'), false, access) {}
 
 QVYRffHheaStruct::QVYRffHheaStruct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

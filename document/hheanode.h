@@ -3,24 +3,25 @@
 // list keeps it equal to the long metrics its rows need.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/hhea.h"
 
-class QVYRffHheaNode : public QVYRffOTFTabNode {
+class QVYRffHheaStruct;
+
+struct QVYRffHheaNodeCodec {
+  using Table = HheaTable;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffHheaNode : public QVYRffRecordTabNode<QVYRffHheaNodeCodec, QVYRffHheaStruct> {
   Q_OBJECT
 
  public:
   explicit QVYRffHheaNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffHheaNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  HheaTable* record = nullptr;
 };
 
 class QVYRffHheaStruct : public QVYRffOTFTabStruct {

@@ -46,7 +46,7 @@ SfntStatus QVYRffKernNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data,
 void QVYRffKernNodeCodec::release(Table** table) { SfntFreeKern(table); }
 
 QVYRffKernNode::QVYRffKernNode(QVYRffNode* parent, int access)
-    : QVYRffHeaderListNode(parent, "kern", SFNT_TAG('k', 'e', 'r', 'n'), access) {}
+    : QVYRffRecordTabNode(parent, "kern", SFNT_TAG('k', 'e', 'r', 'n'), true, access) {}
 
 // ---- header ---------------------------------------------------------------------
 

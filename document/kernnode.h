@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "document/headerlistnode.h"
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/kern.h"
 
@@ -18,12 +18,13 @@ class QVYRffKernSubList;
 
 struct QVYRffKernNodeCodec {
   using Table = KernTable;
+  static constexpr const char* childNames[] = {"Header", "List"};
   static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
   static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
   static void release(Table** table);
 };
 
-class QVYRffKernNode : public QVYRffHeaderListNode<QVYRffKernNodeCodec, QVYRffKernHeaderStruct, QVYRffKernSubList> {
+class QVYRffKernNode : public QVYRffRecordTabNode<QVYRffKernNodeCodec, QVYRffKernHeaderStruct, QVYRffKernSubList> {
   Q_OBJECT
 
  public:

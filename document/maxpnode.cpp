@@ -39,34 +39,18 @@ size_t shownFields(const void* record) {
 
 }  // namespace
 
-QVYRffMaxpNode::QVYRffMaxpNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "maxp", access) {
-  tableTag = SFNT_TAG('m', 'a', 'x', 'p');
+SfntStatus QVYRffMaxpNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntMaxp(data, out, size);
 }
 
-QVYRffMaxpNode::~QVYRffMaxpNode() { deleteChildren(); }
-
-SfntStatus QVYRffMaxpNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntMaxp(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffMaxpNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtMaxp(table, table->numGlyphs, data, size);
 }
 
-SfntStatus QVYRffMaxpNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtMaxp(record, record->numGlyphs, data, size);
-}
+void QVYRffMaxpNodeCodec::release(Table** table) { SfntFreeMaxp(table); }
 
-void QVYRffMaxpNode::freeIntern() { SfntFreeMaxp(&record); }
-
-void QVYRffMaxpNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffMaxpStruct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffMaxpNode::QVYRffMaxpNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "maxp", SFNT_TAG('m', 'a', 'x', 'p'), false, access) {}
 
 QVYRffMaxpStruct::QVYRffMaxpStruct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

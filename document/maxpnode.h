@@ -4,24 +4,25 @@
 // follows the glyph repository.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/maxp.h"
 
-class QVYRffMaxpNode : public QVYRffOTFTabNode {
+class QVYRffMaxpStruct;
+
+struct QVYRffMaxpNodeCodec {
+  using Table = MaxpTable;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffMaxpNode : public QVYRffRecordTabNode<QVYRffMaxpNodeCodec, QVYRffMaxpStruct> {
   Q_OBJECT
 
  public:
   explicit QVYRffMaxpNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffMaxpNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  MaxpTable* record = nullptr;
 };
 
 class QVYRffMaxpStruct : public QVYRffOTFTabStruct {

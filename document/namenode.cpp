@@ -112,7 +112,7 @@ SfntStatus QVYRffNamingNodeCodec::build(QVYRffNode*, Table* table, uint8_t** dat
 void QVYRffNamingNodeCodec::release(Table** table) { SfntFreeName(table); }
 
 QVYRffNamingNode::QVYRffNamingNode(QVYRffNode* parent, int access)
-    : QVYRffHeaderListNode(parent, "name", SFNT_TAG('n', 'a', 'm', 'e'), access) {}
+    : QVYRffRecordTabNode(parent, "name", SFNT_TAG('n', 'a', 'm', 'e'), true, access) {}
 
 void QVYRffNamingNode::mergeExtern(QVYRClipboard* clip, bool replace) {
   uint8_t* bytes = nullptr;

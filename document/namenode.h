@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "document/headerlistnode.h"
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/name.h"
 
@@ -35,12 +35,14 @@ struct QVYRffNameCodec {
 
 struct QVYRffNamingNodeCodec {
   using Table = NameTable;
+  static constexpr const char* childNames[] = {"Header", "List"};
   static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
   static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
   static void release(Table** table);
 };
 
-class QVYRffNamingNode : public QVYRffHeaderListNode<QVYRffNamingNodeCodec, QVYRffNameHeaderStruct, QVYRffNameRecordList> {
+class QVYRffNamingNode
+    : public QVYRffRecordTabNode<QVYRffNamingNodeCodec, QVYRffNameHeaderStruct, QVYRffNameRecordList> {
   Q_OBJECT
 
  public:

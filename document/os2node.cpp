@@ -84,35 +84,18 @@ bool holds(const Os2Field& f, uint16_t version) {
 
 }  // namespace
 
-QVYRffOS2Node::QVYRffOS2Node(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "OS2", access) {
-  tableTag = SFNT_TAG('O', 'S', '/', '2');
-  addCapabilities(Removable);
+SfntStatus QVYRffOS2NodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntOs2(data, out, size);
 }
 
-QVYRffOS2Node::~QVYRffOS2Node() { deleteChildren(); }
-
-SfntStatus QVYRffOS2Node::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntOs2(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffOS2NodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtOs2(table, data, size);
 }
 
-SfntStatus QVYRffOS2Node::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtOs2(record, data, size);
-}
+void QVYRffOS2NodeCodec::release(Table** table) { SfntFreeOs2(table); }
 
-void QVYRffOS2Node::freeIntern() { SfntFreeOs2(&record); }
-
-void QVYRffOS2Node::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffOS2Struct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffOS2Node::QVYRffOS2Node(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "OS2", SFNT_TAG('O', 'S', '/', '2'), true, access) {}
 
 QVYRffOS2Struct::QVYRffOS2Struct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

@@ -4,24 +4,25 @@
 // the new version lacks leave the tree but keep their values in the record.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/os2.h"
 
-class QVYRffOS2Node : public QVYRffOTFTabNode {
+class QVYRffOS2Struct;
+
+struct QVYRffOS2NodeCodec {
+  using Table = Os2Table;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffOS2Node : public QVYRffRecordTabNode<QVYRffOS2NodeCodec, QVYRffOS2Struct> {
   Q_OBJECT
 
  public:
   explicit QVYRffOS2Node(QVYRffNode* parent, int access = 0);
-  ~QVYRffOS2Node() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  Os2Table* record = nullptr;
 };
 
 class QVYRffOS2Struct : public QVYRffOTFTabStruct {

@@ -39,35 +39,18 @@ const QVYRffField kPcltFields[] = {
 
 }  // namespace
 
-QVYRffPCLTNode::QVYRffPCLTNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "PCLT", access) {
-  tableTag = SFNT_TAG('P', 'C', 'L', 'T');
-  addCapabilities(Removable);
+SfntStatus QVYRffPCLTNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntPclt(data, out, size);
 }
 
-QVYRffPCLTNode::~QVYRffPCLTNode() { deleteChildren(); }
-
-SfntStatus QVYRffPCLTNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntPclt(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffPCLTNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtPclt(table, data, size);
 }
 
-SfntStatus QVYRffPCLTNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtPclt(record, data, size);
-}
+void QVYRffPCLTNodeCodec::release(Table** table) { SfntFreePclt(table); }
 
-void QVYRffPCLTNode::freeIntern() { SfntFreePclt(&record); }
-
-void QVYRffPCLTNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffPCLTStruct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffPCLTNode::QVYRffPCLTNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "PCLT", SFNT_TAG('P', 'C', 'L', 'T'), true, access) {}
 
 QVYRffPCLTStruct::QVYRffPCLTStruct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

@@ -3,24 +3,25 @@
 // complement shown byte by byte.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/pclt.h"
 
-class QVYRffPCLTNode : public QVYRffOTFTabNode {
+class QVYRffPCLTStruct;
+
+struct QVYRffPCLTNodeCodec {
+  using Table = PcltTable;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffPCLTNode : public QVYRffRecordTabNode<QVYRffPCLTNodeCodec, QVYRffPCLTStruct> {
   Q_OBJECT
 
  public:
   explicit QVYRffPCLTNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffPCLTNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  PcltTable* record = nullptr;
 };
 
 class QVYRffPCLTStruct : public QVYRffOTFTabStruct {

@@ -35,35 +35,18 @@ const QVYRffField kVheaFields[] = {
 
 }  // namespace
 
-QVYRffVheaNode::QVYRffVheaNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "vhea", access) {
-  tableTag = SFNT_TAG('v', 'h', 'e', 'a');
-  addCapabilities(Removable);
+SfntStatus QVYRffVheaNodeCodec::parse(QVYRffNode*, const uint8_t* data, uint32_t size, Table** out) {
+  return SfntExtIntVhea(data, out, size);
 }
 
-QVYRffVheaNode::~QVYRffVheaNode() { deleteChildren(); }
-
-SfntStatus QVYRffVheaNode::parseExtern(const uint8_t* data, uint32_t size) {
-  freeIntern();
-  const SfntStatus status = SfntExtIntVhea(data, &record, size);
-  if (status != SFNT_OK) record = nullptr;
-  return status;
+SfntStatus QVYRffVheaNodeCodec::build(QVYRffNode*, Table* table, uint8_t** data, uint32_t* size) {
+  return SfntIntExtVhea(table, data, size);
 }
 
-SfntStatus QVYRffVheaNode::buildExtern(uint8_t** data, uint32_t* size) {
-  *data = nullptr;
-  *size = 0;
-  if (!record) return SFNT_OK;
-  return SfntIntExtVhea(record, data, size);
-}
+void QVYRffVheaNodeCodec::release(Table** table) { SfntFreeVhea(table); }
 
-void QVYRffVheaNode::freeIntern() { SfntFreeVhea(&record); }
-
-void QVYRffVheaNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (record) tablenode::keepOrCreate<QVYRffVheaStruct>(this, "Struct", record);
-  deleteStaleChildren();
-}
+QVYRffVheaNode::QVYRffVheaNode(QVYRffNode* parent, int access)
+    : QVYRffRecordTabNode(parent, "vhea", SFNT_TAG('v', 'h', 'e', 'a'), true, access) {}
 
 QVYRffVheaStruct::QVYRffVheaStruct(void* record, QVYRffNode* parent, int access)
     : QVYRffOTFTabStruct(record, parent, "Struct", access) {

@@ -3,24 +3,25 @@
 // list keeps it equal to the long metrics its rows need.
 #pragma once
 
+#include "document/recordtabnode.h"
 #include "document/tabnode.h"
 #include "fontlib/vhea.h"
 
-class QVYRffVheaNode : public QVYRffOTFTabNode {
+class QVYRffVheaStruct;
+
+struct QVYRffVheaNodeCodec {
+  using Table = VheaTable;
+  static constexpr const char* childNames[] = {"Struct"};
+  static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
+  static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
+  static void release(Table** table);
+};
+
+class QVYRffVheaNode : public QVYRffRecordTabNode<QVYRffVheaNodeCodec, QVYRffVheaStruct> {
   Q_OBJECT
 
  public:
   explicit QVYRffVheaNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffVheaNode() override;
-
-  const void* intern() const override { return record; }
-  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
-  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
-  void freeIntern() override;
-  void updateChildren() override;
-
- private:
-  VheaTable* record = nullptr;
 };
 
 class QVYRffVheaStruct : public QVYRffOTFTabStruct {

@@ -1,30 +1,36 @@
-// A table node whose parsed record shows as two children: the "Header"
-// struct and the "List" row cursor, both bound to the record with setIntern.
-// Codec names the record type and the table's parse, build and free
-// routines; the node owns the record from parse to free.
+// A table node whose parsed record shows as a fixed set of children (a
+// "Struct", or a "Header" and a "List"), each bound to the record with
+// setIntern. Codec names the record type, the children's names and the
+// table's parse, build and free routines; the node owns the record from
+// parse to free.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "document/childkeep.h"
 #include "document/tabnode.h"
 
 // Codec needs:
 //   using Table = <record>;
+//   static constexpr const char* childNames[] = {<one name per child class>};
 //   static SfntStatus parse(QVYRffNode* node, const uint8_t* data, uint32_t size, Table** out);
 //   static SfntStatus build(QVYRffNode* node, Table* table, uint8_t** data, uint32_t* size);
 //   static void release(Table** table);
-template <class Codec, class Header, class List>
-class QVYRffHeaderListNode : public QVYRffOTFTabNode {
+template <class Codec, class... Children>
+class QVYRffRecordTabNode : public QVYRffOTFTabNode {
+  static_assert(sizeof...(Children) == std::size(Codec::childNames), "one name per child class");
+
  public:
   using Table = typename Codec::Table;
 
-  QVYRffHeaderListNode(QVYRffNode* parent, const char* name, uint32_t tag, int access)
+  QVYRffRecordTabNode(QVYRffNode* parent, const char* name, uint32_t tag, bool removable, int access)
       : QVYRffOTFTabNode(parent, name, access) {
     tableTag = tag;
-    addCapabilities(Removable);
+    if (removable) addCapabilities(Removable);
   }
-  ~QVYRffHeaderListNode() override {
+  ~QVYRffRecordTabNode() override {
     QVYRffNode::deleteChildren();
     releaseTable();
   }
@@ -56,8 +62,8 @@ class QVYRffHeaderListNode : public QVYRffOTFTabNode {
     loadIntern();
     markChildrenStale();
     if (table) {
-      tablenode::keepOrCreate<Header>(this, "Header", table);
-      tablenode::keepOrCreate<List>(this, "List", table);
+      size_t i = 0;
+      (tablenode::keepOrCreate<Children>(this, Codec::childNames[i++], table), ...);
     }
     deleteStaleChildren();
   }
@@ -68,8 +74,12 @@ class QVYRffHeaderListNode : public QVYRffOTFTabNode {
  private:
   // The children keep no pointer into the released record.
   void releaseTable() {
-    if (auto* header = child<Header>("Header")) header->setIntern(nullptr);
-    if (auto* list = child<List>("List")) list->setIntern(nullptr);
+    size_t i = 0;
+    (detach<Children>(Codec::childNames[i++]), ...);
     Codec::release(&table);
+  }
+  template <class C>
+  void detach(const char* name) {
+    if (auto* kid = child<C>(name)) kid->setIntern(nullptr);
   }
 };
