@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
@@ -288,7 +289,9 @@ bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
   if (!font) return QVYRffFont::newGlyph(fontIndex);
   QVYRffXNode ref = glyphListNode(fontIndex);
   const int n = std::max(ref.rowCount(), 0);
-  const char* listPath = ref.path().c_str();
+  // A copy: the reference may move while rows are pasted.
+  const std::string listPathText = ref.path();
+  const char* listPath = listPathText.c_str();
   if (n > 0) {
     QVYRClipboard clip;
     std::printf("copy selection to local clipboard\n");
