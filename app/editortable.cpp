@@ -136,6 +136,17 @@ bool QVYRffEditorTable::isAtOrAbove(const char* path) const {
   return next == '/' || next == '#';
 }
 
+QVYRffNode* QVYRffEditorTable::startRebuild() {
+  clear();
+  QVYRffNode* n = editedNode();
+  if (!n) {
+    setColumnCount(0);
+    setRowCount(0);
+    setFocus();
+  }
+  return n;
+}
+
 // ---- struct table
 
 QVYRffEditorStructTable::QVYRffEditorStructTable(QVYRffTableEditor* editor) : QVYRffEditorTable(editor) {
@@ -144,14 +155,8 @@ QVYRffEditorStructTable::QVYRffEditorStructTable(QVYRffTableEditor* editor) : QV
 }
 
 void QVYRffEditorStructTable::makeTable() {
-  clear();
-  QVYRffNode* n = editedNode();
-  if (!n) {
-    setColumnCount(0);
-    setRowCount(0);
-    setFocus();
-    return;
-  }
+  QVYRffNode* n = startRebuild();
+  if (!n) return;
   const bool wasBlocked = blockSignals(true);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -239,14 +244,8 @@ QVYRffEditorListTable::QVYRffEditorListTable(QVYRffTableEditor* editor) : QVYRff
 }
 
 void QVYRffEditorListTable::makeTable() {
-  clear();
-  QVYRffNode* n = editedNode();
-  if (!n) {
-    setColumnCount(0);
-    setRowCount(0);
-    setFocus();
-    return;
-  }
+  QVYRffNode* n = startRebuild();
+  if (!n) return;
   const bool wasBlocked = blockSignals(true);
   if (auto* list = qobject_cast<QVYRffList*>(n)) {
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -74,6 +74,9 @@ class QVYRffEditorTable : public QTableWidget, public QVYRffWidgetInterface {
   void focusOutEvent(QFocusEvent* event) override;
 
   QVYRffNode* editedNode() const;
+  // Clears the table for a rebuild and returns the edited node; without
+  // one the table is left empty (no rows, no columns) and has the focus.
+  QVYRffNode* startRebuild();
   QVYRffFile* fileNode() const;
   QByteArray editedPath() const;
   // Writes text at path through the file node, reads the stored text back
