@@ -20,7 +20,7 @@ echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON -DQUILL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs" --target sanitizer_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(fontlib|nodes|document)$'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(fontlib|listing|outline|platform|postscript|geometry|hinting|nodes|document)$'
 
 echo "== fuzz"
 scripts/fuzz.sh "${QUILL_FUZZ_SECONDS:-20}"
