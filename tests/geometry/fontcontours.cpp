@@ -1,0 +1,134 @@
+// Glyph outlines through fontTools for the geometry tests.
+#include "tests/geometry/fontcontours.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/testsupport.h"
+
+namespace {
+
+const char* kScript = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.basePen import BasePen
+from fontTools.pens.boundsPen import ControlBoundsPen
+
+class Points(BasePen):
+    def __init__(self, glyphSet, samples):
+        super().__init__(glyphSet)
+        self.samples = samples
+        self.contours = []
+    def add(self, p):
+        self.contours[-1][1].append(p)
+    def _moveTo(self, p):
+        self.contours.append([0, [p]])
+    def _lineTo(self, p):
+        self.add(p)
+    def _curveToOne(self, a, b, c):
+        if self.samples == 0:
+            self.add(a); self.add(b); self.add(c); return
+        p0 = self._getCurrentPoint()
+        for i in range(1, self.samples + 1):
+            t = i / self.samples; s = 1 - t
+            self.add((s*s*s*p0[0] + 3*s*s*t*a[0] + 3*s*t*t*b[0] + t*t*t*c[0],
+                      s*s*s*p0[1] + 3*s*s*t*a[1] + 3*s*t*t*b[1] + t*t*t*c[1]))
+    def _qCurveToOne(self, a, b):
+        if self.samples == 0:
+            self.add(a); self.add(b); return
+        p0 = self._getCurrentPoint()
+        for i in range(1, self.samples + 1):
+            t = i / self.samples; s = 1 - t
+            self.add((s*s*p0[0] + 2*s*t*a[0] + t*t*b[0], s*s*p0[1] + 2*s*t*a[1] + t*t*b[1]))
+    def _closePath(self):
+        self.contours[-1][0] = 1
+    def _endPath(self):
+        pass
+
+class RawPoints:
+    # Every point of every pen call in font order, implied points left out.
+    def __init__(self):
+        self.contours = []
+    def moveTo(self, p): self.contours.append([0, [p]])
+    def lineTo(self, p): self.contours[-1][1].append(p)
+    def curveTo(self, *ps): self.contours[-1][1].extend(ps)
+    def qCurveTo(self, *ps):
+        if ps[-1] is None:
+            self.contours.append([0, list(ps[:-1])])
+        else:
+            self.contours[-1][1].extend(ps)
+    def closePath(self): self.contours[-1][0] = 1
+    def endPath(self): pass
+    def addComponent(self, *a): raise RuntimeError('components are decomposed')
+
+font = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+samples = int(sys.argv[2])
+gs = font.getGlyphSet()
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+out = sys.stdout
+for name in font.getGlyphOrder():
+    rec = DecomposingRecordingPen(gs)
+    gs[name].draw(rec)
+    if samples == 0:
+        pen = RawPoints()
+    else:
+        pen = Points(gs, samples)
+    rec.replay(pen)
+    bp = ControlBoundsPen(gs)
+    rec.replay(bp)
+    contours = [c for c in pen.contours if c[1]]
+    out.write('G %s %d\n' % (name, len(contours)))
+    for closed, pts in contours:
+        if samples and closed and len(pts) > 1 and pts[-1] == pts[0]:
+            pts = pts[:-1]
+        out.write('C %d %d %s\n' % (closed, len(pts), ' '.join('%r %r' % (float(x), float(y)) for x, y in pts)))
+    if bp.bounds is None:
+        out.write('B 0\n')
+    else:
+        out.write('B 1 %r %r %r %r\n' % tuple(float(v) for v in bp.bounds))
+)";
+
+}  // namespace
+
+std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples) {
+  int rc = -1;
+  std::istringstream in(quilltest::runPython(kScript, {path, std::to_string(curveSamples)}, &rc));
+  EXPECT_EQ(rc, 0) << "fontTools could not read " << path;
+  std::vector<FontGlyph> glyphs;
+  std::string tag;
+  while (in >> tag) {
+    if (tag == "G") {
+      FontGlyph g;
+      size_t n;
+      in >> g.name >> n;
+      glyphs.push_back(std::move(g));
+    } else if (tag == "C") {
+      FontContour c;
+      int closed;
+      size_t n;
+      in >> closed >> n;
+      c.closed = closed != 0;
+      c.xy.resize(2 * n);
+      for (double& v : c.xy) in >> v;
+      glyphs.back().contours.push_back(std::move(c));
+    } else if (tag == "B") {
+      int has;
+      in >> has;
+      glyphs.back().hasBounds = has != 0;
+      if (has) in >> glyphs.back().bounds[0] >> glyphs.back().bounds[1] >> glyphs.back().bounds[2] >> glyphs.back().bounds[3];
+    }
+  }
+  return glyphs;
+}
+
+std::vector<std::string> geometryTestFonts() {
+  std::vector<std::string> fonts{quilltest::requireFont("DejaVuSans.ttf")};
+  std::string lm = quilltest::findFont("lmroman10-regular.otf");
+  if (lm.empty() && std::filesystem::exists("/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"))
+    lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
+  EXPECT_FALSE(lm.empty()) << "lmroman10-regular.otf is not installed (fonts-lmodern)";
+  if (!lm.empty()) fonts.push_back(lm);
+  return fonts;
+}

@@ -1,0 +1,28 @@
+// Glyph outlines of installed fonts as plain point lists, read through
+// fontTools: either every pen point in font order, or flattened with a
+// fixed number of points per curve.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FontContour {
+  bool closed = true;
+  std::vector<double> xy;  // x0, y0, x1, y1, ...
+  size_t size() const { return xy.size() / 2; }
+};
+
+struct FontGlyph {
+  std::string name;
+  std::vector<FontContour> contours;
+  bool hasBounds = false;
+  double bounds[4] = {0, 0, 0, 0};  // fontTools' control bounds: xmin, ymin, xmax, ymax
+};
+
+// curveSamples 0: the points of every pen call (on- and off-curve) in font
+// order. curveSamples > 0: curves replaced by that many points each (the
+// curve's end point last), the closing point not repeated.
+std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples);
+
+// The test fonts of the geometry library: DejaVuSans and Latin Modern Roman.
+std::vector<std::string> geometryTestFonts();
