@@ -65,6 +65,7 @@ int segmentsCross(T ax, T ay, T bx, T by, T cx, T cy, T dx, T dy) {
 // The ray walk in precision T over the vertices that next() hands out.
 template <class T, class Next>
 int rayWalk(T x0, T y0, const TGF_BBox& box, Next next) {
+  Next rescan = next;  // vertex sources copy as independent cursors
   T vx, vy;
   if (!next(&vx, &vy)) return 0;
   T p, q;
@@ -81,6 +82,14 @@ int rayWalk(T x0, T y0, const TGF_BBox& box, Next next) {
 
   T ps = sOf(vx, vy), pa = aOf(vx, vy), px = vx, py = vy;
   int u = TGF_Side(ps);
+  if (u == 0) {
+    // The walk starts on the ray's line: take the side of the last vertex
+    // off the line, as if the walk came from there, so that passing the
+    // ray through the start vertex counts.
+    T sx, sy;
+    while (rescan(&sx, &sy))
+      if (const int side = TGF_Side(sOf(sx, sy)); side != 0) u = side;
+  }
   int64_t count = 0;
   bool boundary = false;
   while (!boundary && next(&vx, &vy)) {
@@ -155,8 +164,7 @@ bool TGF_BBoxes_Apart(const TGF_Contour* a, const TGF_Contour* b) {
 
 int TGF_Point_Inside_Point_Data(float x, float y, const TGF_BBox& box, const TGF_Point* points, int32_t n) {
   if (!points || n <= 0) return 0;
-  int32_t i = 0;
-  return rayWalk<float>(x, y, box, [&](float* vx, float* vy) {
+  return rayWalk<float>(x, y, box, [points, n, i = int32_t{0}](float* vx, float* vy) mutable {
     if (i >= n) return false;
     *vx = points[i].x;
     *vy = points[i].y;
@@ -167,8 +175,7 @@ int TGF_Point_Inside_Point_Data(float x, float y, const TGF_BBox& box, const TGF
 
 int TGF_Point_Inside_Line_Arc_Data(float x, float y, const TGF_BBox& box, const TGF_Line_Arc* first) {
   if (!first) return 0;
-  const TGF_Line_Arc* item = first;
-  return rayWalk<float>(x, y, box, [&](float* vx, float* vy) {
+  return rayWalk<float>(x, y, box, [item = first](float* vx, float* vy) mutable {
     while (item && item->arc != 0 && item->arc != 1) item = item->next;
     if (!item) return false;
     *vx = item->x;
@@ -180,8 +187,7 @@ int TGF_Point_Inside_Line_Arc_Data(float x, float y, const TGF_BBox& box, const 
 
 int TGF_Point_Inside_XY_Data(float x, float y, const TGF_BBox& box, const TGF_XY_Arrays* xy, int32_t n) {
   if (!xy || !xy->x || !xy->y || n <= 0) return 0;
-  int32_t i = 0;
-  return rayWalk<float>(x, y, box, [&](float* vx, float* vy) {
+  return rayWalk<float>(x, y, box, [xy, n, i = int32_t{0}](float* vx, float* vy) mutable {
     if (i >= n) return false;
     *vx = xy->x[i];
     *vy = xy->y[i];
@@ -192,9 +198,7 @@ int TGF_Point_Inside_XY_Data(float x, float y, const TGF_BBox& box, const TGF_XY
 
 int TGF_Point_Inside_LCx_Data(double x, double y, const TGF_BBox& box, const TGF_LCx_Segment* first) {
   if (!first) return 0;
-  const TGF_LCx_Segment* seg = first;
-  bool started = false;
-  return rayWalk<double>(x, y, box, [&](double* vx, double* vy) {
+  return rayWalk<double>(x, y, box, [first, seg = first, started = false](double* vx, double* vy) mutable {
     if (!started) {
       started = true;
       *vx = first->start_x;

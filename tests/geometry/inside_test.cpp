@@ -119,11 +119,17 @@ TEST(PointInContour, VerticesOnTheRaysLineCountOnlyTrueCrossings) {
     float p, q;
     TGF_Random_Direction(&p, &q);
     const float e1x = q, e1y = -p, e2x = p, e2y = q;
-    // (The walk starts off the line: it counts no crossing through its own
-    // first vertex.)
     Owned diamond(polygon({{2 * e2x, 2 * e2y}, {-4 * e1x, -4 * e1y}, {-2 * e2x, -2 * e2y}, {4 * e1x, 4 * e1y}}));
     TGF_Reset_Ray_Seed(seed * 2654435761u);
     EXPECT_EQ(TGF_Point_Inside(0, 0, diamond), 4) << seed;
+    // The same diamond walked from its vertex on the ray: the crossing
+    // through the start vertex counts as well.
+    Owned fromRay(polygon({{4 * e1x, 4 * e1y}, {2 * e2x, 2 * e2y}, {-4 * e1x, -4 * e1y}, {-2 * e2x, -2 * e2y}}));
+    TGF_Reset_Ray_Seed(seed * 2654435761u);
+    EXPECT_EQ(TGF_Point_Inside(0, 0, fromRay), 4) << seed;
+    Owned fromBehind(polygon({{-4 * e1x, -4 * e1y}, {-2 * e2x, -2 * e2y}, {4 * e1x, 4 * e1y}, {2 * e2x, 2 * e2y}}));
+    TGF_Reset_Ray_Seed(seed * 2654435761u);
+    EXPECT_EQ(TGF_Point_Inside(0, 0, fromBehind), 4) << seed;
   }
 }
 

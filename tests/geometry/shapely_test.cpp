@@ -1,0 +1,286 @@
+// Point-in-contour tests and containment order against shapely: glyphs of
+// DejaVuSans and Latin Modern Roman flattened at 8 points per curve.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "geometry/contourbox.h"
+#include "geometry/edit.h"
+#include "geometry/inside.h"
+#include "geometry/order.h"
+#include "tests/geometry/fontcontours.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+// For every glyph: its flattened contours, which contains which (shapely's
+// contains) and whether the glyph's contours are simple and either nested
+// or apart (equal contours are not); for every simple contour up to 200 random points of its box
+// more than 0.01 units from its boundary with shapely's covers (binary).
+const char* kOracle = R"(
+import sys, struct
+import numpy as np
+from shapely.geometry import Polygon
+from shapely import vectorized
+from fontTools.ttLib import TTFont
+from fontTools.pens.basePen import BasePen
+
+class Flat(BasePen):
+    def __init__(s, gs): super().__init__(gs); s.c = []
+    def _moveTo(s, p): s.c.append([p])
+    def _lineTo(s, p): s.c[-1].append(p)
+    def _curveToOne(s, a, b, c):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 9):
+            t = i / 8; u = 1 - t
+            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
+                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
+    def _qCurveToOne(s, a, b):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 9):
+            t = i / 8; u = 1 - t
+            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
+    def _closePath(s): pass
+    def _endPath(s): pass
+
+font = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+gs = font.getGlyphSet()
+text = open(sys.argv[2], 'w')
+binary = open(sys.argv[3], 'wb')
+rng = np.random.default_rng(75)
+for name in font.getGlyphOrder():
+    pen = Flat(gs); gs[name].draw(pen)
+    contours = []
+    for c in pen.c:
+        c = [(float(np.float32(x)), float(np.float32(y))) for x, y in c]
+        if len(c) > 1 and c[-1] == c[0]: c = c[:-1]
+        if len(c) >= 3: contours.append(c)
+    polys = [Polygon(c) for c in contours]
+    valid = [p.is_valid and p.area > 0 for p in polys]
+    n = len(contours)
+    contains = [[0] * n for _ in range(n)]
+    clean = all(valid)
+    for i in range(n):
+        for j in range(n):
+            if i != j and valid[i] and valid[j]:
+                if polys[i].contains(polys[j]):
+                    contains[i][j] = 1
+                    if polys[j].contains(polys[i]): clean = False  # equal contours nest by filing order
+                elif not polys[j].contains(polys[i]) and not polys[i].disjoint(polys[j]): clean = False
+    text.write('G %s %d %d\n' % (name, n, int(clean)))
+    for c, p, ok in zip(contours, polys, valid):
+        samples = np.zeros((0, 3), dtype=np.float32)
+        if ok:
+            x0, y0, x1, y1 = p.bounds
+            xs = rng.uniform(x0, x1, 600).astype(np.float32); ys = rng.uniform(y0, y1, 600).astype(np.float32)
+            inner = vectorized.contains(p.buffer(-0.01), xs, ys)
+            near = vectorized.contains(p.buffer(0.01), xs, ys)
+            keep = inner | ~near
+            samples = np.stack([xs[keep], ys[keep], inner[keep].astype(np.float32)], axis=1)[:200]
+        text.write('C %d %d %d %s\n' % (len(c), int(ok), len(samples), ' '.join('%r %r' % xy for xy in c)))
+        binary.write(samples.astype('<f4').tobytes())
+    text.write('M %s\n' % ''.join(str(v) for row in contains for v in row))
+)";
+
+struct Glyph {
+  std::string name;
+  bool clean = false;
+  std::vector<std::vector<float>> contours;  // x, y pairs without the closing point
+  std::vector<bool> valid;
+  std::vector<std::vector<float>> samples;  // x, y, inside triples
+  std::vector<std::vector<int>> contains;
+};
+
+std::vector<Glyph> oracle(const std::string& font) {
+  quilltest::TempDir dir;
+  int rc = -1;
+  quilltest::runPython(kOracle, {font, dir.file("glyphs.txt"), dir.file("samples.bin")}, &rc);
+  EXPECT_EQ(rc, 0);
+  std::ifstream text(dir.file("glyphs.txt"));
+  std::ifstream binary(dir.file("samples.bin"), std::ios::binary);
+  std::vector<Glyph> glyphs;
+  std::string tag;
+  while (text >> tag) {
+    if (tag == "G") {
+      Glyph g;
+      int n, clean;
+      text >> g.name >> n >> clean;
+      g.clean = clean;
+      glyphs.push_back(std::move(g));
+    } else if (tag == "C") {
+      int n, valid, count;
+      text >> n >> valid >> count;
+      std::vector<float> xy(2 * size_t(n));
+      for (float& v : xy) {
+        double d;
+        text >> d;
+        v = float(d);
+      }
+      std::vector<float> samples(3 * size_t(count));
+      binary.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(float)));
+      Glyph& g = glyphs.back();
+      g.contours.push_back(std::move(xy));
+      g.valid.push_back(valid != 0);
+      g.samples.push_back(std::move(samples));
+    } else if (tag == "M") {
+      std::string bits;
+      Glyph& g = glyphs.back();
+      const size_t n = g.contours.size();
+      if (n) text >> bits;
+      g.contains.assign(n, std::vector<int>(n, 0));
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) g.contains[i][j] = bits[i * n + j] == '1';
+    }
+  }
+  return glyphs;
+}
+
+TGF_Contour* makeContour(const std::vector<float>& xy, int kind) {
+  const int32_t n = int32_t(xy.size() / 2) + 1;  // the closing point repeats the first
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, kind, nullptr);
+  if (kind == TGF_KIND_POINT_LIST) {
+    TGF_Alloc_Points(nullptr, c, n);
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t k = size_t(i % (n - 1));
+      TGF_Points(c)[i] = {i ? TGF_POINT_CORNER : TGF_POINT_START, xy[2 * k], xy[2 * k + 1]};
+    }
+  } else {
+    TGF_Alloc_XY(c, n, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t k = size_t(i % (n - 1));
+      TGF_XY(c)->x[i] = xy[2 * k];
+      TGF_XY(c)->y[i] = xy[2 * k + 1];
+    }
+  }
+  c->Closed = 1;
+  TGF_Contour_BBox(c);
+  return c;
+}
+
+// Depth of every contour of a tree, by the contour's index.
+std::map<const TGF_Contour*, int> depths(TGF_Contour* root) {
+  std::map<const TGF_Contour*, int> out;
+  std::vector<std::pair<TGF_Contour*, int>> pending;
+  if (root) pending.push_back({root, 0});
+  while (!pending.empty()) {
+    auto [c, d] = pending.back();
+    pending.pop_back();
+    for (; c; c = c->next) {
+      out[c] = d;
+      if (c->inner) pending.push_back({c->inner, d + 1});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ShapelyOracle, PointsTestInsideExactlyWhereShapelyCoversThem) {
+  for (const std::string& font : geometryTestFonts()) {
+    TGF_Reset_Ray_Seed();
+    const std::vector<Glyph> glyphs = oracle(font);
+    ASSERT_GT(glyphs.size(), 100u);
+    size_t tested = 0;
+    for (const Glyph& g : glyphs) {
+      for (size_t k = 0; k < g.contours.size(); ++k) {
+        if (!g.valid[k]) continue;
+        for (int kind : {TGF_KIND_POINT_LIST, TGF_KIND_XY_ARRAYS}) {
+          TGF_Contour* c = makeContour(g.contours[k], kind);
+          const std::vector<float>& s = g.samples[k];
+          for (size_t i = 0; i + 2 < s.size(); i += 3) {
+            ++tested;
+            const uint32_t seed = TGF_Ray.seed;
+            ASSERT_EQ(TGF_Point_Inside(s[i], s[i + 1], c), s[i + 2] != 0 ? 4 : 0)
+                << font << " " << g.name << " contour " << k << " point " << s[i] << "," << s[i + 1] << " seed "
+                << seed << " kind " << kind;
+          }
+          const std::vector<float>& xy = g.contours[k];
+          for (size_t i = 0; i < xy.size(); i += 2)
+            ASSERT_EQ(TGF_Point_Inside(xy[i], xy[i + 1], c), 4) << font << " " << g.name << " vertex " << i / 2;
+          TGF_Free_Contour(&c, nullptr);
+        }
+      }
+    }
+    EXPECT_GT(tested, 100000u) << font;
+  }
+}
+
+TEST(ShapelyOracle, FilingInAnyOrderGivesShapelysNesting) {
+  std::mt19937 rng(750);
+  for (const std::string& font : geometryTestFonts()) {
+    TGF_Reset_Ray_Seed();
+    const std::vector<Glyph> glyphs = oracle(font);
+    size_t nested = 0;
+    for (const Glyph& g : glyphs) {
+      const size_t n = g.contours.size();
+      if (!g.clean || n < 2) continue;
+      std::vector<TGF_Contour*> contours;
+      std::map<const TGF_Contour*, size_t> index;
+      for (size_t k = 0; k < n; ++k) {
+        contours.push_back(makeContour(g.contours[k], TGF_KIND_POINT_LIST));
+        index[contours.back()] = k;
+      }
+      std::vector<bool> present(n, true);
+      auto expectDepths = [&](TGF_Contour* root, const char* step) {
+        const auto got = depths(root);
+        for (size_t i = 0; i < n; ++i) {
+          if (!present[i]) continue;
+          int want = 0;
+          for (size_t j = 0; j < n; ++j) want += present[j] && g.contains[j][i];
+          auto it = got.find(contours[i]);
+          ASSERT_NE(it, got.end()) << g.name << " " << step;
+          EXPECT_EQ(it->second, want) << font << " " << g.name << " contour " << i << " " << step;
+        }
+      };
+      std::vector<size_t> order(n);
+      for (size_t k = 0; k < n; ++k) order[k] = k;
+      std::shuffle(order.begin(), order.end(), rng);
+      Signet* s = nullptr;
+      TGF_Create_Signet(&s, PS_String(g.name.c_str()));
+      for (size_t k : order) s->root = TGF_Insert_Contour(s->root, contours[k]);
+      expectDepths(s->root, "insert");
+
+      // Shuffled back into one flat chain and sorted: the same tree.
+      std::map<const TGF_Contour*, const TGF_Contour*> parents;
+      TGF_For_Each_Contour(s->root, [&](TGF_Contour* c) {
+        for (TGF_Contour* in = c->inner; in; in = in->next) parents[in] = c;
+      });
+      std::shuffle(order.begin(), order.end(), rng);
+      for (size_t k = 0; k < n; ++k) {
+        contours[order[k]]->inner = nullptr;
+        contours[order[k]]->next = k + 1 < n ? contours[order[k + 1]] : nullptr;
+      }
+      s->root = contours[order[0]];
+      TGF_Sort_Signet(s);
+      std::map<const TGF_Contour*, const TGF_Contour*> sortedParents;
+      TGF_For_Each_Contour(s->root, [&](TGF_Contour* c) {
+        for (TGF_Contour* in = c->inner; in; in = in->next) sortedParents[in] = c;
+      });
+      EXPECT_EQ(parents, sortedParents) << font << " " << g.name;
+
+      // Removing, unlinking and deleting keep the invariant.
+      const size_t removed = order[0];
+      TGF_Remove_Contour(s, contours[removed]);
+      present[removed] = false;
+      expectDepths(s->root, "remove");
+      if (n > 2) {
+        const size_t unlinked = order[1] == removed ? order[2] : order[1];
+        s->root = TGF_Unlink_Contour(s->root, contours[unlinked]);
+        present[unlinked] = false;
+        expectDepths(s->root, "unlink");
+        s->root = TGF_Insert_Contour(s->root, contours[unlinked]);
+        present[unlinked] = true;
+        expectDepths(s->root, "reinsert");
+      }
+      ++nested;
+      TGF_Release_Signet(&s);
+    }
+    EXPECT_GT(nested, 50u) << font;
+  }
+}
