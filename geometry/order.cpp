@@ -33,6 +33,11 @@ void insertSingle(TGF_Contour** link, TGF_Contour* c) {
       *link = c;
       return;
     }
+    // Boxes apart: neither contour can hold the other.
+    if (m->XMax < c->XMin || c->XMax < m->XMin || m->YMax < c->YMin || c->YMax < m->YMin) {
+      link = &m->next;
+      continue;
+    }
     if (inside(m, c)) {
       m->inner = insertLevel(m->inner, c);
       return;

@@ -59,6 +59,19 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
+# Contour geometry takes no font: its seeds are short byte strings that
+# build a few small contours.
+mkdir -p "$seeds/geometry"
+if [ -z "$(ls -A "$seeds/geometry")" ]; then
+  /usr/bin/python3 - "$seeds/geometry" <<'PY' || true
+import os, random, sys
+rng = random.Random(72)
+for i in range(16):
+    with open(os.path.join(sys.argv[1], 'seed%02d' % i), 'wb') as f:
+        f.write(bytes(rng.randrange(256) for _ in range(64 + 32 * i)))
+PY
+fi
+
 status=0
 found=0
 # quill_add_fuzzer builds the targets in build-fuzz/fuzz/.
@@ -68,6 +81,7 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   case "$name" in
     fuzz_ttc*) corpus="$seeds/ttc" ;;
+    fuzz_geometry) corpus="$seeds/geometry" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name

@@ -1,0 +1,173 @@
+// Builds small contour trees of point-list, line/arc, x/y-array and
+// line/circle contours from the input bytes (coordinates may be NaN or
+// infinite) and runs insertion, sorting, inside tests, boxes, start points,
+// removal and release over them.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "geometry/circle.h"
+#include "geometry/contourbox.h"
+#include "geometry/edit.h"
+#include "geometry/inside.h"
+#include "geometry/lcx.h"
+#include "geometry/order.h"
+
+namespace {
+
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  // Mostly small integral coordinates, sometimes special values.
+  float coordinate() {
+    const uint8_t tag = byte();
+    switch (tag % 16) {
+      case 0: return std::nanf("");
+      case 1: return INFINITY;
+      case 2: return -INFINITY;
+      case 3: {
+        float f;
+        uint8_t raw[4] = {byte(), byte(), byte(), byte()};
+        std::memcpy(&f, raw, 4);
+        return f;
+      }
+      default: return float(int8_t(byte())) * 0.5f;
+    }
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+TGF_Contour* makeContour(Bytes& in, VM_Zone zone) {
+  const int kind = (const int[]){TGF_KIND_POINT_LIST, TGF_KIND_LINE_ARC, TGF_KIND_XY_ARRAYS, TGF_KIND_LCX}[in.byte() % 4];
+  const int n = 1 + in.byte() % 12;
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, kind, zone);
+  if (!c) return nullptr;
+  c->Closed = in.byte() & 1;
+  std::vector<float> xy(2 * size_t(n));
+  for (float& v : xy) v = in.coordinate();
+  if (c->Closed) {
+    xy.push_back(xy[0]);
+    xy.push_back(xy[1]);
+  }
+  const int count = int(xy.size() / 2);
+  Signet owner{};
+  owner.zone = zone;
+  switch (kind) {
+    case TGF_KIND_POINT_LIST:
+      TGF_Alloc_Points(&owner, c, count);
+      for (int i = 0; i < c->N; ++i) TGF_Points(c)[i] = {1 + in.byte() % 4, xy[2 * i], xy[2 * i + 1]};
+      break;
+    case TGF_KIND_XY_ARRAYS:
+      TGF_Alloc_XY(c, count, zone);
+      for (int i = 0; i < c->N; ++i) {
+        TGF_XY(c)->x[i] = xy[2 * i];
+        TGF_XY(c)->y[i] = xy[2 * i + 1];
+      }
+      break;
+    case TGF_KIND_LINE_ARC: {
+      TGF_Line_Arc** tail = reinterpret_cast<TGF_Line_Arc**>(&c->data);
+      for (int i = 0; i < count; ++i) {
+        TGF_Create_Line_Arc(tail, zone);
+        if (!*tail) break;
+        (*tail)->x = xy[2 * i];
+        (*tail)->y = xy[2 * i + 1];
+        (*tail)->arc = i ? in.byte() % 3 : 0;
+        (*tail)->radius = in.coordinate();
+        tail = &(*tail)->next;
+        ++c->N;
+      }
+      break;
+    }
+    case TGF_KIND_LCX: {
+      TGF_LCx_Segment* first = nullptr;
+      TGF_LCx_Segment* last = nullptr;
+      for (int i = 0; i + 1 < count; ++i) {
+        TGF_LCx_Segment* s = nullptr;
+        TGF_Create_LCx_Segment(&s, zone);
+        if (!s) break;
+        s->start_x = xy[2 * i];
+        s->start_y = xy[2 * i + 1];
+        s->end_x = xy[2 * i + 2];
+        s->end_y = xy[2 * i + 3];
+        s->L_C = in.byte() % 2;
+        if (s->L_C == CIRCLE) {
+          s->radius = in.coordinate();
+          TGF_Circle_Center_D(s->start_x, s->start_y, s->end_x, s->end_y, s->radius, &s->u, &s->v);
+        }
+        TGF_LCx_Update(s);
+        if (last) {
+          last->next = s;
+          s->prev = last;
+        } else {
+          first = s;
+        }
+        last = s;
+        ++c->N;
+      }
+      if (first && c->Closed) {
+        last->next = first;
+        first->prev = last;
+      }
+      c->data = first;
+      break;
+    }
+  }
+  TGF_Contour_BBox(c);
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes in(data, size);
+  TGF_Reset_Ray_Seed(in.byte());
+  // Half the inputs build in a small zone, the rest on the general heap.
+  VM_Zone zone = (in.byte() & 1) ? VM_Create_Zone(64 * 1024) : nullptr;
+  Signet* s = nullptr;
+  TGF_Create_Signet(&s, PS_String("Color"));
+  s->zone = zone;
+  std::vector<TGF_Contour*> all;
+  for (int i = 0; i < 24 && !in.empty(); ++i) {
+    TGF_Contour* c = makeContour(in, zone);
+    if (!c) break;
+    all.push_back(c);
+    s->root = TGF_Insert_Contour(s->root, c);
+  }
+  for (size_t i = 0; i + 1 < all.size(); ++i) {
+    TGF_Contour_Inside(all[i], all[i + 1]);
+    TGF_Point_Inside(in.coordinate(), in.coordinate(), all[i]);
+    TGF_Point_Inside_LCx(in.coordinate(), in.coordinate(), all[i]);
+  }
+  TGF_Signet_Set_Start_Points(s);
+  TGF_Sort_Signet(s);
+  TGF_Signet_Update_BBoxes(s);
+  TGF_Is_Outer_Contour(s, all.empty() ? nullptr : all.back());
+  if (!all.empty()) {
+    const size_t pick = in.byte() % all.size();
+    switch (in.byte() % 3) {
+      case 0: TGF_Remove_Contour(s, all[pick]); break;
+      case 1: TGF_Delete_Contour(s, all[pick]); break;
+      default: {
+        s->root = TGF_Unlink_Contour_With_Inner(s->root, all[pick]);
+        s->root = TGF_Insert_Contour(s->root, all[pick]);
+      }
+    }
+  }
+  if (!zone) {
+    TGF_Tree_To_Chain(&s->root);
+    TGF_Chain_Clear_Back_Links(s->root);
+    TGF_Sort_Signet(s);
+  }
+  TGF_Release_Signet(&s);
+  VM_Destroy_Zone(&zone);
+  return 0;
+}
