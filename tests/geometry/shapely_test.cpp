@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <random>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "geometry/contourbox.h"
+#include "geometry/convert.h"
+#include "geometry/orient.h"
 #include "geometry/edit.h"
 #include "geometry/inside.h"
 #include "geometry/order.h"
@@ -25,7 +28,7 @@ namespace {
 const char* kOracle = R"(
 import sys, struct
 import numpy as np
-from shapely.geometry import Polygon
+from shapely.geometry import Polygon, LinearRing
 from shapely import vectorized
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
@@ -82,7 +85,8 @@ for name in font.getGlyphOrder():
             near = vectorized.contains(p.buffer(0.01), xs, ys)
             keep = inner | ~near
             samples = np.stack([xs[keep], ys[keep], inner[keep].astype(np.float32)], axis=1)[:200]
-        text.write('C %d %d %d %s\n' % (len(c), int(ok), len(samples), ' '.join('%r %r' % xy for xy in c)))
+        ccw = int(LinearRing(c).is_ccw) if ok else 0
+        text.write('C %d %d %d %d %s\n' % (len(c), int(ok), len(samples), ccw, ' '.join('%r %r' % xy for xy in c)))
         binary.write(samples.astype('<f4').tobytes())
     text.write('M %s\n' % ''.join(str(v) for row in contains for v in row))
 )";
@@ -92,11 +96,12 @@ struct Glyph {
   bool clean = false;
   std::vector<std::vector<float>> contours;  // x, y pairs without the closing point
   std::vector<bool> valid;
+  std::vector<bool> ccw;  // LinearRing.is_ccw
   std::vector<std::vector<float>> samples;  // x, y, inside triples
   std::vector<std::vector<int>> contains;
 };
 
-std::vector<Glyph> oracle(const std::string& font) {
+std::vector<Glyph> runOracle(const std::string& font) {
   quilltest::TempDir dir;
   int rc = -1;
   quilltest::runPython(kOracle, {font, dir.file("glyphs.txt"), dir.file("samples.bin")}, &rc);
@@ -113,8 +118,8 @@ std::vector<Glyph> oracle(const std::string& font) {
       g.clean = clean;
       glyphs.push_back(std::move(g));
     } else if (tag == "C") {
-      int n, valid, count;
-      text >> n >> valid >> count;
+      int n, valid, count, ccw;
+      text >> n >> valid >> count >> ccw;
       std::vector<float> xy(2 * size_t(n));
       for (float& v : xy) {
         double d;
@@ -126,6 +131,7 @@ std::vector<Glyph> oracle(const std::string& font) {
       Glyph& g = glyphs.back();
       g.contours.push_back(std::move(xy));
       g.valid.push_back(valid != 0);
+      g.ccw.push_back(ccw != 0);
       g.samples.push_back(std::move(samples));
     } else if (tag == "M") {
       std::string bits;
@@ -138,6 +144,14 @@ std::vector<Glyph> oracle(const std::string& font) {
     }
   }
   return glyphs;
+}
+
+// The oracle runs once per font for all tests of this file.
+const std::vector<Glyph>& oracle(const std::string& font) {
+  static std::map<std::string, std::vector<Glyph>> cache;
+  auto it = cache.find(font);
+  if (it == cache.end()) it = cache.emplace(font, runOracle(font)).first;
+  return it->second;
 }
 
 TGF_Contour* makeContour(const std::vector<float>& xy, int kind) {
@@ -184,7 +198,7 @@ std::map<const TGF_Contour*, int> depths(TGF_Contour* root) {
 TEST(ShapelyOracle, PointsTestInsideExactlyWhereShapelyCoversThem) {
   for (const std::string& font : geometryTestFonts()) {
     TGF_Reset_Ray_Seed();
-    const std::vector<Glyph> glyphs = oracle(font);
+    const std::vector<Glyph>& glyphs = oracle(font);
     ASSERT_GT(glyphs.size(), 100u);
     size_t tested = 0;
     for (const Glyph& g : glyphs) {
@@ -215,7 +229,7 @@ TEST(ShapelyOracle, FilingInAnyOrderGivesShapelysNesting) {
   std::mt19937 rng(750);
   for (const std::string& font : geometryTestFonts()) {
     TGF_Reset_Ray_Seed();
-    const std::vector<Glyph> glyphs = oracle(font);
+    const std::vector<Glyph>& glyphs = oracle(font);
     size_t nested = 0;
     for (const Glyph& g : glyphs) {
       const size_t n = g.contours.size();
@@ -282,5 +296,70 @@ TEST(ShapelyOracle, FilingInAnyOrderGivesShapelysNesting) {
       TGF_Release_Signet(&s);
     }
     EXPECT_GT(nested, 50u) << font;
+  }
+}
+
+namespace {
+
+TGF_Contour* lineArcOf(const std::vector<float>& xy) {
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, TGF_KIND_LINE_ARC, nullptr);
+  TGF_Line_Arc** tail = reinterpret_cast<TGF_Line_Arc**>(&c->data);
+  const size_t n = xy.size() / 2;
+  for (size_t i = 0; i <= n; ++i) {
+    TGF_Create_Line_Arc(tail, nullptr);
+    (*tail)->x = xy[2 * (i % n)];
+    (*tail)->y = xy[2 * (i % n) + 1];
+    tail = &(*tail)->next;
+    ++c->N;
+  }
+  c->Closed = 1;
+  TGF_Contour_BBox(c);
+  return c;
+}
+
+}  // namespace
+
+TEST(ShapelyOracle, OrientationFollowsTheRingsSenseAndReversalFlipsIt) {
+  for (const std::string& font : geometryTestFonts()) {
+    const std::vector<Glyph>& glyphs = oracle(font);
+    size_t tested = 0;
+    for (const Glyph& g : glyphs) {
+      for (size_t k = 0; k < g.contours.size(); ++k) {
+        if (!g.valid[k]) continue;
+        const int32_t want = g.ccw[k] ? TGF_CCW_ORIENTED : TGF_CW_ORIENTED;
+        TGF_Contour* la = lineArcOf(g.contours[k]);
+        TGF_Contour* ring = TGF_Line_Arc_To_LCx(la, nullptr);
+        EXPECT_EQ(TGF_Contour_Orientation(la), want) << font << " " << g.name << " contour " << k;
+        EXPECT_EQ(TGF_Contour_Orientation(ring), want) << font << " " << g.name << " contour " << k << " ring";
+        // Line/arc -> ring -> line/arc gives the same items, less those
+        // that repeat their predecessor's point.
+        TGF_Contour* back = TGF_LCx_To_Line_Arc(ring, nullptr);
+        const TGF_Line_Arc* p = TGF_Line_Arcs(la);
+        const TGF_Line_Arc* q = TGF_Line_Arcs(back);
+        const TGF_Line_Arc* previous = nullptr;
+        bool same = true;
+        for (; p && q && same; p = p->next) {
+          if (previous && std::fabs(previous->x - p->x) <= 1e-6 * (std::fabs(previous->x) + 1) &&
+              std::fabs(previous->y - p->y) <= 1e-6 * (std::fabs(previous->y) + 1))
+            continue;
+          same = std::fabs(p->x - q->x) <= 1e-6 * (std::fabs(p->x) + 1) &&
+                 std::fabs(p->y - q->y) <= 1e-6 * (std::fabs(p->y) + 1) && p->arc == q->arc;
+          previous = p;
+          q = q->next;
+        }
+        EXPECT_TRUE(same && !p && !q) << font << " " << g.name << " contour " << k << " round trip";
+        TGF_Set_Orientation(la, 3 - want);
+        TGF_Set_Orientation(ring, 3 - want);
+        la->orientation = ring->orientation = 0;
+        EXPECT_EQ(TGF_Contour_Orientation(la), 3 - want) << g.name << " reversed";
+        EXPECT_EQ(TGF_Contour_Orientation(ring), 3 - want) << g.name << " ring reversed";
+        ++tested;
+        TGF_Free_Contour(&la, nullptr);
+        TGF_Free_Contour(&ring, nullptr);
+        TGF_Free_Contour(&back, nullptr);
+      }
+    }
+    EXPECT_GT(tested, 1000u) << font;
   }
 }
