@@ -1,7 +1,7 @@
 // Builds small contour trees of point-list, line/arc, x/y-array and
 // line/circle contours from the input bytes (coordinates may be NaN or
 // infinite) and runs insertion, sorting, inside tests, boxes, start points,
-// removal and release over them.
+// removal, orientation, conversions, copies, joining and release over them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "geometry/circle.h"
+#include "geometry/close.h"
+#include "geometry/convert.h"
+#include "geometry/orient.h"
 #include "geometry/contourbox.h"
 #include "geometry/edit.h"
 #include "geometry/inside.h"
@@ -128,6 +131,8 @@ TGF_Contour* makeContour(Bytes& in, VM_Zone zone) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Diagnostic lines are expected here; keep them out of the fuzzer's log.
+  PS_Set_Output_Sink([](const char*, size_t, void*) {}, nullptr);
   Bytes in(data, size);
   TGF_Reset_Ray_Seed(in.byte());
   // Half the inputs build in a small zone, the rest on the general heap.
@@ -161,6 +166,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s->root = TGF_Insert_Contour(s->root, all[pick]);
       }
     }
+  }
+  // Orientation, conversions, copies, closing and joining.
+  TGF_Update_Orientation_Signet(s);
+  TGF_Orient_Signet(s, TGF_CCW_ORIENTED, TGF_CW_ORIENTED);
+  Signet* rings = TGF_Line_Arc_To_LCx_Signet(s);
+  Signet* lists = TGF_LCx_To_Line_Arc_Signet(rings);
+  Signet* copy = TGF_Copy_Signet(s);
+  TGF_Merge_Signet_Copy(&lists, copy);
+  TGF_Append_Signet_Copy(&lists, rings);
+  TGF_Orient_Signet(lists, TGF_CW_ORIENTED, TGF_CCW_ORIENTED);
+  TGF_Set_Close_Tolerance(in.coordinate());
+  TGF_Close_Signet(lists);
+  TGF_Join_Open_Contours(lists, in.coordinate());
+  Signet* open = TGF_Extract_Open_Contours(lists);
+  TGF_Join_Open_Contours(s, in.coordinate());
+  TGF_Reset_Close_Tolerance();
+  for (Signet* x : {rings, lists, copy, open}) {
+    if (!x) continue;
+    x->ref_count = 1;
+    TGF_Release_Signet(&x);
   }
   if (!zone) {
     TGF_Tree_To_Chain(&s->root);
