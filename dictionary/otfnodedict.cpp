@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "dictionary/pathkeys.h"
+#include "dictionary/tagtables.h"
 #include "nodes/node.h"
 #include "nodes/value.h"
 
@@ -81,11 +82,28 @@ QString QVYRffOTFNodeDict::valueTypeName(QVYRffNode* node) {
 
 // ---- tag tables
 
-void QVYRffOTFNodeDict::initBaselineTagNames() {}
-void QVYRffOTFNodeDict::initFeatureTagNames() {}
-void QVYRffOTFNodeDict::initLanguageSystemTagNames() {}
-void QVYRffOTFNodeDict::initScriptTagNames() {}
-void QVYRffOTFNodeDict::initLookupTypeNames() {}
-void QVYRffOTFNodeDict::initMacLanguageNames() {}
-void QVYRffOTFNodeDict::initWindowsLanguageNames() {}
-void QVYRffOTFNodeDict::initNameIdNames() {}
+namespace {
+
+// Later rows of a key replace earlier ones.
+void enterTranslated(QHash<QString, QString>& table, std::span<const nodedict::TagRow> rows) {
+  for (const nodedict::TagRow& row : rows) table.insert(QString::fromLatin1(row.key), QVYRffOTFNodeDict::tr(row.text));
+}
+
+void enterPlain(QHash<QString, QString>& table, std::span<const nodedict::TagRow> rows) {
+  for (const nodedict::TagRow& row : rows) table.insert(QString::fromLatin1(row.key), QString::fromUtf8(row.text));
+}
+
+void enterPlain(QHash<int, QString>& table, std::span<const nodedict::IdRow> rows) {
+  for (const nodedict::IdRow& row : rows) table.insert(row.id, QString::fromUtf8(row.text));
+}
+
+}  // namespace
+
+void QVYRffOTFNodeDict::initBaselineTagNames() { enterTranslated(baselineTagNames, nodedict::baselineRows); }
+void QVYRffOTFNodeDict::initFeatureTagNames() { enterTranslated(featureTagNames, nodedict::featureRows); }
+void QVYRffOTFNodeDict::initLanguageSystemTagNames() { enterPlain(languageSystemTagNames, nodedict::languageSystemRows); }
+void QVYRffOTFNodeDict::initScriptTagNames() { enterPlain(scriptTagNames, nodedict::scriptRows); }
+void QVYRffOTFNodeDict::initLookupTypeNames() { enterTranslated(lookupTypeNames, nodedict::lookupRows); }
+void QVYRffOTFNodeDict::initMacLanguageNames() { enterPlain(macLanguageNames, nodedict::macLanguageRows); }
+void QVYRffOTFNodeDict::initWindowsLanguageNames() { enterPlain(windowsLanguageNames, nodedict::windowsLanguageRows); }
+void QVYRffOTFNodeDict::initNameIdNames() { enterPlain(nameIdNames, nodedict::nameIdRows); }

@@ -2486,5 +2486,1105 @@
         <source>VORG/Header/numVertOriginYMetrics</source>
         <translation>Number of elements in the vertOriginYMetrics array.</translation>
     </message>
+    <message>
+        <source>hang</source>
+        <translation>hanging baseline</translation>
+    </message>
+    <message>
+        <source>icfb</source>
+        <translation>ideographic character face bottom edge</translation>
+    </message>
+    <message>
+        <source>icft</source>
+        <translation>ideographic character face top edge</translation>
+    </message>
+    <message>
+        <source>ideo</source>
+        <translation>ideographic em-box bottom edge</translation>
+    </message>
+    <message>
+        <source>idtp</source>
+        <translation>ideographic em-box top edge</translation>
+    </message>
+    <message>
+        <source>math</source>
+        <translation>mathematical character center line</translation>
+    </message>
+    <message>
+        <source>romn</source>
+        <translation>simple alphabetic script baseline</translation>
+    </message>
+    <message>
+        <source>Access All Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Above-base Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Above-base Mark Positioning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Above-base Substitutions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternative Fractions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Akhands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Below-base Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Below-base Mark Positioning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Below-base Substitutions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contextual Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case-Sensitive Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Composition / Decomposition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conjunct Form After Ro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conjunct Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contextual Ligatures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centered CJK Punctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capital Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contextual Swash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cursive Positioning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 23</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 25</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 26</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 27</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 28</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 29</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 31</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 32</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 33</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 34</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 35</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 36</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 37</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 38</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 39</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 40</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 41</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 42</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 43</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 44</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 45</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 46</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 47</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 48</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 49</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 50</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 51</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 52</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 53</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 54</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 55</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 56</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 57</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 58</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 59</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 60</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 61</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 62</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 63</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 64</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 65</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 66</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 67</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 68</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 69</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 70</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 71</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 72</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 73</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 74</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 75</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 76</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 77</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 78</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 79</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 80</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 81</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 82</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 83</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 84</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 85</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 86</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 87</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 88</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 89</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 90</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 91</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 92</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 93</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 94</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 95</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 96</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 97</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 98</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Variants 99</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Petite Capitals From Capitals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small Capitals From Capitals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distances</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discretionary Ligatures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Denominators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expert Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Final Glyph on Line Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminal Forms #2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminal Forms #3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminal Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fractions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Half Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Halant Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate Half Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal Kana Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Ligatures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hangul</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Half Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initial Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Isolated Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Justification Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS78 Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS83 Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS90 Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS2004 Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kerning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left Bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard Ligatures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leading Jamo Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lining Figures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Localized Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left-to-right alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left-to-right mirrored forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Positioning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medial Forms #2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medial Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mathematical Greek</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark to Mark Positioning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Positioning via Substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate Annotation Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NLC Kanji Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nukta Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numerators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Oldstyle Figures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optical Bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ordinals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ornaments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proportional Alternate Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Petite Capitals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proportional Kana</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proportional Figures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pre-Base Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pre-base Substitutions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post-base Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post-base Substitutions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proportional Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quarter Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rakar Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Required Ligatures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reph Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right Bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right-to-left alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right-to-left mirrored forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ruby Notation Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scientific Inferiors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optical size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small Capitals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplified Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stylistic Set 20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subscript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Superscript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Titling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trailing Jamo Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Traditional Name Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tabular Figures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Traditional Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third Widths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unicase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate Vertical Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vattu Variants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical Writing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate Vertical Half Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vowel Jamo Forms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical Kana Alternates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical Kerning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proportional Alternate Vertical Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical Alternates and Rotation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slashed Zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pair adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cursive attachment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mark to base attachment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mark to ligature attachment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mark to mark attachment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>extension lookup for 32 bit offset subtables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single adjustment, all glyphs the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single adjustment, all glyphs individually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pair adjustment, glyph index based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pair adjustment, glyph class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cursive attachment by exit/entry points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual adjustment, glyph index based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual adjustment, glyph class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual adjustment, glyph coverage based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual adjustment, glyph index based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual adjustment, glyph class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual adjustment, glyph coverage based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multiple substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>alternate substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ligature substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reverse chaining contextual single substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single substitution by delta glyph index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>single substitution by specified glyph index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution, glyph index based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution, glyph class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution, glyph coverage based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution, glyph index based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution, glyph class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution, glyph coverage based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reversed chaining contextual substitution</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
