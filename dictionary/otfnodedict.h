@@ -18,11 +18,36 @@ class QVYRffOTFNodeDict : public QVYRffNodeDictionary {
   // Leaves no dangling program-wide dictionary pointer behind.
   ~QVYRffOTFNodeDict() override;
 
+  // The display title: "Root", "'tag' table", counts and fixed names for a
+  // few kinds of nodes, the node's description for all others; "???" when
+  // that is empty.
+  QString nodeTitle(QVYRffNode* node) override;
+  // The help text of the node's path, with the number of positions of a
+  // sequence list, the coverage texts of contextual and pair lookups and the
+  // charset and encoding remarks of name-keyed CFF fonts.
+  QString nodeDescription(QVYRffNode* node) override;
   // The help text of the path's key; a key without one is reported once on
   // Qt's warning channel and from then on answers itself.
   QString pathDescription(const QString& path) override;
   // The OpenType data type of a value node, "list", "struct", or "void".
   QString valueTypeName(QVYRffNode* node) override;
+
+  // Builders of explanation lines: each appends to text.
+  // The glyph's name as the node's font names it (with where the name comes
+  // from when withOrigin is set), or "GID<n>" outside a font.
+  void glyphText(QString& text, QVYRffNode* node, uint32_t gid, bool withOrigin);
+  // The same for the integer at fieldPath below node; a field that cannot
+  // be read is the no-index glyph.
+  void glyphText(QString& text, QVYRffNode* node, const char* fieldPath, bool withOrigin);
+  // The glyphs at fieldPath of the list's rows joined by ", ", cut with
+  // "... (n more)" before the text would pass maxLength (the last row is
+  // always appended). The list is left on the row it had.
+  void listText(QString& text, QVYRffList* list, const char* fieldPath, uint maxLength);
+  // Macintosh (platform 1) or Windows (platform 3) language name, else
+  // "unknown language".
+  void languageName(QString& text, int platformId, int languageId) const;
+  // The meaning of a 'name' record's name ID.
+  void nameIdText(QString& text, int nameId) const;
 
   // A node path without the font's own prefix and without row selectors;
   // every font of a collection has the key "/TTC/OTF".

@@ -19,6 +19,150 @@
 <context>
     <name>QVYRffOTFNodeDict</name>
     <message>
+        <source>Root</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>'%1' table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Components</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID to SUB list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID alternate list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ligature component list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenType Font Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contour List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TrueType Collection Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTFont %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (empty)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (a single position)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (%1 positions)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices of first glyphs that may appear in each glyph pair.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices of first glyphs in any input sequence.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, custom-charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ISOAdobe charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Expert charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ISOAdobe or Expert charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Expert Subset charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ISOAdobe or Expert Subset charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Expert or Expert Subset charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ISOAdobe or Expert or Expert Subset charset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Standard Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Expert Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, custom-encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... (%1 more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>font-specific name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid name ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>void</source>
         <translation type="unfinished"></translation>
     </message>

@@ -8,8 +8,13 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <ostream>
+
 #include "dictionary/otfnodedict.h"
 #include "tests/nodes/apptesting.h"
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace dicttest {
 

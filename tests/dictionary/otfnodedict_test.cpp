@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include "dictionary/pathkeys.h"
 #include "tests/dictionary/dictionary_fixture.h"
@@ -69,8 +70,20 @@ TEST(NodeDictionary, PathKeysDropTheFontPrefixAndRowSelectors) {
       {"/TTC/OTF2abc", "/TTC/OTFabc"},
       {"/OTF/CFF", "CFF"},
       {"", ""},
+      {"#5/a#12#3", "/a"},
+      {"/TTC/OTF/x", "/TTC/OTF/x"},
+      {"/TTC/OTF1/OTF/x#7", "OTF/x"},
+      {"/OTF/a#x1/b#", "a#x1/b#"},
   };
-  for (const auto& [path, key] : cases) EXPECT_EQ(QVYRffOTFNodeDict::pathKey(path), key) << path.toStdString();
+  // The key is what the pattern of the help text lookup leaves.
+  const QRegularExpression prefixAndRows("^/*OTF/|^/*TTC/OTF[0-9]+/|#[0-9]+");
+  const QRegularExpression collectionFont("^/TTC/OTF[0-9]+");
+  for (const auto& [path, key] : cases) {
+    EXPECT_EQ(QVYRffOTFNodeDict::pathKey(path), key) << path.toStdString();
+    QString reference = path;
+    reference.remove(prefixAndRows).replace(collectionFont, "/TTC/OTF");
+    EXPECT_EQ(reference, key) << path.toStdString();
+  }
 }
 
 TEST(NodeDictionary, MissingKeyWarnsOnceAndAnswersItself) {
