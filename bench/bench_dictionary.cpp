@@ -9,7 +9,9 @@
 #include <cstdio>
 
 #include "dictionary/otfnodedict.h"
+#include "document/cmapnode.h"
 #include "document/mainnode.h"
+#include "fontlib/cmap.h"
 #include "document/otf.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
@@ -71,5 +73,35 @@ int main(int argc, char** argv) {
   std::printf("hmtx/List, %d rows: with titles and descriptions of list and values %.3f s "
               "(queries add %.3f s, %.2f us/row; target < 1 s)\n",
               rows, titled, titled - bare, 1e6 * (titled - bare) / (rows ? rows : 1));
+
+  // Explanations of every format 14 row, beside the linear search through
+  // the default subtable that they would take without the index.
+  auto* subtables = qobject_cast<QVYRffCmapSubList*>(font->findNode("cmap/List"));
+  for (int s = 0; subtables && s < subtables->count(); ++s) {
+    subtables->selectRow(s);
+    if (subtables->valueInt("format", nullptr, 3) != 14) continue;
+    auto* mappings = qobject_cast<QVYRffCmapCodeList*>(subtables->child("GlyphMapping"));
+    if (!mappings) break;
+    const int count = mappings->count();
+    int defaults = 0;
+    start = Clock::now();
+    for (int r = 0; r < count && mappings->selectRow(r); ++r)
+      defaults += dict.nodeInformation(mappings).endsWith(QStringLiteral(", default"));
+    const double explained = seconds(start);
+    const CmapTable* table = subtables->table();
+    const int32_t base = SfntCmapFindUvsBase(table, s);
+    int linear = 0;
+    start = Clock::now();
+    for (int r = 0; r < count && base >= 0; ++r) {
+      const CmapMapping& m = mappings->subtable()->mappings.items[r];
+      const CmapMappingList& d = table->subtables[base].mappings;
+      linear += m.gid == SFNT_CMAP_DEFAULT_GID || SfntCmapFindCodeGid(m.code, m.gid, d.count, d.items) != -1;
+    }
+    const double searched = seconds(start);
+    std::printf("cmap format 14, %d rows: explanations %.3f s (%d default; target < 0.2 s); the linear search "
+                "alone %.3f s (%d default)\n",
+                count, explained, defaults, searched, linear);
+    break;
+  }
   return 0;
 }

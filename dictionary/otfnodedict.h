@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "nodes/dictionary.h"
 
@@ -26,6 +27,10 @@ class QVYRffOTFNodeDict : public QVYRffNodeDictionary {
   // sequence list, the coverage texts of contextual and pair lookups and the
   // charset and encoding remarks of name-keyed CFF fonts.
   QString nodeDescription(QVYRffNode* node) override;
+  // One line explaining the node's current value: glyph names of glyph rows,
+  // platforms and encodings, classes, ranges and the like; the base's
+  // fallback when no rule has anything to say.
+  QString nodeInformation(QVYRffNode* node) override;
   // The help text of the path's key; a key without one is reported once on
   // Qt's warning channel and from then on answers itself.
   QString pathDescription(const QString& path) override;
@@ -80,6 +85,11 @@ class QVYRffOTFNodeDict : public QVYRffNodeDictionary {
     return *it;
   }
 
+  // Whether the format 14 mapping row's code and glyph are among the
+  // mappings of the default Unicode subtable.
+  bool isDefaultMapping(QVYRffNode* node);
+  void gdefInformation(QString& text, QVYRffNode* node, const QString& scope);
+
   void initBaselineTagNames();
   void initPathDescriptions();
   void initFeatureTagNames();
@@ -101,4 +111,14 @@ class QVYRffOTFNodeDict : public QVYRffNodeDictionary {
   QHash<int, QString> macLanguageNames;
   QHash<int, QString> windowsLanguageNames;
   QHash<int, QString> nameIdNames;
+
+  // Code and glyph of every mapping of the default subtable last asked for,
+  // sorted, so that format 14 rows are explained without a linear search.
+  // Made on first use; used only while the subtable's mapping array is the
+  // one it was made from and its 'cmap' table is unedited.
+  struct DefaultMappings {
+    const void* items = nullptr;
+    int32_t count = -1;
+    std::vector<uint64_t> codeGid;
+  } defaultMappings;
 };

@@ -163,6 +163,350 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Unicode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Macintosh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown platform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.0 semantics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.1 semantics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISO 10646:1993 semantics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.0+ semantics, BMP only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.0+ semantics, full repertoire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variation Sequences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roman</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chinese (Traditional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RSymbol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Devanagari</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gurmukhi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gujarati</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Oriya</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bengali</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tamil</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Telugu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kannada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Malayalam</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sinhalese</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Burmese</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Khmer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laotian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Georgian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Armenian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chinese (Simplified)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tibetan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongolian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geez</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slavic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sindhi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninterpreted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unicode BMP only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ShiftJIS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PRC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Big5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wansung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Johab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unicode full repertoire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, non-default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Macintosh standard name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font specific name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no gridfit, no grayscale, no smoothing, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gridfit, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grayscale, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gridfit with symmetric smoothing, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multiple axis smoothing, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown behaviour, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem&lt;=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>off curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard or Expert Encoding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard Encoding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expert Encoding.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>custom-encoding; std=%1, exp=%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>control value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bitmap data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID %1 - %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>empty strike</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, not assigned to a class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, base glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, ligature glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, mark glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, component glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, unknown glyph class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, GID %1, contour point index %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, component %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, caret coordinate, no device table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, contour point index, no device table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, caret coordinate and device table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, invalid caret value format %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>void</source>
         <translation type="unfinished"></translation>
     </message>
