@@ -207,6 +207,11 @@ if "cmap" in font:
 if "post" in font and hasattr(font["post"], "extraNames"):
     std = set(standardGlyphOrder)
     for i, n in enumerate(order): print("post", i, 1 if n in std else 0)
+if "kern" in font:
+    for pair in sorted(font["kern"].kernTables[0].kernTable):
+        print("kern", order.index(pair[0]), order.index(pair[1]))
+if "VORG" in font:
+    for name in sorted(font["VORG"].VOriginRecords, key=order.index)[:200]: print("vorg", order.index(name))
 if "gasp" in font:
     for ppem, behaviour in sorted(font["gasp"].gaspRange.items()): print("gasp", ppem, behaviour)
 )py";
@@ -216,6 +221,8 @@ struct FontFacts {
   std::map<std::pair<uint32_t, uint32_t>, bool> uvsDefault;
   std::vector<int> postStandard;
   std::vector<std::pair<int, int>> gasp;
+  std::set<std::pair<int, int>> kern;  // glyph indices of the pairs of the first subtable
+  std::vector<int> vorg;              // glyphs of the first VORG records
 };
 
 FontFacts factsOf(const std::string& path, int index) {
@@ -240,6 +247,14 @@ FontFacts factsOf(const std::string& path, int index) {
       int i, standard;
       in >> i >> standard;
       facts.postStandard.push_back(standard);
+    } else if (kind == "kern") {
+      int left, right;
+      in >> left >> right;
+      facts.kern.emplace(left, right);
+    } else if (kind == "vorg") {
+      int gid;
+      in >> gid;
+      facts.vorg.push_back(gid);
     } else if (kind == "gasp") {
       int ppem, behaviour;
       in >> ppem >> behaviour;
@@ -283,6 +298,22 @@ TEST(ValueExplanations, GlyphRowsAndRecordsOfRealFonts) {
   ASSERT_EQ(size_t(gasp->count()), facts.gasp.size());
   for (int r = 0; r < gasp->count(); ++r)
     EXPECT_TRUE(info(dict, gasp, r).endsWith(QString("ppem<=%1").arg(facts.gasp[size_t(r)].first))) << r;
+
+  // Kern pairs: the two glyph texts joined by one blank, the pairs of fontTools.
+  auto* kern = qobject_cast<QVYRffList*>(doc.findNode("/OTF/kern/List", 3));
+  ASSERT_NE(kern, nullptr);
+  ASSERT_TRUE(kern->selectRow(0));
+  auto* pairs = qobject_cast<QVYRffList*>(kern->child("KerningPairs"));
+  ASSERT_NE(pairs, nullptr);
+  ASSERT_EQ(size_t(pairs->count()), facts.kern.size());
+  std::set<std::pair<int, int>> seen;
+  for (int r = 0; r < pairs->count(); ++r) {
+    const QString text = info(dict, pairs, r);
+    const int left = pairs->valueInt("left", nullptr, 3), right = pairs->valueInt("right", nullptr, 3);
+    ASSERT_EQ(text, programName(facts.glyphs[size_t(left)]) + " " + programName(facts.glyphs[size_t(right)]));
+    seen.emplace(left, right);
+  }
+  EXPECT_EQ(seen, facts.kern);
 
   auto* names = qobject_cast<QVYRffList*>(doc.findNode("/OTF/name/List", 3));
   ASSERT_NE(names, nullptr);
@@ -329,6 +360,13 @@ TEST(ValueExplanations, FormatFourteenRowsAreDefaultWhereFontToolsSays) {
     }
   }
   EXPECT_EQ(size_t(checked), facts.uvsDefault.size());
+
+  // Vertical origin rows name their glyphs, those of fontTools' records.
+  auto* vorg = qobject_cast<QVYRffList*>(doc.findNode("/TTC/OTF1/VORG/vertOriginYMetrics", 3));
+  ASSERT_NE(vorg, nullptr);
+  ASSERT_GE(size_t(vorg->count()), facts.vorg.size());
+  for (size_t r = 0; r < facts.vorg.size(); ++r)
+    ASSERT_EQ(info(dict, vorg, int(r)), programName(facts.glyphs[size_t(facts.vorg[r])], true)) << r;
 
   // The vertical metrics rows name the glyphs of the CID-keyed font.
   auto* vmtx = qobject_cast<QVYRffList*>(doc.findNode("/TTC/OTF1/vmtx/List", 3));
