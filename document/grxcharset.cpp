@@ -1,8 +1,10 @@
 #include "document/grxcharset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fontlib/cffcharsets.h"
+#include "fontlib/cffencodings.h"
 #include "fontlib/reader.h"
 
 namespace {
@@ -43,6 +45,7 @@ bool readIndex(SfntReader& r, uint64_t at, Index* idx) {
 // Top DICT operands of interest.
 struct TopDict {
   int64_t charset = 0;
+  int64_t encoding = 0;
   int64_t charStrings = -1;
   bool ros = false;
 };
@@ -62,6 +65,7 @@ bool parseTopDict(SfntReader& r, uint64_t start, uint64_t end, TopDict* td) {
         p += 1;
       }
       if (op == 15 && !operands.empty()) td->charset = operands.back();
+      if (op == 16 && !operands.empty()) td->encoding = operands.back();
       if (op == 17 && !operands.empty()) td->charStrings = operands.back();
       if (op == 0x0C1E) td->ros = true;
       operands.clear();
@@ -192,6 +196,66 @@ SfntStatus GrxCffReadCharset(const uint8_t* data, uint32_t length, GrxCffCharset
     }
     if (!r.ok()) return SFNT_ERR_BAD_DATA;
   }
+  cs.encoding = td.ros ? 0 : td.encoding;
+  if (!td.ros && td.encoding > 1) {
+    // Custom encoding: glyphs from 1 on by code list or by code ranges, then
+    // the supplements when the format's high bit is set.
+    if (td.encoding >= int64_t(length)) return SFNT_ERR_BAD_DATA;
+    uint64_t p = uint64_t(td.encoding);
+    const uint8_t format = r.u8(p++);
+    cs.codeGlyphs.assign(256, 0);
+    uint32_t g = 1;
+    if ((format & 0x7F) == 0) {
+      const uint8_t nCodes = r.u8(p++);
+      if (!r.hasArray(p, nCodes, 1)) return SFNT_ERR_BAD_DATA;
+      for (uint32_t i = 0; i < nCodes; ++i, ++g)
+        if (g < n) cs.codeGlyphs[r.u8(p + i)] = uint16_t(g);
+      p += nCodes;
+    } else if ((format & 0x7F) == 1) {
+      const uint8_t nRanges = r.u8(p++);
+      if (!r.hasArray(p, nRanges, 2)) return SFNT_ERR_BAD_DATA;
+      for (uint32_t i = 0; i < nRanges; ++i) {
+        const uint32_t first = r.u8(p + 2 * i), left = r.u8(p + 2 * i + 1);
+        for (uint32_t code = first; code <= first + left && code < 256; ++code, ++g)
+          if (g < n) cs.codeGlyphs[code] = uint16_t(g);
+      }
+      p += uint64_t(nRanges) * 2;
+    } else {
+      return SFNT_ERR_BAD_DATA;
+    }
+    if (format & 0x80) {
+      const uint8_t nSups = r.u8(p++);
+      if (!r.hasArray(p, nSups, 3)) return SFNT_ERR_BAD_DATA;
+      for (uint32_t i = 0; i < nSups; ++i) cs.supplements.emplace_back(r.u8(p + 3 * i), r.u16(p + 3 * i + 1));
+    }
+    if (!r.ok()) return SFNT_ERR_BAD_DATA;
+  }
   *out = std::move(cs);
   return SFNT_OK;
+}
+
+std::vector<std::string> GrxCffEncodingNames(const GrxCffCharset& cs) {
+  std::vector<std::string> names(256, ".notdef");
+  auto glyphName = [&](uint32_t g) -> const char* {
+    return g < cs.ids.size() ? GrxCffSidName(cs, cs.ids[g]) : nullptr;
+  };
+  if (cs.encoding == 0 || cs.encoding == 1) {
+    // A predefined encoding assigns a code the glyph of the encoding's name,
+    // when the font has a glyph of that name.
+    std::vector<std::string> present;
+    for (uint32_t g = 0; g < cs.ids.size(); ++g)
+      if (const char* name = glyphName(g)) present.emplace_back(name);
+    std::sort(present.begin(), present.end());
+    for (uint32_t code = 0; code < 256; ++code) {
+      const char* name = cs.encoding == 0 ? CffStandardEncodingName(code) : CffExpertEncodingName(code);
+      if (std::binary_search(present.begin(), present.end(), std::string(name))) names[code] = name;
+    }
+    return names;
+  }
+  for (uint32_t code = 0; code < 256 && code < cs.codeGlyphs.size(); ++code)
+    if (cs.codeGlyphs[code])
+      if (const char* name = glyphName(cs.codeGlyphs[code])) names[code] = name;
+  for (const auto& [code, sid] : cs.supplements)
+    if (const char* name = GrxCffSidName(cs, sid)) names[code] = name;
+  return names;
 }

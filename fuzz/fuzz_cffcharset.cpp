@@ -1,5 +1,6 @@
 // The 'CFF ' charset reader of the glyph repository on whole font files
-// (their 'CFF ' table) and on raw bytes.
+// (their 'CFF ' table) and on raw bytes, with the glyph names of the
+// font's encoding.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!cff.empty()) {
     if (GrxCffReadCharset(cff.data(), length, &cs) == SFNT_OK)
       for (uint16_t id : cs.ids) (void)GrxCffSidName(cs, id);
+    if (GrxCffReadCharset(cff.data(), length, &cs) == SFNT_OK && !cs.cidKeyed) (void)GrxCffEncodingNames(cs);
   } else if (size <= 0xFFFFFFFFu) {
-    GrxCffReadCharset(data, uint32_t(size), &cs);
+    if (GrxCffReadCharset(data, uint32_t(size), &cs) == SFNT_OK && !cs.cidKeyed) (void)GrxCffEncodingNames(cs);
   }
   return 0;
 }

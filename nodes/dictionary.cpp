@@ -34,6 +34,7 @@ void QVYRffNodeDictionary::listRowValues(QString& out, QVYRffList* list, const c
   if (!list) return;
   const QString remainder = tr("... (%1 more)");
   const qsizetype reserve = remainder.size();
+  const int rowBefore = list->currentRow();
   list->selectFirstRow();
   while (list->isRowLoaded() && out.size() < limit - reserve) {
     QVYRffNode* found = list->findNode(valuePath, 3);
@@ -45,6 +46,11 @@ void QVYRffNodeDictionary::listRowValues(QString& out, QVYRffList* list, const c
     list->selectNextRow();
   }
   if (list->isRowLoaded()) out += remainder.arg(list->count() - list->currentRow());
+  // A view showing the list keeps its row.
+  if (rowBefore >= 0)
+    list->selectRow(rowBefore);
+  else
+    list->deselectRow();
 }
 
 // ---- accessors of the mix-in
