@@ -1,0 +1,80 @@
+// FreeType glyph loader of outline-cli and the outline tests.
+#include "tools/outline-cli/ftload.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+
+#include <cstring>
+#include <vector>
+
+FtGlyphSource::~FtGlyphSource() {
+  if (face_) FT_Done_Face(FT_Face(face_));
+  if (library_) FT_Done_FreeType(FT_Library(library_));
+}
+
+bool FtGlyphSource::open(const std::string& path, int index) {
+  FT_Library lib = nullptr;
+  if (!library_) {
+    if (FT_Init_FreeType(&lib)) {
+      error_ = "FreeType could not start";
+      return false;
+    }
+    library_ = lib;
+  }
+  if (face_) FT_Done_Face(FT_Face(face_));
+  face_ = nullptr;
+  FT_Face face = nullptr;
+  if (const FT_Error e = FT_New_Face(FT_Library(library_), path.c_str(), index, &face)) {
+    error_ = "cannot open " + path + " (FreeType error " + std::to_string(e) + ")";
+    return false;
+  }
+  face_ = face;
+  const char* format = FT_Get_Font_Format(face);
+  kind_ = format && (std::strcmp(format, "CFF") == 0 || std::strcmp(format, "CID Type 1") == 0) ? KXB_KIND_BE
+                                                                                                : KXB_KIND_QQ;
+  return true;
+}
+
+int FtGlyphSource::glyphCount() const { return face_ ? int(FT_Face(face_)->num_glyphs) : 0; }
+int FtGlyphSource::unitsPerEm() const { return face_ ? int(FT_Face(face_)->units_per_EM) : 0; }
+
+int FtGlyphSource::load(unsigned gid, kxb* b) {
+  if (!face_) return KXB_ERR_ARGUMENT;
+  FT_Face face = FT_Face(face_);
+  if (const FT_Error e = FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+    return e;
+  const FT_Outline& o = face->glyph->outline;
+  std::vector<int16_t> labels;
+  std::vector<float> x, y;
+  labels.reserve(size_t(o.n_points) + size_t(o.n_contours));
+  x.reserve(labels.capacity());
+  y.reserve(labels.capacity());
+  int first = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    const int last = o.contours[c];
+    if (last < first || last >= o.n_points) return KXB_ERR_ARGUMENT;
+    for (int i = first; i <= last; ++i) {
+      labels.push_back(i == first ? KXB_START : (o.tags[i] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL);
+      x.push_back(float(o.points[i].x));
+      y.push_back(float(o.points[i].y));
+    }
+    // The closing point: where the last point is not the first, a copy of
+    // the start with the start's own on/off label.
+    if (last > first && (o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y)) {
+      labels.push_back((o.tags[first] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL);
+      x.push_back(float(o.points[first].x));
+      y.push_back(float(o.points[first].y));
+    }
+    first = last + 1;
+  }
+  const FT_Glyph_Metrics& m = face->glyph->metrics;
+  kxb_clear(b);
+  const int32_t n = int32_t(labels.size());
+  if (int s = kxb_grow(b, 1, n)) return s;
+  kxb_set_metrics(b, int32_t(gid), double(m.horiAdvance), double(m.horiBearingX), double(m.vertAdvance),
+                  double(m.vertBearingY));
+  kxb_set_units_per_em(b, int32_t(face->units_per_EM));
+  kxb_set_kind(b, kind_);
+  return kxb_set_points(b, n, labels.data(), x.data(), y.data());
+}
