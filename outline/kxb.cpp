@@ -144,9 +144,11 @@ int kxb_set_points(kxb* b, int32_t count, const int16_t* labels, const float* x,
   if (s) return s;
   if (count < 0 || (count > 0 && (!labels || !x || !y))) return b->status = KXB_ERR_ARGUMENT;
   if (count > b->point_capacity) return b->status = KXB_ERR_CAPACITY;
-  if (labels != b->labels) std::memmove(b->labels, labels, size_t(count) * sizeof(int16_t));
-  if (x != b->x) std::memmove(b->x, x, size_t(count) * sizeof(float));
-  if (y != b->y) std::memmove(b->y, y, size_t(count) * sizeof(float));
+  if (count > 0) {
+    if (labels != b->labels) std::memmove(b->labels, labels, size_t(count) * sizeof(int16_t));
+    if (x != b->x) std::memmove(b->x, x, size_t(count) * sizeof(float));
+    if (y != b->y) std::memmove(b->y, y, size_t(count) * sizeof(float));
+  }
   b->point_count = count;
   return kxb_update_header(b, 0, 1);
 }
@@ -239,8 +241,10 @@ int kxb_compare(const kxb* a, const kxb* b, int with_number) {
   if (a == b) return 0;
   const int32_t upmB = b->units_per_em > 0 ? b->units_per_em : a->units_per_em;
   if (a->units_per_em != upmB) return 1;
-  if (a->advance_width != b->advance_width || a->lsb != b->lsb || a->advance_height != b->advance_height ||
-      a->tsb != b->tsb)
+  // A NaN read from a blob equals itself, so a buffer equals its copy.
+  auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+  if (!same(a->advance_width, b->advance_width) || !same(a->lsb, b->lsb) ||
+      !same(a->advance_height, b->advance_height) || !same(a->tsb, b->tsb))
     return 1;
   if (a->point_count != b->point_count) return 1;
   if (with_number && a->char_number != b->char_number) return 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -146,6 +147,13 @@ TEST(OutlineBuffer, CopyAndCompare) {
     t.change(d.get());
     EXPECT_EQ(kxb_compare(a.get(), d.get(), t.withNumber), t.expect) << t.what;
   }
+
+  // A NaN metric (as a blob can carry) still equals itself in a copy.
+  KxbPtr nan(a);
+  nan->tsb = std::nan("");
+  KxbPtr nanCopy(nan);
+  EXPECT_EQ(kxb_compare(nan.get(), nanCopy.get(), 1), 0);
+  EXPECT_EQ(kxb_compare(a.get(), nan.get(), 1), 1);
 
   // A null source clears.
   ASSERT_EQ(kxb_copy(b.get(), nullptr), 0);

@@ -14,7 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "outline/contourdir.h"
+#include "outline/kxbblob.h"
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
 #include "tests/support/testsupport.h"
@@ -354,6 +358,68 @@ TEST(OutlineFonts, ImpliedPointsAgreeWithFontTools) {
   }
   EXPECT_GT(total, 10000);
   std::printf("%d implied points; %d glyphs shifted by FreeType\n", total, shifted);
+}
+
+// FreeType's own view of a glyph: points with on/off flags, and where each
+// contour ends.
+struct FtView {
+  std::vector<float> x, y;
+  std::vector<bool> on;
+  std::vector<int> ends;
+};
+
+TEST(OutlineFonts, BuilderHoldsFreeTypePointsAndBlobsReadBack) {
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const char* file :
+       {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "lmroman10-regular.otf", "EBGaramond12-Regular.otf"}) {
+    const std::string path = testFont(file);
+    if (path.empty()) continue;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+    FtGlyphSource source;
+    ASSERT_TRUE(source.open(path));
+    KxbPtr b, back;
+    int glyphs = 0, closingPoints = 0;
+    for (int gid = 0; gid < source.glyphCount(); ++gid) {
+      ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+      const FT_Outline& o = face->glyph->outline;
+      ASSERT_EQ(source.load(unsigned(gid), b.get()), 0) << file << " glyph " << gid;
+      // Walk the buffer against FreeType's points contour by contour.
+      int k = 0, first = 0;
+      bool same = true;
+      for (int c = 0; c < o.n_contours && same; ++c) {
+        const int last = o.contours[c];
+        for (int i = first; i <= last && same; ++i, ++k) {
+          const bool on = o.tags[i] & FT_CURVE_TAG_ON;
+          const int16_t want = i == first ? KXB_START : on ? KXB_ANCHOR : KXB_CONTROL;
+          same = k < b->point_count && b->labels[k] == want && b->x[k] == float(o.points[i].x) &&
+                 b->y[k] == float(o.points[i].y);
+        }
+        if (same && last > first &&
+            (o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y)) {
+          const int16_t want = (o.tags[first] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL;
+          same = k < b->point_count && b->labels[k] == want && b->x[k] == float(o.points[first].x) &&
+                 b->y[k] == float(o.points[first].y);
+          ++k;
+          ++closingPoints;
+        }
+        first = last + 1;
+      }
+      EXPECT_TRUE(same && k == b->point_count) << file << " glyph " << gid << " point " << k;
+      int64_t len = 0;
+      kxb_serialize(b.get(), nullptr, &len);
+      std::vector<uint8_t> blob(static_cast<size_t>(len));
+      ASSERT_EQ(kxb_serialize(b.get(), blob.data(), &len), 0);
+      ASSERT_EQ(kxb_deserialize(back.get(), blob.data(), &len), 0);
+      EXPECT_EQ(kxb_compare(b.get(), back.get(), 1), 0) << file << " glyph " << gid;
+      ++glyphs;
+    }
+    std::printf("%s: %d glyphs, %d closing points added\n", file, glyphs, closingPoints);
+    EXPECT_GT(closingPoints, 0);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
 }
 
 TEST(OutlineFonts, CliDumpsCjkGlyph) {

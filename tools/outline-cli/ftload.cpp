@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "outline/kxbpath.h"
+
 FtGlyphSource::~FtGlyphSource() {
   if (face_) FT_Done_Face(FT_Face(face_));
   if (library_) FT_Done_FreeType(FT_Library(library_));
@@ -45,36 +47,39 @@ int FtGlyphSource::load(unsigned gid, kxb* b) {
   if (const FT_Error e = FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
     return e;
   const FT_Outline& o = face->glyph->outline;
-  std::vector<int16_t> labels;
-  std::vector<float> x, y;
-  labels.reserve(size_t(o.n_points) + size_t(o.n_contours));
-  x.reserve(labels.capacity());
-  y.reserve(labels.capacity());
-  int first = 0;
-  for (int c = 0; c < o.n_contours; ++c) {
-    const int last = o.contours[c];
-    if (last < first || last >= o.n_points) return KXB_ERR_ARGUMENT;
-    for (int i = first; i <= last; ++i) {
-      labels.push_back(i == first ? KXB_START : (o.tags[i] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL);
-      x.push_back(float(o.points[i].x));
-      y.push_back(float(o.points[i].y));
-    }
-    // The closing point: where the last point is not the first, a copy of
-    // the start with the start's own on/off label.
-    if (last > first && (o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y)) {
-      labels.push_back((o.tags[first] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL);
-      x.push_back(float(o.points[first].x));
-      y.push_back(float(o.points[first].y));
-    }
-    first = last + 1;
-  }
   const FT_Glyph_Metrics& m = face->glyph->metrics;
   kxb_clear(b);
-  const int32_t n = int32_t(labels.size());
-  if (int s = kxb_grow(b, 1, n)) return s;
   kxb_set_metrics(b, int32_t(gid), double(m.horiAdvance), double(m.horiBearingX), double(m.vertAdvance),
                   double(m.vertBearingY));
   kxb_set_units_per_em(b, int32_t(face->units_per_EM));
   kxb_set_kind(b, kind_);
-  return kxb_set_points(b, n, labels.data(), x.data(), y.data());
+  kxb_path_begin(b);
+  int first = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    const int last = o.contours[c];
+    if (last < first || last >= o.n_points) {
+      kxb_path_end(b);
+      kxb_clear(b);
+      return KXB_ERR_ARGUMENT;
+    }
+    auto on = [&](int i) { return (o.tags[i] & FT_CURVE_TAG_ON) != 0; };
+    kxb_path_moveto(b, float(o.points[first].x), float(o.points[first].y));
+    for (int i = first + 1; i <= last; ++i) {
+      if (on(i))
+        kxb_path_lineto(b, float(o.points[i].x), float(o.points[i].y));
+      else
+        kxb_path_control(b, float(o.points[i].x), float(o.points[i].y));
+    }
+    // The closing point repeats the start with the start's own on/off
+    // label; the builder adds an on-curve one itself.
+    const bool differs = o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y;
+    if (last > first && differs && !on(first)) kxb_path_control(b, float(o.points[first].x), float(o.points[first].y));
+    kxb_path_close(b);
+    first = last + 1;
+  }
+  // The header update at the end resets the status: a failure while
+  // drawing is taken before it.
+  const int drawn = kxb_get_status(b);
+  kxb_path_end(b);
+  return drawn ? drawn : kxb_get_status(b);
 }
