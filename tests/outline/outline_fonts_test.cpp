@@ -18,6 +18,7 @@
 #include FT_FREETYPE_H
 
 #include "outline/contourdir.h"
+#include "outline/contours.h"
 #include "outline/kxbblob.h"
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
@@ -420,6 +421,99 @@ TEST(OutlineFonts, BuilderHoldsFreeTypePointsAndBlobsReadBack) {
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
+}
+
+// Contours of a glyph as (first, last) 0-based point ranges.
+std::vector<std::pair<int, int>> contourRanges(const std::vector<int16_t>& labels) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < int(labels.size()); ++i) {
+    if (labels[size_t(i)] != KXB_START) continue;
+    if (!out.empty()) out.back().second = i - 1;
+    out.push_back({i, int(labels.size()) - 1});
+  }
+  return out;
+}
+
+TEST(OutlineFonts, ContourAnalysisKeepsContours) {
+  for (const char* file : {"DejaVuSans.ttf", "NotoSansCJK-Regular.ttc"}) {
+    const std::string path = testFont(file);
+    if (path.empty()) continue;
+    FtGlyphSource source;
+    ASSERT_TRUE(source.open(path, 0));
+    KxbPtr b;
+    int reordered = 0, restarted = 0, glyphs = 0, leftOver = 0;
+    for (int gid = 0; gid < source.glyphCount(); ++gid) {
+      ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
+      const int n = b->point_count, contours = kxb_contour_count(b.get());
+      if (contours == 0) continue;
+      ++glyphs;
+      std::vector<int16_t> labels(b->labels, b->labels + n);
+      std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n);
+
+      // Nesting depths agree with the directory's.
+      std::vector<int32_t> starts(static_cast<size_t>(contours));
+      int found = 0, status = 0;
+      contour_starts_(labels, n, contours, found, starts, status);
+      ASSERT_EQ(found, contours);
+      std::vector<int16_t> matrix(size_t((contours + 1) * (contours + 1))), order(size_t(contours + 10));
+      std::vector<int32_t> depths(size_t(contours + 10));
+      contour_matrix_(x, y, starts, contours, n, int(matrix.size()), matrix, depths, order, status);
+      // Overlapping contours (a ring laid over a letter) can leave contours
+      // over, appended at the end: status 2. The order is complete in any case.
+      ASSERT_TRUE(status == 0 || status == 4 || status == 2) << file << " glyph " << gid << " status " << status;
+      leftOver += status == 2;
+      for (int c = 0; c < contours; ++c) {
+        uint16_t depth = 0;
+        kxb_contour_info(b.get(), c, 0, nullptr, &depth, nullptr, nullptr, nullptr);
+        EXPECT_EQ(depths[size_t(c)], depth) << file << " glyph " << gid << " contour " << c;
+      }
+
+      // Reordering moves whole contours only.
+      auto before = contourRanges(labels);
+      std::vector<float> sx(static_cast<size_t>(n)), sy(static_cast<size_t>(n));
+      std::vector<int16_t> sl(static_cast<size_t>(n));
+      std::vector<int16_t> l2(labels);
+      std::vector<float> x2(x), y2(y);
+      reorder_contours_(l2, x2, y2, starts, contours, n, order, sx, sy, sl);
+      reordered += status != 0;
+      int at = 0;
+      for (int j = 0; j < contours; ++j) {
+        const auto [f, l] = before[size_t(order[size_t(j)] - 1)];
+        for (int p = f; p <= l; ++p, ++at)
+          ASSERT_TRUE(l2[size_t(at)] == labels[size_t(p)] && x2[size_t(at)] == x[size_t(p)] &&
+                      y2[size_t(at)] == y[size_t(p)])
+              << file << " glyph " << gid;
+      }
+      ASSERT_EQ(at, n);
+
+      // A new start keeps each contour closed, with its points in cyclic order.
+      for (const auto& [f, l] : before) {
+        if (l - f < 2) continue;
+        std::vector<float> cx(x.begin() + f, x.begin() + l + 1), cy(y.begin() + f, y.begin() + l + 1);
+        std::vector<int16_t> cl(labels.begin() + f, labels.begin() + l + 1);
+        const int last = l - f + 1;
+        contour_start_(1, last, cl, cx, cy);
+        const bool closed = x[size_t(f)] == x[size_t(l)] && y[size_t(f)] == y[size_t(l)];
+        if (!closed) continue;
+        EXPECT_EQ(cx.front(), cx.back());
+        EXPECT_EQ(cy.front(), cy.back());
+        EXPECT_EQ(cl.front(), KXB_START);
+        // Find the rotation and compare the ring (closing point left out).
+        const int ring = last - 1;
+        int shift = -1;
+        for (int k = 0; k < ring && shift < 0; ++k) {
+          bool same = true;
+          for (int i = 0; i < ring && same; ++i)
+            same = cx[size_t(i)] == x[size_t(f + (i + k) % ring)] && cy[size_t(i)] == y[size_t(f + (i + k) % ring)];
+          if (same) shift = k;
+        }
+        EXPECT_GE(shift, 0) << file << " glyph " << gid;
+        restarted += shift > 0;
+      }
+    }
+    std::printf("%s: %d glyphs, %d reordered (%d with contours left over), %d contours restarted\n", file, glyphs,
+                reordered, leftOver, restarted);
+  }
 }
 
 TEST(OutlineFonts, CliDumpsCjkGlyph) {
