@@ -14,12 +14,14 @@ namespace {
 struct Scratch {
   std::vector<float> u, next, hx, hy;
   char reason[33] = "";
+  int outcome = 0;
 };
 Scratch scratch;
 
 constexpr float kFailed = 32768.0f;
 
 void setReason(const char* text) {
+  scratch.outcome = 2;
   std::memset(scratch.reason, ' ', 32);
   std::memcpy(scratch.reason, text, std::min<size_t>(32, std::strlen(text)));
   scratch.reason[32] = 0;
@@ -31,6 +33,7 @@ inline float dot(float ax, float ay, float bx, float by) { return ax * bx + ay *
 }  // namespace
 
 const char* bezier_fit_reason() { return scratch.reason; }
+int bezier_fit_outcome() { return scratch.outcome; }
 
 void bezier_offsets_(const float& x0, const float& x1, const float& x2, const float& x3, const float& y0,
                      const float& y1, const float& y2, const float& y3, const float& qx, const float& qy,
@@ -129,6 +132,7 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
                  const float& t1y, const float& scale, const float& tolerance, float& error, IkArray<float> ox,
                  IkArray<float> oy, IkArray<int16_t> olab) {
   error = kFailed;
+  scratch.outcome = 1;
   if (n < 2) {
     setReason(" dETERMINAT(a) -> 0  IN bezier");
     return;
@@ -215,6 +219,7 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
       next[size_t(i)] = t;
     }
     if (converged) {
+      scratch.outcome = 0;
       ox[2] = scale * p1x, oy[2] = scale * p1y, olab[2] = 14;
       ox[3] = scale * p2x, oy[3] = scale * p2y, olab[3] = 14;
       ox[4] = scale * p3x, oy[4] = scale * p3y, olab[4] = 15;

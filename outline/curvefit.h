@@ -18,8 +18,10 @@ using FitPts = IkArray<const float>;
 void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, const float& t0y, const float& t1x,
                  const float& t1y, const float& scale, const float& tolerance, float& error, IkArray<float> ox,
                  IkArray<float> oy, IkArray<int16_t> olab);
-// The reason text of the last failed fit.
+// The reason text of the last failed fit, and how the last call ended: 0
+// fitted, 1 iteration limit (which keeps the previous text), 2 any reason.
 const char* bezier_fit_reason();
+int bezier_fit_outcome();
 
 void bezier_offsets_(const float& x0, const float& x1, const float& x2, const float& x3, const float& y0,
                      const float& y1, const float& y2, const float& y3, const float& qx, const float& qy,

@@ -19,6 +19,7 @@
 
 #include "outline/contourdir.h"
 #include "outline/contours.h"
+#include "outline/curvefit.h"
 #include "outline/kxbblob.h"
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
@@ -513,6 +514,79 @@ TEST(OutlineFonts, ContourAnalysisKeepsContours) {
     }
     std::printf("%s: %d glyphs, %d reordered (%d with contours left over), %d contours restarted\n", file, glyphs,
                 reordered, leftOver, restarted);
+  }
+}
+
+TEST(OutlineFonts, BezierFitReturnsCubicSegments) {
+  for (const char* file : {"lmroman10-regular.otf", "EBGaramond12-Regular.otf"}) {
+    const std::string path = testFont(file);
+    if (path.empty()) continue;
+    FtGlyphSource source;
+    ASSERT_TRUE(source.open(path));
+    KxbPtr b;
+    int segments = 0, within = 0, wide = 0, controlsWithin = 0, curveWithin = 0, curveOff = 0;
+    float worstError = 0;
+    std::map<std::string, int> reasons;
+    for (int gid = 0; gid < source.glyphCount(); ++gid) {
+      ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
+      const int16_t* l = b->labels;
+      for (int i = 0; i + 3 < b->point_count; ++i) {
+        if (l[i] == KXB_CONTROL || l[i + 1] != KXB_CONTROL || l[i + 2] != KXB_CONTROL || l[i + 3] != KXB_ANCHOR)
+          continue;
+        const double px[4] = {b->x[i], b->x[i + 1], b->x[i + 2], b->x[i + 3]};
+        const double py[4] = {b->y[i], b->y[i + 1], b->y[i + 2], b->y[i + 3]};
+        const double l0 = std::hypot(px[1] - px[0], py[1] - py[0]), l1 = std::hypot(px[3] - px[2], py[3] - py[2]);
+        if (l0 == 0 || l1 == 0) continue;  // an end tangent is not defined
+        std::vector<float> x, y, d;
+        for (int k = 0; k < 21; ++k) {
+          const double t = k / 20.0, u = 1 - t;
+          x.push_back(float(u * u * u * px[0] + 3 * u * u * t * px[1] + 3 * u * t * t * px[2] + t * t * t * px[3]));
+          y.push_back(float(u * u * u * py[0] + 3 * u * u * t * py[1] + 3 * u * t * t * py[2] + t * t * t * py[3]));
+        }
+        for (int k = 0; k < 20; ++k) d.push_back(std::hypot(x[size_t(k + 1)] - x[size_t(k)], y[size_t(k + 1)] - y[size_t(k)]));
+        d.push_back(0);
+        std::vector<float> ox(4), oy(4);
+        std::vector<int16_t> ol(4);
+        float error = 0;
+        bezier_fit_(21, x, y, d, float((px[1] - px[0]) / l0), float((py[1] - py[0]) / l0),
+                    float((px[3] - px[2]) / l1), float((py[3] - py[2]) / l1), 1.0f, 0.1f, error, ox, oy, ol);
+        ++segments;
+        if (error > 32767) {
+          // The iteration limit sets no reason of its own.
+          ++reasons[bezier_fit_outcome() == 1 ? std::string() : std::string(bezier_fit_reason())];
+          continue;
+        }
+        // The fitted segment against the original: every point of the
+        // original lies within 0.5 of the fitted curve. (Control points move
+        // along the curve freely within the tolerance, which measures normal
+        // distances only, so they are compared as curves.)
+        double curveDistance = 0, deviation = 0;
+        for (int k = 0; k <= 100; ++k) {
+          const double t = k / 100.0, u = 1 - t;
+          const float qx = float(u * u * u * px[0] + 3 * u * u * t * px[1] + 3 * u * t * t * px[2] + t * t * t * px[3]);
+          const float qy = float(u * u * u * py[0] + 3 * u * u * t * py[1] + 3 * u * t * t * py[2] + t * t * t * py[3]);
+          float ft = 0, normal = 0, tangential = 0;
+          bezier_foot_(qx, qy, float(px[0]), float(py[0]), ox[1], oy[1], ox[2], oy[2], ox[3], oy[3], ft, normal,
+                       tangential);
+          curveDistance = std::max(curveDistance, std::hypot(double(normal), double(tangential)));
+        }
+        for (int k = 1; k < 4; ++k)
+          deviation = std::max({deviation, std::fabs(ox[size_t(k)] - px[k]), std::fabs(oy[size_t(k)] - py[k])});
+        if (deviation < 0.5) ++controlsWithin;
+        if (error <= 0.1f) ++within;
+        if (error > 0.1f) ++wide, worstError = std::max(worstError, error);
+        if (curveDistance < 0.5) ++curveWithin;
+        if (curveDistance >= 0.5 && error <= 0.5f) ++curveOff;
+      }
+    }
+    std::printf("%s: %d segments; %d fitted within the tolerance, %d stopped above it (largest error %g); %d with the "
+                "curve within 0.5 (%d with every control within 0.5; %d off by more although the error is below 0.5)",
+                file, segments, within, wide, worstError, curveWithin, controlsWithin, curveOff);
+    for (const auto& [reason, count] : reasons)
+      std::printf(", %d failed \"%s\"", count, reason.empty() ? "after 25 iterations" : reason.c_str());
+    std::printf("\n");
+    EXPECT_GT(curveWithin, segments * 7 / 10);
+    EXPECT_LT(curveOff, segments / 1000 + 1);
   }
 }
 
