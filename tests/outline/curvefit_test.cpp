@@ -219,7 +219,9 @@ TEST(ConicFit, AnalyticArcsComeBack) {
           continue;
         }
         if (!over && std::string(r.how) != "frame") {
-          if (std::string(r.how) == "tangents") EXPECT_EQ(r.error, 99);
+          if (std::string(r.how) == "tangents") {
+            EXPECT_EQ(r.error, 99);
+          }
           continue;
         }
         EXPECT_NEAR(r.cx, arc.cx, 1e-3 * chord) << r.how << " " << samples;
