@@ -348,7 +348,7 @@ uint32_t QVYRffOTF::glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) {
   uint32_t flags = 1;
   if (const GrxOutline* edited = grxIndexEditedOutline(r, int(glyphIndex))) {
     flags |= 2;
-    if (kxb_get_autohint_flag(&edited->buffer)) flags |= 4;
+    if (kxb_get_autohint_flag(edited->buffer.get())) flags |= 4;
   }
   return flags;
 }

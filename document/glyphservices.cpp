@@ -25,7 +25,8 @@
 #include "fontlib/eblc.h"
 #include "fontlib/post.h"
 #include "nodes/application.h"
-#include "outline/outlinepoints.h"
+#include "outline/contourdir.h"
+#include "outline/kxb.h"
 
 // ---- character layout ------------------------------------------------------
 
@@ -417,12 +418,12 @@ bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, doub
       return false;
     }
     for (int i = first; i <= last; ++i) {
-      outlineLabels[out] = i == first ? kPointStart : ((o.tags[i] & 1) ? kPointOn : kPointOff);
+      outlineLabels[out] = i == first ? KXB_START : ((o.tags[i] & 1) ? KXB_ANCHOR : KXB_CONTROL);
       outlineX[out] = float(o.points[i].x * sx);
       outlineY[out] = float(o.points[i].y * sy);
       ++out;
     }
-    outlineLabels[out] = (o.tags[first] & 1) ? kPointOn : kPointOff;
+    outlineLabels[out] = (o.tags[first] & 1) ? KXB_ANCHOR : KXB_CONTROL;
     outlineX[out] = float(o.points[first].x * sx);
     outlineY[out] = float(o.points[first].y * sy);
     ++out;
@@ -448,15 +449,13 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
       // Implied points add at most one point per point.
       ok = growPoints(std::min<int64_t>(2 * int64_t(n), 0x7FFF));
       ok = ok &&
-           insert_implied_points(&n, outlineLabels.data(), outlineX.data(), outlineY.data(),
-                                 int(outlineLabels.size())) == 0 &&
+           qq_insert_implied_(n, outlineLabels, outlineX, outlineY, int(outlineLabels.size())) == 0 &&
            n < 0x8000;
     } else {
-      std::vector<int16_t> directory(2 + 3 * size_t(n));
+      std::vector<int16_t> directory(2 + 6 * size_t(n));
       int status = 0;
-      fkhik_(outlineLabels.data(), outlineX.data(), outlineY.data(), n, directory.data(), int(directory.size()),
-             &status);
-      if (status == 0) mark_smooth_points(outlineLabels.data(), outlineX.data(), outlineY.data(), directory.data());
+      fkhik_(outlineLabels, outlineX, outlineY, n, directory, int(directory.size()), status);
+      if (status == 0) mark_smooth_anchors_(outlineLabels, outlineX, outlineY, directory);
       ok = status == 0;
     }
     outlineCount = ok ? n : 0;

@@ -104,7 +104,7 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
     copy.leftSideBearing = outline->leftSideBearing();
     copy.advanceHeight = outline->advanceHeight();
     copy.topSideBearing = outline->topSideBearing();
-    copy.buffer = *outline->buffer();
+    kxb_copy(copy.buffer.get(), outline->buffer());
     status = grxIndexSetKxb(r, int(index), copy);
   }
   if (status == -1) return true;
@@ -163,7 +163,7 @@ bool QVYRffGRXNode::outlinePoints(uint32_t index, int capacity, int16_t* count, 
   GrxRepository* r = repository();
   GrxOutline outline;
   if (!r || !grxIndexOutline(r, int(index), &outline)) return false;
-  *autohintFlag = kxb_get_autohint_flag(&outline.buffer);
+  *autohintFlag = kxb_get_autohint_flag(outline.buffer.get());
   const int n = outline.count();
   // Point counts travel as 16-bit numbers.
   if (capacity < 0 || n > capacity || n >= 0x8000) return false;

@@ -11,7 +11,7 @@
 bool GrxOutline::operator==(const GrxOutline& o) const {
   return x == o.x && y == o.y && labels == o.labels && advanceWidth == o.advanceWidth &&
          leftSideBearing == o.leftSideBearing && advanceHeight == o.advanceHeight &&
-         topSideBearing == o.topSideBearing && buffer.flags == o.buffer.flags;
+         topSideBearing == o.topSideBearing && kxb_get_flags(buffer.get()) == kxb_get_flags(o.buffer.get());
 }
 
 GrxGlyphEntry* grxIndexEntry(GrxRepository* r, int index) {
@@ -112,7 +112,7 @@ bool grxAnyAutohintFlag(GrxRepository* r) {
   if (!r) return false;
   return std::any_of(r->edited.begin(), r->edited.end(), [r](int index) {
     const GrxOutline* o = grxIndexEditedOutline(r, index);
-    return o && kxb_get_autohint_flag(&o->buffer);
+    return o && kxb_get_autohint_flag(o->buffer.get());
   });
 }
 

@@ -10,18 +10,18 @@
 #include <set>
 #include <vector>
 
-#include "outline/outlinepoints.h"
+#include "outline/kxb.h"
 
 // Source kinds of a repository's glyphs.
 enum : int { GRX_SOURCE_TRUETYPE = 3, GRX_SOURCE_CFF = 4, GRX_SOURCE_CID = 5 };
 
 // A glyph outline held by the repository: points with their labels, the
-// metrics that came with it and the outline buffer's flags word.
+// metrics that came with it and an outline buffer carrying its flags word.
 struct GrxOutline {
   std::vector<float> x, y;
   std::vector<int16_t> labels;
   double advanceWidth = 0, leftSideBearing = 0, advanceHeight = 0, topSideBearing = 0;
-  KxbBuffer buffer;
+  KxbPtr buffer;
 
   int count() const { return int(labels.size()); }
   bool operator==(const GrxOutline& o) const;

@@ -16,6 +16,9 @@
 // returns null; callers turn that into SFNT_ERR_NO_MEMORY.
 void* vyrmalloc(int32_t size);
 
+// Frees the block *p points to, when any, and sets *p to null.
+void free_and_null(void** p);
+
 // calloc(size, 1): exactly size zeroed bytes or null, without a message.
 void* SfntCalloc(size_t size);
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "outline/outlinepoints.h"
+#include "outline/kxb.h"
 
 class QVYROutline {
  public:
@@ -19,8 +19,8 @@ class QVYROutline {
 
   Kind kind() const { return outlineKind; }
   // Null when the outline could not be set up.
-  KxbBuffer* buffer() { return valid ? &kxb : nullptr; }
-  const KxbBuffer* buffer() const { return valid ? &kxb : nullptr; }
+  kxb* buffer() { return valid ? buffer_.get() : nullptr; }
+  const kxb* buffer() const { return valid ? buffer_.get() : nullptr; }
 
   int count() const { return int(pointLabels.size()); }
   const float* x() const { return pointsX.data(); }
@@ -45,7 +45,7 @@ class QVYROutline {
  private:
   Kind outlineKind;
   bool valid = false;
-  KxbBuffer kxb;
+  KxbPtr buffer_;
   std::vector<float> pointsX, pointsY;
   std::vector<int16_t> pointLabels;
   double advance, lsb, advanceV, tsb, em;

@@ -29,6 +29,33 @@ for tag in ("BDF ", "FFTM", "glyf", "loca"):
 f.save(sys.argv[1])
 PY
 fi
+# Outline blobs of a few real glyphs, laid end to end.
+mkdir -p "$seeds/blob"
+if [ ! -f "$seeds/blob/dejavu.blob" ]; then
+  /usr/bin/python3 - "$seeds/blob/dejavu.blob" <<'PY' || true
+import struct, sys
+from fontTools.ttLib import TTFont
+f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
+glyf, hmtx = f['glyf'], f['hmtx']
+out = b''
+for number, name in enumerate(['a', 'O', 'B', 'space']):
+    g = glyf[name]
+    coords, ends, flags = g.getCoordinates(glyf)
+    labels, xs, ys = [], [], []
+    start = 0
+    for end in ends:
+        for i in range(start, end + 1):
+            labels.append(12 if i == start else (13 if flags[i] & 1 else 14))
+            xs.append(coords[i][0]); ys.append(coords[i][1])
+        labels.append(13 if flags[start] & 1 else 14)
+        xs.append(coords[start][0]); ys.append(coords[start][1])
+        start = end + 1
+    n = len(labels)
+    out += struct.pack('<iIii4d', n, 4, number + 65, 2048, hmtx[name][0], hmtx[name][1], 2048.0, 0.0)
+    out += struct.pack('<%dh' % n, *labels) + struct.pack('<%df' % n, *xs) + struct.pack('<%df' % n, *ys)
+open(sys.argv[1], 'wb').write(out)
+PY
+fi
 # A small collection seed made by fontTools keeps the fuzzer's inputs short.
 if [ ! -f "$seeds/ttc/small.ttc" ]; then
   /usr/bin/python3 - "$seeds/ttc/small.ttc" <<'PY' || true
@@ -82,6 +109,7 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
   case "$name" in
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
+    fuzz_outline_blob*) corpus="$seeds/blob" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name

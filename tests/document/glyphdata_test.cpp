@@ -110,9 +110,9 @@ std::string contoursOf(const QVYROutline& o, bool onCurveOnly, double dx) {
   const int n = o.count();
   for (int s = 0; s < n;) {
     int e = s + 1;
-    while (e < n && o.labels()[e] != kPointStart) ++e;
+    while (e < n && o.labels()[e] != KXB_START) ++e;
     // The start's own kind is that of the closing repetition.
-    auto off = [&](int i) { return (i == s ? o.labels()[e - 1] : o.labels()[i]) == kPointOff; };
+    auto off = [&](int i) { return (i == s ? o.labels()[e - 1] : o.labels()[i]) == KXB_CONTROL; };
     std::vector<std::string> points;
     for (int i = s; i < e - 1; ++i) {
       if (onCurveOnly && off(i)) continue;
@@ -162,7 +162,7 @@ void compareOutlinesWithFontTools(const std::string& path, uint32_t fontIndex, c
 std::unique_ptr<QVYROutline> square(int size, double lsb, double advance) {
   const std::vector<float> x = {0, float(size), float(size), 0, 0};
   const std::vector<float> y = {0, 0, float(size), float(size), 0};
-  const std::vector<int16_t> l = {kPointStart, kPointOn, kPointOn, kPointOn, kPointOn};
+  const std::vector<int16_t> l = {KXB_START, KXB_ANCHOR, KXB_ANCHOR, KXB_ANCHOR, KXB_ANCHOR};
   return std::make_unique<QVYRQSplineOutline>(5, x.data(), y.data(), l.data(), advance, lsb, 0, 0, 2048);
 }
 
@@ -195,9 +195,9 @@ TEST(GlyphDataOutlines, LargestGlyphAndOutlinesBeyondThirtyThousandPoints) {
   // 16-bit point count.
   const int big = 31000;
   std::vector<float> x(big), y(big);
-  std::vector<int16_t> l(big, kPointOn);
+  std::vector<int16_t> l(big, KXB_ANCHOR);
   for (int i = 0; i < big; ++i) x[size_t(i)] = float(i % 1000), y[size_t(i)] = float(i / 1000);
-  l[0] = kPointStart;
+  l[0] = KXB_START;
   QVYRQSplineOutline outline(big, x.data(), y.data(), l.data(), 1000, 0, 0, 0, 2048);
   const uint32_t gid = d.gidOf(0x41);
   captured([&] { ASSERT_TRUE(d.doc->setOutline(0, gid, &outline)); });
@@ -212,7 +212,7 @@ TEST(GlyphDataOutlines, LargestGlyphAndOutlinesBeyondThirtyThousandPoints) {
   EXPECT_EQ(autohint, 0u);
 
   std::vector<float> huge(0x8000);
-  std::vector<int16_t> hugeLabels(0x8000, kPointOn);
+  std::vector<int16_t> hugeLabels(0x8000, KXB_ANCHOR);
   std::string out = captured([&] {
     QVYRQSplineOutline tooMany(0x8000, huge.data(), huge.data(), hugeLabels.data(), 0, 0, 0, 0, 2048);
     EXPECT_EQ(tooMany.buffer(), nullptr);
@@ -295,7 +295,7 @@ TEST(GlyphDataEdits, StoreFlagsVersionsImagesAndRevert) {
   ASSERT_TRUE(d.font()->glyphPoints(o, 64, 64, 1, 1, 0, &count, &x, &y, &l, &autohint));
   EXPECT_EQ(count, 5);
   EXPECT_EQ(x[1], 500.f);
-  EXPECT_EQ(autohint, kKxbAutohintFlag);
+  EXPECT_EQ(autohint, KXB_AUTOHINT);
   std::unique_ptr<QVYROutline> back(doc.glyphOutline(0, o, 64, 64, 1, 1, 0));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->count(), 5);

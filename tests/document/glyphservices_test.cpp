@@ -13,7 +13,8 @@
 #include "document/glyphservices.h"
 #include "document/grxcharset.h"
 #include "fontlib/cmap.h"
-#include "outline/outlinepoints.h"
+#include "outline/contourdir.h"
+#include "outline/kxb.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/inkpixels.h"
 
@@ -144,7 +145,7 @@ TEST(OutlinePoints, ImpliedPointsSitBetweenTwoOffCurvePoints) {
     std::vector<float> x = c.x, y(c.x.size(), 0);
     labels.resize(16), x.resize(16), y.resize(16);
     int n = int(c.labels.size());
-    ASSERT_EQ(insert_implied_points(&n, labels.data(), x.data(), y.data(), 16), 0) << c.what;
+    ASSERT_EQ(qq_insert_implied_(n, labels, x, y, 16), 0) << c.what;
     labels.resize(size_t(n)), x.resize(size_t(n));
     EXPECT_EQ(labels, c.expectLabels) << c.what;
     EXPECT_EQ(x, c.expectX) << c.what;
@@ -153,37 +154,37 @@ TEST(OutlinePoints, ImpliedPointsSitBetweenTwoOffCurvePoints) {
   std::vector<int16_t> labels = {12, 14, 14, 13};
   std::vector<float> x = {0, 10, 30, 0}, y(4, 0);
   int n = 4;
-  EXPECT_EQ(insert_implied_points(&n, labels.data(), x.data(), y.data(), 4), 2);
+  EXPECT_EQ(qq_insert_implied_(n, labels, x, y, 4), 2);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(labels, std::vector<int16_t>({12, 14, 14, 13}));
 }
 
 TEST(OutlinePoints, SmoothPointsAndDirectory) {
-  // A square whose right side has an on-curve point between two off-curve
-  // points on one straight line (smooth) and a corner next to an off-curve
-  // point at 90 degrees (stays a corner).
+  // A cubic square whose right side has an anchor between two control points
+  // on one straight line (smooth) and a corner beside a control point at 90
+  // degrees (stays a corner).
   std::vector<int16_t> labels = {12, 14, 13, 14, 13, 13, 13};
   std::vector<float> x = {0, 100, 100, 100, 100, 0, 0};
   std::vector<float> y = {0, 0, 50, 100, 150, 150, 0};
-  std::vector<int16_t> dir(5);
+  std::vector<int16_t> dir(8);
   int status = -1;
-  fkhik_(labels.data(), x.data(), y.data(), 7, dir.data(), 5, &status);
+  fkhik_(labels, x, y, 7, dir, 8, status);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(dir[0], 1);
-  EXPECT_EQ(dir[1], 0);
-  EXPECT_EQ(dir[2], 1);  // counter-clockwise
-  EXPECT_EQ(dir[4], 7);
-  mark_smooth_points(labels.data(), x.data(), y.data(), dir.data());
+  EXPECT_EQ(split_pair_read(dir[0], dir[1]), 8);
+  EXPECT_EQ(split_pair_read(dir[2], dir[3]), 3);
+  EXPECT_EQ(dir[4], 1);  // counter-clockwise
+  EXPECT_EQ(dir[7], 7);
+  mark_smooth_anchors_(labels, x, y, dir);
   EXPECT_EQ(labels, std::vector<int16_t>({12, 14, 15, 14, 13, 13, 13}));
 
-  fkhik_(labels.data(), x.data(), y.data(), 7, dir.data(), 4, &status);
+  fkhik_(labels, x, y, 7, dir, 7, status);
   EXPECT_EQ(status, 17);
 
-  KxbBuffer buffer;
-  kxb_set_autohint_flag(&buffer, 1);
-  EXPECT_EQ(kxb_get_autohint_flag(&buffer), 0x1000u);
-  kxb_set_autohint_flag(&buffer, 0);
-  EXPECT_EQ(kxb_get_autohint_flag(&buffer), 0u);
+  KxbPtr buffer;
+  kxb_set_autohint_flag(buffer.get(), 1);
+  EXPECT_EQ(kxb_get_autohint_flag(buffer.get()), 0x1000u);
+  kxb_set_autohint_flag(buffer.get(), 0);
+  EXPECT_EQ(kxb_get_autohint_flag(buffer.get()), 0u);
   EXPECT_EQ(kxb_get_autohint_flag(nullptr), 0u);
 }
 
@@ -390,11 +391,11 @@ std::string ourContours(QVYRffGlyphServices& glyphs, uint32_t gid, bool onCurveO
   int s = 0;
   while (s < n) {
     int e = s + 1;
-    while (e < n && l[e] != kPointStart) ++e;
+    while (e < n && l[e] != KXB_START) ++e;
     // [s, e - 1) without the closing repetition.
     std::vector<std::string> pts;
     for (int i = s; i < e - 1; ++i) {
-      bool on = i == s ? l[e - 1] == kPointOn : l[i] == kPointOn;
+      bool on = i == s ? l[e - 1] == KXB_ANCHOR : l[i] == KXB_ANCHOR;
       if (onCurveOnly && !on) continue;
       char buf[64];
       std::snprintf(buf, sizeof buf, "%d,%d,%d", int(std::lround(x[i])), int(std::lround(y[i])), on ? 1 : 0);
@@ -448,11 +449,11 @@ TEST(GlyphOutlines, PreparedPointsOfBothKinds) {
   // 'O' has runs of off-curve points: each pair gets its midpoint.
   ASSERT_TRUE(tt.glyphs->fileOutlinePoints(tt.glyphs->gidOfUnicode(0x4F), 0, 0, 1, 1, false, &n, &x, &y, &l));
   ASSERT_GT(n, 0);
-  EXPECT_EQ(l[0], kPointStart);
+  EXPECT_EQ(l[0], KXB_START);
   int implied = 0;
   for (int i = 1; i + 1 < n; ++i) {
-    EXPECT_FALSE(l[i] == kPointOff && l[i + 1] == kPointOff) << i;
-    if (l[i] == kPointOn && l[i - 1] == kPointOff && l[i + 1] == kPointOff &&
+    EXPECT_FALSE(l[i] == KXB_CONTROL && l[i + 1] == KXB_CONTROL) << i;
+    if (l[i] == KXB_ANCHOR && l[i - 1] == KXB_CONTROL && l[i + 1] == KXB_CONTROL &&
         std::fabs((x[i - 1] + x[i + 1]) / 2 - x[i]) < 1e-3 && std::fabs((y[i - 1] + y[i + 1]) / 2 - y[i]) < 1e-3)
       ++implied;
   }
@@ -462,7 +463,7 @@ TEST(GlyphOutlines, PreparedPointsOfBothKinds) {
   Opened cff(kLmRoman);
   // The bowl of 'o' has smooth joins between its curves.
   ASSERT_TRUE(cff.glyphs->fileOutlinePoints(cff.glyphs->gidOfUnicode(0x6F), 0, 0, 1, 1, false, &n, &x, &y, &l));
-  EXPECT_GT(std::count(l, l + n, kPointSmooth), 0);
+  EXPECT_GT(std::count(l, l + n, KXB_SOFT), 0);
 }
 
 TEST(GlyphOutlines, FaceFollowsTheFileOnDisk) {

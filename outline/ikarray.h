@@ -1,0 +1,61 @@
+// The calling convention of the IK routines (names ending in an underscore):
+// scalars by reference, arrays through a checked view indexed from 1, status
+// through the last argument. The view never forms a pointer before its array.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+[[noreturn]] void ik_index_fault(int64_t index, int64_t size);
+
+template <class T>
+class IkArray {
+ public:
+  IkArray() = default;
+  IkArray(T* data, int64_t size) : data_(size > 0 ? data : nullptr), size_(data && size > 0 ? size : 0) {}
+  template <class U>
+  IkArray(std::vector<U>& v) : IkArray(v.data(), int64_t(v.size())) {}
+  template <class U>
+  IkArray(const std::vector<U>& v) : IkArray(v.data(), int64_t(v.size())) {}
+  // A read-only view of a writable one.
+  template <class U>
+  IkArray(const IkArray<U>& o) : data_(o.data()), size_(o.size()) {}
+
+  // Element i, 1 <= i <= size(); anything else is a programming error.
+  T& operator[](int64_t i) const {
+    if (i < 1 || i > size_) ik_index_fault(i, size_);
+    return data_[i - 1];
+  }
+  T* data() const { return data_; }
+  int64_t size() const { return size_; }
+  // The view whose element 1 is this view's element `first`.
+  IkArray tail(int64_t first) const {
+    if (first < 1 || first > size_ + 1) ik_index_fault(first, size_);
+    return IkArray(data_ + (first - 1), size_ - (first - 1));
+  }
+
+ private:
+  T* data_ = nullptr;
+  int64_t size_ = 0;
+};
+
+// Rounding half away from zero, the rule of every conversion to integers in
+// the outline layer: add 0.5 to a non-negative value, subtract it from a
+// negative one, truncate toward zero.
+inline double ik_round(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+
+// Float to integer for values that come from data: NaN gives 0, values
+// beyond the target's range give its limit.
+template <class I>
+I ik_saturate(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= double(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+  if (v >= double(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+  return I(v);
+}
+template <class I>
+I ik_round_to(double v) {
+  return ik_saturate<I>(ik_round(v));
+}

@@ -1,0 +1,129 @@
+// Geometry primitives of the outline library. They keep nothing between
+// calls.
+#include "outline/ikgeometry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+void ik_index_fault(int64_t index, int64_t size) {
+  std::fprintf(stderr, "outline: index %lld outside an array of %lld entries\n", (long long)index,
+               (long long)size);
+  std::abort();
+}
+
+void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, float& max) {
+  min = 0;
+  max = 0;
+  if (count < 1) return;
+  if (labels[1] >= 0) min = max = c[1];
+  for (int i = 2; i <= count; ++i) {
+    if (labels[i] < 0) continue;
+    if (c[i] < min) min = c[i];
+    if (c[i] > max) max = c[i];
+  }
+}
+
+void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
+                  float& uy) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  const float l = std::sqrt(dx * dx + dy * dy);
+  if (!(l >= 0.1f)) {
+    length = 0;
+    ux = 1;
+    uy = 0;
+    return;
+  }
+  length = l;
+  ux = dx / l;
+  uy = dy / l;
+}
+
+void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, const float& px, const float& py,
+                     int& result) {
+  result = 1;
+  // A single point (or a reversed range) encloses nothing.
+  if (last <= first) return;
+  if (x[first] != x[last] || y[first] != y[last]) return;
+  int crossings = 0;
+  int from = first;
+  if (y[first] == py && x[first] < px) {
+    const float next = y[first + 1], prev = y[last - 1];
+    if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
+    from = first + 1;
+  }
+  for (int i = from; i <= last - 1; ++i) {
+    const float yi = y[i], yj = y[i + 1];
+    if ((yi < py && py < yj) || (yj < py && py < yi)) {
+      const float xi = x[i], xj = x[i + 1];
+      if (px > xi && px > xj) {
+        ++crossings;
+      } else {
+        const float c = (yj - yi) * (px - xi) - (py - yi) * (xj - xi);
+        if ((py > yi && c > 0) || (py < yi && c < 0)) ++crossings;
+      }
+    } else if (yi == py && x[i] < px) {
+      // i > first here: the start point on the ray was handled above.
+      const float prev = y[i - 1];
+      if ((yj < py && py <= prev) || (yj >= py && py > prev)) ++crossings;
+    }
+  }
+  if (crossings & 1) result = -1;
+}
+
+void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
+  float ix = x[p] - x[p - 1], iy = y[p] - y[p - 1];
+  if (ix == 0 && iy == 0 && p - 2 >= 1 && labels[p - 1] == 14 && labels[p - 2] == 14) {
+    ix = x[p] - x[p - 2];
+    iy = y[p] - y[p - 2];
+  }
+  float ox = x[q + 1] - x[q], oy = y[q + 1] - y[q];
+  if (ox == 0 && oy == 0 && q + 2 <= labels.size() && labels[q + 1] == 14 && labels[q + 2] == 14) {
+    ox = x[q + 2] - x[q];
+    oy = y[q + 2] - y[q];
+  }
+  if ((ix == 0 && iy == 0) || (ox == 0 && oy == 0)) {
+    angle = 3.14159265f;
+    return;
+  }
+  angle = std::fabs(std::atan2(ix * oy - iy * ox, ix * ox + iy * oy));
+}
+
+float angle_wrap_(const float& a) {
+  if (a + 3.14159f < 0) return a + 6.28318f;
+  if (a - 3.14159f > 0) return a - 6.28318f;
+  return a;
+}
+
+float angle_diff_(const float& a, const float& b) {
+  float aa = a, bb = b;
+  if (std::fabs(aa - bb) > 3.1415925f) {
+    if (aa < 0) aa += 6.2831853f;
+    if (bb < 0) bb += 6.2831853f;
+  }
+  return angle_wrap_(aa - bb);
+}
+
+void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
+                          float& orientation, int& status) {
+  if (first >= last) {
+    status = 2;
+    return;
+  }
+  const float dx = x[first] - x[last], dy = y[first] - y[last];
+  if (std::fabs(dx) > 0.01f || std::fabs(dy) > 0.01f) {
+    status = 1;
+    return;
+  }
+  status = 0;
+  // The sum is taken in double: only its sign matters, and large outlines
+  // lose it in single precision.
+  double sum = 0;
+  for (int i = first; i <= last - 1; ++i) {
+    if (labels[i] < 0) continue;
+    int j = i + 1;
+    if (labels[j] < 0 && j < last) j = i + 2;
+    sum += double(x[i]) * y[j] - double(x[j]) * y[i];
+  }
+  orientation = sum < 0 ? -1.0f : 1.0f;
+}

@@ -1,0 +1,45 @@
+// Small numeric routines under every outline routine: coordinate range,
+// unit direction, even-odd point-in-contour test, turning angle, angle
+// wrapping and the closure and orientation test of a contour.
+#pragma once
+
+#include <cstdint>
+
+#include "outline/ikarray.h"
+
+using IkLabels = IkArray<const int16_t>;
+using IkCoords = IkArray<const float>;
+
+// Smallest and largest coordinate of points 1..count whose label is not
+// negative. Both start at 0 and take point 1's value only when it counts, so
+// a range whose first point does not count always includes 0.
+void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, float& max);
+
+// Distance from point 1 to point 2 and the unit vector between them; below
+// 0.1 the distance is 0 and the direction (1, 0).
+void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
+                  float& uy);
+
+// -1 when (px, py) lies inside the closed contour first..last (even-odd
+// crossings of the ray towards smaller x), 1 otherwise; an open contour
+// (first and last point not exactly equal) contains nothing.
+void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, const float& px, const float& py,
+                     int& result);
+
+// Unsigned angle in [0, pi] between the incoming direction at p and the
+// outgoing direction at q (p = q at an inner point; p = last, q = first at a
+// contour's start). A repeated point looks past two control points; a
+// direction that stays undefined gives pi.
+void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle);
+
+// The angle moved once by 2 pi towards the range of about +-pi.
+float angle_wrap_(const float& a);
+// a - b the shorter way round.
+float angle_diff_(const float& a, const float& b);
+
+// Closure and orientation of first..last: status 0 closed (first and last
+// point within 0.01) with orientation +1 (counter-clockwise, y up) or -1,
+// 1 open, 2 bad range; the orientation is left alone unless status is 0.
+// Points with a negative label are stepped over.
+void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& first, const int& last,
+                          float& orientation, int& status);

@@ -1,0 +1,341 @@
+// Spline tangents, balance pass and biarcs of IK outlines.
+#include "outline/splines.h"
+
+#include <cmath>
+#include <vector>
+
+#include "outline/ikgeometry.h"
+
+namespace {
+
+// Work values of the solvers.
+struct Scratch {
+  std::vector<double> a, b, cc, rx, ry, ux, uy, w, gamma;
+};
+Scratch scratch;
+
+inline float weight(float length) { return length > 0.1f ? 1.0f / length : 1.0f; }
+
+void normalise(float& x, float& y) {
+  const float n = std::sqrt(x * x + y * y);
+  if (n > 0) {
+    x /= n;
+    y /= n;
+  }
+}
+
+struct Segment {
+  float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+  int sign = 0;
+};
+
+Segment classify(float ux, float uy, float t0x, float t0y, float t1x, float t1y) {
+  Segment g;
+  chord_tangent_angles_(ux, uy, t0x, t0y, t1x, t1y, g.s0, g.s1, g.c0, g.c1, g.sign);
+  return g;
+}
+
+}  // namespace
+
+void chord_tangent_angles_(const float& ux, const float& uy, const float& t0x, const float& t0y, const float& t1x,
+                           const float& t1y, float& s0, float& s1, float& c0, float& c1, int& sign) {
+  sign = 1;
+  s0 = ux * t0y - t0x * uy;
+  s1 = ux * t1y - t1x * uy;
+  if (s0 * s1 > 0) {
+    sign = 0;
+    return;
+  }
+  if (s0 > 0) sign = -1;
+  s0 = std::fabs(s0);
+  s1 = std::fabs(s1);
+  if (s0 < 0.0015f || s1 < 0.0015f) {
+    sign = 0;
+    return;
+  }
+  c0 = ux * t0x + uy * t0y;
+  c1 = ux * t1x + uy * t1y;
+  if (c0 < 0.1f || c1 < 0.1f) sign = 0;
+}
+
+void biarc_(const float& p0x, const float& p0y, const float& t0x, const float& t0y, const float& p1x,
+            const float& p1y, const float& t1x, const float& t1y, float& jx, float& jy, float& r0, float& q0x,
+            float& q0y, float& r1, float& q1x, float& q1y, int& status) {
+  status = 1;
+  float len = 0, ux = 0, uy = 0;
+  unit_vector_(p0x, p0y, p1x, p1y, len, ux, uy);
+  float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+  int sign = 0;
+  chord_tangent_angles_(ux, uy, t0x, t0y, t1x, t1y, s0, s1, c0, c1, sign);
+  if (sign == 0) return;
+  const float d = s0 * (1 - c1) + s1 * (1 - c0);
+  if (d == 0) return;
+  float b = len * s1 * (1 - c0) / d;
+  if (b == 0) return;
+  float a = len - b;
+  if (a == 0) return;
+  r0 = float(sign) * a / s0;
+  r1 = float(sign) * b / s1;
+  q0x = p0x - r0 * t0y;
+  q0y = p0y + r0 * t0x;
+  q1x = p1x - r1 * t1y;
+  q1y = p1y + r1 * t1x;
+  jx = q0x + r0 * uy;
+  jy = q0y - r0 * ux;
+  status = 0;
+}
+
+void chord_vectors_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
+                    IkVec dx, IkVec dy, IkVec l) {
+  int i = s;
+  if (lab[s] == 15 && s > first) i = s - 1;
+  for (; i <= e - 1; ++i) unit_vector_(x[i], y[i], x[i + 1], y[i + 1], l[i], dx[i], dy[i]);
+  if (lab[e] == 15) {
+    if (e == last || lab[e + 1] < 13)
+      unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
+    else
+      unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
+  }
+}
+
+void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
+                      IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  if (lab[e] == 14 && lab[s] == 12 && x[e] == x[s] && y[e] == y[s]) {
+    periodic_spline_tangents_(s, e, x, y, tx, ty, c, l);
+  } else {
+    chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+    int r0 = s;
+    if (lab[s] == 15) {
+      tx[s] = dx[s - 1];
+      ty[s] = dy[s - 1];
+      c[s] = 0;
+      r0 = s + 1;
+    } else if (lab[s] == 14) {
+      c[s] = 0;
+      r0 = s + 1;
+    } else {
+      c[s] = 0.5f;
+      tx[s] = 1.5f * dx[s];
+      ty[s] = 1.5f * dy[s];
+    }
+    for (int i = s + 1; i <= e - 1; ++i) {
+      const float wa = weight(l[i - 1]), wb = weight(l[i]);
+      const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
+      c[i] = g * wb;
+      tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
+      ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
+    }
+    int i = e;
+    const bool fixedEnd = lab[e] == 15 || (lab[e] == 14 && e != last && lab[e + 1] > 12);
+    if (fixedEnd) {
+      if (lab[e] == 15) {
+        tx[e] = dx[e];
+        ty[e] = dy[e];
+      }
+      tx[e - 1] -= c[e - 1] * tx[e];
+      ty[e - 1] -= c[e - 1] * ty[e];
+      i = e - 1;
+    } else {
+      const float g = 2 - c[e - 1];
+      tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
+      ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
+    }
+    for (; i >= r0; --i) {
+      const float rawx = tx[i], rawy = ty[i];
+      normalise(tx[i], ty[i]);
+      if (i - 1 >= r0) {
+        tx[i - 1] -= c[i - 1] * rawx;
+        ty[i - 1] -= c[i - 1] * rawy;
+      }
+    }
+    if (lab[e] == 13) {
+      c[e - 2] = tx[e];
+      c[e - 1] = ty[e];
+    }
+  }
+  balance_tangents_(s, e, lab, x, y, tx, ty, c, dx, dy);
+  chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+  if (lab[e] == 13 && (e == last || lab[e + 1] <= 12) && x[e] == x[s] && y[e] == y[s]) {
+    tx[e] = tx[first];
+    ty[e] = ty[first];
+  }
+}
+
+void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w) {
+  const int m = e - s;  // unknowns T(s) .. T(e-1)
+  if (m < 1) return;
+  Scratch& k = scratch;
+  k.ux.assign(size_t(m), 0), k.uy.assign(size_t(m), 0), k.w.assign(size_t(m), 0);
+  for (int j = 0; j < m; ++j) {
+    float len = 0, ux = 0, uy = 0;
+    unit_vector_(x[s + j], y[s + j], x[s + j + 1], y[s + j + 1], len, ux, uy);
+    k.ux[size_t(j)] = ux, k.uy[size_t(j)] = uy, k.w[size_t(j)] = weight(len);
+    w[s + j] = len;
+  }
+  // Row j: w(j-1) T(j-1) + 2 (w(j-1) + w(j)) T(j) + w(j) T(j+1) = rhs, indices
+  // taken round the cycle.
+  auto prev = [m](int j) { return size_t((j + m - 1) % m); };
+  k.a.assign(size_t(m), 0), k.b.assign(size_t(m), 0), k.cc.assign(size_t(m), 0);
+  k.rx.assign(size_t(m), 0), k.ry.assign(size_t(m), 0);
+  for (int j = 0; j < m; ++j) {
+    const double wa = k.w[prev(j)], wb = k.w[size_t(j)];
+    k.a[size_t(j)] = wa, k.b[size_t(j)] = 2 * (wa + wb), k.cc[size_t(j)] = wb;
+    k.rx[size_t(j)] = 3 * (wa * k.ux[prev(j)] + wb * k.ux[size_t(j)]);
+    k.ry[size_t(j)] = 3 * (wa * k.uy[prev(j)] + wb * k.uy[size_t(j)]);
+  }
+  std::vector<double> sx(static_cast<size_t>(m), 0.0), sy(static_cast<size_t>(m), 0.0);
+  if (m == 1) {
+    const double d = k.a[0] + k.b[0] + k.cc[0];
+    sx[0] = k.rx[0] / d, sy[0] = k.ry[0] / d;
+  } else if (m == 2) {
+    const double p = k.b[0], q = k.a[0] + k.cc[0], r = k.a[1] + k.cc[1], t = k.b[1];
+    const double det = p * t - q * r;
+    if (det != 0) {
+      sx[0] = (k.rx[0] * t - q * k.rx[1]) / det, sx[1] = (p * k.rx[1] - r * k.rx[0]) / det;
+      sy[0] = (k.ry[0] * t - q * k.ry[1]) / det, sy[1] = (p * k.ry[1] - r * k.ry[0]) / det;
+    }
+  } else {
+    // Sherman-Morrison: the cyclic system is a tridiagonal one plus a rank-one
+    // correction for the two corner coefficients.
+    const double gamma = -k.b[0];
+    std::vector<double> bb(k.b), u(size_t(m), 0), cp(size_t(m), 0);
+    bb[0] -= gamma;
+    bb[size_t(m - 1)] -= k.cc[size_t(m - 1)] * k.a[0] / gamma;
+    u[0] = gamma, u[size_t(m - 1)] = k.cc[size_t(m - 1)];
+    auto solve = [&](const std::vector<double>& r, std::vector<double>& out) {
+      std::vector<double> d(r);
+      cp[0] = k.cc[0] / bb[0];
+      d[0] = r[0] / bb[0];
+      for (int j = 1; j < m; ++j) {
+        const double den = bb[size_t(j)] - k.a[size_t(j)] * cp[size_t(j - 1)];
+        cp[size_t(j)] = k.cc[size_t(j)] / den;
+        d[size_t(j)] = (r[size_t(j)] - k.a[size_t(j)] * d[size_t(j - 1)]) / den;
+      }
+      out.assign(size_t(m), 0);
+      out[size_t(m - 1)] = d[size_t(m - 1)];
+      for (int j = m - 2; j >= 0; --j) out[size_t(j)] = d[size_t(j)] - cp[size_t(j)] * out[size_t(j + 1)];
+    };
+    std::vector<double> yx, yy, z;
+    solve(k.rx, yx);
+    solve(k.ry, yy);
+    solve(u, z);
+    const double vz = 1 + z[0] + k.a[0] / gamma * z[size_t(m - 1)];
+    const double fx = (yx[0] + k.a[0] / gamma * yx[size_t(m - 1)]) / vz;
+    const double fy = (yy[0] + k.a[0] / gamma * yy[size_t(m - 1)]) / vz;
+    for (int j = 0; j < m; ++j) {
+      sx[size_t(j)] = yx[size_t(j)] - fx * z[size_t(j)];
+      sy[size_t(j)] = yy[size_t(j)] - fy * z[size_t(j)];
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    tx[s + j] = float(sx[size_t(j)]);
+    ty[s + j] = float(sy[size_t(j)]);
+    normalise(tx[s + j], ty[s + j]);
+    c[s + j] = 0;
+  }
+  tx[e] = tx[s];
+  ty[e] = ty[s];
+}
+
+void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1, const float& b2, float& tx,
+                     float& ty, int& done) {
+  done = 0;
+  const float k = 0.7f * float(sign);
+  const float a = k * (a1 - a2), b = k * (b1 - b2);
+  float s = 0.7f * (a + b);
+  const float v = k * s;
+  if (v >= 0) {
+    if (v < 0.01f) return;
+    if (v > k * b) s = b;
+  } else {
+    if (v > -0.01f) return;
+    if (k * a > v) s = a;
+  }
+  if (s > 1) s = 1;
+  if (s < -1) s = -1;
+  const float c = std::sqrt(1 - s * s);
+  const float nx = tx * c - ty * s, ny = tx * s + ty * c;
+  tx = nx;
+  ty = ny;
+  done = 1;
+}
+
+void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                       IkVec wx, IkVec wy) {
+  if (e <= s) return;
+  for (int k = s; k <= e; ++k) wx[k] = tx[k], wy[k] = ty[k];
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2) {
+      for (int i = s, j = e; i <= j; ++i, --j) {
+        const float ax = -tx[i], ay = -ty[i];
+        tx[i] = -tx[j], ty[i] = -ty[j];
+        tx[j] = ax, ty[j] = ay;
+      }
+    }
+    // Point k of this pass and its chord to point k + 1.
+    auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
+    auto chord = [&](int k, float& ux, float& uy) {
+      float len = 0;
+      unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
+    };
+    float ux = 0, uy = 0;
+    chord(s, ux, uy);
+    Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
+    float tcx = tx[s + 1], tcy = ty[s + 1];
+    for (int k = s + 1; k <= e - 1; ++k) {
+      chord(k, ux, uy);
+      float nx = tx[k + 1], ny = ty[k + 1];
+      if (pass == 1 && lab[k + 1] == 13 && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
+      Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
+      if (prev.sign != 0) {
+        if (cur.sign == 0) {
+          if (pass == 1)
+            wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
+          else
+            tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
+        } else if (cur.sign == prev.sign) {
+          int done = 0;
+          rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
+          if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
+          if (pass == 1)
+            wx[k] = tcx, wy[k] = tcy;
+          else
+            tx[k] = tcx, ty[k] = tcy;
+        }
+      }
+      prev = cur;
+      tcx = nx, tcy = ny;
+    }
+    if (pass == 1)
+      wx[e] = tcx, wy[e] = tcy;
+    else
+      tx[e] = tcx, ty[e] = tcy;
+  }
+  for (int k = s; k <= e; ++k) {
+    float vx = wx[k] - tx[s + e - k], vy = wy[k] - ty[s + e - k];
+    if (vx == 0 && vy == 0) {
+      vy = 1;
+    } else {
+      normalise(vx, vy);
+    }
+    wx[k] = vx, wy[k] = vy;
+  }
+  for (int k = s; k <= e; ++k) tx[k] = wx[k], ty[k] = wy[k];
+  if (lab[e] != 14 && e - 2 >= 1) {
+    c[e - 2] = tx[e];
+    c[e - 1] = ty[e];
+  }
+}
+
+void contour_spline_tangents_(const int& first, const int& last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
+                              IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  if (last <= first) return;
+  int s = first;
+  for (int i = first + 1; i <= last; ++i) {
+    if (lab[i] != 14 || i == last) {
+      if (i - s >= 2) spline_tangents_(s, i, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+      s = i;
+    }
+  }
+  chord_vectors_(first, last, first, last, lab, x, y, dx, dy, l);
+}

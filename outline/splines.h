@@ -1,0 +1,46 @@
+// Tangents of IK outlines and the biarcs they imply: an IK segment between
+// two on-curve points is drawn as two circular arcs that leave and arrive
+// along the points' tangents. Tangents of runs of curve points come from an
+// interpolating spline weighted by inverse chord lengths.
+#pragma once
+
+#include <cstdint>
+
+#include "outline/ikarray.h"
+
+using IkLab = IkArray<const int16_t>;
+using IkPts = IkArray<const float>;
+using IkVec = IkArray<float>;
+
+// Classifies a segment by its unit chord u and end tangents t0, t1: sign +1
+// (turns counter-clockwise), -1 (clockwise) or 0 (straight, S-shaped or
+// reversing); s0, s1 the sines and c0, c1 the cosines between chord and
+// tangents.
+void chord_tangent_angles_(const float& ux, const float& uy, const float& t0x, const float& t0y, const float& t1x,
+                           const float& t1y, float& s0, float& s1, float& c0, float& c1, int& sign);
+
+// The biarc from P0 (tangent T0) to P1 (tangent T1): joint J, signed radii
+// and centres of both arcs. Status 1 when the segment has none.
+void biarc_(const float& p0x, const float& p0y, const float& t0x, const float& t0y, const float& p1x,
+            const float& p1y, const float& t1x, const float& t1y, float& jx, float& jy, float& r0, float& q0x,
+            float& q0y, float& r1, float& q1x, float& q1y, int& status);
+
+// Unit direction and length of the chords of run [s, e] of contour
+// [first, last], with the chords beyond tangent points at its ends.
+void chord_vectors_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
+                    IkVec dx, IkVec dy, IkVec l);
+
+void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
+                      IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l);
+
+void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w);
+
+void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
+                       IkVec wx, IkVec wy);
+
+void rotate_tangent_(const int& sign, const float& a1, const float& a2, const float& b1, const float& b2, float& tx,
+                     float& ty, int& done);
+
+// Every run of one contour, then the chord data of the whole contour.
+void contour_spline_tangents_(const int& first, const int& last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
+                              IkVec c, IkVec dx, IkVec dy, IkVec l);
