@@ -16,6 +16,10 @@
 // returns null; callers turn that into SFNT_ERR_NO_MEMORY.
 void* vyrmalloc(int32_t size);
 
+// Like vyrmalloc, but the bytes are left as they are: for buffers that are
+// filled at once, where zeroing first would touch every page twice.
+void* vyrmallocUninit(int32_t size);
+
 // calloc(size, 1): exactly size zeroed bytes or null, without a message.
 void* SfntCalloc(size_t size);
 
