@@ -19,6 +19,7 @@
 
 #include "document/mainnode.h"
 #include "document/otf.h"
+#include "fontlib/basics.h"
 #include "fontlib/cmap.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttc.h"
@@ -38,6 +39,7 @@ int code(SfntStatus s) { return s ? int(s) - 7000 : 0; }
 
 // Runs work in a child; its exit code is the work's status (0..255).
 Outcome inChild(const std::function<int()>& work) {
+  std::fflush(stdout);  // the child must not print the parent's buffer again
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) _exit(work() & 0xFF);

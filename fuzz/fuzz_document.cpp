@@ -133,9 +133,10 @@ void askGlyphs(QVYRffOTF& doc) {
     const uint32_t n = doc.numGlyphs(uint32_t(f));
     doc.fontTitle(uint32_t(f));
     doc.fontName(uint32_t(f), 1);
-    double m[10];
+    double m[11];
     int flags = 0;
-    doc.fontMetrics(uint32_t(f), &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7], &m[8], &m[9], &flags);
+    doc.fontMetrics(uint32_t(f), &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7], &m[8], &m[9], &m[10],
+                    &flags);
     for (uint32_t gid : {0u, 1u, n ? n - 1 : 0u}) {
       if (gid >= n) continue;
       doc.glyphName(gid, uint32_t(f));
@@ -153,7 +154,7 @@ void askGlyphs(QVYRffOTF& doc) {
       bool isCmap = false;
       doc.encodingName(uint32_t(f), e);
       if (doc.encodingMapping(uint32_t(f), e, &count, &records, &codeWidth, &selectorWidth, &gidWidth, &isCmap))
-        std::free(records);
+        delete[] records;
     }
   }
 }
