@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -216,16 +215,26 @@ SfntStatus TTCShare(TTCFont* ttc) {
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
   // Each buffer is looked at once, at its first row: it is kept, or replaced
-  // by the byte-identical buffer of the same tag and length that the
-  // earliest font holding those bytes keeps. One buffer stands for each
-  // content, found by a hash of tag, length and bytes.
+  // by a byte-identical buffer of the same tag and length that an earlier
+  // font keeps. The first buffer of each tag and length is tried first (the
+  // copies an unshare made match it at once); then candidates of the same
+  // checksum, a few per checksum, so that crafted collisions cost bounded work.
   struct Kept {
     uint8_t* data;
-    uint32_t font, tag, length;
+    uint32_t font;
+    bool summed;  // entered among the candidates by checksum
   };
-  std::unordered_map<uint64_t, Kept> kept;
+  constexpr size_t kCandidates = 4;
+  auto tagLength = [](const TDEntry& e) { return (uint64_t(e.tag) << 32) | e.length; };
+  auto contentKey = [](uint64_t tl, uint32_t sum) { return (tl * 0x9E3779B97F4A7C15ull) ^ sum; };
+  std::unordered_map<uint64_t, Kept> first;                // by tag and length
+  std::unordered_map<uint64_t, std::vector<Kept>> bySum;  // by tag, length and checksum
   std::unordered_map<const uint8_t*, uint8_t*> decided;
   std::vector<uint8_t*> replaced;
+  auto enter = [&](uint64_t tl, uint32_t length, const Kept& k) {
+    std::vector<Kept>& same = bySum[contentKey(tl, SfntCalcTableChecksum(k.data, length))];
+    if (same.size() < kCandidates) same.push_back(k);
+  };
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
       TDEntry& e = entriesOf(h->fonts[i])[t];
@@ -234,16 +243,32 @@ SfntStatus TTCShare(TTCFont* ttc) {
         e.data = it->second;
         continue;
       }
-      const size_t bytes = std::hash<std::string_view>{}(
-          std::string_view(reinterpret_cast<const char*>(e.data), e.length));
-      const uint64_t key = uint64_t(bytes) ^ (uint64_t(e.tag) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(e.length) << 17);
-      const auto [it, fresh] = kept.try_emplace(key, Kept{e.data, i, e.tag, e.length});
-      const Kept& k = it->second;
-      if (!fresh && k.font < i && k.tag == e.tag && k.length == e.length &&
-          (!e.length || std::memcmp(k.data, e.data, e.length) == 0)) {
-        decided.emplace(e.data, k.data);
+      const uint64_t tl = tagLength(e);
+      auto equal = [&](const Kept& k) { return k.font < i && (!e.length || std::memcmp(k.data, e.data, e.length) == 0); };
+      uint8_t* match = nullptr;
+      const auto [rep, fresh] = first.try_emplace(tl, Kept{e.data, i, false});
+      if (!fresh) {
+        if (equal(rep->second)) {
+          match = rep->second.data;
+        } else {
+          if (!rep->second.summed) {
+            rep->second.summed = true;
+            enter(tl, e.length, rep->second);
+          }
+          const uint32_t sum = SfntCalcTableChecksum(e.data, e.length);
+          std::vector<Kept>& same = bySum[contentKey(tl, sum)];
+          for (const Kept& k : same)
+            if (k.data != rep->second.data && equal(k)) {
+              match = k.data;
+              break;
+            }
+          if (!match && same.size() < kCandidates) same.push_back({e.data, i, true});
+        }
+      }
+      if (match) {
+        decided.emplace(e.data, match);
         replaced.push_back(e.data);
-        e.data = k.data;
+        e.data = match;
       } else {
         decided.emplace(e.data, e.data);
       }
