@@ -241,6 +241,7 @@ SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index
     }
     made.push_back(data);
     if (rounded > e.length) std::memset(data + e.length, 0, size_t(rounded - e.length));
+    if (!rounded) data[0] = 0;  // the one byte an empty table is given
     // Only length bytes are read: a last table whose padding is missing at
     // the end of the file is complete, its padding zero.
     if (!seekTo(file, e.offset) || SfntReadBytes(file, data, e.length)) {
