@@ -23,6 +23,7 @@
 #include "document/otf.h"
 #include "document/tabnode.h"
 #include "fontlib/basics.h"
+#include "fontlib/cmap.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/list.h"
@@ -66,6 +67,7 @@ void setUp() {
   if (!mkdtemp(g_dir)) abort();
   atexit([] {
     for (const char* file : {"/in.otf", "/in.ttc", "/dump.txt"}) unlink((std::string(g_dir) + file).c_str());
+    rmdir(g_dir);
   });
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Settings go to a private folder, never to the user's own.
