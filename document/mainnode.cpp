@@ -151,7 +151,20 @@ void QVYRffOTFMainNode::updateChildren() {
       delete child("TDEntry");
       new QVYRffOTFTDList(fontRecord, this, 0);
     }
-    for (uint32_t i = 0; h->entries && i < h->numTables; ++i) createTableNode(h->entries[i]);
+    // One node per tag: a tag the directory lists more than once (the rows
+    // are in tag order) is reported once, with its count, per directory read.
+    const bool report = reportedHeader != h;
+    reportedHeader = h;
+    for (uint32_t i = 0, same = 1; h->entries && i < h->numTables; i += same) {
+      same = 1;
+      while (i + same < h->numTables && h->entries[i + same].tag == h->entries[i].tag) ++same;
+      createTableNode(h->entries[i]);
+      if (same > 1 && report)
+        QVYRApplication::message(tr("[WARNING] Table '%1' is listed %2 times in the directory; the first is shown.")
+                                     .arg(QString::fromLatin1(tableNodeName(h->entries[i].tag)))
+                                     .arg(same),
+                                 true);
+    }
   }
   deleteStaleChildren();
 }
@@ -211,10 +224,11 @@ void QVYRffOTFMainNode::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
   if (status) {
     QVYRApplication::message(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(status), true);
     std::free(copy);
-    if (had && addTable(old) != SFNT_OK) std::free(old.data);
+    if (had && addTable(old) != SFNT_OK) SfntReleaseTableData(fontRecord, old.data);
     return;
   }
-  std::free(old.data);
+  // Another row may name the same bytes and keep the buffer.
+  SfntReleaseTableData(fontRecord, old.data);
   if (existing) existing->discardIntern();
 }
 

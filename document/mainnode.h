@@ -132,6 +132,7 @@ class QVYRffOTFMainNode : public QVYRffNode {
   bool unicodeMapValid = false;
   bool glyphNamesValid = false;
   SfntFont* fontRecord = nullptr;
+  const TDHeader* reportedHeader = nullptr;  // the directory whose repeated tags were reported
   bool modifiedByUser = false;
   std::unique_ptr<QVYRffGlyphServices> services;
 };

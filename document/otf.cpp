@@ -164,7 +164,7 @@ void QVYRffOTF::stampModified() {
       font->setModifiedByUser(false);
     } else if (ensureOwnTables() == SFNT_OK) {
       TDEntry* head = storedTable(font->sfntFont(), kHead, SFNT_HEAD_MIN_LENGTH);
-      if (!head) continue;
+      if (!head || SfntOwnTable(font->sfntFont(), head)) continue;
       // Without a parsed head the stamp goes into the stored bytes.
       SfntPutULong(uint32_t(quint64(now) >> 32), head->data + 28);
       SfntPutULong(uint32_t(quint64(now)), head->data + 32);

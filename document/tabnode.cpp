@@ -150,10 +150,11 @@ SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* 
     const TDEntry old = had ? *present : TDEntry{nullptr, 0, 0, 0, 0};
     if (had) SfntUnlinkTable(font->sfntFont(), tagToReplace);
     status = font->addTable(TDEntry{data, tagToReplace, 0, 0, size});
+    // Another row may name the same bytes and keep the buffer.
     if (status == SFNT_OK)
-      std::free(old.data);
+      SfntReleaseTableData(font->sfntFont(), old.data);
     else if (had && font->addTable(old) != SFNT_OK)
-      std::free(old.data);
+      SfntReleaseTableData(font->sfntFont(), old.data);
   }
   if (status) {
     QVYRApplication::message(tr("[ERROR] Adding or replacing external '%1' table failed with error code %2.")

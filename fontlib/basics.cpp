@@ -12,14 +12,16 @@ void* rawAlloc(size_t size) { return g_allocHook ? g_allocHook(size) : std::mall
 
 void SfntSetAllocHook(SfntAllocHook hook) { g_allocHook = hook; }
 
-void* vyrmalloc(int32_t size) {
+void* vyrmallocUninit(int32_t size) {
   if (size == 0) size = 1;
   void* block = size > 0 ? rawAlloc(size_t(size)) : nullptr;
-  if (!block) {
-    std::fprintf(stderr, "<vyrmalloc> malloc failed for %d bytes\n", size);
-    return nullptr;
-  }
-  std::memset(block, 0, size_t(size));
+  if (!block) std::fprintf(stderr, "<vyrmalloc> malloc failed for %d bytes\n", size);
+  return block;
+}
+
+void* vyrmalloc(int32_t size) {
+  void* block = vyrmallocUninit(size);
+  if (block) std::memset(block, 0, size_t(size == 0 ? 1 : size));
   return block;
 }
 

@@ -18,6 +18,9 @@ void* vyrmalloc(int32_t size);
 
 // Frees the block *p points to, when any, and sets *p to null.
 void free_and_null(void** p);
+// Like vyrmalloc, but the bytes are left as they are: for buffers that are
+// filled at once, where zeroing first would touch every page twice.
+void* vyrmallocUninit(int32_t size);
 
 // calloc(size, 1): exactly size zeroed bytes or null, without a message.
 void* SfntCalloc(size_t size);

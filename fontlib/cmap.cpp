@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "fontlib/basics.h"
 #include "fontlib/reader.h"
@@ -69,6 +70,25 @@ uint32_t SfntCmapSubtableRoom(int32_t index, const uint32_t* offsets, int32_t co
   return uint32_t(room);
 }
 
+void SfntCmapSubtableRooms(const uint32_t* offsets, int32_t count, int64_t tableLength, uint32_t* rooms) {
+  if (!offsets || !rooms || count <= 0) return;
+  const uint64_t length = tableLength < 0 ? 0xFFFFFFFFull : uint64_t(tableLength);
+  // One sorted copy of the offsets: a subtable's room ends at the next
+  // larger offset inside the table, or at the table's end.
+  std::vector<uint32_t> sorted(offsets, offsets + count);
+  std::sort(sorted.begin(), sorted.end());
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t o = offsets[i];
+    if (o >= length) {
+      rooms[i] = 0;
+      continue;
+    }
+    const auto next = std::upper_bound(sorted.begin(), sorted.end(), offsets[i]);
+    const uint64_t end = next != sorted.end() && *next < length ? *next : length;
+    rooms[i] = uint32_t(end - o);
+  }
+}
+
 // ---- raw layer ---------------------------------------------------------------------
 
 void SfntCmapFreeRaw(CmapRawTable** raw) {
@@ -95,22 +115,29 @@ SfntStatus SfntCmapReadRaw(const uint8_t* table, CmapRawTable** out, int64_t len
   raw->version = r.u16(0);
   raw->numTables = numTables;
   raw->subtables = static_cast<CmapRawSubtable*>(vyrmalloc(int32_t(sizeof(CmapRawSubtable) * (numTables ? numTables : 1))));
-  auto* offsets = static_cast<uint32_t*>(vyrmalloc(int32_t(sizeof(uint32_t) * (numTables ? numTables : 1))));
+  auto* offsets = static_cast<uint32_t*>(vyrmalloc(int32_t(sizeof(uint32_t) * 2 * (numTables ? numTables : 1))));
   if (!raw->subtables || !offsets) {
     std::free(offsets);
     SfntCmapFreeRaw(&raw);
     return SFNT_ERR_NO_MEMORY;
   }
+  uint32_t* rooms = offsets + numTables;
   for (uint32_t i = 0; i < numTables; ++i) {
     raw->subtables[i].platformID = r.u16(4 + 8 * i);
     raw->subtables[i].encodingID = r.u16(6 + 8 * i);
     offsets[i] = r.u32(8 + 8 * i);
   }
 
+  SfntCmapSubtableRooms(offsets, numTables, length, rooms);
+
   SfntStatus status = SFNT_OK;
+  // Records that name one subtable each get a copy of its body; together the
+  // copies stay within a small multiple of the table's length.
+  const uint64_t bodyLimit = SFNT_CMAP_BODY_BYTES_PER_TABLE_BYTE * uint64_t(length);
+  uint64_t bodyTotal = 0;
   for (uint32_t i = 0; i < numTables && status == SFNT_OK; ++i) {
     CmapRawSubtable* sub = &raw->subtables[i];
-    const uint32_t room = SfntCmapSubtableRoom(int32_t(i), offsets, numTables, length);
+    const uint32_t room = rooms[i];
     const uint64_t o = offsets[i];
     if (room <= 1) {
       status = SFNT_ERR_BAD_DATA;
@@ -141,6 +168,11 @@ SfntStatus SfntCmapReadRaw(const uint8_t* table, CmapRawTable** out, int64_t len
       break;
     }
     const uint64_t bodyBytes = sub->length - header;
+    bodyTotal += bodyBytes;
+    if (bodyTotal > bodyLimit) {
+      status = SFNT_ERR_BAD_DATA;
+      break;
+    }
     // Word bodies are padded to whole words; the padding stays zero.
     sub->body = allocBytes(SfntRound4(bodyBytes));
     if (!sub->body) {

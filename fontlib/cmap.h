@@ -19,6 +19,10 @@ constexpr uint16_t SFNT_CMAP_DEFAULT_GID = 0xFFFF;
 // overlapping or corrupt ranges and is refused as bad data.
 constexpr uint32_t SFNT_CMAP_MAX_MAPPINGS = 1u << 22;
 
+// The subtable bodies copied out of one table (records may share a
+// subtable) stay within this multiple of the table's length.
+constexpr uint64_t SFNT_CMAP_BODY_BYTES_PER_TABLE_BYTE = 16;
+
 struct CmapMapping {
   uint32_t code;
   uint32_t varSelector;
@@ -104,7 +108,11 @@ SfntStatus SfntCmapSubtblLength(const CmapTable* table, int32_t index, uint32_t*
 SfntStatus SfntCmapReadRaw(const uint8_t* table, CmapRawTable** out, int64_t length);
 SfntStatus SfntCmapWriteRaw(const CmapRawTable* raw, uint8_t** out, uint32_t* length);
 void SfntCmapFreeRaw(CmapRawTable** raw);
+// Bytes from a record's offset to the next larger offset or the table's end
+// (0 for an offset outside the table): one record's, or every record's
+// into rooms[count] through one sorted pass.
 uint32_t SfntCmapSubtableRoom(int32_t index, const uint32_t* offsets, int32_t count, int64_t tableLength);
+void SfntCmapSubtableRooms(const uint32_t* offsets, int32_t count, int64_t tableLength, uint32_t* rooms);
 uint32_t SfntCmapHeaderSize(uint16_t format);
 uint32_t SfntCmapMinSize(uint16_t format);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fontlib/basics.h"
 #include "fontlib/reader.h"
@@ -122,8 +123,15 @@ int64_t SfntFileSize(FILE* file) {
 void SfntFreeHeader(TDHeader** header, bool withData) {
   if (!header || !*header) return;
   TDHeader* h = *header;
-  if (h->entries && withData)
-    for (uint32_t i = 0; i < h->numTables; ++i) std::free(h->entries[i].data);
+  if (h->entries && withData) {
+    std::vector<uint8_t*> buffers;
+    buffers.reserve(h->numTables);
+    for (uint32_t i = 0; i < h->numTables; ++i)
+      if (h->entries[i].data) buffers.push_back(h->entries[i].data);
+    std::sort(buffers.begin(), buffers.end());
+    buffers.erase(std::unique(buffers.begin(), buffers.end()), buffers.end());
+    for (uint8_t* data : buffers) std::free(data);
+  }
   std::free(h->entries);
   std::free(h);
   *header = nullptr;
@@ -184,6 +192,97 @@ SfntStatus SfntReadDirectory(FILE* file, uint64_t fileSize, TDHeader** header) {
   return SFNT_OK;
 }
 
+// ---- table bytes ------------------------------------------------------------------
+
+namespace {
+uint64_t rangeKey(uint32_t offset, uint32_t length) { return (uint64_t(offset) << 32) | length; }
+}  // namespace
+
+uint8_t* SfntTableIndex::find(uint32_t offset, uint32_t length) const {
+  const auto it = buffers.find(rangeKey(offset, length));
+  return it == buffers.end() ? nullptr : it->second;
+}
+
+bool SfntTableIndex::add(uint32_t offset, uint32_t length, uint8_t* data) {
+  const uint64_t bytes = SfntRound4(length);
+  if (bytes > limit - std::min(held, limit)) return false;
+  if (!buffers.emplace(rangeKey(offset, length), data).second) return true;
+  held += bytes;
+  return true;
+}
+
+SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index) {
+  if (!file || !header || !index) return SFNT_ERR_BAD_DATA;
+  SfntStatus status = SFNT_OK;
+  std::vector<uint32_t> filled;  // rows this call gave bytes
+  std::vector<uint8_t*> made;    // buffers this call allocated
+  for (uint32_t i = 0; i < header->numTables && header->entries; ++i) {
+    TDEntry& e = header->entries[i];
+    if (e.data) continue;
+    if (uint8_t* known = index->find(e.offset, e.length)) {
+      e.data = known;
+      filled.push_back(i);
+      continue;
+    }
+    const uint64_t rounded = SfntRound4(e.length);
+    if (rounded > uint64_t(INT32_MAX)) {
+      status = SFNT_ERR_READ;
+      break;
+    }
+    if (rounded > index->limit - std::min(index->held, index->limit)) {
+      status = SFNT_ERR_BAD_DATA;
+      break;
+    }
+    // Filled at once below: only the padding past length is zeroed.
+    auto* data = static_cast<uint8_t*>(vyrmallocUninit(int32_t(rounded)));
+    if (!data) {
+      status = SFNT_ERR_NO_MEMORY;
+      break;
+    }
+    made.push_back(data);
+    if (rounded > e.length) std::memset(data + e.length, 0, size_t(rounded - e.length));
+    if (!rounded) data[0] = 0;  // the one byte an empty table is given
+    // Only length bytes are read: a last table whose padding is missing at
+    // the end of the file is complete, its padding zero.
+    if (!seekTo(file, e.offset) || SfntReadBytes(file, data, e.length)) {
+      status = SFNT_ERR_READ;
+      break;
+    }
+    index->add(e.offset, e.length, data);
+    e.data = data;
+    filled.push_back(i);
+  }
+  if (status) {
+    for (uint32_t i : filled) header->entries[i].data = nullptr;
+    for (uint8_t* data : made) std::free(data);
+  }
+  return status;
+}
+
+void SfntReleaseTableData(SfntFont* font, uint8_t* data) {
+  if (!data) return;
+  if (font && font->header && font->header->entries)
+    for (uint32_t i = 0; i < font->header->numTables; ++i)
+      if (font->header->entries[i].data == data) return;
+  std::free(data);
+}
+
+SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry) {
+  if (!font || !font->header || !font->header->entries || !entry || !entry->data) return SFNT_OK;
+  bool shared = false;
+  for (uint32_t i = 0; i < font->header->numTables && !shared; ++i) {
+    const TDEntry& other = font->header->entries[i];
+    shared = &other != entry && other.data == entry->data;
+  }
+  if (!shared) return SFNT_OK;
+  const uint64_t rounded = SfntRound4(entry->length);
+  auto* copy = rounded <= uint64_t(INT32_MAX) ? static_cast<uint8_t*>(vyrmallocUninit(int32_t(rounded))) : nullptr;
+  if (!copy) return SFNT_ERR_NO_MEMORY;
+  std::memcpy(copy, entry->data, size_t(rounded));
+  entry->data = copy;
+  return SFNT_OK;
+}
+
 SfntStatus SfntReadInfo(SfntFont* font) {
   SfntFontInfo* info = static_cast<SfntFontInfo*>(vyrmalloc(sizeof(SfntFontInfo)));
   if (!info) return SFNT_ERR_NO_MEMORY;
@@ -228,16 +327,9 @@ SfntStatus SfntRead(SfntFont** out, const char* path) {
   const int64_t fileSize = SfntFileSize(font->file);
   if (fileSize < 0) status = SFNT_ERR_READ;
   if (!status) status = SfntReadDirectory(font->file, uint64_t(fileSize), &font->header);
-  for (uint32_t i = 0; !status && i < font->header->numTables; ++i) {
-    TDEntry& e = font->header->entries[i];
-    const uint64_t rounded = SfntRound4(e.length);
-    if (rounded > uint64_t(INT32_MAX)) {
-      status = SFNT_ERR_READ;
-      break;
-    }
-    e.data = static_cast<uint8_t*>(vyrmalloc(int32_t(rounded)));
-    if (!e.data || !seekTo(font->file, e.offset) || SfntReadBytes(font->file, e.data, e.length))
-      status = SFNT_ERR_READ;
+  if (!status) {
+    SfntTableIndex index{uint64_t(fileSize)};
+    status = SfntReadTableData(font->file, font->header, &index);
   }
   if (!status) status = SfntReadInfo(font);
 
@@ -331,12 +423,19 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
   if (head->length < SFNT_HEAD_MIN_LENGTH || hhea->length < SFNT_HHEA_MIN_LENGTH ||
       maxp->length < SFNT_MAXP_MIN_LENGTH)
     return SFNT_ERR_BAD_DATA;
-  // Every table must have its bytes, and the file must stay within 32-bit offsets.
+  // The fields are set in place: a buffer another row shares is copied first.
+  for (TDEntry* e : {head, hhea, maxp})
+    if (const SfntStatus owned = SfntOwnTable(font, e)) return owned;
+  // Every table must have its bytes, and the file must stay within 32-bit
+  // offsets. Rows that share a buffer share its place in the file as well.
   const uint64_t dirBytes = 12 + 16ull * h->numTables;
   uint64_t end = dirBytes;
+  std::unordered_map<const uint8_t*, uint32_t> firstRow;
   for (uint32_t i = 0; i < h->numTables; ++i) {
-    if (!h->entries[i].data && h->entries[i].length) return SFNT_ERR_BAD_DATA;
-    end += SfntRound4(h->entries[i].length);
+    const TDEntry& e = h->entries[i];
+    if (!e.data && e.length) return SFNT_ERR_BAD_DATA;
+    if (e.data && !firstRow.emplace(e.data, i).second) continue;
+    end += SfntRound4(e.length);
   }
   if (end > 0xFFFFFFFFull) return SFNT_ERR_BAD_DATA;
 
@@ -363,13 +462,19 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
   for (uint32_t i = 0; i < h->numTables; ++i) {
     TDEntry& e = h->entries[i];
     uint8_t* rec = dir + 12 + 16 * i;
-    e.checkSum = SfntCalcTableChecksum(e.data, e.length);
+    const uint32_t first = e.data ? firstRow[e.data] : i;
+    if (first == i) {
+      e.checkSum = SfntCalcTableChecksum(e.data, e.length);
+      SfntPutULong(offset, rec + 8);
+      offset += uint32_t(SfntRound4(e.length));
+    } else {
+      e.checkSum = h->entries[first].checkSum;
+      std::memcpy(rec + 8, dir + 12 + 16 * first + 8, 4);
+    }
     sum += e.checkSum;
     SfntPutULong(e.tag, rec);
     SfntPutULong(e.checkSum, rec + 4);
-    SfntPutULong(offset, rec + 8);
     SfntPutULong(e.length, rec + 12);
-    offset += uint32_t(SfntRound4(e.length));
   }
   sum += SfntCalcTableChecksum(dir, uint32_t(dirBytes));
   SfntPutULong(0xB1B0AFBAu - sum, head->data + 8);
@@ -377,8 +482,9 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
   bool ok = SfntWriteBytes(font->file, dir, size_t(dirBytes)) == 0;
   for (uint32_t i = 0; ok && i < h->numTables; ++i) {
     const TDEntry& e = h->entries[i];
-    // A table without a buffer has length 0 and writes nothing.
-    if (e.data) ok = SfntWriteBytes(font->file, e.data, size_t(SfntRound4(e.length))) == 0;
+    // A table without a buffer has length 0 and writes nothing; a shared
+    // buffer is written at its first row.
+    if (e.data && firstRow[e.data] == i) ok = SfntWriteBytes(font->file, e.data, size_t(SfntRound4(e.length))) == 0;
   }
   std::free(dir);
   if (ok) {
@@ -397,16 +503,10 @@ int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry) {
   TDEntry* at = nullptr;
   int found = 0;
   if (font && font->header && font->header->entries) {
-    TDEntry* e = font->header->entries;
-    TDEntry* end = e + font->header->numTables;
-    for (; e < end; ++e) {
-      if (e->tag == tag) {
-        found = 1;
-        break;
-      }
-      if (e->tag > tag) break;
-    }
-    at = e;
+    TDEntry* begin = font->header->entries;
+    TDEntry* end = begin + font->header->numTables;
+    at = std::lower_bound(begin, end, tag, [](const TDEntry& e, uint32_t t) { return e.tag < t; });
+    found = at < end && at->tag == tag;
   }
   if (entry) *entry = at;
   return found;
@@ -463,5 +563,5 @@ void SfntRemoveTable(SfntFont* font, uint32_t tag) {
   if (!SfntFindTable(font, tag, &e)) return;
   uint8_t* data = e->data;
   SfntUnlinkTable(font, tag);
-  std::free(data);
+  SfntReleaseTableData(font, data);
 }

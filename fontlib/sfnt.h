@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "fontlib/status.h"
 
 // One table directory entry. `data` holds the table's bytes as in the file,
 // at least `length` rounded up to 4 bytes, the bytes past `length` zero.
+// Rows that name the same offset and length in the file share one buffer.
 struct TDEntry {
   uint8_t* data;
   uint32_t tag;
@@ -81,7 +83,40 @@ uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length);
 // searchRange, entrySelector and rangeShift for a directory of n entries.
 void SfntSearchFields(uint16_t n, uint16_t* searchRange, uint16_t* entrySelector, uint16_t* rangeShift);
 
+// Releases a table buffer taken out of the directory, unless another row of
+// the font still holds it (rows that name the same bytes share a buffer).
+void SfntReleaseTableData(SfntFont* font, uint8_t* data);
+
+// Gives the row its own copy of a buffer that another row of the font shares,
+// before its bytes are changed in place (0 or SFNT_ERR_NO_MEMORY).
+SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry);
+
 // ---- building blocks shared with the collection reader and writer ----------
+
+// Table bytes one file may make the reader hold, as a multiple of its size.
+// Rows naming the same offset and length share one buffer; rows that overlap
+// otherwise each hold their own, and a directory whose buffers would pass
+// this is refused as bad data.
+constexpr uint64_t SFNT_HELD_BYTES_PER_FILE_BYTE = 4;
+
+// The table buffers read from one file by (offset, length), and the bytes
+// they hold against the file's limit.
+struct SfntTableIndex {
+  explicit SfntTableIndex(uint64_t fileSize) : limit(SFNT_HELD_BYTES_PER_FILE_BYTE * fileSize) {}
+  uint8_t* find(uint32_t offset, uint32_t length) const;
+  // Records a buffer for these bytes; false when it would pass the limit.
+  bool add(uint32_t offset, uint32_t length, uint8_t* data);
+  uint64_t held = 0;
+  uint64_t limit;
+  std::unordered_map<uint64_t, uint8_t*> buffers;
+};
+
+// Gives every row of the directory without bytes its table's bytes: the
+// index's buffer when it holds the same offset and length, else a new one
+// that joins the index. SFNT_ERR_BAD_DATA when the buffers would pass the
+// index's limit, SFNT_ERR_READ or SFNT_ERR_NO_MEMORY; on failure the buffers
+// this call made are released and every row it filled is null again.
+SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index);
 
 // Reads an offset table and its directory at the file's current position.
 // The directory must fit in the file and every table must lie inside it
@@ -97,7 +132,8 @@ int64_t SfntFileSize(FILE* file);
 // SFNT_ERR_NO_MEMORY.
 SfntStatus SfntReadInfo(SfntFont* font);
 
-// Releases a directory and, when withData is set, every table buffer.
+// Releases a directory and, when withData is set, every table buffer (a
+// buffer that several rows share once).
 void SfntFreeHeader(TDHeader** header, bool withData);
 
 // Saving beside the target: SfntSaveOpen creates a private temporary file

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -33,28 +35,20 @@ uint32_t tablesOf(SfntFont* font) { return entriesOf(font) ? font->header->numTa
 // Version 2.0 headers carry the digital signature fields after the offsets.
 bool hasSignatureFields(const TTCHeader* h) { return (h->Version >> 16) >= 2; }
 
-// Points every entry of every font that holds buffer `from` at buffer `to`.
-void redirect(TTCHeader* h, const uint8_t* from, uint8_t* to) {
-  for (uint32_t k = 0; k < fontCount(h); ++k) {
-    TDEntry* e = entriesOf(h->fonts[k]);
-    for (uint32_t t = 0; t < tablesOf(h->fonts[k]); ++t)
-      if (e[t].data == from) e[t].data = to;
+// A table's place in a collection being written: its tag and buffer.
+struct Placed {
+  uint32_t tag;
+  const uint8_t* data;
+  bool operator==(const Placed& o) const { return tag == o.tag && data == o.data; }
+};
+struct PlacedHash {
+  size_t operator()(const Placed& p) const {
+    return std::hash<const void*>{}(p.data) ^ (size_t(p.tag) * 0x9E3779B97F4A7C15ull);
   }
-}
-
-// The checksum an earlier font than i computed for the same buffer.
-bool sharedChecksum(TTCHeader* h, uint32_t i, const TDEntry& e, uint32_t* sum) {
-  for (uint32_t j = 0; j < i && j < fontCount(h); ++j) {
-    TDEntry* other = entriesOf(h->fonts[j]);
-    for (uint32_t t = 0; t < tablesOf(h->fonts[j]); ++t) {
-      if (other[t].data == e.data && other[t].length == e.length) {
-        *sum = other[t].checkSum;
-        return true;
-      }
-    }
-  }
-  return false;
-}
+};
+struct PlacedAt {
+  uint32_t offset, checkSum, length;
+};
 
 void clearEntry(TDEntry& e) {
   e.data = nullptr;
@@ -79,41 +73,34 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** out, const 
   font->path = copyString(path);
   SfntStatus status = SFNT_ERR_NO_MEMORY;
   if (font->path) status = SfntReadDirectory(file, uint64_t(fileSize), &font->header);
-  const uint32_t n = status ? 0 : font->header->numTables;
-  std::vector<bool> borrowed(n, false);
-  for (uint32_t i = 0; !status && i < n; ++i) {
-    TDEntry& e = font->header->entries[i];
-    // A table an earlier font points to at the same place is shared, not read again.
-    for (uint32_t j = 0; j < index && !e.data; ++j) {
-      TDEntry* other = nullptr;
-      if (!SfntFindTable(header->fonts[j], e.tag, &other)) continue;
-      for (TDEntry* end = entriesOf(header->fonts[j]) + tablesOf(header->fonts[j]); other < end && other->tag == e.tag;
-           ++other) {
-        if (other->data && other->offset == e.offset && other->length == e.length) {
-          e.data = other->data;
-          borrowed[i] = true;
-          break;
+  if (!status) {
+    // Bytes an earlier font holds at the same place are shared, not read
+    // again; all fonts' buffers count against the file's limit.
+    SfntTableIndex known{uint64_t(fileSize)};
+    for (uint32_t j = 0; j < index; ++j)
+      for (uint32_t t = 0; t < tablesOf(header->fonts[j]); ++t) {
+        const TDEntry& e = entriesOf(header->fonts[j])[t];
+        if (e.data && !known.find(e.offset, e.length)) {
+          known.buffers.emplace((uint64_t(e.offset) << 32) | e.length, e.data);
+          known.held += SfntRound4(e.length);
         }
       }
-    }
-    if (e.data) continue;
-    const uint64_t rounded = SfntRound4(e.length);
-    if (rounded > uint64_t(INT32_MAX)) {
-      status = SFNT_ERR_READ;
-      break;
-    }
-    e.data = static_cast<uint8_t*>(vyrmalloc(int32_t(rounded)));
-    // Only length bytes are read: a last table whose padding is missing at
-    // the end of the file is complete, its padding zero.
-    if (!e.data || fseeko(file, off_t(e.offset), SEEK_SET) != 0 || SfntReadBytes(file, e.data, e.length))
-      status = SFNT_ERR_READ;
+    status = SfntReadTableData(file, font->header, &known);
   }
   if (!status) status = SfntReadInfo(font);
   if (status) {
-    if (font->header && font->header->entries)
-      for (uint32_t i = 0; i < n; ++i)
-        if (!borrowed[i]) std::free(font->header->entries[i].data);
-    SfntFreeHeader(&font->header, false);
+    // The rows hold no buffers after a failed read; after a failed info read
+    // they hold shared ones, which stay with the earlier fonts.
+    if (font->header && font->header->entries) {
+      std::unordered_set<const uint8_t*> earlier;
+      for (uint32_t j = 0; j < index; ++j)
+        for (uint32_t t = 0; t < tablesOf(header->fonts[j]); ++t) earlier.insert(entriesOf(header->fonts[j])[t].data);
+      for (uint32_t i = 0; i < font->header->numTables; ++i) {
+        TDEntry& e = font->header->entries[i];
+        if (e.data && earlier.count(e.data)) e.data = nullptr;
+      }
+    }
+    SfntFreeHeader(&font->header, true);
     std::free(font->info);
     std::free(font->path);
     std::free(font);
@@ -191,25 +178,32 @@ SfntStatus TTCUnShare(TTCFont* ttc) {
   TTCHeader* h = ttc->header;
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
+  // The first font that holds a buffer keeps it; every later font gets one
+  // copy of it, which all of that font's rows holding the buffer share.
+  std::unordered_set<const uint8_t*> claimed;
   SfntStatus status = SFNT_OK;
   for (uint32_t i = 0; i < m; ++i) {
+    std::unordered_map<const uint8_t*, uint8_t*> own;
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
-      const TDEntry& e = entriesOf(h->fonts[i])[t];
+      TDEntry& e = entriesOf(h->fonts[i])[t];
       if (!e.data) continue;
-      const uint64_t rounded = SfntRound4(e.length);
-      for (uint32_t j = i + 1; j < m; ++j) {
-        for (uint32_t u = 0; u < tablesOf(h->fonts[j]); ++u) {
-          TDEntry& f = entriesOf(h->fonts[j])[u];
-          if (f.data != e.data || f.tag != e.tag || f.length != e.length) continue;
-          uint8_t* copy = rounded <= uint64_t(INT32_MAX) ? static_cast<uint8_t*>(vyrmalloc(int32_t(rounded))) : nullptr;
-          if (!copy) {
-            status = SFNT_ERR_NO_MEMORY;
-            continue;
-          }
-          std::memcpy(copy, e.data, size_t(rounded));
-          f.data = copy;
-        }
+      if (const auto it = own.find(e.data); it != own.end()) {
+        e.data = it->second;
+        continue;
       }
+      if (claimed.insert(e.data).second) {
+        own.emplace(e.data, e.data);
+        continue;
+      }
+      const uint64_t rounded = SfntRound4(e.length);
+      uint8_t* copy = rounded <= uint64_t(INT32_MAX) ? static_cast<uint8_t*>(vyrmallocUninit(int32_t(rounded))) : nullptr;
+      if (!copy) {
+        status = SFNT_ERR_NO_MEMORY;
+        continue;
+      }
+      std::memcpy(copy, e.data, size_t(rounded));
+      own.emplace(e.data, copy);
+      e.data = copy;
     }
   }
   return status;
@@ -220,24 +214,67 @@ SfntStatus TTCShare(TTCFont* ttc) {
   TTCHeader* h = ttc->header;
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
+  // Each buffer is looked at once, at its first row: it is kept, or replaced
+  // by a byte-identical buffer of the same tag and length that an earlier
+  // font keeps. The first buffer of each tag and length is tried first (the
+  // copies an unshare made match it at once); then candidates of the same
+  // checksum, a few per checksum, so that crafted collisions cost bounded work.
+  struct Kept {
+    uint8_t* data;
+    uint32_t font;
+    bool summed;  // entered among the candidates by checksum
+  };
+  constexpr size_t kCandidates = 4;
+  auto tagLength = [](const TDEntry& e) { return (uint64_t(e.tag) << 32) | e.length; };
+  auto contentKey = [](uint64_t tl, uint32_t sum) { return (tl * 0x9E3779B97F4A7C15ull) ^ sum; };
+  std::unordered_map<uint64_t, Kept> first;                // by tag and length
+  std::unordered_map<uint64_t, std::vector<Kept>> bySum;  // by tag, length and checksum
+  std::unordered_map<const uint8_t*, uint8_t*> decided;
+  std::vector<uint8_t*> replaced;
+  auto enter = [&](uint64_t tl, uint32_t length, const Kept& k) {
+    std::vector<Kept>& same = bySum[contentKey(tl, SfntCalcTableChecksum(k.data, length))];
+    if (same.size() < kCandidates) same.push_back(k);
+  };
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
-      const TDEntry& e = entriesOf(h->fonts[i])[t];
+      TDEntry& e = entriesOf(h->fonts[i])[t];
       if (!e.data) continue;
-      for (uint32_t j = i + 1; j < m; ++j) {
-        for (uint32_t u = 0; u < tablesOf(h->fonts[j]); ++u) {
-          TDEntry& f = entriesOf(h->fonts[j])[u];
-          if (!f.data || f.data == e.data || f.tag != e.tag || f.length != e.length) continue;
-          if (e.length && std::memcmp(f.data, e.data, e.length) != 0) continue;
-          // The replaced buffer may still be held by other fonts (a collection
-          // shared before): they all move to the kept buffer, then it goes.
-          uint8_t* old = f.data;
-          redirect(h, old, e.data);
-          std::free(old);
+      if (const auto it = decided.find(e.data); it != decided.end()) {
+        e.data = it->second;
+        continue;
+      }
+      const uint64_t tl = tagLength(e);
+      auto equal = [&](const Kept& k) { return k.font < i && (!e.length || std::memcmp(k.data, e.data, e.length) == 0); };
+      uint8_t* match = nullptr;
+      const auto [rep, fresh] = first.try_emplace(tl, Kept{e.data, i, false});
+      if (!fresh) {
+        if (equal(rep->second)) {
+          match = rep->second.data;
+        } else {
+          if (!rep->second.summed) {
+            rep->second.summed = true;
+            enter(tl, e.length, rep->second);
+          }
+          const uint32_t sum = SfntCalcTableChecksum(e.data, e.length);
+          std::vector<Kept>& same = bySum[contentKey(tl, sum)];
+          for (const Kept& k : same)
+            if (k.data != rep->second.data && equal(k)) {
+              match = k.data;
+              break;
+            }
+          if (!match && same.size() < kCandidates) same.push_back({e.data, i, true});
         }
+      }
+      if (match) {
+        decided.emplace(e.data, match);
+        replaced.push_back(e.data);
+        e.data = match;
+      } else {
+        decided.emplace(e.data, e.data);
       }
     }
   }
+  for (uint8_t* data : replaced) std::free(data);
   return SFNT_OK;
 }
 
@@ -294,6 +331,9 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
 
   uint64_t dataOffset = total;
   SfntStatus status = SFNT_OK;
+  // Every buffer is stored once under its tag: a row whose tag and buffer an
+  // earlier row (of this or an earlier font) placed takes that place.
+  std::unordered_map<Placed, PlacedAt, PlacedHash> placed;
   for (uint32_t i = 0; i < m && !status; ++i) {
     SfntFont* font = h->fonts[i];
     TDHeader* th = font->header;
@@ -307,6 +347,8 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
 
     TDEntry* head = nullptr;
     SfntFindTable(font, kHead, &head);
+    // head's fields are set in place: a buffer another row of this font shares is copied first.
+    if ((status = SfntOwnTable(font, head))) break;
     SfntPutULong(0, head->data + 8);
     if (font->info) {
       SfntPutULong(uint32_t(font->info->modified >> 32), head->data + 28);
@@ -317,18 +359,17 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
     for (uint32_t t = 0; t < th->numTables; ++t) {
       TDEntry& e = th->entries[t];
       uint8_t* rec = dir + 12 + 16 * t;
-      uint32_t shared = 0;
-      const bool isShared = TTCFindSharedTable(ttc, i, &e, &shared) == 0;
-      // A shared table's bytes are those an earlier font summed already,
+      const auto earlier = e.data ? placed.find(Placed{e.tag, e.data}) : placed.end();
+      const bool isShared = earlier != placed.end();
+      // A shared table's bytes are those an earlier row summed already,
       // except head, whose fields this font has just set.
-      uint32_t known = 0;
-      if (isShared && e.tag != kHead && sharedChecksum(h, i, e, &known))
-        e.checkSum = known;
+      if (isShared && e.tag != kHead && earlier->second.length == e.length)
+        e.checkSum = earlier->second.checkSum;
       else
         e.checkSum = SfntCalcTableChecksum(e.data, e.length);
       sum += e.checkSum;
       if (isShared) {
-        e.offset = shared;
+        e.offset = earlier->second.offset;
       } else {
         if (dataOffset > 0xFFFFFFFFull) {
           status = SFNT_ERR_BAD_DATA;
@@ -336,6 +377,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
         }
         e.offset = uint32_t(dataOffset);
         dataOffset += SfntRound4(e.length);
+        if (e.data) placed.emplace(Placed{e.tag, e.data}, PlacedAt{e.offset, e.checkSum, e.length});
       }
       SfntPutULong(e.tag, rec);
       SfntPutULong(e.checkSum, rec + 4);
@@ -353,19 +395,27 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
 
 SfntStatus TTCWriteFontTables(TTCHeader* header, uint32_t index, SfntFont* font, FILE* file) {
   if (!header || !entriesOf(font)) return SFNT_ERR_WRITE;
+  // Stored already when an earlier row (of an earlier font or of this one)
+  // holds the same buffer under the same tag at the same place.
+  struct Stored {
+    uint32_t tag, offset;
+    const uint8_t* data;
+    bool operator==(const Stored& o) const { return tag == o.tag && offset == o.offset && data == o.data; }
+  };
+  struct StoredHash {
+    size_t operator()(const Stored& s) const {
+      return std::hash<const void*>{}(s.data) ^ (size_t(s.tag) * 0x9E3779B97F4A7C15ull) ^ (size_t(s.offset) << 7);
+    }
+  };
+  std::unordered_set<Stored, StoredHash> stored;
+  for (uint32_t j = 0; j < index && j < fontCount(header); ++j)
+    for (uint32_t t = 0; t < tablesOf(header->fonts[j]); ++t) {
+      const TDEntry& e = entriesOf(header->fonts[j])[t];
+      if (e.data) stored.insert(Stored{e.tag, e.offset, e.data});
+    }
   for (uint32_t t = 0; t < font->header->numTables; ++t) {
     const TDEntry& e = font->header->entries[t];
-    if (!e.data) continue;
-    // Stored already when an earlier font holds the same buffer at the same place.
-    bool stored = false;
-    for (uint32_t j = 0; j < index && j < fontCount(header) && !stored; ++j) {
-      TDEntry* other = nullptr;
-      if (!SfntFindTable(header->fonts[j], e.tag, &other)) continue;
-      for (TDEntry* end = entriesOf(header->fonts[j]) + tablesOf(header->fonts[j]);
-           other < end && other->tag == e.tag && !stored; ++other)
-        stored = other->offset == e.offset && other->data == e.data;
-    }
-    if (stored) continue;
+    if (!e.data || !stored.insert(Stored{e.tag, e.offset, e.data}).second) continue;
     if (SfntWriteBytes(file, e.data, size_t(SfntRound4(e.length)))) return SFNT_ERR_WRITE;
   }
   return SFNT_OK;
@@ -394,17 +444,12 @@ SfntStatus TTCFreeTables(TTCFont* ttc) {
   TTCHeader* h = ttc->header;
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
+  std::unordered_set<const uint8_t*> released;
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
       TDEntry& e = entriesOf(h->fonts[i])[t];
-      if (!e.data) continue;
-      uint8_t* data = e.data;
-      for (uint32_t j = i; j < m; ++j) {
-        TDEntry* other = entriesOf(h->fonts[j]);
-        for (uint32_t u = 0; u < tablesOf(h->fonts[j]); ++u)
-          if (other[u].data == data) clearEntry(other[u]);
-      }
-      std::free(data);
+      if (e.data && released.insert(e.data).second) std::free(e.data);
+      clearEntry(e);
     }
   }
   return SFNT_OK;

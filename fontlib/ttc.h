@@ -45,7 +45,8 @@ SfntStatus TTCWrite(TTCFont* ttc, const char* path);
 // checksums, and sets each font's head checkSumAdjustment.
 SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file);
 
-// Writes the tables of font i that no earlier font stored.
+// Writes the tables of font i that no earlier row stored: a buffer is
+// stored once under each tag.
 SfntStatus TTCWriteFontTables(TTCHeader* header, uint32_t index, SfntFont* font, FILE* file);
 
 // 0 and *offset when an earlier font than i holds entry's buffer under the

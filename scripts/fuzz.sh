@@ -7,10 +7,10 @@ seconds=${1:-20}
 jobs=$(nproc)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --build build-fuzz -j "$jobs" --target fuzzers
 
 seeds=build-fuzz/seeds
-mkdir -p "$seeds/sfnt" "$seeds/ttc"
+mkdir -p "$seeds/sfnt" "$seeds/ttc" "$seeds/doc" "$seeds/cha"
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
 find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
@@ -80,6 +80,52 @@ c = TTCollection(); c.fonts = fonts; c.save(sys.argv[1])
 PY
 fi
 
+# The document target takes whole fonts: the test fonts cut down to a few
+# glyphs (every table kept, each small), and the collections.
+if [ ! -f "$seeds/doc/.made" ]; then
+  /usr/bin/python3 - "$seeds/doc" <<'PY' || true
+import glob, os, sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+out = sys.argv[1]
+fonts = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"]
+for pattern in ("LiberationSans-Regular.ttf", "FreeSerif.otf", "lmroman10-regular.otf",
+                "EBGaramond12-Regular.otf", "GentiumPlus-Regular.ttf", "STIXTwoMath-Regular.otf"):
+    fonts += sorted(glob.glob("/usr/share/fonts/**/" + pattern, recursive=True))[:1]
+for path in fonts:
+    if not os.path.exists(path):
+        continue
+    try:
+        options = subset.Options()
+        options.gids = list(range(24))
+        options.glyph_names = True
+        options.name_IDs = ["*"]
+        options.name_languages = ["*"]
+        options.layout_features = ["*"]
+        options.notdef_outline = True
+        options.drop_tables = []
+        options.passthrough_tables = True
+        font = TTFont(path)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(gids=options.gids)
+        subsetter.subset(font)
+        font.save(os.path.join(out, os.path.basename(path)))
+    except Exception as e:
+        print("seed", path, e, file=sys.stderr)
+open(os.path.join(out, ".made"), "w").close()
+PY
+  cp -n "$seeds/sfnt/terminus-strike.otb" "$seeds/doc/" 2>/dev/null || true
+  cp -n "$seeds/ttc/small.ttc" "$seeds/doc/" 2>/dev/null || true
+fi
+# Character layout files for the .cha reader.
+if [ ! -f "$seeds/cha/layout.cha" ]; then
+  printf 'A layout\nVersion 002.000\nStarttable\nGlyInd;UNINum;PSName;ANNum\n0;;.notdef;\n1;x0041;A;65\n2;x20AC;Euro;\nc a comment\n3;x0042;B;66\nEndtable\n' \
+    >"$seeds/cha/layout.cha"
+  printf 'Version 002.000\nStarttable\nUNINum;GlyInd;LSB;YMin;UNKNOWNKEY\nx41;1;-20;0;a\nx42;2;15;-200;b\nEndtable\n' \
+    >"$seeds/cha/keys.cha"
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -110,12 +156,16 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
+    fuzz_document*) corpus="$seeds/doc" ;;
+    fuzz_cha*) corpus="$seeds/cha" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name
   mkdir -p "$work"
   echo "-- $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -print_final_stats=0 \
+  # Every input gets at most 10 s and 2 GB; inputs up to 1.25 MiB let whole
+  # small fonts and a directory of 65,535 rows through.
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1310720 -print_final_stats=1 \
         "$work" "$corpus" >"build-fuzz/$name.log" 2>&1; then
     echo "$name failed:"; tail -n 40 "build-fuzz/$name.log"; status=1
   fi
