@@ -23,6 +23,13 @@ void* vyrmalloc(int32_t size) {
   return block;
 }
 
+void free_and_null(void** p) {
+  if (p && *p) {
+    std::free(*p);
+    *p = nullptr;
+  }
+}
+
 void* SfntCalloc(size_t size) { return std::calloc(size, 1); }
 
 void* MemInsertDelete(void* block, uint32_t size, uint32_t position, int32_t delta) {

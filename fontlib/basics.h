@@ -16,6 +16,10 @@
 // returns null; callers turn that into SFNT_ERR_NO_MEMORY.
 void* vyrmalloc(int32_t size);
 
+// Releases *p with free() when it is not null and sets it to null; a null
+// cell content is left alone.
+void free_and_null(void** p);
+
 // calloc(size, 1): exactly size zeroed bytes or null, without a message.
 void* SfntCalloc(size_t size);
 
