@@ -90,8 +90,9 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
         pair->Value1 = p.alloc<PackedValueRecord>(1);
         pair->Value2 = p.alloc<PackedValueRecord>(1);
         if (p.dead()) break;
-        *pair->Value1 = p.valueRecord(&pos, s->ValueFormat1, at);
-        *pair->Value2 = p.valueRecord(&pos, s->ValueFormat2, at);
+        // Device offsets of a pair value count from the PairSet.
+        *pair->Value1 = p.valueRecord(&pos, s->ValueFormat1, setAt);
+        *pair->Value2 = p.valueRecord(&pos, s->ValueFormat2, setAt);
       }
     }
     return p.status();
