@@ -4,8 +4,10 @@
 #include "fontlib/gpos.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "fontlib/layoutparse.h"
+#include "fontlib/layoutwrite.h"
 
 namespace {
 
@@ -618,4 +620,361 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
   }
   release(slot->Subtable);
   return SFNT_OK;
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
+                    uint16_t* storeBack, SfntStatus* st) {
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return IntExtCoverageTable(w, pos, coverage, st);
+}
+
+uint64_t IntExtGposLookupTypeSingleAdjustment(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  const uint64_t start = pos;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    auto* s = static_cast<SinglePosFormat1Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat);
+    pos = IntExtValueRecord(w, pos, s->ValueFormat, s->Value ? s->Value[0] : nullptr, start);
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<SinglePosFormat2Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 2);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat);
+    pos = w.put16(pos, s->ValueCount);
+    for (uint32_t i = 0; i < s->ValueCount && s->Value; ++i)
+      pos = IntExtValueRecord(w, pos, s->ValueFormat, s->Value[i], start);
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  std::printf("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", slot->SubstFormat);
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+uint64_t IntExtGposLookupTypePairAdjustment(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  const uint64_t start = pos;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    auto* s = static_cast<PairPosFormat1Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat1);
+    pos = w.put16(pos, s->ValueFormat2);
+    pos = w.put16(pos, s->PairSetCount);
+    pos = w.words(pos, s->PairSetOffsets, s->PairSetCount);
+    for (uint32_t i = 0; i < s->PairSetCount && s->PairSet; ++i) {
+      const PairSetTable& set = s->PairSet[i];
+      const uint64_t setStart = pos;
+      if (!w.offset(start + 10 + 2ull * i, start, setStart, st, s->PairSetOffsets ? &s->PairSetOffsets[i] : nullptr))
+        return pos;
+      pos = w.put16(pos, set.PairValueCount);
+      for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecord; ++j) {
+        const PairValueRecord& r = set.PairValueRecord[j];
+        pos = w.put16(pos, r.SecondGlyph);
+        // Device offsets of a pair value count from its PairSet.
+        pos = IntExtValueRecord(w, pos, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr, setStart);
+        pos = IntExtValueRecord(w, pos, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr, setStart);
+      }
+      pos = w.flushDevices(pos, st);
+      if (*st) return pos;
+    }
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<PairPosFormat2Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 2);
+    for (uint16_t v : {s->CoverageOffset, s->ValueFormat1, s->ValueFormat2, s->ClassDef1Offset, s->ClassDef2Offset,
+                       s->Class1Count, s->Class2Count})
+      pos = w.put16(pos, v);
+    for (uint32_t i = 0; i < s->Class1Count; ++i)
+      for (uint32_t j = 0; j < s->Class2Count; ++j) {
+        const Class2Record* r = s->Class1Record && s->Class1Record[i] ? &s->Class1Record[i][j] : nullptr;
+        if (s->ValueFormat1) pos = IntExtValueRecord(w, pos, s->ValueFormat1, r ? r->Value1 : nullptr, start);
+        if (s->ValueFormat2) pos = IntExtValueRecord(w, pos, s->ValueFormat2, r ? r->Value2 : nullptr, start);
+      }
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+    if (*st) return pos;
+    // A subtable read with an empty coverage has no class definitions
+    // (format 0); it gets empty ones, so that the table stays writable.
+    static const ClassDefTab empty = {2, 0, 0, nullptr, 0, nullptr};
+    const bool noClasses = s->ClassFormat1 == 0 && !s->ClassDef1 && s->ClassFormat2 == 0 && !s->ClassDef2;
+    if (!w.offset(start + 8, start, pos, st, &s->ClassDef1Offset)) return pos;
+    pos = noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat1, s->ClassDef1, st);
+    if (*st) return pos;
+    if (!w.offset(start + 10, start, pos, st, &s->ClassDef2Offset)) return pos;
+    return noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat2, s->ClassDef2, st);
+  }
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+uint64_t ExtIntGposCursivePosFormat1Subtable(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<CursivePosFormat1Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, s->SubstFormat);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->EntryExitCount);
+  pos = start + 6 + 4ull * s->EntryExitCount;
+  w.room(pos);
+  for (uint32_t i = 0; i < s->EntryExitCount && s->EntryExitRecord; ++i) {
+    EntryExitRecord& r = s->EntryExitRecord[i];
+    const uint64_t rec = start + 6 + 4ull * i;
+    if (r.EntryAnchorOffset != 0) {
+      if (!w.offset(rec, start, pos, st, &r.EntryAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.EntryAnchor, st);
+      if (*st) return pos;
+    }
+    if (r.ExitAnchorOffset != 0) {
+      if (!w.offset(rec + 2, start, pos, st, &r.ExitAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.ExitAnchor, st);
+      if (*st) return pos;
+    }
+  }
+  return coverageAt(w, start + 2, start, pos, &s->Coverage, &s->CoverageOffset, st);
+}
+
+uint64_t IntExtMarkArray(LayoutWriter& w, uint64_t pos, MarkArray* marks, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, marks->MarkCount);
+  for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) {
+    pos = w.put16(pos, marks->MarkRecord[i].Class);
+    pos = w.put16(pos, marks->MarkRecord[i].MarkAnchorOffset);
+  }
+  for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) {
+    MarkRecord& m = marks->MarkRecord[i];
+    if (!w.offset(start + 4 + 4ull * i, start, pos, st, &m.MarkAnchorOffset)) return pos;
+    pos = IntExtAnchorTable(w, pos, &m.MarkAnchor, st);
+    if (*st) return pos;
+  }
+  return pos;
+}
+
+// Anchor offsets of 2 bytes each, base by base and class by class; an
+// absent anchor (format 0, as a zero offset reads) is written as offset 0.
+uint64_t IntExtBaseArray(LayoutWriter& w, uint64_t pos, BaseArray* bases, uint16_t classCount, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, bases->BaseCount);
+  pos = start + 2 + 2ull * bases->BaseCount * classCount;
+  w.room(pos);
+  for (uint32_t i = 0; i < bases->BaseCount && bases->BaseRecord; ++i)
+    for (uint32_t c = 0; c < classCount && bases->BaseRecord[i]; ++c) {
+      BaseAnchorRecord& r = bases->BaseRecord[i][c];
+      const uint64_t field = start + 2 + 2ull * (uint64_t(i) * classCount + c);
+      if (r.BaseAnchor.AnchorFormat == 0) {
+        w.put16(field, 0);
+        r.BaseAnchorOffset = 0;
+        continue;
+      }
+      if (!w.offset(field, start, pos, st, &r.BaseAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.BaseAnchor, st);
+      if (*st) return pos;
+    }
+  return pos;
+}
+
+uint64_t IntExtLigatureArray(LayoutWriter& w, uint64_t pos, LigatureArray* ligs, uint16_t classCount, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, ligs->LigCount);
+  pos = w.words(pos, ligs->LigatureAttachOffsets, ligs->LigCount);
+  // The LigatureAttach tables first (their sizes are known), then all anchors.
+  std::vector<uint64_t> attachAt(ligs->LigCount);
+  for (uint32_t i = 0; i < ligs->LigCount && ligs->LigatureAttach; ++i) {
+    attachAt[i] = pos;
+    pos += 2 + 2ull * classCount * ligs->LigatureAttach[i].ComponentCount;
+  }
+  w.room(pos);
+  for (uint32_t i = 0; i < ligs->LigCount && ligs->LigatureAttach; ++i) {
+    LigatureAttachTable& a = ligs->LigatureAttach[i];
+    if (!w.offset(start + 2 + 2ull * i, start, attachAt[i], st,
+                  ligs->LigatureAttachOffsets ? &ligs->LigatureAttachOffsets[i] : nullptr))
+      return pos;
+    w.put16(attachAt[i], a.ComponentCount);
+    for (uint32_t c = 0; c < a.ComponentCount && a.ComponentRecord; ++c) {
+      ComponentRecord& comp = a.ComponentRecord[c];
+      for (uint32_t k = 0; k < classCount; ++k) {
+        const uint64_t field = attachAt[i] + 2 + 2ull * (uint64_t(c) * classCount + k);
+        if (!comp.LigatureAnchorOffsets || comp.LigatureAnchorOffsets[k] == 0 || !comp.LigatureAnchor) {
+          w.put16(field, 0);
+          continue;
+        }
+        if (!w.offset(field, attachAt[i], pos, st, &comp.LigatureAnchorOffsets[k])) return pos;
+        pos = IntExtAnchorTable(w, pos, &comp.LigatureAnchor[k], st);
+        if (*st) return pos;
+      }
+    }
+  }
+  return pos;
+}
+
+template <class Sub>
+uint64_t markAttachment(LayoutWriter& w, uint64_t pos, uint16_t format, Sub* s, CoverageTable* second,
+                        uint16_t* secondOffset, uint16_t* secondArrayOffset, SfntStatus* st,
+                        uint64_t (*secondArray)(LayoutWriter&, uint64_t, Sub*, SfntStatus*)) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, format);
+  for (uint16_t v : {s->MarkCoverageOffset, *secondOffset, s->ClassCount, s->MarkArrayOffset, *secondArrayOffset})
+    pos = w.put16(pos, v);
+  pos = coverageAt(w, start + 2, start, pos, s->MarkCoverage, &s->MarkCoverageOffset, st);
+  if (*st) return pos;
+  pos = coverageAt(w, start + 4, start, pos, second, secondOffset, st);
+  if (*st) return pos;
+  if (!w.offset(start + 8, start, pos, st, &s->MarkArrayOffset)) return pos;
+  pos = IntExtMarkArray(w, pos, &s->MAT, st);
+  if (*st) return pos;
+  if (!w.offset(start + 10, start, pos, st, secondArrayOffset)) return pos;
+  return secondArray(w, pos, s, st);
+}
+
+uint64_t IntExtGposLookupTypeMarkToBase(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (!slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable);
+  return markAttachment<MarkBasePosFormat1Subtable>(
+      w, pos, slot->SubstFormat, s, s->BaseCoverage, &s->BaseCoverageOffset, &s->BaseArrayOffset, st,
+      [](LayoutWriter& w2, uint64_t p, MarkBasePosFormat1Subtable* m, SfntStatus* s2) {
+        return IntExtBaseArray(w2, p, &m->BAT, m->ClassCount, s2);
+      });
+}
+
+uint64_t IntExtGposLookupTypeMarkToLigature(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (!slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable);
+  return markAttachment<MarkLigPosFormat1Subtable>(
+      w, pos, slot->SubstFormat, s, s->LigatureCoverage, &s->LigatureCoverageOffset, &s->LigatureArrayOffset, st,
+      [](LayoutWriter& w2, uint64_t p, MarkLigPosFormat1Subtable* m, SfntStatus* s2) {
+        return IntExtLigatureArray(w2, p, &m->LArrT, m->ClassCount, s2);
+      });
+}
+
+uint64_t IntExtGposContextFmt2(LayoutWriter& w, uint64_t pos, ContextPosFormat2Subtable* s, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, 2);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->ClassDefOffset);
+  pos = w.put16(pos, s->PosClassSetCnt);
+  pos = w.words(pos, s->PosClassSetOffsets, s->PosClassSetCnt);
+  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  if (*st) return pos;
+  if (!w.offset(start + 4, start, pos, st, &s->ClassDefOffset)) return pos;
+  pos = IntExtClassDefTab(w, pos, s->ClassFormat, s->ClassDef, st);
+  if (*st) return pos;
+  return writeClassSets(w, pos, start, start + 8, s->PosClassSetCnt, s->PosClassSetOffsets, s->PosClassSet,
+                        &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRuleOffsets,
+                        &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord,
+                        st);
+}
+
+uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
+                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  if (pos - start > 0xFFFF) {
+    *st = SFNT_ERR_OFFSET_OVERFLOW;
+    return pos;
+  }
+  if (format == 0) {
+    w.put16(field, 0);
+    *storeBack = 0;
+    return pos;
+  }
+  if (!w.offset(field, start, pos, st, storeBack)) return pos;
+  return IntExtClassDefTab(w, pos, format, classDef, st);
+}
+
+uint64_t IntExtGposChainContextFmt2(LayoutWriter& w, uint64_t pos, ChainContextPosFormat2Subtable* s, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, 2);
+  for (uint16_t v : {s->CoverageOffset, s->BacktrackClassDefOffset, s->InputClassDefOffset, s->LookaheadClassDefOffset,
+                     s->ChainPosClassSetCnt})
+    pos = w.put16(pos, v);
+  pos = w.words(pos, s->ChainPosClassSetOffsets, s->ChainPosClassSetCnt);
+  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 4, start, pos, s->BacktrackClassFormat, s->BacktrackClassDef,
+                           &s->BacktrackClassDefOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 6, start, pos, s->InputClassFormat, s->InputClassDef, &s->InputClassDefOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 8, start, pos, s->LookaheadClassFormat, s->LookaheadClassDef,
+                           &s->LookaheadClassDefOffset, st);
+  if (*st) return pos;
+  return writeChainClassSets(w, pos, start, start + 12, s->ChainPosClassSetCnt, s->ChainPosClassSetOffsets,
+                             s->ChainPosClassSet, &ChainPosClassSetTable::ChainPosClassRuleCnt,
+                             &ChainPosClassSetTable::ChainPosClassRuleOffsets, &ChainPosClassSetTable::ChainPosClassRule,
+                             &ChainPosClassRuleTab::PosCount, &ChainPosClassRuleTab::PosLookupRecord, st);
+}
+
+uint64_t IntExtGposChainContextFmt3(LayoutWriter& w, uint64_t pos, ChainContextPosFormat3Subtable* s, SfntStatus* st) {
+  return writeChainFormat3(w, pos, s, s->PosCount, s->PosLookupRecord, st);
+}
+
+}  // namespace
+
+uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* st) {
+  *st = SFNT_OK;
+  const char* name = nullptr;
+  switch (lookupType) {
+    case 1:
+      name = "IntExtGposLookupTypeSingleAdjustment";
+      pos = IntExtGposLookupTypeSingleAdjustment(w, pos, slot, st);
+      break;
+    case 2:
+      name = "IntExtGposLookupTypePairAdjustment";
+      pos = IntExtGposLookupTypePairAdjustment(w, pos, slot, st);
+      break;
+    case 3:
+      name = "ExtIntGposCursivePosFormat1Subtable";
+      pos = ExtIntGposCursivePosFormat1Subtable(w, pos, slot, st);
+      break;
+    case 4:
+    case 6:
+      name = "IntExtGposLookupTypeMarkToBase";
+      pos = IntExtGposLookupTypeMarkToBase(w, pos, slot, st);
+      break;
+    case 5:
+      name = "IntExtGposLookupTypeMarkToLigature";
+      pos = IntExtGposLookupTypeMarkToLigature(w, pos, slot, st);
+      break;
+    case 7:
+      if (slot->Subtable && slot->SubstFormat == 2)
+        return IntExtGposContextFmt2(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS context positioning format %d\n",
+                  slot->SubstFormat);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+    case 8:
+      if (slot->Subtable && slot->SubstFormat == 2)
+        return IntExtGposChainContextFmt2(w, pos, static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable), st);
+      if (slot->Subtable && slot->SubstFormat == 3)
+        return IntExtGposChainContextFmt3(w, pos, static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable), st);
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other "
+                  "than format 2 or 3, found %d\n",
+                  slot->SubstFormat);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+    default:
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert LookupType %d\n", lookupType);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+  }
+  if (*st) std::printf("Bad status from %s %d\n", name, *st);
+  return pos;
 }

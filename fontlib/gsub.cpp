@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "fontlib/layoutparse.h"
+#include "fontlib/layoutwrite.h"
 
 namespace {
 
@@ -456,4 +457,229 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
   }
   release(slot->Subtable);
   return SFNT_OK;
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+namespace {
+
+// Coverage at pos with its offset field patched; returns the position after it.
+uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
+                    uint16_t* storeBack, SfntStatus* st) {
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return IntExtCoverageTable(w, pos, coverage, st);
+}
+
+uint64_t IntExtGsubLookupTypeSingle(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  const uint64_t start = pos;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    auto* s = static_cast<SingleSubstFormat1Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, uint16_t(s->DeltaGlyphID));
+    return coverageAt(w, start + 2, start, pos, &s->Coverage, &s->CoverageOffset, st);
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<SingleSubstFormat2Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 2);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->GlyphCount);
+    pos = w.words(pos, s->Substitute, s->GlyphCount);
+    return coverageAt(w, start + 2, start, pos, &s->Coverage, &s->CoverageOffset, st);
+  }
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+// Writes count glyph lists (a count word and the glyphs each) behind an
+// offset array at offsetsAt, offsets counted from start.
+template <class Item>
+uint64_t glyphLists(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, Item* items, uint16_t* offsets,
+                    uint32_t count, uint16_t Item::*n, uint16_t* Item::*glyphs, SfntStatus* st) {
+  for (uint32_t i = 0; i < count && items; ++i) {
+    if (!w.offset(offsetsAt + 2ull * i, start, pos, st, offsets ? &offsets[i] : nullptr)) return pos;
+    pos = w.put16(pos, items[i].*n);
+    pos = w.words(pos, items[i].*glyphs, items[i].*n);
+  }
+  return pos;
+}
+
+uint64_t IntExtGsubLookupTypeMultiple(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    std::printf("unknown format identifier for single subst subtable !\n");
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<MultipleSubstFormat1Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, 1);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->SequenceCount);
+  pos = w.words(pos, s->SequenceOffsets, s->SequenceCount);
+  pos = glyphLists(w, pos, start, start + 6, s->Sequence, s->SequenceOffsets, s->SequenceCount,
+                   &SequenceTable::GlyphCount, &SequenceTable::Substitute, st);
+  if (*st) return pos;
+  return coverageAt(w, start + 2, start, pos, &s->Coverage, &s->CoverageOffset, st);
+}
+
+uint64_t IntExtGsubLookupTypeAlternate(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    std::printf("<IntExtGsubLookupTypeAlternate> Error: pSubTableStruct->SubstFormat == 1 expected, found %d !\n",
+                slot->SubstFormat);
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<AlternateSubstFormat1Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, 1);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->AlternateSetCount);
+  pos = w.words(pos, s->AlternateSetOffsets, s->AlternateSetCount);
+  pos = glyphLists(w, pos, start, start + 6, s->AlternateSet, s->AlternateSetOffsets, s->AlternateSetCount,
+                   &AlternateSetTable::GlyphCount, &AlternateSetTable::Alternate, st);
+  if (*st) return pos;
+  return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+}
+
+uint64_t IntExtGsubLookupTypeLigature(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    std::printf("<IntExtGsubLookupTypeLigature> ERROR: cannot convert SubstFormat %d\n", slot->SubstFormat);
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<LigatureSubstFormat1Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, 1);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->LigSetCount);
+  pos = w.words(pos, s->LigatureSetOffsets, s->LigSetCount);
+  for (uint32_t i = 0; i < s->LigSetCount && s->LigatureSet; ++i) {
+    LigatureSetTable& set = s->LigatureSet[i];
+    const uint64_t setStart = pos;
+    if (!w.offset(start + 6 + 2ull * i, start, setStart, st, s->LigatureSetOffsets ? &s->LigatureSetOffsets[i] : nullptr))
+      return pos;
+    pos = w.put16(pos, set.LigatureCount);
+    pos = w.words(pos, set.LigatureOffsets, set.LigatureCount);
+    for (uint32_t j = 0; j < set.LigatureCount && set.Ligature; ++j) {
+      LigatureTable& l = set.Ligature[j];
+      if (!w.offset(setStart + 2 + 2ull * j, setStart, pos, st, set.LigatureOffsets ? &set.LigatureOffsets[j] : nullptr))
+        return pos;
+      pos = w.put16(pos, l.LigGlyph);
+      pos = w.put16(pos, l.CompCount);
+      // CompCount 0 has no components to write (count - 1 must not wrap).
+      pos = w.words(pos, l.Component, l.CompCount > 0 ? l.CompCount - 1u : 0);
+    }
+  }
+  return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+}
+
+uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
+                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  if (pos - start > 0xFFFF) {
+    *st = SFNT_ERR_OFFSET_OVERFLOW;
+    return pos;
+  }
+  if (format == 0) {
+    w.put16(field, 0);
+    *storeBack = 0;
+    return pos;
+  }
+  if (!w.offset(field, start, pos, st, storeBack)) return pos;
+  return IntExtClassDefTab(w, pos, format, classDef, st);
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t IntExtGsubLookupTypeContext(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 2 || !slot->Subtable) {
+    std::printf("Error: Unsupported SubstFormat %d in GsubLookupTypeContext\n", slot->SubstFormat);
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<ContextSubstFormat2Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, 2);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->ClassDefOffset);
+  pos = w.put16(pos, s->SubClassSetCnt);
+  pos = w.words(pos, s->SubClassSetOffsets, s->SubClassSetCnt);
+  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  if (*st) return pos;
+  if (!w.offset(start + 4, start, pos, st, &s->ClassDefOffset)) return pos;
+  pos = IntExtClassDefTab(w, pos, s->ClassFormat, s->ClassDef, st);
+  if (*st) return pos;
+  return writeClassSets(w, pos, start, start + 8, s->SubClassSetCnt, s->SubClassSetOffsets, s->SubClassSet,
+                        &SubClassSetTab::SubClassRuleCnt, &SubClassSetTab::SubClassRuleOffsets,
+                        &SubClassSetTab::SubClassRule, &SubClassRuleTab::SubstCount,
+                        &SubClassRuleTab::SubstLookupRecord, st);
+}
+
+uint64_t IntExtGsubLookupTypeChainingContext(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat == 1) {
+    std::printf("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<ChainContextSubstFormat2Subtable*>(slot->Subtable);
+    const uint64_t start = pos;
+    pos = w.put16(pos, 2);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->BacktrackClassDefOffset);
+    pos = w.put16(pos, s->InputClassDefOffset);
+    pos = w.put16(pos, s->LookaheadClassDefOffset);
+    pos = w.put16(pos, s->ChainSubClassSetCnt);
+    pos = w.words(pos, s->ChainSubClassSetOffsets, s->ChainSubClassSetCnt);
+    pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+    if (*st) return pos;
+    pos = optionalClassDefAt(w, start + 4, start, pos, s->BacktrackClassFormat, s->BacktrackClassDef,
+                             &s->BacktrackClassDefOffset, st);
+    if (*st) return pos;
+    pos = optionalClassDefAt(w, start + 6, start, pos, s->InputClassFormat, s->InputClassDef, &s->InputClassDefOffset, st);
+    if (*st) return pos;
+    pos = optionalClassDefAt(w, start + 8, start, pos, s->LookaheadClassFormat, s->LookaheadClassDef,
+                             &s->LookaheadClassDefOffset, st);
+    if (*st) return pos;
+    return writeChainClassSets(w, pos, start, start + 12, s->ChainSubClassSetCnt, s->ChainSubClassSetOffsets,
+                               s->ChainSubClassSet, &ChainSubClassSetTable::ChainSubClassRuleCnt,
+                               &ChainSubClassSetTable::ChainSubClassRuleOffsets, &ChainSubClassSetTable::ChainSubClassRule,
+                               &ChainSubClassRuleTab::SubstCount, &ChainSubClassRuleTab::SubstLookupRecord, st);
+  }
+  if (slot->SubstFormat == 3 && slot->Subtable) {
+    auto* s = static_cast<ChainContextSubstFormat3Subtable*>(slot->Subtable);
+    return writeChainFormat3(w, pos, s, s->SubstCount, s->SubstLookupRecord, st);
+  }
+  std::printf("<IntExtGsubLookupTypeChainingContext>Error: unknown CHAINING_CONTEXT_SUBST_FORMAT: %d !\n",
+              slot->SubstFormat);
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+}  // namespace
+
+uint64_t writeGsubSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* st) {
+  *st = SFNT_OK;
+  static const char* const names[] = {"",
+                                      "IntExtGsubLookupTypeSingle",
+                                      "IntExtGsubLookupTypeMultiple",
+                                      "IntExtGsubLookupTypeAlternate",
+                                      "IntExtGsubLookupTypeLigature",
+                                      "IntExtGsubLookupTypeContext",
+                                      "IntExtGsubLookupTypeChainingContext"};
+  switch (lookupType) {
+    case 1: pos = IntExtGsubLookupTypeSingle(w, pos, slot, st); break;
+    case 2: pos = IntExtGsubLookupTypeMultiple(w, pos, slot, st); break;
+    case 3: pos = IntExtGsubLookupTypeAlternate(w, pos, slot, st); break;
+    case 4: pos = IntExtGsubLookupTypeLigature(w, pos, slot, st); break;
+    case 5: pos = IntExtGsubLookupTypeContext(w, pos, slot, st); break;
+    case 6: pos = IntExtGsubLookupTypeChainingContext(w, pos, slot, st); break;
+    default:
+      std::printf("<SfntIntExtGsubExtended> ERROR: cannot convert LookupType %d\n", lookupType);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+  }
+  if (*st) std::printf("Bad status from %s %d\n", names[lookupType], *st);
+  return pos;
 }

@@ -10,6 +10,7 @@
 #include "fontlib/gpos.h"
 #include "fontlib/gsub.h"
 #include "fontlib/layoutparse.h"
+#include "fontlib/layoutwrite.h"
 
 // ---- value records ------------------------------------------------------------------
 
@@ -611,3 +612,371 @@ SfntStatus freeGposQuiet(SubTableStruct* slot, uint16_t lookupType) { return fre
 
 void SfntFreeGsub(LayoutTable** table) { freeLayout(table, freeGsubSubtable); }
 void SfntFreeGpos(LayoutTable** table) { freeLayout(table, freeGposSubtable); }
+
+// ---- writing: shared pieces ------------------------------------------------------------------------
+
+uint64_t LayoutWriter::flushDevices(uint64_t pos, SfntStatus* status) {
+  for (const PendingDevice& d : devices) {
+    if (!offset(d.field, d.base, pos, status)) break;
+    pos = IntExtDeviceTable(*this, pos, d.device, status);
+    if (*status) break;
+  }
+  devices.clear();
+  return pos;
+}
+
+uint64_t IntExtCoverageTable(LayoutWriter& w, uint64_t pos, const CoverageTable* coverage, SfntStatus* status) {
+  *status = SFNT_OK;
+  if (coverage && coverage->CoverageFormat == 1 && coverage->Body) {
+    const auto* c = static_cast<const CoverageFormat1Table*>(coverage->Body);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, c->GlyphCount);
+    return w.words(pos, c->GlyphArray, c->GlyphCount);
+  }
+  if (coverage && coverage->CoverageFormat == 2 && coverage->Body) {
+    const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
+    pos = w.put16(pos, 2);
+    pos = w.put16(pos, c->RangeCount);
+    for (uint32_t i = 0; i < c->RangeCount && c->RangeRecord; ++i) {
+      pos = w.put16(pos, c->RangeRecord[i].Start);
+      pos = w.put16(pos, c->RangeRecord[i].End);
+      pos = w.put16(pos, c->RangeRecord[i].StartCoverageIndex);
+    }
+    return pos;
+  }
+  std::printf("IntExtCoverageTable> ERROR, unsupported CoverageFormat %d\n", coverage ? coverage->CoverageFormat : 0);
+  *status = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+uint64_t IntExtClassDefTab(LayoutWriter& w, uint64_t pos, uint16_t declaredFormat, const ClassDefTab* classDef,
+                           SfntStatus* status) {
+  *status = SFNT_OK;
+  if ((declaredFormat != 1 && declaredFormat != 2) || !classDef) {
+    *status = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  if (classDef->ClassFormat != declaredFormat) {
+    std::printf("<IntExtClassDefTab> Error: format %d != ClassFormat %d !\n", declaredFormat, classDef->ClassFormat);
+    *status = 1;
+    return pos;
+  }
+  pos = w.put16(pos, declaredFormat);
+  if (declaredFormat == 1) {
+    pos = w.put16(pos, classDef->StartGlyph);
+    pos = w.put16(pos, classDef->GlyphCount);
+    return w.words(pos, classDef->ClassValueArray, classDef->GlyphCount);
+  }
+  pos = w.put16(pos, classDef->ClassRangeCount);
+  for (uint32_t i = 0; i < classDef->ClassRangeCount && classDef->ClassRangeRecord; ++i) {
+    pos = w.put16(pos, classDef->ClassRangeRecord[i].Start);
+    pos = w.put16(pos, classDef->ClassRangeRecord[i].End);
+    pos = w.put16(pos, classDef->ClassRangeRecord[i].Class);
+  }
+  return pos;
+}
+
+uint64_t IntExtSubstLookupRecord(LayoutWriter& w, uint64_t pos, const SubstLookupRecord* records, uint32_t count) {
+  for (uint32_t i = 0; i < count && records; ++i) {
+    pos = w.put16(pos, records[i].SequenceIndex);
+    pos = w.put16(pos, records[i].LookupListIndex);
+  }
+  return pos;
+}
+
+uint64_t IntExtDeviceTable(LayoutWriter& w, uint64_t pos, const DeviceTable* device, SfntStatus* status) {
+  *status = SFNT_OK;
+  pos = w.put16(pos, device->StartSize);
+  pos = w.put16(pos, device->EndSize);
+  pos = w.put16(pos, device->DeltaFormat);
+  const int words = ExtIntDeviceTable(int(device->EndSize) - int(device->StartSize) + 1, device->DeltaFormat, status);
+  if (*status) return pos;
+  return w.words(pos, device->DeltaValue, uint64_t(words));
+}
+
+namespace {
+bool devicePresent(const DeviceTable* d) { return d && (d->StartSize != 0 || d->EndSize != 0); }
+}  // namespace
+
+uint64_t IntExtAnchorTable(LayoutWriter& w, uint64_t pos, AnchorTable* anchor, SfntStatus* status) {
+  *status = SFNT_OK;
+  const uint64_t start = pos;
+  pos = w.put16(pos, anchor->AnchorFormat);
+  pos = w.put16(pos, uint16_t(anchor->XCoordinate));
+  pos = w.put16(pos, uint16_t(anchor->YCoordinate));
+  if (anchor->AnchorFormat == 1) return pos;
+  if (anchor->AnchorFormat == 2) return w.put16(pos, anchor->AnchorPoint);
+  if (anchor->AnchorFormat != 3) {
+    *status = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  const uint64_t xField = pos, yField = pos + 2;
+  pos += 4;
+  w.room(pos);
+  anchor->XDeviceTableOffset = 0;
+  anchor->YDeviceTableOffset = 0;
+  if (devicePresent(anchor->XDeviceTable)) {
+    if (!w.offset(xField, start, pos, status, &anchor->XDeviceTableOffset)) return pos;
+    pos = IntExtDeviceTable(w, pos, anchor->XDeviceTable, status);
+    if (*status) return pos;
+  }
+  if (devicePresent(anchor->YDeviceTable)) {
+    if (!w.offset(yField, start, pos, status, &anchor->YDeviceTableOffset)) return pos;
+    pos = IntExtDeviceTable(w, pos, anchor->YDeviceTable, status);
+  }
+  return pos;
+}
+
+uint64_t IntExtValueRecord(LayoutWriter& w, uint64_t pos, uint16_t valueFormat, PackedValueRecord record,
+                           uint64_t base) {
+  DeviceTable** devices = ValueRecordDevices(record, valueFormat);
+  int slot = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (!(valueFormat & (1u << bit))) continue;
+    uint16_t v = record ? record[slot] : 0;
+    ++slot;
+    if (bit >= 4) {
+      // A device offset points at the table the record carries; without one it is 0.
+      const DeviceTable* d = devices ? devices[bit - 4] : nullptr;
+      if (v != 0 && d) w.devices.push_back({pos, base, d});
+      v = 0;
+    }
+    pos = w.put16(pos, v);
+  }
+  return pos;
+}
+
+// ---- writing: the table ------------------------------------------------------------------------
+
+namespace {
+
+uint64_t IntExtFeatureParams(LayoutWriter& w, uint64_t pos, uint32_t tag, const FeatureParamsTable* p) {
+  char text[5];
+  SfntTagToString(tag, text);
+  int number = 0;
+  if (scanTagNumber(text, 'c', 'v', &number) && number >= 1 && number <= 99) {
+    for (uint16_t v : {p->Format, p->FeatUILabelNameID, p->FeatUITooltipTextNameID, p->SampleTextNameID,
+                       p->NumNamedParameters, p->FirstParamUILabelNameID, p->CharCount})
+      pos = w.put16(pos, v);
+    for (uint32_t i = 0; i < p->CharCount && p->Character; ++i) {
+      if (w.room(pos + 3)) {
+        w.buf[size_t(pos)] = uint8_t(p->Character[i] >> 16);
+        w.buf[size_t(pos) + 1] = uint8_t(p->Character[i] >> 8);
+        w.buf[size_t(pos) + 2] = uint8_t(p->Character[i]);
+      }
+      pos += 3;
+    }
+  } else if (tag == SFNT_TAG('s', 'i', 'z', 'e')) {
+    for (uint16_t v : {p->DesignSize, p->SubFamilyID, p->SubFamilyNameID, p->MinSize, p->MaxSize}) pos = w.put16(pos, v);
+  } else if (scanTagNumber(text, 's', 's', &number) && number >= 1 && number <= 20) {
+    pos = w.put16(pos, p->Version);
+    pos = w.put16(pos, p->UINameID);
+  }
+  return pos;
+}
+
+uint64_t writeLangSys(LayoutWriter& w, uint64_t pos, const LangSysTable& l) {
+  pos = w.put16(pos, l.LookupOrder);
+  pos = w.put16(pos, l.ReqFeatureIndex);
+  pos = w.put16(pos, l.FeatureCount);
+  return w.words(pos, l.FeatureIndex, l.FeatureCount);
+}
+
+// The body of both writers; 'end' receives the table length.
+// 'interleaved' is the older GPOS layout: each lookup table followed at once
+// by its own subtables, with neither FeatureParams nor MarkFilteringSet.
+SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end) {
+  const bool ext = extension == 1 && !interleaved;
+  const uint16_t extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+  const char* who = gpos ? "SfntIntExtGposExtended" : "SfntIntExtGsubExtended";
+  if (SfntLayoutHasStraySubtables(t)) {
+    std::printf("<%s> ERROR: an extension lookup wraps subtables of several lookup types\n", who);
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  SfntStatus st = SFNT_OK;
+  w.put32(0, t->Version);
+  t->ScriptListOffset = 10;
+  w.put16(4, 10);
+  w.put16(6, t->FeatureListOffset);
+  w.put16(8, t->LookupListOffset);
+
+  // ScriptList
+  ScriptList& scripts = t->ScriptList;
+  uint64_t pos = w.put16(10, scripts.ScriptCount);
+  for (uint32_t i = 0; i < scripts.ScriptCount; ++i) {
+    pos = w.put32(pos, scripts.ScriptRecord[i].ScriptTag);
+    pos = w.put16(pos, scripts.ScriptRecord[i].ScriptOffset);
+  }
+  for (uint32_t i = 0; i < scripts.ScriptCount; ++i) {
+    ScriptRecord& sr = scripts.ScriptRecord[i];
+    ScriptTable& s = sr.Script;
+    const uint64_t start = pos;
+    if (!w.offset(10 + 2 + 6ull * i + 4, 10, start, &st, &sr.ScriptOffset)) return st;
+    pos = w.put16(start, s.DefaultLangSysOffset);
+    pos = w.put16(pos, s.LangSysCount);
+    for (uint32_t j = 0; j < s.LangSysCount; ++j) {
+      pos = w.put32(pos, s.LangSysRecord[j].LangSysTag);
+      pos = w.put16(pos, s.LangSysRecord[j].LangSysOffset);
+    }
+    // 22 bytes per record, the last 16 of them unused and zero.
+    pos = start + 4 + 22ull * s.LangSysCount;
+    w.room(pos);
+    for (uint32_t j = 0; j < s.LangSysCount; ++j) {
+      if (!w.offset(start + 4 + 6ull * j + 4, start, pos, &st, &s.LangSysRecord[j].LangSysOffset)) return st;
+      pos = writeLangSys(w, pos, s.LangSysRecord[j].LangSys);
+    }
+    if (s.DefaultLangSysOffset != 0) {
+      if (!w.offset(start, start, pos, &st, &s.DefaultLangSysOffset)) return st;
+      pos = writeLangSys(w, pos, s.DefaultLangSys);
+    }
+  }
+
+  // FeatureList
+  FeatureList& features = t->FeatureList;
+  const uint64_t featureList = pos;
+  if (!w.offset(6, 0, featureList, &st, &t->FeatureListOffset)) return st;
+  pos = w.put16(pos, features.FeatureCount);
+  for (uint32_t i = 0; i < features.FeatureCount; ++i) {
+    pos = w.put32(pos, features.FeatureRecord[i].FeatureTag);
+    pos = w.put16(pos, features.FeatureRecord[i].FeatureOffset);
+  }
+  for (uint32_t i = 0; i < features.FeatureCount; ++i) {
+    FeatureRecord& f = features.FeatureRecord[i];
+    const uint64_t start = pos;
+    if (!w.offset(featureList + 2 + 6ull * i + 4, featureList, start, &st, &f.FeatureOffset)) return st;
+    pos = w.put16(start, f.FeatureParamsOffset);
+    pos = w.put16(pos, f.LookupIndexCount);
+    pos = w.words(pos, f.LookupListIndex, f.LookupIndexCount);
+    if (f.FeatureParamsOffset != 0 && !interleaved) {
+      if (!w.offset(start, start, pos, &st, &f.FeatureParamsOffset)) return st;
+      pos = IntExtFeatureParams(w, pos, f.FeatureTag, &f.FeatureParams);
+    }
+  }
+
+  // LookupList
+  LookupList& lookups = t->LookupList;
+  const uint64_t lookupList = pos;
+  if (!w.offset(8, 0, lookupList, &st, &t->LookupListOffset)) return st;
+  pos = w.put16(pos, lookups.LookupCount);
+  pos = w.words(pos, lookups.LookupOffsets, lookups.LookupCount);
+  uint64_t sizes = 0;
+  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    const LookupTable& l = lookups.Lookup[i];
+    if (interleaved && l.LookupType == extType) {
+      std::printf("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", l.LookupType);
+      return SFNT_ERR_UNSUPPORTED;
+    }
+    if (!ext && l.LookupType == extType) return SFNT_ERR_OFFSET_OVERFLOW;
+    sizes += 6 + 2ull * l.SubTableCount + ((l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) ? 2 : 0) +
+             (ext ? 8ull * l.SubTableCount : 0);
+  }
+  uint64_t subPos = interleaved ? pos : pos + sizes;
+  w.room(subPos);
+  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    LookupTable& l = lookups.Lookup[i];
+    const uint64_t start = pos;
+    if (!w.offset(lookupList + 2 + 2ull * i, lookupList, start, &st, &lookups.LookupOffsets[i])) return st;
+    const bool markSet = (l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) && !interleaved;
+    pos = w.put16(pos, ext ? extType : l.LookupType);
+    pos = w.put16(pos, l.LookupFlag);
+    pos = w.put16(pos, l.SubTableCount);
+    const uint64_t offsets = pos;
+    for (uint32_t k = 0; k < l.SubTableCount; ++k) pos = w.put16(pos, l.SubTables[k].SubTableOffset);
+    if (markSet) pos = w.put16(pos, l.MarkFilteringSet);
+    const uint64_t extStart = pos;
+    if (ext) pos += 8ull * l.SubTableCount;
+    if (interleaved) subPos = pos;
+    for (uint32_t k = 0; k < l.SubTableCount; ++k) {
+      SubTableStruct* slot = &l.SubTables[k];
+      uint16_t type = l.LookupType;
+      if (type == extType) {
+        // A stored extension lookup: its record names and holds the wrapped subtable.
+        if (slot->SubstFormat != 1 || !slot->Subtable) {
+          std::printf("<%s> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", who, slot->SubstFormat);
+          return SFNT_ERR_UNSUPPORTED;
+        }
+        SubTableStruct* wrapped = nullptr;
+        if (gpos) {
+          auto* e = static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable);
+          type = e->ExtensionLookupType;
+          wrapped = e->ExtensionSubTable;
+        } else {
+          auto* e = static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable);
+          type = e->ExtensionLookupType;
+          wrapped = e->ExtensionSubTable;
+        }
+        if (!wrapped || type == extType) {
+          std::printf("<%s> ERROR: cannot convert extended LookupType %d\n", who, type);
+          return SFNT_ERR_UNSUPPORTED;
+        }
+        slot = wrapped;
+      }
+      if (ext) {
+        const uint64_t e = extStart + 8ull * k;
+        w.put16(e, 1);
+        w.put16(e + 2, type);
+        w.put32(e + 4, uint32_t(subPos - e));
+        w.put16(offsets + 2ull * k, uint32_t(e - start));
+      } else if (!w.offset(offsets + 2ull * k, start, subPos, &st)) {
+        return st;
+      }
+      subPos = gpos ? writeGposSubtable(w, subPos, type, slot, &st) : writeGsubSubtable(w, subPos, type, slot, &st);
+      if (st) return st;
+    }
+    if (interleaved) pos = subPos;
+  }
+  if (w.tooLarge) return SFNT_ERR_BAD_DATA;
+  *end = subPos;
+  return SFNT_OK;
+}
+
+SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size, bool gpos,
+                       bool interleaved = false) {
+  if (!buffer || !size) return SFNT_ERR_BAD_DATA;
+  *buffer = nullptr;
+  if (!table) return SFNT_ERR_BAD_DATA;
+  LayoutWriter w;
+  // The caller's capacity is a first reservation; the table grows past it.
+  if (*size > 0) w.buf.reserve(size_t(*size));
+  uint64_t end = 0;
+  const SfntStatus st = writeTable(w, extension, table, gpos, interleaved, &end);
+  if (st) return st;
+  const uint64_t rounded = SfntRound4(end);
+  auto* out = static_cast<uint8_t*>(vyrmalloc(int32_t(rounded)));
+  if (!out) {
+    *size = 0;
+    return SFNT_ERR_NO_MEMORY;
+  }
+  if (end) std::memcpy(out, w.buf.data(), size_t(end));
+  *buffer = out;
+  *size = int32_t(rounded);
+  if (!gpos) std::printf("Laenge der erzeugten GSUB: %d\n", *size);
+  return SFNT_OK;
+}
+
+}  // namespace
+
+SfntStatus SfntIntExtGsubExtended(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size) {
+  return writeLayout(extension, table, buffer, size, false);
+}
+
+SfntStatus SfntIntExtGposExtended(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size) {
+  return writeLayout(extension, table, buffer, size, true);
+}
+
+SfntStatus SfntIntExtGpos(LayoutTable* table, uint8_t** buffer, int32_t* size) {
+  return writeLayout(0, table, buffer, size, true, true);
+}
+
+SfntStatus SfntIntExtLayoutWithRetry(bool gpos, LayoutTable* table, uint8_t** buffer, int32_t* size,
+                                     bool* usedExtensions) {
+  if (usedExtensions) *usedExtensions = false;
+  *size = 1000000;
+  SfntStatus st = writeLayout(0, table, buffer, size, gpos);
+  if (st != SFNT_ERR_OFFSET_OVERFLOW) return st;
+  std::free(*buffer);
+  *buffer = nullptr;
+  if (usedExtensions) *usedExtensions = true;
+  *size = 1000000;
+  return writeLayout(1, table, buffer, size, gpos);
+}

@@ -272,6 +272,27 @@ void ForEachCoverageGlyph(const CoverageTable* coverage, F&& visit);
 // for a DeltaFormat above 3.
 int ExtIntDeviceTable(int sizes, uint16_t deltaFormat, SfntStatus* status);
 
+// ---- writing ---------------------------------------------------------------------------
+
+// Write a table into a new buffer (*buffer, owned by the caller; released
+// with free). Extension option 1 writes every lookup as an extension lookup
+// whose subtables sit behind 32-bit offsets. *size is the capacity on entry
+// (a first reservation: the table grows past it) and the length rounded up to
+// 4 on success. Statuses: 7023 a 16-bit offset passes 0xFFFF (without the
+// option also any stored extension lookup), 7022 a lookup type or format that
+// cannot be written, 7006 bad data (a DeltaFormat above 3), 7002 no memory
+// (*size 0). The list-level offsets of the record are rewritten.
+SfntStatus SfntIntExtGsubExtended(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size);
+SfntStatus SfntIntExtGposExtended(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size);
+// GPOS in the older layout (each lookup followed by its own subtables, no
+// FeatureParams, no MarkFilteringSet, no extension lookups); not used by the
+// program, kept for tables that have neither.
+SfntStatus SfntIntExtGpos(LayoutTable* table, uint8_t** buffer, int32_t* size);
+// Writes without extension lookups and, when an offset overflows (7023),
+// once more with them; *usedExtensions says whether the retry was made.
+SfntStatus SfntIntExtLayoutWithRetry(bool gpos, LayoutTable* table, uint8_t** buffer, int32_t* size,
+                                     bool* usedExtensions);
+
 // ---- freeing ---------------------------------------------------------------------------
 
 void SfntFreeGsub(LayoutTable** table);

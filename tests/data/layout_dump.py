@@ -3,7 +3,8 @@
 # what they wrap, glyphs as glyph ids, device deltas unpacked. Subtables of
 # formats the library does not read are written as "null".
 #
-#   python3 layout_dump.py JOBS   (JOBS: lines "font<TAB>index<TAB>tag<TAB>out")
+#   python3 layout_dump.py JOBS   (JOBS: lines "font<TAB>index<TAB>tag<TAB>out",
+#   optionally with "<TAB>file": the table's bytes in that file instead)
 import sys
 from fontTools.ttLib import TTFont
 
@@ -196,8 +197,8 @@ class Dumper:
     def langsys(self, ls):
         return 'req=%d feats=[%s]' % (ls.ReqFeatureIndex, ','.join(str(i) for i in ls.FeatureIndex))
 
-    def table(self, tag):
-        t = self.font[tag].table
+    def table(self, tag, t=None):
+        t = t if t is not None else self.font[tag].table
         out = ['version %08X' % t.Version]
         for sr in t.ScriptList.ScriptRecord if t.ScriptList else []:
             out.append('script %s' % sr.ScriptTag)
@@ -230,7 +231,9 @@ class Dumper:
 def main():
     fonts = {}
     for line in open(sys.argv[1]):
-        path, index, tag, outPath = line.rstrip('\n').split('\t')
+        fields = line.rstrip('\n').split('\t')
+        path, index, tag, outPath = fields[:4]
+        bytesPath = fields[4] if len(fields) > 4 else None
         key = (path, int(index))
         if key not in fonts:
             fonts.clear()
@@ -238,7 +241,13 @@ def main():
             fonts[key][tag].table.ensureDecompiled(recurse=True) if hasattr(fonts[key][tag].table, "ensureDecompiled") else None
         font = fonts[key]
         try:
-            text = Dumper(font).table(tag)
+            table = None
+            if bytesPath:  # table bytes from a file, read against the font's glyph order
+                from fontTools.ttLib import newTable
+                t = newTable(tag)
+                t.decompile(open(bytesPath, 'rb').read(), font)
+                table = t.table
+            text = Dumper(font).table(tag, table)
         except Exception as e:  # reported in the file, the test shows it
             import traceback
             text = 'fontTools failed: %r %s\n' % (e, traceback.format_exc().replace('\n', ' '))
@@ -246,4 +255,5 @@ def main():
             f.write(text)
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -72,22 +72,99 @@ TEST(LayoutFonts, EveryTableReadsAsFontToolsReadsIt) {
       ++compared;
       continue;
     }
-    // Show the first line that differs.
-    size_t a = 0, b = 0;
-    while (true) {
-      const size_t ea = p.dump.find('\n', a), eb = oracle.find('\n', b);
-      const std::string la = p.dump.substr(a, ea == std::string::npos ? std::string::npos : ea - a);
-      const std::string lb = oracle.substr(b, eb == std::string::npos ? std::string::npos : eb - b);
-      if (la != lb || ea == std::string::npos || eb == std::string::npos) {
-        ADD_FAILURE() << "ours:     " << la.substr(0, 600) << "\nfontTools: " << lb.substr(0, 600);
-        break;
-      }
-      a = ea + 1;
-      b = eb + 1;
-    }
+    ADD_FAILURE() << layoutdump::firstDifference(p.dump, oracle);
   }
   std::printf("%zu tables, %d equal to fontTools; %d fonts with subtables of formats not read\n", parsed.size(),
               compared, fontsWithNull);
+}
+
+}  // namespace
+
+namespace {
+
+// Parses, resolves and writes (with the extension retry on 7023) every
+// GSUB and GPOS of the layout test fonts; fontTools' reading of what is
+// written must equal our reading of the original (which the test above
+// holds equal to fontTools' reading of the original).
+TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
+  const std::vector<std::string> fonts = layoutdump::layoutFonts();
+  quilltest::TempDir dir;
+  std::vector<layoutdump::Job> jobs;
+  std::vector<std::string> ours;
+  int written = 0, unsupported = 0, extensions = 0;
+  std::vector<std::string> overflows;
+  for (const std::string& font : fonts) {
+    for (const char* tag : {"GSUB", "GPOS"}) {
+      const bool gpos = tag[1] == 'P';
+      for (auto& ref : layoutdump::tablesIn(font, SfntStringToTag(tag))) {
+        SCOPED_TRACE(font + " " + tag);
+        LayoutTable* t = nullptr;
+        uint8_t* out = nullptr;
+        int32_t size = 0;
+        bool usedExtensions = false;
+        SfntStatus s;
+        bool hasNull = false;
+        std::string dumped;
+        {
+          fflush(stdout);
+          const int saved = dup(1);
+          FILE* devnull = std::fopen("/dev/null", "w");
+          dup2(fileno(devnull), 1);
+          s = gpos ? SfntExtIntGpos(ref.bytes.data(), &t, uint32_t(ref.bytes.size()))
+                   : SfntExtIntGsub(ref.bytes.data(), &t, uint32_t(ref.bytes.size()));
+          if (s == 0) {
+            SfntResolveExtensionLookups(&t->LookupList, gpos ? 9 : 7);
+            dumped = layoutdump::dump(t, gpos);
+            for (int i = 0; i < t->LookupList.LookupCount; ++i)
+              for (int j = 0; j < t->LookupList.Lookup[i].SubTableCount; ++j) {
+                const SubTableStruct& slot = t->LookupList.Lookup[i].SubTables[j];
+                // Context substitution format 3 is kept as an empty record.
+                hasNull |= !slot.Subtable || (!gpos && t->LookupList.Lookup[i].LookupType == 5 && slot.SubstFormat == 3);
+              }
+            s = SfntIntExtLayoutWithRetry(gpos, t, &out, &size, &usedExtensions);
+          }
+          fflush(stdout);
+          dup2(saved, 1);
+          close(saved);
+          std::fclose(devnull);
+        }
+        gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
+        if (hasNull) {
+          // A subtable whose format is not read (or kept empty) cannot be written.
+          EXPECT_EQ(s, SFNT_ERR_UNSUPPORTED);
+          ++unsupported;
+        } else if (s == SFNT_ERR_OFFSET_OVERFLOW) {
+          overflows.push_back(font.substr(font.rfind('/') + 1) + " " + tag);
+          EXPECT_EQ(out, nullptr);
+        } else {
+          ASSERT_EQ(s, 0);
+          ASSERT_EQ(size % 4, 0);
+          ASSERT_GE(uint64_t(size), 16u);
+          const std::string file = dir.file(std::to_string(jobs.size()) + ".bin");
+          ASSERT_TRUE(quilltest::writeFile(file, std::vector<uint8_t>(out, out + size)));
+          jobs.push_back({ref.font, ref.index, tag, file + ".txt", file});
+          ours.push_back(std::move(dumped));
+          ++written;
+          extensions += usedExtensions;
+        }
+        std::free(out);
+      }
+    }
+  }
+  // The one table whose overflow the retry cannot lift: its original shares
+  // pair sets that are written one by one.
+  EXPECT_EQ(overflows, (std::vector<std::string>{"NotoSansEthiopic-Regular.ttf GPOS"}));
+  ASSERT_TRUE(layoutdump::runOracle(jobs, dir.file("jobs.txt")));
+  int equal = 0;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string theirs = layoutdump::fileText(jobs[i].out);
+    if (theirs == ours[i])
+      ++equal;
+    else
+      ADD_FAILURE() << jobs[i].font << " " << jobs[i].tag << ":\n" << layoutdump::firstDifference(ours[i], theirs);
+  }
+  std::printf("%d tables written (%d with extension lookups), %d equal in meaning; %d not writable (formats not read)\n",
+              written, extensions, equal, unsupported);
 }
 
 }  // namespace

@@ -448,18 +448,63 @@ struct Job {
   int index;
   std::string tag;
   std::string out;
+  std::string bytesFile = {};  // when set, the table bytes to read instead of the font's
 };
 
 // Runs the fontTools dumper over all jobs in one Python process.
 inline bool runOracle(const std::vector<Job>& jobs, const std::string& listFile) {
   std::string list;
-  for (const Job& j : jobs) list += j.font + "\t" + std::to_string(j.index) + "\t" + j.tag + "\t" + j.out + "\n";
+  for (const Job& j : jobs)
+    list += j.font + "\t" + std::to_string(j.index) + "\t" + j.tag + "\t" + j.out +
+            (j.bytesFile.empty() ? "" : "\t" + j.bytesFile) + "\n";
   std::vector<uint8_t> bytes(list.begin(), list.end());
   if (!quilltest::writeFile(listFile, bytes)) return false;
   const std::vector<uint8_t> script = quilltest::readFile(quilltest::dataPath("layout_dump.py"));
   int code = -1;
   quilltest::runPython(std::string(script.begin(), script.end()), {listFile}, &code);
   return code == 0;
+}
+
+// Two readings of the same table to compare in meaning: the font's own table
+// when a file is "-", else the table bytes in that file.
+struct CompareJob {
+  std::string font;
+  int index;
+  std::string tag;
+  std::string fileA, fileB, out;
+};
+
+// Compares every job in one Python process; each out file then holds
+// "equal\n" or the differences by path (lookup, subtable, field).
+inline bool runCompare(const std::vector<CompareJob>& jobs, const std::string& listFile) {
+  std::string list;
+  for (const CompareJob& j : jobs)
+    list += j.font + "\t" + std::to_string(j.index) + "\t" + j.tag + "\t" + j.fileA + "\t" + j.fileB + "\t" + j.out + "\n";
+  if (!quilltest::writeFile(listFile, std::vector<uint8_t>(list.begin(), list.end()))) return false;
+  const std::vector<uint8_t> script = quilltest::readFile(quilltest::dataPath("layout_compare.py"));
+  const std::string dir = quilltest::dataPath("");
+  int code = -1;
+  quilltest::runPython(std::string(script.begin(), script.end()), {dir, listFile}, &code);
+  return code == 0;
+}
+
+// The first line where two dumps differ, both sides.
+inline std::string firstDifference(const std::string& ours, const std::string& theirs) {
+  size_t a = 0, b = 0;
+  while (true) {
+    const size_t ea = ours.find('\n', a), eb = theirs.find('\n', b);
+    const std::string la = ours.substr(a, ea == std::string::npos ? std::string::npos : ea - a);
+    const std::string lb = theirs.substr(b, eb == std::string::npos ? std::string::npos : eb - b);
+    if (la != lb || ea == std::string::npos || eb == std::string::npos)
+      return "ours:      " + la.substr(0, 600) + "\nfontTools: " + lb.substr(0, 600);
+    a = ea + 1;
+    b = eb + 1;
+  }
+}
+
+inline std::string fileText(const std::string& path) {
+  const std::vector<uint8_t> b = quilltest::readFile(path);
+  return std::string(b.begin(), b.end());
 }
 
 // The layout test fonts: every file of the DejaVu, Liberation 2, Latin Modern,
