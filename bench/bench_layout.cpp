@@ -1,7 +1,8 @@
-// Times parsing GSUB and GPOS of a large CJK font (font 0 of the collection)
-// and of a Devanagari font next to fontTools decompiling the same tables,
-// timed inside python. CPU time of the working thread on both sides, best of
-// the runs; prints both and the ratio.
+// Times parsing, and parsing plus writing, GSUB and GPOS of a large CJK font
+// (font 0 of the collection) and of a Devanagari font next to fontTools
+// decompiling and compiling the same tables, timed inside python. CPU time
+// of the working thread on both sides, best of the runs; prints both and the
+// ratio.
 //
 //   bench_layout [runs]
 #include <algorithm>
@@ -78,7 +79,7 @@ std::string runCapture(const std::vector<std::string>& args) {
   return out;
 }
 
-// Prints "parse" for GSUB then GPOS, in ms.
+// Prints "parse build" for GSUB then GPOS, in ms.
 const char* kFontToolsScript = R"(
 import sys, time
 from fontTools.ttLib import TTFont, newTable
@@ -88,12 +89,14 @@ font.getGlyphOrder()
 out = []
 for tag in ('GSUB', 'GPOS'):
     data = font.reader[tag]
-    parse = []
+    parse, build = [], []
     for _ in range(runs):
         t0 = time.thread_time()
         t = newTable(tag); t.decompile(data, font); t.table.ensureDecompiled(recurse=True)
-        parse.append((time.thread_time() - t0) * 1000)
-    out.append('%.3f' % min(parse))
+        t1 = time.thread_time()
+        t.compile(font)
+        parse.append((t1 - t0) * 1000); build.append((time.thread_time() - t1) * 1000)
+    out.append('%.3f %.3f' % (min(parse), min(build)))
 print(' '.join(out))
 )";
 
@@ -114,19 +117,32 @@ struct QuietStdout {
   }
 };
 
-double parseMs(const std::vector<uint8_t>& table, bool gpos, int runs) {
-  std::vector<double> ms;
+struct Times {
+  double parse, write;
+};
+
+// Parse (with extension resolution), then write with the retry on overflow.
+Times parseWriteMs(const std::vector<uint8_t>& table, bool gpos, int runs) {
+  std::vector<double> parse, write;
   for (int i = 0; i < runs; ++i) {
     LayoutTable* t = nullptr;
     QuietStdout quiet;
     const double t0 = cpuMs();
-    const SfntStatus s = gpos ? SfntExtIntGpos(table.data(), &t, uint32_t(table.size()))
-                              : SfntExtIntGsub(table.data(), &t, uint32_t(table.size()));
+    SfntStatus s = gpos ? SfntExtIntGpos(table.data(), &t, uint32_t(table.size()))
+                        : SfntExtIntGsub(table.data(), &t, uint32_t(table.size()));
     if (s == SFNT_OK) SfntResolveExtensionLookups(&t->LookupList, gpos ? 9 : 7);
-    ms.push_back(cpuMs() - t0);
+    const double t1 = cpuMs();
+    uint8_t* out = nullptr;
+    int32_t size = 0;
+    if (s == SFNT_OK) s = SfntIntExtLayoutWithRetry(gpos, t, &out, &size, nullptr);
+    const double t2 = cpuMs();
+    if (s != SFNT_OK) std::fprintf(stderr, "status %d\n", s);
+    std::free(out);
+    parse.push_back(t1 - t0);
+    write.push_back(t2 - t1);
     gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
   }
-  return best(ms);
+  return {best(parse), best(write)};
 }
 
 }  // namespace
@@ -147,15 +163,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no GSUB or GPOS in %s\n", path);
       continue;
     }
-    const double ours[2] = {parseMs(gsub, false, runs), parseMs(gpos, true, runs)};
+    const Times ours[2] = {parseWriteMs(gsub, false, runs), parseWriteMs(gpos, true, runs)};
     std::printf("%s: GSUB %zu bytes, GPOS %zu bytes\n", path, gsub.size(), gpos.size());
     const std::string out = runCapture({"/usr/bin/python3", "-c", kFontToolsScript, path, std::to_string(std::max(3, runs / 3))});
-    double ft[2] = {0, 0};
-    const bool haveFt = std::sscanf(out.c_str(), "%lf %lf", &ft[0], &ft[1]) == 2;
+    double ft[4] = {0, 0, 0, 0};
+    const bool haveFt = std::sscanf(out.c_str(), "%lf %lf %lf %lf", &ft[0], &ft[1], &ft[2], &ft[3]) == 4;
     for (int k = 0; k < 2; ++k) {
-      std::printf("  %s parse: ours %8.3f ms", k ? "GPOS" : "GSUB", ours[k]);
+      const char* tag = k ? "GPOS" : "GSUB";
+      const double both = ours[k].parse + ours[k].write;
+      std::printf("  %s parse:         ours %8.3f ms", tag, ours[k].parse);
       if (haveFt)
-        std::printf("  fontTools %8.3f ms  ratio %6.1fx (target: at least 30x)\n", ft[k], ft[k] / ours[k]);
+        std::printf("  fontTools %8.3f ms  ratio %6.1fx (target: at least 30x)\n", ft[2 * k], ft[2 * k] / ours[k].parse);
+      else
+        std::printf("\n");
+      std::printf("  %s parse + write: ours %8.3f ms", tag, both);
+      if (haveFt)
+        std::printf("  fontTools %8.3f ms  ratio %6.1fx (target: at least 30x)\n", ft[2 * k] + ft[2 * k + 1],
+                    (ft[2 * k] + ft[2 * k + 1]) / both);
       else
         std::printf("  fontTools: no figures\n");
     }

@@ -1,8 +1,10 @@
-// Runs the GSUB and GPOS parsers on a font's tables (or on the whole input
-// when the font has neither): parse, resolve the extension lookups, free. A
-// failed parse must leave no table. The parsers' diagnostics go to standard
+// Runs the GSUB and GPOS codecs on a font's tables (or on the whole input
+// when the font has neither): parse, resolve the extension lookups, write
+// with and without extension lookups (what is written must parse again),
+// free. A failed parse must leave no table. The parsers' diagnostics go to standard
 // output, which the target silences.
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -21,6 +23,22 @@ void run(const std::vector<uint8_t>& bytes, bool gpos) {
   }
   if (!table) __builtin_trap();
   SfntResolveExtensionLookups(&table->LookupList, gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE);
+  for (int extension = 0; extension < 2; ++extension) {
+    uint8_t* out = nullptr;
+    int32_t outSize = 1000;
+    const SfntStatus w = gpos ? SfntIntExtGposExtended(extension, table, &out, &outSize)
+                              : SfntIntExtGsubExtended(extension, table, &out, &outSize);
+    if (w == SFNT_OK) {
+      if (!out || outSize % 4 != 0) __builtin_trap();
+      LayoutTable* again = nullptr;
+      const SfntStatus r = gpos ? SfntExtIntGpos(out, &again, uint32_t(outSize)) : SfntExtIntGsub(out, &again, uint32_t(outSize));
+      if (r == SFNT_ERR_BAD_DATA) __builtin_trap();  // what we write, we read
+      gpos ? SfntFreeGpos(&again) : SfntFreeGsub(&again);
+    } else if (out) {
+      __builtin_trap();  // a failed write hands over no bytes
+    }
+    std::free(out);
+  }
   gpos ? SfntFreeGpos(&table) : SfntFreeGsub(&table);
 }
 
