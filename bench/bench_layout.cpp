@@ -2,10 +2,16 @@
 // (font 0 of the collection) and of a Devanagari font next to fontTools
 // decompiling and compiling the same tables, timed inside python. CPU time
 // of the working thread on both sides, best of the runs; prints both and the
-// ratio.
+// ratio. Then times applying the 'liga' and 'kern' lookups of DejaVu Sans
+// to a 10,000-glyph Latin string through the preview's editing lists next
+// to hb-shape on the same string with the font's other features off (per
+// shape, from the difference of two `hb-shape -n` runs, so that start-up is
+// left out).
 //
 //   bench_layout [runs]
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,7 +23,9 @@
 #include <unistd.h>
 
 #include "fontlib/basics.h"
+#include "fontlib/cmap.h"
 #include "fontlib/layout.h"
+#include "fontlib/layoutapply.h"
 #include "fontlib/reader.h"
 
 namespace {
@@ -145,6 +153,140 @@ Times parseWriteMs(const std::vector<uint8_t>& table, bool gpos, int runs) {
   return {best(parse), best(write)};
 }
 
+double wallMs(const std::vector<std::string>& args) {
+  const auto t0 = std::chrono::steady_clock::now();
+  runCapture(args);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::vector<int> featureLookups(const LayoutTable* t, uint32_t script, uint32_t feature) {
+  std::vector<int> out;
+  for (int i = 0; i < t->ScriptList.ScriptCount; ++i) {
+    const ScriptRecord& s = t->ScriptList.ScriptRecord[i];
+    if (s.ScriptTag != script) continue;
+    const LangSysTable& l = s.Script.DefaultLangSys;
+    for (int k = 0; k < l.FeatureCount; ++k) {
+      const FeatureRecord& f = t->FeatureList.FeatureRecord[l.FeatureIndex[k]];
+      if (f.FeatureTag == feature) out.insert(out.end(), f.LookupListIndex, f.LookupListIndex + f.LookupIndexCount);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The lists of one ligature or pair subtable, built once per lookup.
+struct Lists {
+  GSUBLut4LigatureList* ligatures = nullptr;
+  GPOSLut2PairList* pairs = nullptr;
+  LayoutIndexList coverage{};
+  LayoutIndexListList class1{}, class2{};
+  bool byClass = false;
+  ~Lists() {
+    GSUBLut4LigatureListFree(&ligatures);
+    GPOSLut2PairListFree(&pairs);
+    LayoutIndexListFree(&coverage);
+    LayoutIndexListListFree(&class1);
+    LayoutIndexListListFree(&class2);
+  }
+  int apply(GlyphBuffer* b, int32_t i) {
+    if (ligatures) return GSUBLut4Apply(ligatures, b, i);
+    if (pairs) return byClass ? GPOSLut2Apply(&coverage, &class1, &class2, pairs, b, i)
+                              : GPOSLut2Apply(nullptr, nullptr, nullptr, pairs, b, i);
+    return -1;
+  }
+};
+
+void applyBench(int runs) {
+  const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::vector<uint8_t> file = readAll(path);
+  const std::vector<uint8_t> cmapBytes = firstTable(file, SFNT_TAG('c', 'm', 'a', 'p'));
+  CmapTable* cmap = nullptr;
+  if (cmapBytes.empty() || SfntExtIntCmap(cmapBytes.data(), &cmap, int64_t(cmapBytes.size())) != SFNT_OK) return;
+  std::string text;
+  const char* words[] = {"office ", "affluent ", "AVAWAY ", "fjord ", "Tea ", "waffle ", "LT ", "flying "};
+  for (int i = 0; text.size() < 10000; ++i) text += words[i % 8];
+  text.resize(10000);
+  std::vector<uint32_t> codes(text.begin(), text.end());
+  std::vector<int32_t> gids(codes.size());
+  const int32_t bmp = SfntCmapFindBmpSubtbl(cmap);
+  for (size_t i = 0; i < codes.size(); ++i) gids[i] = SfntCmapCodeToGid(cmap, bmp, codes[i]);
+  SfntFreeCmap(&cmap);
+
+  LayoutTable* gsub = nullptr;
+  LayoutTable* gpos = nullptr;
+  {
+    QuietStdout quiet;
+    const std::vector<uint8_t> a = firstTable(file, SFNT_TAG('G', 'S', 'U', 'B'));
+    const std::vector<uint8_t> b = firstTable(file, SFNT_TAG('G', 'P', 'O', 'S'));
+    if (SfntExtIntGsub(a.data(), &gsub, uint32_t(a.size())) || SfntExtIntGpos(b.data(), &gpos, uint32_t(b.size()))) return;
+    SfntResolveExtensionLookups(&gsub->LookupList, 7);
+    SfntResolveExtensionLookups(&gpos->LookupList, 9);
+  }
+  // Lists are built once, as the preview's nodes hold them.
+  std::vector<std::vector<std::unique_ptr<Lists>>> lookups;
+  for (int pass = 0; pass < 2; ++pass) {
+    LayoutTable* t = pass ? gpos : gsub;
+    for (int l : featureLookups(t, SFNT_TAG('l', 'a', 't', 'n'), pass ? SFNT_TAG('k', 'e', 'r', 'n') : SFNT_TAG('l', 'i', 'g', 'a'))) {
+      const LookupTable& lookup = t->LookupList.Lookup[l];
+      std::vector<std::unique_ptr<Lists>> subs;
+      for (int s = 0; s < lookup.SubTableCount; ++s) {
+        auto lists = std::make_unique<Lists>();
+        const SubTableStruct& slot = lookup.SubTables[s];
+        if (!pass && lookup.LookupType == 4) {
+          GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), &lists->ligatures);
+        } else if (pass && lookup.LookupType == 2 && slot.Subtable) {
+          GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, &lists->pairs);
+          if (slot.SubstFormat == 2) {
+            auto* p = static_cast<const PairPosFormat2Subtable*>(slot.Subtable);
+            lists->byClass = true;
+            CoverageIndexListAlloc(p->Coverage, &lists->coverage);
+            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, &lists->class1);
+            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, &lists->class2);
+          }
+        }
+        subs.push_back(std::move(lists));
+      }
+      lookups.push_back(std::move(subs));
+    }
+  }
+  std::vector<double> ms;
+  GlyphBuffer* buffer = GlyphBufferNew();
+  for (int r = 0; r < runs; ++r) {
+    GlyphBufferSetLength(buffer, uint32_t(gids.size()));
+    for (size_t i = 0; i < gids.size(); ++i) {
+      GlyphBufferSetGid(buffer, int32_t(i), gids[i]);
+      GlyphBufferSetPosition(buffer, int32_t(i), 0, 0, 0, 0);
+    }
+    const double t0 = cpuMs();
+    for (auto& subs : lookups)
+      for (int32_t i = 0; i < int32_t(GlyphBufferLength(buffer)); ++i)
+        for (auto& s : subs)
+          if (s->apply(buffer, i) != -1) break;
+    ms.push_back(cpuMs() - t0);
+  }
+  const uint32_t shaped = GlyphBufferLength(buffer);
+  GlyphBufferDelete(&buffer);
+  lookups.clear();
+  SfntFreeGsub(&gsub);
+  SfntFreeGpos(&gpos);
+  std::printf("DejaVu Sans 'liga' + 'kern' on %zu glyphs (%u after ligatures): ours %8.3f ms per string\n", gids.size(),
+              shaped, best(ms));
+  const std::string features =
+      "--features=-ccmp,-locl,-mark,-mkmk,-rlig,-calt,-clig,-curs,-dist,-rclt,-abvm,-blwm,+liga,+kern";
+  const int n = 50;
+  std::vector<double> one, many;
+  for (int r = 0; r < 3; ++r) {
+    one.push_back(wallMs({"/usr/bin/hb-shape", "-n", "1", features, path, text}));
+    many.push_back(wallMs({"/usr/bin/hb-shape", "-n", std::to_string(n + 1), features, path, text}));
+  }
+  const double hb = (best(many) - best(one)) / n;
+  if (hb > 0)
+    std::printf("hb-shape, same string and features:                        %8.3f ms per shape; ratio %.2f (target: within 3)\n",
+                hb, best(ms) / hb);
+  else
+    std::printf("hb-shape: no figures\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,5 +326,6 @@ int main(int argc, char** argv) {
         std::printf("  fontTools: no figures\n");
     }
   }
+  applyBench(runs);
   return 0;
 }
