@@ -24,6 +24,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
+#include "fontlib/gdef.h"
 #include "fontlib/layout.h"
 #include "fontlib/layoutapply.h"
 #include "fontlib/reader.h"
@@ -196,6 +197,45 @@ struct Lists {
   }
 };
 
+const char* kFontToolsGdef = R"(
+import sys, time
+from fontTools.ttLib import TTFont, newTable
+path, runs = sys.argv[1], int(sys.argv[2])
+font = TTFont(path, fontNumber=0, lazy=True)
+font.getGlyphOrder()
+data = font.reader['GDEF']
+parse = []
+for _ in range(runs):
+    t0 = time.thread_time()
+    t = newTable('GDEF'); t.decompile(data, font); t.table.ensureDecompiled(recurse=True)
+    parse.append((time.thread_time() - t0) * 1000)
+print('%.3f' % min(parse))
+)";
+
+void gdefBench(int runs) {
+  for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                           "/usr/share/fonts/truetype/noto/NotoSerifDevanagari-Regular.ttf"}) {
+    const std::vector<uint8_t> table = firstTable(readAll(path), SFNT_TAG('G', 'D', 'E', 'F'));
+    if (table.empty()) continue;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      GdefTable* t = nullptr;
+      QuietStdout quiet;
+      const double t0 = cpuMs();
+      SfntExtIntGdef(table.data(), uint32_t(table.size()), &t);
+      ms.push_back(cpuMs() - t0);
+      SfntFreeGdef(&t);
+    }
+    double ft = 0;
+    const std::string out = runCapture({"/usr/bin/python3", "-c", kFontToolsGdef, path, std::to_string(std::max(3, runs / 3))});
+    std::printf("%s: GDEF %zu bytes, parse ours %8.3f ms", path, table.size(), best(ms));
+    if (std::sscanf(out.c_str(), "%lf", &ft) == 1)
+      std::printf("  fontTools %8.3f ms  ratio %6.1fx (target: at least 30x)\n", ft, ft / best(ms));
+    else
+      std::printf("\n");
+  }
+}
+
 void applyBench(int runs) {
   const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const std::vector<uint8_t> file = readAll(path);
@@ -326,6 +366,7 @@ int main(int argc, char** argv) {
         std::printf("  fontTools: no figures\n");
     }
   }
+  gdefBench(runs);
   applyBench(runs);
   return 0;
 }
