@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "fontlib/basics.h"
+#include "fontlib/base.h"
 #include "fontlib/cmap.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
@@ -236,6 +237,46 @@ void gdefBench(int runs) {
   }
 }
 
+const char* kFontToolsBase = R"(
+import sys, time
+from fontTools.ttLib import TTFont, newTable
+path, runs = sys.argv[1], int(sys.argv[2])
+font = TTFont(path, fontNumber=0, lazy=True)
+font.getGlyphOrder()
+data = font.reader['BASE']
+best = []
+for _ in range(runs):
+    t0 = time.thread_time()
+    t = newTable('BASE'); t.decompile(data, font); t.table.ensureDecompiled(recurse=True)
+    t.compile(font)
+    best.append((time.thread_time() - t0) * 1000)
+print('%.3f' % min(best))
+)";
+
+void baseBench(int runs) {
+  const char* path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const std::vector<uint8_t> table = firstTable(readAll(path), SFNT_TAG('B', 'A', 'S', 'E'));
+  if (table.empty()) return;
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    BaseTable* t = nullptr;
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    const double t0 = cpuMs();
+    if (SfntExtIntBase(table.data(), uint32_t(table.size()), &t) == SFNT_OK) SfntIntExtBase(t, &out, &length);
+    ms.push_back(cpuMs() - t0);
+    std::free(out);
+    SfntFreeBase(&t);
+  }
+  double ft = 0;
+  const std::string out = runCapture({"/usr/bin/python3", "-c", kFontToolsBase, path, std::to_string(std::max(3, runs / 3))});
+  std::printf("%s: BASE %zu bytes, parse + convert + write ours %8.3f ms", path, table.size(), best(ms));
+  if (std::sscanf(out.c_str(), "%lf", &ft) == 1)
+    std::printf("  fontTools decompile + compile %8.3f ms  ratio %6.1fx (target: at least 30x)\n", ft, ft / best(ms));
+  else
+    std::printf("\n");
+}
+
 void applyBench(int runs) {
   const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const std::vector<uint8_t> file = readAll(path);
@@ -367,6 +408,7 @@ int main(int argc, char** argv) {
     }
   }
   gdefBench(runs);
+  baseBench(runs);
   applyBench(runs);
   return 0;
 }

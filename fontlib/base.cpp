@@ -355,15 +355,22 @@ SfntStatus BaseValueListRealign(BaseScriptEntry* script, const BaseAxisList* axi
       return SFNT_ERR_NO_MEMORY;
     }
   }
+  // The first entry of each tag, found through one sorted index (a search
+  // per union tag would be quadratic in what a file can hold).
+  std::vector<std::pair<uint32_t, uint32_t>> firstOf;
+  for (uint32_t k = 0; k < script->ValueCount; ++k) firstOf.push_back({script->BaseValues[k].BaselineTag, k});
+  std::stable_sort(firstOf.begin(), firstOf.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<bool> moved(script->ValueCount, false);
   for (uint32_t u = 0; u < tags->count; ++u) {
     bool found = false;
-    for (uint32_t k = 0; k < script->ValueCount && !found; ++k)
-      if (!moved[k] && script->BaseValues[k].BaselineTag == tags->tags[u]) {
-        fresh[u] = script->BaseValues[k];
-        moved[k] = true;
-        found = true;
-      }
+    const auto it = std::lower_bound(firstOf.begin(), firstOf.end(), std::make_pair(tags->tags[u], 0u),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it != firstOf.end() && it->first == tags->tags[u] && !moved[it->second]) {
+      fresh[u] = script->BaseValues[it->second];
+      moved[it->second] = true;
+      found = true;
+    }
     if (!found) {
       fresh[u] = BaseValueEntry{};
       fresh[u].BaselineTag = tags->tags[u];
@@ -612,6 +619,21 @@ struct BaseWriter {
   }
 
   void axis(const BaseAxisList& original, int32_t holder, uint32_t position) {
+    // Every script gets a value per union tag, each with a 16-bit offset
+    // from its BaseValues, and the scripts follow each other behind 16-bit
+    // offsets from the BaseScriptList: refuse at once what cannot fit
+    // rather than build it.
+    BaseTagUnion probe{};
+    st = BaseTagUnionAlloc(&original, &probe);
+    const uint32_t unionCount = probe.count;
+    const uint64_t perScript = 10 + 6ull * unionCount;
+    BaseTagUnionFree(&probe);
+    if (st) return;
+    if ((original.ScriptCount && unionCount > 10922) ||
+        (original.ScriptCount > 1 && uint64_t(original.ScriptCount - 1) * perScript > 0xFFFF)) {
+      st = SFNT_ERR_BAD_DATA;
+      return;
+    }
     // Write a realigned deep copy; the edited record stays as it is.
     BaseAxisList copy{};
     RecArray src, dst;
