@@ -29,13 +29,8 @@ print(' '.join(str(ids[cmap[ord(c)]]) for c in text))
 off = ['ccmp', 'locl', 'mark', 'mkmk', 'rlig', 'calt', 'clig', 'curs', 'dist', 'kern', 'liga', 'rclt', 'abvm', 'blwm',
        'palt', 'halt', 'vert', 'vpal', 'rvrn']
 feats = ','.join('-' + f for f in off if f != feature) + ',+' + feature
-orig = path
-import os
-if path.endswith('.ttc'):
-    orig = sys.argv[5]
-    if not os.path.exists(orig):
-        font.save(orig)
-out = subprocess.run(['hb-shape', '--no-glyph-names', '--output-format=json', '--features=' + feats, orig, text],
+out = subprocess.run(['hb-shape', '--no-glyph-names', '--output-format=json', '--face-index=%d' % index,
+                      '--features=' + feats, path, text],
                      capture_output=True, text=True).stdout
 hmtx = font['hmtx'].metrics
 print(' '.join('%d:%d:%d:%d' % (g['g'], g['dx'], g['dy'], g['ax'] - hmtx[order[g['g']]][0]) for g in json.loads(out)))

@@ -24,16 +24,13 @@ for tag, f in (('GSUB', gsub), ('GPOS', gpos)):
         t.data = open(f, 'rb').read()
         font[tag] = t
 font.save(out)
-orig = path
-if path.endswith('.ttc'):
-    orig = out + '.orig.otf'
-    TTFont(path, fontNumber=index, lazy=True).save(orig)
 bad = 0
 for line in sys.argv[6:]:
     args = line.split('\x01')
     text, opts = args[0], args[1:]
-    runs = [subprocess.run(['hb-shape', '--no-glyph-names', f, text] + opts, capture_output=True, text=True).stdout
-            for f in (orig, out)]
+    runs = [subprocess.run(['hb-shape', '--no-glyph-names', '--face-index=%d' % i, f, text] + opts,
+                           capture_output=True, text=True).stdout
+            for f, i in ((path, index), (out, 0))]
     if not runs[0] or runs[0] != runs[1]:
         bad += 1
         print('differs for %r %s:\n  original  %s\n  rewritten %s' % (text, opts, runs[0].strip(), runs[1].strip()))
