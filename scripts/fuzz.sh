@@ -125,6 +125,36 @@ if [ ! -f "$seeds/cha/layout.cha" ]; then
   printf 'Version 002.000\nStarttable\nUNINum;GlyInd;LSB;YMin;UNKNOWNKEY\nx41;1;-20;0;a\nx42;2;15;-200;b\nEndtable\n' \
     >"$seeds/cha/keys.cha"
 fi
+# The layout table fuzzers get small files holding only the layout tables
+# (GSUB, GPOS, GDEF, BASE) of fonts that use them much, within the input limit.
+mkdir -p "$seeds/layout"
+if [ -z "$(ls -A "$seeds/layout")" ]; then
+  /usr/bin/python3 - "$seeds/layout" <<'PY' || true
+import struct, sys, os
+from fontTools.ttLib import TTFont
+fonts = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+         "/usr/share/fonts/truetype/noto/NotoSerifDevanagari-Regular.ttf",
+         "/usr/share/fonts/opentype/freefont/FreeSerif.otf",
+         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"]
+for path in fonts:
+    if not os.path.exists(path):
+        continue
+    font = TTFont(path, fontNumber=0, lazy=True)
+    tables = [(tag, font.reader[tag]) for tag in ("BASE", "GDEF", "GPOS", "GSUB") if tag in font.reader]
+    # Leave out the largest tables until the file fits the fuzzer's input limit.
+    while tables and 12 + 16 * len(tables) + sum((len(d) + 3) & ~3 for _, d in tables) > 262144:
+        tables.remove(max(tables, key=lambda t: len(t[1])))
+    out = bytearray(struct.pack(">IHHHH", 0x00010000, len(tables), 0, 0, 0))
+    offset = 12 + 16 * len(tables)
+    body = bytearray()
+    for tag, data in tables:
+        out += struct.pack(">4sIII", tag.encode(), 0, offset + len(body), len(data))
+        body += data + b"\0" * ((4 - len(data) % 4) % 4)
+    name = os.path.splitext(os.path.basename(path))[0] + ".layout"
+    open(os.path.join(sys.argv[1], name), "wb").write(out + body)
+PY
+fi
 
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
@@ -158,6 +188,7 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
+    fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name

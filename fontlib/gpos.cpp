@@ -1,0 +1,980 @@
+// GPOS subtables: one parser per lookup type (single and pair adjustment,
+// cursive, mark-to-base/mark, mark-to-ligature, context, chained context,
+// extension) and the routine that releases a GPOS subtable slot.
+#include "fontlib/gpos.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "fontlib/layoutparse.h"
+#include "fontlib/layoutwrite.h"
+
+namespace {
+
+void checkCoverageIndex(const CoverageTable* coverage, int covered, uint32_t index) {
+  if (int64_t(index) < covered) return;
+  int gid = 0;
+  GetSingleCoverageValue(coverage, int(index), &gid);
+}
+
+SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  const uint16_t format = slot->SubstFormat;
+  if (format != 1 && format != 2) {
+    std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    std::printf("unknown format identifier for single positioning subtable ! %d\n", format);
+    return SFNT_OK;
+  }
+  if (format == 1) {
+    auto* s = p.make<SinglePosFormat1Subtable>();
+    if (!s) return p.status();
+    slot->Subtable = s;
+    s->CoverageOffset = p.r.u16(at + 2);
+    s->Coverage = newCoverage(p, at + s->CoverageOffset);
+    s->ValueFormat = p.r.u16(at + 4);
+    s->Value = p.alloc<PackedValueRecord>(1);
+    if (p.dead()) return p.status();
+    coverageCount(s->Coverage);
+    uint64_t pos = at + 6;
+    s->Value[0] = p.valueRecord(&pos, s->ValueFormat, at);
+    return p.status();
+  }
+  auto* s = p.make<SinglePosFormat2Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->CoverageOffset = p.r.u16(at + 2);
+  s->Coverage = newCoverage(p, at + s->CoverageOffset);
+  const int covered = coverageCount(s->Coverage);
+  s->ValueFormat = p.r.u16(at + 4);
+  const uint16_t stored = p.r.u16(at + 6);
+  // One value per covered glyph, as far as both the coverage and the
+  // stored values go; ValueCount keeps how many were read.
+  const uint16_t n = uint16_t(covered < stored ? covered : stored);
+  s->Value = p.alloc<PackedValueRecord>(n);
+  uint64_t pos = at + 8;
+  for (uint32_t i = 0; i < n && !p.dead(); ++i) {
+    s->Value[i] = p.valueRecord(&pos, s->ValueFormat, at);
+    s->ValueCount = uint16_t(i + 1);
+  }
+  return p.status();
+}
+
+SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  const uint16_t format = slot->SubstFormat;
+  if (format != 1 && format != 2) {
+    std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    return SFNT_OK;
+  }
+  if (format == 1) {
+    auto* s = p.make<PairPosFormat1Subtable>();
+    if (!s) return p.status();
+    slot->Subtable = s;
+    s->CoverageOffset = p.r.u16(at + 2);
+    s->Coverage = newCoverage(p, at + s->CoverageOffset);
+    if (p.dead() || coverageCount(s->Coverage) == 0) return p.status();
+    s->ValueFormat1 = p.r.u16(at + 4);
+    s->ValueFormat2 = p.r.u16(at + 6);
+    s->PairSetCount = p.r.u16(at + 8);
+    s->PairSetOffsets = p.words(at + 10, s->PairSetCount);
+    s->PairSet = p.alloc<PairSetTable>(s->PairSetCount);
+    const uint64_t pairSize =
+        2 + 2ull * (ValueFormatFieldCount(s->ValueFormat1) + ValueFormatFieldCount(s->ValueFormat2));
+    for (uint32_t i = 0; i < s->PairSetCount && !p.dead(); ++i) {
+      const uint64_t setAt = at + s->PairSetOffsets[i];
+      PairSetTable* set = &s->PairSet[i];
+      set->PairValueCount = p.r.u16(setAt);
+      if (!p.r.needArray(setAt + 2, set->PairValueCount, pairSize)) break;
+      set->PairValueRecord = p.alloc<PairValueRecord>(set->PairValueCount);
+      uint64_t pos = setAt + 2;
+      for (uint32_t j = 0; j < set->PairValueCount && !p.dead(); ++j) {
+        PairValueRecord* pair = &set->PairValueRecord[j];
+        pair->SecondGlyph = p.r.u16(pos);
+        pos += 2;
+        pair->Value1 = p.alloc<PackedValueRecord>(1);
+        pair->Value2 = p.alloc<PackedValueRecord>(1);
+        if (p.dead()) break;
+        // Device offsets of a pair value count from the PairSet.
+        *pair->Value1 = p.valueRecord(&pos, s->ValueFormat1, setAt);
+        *pair->Value2 = p.valueRecord(&pos, s->ValueFormat2, setAt);
+      }
+    }
+    return p.status();
+  }
+  auto* s = p.make<PairPosFormat2Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->SubstFormat = 2;
+  s->CoverageOffset = p.r.u16(at + 2);
+  s->Coverage = newCoverage(p, at + s->CoverageOffset);
+  if (p.dead() || coverageCount(s->Coverage) == 0) return p.status();
+  s->ValueFormat1 = p.r.u16(at + 4);
+  s->ValueFormat2 = p.r.u16(at + 6);
+  s->ClassDef1Offset = p.r.u16(at + 8);
+  s->ClassDef2Offset = p.r.u16(at + 10);
+  s->Class1Count = p.r.u16(at + 12);
+  s->Class2Count = p.r.u16(at + 14);
+  const uint64_t recordSize = 2ull * (ValueFormatFieldCount(s->ValueFormat1) + ValueFormatFieldCount(s->ValueFormat2));
+  if (!p.r.needArray(at + 16, uint64_t(s->Class1Count) * s->Class2Count, recordSize)) return p.status();
+  s->Class1Record = p.alloc<Class2Record*>(s->Class1Count);
+  uint64_t pos = at + 16;
+  for (uint32_t i = 0; i < s->Class1Count && !p.dead(); ++i) {
+    Class2Record* row = p.alloc<Class2Record>(s->Class2Count);
+    s->Class1Record[i] = row;
+    for (uint32_t j = 0; row && j < s->Class2Count && !p.dead(); ++j) {
+      if (s->ValueFormat1) row[j].Value1 = p.valueRecord(&pos, s->ValueFormat1, at);
+      if (s->ValueFormat2) row[j].Value2 = p.valueRecord(&pos, s->ValueFormat2, at);
+    }
+  }
+  if (p.dead()) return p.status();
+  s->ClassFormat1 = p.r.u16(at + s->ClassDef1Offset);
+  ExtIntClassDefTab(p, at + s->ClassDef1Offset, &s->ClassDef1);
+  s->ClassFormat2 = p.r.u16(at + s->ClassDef2Offset);
+  ExtIntClassDefTab(p, at + s->ClassDef2Offset, &s->ClassDef2);
+  return p.status();
+}
+
+SfntStatus fillCursivePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat != 1) return SFNT_ERR_BAD_DATA;
+  auto* s = p.make<CursivePosFormat1Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->SubstFormat = 1;
+  s->CoverageOffset = p.r.u16(at + 2);
+  ExtIntCoverageTable(p, at + s->CoverageOffset, &s->Coverage);
+  s->EntryExitCount = p.r.u16(at + 4);
+  if (!p.r.needArray(at + 6, s->EntryExitCount, 4)) return p.status();
+  s->EntryExitRecord = p.alloc<EntryExitRecord>(s->EntryExitCount);
+  for (uint32_t i = 0; i < s->EntryExitCount && !p.dead(); ++i) {
+    EntryExitRecord* rec = &s->EntryExitRecord[i];
+    rec->EntryAnchorOffset = p.r.u16(at + 6 + 4ull * i);
+    rec->ExitAnchorOffset = p.r.u16(at + 8 + 4ull * i);
+    if (rec->EntryAnchorOffset) get_anchor_table_values_new(p, at + rec->EntryAnchorOffset, &rec->EntryAnchor);
+    if (rec->ExitAnchorOffset) get_anchor_table_values_new(p, at + rec->ExitAnchorOffset, &rec->ExitAnchor);
+  }
+  return p.status();
+}
+
+void fillMarkArray(LayoutParser& p, uint64_t at, MarkArray* marks, const CoverageTable* coverage, const char* message) {
+  marks->MarkCount = p.r.u16(at);
+  if (!p.r.needArray(at + 2, marks->MarkCount, 4)) return;
+  const int covered = coverageCount(coverage);
+  if (covered != marks->MarkCount) std::printf(message, marks->MarkCount, covered);
+  marks->MarkRecord = p.alloc<MarkRecord>(marks->MarkCount);
+  for (uint32_t i = 0; i < marks->MarkCount && !p.dead(); ++i) {
+    checkCoverageIndex(coverage, covered, i);
+    MarkRecord* m = &marks->MarkRecord[i];
+    m->Class = p.r.u16(at + 2 + 4ull * i);
+    m->MarkAnchorOffset = p.r.u16(at + 4 + 4ull * i);
+    get_anchor_table_values_new(p, at + m->MarkAnchorOffset, &m->MarkAnchor);
+  }
+}
+
+SfntStatus fillMarkToBaseSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat != 1) {
+    std::printf("Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
+    return SFNT_OK;
+  }
+  auto* s = p.make<MarkBasePosFormat1Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->MarkCoverageOffset = p.r.u16(at + 2);
+  s->BaseCoverageOffset = p.r.u16(at + 4);
+  s->ClassCount = p.r.u16(at + 6);
+  s->MarkArrayOffset = p.r.u16(at + 8);
+  s->BaseArrayOffset = p.r.u16(at + 10);
+  s->MarkCoverage = newCoverage(p, at + s->MarkCoverageOffset);
+  s->BaseCoverage = newCoverage(p, at + s->BaseCoverageOffset);
+  if (p.dead()) return p.status();
+  const int covered = coverageCount(s->BaseCoverage);
+  const uint64_t baseAt = at + s->BaseArrayOffset;
+  BaseArray* bases = &s->BAT;
+  bases->BaseCount = p.r.u16(baseAt);
+  if (!p.r.needArray(baseAt + 2, uint64_t(bases->BaseCount) * s->ClassCount, 2)) return p.status();
+  if (bases->BaseCount != covered)
+    std::printf("Unexpected: pMBPF1S->BAT.BaseCount != num_vals_BaseCoverage %d %d\n", bases->BaseCount, covered);
+  bases->BaseRecord = p.alloc<BaseAnchorRecord*>(bases->BaseCount);
+  uint64_t pos = baseAt + 2;
+  for (uint32_t i = 0; i < bases->BaseCount && !p.dead(); ++i) {
+    checkCoverageIndex(s->BaseCoverage, covered, i);
+    BaseAnchorRecord* row = p.alloc<BaseAnchorRecord>(s->ClassCount);
+    bases->BaseRecord[i] = row;
+    for (uint32_t c = 0; row && c < s->ClassCount && !p.dead(); ++c, pos += 2) {
+      row[c].BaseAnchorOffset = p.r.u16(pos);
+      if (row[c].BaseAnchorOffset) get_anchor_table_values_new(p, baseAt + row[c].BaseAnchorOffset, &row[c].BaseAnchor);
+    }
+  }
+  if (!p.dead())
+    fillMarkArray(p, at + s->MarkArrayOffset, &s->MAT, s->MarkCoverage,
+                  "Unexpected: pMBPF1S->MAT.MarkCount != num_vals_MarkCoverage %d %d\n");
+  return p.status();
+}
+
+SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat != 1) {
+    std::printf("Error: <fillMarkToLigatureSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
+    std::printf("unknown format identifier ! %d\n", slot->SubstFormat);
+    return SFNT_OK;
+  }
+  auto* s = p.make<MarkLigPosFormat1Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->MarkCoverageOffset = p.r.u16(at + 2);
+  s->LigatureCoverageOffset = p.r.u16(at + 4);
+  s->ClassCount = p.r.u16(at + 6);
+  s->MarkArrayOffset = p.r.u16(at + 8);
+  s->LigatureArrayOffset = p.r.u16(at + 10);
+  s->MarkCoverage = newCoverage(p, at + s->MarkCoverageOffset);
+  s->LigatureCoverage = newCoverage(p, at + s->LigatureCoverageOffset);
+  if (p.dead()) return p.status();
+  const int covered = coverageCount(s->LigatureCoverage);
+  const uint64_t ligAt = at + s->LigatureArrayOffset;
+  LigatureArray* ligs = &s->LArrT;
+  ligs->LigCount = p.r.u16(ligAt);
+  if (!p.dead() && ligs->LigCount != covered)
+    std::printf("Unexpected: pMLPF1S->LArrT.LigCount != num_vals_LigCoverage %d %d\n", ligs->LigCount, covered);
+  ligs->LigatureAttachOffsets = p.words(ligAt + 2, ligs->LigCount);
+  ligs->LigatureAttach = p.alloc<LigatureAttachTable>(ligs->LigCount);
+  for (uint32_t i = 0; i < ligs->LigCount && !p.dead(); ++i) {
+    checkCoverageIndex(s->LigatureCoverage, covered, i);
+    const uint64_t attachAt = ligAt + ligs->LigatureAttachOffsets[i];
+    LigatureAttachTable* attach = &ligs->LigatureAttach[i];
+    attach->ComponentCount = p.r.u16(attachAt);
+    if (!p.r.needArray(attachAt + 2, uint64_t(attach->ComponentCount) * s->ClassCount, 2)) break;
+    attach->ComponentRecord = p.alloc<ComponentRecord>(attach->ComponentCount);
+    uint64_t pos = attachAt + 2;
+    for (uint32_t c = 0; c < attach->ComponentCount && !p.dead(); ++c) {
+      ComponentRecord* comp = &attach->ComponentRecord[c];
+      comp->LigatureAnchorOffsets = p.words(pos, s->ClassCount);
+      comp->LigatureAnchor = p.alloc<AnchorTable>(s->ClassCount);
+      for (uint32_t k = 0; k < s->ClassCount && !p.dead(); ++k)
+        if (comp->LigatureAnchorOffsets[k])
+          get_anchor_table_values_new(p, attachAt + comp->LigatureAnchorOffsets[k], &comp->LigatureAnchor[k]);
+      pos += 2ull * s->ClassCount;
+    }
+  }
+  if (!p.dead())
+    fillMarkArray(p, at + s->MarkArrayOffset, &s->MAT, s->MarkCoverage,
+                  "Unexpected: pMLPF1S->MAT.MarkCount != num_vals_MarkCoverage %d %d\n");
+  return p.status();
+}
+
+void lookupRecords(LayoutParser& p, uint64_t at, uint16_t count, SubstLookupRecord** out) {
+  if (!p.r.needArray(at, count, 4)) return;
+  *out = p.alloc<SubstLookupRecord>(count);
+  for (uint32_t i = 0; *out && i < count; ++i) (*out)[i] = {p.r.u16(at + 4ull * i), p.r.u16(at + 4ull * i + 2)};
+}
+
+SfntStatus fillPosClassRule(LayoutParser& p, uint64_t at, PosClassRuleTab* rule) {
+  rule->GlyphCount = p.r.u16(at);
+  rule->PosCount = p.r.u16(at + 2);
+  const uint32_t classes = rule->GlyphCount > 0 ? rule->GlyphCount - 1u : 0;
+  rule->Class = p.words(at + 4, classes);
+  lookupRecords(p, at + 4 + 2ull * classes, rule->PosCount, &rule->PosLookupRecord);
+  return p.status();
+}
+
+SfntStatus fillPosClassSet(LayoutParser& p, uint64_t at, PosClassSetTable* set) {
+  set->PosClassRuleCnt = p.r.u16(at);
+  set->PosClassRuleOffsets = p.words(at + 2, set->PosClassRuleCnt);
+  set->PosClassRule = p.alloc<PosClassRuleTab>(set->PosClassRuleCnt);
+  for (uint32_t i = 0; i < set->PosClassRuleCnt && !p.dead(); ++i)
+    if (fillPosClassRule(p, at + set->PosClassRuleOffsets[i], &set->PosClassRule[i]) != SFNT_OK) break;
+  return p.status();
+}
+
+SfntStatus fillContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat != 2) {
+    std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
+                slot->SubstFormat);
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  auto* s = p.make<ContextPosFormat2Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->SubstFormat = 2;
+  s->CoverageOffset = p.r.u16(at + 2);
+  s->ClassDefOffset = p.r.u16(at + 4);
+  s->PosClassSetCnt = p.r.u16(at + 6);
+  s->PosClassSetOffsets = p.words(at + 8, s->PosClassSetCnt);
+  if (p.dead()) return p.status();
+  s->Coverage = newCoverage(p, at + s->CoverageOffset);
+  ExtIntClassDefTab(p, at + s->ClassDefOffset, &s->ClassDef);
+  s->ClassFormat = s->ClassDef ? s->ClassDef->ClassFormat : 0;
+  s->PosClassSet = p.alloc<PosClassSetTable>(s->PosClassSetCnt);
+  for (uint32_t i = 0; i < s->PosClassSetCnt && !p.dead(); ++i)
+    if (s->PosClassSetOffsets[i] != 0) fillPosClassSet(p, at + s->PosClassSetOffsets[i], &s->PosClassSet[i]);
+  return p.status();
+}
+
+uint16_t* classList(LayoutParser& p, uint64_t* at, uint32_t count) {
+  uint16_t* a = p.words(*at, count);
+  *at += 2ull * count;
+  return a;
+}
+
+SfntStatus fillChainPosClassRule(LayoutParser& p, uint64_t at, ChainPosClassRuleTab* rule) {
+  uint64_t pos = at;
+  rule->BacktrackGlyphCount = p.r.u16(pos);
+  pos += 2;
+  rule->Backtrack = classList(p, &pos, rule->BacktrackGlyphCount);
+  rule->InputGlyphCount = p.r.u16(pos);
+  pos += 2;
+  rule->Input = classList(p, &pos, rule->InputGlyphCount > 1 ? rule->InputGlyphCount - 1u : 0);
+  rule->LookaheadGlyphCount = p.r.u16(pos);
+  pos += 2;
+  rule->LookAhead = classList(p, &pos, rule->LookaheadGlyphCount);
+  rule->PosCount = p.r.u16(pos);
+  lookupRecords(p, pos + 2, rule->PosCount, &rule->PosLookupRecord);
+  return p.status();
+}
+
+SfntStatus fillChainPosClassSet(LayoutParser& p, uint64_t at, ChainPosClassSetTable* set) {
+  set->ChainPosClassRuleCnt = p.r.u16(at);
+  set->ChainPosClassRuleOffsets = p.words(at + 2, set->ChainPosClassRuleCnt);
+  set->ChainPosClassRule = p.alloc<ChainPosClassRuleTab>(set->ChainPosClassRuleCnt);
+  for (uint32_t i = 0; i < set->ChainPosClassRuleCnt && !p.dead(); ++i)
+    fillChainPosClassRule(p, at + set->ChainPosClassRuleOffsets[i], &set->ChainPosClassRule[i]);
+  return p.status();
+}
+
+void optionalClassDef(LayoutParser& p, uint64_t at, uint16_t offset, uint16_t* format, ClassDefTab** classDef) {
+  *format = 0;
+  if (offset == 0) return;
+  ExtIntClassDefTab(p, at + offset, classDef);
+  if (*classDef) *format = (*classDef)->ClassFormat;
+}
+
+void coverageSequence(LayoutParser& p, uint64_t sub, uint64_t* at, uint16_t* count, uint16_t** offsets,
+                      CoverageTable** coverages) {
+  *count = p.r.u16(*at);
+  *at += 2;
+  *offsets = classList(p, at, *count);
+  *coverages = p.alloc<CoverageTable>(*count);
+  for (uint32_t i = 0; i < *count && !p.dead(); ++i) ExtIntCoverageTable(p, sub + (*offsets)[i], &(*coverages)[i]);
+}
+
+SfntStatus fillChainedContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat == 2) {
+    auto* s = p.make<ChainContextPosFormat2Subtable>();
+    if (!s) return p.status();
+    slot->Subtable = s;
+    s->SubstFormat = 2;
+    s->CoverageOffset = p.r.u16(at + 2);
+    s->BacktrackClassDefOffset = p.r.u16(at + 4);
+    s->InputClassDefOffset = p.r.u16(at + 6);
+    s->LookaheadClassDefOffset = p.r.u16(at + 8);
+    s->ChainPosClassSetCnt = p.r.u16(at + 10);
+    s->ChainPosClassSetOffsets = p.words(at + 12, s->ChainPosClassSetCnt);
+    s->ChainPosClassSet = p.alloc<ChainPosClassSetTable>(s->ChainPosClassSetCnt);
+    for (uint32_t i = 0; i < s->ChainPosClassSetCnt && !p.dead(); ++i)
+      if (s->ChainPosClassSetOffsets[i] != 0)
+        fillChainPosClassSet(p, at + s->ChainPosClassSetOffsets[i], &s->ChainPosClassSet[i]);
+    if (p.dead()) return p.status();
+    s->Coverage = newCoverage(p, at + s->CoverageOffset);
+    optionalClassDef(p, at, s->BacktrackClassDefOffset, &s->BacktrackClassFormat, &s->BacktrackClassDef);
+    optionalClassDef(p, at, s->InputClassDefOffset, &s->InputClassFormat, &s->InputClassDef);
+    optionalClassDef(p, at, s->LookaheadClassDefOffset, &s->LookaheadClassFormat, &s->LookaheadClassDef);
+    return p.status();
+  }
+  if (slot->SubstFormat == 3) {
+    auto* s = p.make<ChainContextPosFormat3Subtable>();
+    if (!s) return p.status();
+    slot->Subtable = s;
+    s->SubstFormat = 3;
+    uint64_t pos = at + 2;
+    coverageSequence(p, at, &pos, &s->BacktrackGlyphCount, &s->BacktrackCoverageOffsets, &s->BacktrackCoverage);
+    coverageSequence(p, at, &pos, &s->InputGlyphCount, &s->InputCoverageOffsets, &s->InputCoverage);
+    coverageSequence(p, at, &pos, &s->LookaheadGlyphCount, &s->LookaheadCoverageOffsets, &s->LookaheadCoverage);
+    s->PosCount = p.r.u16(pos);
+    lookupRecords(p, pos + 2, s->PosCount, &s->PosLookupRecord);
+    return p.status();
+  }
+  std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n", slot->SubstFormat);
+  return SFNT_ERR_UNSUPPORTED;
+}
+
+SfntStatus fillPosTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat != 1) {
+    std::printf("tteigpos: unexpected format %d", slot->SubstFormat);
+    return SFNT_OK;
+  }
+  auto* s = p.make<ExtensionPosFormat1Subtable>();
+  if (!s) return p.status();
+  slot->Subtable = s;
+  s->ExtensionLookupType = p.r.u16(at + 2);
+  s->ExtensionOffset = p.r.u32(at + 4);
+  if (p.dead()) return p.status();
+  if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 8) {
+    std::printf("<fillPosTableExtension> unknown Lookup Type: %d !\n", s->ExtensionLookupType);
+    return SFNT_OK;
+  }
+  s->ExtensionSubTable = p.make<SubTableStruct>();
+  if (!s->ExtensionSubTable) return p.status();
+  return fillGposSubtable(p, s->ExtensionLookupType, at + s->ExtensionOffset, s->ExtensionSubTable);
+}
+
+// ---- freeing ------------------------------------------------------------------------------
+
+void freeCoverageRecord(CoverageTable*& coverage) {
+  freeCoverageTable(coverage);
+  release(coverage);
+}
+
+void freeClassDefRecord(ClassDefTab*& classDef, uint16_t format) {
+  freeClassDefTab(classDef, format);
+  release(classDef);
+}
+
+void freeCoverageArray(uint16_t count, uint16_t*& offsets, CoverageTable*& coverages) {
+  release(offsets);
+  for (uint32_t i = 0; i < count && coverages; ++i) freeCoverageTable(&coverages[i]);
+  release(coverages);
+}
+
+void freeMarkArray(MarkArray* marks) {
+  for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) freeAnchorTable(&marks->MarkRecord[i].MarkAnchor);
+  release(marks->MarkRecord);
+}
+
+template <class Rule>
+void freeChainRules(uint16_t count, Rule*& rules) {
+  for (uint32_t j = 0; j < count && rules; ++j) {
+    release(rules[j].Backtrack);
+    release(rules[j].Input);
+    release(rules[j].LookAhead);
+    release(rules[j].PosLookupRecord);
+  }
+  release(rules);
+}
+
+}  // namespace
+
+SfntStatus fillGposSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, SubTableStruct* slot) {
+  slot->SubstFormat = p.r.u16(at);
+  if (p.dead()) return p.status();
+  switch (lookupType) {
+    case 1: return fillSinglePosSubTab(p, at, slot);
+    case 2: return fillPairPosSubTab(p, at, slot);
+    case 3: return fillCursivePosSubTab(p, at, slot);
+    case 4:
+    case 6: return fillMarkToBaseSubTab(p, at, slot);
+    case 5: return fillMarkToLigatureSubTab(p, at, slot);
+    case 7: return fillContextualPositioningSubtable(p, at, slot);
+    case 8: return fillChainedContextualPositioningSubtable(p, at, slot);
+    case 9: return fillPosTableExtension(p, at, slot);
+    default: return SFNT_OK;
+  }
+}
+
+SfntStatus freeGposSubtable(SubTableStruct* slot, uint16_t lookupType) { return freeGposSlot(slot, lookupType, false); }
+
+SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
+  if (!slot) return SFNT_OK;
+  const uint16_t format = slot->SubstFormat;
+  if ((lookupType == 1 || lookupType == 2) && format != 1 && format != 2) {
+    if (!quiet) std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  if (!slot->Subtable) return SFNT_OK;
+  switch (lookupType) {
+    case 1:
+      if (format == 1) {
+        auto* s = static_cast<SinglePosFormat1Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->Coverage);
+        if (s->Value) FreePackedValueRecord(&s->Value[0], s->ValueFormat);
+        release(s->Value);
+      } else {
+        auto* s = static_cast<SinglePosFormat2Subtable*>(slot->Subtable);
+        for (uint32_t i = 0; i < s->ValueCount && s->Value; ++i) FreePackedValueRecord(&s->Value[i], s->ValueFormat);
+        release(s->Value);
+        freeCoverageRecord(s->Coverage);
+      }
+      break;
+    case 2:
+      if (format == 1) {
+        auto* s = static_cast<PairPosFormat1Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->Coverage);
+        release(s->PairSetOffsets);
+        for (uint32_t i = 0; i < s->PairSetCount && s->PairSet; ++i) {
+          PairSetTable& set = s->PairSet[i];
+          for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecord; ++j) {
+            PairValueRecord& pair = set.PairValueRecord[j];
+            if (pair.Value1) FreePackedValueRecord(pair.Value1, s->ValueFormat1);
+            if (pair.Value2) FreePackedValueRecord(pair.Value2, s->ValueFormat2);
+            release(pair.Value1);
+            release(pair.Value2);
+          }
+          release(set.PairValueRecord);
+        }
+        release(s->PairSet);
+      } else {
+        auto* s = static_cast<PairPosFormat2Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->Coverage);
+        for (uint32_t i = 0; i < s->Class1Count && s->Class1Record; ++i) {
+          Class2Record*& row = s->Class1Record[i];
+          for (uint32_t j = 0; j < s->Class2Count && row; ++j) {
+            FreePackedValueRecord(&row[j].Value1, s->ValueFormat1);
+            FreePackedValueRecord(&row[j].Value2, s->ValueFormat2);
+          }
+          release(row);
+        }
+        release(s->Class1Record);
+        freeClassDefRecord(s->ClassDef1, s->ClassFormat1);
+        freeClassDefRecord(s->ClassDef2, s->ClassFormat2);
+      }
+      break;
+    case 3:
+      if (format == 1) {
+        auto* s = static_cast<CursivePosFormat1Subtable*>(slot->Subtable);
+        freeCoverageTable(&s->Coverage);
+        for (uint32_t i = 0; i < s->EntryExitCount && s->EntryExitRecord; ++i) {
+          if (s->EntryExitRecord[i].EntryAnchorOffset) freeAnchorTable(&s->EntryExitRecord[i].EntryAnchor);
+          if (s->EntryExitRecord[i].ExitAnchorOffset) freeAnchorTable(&s->EntryExitRecord[i].ExitAnchor);
+        }
+        release(s->EntryExitRecord);
+      }
+      break;
+    case 4:
+    case 6:
+      if (format == 1) {
+        auto* s = static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->MarkCoverage);
+        freeCoverageRecord(s->BaseCoverage);
+        for (uint32_t i = 0; i < s->BAT.BaseCount && s->BAT.BaseRecord; ++i) {
+          BaseAnchorRecord*& row = s->BAT.BaseRecord[i];
+          for (uint32_t c = 0; c < s->ClassCount && row; ++c) freeAnchorTable(&row[c].BaseAnchor);
+          release(row);
+        }
+        release(s->BAT.BaseRecord);
+        freeMarkArray(&s->MAT);
+      }
+      break;
+    case 5:
+      if (format == 1) {
+        auto* s = static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->MarkCoverage);
+        freeCoverageRecord(s->LigatureCoverage);
+        release(s->LArrT.LigatureAttachOffsets);
+        for (uint32_t i = 0; i < s->LArrT.LigCount && s->LArrT.LigatureAttach; ++i) {
+          LigatureAttachTable& attach = s->LArrT.LigatureAttach[i];
+          for (uint32_t c = 0; c < attach.ComponentCount && attach.ComponentRecord; ++c) {
+            ComponentRecord& comp = attach.ComponentRecord[c];
+            release(comp.LigatureAnchorOffsets);
+            for (uint32_t k = 0; k < s->ClassCount && comp.LigatureAnchor; ++k) freeAnchorTable(&comp.LigatureAnchor[k]);
+            release(comp.LigatureAnchor);
+          }
+          release(attach.ComponentRecord);
+        }
+        release(s->LArrT.LigatureAttach);
+        freeMarkArray(&s->MAT);
+      }
+      break;
+    case 7:
+      if (format == 2) {
+        auto* s = static_cast<ContextPosFormat2Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->Coverage);
+        freeClassDefRecord(s->ClassDef, s->ClassFormat);
+        release(s->PosClassSetOffsets);
+        for (uint32_t i = 0; i < s->PosClassSetCnt && s->PosClassSet; ++i) {
+          PosClassSetTable& set = s->PosClassSet[i];
+          release(set.PosClassRuleOffsets);
+          for (uint32_t j = 0; j < set.PosClassRuleCnt && set.PosClassRule; ++j) {
+            release(set.PosClassRule[j].Class);
+            release(set.PosClassRule[j].PosLookupRecord);
+          }
+          release(set.PosClassRule);
+        }
+        release(s->PosClassSet);
+      }
+      break;
+    case 8:
+      if (format == 2) {
+        auto* s = static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable);
+        freeCoverageRecord(s->Coverage);
+        freeClassDefRecord(s->BacktrackClassDef, s->BacktrackClassFormat);
+        freeClassDefRecord(s->InputClassDef, s->InputClassFormat);
+        freeClassDefRecord(s->LookaheadClassDef, s->LookaheadClassFormat);
+        release(s->ChainPosClassSetOffsets);
+        for (uint32_t i = 0; i < s->ChainPosClassSetCnt && s->ChainPosClassSet; ++i) {
+          ChainPosClassSetTable& set = s->ChainPosClassSet[i];
+          release(set.ChainPosClassRuleOffsets);
+          freeChainRules(set.ChainPosClassRuleCnt, set.ChainPosClassRule);
+        }
+        release(s->ChainPosClassSet);
+      } else if (format == 3) {
+        auto* s = static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable);
+        freeCoverageArray(s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverage);
+        freeCoverageArray(s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverage);
+        freeCoverageArray(s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverage);
+        release(s->PosLookupRecord);
+      }
+      break;
+    case 9:
+      if (format == 1) {
+        auto* s = static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable);
+        if (s->ExtensionSubTable && s->ExtensionLookupType != 9) freeGposSlot(s->ExtensionSubTable, s->ExtensionLookupType, quiet);
+        release(s->ExtensionSubTable);
+      }
+      break;
+    default:
+      break;
+  }
+  release(slot->Subtable);
+  return SFNT_OK;
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
+                    uint16_t* storeBack, SfntStatus* st) {
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return IntExtCoverageTable(w, pos, coverage, st);
+}
+
+uint64_t IntExtGposLookupTypeSingleAdjustment(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  const uint64_t start = pos;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    auto* s = static_cast<SinglePosFormat1Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat);
+    pos = IntExtValueRecord(w, pos, s->ValueFormat, s->Value ? s->Value[0] : nullptr, start);
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<SinglePosFormat2Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 2);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat);
+    pos = w.put16(pos, s->ValueCount);
+    for (uint32_t i = 0; i < s->ValueCount && s->Value; ++i)
+      pos = IntExtValueRecord(w, pos, s->ValueFormat, s->Value[i], start);
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  std::printf("<IntExtGposLookupTypeSingleAdjustment> unsupported format: %d\n", slot->SubstFormat);
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+uint64_t IntExtGposLookupTypePairAdjustment(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  const uint64_t start = pos;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    auto* s = static_cast<PairPosFormat1Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 1);
+    pos = w.put16(pos, s->CoverageOffset);
+    pos = w.put16(pos, s->ValueFormat1);
+    pos = w.put16(pos, s->ValueFormat2);
+    pos = w.put16(pos, s->PairSetCount);
+    pos = w.words(pos, s->PairSetOffsets, s->PairSetCount);
+    for (uint32_t i = 0; i < s->PairSetCount && s->PairSet; ++i) {
+      const PairSetTable& set = s->PairSet[i];
+      const uint64_t setStart = pos;
+      if (!w.offset(start + 10 + 2ull * i, start, setStart, st, s->PairSetOffsets ? &s->PairSetOffsets[i] : nullptr))
+        return pos;
+      pos = w.put16(pos, set.PairValueCount);
+      for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecord; ++j) {
+        const PairValueRecord& r = set.PairValueRecord[j];
+        pos = w.put16(pos, r.SecondGlyph);
+        // Device offsets of a pair value count from its PairSet.
+        pos = IntExtValueRecord(w, pos, s->ValueFormat1, r.Value1 ? *r.Value1 : nullptr, setStart);
+        pos = IntExtValueRecord(w, pos, s->ValueFormat2, r.Value2 ? *r.Value2 : nullptr, setStart);
+      }
+      pos = w.flushDevices(pos, st);
+      if (*st) return pos;
+    }
+    return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    auto* s = static_cast<PairPosFormat2Subtable*>(slot->Subtable);
+    pos = w.put16(pos, 2);
+    for (uint16_t v : {s->CoverageOffset, s->ValueFormat1, s->ValueFormat2, s->ClassDef1Offset, s->ClassDef2Offset,
+                       s->Class1Count, s->Class2Count})
+      pos = w.put16(pos, v);
+    for (uint32_t i = 0; i < s->Class1Count; ++i)
+      for (uint32_t j = 0; j < s->Class2Count; ++j) {
+        const Class2Record* r = s->Class1Record && s->Class1Record[i] ? &s->Class1Record[i][j] : nullptr;
+        if (s->ValueFormat1) pos = IntExtValueRecord(w, pos, s->ValueFormat1, r ? r->Value1 : nullptr, start);
+        if (s->ValueFormat2) pos = IntExtValueRecord(w, pos, s->ValueFormat2, r ? r->Value2 : nullptr, start);
+      }
+    pos = w.flushDevices(pos, st);
+    if (*st) return pos;
+    pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+    if (*st) return pos;
+    // A subtable read with an empty coverage has no class definitions
+    // (format 0); it gets empty ones, so that the table stays writable.
+    static const ClassDefTab empty = {2, 0, 0, nullptr, 0, nullptr};
+    const bool noClasses = s->ClassFormat1 == 0 && !s->ClassDef1 && s->ClassFormat2 == 0 && !s->ClassDef2;
+    if (!w.offset(start + 8, start, pos, st, &s->ClassDef1Offset)) return pos;
+    pos = noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat1, s->ClassDef1, st);
+    if (*st) return pos;
+    if (!w.offset(start + 10, start, pos, st, &s->ClassDef2Offset)) return pos;
+    return noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat2, s->ClassDef2, st);
+  }
+  *st = SFNT_ERR_UNSUPPORTED;
+  return pos;
+}
+
+uint64_t ExtIntGposCursivePosFormat1Subtable(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<CursivePosFormat1Subtable*>(slot->Subtable);
+  const uint64_t start = pos;
+  pos = w.put16(pos, s->SubstFormat);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->EntryExitCount);
+  pos = start + 6 + 4ull * s->EntryExitCount;
+  w.room(pos);
+  for (uint32_t i = 0; i < s->EntryExitCount && s->EntryExitRecord; ++i) {
+    EntryExitRecord& r = s->EntryExitRecord[i];
+    const uint64_t rec = start + 6 + 4ull * i;
+    if (r.EntryAnchorOffset != 0) {
+      if (!w.offset(rec, start, pos, st, &r.EntryAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.EntryAnchor, st);
+      if (*st) return pos;
+    }
+    if (r.ExitAnchorOffset != 0) {
+      if (!w.offset(rec + 2, start, pos, st, &r.ExitAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.ExitAnchor, st);
+      if (*st) return pos;
+    }
+  }
+  return coverageAt(w, start + 2, start, pos, &s->Coverage, &s->CoverageOffset, st);
+}
+
+uint64_t IntExtMarkArray(LayoutWriter& w, uint64_t pos, MarkArray* marks, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, marks->MarkCount);
+  for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) {
+    pos = w.put16(pos, marks->MarkRecord[i].Class);
+    pos = w.put16(pos, marks->MarkRecord[i].MarkAnchorOffset);
+  }
+  for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) {
+    MarkRecord& m = marks->MarkRecord[i];
+    if (!w.offset(start + 4 + 4ull * i, start, pos, st, &m.MarkAnchorOffset)) return pos;
+    pos = IntExtAnchorTable(w, pos, &m.MarkAnchor, st);
+    if (*st) return pos;
+  }
+  return pos;
+}
+
+// Anchor offsets of 2 bytes each, base by base and class by class; an
+// absent anchor (format 0, as a zero offset reads) is written as offset 0.
+uint64_t IntExtBaseArray(LayoutWriter& w, uint64_t pos, BaseArray* bases, uint16_t classCount, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, bases->BaseCount);
+  pos = start + 2 + 2ull * bases->BaseCount * classCount;
+  w.room(pos);
+  for (uint32_t i = 0; i < bases->BaseCount && bases->BaseRecord; ++i)
+    for (uint32_t c = 0; c < classCount && bases->BaseRecord[i]; ++c) {
+      BaseAnchorRecord& r = bases->BaseRecord[i][c];
+      const uint64_t field = start + 2 + 2ull * (uint64_t(i) * classCount + c);
+      if (r.BaseAnchor.AnchorFormat == 0) {
+        w.put16(field, 0);
+        r.BaseAnchorOffset = 0;
+        continue;
+      }
+      if (!w.offset(field, start, pos, st, &r.BaseAnchorOffset)) return pos;
+      pos = IntExtAnchorTable(w, pos, &r.BaseAnchor, st);
+      if (*st) return pos;
+    }
+  return pos;
+}
+
+uint64_t IntExtLigatureArray(LayoutWriter& w, uint64_t pos, LigatureArray* ligs, uint16_t classCount, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, ligs->LigCount);
+  pos = w.words(pos, ligs->LigatureAttachOffsets, ligs->LigCount);
+  // The LigatureAttach tables first (their sizes are known), then all anchors.
+  std::vector<uint64_t> attachAt(ligs->LigCount);
+  for (uint32_t i = 0; i < ligs->LigCount && ligs->LigatureAttach; ++i) {
+    attachAt[i] = pos;
+    pos += 2 + 2ull * classCount * ligs->LigatureAttach[i].ComponentCount;
+  }
+  w.room(pos);
+  for (uint32_t i = 0; i < ligs->LigCount && ligs->LigatureAttach; ++i) {
+    LigatureAttachTable& a = ligs->LigatureAttach[i];
+    if (!w.offset(start + 2 + 2ull * i, start, attachAt[i], st,
+                  ligs->LigatureAttachOffsets ? &ligs->LigatureAttachOffsets[i] : nullptr))
+      return pos;
+    w.put16(attachAt[i], a.ComponentCount);
+    for (uint32_t c = 0; c < a.ComponentCount && a.ComponentRecord; ++c) {
+      ComponentRecord& comp = a.ComponentRecord[c];
+      for (uint32_t k = 0; k < classCount; ++k) {
+        const uint64_t field = attachAt[i] + 2 + 2ull * (uint64_t(c) * classCount + k);
+        if (!comp.LigatureAnchorOffsets || comp.LigatureAnchorOffsets[k] == 0 || !comp.LigatureAnchor) {
+          w.put16(field, 0);
+          continue;
+        }
+        if (!w.offset(field, attachAt[i], pos, st, &comp.LigatureAnchorOffsets[k])) return pos;
+        pos = IntExtAnchorTable(w, pos, &comp.LigatureAnchor[k], st);
+        if (*st) return pos;
+      }
+    }
+  }
+  return pos;
+}
+
+template <class Sub>
+uint64_t markAttachment(LayoutWriter& w, uint64_t pos, uint16_t format, Sub* s, CoverageTable* second,
+                        uint16_t* secondOffset, uint16_t* secondArrayOffset, SfntStatus* st,
+                        uint64_t (*secondArray)(LayoutWriter&, uint64_t, Sub*, SfntStatus*)) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, format);
+  for (uint16_t v : {s->MarkCoverageOffset, *secondOffset, s->ClassCount, s->MarkArrayOffset, *secondArrayOffset})
+    pos = w.put16(pos, v);
+  pos = coverageAt(w, start + 2, start, pos, s->MarkCoverage, &s->MarkCoverageOffset, st);
+  if (*st) return pos;
+  pos = coverageAt(w, start + 4, start, pos, second, secondOffset, st);
+  if (*st) return pos;
+  if (!w.offset(start + 8, start, pos, st, &s->MarkArrayOffset)) return pos;
+  pos = IntExtMarkArray(w, pos, &s->MAT, st);
+  if (*st) return pos;
+  if (!w.offset(start + 10, start, pos, st, secondArrayOffset)) return pos;
+  return secondArray(w, pos, s, st);
+}
+
+uint64_t IntExtGposLookupTypeMarkToBase(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (!slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable);
+  return markAttachment<MarkBasePosFormat1Subtable>(
+      w, pos, slot->SubstFormat, s, s->BaseCoverage, &s->BaseCoverageOffset, &s->BaseArrayOffset, st,
+      [](LayoutWriter& w2, uint64_t p, MarkBasePosFormat1Subtable* m, SfntStatus* s2) {
+        return IntExtBaseArray(w2, p, &m->BAT, m->ClassCount, s2);
+      });
+}
+
+uint64_t IntExtGposLookupTypeMarkToLigature(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (!slot->Subtable) {
+    *st = SFNT_ERR_UNSUPPORTED;
+    return pos;
+  }
+  auto* s = static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable);
+  return markAttachment<MarkLigPosFormat1Subtable>(
+      w, pos, slot->SubstFormat, s, s->LigatureCoverage, &s->LigatureCoverageOffset, &s->LigatureArrayOffset, st,
+      [](LayoutWriter& w2, uint64_t p, MarkLigPosFormat1Subtable* m, SfntStatus* s2) {
+        return IntExtLigatureArray(w2, p, &m->LArrT, m->ClassCount, s2);
+      });
+}
+
+uint64_t IntExtGposContextFmt2(LayoutWriter& w, uint64_t pos, ContextPosFormat2Subtable* s, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, 2);
+  pos = w.put16(pos, s->CoverageOffset);
+  pos = w.put16(pos, s->ClassDefOffset);
+  pos = w.put16(pos, s->PosClassSetCnt);
+  pos = w.words(pos, s->PosClassSetOffsets, s->PosClassSetCnt);
+  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  if (*st) return pos;
+  if (!w.offset(start + 4, start, pos, st, &s->ClassDefOffset)) return pos;
+  pos = IntExtClassDefTab(w, pos, s->ClassFormat, s->ClassDef, st);
+  if (*st) return pos;
+  return writeClassSets(w, pos, start, start + 8, s->PosClassSetCnt, s->PosClassSetOffsets, s->PosClassSet,
+                        &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRuleOffsets,
+                        &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord,
+                        st);
+}
+
+uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
+                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  if (pos - start > 0xFFFF) {
+    *st = SFNT_ERR_OFFSET_OVERFLOW;
+    return pos;
+  }
+  if (format == 0) {
+    w.put16(field, 0);
+    *storeBack = 0;
+    return pos;
+  }
+  if (!w.offset(field, start, pos, st, storeBack)) return pos;
+  return IntExtClassDefTab(w, pos, format, classDef, st);
+}
+
+uint64_t IntExtGposChainContextFmt2(LayoutWriter& w, uint64_t pos, ChainContextPosFormat2Subtable* s, SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, 2);
+  for (uint16_t v : {s->CoverageOffset, s->BacktrackClassDefOffset, s->InputClassDefOffset, s->LookaheadClassDefOffset,
+                     s->ChainPosClassSetCnt})
+    pos = w.put16(pos, v);
+  pos = w.words(pos, s->ChainPosClassSetOffsets, s->ChainPosClassSetCnt);
+  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 4, start, pos, s->BacktrackClassFormat, s->BacktrackClassDef,
+                           &s->BacktrackClassDefOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 6, start, pos, s->InputClassFormat, s->InputClassDef, &s->InputClassDefOffset, st);
+  if (*st) return pos;
+  pos = optionalClassDefAt(w, start + 8, start, pos, s->LookaheadClassFormat, s->LookaheadClassDef,
+                           &s->LookaheadClassDefOffset, st);
+  if (*st) return pos;
+  return writeChainClassSets(w, pos, start, start + 12, s->ChainPosClassSetCnt, s->ChainPosClassSetOffsets,
+                             s->ChainPosClassSet, &ChainPosClassSetTable::ChainPosClassRuleCnt,
+                             &ChainPosClassSetTable::ChainPosClassRuleOffsets, &ChainPosClassSetTable::ChainPosClassRule,
+                             &ChainPosClassRuleTab::PosCount, &ChainPosClassRuleTab::PosLookupRecord, st);
+}
+
+uint64_t IntExtGposChainContextFmt3(LayoutWriter& w, uint64_t pos, ChainContextPosFormat3Subtable* s, SfntStatus* st) {
+  return writeChainFormat3(w, pos, s, s->PosCount, s->PosLookupRecord, st);
+}
+
+}  // namespace
+
+uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* st) {
+  *st = SFNT_OK;
+  const char* name = nullptr;
+  switch (lookupType) {
+    case 1:
+      name = "IntExtGposLookupTypeSingleAdjustment";
+      pos = IntExtGposLookupTypeSingleAdjustment(w, pos, slot, st);
+      break;
+    case 2:
+      name = "IntExtGposLookupTypePairAdjustment";
+      pos = IntExtGposLookupTypePairAdjustment(w, pos, slot, st);
+      break;
+    case 3:
+      name = "ExtIntGposCursivePosFormat1Subtable";
+      pos = ExtIntGposCursivePosFormat1Subtable(w, pos, slot, st);
+      break;
+    case 4:
+    case 6:
+      name = "IntExtGposLookupTypeMarkToBase";
+      pos = IntExtGposLookupTypeMarkToBase(w, pos, slot, st);
+      break;
+    case 5:
+      name = "IntExtGposLookupTypeMarkToLigature";
+      pos = IntExtGposLookupTypeMarkToLigature(w, pos, slot, st);
+      break;
+    case 7:
+      if (slot->Subtable && slot->SubstFormat == 2)
+        return IntExtGposContextFmt2(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS context positioning format %d\n",
+                  slot->SubstFormat);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+    case 8:
+      if (slot->Subtable && slot->SubstFormat == 2)
+        return IntExtGposChainContextFmt2(w, pos, static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable), st);
+      if (slot->Subtable && slot->SubstFormat == 3)
+        return IntExtGposChainContextFmt3(w, pos, static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable), st);
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other "
+                  "than format 2 or 3, found %d\n",
+                  slot->SubstFormat);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+    default:
+      std::printf("<SfntIntExtGposExtended> ERROR: cannot convert LookupType %d\n", lookupType);
+      *st = SFNT_ERR_UNSUPPORTED;
+      return pos;
+  }
+  if (*st) std::printf("Bad status from %s %d\n", name, *st);
+  return pos;
+}

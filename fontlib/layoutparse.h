@@ -1,0 +1,84 @@
+// Inside the GSUB and GPOS parsers: the parse state shared by layout.cpp,
+// gsub.cpp and gpos.cpp. Every read goes through one bounded reader over the
+// whole table; a read past the end or a failed allocation marks the state
+// dead, and the top-level parse then discards the tree (7006 or 7002).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "fontlib/basics.h"
+#include "fontlib/layout.h"
+#include "fontlib/reader.h"
+
+struct LayoutParser {
+  SfntReader r;
+  bool noMemory = false;
+  // Bytes the tree may still take. Shared offsets and records without bytes
+  // of their own (class pairs of empty value formats) could otherwise make a
+  // small table unfold into far more memory than its size.
+  uint64_t budget = 0;
+
+  LayoutParser(const uint8_t* data, uint32_t length)
+      : r(data, length), budget(uint64_t(length) * 64 + (uint64_t(16) << 20)) {}
+
+  bool dead() const { return noMemory || r.failed(); }
+  SfntStatus status() const { return noMemory ? SfntStatus(SFNT_ERR_NO_MEMORY) : r.status(); }
+
+  // Zero-filled array of count elements; null for a count of 0. A failure
+  // marks the state (out of memory, or over the budget as bad data).
+  template <class T>
+  T* alloc(uint64_t count) {
+    if (count == 0 || dead()) return nullptr;
+    const uint64_t bytes = count * sizeof(T);
+    if (count > (uint64_t(1) << 31) / sizeof(T) || bytes > budget) {
+      r.fail();
+      return nullptr;
+    }
+    budget -= bytes;
+    T* p = static_cast<T*>(vyrmalloc(int32_t(bytes)));
+    if (!p) noMemory = true;
+    return p;
+  }
+  // One record, always made.
+  template <class T>
+  T* make() {
+    return alloc<T>(1);
+  }
+  // Reads count 16-bit words at 'at' into a new array (null for 0 words).
+  uint16_t* words(uint64_t at, uint64_t count) {
+    if (!r.needArray(at, count, 2)) return nullptr;
+    uint16_t* a = alloc<uint16_t>(count);
+    if (!a) return nullptr;
+    for (uint64_t i = 0; i < count; ++i) a[i] = r.u16(at + 2 * i);
+    return a;
+  }
+  // A packed value record of the format read at *at (moved past it), with
+  // the device tables it points to, relative to 'base'.
+  PackedValueRecord valueRecord(uint64_t* at, uint16_t valueFormat, uint64_t base);
+};
+
+// Releases an owned array or record through free_and_null.
+template <class T>
+inline void release(T*& p) {
+  void* v = p;
+  free_and_null(&v);
+  p = static_cast<T*>(v);
+}
+
+// Shared readers (layout.cpp).
+SfntStatus ExtIntCoverageTable(LayoutParser& p, uint64_t at, CoverageTable* coverage);
+void ExtIntClassDefTab(LayoutParser& p, uint64_t at, ClassDefTab** out);
+SfntStatus fillDeviceTable(LayoutParser& p, uint64_t at, DeviceTable* device);
+SfntStatus get_anchor_table_values_new(LayoutParser& p, uint64_t at, AnchorTable* anchor);
+// Makes a CoverageTable record and fills it from 'at'.
+CoverageTable* newCoverage(LayoutParser& p, uint64_t at);
+int coverageCount(const CoverageTable* coverage);
+
+// Subtable parsers by lookup type (gsub.cpp, gpos.cpp); 'at' is the
+// subtable's start.
+SfntStatus fillGsubSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, SubTableStruct* slot);
+SfntStatus fillGposSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, SubTableStruct* slot);
+// freeGposSubtable, without the message for a single or pair adjustment
+// slot of another format (a parse that failed leaves unread slots behind).
+SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet);

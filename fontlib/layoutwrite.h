@@ -1,0 +1,173 @@
+// Inside the GSUB and GPOS writers: the output buffer, written at absolute
+// positions in one forward pass with offsets patched into bytes already
+// written, and the writers of the pieces both tables share (coverage, class
+// definitions, lookup records, device tables, anchors, value records).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fontlib/layout.h"
+
+struct LayoutWriter {
+  std::vector<uint8_t> buf;
+  bool tooLarge = false;  // the table would pass 2 GiB
+
+  // Device tables behind value records wait here until the writer of the
+  // record's parent places them (their offsets count from that parent).
+  struct PendingDevice {
+    uint64_t field;  // position of the offset field
+    uint64_t base;   // start of the table the offset counts from
+    const DeviceTable* device;
+  };
+  std::vector<PendingDevice> devices;
+
+  bool room(uint64_t end) {
+    if (end > (uint64_t(1) << 31)) {
+      tooLarge = true;
+      return false;
+    }
+    if (end > buf.size()) buf.resize(size_t(end), 0);
+    return true;
+  }
+  uint64_t put16(uint64_t pos, uint32_t v) {
+    if (room(pos + 2)) {
+      buf[size_t(pos)] = uint8_t(v >> 8);
+      buf[size_t(pos) + 1] = uint8_t(v);
+    }
+    return pos + 2;
+  }
+  uint64_t put32(uint64_t pos, uint32_t v) { return put16(put16(pos, v >> 16), v & 0xFFFF); }
+  uint64_t words(uint64_t pos, const uint16_t* values, uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) pos = put16(pos, values ? values[i] : 0);
+    return pos;
+  }
+  // offset := target - base, written at field; 7023 in *status when it does
+  // not fit 16 bits. Returns false on failure.
+  bool offset(uint64_t field, uint64_t base, uint64_t target, SfntStatus* status, uint16_t* storeBack = nullptr) {
+    const uint64_t d = target - base;
+    if (target < base || d > 0xFFFF) {
+      *status = SFNT_ERR_OFFSET_OVERFLOW;
+      return false;
+    }
+    put16(field, uint32_t(d));
+    if (storeBack) *storeBack = uint16_t(d);
+    return true;
+  }
+  // Writes the waiting device tables at pos; returns the position after them.
+  uint64_t flushDevices(uint64_t pos, SfntStatus* status);
+};
+
+uint64_t IntExtCoverageTable(LayoutWriter& w, uint64_t pos, const CoverageTable* coverage, SfntStatus* status);
+uint64_t IntExtClassDefTab(LayoutWriter& w, uint64_t pos, uint16_t declaredFormat, const ClassDefTab* classDef,
+                           SfntStatus* status);
+uint64_t IntExtSubstLookupRecord(LayoutWriter& w, uint64_t pos, const SubstLookupRecord* records, uint32_t count);
+uint64_t IntExtDeviceTable(LayoutWriter& w, uint64_t pos, const DeviceTable* device, SfntStatus* status);
+uint64_t IntExtAnchorTable(LayoutWriter& w, uint64_t pos, AnchorTable* anchor, SfntStatus* status);
+// Writes the slots of a packed value record; the device tables it carries
+// are queued with offsets counted from base.
+uint64_t IntExtValueRecord(LayoutWriter& w, uint64_t pos, uint16_t valueFormat, PackedValueRecord record,
+                           uint64_t base);
+
+// Subtable writers by lookup type (gsub.cpp, gpos.cpp): the subtable goes
+// to pos; returns the position after it, status in *status.
+uint64_t writeGsubSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* status);
+uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* status);
+
+// Context rule sets of both tables (GSUB 5.2 and GPOS 7.2): a count, rule
+// offsets from the set, per rule GlyphCount, lookup count, GlyphCount - 1
+// classes and the lookup records.
+template <class Set, class Rule>
+uint64_t writeClassSets(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, uint16_t count,
+                        uint16_t* offsets, Set* sets, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
+                        Rule* Set::*rules, uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records,
+                        SfntStatus* st) {
+  for (uint32_t i = 0; i < count && sets; ++i) {
+    if (!offsets || offsets[i] == 0) {
+      w.put16(offsetsAt + 2ull * i, 0);
+      continue;
+    }
+    Set& set = sets[i];
+    const uint64_t setStart = pos;
+    if (!w.offset(offsetsAt + 2ull * i, start, setStart, st, &offsets[i])) return pos;
+    pos = w.put16(pos, set.*ruleCount);
+    pos = w.words(pos, set.*ruleOffsets, set.*ruleCount);
+    for (uint32_t j = 0; j < set.*ruleCount && set.*rules; ++j) {
+      Rule& r = (set.*rules)[j];
+      if (!w.offset(setStart + 2 + 2ull * j, setStart, pos, st, set.*ruleOffsets ? &(set.*ruleOffsets)[j] : nullptr))
+        return pos;
+      pos = w.put16(pos, r.GlyphCount);
+      pos = w.put16(pos, r.*lookupCount);
+      pos = w.words(pos, r.Class, r.GlyphCount > 0 ? r.GlyphCount - 1u : 0);
+      pos = IntExtSubstLookupRecord(w, pos, r.*records, r.*lookupCount);
+    }
+  }
+  return pos;
+}
+
+template <class Set, class Rule>
+uint64_t writeChainClassSets(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, uint16_t count,
+                             uint16_t* offsets, Set* sets, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
+                             Rule* Set::*rules, uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records,
+                             SfntStatus* st) {
+  for (uint32_t i = 0; i < count && sets; ++i) {
+    if (!offsets || offsets[i] == 0) {
+      w.put16(offsetsAt + 2ull * i, 0);
+      continue;
+    }
+    Set& set = sets[i];
+    const uint64_t setStart = pos;
+    if (!w.offset(offsetsAt + 2ull * i, start, setStart, st, &offsets[i])) return pos;
+    pos = w.put16(pos, set.*ruleCount);
+    pos = w.words(pos, set.*ruleOffsets, set.*ruleCount);
+    for (uint32_t j = 0; j < set.*ruleCount && set.*rules; ++j) {
+      Rule& r = (set.*rules)[j];
+      if (!w.offset(setStart + 2 + 2ull * j, setStart, pos, st, set.*ruleOffsets ? &(set.*ruleOffsets)[j] : nullptr))
+        return pos;
+      pos = w.put16(pos, r.BacktrackGlyphCount);
+      pos = w.words(pos, r.Backtrack, r.BacktrackGlyphCount);
+      pos = w.put16(pos, r.InputGlyphCount);
+      pos = w.words(pos, r.Input, r.InputGlyphCount > 0 ? r.InputGlyphCount - 1u : 0);
+      pos = w.put16(pos, r.LookaheadGlyphCount);
+      pos = w.words(pos, r.LookAhead, r.LookaheadGlyphCount);
+      pos = w.put16(pos, r.*lookupCount);
+      pos = IntExtSubstLookupRecord(w, pos, r.*records, r.*lookupCount);
+    }
+  }
+  return pos;
+}
+
+// Chained context format 3 of both tables: counts and coverage offsets, then
+// every coverage on its own.
+template <class Sub>
+uint64_t writeChainFormat3(LayoutWriter& w, uint64_t pos, Sub* s, uint16_t lookupCount, const SubstLookupRecord* records,
+                           SfntStatus* st) {
+  const uint64_t start = pos;
+  pos = w.put16(pos, 3);
+  const uint64_t back = pos + 2;
+  pos = w.put16(pos, s->BacktrackGlyphCount);
+  pos = w.words(pos, s->BacktrackCoverageOffsets, s->BacktrackGlyphCount);
+  const uint64_t input = pos + 2;
+  pos = w.put16(pos, s->InputGlyphCount);
+  pos = w.words(pos, s->InputCoverageOffsets, s->InputGlyphCount);
+  const uint64_t ahead = pos + 2;
+  pos = w.put16(pos, s->LookaheadGlyphCount);
+  pos = w.words(pos, s->LookaheadCoverageOffsets, s->LookaheadGlyphCount);
+  pos = w.put16(pos, lookupCount);
+  pos = IntExtSubstLookupRecord(w, pos, records, lookupCount);
+  const struct {
+    uint64_t field;
+    uint16_t count;
+    uint16_t* offsets;
+    CoverageTable* coverages;
+  } parts[] = {{back, s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverage},
+               {input, s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverage},
+               {ahead, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverage}};
+  for (const auto& part : parts)
+    for (uint32_t i = 0; i < part.count && part.coverages; ++i) {
+      if (!w.offset(part.field + 2ull * i, start, pos, st, part.offsets ? &part.offsets[i] : nullptr)) return pos;
+      pos = IntExtCoverageTable(w, pos, &part.coverages[i], st);
+      if (*st) return pos;
+    }
+  return pos;
+}

@@ -1,0 +1,198 @@
+// The preview's apply routines driven as a shaper drives lookups (each
+// position left to right, the subtables of a lookup in order until one
+// answers other than -1), compared with hb-shape on the same string with
+// only the same feature on: glyphs, and placements and advance changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+#include <sstream>
+#include <unistd.h>
+
+#include "fontlib/layoutapply.h"
+#include "tests/fontlib/layoutdump.h"
+
+namespace {
+
+// Prints the text's glyphs through the cmap, then hb-shape's glyphs with
+// their offsets and advance minus the hmtx advance.
+const char* kHbScript = R"(
+import sys, subprocess, json
+from fontTools.ttLib import TTFont
+path, index, text, feature = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+font = TTFont(path, fontNumber=index, lazy=True)
+cmap = font.getBestCmap()
+order = font.getGlyphOrder()
+ids = {n: i for i, n in enumerate(order)}
+print(' '.join(str(ids[cmap[ord(c)]]) for c in text))
+off = ['ccmp', 'locl', 'mark', 'mkmk', 'rlig', 'calt', 'clig', 'curs', 'dist', 'kern', 'liga', 'rclt', 'abvm', 'blwm',
+       'palt', 'halt', 'vert', 'vpal', 'rvrn']
+feats = ','.join('-' + f for f in off if f != feature) + ',+' + feature
+out = subprocess.run(['hb-shape', '--no-glyph-names', '--output-format=json', '--face-index=%d' % index,
+                      '--features=' + feats, path, text],
+                     capture_output=True, text=True).stdout
+hmtx = font['hmtx'].metrics
+print(' '.join('%d:%d:%d:%d' % (g['g'], g['dx'], g['dy'], g['ax'] - hmtx[order[g['g']]][0]) for g in json.loads(out)))
+)";
+
+struct Shaped {
+  std::vector<int> input;
+  std::string expected;  // gid:dx:dy:dadv ...
+};
+
+Shaped hbShape(const std::string& font, const std::string& text, const std::string& feature, const std::string& tmp) {
+  int code = -1;
+  const std::string out = quilltest::runPython(kHbScript, {font, "0", text, feature, tmp}, &code);
+  Shaped s;
+  std::istringstream lines(out);
+  std::string first;
+  std::getline(lines, first);
+  std::istringstream g(first);
+  int v;
+  while (g >> v) s.input.push_back(v);
+  std::getline(lines, s.expected);
+  return s;
+}
+
+// The lookups of a feature for a script's default language system.
+std::vector<int> featureLookups(const LayoutTable* t, uint32_t script, uint32_t feature) {
+  std::vector<int> out;
+  for (int i = 0; i < t->ScriptList.ScriptCount; ++i) {
+    const ScriptRecord& s = t->ScriptList.ScriptRecord[i];
+    if (s.ScriptTag != script) continue;
+    const LangSysTable& l = s.Script.DefaultLangSys;
+    for (int k = 0; k < l.FeatureCount; ++k) {
+      const FeatureRecord& f = t->FeatureList.FeatureRecord[l.FeatureIndex[k]];
+      if (f.FeatureTag == feature) out.insert(out.end(), f.LookupListIndex, f.LookupListIndex + f.LookupIndexCount);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The editing lists of one subtable, built once.
+struct SubtableLists {
+  GPOSLut1GIDValueList* single = nullptr;
+  GPOSLut2PairList* pairs = nullptr;
+  LayoutIndexList coverage{};
+  LayoutIndexListList class1{}, class2{};
+  bool byClass = false;
+  GSUBLut1GIDSUBList* subst = nullptr;
+  GSUBLut4LigatureList* ligatures = nullptr;
+  const MultipleSubstFormat1Subtable* multiple = nullptr;
+
+  SubtableLists(const LookupTable& lookup, const SubTableStruct& slot, bool gpos) {
+    if (gpos && lookup.LookupType == 1) {
+      GPOSLut1GIDValueListAlloc(&slot, &single);
+    } else if (gpos && lookup.LookupType == 2 && slot.Subtable) {
+      GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, &pairs);
+      if (slot.SubstFormat == 2) {
+        auto* p = static_cast<const PairPosFormat2Subtable*>(slot.Subtable);
+        byClass = true;
+        CoverageIndexListAlloc(p->Coverage, &coverage);
+        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, &class1);
+        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, &class2);
+      }
+    } else if (!gpos && lookup.LookupType == 1) {
+      GSUBLut1GIDSUBListAlloc(&slot, &subst);
+    } else if (!gpos && lookup.LookupType == 2 && slot.Subtable) {
+      multiple = static_cast<const MultipleSubstFormat1Subtable*>(slot.Subtable);
+      CoverageIndexListAlloc(&multiple->Coverage, &coverage);
+    } else if (!gpos && lookup.LookupType == 4) {
+      GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), &ligatures);
+    }
+  }
+  ~SubtableLists() {
+    GPOSLut1GIDValueListFree(&single);
+    GPOSLut2PairListFree(&pairs);
+    LayoutIndexListFree(&coverage);
+    LayoutIndexListListFree(&class1);
+    LayoutIndexListListFree(&class2);
+    GSUBLut1GIDSUBListFree(&subst);
+    GSUBLut4LigatureListFree(&ligatures);
+  }
+  int apply(GlyphBuffer* buffer, int32_t i) {
+    if (single) return GPOSLut1Apply(single, buffer, i);
+    if (pairs && byClass) return GPOSLut2Apply(&coverage, &class1, &class2, pairs, buffer, i);
+    if (pairs) return GPOSLut2Apply(nullptr, nullptr, nullptr, pairs, buffer, i);
+    if (subst) return GSUBLut1Apply(subst, buffer, i);
+    if (multiple) return GSUBLut2Apply(&coverage, multiple->Sequence, multiple->SequenceCount, buffer, i);
+    if (ligatures) return GSUBLut4Apply(ligatures, buffer, i);
+    return -1;
+  }
+};
+
+// Applies one lookup at every position, as a shaper walks the string.
+void applyLookup(const LookupTable& lookup, bool gpos, GlyphBuffer* buffer) {
+  std::vector<std::unique_ptr<SubtableLists>> lists;
+  for (int s = 0; s < lookup.SubTableCount; ++s)
+    lists.push_back(std::make_unique<SubtableLists>(lookup, lookup.SubTables[s], gpos));
+  for (int32_t i = 0; i < int32_t(GlyphBufferLength(buffer)); ++i) {
+    const uint32_t before = GlyphBufferLength(buffer);
+    for (auto& l : lists)
+      if (l->apply(buffer, i) != -1) break;
+    // Glyphs a multiple substitution put in are not looked at again.
+    if (GlyphBufferLength(buffer) > before) i += int32_t(GlyphBufferLength(buffer) - before);
+  }
+}
+
+std::string shapeWithLists(const std::string& font, const std::vector<int>& input, uint32_t script, uint32_t feature) {
+  GlyphBuffer* buffer = GlyphBufferNew();
+  GlyphBufferSetLength(buffer, uint32_t(input.size()));
+  for (size_t i = 0; i < input.size(); ++i) GlyphBufferSetGid(buffer, int32_t(i), input[i]);
+  for (const char* tag : {"GSUB", "GPOS"}) {
+    const bool gpos = tag[1] == 'P';
+    const auto refs = layoutdump::tablesIn(font, SfntStringToTag(tag));
+    if (refs.empty()) continue;
+    LayoutTable* t = nullptr;
+    fflush(stdout);
+    const int saved = dup(1);
+    FILE* devnull = std::fopen("/dev/null", "w");
+    dup2(fileno(devnull), 1);
+    const SfntStatus st = gpos ? SfntExtIntGpos(refs[0].bytes.data(), &t, uint32_t(refs[0].bytes.size()))
+                               : SfntExtIntGsub(refs[0].bytes.data(), &t, uint32_t(refs[0].bytes.size()));
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(devnull);
+    if (st) continue;
+    SfntResolveExtensionLookups(&t->LookupList, gpos ? 9 : 7);
+    for (int l : featureLookups(t, script, feature)) applyLookup(t->LookupList.Lookup[l], gpos, buffer);
+    gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
+  }
+  std::string out;
+  for (uint32_t i = 0; i < GlyphBufferLength(buffer); ++i) {
+    int16_t xp, yp, xa, ya;
+    GlyphBufferGetPosition(buffer, int32_t(i), &xp, &yp, &xa, &ya);
+    out += (i ? " " : "") + std::to_string(GlyphBufferGetGid(buffer, int32_t(i))) + ":" + std::to_string(xp) + ":" +
+           std::to_string(yp) + ":" + std::to_string(xa);
+  }
+  GlyphBufferDelete(&buffer);
+  return out;
+}
+
+TEST(LayoutApplyFonts, LookupsApplyAsHarfBuzzShapes) {
+  if (system("hb-shape --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape is not installed";
+  struct Case {
+    const char* font;
+    const char* script;
+    const char* feature;
+    const char* text;
+  } cases[] = {
+      {"DejaVuSans.ttf", "latn", "liga", "office affluent fjord fly"},
+      {"DejaVuSans.ttf", "latn", "kern", "AVAWAY Tea LT Yo P. F, To Wa"},
+      {"NotoSansCJK-Regular.ttc", "hani", "palt", "「日本語」、（テスト）。"},
+      {"NotoSansCJK-Regular.ttc", "hani", "halt", "「日本語」、（テスト）。"},
+  };
+  quilltest::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.feature);
+    const std::string font = quilltest::requireFont(c.font);
+    const Shaped hb = hbShape(font, c.text, c.feature, dir.file("font0.otf"));
+    ASSERT_FALSE(hb.input.empty());
+    EXPECT_EQ(shapeWithLists(font, hb.input, SfntStringToTag(c.script), SfntStringToTag(c.feature)), hb.expected);
+  }
+}
+
+}  // namespace

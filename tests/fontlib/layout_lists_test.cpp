@@ -1,0 +1,336 @@
+// Editing lists of the layout tables and the preview's glyph buffer and
+// apply routines, on records built in the test: the documented orders,
+// the delta unpacking, buffer insertion and deletion, and the apply cases
+// (including where the preview differs from a shaper by design).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "fontlib/basics.h"
+#include "fontlib/layoutapply.h"
+#include "fontlib/layoutlists.h"
+
+namespace {
+
+template <class T>
+T* alloc(size_t n = 1) {
+  return static_cast<T*>(vyrmalloc(int32_t(sizeof(T) * n)));
+}
+
+std::vector<int> items(const LayoutIndexList& l) { return std::vector<int>(l.items, l.items + l.count); }
+
+CoverageTable rangesCoverage(std::vector<RangeRecord> ranges) {
+  CoverageTable c{2, nullptr};
+  auto* body = alloc<CoverageFormat2Table>();
+  body->RangeCount = uint16_t(ranges.size());
+  body->RangeRecord = alloc<RangeRecord>(ranges.size());
+  for (size_t i = 0; i < ranges.size(); ++i) body->RangeRecord[i] = ranges[i];
+  c.Body = body;
+  return c;
+}
+
+TEST(LayoutLists, CoverageAndSearch) {
+  struct Case {
+    std::vector<RangeRecord> ranges;
+    std::vector<int> glyphs;
+  } cases[] = {
+      {{{10, 12, 0}, {20, 20, 3}}, {10, 11, 12, 20}},
+      {{{30, 29, 0}, {65534, 65535, 0}}, {65534, 65535}},
+  };
+  for (auto& c : cases) {
+    CoverageTable cov = rangesCoverage(c.ranges);
+    LayoutIndexList l{};
+    EXPECT_EQ(CoverageIndexListAlloc(&cov, &l), 0);
+    EXPECT_EQ(items(l), c.glyphs);
+    EXPECT_EQ(LayoutIndexListSearch(&l, uint16_t(c.glyphs.back())), int(c.glyphs.size()) - 1);
+    EXPECT_EQ(LayoutIndexListSearch(&l, 13), -1);
+    LayoutIndexListFree(&l);
+    freeCoverageTable(&cov);
+  }
+  // Overlapping ranges covering more than a count field holds.
+  CoverageTable big = rangesCoverage({{0, 40000, 0}, {0, 40000, 0}});
+  LayoutIndexList l{};
+  EXPECT_EQ(CoverageIndexListAlloc(&big, &l), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.items, nullptr);
+  freeCoverageTable(&big);
+}
+
+TEST(LayoutLists, ClassListsPutEveryOtherGlyphInClassZero) {
+  uint16_t values[] = {2, 0, 1};
+  ClassDefTab f1{1, 5, 3, values, 0, nullptr};
+  struct Case {
+    const ClassDefTab* def;
+    uint16_t format;
+    uint32_t glyphCount;
+    std::vector<std::vector<int>> lists;
+  } cases[] = {
+      {&f1, 1, 8, {{0, 1, 2, 3, 4, 6}, {7}, {5}}},
+      {&f1, 1, 0, {{}, {7}, {5}}},
+      {nullptr, 2, 3, {{0, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    LayoutIndexListList l{};
+    ASSERT_EQ(GlyphClassDefinitionLayoutIndexListListAlloc(c.def, c.format, c.glyphCount, &l), 0);
+    ASSERT_EQ(l.count, c.lists.size());
+    for (size_t i = 0; i < c.lists.size(); ++i) EXPECT_EQ(items(l.lists[i]), c.lists[i]) << i;
+    LayoutIndexListListFree(&l);
+  }
+  GlyphClassPairList pairs{};
+  ASSERT_EQ(GlyphClassPairListAlloc(&f1, 1, &pairs), 0);
+  ASSERT_EQ(pairs.count, 2u);
+  EXPECT_EQ(pairs.entries[0].GID, 5);
+  EXPECT_EQ(pairs.entries[0].Class, 2);
+  EXPECT_EQ(pairs.entries[1].GID, 7);
+  GlyphClassPairListFree(&pairs);
+}
+
+TEST(LayoutLists, DeviceDeltasUnpack) {
+  struct Case {
+    uint16_t start, end, format;
+    std::vector<uint16_t> words;
+    SfntStatus status;
+    std::vector<std::pair<int, int>> deltas;
+  } cases[] = {
+      {10, 12, 1, {0xB000}, 0, {{10, -2}, {11, -1}, {12, 0}}},
+      {10, 11, 3, {0x01FF}, 0, {{10, 1}, {11, -1}}},
+      {9, 12, 2, {0x7F81}, 0, {{9, 7}, {10, -1}, {11, -8}, {12, 1}}},
+      {10, 11, 0, {0}, SFNT_ERR_BAD_DATA, {}},
+      {10, 11, 0, {}, 0, {}},  // no delta words
+      {12, 10, 1, {0}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    DeviceTable d{c.start, c.end, c.format, c.words.empty() ? nullptr : const_cast<uint16_t*>(c.words.data())};
+    DeviceDeltaList l{};
+    EXPECT_EQ(DeviceDeltaListAlloc(&d, &l), c.status);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < l.count; ++i) got.push_back({l.entries[i].ppem, l.entries[i].delta});
+    EXPECT_EQ(got, c.deltas) << c.format;
+    DeviceDeltaListFree(&l);
+  }
+}
+
+TEST(LayoutLists, PairAndSingleValueOrders) {
+  PairPosFormat2Subtable p{};
+  p.ValueFormat1 = VALUE_X_ADVANCE;
+  p.Class1Count = 2;
+  p.Class2Count = 3;
+  Class2Record rows[2][3] = {};
+  uint16_t values[6];
+  Class2Record* rowPtrs[2] = {rows[0], rows[1]};
+  for (int i = 0; i < 6; ++i) {
+    values[i] = uint16_t(i * 10);
+    rows[i / 3][i % 3].Value1 = &values[i];
+  }
+  p.Class1Record = rowPtrs;
+  GPOSLut2PairList* l = nullptr;
+  ASSERT_EQ(GPOSLut2PairListAlloc(&p, 2, &l), 0);
+  ASSERT_EQ(l->count, 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(l->entries[i].firstKey, i / 3);
+    EXPECT_EQ(l->entries[i].secondKey, i % 3);
+    EXPECT_EQ(l->entries[i].Value1.XAdvance, i * 10);
+    EXPECT_EQ(l->entries[i].Value1.XPlacement, 0);
+  }
+  GPOSLut2PairListFree(&l);
+  EXPECT_EQ(l, nullptr);
+
+  // Single adjustment format 1: every covered glyph gets the shared value.
+  CoverageTable cov = rangesCoverage({{4, 6, 0}});
+  uint16_t shared[] = {7, 100};
+  PackedValueRecord cell = shared;
+  SinglePosFormat1Subtable s{0, &cov, VALUE_X_PLACEMENT | VALUE_X_ADVANCE, &cell};
+  SubTableStruct slot{0, 1, &s, 0};
+  GPOSLut1GIDValueList* v = nullptr;
+  ASSERT_EQ(GPOSLut1GIDValueListAlloc(&slot, &v), 0);
+  ASSERT_EQ(v->count, 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(v->entries[i].GID, 4 + i);
+    EXPECT_EQ(v->entries[i].value.XPlacement, 7);
+    EXPECT_EQ(v->entries[i].value.XAdvance, 100);
+  }
+  GPOSLut1GIDValueListFree(&v);
+  freeCoverageTable(&cov);
+}
+
+TEST(LayoutLists, ContextRulesLeadWithTheirClassSet) {
+  uint16_t classes[] = {5, 6};
+  SubstLookupRecord recs[] = {{0, 3}, {1, 4}};
+  SubClassRuleTab rule{3, 2, classes, recs};
+  SubClassSetTab sets[3] = {};
+  sets[1] = {1, nullptr, &rule};
+  ContextSubstFormat2Subtable s{};
+  s.SubClassSetCnt = 3;
+  s.SubClassSet = sets;
+  ContextRuleList l{};
+  ASSERT_EQ(GSUBLut5Fmt2ContextRuleListAlloc(&s, &l), 0);
+  ASSERT_EQ(l.count, 1u);
+  EXPECT_EQ(items(l.rules[0].input), (std::vector<int>{1, 5, 6}));
+  ASSERT_EQ(l.rules[0].lookups.count, 2);
+  EXPECT_EQ(l.rules[0].lookups.entries[1].LookupListIndex, 4);
+  ContextRuleListFree(&l);
+  EXPECT_EQ(l.count, 0u);
+}
+
+// ---- glyph buffer ------------------------------------------------------------------------------------
+
+struct Buffer {
+  GlyphBuffer* b = GlyphBufferNew();
+  explicit Buffer(std::vector<int> gids = {}) {
+    GlyphBufferSetLength(b, uint32_t(gids.size()));
+    for (size_t i = 0; i < gids.size(); ++i) GlyphBufferSetGid(b, int32_t(i), gids[i]);
+  }
+  ~Buffer() { GlyphBufferDelete(&b); }
+  std::vector<int> gids() const {
+    std::vector<int> out;
+    for (uint32_t i = 0; i < GlyphBufferLength(b); ++i) out.push_back(GlyphBufferGetGid(b, int32_t(i)));
+    return out;
+  }
+};
+
+TEST(LayoutApply, BufferGrowsInsertsAndDeletes) {
+  Buffer empty;
+  EXPECT_EQ(GlyphBufferLength(empty.b), 0u);
+  EXPECT_EQ(empty.b->capacity, 256u);
+  EXPECT_EQ(GlyphBufferSetLength(empty.b, 300), 300u);
+  EXPECT_EQ(empty.b->capacity, 300u);
+  EXPECT_EQ(GlyphBufferGetGid(empty.b, 299), 0);
+  EXPECT_EQ(GlyphBufferGetGid(empty.b, -1), -1);
+  EXPECT_EQ(GlyphBufferIndexState(empty.b, 300), 4);
+  EXPECT_EQ(GlyphBufferIndexState(nullptr, 0), 1);
+
+  struct Case {
+    std::vector<int> before;
+    int index, count, done;
+    std::vector<int> after;
+  } cases[] = {
+      {{1, 2, 3}, 1, 2, 2, {1, 2, 3, 2, 3}},
+      {{1, 2, 3}, 3, 2, 0, {1, 2, 3}},
+      {{1, 2, 3, 4}, 1, -2, -2, {1, 4}},
+      {{1, 2, 3, 4}, 2, -3, 0, {1, 2, 3, 4}},
+      {{1, 2, 3}, 0, 0x7FFFFFFF, 0, {1, 2, 3}},  // a count no buffer can hold changes nothing
+  };
+  for (const Case& c : cases) {
+    Buffer b(c.before);
+    EXPECT_EQ(GlyphBufferInsert(b.b, c.index, c.count), c.done);
+    EXPECT_EQ(b.gids(), c.after);
+  }
+}
+
+TEST(LayoutApply, Substitutions) {
+  enum { A = 1, B, C, X, Y, Z, F, I, FFI, FF, FI };
+  // Multiple substitution of B by X Y Z, by nothing, by X alone; a covered
+  // glyph without a sequence of its own is not applicable.
+  uint16_t xyz[] = {X, Y, Z};
+  SequenceTable seqs[3] = {{3, xyz}, {0, nullptr}, {1, xyz}};
+  uint16_t coveredGlyphs[] = {B, C};
+  for (const auto& [seq, expect] : std::vector<std::pair<int, std::vector<int>>>{
+           {0, {A, X, Y, Z, C}}, {1, {A, C}}, {2, {A, X, C}}}) {
+    Buffer b({A, B, C});
+    LayoutIndexList covered{1, coveredGlyphs, nullptr};
+    EXPECT_EQ(GSUBLut2Apply(&covered, &seqs[seq], 1, b.b, 1), 0);
+    EXPECT_EQ(b.gids(), expect);
+    LayoutKeyIndexFree(&covered.lookup);
+  }
+  {
+    Buffer b({A, C});
+    LayoutIndexList covered{2, coveredGlyphs, nullptr};
+    EXPECT_EQ(GSUBLut2Apply(&covered, seqs, 1, b.b, 1), -1);  // C is covered, but there is one sequence
+    LayoutKeyIndexFree(&covered.lookup);
+  }
+
+  // Ligatures: f f i -> ffi keeps the last component's positions; entries
+  // compare with the string as earlier entries left it.
+  auto ligs = [](std::vector<std::pair<int, std::vector<int>>> entries) {
+    auto* l = alloc<GSUBLut4LigatureList>();
+    l->entries = alloc<GSUBLut4Ligature>(entries.size());
+    for (auto& [lig, comps] : entries) {
+      GSUBLut4Ligature& e = l->entries[l->count++];
+      e.LigGlyph = uint16_t(lig);
+      e.components.items = comps.empty() ? nullptr : alloc<uint16_t>(comps.size());
+      for (int g : comps) e.components.items[e.components.count++] = uint16_t(g);
+    }
+    return l;
+  };
+  {
+    GSUBLut4LigatureList* l = ligs({{FFI, {F, F, I}}});
+    Buffer b({F, F, I, X});
+    GlyphBufferSetPosition(b.b, 2, 1, 2, 3, 4);
+    EXPECT_EQ(GSUBLut4Apply(l, b.b, 0), 0);
+    EXPECT_EQ(b.gids(), (std::vector<int>{FFI, X}));
+    int16_t xp, yp, xa, ya;
+    GlyphBufferGetPosition(b.b, 0, &xp, &yp, &xa, &ya);
+    EXPECT_EQ(std::vector<int>({xp, yp, xa, ya}), std::vector<int>({1, 2, 3, 4}));
+    GSUBLut4LigatureListFree(&l);
+  }
+  {
+    // f f -> FF, then FF i -> FI: the second entry sees the first one's result.
+    GSUBLut4LigatureList* l = ligs({{FF, {F, F}}, {FI, {FF, I}}});
+    Buffer b({F, F, I});
+    EXPECT_EQ(GSUBLut4Apply(l, b.b, 0), 0);
+    EXPECT_EQ(b.gids(), (std::vector<int>{FI}));
+    GSUBLut4LigatureListFree(&l);
+  }
+  {
+    // An entry without components never matches.
+    GSUBLut4LigatureList* l = ligs({{FFI, {}}});
+    Buffer b({F, I});
+    EXPECT_EQ(GSUBLut4Apply(l, b.b, 0), -1);
+    EXPECT_EQ(b.gids(), (std::vector<int>{F, I}));
+    GSUBLut4LigatureListFree(&l);
+  }
+}
+
+TEST(LayoutApply, Positioning) {
+  // Single adjustment wraps at 16 bits.
+  auto* single = alloc<GPOSLut1GIDValueList>();
+  single->entries = alloc<GPOSLut1GIDValue>(1);
+  single->count = 1;
+  single->entries[0].GID = 7;
+  single->entries[0].value.XAdvance = 100;
+  Buffer b({7});
+  GlyphBufferSetPosition(b.b, 0, 0, 0, 32700, 0);
+  EXPECT_EQ(GPOSLut1Apply(single, b.b, 0), 0);
+  int16_t xa = 0;
+  GlyphBufferGetPosition(b.b, 0, nullptr, nullptr, &xa, nullptr);
+  EXPECT_EQ(xa, -32736);
+  GPOSLut1GIDValueListFree(&single);
+
+  // Pair adjustment by class: first glyph outside the coverage, second glyph
+  // in no class (class 0), the last index.
+  auto* pairs = alloc<GPOSLut2PairList>();
+  pairs->entries = alloc<GPOSLut2Pair>(2);
+  pairs->count = 2;
+  pairs->entries[0] = {1, {0, 0, -50, 0, 0, 0, 0, 0}, 0, {}};
+  pairs->entries[1] = {1, {0, 0, -70, 0, 0, 0, 0, 0}, 1, {0, 0, 5, 0, 0, 0, 0, 0}};
+  uint16_t covItems[] = {10, 11};
+  LayoutIndexList coverage{2, covItems, nullptr};
+  uint16_t class1[] = {10, 12}, class2[] = {20};
+  LayoutIndexList firstLists[2] = {{0, nullptr, nullptr}, {2, class1, nullptr}};
+  LayoutIndexList secondLists[2] = {{0, nullptr, nullptr}, {1, class2, nullptr}};
+  LayoutIndexListList first{2, firstLists, nullptr}, second{2, secondLists, nullptr};
+  struct Case {
+    std::vector<int> gids;
+    int index, result, xa0, xa1;
+  } cases[] = {
+      {{10, 20}, 0, 0, -70, 5}, {{10, 30}, 0, 0, -50, 0}, {{12, 20}, 0, -1, 0, 0}, {{10, 20}, 1, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Buffer pb(c.gids);
+    EXPECT_EQ(GPOSLut2Apply(&coverage, &first, &second, pairs, pb.b, c.index), c.result);
+    int16_t a0 = 0, a1 = 0;
+    GlyphBufferGetPosition(pb.b, 0, nullptr, nullptr, &a0, nullptr);
+    GlyphBufferGetPosition(pb.b, 1, nullptr, nullptr, &a1, nullptr);
+    EXPECT_EQ(a0, c.xa0);
+    EXPECT_EQ(a1, c.xa1);
+  }
+  GPOSLut2PairListFree(&pairs);
+  // The lists here are the test's own arrays: release only the indexes built on them.
+  LayoutKeyIndexFree(&first.lookup);
+  LayoutKeyIndexFree(&second.lookup);
+  LayoutKeyIndexFree(&coverage.lookup);
+  for (auto& l : firstLists) LayoutKeyIndexFree(&l.lookup);
+}
+
+}  // namespace
