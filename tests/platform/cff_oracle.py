@@ -1,7 +1,7 @@
 # Prints the glyphs of a font's CFF table in cffdump's line form as the
 # independent tools see them: names, CIDs, FDs, codes, widths and paths from
 # fontTools (RecordingPen), stems and hint-set starts from afdko's tx -dump -6.
-# usage: cff_oracle.py FONT FACE STEP [--no-tx]
+# usage: cff_oracle.py FONT FACE STEP [--no-tx]; FONT may be a bare .cff table
 import math
 import subprocess
 import sys
@@ -51,12 +51,22 @@ def main():
     path, face, step = sys.argv[1], int(sys.argv[2]), max(1, int(sys.argv[3]))
     use_tx = "--no-tx" not in sys.argv
     collection = path.lower().endswith((".ttc", ".otc"))
-    font = TTFont(path, fontNumber=face if collection else -1, lazy=True)
-    td = font["CFF "].cff.topDictIndex[0]
+    if path.lower().endswith(".cff"):
+        from fontTools.cffLib import CFFFontSet
+        cffset = CFFFontSet()
+        import io
+        cffset.decompile(io.BytesIO(open(path, "rb").read()), None)
+        td = cffset.topDictIndex[0]
+    else:
+        font = TTFont(path, fontNumber=face if collection else -1, lazy=True)
+        td = font["CFF "].cff.topDictIndex[0]
     cid = hasattr(td, "ROS")
     charset = td.charset
     chars = td.CharStrings
-    enc = None if cid else getattr(td, "Encoding", "StandardEncoding")
+    try:
+        enc = None if cid else getattr(td, "Encoding", "StandardEncoding")
+    except NotImplementedError:  # supplements: the caller checks codes itself
+        enc = None
     gids = list(range(0, len(charset), step))
     stems = tx_stems(path, face, gids if step > 1 else None, collection) if use_tx else {}
     for gid in gids:
