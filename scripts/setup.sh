@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev libxml2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-fonttools libxml2-utils
+  afdko-bin
   xvfb xauth
   # test fonts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-liberation2 fonts-lmodern

@@ -26,11 +26,17 @@ def tx_stems(path, face, gids, collection):
     if gids is not None:
         args += ["-g", ",".join(str(g) for g in gids)]
     out = subprocess.run(args + [path], capture_output=True, text=True).stdout
-    stems, gid, items = {}, None, []
+    stems, codes, gid, items = {}, {}, None, []
     for line in out.splitlines():
         line = line.strip()
         if line.startswith("glyph["):
             gid, items = int(line[6:line.index("]")]), []
+            head = line[line.index("{") + 1:].split(",")
+            # A bare CFF shows its own codes ("0x41+0xfa"); fonts show Unicode.
+            if len(head) > 1 and head[1].startswith("0x"):
+                codes[gid] = ",".join(str(v) for v in sorted(int(x, 16) for x in head[1].split("+")))
+            elif len(head) > 1 and head[1] == "-":
+                codes[gid] = "-"
             continue
         if gid is None:
             continue
@@ -44,7 +50,7 @@ def tx_stems(path, face, gids, collection):
         if line.endswith("}"):
             stems[gid] = " ".join(items)
             gid = None
-    return stems
+    return stems, codes
 
 
 def main():
@@ -68,7 +74,7 @@ def main():
     except NotImplementedError:  # supplements: the caller checks codes itself
         enc = None
     gids = list(range(0, len(charset), step))
-    stems = tx_stems(path, face, gids if step > 1 else None, collection) if use_tx else {}
+    stems, txcodes = tx_stems(path, face, gids if step > 1 else None, collection) if use_tx else ({}, {})
     for gid in gids:
         name = charset[gid]
         cs = chars[name]
@@ -87,6 +93,8 @@ def main():
             else:
                 found = None
             codes = "?" if found is None else (",".join(map(str, found)) or "-")
+            if found is None and path.lower().endswith(".cff"):
+                codes = txcodes.get(gid, "?")
         ops, comps = [], []
         for op, args in pen.value:
             if op == "moveTo":

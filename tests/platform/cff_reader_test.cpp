@@ -149,8 +149,8 @@ TEST(CffReader, FixturesPlayAsFontToolsAndTxReadThem) {
        return f;
      }},
   };
-  // fontTools reads no supplements: the codes of those fixtures are checked
-  // by EncodingSupplementsAddCodes.
+  // fontTools reads no supplements nor the Expert encoding: the oracle takes
+  // those codes from tx.
   quilltest::TempDir dir;
   for (const OracleCase& c : cases) {
     const Bytes cff = build(c.make());
