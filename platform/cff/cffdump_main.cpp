@@ -10,19 +10,22 @@
 
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffkit.h"
+#include "platform/cff/cffwrite.h"
 
 int main(int argc, char** argv) {
   unsigned face = 0, step = 1;
   bool bare = false;
   const char* path = nullptr;
+  const char* copyTo = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--face") && i + 1 < argc) face = unsigned(std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--step") && i + 1 < argc) step = unsigned(std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--cff")) bare = true;
+    else if (!std::strcmp(argv[i], "--copy") && i + 1 < argc) copyTo = argv[++i];
     else path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: cffdump [--face N] [--step K] [--cff] FONT\n");
+    std::fprintf(stderr, "usage: cffdump [--face N] [--step K] [--cff] [--copy OUT.cff] FONT\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -36,6 +39,20 @@ int main(int argc, char** argv) {
   if (!bare && !cffFindTable(bytes.data(), bytes.size(), face, &cff, &len)) {
     std::fprintf(stderr, "cffdump: no CFF table in %s\n", path);
     return 1;
+  }
+  if (copyTo) {
+    // The whole-font copy through the writer, as a bare CFF table.
+    char* copy = nullptr;
+    size_t copyLength = 0;
+    const int s = cffCopyTable(cff, len, &copy, &copyLength);
+    if (s) {
+      std::fprintf(stderr, "cffdump: copy failed: %s\n", cffErrorText(s));
+      return 1;
+    }
+    std::ofstream o(copyTo, std::ios::binary);
+    o.write(copy, std::streamsize(copyLength));
+    std::free(copy);
+    return o.good() ? 0 : 1;
   }
   std::string out;
   const int status = cffDumpTable(cff, len, step, &out);

@@ -5,10 +5,26 @@
 import sys
 
 
+# With --sorted-stems each hint set compares as its sorted set of stems
+# (the writer sorts and de-duplicates them).
+SORTED = "--sorted-stems" in sys.argv
+
+
+def sorted_sets(stems):
+    out = []
+    for part in stems.split("|"):
+        items = part.split()
+        pairs = sorted(set((items[i], float(items[i + 1]), float(items[i + 2])) for i in range(0, len(items) - 2, 3)))
+        out.append(" ".join("%s %s %s" % (k, a, b) for k, a, b in pairs))
+    return " | ".join(out)
+
+
 def fields(line):
     f = line.rstrip("\n").split("\t")
     if len(f) > 5:
         f[5] = f[5].split(" #")[0].split("#")[0].strip()
+        if SORTED and f[5] != "?":
+            f[5] = sorted_sets(f[5])
     return f
 
 
@@ -31,8 +47,9 @@ def same(a, b):
     return True
 
 
-ours = [fields(l) for l in open(sys.argv[1])]
-theirs = [fields(l) for l in open(sys.argv[2])]
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+ours = [fields(l) for l in open(args[0])]
+theirs = [fields(l) for l in open(args[1])]
 bad = 0
 if len(ours) != len(theirs):
     print("line counts differ: %d against %d" % (len(ours), len(theirs)))
