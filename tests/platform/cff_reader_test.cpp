@@ -13,20 +13,6 @@ using namespace cfftest;
 
 namespace {
 
-std::string dumpOf(const Bytes& cff) {
-  std::string out;
-  EXPECT_EQ(cffDumpTable(cff.data(), cff.size(), 1, &out), CFF_OK);
-  return out;
-}
-
-std::string play(Reader& rd, uint16_t gid, Recorder& rec, int* status = nullptr) {
-  rec.log.clear();
-  const int s = cffReaderGetGlyphByTag(rd.r, gid, &rec.cb);
-  if (status) *status = s;
-  else EXPECT_EQ(s, CFF_OK);
-  return rec.log;
-}
-
 Font nameKeyed(std::vector<std::string> names, std::vector<std::string> programs) {
   Font f;
   f.names = std::move(names);

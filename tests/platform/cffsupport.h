@@ -81,6 +81,20 @@ struct Recorder {
   }
 };
 
+inline std::string dumpOf(const std::vector<uint8_t>& cff) {
+  std::string out;
+  EXPECT_EQ(cffDumpTable(cff.data(), cff.size(), 1, &out), CFF_OK);
+  return out;
+}
+
+inline std::string play(Reader& rd, uint16_t gid, Recorder& rec, int* status = nullptr) {
+  rec.log.clear();
+  const int s = cffReaderGetGlyphByTag(rd.r, gid, &rec.cb);
+  if (status) *status = s;
+  else EXPECT_EQ(s, CFF_OK);
+  return rec.log;
+}
+
 inline std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
