@@ -58,10 +58,10 @@ double runFontTools(const std::string& path) {
 
 long events = 0;
 int begin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
-void width(CffGlyphCallbacks*, float) { ++events; }
-void point(CffGlyphCallbacks*, float, float) { ++events; }
-void curve(CffGlyphCallbacks*, float, float, float, float, float, float) { ++events; }
-void stem(CffGlyphCallbacks*, int, float, float) { ++events; }
+void width(CffGlyphCallbacks*, double) { ++events; }
+void point(CffGlyphCallbacks*, double, double) { ++events; }
+void curve(CffGlyphCallbacks*, double, double, double, double, double, double) { ++events; }
+void stem(CffGlyphCallbacks*, int, double, double) { ++events; }
 void end(CffGlyphCallbacks*) { ++events; }
 
 }  // namespace

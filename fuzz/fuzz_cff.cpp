@@ -14,15 +14,15 @@ namespace {
 
 int count = 0;
 int begin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
-void width(CffGlyphCallbacks*, float) { ++count; }
-void point(CffGlyphCallbacks*, float, float) { ++count; }
-void curve(CffGlyphCallbacks*, float, float, float, float, float, float) { ++count; }
-void stem(CffGlyphCallbacks*, int, float, float) { ++count; }
-void flex(CffGlyphCallbacks*, float, float, float, float, float, float, float, float, float, float, float, float,
-          float) {
+void width(CffGlyphCallbacks*, double) { ++count; }
+void point(CffGlyphCallbacks*, double, double) { ++count; }
+void curve(CffGlyphCallbacks*, double, double, double, double, double, double) { ++count; }
+void stem(CffGlyphCallbacks*, int, double, double) { ++count; }
+void flex(CffGlyphCallbacks*, double, double, double, double, double, double, double, double, double, double, double, double,
+          double) {
   ++count;
 }
-void seac(CffGlyphCallbacks*, float, float, int, int) { ++count; }
+void seac(CffGlyphCallbacks*, double, double, int, int) { ++count; }
 void end(CffGlyphCallbacks*) { ++count; }
 
 void play(const uint8_t* data, size_t size) {

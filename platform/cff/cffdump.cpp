@@ -37,8 +37,8 @@ int dBegin(CffGlyphCallbacks* cb, CffGlyphInfo*) {
   *st(cb) = DumpState();
   return CFF_BEGIN_CONTINUE;
 }
-void dWidth(CffGlyphCallbacks* cb, float w) { st(cb)->width = cffDumpNumber(w); }
-void dMove(CffGlyphCallbacks* cb, float x, float y) {
+void dWidth(CffGlyphCallbacks* cb, double w) { st(cb)->width = cffDumpNumber(w); }
+void dMove(CffGlyphCallbacks* cb, double x, double y) {
   DumpState* s = st(cb);
   if (s->open) s->path += " Z";
   s->path += " M";
@@ -46,18 +46,18 @@ void dMove(CffGlyphCallbacks* cb, float x, float y) {
   num(s->path, y);
   s->open = true;
 }
-void dLine(CffGlyphCallbacks* cb, float x, float y) {
+void dLine(CffGlyphCallbacks* cb, double x, double y) {
   DumpState* s = st(cb);
   s->path += " L";
   num(s->path, x);
   num(s->path, y);
 }
-void dCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3) {
+void dCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
   DumpState* s = st(cb);
   s->path += " C";
-  for (float v : {x1, y1, x2, y2, x3, y3}) num(s->path, v);
+  for (double v : {x1, y1, x2, y2, x3, y3}) num(s->path, v);
 }
-void dStem(CffGlyphCallbacks* cb, int flags, float e0, float e1) {
+void dStem(CffGlyphCallbacks* cb, int flags, double e0, double e1) {
   DumpState* s = st(cb);
   // Counter and edge stems go after "#": the oracle lists only the others.
   std::string& to = (flags & (CFF_STEM_CNTR | CFF_STEM_EDGE)) ? s->counters : s->stems;
@@ -72,7 +72,7 @@ void dEnd(CffGlyphCallbacks* cb) {
   if (s->open) s->path += " Z";
   s->open = false;
 }
-void dSeac(CffGlyphCallbacks* cb, float adx, float ady, int b, int a) {
+void dSeac(CffGlyphCallbacks* cb, double adx, double ady, int b, int a) {
   DumpState* s = st(cb);
   s->path += " S";
   num(s->path, adx);

@@ -149,16 +149,16 @@ int boundsBegin(CffGlyphCallbacks* cb, CffGlyphInfo*) {
   b->x = b->y = 0;
   return CFF_BEGIN_CONTINUE;
 }
-void boundsWidth(CffGlyphCallbacks* cb, float w) { boundsOf(cb)->hAdv = w; }
-void boundsMove(CffGlyphCallbacks* cb, float x, float y) {
+void boundsWidth(CffGlyphCallbacks* cb, double w) { boundsOf(cb)->hAdv = float(w); }
+void boundsMove(CffGlyphCallbacks* cb, double x, double y) {
   CffBounds* b = boundsOf(cb);
-  addPoint(b, x, y);
-  b->x = x;
-  b->y = y;
+  addPoint(b, float(x), float(y));
+  b->x = float(x);
+  b->y = float(y);
 }
-void boundsCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3) {
+void boundsCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
   CffBounds* b = boundsOf(cb);
-  addPoint(b, x3, y3);
+  addPoint(b, float(x3), float(y3));
   // Control points inside the box so far cannot widen it.
   const bool inside = x1 >= b->left && x1 <= b->right && x2 >= b->left && x2 <= b->right &&
                       y1 >= b->bottom && y1 <= b->top && y2 >= b->bottom && y2 <= b->top;
@@ -172,8 +172,8 @@ void boundsCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, 
       b->top = std::max(b->top, float(v));
     });
   }
-  b->x = x3;
-  b->y = y3;
+  b->x = float(x3);
+  b->y = float(y3);
 }
 void boundsEnd(CffGlyphCallbacks*) {}
 

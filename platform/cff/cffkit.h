@@ -120,19 +120,19 @@ struct CffGlyphCallbacks {
   void* indirect;
   CffGlyphInfo* info;
   int (*begin)(CffGlyphCallbacks* cb, CffGlyphInfo* info);
-  void (*width)(CffGlyphCallbacks* cb, float hAdv);
-  void (*move)(CffGlyphCallbacks* cb, float x0, float y0);
-  void (*line)(CffGlyphCallbacks* cb, float x1, float y1);
-  void (*curve)(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3);
+  void (*width)(CffGlyphCallbacks* cb, double hAdv);
+  void (*move)(CffGlyphCallbacks* cb, double x0, double y0);
+  void (*line)(CffGlyphCallbacks* cb, double x1, double y1);
+  void (*curve)(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3);
   // Null: no stems are reported.
-  void (*stem)(CffGlyphCallbacks* cb, int flags, float edge0, float edge1);
+  void (*stem)(CffGlyphCallbacks* cb, int flags, double edge0, double edge1);
   // Null: flex is played as two curves.
-  void (*flex)(CffGlyphCallbacks* cb, float depth, float x1, float y1, float x2, float y2, float x3, float y3,
-               float x4, float y4, float x5, float y5, float x6, float y6);
+  void (*flex)(CffGlyphCallbacks* cb, double depth, double x1, double y1, double x2, double y2, double x3, double y3,
+               double x4, double y4, double x5, double y5, double x6, double y6);
   // Operators the kit does not interpret itself (none in Type 2 today).
-  void (*genop)(CffGlyphCallbacks* cb, int count, const float* args, int op);
+  void (*genop)(CffGlyphCallbacks* cb, int count, const double* args, int op);
   // Null: the base and accent glyphs are played into the path.
-  void (*seac)(CffGlyphCallbacks* cb, float adx, float ady, int bchar, int achar);
+  void (*seac)(CffGlyphCallbacks* cb, double adx, double ady, int bchar, int achar);
   void (*end)(CffGlyphCallbacks* cb);
 };
 

@@ -681,7 +681,7 @@ int beginFont(CffReader* r, int64_t origin) {
 // ---- Type 2 charstring interpreter ----
 
 struct Stem {
-  float e0, e1;
+  double e0, e1;
   bool vert;
 };
 
@@ -713,13 +713,13 @@ struct Interp {
       for (int i = 1; i < sp; ++i) stack[i - 1] = stack[i];
       --sp;
     }
-    if (!component && cb->width) cb->width(cb, float(w));
+    if (!component && cb->width) cb->width(cb, w);
   }
 
   void emitStem(int flags, const Stem& s) {
     if (component || !cb->stem) return;
-    const float w = s.e1 - s.e0;
-    if (w == -20.0f || w == -21.0f) flags |= CFF_STEM_EDGE;
+    const double w = s.e1 - s.e0;
+    if (w == -20.0 || w == -21.0) flags |= CFF_STEM_EDGE;
     cb->stem(cb, flags | (s.vert ? CFF_STEM_VERT : 0), s.e0, s.e1);
   }
 
@@ -738,7 +738,7 @@ struct Interp {
       const double a = edge + stack[i];
       const double b = a + stack[i + 1];
       edge = b;
-      stems[nStems++] = Stem{float(a), float(b), vert};
+      stems[nStems++] = Stem{a, b, vert};
     }
     sp = 0;
     return CFF_OK;
@@ -748,18 +748,18 @@ struct Interp {
     beforePath();
     x = nx;
     y = ny;
-    if (cb->move) cb->move(cb, float(x + dx), float(y + dy));
+    if (cb->move) cb->move(cb, x + dx, y + dy);
   }
   void lineTo(double nx, double ny) {
     x = nx;
     y = ny;
-    if (cb->line) cb->line(cb, float(x + dx), float(y + dy));
+    if (cb->line) cb->line(cb, x + dx, y + dy);
   }
   void curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     x = x3;
     y = y3;
     if (cb->curve)
-      cb->curve(cb, float(x1 + dx), float(y1 + dy), float(x2 + dx), float(y2 + dy), float(x3 + dx), float(y3 + dy));
+      cb->curve(cb, x1 + dx, y1 + dy, x2 + dx, y2 + dy, x3 + dx, y3 + dy);
   }
   void rcurve(int i) {
     const double x1 = x + stack[i], y1 = y + stack[i + 1];
@@ -778,9 +778,8 @@ struct Interp {
     if (cb->flex && !component) {
       x = a[10];
       y = a[11];
-      cb->flex(cb, float(depthArg), float(a[0] + dx), float(a[1] + dy), float(a[2] + dx), float(a[3] + dy),
-               float(a[4] + dx), float(a[5] + dy), float(a[6] + dx), float(a[7] + dy), float(a[8] + dx),
-               float(a[9] + dy), float(a[10] + dx), float(a[11] + dy));
+      cb->flex(cb, depthArg, a[0] + dx, a[1] + dy, a[2] + dx, a[3] + dy, a[4] + dx, a[5] + dy, a[6] + dx, a[7] + dy,
+               a[8] + dx, a[9] + dy, a[10] + dx, a[11] + dy);
     } else {
       curveTo(a[0], a[1], a[2], a[3], a[4], a[5]);
       curveTo(a[6], a[7], a[8], a[9], a[10], a[11]);
@@ -1039,7 +1038,7 @@ int Interp::run(const uint8_t* data, uint64_t p, uint64_t end) {
           const double adx = stack[sp - 4], ady = stack[sp - 3];
           const int bchar = int(stack[sp - 2]), achar = int(stack[sp - 1]);
           if (cb->seac) {
-            cb->seac(cb, float(adx), float(ady), bchar, achar);
+            cb->seac(cb, adx, ady, bchar, achar);
           } else {
             s = seacPart(bchar, 0, 0);
             if (!s) s = seacPart(achar, adx, ady);

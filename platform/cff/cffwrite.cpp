@@ -74,11 +74,11 @@ enum OpKind : uint8_t { OP_MOVE, OP_LINE, OP_CURVE, OP_FLEX, OP_SEAC, OP_HINTSET
 struct PathOp {
   OpKind kind;
   int32_t set;
-  float v[13];
+  double v[13];
 };
 
 struct StemRec {
-  float e0, e1;
+  double e0, e1;
   bool vert;
   int32_t set;    // hint set, or -1 for a counter stem
   int32_t group;  // counter group
@@ -245,7 +245,7 @@ struct CffWriter {
   int32_t sets = 1;
   MemVec<PathOp> ops;
   MemVec<StemRec> stems;
-  float width = 0;
+  double width = 0;
   bool hasWidth = false;
 
   Bytes font;       // the assembled table, until end set
@@ -359,37 +359,37 @@ int wBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info) {
   return CFF_BEGIN_CONTINUE;
 }
 
-void addOp(CffWriter* w, OpKind kind, std::initializer_list<float> v) {
+void addOp(CffWriter* w, OpKind kind, std::initializer_list<double> v) {
   if (!w->inGlyph) return;
   PathOp op{};
   op.kind = kind;
   op.set = w->curSet;
   int i = 0;
-  for (float x : v) op.v[i++] = x;
+  for (double x : v) op.v[i++] = x;
   if (!w->ops.push(op)) fail(w, CFF_ERR_NO_MEMORY);
   if (kind != OP_HINTSET) w->drawing = true;
 }
 
-void wWidth(CffGlyphCallbacks* cb, float hAdv) {
+void wWidth(CffGlyphCallbacks* cb, double hAdv) {
   CffWriter* w = self(cb);
   w->width = hAdv;
   w->hasWidth = true;
 }
-void wMove(CffGlyphCallbacks* cb, float x, float y) { addOp(self(cb), OP_MOVE, {x, y}); }
-void wLine(CffGlyphCallbacks* cb, float x, float y) { addOp(self(cb), OP_LINE, {x, y}); }
-void wCurve(CffGlyphCallbacks* cb, float x1, float y1, float x2, float y2, float x3, float y3) {
+void wMove(CffGlyphCallbacks* cb, double x, double y) { addOp(self(cb), OP_MOVE, {x, y}); }
+void wLine(CffGlyphCallbacks* cb, double x, double y) { addOp(self(cb), OP_LINE, {x, y}); }
+void wCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
   addOp(self(cb), OP_CURVE, {x1, y1, x2, y2, x3, y3});
 }
-void wFlex(CffGlyphCallbacks* cb, float depth, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-           float y4, float x5, float y5, float x6, float y6) {
+void wFlex(CffGlyphCallbacks* cb, double depth, double x1, double y1, double x2, double y2, double x3, double y3,
+           double x4, double y4, double x5, double y5, double x6, double y6) {
   addOp(self(cb), OP_FLEX, {x1, y1, x2, y2, x3, y3, x4, y4, x5, y5, x6, y6, depth});
 }
-void wSeac(CffGlyphCallbacks* cb, float adx, float ady, int bchar, int achar) {
-  addOp(self(cb), OP_SEAC, {adx, ady, float(bchar), float(achar)});
+void wSeac(CffGlyphCallbacks* cb, double adx, double ady, int bchar, int achar) {
+  addOp(self(cb), OP_SEAC, {adx, ady, double(bchar), double(achar)});
 }
-void wGenop(CffGlyphCallbacks*, int, const float*, int) {}
+void wGenop(CffGlyphCallbacks*, int, const double*, int) {}
 
-void wStem(CffGlyphCallbacks* cb, int flags, float e0, float e1) {
+void wStem(CffGlyphCallbacks* cb, int flags, double e0, double e1) {
   CffWriter* w = self(cb);
   if (!w->inGlyph) return;
   StemRec s{e0, e1, bool(flags & CFF_STEM_VERT), -1, -1};
@@ -429,9 +429,9 @@ struct PathEncoder {
     flush();
     pending = op;
   }
-  double delta(double to, double from) { return encodedValue(double(float(to)) - from); }
+  double delta(double to, double from) { return encodedValue(to - from); }
 
-  void move(float tx, float ty) {
+  void move(double tx, double ty) {
     const double dx = delta(tx, x), dy = delta(ty, y);
     x += dx;
     y += dy;
@@ -448,7 +448,7 @@ struct PathEncoder {
     }
     flush();
   }
-  void line(float tx, float ty) {
+  void line(double tx, double ty) {
     const double dx = delta(tx, x), dy = delta(ty, y);
     x += dx;
     y += dy;
@@ -463,7 +463,7 @@ struct PathEncoder {
     args[nargs++] = horiz ? dx : dy;
     nextHoriz = !horiz;
   }
-  void curve(float x1, float y1, float x2, float y2, float x3, float y3) {
+  void curve(double x1, double y1, double x2, double y2, double x3, double y3) {
     const double dx1 = delta(x1, x), dy1 = delta(y1, y);
     const double ax1 = x + dx1, ay1 = y + dy1;
     const double dx2 = delta(x2, ax1), dy2 = delta(y2, ay1);
@@ -489,7 +489,7 @@ struct PathEncoder {
       for (double v : {dx1, dy1, dx2, dy2, dx3, dy3}) args[nargs++] = v;
     }
   }
-  void flex(const float* v) {
+  void flex(const double* v) {
     start(1235);
     for (int i = 0; i < 12; i += 2) {
       const double dx = delta(v[i], x), dy = delta(v[i + 1], y);
@@ -509,12 +509,12 @@ int encodeGlyph(CffWriter* w) {
   PathEncoder pe;
   pe.e.out = &w->scratch;
   // Unique stems per direction, sorted by edges.
-  float hs[kMaxStems][2], vs[kMaxStems][2];
+  double hs[kMaxStems][2], vs[kMaxStems][2];
   int nh = 0, nv = 0;
   bool dropHints = false;
   for (size_t i = 0; i < w->stems.n && !dropHints; ++i) {
     const StemRec& s = w->stems[i];
-    float(*list)[2] = s.vert ? vs : hs;
+    double(*list)[2] = s.vert ? vs : hs;
     int& n = s.vert ? nv : nh;
     bool dup = false;
     for (int k = 0; k < n && !dup; ++k) dup = list[k][0] == s.e0 && list[k][1] == s.e1;
@@ -528,8 +528,8 @@ int encodeGlyph(CffWriter* w) {
     ++n;
   }
   if (dropHints) nh = nv = 0;
-  auto byEdges = [](const float* a, const float* b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
-  auto sortList = [&](float (*list)[2], int n) {
+  auto byEdges = [](const double* a, const double* b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
+  auto sortList = [&](double (*list)[2], int n) {
     for (int i = 1; i < n; ++i)
       for (int k = i; k > 0 && byEdges(list[k], list[k - 1]); --k) std::swap(list[k], list[k - 1]);
   };
@@ -569,11 +569,11 @@ int encodeGlyph(CffWriter* w) {
   for (int k = 0; set0 && k < total; ++k) set0All = set0All && (m0[k >> 3] & (0x80 >> (k & 7)));
   const bool useMasks = total > 0 && (w->sets > 1 || groups > 0 || !set0All);
   // Stem declarations: edges relative within each operator.
-  auto declare = [&](float (*list)[2], int n, int op) {
+  auto declare = [&](double (*list)[2], int n, int op) {
     for (int start = 0; start < n; start += kMaxOpArgs / 2) {
       double edge = 0;
       for (int k = start; k < n && k < start + kMaxOpArgs / 2; ++k) {
-        const double a = encodedValue(double(list[k][0]) - edge);
+        const double a = encodedValue(list[k][0] - edge);
         const double b = encodedValue(double(list[k][1]) - list[k][0]);
         csNumber(pe.e, a);
         csNumber(pe.e, b);

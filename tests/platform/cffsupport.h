@@ -58,24 +58,24 @@ struct Recorder {
     cb = CffGlyphCallbacks{
       this, nullptr, nullptr,
       [](CffGlyphCallbacks* c, CffGlyphInfo*) { self(c)->add("begin", {}); return self(c)->beginAnswer; },
-      [](CffGlyphCallbacks* c, float w) { self(c)->add("width", {w}); },
-      [](CffGlyphCallbacks* c, float x, float y) { self(c)->add("move", {x, y}); },
-      [](CffGlyphCallbacks* c, float x, float y) { self(c)->add("line", {x, y}); },
-      [](CffGlyphCallbacks* c, float a, float b, float d, float e, float x, float y) {
+      [](CffGlyphCallbacks* c, double w) { self(c)->add("width", {w}); },
+      [](CffGlyphCallbacks* c, double x, double y) { self(c)->add("move", {x, y}); },
+      [](CffGlyphCallbacks* c, double x, double y) { self(c)->add("line", {x, y}); },
+      [](CffGlyphCallbacks* c, double a, double b, double d, double e, double x, double y) {
         self(c)->add("curve", {a, b, d, e, x, y});
       },
       nullptr, nullptr, nullptr, nullptr,
       [](CffGlyphCallbacks* c) { self(c)->add("end", {}); },
     };
     if (stems)
-      cb.stem = [](CffGlyphCallbacks* c, int flags, float a, float b) { self(c)->add("stem", {double(flags), a, b}); };
+      cb.stem = [](CffGlyphCallbacks* c, int flags, double a, double b) { self(c)->add("stem", {double(flags), a, b}); };
     if (flex)
-      cb.flex = [](CffGlyphCallbacks* c, float d, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                   float y4, float x5, float y5, float x6, float y6) {
+      cb.flex = [](CffGlyphCallbacks* c, double d, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                   double y4, double x5, double y5, double x6, double y6) {
         self(c)->add("flex", {d, x1, y1, x2, y2, x3, y3, x4, y4, x5, y5, x6, y6});
       };
     if (seac)
-      cb.seac = [](CffGlyphCallbacks* c, float adx, float ady, int b, int a) {
+      cb.seac = [](CffGlyphCallbacks* c, double adx, double ady, int b, int a) {
         self(c)->add("seac", {adx, ady, double(b), double(a)});
       };
   }
