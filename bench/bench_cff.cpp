@@ -1,7 +1,9 @@
 // Times the CFF kit's reader decoding every glyph of NotoSansCJK-Regular
 // face 0 (paths, widths and stems into callbacks that only count), next to
-// fontTools drawing every glyph of the same face into a RecordingPen
-// (timed inside python).
+// fontTools drawing every glyph of the same face into a RecordingPen; then
+// the writer making the table again from the decoded glyphs (the whole-font
+// copy less the decoding), next to fontTools compiling the same table, with
+// the written size against the original's. fontTools is timed inside python.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
 
 namespace {
 
@@ -33,7 +36,20 @@ for n in names:
 print('%.6f' % (time.perf_counter() - t0))
 )";
 
-double runFontTools(const std::string& path) {
+const char* kFontToolsCompile = R"(
+import io, sys, time
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+cff = f['CFF '].cff
+cs = cff.topDictIndex[0].CharStrings
+for n in f.getGlyphOrder():
+    cs[n].decompile()
+t0 = time.perf_counter()
+cff.compile(io.BytesIO(), f)
+print('%.6f' % (time.perf_counter() - t0))
+)";
+
+double runFontTools(const char* script, const std::string& path) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   pid_t pid = fork();
@@ -41,7 +57,7 @@ double runFontTools(const std::string& path) {
     dup2(pipefd[1], 1);
     close(pipefd[0]);
     close(pipefd[1]);
-    execl("/usr/bin/python3", "python3", "-c", kFontTools, path.c_str(), static_cast<char*>(nullptr));
+    execl("/usr/bin/python3", "python3", "-c", script, path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipefd[1]);
@@ -99,10 +115,29 @@ int main(int argc, char** argv) {
   }
   std::printf("CFF reader: %d glyphs of %s face 0 in %.3f s (best of 5, begin font included)\n", glyphs,
               path.c_str(), best);
-  const double theirs = runFontTools(path);
+  const double theirs = runFontTools(kFontTools, path);
   if (theirs > 0)
     std::printf("fontTools RecordingPen: %.3f s; reader is %.1f times faster\n", theirs, theirs / best);
   else
     std::printf("fontTools run failed\n");
+
+  double bestCopy = 1e9;
+  size_t written = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    char* out = nullptr;
+    if (cffCopyTable(cff, len, &out, &written) != CFF_OK) return 1;
+    bestCopy = std::min(bestCopy, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::free(out);
+  }
+  const double write = std::max(bestCopy - best, 1e-6);
+  std::printf("CFF writer: whole-font copy %.3f s, of which writing %.3f s; %zu bytes against the original's %zu "
+              "(%.1f%%)\n",
+              bestCopy, write, written, len, 100.0 * double(written) / double(len));
+  const double compile = runFontTools(kFontToolsCompile, path);
+  if (compile > 0)
+    std::printf("fontTools compiling the table: %.3f s; writer is %.1f times faster\n", compile, compile / write);
+  else
+    std::printf("fontTools compile run failed\n");
   return 0;
 }

@@ -1,14 +1,17 @@
 // The CFF kit's reader on whole font files (their 'CFF ' table) and on bare
 // CFF bytes: begin font, then every glyph played into counting callbacks,
-// once with every callback and once with stems, flex and seac left null.
+// once with every callback and once with stems, flex and seac left null;
+// then the whole-font copy through the writer, which must read again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
 
 namespace {
 
@@ -49,6 +52,19 @@ void play(const uint8_t* data, size_t size) {
     cffReaderClearSeen(r);
     cffReaderIterateGlyphs(r, &all);
     cffReaderEndFont(r);
+    // What reads is written again, and the copy must read.
+    char* copy = nullptr;
+    size_t copyLength = 0;
+    if (cffCopyTable(data, size, &copy, &copyLength) == CFF_OK) {
+      CffMemStreams again;
+      cffMemStreamsInit(&again, copy, copyLength);
+      CffReader* r2 = cffReaderNew(&mem, &again.callbacks, CFF_READER_VERSION);
+      if (cffReaderBeginFont(r2, 0, 0, &top) != CFF_OK) __builtin_trap();
+      cffReaderEndFont(r2);
+      cffReaderFree(r2);
+      cffMemStreamsFree(&again);
+      std::free(copy);
+    }
   }
   cffReaderFree(r);
   cffMemStreamsFree(&streams);
