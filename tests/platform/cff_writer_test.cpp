@@ -325,4 +325,69 @@ TEST(CffWriter, DictionaryValuesAndEditsReachTheTable) {
   EXPECT_EQ(fd.Private.StdHW, CFF_UNSET_REAL);
 }
 
+// An allocator that fails from the n-th request on: every step reports
+// CFF_ERR_NO_MEMORY (or a null object) and leaks nothing (the sanitizer run
+// checks that).
+struct FailingMemory {
+  CffMemory mem;
+  int left;
+  explicit FailingMemory(int n) : left(n) {
+    mem.ctx = this;
+    mem.manage = [](CffMemory* m, void* p, size_t size) -> void* {
+      auto* self = static_cast<FailingMemory*>(m->ctx);
+      if (size == 0) {
+        std::free(p);
+        return nullptr;
+      }
+      if (self->left-- <= 0) return nullptr;
+      return p ? std::realloc(p, size) : std::calloc(1, size);
+    };
+  }
+};
+
+TEST(CffWriter, RunningOutOfMemoryFailsCleanly) {
+  Font f = nameKeyed({".notdef", "A", "B"}, {kBox, kBox, "0 10 hstem 0 0 rmoveto 5 5 rlineto endchar"});
+  f.encodingPredefined = -1;
+  f.encoding = {0, 2, 65, 200};
+  const Bytes cff = build(f);
+  bool sawSuccess = false;
+  for (int n = 0; n < 200 && !sawSuccess; ++n) {
+    FailingMemory fm(n);
+    CffMemStreams streams;
+    cffMemStreamsInit(&streams, cff.data(), cff.size());
+    CffReader* r = cffReaderNew(&fm.mem, &streams.callbacks, CFF_READER_VERSION);
+    CffWriter* w = cffWriterNew(&fm.mem, &streams.callbacks, CFF_WRITER_VERSION);
+    CffTopDict* top = nullptr;
+    int s = r && w ? cffReaderBeginFont(r, 0, 0, &top) : CFF_ERR_NO_MEMORY;
+    if (!s) {
+      cffWriterBeginSet(w, 0x70);
+      cffWriterBeginFont(w, nullptr);
+      CffGlyphCallbacks cb = cffWriterGlyphCallbacks;
+      cb.direct = w;
+      s = cffReaderIterateGlyphs(r, &cb);
+      const int e = cffWriterEndFont(w, s ? nullptr : top);
+      if (!s) s = e;
+      cffWriterEndSet(w);
+      cffReaderEndFont(r);
+    }
+    EXPECT_TRUE(s == CFF_OK || s == CFF_ERR_NO_MEMORY || s == CFF_ERR_CALLBACK_FAIL) << n << ": " << s;
+    if (s == CFF_OK) {
+      sawSuccess = true;
+      EXPECT_EQ(dumpOf(Bytes(streams.destination.owned, streams.destination.owned + streams.destination.length)),
+                dumpOf(cff));
+    }
+    cffWriterFree(w);
+    cffReaderFree(r);
+    cffMemStreamsFree(&streams);
+  }
+  EXPECT_TRUE(sawSuccess);
+  // A caller built against another major version gets no object.
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  CffMemStreams streams;
+  cffMemStreamsInit(&streams, nullptr, 0);
+  EXPECT_EQ(cffReaderNew(&mem, &streams.callbacks, 0x030000), nullptr);
+  EXPECT_EQ(cffWriterNew(&mem, &streams.callbacks, 0x020000), nullptr);
+}
+
 }  // namespace
