@@ -298,6 +298,7 @@ int glyphOfSid(const CffReader* r, uint32_t sid) {
 
 int readCharset(CffReader* r, int64_t offset, bool cid) {
   const uint32_t n = r->glyphCount;
+  if (n == 0) return CFF_OK;  // no glyphs, nothing to name
   uint16_t* ids = allocArray<uint16_t>(r->mem, n);
   if (!ids) return CFF_ERR_NO_MEMORY;
   int status = CFF_OK;

@@ -412,6 +412,12 @@ TEST(CffReader, BrokenGlyphsFailAloneWithTheirCode) {
   Reader rd(build(nameKeyed({".notdef"}, {kBox})));
   Recorder rec;
   EXPECT_EQ(cffReaderGetGlyphByTag(rd.r, 1, &rec.cb), CFF_ERR_BAD_GLYPH);
+  // A table without glyphs opens with a glyph count of 0.
+  Font none;
+  Reader empty(build(none));
+  ASSERT_EQ(empty.status, CFF_OK);
+  EXPECT_EQ(empty.top->glyphCount, 0);
+  EXPECT_EQ(cffReaderIterateGlyphs(empty.r, &rec.cb), CFF_OK);
 }
 
 TEST(CffReader, BrokenTablesAreRefusedAtBegin) {
