@@ -22,7 +22,7 @@ void cffBufferInit(CffStreamBuffer* b, const char* bytes, size_t length);
 int cffBufferResize(CffStreamBuffer* b, size_t size);
 int cffBufferSeek(CffStreamBuffer* b, int64_t position);
 int64_t cffBufferTell(CffStreamBuffer* b);
-// The rest of the bytes from the position, in one piece.
+// The rest of the bytes from the position, all at once.
 size_t cffBufferRead(CffStreamBuffer* b, const char** ptr);
 size_t cffBufferWrite(CffStreamBuffer* b, size_t count, const char* bytes);
 void cffBufferFree(CffStreamBuffer* b);

@@ -1,4 +1,4 @@
-// Bounded pieces of the CFF table format shared by the reader and the
+// Bounded readers of the CFF table format shared by the reader and the
 // writer: INDEX walking, DICT operand decoding and the subroutine bias.
 #pragma once
 

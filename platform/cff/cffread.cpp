@@ -473,7 +473,7 @@ int loadSource(CffReader* r, int64_t origin) {
     r->length = n;
     return CFF_OK;
   }
-  // The stream hands out pieces: collect them.
+  // The stream hands out its bytes in parts: collect them.
   uint64_t cap = (n + m) * 2, len = 0;
   uint8_t* buf = allocArray<uint8_t>(r->mem, cap);
   if (!buf) return CFF_ERR_NO_MEMORY;
