@@ -110,3 +110,44 @@ int CffStandardCharsetMembership(uint16_t gid, const char* name) {
   if (bits == 0 && (iso || expert || subset)) return CFF_CHARSET_NONE_MATCHES;
   return bits;
 }
+
+const char* CffStandardString(uint16_t sid) { return sid < 391 ? kStandardStrings[sid] : nullptr; }
+uint16_t CffExpertSid(uint16_t gid) { return gid < CffExpertCount() ? kExpertSids[gid] : 0; }
+uint16_t CffExpertSubsetSid(uint16_t gid) { return gid < CffExpertSubsetCount() ? kExpertSubsetSids[gid] : 0; }
+
+namespace {
+
+// The assigned codes of the two predefined encodings as runs {first code,
+// first SID, count}; every other code is ".notdef".
+struct EncodingRun {
+  uint8_t code;
+  uint16_t sid;
+  uint8_t count;
+};
+
+const EncodingRun kStandardEncodingRuns[] = {
+  {32, 1, 95},    {161, 96, 15}, {177, 111, 4}, {182, 115, 8},  {191, 123, 1}, {193, 124, 8},
+  {202, 132, 2},  {205, 134, 4}, {225, 138, 1}, {227, 139, 1},  {232, 140, 4}, {241, 144, 1},
+  {245, 145, 1},  {248, 146, 4},
+};
+
+const EncodingRun kExpertEncodingRuns[] = {
+  {32, 1, 1},     {33, 229, 2},  {36, 231, 8},  {44, 13, 3},    {47, 99, 1},   {48, 239, 10},
+  {58, 27, 2},    {60, 249, 4},  {65, 253, 5},  {73, 258, 1},   {76, 259, 4},  {82, 263, 3},
+  {86, 266, 1},   {87, 109, 2},  {89, 267, 3},  {93, 270, 30},  {123, 300, 4}, {161, 304, 3},
+  {166, 307, 5},  {172, 312, 1}, {175, 313, 1}, {178, 314, 2},  {182, 316, 3}, {188, 158, 1},
+  {189, 155, 1},  {190, 163, 1}, {191, 319, 7}, {200, 326, 1},  {201, 150, 1}, {202, 164, 1},
+  {203, 169, 1},  {204, 327, 20}, {224, 347, 32},
+};
+
+template <size_t N>
+uint16_t runSid(const EncodingRun (&runs)[N], uint32_t code) {
+  for (const EncodingRun& r : runs)
+    if (code >= r.code && code < uint32_t(r.code) + r.count) return uint16_t(r.sid + (code - r.code));
+  return 0;
+}
+
+}  // namespace
+
+uint16_t CffStandardEncodingSid(uint32_t code) { return runSid(kStandardEncodingRuns, code); }
+uint16_t CffExpertEncodingSid(uint32_t code) { return runSid(kExpertEncodingRuns, code); }

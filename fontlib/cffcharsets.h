@@ -27,3 +27,14 @@ const char* CffExpertSubsetName(uint16_t gid);
 // case-sensitive); 8 when none does although one reaches gid; 0 when none
 // reaches gid or name is null.
 int CffStandardCharsetMembership(uint16_t gid, const char* name);
+
+// The standard string of a SID (0 ".notdef" to 390 "Semibold"), null beyond.
+const char* CffStandardString(uint16_t sid);
+// The SID of glyph index gid in the Expert and Expert Subset charsets
+// (ISOAdobe's SID is gid itself), 0 beyond the charset's size.
+uint16_t CffExpertSid(uint16_t gid);
+uint16_t CffExpertSubsetSid(uint16_t gid);
+// The SID that the Standard and Expert encodings give a code (0 ".notdef"
+// for an unassigned code or one above 255).
+uint16_t CffStandardEncodingSid(uint32_t code);
+uint16_t CffExpertEncodingSid(uint32_t code);

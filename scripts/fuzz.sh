@@ -155,6 +155,37 @@ for path in fonts:
     open(os.path.join(sys.argv[1], name), "wb").write(out + body)
 PY
 fi
+# The CFF reader's seeds: bare CFF tables of the smaller CFF fonts.
+mkdir -p "$seeds/cff"
+if [ ! -f "$seeds/cff/lmmono10-regular.cff" ]; then
+  /usr/bin/python3 - "$seeds/cff" <<'PY' || true
+import os, sys
+from fontTools.ttLib import TTFont
+for path in ("/usr/share/texmf/fonts/opentype/public/lm/lmmono10-regular.otf",
+             "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-italic.otf",
+             "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"):
+    if os.path.exists(path):
+        data = TTFont(path).reader["CFF "]
+        if len(data) <= 262144:
+            open(os.path.join(sys.argv[1], os.path.basename(path)[:-4] + ".cff"), "wb").write(data)
+# A small table with what those lack: flex, hflex and a seac accent.
+import io
+from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.psCharStrings import T2CharString
+names = [".notdef", "A", "acute", "Aacute", "f"]
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+box = [500, 0, 0, "rmoveto", 100, 100, "rlineto", "endchar"]
+cs = {n: T2CharString(program=list(box)) for n in names}
+cs["Aacute"] = T2CharString(program=[500, 100, 200, 65, 194, "endchar"])
+cs["f"] = T2CharString(program=[0, 0, "rmoveto", 10, 20, 30, 40, 50, 60, 70, 80, 90, -100, 110, -120, 50, "flex",
+                                10, 20, 30, 40, 50, 60, 70, "hflex", "endchar"])
+fb.setupCFF("Seed", {}, cs, {})
+out = io.BytesIO()
+fb.font["CFF "].cff.compile(out, fb.font)
+open(os.path.join(sys.argv[1], "flex-seac.cff"), "wb").write(out.getvalue())
+PY
+fi
 
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
@@ -189,6 +220,7 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
+    fuzz_cff) corpus="$seeds/cff" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name

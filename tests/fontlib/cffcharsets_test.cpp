@@ -66,4 +66,28 @@ TEST(CffCharsets, MembershipTellsWhichCharsetsHoldTheName) {
   }
 }
 
+TEST(CffCharsets, StandardStringsAndEncodingsMatchTheOracles) {
+  int exitCode = -1;
+  const std::string theirs = quilltest::runPython(
+      "from fontTools.cffLib import cffStandardStrings\n"
+      "from fontTools.encodings.StandardEncoding import StandardEncoding\n"
+      "print(' '.join(cffStandardStrings))\n"
+      "print(' '.join(StandardEncoding))\n",
+      {}, &exitCode);
+  ASSERT_EQ(exitCode, 0);
+  std::string ours;
+  for (uint16_t sid = 0; sid < 391; ++sid) ours += std::string(sid ? " " : "") + CffStandardString(sid);
+  ours += "\n";
+  for (uint32_t code = 0; code < 256; ++code) ours += std::string(code ? " " : "") + CffStandardString(CffStandardEncodingSid(code));
+  ours += "\n";
+  EXPECT_EQ(ours, theirs);
+  EXPECT_EQ(CffStandardString(391), nullptr);
+  // The Expert encoding is checked against tx by the CFF kit's tests; a few
+  // codes here pin its runs.
+  EXPECT_STREQ(CffStandardString(CffExpertEncodingSid(170)), "Caronsmall");
+  EXPECT_STREQ(CffStandardString(CffExpertEncodingSid(255)), "Ydieresissmall");
+  EXPECT_EQ(CffExpertEncodingSid(64), 0);
+  EXPECT_EQ(CffStandardEncodingSid(256), 0);
+}
+
 }  // namespace

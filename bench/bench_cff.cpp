@@ -1,0 +1,143 @@
+// Times the CFF kit's reader decoding every glyph of NotoSansCJK-Regular
+// face 0 (paths, widths and stems into callbacks that only count), next to
+// fontTools drawing every glyph of the same face into a RecordingPen; then
+// the writer making the table again from the decoded glyphs (the whole-font
+// copy less the decoding), next to fontTools compiling the same table, with
+// the written size against the original's. fontTools is timed inside python.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/cff/cffdump.h"
+#include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
+
+namespace {
+
+const char* kFontTools = R"(
+import sys, time
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+cs = f['CFF '].cff.topDictIndex[0].CharStrings
+names = f.getGlyphOrder()
+t0 = time.perf_counter()
+for n in names:
+    cs[n].draw(RecordingPen())
+print('%.6f' % (time.perf_counter() - t0))
+)";
+
+const char* kFontToolsCompile = R"(
+import io, sys, time
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+cff = f['CFF '].cff
+cs = cff.topDictIndex[0].CharStrings
+for n in f.getGlyphOrder():
+    cs[n].decompile()
+t0 = time.perf_counter()
+cff.compile(io.BytesIO(), f)
+print('%.6f' % (time.perf_counter() - t0))
+)";
+
+double runFontTools(const char* script, const std::string& path) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    execl("/usr/bin/python3", "python3", "-c", script, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipefd[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(pipefd[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atof(out.c_str());
+}
+
+long events = 0;
+int begin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
+void width(CffGlyphCallbacks*, double) { ++events; }
+void point(CffGlyphCallbacks*, double, double) { ++events; }
+void curve(CffGlyphCallbacks*, double, double, double, double, double, double) { ++events; }
+void stem(CffGlyphCallbacks*, int, double, double) { ++events; }
+void end(CffGlyphCallbacks*) { ++events; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const uint8_t* cff = nullptr;
+  size_t len = 0;
+  if (!cffFindTable(file.data(), file.size(), 0, &cff, &len)) {
+    std::fprintf(stderr, "no CFF table in %s\n", path.c_str());
+    return 1;
+  }
+  double best = 1e9;
+  int32_t glyphs = 0;
+  for (int round = 0; round < 5; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    CffMemory mem;
+    cffDefaultMemory(&mem);
+    CffMemStreams streams;
+    cffMemStreamsInit(&streams, cff, len);
+    CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+    CffTopDict* top = nullptr;
+    if (cffReaderBeginFont(r, 0, 0, &top) != CFF_OK) return 1;
+    CffGlyphCallbacks cb = {nullptr, nullptr, nullptr, begin, width, point, point, curve, stem, nullptr, nullptr,
+                            nullptr, end};
+    glyphs = top->glyphCount;
+    for (int32_t g = 0; g < glyphs; ++g)
+      if (cffReaderGetGlyphByTag(r, uint16_t(g), &cb) != CFF_OK) return 1;
+    cffReaderEndFont(r);
+    cffReaderFree(r);
+    cffMemStreamsFree(&streams);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::printf("CFF reader: %d glyphs of %s face 0 in %.3f s (best of 5, begin font included)\n", glyphs,
+              path.c_str(), best);
+  const double theirs = runFontTools(kFontTools, path);
+  if (theirs > 0)
+    std::printf("fontTools RecordingPen: %.3f s; reader is %.1f times faster\n", theirs, theirs / best);
+  else
+    std::printf("fontTools run failed\n");
+
+  double bestCopy = 1e9;
+  size_t written = 0;
+  for (int round = 0; round < 3; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    char* out = nullptr;
+    if (cffCopyTable(cff, len, &out, &written) != CFF_OK) return 1;
+    bestCopy = std::min(bestCopy, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::free(out);
+  }
+  const double write = std::max(bestCopy - best, 1e-6);
+  std::printf("CFF writer: whole-font copy %.3f s, of which writing %.3f s; %zu bytes against the original's %zu "
+              "(%.1f%%)\n",
+              bestCopy, write, written, len, 100.0 * double(written) / double(len));
+  const double compile = runFontTools(kFontToolsCompile, path);
+  if (compile > 0)
+    std::printf("fontTools compiling the table: %.3f s; writer is %.1f times faster\n", compile, compile / write);
+  else
+    std::printf("fontTools compile run failed\n");
+  return 0;
+}

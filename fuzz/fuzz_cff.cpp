@@ -1,0 +1,81 @@
+// The CFF kit's reader on whole font files (their 'CFF ' table) and on bare
+// CFF bytes: begin font, then every glyph played into counting callbacks,
+// once with every callback and once with stems, flex and seac left null;
+// then the whole-font copy through the writer, which must read again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fontlib/basics.h"
+#include "fuzz/fuzzsupport.h"
+#include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
+
+namespace {
+
+int count = 0;
+int begin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
+void width(CffGlyphCallbacks*, double) { ++count; }
+void point(CffGlyphCallbacks*, double, double) { ++count; }
+void curve(CffGlyphCallbacks*, double, double, double, double, double, double) { ++count; }
+void stem(CffGlyphCallbacks*, int, double, double) { ++count; }
+void flex(CffGlyphCallbacks*, double, double, double, double, double, double, double, double, double, double, double, double,
+          double) {
+  ++count;
+}
+void seac(CffGlyphCallbacks*, double, double, int, int) { ++count; }
+void end(CffGlyphCallbacks*) { ++count; }
+
+void play(const uint8_t* data, size_t size) {
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  CffMemStreams streams;
+  cffMemStreamsInit(&streams, data, size);
+  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+  CffTopDict* top = nullptr;
+  if (r && cffReaderBeginFont(r, 0, 0, &top) == CFF_OK) {
+    CffGlyphCallbacks all = {nullptr, nullptr, nullptr, begin, width, point, point, curve, stem, flex, nullptr, seac, end};
+    CffGlyphCallbacks bare = all;
+    bare.stem = nullptr;
+    bare.flex = nullptr;
+    bare.seac = nullptr;
+    CffBounds bounds{};
+    CffGlyphCallbacks box = cffBoundsCallbacks;
+    box.direct = &bounds;
+    for (int32_t g = 0; g < top->glyphCount; ++g) {
+      cffReaderGetGlyphByTag(r, uint16_t(g), &all);
+      cffReaderGetGlyphByTag(r, uint16_t(g), &bare);
+      cffReaderGetGlyphByTag(r, uint16_t(g), &box);
+    }
+    cffReaderClearSeen(r);
+    cffReaderIterateGlyphs(r, &all);
+    cffReaderEndFont(r);
+    // What reads is written again, and the copy must read.
+    char* copy = nullptr;
+    size_t copyLength = 0;
+    if (cffCopyTable(data, size, &copy, &copyLength) == CFF_OK) {
+      CffMemStreams again;
+      cffMemStreamsInit(&again, copy, copyLength);
+      CffReader* r2 = cffReaderNew(&mem, &again.callbacks, CFF_READER_VERSION);
+      if (cffReaderBeginFont(r2, 0, 0, &top) != CFF_OK) __builtin_trap();
+      cffReaderEndFont(r2);
+      cffReaderFree(r2);
+      cffMemStreamsFree(&again);
+      std::free(copy);
+    }
+  }
+  cffReaderFree(r);
+  cffMemStreamsFree(&streams);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint32_t length = 0;
+  std::vector<uint8_t> cff = quillfuzz::findTable(data, size, SFNT_TAG('C', 'F', 'F', ' '), &length);
+  if (!cff.empty()) play(cff.data(), length);
+  else play(data, size);
+  return 0;
+}

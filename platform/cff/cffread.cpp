@@ -1,0 +1,1271 @@
+// The CFF reader: header, INDEXes, DICTs, strings, charset, encoding,
+// FDArray and FDSelect are read once at begin font; each glyph's Type 2
+// program is interpreted on demand into the caller's glyph callbacks.
+#include "platform/cff/cffread.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "fontlib/cffcharsets.h"
+#include "platform/cff/cffparse.h"
+
+using cffparse::DictOp;
+using cffparse::Index;
+
+namespace cffparse {
+
+bool openIndex(const uint8_t* data, uint64_t length, uint64_t pos, Index* out) {
+  if (pos + 2 > length) return false;
+  Index idx;
+  idx.count = uint32_t(data[pos] << 8 | data[pos + 1]);
+  if (idx.count == 0) {
+    idx.end = pos + 2;
+    *out = idx;
+    return true;
+  }
+  if (pos + 3 > length) return false;
+  idx.offSize = data[pos + 2];
+  if (idx.offSize < 1 || idx.offSize > 4) return false;
+  idx.offsets = pos + 3;
+  const uint64_t offBytes = uint64_t(idx.count + 1) * idx.offSize;
+  if (idx.offsets + offBytes > length) return false;
+  idx.base = idx.offsets + offBytes - 1;
+  uint64_t prev = 1;
+  const uint8_t* q = data + idx.offsets;
+  for (uint32_t i = 0; i <= idx.count; ++i) {
+    uint64_t off = 0;
+    for (int k = 0; k < idx.offSize; ++k) off = off << 8 | *q++;
+    if ((i == 0 && off != 1) || off < prev) return false;
+    prev = off;
+  }
+  if (idx.base + prev > length) return false;
+  idx.end = idx.base + prev;
+  *out = idx;
+  return true;
+}
+
+void indexEntry(const uint8_t* data, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
+  const uint8_t* q = data + idx.offsets + uint64_t(i) * idx.offSize;
+  uint64_t a = 0, b = 0;
+  for (int k = 0; k < idx.offSize; ++k) a = a << 8 | q[k];
+  for (int k = 0; k < idx.offSize; ++k) b = b << 8 | q[idx.offSize + k];
+  *begin = idx.base + a;
+  *end = idx.base + b;
+}
+
+bool readReal(const uint8_t* data, uint64_t* pos, uint64_t end, double* out) {
+  char buf[64];
+  int n = 0;
+  uint64_t p = *pos;
+  for (;;) {
+    if (p >= end) return false;
+    const uint8_t b = data[p++];
+    for (int half = 0; half < 2; ++half) {
+      const int nib = half == 0 ? b >> 4 : b & 15;
+      if (nib == 15) {
+        buf[n] = 0;
+        *pos = p;
+        *out = n ? std::strtod(buf, nullptr) : 0.0;
+        return true;
+      }
+      if (n > 56) return false;
+      if (nib <= 9) buf[n++] = char('0' + nib);
+      else if (nib == 10) buf[n++] = '.';
+      else if (nib == 11) buf[n++] = 'E';
+      else if (nib == 12) { buf[n++] = 'E'; buf[n++] = '-'; }
+      else if (nib == 14) buf[n++] = '-';
+      else return false;
+    }
+  }
+}
+
+}  // namespace cffparse
+
+namespace {
+
+constexpr int kMaxArgs = 48;
+constexpr int kMaxSubrDepth = 10;
+constexpr int kMaxStems = 96;
+
+struct FdRuntime {
+  Index subrs;
+  int32_t bias = 0;
+  double defaultWidthX = 0;
+  double nominalWidthX = 0;
+};
+
+}  // namespace
+
+struct CffReader {
+  CffMemory* mem;
+  CffStreams* streams;
+  void* source = nullptr;
+  bool begun = false;
+
+  // The table bytes: borrowed from the stream when it handed them out in one
+  // read, else collected into an owned block.
+  const uint8_t* data = nullptr;
+  uint64_t length = 0;
+  uint8_t* ownedData = nullptr;
+
+  CffTopDict top;
+  Index gsubrs;
+  int32_t gbias = 0;
+  Index charStrings;
+  uint32_t glyphCount = 0;
+  CffGlyphInfo* glyphs = nullptr;
+  CffCode* codeNodes = nullptr;  // extra codes (up to 512)
+  uint32_t codeNodeCount = 0;
+  FdRuntime* fds = nullptr;
+  int32_t fdCount = 0;
+
+  // Strings: the String INDEX copied with terminators, indexed by SID - 391.
+  char* stringPool = nullptr;
+  const char** strings = nullptr;
+  uint32_t stringCount = 0;
+  char* extraPool = nullptr;  // FontName, PostScript without FSType
+  // SID -> glyph index (+1; 0 = none), for encodings and seac.
+  uint32_t* sidToGlyph = nullptr;
+  uint32_t sidToGlyphSize = 0;
+};
+
+namespace {
+
+template <typename T>
+T* allocArray(CffMemory* mem, uint64_t n) {
+  if (n == 0) n = 1;
+  if (n > (uint64_t(1) << 40) / sizeof(T)) return nullptr;
+  return static_cast<T*>(mem->manage(mem, nullptr, size_t(n * sizeof(T))));
+}
+
+void release(CffMemory* mem, void* p) {
+  if (p) mem->manage(mem, p, 0);
+}
+
+const char* sidString(const CffReader* r, double sidValue) {
+  if (sidValue < 0 || sidValue > 65535) return nullptr;
+  const uint32_t sid = uint32_t(sidValue);
+  if (sid < 391) return CffStandardString(uint16_t(sid));
+  return sid - 391 < r->stringCount ? r->strings[sid - 391] : nullptr;
+}
+
+template <size_t N>
+void fillReals(int32_t* count, float (&dst)[N], const DictOp& d, bool delta) {
+  const int n = d.count < int(N) ? d.count : int(N);
+  double acc = 0;
+  for (int i = 0; i < n; ++i) {
+    acc = delta ? acc + d.args[i] : d.args[i];
+    dst[i] = float(acc);
+  }
+  *count = n;
+}
+
+float toFloat(double v) { return float(v); }
+int32_t toInt(double v) {
+  if (!(v >= -2147483648.0 && v <= 2147483647.0)) return 0;
+  return int32_t(std::lround(v));
+}
+
+// Offsets and sizes a top or font DICT points at.
+struct DictRefs {
+  int64_t charset = 0;
+  int64_t encoding = 0;
+  int64_t charStrings = -1;
+  int64_t privateSize = -1, privateOffset = -1;
+  int64_t fdArray = -1, fdSelect = -1;
+  bool ros = false;
+  int32_t charstringType = 2;
+};
+
+bool offsetArg(const DictOp& d, int i, int64_t* out) {
+  if (d.count <= i || d.args[i] < 0 || d.args[i] > 2147483647.0 || d.args[i] != std::floor(d.args[i])) return false;
+  *out = int64_t(d.args[i]);
+  return true;
+}
+
+// Reads one Private DICT into pd and the FD's runtime (local Subrs, widths).
+int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, FdRuntime* rt) {
+  cffInitPrivateDict(pd);
+  if (size < 0 || offset < 0) return CFF_OK;  // no Private: defaults
+  if (uint64_t(offset) + uint64_t(size) > r->length) return CFF_ERR_BAD_DICT;
+  int64_t subrs = -1;
+  const bool ok = cffparse::walkDict(r->data, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
+    switch (d.op) {
+      case 6: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
+      case 7: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
+      case 8: fillReals(&pd->FamilyBlues.count, pd->FamilyBlues.array, d, true); break;
+      case 9: fillReals(&pd->FamilyOtherBlues.count, pd->FamilyOtherBlues.array, d, true); break;
+      case 10: if (d.count) pd->StdHW = toFloat(d.args[0]); break;
+      case 11: if (d.count) pd->StdVW = toFloat(d.args[0]); break;
+      case 1209: if (d.count) pd->BlueScale = toFloat(d.args[0]); break;
+      case 1210: if (d.count) pd->BlueShift = toFloat(d.args[0]); break;
+      case 1211: if (d.count) pd->BlueFuzz = toFloat(d.args[0]); break;
+      case 1212: fillReals(&pd->StemSnapH.count, pd->StemSnapH.array, d, true); break;
+      case 1213: fillReals(&pd->StemSnapV.count, pd->StemSnapV.array, d, true); break;
+      case 1214: if (d.count) pd->ForceBold = toInt(d.args[0]); break;
+      case 1217: if (d.count) pd->LanguageGroup = toInt(d.args[0]); break;
+      case 1218: if (d.count) pd->ExpansionFactor = toFloat(d.args[0]); break;
+      case 1219: if (d.count) pd->initialRandomSeed = toFloat(d.args[0]); break;
+      case 19: if (!offsetArg(d, 0, &subrs)) return false; break;
+      case 20: if (d.count) { pd->defaultWidthX = toFloat(d.args[0]); rt->defaultWidthX = d.args[0]; } break;
+      case 21: if (d.count) { pd->nominalWidthX = toFloat(d.args[0]); rt->nominalWidthX = d.args[0]; } break;
+      default: break;
+    }
+    return true;
+  });
+  if (!ok) return CFF_ERR_BAD_DICT;
+  if (subrs >= 0) {
+    if (!cffparse::openIndex(r->data, r->length, uint64_t(offset + subrs), &rt->subrs)) return CFF_ERR_BAD_INDEX;
+    rt->bias = cffparse::subrBias(rt->subrs.count);
+  }
+  return CFF_OK;
+}
+
+// The FontName, PaintType, FontMatrix and Private offsets of a font DICT.
+int readFontDict(CffReader* r, uint64_t begin, uint64_t end, CffFontDict* fd, FdRuntime* rt) {
+  cffInitFontDict(fd);
+  int64_t privSize = -1, privOffset = -1;
+  const bool ok = cffparse::walkDict(r->data, begin, end, [&](const DictOp& d) {
+    switch (d.op) {
+      case 1238: if (d.count) fd->FontName = const_cast<char*>(sidString(r, d.args[0])); break;
+      case 1205: if (d.count) fd->PaintType = toInt(d.args[0]); break;
+      case 1207: fillReals(&fd->FontMatrix.count, fd->FontMatrix.array, d, false); break;
+      case 18:
+        if (!offsetArg(d, 0, &privSize) || !offsetArg(d, 1, &privOffset)) return false;
+        break;
+      default: break;
+    }
+    return true;
+  });
+  if (!ok) return CFF_ERR_BAD_DICT;
+  return readPrivate(r, privSize, privOffset, &fd->Private, rt);
+}
+
+// "/FSType n def" inside the PostScript string gives FSType; the rest of
+// the string is kept as it stands.
+void splitPostScript(const char* ps, size_t len, char* rest, int32_t* fsType) {
+  static const char kKey[] = "/FSType";
+  const char* hit = nullptr;
+  for (size_t i = 0; i + 7 <= len; ++i)
+    if (std::memcmp(ps + i, kKey, 7) == 0) { hit = ps + i; break; }
+  size_t cutBegin = len, cutEnd = len;
+  if (hit) {
+    const char* p = hit + 7;
+    const char* end = ps + len;
+    while (p < end && *p == ' ') ++p;
+    const char* num = p;
+    if (p < end && *p == '-') ++p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    const char* numEnd = p;
+    while (p < end && *p == ' ') ++p;
+    if (numEnd > num && end - p >= 3 && std::memcmp(p, "def", 3) == 0) {
+      *fsType = int32_t(std::strtol(num, nullptr, 10));
+      cutBegin = size_t(hit - ps);
+      cutEnd = size_t(p + 3 - ps);
+      while (cutEnd < len && ps[cutEnd] == ' ') ++cutEnd;
+    }
+  }
+  size_t n = 0;
+  for (size_t i = 0; i < len; ++i)
+    if (i < cutBegin || i >= cutEnd) rest[n++] = ps[i];
+  while (n > 0 && rest[n - 1] == ' ') --n;
+  rest[n] = 0;
+}
+
+void addCode(CffReader* r, uint32_t gid, uint32_t code) {
+  CffCode* c = &r->glyphs[gid].codes;
+  if (c->code == CFF_NO_CODE) {
+    c->code = code;
+    return;
+  }
+  for (;;) {
+    if (c->code == code) return;
+    if (!c->next) break;
+    c = c->next;
+  }
+  if (r->codeNodeCount >= 512) return;
+  CffCode* n = &r->codeNodes[r->codeNodeCount++];
+  n->next = nullptr;
+  n->code = code;
+  c->next = n;
+}
+
+int glyphOfSid(const CffReader* r, uint32_t sid) {
+  return sid < r->sidToGlyphSize && r->sidToGlyph[sid] ? int(r->sidToGlyph[sid] - 1) : -1;
+}
+
+int readCharset(CffReader* r, int64_t offset, bool cid) {
+  const uint32_t n = r->glyphCount;
+  if (n == 0) return CFF_OK;  // no glyphs, nothing to name
+  uint16_t* ids = allocArray<uint16_t>(r->mem, n);
+  if (!ids) return CFF_ERR_NO_MEMORY;
+  int status = CFF_OK;
+  if (!cid && offset >= 0 && offset <= 2) {
+    for (uint32_t g = 0; g < n; ++g) {
+      if (offset == 0) ids[g] = g < CffIsoAdobeCount() ? uint16_t(g) : 0;
+      else if (offset == 1) ids[g] = CffExpertSid(uint16_t(g));
+      else ids[g] = CffExpertSubsetSid(uint16_t(g));
+    }
+  } else if (offset < 4 || uint64_t(offset) >= r->length) {
+    status = CFF_ERR_BAD_CHARSET;
+  } else {
+    const uint8_t* d = r->data;
+    uint64_t p = uint64_t(offset);
+    const uint8_t format = d[p++];
+    uint32_t g = 1;
+    if (format == 0) {
+      if (p + uint64_t(n - 1) * 2 > r->length) status = CFF_ERR_BAD_CHARSET;
+      else
+        for (; g < n; ++g, p += 2) ids[g] = uint16_t(d[p] << 8 | d[p + 1]);
+    } else if (format == 1 || format == 2) {
+      const int step = format == 1 ? 3 : 4;
+      while (g < n) {
+        if (p + step > r->length) { status = CFF_ERR_BAD_CHARSET; break; }
+        const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
+        const uint32_t left = format == 1 ? d[p + 2] : uint32_t(d[p + 2] << 8 | d[p + 3]);
+        p += step;
+        for (uint32_t k = 0; k <= left && g < n; ++k) ids[g++] = uint16_t(first + k);
+      }
+    } else {
+      status = CFF_ERR_BAD_CHARSET;
+    }
+  }
+  if (status == CFF_OK) {
+    ids[0] = 0;
+    if (!cid) {
+      r->sidToGlyphSize = 391 + r->stringCount;
+      r->sidToGlyph = allocArray<uint32_t>(r->mem, r->sidToGlyphSize);
+      if (!r->sidToGlyph) status = CFF_ERR_NO_MEMORY;
+    }
+    for (uint32_t g = 0; status == CFF_OK && g < n; ++g) {
+      CffGlyphInfo* gi = &r->glyphs[g];
+      if (cid) {
+        gi->flags = CFF_GLYPH_CID;
+        gi->cid = ids[g];
+      } else {
+        gi->nameId = ids[g];
+        gi->name = sidString(r, ids[g]);
+        if (ids[g] < r->sidToGlyphSize && !r->sidToGlyph[ids[g]]) r->sidToGlyph[ids[g]] = g + 1;
+      }
+    }
+  }
+  release(r->mem, ids);
+  return status;
+}
+
+int readEncoding(CffReader* r, int64_t offset) {
+  r->codeNodes = allocArray<CffCode>(r->mem, 512);
+  if (!r->codeNodes) return CFF_ERR_NO_MEMORY;
+  if (offset == 0 || offset == 1) {
+    for (uint32_t code = 0; code < 256; ++code) {
+      const uint16_t sid = offset == 0 ? CffStandardEncodingSid(code) : CffExpertEncodingSid(code);
+      const int g = sid ? glyphOfSid(r, sid) : -1;
+      if (g > 0) addCode(r, uint32_t(g), code);
+    }
+    return CFF_OK;
+  }
+  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_ENCODING;
+  const uint8_t* d = r->data;
+  uint64_t p = uint64_t(offset);
+  const uint8_t format = d[p++];
+  if (p >= r->length) return CFF_ERR_BAD_ENCODING;
+  const uint32_t count = d[p++];
+  uint32_t g = 1;
+  if ((format & 0x7f) == 0) {
+    if (p + count > r->length) return CFF_ERR_BAD_ENCODING;
+    for (uint32_t i = 0; i < count; ++i, ++g)
+      if (g < r->glyphCount) addCode(r, g, d[p + i]);
+    p += count;
+  } else if ((format & 0x7f) == 1) {
+    if (p + uint64_t(count) * 2 > r->length) return CFF_ERR_BAD_ENCODING;
+    for (uint32_t i = 0; i < count; ++i, p += 2)
+      for (uint32_t k = 0; k <= d[p + 1]; ++k, ++g)
+        if (g < r->glyphCount && d[p] + k < 256) addCode(r, g, d[p] + k);
+  } else {
+    return CFF_ERR_BAD_ENCODING;
+  }
+  if (format & 0x80) {
+    if (p >= r->length) return CFF_ERR_BAD_ENCODING;
+    const uint32_t sups = d[p++];
+    if (p + uint64_t(sups) * 3 > r->length) return CFF_ERR_BAD_ENCODING;
+    for (uint32_t i = 0; i < sups; ++i, p += 3) {
+      const int sg = glyphOfSid(r, uint32_t(d[p + 1] << 8 | d[p + 2]));
+      if (sg >= 0) addCode(r, uint32_t(sg), d[p]);
+    }
+  }
+  return CFF_OK;
+}
+
+int readFdSelect(CffReader* r, int64_t offset) {
+  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_FDSELECT;
+  const uint8_t* d = r->data;
+  uint64_t p = uint64_t(offset);
+  const uint8_t format = d[p++];
+  const uint32_t n = r->glyphCount;
+  if (format == 0) {
+    if (p + n > r->length) return CFF_ERR_BAD_FDSELECT;
+    for (uint32_t g = 0; g < n; ++g) {
+      if (d[p + g] >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
+      r->glyphs[g].fd = d[p + g];
+    }
+    return CFF_OK;
+  }
+  if (format != 3 || p + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
+  const uint32_t ranges = uint32_t(d[p] << 8 | d[p + 1]);
+  p += 2;
+  if (ranges == 0 || p + uint64_t(ranges) * 3 + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
+  for (uint32_t i = 0; i < ranges; ++i, p += 3) {
+    const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
+    const uint8_t fd = d[p + 2];
+    const uint32_t next = uint32_t(d[p + 3] << 8 | d[p + 4]);  // next range's first or the sentinel
+    if ((i == 0 && first != 0) || next < first || fd >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
+    for (uint32_t g = first; g < next && g < n; ++g) r->glyphs[g].fd = fd;
+  }
+  const uint32_t sentinel = uint32_t(d[p] << 8 | d[p + 1]);
+  if (sentinel < n) return CFF_ERR_BAD_FDSELECT;
+  return CFF_OK;
+}
+
+void freeFont(CffReader* r) {
+  CffMemory* m = r->mem;
+  release(m, r->glyphs);
+  release(m, r->codeNodes);
+  release(m, r->fds);
+  release(m, r->top.FDArray.array);
+  release(m, r->stringPool);
+  release(m, r->strings);
+  release(m, r->extraPool);
+  release(m, r->sidToGlyph);
+  release(m, r->ownedData);
+  if (r->source && r->streams->close) r->streams->close(r->streams, r->source);
+  r->glyphs = nullptr;
+  r->codeNodes = nullptr;
+  r->fds = nullptr;
+  r->top.FDArray.array = nullptr;
+  r->top.FDArray.count = 0;
+  r->stringPool = r->extraPool = nullptr;
+  r->strings = nullptr;
+  r->sidToGlyph = nullptr;
+  r->ownedData = nullptr;
+  r->source = nullptr;
+  r->data = nullptr;
+  r->length = 0;
+  r->codeNodeCount = r->stringCount = r->sidToGlyphSize = r->glyphCount = 0;
+  r->fdCount = 0;
+  r->begun = false;
+}
+
+// Takes in the stream's bytes from origin onward.
+int loadSource(CffReader* r, int64_t origin) {
+  CffStreams* s = r->streams;
+  r->source = s->open(s, CFF_STREAM_SOURCE, 0);
+  if (!r->source) return CFF_ERR_STREAM;
+  if (s->seek(s, r->source, origin) != 0) return CFF_ERR_STREAM;
+  const char* chunk = nullptr;
+  size_t n = s->read(s, r->source, &chunk);
+  if (n == 0 || !chunk) return CFF_ERR_STREAM;
+  const char* more = nullptr;
+  size_t m = s->read(s, r->source, &more);
+  if (m == 0) {
+    r->data = reinterpret_cast<const uint8_t*>(chunk);
+    r->length = n;
+    return CFF_OK;
+  }
+  // The stream hands out its bytes in parts: collect them.
+  uint64_t cap = (n + m) * 2, len = 0;
+  uint8_t* buf = allocArray<uint8_t>(r->mem, cap);
+  if (!buf) return CFF_ERR_NO_MEMORY;
+  std::memcpy(buf, chunk, n);
+  len = n;
+  while (m > 0) {
+    if (len + m > cap) {
+      while (len + m > cap) cap *= 2;
+      uint8_t* grown = static_cast<uint8_t*>(r->mem->manage(r->mem, buf, size_t(cap)));
+      if (!grown) { release(r->mem, buf); return CFF_ERR_NO_MEMORY; }
+      buf = grown;
+    }
+    std::memcpy(buf + len, more, m);
+    len += m;
+    m = s->read(s, r->source, &more);
+  }
+  r->ownedData = buf;
+  r->data = buf;
+  r->length = len;
+  return CFF_OK;
+}
+
+int beginFont(CffReader* r, int64_t origin) {
+  int status = loadSource(r, origin);
+  if (status) return status;
+  const uint8_t* d = r->data;
+  if (r->length < 4 || d[0] != 1 || d[2] < 4) return CFF_ERR_NOT_CFF;
+  Index names, tops, strings;
+  if (!cffparse::openIndex(d, r->length, d[2], &names) || names.count < 1 ||
+      !cffparse::openIndex(d, r->length, names.end, &tops) || tops.count < 1 ||
+      !cffparse::openIndex(d, r->length, tops.end, &strings) ||
+      !cffparse::openIndex(d, r->length, strings.end, &r->gsubrs))
+    return CFF_ERR_BAD_INDEX;
+  r->gbias = cffparse::subrBias(r->gsubrs.count);
+
+  // String INDEX and the font's name, copied with terminators.
+  r->stringCount = strings.count;
+  r->strings = allocArray<const char*>(r->mem, strings.count);
+  const uint64_t stringBytes = strings.count ? strings.end - strings.base - 1 : 0;
+  r->stringPool = allocArray<char>(r->mem, stringBytes + strings.count);
+  uint64_t nameBegin, nameEnd;
+  cffparse::indexEntry(d, names, 0, &nameBegin, &nameEnd);
+  uint64_t topBegin, topEnd;
+  cffparse::indexEntry(d, tops, 0, &topBegin, &topEnd);
+  // FontName, and PostScript without FSType, share one block.
+  r->extraPool = allocArray<char>(r->mem, (nameEnd - nameBegin + 1) + (topEnd - topBegin + 1) * 2);
+  if (!r->strings || !r->stringPool || !r->extraPool) return CFF_ERR_NO_MEMORY;
+  {
+    char* q = r->stringPool;
+    for (uint32_t i = 0; i < strings.count; ++i) {
+      uint64_t b, e;
+      cffparse::indexEntry(d, strings, i, &b, &e);
+      std::memcpy(q, d + b, e - b);
+      r->strings[i] = q;
+      q += e - b;
+      *q++ = 0;
+    }
+  }
+  char* fontName = r->extraPool;
+  std::memcpy(fontName, d + nameBegin, nameEnd - nameBegin);
+  fontName[nameEnd - nameBegin] = 0;
+  char* psRest = fontName + (nameEnd - nameBegin + 1);
+
+  // Top DICT.
+  CffTopDict* top = &r->top;
+  top->FDArray.count = 0;
+  top->FDArray.array = nullptr;
+  cffInitTopDict(top);
+  CffFontDict fd0;
+  cffInitFontDict(&fd0);
+  fd0.FontName = fontName;
+  DictRefs refs;
+  const bool ok = cffparse::walkDict(d, topBegin, topEnd, [&](const DictOp& op) {
+    auto str = [&](char** field) {
+      if (op.count) *field = const_cast<char*>(sidString(r, op.args[0]));
+    };
+    switch (op.op) {
+      case 0: str(&top->version); break;
+      case 1: str(&top->Notice); break;
+      case 1200: str(&top->Copyright); break;
+      case 2: str(&top->FullName); break;
+      case 3: str(&top->FamilyName); break;
+      case 4: str(&top->Weight); break;
+      case 1201: if (op.count) top->isFixedPitch = toInt(op.args[0]); break;
+      case 1202: if (op.count) top->ItalicAngle = toFloat(op.args[0]); break;
+      case 1203: if (op.count) top->UnderlinePosition = toFloat(op.args[0]); break;
+      case 1204: if (op.count) top->UnderlineThickness = toFloat(op.args[0]); break;
+      case 1205: if (op.count) fd0.PaintType = toInt(op.args[0]); break;
+      case 1206: if (op.count) refs.charstringType = top->CharstringType = toInt(op.args[0]); break;
+      case 1207: fillReals(&fd0.FontMatrix.count, fd0.FontMatrix.array, op, false); break;
+      case 13: if (op.count) top->UniqueID = toInt(op.args[0]); break;
+      case 5:
+        for (int i = 0; i < 4 && i < op.count; ++i) top->FontBBox[i] = toFloat(op.args[i]);
+        break;
+      case 1208: if (op.count) top->StrokeWidth = toFloat(op.args[0]); break;
+      case 14:
+        top->XUID.count = op.count < 16 ? op.count : 16;
+        for (int i = 0; i < top->XUID.count; ++i) top->XUID.array[i] = toInt(op.args[i]);
+        break;
+      case 15: if (!offsetArg(op, 0, &refs.charset)) return false; break;
+      case 16: if (!offsetArg(op, 0, &refs.encoding)) return false; break;
+      case 17: if (!offsetArg(op, 0, &refs.charStrings)) return false; break;
+      case 18:
+        if (!offsetArg(op, 0, &refs.privateSize) || !offsetArg(op, 1, &refs.privateOffset)) return false;
+        break;
+      case 1221:
+        if (op.count) {
+          const char* ps = sidString(r, op.args[0]);
+          if (ps) {
+            splitPostScript(ps, std::strlen(ps), psRest, &top->FSType);
+            top->PostScript = psRest[0] ? psRest : nullptr;
+          }
+        }
+        break;
+      case 1222: str(&top->BaseFontName); break;
+      case 1230:
+        if (op.count < 3) return false;
+        refs.ros = true;
+        top->Registry = const_cast<char*>(sidString(r, op.args[0]));
+        top->Ordering = const_cast<char*>(sidString(r, op.args[1]));
+        top->Supplement = toInt(op.args[2]);
+        break;
+      case 1231: if (op.count) top->CIDFontVersion = toFloat(op.args[0]); break;
+      case 1232: if (op.count) top->CIDFontRevision = toInt(op.args[0]); break;
+      case 1233: if (op.count) top->CIDFontType = toInt(op.args[0]); break;
+      case 1234: if (op.count) top->CIDCount = toInt(op.args[0]); break;
+      case 1235: if (op.count) top->UIDBase = toInt(op.args[0]); break;
+      case 1236: if (!offsetArg(op, 0, &refs.fdArray)) return false; break;
+      case 1237: if (!offsetArg(op, 0, &refs.fdSelect)) return false; break;
+      default: break;
+    }
+    return true;
+  });
+  if (!ok) return CFF_ERR_BAD_DICT;
+  if (refs.charstringType != 2 || refs.charStrings < 0) return CFF_ERR_BAD_DICT;
+  if (!cffparse::openIndex(d, r->length, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
+  r->glyphCount = r->charStrings.count;
+  top->glyphCount = int32_t(r->glyphCount);
+  r->glyphs = allocArray<CffGlyphInfo>(r->mem, r->glyphCount);
+  if (!r->glyphs) return CFF_ERR_NO_MEMORY;
+  {
+    const uint8_t* q = d + r->charStrings.offsets;
+    const int os = r->charStrings.offSize;
+    uint64_t prev = 0;
+    for (uint32_t g = 0; g <= r->glyphCount; ++g) {
+      uint64_t off = 0;
+      for (int k = 0; k < os; ++k) off = off << 8 | *q++;
+      if (g > 0) {
+        CffGlyphInfo* gi = &r->glyphs[g - 1];
+        cffInitGlyphInfo(gi);
+        gi->tag = uint16_t(g - 1);
+        gi->offset = int64_t(r->charStrings.base + prev);
+        gi->length = int32_t(off - prev);
+      }
+      prev = off;
+    }
+  }
+
+  // Font dictionaries: FDArray for a CID-keyed font, else one made of the
+  // top DICT's own FontName, PaintType, FontMatrix and Private.
+  if (refs.ros) {
+    top->flags |= CFF_TOP_CID;
+    top->CIDFontName = fontName;
+    Index fdIndex;
+    if (refs.fdArray < 0 || refs.fdSelect < 0) return CFF_ERR_BAD_DICT;
+    if (!cffparse::openIndex(d, r->length, uint64_t(refs.fdArray), &fdIndex)) return CFF_ERR_BAD_INDEX;
+    if (fdIndex.count == 0 || fdIndex.count > 256) return CFF_ERR_BAD_DICT;
+    r->fdCount = int32_t(fdIndex.count);
+  } else {
+    r->fdCount = 1;
+  }
+  top->FDArray.array = allocArray<CffFontDict>(r->mem, uint64_t(r->fdCount));
+  r->fds = static_cast<FdRuntime*>(r->mem->manage(r->mem, nullptr, sizeof(FdRuntime) * size_t(r->fdCount)));
+  if (!top->FDArray.array || !r->fds) return CFF_ERR_NO_MEMORY;
+  for (int32_t i = 0; i < r->fdCount; ++i) new (&r->fds[i]) FdRuntime();
+  top->FDArray.count = r->fdCount;
+  if (refs.ros) {
+    Index fdIndex;
+    cffparse::openIndex(d, r->length, uint64_t(refs.fdArray), &fdIndex);
+    for (int32_t i = 0; i < r->fdCount; ++i) {
+      uint64_t b, e;
+      cffparse::indexEntry(d, fdIndex, uint32_t(i), &b, &e);
+      status = readFontDict(r, b, e, &top->FDArray.array[i], &r->fds[i]);
+      if (status) return status;
+    }
+  } else {
+    top->FDArray.array[0] = fd0;
+    status = readPrivate(r, refs.privateSize, refs.privateOffset, &top->FDArray.array[0].Private, &r->fds[0]);
+    if (status) return status;
+  }
+
+  status = readCharset(r, refs.charset, refs.ros);
+  if (status) return status;
+  if (refs.ros) {
+    status = readFdSelect(r, refs.fdSelect);
+    if (status) return status;
+    r->codeNodes = allocArray<CffCode>(r->mem, 1);
+    if (!r->codeNodes) return CFF_ERR_NO_MEMORY;
+  } else {
+    status = readEncoding(r, refs.encoding);
+    if (status) return status;
+  }
+  return CFF_OK;
+}
+
+// ---- Type 2 charstring interpreter ----
+
+struct Stem {
+  double e0, e1;
+  bool vert;
+};
+
+struct Interp {
+  CffReader* r;
+  CffGlyphCallbacks* cb;
+  const FdRuntime* fd;
+  double stack[kMaxArgs];
+  int sp = 0;
+  double x = 0, y = 0;
+  double dx = 0, dy = 0;  // offset of a seac component
+  double transient[32] = {};
+  Stem stems[kMaxStems];
+  int nStems = 0;
+  int depth = 0;
+  bool widthDone = false;
+  bool widthOnly = false;
+  bool hintsReported = false;
+  bool component = false;  // playing a seac part: path only
+  bool ended = false;
+  uint32_t seed = 1;
+
+  void reportWidth(bool odd) {
+    if (widthDone) return;
+    widthDone = true;
+    double w = fd->defaultWidthX;
+    if (odd) {
+      w = fd->nominalWidthX + stack[0];
+      for (int i = 1; i < sp; ++i) stack[i - 1] = stack[i];
+      --sp;
+    }
+    if (!component && cb->width) cb->width(cb, w);
+  }
+
+  void emitStem(int flags, const Stem& s) {
+    if (component || !cb->stem) return;
+    const double w = s.e1 - s.e0;
+    if (w == -20.0 || w == -21.0) flags |= CFF_STEM_EDGE;
+    cb->stem(cb, flags | (s.vert ? CFF_STEM_VERT : 0), s.e0, s.e1);
+  }
+
+  // Before the first path operator: all declared stems when no hintmask
+  // chose a set.
+  void beforePath() {
+    if (hintsReported) return;
+    hintsReported = true;
+    for (int i = 0; i < nStems; ++i) emitStem(0, stems[i]);
+  }
+
+  int addStems(bool vert) {
+    double edge = 0;
+    for (int i = 0; i + 1 < sp; i += 2) {
+      if (nStems >= kMaxStems) return CFF_ERR_CS_STACK;
+      const double a = edge + stack[i];
+      const double b = a + stack[i + 1];
+      edge = b;
+      stems[nStems++] = Stem{a, b, vert};
+    }
+    sp = 0;
+    return CFF_OK;
+  }
+
+  void moveTo(double nx, double ny) {
+    beforePath();
+    x = nx;
+    y = ny;
+    if (cb->move) cb->move(cb, x + dx, y + dy);
+  }
+  void lineTo(double nx, double ny) {
+    x = nx;
+    y = ny;
+    if (cb->line) cb->line(cb, x + dx, y + dy);
+  }
+  void curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    x = x3;
+    y = y3;
+    if (cb->curve)
+      cb->curve(cb, x1 + dx, y1 + dy, x2 + dx, y2 + dy, x3 + dx, y3 + dy);
+  }
+  void rcurve(int i) {
+    const double x1 = x + stack[i], y1 = y + stack[i + 1];
+    const double x2 = x1 + stack[i + 2], y2 = y1 + stack[i + 3];
+    curveTo(x1, y1, x2, y2, x2 + stack[i + 4], y2 + stack[i + 5]);
+  }
+  void flex(double depthArg, const double* p) {  // p: 12 relative deltas
+    double a[12];
+    double cx = x, cy = y;
+    for (int i = 0; i < 12; i += 2) {
+      cx += p[i];
+      cy += p[i + 1];
+      a[i] = cx;
+      a[i + 1] = cy;
+    }
+    if (cb->flex && !component) {
+      x = a[10];
+      y = a[11];
+      cb->flex(cb, depthArg, a[0] + dx, a[1] + dy, a[2] + dx, a[3] + dy, a[4] + dx, a[5] + dy, a[6] + dx, a[7] + dy,
+               a[8] + dx, a[9] + dy, a[10] + dx, a[11] + dy);
+    } else {
+      curveTo(a[0], a[1], a[2], a[3], a[4], a[5]);
+      curveTo(a[6], a[7], a[8], a[9], a[10], a[11]);
+    }
+  }
+
+  int mask(const uint8_t* data, uint64_t* p, uint64_t end, bool counter) {
+    if (sp > 0) {
+      reportWidth(sp % 2 == 1);
+      const int s = addStems(true);
+      if (s) return s;
+    }
+    reportWidth(false);
+    if (widthOnly) return CFF_OK;
+    const int bytes = (nStems + 7) / 8;
+    if (*p + uint64_t(bytes) > end) return CFF_ERR_CS_PAST_END;
+    const uint8_t* m = data + *p;
+    *p += uint64_t(bytes);
+    int first = counter ? CFF_STEM_CNTR | CFF_STEM_NEW_SET : (hintsReported ? CFF_STEM_NEW_SET : 0);
+    for (int i = 0; i < nStems; ++i) {
+      if (!(m[i >> 3] & (0x80 >> (i & 7)))) continue;
+      emitStem(first, stems[i]);
+      first = counter ? CFF_STEM_CNTR : 0;
+    }
+    if (!counter) hintsReported = true;
+    sp = 0;
+    return CFF_OK;
+  }
+
+  int seacPart(int code, double ox, double oy);
+  int run(const uint8_t* data, uint64_t begin, uint64_t end);
+};
+
+int Interp::seacPart(int code, double ox, double oy) {
+  if (code < 0 || code > 255) return CFF_ERR_CS_SEAC;
+  const uint16_t sid = CffStandardEncodingSid(uint32_t(code));
+  const int g = sid ? glyphOfSid(r, sid) : -1;
+  if (g < 0) return CFF_ERR_CS_SEAC;
+  Interp part{};
+  part.r = r;
+  part.cb = cb;
+  part.fd = fd;
+  part.component = true;
+  part.hintsReported = true;
+  part.dx = ox;
+  part.dy = oy;
+  const CffGlyphInfo& gi = r->glyphs[g];
+  const int s = part.run(r->data, uint64_t(gi.offset), uint64_t(gi.offset) + uint64_t(gi.length));
+  return s;
+}
+
+int Interp::run(const uint8_t* data, uint64_t p, uint64_t end) {
+  auto need = [&](int n) { return sp >= n; };
+  while (p < end) {
+    const uint8_t b0 = data[p];
+    if (b0 >= 32 || b0 == 28) {
+      if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
+      double v;
+      if (b0 <= 246) {
+        if (b0 == 28) {
+          if (p + 3 > end) return CFF_ERR_CS_PAST_END;
+          v = int16_t(uint16_t(data[p + 1] << 8 | data[p + 2]));
+          p += 3;
+        } else {
+          v = int(b0) - 139;
+          p += 1;
+        }
+      } else if (b0 <= 250) {
+        if (p + 2 > end) return CFF_ERR_CS_PAST_END;
+        v = (int(b0) - 247) * 256 + data[p + 1] + 108;
+        p += 2;
+      } else if (b0 <= 254) {
+        if (p + 2 > end) return CFF_ERR_CS_PAST_END;
+        v = -(int(b0) - 251) * 256 - data[p + 1] - 108;
+        p += 2;
+      } else {
+        if (p + 5 > end) return CFF_ERR_CS_PAST_END;
+        const int32_t fixed = int32_t(uint32_t(data[p + 1]) << 24 | uint32_t(data[p + 2]) << 16 |
+                                      uint32_t(data[p + 3]) << 8 | data[p + 4]);
+        v = fixed / 65536.0;
+        p += 5;
+      }
+      stack[sp++] = v;
+      continue;
+    }
+    ++p;
+    int op = b0;
+    if (b0 == 12) {
+      if (p >= end) return CFF_ERR_CS_PAST_END;
+      op = 1200 + data[p++];
+    }
+    int s = CFF_OK;
+    switch (op) {
+      case 1:    // hstem
+      case 18:   // hstemhm
+      case 3:    // vstem
+      case 23:   // vstemhm
+        reportWidth(sp % 2 == 1);
+        s = addStems(op == 3 || op == 23);
+        if (s) return s;
+        if (widthOnly) return CFF_OK;
+        break;
+      case 19:  // hintmask
+      case 20:  // cntrmask
+        s = mask(data, &p, end, op == 20);
+        if (s) return s;
+        if (widthOnly) return CFF_OK;
+        break;
+      case 21:  // rmoveto
+        if (!need(2)) return CFF_ERR_CS_STACK;
+        reportWidth(sp > 2);
+        if (widthOnly) return CFF_OK;
+        moveTo(x + stack[sp - 2], y + stack[sp - 1]);
+        sp = 0;
+        break;
+      case 22:  // hmoveto
+      case 4:   // vmoveto
+        if (!need(1)) return CFF_ERR_CS_STACK;
+        reportWidth(sp > 1);
+        if (widthOnly) return CFF_OK;
+        if (op == 22) moveTo(x + stack[sp - 1], y);
+        else moveTo(x, y + stack[sp - 1]);
+        sp = 0;
+        break;
+      case 5:  // rlineto
+        if (sp < 2 || sp % 2) return CFF_ERR_CS_STACK;
+        for (int i = 0; i + 1 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
+        sp = 0;
+        break;
+      case 6:  // hlineto
+      case 7:  // vlineto
+      {
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        bool horiz = op == 6;
+        for (int i = 0; i < sp; ++i, horiz = !horiz) {
+          if (horiz) lineTo(x + stack[i], y);
+          else lineTo(x, y + stack[i]);
+        }
+        sp = 0;
+        break;
+      }
+      case 8:  // rrcurveto
+        if (sp < 6 || sp % 6) return CFF_ERR_CS_STACK;
+        for (int i = 0; i < sp; i += 6) rcurve(i);
+        sp = 0;
+        break;
+      case 24:  // rcurveline
+        if (sp < 8 || (sp - 2) % 6) return CFF_ERR_CS_STACK;
+        for (int i = 0; i + 2 < sp; i += 6) rcurve(i);
+        lineTo(x + stack[sp - 2], y + stack[sp - 1]);
+        sp = 0;
+        break;
+      case 25:  // rlinecurve
+      {
+        if (sp < 8 || (sp - 6) % 2) return CFF_ERR_CS_STACK;
+        int i = 0;
+        for (; i + 6 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
+        rcurve(i);
+        sp = 0;
+        break;
+      }
+      case 26:  // vvcurveto
+      case 27:  // hhcurveto
+      {
+        int i = 0;
+        double d1 = 0;
+        if (sp % 4 == 1) d1 = stack[i++];
+        if (sp - i < 4 || (sp - i) % 4) return CFF_ERR_CS_STACK;
+        for (; i < sp; i += 4) {
+          if (op == 27) {
+            const double x1 = x + stack[i], y1 = y + d1;
+            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+            curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2);
+          } else {
+            const double x1 = x + d1, y1 = y + stack[i];
+            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+            curveTo(x1, y1, x2, y2, x2, y2 + stack[i + 3]);
+          }
+          d1 = 0;
+        }
+        sp = 0;
+        break;
+      }
+      case 30:  // vhcurveto
+      case 31:  // hvcurveto
+      {
+        if (sp < 4 || (sp % 4 != 0 && sp % 4 != 1)) return CFF_ERR_CS_STACK;
+        bool horiz = op == 31;
+        for (int i = 0; sp - i >= 4; i += 4, horiz = !horiz) {
+          const double last = sp - i == 5 ? stack[i + 4] : 0;
+          if (horiz) {
+            const double x1 = x + stack[i], y1 = y;
+            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+            curveTo(x1, y1, x2, y2, x2 + last, y2 + stack[i + 3]);
+          } else {
+            const double x1 = x, y1 = y + stack[i];
+            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+            curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2 + last);
+          }
+        }
+        sp = 0;
+        break;
+      }
+      case 1235:  // flex
+        if (sp < 13) return CFF_ERR_CS_STACK;
+        flex(stack[12], stack);
+        sp = 0;
+        break;
+      case 1234:  // hflex
+      {
+        if (sp < 7) return CFF_ERR_CS_STACK;
+        const double* a = stack;
+        const double d[12] = {a[0], 0, a[1], a[2], a[3], 0, a[4], 0, a[5], -a[2], a[6], 0};
+        flex(50, d);
+        sp = 0;
+        break;
+      }
+      case 1236:  // hflex1
+      {
+        if (sp < 9) return CFF_ERR_CS_STACK;
+        const double* a = stack;
+        const double d[12] = {a[0], a[1], a[2], a[3], a[4], 0, a[5], 0, a[6], a[7], a[8], -(a[1] + a[3] + a[7])};
+        flex(50, d);
+        sp = 0;
+        break;
+      }
+      case 1237:  // flex1
+      {
+        if (sp < 11) return CFF_ERR_CS_STACK;
+        const double* a = stack;
+        double sx = 0, sy = 0;
+        for (int i = 0; i < 10; i += 2) {
+          sx += a[i];
+          sy += a[i + 1];
+        }
+        double d[12];
+        for (int i = 0; i < 10; ++i) d[i] = a[i];
+        if (std::fabs(sx) > std::fabs(sy)) {
+          d[10] = a[10];
+          d[11] = -sy;
+        } else {
+          d[10] = -sx;
+          d[11] = a[10];
+        }
+        flex(50, d);
+        sp = 0;
+        break;
+      }
+      case 14:  // endchar
+      {
+        reportWidth(sp == 1 || sp == 5);
+        if (widthOnly) return CFF_OK;
+        if (sp >= 4) {
+          if (component) return CFF_ERR_CS_SEAC;
+          beforePath();
+          const double adx = stack[sp - 4], ady = stack[sp - 3];
+          const int bchar = int(stack[sp - 2]), achar = int(stack[sp - 1]);
+          if (cb->seac) {
+            cb->seac(cb, adx, ady, bchar, achar);
+          } else {
+            s = seacPart(bchar, 0, 0);
+            if (!s) s = seacPart(achar, adx, ady);
+            if (s) return s;
+          }
+        } else if (!component) {
+          beforePath();
+        }
+        ended = true;
+        return CFF_OK;
+      }
+      case 10:  // callsubr
+      case 29:  // callgsubr
+      {
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        const Index& subrs = op == 10 ? fd->subrs : r->gsubrs;
+        const int32_t bias = op == 10 ? fd->bias : r->gbias;
+        const double n = stack[--sp] + bias;
+        if (!(n >= 0 && n < double(subrs.count))) return CFF_ERR_CS_SUBR_INDEX;
+        if (depth >= kMaxSubrDepth) return CFF_ERR_CS_SUBR_DEPTH;
+        uint64_t sb, se;
+        cffparse::indexEntry(data, subrs, uint32_t(n), &sb, &se);
+        ++depth;
+        s = run(data, sb, se);
+        --depth;
+        if (s || ended) return s;
+        if (widthOnly && widthDone) return CFF_OK;
+        break;
+      }
+      case 11:  // return
+        if (depth == 0) return CFF_ERR_CS_OPERATOR;
+        return CFF_OK;
+      case 1200:  // dotsection: no meaning in Type 2
+        sp = 0;
+        break;
+      // Arithmetic and storage
+      case 1203: case 1204: case 1210: case 1211: case 1212: case 1215: case 1224: case 1228:
+      {
+        if (sp < 2) return CFF_ERR_CS_STACK;
+        const double b = stack[--sp], a = stack[sp - 1];
+        double v = 0;
+        switch (op) {
+          case 1203: v = (a != 0 && b != 0) ? 1 : 0; break;
+          case 1204: v = (a != 0 || b != 0) ? 1 : 0; break;
+          case 1210: v = a + b; break;
+          case 1211: v = a - b; break;
+          case 1212: v = b != 0 ? a / b : 0; break;
+          case 1215: v = a == b ? 1 : 0; break;
+          case 1224: v = a * b; break;
+          case 1228: stack[sp - 1] = b; stack[sp++] = a; continue;
+        }
+        stack[sp - 1] = v;
+        break;
+      }
+      case 1205: case 1209: case 1214: case 1226:
+      {
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        double& a = stack[sp - 1];
+        if (op == 1205) a = a == 0 ? 1 : 0;
+        else if (op == 1209) a = std::fabs(a);
+        else if (op == 1214) a = -a;
+        else a = a >= 0 ? std::sqrt(a) : 0;
+        break;
+      }
+      case 1218:  // drop
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        --sp;
+        break;
+      case 1227:  // dup
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
+        stack[sp] = stack[sp - 1];
+        ++sp;
+        break;
+      case 1220:  // put
+      {
+        if (sp < 2) return CFF_ERR_CS_STACK;
+        const double i = stack[--sp];
+        const double v = stack[--sp];
+        if (!(i >= 0 && i < 32)) return CFF_ERR_CS_STACK;
+        transient[int(i)] = v;
+        break;
+      }
+      case 1221:  // get
+      {
+        if (sp < 1) return CFF_ERR_CS_STACK;
+        const double i = stack[sp - 1];
+        if (!(i >= 0 && i < 32)) return CFF_ERR_CS_STACK;
+        stack[sp - 1] = transient[int(i)];
+        break;
+      }
+      case 1222:  // ifelse
+      {
+        if (sp < 4) return CFF_ERR_CS_STACK;
+        const double v2 = stack[--sp], v1 = stack[--sp], s2 = stack[--sp], s1 = stack[sp - 1];
+        stack[sp - 1] = v1 <= v2 ? s1 : s2;
+        break;
+      }
+      case 1223:  // random: a value in (0, 1]
+      {
+        if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
+        seed = seed * 1103515245u + 12345u;
+        stack[sp++] = ((seed >> 8) % 65536 + 1) / 65536.0;
+        break;
+      }
+      case 1229:  // index
+      {
+        if (sp < 2) return CFF_ERR_CS_STACK;
+        double i = stack[--sp];
+        if (i < 0) i = 0;
+        if (!(i < sp)) return CFF_ERR_CS_STACK;
+        stack[sp] = stack[sp - 1 - int(i)];
+        ++sp;
+        break;
+      }
+      case 1230:  // roll
+      {
+        if (sp < 2) return CFF_ERR_CS_STACK;
+        const double jd = stack[--sp];
+        const double nd = stack[--sp];
+        if (!(nd >= 0 && nd <= sp) || !(std::fabs(jd) < 1e9)) return CFF_ERR_CS_STACK;
+        const int n = int(nd);
+        if (n > 0) {
+          int j = int(jd) % n;
+          if (j < 0) j += n;
+          double tmp[kMaxArgs];
+          for (int k = 0; k < n; ++k) tmp[(k + j) % n] = stack[sp - n + k];
+          for (int k = 0; k < n; ++k) stack[sp - n + k] = tmp[k];
+        }
+        break;
+      }
+      default:
+        return CFF_ERR_CS_OPERATOR;
+    }
+  }
+  // Running out of a subroutine returns from it; the glyph's own program
+  // must end with endchar.
+  return depth > 0 || component ? CFF_OK : CFF_ERR_CS_PAST_END;
+}
+
+int playGlyph(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb) {
+  if (!r->begun) return CFF_ERR_NO_FONT;
+  if (gid >= r->glyphCount) return CFF_ERR_BAD_GLYPH;
+  CffGlyphInfo* gi = &r->glyphs[gid];
+  cb->info = gi;
+  const int answer = cb->begin ? cb->begin(cb, gi) : CFF_BEGIN_CONTINUE;
+  gi->flags |= CFF_GLYPH_SEEN;
+  switch (answer) {
+    case CFF_BEGIN_SKIP: return CFF_OK;
+    case CFF_BEGIN_QUIT: return CFF_ERR_QUIT;
+    case CFF_BEGIN_FAIL: return CFF_ERR_CALLBACK_FAIL;
+    default: break;
+  }
+  Interp in{};
+  in.r = r;
+  in.cb = cb;
+  in.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
+  in.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
+  const int s = in.run(r->data, uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
+  if (s) return s;
+  if (!in.widthDone) in.reportWidth(false);
+  if (cb->end) cb->end(cb);
+  return CFF_OK;
+}
+
+}  // namespace
+
+CffReader* cffReaderNew(CffMemory* mem, CffStreams* streams, uint32_t version) {
+  if (!mem || !mem->manage || !streams || (version >> 16) != (CFF_READER_VERSION >> 16)) return nullptr;
+  void* p = mem->manage(mem, nullptr, sizeof(CffReader));
+  if (!p) return nullptr;
+  CffReader* r = new (p) CffReader();
+  r->mem = mem;
+  r->streams = streams;
+  return r;
+}
+
+int cffReaderBeginFont(CffReader* r, int32_t flags, int64_t origin, CffTopDict** top) {
+  if (!r || origin < 0) return CFF_ERR_NO_FONT;
+  if (r->begun) freeFont(r);
+  const int s = beginFont(r, origin);
+  if (s) {
+    freeFont(r);
+    return s;
+  }
+  r->begun = true;
+  if (top) *top = &r->top;
+  return CFF_OK;
+}
+
+int cffReaderGetGlyphByTag(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb) {
+  if (!r || !cb) return CFF_ERR_NO_FONT;
+  return playGlyph(r, gid, cb);
+}
+
+int cffReaderIterateGlyphs(CffReader* r, CffGlyphCallbacks* cb) {
+  if (!r || !cb || !r->begun) return CFF_ERR_NO_FONT;
+  for (uint32_t g = 0; g < r->glyphCount; ++g) {
+    const int s = playGlyph(r, uint16_t(g), cb);
+    if (s == CFF_ERR_QUIT) return CFF_OK;
+    if (s) return s;
+  }
+  return CFF_OK;
+}
+
+int cffReaderClearSeen(CffReader* r) {
+  if (!r || !r->begun) return CFF_ERR_NO_FONT;
+  for (uint32_t g = 0; g < r->glyphCount; ++g) r->glyphs[g].flags &= uint16_t(~CFF_GLYPH_SEEN);
+  return CFF_OK;
+}
+
+CffGlyphInfo* cffReaderGlyphInfo(CffReader* r, uint16_t gid) {
+  if (!r || !r->begun || gid >= r->glyphCount) return nullptr;
+  return &r->glyphs[gid];
+}
+
+int cffReaderEndFont(CffReader* r) {
+  if (!r || !r->begun) return CFF_ERR_NO_FONT;
+  freeFont(r);
+  return CFF_OK;
+}
+
+void cffReaderFree(CffReader* r) {
+  if (!r) return;
+  freeFont(r);
+  CffMemory* mem = r->mem;
+  r->~CffReader();
+  mem->manage(mem, r, 0);
+}

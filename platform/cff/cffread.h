@@ -1,0 +1,30 @@
+// The CFF reader: opens a bare CFF version 1 table from stream 5 and plays
+// its glyph programs (Type 2 charstrings) into glyph callbacks. Names, CIDs,
+// FDs and codes come from the charset, FDSelect and encoding alone.
+#pragma once
+
+#include "platform/cff/cffkit.h"
+
+// Version the caller was built against; a reader of another major version
+// refuses to be created.
+constexpr uint32_t CFF_READER_VERSION = 0x020029;  // 2.0.41
+
+struct CffReader;
+
+// Null when memory runs out or the version does not match.
+CffReader* cffReaderNew(CffMemory* mem, CffStreams* streams, uint32_t version);
+// Reads the table at offset origin of stream 5 (flags must be 0). On
+// success *top points at the reader's top dictionary until end font.
+int cffReaderBeginFont(CffReader* r, int32_t flags, int64_t origin, CffTopDict** top);
+// Plays glyph gid. A broken program gives its error code after whatever it
+// had played; the font stays readable.
+int cffReaderGetGlyphByTag(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb);
+// Plays every glyph in index order; stops at the first error or quit.
+int cffReaderIterateGlyphs(CffReader* r, CffGlyphCallbacks* cb);
+// Clears the "seen" flag of every glyph.
+int cffReaderClearSeen(CffReader* r);
+// The glyph info of glyph gid (null beyond the glyph count or without a font).
+CffGlyphInfo* cffReaderGlyphInfo(CffReader* r, uint16_t gid);
+int cffReaderEndFont(CffReader* r);
+void cffReaderFree(CffReader* r);
+inline const char* cffReaderErrorText(int code) { return cffErrorText(code); }

@@ -1,0 +1,1378 @@
+// The CFF writer: per glyph, the callbacks gather a path, stems and hint
+// sets and encode them as a Type 2 charstring into the temporary stream; end
+// font chooses widths, charset, encoding and FDSelect and lays out the
+// table; end set hands it to the destination stream.
+#include "platform/cff/cffwrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "fontlib/cffcharsets.h"
+#include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffread.h"
+
+namespace {
+
+// A growable array over the kit's memory callback (geometric growth).
+template <typename T>
+struct MemVec {
+  CffMemory* mem = nullptr;
+  T* p = nullptr;
+  size_t n = 0, cap = 0;
+
+  bool reserve(size_t want) {
+    if (want <= cap) return true;
+    size_t c = cap ? cap : 16;
+    while (c < want) c *= 2;
+    T* q = static_cast<T*>(mem->manage(mem, p, c * sizeof(T)));
+    if (!q) return false;
+    p = q;
+    cap = c;
+    return true;
+  }
+  bool push(const T& v) {
+    if (!reserve(n + 1)) return false;
+    p[n++] = v;
+    return true;
+  }
+  bool append(const T* v, size_t count) {
+    if (!reserve(n + count)) return false;
+    if (count) std::memcpy(p + n, v, count * sizeof(T));
+    n += count;
+    return true;
+  }
+  void clear() { n = 0; }
+  void release() {
+    if (p) mem->manage(mem, p, 0);
+    p = nullptr;
+    n = cap = 0;
+  }
+  T& operator[](size_t i) { return p[i]; }
+  const T& operator[](size_t i) const { return p[i]; }
+};
+
+using Bytes = MemVec<uint8_t>;
+
+struct GlyphRec {
+  uint32_t name;  // offset + 1 into the name pool; 0 without a name
+  uint16_t cid;
+  uint8_t fd;
+  bool isCid;
+  uint32_t codeFirst;
+  uint32_t codeCount;
+  double width;
+  uint64_t csOffset;  // body in the temporary stream
+  uint32_t csLength;
+};
+
+enum OpKind : uint8_t { OP_MOVE, OP_LINE, OP_CURVE, OP_FLEX, OP_SEAC, OP_HINTSET };
+
+struct PathOp {
+  OpKind kind;
+  int32_t set;
+  double v[13];
+};
+
+struct StemRec {
+  double e0, e1;
+  bool vert;
+  int32_t set;    // hint set, or -1 for a counter stem
+  int32_t group;  // counter group
+};
+
+enum State { IDLE, IN_SET, IN_FONT, FONT_DONE };
+
+// The bytes of one DICT or charstring being made.
+struct Encoder {
+  Bytes* out;
+  bool ok = true;
+  void byte(uint8_t b) { ok = out->push(b) && ok; }
+  void op(int o) {
+    if (o >= 1200) {
+      byte(12);
+      byte(uint8_t(o - 1200));
+    } else {
+      byte(uint8_t(o));
+    }
+  }
+  void int32(int32_t v) {  // DICT integer, shortest form
+    if (v >= -107 && v <= 107) {
+      byte(uint8_t(v + 139));
+    } else if (v >= 108 && v <= 1131) {
+      byte(uint8_t((v - 108) / 256 + 247));
+      byte(uint8_t((v - 108) % 256));
+    } else if (v >= -1131 && v <= -108) {
+      byte(uint8_t((-v - 108) / 256 + 251));
+      byte(uint8_t((-v - 108) % 256));
+    } else if (v >= -32768 && v <= 32767) {
+      byte(28);
+      byte(uint8_t(uint16_t(v) >> 8));
+      byte(uint8_t(v));
+    } else {
+      offset(v);
+    }
+  }
+  void offset(int32_t v) {  // DICT integer of fixed width
+    byte(29);
+    for (int s = 24; s >= 0; s -= 8) byte(uint8_t(uint32_t(v) >> s));
+  }
+  void realText(const char* t) {  // DICT real from its decimal text
+    uint8_t cur = 0;
+    bool high = true;
+    auto nib = [&](int n) {
+      if (high) {
+        cur = uint8_t(n << 4);
+        high = false;
+      } else {
+        byte(uint8_t(cur | n));
+        high = true;
+      }
+    };
+    byte(30);
+    for (const char* p = t; *p; ++p) {
+      if (*p >= '0' && *p <= '9') nib(*p - '0');
+      else if (*p == '.') nib(10);
+      else if (*p == '-') nib(14);
+      else if (*p == 'e' || *p == 'E') {
+        if (p[1] == '-') {
+          nib(12);
+          ++p;
+        } else {
+          nib(11);
+          if (p[1] == '+') ++p;
+        }
+      }
+    }
+    nib(15);
+    if (!high) nib(15);
+  }
+};
+
+// The shortest decimal text that reads back as the float v.
+void floatText(float v, char* buf, size_t size) {
+  for (int prec = 1; prec <= 9; ++prec) {
+    std::snprintf(buf, size, "%.*g", prec, double(v));
+    if (float(std::strtod(buf, nullptr)) == v) return;
+  }
+}
+
+void dictNumber(Encoder& e, double v) {
+  if (v == std::floor(v) && std::fabs(v) <= 2147483647.0) {
+    e.int32(int32_t(v));
+    return;
+  }
+  char buf[40];
+  floatText(float(v), buf, sizeof buf);
+  e.realText(buf);
+}
+
+// Delta-coded array: each text chosen so that the reader's running double
+// sum, narrowed to float, gives the stored value.
+void dictDelta(Encoder& e, const float* values, int32_t count) {
+  double acc = 0;
+  char buf[40];
+  for (int32_t i = 0; i < count; ++i) {
+    const double d = double(values[i]) - acc;
+    if (d == std::floor(d) && std::fabs(d) < 2147483647.0) {
+      e.int32(int32_t(d));
+      acc += d;
+      continue;
+    }
+    for (int prec = 1; prec <= 17; ++prec) {
+      std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+      if (float(acc + std::strtod(buf, nullptr)) == values[i]) break;
+    }
+    e.realText(buf);
+    acc += std::strtod(buf, nullptr);
+  }
+}
+
+// Charstring numbers: integers in the short forms, anything else as 16.16.
+double encodedValue(double v) {
+  if (v == std::floor(v) && std::fabs(v) <= 32767) return v;
+  double f = std::round(v * 65536.0);
+  f = std::max(-2147483648.0, std::min(2147483647.0, f));
+  return f / 65536.0;
+}
+
+void csNumber(Encoder& e, double v) {
+  if (v == std::floor(v) && std::fabs(v) <= 32767) {
+    const int32_t i = int32_t(v);
+    if (i >= -1131 && i <= 1131) {
+      e.int32(i);
+    } else {
+      e.byte(28);
+      e.byte(uint8_t(uint16_t(i) >> 8));
+      e.byte(uint8_t(i));
+    }
+    return;
+  }
+  const int32_t f = int32_t(std::max(-2147483648.0, std::min(2147483647.0, std::round(v * 65536.0))));
+  e.byte(255);
+  for (int s = 24; s >= 0; s -= 8) e.byte(uint8_t(uint32_t(f) >> s));
+}
+
+constexpr int kMaxOpArgs = 44;  // leaves room for a width in front
+constexpr int kMaxStems = 96;
+
+}  // namespace
+
+struct CffWriter {
+  CffMemory* mem;
+  CffStreams* streams;
+  State state = IDLE;
+  int32_t setFlags = 0;
+  int error = CFF_OK;  // first glyph error of the font
+  void* tmp = nullptr;
+  uint64_t tmpLength = 0;
+
+  MemVec<GlyphRec> glyphs;
+  MemVec<char> names;      // name pool, NUL-terminated names
+  MemVec<uint32_t> nameHash;  // open addressing: glyph index + 1
+  MemVec<uint32_t> codes;
+  uint8_t cidSeen[8192];
+  bool notdefSeen = false;
+
+  // The glyph being played.
+  bool inGlyph = false;
+  bool drawing = false;
+  int32_t curSet = 0;
+  int32_t curGroup = -1;
+  int32_t sets = 1;
+  MemVec<PathOp> ops;
+  MemVec<StemRec> stems;
+  double width = 0;
+  bool hasWidth = false;
+
+  Bytes font;       // the assembled table, until end set
+  bool fontReady = false;
+  Bytes scratch;    // per-glyph charstring body
+};
+
+namespace {
+
+uint32_t hashName(const char* s) {
+  uint32_t h = 2166136261u;
+  for (; *s; ++s) h = (h ^ uint8_t(*s)) * 16777619u;
+  return h;
+}
+
+const char* glyphName(const CffWriter* w, const GlyphRec& g) { return g.name ? &w->names[g.name - 1] : nullptr; }
+
+// Finds name among the glyphs written so far; with add, records glyph gi.
+bool nameKnown(CffWriter* w, const char* name, uint32_t addGlyph, bool add) {
+  if (w->nameHash.cap == 0 || w->glyphs.n * 2 + 2 > w->nameHash.n) {
+    // (Re)build at twice the size: load stays below one half.
+    const size_t size = std::max<size_t>(1024, w->nameHash.n * 2);
+    w->nameHash.release();
+    if (!w->nameHash.reserve(size)) return false;
+    w->nameHash.n = size;
+    std::memset(w->nameHash.p, 0, size * sizeof(uint32_t));
+    for (size_t i = 0; i < w->glyphs.n; ++i) {
+      const char* n = glyphName(w, w->glyphs[i]);
+      if (!n) continue;
+      size_t h = hashName(n) & (size - 1);
+      while (w->nameHash[h]) h = (h + 1) & (size - 1);
+      w->nameHash[h] = uint32_t(i + 1);
+    }
+  }
+  const size_t size = w->nameHash.n;
+  size_t h = hashName(name) & (size - 1);
+  while (w->nameHash[h]) {
+    if (std::strcmp(glyphName(w, w->glyphs[w->nameHash[h] - 1]), name) == 0) return true;
+    h = (h + 1) & (size - 1);
+  }
+  if (add) w->nameHash[h] = addGlyph + 1;
+  return false;
+}
+
+CffWriter* self(CffGlyphCallbacks* cb) { return static_cast<CffWriter*>(cb->direct); }
+
+void fail(CffWriter* w, int code) {
+  if (w->error == CFF_OK) w->error = code;
+}
+
+int wBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info) {
+  CffWriter* w = self(cb);
+  if (w->state != IN_FONT || w->inGlyph || !info) {
+    fail(w, CFF_ERR_CALL_ORDER);
+    return CFF_BEGIN_FAIL;
+  }
+  if (info->flags & CFF_GLYPH_SEEN) return CFF_BEGIN_SKIP;
+  const bool isCid = info->flags & CFF_GLYPH_CID;
+  const bool first = w->glyphs.n == 0;
+  int code = CFF_OK;
+  if (!first && isCid != w->glyphs[0].isCid) code = CFF_ERR_GLYPH_KIND;
+  else if (isCid) {
+    if (first && info->cid != 0) code = CFF_ERR_GLYPH0;
+    else if (w->cidSeen[info->cid >> 3] & (1 << (info->cid & 7))) code = CFF_ERR_DUP_CID;
+  } else {
+    const char* name = info->name ? info->name : "";
+    const bool notdef = std::strcmp(name, ".notdef") == 0;
+    if (first && !notdef) code = CFF_ERR_GLYPH0;
+    else if (notdef && w->notdefSeen) code = CFF_ERR_DUP_NOTDEF;
+    else if (!*name) code = CFF_ERR_BAD_GLYPH;
+    else if (nameKnown(w, name, 0, false)) code = CFF_ERR_DUP_NAME;
+  }
+  if (code) {
+    fail(w, code);
+    return CFF_BEGIN_FAIL;
+  }
+  GlyphRec g{};
+  g.isCid = isCid;
+  g.cid = isCid ? info->cid : 0;
+  g.fd = info->fd;
+  g.codeFirst = uint32_t(w->codes.n);
+  if (!isCid) {
+    const size_t len = std::strlen(info->name);
+    g.name = uint32_t(w->names.n + 1);
+    if (!w->names.append(info->name, len + 1)) code = CFF_ERR_NO_MEMORY;
+    for (const CffCode* c = &info->codes; c && !code; c = c->next)
+      if (c->code != CFF_NO_CODE && c->code < 256) {
+        if (!w->codes.push(c->code)) code = CFF_ERR_NO_MEMORY;
+      }
+  }
+  g.codeCount = uint32_t(w->codes.n - g.codeFirst);
+  if (!code && !w->glyphs.push(g)) code = CFF_ERR_NO_MEMORY;
+  if (code) {
+    fail(w, code);
+    return CFF_BEGIN_FAIL;
+  }
+  if (isCid) w->cidSeen[g.cid >> 3] |= uint8_t(1 << (g.cid & 7));
+  else {
+    if (std::strcmp(info->name, ".notdef") == 0) w->notdefSeen = true;
+    nameKnown(w, info->name, uint32_t(w->glyphs.n - 1), true);
+  }
+  w->inGlyph = true;
+  w->drawing = false;
+  w->curSet = 0;
+  w->curGroup = -1;
+  w->sets = 1;
+  w->ops.clear();
+  w->stems.clear();
+  w->hasWidth = false;
+  w->width = 0;
+  return CFF_BEGIN_CONTINUE;
+}
+
+void addOp(CffWriter* w, OpKind kind, std::initializer_list<double> v) {
+  if (!w->inGlyph) return;
+  PathOp op{};
+  op.kind = kind;
+  op.set = w->curSet;
+  int i = 0;
+  for (double x : v) op.v[i++] = x;
+  if (!w->ops.push(op)) fail(w, CFF_ERR_NO_MEMORY);
+  if (kind != OP_HINTSET) w->drawing = true;
+}
+
+void wWidth(CffGlyphCallbacks* cb, double hAdv) {
+  CffWriter* w = self(cb);
+  w->width = hAdv;
+  w->hasWidth = true;
+}
+void wMove(CffGlyphCallbacks* cb, double x, double y) { addOp(self(cb), OP_MOVE, {x, y}); }
+void wLine(CffGlyphCallbacks* cb, double x, double y) { addOp(self(cb), OP_LINE, {x, y}); }
+void wCurve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
+  addOp(self(cb), OP_CURVE, {x1, y1, x2, y2, x3, y3});
+}
+void wFlex(CffGlyphCallbacks* cb, double depth, double x1, double y1, double x2, double y2, double x3, double y3,
+           double x4, double y4, double x5, double y5, double x6, double y6) {
+  addOp(self(cb), OP_FLEX, {x1, y1, x2, y2, x3, y3, x4, y4, x5, y5, x6, y6, depth});
+}
+void wSeac(CffGlyphCallbacks* cb, double adx, double ady, int bchar, int achar) {
+  addOp(self(cb), OP_SEAC, {adx, ady, double(bchar), double(achar)});
+}
+void wGenop(CffGlyphCallbacks*, int, const double*, int) {}
+
+void wStem(CffGlyphCallbacks* cb, int flags, double e0, double e1) {
+  CffWriter* w = self(cb);
+  if (!w->inGlyph) return;
+  StemRec s{e0, e1, bool(flags & CFF_STEM_VERT), -1, -1};
+  if (flags & CFF_STEM_CNTR) {
+    if ((flags & CFF_STEM_NEW_SET) || w->curGroup < 0) ++w->curGroup;
+    s.group = w->curGroup;
+  } else {
+    // A stem flagged as opening a new set starts a replacement set, even
+    // when the set before it was empty.
+    if (flags & CFF_STEM_NEW_SET) {
+      w->curSet = w->sets++;
+      addOp(w, OP_HINTSET, {});
+    }
+    s.set = w->curSet;
+  }
+  if (!w->stems.push(s)) fail(w, CFF_ERR_NO_MEMORY);
+}
+
+// ---- Charstring encoding ----
+
+struct PathEncoder {
+  Encoder e{nullptr};
+  double x = 0, y = 0;
+  int pending = -1;  // operator whose arguments are being gathered
+  double args[48];
+  int nargs = 0;
+  bool nextHoriz = false;  // for an hlineto/vlineto chain
+
+  void flush() {
+    if (pending < 0) return;
+    for (int i = 0; i < nargs; ++i) csNumber(e, args[i]);
+    e.op(pending);
+    pending = -1;
+    nargs = 0;
+  }
+  void start(int op) {
+    flush();
+    pending = op;
+  }
+  double delta(double to, double from) { return encodedValue(to - from); }
+
+  void move(double tx, double ty) {
+    const double dx = delta(tx, x), dy = delta(ty, y);
+    x += dx;
+    y += dy;
+    if (dx == 0 && dy != 0) {
+      start(4);
+      args[nargs++] = dy;
+    } else if (dy == 0) {
+      start(22);
+      args[nargs++] = dx;
+    } else {
+      start(21);
+      args[nargs++] = dx;
+      args[nargs++] = dy;
+    }
+    flush();
+  }
+  void line(double tx, double ty) {
+    const double dx = delta(tx, x), dy = delta(ty, y);
+    x += dx;
+    y += dy;
+    if (dx != 0 && dy != 0) {
+      if (pending != 5 || nargs + 2 > kMaxOpArgs) start(5);
+      args[nargs++] = dx;
+      args[nargs++] = dy;
+      return;
+    }
+    const bool horiz = dy == 0;
+    if (!((pending == 6 || pending == 7) && nextHoriz == horiz && nargs + 1 <= kMaxOpArgs)) start(horiz ? 6 : 7);
+    args[nargs++] = horiz ? dx : dy;
+    nextHoriz = !horiz;
+  }
+  void curve(double x1, double y1, double x2, double y2, double x3, double y3) {
+    const double dx1 = delta(x1, x), dy1 = delta(y1, y);
+    const double ax1 = x + dx1, ay1 = y + dy1;
+    const double dx2 = delta(x2, ax1), dy2 = delta(y2, ay1);
+    const double ax2 = ax1 + dx2, ay2 = ay1 + dy2;
+    const double dx3 = delta(x3, ax2), dy3 = delta(y3, ay2);
+    x = ax2 + dx3;
+    y = ay2 + dy3;
+    auto one = [&](int op, std::initializer_list<double> a) {
+      start(op);
+      for (double v : a) args[nargs++] = v;
+      flush();
+    };
+    if (dy1 == 0 && dy3 == 0) one(27, {dx1, dx2, dy2, dx3});
+    else if (dx1 == 0 && dx3 == 0) one(26, {dy1, dx2, dy2, dy3});
+    else if (dy1 == 0 && dx3 == 0) one(31, {dx1, dx2, dy2, dy3});
+    else if (dx1 == 0 && dy3 == 0) one(30, {dy1, dx2, dy2, dx3});
+    else if (dy1 == 0) one(31, {dx1, dx2, dy2, dy3, dx3});
+    else if (dx1 == 0) one(30, {dy1, dx2, dy2, dx3, dy3});
+    else if (dy3 == 0) one(27, {dy1, dx1, dx2, dy2, dx3});
+    else if (dx3 == 0) one(26, {dx1, dy1, dx2, dy2, dy3});
+    else {
+      if (pending != 8 || nargs + 6 > kMaxOpArgs) start(8);
+      for (double v : {dx1, dy1, dx2, dy2, dx3, dy3}) args[nargs++] = v;
+    }
+  }
+  void flex(const double* v) {
+    start(1235);
+    for (int i = 0; i < 12; i += 2) {
+      const double dx = delta(v[i], x), dy = delta(v[i + 1], y);
+      x += dx;
+      y += dy;
+      args[nargs++] = dx;
+      args[nargs++] = dy;
+    }
+    args[nargs++] = encodedValue(v[12]);
+    flush();
+  }
+};
+
+// Encodes the open glyph into w->scratch (without its width).
+int encodeGlyph(CffWriter* w) {
+  w->scratch.clear();
+  PathEncoder pe;
+  pe.e.out = &w->scratch;
+  // Unique stems per direction, sorted by edges.
+  double hs[kMaxStems][2], vs[kMaxStems][2];
+  int nh = 0, nv = 0;
+  bool dropHints = false;
+  for (size_t i = 0; i < w->stems.n && !dropHints; ++i) {
+    const StemRec& s = w->stems[i];
+    double(*list)[2] = s.vert ? vs : hs;
+    int& n = s.vert ? nv : nh;
+    bool dup = false;
+    for (int k = 0; k < n && !dup; ++k) dup = list[k][0] == s.e0 && list[k][1] == s.e1;
+    if (dup) continue;
+    if (nh + nv >= kMaxStems) {
+      dropHints = true;
+      break;
+    }
+    list[n][0] = s.e0;
+    list[n][1] = s.e1;
+    ++n;
+  }
+  if (dropHints) nh = nv = 0;
+  auto byEdges = [](const double* a, const double* b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
+  auto sortList = [&](double (*list)[2], int n) {
+    for (int i = 1; i < n; ++i)
+      for (int k = i; k > 0 && byEdges(list[k], list[k - 1]); --k) std::swap(list[k], list[k - 1]);
+  };
+  sortList(hs, nh);
+  sortList(vs, nv);
+  const int total = nh + nv;
+  auto indexOf = [&](const StemRec& s) {
+    if (s.vert) {
+      for (int k = 0; k < nv; ++k)
+        if (vs[k][0] == s.e0 && vs[k][1] == s.e1) return nh + k;
+    } else {
+      for (int k = 0; k < nh; ++k)
+        if (hs[k][0] == s.e0 && hs[k][1] == s.e1) return k;
+    }
+    return -1;
+  };
+  // Masks of hint sets and counter groups.
+  const int maskBytes = (total + 7) / 8;
+  auto maskOf = [&](bool counter, int32_t which, uint8_t* m) {
+    std::memset(m, 0, 12);
+    bool any = false;
+    for (size_t i = 0; i < w->stems.n; ++i) {
+      const StemRec& s = w->stems[i];
+      if (counter ? s.group != which : (s.group >= 0 || s.set != which)) continue;
+      const int k = indexOf(s);
+      if (k < 0) continue;
+      m[k >> 3] |= uint8_t(0x80 >> (k & 7));
+      any = true;
+    }
+    return any;
+  };
+  int32_t groups = 0;
+  for (size_t i = 0; i < w->stems.n; ++i) groups = std::max(groups, w->stems[i].group + 1);
+  uint8_t m0[12];
+  const bool set0 = total > 0 && maskOf(false, 0, m0);
+  bool set0All = set0;
+  for (int k = 0; set0 && k < total; ++k) set0All = set0All && (m0[k >> 3] & (0x80 >> (k & 7)));
+  const bool useMasks = total > 0 && (w->sets > 1 || groups > 0 || !set0All);
+  // Stem declarations: edges relative within each operator.
+  auto declare = [&](double (*list)[2], int n, int op) {
+    for (int start = 0; start < n; start += kMaxOpArgs / 2) {
+      double edge = 0;
+      for (int k = start; k < n && k < start + kMaxOpArgs / 2; ++k) {
+        const double a = encodedValue(list[k][0] - edge);
+        const double b = encodedValue(double(list[k][1]) - list[k][0]);
+        csNumber(pe.e, a);
+        csNumber(pe.e, b);
+        edge = edge + a + b;
+      }
+      pe.e.op(op);
+    }
+  };
+  if (total > 0) {
+    declare(hs, nh, useMasks ? 18 : 1);
+    declare(vs, nv, useMasks ? 23 : 3);
+  }
+  uint8_t m[12];
+  for (int32_t g = 0; g < groups && total > 0; ++g) {
+    maskOf(true, g, m);
+    pe.e.op(20);
+    for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
+  }
+  // With masks, the initial hintmask names the first set (possibly empty),
+  // which also keeps counter-only stems out of it.
+  if (useMasks) {
+    pe.e.op(19);
+    for (int b = 0; b < maskBytes; ++b) pe.e.byte(m0[b]);
+  }
+  bool seac = false;
+  for (size_t i = 0; i < w->ops.n; ++i) {
+    const PathOp& op = w->ops[i];
+    switch (op.kind) {
+      case OP_MOVE: pe.move(op.v[0], op.v[1]); break;
+      case OP_LINE: pe.line(op.v[0], op.v[1]); break;
+      case OP_CURVE: pe.curve(op.v[0], op.v[1], op.v[2], op.v[3], op.v[4], op.v[5]); break;
+      case OP_FLEX: pe.flex(op.v); break;
+      case OP_HINTSET:
+        if (useMasks) {
+          pe.flush();
+          maskOf(false, op.set, m);
+          pe.e.op(19);
+          for (int b = 0; b < maskBytes; ++b) pe.e.byte(m[b]);
+        }
+        break;
+      case OP_SEAC:
+        if (!seac) {
+          pe.flush();
+          for (int k = 0; k < 4; ++k) csNumber(pe.e, encodedValue(op.v[k]));
+          pe.e.op(14);
+          seac = true;
+        }
+        break;
+    }
+  }
+  pe.flush();
+  if (!seac) pe.e.op(14);
+  return pe.e.ok ? CFF_OK : CFF_ERR_NO_MEMORY;
+}
+
+void wEnd(CffGlyphCallbacks* cb) {
+  CffWriter* w = self(cb);
+  if (!w->inGlyph) return;
+  w->inGlyph = false;
+  GlyphRec& g = w->glyphs[w->glyphs.n - 1];
+  g.width = w->hasWidth ? w->width : 0;
+  int s = encodeGlyph(w);
+  if (!s) {
+    CffStreams* st = w->streams;
+    g.csOffset = w->tmpLength;
+    g.csLength = uint32_t(w->scratch.n);
+    if (w->scratch.n && st->write(st, w->tmp, w->scratch.n, reinterpret_cast<const char*>(w->scratch.p)) != w->scratch.n)
+      s = CFF_ERR_STREAM;
+    w->tmpLength += w->scratch.n;
+  }
+  if (s) fail(w, s);
+}
+
+// ---- Assembling the table ----
+
+struct StringTable {
+  CffMemory* mem;
+  MemVec<char> pool;
+  MemVec<uint32_t> offsets;  // start of custom string i (and one past the last)
+  MemVec<uint32_t> hash;
+  bool ok = true;
+
+  static const char* standard(uint16_t sid) { return CffStandardString(sid); }
+
+  int32_t standardSid(const char* s) {
+    // Standard strings by hash, built once.
+    static uint16_t table[1024];
+    static bool built = false;
+    if (!built) {
+      for (uint16_t sid = 0; sid < 391; ++sid) {
+        size_t h = hashName(standard(sid)) & 1023;
+        while (table[h]) h = (h + 1) & 1023;
+        table[h] = uint16_t(sid + 1);
+      }
+      built = true;
+    }
+    size_t h = hashName(s) & 1023;
+    while (table[h]) {
+      if (std::strcmp(standard(uint16_t(table[h] - 1)), s) == 0) return table[h] - 1;
+      h = (h + 1) & 1023;
+    }
+    return -1;
+  }
+
+  int32_t sid(const char* s) {
+    if (!s) s = "";
+    const int32_t std = standardSid(s);
+    if (std >= 0) return std;
+    const size_t count = offsets.n ? offsets.n - 1 : 0;
+    if (hash.n < count * 2 + 2) {
+      const size_t size = std::max<size_t>(256, hash.n * 4);
+      hash.release();
+      if (!hash.reserve(size)) {
+        ok = false;
+        return 0;
+      }
+      hash.n = size;
+      std::memset(hash.p, 0, size * sizeof(uint32_t));
+      for (size_t i = 0; i < count; ++i) {
+        size_t h = hashName(&pool[offsets[i]]) & (size - 1);
+        while (hash[h]) h = (h + 1) & (size - 1);
+        hash[h] = uint32_t(i + 1);
+      }
+    }
+    size_t h = hashName(s) & (hash.n - 1);
+    while (hash[h]) {
+      if (std::strcmp(&pool[offsets[hash[h] - 1]], s) == 0) return int32_t(391 + hash[h] - 1);
+      h = (h + 1) & (hash.n - 1);
+    }
+    if (offsets.n == 0) ok = offsets.push(0) && ok;
+    ok = pool.append(s, std::strlen(s) + 1) && ok;
+    ok = offsets.push(uint32_t(pool.n)) && ok;
+    hash[h] = uint32_t(count + 1);
+    return int32_t(391 + count);
+  }
+  void release() {
+    pool.release();
+    offsets.release();
+    hash.release();
+  }
+};
+
+// An INDEX of count items whose bytes are given by item(i, begin, length).
+template <typename Item>
+bool writeIndex(Bytes& out, uint32_t count, Item item) {
+  Encoder e{&out};
+  e.byte(uint8_t(count >> 8));
+  e.byte(uint8_t(count));
+  if (count == 0) return e.ok;
+  uint64_t total = 1;
+  for (uint32_t i = 0; i < count; ++i) total += item(i, nullptr);
+  const uint8_t offSize = total < 0x100 ? 1 : total < 0x10000 ? 2 : total < 0x1000000 ? 3 : 4;
+  e.byte(offSize);
+  uint64_t off = 1;
+  auto put = [&](uint64_t v) {
+    for (int k = offSize - 1; k >= 0; --k) e.byte(uint8_t(v >> (8 * k)));
+  };
+  put(off);
+  for (uint32_t i = 0; i < count; ++i) put(off += item(i, nullptr));
+  for (uint32_t i = 0; i < count; ++i)
+    if (!item(i, &out)) return false;
+  return e.ok;
+}
+
+void privateDict(Encoder& e, const CffPrivateDict& pd, double defaultWidth, double nominalWidth) {
+  auto arr = [&](const float* v, int32_t n, int op) {
+    if (n <= 0) return;
+    dictDelta(e, v, n);
+    e.op(op);
+  };
+  auto num = [&](double v, double def, int op) {
+    if (v == def) return;
+    dictNumber(e, v);
+    e.op(op);
+  };
+  arr(pd.BlueValues.array, std::min(pd.BlueValues.count, 14), 6);
+  arr(pd.OtherBlues.array, std::min(pd.OtherBlues.count, 10), 7);
+  arr(pd.FamilyBlues.array, std::min(pd.FamilyBlues.count, 14), 8);
+  arr(pd.FamilyOtherBlues.array, std::min(pd.FamilyOtherBlues.count, 10), 9);
+  num(pd.StdHW, CFF_UNSET_REAL, 10);
+  num(pd.StdVW, CFF_UNSET_REAL, 11);
+  num(pd.BlueScale, double(0.039625f), 1209);
+  num(pd.BlueShift, 7, 1210);
+  num(pd.BlueFuzz, 1, 1211);
+  arr(pd.StemSnapH.array, std::min(pd.StemSnapH.count, 12), 1212);
+  arr(pd.StemSnapV.array, std::min(pd.StemSnapV.count, 12), 1213);
+  num(pd.ForceBold, 0, 1214);
+  num(pd.LanguageGroup, 0, 1217);
+  num(pd.ExpansionFactor, double(0.06f), 1218);
+  num(pd.initialRandomSeed, 0, 1219);
+  num(defaultWidth, 0, 20);
+  num(nominalWidth, 0, 21);
+}
+
+struct FdWidths {
+  double defaultWidth = 0, nominalWidth = 0;
+};
+
+// defaultWidthX: the most frequent width of the FD's glyphs; nominalWidthX:
+// the median of the others, so their differences stay short.
+void chooseWidths(CffWriter* w, const uint32_t* order, uint32_t n, int fd, bool byFd, FdWidths* out) {
+  MemVec<double> ws{w->mem};
+  for (uint32_t i = 0; i < n; ++i) {
+    const GlyphRec& g = w->glyphs[order[i]];
+    if (!byFd || g.fd == fd) ws.push(g.width);
+  }
+  if (ws.n == 0) {
+    ws.release();
+    return;
+  }
+  std::sort(ws.p, ws.p + ws.n);
+  double best = ws[0];
+  size_t bestRun = 0;
+  for (size_t i = 0; i < ws.n;) {
+    size_t k = i;
+    while (k < ws.n && ws[k] == ws[i]) ++k;
+    if (k - i > bestRun) {
+      bestRun = k - i;
+      best = ws[i];
+    }
+    i = k;
+  }
+  out->defaultWidth = best;
+  size_t others = ws.n - bestRun;
+  if (others > 0) {
+    size_t seen = 0;
+    double median = 0;
+    for (size_t i = 0; i < ws.n; ++i) {
+      if (ws[i] == best) continue;
+      if (seen++ == others / 2) {
+        median = ws[i];
+        break;
+      }
+    }
+    out->nominalWidth = std::round(median);
+  }
+  ws.release();
+}
+
+int assemble(CffWriter* w, const CffTopDict* top) {
+  const uint32_t n = uint32_t(w->glyphs.n);
+  const bool cid = top->flags & CFF_TOP_CID;
+  for (uint32_t i = 0; i < n; ++i)
+    if (w->glyphs[i].isCid != cid) return CFF_ERR_GLYPH_KIND;
+  const int32_t fdCount = cid ? top->FDArray.count : 1;
+  if (fdCount < 1 || fdCount > 256 || !top->FDArray.array) return CFF_ERR_BAD_FDSELECT;
+  for (uint32_t i = 0; cid && i < n; ++i)
+    if (w->glyphs[i].fd >= fdCount) return CFF_ERR_BAD_FDSELECT;
+
+  int status = CFF_OK;
+  MemVec<uint32_t> order{w->mem};
+  MemVec<uint16_t> ids{w->mem};
+  MemVec<FdWidths> widths{w->mem};
+  StringTable strings{w->mem, {w->mem}, {w->mem}, {w->mem}};
+  Bytes charset{w->mem}, encoding{w->mem}, fdSelect{w->mem}, charStrings{w->mem}, privates{w->mem};
+  Bytes topDict{w->mem}, fdArray{w->mem}, nameIdx{w->mem}, topIdx{w->mem}, stringIdx{w->mem};
+  MemVec<uint32_t> privateOffsets{w->mem};
+  MemVec<uint32_t> glyphOfSid{w->mem};
+  const char* tmpBytes = nullptr;
+
+  auto done = [&](int s) {
+    order.release();
+    ids.release();
+    widths.release();
+    strings.release();
+    for (Bytes* b : {&charset, &encoding, &fdSelect, &charStrings, &privates, &topDict, &fdArray, &nameIdx, &topIdx,
+                     &stringIdx})
+      b->release();
+    privateOffsets.release();
+    glyphOfSid.release();
+    return s;
+  };
+  if (!order.reserve(n) || !ids.reserve(n) || !widths.reserve(size_t(fdCount))) return done(CFF_ERR_NO_MEMORY);
+  order.n = n;
+  for (uint32_t i = 0; i < n; ++i) order[i] = i;
+  if (cid && !(w->setFlags & CFF_SET_KEEP_ORDER))
+    std::stable_sort(order.p + 1, order.p + n, [&](uint32_t a, uint32_t b) { return w->glyphs[a].cid < w->glyphs[b].cid; });
+
+  // Strings of the glyph names first, so that charsets stay compact.
+  ids.n = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    const GlyphRec& g = w->glyphs[order[i]];
+    ids[i] = cid ? g.cid : uint16_t(strings.sid(glyphName(w, g)));
+  }
+
+  // charset: predefined when the names follow one, else the smallest format.
+  int32_t charsetOffset = -1;
+  if (!cid) {
+    bool iso = n <= CffIsoAdobeCount(), expert = n <= CffExpertCount(), subset = n <= CffExpertSubsetCount();
+    for (uint32_t i = 0; i < n; ++i) {
+      iso = iso && ids[i] == i;
+      expert = expert && ids[i] == CffExpertSid(uint16_t(i));
+      subset = subset && ids[i] == CffExpertSubsetSid(uint16_t(i));
+    }
+    charsetOffset = iso ? 0 : expert ? 1 : subset ? 2 : -1;
+  }
+  if (charsetOffset < 0) {
+    uint32_t r1 = 0, r2 = 0;
+    for (uint32_t g = 1; g < n;) {
+      uint32_t k = g;
+      while (k + 1 < n && ids[k + 1] == ids[k] + 1 && k + 1 - g < 255) ++k;
+      ++r1;
+      g = k + 1;
+    }
+    for (uint32_t g = 1; g < n;) {
+      uint32_t k = g;
+      while (k + 1 < n && ids[k + 1] == ids[k] + 1) ++k;
+      ++r2;
+      g = k + 1;
+    }
+    const uint64_t s0 = 1 + 2ull * (n - 1), s1 = 1 + 3ull * r1, s2 = 1 + 4ull * r2;
+    Encoder e{&charset};
+    if (s0 <= s1 && s0 <= s2) {
+      e.byte(0);
+      for (uint32_t g = 1; g < n; ++g) {
+        e.byte(uint8_t(ids[g] >> 8));
+        e.byte(uint8_t(ids[g]));
+      }
+    } else {
+      const bool f1 = s1 <= s2;
+      e.byte(f1 ? 1 : 2);
+      for (uint32_t g = 1; g < n;) {
+        uint32_t k = g;
+        while (k + 1 < n && ids[k + 1] == ids[k] + 1 && (!f1 || k + 1 - g < 255)) ++k;
+        e.byte(uint8_t(ids[g] >> 8));
+        e.byte(uint8_t(ids[g]));
+        if (!f1) e.byte(uint8_t((k - g) >> 8));
+        e.byte(uint8_t(k - g));
+        g = k + 1;
+      }
+    }
+    if (!e.ok) return done(CFF_ERR_NO_MEMORY);
+  }
+
+  // Encoding (name-keyed): none for the Standard or Expert encoding.
+  int32_t encodingOffset = -1;
+  if (!cid) {
+    if (!glyphOfSid.reserve(391 + strings.offsets.n + 1)) return done(CFF_ERR_NO_MEMORY);
+    glyphOfSid.n = 391 + strings.offsets.n + 1;
+    std::memset(glyphOfSid.p, 0, glyphOfSid.n * sizeof(uint32_t));
+    for (uint32_t i = 0; i < n; ++i)
+      if (ids[i] < glyphOfSid.n && !glyphOfSid[ids[i]]) glyphOfSid[ids[i]] = i + 1;
+    // Per code, the glyph positions that carry it (as a bitset of 256 codes per glyph).
+    auto codesOf = [&](uint32_t pos, uint8_t* bits) {
+      std::memset(bits, 0, 32);
+      const GlyphRec& g = w->glyphs[order[pos]];
+      for (uint32_t k = 0; k < g.codeCount; ++k) {
+        const uint32_t c = w->codes[g.codeFirst + k];
+        bits[c >> 3] |= uint8_t(1 << (c & 7));
+      }
+    };
+    for (int predefined = 0; predefined < 2 && encodingOffset < 0; ++predefined) {
+      bool same = true;
+      uint8_t have[32], want[32];
+      // Expected codes per glyph from the predefined encoding.
+      for (uint32_t pos = 0; pos < n && same; ++pos) {
+        codesOf(pos, have);
+        std::memset(want, 0, 32);
+        for (uint32_t c = 0; c < 256; ++c) {
+          const uint16_t sid = predefined == 0 ? CffStandardEncodingSid(c) : CffExpertEncodingSid(c);
+          if (sid && sid < glyphOfSid.n && glyphOfSid[sid] == pos + 1) want[c >> 3] |= uint8_t(1 << (c & 7));
+        }
+        same = std::memcmp(have, want, 32) == 0;
+      }
+      if (same) encodingOffset = predefined;
+    }
+    if (encodingOffset < 0) {
+      uint32_t k = 0;  // glyphs 1..k carry their first code in the main list
+      while (k + 1 < n && k < 255 && w->glyphs[order[k + 1]].codeCount > 0) ++k;
+      uint32_t ranges = 0;
+      for (uint32_t i = 1; i <= k;) {
+        uint32_t j = i;
+        while (j + 1 <= k && w->codes[w->glyphs[order[j + 1]].codeFirst] == w->codes[w->glyphs[order[j]].codeFirst] + 1 &&
+               j + 1 - i < 255)
+          ++j;
+        ++ranges;
+        i = j + 1;
+      }
+      uint32_t sups = 0;
+      for (uint32_t pos = 0; pos < n; ++pos) {
+        const GlyphRec& g = w->glyphs[order[pos]];
+        sups += (pos >= 1 && pos <= k) ? g.codeCount - 1 : g.codeCount;
+      }
+      sups = std::min<uint32_t>(sups, 255);
+      Encoder e{&encoding};
+      const bool f1 = 2 * ranges < k;
+      e.byte(uint8_t((f1 ? 1 : 0) | (sups ? 0x80 : 0)));
+      if (f1) {
+        e.byte(uint8_t(ranges));
+        for (uint32_t i = 1; i <= k;) {
+          uint32_t j = i;
+          const uint32_t first = w->codes[w->glyphs[order[i]].codeFirst];
+          while (j + 1 <= k && w->codes[w->glyphs[order[j + 1]].codeFirst] == w->codes[w->glyphs[order[j]].codeFirst] + 1 &&
+                 j + 1 - i < 255)
+            ++j;
+          e.byte(uint8_t(first));
+          e.byte(uint8_t(j - i));
+          i = j + 1;
+        }
+      } else {
+        e.byte(uint8_t(k));
+        for (uint32_t i = 1; i <= k; ++i) e.byte(uint8_t(w->codes[w->glyphs[order[i]].codeFirst]));
+      }
+      if (sups) {
+        e.byte(uint8_t(sups));
+        uint32_t written = 0;
+        for (uint32_t pos = 0; pos < n && written < sups; ++pos) {
+          const GlyphRec& g = w->glyphs[order[pos]];
+          for (uint32_t c = (pos >= 1 && pos <= k) ? 1 : 0; c < g.codeCount && written < sups; ++c, ++written) {
+            e.byte(uint8_t(w->codes[g.codeFirst + c]));
+            e.byte(uint8_t(ids[pos] >> 8));
+            e.byte(uint8_t(ids[pos]));
+          }
+        }
+      }
+      if (!e.ok) return done(CFF_ERR_NO_MEMORY);
+    }
+  }
+
+  // FDSelect: format 3, or 0 when smaller.
+  if (cid) {
+    uint32_t ranges = 0;
+    for (uint32_t i = 0; i < n; ++i)
+      if (i == 0 || w->glyphs[order[i]].fd != w->glyphs[order[i - 1]].fd) ++ranges;
+    Encoder e{&fdSelect};
+    if (1 + n < 5 + 3ull * ranges) {
+      e.byte(0);
+      for (uint32_t i = 0; i < n; ++i) e.byte(w->glyphs[order[i]].fd);
+    } else {
+      e.byte(3);
+      e.byte(uint8_t(ranges >> 8));
+      e.byte(uint8_t(ranges));
+      for (uint32_t i = 0; i < n; ++i)
+        if (i == 0 || w->glyphs[order[i]].fd != w->glyphs[order[i - 1]].fd) {
+          e.byte(uint8_t(i >> 8));
+          e.byte(uint8_t(i));
+          e.byte(w->glyphs[order[i]].fd);
+        }
+      e.byte(uint8_t(n >> 8));
+      e.byte(uint8_t(n));
+    }
+    if (!e.ok) return done(CFF_ERR_NO_MEMORY);
+  }
+
+  // Widths per Private, then the CharStrings with each width in front.
+  widths.n = size_t(fdCount);
+  for (int32_t fd = 0; fd < fdCount; ++fd) {
+    widths[size_t(fd)] = FdWidths();
+    chooseWidths(w, order.p, n, fd, cid, &widths[size_t(fd)]);
+  }
+  {
+    CffStreams* st = w->streams;
+    if (w->tmpLength > 0) {
+      if (st->seek(st, w->tmp, 0) != 0) return done(CFF_ERR_STREAM);
+      const size_t got = st->read(st, w->tmp, &tmpBytes);
+      if (got < w->tmpLength || !tmpBytes) return done(CFF_ERR_STREAM);
+    }
+    Bytes one{w->mem};
+    auto widthBytes = [&](const GlyphRec& g, Bytes& to) {
+      const FdWidths& fw = widths[cid ? g.fd : 0];
+      if (g.width == fw.defaultWidth) return;
+      Encoder e{&to};
+      csNumber(e, encodedValue(g.width - fw.nominalWidth));
+    };
+    const bool ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
+      const GlyphRec& g = w->glyphs[order[i]];
+      one.clear();
+      widthBytes(g, one);
+      if (!out) return one.n + g.csLength;
+      return out->append(one.p, one.n) && out->append(reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset, g.csLength)
+                 ? 1
+                 : 0;
+    });
+    one.release();
+    if (!ok) return done(CFF_ERR_NO_MEMORY);
+  }
+
+  // Private DICTs, one per FD.
+  if (!privateOffsets.reserve(size_t(fdCount) + 1)) return done(CFF_ERR_NO_MEMORY);
+  privateOffsets.n = size_t(fdCount) + 1;
+  for (int32_t fd = 0; fd < fdCount; ++fd) {
+    privateOffsets[size_t(fd)] = uint32_t(privates.n);
+    Encoder e{&privates};
+    privateDict(e, top->FDArray.array[fd].Private, widths[size_t(fd)].defaultWidth, widths[size_t(fd)].nominalWidth);
+    if (!e.ok) return done(CFF_ERR_NO_MEMORY);
+  }
+  privateOffsets[size_t(fdCount)] = uint32_t(privates.n);
+
+  // The top DICT and font DICTs use fixed-width offsets, so a first pass
+  // with zeros gives their sizes (and the strings they name).
+  const CffFontDict& fd0 = top->FDArray.array[0];
+  auto makeTop = [&](Bytes& d, uint32_t charsetPos, uint32_t encodingPos, uint32_t csPos, uint32_t privPos,
+                     uint32_t fdArrayPos, uint32_t fdSelectPos) {
+    d.clear();
+    Encoder e{&d};
+    auto str = [&](const char* s, int op) {
+      if (!s) return;
+      e.int32(strings.sid(s));
+      e.op(op);
+    };
+    auto num = [&](double v, double def, int op) {
+      if (v == def) return;
+      dictNumber(e, v);
+      e.op(op);
+    };
+    if (cid) {
+      e.int32(strings.sid(top->Registry ? top->Registry : "Adobe"));
+      e.int32(strings.sid(top->Ordering ? top->Ordering : "Identity"));
+      e.int32(top->Supplement);
+      e.op(1230);
+    }
+    str(top->version, 0);
+    str(top->Notice, 1);
+    str(top->Copyright, 1200);
+    str(top->FullName, 2);
+    str(top->FamilyName, 3);
+    str(top->Weight, 4);
+    num(top->isFixedPitch, 0, 1201);
+    num(top->ItalicAngle, 0, 1202);
+    num(top->UnderlinePosition, -100, 1203);
+    num(top->UnderlineThickness, 50, 1204);
+    if (!cid) num(fd0.PaintType, 0, 1205);
+    if (!cid && fd0.FontMatrix.count > 0) {
+      for (int32_t i = 0; i < std::min(fd0.FontMatrix.count, 6); ++i) dictNumber(e, fd0.FontMatrix.array[i]);
+      e.op(1207);
+    }
+    num(top->UniqueID, CFF_UNSET_INT, 13);
+    if (top->FontBBox[0] != 0 || top->FontBBox[1] != 0 || top->FontBBox[2] != 0 || top->FontBBox[3] != 0) {
+      for (float v : top->FontBBox) dictNumber(e, v);
+      e.op(5);
+    }
+    num(top->StrokeWidth, 0, 1208);
+    if (top->XUID.count > 0) {
+      for (int32_t i = 0; i < std::min(top->XUID.count, 16); ++i) e.int32(top->XUID.array[i]);
+      e.op(14);
+    }
+    // PostScript: the stored text with FSType put back.
+    if (top->PostScript || top->FSType != CFF_UNSET_INT) {
+      char fs[40] = "";
+      if (top->FSType != CFF_UNSET_INT) std::snprintf(fs, sizeof fs, "/FSType %d def", top->FSType);
+      const size_t len = (top->PostScript ? std::strlen(top->PostScript) : 0) + std::strlen(fs) + 2;
+      char* ps = static_cast<char*>(w->mem->manage(w->mem, nullptr, len));
+      if (!ps) {
+        e.ok = false;
+      } else {
+        std::snprintf(ps, len, "%s%s%s", top->PostScript ? top->PostScript : "",
+                      top->PostScript && *fs ? " " : "", fs);
+        str(ps, 1221);
+        w->mem->manage(w->mem, ps, 0);
+      }
+    }
+    str(top->BaseFontName, 1222);
+    if (cid) {
+      num(top->CIDFontVersion, 0, 1231);
+      num(top->CIDFontRevision, 0, 1232);
+      num(top->CIDFontType, 0, 1233);
+      num(top->CIDCount, 8720, 1234);
+      num(top->UIDBase, CFF_UNSET_INT, 1235);
+    }
+    if (charsetOffset != 0) {
+      e.offset(int32_t(charsetOffset > 0 ? uint32_t(charsetOffset) : charsetPos));
+      e.op(15);
+    }
+    if (!cid && encodingOffset != 0) {
+      e.offset(int32_t(encodingOffset > 0 ? uint32_t(encodingOffset) : encodingPos));
+      e.op(16);
+    }
+    e.offset(int32_t(csPos));
+    e.op(17);
+    if (cid) {
+      e.offset(int32_t(fdArrayPos));
+      e.op(1236);
+      e.offset(int32_t(fdSelectPos));
+      e.op(1237);
+    } else {
+      e.offset(int32_t(privateOffsets[1] - privateOffsets[0]));
+      e.offset(int32_t(privPos));
+      e.op(18);
+    }
+    return e.ok;
+  };
+  auto makeFdArray = [&](uint32_t privPos) {
+    fdArray.clear();
+    Bytes one{w->mem};
+    const bool ok = writeIndex(fdArray, uint32_t(fdCount), [&](uint32_t i, Bytes* out) -> uint64_t {
+      one.clear();
+      Encoder e{&one};
+      const CffFontDict& fd = top->FDArray.array[i];
+      if (fd.FontName) {
+        e.int32(strings.sid(fd.FontName));
+        e.op(1238);
+      }
+      if (fd.PaintType != 0) {
+        e.int32(fd.PaintType);
+        e.op(1205);
+      }
+      if (fd.FontMatrix.count > 0) {
+        for (int32_t k = 0; k < std::min(fd.FontMatrix.count, 6); ++k) dictNumber(e, fd.FontMatrix.array[k]);
+        e.op(1207);
+      }
+      e.offset(int32_t(privateOffsets[i + 1] - privateOffsets[i]));
+      e.offset(int32_t(privPos + privateOffsets[i]));
+      e.op(18);
+      if (!e.ok) return 0;
+      if (!out) return one.n;
+      return out->append(one.p, one.n) ? 1 : 0;
+    });
+    one.release();
+    return ok;
+  };
+  if (!makeTop(topDict, 0, 0, 0, 0, 0, 0) || (cid && !makeFdArray(0))) return done(CFF_ERR_NO_MEMORY);
+  const char* fontName = cid ? (top->CIDFontName ? top->CIDFontName : fd0.FontName) : fd0.FontName;
+  if (!fontName) fontName = "Untitled";
+  const size_t nameLen = std::strlen(fontName);
+  if (!writeIndex(nameIdx, 1, [&](uint32_t, Bytes* out) -> uint64_t {
+        if (!out) return nameLen;
+        return out->append(reinterpret_cast<const uint8_t*>(fontName), nameLen) ? 1 : 0;
+      }))
+    return done(CFF_ERR_NO_MEMORY);
+  const uint32_t stringCount = strings.offsets.n ? uint32_t(strings.offsets.n - 1) : 0;
+  if (!strings.ok || !writeIndex(stringIdx, stringCount, [&](uint32_t i, Bytes* out) -> uint64_t {
+        const uint32_t len = strings.offsets[i + 1] - strings.offsets[i] - 1;
+        if (!out) return len;
+        return out->append(reinterpret_cast<const uint8_t*>(&strings.pool[strings.offsets[i]]), len) ? 1 : 0;
+      }))
+    return done(CFF_ERR_NO_MEMORY);
+  if (!writeIndex(topIdx, 1, [&](uint32_t, Bytes* out) -> uint64_t {
+        if (!out) return topDict.n;
+        return out->append(topDict.p, topDict.n) ? 1 : 0;
+      }))
+    return done(CFF_ERR_NO_MEMORY);
+  const uint32_t posCharset = uint32_t(4 + nameIdx.n + topIdx.n + stringIdx.n + 2);
+  const uint32_t posEncoding = posCharset + uint32_t(charset.n);
+  const uint32_t posFdSelect = posEncoding + uint32_t(encoding.n);
+  const uint32_t posCharStrings = posFdSelect + uint32_t(fdSelect.n);
+  const uint32_t posFdArray = posCharStrings + uint32_t(charStrings.n);
+  const uint32_t posPrivate = posFdArray + uint32_t(fdArray.n);
+  if (!makeTop(topDict, posCharset, posEncoding, posCharStrings, posPrivate, posFdArray, posFdSelect) ||
+      (cid && !makeFdArray(posPrivate)))
+    return done(CFF_ERR_NO_MEMORY);
+  topIdx.clear();
+  writeIndex(topIdx, 1, [&](uint32_t, Bytes* out) -> uint64_t {
+    if (!out) return topDict.n;
+    return out->append(topDict.p, topDict.n) ? 1 : 0;
+  });
+
+  Bytes& f = w->font;
+  f.clear();
+  const uint8_t header[4] = {1, 0, 4, 4};
+  const uint8_t noGsubrs[2] = {0, 0};
+  bool ok = f.append(header, 4) && f.append(nameIdx.p, nameIdx.n) && f.append(topIdx.p, topIdx.n) &&
+            f.append(stringIdx.p, stringIdx.n) && f.append(noGsubrs, 2) && f.append(charset.p, charset.n) &&
+            f.append(encoding.p, encoding.n) && f.append(fdSelect.p, fdSelect.n) &&
+            f.append(charStrings.p, charStrings.n) && f.append(fdArray.p, fdArray.n) &&
+            f.append(privates.p, privates.n);
+  if (ok && f.n != posPrivate + privates.n) ok = false;
+  status = ok ? CFF_OK : CFF_ERR_NO_MEMORY;
+  return done(status);
+}
+
+void resetFont(CffWriter* w) {
+  w->glyphs.clear();
+  w->names.clear();
+  w->codes.clear();
+  w->nameHash.release();
+  std::memset(w->cidSeen, 0, sizeof w->cidSeen);
+  w->notdefSeen = false;
+  w->inGlyph = false;
+  w->error = CFF_OK;
+  w->tmpLength = 0;
+  if (w->tmp) {
+    w->streams->close(w->streams, w->tmp);
+    w->tmp = nullptr;
+  }
+}
+
+}  // namespace
+
+const CffGlyphCallbacks cffWriterGlyphCallbacks = {
+  nullptr, nullptr, nullptr, wBegin, wWidth, wMove, wLine, wCurve, wStem, wFlex, wGenop, wSeac, wEnd,
+};
+
+CffWriter* cffWriterNew(CffMemory* mem, CffStreams* streams, uint32_t version) {
+  if (!mem || !mem->manage || !streams || (version >> 16) != (CFF_WRITER_VERSION >> 16)) return nullptr;
+  void* p = mem->manage(mem, nullptr, sizeof(CffWriter));
+  if (!p) return nullptr;
+  CffWriter* w = new (p) CffWriter();
+  w->mem = mem;
+  w->streams = streams;
+  for (auto* v : {&w->names}) v->mem = mem;
+  w->glyphs.mem = mem;
+  w->nameHash.mem = mem;
+  w->codes.mem = mem;
+  w->ops.mem = mem;
+  w->stems.mem = mem;
+  w->font.mem = mem;
+  w->scratch.mem = mem;
+  std::memset(w->cidSeen, 0, sizeof w->cidSeen);
+  return w;
+}
+
+int cffWriterBeginSet(CffWriter* w, int32_t flags) {
+  if (!w || w->state != IDLE) return CFF_ERR_CALL_ORDER;
+  w->setFlags = flags;
+  w->fontReady = false;
+  w->font.clear();
+  w->state = IN_SET;
+  return CFF_OK;
+}
+
+int cffWriterBeginFont(CffWriter* w, const void* fontSpecific) {
+  if (!w || w->state != IN_SET || fontSpecific) return CFF_ERR_CALL_ORDER;
+  resetFont(w);
+  w->tmp = w->streams->open(w->streams, CFF_STREAM_TMP, 0);
+  if (!w->tmp) return CFF_ERR_STREAM;
+  w->state = IN_FONT;
+  return CFF_OK;
+}
+
+int cffWriterEndFont(CffWriter* w, const CffTopDict* top) {
+  if (!w || w->state != IN_FONT) return CFF_ERR_CALL_ORDER;
+  int status = CFF_OK;
+  if (top) {
+    if (w->inGlyph) status = CFF_ERR_CALL_ORDER;
+    else if (w->error) status = w->error;
+    else if (w->glyphs.n == 0) status = CFF_ERR_NO_GLYPHS;
+    else status = assemble(w, top);
+    w->fontReady = status == CFF_OK;
+  }
+  resetFont(w);
+  w->state = FONT_DONE;
+  return status;
+}
+
+int cffWriterEndSet(CffWriter* w) {
+  if (!w || (w->state != FONT_DONE && w->state != IN_SET)) return CFF_ERR_CALL_ORDER;
+  w->state = IDLE;
+  if (!w->fontReady) return CFF_OK;
+  w->fontReady = false;
+  CffStreams* st = w->streams;
+  void* dst = st->open(st, CFF_STREAM_DEST, w->font.n);
+  if (!dst) return CFF_ERR_STREAM;
+  const size_t want = w->font.n;
+  const size_t put = st->write(st, dst, want, reinterpret_cast<const char*>(w->font.p));
+  st->close(st, dst);
+  w->font.clear();
+  return put == want ? CFF_OK : CFF_ERR_STREAM;
+}
+
+void cffWriterFree(CffWriter* w) {
+  if (!w) return;
+  resetFont(w);
+  w->glyphs.release();
+  w->names.release();
+  w->codes.release();
+  w->ops.release();
+  w->stems.release();
+  w->font.release();
+  w->scratch.release();
+  CffMemory* mem = w->mem;
+  w->~CffWriter();
+  mem->manage(mem, w, 0);
+}
+
+int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength) {
+  *out = nullptr;
+  *outLength = 0;
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  CffMemStreams streams;
+  cffMemStreamsInit(&streams, cff, length);
+  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+  CffWriter* w = cffWriterNew(&mem, &streams.callbacks, CFF_WRITER_VERSION);
+  int status = r && w ? CFF_OK : CFF_ERR_NO_MEMORY;
+  CffTopDict* top = nullptr;
+  if (!status) status = cffReaderBeginFont(r, 0, 0, &top);
+  if (!status) {
+    int s = cffWriterBeginSet(w, 0x70);
+    if (!s) s = cffWriterBeginFont(w, nullptr);
+    if (!s) {
+      CffGlyphCallbacks cb = cffWriterGlyphCallbacks;
+      cb.direct = w;
+      s = cffReaderClearSeen(r);
+      if (!s) s = cffReaderIterateGlyphs(r, &cb);
+      const int e = cffWriterEndFont(w, s ? nullptr : top);
+      if (!s) s = e;
+      const int es = cffWriterEndSet(w);
+      if (!s) s = es;
+    }
+    status = s;
+    cffReaderEndFont(r);
+  }
+  if (!status) {
+    const char* borrowed = nullptr;
+    cffBufferDetach(&streams.destination, &borrowed, out, outLength);
+    if (!*out) status = CFF_ERR_STREAM;
+  }
+  cffWriterFree(w);
+  cffReaderFree(r);
+  cffMemStreamsFree(&streams);
+  return status;
+}

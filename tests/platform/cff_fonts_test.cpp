@@ -1,0 +1,209 @@
+// The CFF reader over the installed CFF fonts: every glyph's name or CID,
+// FD, codes, width and path against fontTools, stems and hint-set starts
+// against tx -dump -6, bounds against fontTools' BoundsPen; and the writer's
+// whole-font copies as fontTools, tx and FreeType read them. The CJK faces
+// are sampled (every 50th glyph); scripts/cff_sweep.sh runs them whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/cff/cffwrite.h"
+#include "tests/platform/cffsupport.h"
+
+#ifdef QUILL_HAVE_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#endif
+
+using namespace cfftest;
+
+namespace {
+
+struct FontCase {
+  const char* file;
+  unsigned faces;
+  unsigned step;
+};
+
+// Latin Modern is installed under TeX's font tree.
+std::string fontPath(const std::string& file) {
+  std::string p = quilltest::findFont(file);
+  if (p.empty()) {
+    const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + file;
+    if (!quilltest::readFile(lm).empty()) return lm;
+    p = quilltest::requireFont(file);
+  }
+  return p;
+}
+
+std::string ourDump(const std::vector<uint8_t>& cff, unsigned step) {
+  std::string out;
+  EXPECT_EQ(cffDumpTable(cff.data(), cff.size(), step, &out), CFF_OK);
+  return out;
+}
+
+TEST(CffFonts, EveryGlyphAsFontToolsAndTxSeeIt) {
+  const std::vector<FontCase> fonts = {
+    {"lmroman10-regular.otf", 1, 1}, {"lmmono10-regular.otf", 1, 1},  {"lmroman10-italic.otf", 1, 1},
+    {"STIXGeneral-Regular.otf", 1, 1}, {"STIX-Regular.otf", 1, 1},  {"EBGaramond12-Regular.otf", 1, 1},
+    {"LinLibertine_R.otf", 1, 1},    {"FreeSerif.otf", 1, 1},         {"NotoSansCJK-Regular.ttc", 10, 50},
+  };
+  for (const FontCase& f : fonts) {
+    const std::string path = fontPath(f.file);
+    if (path.empty()) continue;
+    const auto tables = quilltest::tablesOf(path, 0x43464620);
+    ASSERT_EQ(tables.size(), f.faces) << f.file;
+    for (unsigned face = 0; face < f.faces; ++face) {
+      const std::string what = std::string(f.file) + " face " + std::to_string(face);
+      EXPECT_EQ(compareDumps(ourDump(tables[face], f.step), oracleDump(path, face, f.step), what), 0) << what;
+    }
+  }
+}
+
+std::vector<uint8_t> copyOf(const std::vector<uint8_t>& cff) {
+  char* out = nullptr;
+  size_t len = 0;
+  EXPECT_EQ(cffCopyTable(cff.data(), cff.size(), &out, &len), CFF_OK);
+  std::vector<uint8_t> b(out, out + len);
+  std::free(out);
+  return b;
+}
+
+// Stems compare as sorted sets per hint set: the writer sorts and
+// de-duplicates a glyph's stems.
+std::string sortedStems(const std::string& dump) {
+  std::string out;
+  for (const std::string& line : lines(dump)) {
+    auto f = split(line, '\t');
+    if (f.size() > 5) {
+      std::string sets;
+      for (const std::string& part : split(mainStems(f[5]), '|')) {
+        std::istringstream in(part);
+        std::vector<std::tuple<std::string, double, double>> items;
+        std::string k, a, b;
+        while (in >> k >> a >> b) items.emplace_back(k, std::atof(a.c_str()), std::atof(b.c_str()));
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+        if (!sets.empty()) sets += " | ";
+        std::string one;
+        for (const auto& [kk, x, y] : items)
+          one += (one.empty() ? "" : " ") + kk + " " + cffDumpNumber(x) + " " + cffDumpNumber(y);
+        sets += one;
+      }
+      f[5] = sets;
+    }
+    std::string joined;
+    for (size_t i = 0; i < f.size(); ++i) joined += (i ? "\t" : "") + f[i];
+    out += joined + "\n";
+  }
+  return out;
+}
+
+std::string dicts(const std::string& path, unsigned face) {
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import sys, runpy\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')\n",
+      {quilltest::dataPath("../platform/cff_dicts.py"), path, std::to_string(face)}, &code);
+  EXPECT_EQ(code, 0) << path;
+  return out;
+}
+
+#ifdef QUILL_HAVE_FREETYPE
+// FreeType's unscaled outline of a glyph: contour ends, points and tags.
+std::string freetypeOutline(FT_Face face, unsigned gid, long* advance) {
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "ERROR";
+  const FT_Outline& o = face->glyph->outline;
+  std::string s;
+  for (int c = 0; c < o.n_contours; ++c) s += std::to_string(o.contours[c]) + ",";
+  for (int i = 0; i < o.n_points; ++i)
+    s += " " + std::to_string(o.points[i].x) + " " + std::to_string(o.points[i].y) + " " +
+         std::to_string(FT_CURVE_TAG(o.tags[i]));
+  *advance = face->glyph->metrics.horiAdvance;
+  return s;
+}
+#endif
+
+TEST(CffFonts, CopiesReadTheSameInFontToolsTxAndFreeType) {
+  const std::vector<FontCase> fonts = {
+    {"lmroman10-regular.otf", 1, 1}, {"lmmono10-regular.otf", 1, 1},  {"lmroman10-italic.otf", 1, 1},
+    {"STIXGeneral-Regular.otf", 1, 1}, {"STIX-Regular.otf", 1, 1},  {"EBGaramond12-Regular.otf", 1, 1},
+    {"LinLibertine_R.otf", 1, 1},    {"FreeSerif.otf", 1, 1},         {"NotoSansCJK-Regular.ttc", 10, 50},
+  };
+#ifdef QUILL_HAVE_FREETYPE
+  FT_Library ft;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+#endif
+  quilltest::TempDir dir;
+  for (const FontCase& f : fonts) {
+    const std::string path = fontPath(f.file);
+    if (path.empty()) continue;
+    const auto tables = quilltest::tablesOf(path, 0x43464620);
+    for (unsigned face = 0; face < f.faces; ++face) {
+      // Three of the CJK faces keep CI short; scripts/cff_sweep.sh copies all.
+      if (f.faces > 1 && face != 0 && face != 4 && face != 9) continue;
+      const std::string what = std::string(f.file) + " face " + std::to_string(face) + " copy";
+      const std::vector<uint8_t> copy = copyOf(tables[face]);
+      ASSERT_FALSE(copy.empty()) << what;
+      EXPECT_TRUE(copyOf(copy) == copy) << what << ": copying the copy changed bytes";
+      const std::string copyPath = dir.file("copy.cff");
+      ASSERT_TRUE(quilltest::writeFile(copyPath, copy));
+      const std::string original = sortedStems(ourDump(tables[face], f.step));
+      EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, f.step)), what), 0);
+      EXPECT_EQ(compareDumps(dicts(path, face), dicts(copyPath, 0), what + " dictionaries"), 0);
+#ifdef QUILL_HAVE_FREETYPE
+      FT_Face a = nullptr, b = nullptr;
+      ASSERT_EQ(FT_New_Face(ft, path.c_str(), FT_Long(face), &a), 0) << what;
+      ASSERT_EQ(FT_New_Face(ft, copyPath.c_str(), 0, &b), 0) << what;
+      const auto widths = lines(ourDump(tables[face], f.step));
+      int bad = 0;
+      for (const std::string& line : widths) {
+        const auto fields = split(line, '\t');
+        const unsigned gid = unsigned(std::atoi(fields[0].c_str()));
+        long advA = 0, advB = 0;
+        const std::string oa = freetypeOutline(a, gid, &advA), ob = freetypeOutline(b, gid, &advB);
+        // The bare table's advance is the charstring width.
+        if ((oa != ob || std::fabs(advB - std::atof(fields[4].c_str())) > 1) && ++bad <= 3)
+          ADD_FAILURE() << what << " glyph " << gid << " FreeType outline or advance differs";
+      }
+      EXPECT_EQ(bad, 0) << what;
+      FT_Done_Face(a);
+      FT_Done_Face(b);
+#endif
+    }
+  }
+#ifdef QUILL_HAVE_FREETYPE
+  FT_Done_FreeType(ft);
+#endif
+}
+
+TEST(CffFonts, BoundsEqualBoundsPen) {
+  const std::string path = quilltest::requireFont("EBGaramond12-Regular.otf");
+  int code = -1;
+  const std::string theirs = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.pens.boundsPen import BoundsPen\n"
+      "f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); cs = f['CFF '].cff.topDictIndex[0].CharStrings\n"
+      "for n in f.getGlyphOrder():\n"
+      "    p = BoundsPen(gs); cs[n].draw(p); b = p.bounds or (0, 0, 0, 0)\n"
+      "    print(' '.join('%.2f' % v for v in b), '%.2f' % cs[n].width)\n",
+      {path}, &code);
+  ASSERT_EQ(code, 0);
+  const auto expect = lines(theirs);
+  Reader rd(quilltest::tablesOf(path, 0x43464620)[0]);
+  ASSERT_EQ(rd.status, CFF_OK);
+  ASSERT_EQ(expect.size(), size_t(rd.top->glyphCount));
+  int bad = 0;
+  for (int32_t g = 0; g < rd.top->glyphCount; ++g) {
+    CffBounds b{};
+    CffGlyphCallbacks cb = cffBoundsCallbacks;
+    cb.direct = &b;
+    ASSERT_EQ(cffReaderGetGlyphByTag(rd.r, uint16_t(g), &cb), CFF_OK);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f %.2f %.2f", b.left, b.bottom, b.right, b.top, b.hAdv);
+    if (!sameField(buf, expect[size_t(g)]) && ++bad <= 3) ADD_FAILURE() << g << ": " << buf << " / " << expect[size_t(g)];
+  }
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
