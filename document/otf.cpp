@@ -188,6 +188,13 @@ void QVYRffOTF::noteTableCommitFailure(QVYRffOTFTabNode*) {
 
 void QVYRffOTF::commit() {
   setStatus(1);
+  // A file that may not be written (made read-only since it was opened, a
+  // link that leads nowhere) stops the save before anything changes: no
+  // stamp, no temporary file, the edits and the changed flag kept.
+  if (QVYRff::saveTarget(filePath()).isEmpty()) {
+    setStatus(2);
+    return;
+  }
   // The autohinting option is read from the settings at every save; the
   // maxp statistics it asks for need a font's glyph repository.
   clearOptions();
@@ -217,7 +224,13 @@ void QVYRffOTF::commit() {
 
 SfntStatus QVYRffOTF::write() {
   SfntStatus status = SFNT_OK;
-  if (single) status = writeSfnt();
+  if (single) {
+    status = writeSfnt();
+    // The write set head's checkSumAdjustment in the bytes: the nodes show
+    // what the file now holds.
+    if (!status)
+      if (QVYRffOTFMainNode* font = fontNode(0)) font->refetchTables();
+  }
   if (ttc) status = writeTTC();
   loadSaveStamp = std::time(nullptr);
   return status;
