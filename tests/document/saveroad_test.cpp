@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "nodes/dump.h"
 #include "nodes/filekind.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/metricnodes_fixture.h"
@@ -182,6 +184,31 @@ TEST(SaveRoad, HeadShowsWhatTheSavedFileHolds) {
   EXPECT_EQ(fields,
             std::to_string(f.value("head/Struct/fontRevision")->intValue()) + " " + std::to_string(adjustment) + " " +
                 std::to_string(f.value("head/Struct/modified")->longValue()) + "\n");
+}
+
+// The dump window shows and saves the XML dump of a list as one document:
+// xmllint reads the hmtx list of a real font without complaint.
+TEST(XmlDocument, ListDumpIsOneWellFormedDocument) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffNode* list = f.font()->findNode("hmtx/List");
+  ASSERT_NE(list, nullptr);
+  testing::internal::CaptureStdout();
+  const QString xml = QVYRffDump::xmlDocument(list);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"?>\n<VYRFFL path=\"/OTF/hmtx/List\">\n")) << xml.left(200).toStdString();
+  const std::string saved = f.dir.file("hmtx.xml");
+  const QByteArray bytes = xml.toUtf8();
+  quilltest::writeFile(saved, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const std::string command = "xmllint --noout '" + saved + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char line[256];
+  while (fgets(line, sizeof line, p)) out += line;
+  const int rc = pclose(p);
+  if (WIFEXITED(rc) && WEXITSTATUS(rc) == 127) GTEST_SKIP() << "no xmllint";
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace
