@@ -226,10 +226,12 @@ SfntStatus QVYRffOTF::write() {
   SfntStatus status = SFNT_OK;
   if (single) {
     status = writeSfnt();
-    // The write set head's checkSumAdjustment in the bytes: the nodes show
-    // what the file now holds.
-    if (!status)
-      if (QVYRffOTFMainNode* font = fontNode(0)) font->refetchTables();
+    // The write set head's checkSumAdjustment in the bytes: the head node
+    // shows what the file now holds. Other tables are written as their
+    // nodes hold them and keep their records.
+    QVYRffOTFMainNode* font = status ? nullptr : fontNode(0);
+    auto* head = font ? qobject_cast<QVYRffOTFTabNode*>(font->child("head")) : nullptr;
+    if (head && head->isLoaded() && !head->isChanged()) head->discardIntern();
   }
   if (ttc) status = writeTTC();
   loadSaveStamp = std::time(nullptr);

@@ -238,17 +238,19 @@ TEST(SaveRoad, FailedRebuildStopsTheSaveAndKeepsTheEdits) {
 
 TEST(SaveRoad, WriteFailureIsReportedAndTheFileNodeKeepsItsPath) {
   OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  const auto before = quilltest::readFile(f.path);
+  // The target passes the checks made before the save; the disk then fails
+  // the writing itself.
+  SfntSetWriteHook([](const void*, size_t, FILE*) -> size_t { return 0; });
   testing::internal::CaptureStdout();
-  const QString target = QString::fromStdString(f.dir.file("missing-folder/out.ttf"));
-  // Save as refuses such a path up front; the write road must fail on its
-  // own too, so point the document there directly and commit.
-  f.doc->setFileName(target);
   f.doc->commit();
   const std::string log = testing::internal::GetCapturedStdout();
+  SfntSetWriteHook(nullptr);
   EXPECT_NE(log.find("[ERROR] SfntWrite() failed with error code"), std::string::npos) << log;
   EXPECT_NE(log.find("[ERROR] Failed to write OpenType font file"), std::string::npos) << log;
   EXPECT_EQ(f.doc->status(), 2);
-  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_EQ(f.doc->filePath().toStdString(), f.path);
+  EXPECT_EQ(quilltest::readFile(f.path), before);
 }
 
 TEST(SaveRoad, RenameToEmptyPathFailsTheNextWriteBeforeTouchingFiles) {
