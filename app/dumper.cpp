@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "nodes/browserapp.h"
+#include "nodes/dump.h"
 #include "nodes/list.h"
 #include "nodes/logview.h"
 #include "nodes/node.h"
@@ -56,9 +57,8 @@ void QVYRffDumper::updateContents(bool xml) {
   if (QVYRffNode* node = ref.node()) {
     QString text;
     if (xml) {
-      QTextStream out(&text, QIODevice::ReadWrite);
-      node->dumpXml(out, 0xFFFFFFFFu, nullptr, nullptr);
-      out.flush();
+      // One document, so that "Save As Text File" writes well-formed XML.
+      text = QVYRffDump::xmlDocument(node, 0xFFFFFFFFu);
     } else {
       if (auto* list = qobject_cast<QVYRffList*>(node)) list->deselectRow();
       // A private temporary file in the system temp folder; it goes away

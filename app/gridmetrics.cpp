@@ -83,17 +83,7 @@ void QVYRffGrid::initMetrics() {
   textFont = app;
   boldFont = app;
   boldFont.setBold(true);
-  valueFont = app;
-  valueFont.setFixedPitch(true);
-  valueFont.setFamily(QStringLiteral("Andale Mono"));
-  // Where that family is missing the font matcher may pick a proportional
-  // face; the system's fixed font keeps value columns in one pitch.
-  if (!QFontInfo(valueFont).fixedPitch() || !QFontDatabase::families().contains(QStringLiteral("Andale Mono"))) {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (app.pointSizeF() > 0) fixed.setPointSizeF(app.pointSizeF());
-    fixed.setFixedPitch(true);
-    valueFont = fixed;
-  }
+  valueFont = chooseValueFont(app, QFontDatabase::systemFont(QFontDatabase::FixedFont));
   lineHeight = QFontMetrics(textFont).height();
   hMargin = 5;
   vMargin = 3;
@@ -109,6 +99,31 @@ void QVYRffGrid::initMetrics() {
       widths[1][type] =
           textWidth(font, type == 16 ? dateSample : QString::fromLatin1(hexSamples[type])) + 2 * hMargin;
   }
+}
+
+QFont QVYRffGrid::chooseValueFont(const QFont& appFont, const QFont& systemFixed) {
+  // The system's fixed font is not always fixed: some installations name a
+  // family that the database reports as proportional, and the font matcher
+  // may substitute any face for a missing family. Each candidate must be
+  // present and of one pitch, as the database and the matched face say.
+  QStringList candidates = {QStringLiteral("Andale Mono"), systemFixed.family(), QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("Liberation Mono"), QStringLiteral("FreeMono")};
+  const QStringList families = QFontDatabase::families();
+  for (const QString& family : families)
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) candidates << family;
+  for (const QString& family : candidates) {
+    if (family.isEmpty() || !families.contains(family) || !QFontDatabase::isFixedPitch(family)) continue;
+    QFont font = appFont;
+    font.setFamily(family);
+    font.setFixedPitch(true);
+    const QFontInfo matched(font);
+    if (matched.fixedPitch() && matched.family() == family) return font;
+  }
+  // No fixed-pitch family at all: the system's fixed font, as good as it gets.
+  QFont font = systemFixed;
+  if (appFont.pointSizeF() > 0) font.setPointSizeF(appFont.pointSizeF());
+  font.setFixedPitch(true);
+  return font;
 }
 
 int QVYRffGrid::valueWidth(QVYRffValue* value) {

@@ -61,6 +61,13 @@ class QVYRffGrid : public QVYRff {
   static int widths[2][20];
 
   static void initMetrics();
+  // The font of value cells: the first family of a short list that the font
+  // database has and reports as fixed pitch (the preferred "Andale Mono",
+  // the system's fixed font, "DejaVu Sans Mono", "Liberation Mono",
+  // "FreeMono", then any fixed-pitch family), at the application font's size.
+  // The system's fixed font is an argument, so that a test can hand in one
+  // the database reports as proportional.
+  static QFont chooseValueFont(const QFont& appFont, const QFont& systemFixed);
   static bool metricsReady() { return ready; }
   static int valueWidth(QVYRffValue* value);
   static QList<QVYRffNode*> childNodes(QVYRffNode* node);

@@ -1,6 +1,9 @@
 // Times reading and writing a large font collection (load: read + unshare;
 // save: share + write) next to a plain copy of the same file and next to
-// fontTools loading and saving it. Prints the times and the ratios.
+// fontTools loading and saving it. Prints the times and the ratios. Where the
+// document library is built it also times the first edit of a collection
+// document (one head field of font 4, then save) in a fresh process, with
+// that process's peak memory.
 //
 //   bench_ttc [collection.ttc] [runs]
 #include <stdlib.h>
@@ -15,6 +18,17 @@
 #include <vector>
 
 #include "fontlib/ttc.h"
+
+#ifdef QUILL_BENCH_DOCUMENT
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <fstream>
+
+#include "document/otf.h"
+#include "nodes/application.h"
+#include "nodes/value.h"
+#endif
 
 namespace {
 
@@ -72,9 +86,116 @@ double fontToolsMs(const std::string& from, const std::string& to, int runs) {
   return atof(line);
 }
 
+#ifdef QUILL_BENCH_DOCUMENT
+// A copy through a small buffer, as cp does: the reference for the document's
+// save, which streams its tables to the file the same way.
+bool streamCopy(const std::string& from, const std::string& to) {
+  FILE* in = fopen(from.c_str(), "rb");
+  if (!in) return false;
+  FILE* out = fopen(to.c_str(), "wb");
+  if (!out) {
+    fclose(in);
+    return false;
+  }
+  static char chunk[1 << 16];
+  size_t n;
+  bool ok = true;
+  while (ok && (n = fread(chunk, 1, sizeof chunk, in)) > 0) ok = fwrite(chunk, 1, n, out) == n;
+  fclose(in);
+  ok = fflush(out) == 0 && ok;
+  ok = fsync(fileno(out)) == 0 && ok;
+  return fclose(out) == 0 && ok;
+}
+
+long statusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return -1;
+}
+
+// The child process: copies the collection (the reference, with fsync),
+// opens the copy as a document, changes fontRevision of font 4 by one unit
+// and saves. A fresh process, so that the peak is not hidden by heap pages
+// an earlier run left behind.
+int firstEditChild(int argc, char** argv, const std::string& path, const std::string& dir) {
+  QCoreApplication app(argc, argv);
+  QVYRApplication::quietMessages();
+  const std::string work = dir + "/edit.ttc", reference = dir + "/reference.ttc";
+  const long baseKb = statusKb("VmRSS:");
+  // The copy with fsync varies with the disk's other work: the median of
+  // five, taken before and after the edit.
+  std::vector<double> copies;
+  auto t = Clock::now();
+  if (!streamCopy(path, work)) return 1;
+  for (int i = 0; i < 2; ++i) {
+    t = Clock::now();
+    if (!streamCopy(path, reference)) return 1;
+    copies.push_back(msSince(t));
+  }
+  // The document's messages would drown the figures.
+  fflush(stdout);
+  const int savedOut = dup(1);
+  if (FILE* null = fopen("/dev/null", "w")) {
+    dup2(fileno(null), 1);
+    fclose(null);
+  }
+
+  t = Clock::now();
+  QVYRffOTF doc(QString::fromStdString(work), 1);
+  const double openMs = msSince(t);
+  auto* value = qobject_cast<QVYRffValue*>(doc.findNode("/TTC/OTF4/head/Struct/fontRevision"));
+  if (!value) {
+    fprintf(stderr, "no fontRevision in font 4\n");
+    return 1;
+  }
+  const long openKb = statusKb("VmHWM:");
+
+  t = Clock::now();
+  value->setIntValue(value->intValue() + 1);
+  const double editMs = msSince(t);
+  t = Clock::now();
+  doc.commit();
+  const double saveMs = msSince(t);
+  fflush(stdout);
+  dup2(savedOut, 1);
+  close(savedOut);
+  for (int i = 0; i < 3; ++i) {
+    t = Clock::now();
+    if (!streamCopy(path, reference)) return 1;
+    copies.push_back(msSince(t));
+  }
+  const double copyMs = median(copies);
+  if (doc.status() != 1 || doc.isChanged()) {
+    fprintf(stderr, "the save failed\n");
+    return 1;
+  }
+  const long peakKb = statusKb("VmHWM:");
+  struct stat st;
+  const double fileMb = stat(path.c_str(), &st) == 0 ? double(st.st_size) / 1048576.0 : 0;
+  printf("first edit of a collection document (fresh process, font 4 head fontRevision + 1, save)\n");
+  printf("  open           %8.1f ms  (not counted)\n", openMs);
+  printf("  edit           %8.1f ms\n", editMs);
+  printf("  save           %8.1f ms  (temporary file, fsync, rename)\n", saveMs);
+  printf("  plain copy+fsync %6.1f ms  (streamed, median of 5)\n", copyMs);
+  printf("  ratio edit+save to copy+fsync  %6.2fx  (target <= 3)\n", (editMs + saveMs) / copyMs);
+  printf("  peak RSS       %8.1f MiB  (%.2f x file size; after open %.1f MiB; process base %.1f MiB)\n",
+         peakKb / 1024.0, peakKb / 1024.0 / fileMb, openKb / 1024.0, baseKb / 1024.0);
+  printf("  peak growth    %8.1f MiB  (%.2f x file size; target < 2)\n", (peakKb - baseKb) / 1024.0,
+         (peakKb - baseKb) / 1024.0 / fileMb);
+  unlink(work.c_str());
+  unlink(reference.c_str());
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUILL_BENCH_DOCUMENT
+  if (argc == 4 && std::strcmp(argv[1], "--first-edit") == 0) return firstEditChild(argc, argv, argv[2], argv[3]);
+#endif
   const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   if (path.find('\'') != std::string::npos) {
@@ -149,6 +270,14 @@ int main(int argc, char** argv) {
   printf("ratio to plain copy+fsync  %6.2fx\n", total / copySync);
   if (ft > 0) printf("fontTools / ours           %6.2fx  (target >= 10)\n", ft / total);
 
+#ifdef QUILL_BENCH_DOCUMENT
+  fflush(stdout);
+  // Through the shell /proc/self/exe would name the shell: resolve it here.
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string child = std::string(n > 0 ? self : argv[0]) + " --first-edit '" + path + "' '" + dir + "'";
+  if (system(child.c_str()) != 0) fprintf(stderr, "the first-edit run failed\n");
+#endif
   for (const std::string& f : {copyPath, outPath, ftPath}) unlink(f.c_str());
   rmdir(dir.c_str());
   return 0;

@@ -69,14 +69,23 @@ void QVYRffOTFMainNode::setSfntFont(SfntFont* font) {
   resetOutlineFormat();
 }
 
-SfntStatus QVYRffOTFMainNode::prepareTableChange() {
+SfntStatus QVYRffOTFMainNode::prepareTableChange(uint32_t tag) {
   QVYRffOTF* doc = document();
-  return doc ? doc->ensureOwnTables() : SfntStatus(SFNT_OK);
+  return doc ? doc->ensureOwnTable(fontRecord, tag) : SfntStatus(SFNT_OK);
+}
+
+void QVYRffOTFMainNode::releaseTableBytes(uint8_t* data) {
+  // Bytes that another row of this font, or another font of the collection,
+  // still names stay with it.
+  if (QVYRffOTF* doc = document())
+    doc->releaseTableBytes(fontRecord, data);
+  else
+    SfntReleaseTableData(fontRecord, data);
 }
 
 SfntStatus QVYRffOTFMainNode::addTable(const TDEntry& entry) {
   if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
-  if (const SfntStatus status = prepareTableChange()) return status;
+  if (const SfntStatus status = prepareTableChange(entry.tag)) return status;
   return SfntAddTable(fontRecord, &entry);
 }
 
@@ -89,7 +98,13 @@ SfntStatus QVYRffOTFMainNode::findTable(uint32_t tag, TDEntry** entry) {
 }
 
 void QVYRffOTFMainNode::removeTable(uint32_t tag) {
-  if (fontRecord && fontRecord->header && prepareTableChange() == SFNT_OK) SfntRemoveTable(fontRecord, tag);
+  if (!fontRecord || !fontRecord->header) return;
+  // Bytes another font of a collection still holds stay with it.
+  TDEntry* e = nullptr;
+  if (!SfntFindTable(fontRecord, tag, &e)) return;
+  uint8_t* data = e->data;
+  SfntUnlinkTable(fontRecord, tag);
+  releaseTableBytes(data);
 }
 
 void QVYRffOTFMainNode::refreshDirectory() {
@@ -210,11 +225,6 @@ void QVYRffOTFMainNode::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     return;
   }
   std::memcpy(copy, bytes, size_t(size));
-  if (const SfntStatus status = prepareTableChange()) {
-    QVYRApplication::message(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(status), true);
-    std::free(copy);
-    return;
-  }
   // The old table stays in the directory until the new one is in.
   TDEntry* present = nullptr;
   const bool had = findTable(tag, &present) == SFNT_OK;
@@ -224,11 +234,10 @@ void QVYRffOTFMainNode::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
   if (status) {
     QVYRApplication::message(tr("[ERROR] SfntAddTable() failed with error code %1.").arg(status), true);
     std::free(copy);
-    if (had && addTable(old) != SFNT_OK) SfntReleaseTableData(fontRecord, old.data);
+    if (had && addTable(old) != SFNT_OK) releaseTableBytes(old.data);
     return;
   }
-  // Another row may name the same bytes and keep the buffer.
-  SfntReleaseTableData(fontRecord, old.data);
+  releaseTableBytes(old.data);
   if (existing) existing->discardIntern();
 }
 

@@ -40,9 +40,12 @@ class QVYRffOTFMainNode : public QVYRffNode {
   // Binds another font record; the children are rebuilt on next use.
   void setSfntFont(SfntFont* font);
 
-  // Called before a table's bytes are replaced, removed or patched: the
-  // fonts of a collection get their own copies of shared bytes first.
-  SfntStatus prepareTableChange();
+  // Called before the bytes of table tag are patched in place: in a
+  // collection the font gets its own copy of them first when they are shared.
+  SfntStatus prepareTableChange(uint32_t tag);
+  // Releases table bytes unlinked from this font's directory, unless another
+  // font of the collection still holds them.
+  void releaseTableBytes(uint8_t* data);
   SfntStatus addTable(const TDEntry& entry);
   // 0 found, 7000 absent, 7006 without font record.
   SfntStatus findTable(uint32_t tag, TDEntry** entry);

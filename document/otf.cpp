@@ -84,10 +84,9 @@ SfntStatus QVYRffOTF::readSfnt() {
 }
 
 SfntStatus QVYRffOTF::readTTC() {
-  // The tables stay shared as read; they are unshared before the first
-  // change (ensureOwnTables), so that opening copies nothing.
+  // The tables stay shared as read; a font gets its own copy of a table
+  // only when that table changes (ensureOwnTable), so opening copies nothing.
   const SfntStatus status = TTCRead(&ttc, localPath());
-  shared = status == SFNT_OK;
   if (status) {
     QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
     QVYRApplication::message(tr("[ERROR] Failed to read TTC font file \"%1\".").arg(filePath()), true);
@@ -105,18 +104,32 @@ void QVYRffOTF::freeFontData() {
   }
   single = nullptr;
   ttc = nullptr;
-  shared = false;
 }
 
-SfntStatus QVYRffOTF::ensureOwnTables() {
-  if (!ttc || !shared) return SFNT_OK;
-  const SfntStatus status = TTCUnShare(ttc);
-  if (status) {
-    QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
+SfntStatus QVYRffOTF::ensureOwnTable(SfntFont* font, uint32_t tag) {
+  if (!ttc || !ttc->header || !font) return SFNT_OK;
+  for (uint32_t i = 0; i < ttc->header->numFonts && i < MAXTTFS; ++i) {
+    if (ttc->header->fonts[i] != font) continue;
+    const SfntStatus status = TTCUnShareTable(ttc, i, tag);
+    if (status)
+      QVYRApplication::message(tr("[ERROR] TTCRead() or TTCUnShare() failed with error code %1.").arg(status), true);
     return status;
   }
-  shared = false;
   return SFNT_OK;
+}
+
+void QVYRffOTF::releaseTableBytes(SfntFont* font, uint8_t* data) {
+  if (!ttc) {
+    SfntReleaseTableData(font, data);
+    return;
+  }
+  if (data && TTCBufferUsers(ttc, data) == 0) std::free(data);
+}
+
+bool QVYRffOTF::tableShared(SfntFont* font, uint32_t tag) const {
+  TDEntry* e = nullptr;
+  if (!ttc || !font || !SfntFindTable(font, tag, &e) || !e->data) return false;
+  return TTCBufferUsers(ttc, e->data) > 1;
 }
 
 void QVYRffOTF::updateChildren() {
@@ -162,7 +175,7 @@ void QVYRffOTF::stampModified() {
     if (QVYRffValue* modified = valueBelow(font, "head/Struct/modified")) {
       modified->setLongValue(now);
       font->setModifiedByUser(false);
-    } else if (ensureOwnTables() == SFNT_OK) {
+    } else if (ensureOwnTable(font->sfntFont(), kHead) == SFNT_OK) {
       TDEntry* head = storedTable(font->sfntFont(), kHead, SFNT_HEAD_MIN_LENGTH);
       if (!head || SfntOwnTable(font->sfntFont(), head)) continue;
       // Without a parsed head the stamp goes into the stored bytes.
@@ -178,6 +191,13 @@ void QVYRffOTF::noteTableCommitFailure(QVYRffOTFTabNode*) {
 
 void QVYRffOTF::commit() {
   setStatus(1);
+  // A file that may not be written (made read-only since it was opened, a
+  // link that leads nowhere) stops the save before anything changes: no
+  // stamp, no temporary file, the edits and the changed flag kept.
+  if (QVYRff::saveTarget(filePath()).isEmpty()) {
+    setStatus(2);
+    return;
+  }
   // The autohinting option is read from the settings at every save; the
   // maxp statistics it asks for need a font's glyph repository.
   clearOptions();
@@ -207,7 +227,15 @@ void QVYRffOTF::commit() {
 
 SfntStatus QVYRffOTF::write() {
   SfntStatus status = SFNT_OK;
-  if (single) status = writeSfnt();
+  if (single) {
+    status = writeSfnt();
+    // The write set head's checkSumAdjustment in the bytes: the head node
+    // shows what the file now holds. Other tables are written as their
+    // nodes hold them and keep their records.
+    QVYRffOTFMainNode* font = status ? nullptr : fontNode(0);
+    auto* head = font ? qobject_cast<QVYRffOTFTabNode*>(font->child("head")) : nullptr;
+    if (head && head->isLoaded() && !head->isChanged()) head->discardIntern();
+  }
   if (ttc) status = writeTTC();
   loadSaveStamp = std::time(nullptr);
   return status;
@@ -247,11 +275,10 @@ SfntStatus QVYRffOTF::writeTTC() {
   const int n = ttcFontCount();
   for (int i = 0; i < n; ++i)
     if (QVYRffOTFMainNode* node = fontNode(uint32_t(i))) fillFontInfo(ttc->header->fonts[i], node);
-  // Sharing frees the duplicate buffers: from here on the fonts share bytes
-  // again (also when sharing stopped half way), and are given their own
-  // copies before the next change.
+  // Sharing frees the duplicate buffers: from here on the fonts share the
+  // bytes of identical tables again, and a font gets its own copy of a table
+  // before that table next changes.
   SfntStatus status = TTCShare(ttc);
-  shared = true;
   if (!status) status = TTCWrite(ttc, ttc->path);
   refetchAfterWrite();
   if (status) {

@@ -57,12 +57,16 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
 
   std::time_t loadSaveTime() const { return loadSaveStamp; }
 
-  // The fonts of a collection share the bytes of identical tables until a
-  // font's table is about to be replaced, removed or patched: then every
-  // font gets its own copies (once). 0, or the failure of the copying, in
-  // which case nothing may be changed.
-  SfntStatus ensureOwnTables();
-  bool tablesShared() const { return shared; }
+  // The fonts of a collection share the bytes of identical tables. A table
+  // whose bytes are about to be patched in place gets its own copy in that
+  // font first (copy on write); every other table stays shared. 0, or the
+  // failure of the copying, in which case nothing may be changed.
+  SfntStatus ensureOwnTable(SfntFont* font, uint32_t tag);
+  // Releases table bytes that were unlinked from font's directory, unless
+  // another row of that font or another font of the collection still holds them.
+  void releaseTableBytes(SfntFont* font, uint8_t* data);
+  // True when another entry of the collection holds the bytes of font's table tag.
+  bool tableShared(SfntFont* font, uint32_t tag) const;
 
   // A table node whose bytes could not be rebuilt during the running commit;
   // the write is then not made.
@@ -148,6 +152,5 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   std::time_t loadSaveStamp = 0;
   int commitFailures = 0;
   bool committing = false;
-  bool shared = false;
   std::unique_ptr<QVYRffCharLayout> layout;
 };

@@ -141,20 +141,20 @@ void QVYRffOTFTabNode::releaseExternData(uint8_t** data) {
 SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   SfntStatus status = SFNT_ERR_BAD_DATA;
-  if (font && font->sfntFont() && data && size) status = font->prepareTableChange();
-  if (font && font->sfntFont() && data && size && status == SFNT_OK) {
+  if (font && font->sfntFont() && data && size) {
     // The old entry is unlinked, not released, until the new one is in, so
     // that a failure puts the table back as it was.
     TDEntry* present = nullptr;
     const bool had = font->findTable(tagToReplace, &present) == SFNT_OK;
     const TDEntry old = had ? *present : TDEntry{nullptr, 0, 0, 0, 0};
     if (had) SfntUnlinkTable(font->sfntFont(), tagToReplace);
+    // In a collection the old bytes may still be another font's table.
     status = font->addTable(TDEntry{data, tagToReplace, 0, 0, size});
     // Another row may name the same bytes and keep the buffer.
     if (status == SFNT_OK)
-      SfntReleaseTableData(font->sfntFont(), old.data);
+      font->releaseTableBytes(old.data);
     else if (had && font->addTable(old) != SFNT_OK)
-      SfntReleaseTableData(font->sfntFont(), old.data);
+      font->releaseTableBytes(old.data);
   }
   if (status) {
     QVYRApplication::message(tr("[ERROR] Adding or replacing external '%1' table failed with error code %2.")

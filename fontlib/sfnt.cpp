@@ -71,12 +71,14 @@ std::string baseOf(const std::string& path) {
 }
 
 // The file a save replaces: a symbolic link is followed so that the link
-// stays and the font it points at is replaced.
+// stays and the font it points at is replaced. Empty for a link that leads
+// nowhere (dangling, or a loop): the save must not put a file in its place.
 std::string saveTarget(const char* path) {
-  char resolved[PATH_MAX];
   struct stat st;
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved)) return resolved;
-  return path;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (!realpath(path, resolved) || stat(resolved, &st) != 0) return std::string();
+  return resolved;
 }
 
 }  // namespace
@@ -358,6 +360,7 @@ SfntStatus SfntSaveOpen(const char* path, FILE** file, char** tempPath) {
   *tempPath = nullptr;
   if (!path || !*path) return SFNT_ERR_WRITE;
   const std::string target = saveTarget(path);
+  if (target.empty()) return SFNT_ERR_WRITE;
   std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
   char* name = copyString(pattern.c_str());
   if (!name) return SFNT_ERR_NO_MEMORY;
@@ -403,6 +406,9 @@ SfntStatus SfntSaveCommit(FILE* file, char** tempPath, const char* path) {
   ok = ok && fchmod(fd, mode) == 0;
   ok = ok && fsync(fd) == 0;
   ok = std::fclose(file) == 0 && ok;
+  // A file made read-only since it was opened is not replaced behind the
+  // user's back (the rename needs only the folder's permission).
+  if (target.empty() || (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0)) ok = false;
   if (ok && std::rename(*tempPath, target.c_str()) == 0) {
     std::free(*tempPath);
     *tempPath = nullptr;

@@ -209,6 +209,33 @@ SfntStatus TTCUnShare(TTCFont* ttc) {
   return status;
 }
 
+uint32_t TTCBufferUsers(const TTCFont* ttc, const uint8_t* data) {
+  if (!ttc || !ttc->header || !data) return 0;
+  const TTCHeader* h = ttc->header;
+  uint32_t users = 0;
+  for (uint32_t k = 0; k < fontCount(h); ++k) {
+    const TDEntry* e = entriesOf(h->fonts[k]);
+    for (uint32_t t = 0; t < tablesOf(h->fonts[k]); ++t) users += e[t].data == data;
+  }
+  return users;
+}
+
+SfntStatus TTCUnShareTable(TTCFont* ttc, uint32_t index, uint32_t tag) {
+  if (!ttc || !ttc->header) return SFNT_ERR_BAD_DATA;
+  if (index >= fontCount(ttc->header)) return SFNT_ERR_BAD_DATA;
+  TDEntry* e = nullptr;
+  if (!SfntFindTable(ttc->header->fonts[index], tag, &e) || !e->data) return SFNT_OK;
+  if (TTCBufferUsers(ttc, e->data) < 2) return SFNT_OK;
+  const uint64_t rounded = SfntRound4(e->length);
+  uint8_t* copy = rounded <= uint64_t(INT32_MAX) ? static_cast<uint8_t*>(std::malloc(size_t(rounded ? rounded : 1))) : nullptr;
+  if (!copy) return SFNT_ERR_NO_MEMORY;
+  // Only length bytes are the table's; the padding is written as zero.
+  std::memcpy(copy, e->data, e->length);
+  std::memset(copy + e->length, 0, size_t(rounded - e->length));
+  e->data = copy;
+  return SFNT_OK;
+}
+
 SfntStatus TTCShare(TTCFont* ttc) {
   if (!ttc || !ttc->header) return SFNT_OK;
   TTCHeader* h = ttc->header;

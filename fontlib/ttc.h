@@ -34,6 +34,15 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** font, const
 // Gives every font its own copy of each shared buffer (0 or SFNT_ERR_NO_MEMORY).
 SfntStatus TTCUnShare(TTCFont* ttc);
 
+// Copy on write: gives font `index` its own copy of its table `tag` when
+// another entry of the collection holds the same buffer; every other table
+// stays shared. 0 also when the font has no such table or holds it alone;
+// SFNT_ERR_NO_MEMORY with nothing changed.
+SfntStatus TTCUnShareTable(TTCFont* ttc, uint32_t index, uint32_t tag);
+
+// How many directory entries of the collection hold buffer `data`.
+uint32_t TTCBufferUsers(const TTCFont* ttc, const uint8_t* data);
+
 // Makes byte-identical tables of the same tag and length share one buffer.
 SfntStatus TTCShare(TTCFont* ttc);
 

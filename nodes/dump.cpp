@@ -98,6 +98,15 @@ QString QVYRffDump::xmlText(QVYRffNode* node, unsigned maxRows) {
   return text;
 }
 
+QString QVYRffDump::xmlDocument(QVYRffNode* node, unsigned maxRows) {
+  if (!node || node->path() == "/") return xmlText(node, maxRows);
+  // The dump of an inner node may be several elements (a list writes one
+  // per row): the declaration and one root element naming the node make it
+  // one document.
+  return QStringLiteral("<?xml version=\"1.0\"?>\n<VYRFFL path=\"") + escaped(QString::fromUtf8(node->path())) +
+         QStringLiteral("\">\n") + xmlText(node, maxRows) + QStringLiteral("</VYRFFL>\n");
+}
+
 QString QVYRffDump::plainText(QVYRffNode* node, bool* ok) {
   if (ok) *ok = false;
   if (!node) return QString();

@@ -12,6 +12,11 @@ namespace QVYRffDump {
 // The whole XML dump of node as text, never shortened unless maxRows asks.
 QString xmlText(QVYRffNode* node, unsigned maxRows = 0xFFFFFFFFu);
 
+// The XML dump of node as one well-formed document, as the dump window
+// shows and saves it: for a node below the file's root, the declaration and
+// a root element "VYRFFL" with the node's path around the node's dump.
+QString xmlDocument(QVYRffNode* node, unsigned maxRows = 0xFFFFFFFFu);
+
 // The text dump of node: a list node loses its row first, then the node
 // writes into a private temporary file that is read back and removed.
 // On failure *ok is false and the failure has been reported.

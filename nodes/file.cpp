@@ -50,8 +50,7 @@ void QVYRffFile::setFileName(const QString& path) {
 }
 
 int QVYRffFile::setFilePath(const QString& path) {
-  if (!QVYRff::fileAccess(path, FileAccess::Write)) {
-    QVYRApplication::message(tr("[ERROR] File \"%1\" access denied.").arg(path), true);
+  if (QVYRff::saveTarget(path).isEmpty()) {
     setStatus(2);
     return 2;
   }
@@ -99,7 +98,13 @@ void QVYRffFile::resetChangedFlag() {
 }
 
 bool QVYRffFile::saveContents(const QString& path, const QByteArray& bytes) {
-  QSaveFile out(path);
+  // A link is followed to its file, so the link itself stays.
+  const QString target = QVYRff::saveTarget(path);
+  if (target.isEmpty()) {
+    setStatus(2);
+    return false;
+  }
+  QSaveFile out(target);
   // Writing in place would harm the target on a failure.
   out.setDirectWriteFallback(false);
   bool ok = out.open(QIODevice::WriteOnly);

@@ -2,7 +2,11 @@
 // files that cannot be opened.
 #include "nodes/filekind.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdlib>
 #include <QObject>
 
 #include "nodes/application.h"
@@ -30,16 +34,64 @@ int QVYRff::fileType(const QString& path) {
   return FileKind::Unknown;
 }
 
+namespace {
+
+bool fileSystemWriteTest(const QString& path) { return QFileInfo(path).isWritable(); }
+
+QVYRff::WriteTest writeTest = fileSystemWriteTest;
+
+}  // namespace
+
+void QVYRff::setWriteTest(WriteTest test) { writeTest = test ? test : fileSystemWriteTest; }
+
 bool QVYRff::fileAccess(const QString& path, unsigned flags) {
   if (path.isEmpty()) return false;
   const QFileInfo info(path);
   if (flags & FileAccess::Write) {
-    if (info.exists()) return info.isWritable();
+    if (info.exists()) return writeTest(info.absoluteFilePath());
     const QFileInfo folder(info.absolutePath());
-    return folder.isDir() && folder.isWritable();
+    return folder.isDir() && writeTest(folder.absoluteFilePath());
   }
   if (flags & FileAccess::Read) return info.exists() && info.isReadable();
   return true;
+}
+
+QString QVYRff::saveTarget(const QString& path) {
+  if (path.isEmpty()) {
+    reportFileType(path, FileKind::NoName);
+    return QString();
+  }
+  const QFileInfo given(path);
+  QString target = given.absoluteFilePath();
+  if (given.isSymLink()) {
+    // A link to nothing or a loop of links has no file behind it: writing
+    // there would put a plain file in the link's place. (QFileInfo gives a
+    // loop back as its own canonical path, so the C library resolves it.)
+    char* resolved = ::realpath(QFile::encodeName(given.absoluteFilePath()).constData(), nullptr);
+    target = resolved && QFileInfo::exists(QFile::decodeName(resolved)) ? QFile::decodeName(resolved) : QString();
+    std::free(resolved);
+    if (target.isEmpty()) {
+      QVYRApplication::message(
+          QObject::tr("[ERROR] Symbolic link \"%1\" does not lead to a file; nothing was written.").arg(path), true);
+      return QString();
+    }
+  }
+  const QFileInfo info(target);
+  const QString folder = info.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    QVYRApplication::message(QObject::tr("[ERROR] Folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder)),
+                             true);
+    return QString();
+  }
+  if (info.exists() && !info.isFile()) {
+    reportFileType(path, FileKind::NotRegular);
+    return QString();
+  }
+  if ((info.exists() && !writeTest(target)) || !writeTest(folder)) {
+    QVYRApplication::message(QObject::tr("[ERROR] File \"%1\" access denied.").arg(path), true);
+    return QString();
+  }
+  return target;
 }
 
 bool QVYRff::isFileType(const QString& path, int kind) { return fileType(path) == kind; }

@@ -75,6 +75,18 @@ class QVYRff {
   static bool checkFile(const QString& path, int kind, unsigned flags);
   // The message for a file of a kind that cannot be opened.
   static void reportFileType(const QString& path, int kind);
+  // The file a save of path replaces, checked just before anything is
+  // written: a symbolic link is followed to its file; the file (or, when it
+  // is not there yet, its folder) must be writable, and so must the folder,
+  // where the new file is made and renamed. Otherwise one message (a link
+  // that leads nowhere, a folder that does not exist, access denied) and an
+  // empty result.
+  static QString saveTarget(const QString& path);
+  // Test seam: the write-permission test behind fileAccess and saveTarget
+  // (null restores the file system's own). Tests that run as root put in
+  // one that refuses what an ordinary user may not write.
+  using WriteTest = bool (*)(const QString& path);
+  static void setWriteTest(WriteTest test);
 
   // ---- node utilities (nodes/nodeutil.h) ----
   // Application name, file name, node path and the node's description.

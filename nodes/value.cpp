@@ -2,6 +2,7 @@
 // demand and change reports of single table fields.
 #include "nodes/value.h"
 
+#include <bit>
 #include <cstring>
 
 #include "nodes/application.h"
@@ -71,27 +72,36 @@ qint64 QVYRffValue::longValue() { return fmt->isDate() ? longVal : qint64(intVal
 // ---- edits with change reports
 
 void QVYRffValue::setText(const QString& t) {
-  const QString old = text();
+  const Stored before = stored();
   applyText(t, Origin::Edit);
-  if (text() != old) notifyFormatChange(path().constData());
+  announceIfChanged(before);
 }
 
 void QVYRffValue::setIntValue(int v) {
-  const QString old = text();
+  const Stored before = stored();
   applyInt(v, Origin::Edit);
-  if (text() != old) notifyFormatChange(path().constData());
+  announceIfChanged(before);
 }
 
 void QVYRffValue::setDoubleValue(double x) {
-  const QString old = text();
+  const Stored before = stored();
   applyDouble(x, Origin::Edit);
-  if (text() != old) notifyFormatChange(path().constData());
+  announceIfChanged(before);
 }
 
 void QVYRffValue::setLongValue(qint64 v) {
-  const QString old = text();
+  const Stored before = stored();
   applyLong(v, Origin::Edit);
-  if (text() != old) notifyFormatChange(path().constData());
+  announceIfChanged(before);
+}
+
+QVYRffValue::Stored QVYRffValue::stored() {
+  // text() renders again first when the format changed since the last store.
+  return Stored{text(), byteValue, intVal, longVal, std::bit_cast<quint64>(doubleVal)};
+}
+
+void QVYRffValue::announceIfChanged(const Stored& before) {
+  if (!(stored() == before)) notifyFormatChange(path().constData());
 }
 
 // ---- assignments without change reports

@@ -77,6 +77,19 @@ class QVYRffValue : public QVYRffNode {
   void storeDouble(double x);
   void storeBytes(const QByteArray& data);
   void clearMarks();
+  // Every stored form at once: an edit reports a change when any of them
+  // moved, also when the rendered text stays the same ("2.004" for two
+  // Fixed values that differ in their last bits).
+  struct Stored {
+    QString text;
+    QByteArray bytes;
+    int i;
+    qint64 l;
+    quint64 doubleBits;
+    bool operator==(const Stored&) const = default;
+  };
+  Stored stored();
+  void announceIfChanged(const Stored& before);
   void reportRange(qint64 v);
   void report(const QString& text);
   QString nodePath();

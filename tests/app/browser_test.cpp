@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <deque>
 
 #include "app/browserapp.h"
@@ -25,6 +27,7 @@
 #include "app/treeitem.h"
 #include "document/otf.h"
 #include "nodes/browserapp.h"
+#include "nodes/filekind.h"
 #include "nodes/logview.h"
 #include "nodes/node.h"
 #include "nodes/prompt.h"
@@ -270,6 +273,42 @@ TEST_F(Browser, FailedSaveOnCloseKeepsTheFileOpen) {
   EXPECT_EQ(window->fileNodes(), QList<QVYRffFile*>{a});
   EXPECT_TRUE(messages().contains("was not saved")) << messages().toStdString();
   EXPECT_TRUE(messages().contains("[NOTE] Close all canceled by user."));
+}
+
+// A file made read-only by someone else after it was opened: Save All and
+// the save of a close refuse it, leave its bytes and mode, keep the edits.
+TEST_F(Browser, SaveAllAndCloseRefuseAFileMadeReadOnly) {
+  struct OwnerWriteTest {
+    OwnerWriteTest() {
+      QVYRff::setWriteTest([](const QString& p) { return QFileInfo(p).permission(QFileDevice::WriteOwner); });
+    }
+    ~OwnerWriteTest() { QVYRff::setWriteTest(nullptr); }
+  } ownerOnly;  // the tests run as root, whom the file system lets write anything
+  app->openNames = {sans, serif};
+  window->fileOpen();
+  QVYRffFile* a = window->fileNodes()[0];
+  a->findNode("/OTF/head", 3)->ensureLoaded();
+  a->setChangedFlag();
+  ASSERT_TRUE(QFile(sans).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const auto before = quilltest::readFile(sans.toStdString());
+
+  widget->selectorOf(window->fileNodes()[1])->setFocus();
+  window->fileSaveAll();
+  EXPECT_TRUE(a->isChanged());
+  EXPECT_TRUE(messages().contains("[ERROR] File \"" + sans + "\" access denied.")) << messages().toStdString();
+
+  widget->selectorOf(a)->setFocus();
+  prompt.answers = {QMessageBox::Yes};
+  window->fileClose();
+  EXPECT_EQ(window->fileNodes().size(), 2);
+  EXPECT_TRUE(a->isChanged());
+  EXPECT_TRUE(messages().contains("was not saved")) << messages().toStdString();
+  EXPECT_EQ(quilltest::readFile(sans.toStdString()), before);
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(sans).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  QFile(sans).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(Browser, ActionsFollowTheOpenFiles) {

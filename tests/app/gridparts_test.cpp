@@ -2,6 +2,8 @@
 // paths of grid labels and the mediated line edit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -43,6 +45,29 @@ TEST(GridMetrics, ReservedWidthsFollowTheValueTypes) {
   EXPECT_EQ(QVYRffGrid::valueWidth(nullptr), w[0][16]);
   QVYRffValue hex(nullptr, QVYRValidator::UShort, 1, true, "h");
   EXPECT_EQ(QVYRffGrid::valueWidth(&hex), w[1][10]);
+}
+
+// Some installations give a system fixed font that the database reports as
+// proportional; the value font stays of one pitch all the same.
+TEST(GridMetrics, ValueFontIsFixedPitchWhateverTheSystemFixedFontIs) {
+  const QFont app = QApplication::font();
+  const bool preferred = QFontDatabase::families().contains(QStringLiteral("Andale Mono"));
+  struct Case {
+    QString systemFamily;
+    bool systemIsFixed;
+  };
+  for (const Case& c : {Case{QStringLiteral("DejaVu Sans"), false}, Case{QStringLiteral("Liberation Mono"), true},
+                        Case{QStringLiteral("No Such Family"), false}}) {
+    if (!QFontDatabase::families().contains(c.systemFamily) && c.systemIsFixed) continue;
+    ASSERT_EQ(QFontDatabase::isFixedPitch(c.systemFamily), c.systemIsFixed) << c.systemFamily.toStdString();
+    const QFont chosen = QVYRffGrid::chooseValueFont(app, QFont(c.systemFamily));
+    const QFontInfo info(chosen);
+    EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(info.family())) << info.family().toStdString();
+    EXPECT_EQ(chosen.pointSizeF(), app.pointSizeF());
+    if (c.systemIsFixed && !preferred) EXPECT_EQ(info.family(), c.systemFamily);
+    if (!c.systemIsFixed) EXPECT_NE(info.family(), c.systemFamily);
+  }
 }
 
 TEST(GridColumns, PlacedLeftToRightWithSpacing) {

@@ -142,21 +142,22 @@ TEST(FontDocument, CollectionShowsHeaderAndOneFontNodePerFont) {
   EXPECT_EQ(otfMainNode(doc.findNode("/TTC/OTF2/TDEntry"), 7)->path(), "/TTC/OTF2");
   EXPECT_EQ(uint32_t(value(third, "TDHeader/version")->intValue()), SFNT_TAG('O', 'T', 'T', 'O'));
 
-  // Opening copied no shared table; the first change gives every font its
-  // own bytes, and the change stays in its font.
-  EXPECT_TRUE(doc.tablesShared());
+  // Opening copied no shared table; removing a shared table from one font
+  // leaves the others sharing the same bytes.
   TDEntry* base1 = nullptr;
   ASSERT_EQ(doc.fontNode(0)->findTable(SFNT_TAG('B', 'A', 'S', 'E'), &base1), SFNT_OK);
+  ASSERT_TRUE(doc.tableShared(doc.fontNode(0)->sfntFont(), SFNT_TAG('B', 'A', 'S', 'E')));
+  const uint8_t* sharedBase = base1->data;
   const std::vector<uint8_t> baseBytes(base1->data, base1->data + base1->length);
   testing::internal::CaptureStdout();
   doc.setAccess(3);
   doc.removeSelection(QVYRffSelection("/TTC/OTF2/BASE"), 1, true);
   testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(doc.tablesShared());
   TDEntry* base = nullptr;
   EXPECT_EQ(doc.fontNode(1)->findTable(SFNT_TAG('B', 'A', 'S', 'E'), &base), kTableNotFound);
   for (uint32_t i : {0u, 2u, 9u}) {
     ASSERT_EQ(doc.fontNode(i)->findTable(SFNT_TAG('B', 'A', 'S', 'E'), &base), SFNT_OK) << i;
+    EXPECT_EQ(base->data, sharedBase) << i;
     EXPECT_EQ(std::vector<uint8_t>(base->data, base->data + base->length), baseBytes) << i;
   }
 
@@ -237,17 +238,19 @@ TEST(SaveRoad, FailedRebuildStopsTheSaveAndKeepsTheEdits) {
 
 TEST(SaveRoad, WriteFailureIsReportedAndTheFileNodeKeepsItsPath) {
   OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  const auto before = quilltest::readFile(f.path);
+  // The target passes the checks made before the save; the disk then fails
+  // the writing itself.
+  SfntSetWriteHook([](const void*, size_t, FILE*) -> size_t { return 0; });
   testing::internal::CaptureStdout();
-  const QString target = QString::fromStdString(f.dir.file("missing-folder/out.ttf"));
-  // Save as refuses such a path up front; the write road must fail on its
-  // own too, so point the document there directly and commit.
-  f.doc->setFileName(target);
   f.doc->commit();
   const std::string log = testing::internal::GetCapturedStdout();
+  SfntSetWriteHook(nullptr);
   EXPECT_NE(log.find("[ERROR] SfntWrite() failed with error code"), std::string::npos) << log;
   EXPECT_NE(log.find("[ERROR] Failed to write OpenType font file"), std::string::npos) << log;
   EXPECT_EQ(f.doc->status(), 2);
-  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_EQ(f.doc->filePath().toStdString(), f.path);
+  EXPECT_EQ(quilltest::readFile(f.path), before);
 }
 
 TEST(SaveRoad, RenameToEmptyPathFailsTheNextWriteBeforeTouchingFiles) {

@@ -360,6 +360,27 @@ TEST(SfntWrite, ReplacingAFileKeepsItsPermissionsAndLinks) {
   EXPECT_EQ(wordSum(quilltest::readFile(target)), 0xB1B0AFBAu);
 }
 
+// A link that leads nowhere is not replaced by a plain file: the write fails
+// before a temporary file is made, and the links stay as they were.
+TEST(SfntWrite, LinksThatLeadNowhereAreNotReplaced) {
+  quilltest::TempDir dir;
+  const std::string in = dir.file("in.ttf");
+  quilltest::writeFile(in, buildSfnt(minimalTables()));
+  FontHolder h;
+  ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+  const std::string dangling = dir.file("dangling.ttf"), a = dir.file("a.ttf"), b = dir.file("b.ttf");
+  fs::create_symlink(dir.file("nowhere.ttf"), dangling);
+  fs::create_symlink(b, a);
+  fs::create_symlink(a, b);
+  for (const std::string& link : {dangling, a}) EXPECT_EQ(SfntWrite(h.font, link.c_str()), SFNT_ERR_WRITE) << link;
+  EXPECT_EQ(fs::read_symlink(dangling), dir.file("nowhere.ttf"));
+  EXPECT_EQ(fs::read_symlink(a), b);
+  EXPECT_EQ(fs::read_symlink(b), a);
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_symlink() ? 0 : 1;
+  EXPECT_EQ(files, 1u) << "only the font read";
+}
+
 TEST(SfntDirectory, AddFindRemoveAndUnlinkKeepTagOrder) {
   quilltest::TempDir dir;
   const std::string path = dir.file("f.ttf");

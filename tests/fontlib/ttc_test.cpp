@@ -276,6 +276,36 @@ TEST(TTCShare, SharingAStillSharedCollectionReleasesEachBufferOnce) {
   for (const auto& f : parseTtc(quilltest::readFile(dir.file("out.ttc")))) EXPECT_EQ(f.sum, 0xB1B0AFBAu);
 }
 
+// Copy on write: the font whose table changes gets its own bytes, the other
+// fonts go on sharing theirs, and a table held alone is not copied.
+TEST(TTCUnShareTable, CopiesOnlyTheChangedTableOfOneFont) {
+  quilltest::TempDir dir;
+  TtcLayout layout = basicLayout(3);
+  layout.blobs.push_back(headBytes(1));
+  layout.fonts[2][1] = {kHead, 4};
+  quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
+  TtcHolder h;
+  ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
+  uint8_t* glyf = entry(h.ttc, 0, kGlyf)->data;
+  uint8_t* ownHead = entry(h.ttc, 2, kHead)->data;
+  EXPECT_EQ(TTCBufferUsers(h.ttc, glyf), 3u);
+
+  ASSERT_EQ(TTCUnShareTable(h.ttc, 1, kGlyf), SFNT_OK);
+  uint8_t* copy = entry(h.ttc, 1, kGlyf)->data;
+  EXPECT_NE(copy, glyf);
+  EXPECT_EQ(std::memcmp(copy, glyf, 7), 0);
+  EXPECT_EQ(copy[7], 0) << "padding of the copy";
+  EXPECT_EQ(entry(h.ttc, 0, kGlyf)->data, glyf);
+  EXPECT_EQ(entry(h.ttc, 2, kGlyf)->data, glyf);
+  EXPECT_EQ(entry(h.ttc, 1, kHead)->data, entry(h.ttc, 0, kHead)->data) << "other tables stay shared";
+
+  ASSERT_EQ(TTCUnShareTable(h.ttc, 2, kHead), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc, 2, kHead)->data, ownHead) << "held alone: not copied";
+  EXPECT_EQ(TTCUnShareTable(h.ttc, 0, kCmap), SFNT_OK) << "absent table";
+  EXPECT_EQ(TTCUnShareTable(h.ttc, 3, kGlyf), SFNT_ERR_BAD_DATA);
+  // Every buffer is still released exactly once (the sanitizer build checks).
+}
+
 TEST(TTCWrite, OneFontCollectionHasItsDirectoryAtSixteen) {
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("in.ttc"), buildTtc(basicLayout(1)));

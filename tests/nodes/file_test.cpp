@@ -146,22 +146,22 @@ TEST(FileSaveAs, AFailedSaveKeepsTheOldPathAndReportsIt) {
   file.contents = "data";
   QSignalSpy moved(&file, &QVYRffFile::filePathChanged);
 
-  // A target in a folder that does not exist: access denied, nothing tried.
+  // A target in a folder that does not exist: said so, nothing tried.
   const QString nowhere = qs(dir.file("missing/b.otf"));
   testing::internal::CaptureStdout();
   EXPECT_EQ(file.setFilePath(nowhere), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] File \"" + nowhere.toStdString() + "\" access denied.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] Folder \"" + dir.file("missing") + "\" does not exist.\n");
   EXPECT_EQ(file.commits, 0);
   EXPECT_EQ(file.fileName(), "a.otf");
 
-  // A target the writer cannot replace (a folder): the save fails, is
-  // reported, and the node stays with its file.
+  // A target that is no file (a folder): refused with that reason, and the
+  // node stays with its file.
   const std::string folder = dir.file("c.otf");
   ASSERT_TRUE(QDir().mkpath(qs(folder)));
   testing::internal::CaptureStdout();
   EXPECT_EQ(file.setFilePath(qs(folder)), 2);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("[ERROR] Cannot save file \"" + folder + "\": ", 0), 0u) << out;
+  EXPECT_EQ(out, "[ERROR] File \"" + folder + "\" is not a regular file.\n");
   EXPECT_EQ(file.fileName(), "a.otf");
   EXPECT_EQ(moved.count(), 0);
   EXPECT_TRUE(QFileInfo(qs(folder)).isDir());
