@@ -78,6 +78,22 @@ QStringList focusChain(QWidget* window) {
   return names;
 }
 
+void expectWidthRatios(const QList<QWidget*>& widgets, const QList<int>& ratios, int tolerance) {
+  ASSERT_EQ(widgets.size(), ratios.size());
+  ASSERT_FALSE(widgets.isEmpty());
+  const double unit = double(widgets[0]->width()) / ratios[0];
+  for (qsizetype i = 0; i < widgets.size(); ++i)
+    EXPECT_NEAR(widgets[i]->width(), unit * ratios[i], tolerance) << widgets[i]->objectName().toStdString();
+}
+
+void expectTabOrder(QWidget* window, const QStringList& names) {
+  const QStringList chain = focusChain(window);
+  QStringList inChain;
+  for (const QString& n : chain)
+    if (names.contains(n)) inChain << n;
+  EXPECT_EQ(inChain, names);
+}
+
 QStringList shownTexts(QWidget* window) {
   QStringList texts{window->windowTitle()};
   const auto widgets = window->findChildren<QWidget*>();

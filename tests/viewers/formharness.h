@@ -34,6 +34,14 @@ struct PropertyCase {
 // Adds a test failure for each case that does not hold.
 void expectProperties(QWidget* window, const QList<PropertyCase>& cases);
 
+// Expects the widths of the widgets to stand in the given ratios (for
+// example 1:1:2:2) within `tolerance` pixels of the first widget's unit.
+void expectWidthRatios(const QList<QWidget*>& widgets, const QList<int>& ratios, int tolerance = 4);
+
+// Expects the named widgets to follow each other in this order in the focus
+// chain, other focusable widgets (Qt's own or unnamed) allowed in between.
+void expectTabOrder(QWidget* window, const QStringList& names);
+
 // Names of the widgets that take focus by Tab, in nextInFocusChain order from
 // the window round to it again.
 QStringList focusChain(QWidget* window);

@@ -131,9 +131,7 @@ void checkDialog(const DialogCase& c) {
   EXPECT_TRUE(f.form.m_button_box->button(QDialogButtonBox::Cancel)->isEnabled());
 
   // Tab walks the boxes in order before the buttons.
-  const QStringList chain = formtest::focusChain(&f.dialog);
-  ASSERT_GE(chain.size(), c.boxes.size());
-  EXPECT_EQ(chain.mid(0, c.boxes.size()), c.boxes);
+  formtest::expectTabOrder(&f.dialog, c.boxes);
 
   // It can be made smaller than it opens, down to what its layout needs.
   const QSize small = formtest::resizeAndSettle(&f.dialog, QSize(1, 1));
@@ -298,10 +296,8 @@ TEST_F(Forms, LayoutViewerBuildsItsTree) {
   }
 
   // Tab walks the choices row by row.
-  const QStringList chain = formtest::focusChain(&v.window);
-  ASSERT_GE(chain.size(), 6);
-  EXPECT_EQ(chain.mid(0, 6), (QStringList{"m_ttc_combo", "m_layout_combo", "m_script_combo", "m_language_combo",
-                                          "m_feature_combo", "m_lookup_combo"}));
+  formtest::expectTabOrder(&v.window, {"m_ttc_combo", "m_layout_combo", "m_script_combo", "m_language_combo",
+                                       "m_feature_combo", "m_lookup_combo"});
   formtest::writeGrab(&v.window, "OTFLayoutDisplay");
 }
 
@@ -312,12 +308,9 @@ TEST_F(Forms, LayoutViewerSizesAndStretches) {
   EXPECT_EQ(formtest::resizeAndSettle(&v.window, QSize(679, 2000)), QSize(680, 2000));
 
   formtest::resizeAndSettle(&v.window, QSize(1400, 900));
-  const double unit1 = v.form.m_ttc_group->width();
-  EXPECT_NEAR(v.form.m_layout_group->width(), unit1, 3);
-  EXPECT_NEAR(v.form.m_script_group->width(), 2 * unit1, 4);
-  EXPECT_NEAR(v.form.m_language_group->width(), 2 * unit1, 4);
-  const double unit2 = v.form.m_feature_group->width();
-  EXPECT_NEAR(v.form.m_lookup_group->width(), 2 * unit2, 4);
+  formtest::expectWidthRatios({v.form.m_ttc_group, v.form.m_layout_group, v.form.m_script_group, v.form.m_language_group},
+                              {1, 1, 2, 2});
+  formtest::expectWidthRatios({v.form.m_feature_group, v.form.m_lookup_group}, {1, 2});
   // The rows fill the window and the subtable box takes the growth.
   EXPECT_EQ(v.form.m_subtable_group->width(), 1400 - 12);
   EXPECT_GT(v.form.m_subtable_group->height(), 900 - 680);
