@@ -121,4 +121,35 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>OTFCheckerVersion</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : fontRevision</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontVersion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontRevision </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table nameID 5 Version strings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

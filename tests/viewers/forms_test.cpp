@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
+#include "viewers/forms/OTFCheckerVersion.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
 #include "viewers/forms/OTFLayoutDisplay.h"
@@ -55,6 +57,11 @@ QWidget* buildOn() {
 
 const QList<FormEntry>& formTable() {
   static const QList<FormEntry> table = {
+      {"OTFCheckerVersion",
+       buildOn<Ui::OTFCheckerVersion, QWidget>,
+       {"Form", "'head' table : fontRevision", "'CFF ' table : CIDFontVersion", "'CFF ' table : CIDFontRevision ",
+        "'CFF ' table : version", "'name' table nameID 5 Version strings",
+        "(5) [1;0;0;5] Macintosh; Roman; English; Version string"}},
       {"OTFFeatureExportDialog",
        buildOn<Ui::OTFFeatureExportDialog, QDialog>,
        {"Feature Export Dialog", "Choose which of the existing layout tables you wish to export:",
@@ -327,6 +334,57 @@ TEST_F(Forms, LayoutViewerRetranslatesInPlace) {
   EXPECT_EQ(formtest::shownTexts(&v.window), once);
   EXPECT_EQ(v.form.m_subtable_tab->currentIndex(), 1);
   EXPECT_EQ(v.form.m_lookup_combo->count(), 1);
+}
+
+// ---- Checker version page ----
+
+TEST_F(Forms, VersionPageKeepsItsContentAtTheTop) {
+  QWidget page;
+  Ui::OTFCheckerVersion form;
+  form.setupUi(&page);
+  formtest::showAndSettle(&page);
+  EXPECT_EQ(page.objectName(), "OTFCheckerVersion");
+  EXPECT_EQ(page.size(), QSize(525, 300));
+  formtest::expectProperties(&page, {
+      {"line", "QFrame", "frameShape", QVariant::fromValue(QFrame::VLine)},
+      {"line", "QFrame", "frameShadow", QVariant::fromValue(QFrame::Sunken)},
+      {"", "QWidget", "sizePolicy", QVariant::fromValue(QWidget().sizePolicy())},
+  });
+
+  // The grid: captions and edits in two column pairs, the line across both rows.
+  struct Cell {
+    QWidget* widget;
+    int row, column, rowSpan;
+  };
+  for (const Cell& c : {Cell{form.m_headfontrevision_label, 0, 0, 1}, Cell{form.m_headfontrevision_edit, 0, 1, 1},
+                        Cell{form.line, 0, 2, 2}, Cell{form.m_cffcidfontrevision_label, 0, 3, 1},
+                        Cell{form.m_cffcidfontrevision_edit, 0, 4, 1}, Cell{form.m_cffversion_label, 1, 0, 1},
+                        Cell{form.m_cffversion_edit, 1, 1, 1}, Cell{form.m_cffcidfontversion_label, 1, 3, 1},
+                        Cell{form.m_cffcidfontversion_edit, 1, 4, 1}}) {
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    form.gridLayout->getItemPosition(form.gridLayout->indexOf(c.widget), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(std::tuple(row, column, rowSpan, columnSpan), std::tuple(c.row, c.column, c.rowSpan, 1))
+        << c.widget->objectName().toStdString();
+  }
+  EXPECT_EQ(form.line->geometry().top(), form.m_headfontrevision_edit->geometry().top());
+  EXPECT_EQ(form.line->geometry().bottom(), form.m_cffversion_edit->geometry().bottom());
+  EXPECT_EQ(form.verticalLayout_2->itemAt(2)->spacerItem(), form.verticalSpacer);
+  EXPECT_EQ(form.verticalSpacer->sizeHint(), QSize(20, 110));
+  EXPECT_EQ(form.verticalSpacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+
+  // Growing taller leaves grid and group where they are; the spacer takes it.
+  const QRect group = form.m_nameversion_group->geometry();
+  const QRect edit = form.m_headfontrevision_edit->geometry();
+  formtest::resizeAndSettle(&page, QSize(525, 700));
+  EXPECT_EQ(form.m_nameversion_group->geometry(), group);
+  EXPECT_EQ(form.m_headfontrevision_edit->geometry(), edit);
+  EXPECT_GE(form.verticalSpacer->geometry().height(), 110 + 400);
+
+  // Tab follows the captions' meaning, not the grid's rows.
+  EXPECT_EQ(formtest::focusChain(&page),
+            (QStringList{"m_headfontrevision_edit", "m_cffversion_edit", "m_cffcidfontrevision_edit",
+                         "m_cffcidfontversion_edit", "m_nameversion_edit"}));
+  formtest::writeGrab(&page, "OTFCheckerVersion");
 }
 
 // ---- All forms: texts and translation files ----
