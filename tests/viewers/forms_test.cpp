@@ -19,6 +19,7 @@
 
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
+#include "viewers/forms/OTFCheckerName.h"
 #include "viewers/forms/OTFCheckerVersion.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
@@ -57,6 +58,9 @@ QWidget* buildOn() {
 
 const QList<FormEntry>& formTable() {
   static const QList<FormEntry> table = {
+      {"OTFCheckerName",
+       buildOn<Ui::OTFCheckerName, QWidget>,
+       {"OTFCheckerName", "'name' table string info", "checker's big blah blah blah", "Skip", "Check", "Apply"}},
       {"OTFCheckerVersion",
        buildOn<Ui::OTFCheckerVersion, QWidget>,
        {"Form", "'head' table : fontRevision", "'CFF ' table : CIDFontVersion", "'CFF ' table : CIDFontRevision ",
@@ -334,6 +338,50 @@ TEST_F(Forms, LayoutViewerRetranslatesInPlace) {
   EXPECT_EQ(formtest::shownTexts(&v.window), once);
   EXPECT_EQ(v.form.m_subtable_tab->currentIndex(), 1);
   EXPECT_EQ(v.form.m_lookup_combo->count(), 1);
+}
+
+// ---- Checker name page ----
+
+TEST_F(Forms, NamePageKeepsTheVerdictHeightAndButtonsRight) {
+  QWidget page;
+  Ui::OTFCheckerName form;
+  form.setupUi(&page);
+  formtest::showAndSettle(&page);
+  EXPECT_EQ(page.objectName(), "OTFCheckerName");
+  EXPECT_EQ(page.size(), QSize(599, 358));
+  formtest::expectProperties(&page, {
+      {"", "QWidget", "sizePolicy", policy(QSizePolicy::Expanding, QSizePolicy::Expanding)},
+      {"hboxLayout", "QHBoxLayout", "spacing", 2},
+      {"hboxLayout1", "QHBoxLayout", "spacing", 2},
+      {"hboxLayout1", "QHBoxLayout", "contentsMargins", QVariant::fromValue(QMargins())},
+      {"m_name_scroll", "QScrollBar", "orientation", QVariant::fromValue(Qt::Vertical)},
+      {"m_name_edit", "QTextEdit", "readOnly", false},
+      {"m_check_label", "QLabel", "wordWrap", true},
+      {"m_check_label", "QLabel", "alignment", QVariant::fromValue(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop)},
+  });
+
+  // A long verdict wraps within the label; the label's height never moves.
+  form.m_check_label->setText(QString("A verdict that goes on. ").repeated(40));
+  for (int height : {358, 700}) {
+    SCOPED_TRACE(height);
+    formtest::resizeAndSettle(&page, QSize(599, height));
+    EXPECT_EQ(form.m_check_label->height(), 180);
+    EXPECT_LE(form.m_check_label->sizeHint().width(), form.m_check_label->width());
+  }
+  const int editTall = form.m_name_edit->height();
+  formtest::resizeAndSettle(&page, QSize(599, 358));
+  EXPECT_EQ(form.m_name_edit->height(), editTall - (700 - 358));
+  EXPECT_EQ(form.m_name_scroll->geometry().top(), form.m_name_edit->geometry().top());
+  EXPECT_GT(form.m_name_scroll->geometry().left(), form.m_name_edit->geometry().right());
+
+  // Wider: the buttons stay together at the right in Skip, Check, Apply order.
+  formtest::resizeAndSettle(&page, QSize(1200, 358));
+  const QRect skip = form.m_skip_button->geometry(), check = form.m_check_button->geometry(),
+              apply = form.m_apply_button->geometry();
+  EXPECT_EQ(check.left() - skip.right() - 1, 2);
+  EXPECT_EQ(apply.left() - check.right() - 1, 2);
+  EXPECT_EQ(apply.right(), form.m_check_label->geometry().right());
+  formtest::writeGrab(&page, "OTFCheckerName");
 }
 
 // ---- Checker version page ----
