@@ -1,0 +1,151 @@
+// Form test helpers: settle layouts, compare property tables, walk the focus
+// chain, gather shown texts, read translation files and write grabs.
+#include "tests/viewers/formharness.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "tests/support/testsupport.h"
+
+namespace formtest {
+
+namespace {
+
+void activateAll(QWidget* window) {
+  const auto layouts = window->findChildren<QLayout*>();
+  for (QLayout* l : layouts) l->activate();
+  if (window->layout()) window->layout()->activate();
+  QCoreApplication::processEvents();
+}
+
+QObject* objectNamed(QWidget* window, const QString& name) {
+  if (name.isEmpty()) return window;
+  return window->findChild<QObject*>(name);
+}
+
+}  // namespace
+
+void useFormFont() {
+  QFont font("DejaVu Sans");
+  font.setPointSize(9);
+  QApplication::setFont(font);
+}
+
+void showAndSettle(QWidget* window) {
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  activateAll(window);
+}
+
+QSize resizeAndSettle(QWidget* window, QSize size) {
+  window->resize(size);
+  activateAll(window);
+  return window->size();
+}
+
+void expectProperties(QWidget* window, const QList<PropertyCase>& cases) {
+  for (const PropertyCase& c : cases) {
+    SCOPED_TRACE((c.object + "." + c.property).toStdString());
+    QObject* o = objectNamed(window, c.object);
+    ASSERT_NE(o, nullptr) << "no object named " << c.object.toStdString();
+    EXPECT_EQ(QString(o->metaObject()->className()), c.className);
+    const QVariant v = o->property(c.property);
+    ASSERT_TRUE(v.isValid()) << "no property " << c.property;
+    EXPECT_EQ(v, c.value) << "got " << v.toString().toStdString() << " want " << c.value.toString().toStdString();
+  }
+}
+
+QStringList focusChain(QWidget* window) {
+  QStringList names;
+  QWidget* w = window->nextInFocusChain();
+  for (int guard = 0; w && w != window && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+      names << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+  }
+  return names;
+}
+
+void expectWidthRatios(const QList<QWidget*>& widgets, const QList<int>& ratios, int tolerance) {
+  ASSERT_EQ(widgets.size(), ratios.size());
+  ASSERT_FALSE(widgets.isEmpty());
+  const double unit = double(widgets[0]->width()) / ratios[0];
+  for (qsizetype i = 0; i < widgets.size(); ++i)
+    EXPECT_NEAR(widgets[i]->width(), unit * ratios[i], tolerance) << widgets[i]->objectName().toStdString();
+}
+
+void expectTabOrder(QWidget* window, const QStringList& names) {
+  const QStringList chain = focusChain(window);
+  QStringList inChain;
+  for (const QString& n : chain)
+    if (names.contains(n)) inChain << n;
+  EXPECT_EQ(inChain, names);
+}
+
+QStringList shownTexts(QWidget* window) {
+  QStringList texts{window->windowTitle()};
+  const auto widgets = window->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith("qt_")) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      // Buttons of a button box or a tab bar belong to Qt, not to the form.
+      QWidget* owner = w->parentWidget();
+      if (!qobject_cast<QDialogButtonBox*>(owner) && !qobject_cast<QTabBar*>(owner)) texts << button->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (!edit->text().isEmpty()) texts << edit->text();
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+    }
+  }
+  return texts;
+}
+
+QList<TsMessage> tsContext(const QString& tsPath, const QString& context) {
+  QList<TsMessage> out;
+  QFile file(tsPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << tsPath.toStdString();
+    return out;
+  }
+  QXmlStreamReader xml(&file);
+  QString current;
+  TsMessage message;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == u"name") current = xml.readElementText();
+    else if (current == context && xml.name() == u"source") message.source = xml.readElementText();
+    else if (current == context && xml.name() == u"translation") {
+      message.translation = xml.readElementText();
+      out << message;
+      message = {};
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return out;
+}
+
+QString writeGrab(QWidget* window, const QString& name) {
+  const QString dir = QString::fromStdString(quilltest::outputDir()) + "/forms";
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name + ".png";
+  EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+  return path;
+}
+
+}  // namespace formtest
