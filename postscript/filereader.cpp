@@ -234,3 +234,92 @@ int PS_Hex_Pair_Value(char high, char low) {
   };
   return digit(high) * 16 + digit(low);
 }
+
+void PS_Split_File_Name(const PS_String& path, PS_String& directory, PS_String& base, PS_String& extension) {
+  const char* text = path.Text() ? path.Text() : "";
+  int32_t length = path.Length();
+  int32_t dot = -1, separator = -1;
+  for (int32_t i = length - 1; i >= 0; --i) {
+    if (text[i] == '/') {
+      separator = i;
+      break;
+    }
+    if (text[i] == '.' && dot < 0) dot = i;
+  }
+  int32_t fileEnd = dot >= 0 ? dot : length;
+  extension = dot >= 0 ? PS_String(path.Copy(dot + 1, length - dot), extension.Zone()) : PS_String("");
+  base = path.Copy(separator + 2, fileEnd - separator - 1);
+  directory = separator > 0 ? path.Copy(1, separator) + "/" : PS_String("");
+}
+
+bool PS_Resolve_File_Name(PS_String& result, const PS_String& name, const PS_String& defaults) {
+  std::error_code error;
+  std::string cwd = std::filesystem::current_path(error).string();
+  PS_String directory((cwd + "/").c_str()), base, extension;
+  for (const PS_String* source : {&defaults, &name}) {
+    if (source->IsEmpty()) continue;
+    PS_String d, b, e;
+    PS_Split_File_Name(*source, d, b, e);
+    if (!d.IsEmpty()) directory = d;
+    if (!b.IsEmpty()) base = b;
+    if (!e.IsEmpty()) extension = e;
+  }
+  result = directory + base + extension;
+  return true;
+}
+
+namespace {
+
+std::string canonical(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  return error ? std::string() : resolved.string();
+}
+
+}  // namespace
+
+void PS_Allow_Read_File(Environment* env, const std::string& path) {
+  std::string resolved = canonical(path);
+  if (!resolved.empty()) env->Read_Policy.files.push_back(resolved);
+}
+
+void PS_Allow_Read_Folder(Environment* env, const std::string& path) {
+  std::string resolved = canonical(path);
+  if (!resolved.empty()) env->Read_Policy.folders.push_back(resolved);
+}
+
+std::string PS_Allowed_Read_Path(Environment* env, const std::string& path) {
+  std::string resolved = canonical(path);
+  std::error_code error;
+  if (resolved.empty() || !std::filesystem::is_regular_file(resolved, error)) return {};
+  for (const std::string& file : env->Read_Policy.files)
+    if (file == resolved) return resolved;
+  for (const std::string& folder : env->Read_Policy.folders) {
+    std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    if (resolved.compare(0, prefix.size(), prefix) == 0) return resolved;
+  }
+  return {};
+}
+
+PS_Item* PS_Open_File(Environment* env, PS_Item* name, PS_Item* access, PS_Item** out) {
+  *out = nullptr;
+  PS_String nameText = PS_String_Value(name);
+  PS_Item* file = PS_Create_File_Item(env, nameText, nullptr);
+  if (!file) return PS_Error(env, "ioerror");
+  if (access && access->type == PS_TYPE_STRING) file->value.file->access = PS_String_Value(access);
+  PS_Add_Ref(file);
+  PS_String resolved;
+  PS_Resolve_File_Name(resolved, nameText, env->Current_File_Path);
+  env->Current_File_Path = resolved;
+  std::string path(resolved.Text() ? resolved.Text() : "", resolved.Length());
+  std::string allowed = PS_Allowed_Read_Path(env, path);
+  std::error_code error;
+  if (allowed.empty() && std::filesystem::exists(path, error)) PS_Printf("refused: %s\n", path.c_str());
+  if (!allowed.empty()) file->value.file->input = PS_Load_Input_File(env, allowed);
+  if (!file->value.file->input) {
+    PS_Release_Item(env, &file);
+    return PS_Error(env, "ioerror");
+  }
+  *out = file;
+  return nullptr;
+}

@@ -31,3 +31,22 @@ bool PS_Read_File_Byte(PS_Item* file, uint8_t* byte);
 void PS_Start_Eexec(PS_Item* file);
 uint8_t T1FO_Decrypt_Byte(uint8_t cipher, uint16_t* key);
 int PS_Hex_Pair_Value(char high, char low);
+
+// File names: "/" alone separates directories. The directory keeps its
+// trailing "/", the extension its dot.
+void PS_Split_File_Name(const PS_String& path, PS_String& directory, PS_String& base, PS_String& extension);
+// Completes a name part by part from the defaults and the working
+// directory; returns true.
+bool PS_Resolve_File_Name(PS_String& result, const PS_String& name, const PS_String& defaults);
+
+// The read policy: a file, or every file below a folder, that opens may be
+// read. Paths are made canonical when they are added.
+void PS_Allow_Read_File(Environment* env, const std::string& path);
+void PS_Allow_Read_Folder(Environment* env, const std::string& path);
+// The canonical path of a readable regular file the policy allows, or "".
+std::string PS_Allowed_Read_Path(Environment* env, const std::string& path);
+
+// Opens a file for reading: the name is resolved against Current_File_Path,
+// which becomes the resolved path; a name the policy refuses or that cannot
+// be loaded gives "ioerror" and leaves Current_File_Path as it was.
+PS_Item* PS_Open_File(Environment* env, PS_Item* name, PS_Item* access, PS_Item** file);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "postscript/base/psstring.h"
 #include "postscript/base/vm.h"
@@ -177,6 +179,13 @@ struct PS_Item {
   PS_Callback callback;
 };
 
+// The files and folders a context may read, as canonical paths, set by the
+// embedding code; every open consults it.
+struct PS_Read_Policy {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+};
+
 using PS_Progress_Callback = void (*)(int32_t percent, PS_File_Data* file);
 using PS_Poll_Callback = void (*)();
 
@@ -216,6 +225,7 @@ struct Environment {
   PS_Item* Undercolor_Removal;
   PS_Progress_Callback Progress_Callback;
   PS_Poll_Callback Poll_Callback;
+  PS_Read_Policy Read_Policy;
 };
 
 // Blocks of the context's zone (the general heap without a context).

@@ -3,10 +3,12 @@
 // through the zone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "postscript/filereader.h"
+#include "tests/postscript/capture.h"
 #include "tests/postscript/context.h"
 #include "tests/support/testsupport.h"
 
@@ -170,4 +172,79 @@ TEST(FileReader, LoadingCountsAgainstTheZone) {
   }
   TestContext small(int64_t{256} << 10);
   EXPECT_EQ(PS_Load_Input_File(small.get(), path), nullptr) << "larger than the zone allows";
+}
+
+namespace {
+std::string text(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : ""; }
+}  // namespace
+
+TEST(FileNames, SplitAndResolve) {
+  const char* const splits[][4] = {{"C:/fonts/a.b.eps", "C:/fonts/", "a.b", ".eps"},
+                                   {"glyph", "", "glyph", ""},
+                                   {".eps", "", "", ".eps"},
+                                   {"/a.eps", "", "a", ".eps"},
+                                   {"C:\\x\\y.eps", "", "C:\\x\\y", ".eps"},
+                                   {"d.x/file", "d.x/", "file", ""}};
+  for (const auto& s : splits) {
+    PS_String directory, base, extension;
+    PS_Split_File_Name(PS_String(s[0]), directory, base, extension);
+    EXPECT_EQ(text(directory) + "|" + text(base) + "|" + text(extension), std::string(s[1]) + "|" + s[2] + "|" + s[3])
+        << s[0];
+  }
+  PS_String result;
+  EXPECT_TRUE(PS_Resolve_File_Name(result, PS_String("sub/x"), PS_String("C:/d/y.eps")));
+  EXPECT_EQ(text(result), "sub/x.eps");
+  PS_Resolve_File_Name(result, PS_String("x"), PS_String("C:/fonts/a.pfb"));
+  EXPECT_EQ(text(result), "C:/fonts/x.pfb");
+  PS_Resolve_File_Name(result, PS_String("PS_SETUP.PS"), PS_String(""));
+  EXPECT_EQ(text(result), std::filesystem::current_path().string() + "/PS_SETUP.PS");
+}
+
+TEST(FileNames, OpenIsConfinedToThePolicy) {
+  quilltest::TempDir allowed, outside;
+  std::ofstream(allowed.file("a.pfb")) << "outer";
+  std::ofstream(allowed.file("x.pfb")) << "inner";
+  std::ofstream(outside.file("secret.ps")) << "secret";
+  std::filesystem::create_symlink(outside.file("secret.ps"), allowed.file("link.pfb"));
+  std::filesystem::create_directory(allowed.file("dir.pfb"));
+  TestContext ctx;
+  Environment* env = ctx.get();
+  PS_Allow_Read_Folder(env, allowed.path());
+  OutputCapture out;
+  auto open = [&](const std::string& name, PS_Item** file) {
+    PS_Item* nameItem = PS_Create_String_Item(env, PS_String(name.c_str()));
+    PS_Add_Ref(nameItem);
+    PS_Item* error = PS_Open_File(env, nameItem, nullptr, file);
+    PS_Release_Item(env, &nameItem);
+    bool ok = error == nullptr;
+    PS_Release_Item(env, &error);
+    return ok;
+  };
+  env->Current_File_Path = PS_String(allowed.file("a.pfb").c_str());
+  PS_Item* file = nullptr;
+  ASSERT_TRUE(open("x", &file));
+  EXPECT_EQ(text(env->Current_File_Path), allowed.file("x.pfb"));
+  EXPECT_EQ(readAll(env, file), "inner");
+  PS_Release_Item(env, &file);
+  EXPECT_EQ(text(env->Current_File_Path), allowed.file("a.pfb")) << "the outer path returns";
+  EXPECT_EQ(out.take(), "");
+
+  struct Case {
+    std::string name;
+    bool refusedLine;
+  };
+  const Case refused[] = {{outside.file("secret.ps"), true},
+                          {allowed.file("link.pfb"), true},
+                          {allowed.file("dir.pfb"), true},
+                          {allowed.file("missing.pfb"), false}};
+  for (const Case& c : refused) {
+    EXPECT_FALSE(open(c.name, &file)) << c.name;
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(text(env->Current_File_Path), allowed.file("a.pfb")) << c.name;
+    EXPECT_EQ(out.take(), c.refusedLine ? "refused: " + c.name + "\n" : "") << c.name;
+  }
+  PS_Allow_Read_File(env, outside.file("secret.ps"));
+  EXPECT_TRUE(open(outside.file("secret.ps"), &file)) << "a file the embedding code names";
+  PS_Release_Item(env, &file);
+  EXPECT_EQ(ctx.Release(), 0);
 }
