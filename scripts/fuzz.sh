@@ -206,6 +206,34 @@ for i in range(16):
 PY
 fi
 
+# PostScript input files: small plain, DOS EPS, PFB and resource-fork
+# files, some with an eexec section, and a cut PFB.
+mkdir -p "$seeds/psfile"
+if [ -z "$(ls -A "$seeds/psfile")" ]; then
+  /usr/bin/python3 - "$seeds/psfile" <<'PY' || true
+import os, struct, sys
+d = sys.argv[1]
+def enc(plain, r=55665):
+    out = bytearray()
+    for p in plain:
+        c = p ^ (r >> 8); r = ((c + r) * 52845 + 22719) & 0xffff; out.append(c)
+    return bytes(out)
+body = b'%!PS\n/a 1 def\ncurrentfile eexec\n'
+secret = enc(b'LEAD/b 2 def\n')
+seeds = {
+    'plain': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto 10 10 lineto stroke\n',
+    'eexec_bin': secret,
+    'eexec_hex': secret.hex().encode() + b'\n',
+    'doseps': b'\xc5\xd0\xd3\xc6' + struct.pack('<II', 30, len(body)) + bytes(18) + body,
+    'pfb': b'\x80\x01' + struct.pack('<I', len(body)) + body + b'\x80\x02' + struct.pack('<I', len(secret)) + secret + b'\x80\x03',
+    'fork': struct.pack('>IH', 16, 0) + bytes(10) + struct.pack('>I', len(body) + 2) + b'\x01\x00' + body + struct.pack('>I', 2) + b'\x05\x00',
+}
+seeds['pfb_cut'] = seeds['pfb'][:len(seeds['pfb']) // 2]
+for name, data in seeds.items():
+    open(os.path.join(d, name), 'wb').write(data)
+PY
+fi
+
 status=0
 found=0
 # quill_add_fuzzer builds the targets in build-fuzz/fuzz/.
@@ -221,6 +249,7 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
     fuzz_cff) corpus="$seeds/cff" ;;
+    fuzz_psfile) corpus="$seeds/psfile" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   work=build-fuzz/corpus/$name

@@ -1,0 +1,242 @@
+// The operator table: names by code, registration in systemdict and the
+// dispatcher.
+#include "postscript/operators.h"
+
+#include <array>
+
+#include "postscript/dict.h"
+#include "postscript/error.h"
+
+const char* const PS_Operator_Names[PS_OP_LAST + 1] = {
+    "", "", "pop", "exch", "dup", "copy", "index", "roll",
+    "clear", "count", "cleartomark", "counttomark", "add", "div", "idiv", "mod",
+    "mul", "sub", "abs", "neg", "ceiling", "floor", "round", "truncate",
+    "sqrt", "atan", "cos", "sin", "exp", "ln", "log", "rand",
+    "srand", "rrand", "array", "length", "get", "put", "getinterval", "putinterval",
+    "aload", "astore", "forall", "dict", "maxlength", "begin", "end", "def",
+    "load", "store", "known", "where", "currentdict", "countdictstack", "dictstack", "errordict",
+    "systemdict", "userdict", "string", "anchorsearch", "search", "token", "eq", "ne",
+    "ge", "gt", "le", "lt", "and", "not", "or", "xor",
+    "bitshift", "exec", "if", "ifelse", "loop", "for", "repeat", "exit",
+    "stop", "stopped", "countexecstack", "execstack", "quit", "start", "type", "cvlit",
+    "cvx", "xcheck", "executeonly", "noaccess", "readonly", "rcheck", "wcheck", "cvi",
+    "cvn", "cvr", "cvrs", "cvs", "epsfrun", "file", "closefile", "deletefile",
+    "renamefile", "read", "write", "readhexstring", "writehexstring", "readstring", "writestring", "readline",
+    "bytesavailable", "flush", "flushfile", "resetfile", "status", "run", "currentfile", "=",
+    "==", "print", "stack", "pstack", "echo", "save", "restore", "vmstatus",
+    "bind", "}", "]", "usertime", "gsave", "grestore", "grestoreall", "initgraphics",
+    "setlinewidth", "currentlinewidth", "setlinecap", "currentlinecap", "setlinejoin", "currentlinejoin", "setmiterlimit", "currentmiterlimit",
+    "setdash", "currentdash", "setflat", "currentflat", "setgray", "currentgray", "sethsbcolor", "currenthsbcolor",
+    "setrgbcolor", "currentrgbcolor", "setscreen", "currentscreen", "settransfer", "currenttransfer", "setblackgeneration", "currentblackgeneration",
+    "setcmykcolor", "currentcmykcolor", "setcolorscreen", "currentcolorscreen", "setcolortransfer", "currentcolortransfer", "setundercolorremoval", "currentundercolorremoval",
+    "matrix", "initmatrix", "identmatrix", "defaultmatrix", "currentmatrix", "setmatrix", "translate", "scale",
+    "rotate", "concat", "concatmatrix", "transform", "dtransform", "itransform", "idtransform", "invertmatrix",
+    "newpath", "currentpoint", "moveto", "lineto", "rmoveto", "rlineto", "arc", "arcn",
+    "curveto", "arcto", "rcurveto", "closepath", "flattenpath", "reversepath", "strokepath", "charpath",
+    "clippath", "pathbbox", "pathforall", "initclip", "clip", "eoclip", "hstem", "vstem",
+    "vmoveto", "hlineto", "vlineto", "callsubr", "hsbw", "hmoveto", "rrcurveto", "vhcurveto",
+    "hvcurveto", "dotsection", "vstem3", "hstem3", "seac", "sbw", "callothersubr", "setcurrentpoint",
+    "eexec", "type1fontlibrary", "type1fontread", "erasepage", "fill", "eofill", "stroke", "image",
+    "imagemask", "library", "showpage", "copypage", "banddevice", "framedevice", "nulldevice", "renderbands",
+    "definefont", ".findfont", "scalefont", "makefont", "setfont", "currentfont", "show", "ashow",
+    "widthshow", "awidthshow", "kshow", "stringwidth", "FontDirectory", ".StandardEncoding", "cachestatus", "setcachedevice",
+    "setcharwidth", "setcachelimit", "dumpexec", "dumpoper", "dumpdict", ".procset"};
+
+namespace {
+
+const char* const operatorGroups[PS_OP_LAST + 1] = {
+    "no effect", "no effect", "operand stack", "operand stack",
+    "operand stack", "operand stack", "operand stack", "operand stack",
+    "operand stack", "operand stack", "operand stack", "operand stack",
+    "arithmetic", "arithmetic", "arithmetic", "arithmetic",
+    "arithmetic", "arithmetic", "arithmetic", "arithmetic",
+    "arithmetic", "arithmetic", "arithmetic", "arithmetic",
+    "arithmetic", "arithmetic", "arithmetic", "arithmetic",
+    "arithmetic", "arithmetic", "arithmetic", "arithmetic",
+    "arithmetic", "arithmetic", "arrays", "arrays",
+    "arrays", "arrays", "arrays", "arrays",
+    "arrays", "arrays", "arrays", "dictionaries",
+    "dictionaries", "dictionaries", "dictionaries", "dictionaries",
+    "dictionaries", "dictionaries", "dictionaries", "dictionaries",
+    "dictionaries", "dictionaries", "dictionaries", "dictionaries",
+    "dictionaries", "dictionaries", "strings", "strings",
+    "strings", "strings", "relational, boolean, bitwise", "relational, boolean, bitwise",
+    "relational, boolean, bitwise", "relational, boolean, bitwise", "relational, boolean, bitwise", "relational, boolean, bitwise",
+    "relational, boolean, bitwise", "relational, boolean, bitwise", "relational, boolean, bitwise", "relational, boolean, bitwise",
+    "relational, boolean, bitwise", "control", "control", "control",
+    "control", "control", "control", "control",
+    "control", "control", "control", "control",
+    "control", "control", "type and conversion", "type and conversion",
+    "type and conversion", "type and conversion", "type and conversion", "type and conversion",
+    "type and conversion", "type and conversion", "type and conversion", "type and conversion",
+    "type and conversion", "type and conversion", "type and conversion", "type and conversion",
+    "no effect", "files and printing", "files and printing", "files and printing",
+    "files and printing", "files and printing", "files and printing", "files and printing",
+    "files and printing", "files and printing", "files and printing", "files and printing",
+    "files and printing", "files and printing", "files and printing", "files and printing",
+    "files and printing", "files and printing", "files and printing", "files and printing",
+    "files and printing", "files and printing", "files and printing", "files and printing",
+    "files and printing", "VM", "VM", "VM",
+    "dictionaries", "arrays", "arrays", "no effect",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "graphics state", "graphics state", "graphics state", "graphics state",
+    "matrices", "matrices", "matrices", "matrices",
+    "matrices", "matrices", "matrices", "matrices",
+    "matrices", "matrices", "matrices", "matrices",
+    "matrices", "matrices", "matrices", "matrices",
+    "path construction", "path construction", "path construction", "path construction",
+    "path construction", "path construction", "path construction", "path construction",
+    "path construction", "path construction", "path construction", "path construction",
+    "path queries and clipping", "path queries and clipping", "path queries and clipping", "path queries and clipping",
+    "path queries and clipping", "path queries and clipping", "path queries and clipping", "path queries and clipping",
+    "path queries and clipping", "path queries and clipping", "Type 1 charstrings", "Type 1 charstrings",
+    "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings",
+    "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings",
+    "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings",
+    "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings", "Type 1 charstrings",
+    "Type 1 charstrings", "no effect", "no effect", "painting and device",
+    "painting and device", "painting and device", "painting and device", "painting and device",
+    "painting and device", "painting and device", "painting and device", "no effect",
+    "no effect", "no effect", "painting and device", "no effect",
+    "fonts", "fonts", "fonts", "fonts",
+    "fonts", "fonts", "text showing", "text showing",
+    "text showing", "text showing", "text showing", "text showing",
+    "fonts", "standard encoding", "font cache", "font cache",
+    "font cache", "font cache", "debug dumps", "debug dumps",
+    "debug dumps", "dictionaries"};
+
+// The routine of a code whose operator is not built yet: it does nothing.
+PS_Item* PS_Function_Unbuilt(Environment*) { return nullptr; }
+
+// The routine behind each code; codes without one run the placeholder.
+std::array<PS_Routine, PS_OP_LAST + 1>& routines() {
+  static std::array<PS_Routine, PS_OP_LAST + 1> table = [] {
+    std::array<PS_Routine, PS_OP_LAST + 1> t{};
+    return t;
+  }();
+  return table;
+}
+
+bool hasNoEffect(int32_t code) {
+  switch (code) {
+    case PS_OP_USER_DEFINED:
+    case PS_OP_Nop:
+    case PS_OP_EPSFRUN:
+    case PS_OP_USERTIME:
+    case PS_OP_TYPE1FONTLIBRARY:
+    case PS_OP_TYPE1FONTREAD:
+    case PS_OP_COPYPAGE:
+    case PS_OP_BANDDEVICE:
+    case PS_OP_FRAMEDEVICE:
+    case PS_OP_RENDERBANDS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Codes whose failure pushes no name.
+bool pushesNoName(int32_t code) {
+  switch (code) {
+    case PS_OP_CLEAR:
+    case PS_OP_STOP:
+    case PS_OP_QUIT:
+    case PS_OP_START:
+    case PS_OP_GRESTOREALL:
+    case PS_OP_INITGRAPHICS:
+    case PS_OP_INITMATRIX:
+    case PS_OP_NEWPATH:
+    case PS_OP_CLOSEPATH:
+    case PS_OP_REVERSEPATH:
+    case PS_OP_CLIPPATH:
+    case PS_OP_ERASEPAGE:
+    case PS_OP_SHOWPAGE:
+    case PS_OP_NULLDEVICE:
+    case PS_OP_FONTDIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+PS_Routine routineOf(int32_t code) {
+  PS_Routine routine = routines()[code];
+  return routine ? routine : PS_Function_Unbuilt;
+}
+
+}  // namespace
+
+void PS_Define_Opcode(PS_Item* dict, const PS_String& name, int32_t code, Environment* env) {
+  PS_Item* op = PS_Create_Operator_Item(env, code);
+  PS_Item* key = PS_Create_Exec_Name_Item(env, name);
+  PS_Add_Ref(op);
+  PS_Add_Ref(key);
+  PS_Item* error = op && key ? PS_Put_Dict_Value(env, dict, key, op) : PS_Error(env, "undefined");
+  if (error) {
+    PS_Printf("(PS_Defin) Define Opcode fatal error !!\n");
+    PS_Release_Item(env, &error);
+  }
+  PS_Release_Item(env, &key);
+  PS_Release_Item(env, &op);
+}
+
+void PS_Defin(Environment* env, PS_Item* systemDict) {
+  auto define = [&](int32_t code, const char* name = nullptr) {
+    PS_Define_Opcode(systemDict, PS_String(name ? name : PS_Operator_Names[code]), code, env);
+  };
+  for (int32_t code = PS_OP_POP; code <= PS_OP_RRAND; ++code) define(code);
+  define(PS_OP_BRACERIGHT);
+  define(PS_OP_BRACKETRIGHT);
+  for (int32_t code : {PS_OP_ALOAD, PS_OP_ARRAY, PS_OP_ASTORE, PS_OP_FORALL, PS_OP_GET, PS_OP_GETINTERVAL,
+                       PS_OP_LENGTH, PS_OP_PUT, PS_OP_PUTINTERVAL})
+    define(code);
+  for (int32_t code = PS_OP_DICT; code <= PS_OP_EXIT; ++code) define(code);
+  define(PS_OP_EXIT, "break");
+  for (int32_t code = PS_OP_STOP; code <= PS_OP_BIND; ++code) define(code);
+  for (int32_t code = PS_OP_USERTIME; code <= PS_OP_LAST; ++code) define(code);
+}
+
+PS_Item* PS_Execute_Operator(Environment* env, PS_Item* op) {
+  if (!op) return nullptr;
+  if (op->callback) {
+    PS_Item* error = op->callback(env);
+    if (error) PS_Push_Oper_Stack(env, PS_Create_Exec_Name_Item(env, PS_String("user defined")));
+    return error;
+  }
+  int32_t code = op->value.opcode;
+  if (code < 0 || code > PS_OP_LAST || hasNoEffect(code)) return nullptr;
+  PS_Item* error = routineOf(code)(env);
+  if (code == PS_OP_INITCLIP || code == PS_OP_EOCLIP) {
+    PS_Release_Item(env, &error);
+    return nullptr;
+  }
+  if (!error || pushesNoName(code)) return error;
+  const char* name = PS_Operator_Names[code];
+  if (code == PS_OP_FINDFONT) name = "findfont";
+  if (code == PS_OP_STANDARDENCODING) name = "standardencoding";
+  PS_Push_Oper_Stack(env, PS_Create_Exec_Name_Item(env, PS_String(name)));
+  return error;
+}
+
+const char* PS_Operator_Group(int32_t code) {
+  return code >= 0 && code <= PS_OP_LAST ? operatorGroups[code] : "";
+}
+
+PS_Routine PS_Replace_Operator_Routine(int32_t code, PS_Routine routine) {
+  if (code < 0 || code > PS_OP_LAST) return nullptr;
+  PS_Routine previous = routines()[code];
+  routines()[code] = routine;
+  return previous;
+}
+
+bool PS_Operator_Is_Built(int32_t code) {
+  if (code < 0 || code > PS_OP_LAST) return false;
+  return hasNoEffect(code) || routines()[code] != nullptr;
+}
