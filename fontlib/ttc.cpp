@@ -15,15 +15,7 @@
 namespace {
 
 constexpr uint32_t kTtcf = SFNT_TAG('t', 't', 'c', 'f');
-constexpr uint32_t kHead = SFNT_TAG('h', 'e', 'a', 'd');
-
-char* copyString(const char* text) {
-  const size_t n = text ? std::strlen(text) : 0;
-  if (n >= size_t(INT32_MAX)) return nullptr;
-  char* copy = static_cast<char*>(vyrmalloc(int32_t(n + 1)));
-  if (copy && n) std::memcpy(copy, text, n);
-  return copy;
-}
+constexpr uint32_t kHeadTag = SFNT_TAG('h', 'e', 'a', 'd');
 
 uint32_t fontCount(const TTCHeader* h) { return h->numFonts < MAXTTFS ? h->numFonts : MAXTTFS; }
 
@@ -76,7 +68,7 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** out, const 
 
   SfntFont* font = static_cast<SfntFont*>(vyrmalloc(sizeof(SfntFont)));
   if (!font) return SFNT_ERR_NO_MEMORY;
-  font->path = copyString(path);
+  font->path = vyrstrdup(path);
   SfntStatus status = SFNT_ERR_NO_MEMORY;
   if (font->path) status = SfntReadDirectory(file, uint64_t(fileSize), &font->header);
   const uint32_t n = status ? 0 : font->header->numTables;
@@ -129,7 +121,7 @@ SfntStatus TTCRead(TTCFont** out, const char* path) {
   TTCFont* ttc = static_cast<TTCFont*>(vyrmalloc(sizeof(TTCFont)));
   if (!ttc) return SFNT_ERR_NO_MEMORY;
   SfntStatus status = SFNT_OK;
-  ttc->path = copyString(path);
+  ttc->path = vyrstrdup(path);
   if (!ttc->path) status = SFNT_ERR_NO_MEMORY;
   if (!status) {
     ttc->file = path ? std::fopen(path, "rb") : nullptr;
@@ -272,7 +264,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
   for (uint32_t i = 0; i < m; ++i) {
     if (!entriesOf(h->fonts[i]) || !h->fonts[i]->header->numTables) return SFNT_ERR_WRITE;
     TDEntry* head = nullptr;
-    if (!SfntFindTable(h->fonts[i], kHead, &head) || head->length < SFNT_HEAD_MIN_LENGTH || !head->data)
+    if (!SfntFindTable(h->fonts[i], kHeadTag, &head) || head->length < SFNT_HEAD_MIN_LENGTH || !head->data)
       return SFNT_ERR_BAD_DATA;
     for (uint32_t t = 0; t < h->fonts[i]->header->numTables; ++t) {
       const TDEntry& e = h->fonts[i]->header->entries[t];
@@ -306,7 +298,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
     SfntPutUShort(th->rangeShift, dir + 10);
 
     TDEntry* head = nullptr;
-    SfntFindTable(font, kHead, &head);
+    SfntFindTable(font, kHeadTag, &head);
     SfntPutULong(0, head->data + 8);
     if (font->info) {
       SfntPutULong(uint32_t(font->info->modified >> 32), head->data + 28);
@@ -322,7 +314,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
       // A shared table's bytes are those an earlier font summed already,
       // except head, whose fields this font has just set.
       uint32_t known = 0;
-      if (isShared && e.tag != kHead && sharedChecksum(h, i, e, &known))
+      if (isShared && e.tag != kHeadTag && sharedChecksum(h, i, e, &known))
         e.checkSum = known;
       else
         e.checkSum = SfntCalcTableChecksum(e.data, e.length);

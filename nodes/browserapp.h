@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -90,3 +91,9 @@ class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
  private:
   QVYRffBrowserWindow* window = nullptr;
 };
+
+// The application object as a browser application; null when there is none
+// or it is another kind.
+inline QVYRffBrowserApplication* browserApp() {
+  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
+}
