@@ -15,23 +15,39 @@ sanitizer_labels='^(fontlib|listing|outline|platform|postscript|geometry|hinting
 
 names=()
 seconds=()
+cpu=()
 current=""
+# cpu_now: sets cpu_value to the CPU seconds (user + system) of the finished
+# child processes so far, a figure that a busy machine disturbs far less than
+# the wall time. "times" must run in this shell, not in a subshell.
+cpu_file=$(mktemp)
+cpu_now() {
+  times >"$cpu_file"
+  cpu_value=$(tail -n 1 "$cpu_file" | awk '{
+    total = 0
+    for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); total += p[1] * 60 + p[2] }
+    printf "%d", total }')
+}
 run_start=$(date +%s)
 stage_start=$run_start
 summary() {
   local status=$?
   echo
-  echo "== time per stage ($jobs jobs)"
+  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes)"
   local i
   for i in "${!names[@]}"; do
-    printf '  %-18s %4d:%02d\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60))
+    printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
+      $((cpu[i] / 60)) $((cpu[i] % 60))
   done
   if [ -n "$current" ]; then
     local spent=$(($(date +%s) - stage_start))
     printf '  %-18s %4d:%02d  FAILED\n' "$current" $((spent / 60)) $((spent % 60))
   fi
   local total=$(($(date +%s) - run_start))
-  printf '  %-18s %4d:%02d\n' "total" $((total / 60)) $((total % 60))
+  cpu_now
+  rm -f "$cpu_file"
+  printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "total" $((total / 60)) $((total % 60)) \
+    $((cpu_value / 60)) $((cpu_value % 60))
   exit $status
 }
 trap summary EXIT
@@ -42,9 +58,13 @@ stage() {
   shift
   echo "== $current"
   stage_start=$(date +%s)
+  cpu_now
+  local cpu_start=$cpu_value
   "$@"
   names+=("$current")
   seconds+=($(($(date +%s) - stage_start)))
+  cpu_now
+  cpu+=($((cpu_value - cpu_start)))
   current=""
 }
 
