@@ -1,20 +1,10 @@
 // File-open requests of the platform and the command line.
 #include "app/browserapp.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileOpenEvent>
 
-#include "app/browsermain.h"
 #include "nodes/browserapp.h"
-
-void QVYRffBrowserApplication::fileOpenPath(const char* path) {
-  if (window && path) window->openPath(QFile::decodeName(path));
-}
-
-QAction* QVYRffBrowserApplication::openAction() const {
-  return window ? window->action(QVYRffBrowserMainWindow::tr("&Open...")) : nullptr;
-}
 
 void browserFileOpenPath(QVYRffBrowserApplication* app, const char* path) {
   if (app) app->fileOpenPath(path);

@@ -28,7 +28,7 @@ QVYRApplication* shellApp() { return qobject_cast<QVYRApplication*>(QCoreApplica
 }  // namespace
 
 QVYRffBrowserMainWindow::QVYRffBrowserMainWindow(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags) {
+    : QVYRffBrowserWindow(parent, flags) {
   setDefaultGeometry();
   QVYRSettings& settings = QVYRSettings::instance();
   if (settings.contains(QStringLiteral("/browser/geometry")))

@@ -8,22 +8,24 @@
 
 #include "app/browserwidget.h"
 #include "app/editor.h"
+#include "nodes/browserapp.h"
 
 class QAction;
 class QActionGroup;
 class QVYRffFile;
 
-class QVYRffBrowserMainWindow : public QMainWindow {
+class QVYRffBrowserMainWindow : public QVYRffBrowserWindow {
   Q_OBJECT
 
  public:
   explicit QVYRffBrowserMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~QVYRffBrowserMainWindow() override;
 
-  void openPath(const QString& path);
+  void openPath(const QString& path) override;
+  QAction* openAction() const override { return action(tr("&Open...")); }
   // The open file nodes in the order of their selectors, then any file
   // registered with addFileNode.
-  QList<QVYRffFile*> fileNodes() const;
+  QList<QVYRffFile*> fileNodes() const override;
   void addFileNode(QVYRffFile* file) { extraFiles.append(file); }
   void removeFileNode(QVYRffFile* file) { extraFiles.removeAll(file); }
   QVYRffFile* currentFile() const;
@@ -58,7 +60,7 @@ class QVYRffBrowserMainWindow : public QMainWindow {
   void viewAction(QAction* action);
   void viewBack();
   void numbAction(QAction* action);
-  void enableDisableActions();
+  void enableDisableActions() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

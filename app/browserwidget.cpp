@@ -18,10 +18,6 @@
 
 namespace {
 
-QVYRffBrowserApplication* browserApp() {
-  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
-}
-
 void note(const QString& text) { QVYRApplication::message(text, true); }
 
 }  // namespace

@@ -104,12 +104,6 @@ void QVYRffDumpWindow::makeWidget() {
   finishWidgetChange();
 }
 
-namespace {
-QVYRffBrowserApplication* browserApp() {
-  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
-}
-}  // namespace
-
 QVYRffDrawWindow::QVYRffDrawWindow(QVYRffFile* file, const char* nodePath, QObject* parent, const char* name)
     : QVYRffDumpWindow(file, nodePath, parent, name) {}
 

@@ -18,10 +18,6 @@
 
 namespace {
 
-QVYRffBrowserApplication* browserApp() {
-  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
-}
-
 QVYRClipboard* appClipboard() {
   QVYRApplication* app = QVYRApplication::application();
   return app ? app->clipboard() : nullptr;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int noExtent = QVYRffGrid::noExtent;
 
 QVYRClipboard* appClipboard() {
   QVYRApplication* app = QVYRApplication::application();
@@ -552,13 +551,13 @@ void QVYRffWidget::toggleSqueezeIn(QVYRffPathPtr path, bool newWindow) {
 // ---- geometry
 
 QSize QVYRffWidget::sizeHint() const {
-  if (totalWidth == noExtent || totalHeight == noExtent) return QSize();
+  if (totalWidth == QVYRffGrid::noExtent || totalHeight == QVYRffGrid::noExtent) return QSize();
   return QSize(totalWidth, totalHeight);
 }
 
 void QVYRffWidget::resetGeometry() {
   visibleWidth = visibleHeight = 0;
-  totalWidth = totalHeight = noExtent;
+  totalWidth = totalHeight = QVYRffGrid::noExtent;
   xOrigin = yOrigin = 0;
   for (QScrollBar* b : {hbar, vbar}) {
     const QSignalBlocker block(b);
@@ -592,12 +591,12 @@ void QVYRffWidget::updateVisibleArea() {
   const int W = c.width(), H = c.height();
   visibleWidth = W;
   visibleHeight = H;
-  if (totalWidth != noExtent && W < totalWidth) {
+  if (totalWidth != QVYRffGrid::noExtent && W < totalWidth) {
     visibleHeight -= horizontalBarHeight();
-    if (totalHeight != noExtent && visibleHeight < totalHeight) visibleWidth -= verticalBarWidth();
-  } else if (totalHeight != noExtent && H < totalHeight) {
+    if (totalHeight != QVYRffGrid::noExtent && visibleHeight < totalHeight) visibleWidth -= verticalBarWidth();
+  } else if (totalHeight != QVYRffGrid::noExtent && H < totalHeight) {
     visibleWidth -= verticalBarWidth();
-    if (totalWidth != noExtent && visibleWidth < totalWidth) visibleHeight -= horizontalBarHeight();
+    if (totalWidth != QVYRffGrid::noExtent && visibleWidth < totalWidth) visibleHeight -= horizontalBarHeight();
   }
   visibleWidth = std::max(visibleWidth, 0);
   visibleHeight = std::max(visibleHeight, 0);
@@ -610,7 +609,7 @@ void QVYRffWidget::updateScrollBars() {
   {
     const QSignalBlocker block(hbar);
     bool shown = false;
-    if (visibleHeight < c.height() && totalWidth != noExtent && totalWidth > visibleWidth) {
+    if (visibleHeight < c.height() && totalWidth != QVYRffGrid::noExtent && totalWidth > visibleWidth) {
       const int page = pageOf(visibleWidth / indent);
       const int max = int((qint64(totalWidth) - visibleWidth + indent - 1) / indent);
       hbar->setMaximum(max);
@@ -637,7 +636,7 @@ void QVYRffWidget::updateScrollBars() {
     const QSignalBlocker block(vbar);
     bool shown = false;
     vbar->setMinimum(0);
-    if (visibleWidth < c.width() && totalHeight != noExtent && totalHeight > visibleHeight) {
+    if (visibleWidth < c.width() && totalHeight != QVYRffGrid::noExtent && totalHeight > visibleHeight) {
       const int page = pageOf(visibleHeight / rowPitch);
       const int max = int((qint64(totalHeight) - visibleHeight + rowPitch - 1) / rowPitch);
       vbar->setMaximum(max);
@@ -846,7 +845,7 @@ void QVYRffWidget::placeCells() {
 void QVYRffWidget::placeStructCells() {
   beginCellPass();
   unsigned n[4] = {1, 1, 1, 1};
-  const int full = noExtent;
+  const int full = QVYRffGrid::noExtent;
   for (const QVYRffGridRow& band : std::as_const(bands)) {
     if (band.entry == "#h#") {
       for (int j = 0; j < columns.size() && j < 4; ++j) {
@@ -896,7 +895,7 @@ void QVYRffWidget::placeStructCells() {
 void QVYRffWidget::placeListCells() {
   beginCellPass();
   unsigned n[4] = {1, 1, 1, 1};
-  const int full = noExtent;
+  const int full = QVYRffGrid::noExtent;
   for (const QVYRffGridRow& band : std::as_const(bands)) {
     const bool header = band.entry == "#h#" || band.index == noindex;
     for (const QVYRffGridColumn& c : std::as_const(columns)) {
@@ -943,7 +942,7 @@ void QVYRffWidget::placeSqueezedBands(unsigned& number) {
   for (const QVYRffGridRow& band : std::as_const(squeezedBands)) {
     // A grid without extent takes the visible width; no widget is ever
     // sized past what can be seen.
-    const int width = totalWidth == noExtent ? visibleWidth : totalWidth - indent;
+    const int width = totalWidth == QVYRffGrid::noExtent ? visibleWidth : totalWidth - indent;
     QVYRffWidget* g = placeChildGrid(NestedGrid, number, xOrigin + indent, band.y, width, band.h);
     if (!g) continue;
     ++number;
@@ -1061,7 +1060,7 @@ void QVYRffWidget::retireChildGrid(QObject* cell) {
 
 bool QVYRffWidget::clipCell(int& x, int& y, int& w, int& h) const {
   if (w <= 0) return false;
-  if (h == noExtent) return true;
+  if (h == QVYRffGrid::noExtent) return true;
   if (h <= 0) return false;
   if (y < 0) {
     h += y;
@@ -1074,7 +1073,7 @@ bool QVYRffWidget::clipCell(int& x, int& y, int& w, int& h) const {
 void QVYRffWidget::placeCell(QWidget* widget, int x, int y, int w, int h) {
   widget->move(x, y);
   w = std::min(w, QWIDGETSIZE_MAX);
-  if (h == noExtent)
+  if (h == QVYRffGrid::noExtent)
     widget->setFixedWidth(w);
   else
     widget->setFixedSize(w, std::min(h, QWIDGETSIZE_MAX));

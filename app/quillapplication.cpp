@@ -69,6 +69,7 @@ QuillApplication::QuillApplication(int& argc, char** argv) : QVYRffBrowserApplic
   createMessenger(nullptr);
   loadTranslation();
   nodeDictionary = new QVYRffOTFNodeDict(this);
+  registerQuillPreferencesPages();
 
   auto* window = new QuillMainWindow;
   setMainWindow(window);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   app.makeWindow();
-  QVYRffBrowserMainWindow* window = app.mainWindow();
+  QVYRffBrowserMainWindow* window = qobject_cast<QVYRffBrowserMainWindow*>(app.mainWindow());
   window->resize(1000, 700);
   window->show();
   QApplication::processEvents();

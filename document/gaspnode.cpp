@@ -18,9 +18,9 @@ namespace {
 using V = QVYRValidator;
 
 constexpr uint32_t kRangeSize = sizeof(SfntGaspRange);
-constexpr uint32_t kMaxRows = 0xFFFF;
+constexpr uint32_t kMaxGaspRanges = 0xFFFF;
 
-const QVYRffField kHeaderFields[] = {
+const QVYRffField kGaspHeaderFields[] = {
     QVYRFF_FIELD(SfntGasp, version, V::UShort, false, 1),
     QVYRFF_FIELD(SfntGasp, numRanges, V::UShort, false, 1),
 };
@@ -51,7 +51,7 @@ QVYRffGaspHeaderStruct::~QVYRffGaspHeaderStruct() = default;
 
 void QVYRffGaspHeaderStruct::updateChildren() {
   markChildrenStale();
-  if (internRecord) loadFields(this, internRecord, kHeaderFields, std::size(kHeaderFields));
+  if (internRecord) loadFields(this, internRecord, kGaspHeaderFields, std::size(kGaspHeaderFields));
   deleteStaleChildren();
 }
 
@@ -121,11 +121,11 @@ void QVYRffGaspRangeList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelect
   int size = 0;
   clip->data(static_cast<uint8_t**>(nullptr), &size, index);
   if (size > 0 && uint32_t(size) % kRangeSize == 0 &&
-      uint64_t(gasp->numRanges) + uint32_t(size) / kRangeSize > kMaxRows) {
+      uint64_t(gasp->numRanges) + uint32_t(size) / kRangeSize > kMaxGaspRanges) {
     QVYRApplication::message(tr("[ERROR] Pasting %1 rows to list node \"%2\" would make more than %3 rows.")
                                  .arg(uint32_t(size) / kRangeSize)
                                  .arg(QString::fromStdString(pathWithoutIndex()))
-                                 .arg(kMaxRows),
+                                 .arg(kMaxGaspRanges),
                              true);
     return;
   }

@@ -20,7 +20,7 @@
 #include "fontlib/hmtx.h"
 #include "fontlib/vhea.h"
 #include "fontlib/vmtx.h"
-#include "glypheditor/glyphoutline.h"
+#include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
 #include "nodes/autohintparams.h"
 #include "nodes/clipboard.h"

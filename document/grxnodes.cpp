@@ -15,7 +15,7 @@
 #include "fontlib/cmap.h"
 #include "fontlib/loca.h"
 #include "fontlib/sfnt.h"
-#include "glypheditor/glyphoutline.h"
+#include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
 
 QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)

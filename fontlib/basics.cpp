@@ -1,6 +1,7 @@
 // Allocators, stdio helpers, tags and fixed-point numbers of the font library.
 #include "fontlib/basics.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,19 @@ void free_and_null(void** p) {
   if (!p) return;
   std::free(*p);
   *p = nullptr;
+}
+
+void* vyrmallocSized(uint64_t size) {
+  if (size > uint64_t(INT32_MAX)) return nullptr;
+  return vyrmalloc(int32_t(size));
+}
+
+char* vyrstrdup(const char* text) {
+  const size_t n = text ? std::strlen(text) : 0;
+  if (n >= size_t(INT32_MAX)) return nullptr;
+  char* copy = static_cast<char*>(vyrmalloc(int32_t(n + 1)));
+  if (copy && n) std::memcpy(copy, text, n);
+  return copy;
 }
 
 void* SfntCalloc(size_t size) { return std::calloc(size, 1); }

@@ -22,6 +22,14 @@ void free_and_null(void** p);
 // filled at once, where zeroing first would touch every page twice.
 void* vyrmallocUninit(int32_t size);
 
+// vyrmalloc for a size computed in 64 bits: null, without a message, when
+// the size is beyond what vyrmalloc takes (INT32_MAX).
+void* vyrmallocSized(uint64_t size);
+
+// A zero-terminated copy of text (an empty string for null) from vyrmalloc,
+// or null.
+char* vyrstrdup(const char* text);
+
 // calloc(size, 1): exactly size zeroed bytes or null, without a message.
 void* SfntCalloc(size_t size);
 

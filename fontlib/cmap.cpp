@@ -16,11 +16,6 @@ namespace {
 bool isWordFormat(uint16_t format) { return format == 2 || format == 4 || format == 6; }
 bool isShortHeaderFormat(uint16_t format) { return format == 0 || isWordFormat(format); }
 
-void* allocBytes(uint64_t size) {
-  if (size > 0x7FFFFFF0u) return nullptr;
-  return vyrmalloc(int32_t(size));
-}
-
 void freeRawSubtable(CmapRawSubtable* sub) {
   for (uint32_t k = 0; k < sub->uvsCount && sub->uvsRecords; ++k) {
     std::free(sub->uvsRecords[k].ranges);
@@ -174,7 +169,7 @@ SfntStatus SfntCmapReadRaw(const uint8_t* table, CmapRawTable** out, int64_t len
       break;
     }
     // Word bodies are padded to whole words; the padding stays zero.
-    sub->body = allocBytes(SfntRound4(bodyBytes));
+    sub->body = vyrmallocSized(SfntRound4(bodyBytes));
     if (!sub->body) {
       status = SFNT_ERR_NO_MEMORY;
       break;
@@ -218,7 +213,7 @@ SfntStatus SfntCmapWriteRaw(const CmapRawTable* raw, uint8_t** out, uint32_t* le
     total += sub.length;
   }
   if (total > 0x7FFFFFF0u) return SFNT_ERR_BAD_DATA;
-  auto* buf = static_cast<uint8_t*>(allocBytes(SfntRound4(total)));
+  auto* buf = static_cast<uint8_t*>(vyrmallocSized(SfntRound4(total)));
   if (!buf) return SFNT_ERR_NO_MEMORY;
   SfntPutUShort(0, buf);
   SfntPutUShort(raw->numTables, buf + 2);

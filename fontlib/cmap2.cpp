@@ -11,11 +11,6 @@
 
 namespace {
 
-void* allocBytes(uint64_t size) {
-  if (size > 0x7FFFFFF0u) return nullptr;
-  return vyrmalloc(int32_t(size));
-}
-
 // One step of a run as a single symbol, for hashing and comparing.
 inline uint64_t symbol(const SfntCmapRun* run, uint32_t j) {
   return (uint64_t(run->codeSteps[j]) << 16 | uint16_t(run->gidSteps[j])) + 1;
@@ -120,8 +115,8 @@ int mergeAt(SfntCmapRun* run, SfntCmapRun* shared, int32_t s) {
 SfntStatus SfntCmapRunInit(SfntCmapRun* run, uint32_t mappings) {
   std::memset(run, 0, sizeof(*run));
   if (mappings < 2) return SFNT_OK;
-  run->codeSteps = static_cast<uint16_t*>(allocBytes(uint64_t(mappings - 1) * sizeof(uint16_t)));
-  run->gidSteps = static_cast<int16_t*>(allocBytes(uint64_t(mappings - 1) * sizeof(int16_t)));
+  run->codeSteps = static_cast<uint16_t*>(vyrmallocSized(uint64_t(mappings - 1) * sizeof(uint16_t)));
+  run->gidSteps = static_cast<int16_t*>(vyrmallocSized(uint64_t(mappings - 1) * sizeof(int16_t)));
   if (!run->codeSteps || !run->gidSteps) {
     SfntCmapRunFree(run);
     return SFNT_ERR_NO_MEMORY;
@@ -341,7 +336,7 @@ SfntStatus SfntCmapBuildFormat2(const CmapMapping* items, int32_t count, uint8_t
   std::copy(glyphArray.begin(), glyphArray.end(), out.begin() + ptrdiff_t(arrayWord));
   release();
 
-  auto* bytes = static_cast<uint8_t*>(allocBytes(SfntRound4(2 * words)));
+  auto* bytes = static_cast<uint8_t*>(vyrmallocSized(SfntRound4(2 * words)));
   if (!bytes) return SFNT_ERR_NO_MEMORY;
   std::memcpy(bytes, out.data(), size_t(2 * words));
   *body = bytes;

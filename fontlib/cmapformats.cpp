@@ -29,11 +29,6 @@ struct Words {
 
 constexpr uint16_t kMaxGid = 0xFFFE;
 
-void* allocBytes(uint64_t size) {
-  if (size > 0x7FFFFFF0u) return nullptr;
-  return vyrmalloc(int32_t(size));
-}
-
 bool lessMapping(const CmapMapping& a, const CmapMapping& b) {
   if (a.code != b.code) return a.code < b.code;
   if (a.varSelector != b.varSelector) return a.varSelector < b.varSelector;
@@ -69,7 +64,7 @@ SfntStatus SfntCmapCopyMappings(CmapMappingList* out, const CmapMappingList* sou
   if (!out) return SFNT_ERR_BAD_DATA;
   *out = {0, 0, nullptr};
   if (!source || source->count <= 0 || !source->items) return SFNT_OK;
-  auto* items = static_cast<CmapMapping*>(allocBytes(uint64_t(source->count) * sizeof(CmapMapping)));
+  auto* items = static_cast<CmapMapping*>(vyrmallocSized(uint64_t(source->count) * sizeof(CmapMapping)));
   if (!items) return SFNT_ERR_NO_MEMORY;
   std::memcpy(items, source->items, size_t(source->count) * sizeof(CmapMapping));
   *out = {source->count, uint32_t(source->count), items};
@@ -266,7 +261,7 @@ SfntStatus SfntCmapParseMappings(const CmapRawSubtable* sub, CmapMappingList* li
   SfntStatus s = SfntCmapParseSubtable(sub, &counter, SfntCmapCountMapping);
   if (SfntFailed(s)) return s;
   CmapMappingList filled = {0, uint32_t(counter.count), nullptr};
-  filled.items = static_cast<CmapMapping*>(allocBytes(uint64_t(counter.count) * sizeof(CmapMapping)));
+  filled.items = static_cast<CmapMapping*>(vyrmallocSized(uint64_t(counter.count) * sizeof(CmapMapping)));
   if (!filled.items) return SFNT_ERR_NO_MEMORY;
   s = SfntCmapParseSubtable(sub, &filled, SfntCmapAppendMapping);
   if (SfntFailed(s)) {
@@ -360,7 +355,7 @@ namespace {
 
 template <typename T>
 SfntStatus handOver(const std::vector<T>& words, uint64_t byteLength, uint8_t** body, uint32_t* length) {
-  auto* out = static_cast<uint8_t*>(allocBytes(SfntRound4(byteLength)));
+  auto* out = static_cast<uint8_t*>(vyrmallocSized(SfntRound4(byteLength)));
   if (!out) return SFNT_ERR_NO_MEMORY;
   if (!words.empty()) std::memcpy(out, words.data(), std::min<uint64_t>(byteLength, words.size() * sizeof(T)));
   *body = out;
@@ -421,7 +416,7 @@ SfntStatus SfntCmapBuildFormat12(const CmapMapping* items, int32_t count, uint8_
   uint64_t groups = 0;
   for (int32_t i = 0; i < count; i = groupEnd(i)) ++groups;
   const uint64_t bytes = 4 + 12 * groups;
-  auto* words = static_cast<uint32_t*>(allocBytes(SfntRound4(bytes)));
+  auto* words = static_cast<uint32_t*>(vyrmallocSized(SfntRound4(bytes)));
   if (!words) return SFNT_ERR_NO_MEMORY;
   words[0] = uint32_t(groups);
   uint32_t* at = words + 1;
@@ -488,7 +483,7 @@ SfntStatus SfntCmapBuildFormat4(const CmapMapping* items, int32_t count, uint8_t
   const uint64_t bytes = 10 + 8 * segCount + 2 * arrayEntries;
   if (!fitsShortSubtable(bytes)) return SFNT_ERR_BAD_DATA;
 
-  auto* words = static_cast<uint16_t*>(allocBytes(SfntRound4(bytes)));
+  auto* words = static_cast<uint16_t*>(vyrmallocSized(SfntRound4(bytes)));
   if (!words) return SFNT_ERR_NO_MEMORY;
   const size_t endAt = 4, startAt = 5 + segCount, deltaAt = startAt + segCount, rangeAt = deltaAt + segCount,
                arrayAt = rangeAt + segCount;
@@ -653,7 +648,7 @@ SfntStatus SfntCmapCopyRawBody(const CmapSubtable* sub, uint8_t** body, uint32_t
   clearOut(body, length);
   if (!sub || !sub->rawBody || sub->length < SfntCmapMinSize(sub->format)) return SFNT_ERR_BAD_DATA;
   const uint32_t bytes = sub->length - SfntCmapHeaderSize(sub->format);
-  auto* out = static_cast<uint8_t*>(allocBytes(SfntRound4(bytes)));
+  auto* out = static_cast<uint8_t*>(vyrmallocSized(SfntRound4(bytes)));
   if (!out) return SFNT_ERR_NO_MEMORY;
   std::memcpy(out, sub->rawBody, bytes);
   *body = out;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fontlib/basics.h"
-#include "listing/eblcraw.h"
+#include "fontlib/eblcraw.h"
 
 namespace {
 

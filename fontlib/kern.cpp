@@ -13,12 +13,6 @@ static_assert(sizeof(KernFormat0) == 8, "a format 0 body head is 8 bytes");
 
 namespace {
 
-// A zeroed library block of n bytes, or null when n does not fit the allocator.
-void* allocBlock(uint64_t n) {
-  if (n > 0x7FFFFFFFu) return nullptr;
-  return vyrmalloc(int32_t(n));
-}
-
 uint16_t hostWord(const uint8_t* p) {
   uint16_t v;
   std::memcpy(&v, p, 2);
@@ -117,12 +111,12 @@ SfntStatus SfntExtIntKern(const uint8_t* data, KernTable** out, uint32_t length)
   // Every subtable needs at least its header: a count the bytes cannot hold is bad data.
   if (nTables > (r.size() - pos) / hdr) return SFNT_ERR_BAD_DATA;
 
-  KernTable* t = static_cast<KernTable*>(allocBlock(sizeof(KernTable)));
+  KernTable* t = static_cast<KernTable*>(vyrmallocSized(sizeof(KernTable)));
   if (!t) return SFNT_ERR_NO_MEMORY;
   t->version = version;
   t->minorVersion = version == 1 ? r.u16(2) : 0;
   if (nTables) {
-    t->subtables = static_cast<KernSubtable*>(allocBlock(uint64_t(nTables) * sizeof(KernSubtable)));
+    t->subtables = static_cast<KernSubtable*>(vyrmallocSized(uint64_t(nTables) * sizeof(KernSubtable)));
     if (!t->subtables) {
       SfntFreeKern(&t);
       return SFNT_ERR_NO_MEMORY;
@@ -173,7 +167,7 @@ SfntStatus SfntExtIntKern(const uint8_t* data, KernTable** out, uint32_t length)
     }
     const uint8_t* src = r.data() + bodyStart;
     if (size) {
-      s.body = static_cast<uint8_t*>(allocBlock(size));
+      s.body = static_cast<uint8_t*>(vyrmallocSized(size));
       if (!s.body) {
         status = SFNT_ERR_NO_MEMORY;
         break;

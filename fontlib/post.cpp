@@ -19,13 +19,8 @@ namespace {
 constexpr uint32_t kMaxCustomNames = 65277;
 constexpr int kMaxGlyphs = 0xFFFF;
 
-void* allocBlock(uint64_t n) {
-  if (n > 0x7FFFFFFFu) return nullptr;
-  return vyrmalloc(int32_t(n));
-}
-
 char* copyText(const char* text, size_t length) {
-  char* copy = static_cast<char*>(allocBlock(uint64_t(length) + 1));
+  char* copy = static_cast<char*>(vyrmallocSized(uint64_t(length) + 1));
   if (copy && length) std::memcpy(copy, text, length);
   return copy;
 }
@@ -110,12 +105,12 @@ SfntStatus readNames(SfntReader& r, SfntPostNames* list) {
   SfntPostNames fresh{};
   fresh.numberOfGlyphs = n;
   if (n) {
-    fresh.glyphNameIndex = static_cast<uint16_t*>(allocBlock(2ull * n));
+    fresh.glyphNameIndex = static_cast<uint16_t*>(vyrmallocSized(2ull * n));
     if (!fresh.glyphNameIndex) return SFNT_ERR_NO_MEMORY;
     for (uint32_t g = 0; g < n; ++g) fresh.glyphNameIndex[g] = r.u16(34 + 2ull * g);
   }
   if (!strings.empty()) {
-    fresh.names = static_cast<char**>(allocBlock(nameCapacity(strings.size()) * sizeof(char*)));
+    fresh.names = static_cast<char**>(vyrmallocSized(nameCapacity(strings.size()) * sizeof(char*)));
     if (!fresh.names) {
       SfntFreePostNames(&fresh);
       return SFNT_ERR_NO_MEMORY;
@@ -157,7 +152,7 @@ void SfntFreePost(SfntPost** post) {
 
 SfntStatus SfntExtIntPost(const uint8_t* data, uint32_t length, SfntPost** out) {
   if (!out) return SFNT_ERR_BAD_DATA;
-  SfntPost* post = static_cast<SfntPost*>(allocBlock(sizeof(SfntPost)));
+  SfntPost* post = static_cast<SfntPost*>(vyrmallocSized(sizeof(SfntPost)));
   if (!post) return SFNT_ERR_NO_MEMORY;
   SfntReader r(data, length);
   SfntStatus status = SFNT_OK;
@@ -166,7 +161,7 @@ SfntStatus SfntExtIntPost(const uint8_t* data, uint32_t length, SfntPost** out) 
     if (status == SFNT_OK && post->formatType == SFNT_POST_V2) {
       status = readNames(r, &post->names);
     } else if (status == SFNT_OK && length > 32) {
-      post->raw = static_cast<uint8_t*>(allocBlock(length - 32));
+      post->raw = static_cast<uint8_t*>(vyrmallocSized(length - 32));
       if (!post->raw) status = SFNT_ERR_NO_MEMORY;
       else {
         post->rawLength = length - 32;
@@ -287,7 +282,7 @@ SfntStatus SfntPostNamesAddString(SfntPostNames* list, const char* name) {
   if (!text) return SFNT_ERR_NO_MEMORY;
   const uint64_t room = nameCapacity(list->count);
   if (list->count + 1 > room) {
-    char** grown = static_cast<char**>(allocBlock(nameCapacity(list->count + 1) * sizeof(char*)));
+    char** grown = static_cast<char**>(vyrmallocSized(nameCapacity(list->count + 1) * sizeof(char*)));
     if (!grown) {
       std::free(text);
       return SFNT_ERR_NO_MEMORY;
@@ -319,7 +314,7 @@ SfntStatus SfntPostNamesCompact(SfntPostNames* list) {
   SfntPostNamesValidate(list);
   if (!list || (list->count && !list->names)) return SFNT_ERR_BAD_DATA;
   if (!list->count) return SFNT_OK;
-  uint32_t* newPlace = static_cast<uint32_t*>(allocBlock(uint64_t(list->count) * sizeof(uint32_t)));
+  uint32_t* newPlace = static_cast<uint32_t*>(vyrmallocSized(uint64_t(list->count) * sizeof(uint32_t)));
   if (!newPlace) return SFNT_ERR_NO_MEMORY;
   const uint32_t kUnused = 0xFFFFFFFFu;
   for (uint32_t k = 0; k < list->count; ++k) newPlace[k] = kUnused;

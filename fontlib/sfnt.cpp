@@ -23,14 +23,6 @@ constexpr uint32_t kHead = SFNT_TAG('h', 'e', 'a', 'd');
 constexpr uint32_t kHhea = SFNT_TAG('h', 'h', 'e', 'a');
 constexpr uint32_t kMaxp = SFNT_TAG('m', 'a', 'x', 'p');
 
-char* copyString(const char* text) {
-  const size_t n = text ? std::strlen(text) : 0;
-  if (n >= size_t(INT32_MAX)) return nullptr;
-  char* copy = static_cast<char*>(vyrmalloc(int32_t(n + 1)));
-  if (copy && n) std::memcpy(copy, text, n);
-  return copy;
-}
-
 void releaseFont(SfntFont* font) {
   if (!font) return;
   SfntFreeHeader(&font->header, true);
@@ -314,7 +306,7 @@ SfntStatus SfntRead(SfntFont** out, const char* path) {
   *out = nullptr;
   SfntFont* font = static_cast<SfntFont*>(vyrmalloc(sizeof(SfntFont)));
   if (!font) return SFNT_ERR_NO_MEMORY;
-  font->path = copyString(path);
+  font->path = vyrstrdup(path);
   if (!font->path) {
     releaseFont(font);
     return SFNT_ERR_NO_MEMORY;
@@ -362,7 +354,7 @@ SfntStatus SfntSaveOpen(const char* path, FILE** file, char** tempPath) {
   const std::string target = saveTarget(path);
   if (target.empty()) return SFNT_ERR_WRITE;
   std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
-  char* name = copyString(pattern.c_str());
+  char* name = vyrstrdup(pattern.c_str());
   if (!name) return SFNT_ERR_NO_MEMORY;
   const int fd = mkstemp(name);
   if (fd < 0) {

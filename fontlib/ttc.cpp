@@ -17,15 +17,7 @@
 namespace {
 
 constexpr uint32_t kTtcf = SFNT_TAG('t', 't', 'c', 'f');
-constexpr uint32_t kHead = SFNT_TAG('h', 'e', 'a', 'd');
-
-char* copyString(const char* text) {
-  const size_t n = text ? std::strlen(text) : 0;
-  if (n >= size_t(INT32_MAX)) return nullptr;
-  char* copy = static_cast<char*>(vyrmalloc(int32_t(n + 1)));
-  if (copy && n) std::memcpy(copy, text, n);
-  return copy;
-}
+constexpr uint32_t kHeadTag = SFNT_TAG('h', 'e', 'a', 'd');
 
 uint32_t fontCount(const TTCHeader* h) { return h->numFonts < MAXTTFS ? h->numFonts : MAXTTFS; }
 
@@ -70,7 +62,7 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** out, const 
 
   SfntFont* font = static_cast<SfntFont*>(vyrmalloc(sizeof(SfntFont)));
   if (!font) return SFNT_ERR_NO_MEMORY;
-  font->path = copyString(path);
+  font->path = vyrstrdup(path);
   SfntStatus status = SFNT_ERR_NO_MEMORY;
   if (font->path) status = SfntReadDirectory(file, uint64_t(fileSize), &font->header);
   if (!status) {
@@ -116,7 +108,7 @@ SfntStatus TTCRead(TTCFont** out, const char* path) {
   TTCFont* ttc = static_cast<TTCFont*>(vyrmalloc(sizeof(TTCFont)));
   if (!ttc) return SFNT_ERR_NO_MEMORY;
   SfntStatus status = SFNT_OK;
-  ttc->path = copyString(path);
+  ttc->path = vyrstrdup(path);
   if (!ttc->path) status = SFNT_ERR_NO_MEMORY;
   if (!status) {
     ttc->file = path ? std::fopen(path, "rb") : nullptr;
@@ -336,7 +328,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
   for (uint32_t i = 0; i < m; ++i) {
     if (!entriesOf(h->fonts[i]) || !h->fonts[i]->header->numTables) return SFNT_ERR_WRITE;
     TDEntry* head = nullptr;
-    if (!SfntFindTable(h->fonts[i], kHead, &head) || head->length < SFNT_HEAD_MIN_LENGTH || !head->data)
+    if (!SfntFindTable(h->fonts[i], kHeadTag, &head) || head->length < SFNT_HEAD_MIN_LENGTH || !head->data)
       return SFNT_ERR_BAD_DATA;
     for (uint32_t t = 0; t < h->fonts[i]->header->numTables; ++t) {
       const TDEntry& e = h->fonts[i]->header->entries[t];
@@ -373,7 +365,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
     SfntPutUShort(th->rangeShift, dir + 10);
 
     TDEntry* head = nullptr;
-    SfntFindTable(font, kHead, &head);
+    SfntFindTable(font, kHeadTag, &head);
     // head's fields are set in place: a buffer another row of this font shares is copied first.
     if ((status = SfntOwnTable(font, head))) break;
     SfntPutULong(0, head->data + 8);
@@ -390,7 +382,7 @@ SfntStatus TTCWriteDirectories(TTCFont* ttc, FILE* file) {
       const bool isShared = earlier != placed.end();
       // A shared table's bytes are those an earlier row summed already,
       // except head, whose fields this font has just set.
-      if (isShared && e.tag != kHead && earlier->second.length == e.length)
+      if (isShared && e.tag != kHeadTag && earlier->second.length == e.length)
         e.checkSum = earlier->second.checkSum;
       else
         e.checkSum = SfntCalcTableChecksum(e.data, e.length);

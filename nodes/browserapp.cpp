@@ -1,7 +1,7 @@
 // Browser application base: neutral answers and main window forwarding.
 #include "nodes/browserapp.h"
 
-#include "app/browsermain.h"
+#include <QFile>
 
 QVYRffBrowserApplication::QVYRffBrowserApplication(int& argc, char** argv) : QVYRApplication(argc, argv) {
   connect(clipboard(), &QVYRClipboard::clipboardChanged, this, &QVYRffBrowserApplication::enableDisableActions);
@@ -34,3 +34,9 @@ QList<QVYRffFile*> QVYRffBrowserApplication::fileNodes() const {
 void QVYRffBrowserApplication::enableDisableActions() {
   if (window) window->enableDisableActions();
 }
+
+void QVYRffBrowserApplication::fileOpenPath(const char* path) {
+  if (window && path) window->openPath(QFile::decodeName(path));
+}
+
+QAction* QVYRffBrowserApplication::openAction() const { return window ? window->openAction() : nullptr; }

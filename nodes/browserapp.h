@@ -2,11 +2,14 @@
 // program can take (which files to open, how to open, import and export
 // them, whether an editor shows a tool display), with the neutral answers
 // the browser gets when the program does not override them, and the
-// operations that forward to the browser's main window.
+// operations that forward to the program's main window through the
+// interface that window implements.
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
+#include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +20,29 @@
 class QAction;
 class QObject;
 class QWidget;
-class QVYRffBrowserMainWindow;
 class QVYRffEditor;
 class QVYRffFile;
 class QVYRffNode;
+
+// The program's main window as the application base sees it. The browser's
+// main window implements it; the base knows nothing more of it.
+class QVYRffBrowserWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  using QMainWindow::QMainWindow;
+
+  // Opens a file in the window's browser.
+  virtual void openPath(const QString& path) = 0;
+  // The window's "&Open..." action, null when it has none.
+  virtual QAction* openAction() const = 0;
+  // The file nodes open in the window.
+  virtual QList<QVYRffFile*> fileNodes() const = 0;
+
+ public slots:
+  // Brings the window's actions up to date.
+  virtual void enableDisableActions() = 0;
+};
 
 class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
   Q_OBJECT
@@ -47,7 +69,7 @@ class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
   virtual bool printToolDisplay(QVYRffEditor* editor);
   virtual QVYRffSelection toolSelection(QVYRffEditor* editor);
 
-  QVYRffBrowserMainWindow* mainWindow() const { return window; }
+  QVYRffBrowserWindow* mainWindow() const { return window; }
   // Opens an 8-bit path (command line, file-open request) in the main
   // window's browser; nothing without a main window.
   void fileOpenPath(const char* path);
@@ -64,8 +86,14 @@ class QVYRffBrowserApplication : public QVYRApplication, public QVYRff {
 
  protected:
   // Takes ownership of the program's main window.
-  void setMainWindow(QVYRffBrowserMainWindow* mainWindow) { window = mainWindow; }
+  void setMainWindow(QVYRffBrowserWindow* mainWindow) { window = mainWindow; }
 
  private:
-  QVYRffBrowserMainWindow* window = nullptr;
+  QVYRffBrowserWindow* window = nullptr;
 };
+
+// The application object as a browser application; null when there is none
+// or it is another kind.
+inline QVYRffBrowserApplication* browserApp() {
+  return qobject_cast<QVYRffBrowserApplication*>(QCoreApplication::instance());
+}

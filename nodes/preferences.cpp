@@ -5,30 +5,26 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
-#include "app/appsettings.h"
-#include "glypheditor/chardisplay.h"
-#include "glypheditor/charsetup.h"
 #include "nodes/application.h"
 #include "nodes/settings.h"
 
 namespace {
-const char* const foregroundPrefix = "/tool/gedt/frg";
-const char* const backgroundPrefix = "/tool/gedt/bkg";
 const char* const pageKey = "/dialog/pref/page";
 const char* const geometryKey = "/dialog/pref/geometry";
 
-void loadDisplayPage(QVYRCharSettingsSetup* page, int kind, const char* prefix) {
-  QVYRCharDisplaySettings settings(kind);
-  syncCharDisplaySettings(vyrSettings(), prefix, &settings, false);
-  page->setDisplaySettings(settings);
-}
-
-void storeDisplayPage(QVYRCharSettingsSetup* page, int kind, const char* prefix) {
-  QVYRCharDisplaySettings settings(kind);
-  page->displaySettings(settings);
-  syncCharDisplaySettings(vyrSettings(), prefix, &settings, true);
+std::vector<QVYRPreferencesPage>& pageRegistry() {
+  static std::vector<QVYRPreferencesPage> pages;
+  return pages;
 }
 }  // namespace
+
+void QVYRPreferencesDialog::registerPage(const QVYRPreferencesPage& page) {
+  for (const QVYRPreferencesPage& known : pageRegistry())
+    if (known.group == page.group && known.title == page.title) return;
+  pageRegistry().push_back(page);
+}
+
+const std::vector<QVYRPreferencesPage>& QVYRPreferencesDialog::registeredPages() { return pageRegistry(); }
 
 QVYRPreferencesDialog::QVYRPreferencesDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setupUi(this);
@@ -63,46 +59,52 @@ QWidget* QVYRPreferencesDialog::pageOf(QTreeWidgetItem* item) const {
   return it == pageMap.end() ? nullptr : it->second;
 }
 
+QWidget* QVYRPreferencesDialog::registeredPage(int index) const {
+  return index >= 0 && size_t(index) < registered.size() ? registered[size_t(index)] : nullptr;
+}
+
 void QVYRPreferencesDialog::createPages() {
   m_options_tree->setHeaderLabel(tr("Preferences"));
   blank = new QWidget;
   addPage(nullptr, blank);
-  options = new QTreeWidgetItem(QStringList(tr("Glyph Editor Options")));
-  m_options_tree->addTopLevelItem(options);
-  pageMap[options] = blank;
-  foreground = new QVYRCharSettingsSetup;
-  addPage(new QTreeWidgetItem(options, QStringList(tr("Foreground Character"))), foreground);
-  background = new QVYRCharSettingsSetup;
-  addPage(new QTreeWidgetItem(options, QStringList(tr("Background Character"))), background);
+  // A group item shows the blank page; its pages hang below it.
+  std::map<QString, QTreeWidgetItem*> groups;
+  for (const QVYRPreferencesPage& page : pageRegistry()) {
+    QTreeWidgetItem*& group = groups[page.group];
+    if (!group) {
+      group = new QTreeWidgetItem(QStringList(page.group));
+      m_options_tree->addTopLevelItem(group);
+      pageMap[group] = blank;
+      if (!options) options = group;
+    }
+    QWidget* widget = page.create ? page.create() : new QWidget;
+    registered.push_back(widget);
+    addPage(new QTreeWidgetItem(group, QStringList(page.title)), widget);
+  }
 }
 
 void QVYRPreferencesDialog::setPageToCurrent(QWidget* page) {
   if (!page) return;
-  if (page == foreground)
-    loadDisplayPage(foreground, QVYRCharDisplaySettings::Foreground, foregroundPrefix);
-  else if (page == background)
-    loadDisplayPage(background, QVYRCharDisplaySettings::Background, backgroundPrefix);
+  for (size_t i = 0; i < registered.size(); ++i)
+    if (registered[i] == page && pageRegistry()[i].load) pageRegistry()[i].load(page);
 }
 
 void QVYRPreferencesDialog::setPageToDefault(QWidget* page) {
   if (!page) return;
-  if (page == foreground)
-    foreground->setDisplaySettings(QVYRCharDisplaySettings(QVYRCharDisplaySettings::Foreground));
-  else if (page == background)
-    background->setDisplaySettings(QVYRCharDisplaySettings(QVYRCharDisplaySettings::Background));
+  for (size_t i = 0; i < registered.size(); ++i)
+    if (registered[i] == page && pageRegistry()[i].setDefaults) pageRegistry()[i].setDefaults(page);
 }
 
 void QVYRPreferencesDialog::syncSettings(bool save) {
   QVYRSettings& store = vyrSettings();
   if (save) {
-    if (foreground) storeDisplayPage(foreground, QVYRCharDisplaySettings::Foreground, foregroundPrefix);
-    if (background) storeDisplayPage(background, QVYRCharDisplaySettings::Background, backgroundPrefix);
+    for (size_t i = 0; i < registered.size(); ++i)
+      if (pageRegistry()[i].store) pageRegistry()[i].store(registered[i]);
     if (QTreeWidgetItem* item = m_options_tree->currentItem()) store.setValue(pageKey, item->text(0));
     store.syncGeometry(geometryKey, this, true);
     return;
   }
-  if (foreground) setPageToCurrent(foreground);
-  if (background) setPageToCurrent(background);
+  for (QWidget* page : registered) setPageToCurrent(page);
   QTreeWidgetItem* first = m_options_tree->topLevelItem(0);
   const QString text = store.value(pageKey, first ? first->text(0) : QString()).toString();
   const QList<QTreeWidgetItem*> found =

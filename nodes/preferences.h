@@ -1,17 +1,32 @@
 // The preferences dialog: a tree of option pages beside the page shown, the
-// glyph display pages of the foreground and the background character, the
-// remembered page and geometry, and Ok, Apply, Cancel, Reset and Restore
-// Defaults. The program's own dialog derives from it and adds its pages.
+// pages that higher layers register at start-up (the glyph display pages of
+// the foreground and the background character), the remembered page and
+// geometry, and Ok, Apply, Cancel, Reset and Restore Defaults. The program's
+// own dialog derives from it and adds its pages.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "ui_QVYRPreferencesDialog.h"
 
 class QTreeWidgetItem;
-class QVYRCharSettingsSetup;
+
+// A page every preferences dialog shows: its item's text below a top-level
+// group item, how to make it, and how to load it from the settings store,
+// write it to the store and set it to its defaults.
+struct QVYRPreferencesPage {
+  QString group;
+  QString title;
+  std::function<QWidget*()> create;
+  std::function<void(QWidget*)> load;
+  std::function<void(QWidget*)> store;
+  std::function<void(QWidget*)> setDefaults;
+};
 
 class QVYRPreferencesDialog : public QDialog, public Ui::QVYRPreferencesDialog {
   Q_OBJECT
@@ -34,9 +49,16 @@ class QVYRPreferencesDialog : public QDialog, public Ui::QVYRPreferencesDialog {
   virtual void setPageToDefault(QWidget* page);
   virtual void syncSettings(bool save);
 
+  // Adds a page to every dialog made afterwards, after the pages registered
+  // before it; a page whose group and title are registered already is left
+  // alone. The program registers its pages once at start-up.
+  static void registerPage(const QVYRPreferencesPage& page);
+  static const std::vector<QVYRPreferencesPage>& registeredPages();
+
+  // The first group item, null without registered pages.
   QTreeWidgetItem* optionsItem() const { return options; }
-  QVYRCharSettingsSetup* foregroundPage() const { return foreground; }
-  QVYRCharSettingsSetup* backgroundPage() const { return background; }
+  // The page made for the registered page of that index, null without one.
+  QWidget* registeredPage(int index) const;
   QWidget* blankPage() const { return blank; }
   // The page shown for an item (null for the state without a current item);
   // null when the item has no page.
@@ -58,7 +80,7 @@ class QVYRPreferencesDialog : public QDialog, public Ui::QVYRPreferencesDialog {
  private:
   std::map<QTreeWidgetItem*, QWidget*> pageMap;
   QTreeWidgetItem* options = nullptr;
-  QVYRCharSettingsSetup* foreground = nullptr;
-  QVYRCharSettingsSetup* background = nullptr;
+  // The pages made from the registrations, in their order.
+  std::vector<QWidget*> registered;
   QWidget* blank = nullptr;
 };

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# (first argument, seconds) on seeds taken from the installed fonts.
+# Runs every libFuzzer target for a bounded time (first argument, seconds)
+# on seeds taken from the installed fonts, as many at once as there are
+# jobs, so the stage's time grows with the targets over the cores. Builds
+# them with clang in build-fuzz first, unless QUILL_FUZZ_BUILD names a tree
+# that has them built already (scripts/test.sh's sanitizer tree).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-jobs=$(nproc)
+jobs=${QUILL_JOBS:-$(nproc)}
+tree=${QUILL_FUZZ_BUILD:-}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzzers
+if [ -z "$tree" ]; then
+  tree=build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON >/dev/null
+  cmake --build "$tree" -j "$jobs" --target fuzz_targets
+fi
 
-seeds=build-fuzz/seeds
+seeds=$tree/seeds
 mkdir -p "$seeds/sfnt" "$seeds/ttc" "$seeds/doc" "$seeds/cha"
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
@@ -187,12 +194,6 @@ open(os.path.join(sys.argv[1], "flex-seac.cff"), "wb").write(out.getvalue())
 PY
 fi
 
-# Targets save files on every run; a memory-backed temp folder keeps the
-# fsync of each save from setting the pace.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
-fi
-
 # Contour geometry takes no font: its seeds are short byte strings that
 # build a few small contours.
 mkdir -p "$seeds/geometry"
@@ -234,13 +235,23 @@ for name, data in seeds.items():
 PY
 fi
 
-status=0
-found=0
-# quill_add_fuzzer builds the targets in build-fuzz/fuzz/.
-for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
-  found=$((found + 1))
-  name=$(basename "$target")
+
+# Targets save files on every run; a memory-backed temp folder keeps the
+# fsync of each save from setting the pace.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
+# The targets quill_add_fuzzer made, one name a line.
+list=$tree/fuzz/fuzz_targets.txt
+if [ ! -s "$list" ]; then
+  echo "no fuzz targets listed in $list"
+  exit 1
+fi
+
+# run_one <name>: one target for the bounded time; its log in the tree.
+run_one() {
+  local name=$1 target=$tree/fuzz/$1 corpus
   case "$name" in
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
@@ -252,17 +263,26 @@ for target in build-fuzz/fuzz_* build-fuzz/fuzz/fuzz_*; do
     fuzz_psfile) corpus="$seeds/psfile" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
-  work=build-fuzz/corpus/$name
+  local work=$tree/corpus/$name
   mkdir -p "$work"
-  echo "-- $name for ${seconds}s"
+  if [ ! -x "$target" ]; then
+    echo "$name: not built"
+    return 1
+  fi
   # Every input gets at most 10 s and 2 GB; inputs up to 1.25 MiB let whole
   # small fonts and a directory of 65,535 rows through.
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1310720 -print_final_stats=1 \
-        "$work" "$corpus" >"build-fuzz/$name.log" 2>&1; then
-    echo "$name failed:"; tail -n 40 "build-fuzz/$name.log"; status=1
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1310720 -print_final_stats=0 \
+      "$work" "$corpus" >"$tree/$name.log" 2>&1; then
+    echo "-- $name ran ${seconds}s"
+  else
+    echo "$name failed:"
+    tail -n 40 "$tree/$name.log"
+    return 1
   fi
-done
-if [ "$found" -eq 0 ]; then
-  echo "no fuzz targets found under build-fuzz"; status=1
-fi
-exit $status
+}
+export -f run_one
+export tree seeds seconds
+
+echo "-- $(wc -l <"$list") targets, ${seconds}s each, $jobs at a time"
+# xargs runs them side by side and exits non-zero when any failed.
+xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {} <"$list"

@@ -1,26 +1,93 @@
 #!/usr/bin/env bash
-# The whole test run: set-up, the normal build with all tests, the font
-# library tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and every fuzz target for a short bounded time on seeds from installed fonts.
+# The whole test run: set-up, the normal build with all tests, one clang tree
+# with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage that
+# runs the library tests and then every fuzz target for a short bounded time
+# on seeds from installed fonts. Ends with the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# Line tables only (-g1): enough for stack traces, far cheaper to build.
+common=(-G Ninja -DQUILL_DEBUG_INFO=line)
+sanitizer_labels='^(fontlib|listing|outline|platform|postscript|geometry|hinting|nodes|document)$'
 
-scripts/setup.sh
+names=()
+seconds=()
+cpu=()
+current=""
+# cpu_now: sets cpu_value to the CPU seconds (user + system) of the finished
+# child processes so far, a figure that a busy machine disturbs far less than
+# the wall time. "times" must run in this shell, not in a subshell.
+cpu_file=$(mktemp)
+cpu_now() {
+  times >"$cpu_file"
+  cpu_value=$(tail -n 1 "$cpu_file" | awk '{
+    total = 0
+    for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); total += p[1] * 60 + p[2] }
+    printf "%d", total }')
+}
+run_start=$(date +%s)
+stage_start=$run_start
+summary() {
+  local status=$?
+  echo
+  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes)"
+  local i
+  for i in "${!names[@]}"; do
+    printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
+      $((cpu[i] / 60)) $((cpu[i] % 60))
+  done
+  if [ -n "$current" ]; then
+    local spent=$(($(date +%s) - stage_start))
+    printf '  %-18s %4d:%02d  FAILED\n' "$current" $((spent / 60)) $((spent % 60))
+  fi
+  local total=$(($(date +%s) - run_start))
+  cpu_now
+  rm -f "$cpu_file"
+  printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "total" $((total / 60)) $((total % 60)) \
+    $((cpu_value / 60)) $((cpu_value % 60))
+  exit $status
+}
+trap summary EXIT
 
-echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# stage <name> <command...>: runs one stage and keeps its time.
+stage() {
+  current=$1
+  shift
+  echo "== $current"
+  stage_start=$(date +%s)
+  cpu_now
+  local cpu_start=$cpu_value
+  "$@"
+  names+=("$current")
+  seconds+=($(($(date +%s) - stage_start)))
+  cpu_now
+  cpu+=($((cpu_value - cpu_start)))
+  current=""
+}
 
-echo "== sanitizers"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON -DQUILL_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs" --target sanitizer_tests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L '^(fontlib|listing|outline|platform|postscript|geometry|hinting|nodes|document)$'
+build_normal() {
+  cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs"
+}
 
-echo "== fuzz"
-scripts/fuzz.sh "${QUILL_FUZZ_SECONDS:-20}"
+build_sanitizer() {
+  CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
+  cmake --build build-san -j "$jobs" --target sanitizer_tests fuzz_targets
+}
+
+sanitizer_tests() {
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-san --output-on-failure -j "$jobs" -L "$sanitizer_labels"
+}
+
+stage setup scripts/setup.sh
+stage build build_normal
+stage tests ctest --test-dir build --output-on-failure -j "$jobs"
+stage "sanitizer build" build_sanitizer
+stage "sanitizer tests" sanitizer_tests
+stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh "${QUILL_FUZZ_SECONDS:-20}"

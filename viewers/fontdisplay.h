@@ -4,7 +4,7 @@
 // options and printing come with the font viewer proper.
 #pragma once
 
-#include "app/ffdisplay.h"
+#include "nodes/ffdisplay.h"
 
 class QLabel;
 class QVYRffFile;

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
-#include "app/ffdisplay.h"
+#include "nodes/ffdisplay.h"
 #include "document/glyphfont.h"
-#include "glypheditor/characteritem.h"
+#include "glyphmodel/characteritem.h"
 #include "nodes/file.h"
 #include "viewers/charscrollarea.h"
 

@@ -106,7 +106,7 @@ class Browser : public ::testing::Test {
     QVYRPrompt::setInstance(&prompt);
     app->setMessageTextEdit(&log);
     app->makeWindow();
-    window = app->mainWindow();
+    window = qobject_cast<QVYRffBrowserMainWindow*>(app->mainWindow());
     widget = window->browser()->browserWidget();
     sans = copyFont("DejaVuSans.ttf");
     serif = copyFont("DejaVuSerif.ttf");

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
-#include "app/ffdisplay.h"
+#include "nodes/ffdisplay.h"
 #include "app/nodemodel.h"
 #include "nodes/mediator.h"
 #include "tests/app/gridtree.h"

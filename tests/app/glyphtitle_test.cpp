@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "app/ffdisplay.h"
+#include "nodes/ffdisplay.h"
 #include "document/otf.h"
-#include "glypheditor/characteritem.h"
+#include "glyphmodel/characteritem.h"
 #include "nodes/file.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"

@@ -140,7 +140,7 @@ TEST_F(Quill, FileOpenRequestsReachTheBrowser) {
   const QList<QVYRffFile*> files = app->fileNodes();
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(files[0]->filePath(), sans);
-  EXPECT_TRUE(app->mainWindow()->browser()->closeAllFiles());
+  EXPECT_TRUE(qobject_cast<QVYRffBrowserMainWindow*>(app->mainWindow())->browser()->closeAllFiles());
   EXPECT_TRUE(app->fileNodes().isEmpty());
 }
 

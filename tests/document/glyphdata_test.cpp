@@ -13,7 +13,7 @@
 #include "document/grxnodes.h"
 #include "document/grxrepository.h"
 #include "fontlib/cmap.h"
-#include "glypheditor/glyphoutline.h"
+#include "outlinemodel/glyphoutline.h"
 #include "nodes/xnode.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/inkpixels.h"

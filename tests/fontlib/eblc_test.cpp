@@ -13,7 +13,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/eblc.h"
 #include "fontlib/reader.h"
-#include "listing/eblcraw.h"
+#include "fontlib/eblcraw.h"
 #include "tests/support/testsupport.h"
 
 namespace {

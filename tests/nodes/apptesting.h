@@ -59,10 +59,14 @@ inline QVYRApplication* makeApplication() {
   return app;
 }
 
-// One application object for a whole test program.
+// One application object for a whole test program. Test files that share a
+// program each register one; the first makes the application, the others
+// find it there.
 class ApplicationEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { app = makeApplication(); }
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app = makeApplication();
+  }
   void TearDown() override {
     delete app;
     app = nullptr;

@@ -1,10 +1,8 @@
-// Autohinting parameter record: defaults, setters, stored form, and the reset
-// of autohinting on save at start-up.
+// Autohinting parameter record: defaults, setters and stored form.
 #include "nodes/autohintparams.h"
 
 #include <gtest/gtest.h>
 
-#include "app/appsettings.h"
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 
@@ -89,21 +87,6 @@ TEST(AutohintingParameters, StoredFormUsesTheGroupAndIndexedKeys) {
   QVYRAutohintingParameters back(500);
   back.sync(group, false);
   EXPECT_EQ(back, p);
-}
-
-TEST(AutohintingParameters, StartUpClearsOnlyTheAutohintOnSaveBit) {
-  QVYRAutohintingParameters stored(1000);
-  stored.setFlags(0x1D);
-  stored.setStemLength(12.5);
-  syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &stored, true);
-
-  clearAutohintOnSave(vyrSettings());
-
-  QVYRAutohintingParameters after(1000);
-  after.sync(autohintSettingsGroup, false);
-  EXPECT_EQ(after.flags(), 0x0Du);
-  EXPECT_DOUBLE_EQ(after.stemLength(), 12.5);
-  EXPECT_EQ(vyrSettings().value(QString(autohintSettingsGroup) + "/autohint/flags").toInt(), 0x0D);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Raw EBLC reader of the table listing. Every offset, count and range is
 // checked against the table length in 64 bits before it is followed.
-#include "listing/eblcraw.h"
+#include "fontlib/eblcraw.h"
 
 #include <cstdlib>
 #include <cstring>

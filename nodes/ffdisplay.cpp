@@ -1,4 +1,4 @@
-#include "app/ffdisplay.h"
+#include "nodes/ffdisplay.h"
 
 #include "nodes/mediator.h"
 #include "nodes/node.h"

@@ -1,5 +1,5 @@
 // Glyph outlines of the glyph editor: a copy of the points and metrics.
-#include "glypheditor/glyphoutline.h"
+#include "outlinemodel/glyphoutline.h"
 
 #include <QObject>
 

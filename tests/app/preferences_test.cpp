@@ -32,6 +32,8 @@ class PreferencesDialog : public ::testing::Test {
  protected:
   // Every test starts from an empty settings store.
   void SetUp() override {
+    // As at the program's start.
+    registerQuillPreferencesPages();
     vyrSettings().close();
     QSettings store;
     store.clear();
@@ -42,6 +44,13 @@ class PreferencesDialog : public ::testing::Test {
   static QTreeWidgetItem* item(QVYRPreferencesDialog& d, const QString& text) {
     const auto found = d.m_options_tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+  }
+  // The glyph display pages, registered first and second.
+  static QVYRCharSettingsSetup* foregroundPage(const QVYRPreferencesDialog& d) {
+    return qobject_cast<QVYRCharSettingsSetup*>(d.registeredPage(0));
+  }
+  static QVYRCharSettingsSetup* backgroundPage(const QVYRPreferencesDialog& d) {
+    return qobject_cast<QVYRCharSettingsSetup*>(d.registeredPage(1));
   }
   static void select(QVYRPreferencesDialog& d, const QString& text) {
     d.m_options_tree->setCurrentItem(item(d, text));
@@ -84,7 +93,7 @@ TEST_F(PreferencesDialog, FirstOpeningShowsTheOptionsItemOnTheBlankPage) {
 TEST_F(PreferencesDialog, WithoutACurrentItemTheBlankPageShows) {
   QuillPreferencesDialog d;
   select(d, "Foreground Character");
-  ASSERT_EQ(d.m_options_stack->currentWidget(), d.foregroundPage());
+  ASSERT_EQ(d.m_options_stack->currentWidget(), foregroundPage(d));
   d.m_options_tree->setCurrentItem(nullptr);
   d.updateOptions();
   EXPECT_EQ(d.m_options_title_label->text(), "no options page selected");
@@ -97,7 +106,7 @@ TEST_F(PreferencesDialog, ApplyWritesEveryPageAndReopeningRestoresThePage) {
   {
     QuillPreferencesDialog d;
     select(d, "Background Character");
-    QVYRCharSettingsSetup::setButtonColor(d.backgroundPage()->colorButton(outlineButton), chosen);
+    QVYRCharSettingsSetup::setButtonColor(backgroundPage(d)->colorButton(outlineButton), chosen);
     press(d, QDialogButtonBox::Apply);
   }
   QVYRSettings& s = vyrSettings();
@@ -117,8 +126,8 @@ TEST_F(PreferencesDialog, ApplyWritesEveryPageAndReopeningRestoresThePage) {
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->text(0), "Background Character");
   EXPECT_TRUE(current->parent()->isExpanded());
-  EXPECT_EQ(again.m_options_stack->currentWidget(), again.backgroundPage());
-  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(again.backgroundPage()->colorButton(outlineButton)), chosen);
+  EXPECT_EQ(again.m_options_stack->currentWidget(), backgroundPage(again));
+  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(backgroundPage(again)->colorButton(outlineButton)), chosen);
 }
 
 TEST_F(PreferencesDialog, AStoredPageNoItemCarriesSelectsTheFirstItem) {
@@ -135,9 +144,9 @@ TEST_F(PreferencesDialog, RestoreDefaultsThenCancelWritesNothing) {
 
   QuillPreferencesDialog d;
   select(d, "Foreground Character");
-  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(d.foregroundPage()->colorButton(outlineButton)), QColor(1, 2, 3));
+  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(foregroundPage(d)->colorButton(outlineButton)), QColor(1, 2, 3));
   press(d, QDialogButtonBox::RestoreDefaults);
-  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(d.foregroundPage()->colorButton(outlineButton)), QColor(255, 0, 0));
+  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(foregroundPage(d)->colorButton(outlineButton)), QColor(255, 0, 0));
   press(d, QDialogButtonBox::Cancel);
   EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(storedColor("/tool/gedt/frg", outlineColor), QColor(1, 2, 3));
@@ -155,12 +164,12 @@ TEST_F(PreferencesDialog, RestoreDefaultsThenCancelWritesNothing) {
 TEST_F(PreferencesDialog, ResetReloadsOnlyTheCurrentPage) {
   QuillPreferencesDialog d;
   const QColor edited(0, 128, 0);
-  QVYRCharSettingsSetup::setButtonColor(d.backgroundPage()->colorButton(outlineButton), edited);
+  QVYRCharSettingsSetup::setButtonColor(backgroundPage(d)->colorButton(outlineButton), edited);
   select(d, "Foreground Character");
-  QVYRCharSettingsSetup::setButtonColor(d.foregroundPage()->colorButton(outlineButton), edited);
+  QVYRCharSettingsSetup::setButtonColor(foregroundPage(d)->colorButton(outlineButton), edited);
   press(d, QDialogButtonBox::Reset);
-  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(d.foregroundPage()->colorButton(outlineButton)), QColor(255, 0, 0));
-  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(d.backgroundPage()->colorButton(outlineButton)), edited);
+  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(foregroundPage(d)->colorButton(outlineButton)), QColor(255, 0, 0));
+  EXPECT_EQ(QVYRCharSettingsSetup::buttonColor(backgroundPage(d)->colorButton(outlineButton)), edited);
   EXPECT_FALSE(vyrSettings().contains("/tool/gedt/frg/char/showflags"));
 }
 
@@ -216,7 +225,7 @@ TEST_F(PreferencesDialog, BaseDialogHasOnlyTheGlyphDisplayPages) {
   EXPECT_EQ(d.optionsItem()->childCount(), 2);
   EXPECT_EQ(d.pageOf(nullptr), d.blankPage());
   EXPECT_EQ(d.pageOf(d.optionsItem()), d.blankPage());
-  EXPECT_EQ(d.pageOf(d.optionsItem()->child(1)), d.backgroundPage());
+  EXPECT_EQ(d.pageOf(d.optionsItem()->child(1)), backgroundPage(d));
 }
 
 TEST_F(PreferencesDialog, GrabOfTheForegroundPage) {

@@ -1,0 +1,137 @@
+# Build settings of every target in one place: compiler cache, warnings,
+# sanitizers, debug information, linker, and the per-target settings that
+# quill_add_library, quill_add_test and quill_add_fuzzer apply (unity
+# batches and precompiled headers). A new folder's library inherits them all.
+
+set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, enough for stack traces) or none")
+set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
+option(QUILL_UNITY "Compile each library's sources in unity batches" ON)
+set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+option(QUILL_PCH "Precompile the Qt, GoogleTest and standard headers of the Qt libraries and the tests" ON)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers keep their cache hits only with these sloppinesses.
+  set(launcher ${CMAKE_COMMAND} -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# Debug information: -g1 keeps function names and lines for stack traces
+# at a fraction of the compile and link time of full information.
+if(NOT QUILL_DEBUG_INFO STREQUAL "full")
+  if(QUILL_DEBUG_INFO STREQUAL "line")
+    set(debug_flag "-g1")
+  else()
+    set(debug_flag "")
+  endif()
+  foreach(config DEBUG RELWITHDEBINFO)
+    foreach(lang C CXX)
+      string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " ${debug_flag} " CMAKE_${lang}_FLAGS_${config}
+             "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
+# lld links far faster than the default linker where the set-up installed it.
+include(CheckLinkerFlag)
+find_program(QUILL_LLD ld.lld)
+if(QUILL_LLD)
+  check_linker_flag(CXX "-fuse-ld=lld" QUILL_HAVE_LLD)
+  if(QUILL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(QUILL_SANITIZE AND QUILL_FUZZ)
+  # One tree for the library tests under the sanitizers and the fuzz
+  # targets: everything is instrumented for coverage too; the tests link
+  # without the fuzzer driver. Undefined behaviour stays recoverable so the
+  # test run can halt on it (UBSAN_OPTIONS=halt_on_error=1) while a fuzz run
+  # goes on.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QUILL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QUILL_FUZZ)
+  # Instrument the library for coverage; fuzz targets link the fuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+include_directories(${CMAKE_SOURCE_DIR})
+
+# Headers precompiled once per target: the standard headers every library
+# uses, and for the Qt layers the Qt headers most sources include.
+set(QUILL_PCH_STD <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <string> <utility> <vector>)
+set(QUILL_PCH_QT <QByteArray> <QCoreApplication> <QFile> <QFileInfo> <QList> <QObject> <QPointer>
+    <QRegularExpression> <QString> <QStringList> <QTextStream> <QApplication> <QWidget> <QLabel>
+    <QLineEdit> <QMainWindow> <QAction>)
+set(QUILL_PCH_TEST <gtest/gtest.h>)
+
+# quill_apply_settings(<target> [TEST]): the per-target settings. Sources
+# of a library go into unity batches (test files keep their own translation
+# units: their helpers share names); targets that use Qt get the Qt headers
+# precompiled, tests the standard and GoogleTest headers. Called when the
+# folder's CMakeLists.txt is done, so that the target's libraries are known.
+function(quill_apply_settings target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  if(QUILL_UNITY AND NOT ARGV1 STREQUAL "TEST")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
+  endif()
+  if(NOT QUILL_PCH)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  if(rel MATCHES "^tests/")
+    string(REGEX REPLACE "^tests/" "" rel "${rel}")
+  endif()
+  quill_layer_of("${rel}" layer folder)
+  list(FIND QUILL_LAYERS ${QUILL_FIRST_QT_LAYER} first_qt)
+  set(headers)
+  if(layer GREATER_EQUAL first_qt)
+    set(headers ${QUILL_PCH_STD} ${QUILL_PCH_QT})
+  endif()
+  if(ARGV1 STREQUAL "TEST")
+    list(APPEND headers ${QUILL_PCH_STD} ${QUILL_PCH_TEST})
+    list(REMOVE_DUPLICATES headers)
+  endif()
+  if(headers)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
+# quill_add_library(<name> <sources...>): one folder's library (static, or
+# an interface library when the folder has headers only). Every library is
+# made through here so that build settings live in one place.
+function(quill_add_library name)
+  set(compiled ${ARGN})
+  list(FILTER compiled INCLUDE REGEX "\\.(c|cc|cpp|ui|qrc)$")
+  if(compiled)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(CMAKE_AUTOUIC)
+      # Generated form headers (ui_*.h) are part of the public headers.
+      target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
+    endif()
+    # Deferred arguments are read when the call runs: spell the name out now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quill_apply_settings [[${name}]])")
+  else()
+    add_library(${name} INTERFACE ${ARGN})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUILL_LIBRARIES ${name})
+endfunction()

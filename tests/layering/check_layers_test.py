@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""The layering check on small trees: upward and sideways includes are
+reported with file and line, downward and own-folder includes are not."""
+import os
+import subprocess
+import sys
+import tempfile
+
+LAYERS = ["fontlib", "postscript/base", "postscript", "nodes", "viewers|glypheditor", "app"]
+
+CASES = [
+    # (file, contents, expected fault lines)
+    ("fontlib/a.cpp", '#include "fontlib/b.h"\n#include <vector>\n', []),
+    ("fontlib/eblc.cpp", '// x\n#include "nodes/node.h"\n', ["fontlib/eblc.cpp:2:"]),
+    ("nodes/n.cpp", '#include "fontlib/a.h"\n  #  include "app/main.h"\n', ["nodes/n.cpp:2:"]),
+    ("viewers/v.cpp", '#include "glypheditor/g.h"\n#include "nodes/n.h"\n', ["viewers/v.cpp:1:"]),
+    ("postscript/base/p.cpp", '#include "postscript/ps.h"\n', ["postscript/base/p.cpp:1:"]),
+    ("postscript/ps.cpp", '#include "postscript/base/p.h"\n#include "ui_Form.h"\n', []),
+    ("tests/fontlib/t.cpp", '#include "tests/support/testsupport.h"\n#include "app/x.h"\n',
+     ["tests/fontlib/t.cpp:2:"]),
+    ("tests/app/t.cpp", '#include "tests/nodes/apptesting.h"\n#include "viewers/v.h"\n', []),
+]
+
+
+def run(checker, root):
+    done = subprocess.run([sys.executable, checker, root] + LAYERS, capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+def main():
+    checker = sys.argv[1]
+    failures = 0
+    for path, text, expected in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full))
+            with open(full, "w") as f:
+                f.write(text)
+            code, out = run(checker, root)
+            found = [line.split(" ")[0] for line in out.splitlines() if line.startswith(path + ":")]
+            if found != expected or code != (1 if expected else 0):
+                print(f"{path}: expected {expected} (exit {1 if expected else 0}), got {found} (exit {code})")
+                print(out)
+                failures += 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
