@@ -32,6 +32,11 @@ function(quill_check_library_layers)
     get_target_property(dir ${lib} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
     quill_layer_of("${rel}" layer folder)
+    # Libraries outside the layers (tools, test and bench helpers) sit above
+    # them all and may use any layer.
+    if(layer EQUAL -1)
+      continue()
+    endif()
     get_target_property(type ${lib} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)

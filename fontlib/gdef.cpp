@@ -85,11 +85,6 @@ void classDefAt(LayoutParser& p, uint16_t offset, uint16_t* format, ClassDefTab*
   ExtIntClassDefTab(p, offset, classDef);
 }
 
-void freeCoverageRecord(CoverageTable*& c) {
-  freeCoverageTable(c);
-  release(c);
-}
-
 }  // namespace
 
 void freeMarkGlyphSetsDef(MarkGlyphSetsDefTable** sets) {

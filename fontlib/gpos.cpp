@@ -11,11 +11,6 @@
 
 namespace {
 
-void checkCoverageIndex(const CoverageTable* coverage, int covered, uint32_t index) {
-  if (int64_t(index) < covered) return;
-  int gid = 0;
-  GetSingleCoverageValue(coverage, int(index), &gid);
-}
 
 SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   const uint16_t format = slot->SubstFormat;
@@ -305,11 +300,6 @@ SfntStatus fillContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTa
   return p.status();
 }
 
-uint16_t* classList(LayoutParser& p, uint64_t* at, uint32_t count) {
-  uint16_t* a = p.words(*at, count);
-  *at += 2ull * count;
-  return a;
-}
 
 SfntStatus fillChainPosClassRule(LayoutParser& p, uint64_t at, ChainPosClassRuleTab* rule) {
   uint64_t pos = at;
@@ -336,21 +326,7 @@ SfntStatus fillChainPosClassSet(LayoutParser& p, uint64_t at, ChainPosClassSetTa
   return p.status();
 }
 
-void optionalClassDef(LayoutParser& p, uint64_t at, uint16_t offset, uint16_t* format, ClassDefTab** classDef) {
-  *format = 0;
-  if (offset == 0) return;
-  ExtIntClassDefTab(p, at + offset, classDef);
-  if (*classDef) *format = (*classDef)->ClassFormat;
-}
 
-void coverageSequence(LayoutParser& p, uint64_t sub, uint64_t* at, uint16_t* count, uint16_t** offsets,
-                      CoverageTable** coverages) {
-  *count = p.r.u16(*at);
-  *at += 2;
-  *offsets = classList(p, at, *count);
-  *coverages = p.alloc<CoverageTable>(*count);
-  for (uint32_t i = 0; i < *count && !p.dead(); ++i) ExtIntCoverageTable(p, sub + (*offsets)[i], &(*coverages)[i]);
-}
 
 SfntStatus fillChainedContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat == 2) {
@@ -414,21 +390,8 @@ SfntStatus fillPosTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* s
 
 // ---- freeing ------------------------------------------------------------------------------
 
-void freeCoverageRecord(CoverageTable*& coverage) {
-  freeCoverageTable(coverage);
-  release(coverage);
-}
 
-void freeClassDefRecord(ClassDefTab*& classDef, uint16_t format) {
-  freeClassDefTab(classDef, format);
-  release(classDef);
-}
 
-void freeCoverageArray(uint16_t count, uint16_t*& offsets, CoverageTable*& coverages) {
-  release(offsets);
-  for (uint32_t i = 0; i < count && coverages; ++i) freeCoverageTable(&coverages[i]);
-  release(coverages);
-}
 
 void freeMarkArray(MarkArray* marks) {
   for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) freeAnchorTable(&marks->MarkRecord[i].MarkAnchor);
@@ -626,11 +589,6 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
 
 namespace {
 
-uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
-                    uint16_t* storeBack, SfntStatus* st) {
-  if (!w.offset(field, base, pos, st, storeBack)) return pos;
-  return IntExtCoverageTable(w, pos, coverage, st);
-}
 
 uint64_t IntExtGposLookupTypeSingleAdjustment(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
   const uint64_t start = pos;
@@ -884,20 +842,6 @@ uint64_t IntExtGposContextFmt2(LayoutWriter& w, uint64_t pos, ContextPosFormat2S
                         st);
 }
 
-uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
-                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
-  if (pos - start > 0xFFFF) {
-    *st = SFNT_ERR_OFFSET_OVERFLOW;
-    return pos;
-  }
-  if (format == 0) {
-    w.put16(field, 0);
-    *storeBack = 0;
-    return pos;
-  }
-  if (!w.offset(field, start, pos, st, storeBack)) return pos;
-  return IntExtClassDefTab(w, pos, format, classDef, st);
-}
 
 uint64_t IntExtGposChainContextFmt2(LayoutWriter& w, uint64_t pos, ChainContextPosFormat2Subtable* s, SfntStatus* st) {
   const uint64_t start = pos;

@@ -57,13 +57,6 @@ SfntStatus fillSubTableMultiple(LayoutParser& p, uint64_t at, SubTableStruct* sl
   return p.status();
 }
 
-// The coverage index of a set is looked up only for the message a missing
-// glyph gives; counting once replaces a walk per index.
-void checkCoverageIndex(const CoverageTable* coverage, int covered, uint32_t index) {
-  if (int64_t(index) < covered) return;
-  int gid = 0;
-  GetSingleCoverageValue(coverage, int(index), &gid);
-}
 
 SfntStatus fillSubTableAlternate(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat != 1) {
@@ -187,12 +180,6 @@ SfntStatus fillSubTableContext(LayoutParser& p, uint64_t at, SubTableStruct* slo
   return p.status();
 }
 
-// Reads count classes at *at (moved past them); no array for a count of 0.
-uint16_t* classList(LayoutParser& p, uint64_t* at, uint32_t count) {
-  uint16_t* a = p.words(*at, count);
-  *at += 2ull * count;
-  return a;
-}
 
 SfntStatus fillChainSubClassRule(LayoutParser& p, uint64_t at, ChainSubClassRuleTab* rule) {
   uint64_t pos = at;
@@ -224,23 +211,7 @@ SfntStatus fillChainSubClassSet(LayoutParser& p, uint64_t at, ChainSubClassSetTa
   return p.status();
 }
 
-void optionalClassDef(LayoutParser& p, uint64_t at, uint16_t offset, uint16_t* format, ClassDefTab** classDef) {
-  *format = 0;
-  if (offset == 0) return;
-  ExtIntClassDefTab(p, at + offset, classDef);
-  if (*classDef) *format = (*classDef)->ClassFormat;
-}
 
-// Format 3 coverage arrays: count at *at, then the offsets; each coverage
-// from the subtable start.
-void coverageSequence(LayoutParser& p, uint64_t sub, uint64_t* at, uint16_t* count, uint16_t** offsets,
-                      CoverageTable** coverages) {
-  *count = p.r.u16(*at);
-  *at += 2;
-  *offsets = classList(p, at, *count);
-  *coverages = p.alloc<CoverageTable>(*count);
-  for (uint32_t i = 0; i < *count && !p.dead(); ++i) ExtIntCoverageTable(p, sub + (*offsets)[i], &(*coverages)[i]);
-}
 
 SfntStatus fillSubTableChainingContext(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat == 1) {
@@ -330,21 +301,8 @@ void freeChainRule(ChainSubClassRuleTab* rule) {
   release(rule->SubstLookupRecord);
 }
 
-void freeClassDefRecord(ClassDefTab*& classDef, uint16_t format) {
-  freeClassDefTab(classDef, format);
-  release(classDef);
-}
 
-void freeCoverageRecord(CoverageTable*& coverage) {
-  freeCoverageTable(coverage);
-  release(coverage);
-}
 
-void freeCoverageArray(uint16_t count, uint16_t*& offsets, CoverageTable*& coverages) {
-  release(offsets);
-  for (uint32_t i = 0; i < count && coverages; ++i) freeCoverageTable(&coverages[i]);
-  release(coverages);
-}
 
 }  // namespace
 
@@ -463,12 +421,6 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
 
 namespace {
 
-// Coverage at pos with its offset field patched; returns the position after it.
-uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
-                    uint16_t* storeBack, SfntStatus* st) {
-  if (!w.offset(field, base, pos, st, storeBack)) return pos;
-  return IntExtCoverageTable(w, pos, coverage, st);
-}
 
 uint64_t IntExtGsubLookupTypeSingle(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
   const uint64_t start = pos;
@@ -573,20 +525,6 @@ uint64_t IntExtGsubLookupTypeLigature(LayoutWriter& w, uint64_t pos, SubTableStr
   return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
 }
 
-uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
-                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
-  if (pos - start > 0xFFFF) {
-    *st = SFNT_ERR_OFFSET_OVERFLOW;
-    return pos;
-  }
-  if (format == 0) {
-    w.put16(field, 0);
-    *storeBack = 0;
-    return pos;
-  }
-  if (!w.offset(field, start, pos, st, storeBack)) return pos;
-  return IntExtClassDefTab(w, pos, format, classDef, st);
-}
 
 }  // namespace
 

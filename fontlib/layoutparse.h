@@ -75,6 +75,56 @@ SfntStatus get_anchor_table_values_new(LayoutParser& p, uint64_t at, AnchorTable
 CoverageTable* newCoverage(LayoutParser& p, uint64_t at);
 int coverageCount(const CoverageTable* coverage);
 
+// Helpers of the GSUB and GPOS subtable parsers.
+// The coverage index of a set is looked up only for the message a missing
+// glyph gives; counting once replaces a walk per index.
+inline void checkCoverageIndex(const CoverageTable* coverage, int covered, uint32_t index) {
+  if (int64_t(index) < covered) return;
+  int gid = 0;
+  GetSingleCoverageValue(coverage, int(index), &gid);
+}
+
+// Reads count classes at *at (moved past them); no array for a count of 0.
+inline uint16_t* classList(LayoutParser& p, uint64_t* at, uint32_t count) {
+  uint16_t* a = p.words(*at, count);
+  *at += 2ull * count;
+  return a;
+}
+
+inline void optionalClassDef(LayoutParser& p, uint64_t at, uint16_t offset, uint16_t* format, ClassDefTab** classDef) {
+  *format = 0;
+  if (offset == 0) return;
+  ExtIntClassDefTab(p, at + offset, classDef);
+  if (*classDef) *format = (*classDef)->ClassFormat;
+}
+
+// Format 3 coverage arrays: count at *at, then the offsets; each coverage
+// from the subtable start.
+inline void coverageSequence(LayoutParser& p, uint64_t sub, uint64_t* at, uint16_t* count, uint16_t** offsets,
+                      CoverageTable** coverages) {
+  *count = p.r.u16(*at);
+  *at += 2;
+  *offsets = classList(p, at, *count);
+  *coverages = p.alloc<CoverageTable>(*count);
+  for (uint32_t i = 0; i < *count && !p.dead(); ++i) ExtIntCoverageTable(p, sub + (*offsets)[i], &(*coverages)[i]);
+}
+
+inline void freeCoverageRecord(CoverageTable*& coverage) {
+  freeCoverageTable(coverage);
+  release(coverage);
+}
+
+inline void freeClassDefRecord(ClassDefTab*& classDef, uint16_t format) {
+  freeClassDefTab(classDef, format);
+  release(classDef);
+}
+
+inline void freeCoverageArray(uint16_t count, uint16_t*& offsets, CoverageTable*& coverages) {
+  release(offsets);
+  for (uint32_t i = 0; i < count && coverages; ++i) freeCoverageTable(&coverages[i]);
+  release(coverages);
+}
+
 // Subtable parsers by lookup type (gsub.cpp, gpos.cpp); 'at' is the
 // subtable's start.
 SfntStatus fillGsubSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, SubTableStruct* slot);

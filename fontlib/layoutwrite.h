@@ -171,3 +171,26 @@ uint64_t writeChainFormat3(LayoutWriter& w, uint64_t pos, Sub* s, uint16_t looku
     }
   return pos;
 }
+
+// Helpers of the GSUB and GPOS subtable writers.
+// Coverage at pos with its offset field patched; returns the position after it.
+inline uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
+                    uint16_t* storeBack, SfntStatus* st) {
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return IntExtCoverageTable(w, pos, coverage, st);
+}
+
+inline uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
+                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  if (pos - start > 0xFFFF) {
+    *st = SFNT_ERR_OFFSET_OVERFLOW;
+    return pos;
+  }
+  if (format == 0) {
+    w.put16(field, 0);
+    *storeBack = 0;
+    return pos;
+  }
+  if (!w.offset(field, start, pos, st, storeBack)) return pos;
+  return IntExtClassDefTab(w, pos, format, classDef, st);
+}

@@ -15,11 +15,11 @@
 namespace {
 
 // Work values of this file's routines.
-struct Scratch {
+struct DirScratch {
   std::vector<int32_t> firsts;  // 1-based first point of each contour
   std::vector<int32_t> samples;
 };
-Scratch scratch;
+DirScratch dirScratch;
 
 // 1-based word of word w (0..5) of entry k (1-based).
 inline int64_t entryWord(int64_t k, int w) { return 6 * k - 3 + w; }
@@ -124,8 +124,8 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
 
 void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& start_offset, IkArray<int16_t> dir,
                      const int& contours) {
-  auto& firsts = scratch.firsts;
-  auto& samples = scratch.samples;
+  auto& firsts = dirScratch.firsts;
+  auto& samples = dirScratch.samples;
   firsts.assign(size_t(std::max(contours, 0)) + 1, 0);
   int64_t next = int64_t(start_offset) + 1;
   for (int c = 1; c <= contours; ++c) {

@@ -11,20 +11,20 @@
 namespace {
 
 // Work values of the fits.
-struct Scratch {
+struct FitScratch {
   std::vector<float> u, next, hx, hy;
   char reason[33] = "";
   int outcome = 0;
 };
-Scratch scratch;
+FitScratch fitScratch;
 
 constexpr float kFailed = 32768.0f;
 
 void setReason(const char* text) {
-  scratch.outcome = 2;
-  std::memset(scratch.reason, ' ', 32);
-  std::memcpy(scratch.reason, text, std::min<size_t>(32, std::strlen(text)));
-  scratch.reason[32] = 0;
+  fitScratch.outcome = 2;
+  std::memset(fitScratch.reason, ' ', 32);
+  std::memcpy(fitScratch.reason, text, std::min<size_t>(32, std::strlen(text)));
+  fitScratch.reason[32] = 0;
 }
 
 inline float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
@@ -32,8 +32,8 @@ inline float dot(float ax, float ay, float bx, float by) { return ax * bx + ay *
 
 }  // namespace
 
-const char* bezier_fit_reason() { return scratch.reason; }
-int bezier_fit_outcome() { return scratch.outcome; }
+const char* bezier_fit_reason() { return fitScratch.reason; }
+int bezier_fit_outcome() { return fitScratch.outcome; }
 
 void bezier_offsets_(const float& x0, const float& x1, const float& x2, const float& x3, const float& y0,
                      const float& y1, const float& y2, const float& y3, const float& qx, const float& qy,
@@ -132,13 +132,13 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
                  const float& t1y, const float& scale, const float& tolerance, float& error, IkArray<float> ox,
                  IkArray<float> oy, IkArray<int16_t> olab) {
   error = kFailed;
-  scratch.outcome = 1;
+  fitScratch.outcome = 1;
   if (n < 2) {
     setReason(" dETERMINAT(a) -> 0  IN bezier");
     return;
   }
-  auto& u = scratch.u;
-  auto& next = scratch.next;
+  auto& u = fitScratch.u;
+  auto& next = fitScratch.next;
   u.assign(size_t(n) + 1, 0);
   for (int i = 1; i < n; ++i) u[size_t(i + 1)] = u[size_t(i)] + d[i];
   const float total = u[size_t(n)];
@@ -219,7 +219,7 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
       next[size_t(i)] = t;
     }
     if (converged) {
-      scratch.outcome = 0;
+      fitScratch.outcome = 0;
       ox[2] = scale * p1x, oy[2] = scale * p1y, olab[2] = 14;
       ox[3] = scale * p2x, oy[3] = scale * p2y, olab[3] = 14;
       ox[4] = scale * p3x, oy[4] = scale * p3y, olab[4] = 15;
@@ -470,8 +470,8 @@ int conic_split_(int n, FitPts x, FitPts y, float cx, float cy, float rho, const
   float k1x, k1y, k2x, k2y;
   if (!line_meet_(mx, my, t0x, t0y, ux, uy, k1x, k1y) || !line_meet_(dx - mx, dy - my, ux, uy, t1x, t1y, k2x, k2y))
     return 0;
-  auto& hx = scratch.hx;
-  auto& hy = scratch.hy;
+  auto& hx = fitScratch.hx;
+  auto& hy = fitScratch.hy;
   // First half: the points nearer to P0 than M, then M itself.
   const float mm = mx * mx + my * my;
   hx.clear(), hy.clear();

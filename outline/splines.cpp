@@ -9,10 +9,10 @@
 namespace {
 
 // Work values of the solvers.
-struct Scratch {
+struct SplineScratch {
   std::vector<double> a, b, cc, rx, ry, ux, uy, w, gamma;
 };
-Scratch scratch;
+SplineScratch splineScratch;
 
 inline float weight(float length) { return length > 0.1f ? 1.0f / length : 1.0f; }
 
@@ -164,7 +164,7 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
 void periodic_spline_tangents_(const int& s, const int& e, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec w) {
   const int m = e - s;  // unknowns T(s) .. T(e-1)
   if (m < 1) return;
-  Scratch& k = scratch;
+  SplineScratch& k = splineScratch;
   k.ux.assign(size_t(m), 0), k.uy.assign(size_t(m), 0), k.w.assign(size_t(m), 0);
   for (int j = 0; j < m; ++j) {
     float len = 0, ux = 0, uy = 0;

@@ -6,6 +6,9 @@
 
 namespace cffparse {
 
+// The most stem hints one charstring may hold.
+constexpr int kMaxStems = 96;
+
 // One INDEX: where its offsets and data lie. Every offset was checked to
 // ascend from 1 and to stay inside the data when it was opened.
 struct Index {

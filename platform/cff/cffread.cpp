@@ -87,7 +87,7 @@ namespace {
 
 constexpr int kMaxArgs = 48;
 constexpr int kMaxSubrDepth = 10;
-constexpr int kMaxStems = 96;
+using cffparse::kMaxStems;
 
 struct FdRuntime {
   Index subrs;

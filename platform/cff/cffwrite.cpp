@@ -3,6 +3,7 @@
 // font chooses widths, charset, encoding and FDSelect and lays out the
 // table; end set hands it to the destination stream.
 #include "platform/cff/cffwrite.h"
+#include "platform/cff/cffparse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +218,7 @@ void csNumber(Encoder& e, double v) {
 }
 
 constexpr int kMaxOpArgs = 44;  // leaves room for a width in front
-constexpr int kMaxStems = 96;
+using cffparse::kMaxStems;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 #include "geometry/circle.h"
 #include "geometry/lcx.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 
 TEST(CircleCentre, SignedRadiusPutsTheCentreOnItsSide) {
   struct Case {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/contour.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "geometry/contourbox.h"
 #include "geometry/lcx.h"
 #include "postscript/base/numeric.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 
 namespace {
 

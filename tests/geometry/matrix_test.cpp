@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/matrix.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
 TEST(Matrix, ProductMayOverwriteAnInputAndConcatIsTheSame) {

@@ -11,7 +11,7 @@
 #include "postscript/base/numeric.h"
 #include "postscript/base/psstring.h"
 #include "postscript/base/vm.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
 TEST(VmAllocator, StatisticsLinesFollowAllocationAndRelease) {

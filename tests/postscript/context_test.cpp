@@ -7,7 +7,7 @@
 #include "postscript/context.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
-#include "tests/postscript/capture.h"
+#include "tests/postscript/base/capture.h"
 
 namespace {
 std::string text(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : ""; }
