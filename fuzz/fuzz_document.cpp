@@ -28,7 +28,7 @@
 #include "nodes/clipboard.h"
 #include "nodes/list.h"
 #include "nodes/prompt.h"
-#include "glypheditor/glyphoutline.h"
+#include "outlinemodel/glyphoutline.h"
 
 namespace {
 
