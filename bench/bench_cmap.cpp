@@ -20,6 +20,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
 #include "fontlib/reader.h"
+#include "bench/runcapture.h"
 
 namespace {
 
@@ -61,31 +62,6 @@ std::vector<uint8_t> firstCmap(const std::vector<uint8_t>& file) {
     if (r.has(off, len)) return std::vector<uint8_t>(file.begin() + long(off), file.begin() + long(off + len));
   }
   return {};
-}
-
-std::string runCapture(const std::vector<std::string>& args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out;
 }
 
 const char* kFontToolsScript = R"(
