@@ -116,6 +116,7 @@ SfntStatus ExtIntCoverageTable(LayoutParser& p, uint64_t at, CoverageTable* cove
     coverage->Body = c;
     c->GlyphCount = p.r.u16(at + 2);
     c->GlyphArray = p.words(at + 4, c->GlyphCount);
+    if (!c->GlyphArray) c->GlyphCount = 0;  // a refused read leaves no glyphs behind the count
   } else if (coverage->CoverageFormat == 2) {
     auto* c = p.make<CoverageFormat2Table>();
     if (!c) return SFNT_ERR_NO_MEMORY;
@@ -129,6 +130,7 @@ SfntStatus ExtIntCoverageTable(LayoutParser& p, uint64_t at, CoverageTable* cove
           c->RangeRecord[i] = {p.r.u16(rec), p.r.u16(rec + 2), p.r.u16(rec + 4)};
         }
     }
+    if (!c->RangeRecord) c->RangeCount = 0;
   }
   return p.noMemory ? SFNT_ERR_NO_MEMORY : SFNT_OK;
 }
@@ -149,10 +151,11 @@ void GetNumberOfCoverageValues(const CoverageTable* coverage, int* count) {
   *count = 0;
   if (!coverage) return;
   if (coverage->CoverageFormat == 1) {
-    if (coverage->Body) *count = static_cast<const CoverageFormat1Table*>(coverage->Body)->GlyphCount;
+    const auto* c = static_cast<const CoverageFormat1Table*>(coverage->Body);
+    if (c && c->GlyphArray) *count = c->GlyphCount;
   } else if (coverage->CoverageFormat == 2) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
-    if (!c) return;
+    if (!c || !c->RangeRecord) return;
     int64_t n = 0;
     for (int i = 0; i < c->RangeCount; ++i)
       if (c->RangeRecord[i].End >= c->RangeRecord[i].Start) n += c->RangeRecord[i].End - c->RangeRecord[i].Start + 1;
@@ -167,7 +170,7 @@ void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* gid) 
   if (!coverage) return;
   if (coverage->CoverageFormat == 1) {
     const auto* c = static_cast<const CoverageFormat1Table*>(coverage->Body);
-    const int count = c ? c->GlyphCount : 0;
+    const int count = c && c->GlyphArray ? c->GlyphCount : 0;
     if (index < 0 || index >= count) {
       std::printf("GetSingleCoverageValue: bad coverage index (format 1) %d GlyphCount %d !\n", index, count);
       return;
@@ -176,7 +179,7 @@ void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* gid) 
   } else if (coverage->CoverageFormat == 2) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
     int64_t position = 0;
-    for (int i = 0; c && index >= 0 && i < c->RangeCount; ++i) {
+    for (int i = 0; c && c->RangeRecord && index >= 0 && i < c->RangeCount; ++i) {
       const RangeRecord& range = c->RangeRecord[i];
       if (range.End < range.Start) continue;
       const int64_t size = range.End - range.Start + 1;
@@ -207,6 +210,7 @@ void ExtIntClassDefTab(LayoutParser& p, uint64_t at, ClassDefTab** out) {
     c->StartGlyph = p.r.u16(at + 2);
     c->GlyphCount = p.r.u16(at + 4);
     c->ClassValueArray = p.words(at + 6, c->GlyphCount);
+    if (!c->ClassValueArray) c->GlyphCount = 0;
   } else {
     c->ClassRangeCount = p.r.u16(at + 2);
     if (p.r.needArray(at + 4, c->ClassRangeCount, 6)) {
@@ -217,6 +221,7 @@ void ExtIntClassDefTab(LayoutParser& p, uint64_t at, ClassDefTab** out) {
           c->ClassRangeRecord[i] = {p.r.u16(rec), p.r.u16(rec + 2), p.r.u16(rec + 4)};
         }
     }
+    if (!c->ClassRangeRecord) c->ClassRangeCount = 0;
   }
 }
 

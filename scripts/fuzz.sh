@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=${QUILL_JOBS:-$(nproc)}
 tree=${QUILL_FUZZ_BUILD:-}
+# A fixed seed makes a run repeat the inputs of an earlier run on the same
+# tree, so CI on a slower machine tries a prefix of what ran here; 0 asks
+# libFuzzer for a fresh random seed (long local runs that look for faults).
+seed=${QUILL_FUZZ_SEED:-1}
 
 if [ -z "$tree" ]; then
   tree=build-fuzz
@@ -271,7 +275,7 @@ run_one() {
   fi
   # Every input gets at most 10 s and 2 GB; inputs up to 1.25 MiB let whole
   # small fonts and a directory of 65,535 rows through.
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1310720 -print_final_stats=0 \
+  if "$target" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1310720 -print_final_stats=0 \
       "$work" "$corpus" >"$tree/$name.log" 2>&1; then
     echo "-- $name ran ${seconds}s"
   else
@@ -281,7 +285,7 @@ run_one() {
   fi
 }
 export -f run_one
-export tree seeds seconds
+export tree seeds seconds seed
 
 echo "-- $(wc -l <"$list") targets, ${seconds}s each, $jobs at a time"
 # xargs runs them side by side and exits non-zero when any failed.
