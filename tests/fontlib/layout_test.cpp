@@ -437,6 +437,32 @@ TEST(LayoutParse, TruncatedTablesFailWithNoRecord) {
   }
 }
 
+// Coverage and class definitions whose arrays run past the table: the
+// readers that follow (coverage counts, set lookups) see no records rather
+// than a count with nothing behind it.
+TEST(LayoutParse, CountsPastTheEndLeaveNoRecordsBehind) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> sub;
+  };
+  const std::vector<Case> cases = {
+      // Ligature substitution, coverage format 2 claiming 4,000 ranges.
+      {"ligature, coverage ranges", Bytes().words({1, 8, 1, 12, 2, 4000, 1, 1}).b},
+      // Ligature substitution, coverage format 1 claiming 4,000 glyphs.
+      {"ligature, coverage glyphs", Bytes().words({1, 8, 1, 12, 1, 4000, 1}).b},
+  };
+  for (const Case& c : cases) {
+    Parse parse(oneLookupTable(4, 0, {c.sub}), false);
+    EXPECT_EQ(parse.status, SFNT_ERR_BAD_DATA) << c.what;
+    EXPECT_EQ(parse.table, nullptr) << c.what;
+  }
+  // A class definition of format 2 cut in its ranges, read through a
+  // context substitution of format 2.
+  Parse context(oneLookupTable(5, 0, {Bytes().words({2, 10, 18, 0, 0, 1, 1, 1, 1, 2, 900, 1, 1}).b}), false);
+  EXPECT_EQ(context.status, SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(context.table, nullptr);
+}
+
 int g_allocations = 0;
 int g_failAt = -1;
 void* countingAlloc(size_t size) {
