@@ -78,6 +78,16 @@ set(QUILL_PCH_QT <QByteArray> <QCoreApplication> <QFile> <QFileInfo> <QList> <QO
     <QLineEdit> <QMainWindow> <QAction>)
 set(QUILL_PCH_TEST <gtest/gtest.h>)
 
+# Test sources are mostly assertion macros, which cost far more to optimise
+# than they gain: they compile without optimisation (the libraries they
+# test keep theirs) unless QUILL_TEST_OPTIMIZE asks otherwise.
+option(QUILL_TEST_OPTIMIZE "Optimise the test sources as the libraries are" OFF)
+function(quill_test_options target)
+  if(NOT QUILL_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
 # of a library go into unity batches (test files keep their own translation
 # units: their helpers share names); targets that use Qt get the Qt headers
@@ -90,6 +100,9 @@ function(quill_apply_settings target)
   endif()
   if(QUILL_UNITY AND NOT ARGV1 STREQUAL "TEST")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
+  endif()
+  if(ARGV1 STREQUAL "TEST")
+    quill_test_options(${target})
   endif()
   if(NOT QUILL_PCH)
     return()
@@ -109,9 +122,49 @@ function(quill_apply_settings target)
     list(APPEND headers ${QUILL_PCH_STD} ${QUILL_PCH_TEST})
     list(REMOVE_DUPLICATES headers)
   endif()
-  if(headers)
+  if(NOT headers)
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a precompiled header made with other -D options as long as
+    # the headers do not test them, so targets of one kind share one: a
+    # tiny target compiles it once instead of once per library and test.
+    quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}")
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST]):
+# the target that compiles the precompiled header for targets of this type
+# and header set, made on first use. It links what such targets link (Qt,
+# GoogleTest, the test support) so that it compiles with the same position
+# independence and flags.
+function(quill_pch_donor out type headers layer first_qt test)
+  string(MD5 key "${type};${headers};${test}")
+  string(SUBSTRING "${key}" 0 8 key)
+  set(name quill_pch_${key})
+  set(${out} ${name} PARENT_SCOPE)
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  if(type STREQUAL "EXECUTABLE")
+    file(WRITE ${source} "int main() { return 0; }\n")
+    add_executable(${name} ${source})
+  else()
+    file(WRITE ${source} "void ${name}() {}\n")
+    add_library(${name} STATIC ${source})
+  endif()
+  if(layer GREATER_EQUAL first_qt)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  if(test STREQUAL "TEST")
+    target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock)
+    quill_test_options(${name})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # quill_add_library(<name> <sources...>): one folder's library (static, or
