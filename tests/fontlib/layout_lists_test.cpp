@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,100 @@ TEST(LayoutLists, ClassRuleVisitors) {
   EXPECT_EQ(record3.lookups.count, 2);
   ChainContextFmt3Free(&record3);
   for (auto& c : inputs) freeCoverageTable(&c);
+}
+
+int g_allocations = 0;
+int g_failAt = -1;
+void* countingAlloc(size_t size) { return g_allocations++ == g_failAt ? nullptr : std::malloc(size); }
+
+TEST(LayoutLists, FailedAllocationsLeaveNothing) {
+  CoverageTable cov = rangesCoverage({{6, 7, 0}});
+  uint16_t fi[] = {7}, words[] = {0x1234};
+  LigatureTable ligs[] = {{100, 2, fi}, {101, 2, fi}};
+  LigatureSetTable ligSets[2] = {{2, nullptr, ligs}, {1, nullptr, ligs}};
+  LigatureSubstFormat1Subtable lig{0, &cov, 2, nullptr, ligSets};
+  DeviceTable device{10, 13, 2, words};
+  uint16_t offsets[] = {4, 4};
+  AnchorTable anchors[2] = {{3, 1, 2, 0, 4, 4, &device, &device}, {3, 3, 4, 0, 4, 4, &device, &device}};
+  ComponentRecord components[2] = {{offsets, anchors}, {offsets, anchors}};
+  LigatureAttachTable attach[2] = {{2, components}, {2, components}};
+  LigatureArray ligArray{2, nullptr, attach};
+  uint16_t values[] = {2, 0, 1, 2};
+  ClassDefTab classDef{1, 5, 4, values, 0, nullptr};
+  uint16_t classes[] = {5, 6};
+  SubstLookupRecord recs[] = {{0, 3}, {1, 4}};
+  ChainSubClassRuleTab chainRules[2] = {{2, classes, 3, classes, 2, classes, 2, recs},
+                                        {1, classes, 2, classes, 0, nullptr, 1, recs}};
+  ChainSubClassSetTable chainSets[2] = {{2, nullptr, chainRules}, {1, nullptr, chainRules}};
+  ChainContextSubstFormat2Subtable chain{};
+  chain.ChainSubClassSetCnt = 2;
+  chain.ChainSubClassSet = chainSets;
+  CoverageTable covs[2] = {cov, cov};
+  ChainContextSubstFormat3Subtable f3{2, nullptr, covs, 2, nullptr, covs, 1, nullptr, covs, 2, recs};
+
+  // Each builder returns its status and whether its output is empty.
+  struct Builder {
+    const char* name;
+    std::function<std::pair<SfntStatus, bool>()> build;
+  } builders[] = {
+      {"ligatures",
+       [&] {
+         GSUBLut4LigatureList* l = nullptr;
+         const SfntStatus st = GSUBLut4LigatureListAlloc(&lig, &l);
+         const bool empty = !l;
+         GSUBLut4LigatureListFree(&l);
+         return std::pair{st, empty};
+       }},
+      {"ligature anchors",
+       [&] {
+         GPOSLigArrayList* l = nullptr;
+         const SfntStatus st = GPOSLigArrayListAlloc(&cov, 2, &ligArray, &l);
+         const bool empty = !l;
+         GPOSLigArrayListFree(&l);
+         return std::pair{st, empty};
+       }},
+      {"class lists",
+       [&] {
+         LayoutIndexListList l{};
+         const SfntStatus st = GlyphClassDefinitionLayoutIndexListListAlloc(&classDef, 1, 12, &l);
+         const bool empty = l.count == 0 && !l.lists;
+         LayoutIndexListListFree(&l);
+         return std::pair{st, empty};
+       }},
+      {"chain rules",
+       [&] {
+         ChainContextRuleList l{};
+         const SfntStatus st = GSUBLut6Fmt2ChainContextRuleListAlloc(&chain, &l);
+         const bool empty = l.count == 0 && !l.rules;
+         ChainContextRuleListFree(&l);
+         return std::pair{st, empty};
+       }},
+      {"format 3",
+       [&] {
+         ChainContextFmt3 r{};
+         const SfntStatus st = GSUBLut6Fmt3ChainContextAlloc(&f3, &r);
+         const bool empty = !r.backtrack.lists && !r.input.lists && !r.lookahead.lists && !r.lookups.entries;
+         ChainContextFmt3Free(&r);
+         return std::pair{st, empty};
+       }},
+  };
+  for (const Builder& b : builders) {
+    g_allocations = 0;
+    g_failAt = -1;
+    SfntSetAllocHook(countingAlloc);
+    ASSERT_EQ(b.build().first, 0) << b.name;
+    const int total = g_allocations;
+    ASSERT_GT(total, 3) << b.name;
+    for (int n = 0; n < total; ++n) {
+      g_allocations = 0;
+      g_failAt = n;
+      const auto [st, empty] = b.build();
+      EXPECT_EQ(st, SFNT_ERR_NO_MEMORY) << b.name << " allocation " << n;
+      EXPECT_TRUE(empty) << b.name << " allocation " << n;
+    }
+    SfntSetAllocHook(nullptr);
+  }
+  freeCoverageTable(&cov);
 }
 
 // ---- glyph buffer ------------------------------------------------------------------------------------
