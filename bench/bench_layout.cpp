@@ -5,12 +5,11 @@
 // ratio. Then times applying the 'liga' and 'kern' lookups of DejaVu Sans
 // to a 10,000-glyph Latin string through the preview's editing lists next
 // to hb-shape on the same string with the font's other features off (per
-// shape, from the difference of two `hb-shape -n` runs, so that start-up is
-// left out).
+// shape, from the difference in CPU time of two `hb-shape -n` runs, so that
+// start-up is left out).
 //
 //   bench_layout [runs]
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,10 +131,18 @@ Times parseWriteMs(const std::vector<uint8_t>& table, bool gpos, int runs) {
   return {best(parse), best(write)};
 }
 
-double wallMs(const std::vector<std::string>& args) {
-  const auto t0 = std::chrono::steady_clock::now();
+// CPU time (user and system) a child process took, like the CPU time our
+// own side is measured in; wall time on a shared machine varies with the
+// other processes.
+double childCpuMs(const std::vector<std::string>& args) {
+  auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  const double t0 = cpu();
   runCapture(args);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return cpu() - t0;
 }
 
 std::vector<int> featureLookups(const LayoutTable* t, uint32_t script, uint32_t feature) {
@@ -330,11 +338,11 @@ void applyBench(int runs) {
               shaped, best(ms));
   const std::string features =
       "--features=-ccmp,-locl,-mark,-mkmk,-rlig,-calt,-clig,-curs,-dist,-rclt,-abvm,-blwm,+liga,+kern";
-  const int n = 50;
+  const int n = 100;
   std::vector<double> one, many;
   for (int r = 0; r < 3; ++r) {
-    one.push_back(wallMs({"/usr/bin/hb-shape", "-n", "1", features, path, text}));
-    many.push_back(wallMs({"/usr/bin/hb-shape", "-n", std::to_string(n + 1), features, path, text}));
+    one.push_back(childCpuMs({"/usr/bin/hb-shape", "-n", "1", features, path, text}));
+    many.push_back(childCpuMs({"/usr/bin/hb-shape", "-n", std::to_string(n + 1), features, path, text}));
   }
   const double hb = (best(many) - best(one)) / n;
   if (hb > 0)

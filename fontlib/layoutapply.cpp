@@ -13,39 +13,65 @@
 struct LayoutKeyIndex {
   uint32_t count;
   uint64_t* keys;  // key << 32 | list position, ascending
+  // The keys whose key >> probeShift is p stand at keys[start[p]] up to
+  // keys[start[p + 1]], for p below probeLimit: a glyph no entry lists
+  // (most glyphs, for most subtables) is turned away without a search, and
+  // the others are searched among their own keys only.
+  uint32_t probeShift;
+  uint32_t probeLimit;
+  uint32_t* start;
 };
 
 void LayoutKeyIndexFree(LayoutKeyIndex** index) {
   if (!index || !*index) return;
   std::free((*index)->keys);
+  std::free((*index)->start);
   std::free(*index);
   *index = nullptr;
 }
 
 namespace {
 
-// Builds an index over count entries with key(i); null when out of memory
-// (the callers then scan).
+// Builds an index over count entries with key(i), grouped by key >>
+// probeShift; null when out of memory (the callers then scan).
 template <class Key>
-LayoutKeyIndex* buildIndex(uint32_t count, Key&& key) {
+LayoutKeyIndex* buildIndex(uint32_t count, Key&& key, uint32_t probeShift = 0) {
   auto* index = static_cast<LayoutKeyIndex*>(std::calloc(1, sizeof(LayoutKeyIndex)));
   if (!index) return nullptr;
   index->keys = static_cast<uint64_t*>(std::malloc(sizeof(uint64_t) * (count ? count : 1)));
-  if (!index->keys) {
-    std::free(index);
+  uint32_t limit = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t k = key(i);
+    if (index->keys) index->keys[i] = uint64_t(k) << 32 | i;
+    limit = std::max(limit, (k >> probeShift) + 1);
+  }
+  index->start = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * (uint64_t(limit) + 1)));
+  if (!index->keys || !index->start) {
+    LayoutKeyIndexFree(&index);
     return nullptr;
   }
-  for (uint32_t i = 0; i < count; ++i) index->keys[i] = uint64_t(key(i)) << 32 | i;
   std::sort(index->keys, index->keys + count);
+  uint32_t at = 0;
+  for (uint32_t p = 0; p <= limit; ++p) {
+    while (at < count && (uint32_t(index->keys[at] >> 32) >> probeShift) < p) ++at;
+    index->start[p] = at;
+  }
   index->count = count;
+  index->probeShift = probeShift;
+  index->probeLimit = limit;
   return index;
 }
 
 // The first list position at or after 'from' whose key is k, or -1.
 int64_t findKey(const LayoutKeyIndex* index, uint32_t k, uint32_t from = 0) {
+  const uint32_t probe = k >> index->probeShift;
+  if (probe >= index->probeLimit) return -1;
+  const uint64_t* first = index->keys + index->start[probe];
+  const uint64_t* last = index->keys + index->start[probe + 1];
+  if (first == last) return -1;
   const uint64_t want = uint64_t(k) << 32 | from;
-  const uint64_t* it = std::lower_bound(index->keys, index->keys + index->count, want);
-  if (it == index->keys + index->count || (*it >> 32) != k) return -1;
+  const uint64_t* it = std::lower_bound(first, last, want);
+  if (it == last || (*it >> 32) != k) return -1;
   return int64_t(*it & 0xFFFFFFFFu);
 }
 
@@ -244,9 +270,9 @@ int GPOSLut2Apply(LayoutIndexList* coverage, LayoutIndexListList* firstClasses, 
   if (first < 0 || second < 0 || first > 0xFFFF || second > 0xFFFF) return -1;
   const uint32_t key = uint32_t(first) << 16 | uint32_t(second);
   if (!list->lookup)
-    list->lookup = buildIndex(list->count, [&](uint32_t i) {
-      return uint32_t(list->entries[i].firstKey) << 16 | list->entries[i].secondKey;
-    });
+    list->lookup = buildIndex(
+        list->count, [&](uint32_t i) { return uint32_t(list->entries[i].firstKey) << 16 | list->entries[i].secondKey; },
+        16);
   int64_t at = -1;
   if (list->lookup) {
     at = findKey(list->lookup, key);

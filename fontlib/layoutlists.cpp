@@ -281,6 +281,62 @@ T* newHeader(SfntStatus* st) {
 
 }  // namespace
 
+void SinglePosForEachValue(const SubTableStruct* slot, void* context,
+                           void (*callback)(void*, uint16_t, uint16_t, const PackedValueRecord*)) {
+  if (!slot || !slot->Subtable) return;
+  if (slot->SubstFormat == 1) {
+    auto* s = static_cast<const SinglePosFormat1Subtable*>(slot->Subtable);
+    ForEachCoverageGlyph(s->Coverage, [&](int g, int) { callback(context, uint16_t(g), s->ValueFormat, s->Value); });
+  } else if (slot->SubstFormat == 2) {
+    auto* s = static_cast<const SinglePosFormat2Subtable*>(slot->Subtable);
+    if (!s->Value) return;
+    const std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+    for (uint32_t i = 0; i < s->ValueCount; ++i) callback(context, glyphAt(glyphs, i), s->ValueFormat, &s->Value[i]);
+  }
+}
+
+void PairPosForEachPair(const void* subtable, uint16_t format, void* context,
+                        void (*callback)(void*, uint16_t, uint16_t, const PackedValueRecord*, uint16_t, uint16_t,
+                                         const PackedValueRecord*)) {
+  if (!subtable) return;
+  if (format == 1) {
+    auto* s = static_cast<const PairPosFormat1Subtable*>(subtable);
+    if (!s->PairSet) return;
+    const std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+    for (uint32_t b = 0; b < s->PairSetCount; ++b) {
+      const PairSetTable& set = s->PairSet[b];
+      for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecord; ++j) {
+        const PairValueRecord& r = set.PairValueRecord[j];
+        callback(context, glyphAt(glyphs, b), s->ValueFormat1, r.Value1, r.SecondGlyph, s->ValueFormat2, r.Value2);
+      }
+    }
+  } else if (format == 2) {
+    auto* s = static_cast<const PairPosFormat2Subtable*>(subtable);
+    if (!s->Class1Record) return;
+    for (uint32_t c1 = 0; c1 < s->Class1Count; ++c1)
+      for (uint32_t c2 = 0; c2 < s->Class2Count; ++c2) {
+        const Class2Record* r = s->Class1Record[c1] ? &s->Class1Record[c1][c2] : nullptr;
+        callback(context, uint16_t(c1), s->ValueFormat1, r ? &r->Value1 : nullptr, uint16_t(c2), s->ValueFormat2,
+                 r ? &r->Value2 : nullptr);
+      }
+  }
+}
+
+namespace {
+
+// Counting and appending callbacks of the value lists.
+struct ValueFill {
+  GPOSLut1GIDValueList* list;
+  uint64_t capacity;
+};
+
+struct PairFill {
+  GPOSLut2PairList* list;
+  uint64_t capacity;
+};
+
+}  // namespace
+
 SfntStatus GPOSLut1GIDValueListAlloc(const SubTableStruct* slot, GPOSLut1GIDValueList** out) {
   *out = nullptr;
   SfntStatus st = SFNT_OK;
@@ -288,33 +344,25 @@ SfntStatus GPOSLut1GIDValueListAlloc(const SubTableStruct* slot, GPOSLut1GIDValu
   if (!l) return st;
   if (slot && slot->Subtable && (slot->SubstFormat == 1 || slot->SubstFormat == 2)) {
     l->SubstFormat = slot->SubstFormat;
-    const CoverageTable* coverage = nullptr;
+    l->ValueFormat = slot->SubstFormat == 1 ? static_cast<const SinglePosFormat1Subtable*>(slot->Subtable)->ValueFormat
+                                            : static_cast<const SinglePosFormat2Subtable*>(slot->Subtable)->ValueFormat;
     uint64_t n = 0;
-    if (slot->SubstFormat == 1) {
-      auto* s = static_cast<const SinglePosFormat1Subtable*>(slot->Subtable);
-      l->ValueFormat = s->ValueFormat;
-      coverage = s->Coverage;
-      ForEachCoverageGlyph(coverage, [&](int, int) { ++n; });
-    } else {
-      auto* s = static_cast<const SinglePosFormat2Subtable*>(slot->Subtable);
-      l->ValueFormat = s->ValueFormat;
-      coverage = s->Coverage;
-      n = s->ValueCount;
-    }
+    SinglePosForEachValue(slot, &n, [](void* ctx, uint16_t, uint16_t, const PackedValueRecord*) {
+      ++*static_cast<uint64_t*>(ctx);
+    });
     l->entries = newArray<GPOSLut1GIDValue>(n, &st);
     if (st) {
       GPOSLut1GIDValueListFree(&l);
       return st;
     }
-    const std::vector<uint16_t> glyphs = coverageGlyphs(coverage);
-    for (uint64_t i = 0; i < n; ++i) {
-      GPOSLut1GIDValue& e = l->entries[l->count++];
-      e.GID = glyphAt(glyphs, i);
-      const PackedValueRecord* v =
-          slot->SubstFormat == 1 ? static_cast<const SinglePosFormat1Subtable*>(slot->Subtable)->Value
-                                 : &static_cast<const SinglePosFormat2Subtable*>(slot->Subtable)->Value[i];
-      UnpackValueRecord(&e.value, l->ValueFormat, v);
-    }
+    ValueFill fill{l, n};
+    SinglePosForEachValue(slot, &fill, [](void* ctx, uint16_t gid, uint16_t format, const PackedValueRecord* v) {
+      auto* f = static_cast<ValueFill*>(ctx);
+      if (f->list->count >= f->capacity) return;
+      GPOSLut1GIDValue& e = f->list->entries[f->list->count++];
+      e.GID = gid;
+      UnpackValueRecord(&e.value, format, v);
+    });
   }
   *out = l;
   return SFNT_OK;
@@ -325,43 +373,32 @@ SfntStatus GPOSLut2PairListAlloc(const void* subtable, uint16_t format, GPOSLut2
   SfntStatus st = SFNT_OK;
   auto* l = newHeader<GPOSLut2PairList>(&st);
   if (!l) return st;
-  if (subtable && format == 1) {
-    auto* s = static_cast<const PairPosFormat1Subtable*>(subtable);
-    l->ValueFormat1 = s->ValueFormat1;
-    l->ValueFormat2 = s->ValueFormat2;
+  if (subtable && (format == 1 || format == 2)) {
+    l->ValueFormat1 = format == 1 ? static_cast<const PairPosFormat1Subtable*>(subtable)->ValueFormat1
+                                  : static_cast<const PairPosFormat2Subtable*>(subtable)->ValueFormat1;
+    l->ValueFormat2 = format == 1 ? static_cast<const PairPosFormat1Subtable*>(subtable)->ValueFormat2
+                                  : static_cast<const PairPosFormat2Subtable*>(subtable)->ValueFormat2;
     uint64_t n = 0;
-    for (uint32_t b = 0; b < s->PairSetCount && s->PairSet; ++b) n += s->PairSet[b].PairValueCount;
+    PairPosForEachPair(subtable, format, &n,
+                       [](void* ctx, uint16_t, uint16_t, const PackedValueRecord*, uint16_t, uint16_t,
+                          const PackedValueRecord*) { ++*static_cast<uint64_t*>(ctx); });
     l->entries = newArray<GPOSLut2Pair>(n, &st);
-    const std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
-    for (uint32_t b = 0; !st && b < s->PairSetCount && s->PairSet; ++b)
-      for (uint32_t j = 0; j < s->PairSet[b].PairValueCount; ++j) {
-        const PairValueRecord& r = s->PairSet[b].PairValueRecord[j];
-        GPOSLut2Pair& e = l->entries[l->count++];
-        e.firstKey = glyphAt(glyphs, b);
-        e.secondKey = r.SecondGlyph;
-        UnpackValueRecord(&e.Value1, s->ValueFormat1, r.Value1);
-        UnpackValueRecord(&e.Value2, s->ValueFormat2, r.Value2);
-      }
-  } else if (subtable && format == 2) {
-    auto* s = static_cast<const PairPosFormat2Subtable*>(subtable);
-    l->ValueFormat1 = s->ValueFormat1;
-    l->ValueFormat2 = s->ValueFormat2;
-    l->entries = newArray<GPOSLut2Pair>(uint64_t(s->Class1Count) * s->Class2Count, &st);
-    for (uint32_t c1 = 0; !st && c1 < s->Class1Count && s->Class1Record; ++c1)
-      for (uint32_t c2 = 0; c2 < s->Class2Count; ++c2) {
-        const Class2Record* r = s->Class1Record[c1] ? &s->Class1Record[c1][c2] : nullptr;
-        GPOSLut2Pair& e = l->entries[l->count++];
-        e.firstKey = uint16_t(c1);
-        e.secondKey = uint16_t(c2);
-        if (r) {
-          UnpackValueRecord(&e.Value1, s->ValueFormat1, &r->Value1);
-          UnpackValueRecord(&e.Value2, s->ValueFormat2, &r->Value2);
-        }
-      }
-  }
-  if (st) {
-    GPOSLut2PairListFree(&l);
-    return st;
+    if (st) {
+      GPOSLut2PairListFree(&l);
+      return st;
+    }
+    PairFill fill{l, n};
+    PairPosForEachPair(subtable, format, &fill,
+                       [](void* ctx, uint16_t first, uint16_t format1, const PackedValueRecord* v1, uint16_t second,
+                          uint16_t format2, const PackedValueRecord* v2) {
+                         auto* f = static_cast<PairFill*>(ctx);
+                         if (f->list->count >= f->capacity) return;
+                         GPOSLut2Pair& e = f->list->entries[f->list->count++];
+                         e.firstKey = first;
+                         e.secondKey = second;
+                         UnpackValueRecord(&e.Value1, format1, v1);
+                         UnpackValueRecord(&e.Value2, format2, v2);
+                       });
   }
   *out = l;
   return SFNT_OK;
@@ -437,6 +474,31 @@ SfntStatus GPOSBaseArrayListAlloc(const CoverageTable* coverage, uint16_t classC
   return SFNT_OK;
 }
 
+int ComponentAnchorsForEach(uint16_t classCount, const ComponentRecord* component, void* context,
+                            int (*callback)(void*, uint16_t, uint16_t, int16_t, int16_t, const DeviceTable*,
+                                            const DeviceTable*, uint16_t)) {
+  if (!component || !component->LigatureAnchorOffsets || !component->LigatureAnchor) return 0;
+  for (uint32_t k = 0; k < classCount; ++k) {
+    if (!component->LigatureAnchorOffsets[k]) continue;
+    const AnchorTable& a = component->LigatureAnchor[k];
+    const bool devices = a.AnchorFormat == 3;
+    if (const int r = callback(context, uint16_t(k), a.AnchorFormat, a.XCoordinate, a.YCoordinate,
+                               devices ? a.XDeviceTable : nullptr, devices ? a.YDeviceTable : nullptr,
+                               a.AnchorFormat == 2 ? a.AnchorPoint : 0xFFFF))
+      return r;
+  }
+  return 0;
+}
+
+namespace {
+
+struct AnchorFill {
+  GPOSLigComponent* component;
+  uint32_t capacity;
+};
+
+}  // namespace
+
 SfntStatus GPOSLigArrayListAlloc(const CoverageTable* coverage, uint16_t classCount, const LigatureArray* ligatures,
                                  GPOSLigArrayList** out) {
   *out = nullptr;
@@ -450,15 +512,35 @@ SfntStatus GPOSLigArrayListAlloc(const CoverageTable* coverage, uint16_t classCo
       const LigatureAttachTable& a = ligatures->LigatureAttach[i];
       GPOSLigArrayEntry& e = l->entries[l->count++];
       e.GID = glyphAt(glyphs, i);
-      e.components = newArray<GPOSLigComponent>(a.ComponentCount, &st);
+      e.components = newArray<GPOSLigComponent>(a.ComponentRecord ? a.ComponentCount : 0, &st);
       for (uint32_t c = 0; !st && c < a.ComponentCount && a.ComponentRecord; ++c) {
-        const ComponentRecord& comp = a.ComponentRecord[c];
-        GPOSLigComponent& out2 = e.components[e.componentCount++];
+        GPOSLigComponent& comp = e.components[e.componentCount++];
         uint32_t present = 0;
-        for (uint32_t k = 0; k < classCount && comp.LigatureAnchorOffsets; ++k) present += comp.LigatureAnchorOffsets[k] != 0;
-        out2.anchors = newArray<AnchorEntry>(present, &st);
-        for (uint32_t k = 0; !st && k < classCount && comp.LigatureAnchorOffsets; ++k)
-          if (comp.LigatureAnchorOffsets[k]) st = fillAnchor(comp.LigatureAnchor[k], uint16_t(k), 0, &out2.anchors[out2.anchorCount++]);
+        ComponentAnchorsForEach(classCount, &a.ComponentRecord[c], &present,
+                                [](void* ctx, uint16_t, uint16_t, int16_t, int16_t, const DeviceTable*,
+                                   const DeviceTable*, uint16_t) {
+                                  ++*static_cast<uint32_t*>(ctx);
+                                  return 0;
+                                });
+        comp.anchors = newArray<AnchorEntry>(present, &st);
+        if (st) break;
+        AnchorFill fill{&comp, present};
+        st = SfntStatus(ComponentAnchorsForEach(
+            classCount, &a.ComponentRecord[c], &fill,
+            [](void* ctx, uint16_t cls, uint16_t format, int16_t x, int16_t y, const DeviceTable* xDevice,
+               const DeviceTable* yDevice, uint16_t point) {
+              auto* f = static_cast<AnchorFill*>(ctx);
+              if (f->component->anchorCount >= f->capacity) return 0;
+              AnchorEntry& e = f->component->anchors[f->component->anchorCount++];
+              e.key = cls;
+              e.AnchorFormat = format;
+              e.XCoordinate = x;
+              e.YCoordinate = y;
+              e.AnchorPoint = point;
+              SfntStatus s = DeviceDeltaListAlloc(xDevice, &e.XDeltas);
+              if (!s) s = DeviceDeltaListAlloc(yDevice, &e.YDeltas);
+              return int(s);
+            }));
       }
     }
   }
@@ -528,30 +610,66 @@ void GPOSLigArrayListFree(GPOSLigArrayList** list) {
 
 // ---- GSUB substitutions ----------------------------------------------------------------------------
 
+void SingleSubstForEachPair(const SubTableStruct* slot, void* context, void (*callback)(void*, uint16_t, uint16_t)) {
+  if (!slot || !slot->Subtable) return;
+  if (slot->SubstFormat == 1) {
+    auto* s = static_cast<const SingleSubstFormat1Subtable*>(slot->Subtable);
+    ForEachCoverageGlyph(&s->Coverage, [&](int g, int) { callback(context, uint16_t(g), uint16_t(g + s->DeltaGlyphID)); });
+  } else if (slot->SubstFormat == 2) {
+    auto* s = static_cast<const SingleSubstFormat2Subtable*>(slot->Subtable);
+    if (!s->Substitute) return;
+    const std::vector<uint16_t> glyphs = coverageGlyphs(&s->Coverage);
+    for (uint32_t i = 0; i < s->GlyphCount; ++i) callback(context, glyphAt(glyphs, i), s->Substitute[i]);
+  }
+}
+
+int LigatureSubstForEachLigature(const LigatureSubstFormat1Subtable* s, void* context,
+                                 int (*callback)(void*, uint16_t, uint16_t, int32_t, const uint16_t*)) {
+  if (!s || !s->LigatureSet) return 0;
+  const std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
+  for (uint32_t i = 0; i < s->LigSetCount; ++i) {
+    const LigatureSetTable& set = s->LigatureSet[i];
+    for (uint32_t j = 0; j < set.LigatureCount && set.Ligature; ++j) {
+      const LigatureTable& lig = set.Ligature[j];
+      // A ligature whose further components were not read is passed without them.
+      const int32_t further = lig.CompCount == 0 ? -1 : lig.Component ? int32_t(lig.CompCount) - 1 : 0;
+      if (const int r = callback(context, lig.LigGlyph, glyphAt(glyphs, i), further, lig.Component)) return r;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+struct SubstFill {
+  GSUBLut1GIDSUBList* list;
+  uint64_t capacity;
+};
+
+struct LigatureFill {
+  GSUBLut4LigatureList* list;
+  uint64_t capacity;
+};
+
+}  // namespace
+
 SfntStatus GSUBLut1GIDSUBListAlloc(const SubTableStruct* slot, GSUBLut1GIDSUBList** out) {
   *out = nullptr;
   SfntStatus st = SFNT_OK;
   auto* l = newHeader<GSUBLut1GIDSUBList>(&st);
   if (!l) return st;
-  if (slot && slot->Subtable && slot->SubstFormat == 1) {
-    auto* s = static_cast<const SingleSubstFormat1Subtable*>(slot->Subtable);
-    uint64_t n = 0;
-    ForEachCoverageGlyph(&s->Coverage, [&](int, int) { ++n; });
-    l->entries = newArray<GSUBLut1GIDSUB>(n, &st);
-    if (!st)
-      ForEachCoverageGlyph(&s->Coverage, [&](int g, int) {
-        l->entries[l->count++] = {uint16_t(g), uint16_t(g + s->DeltaGlyphID)};
-      });
-  } else if (slot && slot->Subtable && slot->SubstFormat == 2) {
-    auto* s = static_cast<const SingleSubstFormat2Subtable*>(slot->Subtable);
-    l->entries = newArray<GSUBLut1GIDSUB>(s->GlyphCount, &st);
-    const std::vector<uint16_t> glyphs = coverageGlyphs(&s->Coverage);
-    for (uint32_t i = 0; !st && i < s->GlyphCount; ++i) l->entries[l->count++] = {glyphAt(glyphs, i), s->Substitute[i]};
-  }
+  uint64_t n = 0;
+  SingleSubstForEachPair(slot, &n, [](void* ctx, uint16_t, uint16_t) { ++*static_cast<uint64_t*>(ctx); });
+  l->entries = newArray<GSUBLut1GIDSUB>(n, &st);
   if (st) {
     GSUBLut1GIDSUBListFree(&l);
     return st;
   }
+  SubstFill fill{l, n};
+  SingleSubstForEachPair(slot, &fill, [](void* ctx, uint16_t gid, uint16_t substitute) {
+    auto* f = static_cast<SubstFill*>(ctx);
+    if (f->list->count < f->capacity) f->list->entries[f->list->count++] = {gid, substitute};
+  });
   *out = l;
   return SFNT_OK;
 }
@@ -561,21 +679,27 @@ SfntStatus GSUBLut4LigatureListAlloc(const LigatureSubstFormat1Subtable* s, GSUB
   SfntStatus st = SFNT_OK;
   auto* l = newHeader<GSUBLut4LigatureList>(&st);
   if (!l) return st;
-  if (s && s->LigatureSet) {
-    uint64_t n = 0;
-    for (uint32_t i = 0; i < s->LigSetCount; ++i) n += s->LigatureSet[i].LigatureCount;
-    l->entries = newArray<GSUBLut4Ligature>(n, &st);
-    const std::vector<uint16_t> glyphs = coverageGlyphs(s->Coverage);
-    for (uint32_t i = 0; !st && i < s->LigSetCount; ++i)
-      for (uint32_t j = 0; !st && j < s->LigatureSet[i].LigatureCount; ++j) {
-        const LigatureTable& lig = s->LigatureSet[i].Ligature[j];
-        GSUBLut4Ligature& e = l->entries[l->count++];
-        e.LigGlyph = lig.LigGlyph;
-        e.components.items = newArray<uint16_t>(lig.CompCount, &st);
-        if (st) break;
-        for (uint32_t c = 0; c < lig.CompCount; ++c)
-          e.components.items[e.components.count++] = c == 0 ? glyphAt(glyphs, i) : (lig.Component ? lig.Component[c - 1] : 0);
-      }
+  uint64_t n = 0;
+  LigatureSubstForEachLigature(s, &n, [](void* ctx, uint16_t, uint16_t, int32_t, const uint16_t*) {
+    ++*static_cast<uint64_t*>(ctx);
+    return 0;
+  });
+  l->entries = newArray<GSUBLut4Ligature>(n, &st);
+  if (!st) {
+    LigatureFill fill{l, n};
+    st = SfntStatus(LigatureSubstForEachLigature(
+        s, &fill, [](void* ctx, uint16_t ligGlyph, uint16_t first, int32_t further, const uint16_t* components) {
+          auto* f = static_cast<LigatureFill*>(ctx);
+          if (f->list->count >= f->capacity) return 0;
+          GSUBLut4Ligature& e = f->list->entries[f->list->count++];
+          e.LigGlyph = ligGlyph;
+          SfntStatus s = SFNT_OK;
+          e.components.items = newArray<uint16_t>(uint64_t(further + 1), &s);
+          if (s) return int(s);
+          if (further >= 0) e.components.items[e.components.count++] = first;
+          for (int32_t c = 0; c < further; ++c) e.components.items[e.components.count++] = components[c];
+          return 0;
+        }));
   }
   if (st) {
     GSUBLut4LigatureListFree(&l);
@@ -628,44 +752,125 @@ SfntStatus classList(int lead, const uint16_t* classes, uint32_t count, LayoutIn
   return SFNT_OK;
 }
 
+// The rule-set walk shared by the GSUB and GPOS forms of the records.
+template <class Set, class Rule, class CallRule>
+int forEachRule(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
+                uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, void* context, CallRule&& callRule,
+                LookupRecordCallback record) {
+  if (!sets) return 0;
+  for (uint32_t c = 0; c < setCount; ++c)
+    for (uint32_t j = 0; sets[c].*rules && j < sets[c].*ruleCount; ++j) {
+      const Rule& r = (sets[c].*rules)[j];
+      if (const int result = callRule(uint16_t(c), r)) return result;
+      for (uint32_t k = 0; record && r.*records && k < r.*lookupCount; ++k)
+        if (const int result = record(context, &(r.*records)[k])) return result;
+    }
+  return 0;
+}
+
 template <class Set, class Rule>
-SfntStatus contextRules(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
-                        uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, ContextRuleList* out) {
+int classRuleSets(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
+                  uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, void* context,
+                  ClassRuleCallback rule, LookupRecordCallback record) {
+  return forEachRule(setCount, sets, ruleCount, rules, lookupCount, records, context,
+                     [&](uint16_t c, const Rule& r) {
+                       return rule ? rule(context, c, r.GlyphCount, r.Class, r.*lookupCount) : 0;
+                     },
+                     record);
+}
+
+template <class Set, class Rule>
+int chainClassRuleSets(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
+                       uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, void* context,
+                       ChainClassRuleCallback rule, LookupRecordCallback record) {
+  return forEachRule(setCount, sets, ruleCount, rules, lookupCount, records, context,
+                     [&](uint16_t c, const Rule& r) {
+                       return rule ? rule(context, c, r.BacktrackGlyphCount, r.Backtrack, r.InputGlyphCount, r.Input,
+                                          r.LookaheadGlyphCount, r.LookAhead, r.*lookupCount)
+                                   : 0;
+                     },
+                     record);
+}
+
+// Appending state of the rule lists: the rule callback appends a rule and
+// makes room for its lookup records, the record callback fills them.
+template <class List>
+struct RuleFill {
+  List* list;
+  uint64_t capacity;
+};
+
+int countRule(void* ctx, uint16_t, uint16_t, const uint16_t*, uint16_t) {
+  ++*static_cast<uint64_t*>(ctx);
+  return 0;
+}
+
+int countChainRule(void* ctx, uint16_t, uint16_t, const uint16_t*, uint16_t, const uint16_t*, uint16_t,
+                   const uint16_t*, uint16_t) {
+  ++*static_cast<uint64_t*>(ctx);
+  return 0;
+}
+
+int appendRule(void* ctx, uint16_t c, uint16_t glyphCount, const uint16_t* classes, uint16_t lookupCount) {
+  auto* f = static_cast<RuleFill<ContextRuleList>*>(ctx);
+  if (f->list->count >= f->capacity) return SFNT_ERR_BAD_DATA;
+  ContextRule& rule = f->list->rules[f->list->count++];
+  SfntStatus st = classList(int(c), classes, glyphCount > 0 ? glyphCount - 1u : 0, &rule.input);
+  if (!st) rule.lookups.entries = newArray<SubstLookupRecord>(lookupCount, &st);
+  return st;
+}
+
+int appendRuleRecord(void* ctx, const SubstLookupRecord* record) {
+  auto* f = static_cast<RuleFill<ContextRuleList>*>(ctx);
+  LookupRecordList& l = f->list->rules[f->list->count - 1].lookups;
+  l.entries[l.count++] = *record;
+  return 0;
+}
+
+int appendChainRule(void* ctx, uint16_t c, uint16_t backtrackCount, const uint16_t* backtrack, uint16_t inputCount,
+                    const uint16_t* input, uint16_t lookaheadCount, const uint16_t* lookahead, uint16_t lookupCount) {
+  auto* f = static_cast<RuleFill<ChainContextRuleList>*>(ctx);
+  if (f->list->count >= f->capacity) return SFNT_ERR_BAD_DATA;
+  ChainContextRule& rule = f->list->rules[f->list->count++];
+  SfntStatus st = classList(-1, backtrack, backtrackCount, &rule.backtrack);
+  if (!st) st = classList(int(c), input, inputCount > 1 ? inputCount - 1u : 0, &rule.input);
+  if (!st) st = classList(-1, lookahead, lookaheadCount, &rule.lookahead);
+  if (!st) rule.lookups.entries = newArray<SubstLookupRecord>(lookupCount, &st);
+  return st;
+}
+
+int appendChainRuleRecord(void* ctx, const SubstLookupRecord* record) {
+  auto* f = static_cast<RuleFill<ChainContextRuleList>*>(ctx);
+  LookupRecordList& l = f->list->rules[f->list->count - 1].lookups;
+  l.entries[l.count++] = *record;
+  return 0;
+}
+
+// Builds a rule list with a walk that takes (context, rule callback, record callback).
+template <class Walk>
+SfntStatus contextRules(Walk&& walk, ContextRuleList* out) {
   *out = ContextRuleList{};
-  if (!sets) return SFNT_OK;
   uint64_t n = 0;
-  for (uint32_t c = 0; c < setCount; ++c) n += sets[c].*rules ? sets[c].*ruleCount : 0;
+  walk(&n, countRule, nullptr);
   SfntStatus st = SFNT_OK;
   out->rules = newArray<ContextRule>(n, &st);
-  for (uint32_t c = 0; !st && c < setCount; ++c)
-    for (uint32_t j = 0; !st && sets[c].*rules && j < sets[c].*ruleCount; ++j) {
-      const Rule& r = (sets[c].*rules)[j];
-      ContextRule& rule = out->rules[out->count++];
-      st = classList(int(c), r.Class, r.GlyphCount > 0 ? r.GlyphCount - 1u : 0, &rule.input);
-      if (!st) st = copyRecords(r.*records, r.*lookupCount, &rule.lookups);
-    }
+  if (st) return st;
+  RuleFill<ContextRuleList> fill{out, n};
+  st = SfntStatus(walk(&fill, appendRule, appendRuleRecord));
   if (st) ContextRuleListFree(out);
   return st;
 }
 
-template <class Set, class Rule>
-SfntStatus chainRules(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
-                      uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, ChainContextRuleList* out) {
+template <class Walk>
+SfntStatus chainRules(Walk&& walk, ChainContextRuleList* out) {
   *out = ChainContextRuleList{};
-  if (!sets) return SFNT_OK;
   uint64_t n = 0;
-  for (uint32_t c = 0; c < setCount; ++c) n += sets[c].*rules ? sets[c].*ruleCount : 0;
+  walk(&n, countChainRule, nullptr);
   SfntStatus st = SFNT_OK;
   out->rules = newArray<ChainContextRule>(n, &st);
-  for (uint32_t c = 0; !st && c < setCount; ++c)
-    for (uint32_t j = 0; !st && sets[c].*rules && j < sets[c].*ruleCount; ++j) {
-      const Rule& r = (sets[c].*rules)[j];
-      ChainContextRule& rule = out->rules[out->count++];
-      st = classList(-1, r.Backtrack, r.BacktrackGlyphCount, &rule.backtrack);
-      if (!st) st = classList(int(c), r.Input, r.InputGlyphCount > 1 ? r.InputGlyphCount - 1u : 0, &rule.input);
-      if (!st) st = classList(-1, r.LookAhead, r.LookaheadGlyphCount, &rule.lookahead);
-      if (!st) st = copyRecords(r.*records, r.*lookupCount, &rule.lookups);
-    }
+  if (st) return st;
+  RuleFill<ChainContextRuleList> fill{out, n};
+  st = SfntStatus(walk(&fill, appendChainRule, appendChainRuleRecord));
   if (st) ChainContextRuleListFree(out);
   return st;
 }
@@ -684,31 +889,62 @@ SfntStatus chainFormat3(const Sub* s, const SubstLookupRecord* records, uint16_t
 
 }  // namespace
 
+int ClassRuleSetsForEach(uint16_t setCount, const SubClassSetTab* sets, void* context, ClassRuleCallback rule,
+                         LookupRecordCallback record) {
+  return classRuleSets(setCount, sets, &SubClassSetTab::SubClassRuleCnt, &SubClassSetTab::SubClassRule,
+                       &SubClassRuleTab::SubstCount, &SubClassRuleTab::SubstLookupRecord, context, rule, record);
+}
+
+int ClassRuleSetsForEach(uint16_t setCount, const PosClassSetTable* sets, void* context, ClassRuleCallback rule,
+                         LookupRecordCallback record) {
+  return classRuleSets(setCount, sets, &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRule,
+                       &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord, context, rule, record);
+}
+
+int ChainClassRuleSetsForEach(uint16_t setCount, const ChainSubClassSetTable* sets, void* context,
+                              ChainClassRuleCallback rule, LookupRecordCallback record) {
+  return chainClassRuleSets(setCount, sets, &ChainSubClassSetTable::ChainSubClassRuleCnt,
+                            &ChainSubClassSetTable::ChainSubClassRule, &ChainSubClassRuleTab::SubstCount,
+                            &ChainSubClassRuleTab::SubstLookupRecord, context, rule, record);
+}
+
+int ChainClassRuleSetsForEach(uint16_t setCount, const ChainPosClassSetTable* sets, void* context,
+                              ChainClassRuleCallback rule, LookupRecordCallback record) {
+  return chainClassRuleSets(setCount, sets, &ChainPosClassSetTable::ChainPosClassRuleCnt,
+                            &ChainPosClassSetTable::ChainPosClassRule, &ChainPosClassRuleTab::PosCount,
+                            &ChainPosClassRuleTab::PosLookupRecord, context, rule, record);
+}
+
 SfntStatus GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, ContextRuleList* out) {
-  if (!s) return *out = ContextRuleList{}, SFNT_OK;
-  return contextRules(s->SubClassSetCnt, s->SubClassSet, &SubClassSetTab::SubClassRuleCnt, &SubClassSetTab::SubClassRule,
-                      &SubClassRuleTab::SubstCount, &SubClassRuleTab::SubstLookupRecord, out);
+  return contextRules(
+      [&](void* ctx, ClassRuleCallback rule, LookupRecordCallback record) {
+        return s ? ClassRuleSetsForEach(s->SubClassSetCnt, s->SubClassSet, ctx, rule, record) : 0;
+      },
+      out);
 }
 
 SfntStatus GPOSLut7Fmt2ContextRuleListAlloc(const ContextPosFormat2Subtable* s, ContextRuleList* out) {
-  if (!s) return *out = ContextRuleList{}, SFNT_OK;
-  return contextRules(s->PosClassSetCnt, s->PosClassSet, &PosClassSetTable::PosClassRuleCnt,
-                      &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord,
-                      out);
+  return contextRules(
+      [&](void* ctx, ClassRuleCallback rule, LookupRecordCallback record) {
+        return s ? ClassRuleSetsForEach(s->PosClassSetCnt, s->PosClassSet, ctx, rule, record) : 0;
+      },
+      out);
 }
 
 SfntStatus GSUBLut6Fmt2ChainContextRuleListAlloc(const ChainContextSubstFormat2Subtable* s, ChainContextRuleList* out) {
-  if (!s) return *out = ChainContextRuleList{}, SFNT_OK;
-  return chainRules(s->ChainSubClassSetCnt, s->ChainSubClassSet, &ChainSubClassSetTable::ChainSubClassRuleCnt,
-                    &ChainSubClassSetTable::ChainSubClassRule, &ChainSubClassRuleTab::SubstCount,
-                    &ChainSubClassRuleTab::SubstLookupRecord, out);
+  return chainRules(
+      [&](void* ctx, ChainClassRuleCallback rule, LookupRecordCallback record) {
+        return s ? ChainClassRuleSetsForEach(s->ChainSubClassSetCnt, s->ChainSubClassSet, ctx, rule, record) : 0;
+      },
+      out);
 }
 
 SfntStatus GPOSLut8Fmt2ChainContextRuleListAlloc(const ChainContextPosFormat2Subtable* s, ChainContextRuleList* out) {
-  if (!s) return *out = ChainContextRuleList{}, SFNT_OK;
-  return chainRules(s->ChainPosClassSetCnt, s->ChainPosClassSet, &ChainPosClassSetTable::ChainPosClassRuleCnt,
-                    &ChainPosClassSetTable::ChainPosClassRule, &ChainPosClassRuleTab::PosCount,
-                    &ChainPosClassRuleTab::PosLookupRecord, out);
+  return chainRules(
+      [&](void* ctx, ChainClassRuleCallback rule, LookupRecordCallback record) {
+        return s ? ChainClassRuleSetsForEach(s->ChainPosClassSetCnt, s->ChainPosClassSet, ctx, rule, record) : 0;
+      },
+      out);
 }
 
 SfntStatus GSUBLut6Fmt3ChainContextAlloc(const ChainContextSubstFormat3Subtable* s, ChainContextFmt3* out) {

@@ -169,6 +169,32 @@ void GPOSMarkArrayListFree(GPOSMarkArrayList** list);
 void GPOSBaseArrayListFree(GPOSBaseArrayList** list);
 void GPOSLigArrayListFree(GPOSLigArrayList** list);
 
+// Visitors of the GPOS value and anchor records (the list builders run them
+// once to count and once to fill).
+// Single adjustment: one call per entry in coverage order; format 1 passes
+// its one shared record for every covered glyph, format 2 record i with the
+// coverage's GID i for each of its ValueCount records (0xFFFF past the end
+// of a short coverage). Other formats report nothing.
+void SinglePosForEachValue(const SubTableStruct* slot, void* context,
+                           void (*callback)(void* context, uint16_t gid, uint16_t valueFormat,
+                                            const PackedValueRecord* value));
+// Pair adjustment: format 1 reports, PairSet by PairSet, (the coverage's GID
+// of the set, Value1, SecondGlyph, Value2) per PairValueRecord; format 2
+// reports (class 1, Value1, class 2, Value2) for every class pair, class 2
+// running fastest. A missing record is passed as null (all zero).
+void PairPosForEachPair(const void* subtable, uint16_t format, void* context,
+                        void (*callback)(void* context, uint16_t firstKey, uint16_t valueFormat1,
+                                         const PackedValueRecord* value1, uint16_t secondKey, uint16_t valueFormat2,
+                                         const PackedValueRecord* value2));
+// The anchors of one ligature component in class order, skipping classes
+// without an anchor. Device tables are passed only for format 3 anchors and
+// the anchor point only for format 2 (else 0xFFFF). A non-zero callback
+// result stops the walk and is returned.
+int ComponentAnchorsForEach(uint16_t classCount, const ComponentRecord* component, void* context,
+                            int (*callback)(void* context, uint16_t classIndex, uint16_t anchorFormat,
+                                            int16_t xCoordinate, int16_t yCoordinate, const DeviceTable* xDevice,
+                                            const DeviceTable* yDevice, uint16_t anchorPoint));
+
 // ---- GSUB substitutions and context rules -----------------------------------------------------------
 
 struct GSUBLut1GIDSUB {
@@ -242,6 +268,42 @@ void ContextRuleFree(ContextRule* rule);
 void ChainContextRuleFree(ChainContextRule* rule);
 void LookupRecordListFree(LookupRecordList* list);
 void ChainContextFmt3ArrayFree(ChainContextFmt3* records, uint32_t count);
+
+// Visitors of the GSUB substitutions and the class-based rule sets.
+// Single substitution: (GID, substitute) in coverage order; format 1 adds
+// DeltaGlyphID modulo 65536, format 2 reports GlyphCount pairs (0xFFFF as
+// the GID past the end of a short coverage).
+void SingleSubstForEachPair(const SubTableStruct* slot, void* context,
+                            void (*callback)(void* context, uint16_t gid, uint16_t substitute));
+// Ligatures set by set, in order: the ligature glyph, the set's covered first
+// glyph (0xFFFF past the coverage), the number of further components
+// (CompCount - 1; -1 for a ligature that lists no components at all) and
+// those components. A non-zero callback result stops the walk and is returned.
+int LigatureSubstForEachLigature(const LigatureSubstFormat1Subtable* subtable, void* context,
+                                 int (*callback)(void* context, uint16_t ligGlyph, uint16_t firstGlyph,
+                                                 int32_t furtherCount, const uint16_t* components));
+
+// Class-based rule sets of the context (GSUB 5, GPOS 7) and chaining context
+// (GSUB 6, GPOS 8) format 2 subtables: for every class set in order and every
+// rule of it in order, the rule callback gets the class set index with the
+// rule's counts and class arrays (the input array holds the classes after the
+// first, one fewer than the input count), then the lookup record callback
+// gets the rule's lookup records in order. Either callback may be null; a
+// non-zero result stops the walk and is returned.
+using ClassRuleCallback = int (*)(void* context, uint16_t classSet, uint16_t glyphCount, const uint16_t* classes,
+                                  uint16_t lookupCount);
+using ChainClassRuleCallback = int (*)(void* context, uint16_t classSet, uint16_t backtrackCount,
+                                       const uint16_t* backtrack, uint16_t inputCount, const uint16_t* input,
+                                       uint16_t lookaheadCount, const uint16_t* lookahead, uint16_t lookupCount);
+using LookupRecordCallback = int (*)(void* context, const SubstLookupRecord* record);
+int ClassRuleSetsForEach(uint16_t setCount, const SubClassSetTab* sets, void* context, ClassRuleCallback rule,
+                         LookupRecordCallback record);
+int ClassRuleSetsForEach(uint16_t setCount, const PosClassSetTable* sets, void* context, ClassRuleCallback rule,
+                         LookupRecordCallback record);
+int ChainClassRuleSetsForEach(uint16_t setCount, const ChainSubClassSetTable* sets, void* context,
+                              ChainClassRuleCallback rule, LookupRecordCallback record);
+int ChainClassRuleSetsForEach(uint16_t setCount, const ChainPosClassSetTable* sets, void* context,
+                              ChainClassRuleCallback rule, LookupRecordCallback record);
 
 // Releases a lookup index (the list Free routines call it).
 void LayoutKeyIndexFree(LayoutKeyIndex** index);

@@ -5,6 +5,8 @@
 // output, which the target silences.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -14,6 +16,19 @@
 #include "fuzz/fuzzsupport.h"
 
 namespace {
+
+// The coverage and class lists the context nodes show beside their rules.
+void contextLists(const CoverageTable* coverage, std::initializer_list<std::pair<const ClassDefTab*, uint16_t>> defs) {
+  LayoutIndexList cov{};
+  CoverageIndexListAlloc(coverage, &cov);
+  LayoutIndexListSearch(&cov, 5);
+  LayoutIndexListFree(&cov);
+  for (const auto& [def, format] : defs) {
+    LayoutIndexListList classes{};
+    GlyphClassDefinitionLayoutIndexListListAlloc(def, format, 300, &classes);
+    LayoutIndexListListFree(&classes);
+  }
+}
 
 // Builds every editing list of a subtable and applies the preview routines
 // at every position of a short glyph string.
@@ -75,6 +90,8 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
         break;
       }
       case 7: {
+        auto* c = static_cast<const ContextPosFormat2Subtable*>(slot.Subtable);
+        contextLists(c->Coverage, {{c->ClassDef, c->ClassFormat}});
         ContextRuleList l{};
         GPOSLut7Fmt2ContextRuleListAlloc(static_cast<const ContextPosFormat2Subtable*>(slot.Subtable), &l);
         ContextRuleListFree(&l);
@@ -82,6 +99,10 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
       }
       case 8: {
         if (slot.SubstFormat == 2) {
+          auto* c = static_cast<const ChainContextPosFormat2Subtable*>(slot.Subtable);
+          contextLists(c->Coverage, {{c->BacktrackClassDef, c->BacktrackClassFormat},
+                                     {c->InputClassDef, c->InputClassFormat},
+                                     {c->LookaheadClassDef, c->LookaheadClassFormat}});
           ChainContextRuleList l{};
           GPOSLut8Fmt2ChainContextRuleListAlloc(static_cast<const ChainContextPosFormat2Subtable*>(slot.Subtable), &l);
           ChainContextRuleListFree(&l);
@@ -119,8 +140,13 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
       GSUBLut4LigatureListFree(&l);
       break;
     }
+    case 3:
+      contextLists(static_cast<const AlternateSubstFormat1Subtable*>(slot.Subtable)->Coverage, {});
+      break;
     case 5:
       if (slot.SubstFormat == 2) {
+        auto* c = static_cast<const ContextSubstFormat2Subtable*>(slot.Subtable);
+        contextLists(c->Coverage, {{c->ClassDef, c->ClassFormat}});
         ContextRuleList l{};
         GSUBLut5Fmt2ContextRuleListAlloc(static_cast<const ContextSubstFormat2Subtable*>(slot.Subtable), &l);
         ContextRuleListFree(&l);
@@ -128,6 +154,10 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
       break;
     case 6:
       if (slot.SubstFormat == 2) {
+        auto* c = static_cast<const ChainContextSubstFormat2Subtable*>(slot.Subtable);
+        contextLists(c->Coverage, {{c->BacktrackClassDef, c->BacktrackClassFormat},
+                                   {c->InputClassDef, c->InputClassFormat},
+                                   {c->LookaheadClassDef, c->LookaheadClassFormat}});
         ChainContextRuleList l{};
         GSUBLut6Fmt2ChainContextRuleListAlloc(static_cast<const ChainContextSubstFormat2Subtable*>(slot.Subtable), &l);
         ChainContextRuleListFree(&l);

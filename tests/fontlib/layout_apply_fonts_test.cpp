@@ -2,6 +2,8 @@
 // position left to right, the subtables of a lookup in order until one
 // answers other than -1), compared with hb-shape on the same string with
 // only the same feature on: glyphs, and placements and advance changes.
+// Real fonts and small fonts built from feature code; the cases where the
+// preview differs from a shaper by design are pinned on both sides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,37 @@ out = subprocess.run(['hb-shape', '--no-glyph-names', '--output-format=json', '-
                      capture_output=True, text=True).stdout
 hmtx = font['hmtx'].metrics
 print(' '.join('%d:%d:%d:%d' % (g['g'], g['dx'], g['dy'], g['ax'] - hmtx[order[g['g']]][0]) for g in json.loads(out)))
+)";
+
+// Builds a small TrueType font from feature code: glyphs .notdef a b c d e
+// f i m x y z F G f_i f_f_i (GIDs 0 to 15), each letter mapped from its
+// character, advances 500 + 10 x GID.
+const char* kFixtureScript = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+out, fea = sys.argv[1], sys.argv[2]
+order = ['.notdef', 'a', 'b', 'c', 'd', 'e', 'f', 'i', 'm', 'x', 'y', 'z', 'F', 'G', 'f_i', 'f_f_i']
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({ord(c): c for c in 'abcdefimxyzFG'})
+glyphs = {}
+for g in order:
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0))
+    pen.lineTo((0, 100))
+    pen.lineTo((100, 100))
+    pen.closePath()
+    glyphs[g] = pen.glyph()
+fb.setupGlyf(glyphs)
+fb.setupHorizontalMetrics({g: (500 + 10 * i, 0) for i, g in enumerate(order)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Fixture', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+addOpenTypeFeaturesFromString(fb.font, fea)
+fb.save(out)
 )";
 
 struct Shaped {
@@ -192,6 +225,76 @@ TEST(LayoutApplyFonts, LookupsApplyAsHarfBuzzShapes) {
     const Shaped hb = hbShape(font, c.text, c.feature, dir.file("font0.otf"));
     ASSERT_FALSE(hb.input.empty());
     EXPECT_EQ(shapeWithLists(font, hb.input, SfntStringToTag(c.script), SfntStringToTag(c.feature)), hb.expected);
+  }
+}
+
+// Glyph IDs only, from "gid:dx:dy:dadv ..." text.
+std::string glyphsOf(const std::string& shaped) {
+  std::istringstream in(shaped);
+  std::string item, out;
+  while (in >> item) out += (out.empty() ? "" : " ") + item.substr(0, item.find(':'));
+  return out;
+}
+
+TEST(LayoutApplyFonts, FeatureCodeFixturesApplyAsHarfBuzzShapes) {
+  if (system("hb-shape --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape is not installed";
+  const std::string header =
+      "languagesystem DFLT dflt; languagesystem latn dflt;\n"
+      "table GDEF { GlyphClassDef [a b c d e f i x y z F G], [f_i f_f_i], [m], ; } GDEF;\n";
+  // GIDs: a 1, b 2, c 3, d 4, e 5, f 6, i 7, m 8, x 9, y 10, z 11, F 12, G 13, f_i 14, f_f_i 15.
+  struct Case {
+    const char* what;
+    const char* fea;
+    const char* feature;
+    const char* text;
+    const char* ours;      // null: the same as hb-shape
+    const char* hbGlyphs;  // hb-shape's glyphs where the preview differs by design
+  } cases[] = {
+      {"single substitution, formats 1 and 2", "feature ss01 { sub a by b; sub [c d] by [x y]; sub e by z; } ss01;",
+       "ss01", "abcde", nullptr, nullptr},
+      {"multiple substitution", "feature ss02 { sub a by x y z; sub e by f i; } ss02;", "ss02", "baeac", nullptr,
+       nullptr},
+      {"ligature substitution", "feature liga { sub f f i by f_f_i; sub f i by f_i; } liga;", "liga", "fiaffiff",
+       nullptr, nullptr},
+      {"single adjustment", "feature ss03 { pos a <10 20 30 0>; pos [b c] -40; } ss03;", "ss03", "abcda", nullptr,
+       nullptr},
+      {"pair adjustment by glyph and by class", "feature kern { pos a b -50; pos [c d] [e f] -30; } kern;", "kern",
+       "abcedfbaab", nullptr, nullptr},
+      // Later ligature entries are compared with the string as earlier ones
+      // left it: f f -> F, then F i -> G at the same position.
+      {"ligature entries see earlier results", "feature liga { sub f f by F; sub F i by G; } liga;", "liga", "ffi",
+       "13:0:0:0", "12 7"},
+      // A shaper skips the second glyph of a pair that has a second value
+      // record; the preview is asked at every position.
+      {"second value record", "feature kern { pos a -10 b 20; pos b c -30; } kern;", "kern", "abc",
+       "1:0:0:-10 2:0:0:-10 3:0:0:0", "1 2 3"},
+      // No lookup flags, mark filtering or context.
+      {"lookup flags", "lookup L1 { lookupflag IgnoreMarks; sub f i by f_i; } L1; feature liga { lookup L1; } liga;",
+       "liga", "fmi", "6:0:0:0 8:0:0:0 7:0:0:0", "14 8"},
+      {"mark filtering set",
+       "@MS = [x]; lookup L2 { lookupflag UseMarkFilteringSet @MS; sub f i by f_i; } L2; "
+       "feature liga { lookup L2; } liga;",
+       "liga", "fmi", "6:0:0:0 8:0:0:0 7:0:0:0", "14 8"},
+      {"context", "lookup S { sub b by c; } S; feature calt { sub a b' lookup S; } calt;", "calt", "ab",
+       "1:0:0:0 2:0:0:0", "1 3"},
+  };
+  quilltest::TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string font = dir.file("fixture" + std::to_string(n++) + ".ttf");
+    int code = -1;
+    quilltest::runPython(kFixtureScript, {font, header + c.fea}, &code);
+    ASSERT_EQ(code, 0);
+    const Shaped hb = hbShape(font, c.text, c.feature, dir.file("font0.otf"));
+    ASSERT_FALSE(hb.input.empty());
+    const std::string ours = shapeWithLists(font, hb.input, SfntStringToTag("latn"), SfntStringToTag(c.feature));
+    if (!c.ours) {
+      EXPECT_EQ(ours, hb.expected);
+      continue;
+    }
+    EXPECT_EQ(ours, c.ours);
+    EXPECT_EQ(glyphsOf(hb.expected), c.hbGlyphs) << hb.expected;
   }
 }
 
