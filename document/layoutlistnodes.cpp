@@ -41,6 +41,15 @@ T* keepOrCreateNamed(QVYRffNode* parent, const char* name, R* record) {
 
 }  // namespace
 
+bool layoutnode::refuseReadOnlyEdit(QVYRffNode* owner, const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  auto* value = slash ? owner->child<QVYRffValue>(slash + 1) : nullptr;
+  if (!value || !value->isReadOnly() || value->path() != path) return false;
+  value->setChanged(false);
+  QVYRApplication::message(QObject::tr("[ERROR] Node \"%1\" is read-only.").arg(QString::fromUtf8(path)), true);
+  return true;
+}
+
 void layoutnode::readOnlyValue(QVYRffNode* list, const char* name, int type, bool hex) {
   if (!list->child(name)) new QVYRffValue(list, type, 0, hex, name, 1);
 }
@@ -77,6 +86,11 @@ void QVYRffLayoutIndexList::setIntern(void* record) {
   list = static_cast<LayoutIndexList*>(record);
   bind(record, list && list->items ? list->count : 0);
   createColumns();
+}
+
+void QVYRffLayoutIndexList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutIndexList::createColumns() { readOnlyValue(this, column); }
@@ -145,6 +159,11 @@ void QVYRffLayoutContextLookupList::setIntern(void* record) {
   list = static_cast<LookupRecordList*>(record);
   bind(record, list && list->entries ? list->count : 0);
   createColumns();
+}
+
+void QVYRffLayoutContextLookupList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutContextLookupList::createColumns() {
@@ -286,6 +305,11 @@ void QVYRffLayoutDeviceTable::setIntern(void* record) {
   list = static_cast<DeviceDeltaList*>(record);
   bind(record, list && list->entries ? list->count : 0);
   createColumns();
+}
+
+void QVYRffLayoutDeviceTable::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutDeviceTable::createColumns() {

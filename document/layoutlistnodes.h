@@ -23,6 +23,7 @@ class QVYRffLayoutIndexList : public QVYRffOTFTabList {
   // class numbers and glyphs for the sequences of a rule.
   static const char* columnFor(const char* name, const char* parentPath);
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -65,6 +66,7 @@ class QVYRffLayoutContextLookupList : public QVYRffOTFTabList {
   QVYRffLayoutContextLookupList(void* record, QVYRffNode* parent, const char* name, int access = 0);
   ~QVYRffLayoutContextLookupList() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -139,6 +141,7 @@ class QVYRffLayoutDeviceTable : public QVYRffOTFTabList {
   QVYRffLayoutDeviceTable(void* record, QVYRffNode* parent, const char* name, int access = 0);
   ~QVYRffLayoutDeviceTable() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -172,6 +175,11 @@ class QVYRffLayoutChainContextFmt3Struct : public QVYRffOTFTabStruct {
 };
 
 namespace layoutnode {
+
+// True (with a message) when path names a read-only value child of owner:
+// the layout nodes refuse edits of identifiers, counts and offsets, and the
+// caller shows the record's value again instead of passing the change on.
+bool refuseReadOnlyEdit(QVYRffNode* owner, const char* path);
 
 // Makes a read-only value column once (USHORT, decimal unless hex).
 void readOnlyValue(QVYRffNode* list, const char* name, int type = 10, bool hex = false);

@@ -134,6 +134,11 @@ QVYRffLayoutHeaderStruct::QVYRffLayoutHeaderStruct(void* table, QVYRffNode* pare
 
 QVYRffLayoutHeaderStruct::~QVYRffLayoutHeaderStruct() = default;
 
+void QVYRffLayoutHeaderStruct::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabStruct::notifyFormatChange(path);
+  updateChildren();
+}
+
 void QVYRffLayoutHeaderStruct::updateChildren() {
   markChildrenStale();
   if (auto* t = static_cast<LayoutTable*>(intern())) {
@@ -171,6 +176,11 @@ void QVYRffLayoutScriptList::setIntern(void* list) {
   if (auto* c = child<QVYRffLayoutLangSysList>("LangSysList")) c->setIntern(nullptr);
   bind(list, scripts && scripts->ScriptRecord ? scripts->ScriptCount : 0);
   createColumns();
+}
+
+void QVYRffLayoutScriptList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutScriptList::createColumns() {
@@ -218,6 +228,11 @@ void QVYRffLayoutDefLangSysList::setIntern(void* record) {
   createColumns();
 }
 
+void QVYRffLayoutDefLangSysList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
+}
+
 void QVYRffLayoutDefLangSysList::createColumns() {
   readOnlyValue(this, "ReqFeatureIndex");
   readOnlyValue(this, "FeatureCount");
@@ -256,6 +271,11 @@ void QVYRffLayoutLangSysList::setIntern(void* record) {
   if (auto* c = child<QVYRffLayoutIndexList>("FeatureIndex")) c->setIntern(nullptr);
   bind(record, script && script->LangSysRecord ? script->LangSysCount : 0);
   createColumns();
+}
+
+void QVYRffLayoutLangSysList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutLangSysList::createColumns() {
@@ -315,6 +335,11 @@ void QVYRffLayoutFeatureList::setIntern(void* list) {
   delete child("FeatureParams");
   bind(list, features && features->FeatureRecord ? features->FeatureCount : 0);
   createColumns();
+}
+
+void QVYRffLayoutFeatureList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutFeatureList::createColumns() {
@@ -396,6 +421,11 @@ QVYRffLayoutFeatureParams_ssNN::QVYRffLayoutFeatureParams_ssNN(void* params, QVY
 
 QVYRffLayoutFeatureParams_ssNN::~QVYRffLayoutFeatureParams_ssNN() = default;
 
+void QVYRffLayoutFeatureParams_ssNN::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabStruct::notifyFormatChange(path);
+  updateChildren();
+}
+
 void QVYRffLayoutFeatureParams_ssNN::updateChildren() {
   markChildrenStale();
   if (auto* p = static_cast<FeatureParamsTable*>(intern())) {
@@ -428,6 +458,11 @@ void QVYRffLayoutLookupList::setIntern(void* list) {
   if (auto* c = child<QVYRffLayoutSubtableList>("SubTable")) c->setIntern(nullptr);
   bind(list, lookups && lookups->Lookup ? lookups->LookupCount : 0);
   createColumns();
+}
+
+void QVYRffLayoutLookupList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) loadRow(currentRow());
 }
 
 void QVYRffLayoutLookupList::createColumns() {
@@ -551,6 +586,11 @@ void QVYRffLayoutSubtableList::setIntern(void* record) {
   }
   bind(record, lookup && lookup->SubTables ? lookup->SubTableCount : 0);
   createColumns();
+}
+
+void QVYRffLayoutSubtableList::notifyFormatChange(const char* path) {
+  if (!layoutnode::refuseReadOnlyEdit(this, path)) return QVYRffOTFTabList::notifyFormatChange(path);
+  if (currentRow() >= 0) setValue(this, formatColumn(), lookup->SubTables[currentRow()].SubstFormat);
 }
 
 void QVYRffLayoutSubtableList::createColumns() { readOnlyValue(this, formatColumn()); }

@@ -59,6 +59,7 @@ class QVYRffLayoutHeaderStruct : public QVYRffOTFTabStruct {
   QVYRffLayoutHeaderStruct(void* table, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutHeaderStruct() override;
 
+  void notifyFormatChange(const char* path) override;
   void updateChildren() override;
   void commit() override;
 };
@@ -74,6 +75,7 @@ class QVYRffLayoutScriptList : public QVYRffOTFTabList {
   QVYRffLayoutScriptList(void* list, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutScriptList() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -93,6 +95,7 @@ class QVYRffLayoutDefLangSysList : public QVYRffOTFTabList {
   QVYRffLayoutDefLangSysList(void* langSys, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutDefLangSysList() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -112,6 +115,7 @@ class QVYRffLayoutLangSysList : public QVYRffOTFTabList {
   QVYRffLayoutLangSysList(void* script, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutLangSysList() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -133,6 +137,7 @@ class QVYRffLayoutFeatureList : public QVYRffOTFTabList {
   // Which FeatureParams a tag shows: 1 'size', 2 a stylistic set, 0 none.
   static int paramsKind(uint32_t tag);
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -164,6 +169,7 @@ class QVYRffLayoutFeatureParams_ssNN : public QVYRffOTFTabStruct {
   QVYRffLayoutFeatureParams_ssNN(void* params, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutFeatureParams_ssNN() override;
 
+  void notifyFormatChange(const char* path) override;
   void updateChildren() override;
   void commit() override;
 };
@@ -177,6 +183,7 @@ class QVYRffLayoutLookupList : public QVYRffOTFTabList {
   QVYRffLayoutLookupList(void* list, QVYRffNode* parent, int access = 0);
   ~QVYRffLayoutLookupList() override;
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
@@ -210,6 +217,7 @@ class QVYRffLayoutSubtableList : public QVYRffOTFTabList {
   // there is none; typeKnown tells whether the lookup type has rows at all.
   static const Dispatch* dispatchFor(bool positioning, uint16_t lookupType, uint16_t format, bool* typeKnown);
 
+  void notifyFormatChange(const char* path) override;
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
