@@ -1,4 +1,4 @@
-// Shared pieces of the GSUB and GPOS node tests: an opened copy of a font
+// Shared helpers of the GSUB and GPOS node tests: an opened copy of a font
 // that saves with its log, the lines of the fontTools layout dump made from
 // the nodes (header, scripts, language systems, features, lookups and the
 // chained context format 3 subtables), a walk over every row of a subtree,

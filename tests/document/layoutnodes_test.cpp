@@ -11,6 +11,7 @@
 
 #include "document/layoutlistnodes.h"
 #include "document/layoutnodes.h"
+#include "fontlib/gsub.h"
 #include "nodes/struct.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
@@ -185,6 +186,35 @@ TEST(LayoutListNodes, ClassRulesShowClassNumbersAndLookupRecords) {
   auto* plainInput = qobject_cast<QVYRffLayoutIndexList*>(contexts.findNode("ContextRule/Input"));
   ASSERT_NE(plainInput, nullptr);
   EXPECT_STREQ(plainInput->columnName(), "GID");
+}
+
+TEST(LayoutListNodes, ChainFormat3StructReportsAFailedExpansionAndRebuildsOnRebinding) {
+  QVYRffStruct root(nullptr, "SubTable");
+  // Overlapping ranges enumerate more glyphs than a list can count.
+  RangeRecord ranges[] = {{0, 0xFFFF, 0}, {0, 10, 0}};
+  CoverageFormat2Table wide{2, ranges};
+  CoverageTable tooMany{2, &wide};
+  uint16_t glyphs[] = {4, 5};
+  CoverageFormat1Table two{2, glyphs};
+  CoverageTable good[] = {{1, &two}, {1, &two}};
+  SubstLookupRecord recs[] = {{0, 3}};
+  ChainContextSubstFormat3Subtable bad{1, nullptr, &tooMany, 1, nullptr, good, 0, nullptr, nullptr, 1, recs};
+  QVYRffLayoutChainContextFmt3Struct* chain = nullptr;
+  const std::string log = capturing([&] { chain = new QVYRffLayoutChainContextFmt3Struct(&bad, &root, "Substitution"); });
+  EXPECT_NE(log.find("[ERROR] GSUBLut6Fmt3ChainContextAlloc() failed with error code 7006 ."), std::string::npos) << log;
+  EXPECT_EQ(qobject_cast<QVYRffList*>(chain->findNode("Backtrack"))->count(), 0);
+  EXPECT_EQ(qobject_cast<QVYRffList*>(chain->findNode("Lookup"))->count(), 0);
+
+  ChainContextSubstFormat3Subtable fine{2, nullptr, good, 1, nullptr, good, 0, nullptr, nullptr, 1, recs};
+  chain->setIntern(&fine);
+  auto* backtrack = qobject_cast<QVYRffList*>(chain->findNode("Backtrack"));
+  ASSERT_EQ(backtrack->count(), 2);
+  ASSERT_TRUE(backtrack->selectRow(1));
+  EXPECT_EQ(layoutnodes::indexRows(backtrack->child("Coverage")), (std::vector<int>{4, 5}));
+  auto* lookups = qobject_cast<QVYRffList*>(chain->findNode("Lookup"));
+  ASSERT_TRUE(lookups->selectRow(0));
+  EXPECT_EQ(intAt(lookups, "LookupListIndex"), 3);
+  EXPECT_EQ(qobject_cast<QVYRffList*>(chain->findNode("Lookahead"))->count(), 0);
 }
 
 // ---- the fixture font ----------------------------------------------------------------
