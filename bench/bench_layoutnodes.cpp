@@ -1,0 +1,71 @@
+// The first browse of GSUB and GPOS of the first font of the Noto CJK
+// collection: parsing, resolving extension lookups and making the four
+// children of the table node, then the first row of every list below it;
+// then a walk over every row. fontTools' full decompile of the same tables
+// is the reference.
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/runcapture.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "nodes/list.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point since) { return 1e3 * std::chrono::duration<double>(Clock::now() - since).count(); }
+
+int rowsWalked = 0;
+
+void walk(QVYRffNode* node, bool firstRowOnly, int depth = 0) {
+  if (!node || depth > 40) return;
+  auto* list = qobject_cast<QVYRffList*>(node);
+  const int rows = list ? (firstRowOnly ? std::min(list->count(), 1) : list->count()) : 1;
+  for (int r = 0; r < rows; ++r) {
+    if (list && !list->selectRow(r)) break;
+    if (list) ++rowsWalked;
+    for (QVYRffNode* c : node->children(QVYRffNode::Always)) walk(c, firstRowOnly, depth + 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const char* path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  QVYRffOTF doc(QString::fromUtf8(path), 1);
+  QVYRffOTFMainNode* font = doc.fontNode(0);
+  if (!font) return 1;
+  std::fflush(stdout);
+  for (const char* tag : {"GSUB", "GPOS"}) {
+    QVYRffNode* table = font->findNode(tag);
+    if (!table) continue;
+    // The library's own messages go to standard output; the figures follow them.
+    auto start = Clock::now();
+    table->ensureLoaded();
+    const double parse = ms(start);
+    start = Clock::now();
+    walk(table, true);
+    const double first = ms(start);
+    rowsWalked = 0;
+    start = Clock::now();
+    walk(table, false);
+    const double all = ms(start);
+    std::printf("%s: parse, resolve and children %.2f ms; first rows %.2f ms; first browse %.2f ms (target < 50 ms); "
+                "every row (%d) %.1f ms\n",
+                tag, parse, first, parse + first, rowsWalked, all);
+  }
+  const std::string script =
+      "import sys, time\nfrom fontTools.ttLib import TTCollection\n"
+      "for tag in ('GSUB', 'GPOS'):\n"
+      "    f = TTCollection(sys.argv[1], lazy=True).fonts[0]\n"
+      "    t = time.perf_counter(); f[tag].table.ensureDecompiled(recurse=True)\n"
+      "    print('fontTools %s decompile %.1f ms' % (tag, 1e3 * (time.perf_counter() - t)))\n";
+  std::printf("%s", runCapture({"/usr/bin/python3", "-c", script, path}).c_str());
+  return 0;
+}
