@@ -71,11 +71,37 @@ float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) 
   return a;
 }
 
-float totalTurn(IkArray<const float> x, IkArray<const float> y, int k) {
-  float turn = 0;
-  bezier_total_turn_(x, y, k, turn);
-  return turn;
-}
+// The total turning of a segment is asked for up to three times (as the
+// segment itself and as the neighbour of the segments before and after it);
+// the last few results are kept with the points they were computed from.
+class TurnCache {
+ public:
+  float get(IkArray<const float> x, IkArray<const float> y, int k) {
+    float p[8];
+    for (int j = 0; j < 4; ++j) {
+      p[2 * j] = x[k + j];
+      p[2 * j + 1] = y[k + j];
+    }
+    for (const Entry& e : entries_)
+      if (e.k == k && std::equal(p, p + 8, e.p)) return e.turn;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.k = k;
+    std::copy(p, p + 8, e.p);
+    bezier_total_turn_(x, y, k, e.turn);
+    return e.turn;
+  }
+
+ private:
+  static constexpr int kEntries = 4;
+  struct Entry {
+    int k = 0;
+    float p[8] = {};
+    float turn = 0;
+  };
+  Entry entries_[kEntries];
+  int next_ = 0;
+};
 
 // n - 1 parameters where the tangent has turned by m / n of theta from a0,
 // searched in [low, high].
@@ -273,7 +299,7 @@ class Walk {
   }
 
   void sampleByTurning(int i, int label, float aj, bool hasInflection, float ti, int next, bool nextInflection,
-                       bool prevInflection, Samples& s) const {
+                       bool prevInflection, Samples& s) {
     const float a0 = tangentAt(cx_, cy_, i, 0), a1 = tangentAt(cx_, cy_, i, 1);
     const float ai = hasInflection ? tangentAt(cx_, cy_, i, ti) : 0.0f;
     if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
@@ -287,16 +313,16 @@ class Walk {
       theta = angle_diff_(ai, a0);
       high = ti;
     } else {
-      theta = totalTurn(cx_, cy_, i);
+      theta = turns_.get(cx_, cy_, i);
     }
     // Where the turning changes sign at a smooth join the join gets
     // samples close to it on both sides.
     const bool inflections = v_.rule == StartRule::Inflection;
     bool ahead = false, behind = false;
     if (next && (!inflections || (!hasInflection && !nextInflection)))
-      ahead = theta * totalTurn(cx_, cy_, next) < 0;
+      ahead = theta * turns_.get(cx_, cy_, next) < 0;
     if (i != first_ && lab_[i - 1] == 14 && label == 14 && (!inflections || (!hasInflection && !prevInflection)))
-      behind = theta * totalTurn(cx_, cy_, i - 3) < 0;
+      behind = theta * turns_.get(cx_, cy_, i - 3) < 0;
 
     int n = ik_round_to<int>(std::fabs(theta) / v_.step);
     if (!inflections) {
@@ -383,6 +409,7 @@ class Walk {
   int& status_;
   int first_ = 0, last_ = 0;
   int contourStart_ = 0;
+  TurnCache turns_;
 };
 
 }  // namespace
@@ -391,10 +418,13 @@ class Walk {
 
 void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& px,
                    float& py) {
+  const float* sx = &x[k];
+  const float* sy = &y[k];
+  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
   const double u = 1.0 - t, tt = t;
   const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
-  px = float(b0 * x[k] + b1 * x[k + 1] + b2 * x[k + 2] + b3 * x[k + 3]);
-  py = float(b0 * y[k] + b1 * y[k + 1] + b2 * y[k + 2] + b3 * y[k + 3]);
+  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
+  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
 }
 
 void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
@@ -415,12 +445,15 @@ void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const
       dy = double(y[k + 3]) - y[k + 1];
     }
   } else {
+    const float* sx = &x[k];
+    const float* sy = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
     const double u = 1.0 - t, tt = t;
     const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
-    dx = c0 * x[k] + c1 * x[k + 1] + c2 * x[k + 2] + c3 * x[k + 3];
-    dy = c0 * y[k] + c1 * y[k + 1] + c2 * y[k + 2] + c3 * y[k + 3];
+    dx = c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3];
+    dy = c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3];
   }
-  angle = float(std::atan2(dy, dx));
+  angle = std::atan2(float(dy), float(dx));
 }
 
 void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float& x2, float& y2, float& x3,

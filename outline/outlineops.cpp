@@ -12,7 +12,8 @@ void bezier_arc_length_(IkArray<const float> x, IkArray<const float> y, const in
   for (int i = 1; i <= 100; ++i) {
     float qx = 0, qy = 0;
     bezier_point_(x, y, k, float(i) / 100.0f, qx, qy);
-    sum += std::hypot(double(qx) - px, double(qy) - py);
+    const double dx = double(qx) - px, dy = double(qy) - py;
+    sum += std::sqrt(dx * dx + dy * dy);
     px = qx;
     py = qy;
   }
