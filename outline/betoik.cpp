@@ -35,16 +35,15 @@ struct Variant {
   bool correctStarts;
 };
 
-const Variant kBeik121 = {true, false, Sampling::Thirds, StartRule::Plain, 0.1745329f, 0, false, 0, 0, false};
-const Variant kByLength = {true, false, Sampling::ByLength, StartRule::Plain, 0.17f, 0, false, 0, 0, false};
-const Variant kQuadratic = {false,           false,     Sampling::ByTurning, StartRule::Quadratic, 10 * kDegree,
-                            30 * kDegree,    false,     10 * kDegree,        0,                    true};
-const Variant kContouring = {true,         true, Sampling::ByTurning, StartRule::Inflection, 10 * kDegree,
-                             30 * kDegree, true, 10 * kDegree,        0.3f,                  true};
-const Variant kHiddenLines = {true,         true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,
-                              15 * kDegree, false, -0.1f * kDegree,     0.1f,                  false};
-const Variant kDisconnector = {true,         true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,
-                               10 * kDegree, false, -0.1f * kDegree,     0.1f,                  false};
+// clang-format off
+// The six conversions:        tidy   drop   sampling              start rule             corner threshold  turning step  shortcut end threshold     gap   starts
+const Variant kBeik121 =      {true,  false, Sampling::Thirds,    StartRule::Plain,      0.1745329f,       0,            false, 0,                0,    false};
+const Variant kByLength =     {true,  false, Sampling::ByLength,  StartRule::Plain,      0.17f,            0,            false, 0,                0,    false};
+const Variant kQuadratic =    {false, false, Sampling::ByTurning, StartRule::Quadratic,  10 * kDegree,     30 * kDegree, false, 10 * kDegree,     0,    true};
+const Variant kContouring =   {true,  true,  Sampling::ByTurning, StartRule::Inflection, 10 * kDegree,     30 * kDegree, true,  10 * kDegree,     0.3f, true};
+const Variant kHiddenLines =  {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  15 * kDegree, false, -0.1f * kDegree,  0.1f, false};
+const Variant kDisconnector = {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  10 * kDegree, false, -0.1f * kDegree,  0.1f, false};
+// clang-format on
 
 // The ascending sample parameters of one segment; additions beyond the
 // limit are refused.
