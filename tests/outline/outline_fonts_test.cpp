@@ -398,9 +398,13 @@ TEST(OutlineFonts, BuilderHoldsFreeTypePointsAndBlobsReadBack) {
           same = k < b->point_count && b->labels[k] == want && b->x[k] == float(o.points[i].x) &&
                  b->y[k] == float(o.points[i].y);
         }
+        // A closing point follows unless the last point already is one; a
+        // last control at the start's place is not.
+        const bool lastOn = o.tags[last] & FT_CURVE_TAG_ON, firstOn = o.tags[first] & FT_CURVE_TAG_ON;
         if (same && last > first &&
-            (o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y)) {
-          const int16_t want = (o.tags[first] & FT_CURVE_TAG_ON) ? KXB_ANCHOR : KXB_CONTROL;
+            (o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y ||
+             (!lastOn && firstOn))) {
+          const int16_t want = firstOn ? KXB_ANCHOR : KXB_CONTROL;
           same = k < b->point_count && b->labels[k] == want && b->x[k] == float(o.points[first].x) &&
                  b->y[k] == float(o.points[first].y);
           ++k;

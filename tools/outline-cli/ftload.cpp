@@ -74,6 +74,11 @@ int FtGlyphSource::load(unsigned gid, kxb* b) {
     // label; the builder adds an on-curve one itself.
     const bool differs = o.points[last].x != o.points[first].x || o.points[last].y != o.points[first].y;
     if (last > first && differs && !on(first)) kxb_path_control(b, float(o.points[first].x), float(o.points[first].y));
+    // A last control that coincides with an on-curve start still needs the
+    // closing anchor after it (CFF curves often end so); the builder sees
+    // equal coordinates and would add none.
+    if (last > first && !differs && !on(last) && on(first))
+      kxb_path_point(b, float(o.points[first].x), float(o.points[first].y), KXB_ANCHOR);
     kxb_path_close(b);
     first = last + 1;
   }

@@ -2,10 +2,17 @@
 //   outline-cli dump FONT GLYPH [FONT-INDEX]
 // loads GLYPH (a glyph index) through FreeType, unscaled and unhinted, and
 // prints the buffer's header, contour directory and labelled points.
+//   outline-cli be2ik --variant NAME [--scale S] FONT GLYPH [FONT-INDEX]
+// converts a cubic glyph to IK points with one of the six conversions and
+// prints the labelled points.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "tools/outline-cli/ftload.h"
@@ -23,9 +30,35 @@ const char* labelName(int16_t label) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: outline-cli dump FONT GLYPH [FONT-INDEX]\n");
+  std::fprintf(stderr,
+               "usage: outline-cli dump FONT GLYPH [FONT-INDEX]\n"
+               "       outline-cli be2ik --variant NAME [--scale S] FONT GLYPH [FONT-INDEX]\n"
+               "       NAME: beik121 bylength qq contouring hiddenlines nostpcor\n");
   return 2;
 }
+
+const char* ikLabelName(int16_t label) {
+  switch (label) {
+    case 12: return "start";
+    case 13: return "corner";
+    case 14: return "curve";
+    case 15: return "tangent";
+    default: return "other";
+  }
+}
+
+using Conversion = void (*)(IkArray<const int16_t>, const float&, IkArray<int16_t>, IkArray<float>, IkArray<float>,
+                            IkArray<int16_t>, IkArray<float>, IkArray<float>, const int&, int&, int&);
+struct VariantName {
+  const char* name;
+  Conversion convert;
+};
+const VariantName kVariants[] = {{"beik121", beik121},
+                                 {"bylength", betoik_bylength_},
+                                 {"qq", betoik_qq_},
+                                 {"contouring", betoik_contouring_},
+                                 {"hiddenlines", betoik_hiddenlines_},
+                                 {"nostpcor", betoiknostpcor_}};
 
 bool number(const char* text, long* out) {
   char* end = nullptr;
@@ -76,9 +109,80 @@ int dump(const char* path, long gid, long index) {
   return 0;
 }
 
+int be2ik(const VariantName& variant, float scale, const char* path, long gid, long index) {
+  FtGlyphSource source;
+  if (!source.open(path, int(index))) {
+    std::fprintf(stderr, "outline-cli: %s\n", source.error().c_str());
+    return 1;
+  }
+  if (gid >= source.glyphCount()) {
+    std::fprintf(stderr, "outline-cli: glyph %ld is beyond the font's %d glyphs\n", gid, source.glyphCount());
+    return 1;
+  }
+  if (source.kind() != KXB_KIND_BE) {
+    std::fprintf(stderr, "outline-cli: be2ik takes cubic outlines; this font's glyphs are quadratic\n");
+    return 1;
+  }
+  KxbPtr b;
+  if (!b) return 1;
+  if (const int s = source.load(unsigned(gid), b.get())) {
+    std::fprintf(stderr, "outline-cli: loading glyph %ld failed with code %d\n", gid, s);
+    return 1;
+  }
+  // The quadratic road hands its conversion smooth joins marked as such.
+  if (variant.convert == betoik_qq_) kxb_mark_smooth_anchors(b.get());
+  const int n = kxb_get_point_count(b.get());
+  const int capacity = std::max(10000, 40 * n);
+  std::vector<int16_t> olabels(size_t(capacity), 0);
+  std::vector<float> ox(size_t(capacity), 0), oy(size_t(capacity), 0);
+  int count = 0, status = 0;
+  variant.convert(IkArray<const int16_t>(b->contour_dir, b->contour_dir_size), scale,
+                  IkArray<int16_t>(b->labels, n), IkArray<float>(b->x, n), IkArray<float>(b->y, n), olabels, ox,
+                  oy, capacity, count, status);
+  if (status) {
+    std::fprintf(stderr, "outline-cli: conversion %s failed with status %d\n", variant.name, status);
+    return 1;
+  }
+  std::printf("glyph %ld variant %s scale %g input-points %d points %d\n", gid, variant.name, double(scale), n,
+              count);
+  for (int i = 0; i < count; ++i)
+    std::printf("%d %s %.9g %.9g\n", i, ikLabelName(olabels[size_t(i)]), double(ox[size_t(i)]),
+                double(oy[size_t(i)]));
+  return 0;
+}
+
+int be2ikMain(int argc, char** argv) {
+  const VariantName* variant = nullptr;
+  float scale = 1.0f;
+  std::vector<const char*> rest;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--variant") == 0 && i + 1 < argc) {
+      const std::string name = argv[++i];
+      for (const VariantName& v : kVariants)
+        if (name == v.name) variant = &v;
+      if (!variant) {
+        std::fprintf(stderr, "outline-cli: unknown variant %s\n", name.c_str());
+        return usage();
+      }
+    } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      scale = std::strtof(argv[++i], &end);
+      if (!end || *end || !(scale > 0)) return usage();
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  long gid = 0, index = 0;
+  if (!variant || rest.size() < 2 || rest.size() > 3 || !number(rest[1], &gid) ||
+      (rest.size() > 2 && !number(rest[2], &index)))
+    return usage();
+  return be2ik(*variant, scale, rest[0], gid, index);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;
   if (!number(argv[3], &gid) || (argc > 4 && !number(argv[4], &index))) return usage();

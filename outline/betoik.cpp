@@ -1,0 +1,565 @@
+// Cubic outlines to IK point lists. The walk visits each contour's straight
+// steps and cubic runs, labels every on-curve point by its turning angle and
+// replaces each cubic segment by curve points sampled on it; the six
+// conversions differ only in the settings of the table below.
+#include "outline/betoik.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "outline/contourdir.h"
+#include "outline/contours.h"
+#include "outline/curvefit.h"
+#include "outline/ikgeometry.h"
+#include "outline/outlineops.h"
+
+namespace {
+
+constexpr float kDegree = 0.0174532905f;
+// One segment never gets more curve points than this.
+constexpr int kMaxSamples = 20;
+
+enum class Sampling { Thirds, ByLength, ByTurning };
+enum class StartRule { Plain, Quadratic, Inflection };
+
+struct Variant {
+  bool tidy;
+  bool drop;  // zero-area contours and zero-chord segments
+  Sampling sampling;
+  StartRule rule;
+  float threshold;     // corner when the turning angle exceeds it
+  float step;          // turning per curve point
+  bool shortcut;       // a nearly straight segment with an inflection gets one point
+  float endThreshold;  // a join turning more than this asks for an end sample
+  float gap;           // largest parameter gap, 0 for none
+  bool correctStarts;
+};
+
+// clang-format off
+// The six conversions:        tidy   drop   sampling              start rule             corner threshold  turning step  shortcut end threshold     gap   starts
+const Variant kBeik121 =      {true,  false, Sampling::Thirds,    StartRule::Plain,      0.1745329f,       0,            false, 0,                0,    false};
+const Variant kByLength =     {true,  false, Sampling::ByLength,  StartRule::Plain,      0.17f,            0,            false, 0,                0,    false};
+const Variant kQuadratic =    {false, false, Sampling::ByTurning, StartRule::Quadratic,  10 * kDegree,     30 * kDegree, false, 10 * kDegree,     0,    true};
+const Variant kContouring =   {true,  true,  Sampling::ByTurning, StartRule::Inflection, 10 * kDegree,     30 * kDegree, true,  10 * kDegree,     0.3f, true};
+const Variant kHiddenLines =  {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  15 * kDegree, false, -0.1f * kDegree,  0.1f, false};
+const Variant kDisconnector = {true,  true,  Sampling::ByTurning, StartRule::Inflection, -0.1f * kDegree,  10 * kDegree, false, -0.1f * kDegree,  0.1f, false};
+// clang-format on
+
+// The ascending sample parameters of one segment; additions beyond the
+// limit are refused.
+struct Samples {
+  float t[kMaxSamples];
+  int n = 0;
+  bool full() const { return n >= kMaxSamples; }
+  int room() const { return kMaxSamples - n; }
+  void append(float v) {
+    if (!full()) t[n++] = v;
+  }
+  // Inserts v at 0-based position pos.
+  void insert(int pos, float v) {
+    if (full()) return;
+    for (int j = n; j > pos; --j) t[j] = t[j - 1];
+    t[pos] = v;
+    ++n;
+  }
+};
+
+float tangentAt(IkArray<const float> x, IkArray<const float> y, int k, float t) {
+  float a = 0;
+  bezier_tangent_angle_(x, y, k, t, a);
+  return a;
+}
+
+// The total turning of a segment is asked for up to three times (as the
+// segment itself and as the neighbour of the segments before and after it);
+// the last few results are kept with the points they were computed from.
+class TurnCache {
+ public:
+  float get(IkArray<const float> x, IkArray<const float> y, int k) {
+    float p[8];
+    for (int j = 0; j < 4; ++j) {
+      p[2 * j] = x[k + j];
+      p[2 * j + 1] = y[k + j];
+    }
+    for (const Entry& e : entries_)
+      if (e.k == k && std::equal(p, p + 8, e.p)) return e.turn;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e.k = k;
+    std::copy(p, p + 8, e.p);
+    bezier_total_turn_(x, y, k, e.turn);
+    return e.turn;
+  }
+
+ private:
+  static constexpr int kEntries = 4;
+  struct Entry {
+    int k = 0;
+    float p[8] = {};
+    float turn = 0;
+  };
+  Entry entries_[kEntries];
+  int next_ = 0;
+};
+
+// n - 1 parameters where the tangent has turned by m / n of theta from a0,
+// searched in [low, high].
+void searchEvenTurning(IkArray<const float> x, IkArray<const float> y, int k, float a0, float theta, int n,
+                       float low, float high, Samples& s) {
+  for (int m = 1; m < n; ++m) {
+    const float target = a0 + float(m) * theta / float(n);
+    float t = 0;
+    find_tangent_angle_(x, y, k, t, low, high, theta, target);
+    s.append(t);
+  }
+}
+
+class Walk {
+ public:
+  Walk(const Variant& v, IkArray<const int16_t> dir, float scale, IkArray<int16_t> labels, IkArray<float> x,
+       IkArray<float> y, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int capacity, int& count,
+       int& status)
+      : v_(v),
+        dir_(dir),
+        scale_(scale),
+        lab_(labels),
+        x_(x),
+        y_(y),
+        cx_(x),
+        cy_(y),
+        olab_(olabels),
+        ox_(ox),
+        oy_(oy),
+        capacity_(capacity),
+        count_(count),
+        status_(status) {}
+
+  void run() {
+    count_ = 0;
+    status_ = 0;
+    const int64_t points = std::min({lab_.size(), x_.size(), y_.size()});
+    for (int k = 1; status_ == 0; ++k) {
+      int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+      ik_contour_range_(dir_, k, direction, depth, first, last, st);
+      if (st) break;
+      // A directory that describes more points than the arrays hold ends
+      // the walk; a contour without a closing point has nothing to convert.
+      if (last > points) break;
+      if (last <= first) continue;
+      contour(first, last);
+    }
+    if (v_.correctStarts && count_ > 1) correctStarts();
+  }
+
+ private:
+  bool emit(int label, float px, float py) {
+    emit_point_(capacity_, scale_, label, px, py, count_, olab_, ox_, oy_, status_);
+    return status_ == 0;
+  }
+  bool emitPoint(int i, int label) { return emit(label, x_[i], y_[i]); }
+
+  bool cubicAt(int i) const { return i + 3 <= last_ && lab_[i + 1] == 14; }
+
+  // Turning angle at on-curve point j of the contour; the last point joins
+  // the first.
+  float turnAt(int j) const {
+    float a = 0;
+    if (j == last_)
+      turn_angle_(lab_, cx_, cy_, last_, first_, a);
+    else
+      turn_angle_(lab_, cx_, cy_, j, j, a);
+    return a;
+  }
+
+  bool inflection(int k, float& t) const {
+    int found = 0;
+    bezier_inflection_(cx_, cy_, k, found, t);
+    return found != 0;
+  }
+
+  void tidy(int i) {
+    normalize_cubic_controls_(x_[i], y_[i], x_[i + 1], y_[i + 1], x_[i + 2], y_[i + 2], x_[i + 3], y_[i + 3]);
+  }
+
+  void contour(int first, int last) {
+    first_ = first;
+    last_ = last;
+    contourStart_ = count_;
+    if (v_.drop && last - first <= 4) {
+      float area = 0;
+      int open = 0;
+      range_area_(cx_, cy_, first, last, area, open);
+      if (!open && area == 0) return;
+    }
+    int i = first;
+    while (i < last) {
+      if (!cubicAt(i)) {
+        if (!emitPoint(i, i == first_ ? 12 : 13)) return;
+        ++i;
+        continue;
+      }
+      if (!cubicRun(i)) return;
+    }
+    closing();
+  }
+
+  // Treats the cubic run that starts at i; i ends on the point after the
+  // run's end, or on the contour's last point. False when the output filled.
+  bool cubicRun(int& i) {
+    bool prevInflection = false;
+    while (true) {
+      if (v_.tidy) tidy(i);
+      if (v_.drop && x_[i + 3] == x_[i] && y_[i + 3] == y_[i]) {
+        if (i == first_) {
+          lab_[i + 3] = 12;
+          first_ = i + 3;
+        }
+        i += 3;
+        prevInflection = false;
+        if (i == last_) return true;
+        if (cubicAt(i)) continue;
+        if (!emitPoint(i, i == first_ ? 12 : 13)) return false;
+        ++i;
+        return true;
+      }
+      float ti = 0;
+      const bool hasInflection = v_.rule == StartRule::Inflection && inflection(i, ti);
+      const int label = startLabel(i, hasInflection);
+      if (!emitPoint(i, label)) return false;
+      const int j = i + 3;
+      const float aj = turnAt(j);
+      // The segment after this one: from j, or the contour's first when j
+      // closes the contour.
+      int next = 0;
+      if (j < last_ && cubicAt(j)) next = j;
+      if (j == last_ && cubicAt(first_)) next = first_;
+      float nextT = 0;
+      const bool nextInflection = v_.rule == StartRule::Inflection && next && inflection(next, nextT);
+
+      Samples s;
+      switch (v_.sampling) {
+        case Sampling::Thirds:
+          s.append(0.33333334f);
+          s.append(0.6666667f);
+          break;
+        case Sampling::ByLength:
+          sampleByLength(i, s);
+          break;
+        case Sampling::ByTurning:
+          sampleByTurning(i, label, aj, hasInflection, ti, next, nextInflection, prevInflection, s);
+          break;
+      }
+      for (int m = 0; m < s.n; ++m) {
+        float px = 0, py = 0;
+        bezier_point_(cx_, cy_, i, s.t[m], px, py);
+        if (!emit(14, px, py)) return false;
+      }
+      prevInflection = hasInflection;
+      i = j;
+      if (i == last_) return true;
+      if (cubicAt(i)) continue;
+      if (!emitPoint(i, aj <= v_.threshold ? 15 : 13)) return false;
+      ++i;
+      return true;
+    }
+  }
+
+  int startLabel(int i, bool hasInflection) const {
+    if (i == first_) return 12;
+    const float a = turnAt(i);
+    switch (v_.rule) {
+      case StartRule::Plain:
+        if (a > v_.threshold) return 13;
+        return lab_[i - 1] == 14 ? 14 : 15;
+      case StartRule::Quadratic:
+        if (a > v_.threshold) return 13;
+        return lab_[i] == 15 ? 14 : 15;
+      case StartRule::Inflection:
+        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return 13;
+        return count_ >= 1 && olab_[count_] == 14 ? 14 : 15;
+    }
+    return 13;
+  }
+
+  void sampleByLength(int i, Samples& s) const {
+    float length = 0;
+    bezier_arc_length_(cx_, cy_, i, length);
+    const float r = 20.0f / length;
+    float m = length / 500.0f;
+    if (!(m >= 2)) m = 2;  // also a length that is not a number
+    if (m > 9) m = 9;
+    const bool ends = r < 0.1f;
+    const float step = ends ? (1 - 2 * r) / (m + 1) : 1 / (m + 1);
+    const int n = ik_round_to<int>(m);
+    const float base = ends ? r : 0.0f;
+    if (ends) s.append(r);
+    for (int q = 1; q <= n; ++q) s.append(base + float(q) * step);
+    if (ends) s.append(1 - r);
+  }
+
+  void sampleByTurning(int i, int label, float aj, bool hasInflection, float ti, int next, bool nextInflection,
+                       bool prevInflection, Samples& s) {
+    const float a0 = tangentAt(cx_, cy_, i, 0), a1 = tangentAt(cx_, cy_, i, 1);
+    const float ai = hasInflection ? tangentAt(cx_, cy_, i, ti) : 0.0f;
+    if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
+        std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
+        (label == 13 || aj > 10 * kDegree)) {
+      s.append(ti);
+      return;
+    }
+    float theta = 0, low = 0, high = 1;
+    if (hasInflection) {
+      theta = angle_diff_(ai, a0);
+      high = ti;
+    } else {
+      theta = turns_.get(cx_, cy_, i);
+    }
+    // Where the turning changes sign at a smooth join the join gets
+    // samples close to it on both sides.
+    const bool inflections = v_.rule == StartRule::Inflection;
+    bool ahead = false, behind = false;
+    if (next && (!inflections || (!hasInflection && !nextInflection)))
+      ahead = theta * turns_.get(cx_, cy_, next) < 0;
+    if (i != first_ && lab_[i - 1] == 14 && label == 14 && (!inflections || (!hasInflection && !prevInflection)))
+      behind = theta * turns_.get(cx_, cy_, i - 3) < 0;
+
+    int n = ik_round_to<int>(std::fabs(theta) / v_.step);
+    if (!inflections) {
+      n = std::clamp(n, 2, kMaxSamples + 1);
+      searchEvenTurning(cx_, cy_, i, a0, theta, n, 0, 1, s);
+    } else if (n > 2) {
+      n = std::min(n, kMaxSamples + 1);
+      searchEvenTurning(cx_, cy_, i, a0, theta, n, low, high, s);
+      bool atEnd = false;
+      for (int m = 0; m < s.n; ++m) atEnd = atEnd || s.t[m] == low || s.t[m] == high;
+      if (atEnd)
+        for (int m = 1; m < n; ++m) s.t[m - 1] = low + float(m) * (high - low) / float(n);
+    } else {
+      n = 2;
+      s.append(high / 2);
+    }
+
+    if ((label == 12 || label == 13 || behind) && s.n > 0 && s.t[0] > 0.12f)
+      s.insert(0, std::min(s.t[0] / 2, 0.12f));
+
+    if (hasInflection) {
+      s.append(ti);
+      const float theta2 = angle_diff_(a1, ai);
+      int n2 = std::max(ik_round_to<int>(std::fabs(theta2) / v_.step), 2);
+      n2 = std::min(n2, s.room() + 1);
+      searchEvenTurning(cx_, cy_, i, ai, theta2, n2, ti, 1, s);
+    }
+
+    if ((aj > v_.endThreshold || nextInflection || ahead) && s.n > 0 && s.t[s.n - 1] < 0.88f)
+      s.append(std::max((s.t[s.n - 1] + 1) / 2, 0.88f));
+
+    if (v_.gap > 0) fillGaps(i, n > 3 ? 1.0f / float(n) : v_.gap, s);
+  }
+
+  void fillGaps(int i, float g, Samples& s) const {
+    for (int m = 1; m <= s.n + 1 && !s.full(); ++m) {
+      bool gap = false;
+      if (m == 1)
+        gap = s.t[0] > g;
+      else if (m == s.n + 1)
+        gap = s.t[s.n - 1] < 1 - g;
+      else
+        gap = s.t[m - 1] - s.t[m - 2] > g;
+      if (!gap) continue;
+      const float lo = m == 1 ? 0.0f : s.t[m - 2];
+      const float hi = m == s.n + 1 ? 1.0f : s.t[m - 1];
+      const float alo = tangentAt(cx_, cy_, i, lo), ahi = tangentAt(cx_, cy_, i, hi);
+      const float turn = angle_diff_(ahi, alo);
+      float t = 0;
+      find_tangent_angle_(cx_, cy_, i, t, lo, hi, turn, alo + turn / 2);
+      s.insert(m - 1, t);
+    }
+  }
+
+  void closing() {
+    // A contour whose every segment was dropped leaves nothing behind.
+    if (count_ == contourStart_) return;
+    int label = 13;
+    const bool firstCubic = cubicAt(first_);
+    const bool lastCubic = last_ - 3 >= first_ && lab_[last_ - 1] == 14;
+    if ((firstCubic || lastCubic) && turnAt(last_) <= v_.threshold) label = firstCubic && lastCubic ? 14 : 15;
+    emitPoint(last_, label);
+  }
+
+  void correctStarts() {
+    int first = 1;
+    for (int p = 2; p <= count_ + 1; ++p) {
+      if (p <= count_ && olab_[p] != 12) continue;
+      contour_start_(first, p - 1, olab_, ox_, oy_);
+      first = p;
+    }
+  }
+
+  const Variant& v_;
+  IkArray<const int16_t> dir_;
+  float scale_;
+  IkArray<int16_t> lab_;
+  IkArray<float> x_, y_;
+  IkArray<const float> cx_, cy_;
+  IkArray<int16_t> olab_;
+  IkArray<float> ox_, oy_;
+  int capacity_;
+  int& count_;
+  int& status_;
+  int first_ = 0, last_ = 0;
+  int contourStart_ = 0;
+  TurnCache turns_;
+};
+
+}  // namespace
+
+// ---- cubic segment routines -----------------------------------------------------------
+
+void bezier_point_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t, float& px,
+                   float& py) {
+  const float* sx = &x[k];
+  const float* sy = &y[k];
+  (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+  const double u = 1.0 - t, tt = t;
+  const double b0 = u * u * u, b1 = 3 * u * u * tt, b2 = 3 * u * tt * tt, b3 = tt * tt * tt;
+  px = float(b0 * sx[0] + b1 * sx[1] + b2 * sx[2] + b3 * sx[3]);
+  py = float(b0 * sy[0] + b1 * sy[1] + b2 * sy[2] + b3 * sy[3]);
+}
+
+void bezier_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, const float& t,
+                           float& angle) {
+  double dx = 0, dy = 0;
+  if (t == 0) {
+    dx = double(x[k + 1]) - x[k];
+    dy = double(y[k + 1]) - y[k];
+    if (dx == 0 && dy == 0) {
+      dx = double(x[k + 2]) - x[k];
+      dy = double(y[k + 2]) - y[k];
+    }
+  } else if (t == 1) {
+    dx = double(x[k + 3]) - x[k + 2];
+    dy = double(y[k + 3]) - y[k + 2];
+    if (dx == 0 && dy == 0) {
+      dx = double(x[k + 3]) - x[k + 1];
+      dy = double(y[k + 3]) - y[k + 1];
+    }
+  } else {
+    const float* sx = &x[k];
+    const float* sy = &y[k];
+    (void)x[k + 3], (void)y[k + 3];  // the whole segment lies inside the arrays
+    const double u = 1.0 - t, tt = t;
+    const double c0 = -3 * u * u, c1 = 3 * u * (1 - 3 * tt), c2 = 3 * tt * (2 - 3 * tt), c3 = 3 * tt * tt;
+    dx = c0 * sx[0] + c1 * sx[1] + c2 * sx[2] + c3 * sx[3];
+    dy = c0 * sy[0] + c1 * sy[1] + c2 * sy[2] + c3 * sy[3];
+  }
+  angle = std::atan2(float(dy), float(dx));
+}
+
+void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float& x2, float& y2, float& x3,
+                               float& y3) {
+  // Differences are taken before snapping; a snapped control only zeroes
+  // its own difference.
+  double d01x = double(x1) - x0, d01y = double(y1) - y0;
+  double d23x = double(x3) - x2, d23y = double(y3) - y2;
+  const double d03x = double(x3) - x0, d03y = double(y3) - y0;
+  const double d02x = double(x2) - x0, d02y = double(y2) - y0;
+  const double d12x = double(x2) - x1, d12y = double(y2) - y1;
+  const double d13x = double(x3) - x1, d13y = double(y3) - y1;
+  if (std::fabs(d01x) <= 1 && std::fabs(d01y) <= 1) {
+    x1 = x0;
+    y1 = y0;
+    d01x = d01y = 0;
+  }
+  if (std::fabs(d23x) <= 1 && std::fabs(d23y) <= 1) {
+    x2 = x3;
+    y2 = y3;
+    d23x = d23y = 0;
+  }
+  auto cross = [&](double ax, double ay) { return d03x * ay - d03y * ax; };
+  auto dot = [&](double ax, double ay) { return d03x * ax + d03y * ay; };
+  if (cross(d01x, d01y) != 0 || cross(d02x, d02y) != 0) return;
+  if (d03x == 0 && d03y == 0) return;
+  if (dot(d01x, d01y) <= 0 || dot(d02x, d02y) <= 0 || dot(d12x, d12y) <= 0 || dot(d13x, d13y) <= 0 ||
+      dot(d23x, d23y) <= 0) {
+    x1 = float(x0 + d03x / 3);
+    y1 = float(y0 + d03y / 3);
+    x2 = float(x0 + 2 * d03x / 3);
+    y2 = float(y0 + 2 * d03y / 3);
+  }
+}
+
+void emit_point_(const int& capacity, const float& scale, const int& label, const float& px, const float& py,
+                 int& count, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& status) {
+  status = 0;
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
+  if (int64_t(count) + 1 > room) {
+    status = 17;
+    return;
+  }
+  ++count;
+  olabels[count] = int16_t(label);
+  ox[count] = px * scale;
+  oy[count] = py * scale;
+}
+
+void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,
+                         const float& high, const float& reference, const float& target) {
+  const float direction = reference < 0 ? -1.0f : 1.0f;
+  float lo = low, hi = high;
+  t = (lo + hi) / 2;
+  for (int round = 0; round < 1000; ++round) {
+    t = (lo + hi) / 2;
+    const float d = angle_diff_(tangentAt(x, y, k, t), target);
+    if (std::fabs(d) < 0.005f) return;
+    // Once the midpoint meets a bound every further midpoint is this one.
+    if (t == lo || t == hi) return;
+    if (d * direction < 0)
+      lo = t;
+    else
+      hi = t;
+  }
+}
+
+void bezier_total_turn_(IkArray<const float> x, IkArray<const float> y, const int& k, float& turn) {
+  turn = 0;
+  if (x[k + 1] == x[k] && y[k + 1] == y[k] && x[k + 2] == x[k] && y[k + 2] == y[k]) return;
+  if (x[k + 3] == x[k + 2] && y[k + 3] == y[k + 2] && x[k + 3] == x[k + 1] && y[k + 3] == y[k + 1]) return;
+  float previous = tangentAt(x, y, k, 0);
+  for (int i = 1; i <= 100; ++i) {
+    const float a = tangentAt(x, y, k, float(i) / 100.0f);
+    turn += angle_diff_(a, previous);
+    previous = a;
+  }
+}
+
+void range_area_(IkArray<const float> x, IkArray<const float> y, const int& first, const int& last, float& area,
+                 int& open) {
+  double sum = 0;
+  for (int i = first; i <= last - 1; ++i) sum += double(x[i]) * y[i + 1] - double(x[i + 1]) * y[i];
+  area = float(std::fabs(sum) / 2);
+  open = x[first] != x[last] || y[first] != y[last] ? 1 : 0;
+}
+
+void copy_floats_(IkArray<const float> source, const int& n, IkArray<float> destination) {
+  if (n > 0) {
+    for (int64_t i = 1; i <= n; ++i) destination[i] = source[i];
+  } else if (n < 0) {
+    for (int64_t i = -int64_t(n); i >= 1; --i) destination[i] = source[i];
+  }
+}
+
+// ---- the six conversions ------------------------------------------------------------------
+
+#define QUILL_BETOIK(name, variant)                                                                              \
+  void name(IkArray<const int16_t> dir, const float& scale, IkArray<int16_t> labels, IkArray<float> x,          \
+            IkArray<float> y, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, const int& capacity, \
+            int& count, int& status) {                                                                           \
+    Walk(variant, dir, scale, labels, x, y, olabels, ox, oy, capacity, count, status).run();                      \
+  }
+QUILL_BETOIK(beik121, kBeik121)
+QUILL_BETOIK(betoik_bylength_, kByLength)
+QUILL_BETOIK(betoik_qq_, kQuadratic)
+QUILL_BETOIK(betoik_contouring_, kContouring)
+QUILL_BETOIK(betoik_hiddenlines_, kHiddenLines)
+QUILL_BETOIK(betoiknostpcor_, kDisconnector)
+#undef QUILL_BETOIK
