@@ -99,9 +99,9 @@ TEST(SegmentCrossing, TangentMeetIsAMiterPointOnlyAheadOfBothEnds) {
   EXPECT_FALSE(TGF_Tangent_Meet(a, s.line(12, 2, 12, -10), &x, &y));
   EXPECT_DOUBLE_EQ(x, 12);
   EXPECT_DOUBLE_EQ(y, 0);
-  // An arc's tangent: the quarter circle ending at (10, 10) heading left
-  // meets the line's tangent at (10, 10) from the left... its tangent line
-  // is y = 10, which a vertical line from (5, 20) down crosses at (5, 10).
+  // An arc's tangent: the quarter circle about (10, 0) ends at (10, 10)
+  // heading left along y = 10, which the upward line from (5, 20) meets
+  // behind its start, at (5, 10).
   TGF_LCx_Segment* quarter = s.arc(20, 0, 10, 10, 10);
   EXPECT_TRUE(TGF_Tangent_Meet(quarter, s.line(5, 20, 5, 30), &x, &y));
   EXPECT_NEAR(x, 5, 1e-12);
