@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "geometry/approx.h"
@@ -12,6 +13,7 @@
 #include "geometry/lcx.h"
 #include "geometry/tangents.h"
 #include "tests/postscript/base/capture.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -153,6 +155,97 @@ TEST(RunTangents, ClosedContoursArePeriodicOrJoinTheirFirstPoint) {
   TGF_Run_Tangents(q.data(), 21, n, n, u.x.data(), u.y.data());
   EXPECT_EQ(u.x[n], u.x[1]);
   EXPECT_EQ(u.y[n], u.y[1]);
+}
+
+// Irregular runs against the same equations solved densely by numpy: a
+// whole closed contour (periodic), a run between tangent points on it, and
+// an open run with one free end.
+TEST(RunTangents, IrregularRunsMatchADenseSolve) {
+  const char* script = R"(
+import sys
+import numpy as np
+def chord(P, i, j):
+    d = P[j] - P[i]; h2 = d @ d
+    return (1.0, np.array([3.0, 0.0])) if h2 <= 1e-12 else (1 / np.sqrt(h2), 3 * d / h2)
+def unit(v):
+    n = np.linalg.norm(v); return v / n if n > 0 else v
+P = np.array([[float(v) for v in l.split()] for l in sys.stdin.read().strip().split('\n')])
+n = len(P)
+# periodic over points 0 .. n-2 (point n-1 repeats point 0)
+m = n - 1; A = np.zeros((m, m)); R = np.zeros((m, 2))
+for k in range(m):
+    wb, rb = chord(P, (k - 1) % m, (k - 1) % m + 1)
+    wa, ra = chord(P, k, k + 1)
+    A[k, (k - 1) % m] += wb; A[k, k] += 2 * (wb + wa); A[k, (k + 1) % m] += wa; R[k] = rb + ra
+T = np.linalg.solve(A, R)
+print(' '.join('%r %r' % tuple(unit(t)) for t in T))
+# run 2 .. 6 (0-based) with the start given by the chord 1 -> 2 and the end by 6 -> 7
+def open_run(s, e, start, end):
+    k = e - s + 1; A = np.zeros((k, k)); R = np.zeros((k, 2))
+    for r in range(k):
+        i = s + r
+        if r == 0:
+            if start is not None: A[0, 0] = 1; R[0] = start
+            else:
+                w, q = chord(P, i, i + 1); A[0, 0] = 2 * w; A[0, 1] = w; R[0] = q
+        elif r == k - 1:
+            if end is not None: A[r, r] = 1; R[r] = end
+            else:
+                w, q = chord(P, i - 1, i); A[r, r - 1] = w; A[r, r] = 2 * w; R[r] = q
+        else:
+            wb, rb = chord(P, i - 1, i); wa, ra = chord(P, i, i + 1)
+            A[r, r - 1] = wb; A[r, r] = 2 * (wb + wa); A[r, r + 1] = wa; R[r] = rb + ra
+    return np.linalg.solve(A, R)
+T = open_run(2, 6, unit(P[2] - P[1]), unit(P[7] - P[6]))
+print(' '.join('%r %r' % tuple(unit(t)) for t in T))
+T = open_run(2, 6, unit(P[2] - P[1]), None)
+print(' '.join('%r %r' % tuple(unit(t)) for t in T))
+)";
+  std::vector<TGF_Point> p;
+  const double angles[] = {0, 17, 40, 71, 95, 130, 168, 200, 251, 290, 333};
+  for (double a : angles)
+    p.push_back({TGF_POINT_CURVE, float(30 * std::cos(a * kDegree) + 3), float(12 * std::sin(a * kDegree) - 5)});
+  p.push_back(p.front());
+  p.front().type = TGF_POINT_START;
+  const int n = int(p.size());
+  quilltest::TempDir dir;
+  // The oracle reads the very floats the tangents are computed from.
+  std::ostringstream exact;
+  exact.precision(17);
+  for (const TGF_Point& q : p) exact << double(q.x) << ' ' << double(q.y) << '\n';
+  const std::string text = exact.str();
+  ASSERT_TRUE(quilltest::writeFile(dir.file("points.txt"), std::vector<uint8_t>(text.begin(), text.end())));
+  int rc = -1;
+  std::istringstream oracle(quilltest::runPython(std::string("import sys\nsys.stdin = open(sys.argv[1])\n") + script,
+                                                 {dir.file("points.txt")}, &rc));
+  ASSERT_EQ(rc, 0);
+  const Tangents periodic = runTangents(p, 1, n);
+  for (int i = 1; i < n; ++i) {
+    double x, y;
+    oracle >> x >> y;
+    EXPECT_NEAR(periodic.x[i], x, 1e-9) << i;
+    EXPECT_NEAR(periodic.y[i], y, 1e-9) << i;
+  }
+  // Points 3 and 7 as tangent points: both ends given on the closed contour.
+  std::vector<TGF_Point> q = p;
+  q[2].type = q[6].type = TGF_POINT_TANGENT;
+  const Tangents both = runTangents(q, 3, 7);
+  for (int i = 3; i <= 7; ++i) {
+    double x, y;
+    oracle >> x >> y;
+    EXPECT_NEAR(both.x[i], x, 1e-9) << i;
+    EXPECT_NEAR(both.y[i], y, 1e-9) << i;
+  }
+  // Open (the closing point dropped): start given, free end.
+  std::vector<TGF_Point> open(q.begin(), q.end() - 1);
+  open[6].type = TGF_POINT_CURVE;
+  const Tangents startOnly = runTangents(open, 3, 7);
+  for (int i = 3; i <= 7; ++i) {
+    double x, y;
+    oracle >> x >> y;
+    EXPECT_NEAR(startOnly.x[i], x, 1e-9) << i;
+    EXPECT_NEAR(startOnly.y[i], y, 1e-9) << i;
+  }
 }
 
 TEST(RunTangents, OpenArcsGetInnerTangentsOfTheCircle) {
