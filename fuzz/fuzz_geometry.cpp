@@ -1,14 +1,18 @@
 // Builds small contour trees of point-list, line/arc, x/y-array and
 // line/circle contours from the input bytes (coordinates may be NaN or
 // infinite) and runs insertion, sorting, inside tests, boxes, start points,
-// removal, orientation, conversions, copies, joining and release over them.
+// removal, orientation, conversions, copies, joining and release over them;
+// point lists are approximated by lines and arcs, and the segments of the
+// resulting rings are intersected pairwise.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "geometry/approx.h"
 #include "geometry/circle.h"
+#include "geometry/crossing.h"
 #include "geometry/close.h"
 #include "geometry/convert.h"
 #include "geometry/orient.h"
@@ -128,6 +132,33 @@ TGF_Contour* makeContour(Bytes& in, VM_Zone zone) {
   return c;
 }
 
+// Every segment of every ring of a Signet's tree.
+std::vector<TGF_LCx_Segment*> segmentsOf(const Signet* s) {
+  std::vector<TGF_LCx_Segment*> out;
+  if (!s) return out;
+  TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
+    if (c->kind != TGF_KIND_LCX) return;
+    TGF_LCx_Segment* first = TGF_LCx(c);
+    for (TGF_LCx_Segment* g = first; g; g = g->next == first ? nullptr : g->next) out.push_back(g);
+  });
+  return out;
+}
+
+// Crossings, tangent meets and collinear separation over segment pairs of
+// the rings (a bounded number of pairs).
+void intersectAll(const std::vector<TGF_LCx_Segment*>& segments, Bytes& in) {
+  size_t pairs = 0;
+  for (size_t i = 0; i < segments.size() && pairs < 4096; ++i) {
+    for (size_t j = i + 1; j < segments.size() && pairs < 4096; ++j, ++pairs) {
+      TGF_Intersect_Segments(segments[i], segments[j]);
+      double x, y;
+      TGF_Tangent_Meet(segments[i], segments[j], &x, &y);
+      if ((in.byte() & 7) == 0) TGF_Separate_Collinear(segments[i], segments[j]);
+    }
+  }
+  TGF_Free_Crossings();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -171,6 +202,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGF_Update_Orientation_Signet(s);
   TGF_Orient_Signet(s, TGF_CCW_ORIENTED, TGF_CW_ORIENTED);
   Signet* rings = TGF_Line_Arc_To_LCx_Signet(s);
+  // Point lists as lines and arcs; a part of each list fitted as a whole.
+  Signet* approxRings = TGF_Point_Signet_To_LCx(s);
+  Signet* approxLists = TGF_Point_Signet_To_Line_Arc(s);
+  TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
+    if (c->kind != TGF_KIND_POINT_LIST) return;
+    int32_t n = 0;
+    const int32_t from = in.byte() % 16, to = in.byte() % 16;
+    TGF_Line_Arc* part = TGF_Approx_Line_Arc_Range(zone, TGF_Points(c), c->N, from, to, &n);
+    TGF_Free_Line_Arc_List(&part, zone);
+  });
+  std::vector<TGF_LCx_Segment*> segments = segmentsOf(approxRings);
+  const std::vector<TGF_LCx_Segment*> more = segmentsOf(rings);
+  segments.insert(segments.end(), more.begin(), more.end());
+  intersectAll(segments, in);
   Signet* lists = TGF_LCx_To_Line_Arc_Signet(rings);
   Signet* copy = TGF_Copy_Signet(s);
   TGF_Merge_Signet_Copy(&lists, copy);
@@ -182,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Signet* open = TGF_Extract_Open_Contours(lists);
   TGF_Join_Open_Contours(s, in.coordinate());
   TGF_Reset_Close_Tolerance();
-  for (Signet* x : {rings, lists, copy, open}) {
+  for (Signet* x : {rings, lists, copy, open, approxRings, approxLists}) {
     if (!x) continue;
     x->ref_count = 1;
     TGF_Release_Signet(&x);

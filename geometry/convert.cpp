@@ -9,38 +9,12 @@
 #include "geometry/contourbox.h"
 #include "geometry/lcx.h"
 #include "geometry/order.h"
+#include "geometry/treecopy.h"
 
 namespace {
 
-// Copies a sibling list: each contour by copyOne, its inner list into the
-// copy's inner list. A contour without a copy gives way to the copies of
-// its inner contours. Siblings by iteration; inner levels by recursion.
-template <class CopyOne>
-TGF_Contour* copyLevel(const TGF_Contour* source, CopyOne copyOne) {
-  TGF_Contour* head = nullptr;
-  TGF_Contour** tail = &head;
-  for (const TGF_Contour* c = source; c; c = c->next) {
-    TGF_Contour* copy = copyOne(c);
-    TGF_Contour* inner = copyLevel(c->inner, copyOne);
-    if (copy) {
-      copy->inner = inner;
-      *tail = copy;
-      tail = &copy->next;
-    } else {
-      *tail = inner;
-    }
-    while (*tail) tail = &(*tail)->next;
-  }
-  return head;
-}
-
-template <class CopyOne>
-TGF_Contour* copyWithInner(const TGF_Contour* source, CopyOne copyOne) {
-  if (!source) return nullptr;
-  TGF_Contour* copy = copyOne(source);
-  if (copy) copy->inner = copyLevel(source->inner, copyOne);
-  return copy;
-}
+using tgf_tree::copyLevel;
+using tgf_tree::copyWithInner;
 
 // A new Signet on the general heap with the source's name and header.
 Signet* signetLike(const Signet* source, const char* name) {

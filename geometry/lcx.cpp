@@ -167,11 +167,15 @@ bool TGF_Meet_Line_Circle(const TGF_LCx_Segment* line, const TGF_LCx_Segment* ci
   return sv > 0 && sv < 1 && rv > 0 && rv < 1;
 }
 
-bool TGF_Circle_Intersections(double x1, double y1, double r1, double x2, double y2, double r2, double* px1,
-                              double* py1, double* px2, double* py2) {
+namespace {
+
+// The radical-line construction of two circles' meeting points; centres
+// closer than `apart` on both axes count as concentric.
+bool circleMeets(double x1, double y1, double r1, double x2, double y2, double r2, double apart, double* px1,
+                 double* py1, double* px2, double* py2) {
   const double dx = x2 - x1, dy = y2 - y1;
   double ax, ay, bx, by;
-  if (std::fabs(dy) > 1e-5) {
+  if (std::fabs(dy) > apart) {
     const double k = -dx / dy;
     const double m = y1 - (r1 * r1 + x2 * x2 + y2 * y2 - x1 * x1 - y1 * y1 - r2 * r2) / (2 * dy);
     const double o = x1 + k * m;
@@ -182,7 +186,7 @@ bool TGF_Circle_Intersections(double x1, double y1, double r1, double x2, double
     bx = (o - std::sqrt(A)) / w;
     ay = y1 - m + k * ax;
     by = y1 - m + k * bx;
-  } else if (std::fabs(dx) > 1e-5) {
+  } else if (std::fabs(dx) > apart) {
     const double xx = (r1 * r1 + x2 * x2 - x1 * x1 - r2 * r2) / (2 * dx);
     const double A = r1 * r1 - (x1 - xx) * (x1 - xx);
     if (!(A >= 0)) return false;
@@ -197,6 +201,18 @@ bool TGF_Circle_Intersections(double x1, double y1, double r1, double x2, double
   store(px2, bx);
   store(py2, by);
   return true;
+}
+
+}  // namespace
+
+bool TGF_Circle_Intersections(double x1, double y1, double r1, double x2, double y2, double r2, double* px1,
+                              double* py1, double* px2, double* py2) {
+  return circleMeets(x1, y1, r1, x2, y2, r2, 1e-5, px1, py1, px2, py2);
+}
+
+bool TGF_Circle_Circle_Points(double x1, double y1, double r1, double x2, double y2, double r2, double* px1,
+                              double* py1, double* px2, double* py2) {
+  return circleMeets(x1, y1, r1, x2, y2, r2, 1e-6, px1, py1, px2, py2);
 }
 
 bool TGF_Meet_Circle_Circle(const TGF_LCx_Segment* a, const TGF_LCx_Segment* b, double d, double* s, double* r,

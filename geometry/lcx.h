@@ -22,5 +22,9 @@ bool TGF_Meet_Line_Circle(const TGF_LCx_Segment* line, const TGF_LCx_Segment* ci
                           double* s, double* r, double* x, double* y);
 bool TGF_Circle_Intersections(double x1, double y1, double r1, double x2, double y2, double r2, double* px1,
                               double* py1, double* px2, double* py2);
+// The same with centres 1e-6 apart on an axis still taken as distinct (the
+// crossing search).
+bool TGF_Circle_Circle_Points(double x1, double y1, double r1, double x2, double y2, double r2, double* px1,
+                              double* py1, double* px2, double* py2);
 bool TGF_Meet_Circle_Circle(const TGF_LCx_Segment* a, const TGF_LCx_Segment* b, double d, double* s, double* r,
                             double* x, double* y);
