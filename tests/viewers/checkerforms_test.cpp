@@ -159,7 +159,7 @@ TEST_F(CheckerForms, EachFormMakesItsMembersInOrder) {
        },
        checkerMembers(), sizeof(Ui_OTFChecker)},
       {"OTFCheckerHead", [] { return new OTFCheckerHead; }, headMembers(), sizeof(Ui_OTFCheckerHead)},
-      {"OTFCheckerStatistics", [] { return new OTFCheckerStatistics; }, statisticsMembers(),
+      {"OTFCheckerStatistics", [] { return new OTFCheckerStatistics(nullptr); }, statisticsMembers(),
        sizeof(Ui_OTFCheckerStatistics)},
       {"OTFCheckerName", [] { return new OTFCheckerName; }, nameMembers(), sizeof(Ui_OTFCheckerName)},
       {"OTFCheckerVersion", [] { return new OTFCheckerVersion; }, versionMembers(), sizeof(Ui_OTFCheckerVersion)},
@@ -371,7 +371,7 @@ TEST_F(CheckerForms, HeaderPageKeepsItsFieldsEightyPixelsWide) {
 // ---- Statistics page ----
 
 TEST_F(CheckerForms, StatisticsPagePlacesItsRowsInTheGrid) {
-  OTFCheckerStatistics page;
+  OTFCheckerStatistics page(nullptr);
   EXPECT_EQ(page.size(), QSize(477, 468));
   formtest::expectProperties(&page, {
       {"", "OTFCheckerStatistics", "sizePolicy", QVariant::fromValue(QWidget().sizePolicy())},
@@ -441,7 +441,7 @@ TEST_F(CheckerForms, StatisticsPagePlacesItsRowsInTheGrid) {
 }
 
 TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
-  OTFCheckerStatistics page;
+  OTFCheckerStatistics page(nullptr);
   formtest::showAndSettle(&page);
   const QSize least = page.size();
   const auto edits = page.findChildren<QVYRffXLineEdit*>();
@@ -477,7 +477,7 @@ TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
 }
 
 TEST_F(CheckerForms, StatisticsPageTabsRowByRow) {
-  OTFCheckerStatistics page;
+  OTFCheckerStatistics page(nullptr);
   // A bound window enables the edits; the chain is the form's either way.
   for (QVYRffXLineEdit* e : page.findChildren<QVYRffXLineEdit*>()) e->setEnabled(true);
   formtest::showAndSettle(&page);
@@ -501,7 +501,7 @@ TEST_F(CheckerForms, PagesTakeTheirFormNamesAndStayChildren) {
   EXPECT_EQ(OTFCheckerHead().objectName(), "OTFCheckerHead");
   EXPECT_EQ(OTFCheckerName().objectName(), "OTFCheckerName");
   EXPECT_EQ(OTFCheckerVersion().objectName(), "OTFCheckerVersion");
-  EXPECT_EQ(OTFCheckerStatistics().objectName(), "OTFCheckerStatistics");
+  EXPECT_EQ(OTFCheckerStatistics(nullptr).objectName(), "OTFCheckerStatistics");
   // A page made as a child with window flags stays a child of its parent.
   QWidget parent;
   auto* page = new OTFCheckerName(&parent, Qt::WindowFlags());

@@ -50,7 +50,7 @@ struct FormEntry {
 
 template <class Page>
 QWidget* buildPage() {
-  return new Page;
+  return new Page(nullptr);
 }
 
 template <class Form, class Base>
