@@ -15,7 +15,6 @@
 #include <memory>
 #include <tuple>
 
-#include "app/xlineedit.h"
 #include "tests/viewers/checkertables.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerpages.h"
@@ -40,6 +39,14 @@ struct CheckerWindow {
 };
 
 const Member spacer{QString(), "QSpacerItem"};
+
+// The 29 value edits of the Statistics page, in row order.
+QList<QLineEdit*> statisticsEdits(const OTFCheckerStatistics& page) {
+  QList<QLineEdit*> edits;
+  for (const formtest::StatisticsRow& r : formtest::statisticsRows())
+    edits << page.findChild<QLineEdit*>(QString(r.stem) + "_edit");
+  return edits;
+}
 
 // ---- The objects of each form, in the order the form makes them ----
 
@@ -432,7 +439,8 @@ TEST_F(CheckerForms, StatisticsPagePlacesItsRowsInTheGrid) {
   }
   // The form sets no value text: each edit shows what an unbound edit shows,
   // and the source labels start empty.
-  const QString unbound = QVYRffXLineEdit().text();
+  const QString unbound = formtest::unboundEditText();
+  EXPECT_FALSE(unbound.isEmpty());
   for (const formtest::StatisticsRow& r : formtest::statisticsRows()) {
     EXPECT_EQ(page.findChild<QLineEdit*>(QString(r.stem) + "_edit")->text(), unbound);
     EXPECT_TRUE(page.findChild<QLabel*>(QString(r.stem) + "_gid")->text().isEmpty());
@@ -444,7 +452,7 @@ TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
   OTFCheckerStatistics page(nullptr);
   formtest::showAndSettle(&page);
   const QSize least = page.size();
-  const auto edits = page.findChildren<QVYRffXLineEdit*>();
+  const QList<QLineEdit*> edits = statisticsEdits(page);
   ASSERT_EQ(edits.size(), 29);
   const int margin = page.layout()->contentsMargins().right();
 
@@ -455,7 +463,7 @@ TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
   for (QSize size : {least, least + QSize(500, 400)}) {
     SCOPED_TRACE(size.width());
     formtest::resizeAndSettle(&page, size);
-    for (QVYRffXLineEdit* e : edits) EXPECT_EQ(e->width(), 80) << e->objectName().toStdString();
+    for (QLineEdit* e : edits) EXPECT_EQ(e->width(), 80) << e->objectName().toStdString();
     // The buttons sit together at the bottom right, in Check, Uncheck, Apply order.
     const QRect check = page.m_check_button->geometry(), uncheck = page.m_uncheck_button->geometry(),
                 apply = page.m_apply_button->geometry();
@@ -479,7 +487,7 @@ TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
 TEST_F(CheckerForms, StatisticsPageTabsRowByRow) {
   OTFCheckerStatistics page(nullptr);
   // A bound window enables the edits; the chain is the form's either way.
-  for (QVYRffXLineEdit* e : page.findChildren<QVYRffXLineEdit*>()) e->setEnabled(true);
+  for (QLineEdit* e : statisticsEdits(page)) e->setEnabled(true);
   formtest::showAndSettle(&page);
   QStringList expected;
   for (int row = 2; row <= 20; ++row)

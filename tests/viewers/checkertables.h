@@ -1,11 +1,13 @@
 // The checker's Statistics page as its users read it: 29 value rows, each a
 // caption, a value edit and a source label named from one stem, placed in the
-// left or right block of a grid row.
+// left or right block of a grid row; and the texts the page sets.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "viewers/checkerpages.h"
 
 namespace formtest {
 
@@ -59,6 +61,12 @@ inline QStringList statisticsTexts() {
   texts << "'head' table" << "'CFF ' table" << "'maxp' table" << "'hhea' table" << "'vhea' table" << "GID" << "GID"
         << "Check" << "Uncheck" << "Apply";
   return texts;
+}
+
+// What a value edit shows before its window binds it to a font.
+inline QString unboundEditText() {
+  OTFCheckerStatistics page(nullptr);
+  return page.m_head_xMin_edit->text();
 }
 
 }  // namespace formtest

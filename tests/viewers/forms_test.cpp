@@ -19,7 +19,6 @@
 #include <tuple>
 
 #include "tests/nodes/apptesting.h"
-#include "app/xlineedit.h"
 #include "tests/viewers/checkertables.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerpages.h"
@@ -472,9 +471,9 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
                                       [&](const FormEntry& p) { return p.name == page; });
       ASSERT_NE(found, formTable().end()) << page.toStdString();
       expected << found->texts.mid(1);  // a page's title never shows
-      for (int i = 0; i < found->boundEdits; ++i) expected << QVYRffXLineEdit().text();
+      for (int i = 0; i < found->boundEdits; ++i) expected << formtest::unboundEditText();
     }
-    for (int i = 0; i < e.boundEdits; ++i) expected << QVYRffXLineEdit().text();
+    for (int i = 0; i < e.boundEdits; ++i) expected << formtest::unboundEditText();
     shown.sort();
     expected.sort();
     EXPECT_EQ(shown, expected);
