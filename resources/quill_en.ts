@@ -4230,4 +4230,273 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>OTFChecker</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OTF Consistency Checker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerHead</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weight and Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : fsSelection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWeightClass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : macStyle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : ascender</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoAscender</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinAscent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : descender</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoDescender</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinDescent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italic Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;post&apos; table : italicAngle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRun</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerStatistics</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FontBBox.left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FontBBox.bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FontBBox.right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FontBBox.top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>advanceWidthMax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minLeftSideBearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minRightSideBearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMaxExtent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>advanceHeightMax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minTopSideBearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minBottomSideBearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMaxExtent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxPoints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxContours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxCompositePoints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxCompositeContours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxZones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxTwilightPoints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxStorage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxFunctionDefs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxInstructionDefs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxStackElements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxSizeOfInstructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxComponentElements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>maxComponentDepth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;maxp&apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uncheck</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -36,7 +36,35 @@ QObject* objectNamed(QWidget* window, const QString& name) {
   return window->findChild<QObject*>(name);
 }
 
+void addLayout(QLayout* layout, QList<Member>& out);
+
+void addWidget(QWidget* widget, QList<Member>& out, bool enter) {
+  if (!enter) {
+    out << Member{widget->objectName(), widget->metaObject()->className()};
+    enter = qobject_cast<QGroupBox*>(widget) || widget->metaObject() == &QWidget::staticMetaObject;
+  }
+  if (enter && widget->layout()) addLayout(widget->layout(), out);
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+    for (int i = 0; i < tabs->count(); ++i) addWidget(tabs->widget(i), out, false);
+}
+
+void addLayout(QLayout* layout, QList<Member>& out) {
+  out << Member{layout->objectName(), layout->metaObject()->className()};
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->spacerItem()) out << Member{QString(), "QSpacerItem"};
+    else if (item->layout()) addLayout(item->layout(), out);
+    else if (item->widget()) addWidget(item->widget(), out, false);
+  }
+}
+
 }  // namespace
+
+QList<Member> formMembers(QWidget* window) {
+  QList<Member> out;
+  addWidget(window, out, true);
+  return out;
+}
 
 void useFormFont() {
   QFont font("DejaVu Sans");
@@ -54,6 +82,13 @@ QSize resizeAndSettle(QWidget* window, QSize size) {
   window->resize(size);
   activateAll(window);
   return window->size();
+}
+
+QVariant policy(QSizePolicy::Policy h, QSizePolicy::Policy v, int hs, int vs) {
+  QSizePolicy p(h, v);
+  p.setHorizontalStretch(hs);
+  p.setVerticalStretch(vs);
+  return QVariant::fromValue(p);
 }
 
 void expectProperties(QWidget* window, const QList<PropertyCase>& cases) {
@@ -100,8 +135,9 @@ QStringList shownTexts(QWidget* window) {
   for (QWidget* w : widgets) {
     const QString name = w->objectName();
     if (name.isEmpty() || name.startsWith("qt_")) continue;
-    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (!label->text().isEmpty()) texts << label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       // Buttons of a button box or a tab bar belong to Qt, not to the form.
       QWidget* owner = w->parentWidget();
       if (!qobject_cast<QDialogButtonBox*>(owner) && !qobject_cast<QTabBar*>(owner)) texts << button->text();

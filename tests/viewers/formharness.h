@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QSize>
+#include <QSizePolicy>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +32,9 @@ struct PropertyCase {
   const char* property;
   QVariant value;
 };
+// A size policy value with stretch factors, as a property case expects it.
+QVariant policy(QSizePolicy::Policy h, QSizePolicy::Policy v, int hs = 0, int vs = 0);
+
 // Adds a test failure for each case that does not hold.
 void expectProperties(QWidget* window, const QList<PropertyCase>& cases);
 
@@ -46,6 +50,19 @@ void expectTabOrder(QWidget* window, const QStringList& names);
 // the window round to it again.
 QStringList focusChain(QWidget* window);
 
+// One object a form made: its object name ("" for a spacer) and class.
+struct Member {
+  QString name;
+  QString className;
+  bool operator==(const Member&) const = default;
+};
+// The layouts, widgets and spacers a form made on the window, in the order its
+// layouts hold them: a layout, then its items; a widget right before its own
+// layout; a tab widget's pages in tab order. The walk enters the window, group
+// boxes and plain container widgets, and stops at widgets of other classes, so
+// a page that builds its own form counts as one member.
+QList<Member> formMembers(QWidget* window);
+
 // Every text the form shows: window title, label, button and check box
 // texts, group box titles, line edit texts and tab texts, of named objects
 // only (buttons of button boxes and tab bars are Qt's own and left out).
@@ -60,6 +77,10 @@ QList<TsMessage> tsContext(const QString& tsPath, const QString& context);
 
 // Writes window->grab() as <test output>/forms/<name>.png; returns the path.
 QString writeGrab(QWidget* window, const QString& name);
+
+inline void PrintTo(const Member& m, std::ostream* os) {
+  *os << m.className.toStdString() << ' ' << (m.name.isEmpty() ? "(spacer)" : m.name.toStdString());
+}
 
 }  // namespace formtest
 

@@ -13,14 +13,16 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
 
 #include "tests/nodes/apptesting.h"
+#include "tests/viewers/checkertables.h"
 #include "tests/viewers/formharness.h"
-#include "viewers/forms/OTFCheckerName.h"
-#include "viewers/forms/OTFCheckerVersion.h"
+#include "viewers/checkerpages.h"
+#include "viewers/forms/OTFChecker.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
 #include "viewers/forms/OTFLayoutDisplay.h"
@@ -31,22 +33,24 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 
 using formtest::PropertyCase;
 
-QVariant policy(QSizePolicy::Policy h, QSizePolicy::Policy v, int hs = 0, int vs = 0) {
-  QSizePolicy p(h, v);
-  p.setHorizontalStretch(hs);
-  p.setVerticalStretch(vs);
-  return QVariant::fromValue(p);
-}
+using formtest::policy;
 
 QString sourceDir() { return QString::fromLocal8Bit(qgetenv("QUILL_SOURCE_DIR")); }
 
-// Every form of viewers/forms: how to build it and the texts its
-// retranslateUi sets, in order.
+// Every form of viewers/forms: how to build it, the texts its retranslateUi
+// sets, in order, and the forms of pages it holds, whose texts show in it too.
 struct FormEntry {
   QString name;
   std::function<QWidget*()> build;
   QStringList texts;
+  QStringList pages = {};
+  int boundEdits = 0;  // edits that show the unbound value text until a font comes
 };
+
+template <class Page>
+QWidget* buildPage() {
+  return new Page(nullptr);
+}
 
 template <class Form, class Base>
 QWidget* buildOn() {
@@ -58,11 +62,24 @@ QWidget* buildOn() {
 
 const QList<FormEntry>& formTable() {
   static const QList<FormEntry> table = {
+      {"OTFChecker",
+       buildOn<Ui::OTFChecker, OTFDisplay>,
+       {"Form", "OTF Consistency Checker", "TTC Selector", "Header", "Name", "Version", "Statistics"},
+       {"OTFCheckerHead", "OTFCheckerName", "OTFCheckerVersion", "OTFCheckerStatistics"}},
+      {"OTFCheckerHead",
+       buildPage<OTFCheckerHead>,
+       {"Form", "Weight and Style", "'OS/2' table : fsSelection", "'OS/2' table : usWeightClass",
+        "'head' table : macStyle", "Check", "Font Metrics", "'hhea' table : ascender", "'OS/2' table : sTypoAscender",
+        "'OS/2' table : usWinAscent", "'hhea' table : descender", "'OS/2' table : sTypoDescender",
+        "'OS/2' table : usWinDescent", "Check", "Italic Angle", "'post' table : italicAngle",
+        "'hhea' table : caretSlopeRise", "'hhea' table : caretSlopeRun", "'vhea' table : caretSlopeRise",
+        "'vhea' table : caretSlopeRun", "Check"}},
+      {"OTFCheckerStatistics", buildPage<OTFCheckerStatistics>, formtest::statisticsTexts(), {}, 29},
       {"OTFCheckerName",
-       buildOn<Ui::OTFCheckerName, QWidget>,
+       buildPage<OTFCheckerName>,
        {"OTFCheckerName", "'name' table string info", "checker's big blah blah blah", "Skip", "Check", "Apply"}},
       {"OTFCheckerVersion",
-       buildOn<Ui::OTFCheckerVersion, QWidget>,
+       buildPage<OTFCheckerVersion>,
        {"Form", "'head' table : fontRevision", "'CFF ' table : CIDFontVersion", "'CFF ' table : CIDFontRevision ",
         "'CFF ' table : version", "'name' table nameID 5 Version strings",
         "(5) [1;0;0;5] Macintosh; Roman; English; Version string"}},
@@ -343,14 +360,13 @@ TEST_F(Forms, LayoutViewerRetranslatesInPlace) {
 // ---- Checker name page ----
 
 TEST_F(Forms, NamePageKeepsTheVerdictHeightAndButtonsRight) {
-  QWidget page;
-  Ui::OTFCheckerName form;
-  form.setupUi(&page);
+  OTFCheckerName page;
+  Ui::OTFCheckerName& form = page;
   formtest::showAndSettle(&page);
   EXPECT_EQ(page.objectName(), "OTFCheckerName");
   EXPECT_EQ(page.size(), QSize(599, 358));
   formtest::expectProperties(&page, {
-      {"", "QWidget", "sizePolicy", policy(QSizePolicy::Expanding, QSizePolicy::Expanding)},
+      {"", "OTFCheckerName", "sizePolicy", policy(QSizePolicy::Expanding, QSizePolicy::Expanding)},
       {"hboxLayout", "QHBoxLayout", "spacing", 2},
       {"hboxLayout1", "QHBoxLayout", "spacing", 2},
       {"hboxLayout1", "QHBoxLayout", "contentsMargins", QVariant::fromValue(QMargins())},
@@ -387,16 +403,15 @@ TEST_F(Forms, NamePageKeepsTheVerdictHeightAndButtonsRight) {
 // ---- Checker version page ----
 
 TEST_F(Forms, VersionPageKeepsItsContentAtTheTop) {
-  QWidget page;
-  Ui::OTFCheckerVersion form;
-  form.setupUi(&page);
+  OTFCheckerVersion page;
+  Ui::OTFCheckerVersion& form = page;
   formtest::showAndSettle(&page);
   EXPECT_EQ(page.objectName(), "OTFCheckerVersion");
   EXPECT_EQ(page.size(), QSize(525, 300));
   formtest::expectProperties(&page, {
       {"line", "QFrame", "frameShape", QVariant::fromValue(QFrame::VLine)},
       {"line", "QFrame", "frameShadow", QVariant::fromValue(QFrame::Sunken)},
-      {"", "QWidget", "sizePolicy", QVariant::fromValue(QWidget().sizePolicy())},
+      {"", "OTFCheckerVersion", "sizePolicy", QVariant::fromValue(QWidget().sizePolicy())},
   });
 
   // The grid: captions and edits in two column pairs, the line across both rows.
@@ -451,9 +466,20 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
     std::unique_ptr<QWidget> w(e.build());
     QStringList shown = formtest::shownTexts(w.get());
     QStringList expected = e.texts;
+    for (const QString& page : e.pages) {
+      const auto found = std::find_if(formTable().begin(), formTable().end(),
+                                      [&](const FormEntry& p) { return p.name == page; });
+      ASSERT_NE(found, formTable().end()) << page.toStdString();
+      expected << found->texts.mid(1);  // a page's title never shows
+      for (int i = 0; i < found->boundEdits; ++i) expected << formtest::unboundEditText();
+    }
+    for (int i = 0; i < e.boundEdits; ++i) expected << formtest::unboundEditText();
     shown.sort();
     expected.sort();
     EXPECT_EQ(shown, expected);
+    // The translation files hold each text of a form once.
+    QStringList once = e.texts;
+    once.removeDuplicates();
     for (const char* ts : {"/resources/quill_en.ts", "/resources/quill_de.ts"}) {
       SCOPED_TRACE(ts);
       QStringList sources;
@@ -461,7 +487,7 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
         sources << m.source;
         EXPECT_TRUE(m.translation.isEmpty()) << m.source.toStdString();
       }
-      EXPECT_EQ(sources, e.texts);
+      EXPECT_EQ(sources, once);
     }
   }
 }
