@@ -8,3 +8,7 @@ OTFCheckerName::OTFCheckerName(QWidget* parent, Qt::WindowFlags flags) : OTFDisp
 OTFCheckerVersion::OTFCheckerVersion(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
   setupUi(this);
 }
+
+OTFCheckerStatistics::OTFCheckerStatistics(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
+  setupUi(this);
+}

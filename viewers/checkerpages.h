@@ -39,12 +39,5 @@ class OTFCheckerStatistics : public OTFDisplay, public Ui::OTFCheckerStatistics 
   Q_OBJECT
 
  public:
-  // Defined here rather than in the library: the value edits are the bound
-  // line edits of the application shell, which the viewers do not link yet,
-  // so whoever builds this page (the checker window's form) links the shell.
-  // The parent has no default, so the type registry never builds one itself.
-  explicit OTFCheckerStatistics(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags())
-      : OTFDisplay(parent, flags) {
-    setupUi(this);
-  }
+  explicit OTFCheckerStatistics(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 };

@@ -14,7 +14,7 @@
 #include "app/gridcells.h"
 #include "app/gridmetrics.h"
 #include "app/squeezetree.h"
-#include "app/xlineedit.h"
+#include "nodes/xlineedit.h"
 #include "nodes/xnode.h"
 #include "tests/app/gridtree.h"
 

@@ -1,5 +1,5 @@
 // The mediated line edit.
-#include "app/xlineedit.h"
+#include "nodes/xlineedit.h"
 
 #include <QMouseEvent>
 
