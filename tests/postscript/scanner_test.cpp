@@ -124,9 +124,13 @@ TEST(Scanner, LongTokensAreCutAndTheRestDropped) {
     PS_Item* token = nullptr;
     PS_Scan_Token(ps.env, &lookahead, &token, TextSource::next);
     ASSERT_NE(token, nullptr);
-    if (token->type == PS_TYPE_STRING) EXPECT_EQ(PS_Item_Length(token), 65535);
-    if (token->type == PS_TYPE_NAME) EXPECT_EQ(token->value.name->Length(), 65535);
-    if (token->type == PS_TYPE_REAL) EXPECT_GT(token->value.real, 1e38f);
+    if (token->type == PS_TYPE_STRING) {
+      EXPECT_EQ(PS_Item_Length(token), 65535);
+    } else if (token->type == PS_TYPE_NAME) {
+      EXPECT_EQ(token->value.name->Length(), 65535);
+    } else {
+      EXPECT_GT(token->value.real, 1e38f) << "seventy thousand digits make an infinite real";
+    }
     PS_Free_Item(ps.env, &token);
     PS_Scan_Token(ps.env, &lookahead, &token, TextSource::next);
     ASSERT_NE(token, nullptr);
@@ -148,7 +152,9 @@ TEST(Scanner, RadixAndDecimalHelpers) {
     bool integer = false;
     int32_t value = PS_Radix_Number(c.text, &integer);
     EXPECT_EQ(integer, c.integer) << c.text;
-    if (c.integer) EXPECT_EQ(value, c.value) << c.text;
+    if (c.integer) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
   int32_t value = 0;
   EXPECT_TRUE(PS_Decimal_Integer("-", &value));
