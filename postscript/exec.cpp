@@ -189,6 +189,10 @@ PS_Item* PS_Step_String(Environment* env) {
     return nullptr;
   }
   auto lookahead = static_cast<int8_t>(data->text.Text()[index]);
+  // The byte 4 would read as the end of the text without consuming it, and
+  // the string would be stepped again for ever: it reads as the source
+  // delivers it.
+  if (lookahead == PS_END_OF_INPUT) lookahead = '?';
   PS_Item* token = nullptr;
   PS_Scan_Token(env, &lookahead, &token, PS_Read_String_Source);
   PS_Execute_Object(token, env);

@@ -174,6 +174,16 @@ TEST(ExecutionLoop, StepsAndRouting) {
   EXPECT_EQ(ps.stack(), "1?2") << "a line end in a program string reads as ?";
   PS_Clear_Oper_Stack(env);
 
+  // A byte 4 where a token starts is no end of the text (it reads as ?).
+  PS_Set_Limits(env, 1000, 60000);
+  PS_Item* four = PS_Create_String_Item_Of_Length(env, 5);
+  memcpy(static_cast<PS_String_Data*>(four->value.interval->storage)->text.Text(), "(a)\x04" "1", 5);
+  runObject(four);
+  EXPECT_EQ(PS_Limit_Reached(env), PS_LIMIT_NONE);
+  EXPECT_EQ(ps.stack(), "?1 (a)");
+  PS_Clear_Oper_Stack(env);
+  PS_Set_Limits(env, PS_DEFAULT_OPERATION_BUDGET, PS_DEFAULT_TIME_LIMIT_MS);
+
   // The nested procedure is an executable array element pushed as data.
   ps.run("{1 {2} 3}");
   PS_Item* outer = PS_Get_Oper(env, 1);
@@ -238,6 +248,22 @@ TEST(ExecutionLoop, ErrorHandlerRunsWithErrordictBegun) {
   env->Stopped_Active = 0;
   EXPECT_EQ(ps.stack(), "1");
   EXPECT_EQ(env->Stop_Flag, 1);
+}
+
+namespace {
+std::vector<int32_t> percents;
+int polls = 0;
+}  // namespace
+
+TEST(ExecutionLoop, ProgressAndPollCallbacks) {
+  Interpreter ps;
+  ps.env->Progress_Callback = [](int32_t percent, PS_File_Data*) { percents.push_back(percent); };
+  ps.env->Poll_Callback = [] { ++polls; };
+  ps.run("1 2 3 4");
+  // One step per token and one for the end of the file; the file closed at
+  // its end reports no progress.
+  EXPECT_EQ(percents, (std::vector<int32_t>{0, 28, 57, 85}));
+  EXPECT_EQ(polls, 5);
 }
 
 TEST(ExecutionLoop, TraceLines) {
