@@ -184,6 +184,13 @@ TEST(ExecutionLoop, StepsAndRouting) {
   PS_Clear_Oper_Stack(env);
   PS_Set_Limits(env, PS_DEFAULT_OPERATION_BUDGET, PS_DEFAULT_TIME_LIMIT_MS);
 
+  // Tokens past 65,535 characters are cut and the rest of the file runs.
+  ps.run("(" + std::string(70000, 'a') + ") <" + std::string(140000, '4') + "> 7");
+  EXPECT_EQ(PS_Item_Syntax(PS_Get_Oper(env, 1)), "7");
+  EXPECT_EQ(PS_Item_Length(PS_Get_Oper(env, 2)), 65535);
+  EXPECT_EQ(PS_Item_Length(PS_Get_Oper(env, 3)), 65535);
+  PS_Clear_Oper_Stack(env);
+
   // The nested procedure is an executable array element pushed as data.
   ps.run("{1 {2} 3}");
   PS_Item* outer = PS_Get_Oper(env, 1);
