@@ -2,11 +2,17 @@
 #include "postscript/context.h"
 
 #include <new>
+#include <string_view>
 
 #include "geometry/matrix.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
+#include "postscript/exec.h"
+#include "postscript/filereader.h"
 #include "postscript/operators.h"
+
+extern const char PS_Setup_Text[];
+extern const size_t PS_Setup_Length;
 
 namespace {
 
@@ -25,9 +31,81 @@ void resetBBox(Environment* env) {
   env->Document_BBox[3] = 8.43e-37f;
 }
 
+std::string stdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
+
+void notFound(const PS_String& name) {
+  PS_Printf(">>> PS (PS_Load_File) File not found : %s\n", stdText(name).c_str());
+}
+
+// Runs the setup file of a new context (see PS_Init).
+void runSetup(Environment* env, const PS_String& name, const PS_String& defaults) {
+  if (name.IsEmpty() || (name == "PS_SETUP.PS" && defaults.IsEmpty())) {
+    std::string_view text = PS_Builtin_Setup();
+    PS_Item* file = PS_Create_File_Item(env, PS_String("PS_SETUP.PS"), PS_Make_Input_Stream(env, std::string(text)));
+    PS_Add_Ref(file);
+    PS_Item* refused = PS_Push_And_Run(env, file);
+    PS_Release_Item(env, &refused);
+    PS_Release_Item(env, &file);
+    return;
+  }
+  PS_String path;
+  PS_Resolve_File_Name(path, name, defaults);
+  // Only a file the embedding code names by absolute path is run; it may be
+  // read for this run alone.
+  if (name.Text()[0] != '/') {
+    notFound(path);
+    return;
+  }
+  size_t before = env->Read_Policy.files.size();
+  PS_Allow_Read_File(env, stdText(path));
+  PS_Load_File(env, path);
+  env->Read_Policy.files.resize(before);
+}
+
 }  // namespace
 
-void PS_Init(Environment** variable, VM_Zone zone) {
+std::string_view PS_Builtin_Setup() { return {PS_Setup_Text, PS_Setup_Length}; }
+
+void PS_Load_File(Environment* env, const PS_String& name) {
+  PS_Item* access = PS_Create_String_Item(env, PS_String("r"));
+  PS_Item* nameItem = PS_Create_String_Item(env, name);
+  PS_Add_Ref(access);
+  PS_Add_Ref(nameItem);
+  PS_Item* file = nullptr;
+  PS_Item* error = PS_Open_File(env, nameItem, access, &file);
+  if (error) {
+    notFound(name);
+    PS_Release_Item(env, &error);
+  } else {
+    PS_Item* refused = PS_Push_And_Run(env, file);
+    PS_Release_Item(env, &refused);
+    PS_Release_Item(env, &file);
+  }
+  PS_Release_Item(env, &nameItem);
+  PS_Release_Item(env, &access);
+}
+
+PS_Item* PS_Run_File(Environment* env, const PS_String& name) {
+  PS_String path;
+  PS_Resolve_File_Name(path, name, env->Setup_Directory);
+  PS_Item* access = PS_Create_String_Item(env, PS_String("r"));
+  PS_Item* nameItem = PS_Create_String_Item(env, path);
+  PS_Add_Ref(access);
+  PS_Add_Ref(nameItem);
+  PS_Item* file = nullptr;
+  PS_Item* error = PS_Open_File(env, nameItem, access, &file);
+  if (!error) {
+    env->DSC_Enabled = 0;
+    error = PS_Push_And_Run(env, file);
+    env->DSC_Enabled = 1;
+    PS_Release_Item(env, &file);
+  }
+  PS_Release_Item(env, &nameItem);
+  PS_Release_Item(env, &access);
+  return error;
+}
+
+void PS_Init(Environment** variable, const PS_String& setupName, const PS_String& defaults, VM_Zone zone) {
   *variable = nullptr;
   auto* env = new (std::nothrow) Environment{};
   if (!env) {
@@ -80,6 +158,8 @@ void PS_Init(Environment** variable, VM_Zone zone) {
   hold(env->Procset_Loaded_Dict, PS_Create_Dict_Item(env, 100));
   hold(env->Procset_Dict, PS_Create_Dict_Item(env, 100), PS_ACCESS_READONLY);
   env->DSC_Enabled = 1;
+  PS_Set_Limits(env, PS_DEFAULT_OPERATION_BUDGET, PS_DEFAULT_TIME_LIMIT_MS);
+  runSetup(env, setupName, defaults);
 }
 
 void PS_Release_Environment(Environment** variable) {

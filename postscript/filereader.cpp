@@ -301,6 +301,19 @@ std::string PS_Allowed_Read_Path(Environment* env, const std::string& path) {
   return {};
 }
 
+bool PS_File_Exists(Environment* env, PS_String& resolved, const PS_String& name, const PS_String& defaults) {
+  PS_Resolve_File_Name(resolved, name, defaults);
+  std::string path(resolved.Text() ? resolved.Text() : "", resolved.Length());
+  std::string allowed = PS_Allowed_Read_Path(env, path);
+  std::error_code error;
+  if (allowed.empty()) {
+    if (std::filesystem::exists(path, error)) PS_Printf("refused: %s\n", path.c_str());
+    return false;
+  }
+  std::ifstream test(allowed, std::ios::binary);
+  return test.good();
+}
+
 PS_Item* PS_Open_File(Environment* env, PS_Item* name, PS_Item* access, PS_Item** out) {
   *out = nullptr;
   PS_String nameText = PS_String_Value(name);

@@ -46,6 +46,11 @@ void PS_Allow_Read_Folder(Environment* env, const std::string& path);
 // The canonical path of a readable regular file the policy allows, or "".
 std::string PS_Allowed_Read_Path(Environment* env, const std::string& path);
 
+// Resolves the name against the defaults into *resolved; true only for a
+// readable regular file the read policy allows (a refused existing path
+// gives one "refused: <path>" line).
+bool PS_File_Exists(Environment* env, PS_String& resolved, const PS_String& name, const PS_String& defaults);
+
 // Opens a file for reading: the name is resolved against Current_File_Path,
 // which becomes the resolved path; a name the policy refuses or that cannot
 // be loaded gives "ioerror" and leaves Current_File_Path as it was.

@@ -226,6 +226,12 @@ struct Environment {
   PS_Progress_Callback Progress_Callback;
   PS_Poll_Callback Poll_Callback;
   PS_Read_Policy Read_Policy;
+  // Execution limits: every loop step is one operation (exec.h).
+  int64_t Operation_Budget;
+  int64_t Operation_Count;
+  int64_t Time_Limit_Ms;
+  int64_t Deadline_Ns;  // steady clock
+  int32_t Limit_Reached;  // PS_Limit_Kind
 };
 
 // Blocks of the context's zone (the general heap without a context).

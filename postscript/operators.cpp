@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "postscript/arrays.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
 
@@ -119,6 +120,8 @@ PS_Item* PS_Function_Unbuilt(Environment*) { return nullptr; }
 std::array<PS_Routine, PS_OP_LAST + 1>& routines() {
   static std::array<PS_Routine, PS_OP_LAST + 1> table = [] {
     std::array<PS_Routine, PS_OP_LAST + 1> t{};
+    t[PS_OP_BRACERIGHT] = PS_Function_braceright;
+    t[PS_OP_BRACKETRIGHT] = PS_Function_bracketright;
     return t;
   }();
   return table;

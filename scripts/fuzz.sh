@@ -239,6 +239,27 @@ for name, data in seeds.items():
 PY
 fi
 
+# PostScript program text for the scanner and the execution loop: every
+# token kind, comments, procedures, errors, long tokens; later operator
+# groups add their fixtures here.
+mkdir -p "$seeds/psprog"
+if [ -z "$(ls -A "$seeds/psprog")" ]; then
+  /usr/bin/python3 - "$seeds/psprog" <<'PY' || true
+import os, sys
+d = sys.argv[1]
+seeds = {
+    'numbers': b'0 17 -5 +7 2147483648 99999999999 1e5 5. .5 -.5e1 1-2 --5 16#FF 8#777 010#17 0#0x1F 37#1 12abc\n',
+    'strings': b'(a(b)c) (a\\)b) (\\101) (\\1234) (\\q) (a\\\nb) <48 65 6C6C 6F> <414> <> << /A 1 >> (open',
+    'names': b'/abc abc /a/b / //add //nosuchname ) > [1 [2] 3] { } ] }\n',
+    'procs': b'{1 {2} 3} {1 2 add} [ /a (s) {x} ] 1 foo 2 {1 }\n',
+    'comments': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%c\n%%EndComments\n1 %x\r\n2\n',
+    'long': b'(' + b'a' * 70000 + b') <' + b'4' * 1000 + b'> 7\n',
+    'bytes': bytes(range(256)),
+}
+for name, data in seeds.items():
+    open(os.path.join(d, name), 'wb').write(data)
+PY
+fi
 
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
@@ -265,6 +286,7 @@ run_one() {
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
     fuzz_cff) corpus="$seeds/cff" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
+    fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

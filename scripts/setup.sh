@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-fonttools libxml2-utils
   python3-numpy python3-shapely
   libharfbuzz-bin
-  afdko-bin
+  afdko-bin ghostscript
   xvfb xauth
   # test fonts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-liberation2 fonts-lmodern

@@ -2,12 +2,17 @@
 // the release of every block.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "postscript/context.h"
+#include "postscript/filereader.h"
+#include "postscript/syntax.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
 #include "tests/postscript/base/capture.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 std::string text(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : ""; }
@@ -83,5 +88,165 @@ TEST(Context, StartUpStateResetAndRelease) {
   PS_Release_Environment(&env);
   EXPECT_EQ(env, nullptr);
   EXPECT_EQ(VM_Zone_Bytes(zone), 0);
+  VM_Destroy_Zone(&zone);
+}
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+std::string stackOf(Environment* env) {
+  std::string out;
+  for (int32_t depth = 1; PS_Item* item = PS_Get_Oper(env, depth); ++depth)
+    out += (depth > 1 ? " " : "") + PS_Item_Syntax(item);
+  return out;
+}
+
+// Runs the body in another working directory.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+uint8_t dscSeen = 2;
+PS_Item* recordDsc(Environment* env) {
+  dscSeen = env->DSC_Enabled;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(Startup, SetupFileIsBuiltInOrNamedByAbsolutePath) {
+  quilltest::TempDir dir;
+  writeText(dir.file("PS_SETUP.PS"), "(planted)");
+  writeText(dir.file("custom.ps"), "(custom) 1");
+  writeText(dir.file("doc.eps"), "(doc)");
+  WorkingDirectory cwd(dir.path());
+  std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::string name, defaults;
+    std::string stack, output;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"PS_SETUP.PS", "", "", ""},
+      // Never one found in the working directory or beside the document.
+      {"PS_SETUP.PS", dir.file("doc.eps"), "",
+       ">>> PS (PS_Load_File) File not found : " + dir.file("PS_SETUP.PS") + "\n"},
+      {"custom.ps", "", "", ">>> PS (PS_Load_File) File not found : " + here + "/custom.ps\n"},
+      {dir.file("custom.ps"), "", "1 (custom)", ""},
+      {dir.file("custom"), ".ps", "1 (custom)", ""},
+      {dir.file("missing.ps"), "", "", ">>> PS (PS_Load_File) File not found : " + dir.file("missing.ps") + "\n"},
+  };
+  for (const Case& c : cases) {
+    VM_Zone zone = VM_Create_Zone(int64_t{64} << 20);
+    Environment* env = nullptr;
+    OutputCapture out;
+    PS_Init(&env, PS_String(c.name.c_str()), PS_String(c.defaults.c_str()), zone);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(stackOf(env), c.stack) << c.name;
+    EXPECT_EQ(out.take(), c.output) << c.name;
+    EXPECT_EQ(PS_Stack_Count(env->Exec_Stack), 0);
+    EXPECT_EQ(PS_Stack_Count(env->Dict_Stack), 2);
+    EXPECT_TRUE(env->Read_Policy.files.empty()) << "the setup file is readable for its own run only";
+    EXPECT_EQ(text(env->Current_File_Path), "");
+    PS_Release_Environment(&env);
+    VM_Destroy_Zone(&zone);
+  }
+  EXPECT_EQ(PS_Builtin_Setup().substr(0, 1), "%");
+}
+
+TEST(Startup, LoadAndRunFiles) {
+  quilltest::TempDir dir;
+  std::filesystem::create_directory(dir.file("procsets"));
+  writeText(dir.file("doc.eps"), "%%Title: doc\n(doc) 1");
+  writeText(dir.file("beside.ps"), "(beside)");
+  writeText(dir.file("procsets/proc.ps"), "(proc) probe");
+  VM_Zone zone = VM_Create_Zone(int64_t{64} << 20);
+  Environment* env = nullptr;
+  PS_Init(&env, zone);
+  ASSERT_NE(env, nullptr);
+  PS_Allow_Read_File(env, dir.file("doc.eps"));
+  PS_Allow_Read_Folder(env, dir.file("procsets"));
+  OutputCapture out;
+
+  PS_Load_File(env, PS_String(dir.file("doc.eps").c_str()));
+  EXPECT_EQ(stackOf(env), "1 (doc)");
+  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(text(env->Current_File_Path), "") << "the path before the file returns with its release";
+  PS_Clear_Oper_Stack(env);
+
+  // A file beside the document and a missing file: one line each, no error.
+  PS_Load_File(env, PS_String(dir.file("beside.ps").c_str()));
+  EXPECT_EQ(out.take(), "refused: " + dir.file("beside.ps") + "\n>>> PS (PS_Load_File) File not found : " +
+                            dir.file("beside.ps") + "\n");
+  PS_Load_File(env, PS_String(dir.file("none.ps").c_str()));
+  EXPECT_EQ(out.take(), ">>> PS (PS_Load_File) File not found : " + dir.file("none.ps") + "\n");
+  EXPECT_EQ(stackOf(env), "");
+
+  // Procset files complete against Setup_Directory and run without DSC.
+  PS_Item* error = PS_Define_User_Operator(env, PS_String("probe"), recordDsc);
+  EXPECT_EQ(error, nullptr);
+  env->Setup_Directory = PS_String((dir.file("procsets") + "/x.ps").c_str());
+  error = PS_Run_File(env, PS_String("proc"));
+  EXPECT_EQ(error, nullptr);
+  EXPECT_EQ(stackOf(env), "(proc)");
+  EXPECT_EQ(dscSeen, 0);
+  EXPECT_EQ(env->DSC_Enabled, 1);
+  error = PS_Run_File(env, PS_String("absent"));
+  EXPECT_NE(error, nullptr);
+  PS_Release_Item(env, &error);
+  EXPECT_EQ(out.take(), "");
+
+  PS_Release_Environment(&env);
+  EXPECT_EQ(VM_Zone_Bytes(zone), 0);
+  VM_Destroy_Zone(&zone);
+}
+
+TEST(Startup, FileExistsOnlyForAllowedReadableRegularFiles) {
+  quilltest::TempDir dir, outside;
+  std::filesystem::create_directory(dir.file("fonts"));
+  std::filesystem::create_directory(dir.file("fonts/sub"));
+  writeText(dir.file("fonts/a.PS"), "1");
+  writeText(outside.file("secret.ps"), "2");
+  std::filesystem::create_symlink(outside.file("secret.ps"), dir.file("fonts/link.ps"));
+  VM_Zone zone = VM_Create_Zone(int64_t{16} << 20);
+  Environment* env = nullptr;
+  PS_Init(&env, zone);
+  PS_Allow_Read_Folder(env, dir.file("fonts"));
+  struct Case {
+    std::string name, defaults;
+    bool exists;
+    std::string resolved;
+    bool refusedLine;
+  };
+  const Case cases[] = {
+      {dir.file("fonts/a"), ".PS", true, dir.file("fonts/a.PS"), false},
+      {dir.file("fonts/a.PS"), "", true, dir.file("fonts/a.PS"), false},
+      {dir.file("fonts/sub"), "", false, dir.file("fonts/sub"), true},
+      {dir.file("fonts/link.ps"), "", false, dir.file("fonts/link.ps"), true},
+      {outside.file("secret.ps"), "", false, outside.file("secret.ps"), true},
+      {dir.file("fonts/none.ps"), "", false, dir.file("fonts/none.ps"), false},
+  };
+  for (const Case& c : cases) {
+    OutputCapture out;
+    PS_String resolved;
+    EXPECT_EQ(PS_File_Exists(env, resolved, PS_String(c.name.c_str()), PS_String(c.defaults.c_str())), c.exists)
+        << c.name;
+    EXPECT_EQ(text(resolved), c.resolved);
+    EXPECT_EQ(out.take(), c.refusedLine ? "refused: " + c.resolved + "\n" : "") << c.name;
+  }
+  PS_Release_Environment(&env);
   VM_Destroy_Zone(&zone);
 }

@@ -670,7 +670,7 @@ TEST(OperatorTable, PlaceholdersLeft) {
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
     if (code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
-        code != 239)
+        code != 239 && code != PS_OP_BRACERIGHT && code != PS_OP_BRACKETRIGHT)
       expected.insert(code);
   EXPECT_EQ(unbuilt, expected);
 }

@@ -1,38 +1,108 @@
 // ps-cli: headless driver of the PostScript interpreter.
 //   ps-cli load FILE   prints the file's format on one line, then the
 //                      PostScript bytes the reader hands on.
+//   ps-cli run [--ops N] [--ms N] FILE
+//   ps-cli run [--ops N] [--ms N] -c TEXT
+//                      runs the file or the text in a new context and
+//                      prints the operand stack, top first, one item per
+//                      line in the "==" syntax of stack listings, then the
+//                      interpreter's output. --ops and --ms set the
+//                      operation budget and the time limit.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "postscript/context.h"
+#include "postscript/exec.h"
 #include "postscript/filereader.h"
+#include "postscript/syntax.h"
 
-int main(int argc, char** argv) {
-  if (argc != 3 || strcmp(argv[1], "load") != 0) {
-    fprintf(stderr, "usage: ps-cli load FILE\n");
-    return 2;
-  }
+namespace {
+
+int usage() {
+  fprintf(stderr,
+          "usage: ps-cli load FILE\n"
+          "       ps-cli run [--ops N] [--ms N] FILE\n"
+          "       ps-cli run [--ops N] [--ms N] -c TEXT\n");
+  return 2;
+}
+
+int load(const char* name) {
   VM_Zone zone = VM_Create_Zone(int64_t{256} << 20);
   Environment* env = nullptr;
   PS_Init(&env, zone);
   if (!env) return 1;
-  PS_Allow_Read_File(env, argv[2]);
-  std::string path = PS_Allowed_Read_Path(env, argv[2]);
+  PS_Allow_Read_File(env, name);
+  std::string path = PS_Allowed_Read_Path(env, name);
   PS_File_Format format = PS_FORMAT_PLAIN;
   PS_Input_Stream* stream = path.empty() ? nullptr : PS_Load_Input_File(env, path, &format);
   int status = 0;
   if (!stream) {
-    fprintf(stderr, "ps-cli: cannot read %s\n", argv[2]);
+    fprintf(stderr, "ps-cli: cannot read %s\n", name);
     status = 1;
   } else {
     printf("format: %s, %lld bytes\n", PS_File_Format_Name(format), static_cast<long long>(stream->length));
     fwrite(stream->bytes, 1, static_cast<size_t>(stream->length), stdout);
-    PS_Item* file = PS_Create_File_Item(env, PS_String(argv[2]), stream);
+    PS_Item* file = PS_Create_File_Item(env, PS_String(name), stream);
     PS_Add_Ref(file);
     PS_Release_Item(env, &file);
   }
   PS_Release_Environment(&env);
   VM_Destroy_Zone(&zone);
   return status;
+}
+
+int run(int argc, char** argv) {
+  int64_t operations = PS_DEFAULT_OPERATION_BUDGET, milliseconds = PS_DEFAULT_TIME_LIMIT_MS;
+  int i = 2;
+  for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
+    if (strcmp(argv[i], "--ops") == 0)
+      operations = strtoll(argv[i + 1], nullptr, 10);
+    else if (strcmp(argv[i], "--ms") == 0)
+      milliseconds = strtoll(argv[i + 1], nullptr, 10);
+    else
+      return usage();
+  }
+  bool text = i < argc && strcmp(argv[i], "-c") == 0;
+  if (text) ++i;
+  if (i + 1 != argc) return usage();
+
+  std::string output;
+  PS_Set_Output_Sink([](const char* t, size_t n, void* out) { static_cast<std::string*>(out)->append(t, n); },
+                     &output);
+  VM_Zone zone = VM_Create_Zone(int64_t{256} << 20);
+  Environment* env = nullptr;
+  PS_Init(&env, zone);
+  if (!env) return 1;
+  PS_Set_Limits(env, operations, milliseconds);
+  if (text) {
+    PS_Item* file = PS_Create_File_Item(env, PS_String("-c"), PS_Make_Input_Stream(env, argv[i]));
+    PS_Add_Ref(file);
+    PS_Item* refused = PS_Push_And_Run(env, file);
+    PS_Release_Item(env, &refused);
+    PS_Release_Item(env, &file);
+  } else {
+    std::error_code error;
+    std::string path = std::filesystem::absolute(argv[i], error).string();
+    PS_Allow_Read_File(env, path);
+    PS_Load_File(env, PS_String(path.c_str()));
+  }
+  std::string stack = PS_Oper_Stack_Syntax(env);
+  int status = PS_Limit_Reached(env) ? 3 : 0;
+  PS_Release_Environment(&env);
+  VM_Destroy_Zone(&zone);
+  PS_Reset_Output_Sink();
+  fwrite(stack.data(), 1, stack.size(), stdout);
+  fwrite(output.data(), 1, output.size(), stdout);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "load") == 0) return load(argv[2]);
+  if (argc >= 3 && strcmp(argv[1], "run") == 0) return run(argc, argv);
+  return usage();
 }
