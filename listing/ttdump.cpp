@@ -328,3 +328,40 @@ QUILL_TTDUMP_RAW(ttdumpTrak, 't', 'r', 'a', 'k')
 int ttdumpEBDT(SfntFont* font, const char* fileName, int, int) {
   return dumpRawTable(font, SFNT_TAG('E', 'B', 'D', 'T'), fileName);
 }
+
+namespace {
+
+int ttdumpEBDTAllGlyphs(SfntFont* font, const char* fileName) { return ttdumpEBDT(font, fileName, 0, 0xFFFF); }
+
+}  // namespace
+
+TTDumpRoutine ttdumpFindRoutine(uint32_t tag) {
+  static const struct {
+    uint32_t tag;
+    TTDumpRoutine routine;
+  } kRoutines[] = {
+      {SFNT_TAG('B', 'A', 'S', 'E'), ttdumpBASE}, {SFNT_TAG('E', 'B', 'D', 'T'), ttdumpEBDTAllGlyphs},
+      {SFNT_TAG('E', 'B', 'L', 'C'), ttdumpEBLC}, {SFNT_TAG('G', 'D', 'E', 'F'), ttdumpGDEF},
+      {SFNT_TAG('G', 'P', 'O', 'S'), ttdumpGPOS}, {SFNT_TAG('G', 'S', 'U', 'B'), ttdumpGSUB},
+      {SFNT_TAG('L', 'T', 'S', 'H'), ttdumpLTSH}, {SFNT_TAG('O', 'S', '/', '2'), ttdumpOS2},
+      {SFNT_TAG('V', 'D', 'M', 'X'), ttdumpVDMX}, {SFNT_TAG('V', 'O', 'R', 'G'), ttdumpVORG},
+      {SFNT_TAG('b', 's', 'l', 'n'), ttdumpBsln}, {SFNT_TAG('c', 'm', 'a', 'p'), ttdumpCmap},
+      {SFNT_TAG('c', 'v', 'a', 'r'), ttdumpCvar}, {SFNT_TAG('c', 'v', 't', ' '), ttdumpCvt},
+      {SFNT_TAG('f', 'd', 's', 'c'), ttdumpFdsc}, {SFNT_TAG('f', 'e', 'a', 't'), ttdumpFeat},
+      {SFNT_TAG('f', 'p', 'g', 'm'), ttdumpFpgm}, {SFNT_TAG('f', 'v', 'a', 'r'), ttdumpFvar},
+      {SFNT_TAG('g', 'a', 's', 'p'), ttdumpGasp}, {SFNT_TAG('g', 'l', 'y', 'f'), ttdumpShortCharacterListing},
+      {SFNT_TAG('g', 'v', 'a', 'r'), ttdumpGvar}, {SFNT_TAG('h', 'd', 'm', 'x'), ttdumpHdmx},
+      {SFNT_TAG('h', 'e', 'a', 'd'), ttdumpHead}, {SFNT_TAG('h', 'h', 'e', 'a'), ttdumpHhea},
+      {SFNT_TAG('h', 'm', 't', 'x'), ttdumpHmtx}, {SFNT_TAG('j', 'u', 's', 't'), ttdumpJust},
+      {SFNT_TAG('k', 'e', 'r', 'n'), ttdumpKern}, {SFNT_TAG('l', 'c', 'a', 'r'), ttdumpLcar},
+      {SFNT_TAG('l', 'o', 'c', 'a'), ttdumpLoca}, {SFNT_TAG('m', 'a', 'x', 'p'), ttdumpMaxp},
+      {SFNT_TAG('m', 'o', 'r', 't'), ttdumpMort}, {SFNT_TAG('n', 'a', 'm', 'e'), ttdumpName},
+      {SFNT_TAG('o', 'p', 'b', 'd'), ttdumpOpbd}, {SFNT_TAG('p', 'o', 's', 't'), ttdumpPost},
+      {SFNT_TAG('p', 'r', 'e', 'p'), ttdumpPrep}, {SFNT_TAG('p', 'r', 'o', 'p'), ttdumpProp},
+      {SFNT_TAG('t', 'r', 'a', 'k'), ttdumpTrak}, {SFNT_TAG('v', 'h', 'e', 'a'), ttdumpVhea},
+      {SFNT_TAG('v', 'm', 't', 'x'), ttdumpVmtx},
+  };
+  for (const auto& r : kRoutines)
+    if (r.tag == tag) return r.routine;
+  return nullptr;
+}

@@ -122,6 +122,11 @@ QUILL_TTDUMP_ROUTINE(ttdumpVmtx)
 #undef QUILL_TTDUMP_ROUTINE
 int ttdumpEBDT(SfntFont* font, const char* fileName, int strike, int numGlyphs);
 
+// The dumper of a table tag ('glyf' gives the short character listing, EBDT
+// lists every glyph), or null for a tag without one.
+using TTDumpRoutine = int (*)(SfntFont* font, const char* fileName);
+TTDumpRoutine ttdumpFindRoutine(uint32_t tag);
+
 // Glyph names the layout listings print behind glyph indices: 65536 entries
 // of 32 bytes, entry i the name of glyph i; null while no listing needs it.
 extern char (*listingGlyphNames)[32];

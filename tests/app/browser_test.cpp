@@ -184,7 +184,7 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   auto* dumper = qobject_cast<QVYRffDumper*>(widget->browserEditor()->widget());
   ASSERT_NE(dumper, nullptr);
   const QString text = dumper->m_logview->lines().join("\n");
-  EXPECT_TRUE(text.contains("'head' Table")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("'head' - font header")) << text.left(400).toStdString();
   dumper->m_xml_checkbox->setChecked(true);
   const QString xml = dumper->m_logview->lines().join("\n");
   EXPECT_NE(xml, text);

@@ -143,9 +143,15 @@ void compareListing(SfntFont* font, const std::string& path, const Values& their
   ASSERT_EQ(ttdump(font, listing.c_str()), 0);
   ASSERT_EQ(ttdumpTableDirectory(font, listing.c_str()), 0);
   for (auto dumper : {ttdumpHead, ttdumpHhea, ttdumpMaxp, ttdumpHmtx}) ASSERT_EQ(dumper(font, listing.c_str()), 0) << path;
-  if (ttdumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a'))) ASSERT_EQ(ttdumpLoca(font, listing.c_str()), 0) << path;
-  if (ttdumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'))) ASSERT_EQ(ttdumpVhea(font, listing.c_str()), 0) << path;
-  if (ttdumpFindTable(font, SFNT_TAG('v', 'm', 't', 'x'))) ASSERT_EQ(ttdumpVmtx(font, listing.c_str()), 0) << path;
+  if (ttdumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a'))) {
+    ASSERT_EQ(ttdumpLoca(font, listing.c_str()), 0) << path;
+  }
+  if (ttdumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'))) {
+    ASSERT_EQ(ttdumpVhea(font, listing.c_str()), 0) << path;
+  }
+  if (ttdumpFindTable(font, SFNT_TAG('v', 'm', 't', 'x'))) {
+    ASSERT_EQ(ttdumpVmtx(font, listing.c_str()), 0) << path;
+  }
   const Values ours = readListing(fileText(listing));
   ASSERT_GT(theirs.size(), 40u) << path;
   int shown = 0;
