@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "fontlib/sfnt.h"
@@ -36,13 +37,8 @@ bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
   return fclose(f) == 0 && ok;
 }
 
-using Dumper = int (*)(SfntFont*, const char*);
-
-const Dumper kDumpers[] = {
-    ttdumpTableDirectory, ttdumpHead, ttdumpHhea, ttdumpHmtx, ttdumpLoca, ttdumpMaxp, ttdumpVhea, ttdumpVmtx,
-    ttdumpCmap, ttdumpName, ttdumpPost, ttdumpOS2, ttdumpKern, ttdumpHdmx, ttdumpLTSH, ttdumpCvt,
-    ttdumpFpgm, ttdumpPrep, ttdumpGasp, ttdumpVDMX, ttdumpEBLC, ttdumpBASE, ttdumpVORG, ttdumpMort,
-};
+// Tags whose dumpers the two drivers call.
+const char* const kDriverTags = "cmap head hhea hmtx loca maxp name post OS/2 cvt  fpgm hdmx kern LTSH prep VDMX mort vhea vmtx";
 
 }  // namespace
 
@@ -60,11 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SfntRead(&font, in.c_str());
   if (!font) return 0;
   const char* sink = "/dev/null";
-  ttdump(font, sink);
-  for (Dumper d : kDumpers) d(font, sink);
-  ttdumpEBDT(font, sink, 0, 0);
-  ttdumpCoreTables(font, sink);
   ttdumpOtherTables(font, sink);
+  ttdumpCoreTables(font, sink);
+  // Then the dumper of every other table of the directory.
+  for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
+    const uint32_t tag = font->header->entries[i].tag;
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    if (strstr(kDriverTags, name)) continue;
+    if (TTDumpRoutine dumper = ttdumpFindRoutine(tag)) dumper(font, sink);
+  }
+  ttdumpName(font, sink);
   char text[TTDUMP_NAME_TEXT_SIZE];
   for (uint16_t id = 0; id < 8; ++id) ttdumpNameString(font, id, text);
   SfntFree(&font);
