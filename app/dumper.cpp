@@ -69,7 +69,8 @@ void QVYRffDumper::updateContents(bool xml) {
         file.close();
         node->dumpText(name.constData());
         QFile in(file.fileName());
-        if (in.open(QIODevice::ReadOnly)) text = QString::fromUtf8(in.readAll());
+        // Listings are 8-bit text: every byte is one Latin-1 character.
+        if (in.open(QIODevice::ReadOnly)) text = QString::fromLatin1(in.readAll());
       }
     }
     m_logview->setText(text);

@@ -1,13 +1,157 @@
-// Listing header, table directory listing and the per-table listings.
+// The listing frame: status texts, the listing file every dumper writes
+// through, the listing header, the table directory and the two drivers. Tags
+// without a decoding listing yet print their bytes in hexadecimal.
 #include "listing/ttdump.h"
 
-#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "fontlib/basics.h"
+#include "listing/parsers.h"
 
 char (*listingGlyphNames)[32] = nullptr;
+
+const char* const ttdumpStatusTexts[TTDUMP_STATUS_TEXTS] = {
+    "Buffer too small !",
+    "Bad Index !",
+    "'post' table not found !",
+    "'head' table not found !",
+    "'loca' table not found !",
+    "'maxp' table not found !",
+    "'hmtx' table not found !",
+    "'hhea' table not found !",
+    "'glyp' table not found !",
+    "'cmap' table not found !",
+    "Can't open file !",
+    "'name' table not found !",
+    "'OS/2' table not found !",
+    "'cvt' table not found !",
+    "'fpgm' table not found !",
+    "'hdmx' table not found !",
+    "'kern' table not found !",
+    "'LTSH' table not found !",
+    "'prep' table not found !",
+    "'WIN' table not found !",
+    "Can't read file !",
+    "'VDMX' table not found !",
+    "'FOCA' table not found !",
+    "'PCLT' table not found !",
+    "VYR Number not found !",
+    "'mort' table not found !",
+    "Character layout file ($lg/tt.cha) not found !",
+    "'bsln' table not found !",
+    "'fdsc' table not found !",
+    "'feat' table not found !",
+    "Can't write file !",
+    "'cvar' table not found !",
+    "'gvar' table not found !",
+    "'fvar' table not found !",
+    "'prop' table not found !",
+    "'vmtx' table not found !",
+    "'vhea' table not found !",
+    "'trak' table not found !",
+    "'opbd' table not found !",
+    "'lcar' table not found !",
+    "Can't close file !",
+    "'just' table not found !",
+    "VYR_LINE_PRINTER environment not found !",
+    "VYR_PS_PRINTER environment not found !",
+    "'EBLC' table not found !",
+    "'EBDT' table not found !",
+    "'gasp' table not found !",
+    "'BASE' table not found !",
+    "'GPOS' table not found !",
+    "'GSUB' table not found !",
+    " Allocation Failure !",
+    "'HFMX' table not found !",
+    "'CID' table not found !",
+    "'BBOX' table not found !",
+    "'ALMX' table not found !",
+    "'FNAM' table not found !",
+    "'VFMX' table not found !",
+    "Unused Error Message   !",
+};
+
+int ttdumpMissingTableStatus(uint32_t tag) {
+  // Each "'xxxx' table not found !" text names the tag its code stands for.
+  for (int code = 1; code < TTDUMP_STATUS_TEXTS; ++code) {
+    const char* t = ttdumpStatusTexts[code];
+    if (t[0] != '\'') continue;
+    const char* end = std::strchr(t + 1, '\'');
+    if (!end || std::strcmp(end, "' table not found !") != 0) continue;
+    char name[4] = {' ', ' ', ' ', ' '};
+    const size_t n = size_t(end - t - 1);
+    if (n > 4) continue;
+    std::memcpy(name, t + 1, n);
+    if (SFNT_TAG(name[0], name[1], name[2], name[3]) == tag) return code;
+  }
+  return 0;
+}
+
+// ---- frame -----------------------------------------------------------------
+
+const TDEntry* ttdumpFindTable(SfntFont* font, uint32_t tag) {
+  if (!font || !font->header || !font->header->entries) return nullptr;
+  TDEntry* entry = nullptr;
+  return SfntFindTable(font, tag, &entry) ? entry : nullptr;
+}
+
+TTDumpFile::~TTDumpFile() {
+  if (file_) std::fclose(file_);
+}
+
+int TTDumpFile::open(const char* fileName, bool create) {
+  if (file_ || !fileName) return TTDUMP_ERR_OPEN;
+  file_ = std::fopen(fileName, create ? "w+" : "a+");
+  return file_ ? TTDUMP_OK : TTDUMP_ERR_OPEN;
+}
+
+int TTDumpFile::close() {
+  if (!file_) return TTDUMP_ERR_CLOSE;
+  FILE* f = file_;
+  file_ = nullptr;
+  // The buffer is written out first, so that a write the device refused
+  // shows as a write error rather than passing unnoticed.
+  const bool written = std::fflush(f) == 0 && !std::ferror(f);
+  const bool closed = std::fclose(f) == 0;
+  if (!written) return TTDUMP_ERR_WRITE;
+  return closed ? TTDUMP_OK : TTDUMP_ERR_CLOSE;
+}
+
+void TTDumpFile::line(const char* format, ...) {
+  if (!file_) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file_, format, args);
+  va_end(args);
+  std::fputc('\n', file_);
+}
+
+void TTDumpFile::text(const char* format, ...) {
+  if (!file_) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file_, format, args);
+  va_end(args);
+}
+
+void TTDumpFile::newlines(int count) {
+  for (int i = 0; file_ && i < count; ++i) std::fputc('\n', file_);
+}
+
+void TTDumpFile::banner(const char* title) {
+  line("%s", TTDUMP_STAR_LINE);
+  line("%s", title);
+  line("%s", TTDUMP_STAR_LINE);
+  newlines();
+}
+
+void TTDumpFile::offsetAndLength(const TDEntry* entry) {
+  line("   Offset: %8u", entry ? entry->offset : 0u);
+  line("   Length: %8u", entry ? entry->length : 0u);
+  newlines();
+}
 
 namespace {
 
@@ -19,75 +163,131 @@ void tagText(uint32_t tag, char out[5]) {
   out[4] = 0;
 }
 
-int finish(FILE* f) { return std::fclose(f) == 0 ? 0 : TTDUMP_ERR_CLOSE; }
-
-// The directory entry of the tag and its bytes, 16 to a line.
+// The directory entry of the tag and its bytes, 16 to a line, for tags whose
+// decoding listing is still to come. A missing table gives its listing code.
 int dumpRawTable(SfntFont* font, uint32_t tag, const char* fileName) {
   if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  FILE* f = std::fopen(fileName, "a+");
-  if (!f) return TTDUMP_ERR_OPEN;
+  const TDEntry* e = ttdumpFindTable(font, tag);
   char name[5];
   tagText(tag, name);
-  const TDEntry* e = nullptr;
-  for (uint32_t i = 0; font->header->entries && i < font->header->numTables; ++i)
-    if (font->header->entries[i].tag == tag) e = &font->header->entries[i];
   if (!e) {
-    std::fprintf(f, "   '%s' table not found\n\n", name);
-    return finish(f);
+    if (const int code = ttdumpMissingTableStatus(tag)) return code;
   }
-  std::fprintf(f, "   '%s' Table - Raw Data\n   ", name);
-  for (int i = 0; i < 40; ++i) std::fputc('-', f);
-  std::fprintf(f, "\n   Size = %u bytes, checkSum = 0x%08X\n", e->length, e->checkSum);
-  for (uint32_t off = 0; off < e->length; off += 16) {
-    std::fprintf(f, "   %08X:", off);
-    for (uint32_t k = off; k < off + 16 && k < e->length; ++k) std::fprintf(f, " %02X", e->data[k]);
-    std::fputc('\n', f);
+  TTDumpFile f;
+  if (f.open(fileName)) return TTDUMP_ERR_OPEN;
+  if (!e) {
+    f.line("   '%s' table not found", name);
+    f.newlines();
+    return f.close();
   }
-  std::fputc('\n', f);
-  return finish(f);
+  f.line("   '%s' Table - Raw Data", name);
+  f.line("   ----------------------------------------");
+  f.line("   Size = %u bytes, checkSum = 0x%08X", e->length, e->checkSum);
+  for (uint32_t off = 0; e->data && off < e->length; off += 16) {
+    f.text("   %08X:", off);
+    for (uint32_t k = off; k < off + 16 && k < e->length; ++k) f.text(" %02X", e->data[k]);
+    f.newlines();
+  }
+  f.newlines();
+  return f.close();
 }
 
 }  // namespace
 
+// ---- header and directory --------------------------------------------------
+
 int ttdump(SfntFont* font, const char* fileName) {
   if (!font) return TTDUMP_ERR_NO_FONT;
-  FILE* f = std::fopen(fileName, "w+");
-  if (!f) return TTDUMP_ERR_OPEN;
-  char date[64] = "";
+  TTDumpFile f;
+  if (f.open(fileName, true)) return TTDUMP_ERR_OPEN;
+  f.line("   True Type Table Listing");
+  f.line("   -----------------------");
+  f.newlines();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
+  char date[64];
+  if (now != std::time_t(-1) && localtime_r(&now, &local) && asctime_r(&local, date)) f.line("   Date:\t%s", date);
+  // Only '/' separates the folder from the file name; a path without one
+  // has an empty folder.
   const char* path = font->path ? font->path : "";
-  const char* slash = nullptr;
-  for (const char* p = path; *p; ++p)
-    if (*p == '/') slash = p;
-  const std::string folder = slash ? std::string(path, size_t(slash - path)) : std::string(".");
-  std::fprintf(f, "   True Type Table Listing\n   ");
-  for (int i = 0; i < 40; ++i) std::fputc('-', f);
-  std::fprintf(f, "\n\n   Date:\t%s\n   Directory:\t%s\n\n   Filename:\t%s\n\n\n", date, folder.c_str(),
-               slash ? slash + 1 : path);
-  return finish(f);
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash ? std::string(path, size_t(slash - path)) : std::string();
+  f.line("   Directory:\t%s", folder.c_str());
+  f.newlines();
+  f.line("   Filename:\t%s", slash ? slash + 1 : path);
+  f.newlines(2);
+  return f.close();
 }
 
 int ttdumpTableDirectory(SfntFont* font, const char* fileName) {
   if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  FILE* f = std::fopen(fileName, "a+");
-  if (!f) return TTDUMP_ERR_OPEN;
+  TTDumpFile f;
+  if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   const TDHeader* h = font->header;
-  std::fprintf(f, "   Offset Table\n   ------ -----\n");
-  std::fprintf(f, "   sfnt version:     0x%08X\n   numTables =       %u\n", h->version, h->numTables);
-  std::fprintf(f, "   searchRange =     %u\n   entrySelector =   %u\n   rangeShift =      %u\n\n", h->searchRange,
-               h->entrySelector, h->rangeShift);
+  f.line("%s", TTDUMP_STAR_LINE);
+  f.line("   *********** Table Directory ************");
+  f.line("%s", TTDUMP_STAR_LINE);
+  f.newlines();
+  f.line("   version:       %6.2f", ttdumpFixed(int32_t(h->version)));
+  f.line("   numTables:     %6d", h->numTables);
+  f.line("   searchRange:   %6d", h->searchRange);
+  f.line("   entrySelector: %6d", h->entrySelector);
+  f.line("   rangeShift:    %6d", h->rangeShift);
+  f.newlines();
+  f.line("   tag       offset      length      checksum");
+  f.line("   ------------------------------------------");
   for (uint32_t i = 0; h->entries && i < h->numTables; ++i) {
     const TDEntry& e = h->entries[i];
     char name[5];
     tagText(e.tag, name);
-    std::fprintf(f, "%4u. '%s' - checksum = 0x%08X, offset = 0x%08X, len = %9u\n", i, name, e.checkSum, e.offset,
-                 e.length);
+    f.line("   %s    %8u    %8u    %10lX", name, e.offset, e.length, static_cast<unsigned long>(e.checkSum));
   }
-  std::fputc('\n', f);
-  return finish(f);
+  f.newlines(2);
+  return f.close();
 }
+
+// ---- drivers ---------------------------------------------------------------
+
+namespace {
+
+using Dumper = int (*)(SfntFont*, const char*);
+
+struct DriverTable {
+  const char* tag;  // as the messages write it
+  Dumper dumper;
+};
+
+void listTables(SfntFont* font, const char* fileName, const DriverTable* tables, size_t count, const char* message) {
+  for (size_t i = 0; i < count; ++i) {
+    const int status = tables[i].dumper(font, fileName);
+    if (status) std::printf(message, tables[i].tag, status);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int ttdumpCoreTables(SfntFont* font, const char* fileName) {
+  if (const int status = ttdumpTableDirectory(font, fileName)) return status;
+  static const DriverTable kCore[] = {
+      {"cmap", ttdumpCmap}, {"head", ttdumpHead},     {"hhea", ttdumpHhea}, {"hmtx", ttdumpHmtx}, {"loca", ttdumpLoca},
+      {"maxp", ttdumpMaxp}, {"name", ttdumpNameText}, {"post", ttdumpPost}, {"OS/2", ttdumpOS2},
+  };
+  listTables(font, fileName, kCore, sizeof kCore / sizeof kCore[0], "\n>>> ERROR during listing '%s' table (%d) !\n");
+  return TTDUMP_OK;
+}
+
+int ttdumpOtherTables(SfntFont* font, const char* fileName) {
+  if (const int status = ttdump(font, fileName)) return status;
+  static const DriverTable kOther[] = {
+      {"cvt", ttdumpCvt},   {"fpgm", ttdumpFpgm}, {"hdmx", ttdumpHdmx}, {"kern", ttdumpKern}, {"LTSH", ttdumpLTSH},
+      {"prep", ttdumpPrep}, {"VDMX", ttdumpVDMX}, {"mort", ttdumpMort}, {"vhea", ttdumpVhea}, {"vmtx", ttdumpVmtx},
+  };
+  listTables(font, fileName, kOther, sizeof kOther / sizeof kOther[0], "\n>>> INFO:  can't list '%s' table (%d) !\n");
+  return TTDUMP_OK;
+}
+
+// ---- listings still in hexadecimal ------------------------------------------
 
 #define QUILL_TTDUMP_RAW(name, a, b, c, d) \
   int name(SfntFont* font, const char* fileName) { return dumpRawTable(font, SFNT_TAG(a, b, c, d), fileName); }
@@ -112,25 +312,56 @@ QUILL_TTDUMP_RAW(ttdumpGasp, 'g', 'a', 's', 'p')
 QUILL_TTDUMP_RAW(ttdumpShortCharacterListing, 'g', 'l', 'y', 'f')
 QUILL_TTDUMP_RAW(ttdumpGvar, 'g', 'v', 'a', 'r')
 QUILL_TTDUMP_RAW(ttdumpHdmx, 'h', 'd', 'm', 'x')
-QUILL_TTDUMP_RAW(ttdumpHead, 'h', 'e', 'a', 'd')
-QUILL_TTDUMP_RAW(ttdumpHhea, 'h', 'h', 'e', 'a')
-QUILL_TTDUMP_RAW(ttdumpHmtx, 'h', 'm', 't', 'x')
 QUILL_TTDUMP_RAW(ttdumpJust, 'j', 'u', 's', 't')
 QUILL_TTDUMP_RAW(ttdumpKern, 'k', 'e', 'r', 'n')
 QUILL_TTDUMP_RAW(ttdumpLcar, 'l', 'c', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpLoca, 'l', 'o', 'c', 'a')
-QUILL_TTDUMP_RAW(ttdumpMaxp, 'm', 'a', 'x', 'p')
 QUILL_TTDUMP_RAW(ttdumpMort, 'm', 'o', 'r', 't')
 QUILL_TTDUMP_RAW(ttdumpName, 'n', 'a', 'm', 'e')
+QUILL_TTDUMP_RAW(ttdumpNameText, 'n', 'a', 'm', 'e')
 QUILL_TTDUMP_RAW(ttdumpOpbd, 'o', 'p', 'b', 'd')
 QUILL_TTDUMP_RAW(ttdumpPost, 'p', 'o', 's', 't')
 QUILL_TTDUMP_RAW(ttdumpPrep, 'p', 'r', 'e', 'p')
 QUILL_TTDUMP_RAW(ttdumpProp, 'p', 'r', 'o', 'p')
 QUILL_TTDUMP_RAW(ttdumpTrak, 't', 'r', 'a', 'k')
-QUILL_TTDUMP_RAW(ttdumpVhea, 'v', 'h', 'e', 'a')
-QUILL_TTDUMP_RAW(ttdumpVmtx, 'v', 'm', 't', 'x')
 #undef QUILL_TTDUMP_RAW
 
 int ttdumpEBDT(SfntFont* font, const char* fileName, int, int) {
   return dumpRawTable(font, SFNT_TAG('E', 'B', 'D', 'T'), fileName);
+}
+
+namespace {
+
+int ttdumpEBDTAllGlyphs(SfntFont* font, const char* fileName) { return ttdumpEBDT(font, fileName, 0, 0xFFFF); }
+
+}  // namespace
+
+TTDumpRoutine ttdumpFindRoutine(uint32_t tag) {
+  static const struct {
+    uint32_t tag;
+    TTDumpRoutine routine;
+  } kRoutines[] = {
+      {SFNT_TAG('B', 'A', 'S', 'E'), ttdumpBASE}, {SFNT_TAG('E', 'B', 'D', 'T'), ttdumpEBDTAllGlyphs},
+      {SFNT_TAG('E', 'B', 'L', 'C'), ttdumpEBLC}, {SFNT_TAG('G', 'D', 'E', 'F'), ttdumpGDEF},
+      {SFNT_TAG('G', 'P', 'O', 'S'), ttdumpGPOS}, {SFNT_TAG('G', 'S', 'U', 'B'), ttdumpGSUB},
+      {SFNT_TAG('L', 'T', 'S', 'H'), ttdumpLTSH}, {SFNT_TAG('O', 'S', '/', '2'), ttdumpOS2},
+      {SFNT_TAG('V', 'D', 'M', 'X'), ttdumpVDMX}, {SFNT_TAG('V', 'O', 'R', 'G'), ttdumpVORG},
+      {SFNT_TAG('b', 's', 'l', 'n'), ttdumpBsln}, {SFNT_TAG('c', 'm', 'a', 'p'), ttdumpCmap},
+      {SFNT_TAG('c', 'v', 'a', 'r'), ttdumpCvar}, {SFNT_TAG('c', 'v', 't', ' '), ttdumpCvt},
+      {SFNT_TAG('f', 'd', 's', 'c'), ttdumpFdsc}, {SFNT_TAG('f', 'e', 'a', 't'), ttdumpFeat},
+      {SFNT_TAG('f', 'p', 'g', 'm'), ttdumpFpgm}, {SFNT_TAG('f', 'v', 'a', 'r'), ttdumpFvar},
+      {SFNT_TAG('g', 'a', 's', 'p'), ttdumpGasp}, {SFNT_TAG('g', 'l', 'y', 'f'), ttdumpShortCharacterListing},
+      {SFNT_TAG('g', 'v', 'a', 'r'), ttdumpGvar}, {SFNT_TAG('h', 'd', 'm', 'x'), ttdumpHdmx},
+      {SFNT_TAG('h', 'e', 'a', 'd'), ttdumpHead}, {SFNT_TAG('h', 'h', 'e', 'a'), ttdumpHhea},
+      {SFNT_TAG('h', 'm', 't', 'x'), ttdumpHmtx}, {SFNT_TAG('j', 'u', 's', 't'), ttdumpJust},
+      {SFNT_TAG('k', 'e', 'r', 'n'), ttdumpKern}, {SFNT_TAG('l', 'c', 'a', 'r'), ttdumpLcar},
+      {SFNT_TAG('l', 'o', 'c', 'a'), ttdumpLoca}, {SFNT_TAG('m', 'a', 'x', 'p'), ttdumpMaxp},
+      {SFNT_TAG('m', 'o', 'r', 't'), ttdumpMort}, {SFNT_TAG('n', 'a', 'm', 'e'), ttdumpName},
+      {SFNT_TAG('o', 'p', 'b', 'd'), ttdumpOpbd}, {SFNT_TAG('p', 'o', 's', 't'), ttdumpPost},
+      {SFNT_TAG('p', 'r', 'e', 'p'), ttdumpPrep}, {SFNT_TAG('p', 'r', 'o', 'p'), ttdumpProp},
+      {SFNT_TAG('t', 'r', 'a', 'k'), ttdumpTrak}, {SFNT_TAG('v', 'h', 'e', 'a'), ttdumpVhea},
+      {SFNT_TAG('v', 'm', 't', 'x'), ttdumpVmtx},
+  };
+  for (const auto& r : kRoutines)
+    if (r.tag == tag) return r.routine;
+  return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
@@ -184,7 +185,7 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   auto* dumper = qobject_cast<QVYRffDumper*>(widget->browserEditor()->widget());
   ASSERT_NE(dumper, nullptr);
   const QString text = dumper->m_logview->lines().join("\n");
-  EXPECT_TRUE(text.contains("'head' Table")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("'head' - font header")) << text.left(400).toStdString();
   dumper->m_xml_checkbox->setChecked(true);
   const QString xml = dumper->m_logview->lines().join("\n");
   EXPECT_NE(xml, text);
@@ -393,6 +394,52 @@ TEST_F(Browser, GrabWithHeadExpanded) {
   QApplication::processEvents();
   const QString png = QString::fromStdString(quilltest::outputDir()) + "/browser_head.png";
   EXPECT_TRUE(window->grab().save(png));
+  window->hide();
+}
+
+// The browser's Text Dump of the font node and of head, and the grid view's
+// dump window of head, show the table listings; grabs for people to look at.
+TEST_F(Browser, TextDumpsShowTheFontAndHeadListings) {
+  app->openNames = {sans};
+  window->fileOpen();
+  QVYRffFile* a = window->fileNodes()[0];
+  QVYRffEditorTreeWidget* tree = treeOf(a);
+  ASSERT_NE(tree, nullptr);
+  const QString out = QString::fromStdString(quilltest::outputDir());
+  window->show();
+  const struct {
+    const char* path;
+    const char* shows;
+    const char* png;
+  } dumps[] = {{"/OTF", "*********** Table Directory ************", "/listing_font_dump.png"},
+               {"/OTF/head", "UnitsPerEm:              2048", "/listing_head_dump.png"}};
+  for (const auto& d : dumps) {
+    QVYRffTWItem* item = tree->findItem(d.path);
+    ASSERT_NE(item, nullptr) << d.path;
+    tree->clearSelection();
+    item->setSelected(true);
+    window->viewAction(window->action("&Text Dump"));
+    auto* dumper = qobject_cast<QVYRffDumper*>(widget->browserEditor()->widget());
+    ASSERT_NE(dumper, nullptr);
+    dumper->m_xml_checkbox->setChecked(false);
+    const QString text = dumper->m_logview->lines().join("\n");
+    EXPECT_TRUE(text.contains("True Type Table Listing")) << d.path;
+    EXPECT_TRUE(text.contains(QString::fromLatin1(d.shows))) << d.path << text.left(600).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + d.png));
+  }
+  window->viewAction(window->action("&Nested Tables"));
+  auto* grid = qobject_cast<QVYRffWidget*>(widget->browserEditor()->widget());
+  ASSERT_NE(grid, nullptr);
+  QPointer<QWidget> dump = grid->openNewDumpWindow(grid->xnode());
+  auto* dumpWindow = qobject_cast<QVYRffDumper*>(dump.data());
+  ASSERT_NE(dumpWindow, nullptr);
+  const QString text = dumpWindow->m_logview->lines().join("\n");
+  EXPECT_TRUE(text.contains("********* 'head' - font header *********")) << text.left(600).toStdString();
+  EXPECT_TRUE(text.contains("   MagicNumber:         5F0F3CF5"));
+  QApplication::processEvents();
+  EXPECT_TRUE(dumpWindow->grab().save(out + "/listing_grid_dump.png"));
+  delete dump.data();
   window->hide();
 }
 

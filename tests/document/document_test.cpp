@@ -376,7 +376,7 @@ TEST(FontNode, TextDumpListsTheDirectoryAndTablesWithoutListingSayNotYet) {
   ASSERT_TRUE(f.doc->dumpText(file.c_str()));
   std::string text = readText();
   EXPECT_NE(text.find("True Type Table Listing"), std::string::npos);
-  EXPECT_NE(text.find("'MATH'"), std::string::npos);
+  EXPECT_NE(text.find("\n   MATH    "), std::string::npos);
 
   ASSERT_TRUE(f.doc->findNode("/OTF/MATH")->dumpText(file.c_str()));
   text = readText();

@@ -1,0 +1,116 @@
+// Times the table listing of one font: the header, the directory and every
+// table that has a dumper, written into a file, in CPU time, next to fontTools
+// writing the same tables as ttx XML (timed inside Python). The metric tables
+// alone are timed the same way. Prints the best times and the ratios.
+//
+//   bench_listing [font.ttc|font.ttf] [runs]
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/runcapture.h"
+#include "fontlib/sfnt.h"
+#include "fontlib/ttc.h"
+#include "listing/ttdump.h"
+
+namespace {
+
+double cpuMs() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
+
+std::string tagName(uint32_t tag) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += char(tag >> (24 - 8 * i));
+  return s;
+}
+
+// Best CPU time of writing the header, the directory and the tables.
+double timeListing(SfntFont* font, const std::vector<uint32_t>& tags, const std::string& out, int runs) {
+  double best = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const double start = cpuMs();
+    int status = ttdump(font, out.c_str());
+    if (!status) status = ttdumpTableDirectory(font, out.c_str());
+    for (uint32_t tag : tags)
+      if (const int s = ttdumpFindRoutine(tag)(font, out.c_str())) status = s;
+    best = std::min(best, cpuMs() - start);
+    if (status) std::fprintf(stderr, "listing failed with %d\n", status);
+  }
+  return best;
+}
+
+// fontTools' CPU time for ttx XML of the same tables of font 0.
+double timeTtx(const std::string& path, bool collection, const std::vector<uint32_t>& tags, const std::string& out) {
+  std::vector<std::string> args = {"/usr/bin/python3", "-c",
+                                   "import sys, time\n"
+                                   "from fontTools import ttx\n"
+                                   "start = time.process_time()\n"
+                                   "ttx.main(sys.argv[1:])\n"
+                                   "print(1000.0 * (time.process_time() - start))\n",
+                                   "-q", "-o", out};
+  if (collection) args.insert(args.end(), {"-y", "0"});
+  for (uint32_t tag : tags) args.insert(args.end(), {"-t", tagName(tag)});
+  args.push_back(path);
+  const std::string text = runCapture(args);
+  return text.empty() ? -1.0 : std::atof(text.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const bool collection = path.size() > 4 && path.compare(path.size() - 4, 4, ".ttc") == 0;
+  TTCFont* ttc = nullptr;
+  SfntFont* single = nullptr;
+  SfntFont* font = nullptr;
+  if (collection ? TTCRead(&ttc, path.c_str()) : SfntRead(&single, path.c_str())) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return 1;
+  }
+  font = collection ? ttc->header->fonts[0] : single;
+
+  char dir[] = "/tmp/bench_listing-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
+
+  std::vector<uint32_t> all, metrics;
+  for (uint32_t i = 0; i < font->header->numTables; ++i) {
+    const uint32_t tag = font->header->entries[i].tag;
+    if (!ttdumpFindRoutine(tag)) continue;
+    all.push_back(tag);
+    for (const char* m : {"head", "hhea", "hmtx", "loca", "maxp", "vhea", "vmtx"})
+      if (tagName(tag) == m) metrics.push_back(tag);
+  }
+  std::string names;
+  for (uint32_t tag : all) names += " " + tagName(tag);
+  std::printf("font: %s (font 0), %u tables; listed:%s\n", path.c_str(), font->header->numTables, names.c_str());
+
+  const struct {
+    const char* what;
+    const std::vector<uint32_t>* tags;
+  } groups[] = {{"metric tables", &metrics}, {"every listed table", &all}};
+  for (const auto& g : groups) {
+    const double ms = timeListing(font, *g.tags, ours, runs);
+    FILE* f = std::fopen(ours.c_str(), "rb");
+    long bytes = 0;
+    if (f) {
+      std::fseek(f, 0, SEEK_END);
+      bytes = std::ftell(f);
+      std::fclose(f);
+    }
+    const double ref = timeTtx(path, collection, *g.tags, theirs);
+    std::printf("%-20s listing %8.1f ms CPU (%ld bytes)   ttx XML %9.1f ms CPU   ratio %6.1fx\n", g.what, ms, bytes,
+                ref, ref > 0 && ms > 0 ? ref / ms : 0.0);
+  }
+  unlink(ours.c_str());
+  unlink(theirs.c_str());
+  rmdir(dir);
+  TTCFree(&ttc);
+  SfntFree(&single);
+  return 0;
+}

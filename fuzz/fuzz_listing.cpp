@@ -1,0 +1,73 @@
+// Reads a font file from the fuzzer's bytes and runs the listing header, the
+// directory, both drivers and every table dumper into /dev/null: no input
+// may make a listing read past a table or fail to free what it parsed.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fontlib/sfnt.h"
+#include "listing/parsers.h"
+#include "listing/ttdump.h"
+
+namespace {
+
+char g_dir[4096];
+
+std::string workDir() {
+  if (!g_dir[0]) {
+    const char* tmp = getenv("TMPDIR");
+    snprintf(g_dir, sizeof g_dir, "%s/fuzz_listing-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!mkdtemp(g_dir)) abort();
+    atexit([] {
+      unlink((std::string(g_dir) + "/in.ttf").c_str());
+      rmdir(g_dir);
+    });
+  }
+  return g_dir;
+}
+
+bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = fwrite(data, 1, size, f) == size;
+  return fclose(f) == 0 && ok;
+}
+
+// Tags whose dumpers the two drivers call.
+const char* const kDriverTags = "cmap head hhea hmtx loca maxp name post OS/2 cvt  fpgm hdmx kern LTSH prep VDMX mort vhea vmtx";
+
+}  // namespace
+
+// The drivers report failed tables on standard output; libFuzzer reports on
+// standard error, so standard output goes to /dev/null.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string in = workDir() + "/in.ttf";
+  if (!writeInput(in, data, size)) abort();
+  SfntFont* font = nullptr;
+  SfntRead(&font, in.c_str());
+  if (!font) return 0;
+  const char* sink = "/dev/null";
+  ttdumpOtherTables(font, sink);
+  ttdumpCoreTables(font, sink);
+  // Then the dumper of every other table of the directory.
+  for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
+    const uint32_t tag = font->header->entries[i].tag;
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    if (strstr(kDriverTags, name)) continue;
+    if (TTDumpRoutine dumper = ttdumpFindRoutine(tag)) dumper(font, sink);
+  }
+  ttdumpName(font, sink);
+  char text[TTDUMP_NAME_TEXT_SIZE];
+  for (uint16_t id = 0; id < 8; ++id) ttdumpNameString(font, id, text);
+  SfntFree(&font);
+  return 0;
+}

@@ -1,0 +1,201 @@
+// The directory and metric-table listings of real fonts, read back from the
+// text, against fontTools' values of the same fonts: every DejaVu and
+// Liberation 2 font and the first font of the CJK collection; the fields of
+// head, hhea, maxp and vhea also against afdko spot.
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fontlib/ttc.h"
+#include "listing/ttdump.h"
+#include "tests/listing/listingtest.h"
+
+using namespace listingtest;
+
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  const size_t b = s.find_last_not_of(" \n");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// The values of a listing of the directory and the metric tables, keyed as
+// the oracle script keys them.
+Values readListing(const std::string& text) {
+  Values v;
+  std::istringstream in(text);
+  std::string line, block, pendingDate;
+  int dirRow = 0;
+  bool dirRows = false, vmtxLong = false, vmtxExtra = false;
+  uint32_t vmtxLongCount = 0, lastAdvance = 0;
+  static const std::regex title(R"(^   \*+ '(\w+)' - )");
+  static const std::regex field(R"(^   (\w+): +(\S.*)$)");
+  static const std::regex location(R"((\d+)-> *(\d+))");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (line.find("Table Directory") != std::string::npos) {
+      block = "dir";
+      continue;
+    }
+    if (std::regex_search(line, m, title)) {
+      block = m[1];
+      dirRows = vmtxLong = vmtxExtra = false;
+      continue;
+    }
+    if (!pendingDate.empty()) {
+      v[pendingDate] = trim(line);
+      pendingDate.clear();
+      continue;
+    }
+    if (block == "dir") {
+      if (line.rfind("   ---", 0) == 0) {
+        dirRows = true;
+      } else if (dirRows && !trim(line).empty()) {
+        std::istringstream row(line);
+        std::string tag, offset, length, checksum;
+        row >> tag >> offset >> length >> checksum;
+        v["dir." + std::to_string(dirRow++)] = tag + " " + offset + " " + length + " " + checksum;
+      } else if (dirRows) {
+        v["dir.count"] = std::to_string(dirRow);
+        dirRows = false;
+      }
+      continue;
+    }
+    if (block == "head" || block == "hhea" || block == "maxp" || block == "vhea") {
+      if (std::regex_match(line, m, field) && m[1] != "Offset" && m[1] != "Length") {
+        v[block + "." + std::string(m[1])] = trim(m[2]);
+        if (m[1] == "Created" || m[1] == "Modified") pendingDate = block + "." + std::string(m[1]) + "Text";
+      }
+      continue;
+    }
+    if (block == "hmtx") {
+      std::istringstream row(line);
+      std::string g, a, b;
+      if (!(row >> g >> a >> b) || g.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (a != "\"") lastAdvance = uint32_t(std::stoul(a));
+      v["hmtx." + g] = std::to_string(lastAdvance) + " " + b;
+      continue;
+    }
+    if (block == "loca") {
+      if (std::regex_match(line, m, std::regex(R"(^   (\d+) locations:$)"))) v["loca.count"] = m[1];
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), location); it != std::sregex_iterator(); ++it)
+        v["loca." + std::string((*it)[1])] = (*it)[2];
+      continue;
+    }
+    if (block == "vmtx") {
+      if (line.rfind("   NumberOfLongVerMetrics:", 0) == 0) vmtxLongCount = uint32_t(std::stoul(trim(line.substr(26))));
+      if (line.rfind("   Glyph:", 0) == 0) vmtxLong = true, vmtxExtra = false;
+      if (line.rfind("   Entry:", 0) == 0) vmtxExtra = true, vmtxLong = false;
+      if (trim(line).empty()) vmtxLong = vmtxExtra = false;
+      std::istringstream row(line);
+      std::string g, a, b;
+      if (!(row >> g >> a) || g.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (vmtxLong && (row >> b)) {
+        v["vmtx.adv." + g] = a;
+        v["vmtx.tsb." + g] = b;
+      } else if (vmtxExtra) {
+        v["vmtx.tsb." + std::to_string(vmtxLongCount + std::stoul(g))] = a;
+      }
+    }
+  }
+  return v;
+}
+
+// An oracle's values of each font (font number 0), by path, from one run of
+// its script: fontTools (metrics_oracle.py) or afdko spot (spot_oracle.py).
+std::map<std::string, Values> readOracle(const std::string& script, const std::vector<std::string>& paths) {
+  std::vector<std::string> args = {quilltest::dataPath("listing/" + script)};
+  for (const std::string& path : paths) {
+    args.push_back(path);
+    if (script == "metrics_oracle.py") args.push_back("0");
+  }
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')", args, &code);
+  EXPECT_EQ(code, 0);
+  std::map<std::string, Values> fonts;
+  Values* v = nullptr;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("#font ", 0) == 0) {
+      v = &fonts[line.substr(6)];
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (v && eq != std::string::npos) (*v)[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return fonts;
+}
+
+// Compares the listing with fontTools' values both ways, and with the
+// values spot shows.
+void compareListing(SfntFont* font, const std::string& path, const Values& theirs, const Values& spot) {
+  quilltest::TempDir dir;
+  const std::string listing = dir.file("listing.txt");
+  ASSERT_EQ(ttdump(font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpTableDirectory(font, listing.c_str()), 0);
+  for (auto dumper : {ttdumpHead, ttdumpHhea, ttdumpMaxp, ttdumpHmtx}) ASSERT_EQ(dumper(font, listing.c_str()), 0) << path;
+  if (ttdumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a'))) {
+    ASSERT_EQ(ttdumpLoca(font, listing.c_str()), 0) << path;
+  }
+  if (ttdumpFindTable(font, SFNT_TAG('v', 'h', 'e', 'a'))) {
+    ASSERT_EQ(ttdumpVhea(font, listing.c_str()), 0) << path;
+  }
+  if (ttdumpFindTable(font, SFNT_TAG('v', 'm', 't', 'x'))) {
+    ASSERT_EQ(ttdumpVmtx(font, listing.c_str()), 0) << path;
+  }
+  const Values ours = readListing(fileText(listing));
+  ASSERT_GT(theirs.size(), 40u) << path;
+  int shown = 0;
+  for (const auto& [key, value] : theirs) {
+    const auto it = ours.find(key);
+    const std::string got = it == ours.end() ? std::string("(missing)") : it->second;
+    if (got != value && shown++ < 10) ADD_FAILURE() << path << ": " << key << " listed " << got << ", fontTools " << value;
+  }
+  for (const auto& [key, value] : ours)
+    if (!theirs.count(key) && shown++ < 20) ADD_FAILURE() << path << ": listed " << key << "=" << value << " unknown to fontTools";
+  EXPECT_GT(spot.size(), 40u) << path;
+  for (const auto& [key, value] : spot) {
+    const auto it = ours.find(key);
+    const std::string got = it == ours.end() ? std::string("(missing)") : it->second;
+    if (got != value && shown++ < 30) ADD_FAILURE() << path << ": " << key << " listed " << got << ", spot " << value;
+  }
+}
+
+}  // namespace
+
+TEST(ListingFonts, MetricListingsOfDejaVuAndLiberationEqualFontTools) {
+  useUtc();
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  const std::vector<std::string> liberation = quilltest::fontsUnder("truetype/liberation2", {".ttf"});
+  fonts.insert(fonts.end(), liberation.begin(), liberation.end());
+  ASSERT_GE(fonts.size(), 20u);
+  const std::map<std::string, Values> oracle = readOracle("metrics_oracle.py", fonts);
+  const std::map<std::string, Values> spot = readOracle("spot_oracle.py", fonts);
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    compareListing(f.font, path, oracle.count(path) ? oracle.at(path) : Values(),
+                   spot.count(path) ? spot.at(path) : Values());
+  }
+}
+
+TEST(ListingFonts, MetricListingsOfTheFirstCjkFontEqualFontTools) {
+  useUtc();
+  const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
+  TTCFont* ttc = nullptr;
+  ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
+  const std::map<std::string, Values> oracle = readOracle("metrics_oracle.py", {path});
+  const std::map<std::string, Values> spot = readOracle("spot_oracle.py", {path});
+  compareListing(ttc->header->fonts[0], path, oracle.count(path) ? oracle.at(path) : Values(),
+                 spot.count(path) ? spot.at(path) : Values());
+  TTCFree(&ttc);
+}

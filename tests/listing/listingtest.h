@@ -1,0 +1,64 @@
+// Helpers of the listing tests: the metric fixture font built with fontTools,
+// table replacement in a read font, and the text of a listing file.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fontlib/basics.h"
+#include "fontlib/sfnt.h"
+#include "tests/support/testsupport.h"
+
+namespace listingtest {
+
+// Owns a font read with SfntRead.
+struct FontHolder {
+  SfntFont* font = nullptr;
+  FontHolder() = default;
+  explicit FontHolder(const std::string& path) { EXPECT_EQ(SfntRead(&font, path.c_str()), SFNT_OK) << path; }
+  FontHolder(const FontHolder&) = delete;
+  ~FontHolder() { SfntFree(&font); }
+};
+
+// Builds the metric fixture (tests/data/listing/metrics_fixture.py) at path.
+inline bool buildMetricFixture(const std::string& path) {
+  int code = -1;
+  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+                       {quilltest::dataPath("listing/metrics_fixture.py"), path}, &code);
+  return code == 0;
+}
+
+// Puts bytes in place of the font's table of this tag (added when missing).
+inline void replaceTable(SfntFont* font, uint32_t tag, const std::vector<uint8_t>& bytes) {
+  SfntRemoveTable(font, tag);
+  const uint32_t padded = (uint32_t(bytes.size()) + 3u) & ~3u;
+  auto* data = static_cast<uint8_t*>(std::calloc(padded ? padded : 4, 1));
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  TDEntry entry{data, tag, 0, 0, uint32_t(bytes.size())};
+  ASSERT_EQ(SfntAddTable(font, &entry), SFNT_OK);
+}
+
+inline std::vector<uint8_t> tableBytes(SfntFont* font, uint32_t tag) {
+  TDEntry* e = nullptr;
+  if (!SfntFindTable(font, tag, &e)) return {};
+  return std::vector<uint8_t>(e->data, e->data + e->length);
+}
+
+inline std::string fileText(const std::string& path) {
+  const std::vector<uint8_t> bytes = quilltest::readFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Dates of the listing are local time: the tests read them in UTC.
+inline void useUtc() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
+}  // namespace listingtest
