@@ -190,36 +190,6 @@ bool QVYRffOTFTabNode::dumpText(const char* fileName) {
 
 namespace {
 
-using ListingRoutine = int (*)(SfntFont*, const char*);
-
-struct ListingByTag {
-  uint32_t tag;
-  ListingRoutine routine;
-};
-
-const ListingByTag kListings[] = {
-    {SFNT_TAG('B', 'A', 'S', 'E'), ttdumpBASE}, {SFNT_TAG('E', 'B', 'L', 'C'), ttdumpEBLC},
-    {SFNT_TAG('G', 'D', 'E', 'F'), ttdumpGDEF}, {SFNT_TAG('G', 'P', 'O', 'S'), ttdumpGPOS},
-    {SFNT_TAG('G', 'S', 'U', 'B'), ttdumpGSUB}, {SFNT_TAG('L', 'T', 'S', 'H'), ttdumpLTSH},
-    {SFNT_TAG('O', 'S', '/', '2'), ttdumpOS2},  {SFNT_TAG('V', 'D', 'M', 'X'), ttdumpVDMX},
-    {SFNT_TAG('V', 'O', 'R', 'G'), ttdumpVORG}, {SFNT_TAG('b', 's', 'l', 'n'), ttdumpBsln},
-    {SFNT_TAG('c', 'm', 'a', 'p'), ttdumpCmap}, {SFNT_TAG('c', 'v', 'a', 'r'), ttdumpCvar},
-    {SFNT_TAG('c', 'v', 't', ' '), ttdumpCvt},  {SFNT_TAG('f', 'd', 's', 'c'), ttdumpFdsc},
-    {SFNT_TAG('f', 'e', 'a', 't'), ttdumpFeat}, {SFNT_TAG('f', 'p', 'g', 'm'), ttdumpFpgm},
-    {SFNT_TAG('f', 'v', 'a', 'r'), ttdumpFvar}, {SFNT_TAG('g', 'a', 's', 'p'), ttdumpGasp},
-    {SFNT_TAG('g', 'l', 'y', 'f'), ttdumpShortCharacterListing},
-    {SFNT_TAG('g', 'v', 'a', 'r'), ttdumpGvar}, {SFNT_TAG('h', 'd', 'm', 'x'), ttdumpHdmx},
-    {SFNT_TAG('h', 'e', 'a', 'd'), ttdumpHead}, {SFNT_TAG('h', 'h', 'e', 'a'), ttdumpHhea},
-    {SFNT_TAG('h', 'm', 't', 'x'), ttdumpHmtx}, {SFNT_TAG('j', 'u', 's', 't'), ttdumpJust},
-    {SFNT_TAG('k', 'e', 'r', 'n'), ttdumpKern}, {SFNT_TAG('l', 'c', 'a', 'r'), ttdumpLcar},
-    {SFNT_TAG('l', 'o', 'c', 'a'), ttdumpLoca}, {SFNT_TAG('m', 'a', 'x', 'p'), ttdumpMaxp},
-    {SFNT_TAG('m', 'o', 'r', 't'), ttdumpMort}, {SFNT_TAG('n', 'a', 'm', 'e'), ttdumpName},
-    {SFNT_TAG('o', 'p', 'b', 'd'), ttdumpOpbd}, {SFNT_TAG('p', 'o', 's', 't'), ttdumpPost},
-    {SFNT_TAG('p', 'r', 'e', 'p'), ttdumpPrep}, {SFNT_TAG('p', 'r', 'o', 'p'), ttdumpProp},
-    {SFNT_TAG('t', 'r', 'a', 'k'), ttdumpTrak}, {SFNT_TAG('v', 'h', 'e', 'a'), ttdumpVhea},
-    {SFNT_TAG('v', 'm', 't', 'x'), ttdumpVmtx},
-};
-
 bool isLayoutTag(uint32_t tag) {
   return tag == SFNT_TAG('G', 'D', 'E', 'F') || tag == SFNT_TAG('G', 'P', 'O', 'S') ||
          tag == SFNT_TAG('G', 'S', 'U', 'B');
@@ -233,11 +203,10 @@ SfntStatus QVYRffOTFTabNode::appendTableListing(SfntFont* font, const char* file
     const int glyphs = otfNumGlyphs(this, &ok);
     return SfntStatus(ttdumpEBDT(font, fileName, 0, ok ? glyphs : 0));
   }
-  for (const ListingByTag& l : kListings) {
-    if (l.tag != tableTag) continue;
-    if (!isLayoutTag(tableTag)) return SfntStatus(l.routine(font, fileName));
+  if (const TTDumpRoutine routine = ttdumpFindRoutine(tableTag)) {
+    if (!isLayoutTag(tableTag)) return SfntStatus(routine(font, fileName));
     buildListingGlyphNames(otfMainNode(this));
-    const SfntStatus status = SfntStatus(l.routine(font, fileName));
+    const SfntStatus status = SfntStatus(routine(font, fileName));
     freeListingGlyphNames();
     return status;
   }
