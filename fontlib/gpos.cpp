@@ -252,12 +252,6 @@ SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct
   return p.status();
 }
 
-void lookupRecords(LayoutParser& p, uint64_t at, uint16_t count, SubstLookupRecord** out) {
-  if (!p.r.needArray(at, count, 4)) return;
-  *out = p.alloc<SubstLookupRecord>(count);
-  for (uint32_t i = 0; *out && i < count; ++i) (*out)[i] = {p.r.u16(at + 4ull * i), p.r.u16(at + 4ull * i + 2)};
-}
-
 SfntStatus fillPosClassRule(LayoutParser& p, uint64_t at, PosClassRuleTab* rule) {
   rule->GlyphCount = p.r.u16(at);
   rule->PosCount = p.r.u16(at + 2);

@@ -131,12 +131,7 @@ SfntStatus fillSubClassRule(LayoutParser& p, uint64_t at, SubClassRuleTab* rule)
   rule->SubstCount = p.r.u16(at + 2);
   const uint32_t classes = rule->GlyphCount > 0 ? rule->GlyphCount - 1u : 0;
   rule->Class = p.words(at + 4, classes);
-  const uint64_t records = at + 4 + 2ull * classes;
-  if (p.r.needArray(records, rule->SubstCount, 4)) {
-    rule->SubstLookupRecord = p.alloc<SubstLookupRecord>(rule->SubstCount);
-    for (uint32_t i = 0; rule->SubstLookupRecord && i < rule->SubstCount; ++i)
-      rule->SubstLookupRecord[i] = {p.r.u16(records + 4ull * i), p.r.u16(records + 4ull * i + 2)};
-  }
+  lookupRecords(p, at + 4 + 2ull * classes, rule->SubstCount, &rule->SubstLookupRecord);
   return p.status();
 }
 
@@ -194,11 +189,7 @@ SfntStatus fillChainSubClassRule(LayoutParser& p, uint64_t at, ChainSubClassRule
   rule->LookAhead = classList(p, &pos, rule->LookaheadGlyphCount);
   rule->SubstCount = p.r.u16(pos);
   pos += 2;
-  if (p.r.needArray(pos, rule->SubstCount, 4)) {
-    rule->SubstLookupRecord = p.alloc<SubstLookupRecord>(rule->SubstCount);
-    for (uint32_t i = 0; rule->SubstLookupRecord && i < rule->SubstCount; ++i)
-      rule->SubstLookupRecord[i] = {p.r.u16(pos + 4ull * i), p.r.u16(pos + 4ull * i + 2)};
-  }
+  lookupRecords(p, pos, rule->SubstCount, &rule->SubstLookupRecord);
   return p.status();
 }
 
@@ -250,11 +241,7 @@ SfntStatus fillSubTableChainingContext(LayoutParser& p, uint64_t at, SubTableStr
     coverageSequence(p, at, &pos, &s->LookaheadGlyphCount, &s->LookaheadCoverageOffsets, &s->LookaheadCoverage);
     s->SubstCount = p.r.u16(pos);
     pos += 2;
-    if (p.r.needArray(pos, s->SubstCount, 4)) {
-      s->SubstLookupRecord = p.alloc<SubstLookupRecord>(s->SubstCount);
-      for (uint32_t i = 0; s->SubstLookupRecord && i < s->SubstCount; ++i)
-        s->SubstLookupRecord[i] = {p.r.u16(pos + 4ull * i), p.r.u16(pos + 4ull * i + 2)};
-    }
+    lookupRecords(p, pos, s->SubstCount, &s->SubstLookupRecord);
     return p.status();
   }
   std::printf("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d\n", slot->SubstFormat);

@@ -91,6 +91,14 @@ inline uint16_t* classList(LayoutParser& p, uint64_t* at, uint32_t count) {
   return a;
 }
 
+// Reads count lookup records (sequence index, lookup index) at 'at' into a
+// new array; nothing for a count of 0 or records past the table.
+inline void lookupRecords(LayoutParser& p, uint64_t at, uint16_t count, SubstLookupRecord** out) {
+  if (!p.r.needArray(at, count, 4)) return;
+  *out = p.alloc<SubstLookupRecord>(count);
+  for (uint32_t i = 0; *out && i < count; ++i) (*out)[i] = {p.r.u16(at + 4ull * i), p.r.u16(at + 4ull * i + 2)};
+}
+
 inline void optionalClassDef(LayoutParser& p, uint64_t at, uint16_t offset, uint16_t* format, ClassDefTab** classDef) {
   *format = 0;
   if (offset == 0) return;
