@@ -57,6 +57,8 @@ struct PointEditKernel {
                     const int16_t* qq_labels, const float* qq_x, const float* qq_y, int be_count,
                     const int16_t* be_labels, const float* be_x, const float* be_y, int16_t* out_labels, float* out_x,
                     float* out_y, int& out_count, int out_capacity) = nullptr;
+  // Removes the implied on-curve points of a quadratic outline again.
+  void (*qq_drop_implied)(int& count, int16_t* labels, float* x, float* y) = nullptr;
 };
 
 // The table the edits use.
