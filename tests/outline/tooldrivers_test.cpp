@@ -2,8 +2,11 @@
 // returns more points than the room it was given and one that fails.
 #include "outline/tooldrivers.h"
 
+#include "outline/pointedit.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -181,6 +184,49 @@ TEST(ToolDrivers, TDisconnectorSelection) {
   int count = int(pts.size());
   EXPECT_EQ(kxb_tdisconnect_tool(KXB_KIND_BE, count, l.data(), x.data(), y.data(), 100, flags.data(), 20, 1000), 1);
   EXPECT_EQ(x[1], 100);
+}
+
+// Stand-ins for the quadratic road's conversions: the cubic form is the
+// points themselves and the rebuild hands the result back.
+int copyForm(int count, const int16_t* l, const float* x, const float* y, int16_t* ol, float* ox, float* oy,
+             int& n, int cap) {
+  if (count > cap) return 1;
+  std::copy(l, l + count, ol);
+  std::copy(x, x + count, ox);
+  std::copy(y, y + count, oy);
+  n = count;
+  return 0;
+}
+int copyRebuild(int count, const int16_t* l, const float* x, const float* y, int, const int16_t*, const float*,
+                const float*, int, const int16_t*, const float*, const float*, int16_t* ol, float* ox, float* oy,
+                int& n, int cap) {
+  return copyForm(count, l, x, y, ol, ox, oy, n, cap);
+}
+
+TEST(ToolDrivers, QuadraticOutlinesComeBackQuadratic) {
+  EngineScope scope;
+  const PointEditKernel saved = point_edit_kernel();
+  point_edit_kernel().conic2bezier_outline = copyForm;
+  point_edit_kernel().qq_rebuild = copyRebuild;
+  outline_engines().contourbe = identityContourBe;
+  KxbPtr b;
+  std::vector<P> pts = {{12, 0, 0}, {14, 50, -20}, {13, 100, 0}, {13, 100, 100}, {13, 0, 0}};
+  for (const P& p : square(300, 0, 100)) pts.push_back(p);
+  setPoints(b.get(), pts, KXB_KIND_QQ, 1000);
+  CN_PARAM params = {{5, 0, 0}, {5, 0, 0}, 1, 1, 0, 0, 0, 0};
+  const int32_t flags[] = {1, 0};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  // The engine saw the first contour at 15000 / 1000 times its size; both
+  // come back point for point, the untouched square after it.
+  ASSERT_EQ(g_seen.size(), 5u);
+  EXPECT_FLOAT_EQ(g_seen[2].x, 1500);
+  EXPECT_TRUE(same(pointsOf(b.get()), pts));
+  // Without the conversions the quadratic road fails and changes nothing.
+  point_edit_kernel() = PointEditKernel{};
+  EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
+  EXPECT_TRUE(same(pointsOf(b.get()), pts));
+  point_edit_kernel() = saved;
 }
 
 TEST(ToolDrivers, MinMax) {
