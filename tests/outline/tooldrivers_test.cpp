@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -226,6 +227,36 @@ TEST(ToolDrivers, QuadraticOutlinesComeBackQuadratic) {
   point_edit_kernel() = PointEditKernel{};
   EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
   EXPECT_TRUE(same(pointsOf(b.get()), pts));
+  point_edit_kernel() = saved;
+}
+
+void identityHiddenBe(const int16_t*, const int16_t* l, const float* x, const float* y, int& count, int,
+                      int16_t* ol, float* ox, float* oy, int capacity, int16_t*, int, float* const*, int, long&,
+                      int& status) {
+  status = count > capacity ? 1 : 0;
+  std::copy(l, l + count, ol);
+  std::copy(x, x + count, ox);
+  std::copy(y, y + count, oy);
+}
+
+TEST(ToolDrivers, HiddenLinesPrintsEveryQuadraticResultPoint) {
+  EngineScope scope;
+  const PointEditKernel saved = point_edit_kernel();
+  point_edit_kernel().conic2bezier_outline = copyForm;
+  point_edit_kernel().qq_rebuild = copyRebuild;
+  outline_engines().hiddenlinesbe = identityHiddenBe;
+  KxbPtr b;
+  setPoints(b.get(), square(0, 0, 100), KXB_KIND_QQ, 1000);
+  const int32_t sel[] = {1};
+  kxb_set_selection(b.get(), sel, KXB_SELECT_CONTOURS);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(kxb_hidden_lines_tool(b.get(), 3), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t p = out.find("bezier nach hl "); p != std::string::npos; p = out.find("bezier nach hl ", p + 1)) ++lines;
+  EXPECT_EQ(lines, 5u);
+  EXPECT_NE(out.find("bezier nach hl 1: k 13 x 1500.000000 y 0.000000\n"), std::string::npos) << out;
+  EXPECT_EQ(b->point_count, 5);
   point_edit_kernel() = saved;
 }
 
