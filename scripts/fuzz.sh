@@ -264,6 +264,15 @@ for name, data in seeds.items():
 PY
 fi
 
+# SVG path data and transform lists, and the exporter's own files.
+mkdir -p "$seeds/svg"
+if [ ! -f "$seeds/svg/grammar" ]; then
+  printf 'M10 20L30 40Z m5 5 10 0 H10V20h-5 C0 10 10 10 10 0S20 -10 20 0 Q5 10 10 0T20 0 M1e1 2.5E-1L-1.5.5 A10 20 30 1 0 40 50 a10 10 0 0110 10 z' \
+    >"$seeds/svg/grammar"
+  printf 'scale(1,-1) translate(0,-880) rotate(30 10 10) matrix(1 2 3 4 5 6) skewX(10) skewY(-5)' >"$seeds/svg/transform"
+  cp -n tests/data/export/*.svg "$seeds/svg/" 2>/dev/null || true
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -288,6 +297,7 @@ run_one() {
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
     fuzz_cff) corpus="$seeds/cff" ;;
+    fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
     *) corpus="$seeds/sfnt" ;;

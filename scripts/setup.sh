@@ -17,6 +17,7 @@ packages=(
   python3-numpy python3-shapely
   libharfbuzz-bin
   afdko-bin ghostscript
+  librsvg2-bin
   xvfb xauth
   # test fonts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-liberation2 fonts-lmodern

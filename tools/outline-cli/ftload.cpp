@@ -40,6 +40,17 @@ bool FtGlyphSource::open(const std::string& path, int index) {
 
 int FtGlyphSource::glyphCount() const { return face_ ? int(FT_Face(face_)->num_glyphs) : 0; }
 int FtGlyphSource::unitsPerEm() const { return face_ ? int(FT_Face(face_)->units_per_EM) : 0; }
+int FtGlyphSource::ascender() const { return face_ ? int(FT_Face(face_)->ascender) : 0; }
+int FtGlyphSource::descender() const { return face_ ? int(FT_Face(face_)->descender) : 0; }
+std::string FtGlyphSource::familyName() const {
+  return face_ && FT_Face(face_)->family_name ? FT_Face(face_)->family_name : "";
+}
+std::string FtGlyphSource::glyphName(unsigned gid) const {
+  char name[256] = {0};
+  if (!face_ || !FT_HAS_GLYPH_NAMES(FT_Face(face_)) || FT_Get_Glyph_Name(FT_Face(face_), gid, name, sizeof name))
+    return "";
+  return name;
+}
 
 int FtGlyphSource::load(unsigned gid, kxb* b) {
   if (!face_) return KXB_ERR_ARGUMENT;

@@ -18,6 +18,12 @@ class FtGlyphSource {
   bool open(const std::string& path, int index = 0);
   int glyphCount() const;
   int unitsPerEm() const;
+  // The horizontal header's ascender and descender, the family name and a
+  // glyph's name (empty when the font has none).
+  int ascender() const;
+  int descender() const;
+  std::string familyName() const;
+  std::string glyphName(unsigned gid) const;
   // The outline kind glyphs load as: KXB_KIND_BE or KXB_KIND_QQ.
   int kind() const { return kind_; }
   // Loads glyph gid into b; 0, a FreeType error code, or the buffer's

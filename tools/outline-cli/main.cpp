@@ -33,7 +33,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: outline-cli dump FONT GLYPH [FONT-INDEX]\n"
                "       outline-cli be2ik --variant NAME [--scale S] FONT GLYPH [FONT-INDEX]\n"
-               "       NAME: beik121 bylength qq contouring hiddenlines nostpcor\n");
+               "       NAME: beik121 bylength qq contouring hiddenlines nostpcor\n"
+               "       outline-cli export-eps FONT GLYPH OUT.eps [FONT-INDEX]\n"
+               "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n");
   return 2;
 }
 
@@ -181,7 +183,11 @@ int be2ikMain(int argc, char** argv) {
 
 }  // namespace
 
+int exportMain(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
+    return exportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;

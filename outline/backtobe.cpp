@@ -1,0 +1,564 @@
+// IK to cubic back-conversion: copied source segments where the IK contour
+// still follows the source outline, pieces of source segments where a cut
+// runs through one, and cubic fits through biarc samples elsewhere.
+#include "outline/backtobe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "outline/contourdir.h"
+#include "outline/curvefit.h"
+#include "outline/ikgeometry.h"
+#include "outline/splines.h"
+
+BiarcJointFn backtobe_biarc_joint = nullptr;
+
+namespace {
+
+constexpr int kMaxSamples = 512;
+constexpr float kSegmentMatch = 0.4f;  // coincidence in the segment search
+constexpr float kPieceMatch = 1.0f;    // coincidence in the piece reuse
+constexpr float kTurnStop = 1.6580628f;  // 95 degrees
+
+// The sample buffers of the span being fitted.
+struct Samples {
+  std::vector<float> x = std::vector<float>(kMaxSamples, 0), y = x, tx = x, ty = x, l = x;
+} g_samples;
+
+bool coincide(float ax, float ay, float bx, float by, float within) {
+  return std::fabs(ax - bx) < within && std::fabs(ay - by) < within;
+}
+
+bool onCurve(int16_t label) { return label == 12 || label == 13 || label == 15; }
+
+// 1-based first and last point of the source contour holding point i, and
+// its 0-based number; false when none does.
+bool sourceContour(BkLab srcdir, int i, int& first, int& last, int& k) {
+  for (int c = 1;; ++c) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(srcdir, c, direction, depth, f, l, st);
+    if (st) return false;
+    if (i >= f && i <= l) {
+      first = f;
+      last = l;
+      k = c - 1;
+      return true;
+    }
+  }
+}
+
+void splitCubic(const float* px, const float* py, float t, float* ox, float* oy) {
+  // de Casteljau: L1, L2, S, R1, R2.
+  const double u = t;
+  auto lerp = [u](double a, double b) { return a + (b - a) * u; };
+  const double ax = lerp(px[0], px[1]), ay = lerp(py[0], py[1]);
+  const double bx = lerp(px[1], px[2]), by = lerp(py[1], py[2]);
+  const double cx = lerp(px[2], px[3]), cy = lerp(py[2], py[3]);
+  const double dx = lerp(ax, bx), dy = lerp(ay, by), ex = lerp(bx, cx), ey = lerp(by, cy);
+  const double sx = lerp(dx, ex), sy = lerp(dy, ey);
+  const double outX[5] = {ax, dx, sx, ex, cx}, outY[5] = {ay, dy, sy, ey, cy};
+  for (int k = 0; k < 5; ++k) {
+    ox[k] = float(outX[k]);
+    oy[k] = float(outY[k]);
+  }
+}
+
+// Signed distance of q from the line a -> b (0 when a and b coincide).
+double chordDistance(float qx, float qy, float ax, float ay, float bx, float by) {
+  const double ux = double(bx) - ax, uy = double(by) - ay, len = std::hypot(ux, uy);
+  if (!(len > 0)) return std::hypot(double(qx) - ax, double(qy) - ay);
+  return (ux * (double(qy) - ay) - uy * (double(qx) - ax)) / len;
+}
+
+}  // namespace
+
+// ---- the whole outline ----------------------------------------------------------------------
+
+void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy,
+               const int& capacity, int& onum, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l,
+               const float& tol, int& status) {
+  onum = 0;
+  status = 0;
+  if (n <= 1) return;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k, direction, depth, first, last, st);
+    if (st) break;
+    if (last > n) break;
+    if (direction == 0) {
+      status = 1;
+      return;
+    }
+    refit_contour_(n, first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc,
+                   olab, ox, oy, capacity, onum, tol, status);
+    if (status) return;
+  }
+}
+
+void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
+                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
+                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
+                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
+  (void)n;
+  status = 0;
+  float startX = x[first], startY = y[first];
+  // The capacity is tested before a point is stored.
+  auto store = [&](int16_t label, float px, float py) {
+    if (onum >= capacity || onum >= olab.size()) {
+      status = 17;
+      return false;
+    }
+    ++onum;
+    olab[onum] = label;
+    ox[onum] = px;
+    oy[onum] = py;
+    return true;
+  };
+  Samples& sm = g_samples;
+  auto flush = [&](int a, int b) {
+    const int m = 2 * (b - a + 1) - 1;
+    if (m > kMaxSamples) {
+      status = 17;
+      return;
+    }
+    if (onum + 3 > capacity) {
+      status = 17;
+      return;
+    }
+    const int64_t viewSize = std::min<int64_t>(capacity, olab.size()) - onum + 1;
+    IkArray<int16_t> vl(olab.data() + onum - 1, viewSize);
+    IkArray<float> vx(ox.data() + onum - 1, viewSize), vy(oy.data() + onum - 1, viewSize);
+    int nout = 1, needfit = 1;
+    reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, x[a], y[a], x[b], y[b], vl, vx, vy, nout, needfit);
+    if (needfit) {
+      IkArray<float> sx(sm.x), sy(sm.y), stx(sm.tx), sty(sm.ty), sl(sm.l);
+      sample_biarc_joints_(x, y, tx, ty, dx, dy, l, a, b, sx, sy, stx, sty, sl);
+      nout = 1;
+      fit_cubics_(m, 1.0f, tol, sx, sy, stx, sty, sl, nout, vl, vx, vy, int(viewSize - 1), status);
+      if (status) return;
+      split_inflections_(nout, vl, vx, vy, int(viewSize), 0.0f, status);
+    }
+    onum += nout - 1;
+  };
+
+  for (int cur = first; cur <= last && !status;) {
+    if (lab[cur] != 14 || cur == first) {
+      const int16_t label = lab[cur] == 12 ? 12 : 13;
+      if (!store(label, x[cur], y[cur])) return;
+      if (label == 12) startX = x[cur], startY = y[cur];
+      ++cur;
+      continue;
+    }
+    const int rs = cur - 1;
+    while (cur < last && lab[cur] == 14) ++cur;
+    const int re = cur;
+    if (re - rs == 1) {
+      // A lone curve point at the contour's end is a corner.
+      lab[cur] = 13;
+      continue;
+    }
+    spline_tangents_(rs, re, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+    int spanA = 0, spanB = 0;
+    for (int s = rs; s < re && !status;) {
+      int seg = -1, next = -1, reversed = 0, extremum = 0;
+      find_source_segment_(lab, x, y, tx, ty, c, s, re, direction, srcdir, nsrc, srclab, srcx, srcy, seg, next,
+                           reversed, extremum);
+      if (!spanA) extremum = 0;
+      if (seg < 0 && !extremum) {
+        if (!spanA) spanA = s;
+        spanB = s + 1;
+        ++s;
+        continue;
+      }
+      if (spanA) {
+        flush(spanA, spanB);
+        spanA = spanB = 0;
+        if (status) return;
+      }
+      if (seg >= 0) {
+        const int step = reversed ? -1 : 1;
+        for (int k = 1; k <= 3; ++k)
+          if (!store(k == 3 ? 13 : 14, srcx[seg + step * k], srcy[seg + step * k])) return;
+        s = next;
+      }
+    }
+    if (spanA && !status) flush(spanA, spanB);
+    cur = re + 1;
+  }
+  if (!status && onum >= 1) {
+    ox[onum] = startX;
+    oy[onum] = startY;
+  }
+}
+
+// ---- source segments -----------------------------------------------------------------------------
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum) {
+  (void)lab;
+  (void)c;
+  (void)direction;
+  seg = -1;
+  next = -1;
+  reversed = 0;
+  extremum = 0;
+  int i = 0;
+  for (int p = 1; p <= nsrc; ++p)
+    if (onCurve(srclab[p]) && coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch)) {
+      i = p;
+      break;
+    }
+  if (!i) return;
+  int first = 0, last = 0, k = 0;
+  if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
+  const int after = i < last ? i + 1 : first + 1;
+  const int before = i > first ? i - 1 : last - 1;
+  if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 && srclab[before] == 14 &&
+      (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch || std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
+    extremum = 1;
+  const float alpha = std::atan2(ty[a], tx[a]);
+  auto search = [&](int end) {
+    for (int j = a + 1; j <= b; ++j) {
+      if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) return j;
+      const float beta = std::atan2(ty[j], tx[j]);
+      if (std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
+    }
+    return -1;
+  };
+  if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14) {
+    const int j = search(i + 3);
+    if (j > 0) {
+      seg = i;
+      next = j;
+      extremum = 0;
+      return;
+    }
+  }
+  if (i == first) i = last;
+  if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14) {
+    const int j = search(i - 3);
+    if (j > 0) {
+      seg = i;
+      next = j;
+      reversed = 1;
+      extremum = 0;
+    }
+  }
+}
+
+void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
+                             const float& py, float& t, int& seg, float& dist, int& fail) {
+  fail = 1;
+  seg = -1;
+  t = 0;
+  dist = 1e10f;
+  // Contour k (from 0) by its start labels.
+  int first = 0, count = -1;
+  for (int p = 1; p <= nsrc; ++p)
+    if (srclab[p] == 12 && ++count == k) {
+      first = p;
+      break;
+    }
+  if (!first) return;
+  int last = first;
+  while (last < nsrc && srclab[last + 1] != 12) ++last;
+  double best = 1e20;
+  for (int p = first; p < last;) {
+    if (srclab[p + 1] == 14 && p + 3 <= last && srclab[p + 2] == 14) {
+      const float bx0 = std::min({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
+      const float bx1 = std::max({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
+      const float by0 = std::min({srcy[p], srcy[p + 1], srcy[p + 2], srcy[p + 3]});
+      const float by1 = std::max({srcy[p], srcy[p + 1], srcy[p + 2], srcy[p + 3]});
+      const double ddx = std::max({double(bx0) - px, 0.0, double(px) - bx1});
+      const double ddy = std::max({double(by0) - py, 0.0, double(py) - by1});
+      if (ddx * ddx <= best || ddy * ddy <= best) {
+        float u = 0, normal = 0, tangential = 0;
+        bezier_foot_(px, py, srcx[p], srcy[p], srcx[p + 1], srcy[p + 1], srcx[p + 2], srcy[p + 2], srcx[p + 3],
+                     srcy[p + 3], u, normal, tangential);
+        const double d2 = double(normal) * normal;
+        if (std::fabs(tangential) < 0.01f && d2 < best) {
+          best = d2;
+          seg = p;
+          t = u;
+        }
+      }
+      p += 3;
+      continue;
+    }
+    const double ux = double(srcx[p + 1]) - srcx[p], uy = double(srcy[p + 1]) - srcy[p];
+    const double len2 = ux * ux + uy * uy;
+    if (len2 > 0) {
+      const double along = ((double(px) - srcx[p]) * ux + (double(py) - srcy[p]) * uy) / len2;
+      const double cross = ((double(py) - srcy[p]) * ux - (double(px) - srcx[p]) * uy);
+      const double d2 = cross * cross / len2;
+      if (along >= 0 && along <= 1 && d2 < best) {
+        best = d2;
+        seg = p;
+        t = 0;
+      }
+    }
+    ++p;
+  }
+  if (seg < 0) return;
+  fail = 0;
+  dist = float(std::sqrt(best));
+}
+
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit) {
+  needfit = 1;
+  auto put = [&](int k, int16_t label, float px, float py) {
+    olab[k] = label;
+    ox[k] = px;
+    oy[k] = py;
+  };
+  auto isCubic = [&](int s) { return s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14; };
+  for (int pass = 0; pass < 2; ++pass) {
+    // Pass 0: a source point at A and the segment nearest to B; pass 1 the
+    // other way round.
+    const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
+    for (int g = 1; g <= nsrc; ++g) {
+      if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
+      int first = 0, last = 0, k = 0;
+      if (!sourceContour(srcdir, g, first, last, k)) continue;
+      float t = 0, dist = 0;
+      int seg = -1, fail = 1;
+      nearest_source_segment_(k, nsrc, srclab, srcx, srcy, qx, qy, t, seg, dist, fail);
+      if (fail || !(dist < 5.0f) || !isCubic(seg)) continue;
+      const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
+      const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
+      float sx[5], sy[5];
+      splitCubic(px, py, t, sx, sy);
+      const bool startsAtG = px[0] == srcx[g] && py[0] == srcy[g];
+      const bool endsAtG = px[3] == srcx[g] && py[3] == srcy[g];
+      if (!startsAtG && !endsAtG) continue;
+      if (pass == 0 && startsAtG) {
+        put(2, 14, sx[0], sy[0]);
+        put(3, 14, sx[1], sy[1]);
+        put(4, 13, sx[2], sy[2]);
+      } else if (pass == 0) {
+        put(2, 14, sx[4], sy[4]);
+        put(3, 14, sx[3], sy[3]);
+        put(4, 13, sx[2], sy[2]);
+      } else if (startsAtG) {
+        put(2, 14, sx[1], sy[1]);
+        put(3, 14, sx[0], sy[0]);
+        put(4, 13, srcx[g], srcy[g]);
+      } else {
+        put(2, 14, sx[3], sy[3]);
+        put(3, 14, sx[4], sy[4]);
+        put(4, 13, bx, by);
+      }
+      nout = 4;
+      needfit = 0;
+      return;
+    }
+  }
+}
+
+// ---- sampling and fitting ---------------------------------------------------------------------------
+
+void sample_biarc_joints_(BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec dx, BkVec dy, BkVec l, const int& a,
+                          const int& b, BkVec sx, BkVec sy, BkVec stx, BkVec sty, BkVec sl) {
+  for (int i = a; i < b; ++i) {
+    const int f = 2 * (i - a) + 1;
+    sx[f] = x[i];
+    sy[f] = y[i];
+    stx[f] = tx[i];
+    sty[f] = ty[i];
+    stx[f + 1] = dx[i];
+    sty[f + 1] = dy[i];
+    float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+    int sign = 0;
+    chord_tangent_angles_(dx[i], dy[i], tx[i], ty[i], tx[i + 1], ty[i + 1], s0, s1, c0, c1, sign);
+    const float q = (1 - c1) / (1 - c0);
+    const float r1 = l[i] / (q * s0 + s1), r0 = q * r1;
+    if (sign == 0 || !(r1 >= 1) || !(r0 >= 1) || !std::isfinite(r0) || !std::isfinite(r1)) {
+      sx[f + 1] = float((double(x[i]) + x[i + 1]) / 2);
+      sy[f + 1] = float((double(y[i]) + y[i + 1]) / 2);
+      sl[f] = sl[f + 1] = l[i] / 2;
+      continue;
+    }
+    const float phi0 = angle_wrap_(std::atan2(s0, c0)), phi1 = angle_wrap_(std::atan2(s1, c1));
+    sl[f] = r0 * phi0;
+    sl[f + 1] = r1 * phi1;
+    const float rr0 = sign < 0 ? -r0 : r0;
+    const float qx = x[i] - ty[i] * rr0, qy = y[i] + tx[i] * rr0;
+    sx[f + 1] = qx + rr0 * dy[i];
+    sy[f + 1] = qy - rr0 * dx[i];
+  }
+  const int last = 2 * (b - a) + 1;
+  sx[last] = x[b];
+  sy[last] = y[b];
+  stx[last] = tx[b];
+  sty[last] = ty[b];
+  sl[last] = 0;
+}
+
+void fit_two_samples_(const float& x0, const float& y0, const float& t0x, const float& t0y, const float& x1,
+                      const float& y1, const float& t1x, const float& t1y, const float& length, float& c1x,
+                      float& c1y, float& c2x, float& c2y) {
+  double d = length / 3.0;
+  for (int round = 0; round <= 3; ++round) {
+    c1x = float(x0 + d * t0x);
+    c1y = float(y0 + d * t0y);
+    c2x = float(x1 - d * t1x);
+    c2y = float(y1 - d * t1y);
+    if (round == 3) break;
+    double len = 0, px = x0, py = y0;
+    for (int k = 1; k <= 8; ++k) {
+      const double t = k / 8.0, u = 1 - t;
+      const double qx = u * u * u * x0 + 3 * u * u * t * c1x + 3 * u * t * t * c2x + t * t * t * x1;
+      const double qy = u * u * u * y0 + 3 * u * u * t * c1y + 3 * u * t * t * c2y + t * t * t * y1;
+      len += std::hypot(qx - px, qy - py);
+      px = qx;
+      py = qy;
+    }
+    d = len / 3.0;
+  }
+}
+
+int fit_three_samples_(BkVec sx, BkVec sy, BkVec stx, BkVec sty, const int& a, const float& scale,
+                       const float& tol, float& error, IkArray<float> ox, IkArray<float> oy,
+                       IkArray<int16_t> olab) {
+  std::vector<float> px, py;
+  for (int k = 0; k < 3; ++k) {
+    px.push_back(sx[a + k]);
+    py.push_back(sy[a + k]);
+    if (k < 2 && backtobe_biarc_joint) {
+      float jx = 0, jy = 0, jtx = 0, jty = 0;
+      backtobe_biarc_joint(sx[a + k], sy[a + k], stx[a + k], sty[a + k], sx[a + k + 1], sy[a + k + 1],
+                           stx[a + k + 1], sty[a + k + 1], jx, jy, jtx, jty);
+      px.push_back(jx);
+      py.push_back(jy);
+    }
+  }
+  std::vector<float> d;
+  for (size_t k = 0; k + 1 < px.size(); ++k) d.push_back(float(std::hypot(px[k + 1] - px[k], py[k + 1] - py[k])));
+  bezier_fit_(int(px.size()), px, py, d, stx[a], sty[a], stx[a + 2], sty[a + 2], scale, tol, error, ox, oy, olab);
+  return error < 32768.0f ? 0 : 1;
+}
+
+void fit_cubics_(const int& m, const float& scale, const float& tol, BkVec sx, BkVec sy, BkVec stx, BkVec sty,
+                 BkVec sl, int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, const int& room, int& status) {
+  int a = 1, b = m, k = 1;
+  std::vector<float> fx(4, 0), fy(4, 0);
+  std::vector<int16_t> fl(4, 0);
+  while (a < m) {
+    const int h = b - a + 1;
+    bool fitted = false;
+    float deviation = 0;
+    float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+    if (h <= 256 && !(sx[a] == sx[b] && sy[a] == sy[b])) {
+      if (h == 2) {
+        fit_two_samples_(sx[a], sy[a], stx[a], sty[a], sx[b], sy[b], stx[b], sty[b], sl[a], c1x, c1y, c2x, c2y);
+        fitted = true;
+      } else {
+        float error = 32768.0f;
+        if (h == 3)
+          fit_three_samples_(sx, sy, stx, sty, a, 1.0f, tol, error, fx, fy, fl);
+        else
+          bezier_fit_(h, BkPts(sx.tail(a)), BkPts(sy.tail(a)), BkPts(sl.tail(a)), stx[a], sty[a], stx[b], sty[b],
+                      1.0f, tol, error, fx, fy, fl);
+        if (error < 32768.0f) {
+          fitted = true;
+          deviation = error;
+          c1x = fx[1], c1y = fy[1], c2x = fx[2], c2y = fy[2];
+        }
+      }
+    } else if (h == 2) {
+      // Two samples at one place add nothing: the output already ends there.
+      if (b >= m) break;
+      a = b;
+      b = m;
+      k = 1;
+      continue;
+    }
+    if (!fitted || deviation > tol) {
+      const int oldB = b;
+      ++k;
+      b = a + int(ik_round(double(m - a) / k));
+      if (k >= oldB) b = oldB - 1;
+      if (b <= a) b = a + 1;
+      continue;
+    }
+    if (nout + 3 > room + 1 || nout + 3 > olab.size()) {
+      status = 17;
+      return;
+    }
+    olab[nout + 1] = 14;
+    ox[nout + 1] = scale * c1x;
+    oy[nout + 1] = scale * c1y;
+    olab[nout + 2] = 14;
+    ox[nout + 2] = scale * c2x;
+    oy[nout + 2] = scale * c2y;
+    olab[nout + 3] = 15;
+    ox[nout + 3] = scale * sx[b];
+    oy[nout + 3] = scale * sy[b];
+    nout += 3;
+    if (b >= m) break;
+    a = b;
+    b = m;
+    k = 1;
+  }
+}
+
+void split_inflections_(int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, const int& room, const float& tol,
+                        int& status) {
+  status = 0;
+  auto shift = [&](int from, int by) {
+    // Moves points from..nout by `by` places (negative: down).
+    if (by > 0)
+      for (int k = nout; k >= from; --k) olab[k + by] = olab[k], ox[k + by] = ox[k], oy[k + by] = oy[k];
+    else
+      for (int k = from; k <= nout; ++k) olab[k + by] = olab[k], ox[k + by] = ox[k], oy[k + by] = oy[k];
+    nout += by;
+  };
+  auto flat = [&](int i) {
+    return std::fabs(chordDistance(ox[i + 1], oy[i + 1], ox[i], oy[i], ox[i + 3], oy[i + 3])) <= tol &&
+           std::fabs(chordDistance(ox[i + 2], oy[i + 2], ox[i], oy[i], ox[i + 3], oy[i + 3])) <= tol;
+  };
+  for (int i = 1; i + 3 <= nout;) {
+    if (olab[i + 1] != 14 || olab[i + 2] != 14) {
+      ++i;
+      continue;
+    }
+    int found = 0;
+    float t = 0;
+    bezier_inflection_(BkPts(ox), BkPts(oy), i, found, t);
+    if (!found) {
+      i += 3;
+      continue;
+    }
+    if (flat(i)) {
+      shift(i + 3, -2);
+      i += 1;
+      continue;
+    }
+    if (nout + 3 > room || nout + 3 > olab.size()) {
+      status = 1;
+      return;
+    }
+    const float px[4] = {ox[i], ox[i + 1], ox[i + 2], ox[i + 3]}, py[4] = {oy[i], oy[i + 1], oy[i + 2], oy[i + 3]};
+    float sx[5], sy[5];
+    splitCubic(px, py, t, sx, sy);
+    shift(i + 3, 3);
+    const int16_t labels[5] = {14, 14, 13, 14, 14};
+    for (int k = 0; k < 5; ++k) olab[i + 1 + k] = labels[k], ox[i + 1 + k] = sx[k], oy[i + 1 + k] = sy[k];
+    // Halves whose controls lie on their chords become lines.
+    int next = i + 6;
+    if (flat(i + 3)) {
+      shift(i + 6, -2);
+      next -= 2;
+    }
+    if (flat(i)) {
+      shift(i + 3, -2);
+      next -= 2;
+    }
+    i = next;
+  }
+}

@@ -1,0 +1,74 @@
+// IK outlines back to cubic form after an operation on their IK form: every
+// stretch that still follows a segment of the source cubic outline is copied
+// from it (whole, or the de Casteljau piece that remains), and only the rest
+// is sampled along its biarcs and fitted with cubic segments.
+#pragma once
+
+#include <cstdint>
+
+#include "outline/ikarray.h"
+
+using BkLab = IkArray<const int16_t>;
+using BkPts = IkArray<const float>;
+using BkVec = IkArray<float>;
+
+// All contours of the IK outline (n points, directory dir) into olab/ox/oy
+// (capacity points, onum written). The six arrays are the spline work
+// arrays. Status 0, 1 for a contour of direction 0, 17 when the output or a
+// span's samples (512) would overflow; nothing is written past capacity.
+void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy,
+               const int& capacity, int& onum, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l,
+               const float& tol, int& status);
+
+void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
+                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
+                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
+                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status);
+
+// The source cubic segment that starts at IK point a and ends at an IK
+// point of a..b: seg its first source point, next the IK point where it
+// ends, reversed when it runs backwards in the source; extremum when the
+// source point at a has a horizontal or vertical handle pair. seg -1: none.
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum);
+
+// The piece of a source segment between A and B written after the output's
+// element 1 (three points, nout 4, needfit 0), or needfit 1 when none.
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit);
+
+void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
+                             const float& py, float& t, int& seg, float& dist, int& fail);
+
+// Samples of the span a..b: 2(b - a) + 1 points with unit tangents and the
+// arc length of the step after each.
+void sample_biarc_joints_(BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec dx, BkVec dy, BkVec l, const int& a,
+                          const int& b, BkVec sx, BkVec sy, BkVec stx, BkVec sty, BkVec sl);
+
+// Cubic segments through samples 1..m written after the output's element 1;
+// nout counts that element and the points written. room: points the
+// output may take after element 1. Status 17 when it would not fit.
+void fit_cubics_(const int& m, const float& scale, const float& tol, BkVec sx, BkVec sy, BkVec stx, BkVec sty,
+                 BkVec sl, int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, const int& room, int& status);
+void fit_two_samples_(const float& x0, const float& y0, const float& t0x, const float& t0y, const float& x1,
+                      const float& y1, const float& t1x, const float& t1y, const float& length, float& c1x,
+                      float& c1y, float& c2x, float& c2y);
+// 0 with the two control points, 1 when no fit.
+int fit_three_samples_(BkVec sx, BkVec sy, BkVec stx, BkVec sty, const int& a, const float& scale,
+                       const float& tol, float& error, IkArray<float> ox, IkArray<float> oy, IkArray<int16_t> olab);
+
+// Splits the fitted segments of points 1..nout at their inflections (room:
+// the points the arrays can still take); status 1 when a split did not fit.
+void split_inflections_(int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, const int& room, const float& tol,
+                        int& status);
+
+// The biarc joint construction that the three-sample fit uses (from the
+// curve-point routines); when it is not linked in, three samples are
+// fitted as they are.
+using BiarcJointFn = void (*)(const float& x0, const float& y0, const float& t0x, const float& t0y,
+                              const float& x1, const float& y1, const float& t1x, const float& t1y, float& jx,
+                              float& jy, float& jtx, float& jty);
+extern BiarcJointFn backtobe_biarc_joint;

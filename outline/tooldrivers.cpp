@@ -1,0 +1,476 @@
+// The outline tool drivers. Each works on copies of the points it hands to
+// an engine and writes back only a complete result that fits the buffer:
+// any failure leaves the outline as it was.
+#include "outline/tooldrivers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "outline/contourdir.h"
+#include "outline/contours.h"
+#include "outline/ikgeometry.h"
+#include "outline/pointedit.h"
+#include "outline/splines.h"
+
+namespace {
+
+constexpr int kWork = 30000;       // points the engines see and return
+constexpr int kDirWords = 1000;    // directories of the engines' points
+constexpr int kDiscoDirWords = 10000;
+constexpr int kDiscoOption = 4424;
+
+void failContourIk(const int16_t*, const float*, const float*, int16_t*, float*, float*, float* const*, int, float*,
+                   const int16_t*, int16_t*, int, const float*, int, int, int, const int32_t*, int& status) {
+  status = 1;
+}
+void failContourBe(float*, const int16_t*, int, int16_t*, float*, float*, int, float, float, float, const float*, int,
+                   int, int, int, int, int& status) {
+  status = 1;
+}
+void failHiddenBe(const int16_t*, const int16_t*, const float*, const float*, int&, int, int16_t*, float*, float*,
+                  int, int16_t*, int, float* const*, int, long&, int& status) {
+  status = 1;
+}
+void failHiddenIk(int, int, long&, int16_t*, float*, float*, int, float*, int& status) { status = 1; }
+void failDiscoPrepare(int, int16_t*, int, int16_t*, float*, float*, int&, int, int, int, int, int, int, int,
+                      int& status) {
+  status = 1;
+}
+void failDisco(int, const int32_t*, const int32_t*, const int32_t*, const float*, const float*, const float*,
+               const float*, const int16_t*, int16_t*, const float*, float*, const float*, float*, float* const*,
+               int&, int, int, int, int, int, int, int, int& status) {
+  status = 1;
+}
+
+const OutlineEngines kInstalled = {failContourIk, failContourBe, failHiddenBe, failHiddenIk, failDiscoPrepare,
+                                   failDisco};
+
+struct Points {
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  int count() const { return int(l.size()); }
+  void add(int16_t label, float px, float py) {
+    l.push_back(label);
+    x.push_back(px);
+    y.push_back(py);
+  }
+  // Room for `room` points, the first count() in use.
+  void reserveRoom(int room) {
+    l.resize(size_t(std::max(room, count())));
+    x.resize(l.size());
+    y.resize(l.size());
+  }
+  void truncate(int n) {
+    l.resize(size_t(n));
+    x.resize(size_t(n));
+    y.resize(size_t(n));
+  }
+};
+
+struct Range {
+  int first, last;  // from 0
+};
+
+std::vector<Range> rangesOf(const int16_t* dir, int dir_size) {
+  std::vector<Range> out;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(IkArray<const int16_t>(dir, dir_size), k, direction, depth, f, l, st);
+    if (st) break;
+    out.push_back({f - 1, l - 1});
+  }
+  return out;
+}
+
+bool directoryOf(const Points& p, std::vector<int16_t>& dir, int words) {
+  dir.assign(size_t(words), 0);
+  int status = 0;
+  fkhik_(IkArray<const int16_t>(p.l.data(), p.count()), IkArray<const float>(p.x.data(), p.count()),
+         IkArray<const float>(p.y.data(), p.count()), p.count(), dir, words, status);
+  return status == 0;
+}
+
+double ikScale(int upm) { return 15000.0 / (upm > 0 ? upm : 15000); }
+
+void scalePoints(Points& p, double s, bool soft_to_anchor) {
+  for (int i = 0; i < p.count(); ++i) {
+    p.x[size_t(i)] = float(p.x[size_t(i)] * s);
+    p.y[size_t(i)] = float(p.y[size_t(i)] * s);
+    if (soft_to_anchor && p.l[size_t(i)] == KXB_SOFT) p.l[size_t(i)] = KXB_ANCHOR;
+  }
+}
+
+// Marked contours into `marked`, the rest into `kept`, in order.
+void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) {
+  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  for (size_t k = 0; k < rs.size(); ++k)
+    for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
+      (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);
+}
+
+// The engine's result followed by the kept points, when it fits.
+bool writeBack(kxb* b, const Points& result, int resultCount, const Points& kept, bool markSmooth) {
+  const int64_t total = int64_t(resultCount) + kept.count();
+  if (resultCount < 0 || resultCount > result.count() || total > b->point_capacity) return false;
+  std::copy(result.l.begin(), result.l.begin() + resultCount, b->labels);
+  std::copy(result.x.begin(), result.x.begin() + resultCount, b->x);
+  std::copy(result.y.begin(), result.y.begin() + resultCount, b->y);
+  std::copy(kept.l.begin(), kept.l.end(), b->labels + resultCount);
+  std::copy(kept.x.begin(), kept.x.end(), b->x + resultCount);
+  std::copy(kept.y.begin(), kept.y.end(), b->y + resultCount);
+  b->point_count = int32_t(total);
+  kxb_build_contour_dir(b);
+  if (markSmooth) kxb_mark_smooth_anchors(b);
+  return true;
+}
+
+// The exact cubic form of quadratic points; false when the kernel is not
+// linked in or the result does not fit `room`.
+bool cubicForm(const Points& q, Points& c, int room) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.conic2bezier_outline) return false;
+  c.truncate(0);
+  c.reserveRoom(room);
+  int n = 0;
+  if (k.conic2bezier_outline(q.count(), q.l.data(), q.x.data(), q.y.data(), c.l.data(), c.x.data(), c.y.data(), n,
+                             room))
+    return false;
+  c.truncate(n);
+  return true;
+}
+
+bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
+                      int room) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.qq_rebuild) return false;
+  out.truncate(0);
+  out.reserveRoom(room);
+  int n = 0;
+  if (k.qq_rebuild(resultCount, result.l.data(), result.x.data(), result.y.data(), q.count(), q.l.data(),
+                   q.x.data(), q.y.data(), c.count(), c.l.data(), c.x.data(), c.y.data(), out.l.data(), out.x.data(),
+                   out.y.data(), n, room))
+    return false;
+  out.truncate(n);
+  return true;
+}
+
+// Outer contours clockwise (-1), holes counter-clockwise, alternating.
+void orientByDepth(Points& p) {
+  std::vector<int16_t> dir;
+  if (!directoryOf(p, dir, kDiscoDirWords)) return;
+  IkArray<int16_t> l(p.l), d(dir);
+  IkArray<float> x(p.x), y(p.y);
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, last = 0, st = 0;
+    ik_contour_range_(d, k, direction, depth, f, last, st);
+    if (st) break;
+    const int want = depth % 2 == 0 ? -1 : 1;
+    if (direction != 0 && direction != want) reverse_range_(f, last, l, x, y);
+  }
+}
+
+}  // namespace
+
+OutlineEngines& outline_engines() {
+  static OutlineEngines table = kInstalled;
+  return table;
+}
+
+void outline_engines_reset() { outline_engines() = kInstalled; }
+
+void minmax_(const float* values, const int& count, float& minimum, float& maximum) {
+  minimum = maximum = 0;
+  if (count <= 0 || !values) return;
+  minimum = maximum = values[0];
+  for (int i = 1; i < count; ++i) {
+    minimum = std::min(minimum, values[i]);
+    maximum = std::max(maximum, values[i]);
+  }
+}
+
+// ---- contouring ----------------------------------------------------------------------------------
+
+int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags) {
+  (void)unused;
+  if (!b || !params || kxb_alloc(b)) return 1;
+  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  std::vector<bool> mark(rs.size(), false);
+  for (size_t k = 0; k < rs.size(); ++k) mark[k] = contour_flags && contour_flags[k] != 0;
+  Points marked, kept;
+  split(b, mark, marked, kept);
+  if (marked.count() > kWork) return 1;
+  const double s = ikScale(b->units_per_em);
+  float offsets[14] = {0};
+  for (int i = 0; i < 3; ++i) {
+    offsets[i] = float(params->offset_x[i] * s);
+    offsets[6 + i] = float(params->offset_y[i] * s);
+  }
+  offsets[12] = params->factor_x;
+  offsets[13] = params->factor_y;
+  const int rounded = params->cut_corners == 0 ? 1 : 0;
+  const int noBaseline = params->keep_baseline == 0 ? 1 : 0;
+  const OutlineEngines& e = outline_engines();
+  float header[17] = {0};
+  const int kind = kxb_get_kind(b);
+  int status = 0;
+
+  if (kind == KXB_KIND_IK) {
+    scalePoints(marked, s, false);
+    std::vector<int16_t> dir;
+    if (!directoryOf(marked, dir, kDirWords)) return 1;
+    Points out;
+    out.reserveRoom(kWork);
+    std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
+    float* w[6];
+    for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
+    std::vector<int16_t> outDir(kDirWords, 0);
+    std::vector<int32_t> flags(std::max<size_t>(1, rs.size()), 1);
+    header[7] = float(marked.count());
+    marked.reserveRoom(kWork);
+    e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), w, kWork,
+                header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
+                flags.data(), status);
+    if (status) return 1;
+    const double n = ik_round(header[7]);
+    if (!(n >= 0 && n <= kWork)) return 1;
+    scalePoints(out, 1 / s, false);
+    return writeBack(b, out, int(n), kept, false) ? 0 : 1;
+  }
+
+  // Cubic and quadratic: the cubic engine on the points in place.
+  const bool quadratic = kind == KXB_KIND_QQ;
+  Points quad = marked, cubic;
+  if (quadratic) {
+    if (!cubicForm(marked, cubic, kWork)) return 1;
+    marked = cubic;
+  }
+  std::vector<int16_t> dir;
+  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  scalePoints(marked, s, true);
+  header[7] = float(marked.count());
+  marked.reserveRoom(kWork);
+  e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), kWork,
+              float(b->units_per_em), params->factor_x, params->factor_y, offsets, rounded, params->keep_source, 1,
+              noBaseline, 0, status);
+  if (status) return 1;
+  const double n = std::trunc(header[7]);
+  if (!(n >= 0 && n <= kWork)) return 1;
+  marked.truncate(int(n));
+  scalePoints(marked, 1 / s, true);
+  if (!quadratic) return writeBack(b, marked, int(n), kept, true) ? 0 : 1;
+  Points rebuilt;
+  if (!quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
+  return writeBack(b, rebuilt, rebuilt.count(), kept, false) ? 0 : 1;
+}
+
+// ---- hidden lines -----------------------------------------------------------------------------------
+
+int kxb_hidden_lines_tool(kxb* b, long mode) {
+  if (!b || kxb_alloc(b)) return 1;
+  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  std::vector<bool> mark(rs.size(), false);
+  int markedContours = 0;
+  if (kxb_get_selection_mode(b) == KXB_SELECT_CONTOURS && b->selection)
+    for (size_t k = 0; k < rs.size(); ++k) markedContours += (mark[k] = b->selection[k] != 0);
+  Points marked, kept;
+  split(b, mark, marked, kept);
+  if (marked.count() > kWork) return 1;
+  const double s = ikScale(b->units_per_em);
+  scalePoints(marked, s, false);
+  const OutlineEngines& e = outline_engines();
+  const int kind = kxb_get_kind(b);
+  int status = 0;
+
+  if (kind == KXB_KIND_IK) {
+    float header[17] = {0};
+    header[7] = float(marked.count());
+    minmax_(marked.x.data(), marked.count(), header[12], header[13]);
+    marked.reserveRoom(kWork);
+    e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), kWork, header, status);
+    if (status) return status;
+    const double n = ik_round(header[7]);
+    if (!(n >= 0 && n <= kWork)) return 1;
+    marked.truncate(int(n));
+    scalePoints(marked, 1 / s, false);
+    return writeBack(b, marked, int(n), kept, false) ? 0 : 1;
+  }
+
+  const bool quadratic = kind == KXB_KIND_QQ;
+  Points quad, cubic;
+  if (quadratic) {
+    int n = marked.count();
+    marked.reserveRoom(2 * n + 2);
+    if (qq_insert_implied_(n, IkArray<int16_t>(marked.l), IkArray<float>(marked.x), IkArray<float>(marked.y),
+                           int(marked.l.size())))
+      return 1;
+    marked.truncate(n);
+    quad = marked;
+    if (!cubicForm(quad, cubic, 2 * n + 2)) return 1;
+    marked = cubic;
+  }
+  std::vector<int16_t> dir;
+  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  for (auto& l : marked.l)
+    if (l == KXB_SOFT) l = KXB_ANCHOR;
+  Points out;
+  out.reserveRoom(kWork);
+  std::vector<int16_t> outDir(kDirWords, 0);
+  std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
+  float* w[6];
+  for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
+  int count = marked.count();
+  e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
+                  out.l.data(), out.x.data(), out.y.data(), kWork, outDir.data(), kDirWords, w, 10, mode, status);
+  if (status) return status;
+  if (count < 0 || count > kWork) return 1;
+  out.truncate(count);
+  for (int i = 0; i < count; ++i) {
+    if (quadratic)
+      std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.l[size_t(i)], double(out.x[size_t(i)]),
+                  double(out.y[size_t(i)]));
+    if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
+  }
+  if (quadratic) {
+    Points rebuilt;
+    if (!quadraticRebuild(out, count, quad, cubic, rebuilt, 3 * kWork)) return 1;
+    orientByDepth(rebuilt);
+    if (const PointEditKernel& k = point_edit_kernel(); k.qq_drop_implied) {
+      int n = rebuilt.count();
+      k.qq_drop_implied(n, rebuilt.l.data(), rebuilt.x.data(), rebuilt.y.data());
+      rebuilt.truncate(n);
+    }
+    out = rebuilt;
+    count = out.count();
+  }
+  scalePoints(out, 1 / s, false);
+  return writeBack(b, out, count, kept, !quadratic) ? 0 : 1;
+}
+
+// ---- T-disconnector -------------------------------------------------------------------------------------
+
+int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float* y, int capacity,
+                         const int32_t* point_flags, int overlap, int units_per_em) {
+  (void)units_per_em;
+  if (count < 0 || !labels || !x || !y || !point_flags || count > capacity) return 1;
+  Points all;
+  for (int i = 0; i < count; ++i) all.add(labels[i], x[i], y[i]);
+  std::vector<int16_t> dir;
+  if (!directoryOf(all, dir, kDiscoDirWords)) return 1;
+  // The two anchors: marked on-curve points other than contour starts.
+  struct Anchor {
+    int index, contour;
+    float x, y;
+  } anchors[2];
+  int found = 0, contour = 0;
+  for (int i = 0; i < count; ++i) {
+    if (labels[i] == KXB_START) ++contour;
+    if (!point_flags[i] || labels[i] == KXB_START) continue;
+    if (labels[i] == KXB_CONTROL) return 2;
+    if (labels[i] != KXB_ANCHOR && labels[i] != KXB_SOFT) continue;
+    if (found == 2) {
+      found = 3;
+      break;
+    }
+    anchors[found++] = {i + 1, contour, x[i], y[i]};
+  }
+  if (found != 2) return 2;
+  const OutlineEngines& e = outline_engines();
+  int status = 0;
+  std::vector<int16_t> work(kDiscoDirWords, 0);
+  const int contours = int(rangesOf(dir.data(), kDiscoDirWords).size());
+
+  auto copyOut = [&](const Points& p, int n) {
+    if (n < 0 || n > capacity || n > p.count()) return false;
+    std::copy(p.l.begin(), p.l.begin() + n, labels);
+    std::copy(p.x.begin(), p.x.begin() + n, x);
+    std::copy(p.y.begin(), p.y.begin() + n, y);
+    count = n;
+    return true;
+  };
+
+  if (kind == KXB_KIND_QQ) {
+    Points cubic;
+    if (!cubicForm(all, cubic, std::max(2 * count + 2, capacity))) return 1;
+    std::vector<int16_t> cdir;
+    if (!directoryOf(cubic, cdir, kDiscoDirWords)) return 1;
+    int a[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < cubic.count() && !a[k]; ++i)
+        if (cubic.l[size_t(i)] == KXB_ANCHOR && cubic.x[size_t(i)] == anchors[k].x &&
+            cubic.y[size_t(i)] == anchors[k].y)
+          a[k] = i + 1;
+    if (!a[0] || !a[1]) return 1;
+    // The engine's copies hold as many points as the capacity it is told.
+    Points copy = cubic;
+    copy.reserveRoom(capacity);
+    int n = cubic.count();
+    e.discosubprepare(capacity, work.data(), kDiscoDirWords, copy.l.data(), copy.x.data(), copy.y.data(), n,
+                      contours, kDiscoOption, overlap, a[0], a[1], anchors[0].contour, anchors[1].contour, status);
+    if (status || n < 0 || n > capacity) return 1;
+    copy.truncate(n);
+    Points rebuilt;
+    if (!quadraticRebuild(copy, n, all, cubic, rebuilt, 3 * std::max(n, count) + 16)) return 1;
+    orientByDepth(rebuilt);
+    return copyOut(rebuilt, rebuilt.count()) ? 0 : 1;
+  }
+
+  if (kind == KXB_KIND_IK) {
+    const std::vector<Range> rs = rangesOf(dir.data(), kDiscoDirWords);
+    const size_t nc = rs.size();
+    std::vector<int32_t> lasts(nc), orient(nc), flags(nc, 1);
+    std::vector<float> ymin(nc), ymax(nc), xmin(nc), xmax(nc);
+    std::vector<std::vector<float>> tan(6, std::vector<float>(size_t(count) + 1, 0));
+    IkArray<const int16_t> l(all.l);
+    IkArray<const float> px(all.x), py(all.y);
+    for (size_t k = 0; k < nc; ++k) {
+      const int f = rs[k].first + 1, last = rs[k].last + 1;
+      lasts[k] = last;
+      float o = 0;
+      int st = 0;
+      contour_orientation_(l, px, py, f, last, o, st);
+      orient[k] = int32_t(ik_round(o));
+      const int m = last - f + 1;
+      coord_minmax_(IkArray<const int16_t>(all.l.data() + f - 1, m), IkArray<const float>(all.x.data() + f - 1, m),
+                    m, xmin[k], xmax[k]);
+      coord_minmax_(IkArray<const int16_t>(all.l.data() + f - 1, m), IkArray<const float>(all.y.data() + f - 1, m),
+                    m, ymin[k], ymax[k]);
+      contour_spline_tangents_(f, last, l, px, py, tan[0], tan[1], tan[2], tan[3], tan[4], tan[5]);
+    }
+    float* t[6];
+    for (int i = 0; i < 6; ++i) t[i] = tan[size_t(i)].data();
+    Points out;
+    out.reserveRoom(capacity);
+    int n = 0;
+    e.discosub(capacity, lasts.data(), orient.data(), flags.data(), ymin.data(), ymax.data(), xmin.data(),
+               xmax.data(), all.l.data(), out.l.data(), all.x.data(), out.x.data(), all.y.data(), out.y.data(), t, n,
+               int(nc), kDiscoOption, overlap, anchors[0].index, anchors[1].index, anchors[0].contour,
+               anchors[1].contour, status);
+    if (status) {
+      std::printf("status discosubprepare = %d\n", status);
+      return 1;
+    }
+    return copyOut(out, n) ? 0 : 1;
+  }
+
+  // Cubic and others: in place on copies of the caller's arrays, so a
+  // failure leaves them as they were.
+  Points copy = all;
+  copy.reserveRoom(capacity);
+  int n = count;
+  e.discosubprepare(capacity, work.data(), kDiscoDirWords, copy.l.data(), copy.x.data(), copy.y.data(), n, contours,
+                    kDiscoOption, overlap, anchors[0].index, anchors[1].index, anchors[0].contour,
+                    anchors[1].contour, status);
+  if (status) {
+    std::printf("status discosubprepare = %d\n", status);
+    return 1;
+  }
+  if (n < 0 || n > capacity) return 1;
+  copy.truncate(n);
+  std::vector<int16_t> rdir;
+  if (directoryOf(copy, rdir, kDiscoDirWords))
+    mark_smooth_anchors_(IkArray<int16_t>(copy.l), IkArray<const float>(copy.x), IkArray<const float>(copy.y),
+                         IkArray<const int16_t>(rdir));
+  return copyOut(copy, n) ? 0 : 1;
+}

@@ -1,0 +1,274 @@
+// The outline tool drivers with fake engines: an identity engine, one that
+// returns more points than the room it was given and one that fails.
+#include "outline/tooldrivers.h"
+
+#include "outline/pointedit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct P {
+  int16_t l;
+  float x, y;
+};
+
+void setPoints(kxb* b, const std::vector<P>& ps, int kind, int upm) {
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  for (const P& p : ps) l.push_back(p.l), x.push_back(p.x), y.push_back(p.y);
+  kxb_set_kind(b, kind);
+  kxb_set_units_per_em(b, upm);
+  ASSERT_EQ(kxb_set_points(b, int32_t(l.size()), l.data(), x.data(), y.data()), 0);
+}
+
+std::vector<P> square(float x0, float y0, float side) {
+  return {{12, x0, y0}, {13, x0 + side, y0}, {13, x0 + side, y0 + side}, {13, x0, y0 + side}, {13, x0, y0}};
+}
+
+// A contour with a smooth join: anchor 3 between two collinear handles.
+std::vector<P> rounded(float x0) {
+  return {{12, x0, 0},        {13, x0 + 100, 0}, {14, x0 + 150, 0},  {14, x0 + 200, 50},
+          {13, x0 + 200, 100}, {14, x0 + 200, 150}, {14, x0 + 150, 200}, {13, x0 + 100, 200},
+          {13, x0, 200},      {13, x0, 0}};
+}
+
+std::vector<P> pointsOf(kxb* b) {
+  std::vector<P> out;
+  for (int i = 0; i < b->point_count; ++i) out.push_back({b->labels[i], b->x[i], b->y[i]});
+  return out;
+}
+
+bool same(const std::vector<P>& a, const std::vector<P>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].l != b[i].l || a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  return true;
+}
+
+std::vector<float> g_offsets;
+std::vector<P> g_seen;
+
+void identityContourBe(float* header, const int16_t*, int, int16_t* l, float* x, float* y, int, float, float, float,
+                       const float* offsets, int, int, int, int, int, int& status) {
+  g_offsets.assign(offsets, offsets + 12);
+  g_seen.clear();
+  for (int i = 0; i < int(header[7]); ++i) g_seen.push_back({l[i], x[i], y[i]});
+  status = 0;
+}
+void overflowContourBe(float* header, const int16_t*, int, int16_t*, float*, float*, int capacity, float, float,
+                       float, const float*, int, int, int, int, int, int& status) {
+  header[7] = float(capacity + 1);
+  status = 0;
+}
+void overflowHiddenBe(const int16_t*, const int16_t*, const float*, const float*, int& count, int, int16_t*, float*,
+                      float*, int capacity, int16_t*, int, float* const*, int, long&, int& status) {
+  count = capacity + 1;
+  status = 0;
+}
+void failingHiddenBe(const int16_t*, const int16_t*, const float*, const float*, int&, int, int16_t*, float*, float*,
+                     int, int16_t*, int, float* const*, int, long&, int& status) {
+  status = 7;
+}
+void identityHiddenIk(int, int, long&, int16_t*, float*, float*, int, float*, int& status) { status = 0; }
+int g_disco[4];
+void identityDisco(int, int16_t*, int, int16_t*, float*, float*, int&, int, int, int, int a1, int a2, int c1, int c2,
+                   int& status) {
+  g_disco[0] = a1, g_disco[1] = a2, g_disco[2] = c1, g_disco[3] = c2;
+  status = 0;
+}
+
+struct EngineScope {
+  ~EngineScope() { outline_engines_reset(); }
+};
+
+TEST(ToolDrivers, ContouringReturnsEngineContoursFirst) {
+  EngineScope scope;
+  outline_engines().contourbe = identityContourBe;
+  KxbPtr b;
+  std::vector<P> pts = rounded(0);
+  for (const P& p : square(500, 0, 100)) pts.push_back(p);
+  for (const P& p : square(800, 0, 50)) pts.push_back(p);
+  setPoints(b.get(), pts, KXB_KIND_BE, 2048);
+  kxb_mark_smooth_anchors(b.get());
+  ASSERT_EQ(b->labels[4], 15);
+  CN_PARAM params = {{10, 20, 30}, {1, 2, 3}, 1, 1, 0, 0, 0, 1};
+  const int32_t flags[] = {1, 0, 1};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  // The engine saw contours 0 and 2 in IK units, soft anchors as anchors.
+  ASSERT_EQ(g_seen.size(), 15u);
+  EXPECT_EQ(g_seen[4].l, 13);
+  EXPECT_FLOAT_EQ(g_seen[1].x, 100 * 15000.0f / 2048);
+  const float s = 15000.0f / 2048;
+  const float want[12] = {10 * s, 20 * s, 30 * s, 0, 0, 0, 1 * s, 2 * s, 3 * s, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(g_offsets[size_t(i)], want[i]) << i;
+  // Engine contours first, the kept square after them, unchanged; the
+  // smooth point marked again.
+  ASSERT_EQ(b->point_count, 20);
+  EXPECT_FLOAT_EQ(b->x[1], 100);
+  EXPECT_EQ(b->labels[4], 15);
+  EXPECT_EQ(b->x[10], 800);
+  EXPECT_EQ(b->x[15], 500);
+  EXPECT_EQ(b->labels[15], 12);
+}
+
+TEST(ToolDrivers, FailuresLeaveTheOutline) {
+  EngineScope scope;
+  KxbPtr b;
+  std::vector<P> pts = square(0, 0, 100);
+  for (const P& p : square(200, 0, 100)) pts.push_back(p);
+  setPoints(b.get(), pts, KXB_KIND_BE, 1000);
+  const auto before = pointsOf(b.get());
+  CN_PARAM params = {{10, 0, 0}, {10, 0, 0}, 1, 1, 0, 0, 0, 0};
+  const int32_t flags[] = {1, 1};
+  // The installed engines fail until the outline operations replace them.
+  EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
+  outline_engines().contourbe = overflowContourBe;
+  EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
+  EXPECT_TRUE(same(pointsOf(b.get()), before));
+
+  const int32_t sel[] = {1, 1};
+  kxb_set_selection(b.get(), sel, KXB_SELECT_CONTOURS);
+  EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 3), 1);
+  outline_engines().hiddenlinesbe = failingHiddenBe;
+  EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 3), 7);
+  outline_engines().hiddenlinesbe = overflowHiddenBe;
+  EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 3), 1);
+  EXPECT_TRUE(same(pointsOf(b.get()), before));
+
+  // Hidden lines on IK points through the IK engine.
+  kxb_set_kind(b.get(), KXB_KIND_IK);
+  kxb_set_units_per_em(b.get(), 15000);
+  outline_engines().hiddenlinesik = identityHiddenIk;
+  EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 0), 0);
+  EXPECT_TRUE(same(pointsOf(b.get()), before));
+}
+
+TEST(ToolDrivers, TDisconnectorSelection) {
+  EngineScope scope;
+  outline_engines().discosubprepare = identityDisco;
+  std::vector<P> pts = square(0, 0, 100);
+  pts.insert(pts.begin() + 2, {14, 120, 50});  // a control point in contour 1
+  for (const P& p : square(200, 0, 100)) pts.push_back(p);
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  for (const P& p : pts) l.push_back(p.l), x.push_back(p.x), y.push_back(p.y);
+  struct Case {
+    std::vector<int> selected;
+    int result;
+  } cases[] = {
+      {{1}, 2}, {{1, 3, 7}, 2}, {{1, 2, 7}, 2}, {{0, 1, 8}, 0}, {{1, 8}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> flags(pts.size(), 0);
+    for (int i : c.selected) flags[size_t(i)] = 1;
+    int count = int(pts.size());
+    EXPECT_EQ(kxb_tdisconnect_tool(KXB_KIND_BE, count, l.data(), x.data(), y.data(), 100, flags.data(), 20, 1000),
+              c.result);
+    EXPECT_EQ(count, int(pts.size()));
+    if (c.result == 0) {
+      // Anchors and contours counted from 1; a selected start is no anchor.
+      EXPECT_EQ(g_disco[0], 2);
+      EXPECT_EQ(g_disco[1], 9);
+      EXPECT_EQ(g_disco[2], 1);
+      EXPECT_EQ(g_disco[3], 2);
+    }
+  }
+  // The installed engine fails: 1, points unchanged.
+  outline_engines_reset();
+  std::vector<int32_t> flags(pts.size(), 0);
+  flags[1] = flags[8] = 1;
+  int count = int(pts.size());
+  EXPECT_EQ(kxb_tdisconnect_tool(KXB_KIND_BE, count, l.data(), x.data(), y.data(), 100, flags.data(), 20, 1000), 1);
+  EXPECT_EQ(x[1], 100);
+}
+
+// Stand-ins for the quadratic road's conversions: the cubic form is the
+// points themselves and the rebuild hands the result back.
+int copyForm(int count, const int16_t* l, const float* x, const float* y, int16_t* ol, float* ox, float* oy,
+             int& n, int cap) {
+  if (count > cap) return 1;
+  std::copy(l, l + count, ol);
+  std::copy(x, x + count, ox);
+  std::copy(y, y + count, oy);
+  n = count;
+  return 0;
+}
+int copyRebuild(int count, const int16_t* l, const float* x, const float* y, int, const int16_t*, const float*,
+                const float*, int, const int16_t*, const float*, const float*, int16_t* ol, float* ox, float* oy,
+                int& n, int cap) {
+  return copyForm(count, l, x, y, ol, ox, oy, n, cap);
+}
+
+TEST(ToolDrivers, QuadraticOutlinesComeBackQuadratic) {
+  EngineScope scope;
+  const PointEditKernel saved = point_edit_kernel();
+  point_edit_kernel().conic2bezier_outline = copyForm;
+  point_edit_kernel().qq_rebuild = copyRebuild;
+  outline_engines().contourbe = identityContourBe;
+  KxbPtr b;
+  std::vector<P> pts = {{12, 0, 0}, {14, 50, -20}, {13, 100, 0}, {13, 100, 100}, {13, 0, 0}};
+  for (const P& p : square(300, 0, 100)) pts.push_back(p);
+  setPoints(b.get(), pts, KXB_KIND_QQ, 1000);
+  CN_PARAM params = {{5, 0, 0}, {5, 0, 0}, 1, 1, 0, 0, 0, 0};
+  const int32_t flags[] = {1, 0};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  // The engine saw the first contour at 15000 / 1000 times its size; both
+  // come back point for point, the untouched square after it.
+  ASSERT_EQ(g_seen.size(), 5u);
+  EXPECT_FLOAT_EQ(g_seen[2].x, 1500);
+  EXPECT_TRUE(same(pointsOf(b.get()), pts));
+  // Without the conversions the quadratic road fails and changes nothing.
+  point_edit_kernel() = PointEditKernel{};
+  EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
+  EXPECT_TRUE(same(pointsOf(b.get()), pts));
+  point_edit_kernel() = saved;
+}
+
+void identityHiddenBe(const int16_t*, const int16_t* l, const float* x, const float* y, int& count, int,
+                      int16_t* ol, float* ox, float* oy, int capacity, int16_t*, int, float* const*, int, long&,
+                      int& status) {
+  status = count > capacity ? 1 : 0;
+  std::copy(l, l + count, ol);
+  std::copy(x, x + count, ox);
+  std::copy(y, y + count, oy);
+}
+
+TEST(ToolDrivers, HiddenLinesPrintsEveryQuadraticResultPoint) {
+  EngineScope scope;
+  const PointEditKernel saved = point_edit_kernel();
+  point_edit_kernel().conic2bezier_outline = copyForm;
+  point_edit_kernel().qq_rebuild = copyRebuild;
+  outline_engines().hiddenlinesbe = identityHiddenBe;
+  KxbPtr b;
+  setPoints(b.get(), square(0, 0, 100), KXB_KIND_QQ, 1000);
+  const int32_t sel[] = {1};
+  kxb_set_selection(b.get(), sel, KXB_SELECT_CONTOURS);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(kxb_hidden_lines_tool(b.get(), 3), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t p = out.find("bezier nach hl "); p != std::string::npos; p = out.find("bezier nach hl ", p + 1)) ++lines;
+  EXPECT_EQ(lines, 5u);
+  EXPECT_NE(out.find("bezier nach hl 1: k 13 x 1500.000000 y 0.000000\n"), std::string::npos) << out;
+  EXPECT_EQ(b->point_count, 5);
+  point_edit_kernel() = saved;
+}
+
+TEST(ToolDrivers, MinMax) {
+  const float v[] = {3, -2, 7};
+  float lo = 1, hi = 1;
+  minmax_(v, 3, lo, hi);
+  EXPECT_EQ(lo, -2);
+  EXPECT_EQ(hi, 7);
+  minmax_(v, 0, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+}
+
+}  // namespace
