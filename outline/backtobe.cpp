@@ -16,14 +16,14 @@ BiarcJointFn backtobe_biarc_joint = nullptr;
 
 namespace {
 
-constexpr int kMaxSamples = 512;
+constexpr int kMaxSpanSamples = 512;
 constexpr float kSegmentMatch = 0.4f;  // coincidence in the segment search
 constexpr float kPieceMatch = 1.0f;    // coincidence in the piece reuse
 constexpr float kTurnStop = 1.6580628f;  // 95 degrees
 
 // The sample buffers of the span being fitted.
-struct Samples {
-  std::vector<float> x = std::vector<float>(kMaxSamples, 0), y = x, tx = x, ty = x, l = x;
+struct SpanSamples {
+  std::vector<float> x = std::vector<float>(kMaxSpanSamples, 0), y = x, tx = x, ty = x, l = x;
 } g_samples;
 
 bool coincide(float ax, float ay, float bx, float by, float within) {
@@ -116,10 +116,10 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
     oy[onum] = py;
     return true;
   };
-  Samples& sm = g_samples;
+  SpanSamples& sm = g_samples;
   auto flush = [&](int a, int b) {
     const int m = 2 * (b - a + 1) - 1;
-    if (m > kMaxSamples) {
+    if (m > kMaxSpanSamples) {
       status = 17;
       return;
     }

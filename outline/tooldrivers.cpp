@@ -69,12 +69,12 @@ struct Points {
   }
 };
 
-struct Range {
+struct PointRange {
   int first, last;  // from 0
 };
 
-std::vector<Range> rangesOf(const int16_t* dir, int dir_size) {
-  std::vector<Range> out;
+std::vector<PointRange> rangesOf(const int16_t* dir, int dir_size) {
+  std::vector<PointRange> out;
   for (int k = 1;; ++k) {
     int direction = 0, depth = 0, f = 0, l = 0, st = 0;
     ik_contour_range_(IkArray<const int16_t>(dir, dir_size), k, direction, depth, f, l, st);
@@ -104,7 +104,7 @@ void scalePoints(Points& p, double s, bool soft_to_anchor) {
 
 // Marked contours into `marked`, the rest into `kept`, in order.
 void split(kxb* b, const std::vector<bool>& mark, Points& marked, Points& kept) {
-  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
   for (size_t k = 0; k < rs.size(); ++k)
     for (int i = rs[k].first; i <= rs[k].last && i < b->point_count; ++i)
       (k < mark.size() && mark[k] ? marked : kept).add(b->labels[i], b->x[i], b->y[i]);
@@ -195,7 +195,7 @@ void minmax_(const float* values, const int& count, float& minimum, float& maxim
 int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags) {
   (void)unused;
   if (!b || !params || kxb_alloc(b)) return 1;
-  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
   std::vector<bool> mark(rs.size(), false);
   for (size_t k = 0; k < rs.size(); ++k) mark[k] = contour_flags && contour_flags[k] != 0;
   Points marked, kept;
@@ -269,7 +269,7 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
 
 int kxb_hidden_lines_tool(kxb* b, long mode) {
   if (!b || kxb_alloc(b)) return 1;
-  const std::vector<Range> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
   std::vector<bool> mark(rs.size(), false);
   int markedContours = 0;
   if (kxb_get_selection_mode(b) == KXB_SELECT_CONTOURS && b->selection)
@@ -417,7 +417,7 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
   }
 
   if (kind == KXB_KIND_IK) {
-    const std::vector<Range> rs = rangesOf(dir.data(), kDiscoDirWords);
+    const std::vector<PointRange> rs = rangesOf(dir.data(), kDiscoDirWords);
     const size_t nc = rs.size();
     std::vector<int32_t> lasts(nc), orient(nc), flags(nc, 1);
     std::vector<float> ymin(nc), ymax(nc), xmin(nc), xmax(nc);
