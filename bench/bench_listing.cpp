@@ -78,13 +78,15 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
 
-  std::vector<uint32_t> all, metrics;
+  std::vector<uint32_t> all, metrics, codes;
   for (uint32_t i = 0; i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;
     if (!ttdumpFindRoutine(tag)) continue;
     all.push_back(tag);
     for (const char* m : {"head", "hhea", "hmtx", "loca", "maxp", "vhea", "vmtx"})
       if (tagName(tag) == m) metrics.push_back(tag);
+    for (const char* m : {"cmap", "name", "OS/2", "post"})
+      if (tagName(tag) == m) codes.push_back(tag);
   }
   std::string names;
   for (uint32_t tag : all) names += " " + tagName(tag);
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* what;
     const std::vector<uint32_t>* tags;
-  } groups[] = {{"metric tables", &metrics}, {"every listed table", &all}};
+  } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes}, {"every listed table", &all}};
   for (const auto& g : groups) {
     const double ms = timeListing(font, *g.tags, ours, runs);
     FILE* f = std::fopen(ours.c_str(), "rb");

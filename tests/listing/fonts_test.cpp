@@ -4,6 +4,7 @@
 // head, hhea, maxp and vhea also against afdko spot.
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fontlib/ttc.h"
+#include "listing/cmaplist.h"
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
@@ -197,5 +199,73 @@ TEST(ListingFonts, MetricListingsOfTheFirstCjkFontEqualFontTools) {
   const std::map<std::string, Values> spot = readOracle("spot_oracle.py", {path});
   compareListing(ttc->header->fonts[0], path, oracle.count(path) ? oracle.at(path) : Values(),
                  spot.count(path) ? spot.at(path) : Values());
+  TTCFree(&ttc);
+}
+
+namespace {
+
+// The cmap, name, OS/2 and post listings of one font against fontTools
+// (codes_oracle.py), and the code lookups against fontTools' map of the
+// subtable they read (the first of format 12, else the first of format 4).
+void compareCodes(SfntFont* font, const std::string& path) {
+  quilltest::TempDir dir;
+  const std::string listing = dir.file("listing.txt");
+  for (auto dumper : {ttdumpCmap, ttdumpName, ttdumpOS2, ttdumpPost}) ASSERT_EQ(dumper(font, listing.c_str()), 0) << path;
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/codes_oracle.py"), listing, path, "0"}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  EXPECT_NE(out.find("checked "), std::string::npos) << out;
+
+  const std::string map = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+      "t = [s for s in f['cmap'].tables if s.format == 12] or [s for s in f['cmap'].tables if s.format == 4]\n"
+      "for c, n in sorted(t[0].cmap.items()): print(c, f.getGlyphID(n))\n",
+      {path}, &code);
+  ASSERT_EQ(code, 0);
+  const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
+  CmapRawTable* cmap = nullptr;
+  ASSERT_EQ(ttdumpReadCmap(e->data, &cmap, e->length), 0);
+  std::map<uint32_t, uint16_t> theirs;
+  std::istringstream in(map);
+  uint32_t c = 0, g = 0;
+  while (in >> c >> g) theirs[c] = uint16_t(g);
+  ASSERT_GT(theirs.size(), 100u) << path;
+  int shown = 0;
+  for (const auto& [character, glyph] : theirs)
+    if (ttdumpUnicodeToGlyph(cmap, character) != glyph && shown++ < 10)
+      ADD_FAILURE() << path << ": code " << character << " gives " << ttdumpUnicodeToGlyph(cmap, character)
+                    << ", fontTools " << glyph;
+  std::set<uint16_t> mapped;
+  for (const auto& [character, glyph] : theirs) mapped.insert(glyph);
+  int found = 0;
+  for (uint16_t glyph : mapped) {
+    const uint32_t back = ttdumpGlyphToUnicode(cmap, glyph);
+    if (!back) continue;
+    ++found;
+    const auto it = theirs.find(back);
+    if ((it == theirs.end() || it->second != glyph) && shown++ < 20)
+      ADD_FAILURE() << path << ": glyph " << glyph << " gives code " << back << " that fontTools maps elsewhere";
+  }
+  EXPECT_GT(found, int(mapped.size()) * 9 / 10) << path;
+  SfntCmapFreeRaw(&cmap);
+}
+
+}  // namespace
+
+TEST(ListingFonts, CodeListingsAndLookupsEqualFontTools) {
+  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"}) {
+    const std::string path = quilltest::requireFont(name);
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    compareCodes(f.font, path);
+  }
+  const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
+  TTCFont* ttc = nullptr;
+  ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
+  compareCodes(ttc->header->fonts[0], path);
   TTCFree(&ttc);
 }
