@@ -269,3 +269,26 @@ TEST(ListingFonts, CodeListingsAndLookupsEqualFontTools) {
   compareCodes(ttc->header->fonts[0], path);
   TTCFree(&ttc);
 }
+
+TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  const std::vector<std::string> freefont = quilltest::fontsUnder("opentype/freefont", {".otf"});
+  fonts.insert(fonts.end(), freefont.begin(), freefont.end());
+  int listed = 0;
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    if (!ttdumpFindTable(f.font, SFNT_TAG('k', 'e', 'r', 'n'))) continue;
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpKern(f.font, listing.c_str()), 0) << path;
+    int code = -1;
+    const std::string out = quilltest::runPython(
+        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+        {quilltest::dataPath("listing/devices_oracle.py"), listing, path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+    ++listed;
+  }
+  EXPECT_GE(listed, 20);
+}
