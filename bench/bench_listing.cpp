@@ -1,7 +1,8 @@
 // Times the table listing of one font: the header, the directory and every
 // table that has a dumper, written into a file, in CPU time, next to fontTools
-// writing the same tables as ttx XML (timed inside Python). The metric tables
-// alone are timed the same way. Prints the best times and the ratios.
+// writing the same tables as ttx XML (timed inside Python). The metric tables,
+// the character-code tables and the bitmap tables are also timed as groups of
+// their own. Prints the best times and the ratios.
 //
 //   bench_listing [font.ttc|font.ttf] [runs]
 #include <stdlib.h>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
 
-  std::vector<uint32_t> all, metrics, codes;
+  std::vector<uint32_t> all, metrics, codes, bitmaps;
   for (uint32_t i = 0; i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;
     if (!ttdumpFindRoutine(tag)) continue;
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
       if (tagName(tag) == m) metrics.push_back(tag);
     for (const char* m : {"cmap", "name", "OS/2", "post"})
       if (tagName(tag) == m) codes.push_back(tag);
+    for (const char* m : {"EBLC", "EBDT"})
+      if (tagName(tag) == m) bitmaps.push_back(tag);
   }
   std::string names;
   for (uint32_t tag : all) names += " " + tagName(tag);
@@ -95,8 +98,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* what;
     const std::vector<uint32_t>* tags;
-  } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes}, {"every listed table", &all}};
+  } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes},
+                {"EBLC EBDT", &bitmaps}, {"every listed table", &all}};
   for (const auto& g : groups) {
+    if (g.tags->empty()) continue;
     const double ms = timeListing(font, *g.tags, ours, runs);
     FILE* f = std::fopen(ours.c_str(), "rb");
     long bytes = 0;

@@ -292,3 +292,50 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
   }
   EXPECT_GE(listed, 20);
 }
+
+namespace {
+
+// Runs an oracle script of tests/data/listing over a listing and its font.
+void expectOracleAgrees(const std::string& script, const std::string& listing, const std::string& path) {
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/" + script), listing, path}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  EXPECT_NE(out.find("checked "), std::string::npos) << out;
+}
+
+}  // namespace
+
+TEST(ListingFonts, HintingTablesOfDejaVuAndLiberationEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    for (auto dumper : {ttdumpCvt, ttdumpFpgm, ttdumpPrep, ttdumpGasp}) {
+      const int status = dumper(f.font, listing.c_str());
+      EXPECT_TRUE(status == 0 || status == TTDUMP_ERR_NO_CVT || status == TTDUMP_ERR_NO_FPGM ||
+                  status == TTDUMP_ERR_NO_PREP || status == TTDUMP_ERR_NO_GASP)
+          << path << ": " << status;
+    }
+    expectOracleAgrees("programs_oracle.py", listing, path);
+  }
+}
+
+TEST(ListingFonts, BitmapStrikesOfTerminusEqualFontTools) {
+  const std::vector<std::string> fonts = quilltest::fontsUnder("opentype/terminus", {".otb"});
+  ASSERT_EQ(fonts.size(), 4u);
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpEBLC(f.font, listing.c_str()), 0) << path;
+    expectOracleAgrees("bitmaps_oracle.py", listing, path);
+    EXPECT_EQ(ttdumpEBDT(f.font, "/dev/null", 0, 2000), 0) << path;
+  }
+}
