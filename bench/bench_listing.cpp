@@ -17,6 +17,8 @@
 #include "bench/runcapture.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttc.h"
+#include "fontlib/basics.h"
+#include "listing/glyflist.h"
 #include "listing/ttdump.h"
 
 namespace {
@@ -113,6 +115,20 @@ int main(int argc, char** argv) {
     const double ref = timeTtx(path, collection, *g.tags, theirs);
     std::printf("%-20s listing %8.1f ms CPU (%ld bytes)   ttx XML %9.1f ms CPU   ratio %6.1fx\n", g.what, ms, bytes,
                 ref, ref > 0 && ms > 0 ? ref / ms : 0.0);
+  }
+  // Every glyph of a TrueType font listed whole, beside ttx of its glyf.
+  const uint32_t glyf = SFNT_TAG('g', 'l', 'y', 'f');
+  if (ttdumpFindTable(font, glyf)) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+      const double start = cpuMs();
+      if (const int status = ttdumpAllGlyphs(font, ours.c_str())) std::fprintf(stderr, "listing failed with %d\n", status);
+      best = std::min(best, cpuMs() - start);
+      unlink(ours.c_str());
+    }
+    const double ref = timeTtx(path, collection, {glyf}, theirs);
+    std::printf("%-20s listing %8.1f ms CPU   ttx XML %9.1f ms CPU   ratio %6.1fx\n", "every glyph", best, ref,
+                ref > 0 && best > 0 ? ref / best : 0.0);
   }
   unlink(ours.c_str());
   unlink(theirs.c_str());

@@ -105,7 +105,11 @@ TTDumpFile::~TTDumpFile() {
 int TTDumpFile::open(const char* fileName, bool create) {
   if (file_ || !fileName) return TTDUMP_ERR_OPEN;
   file_ = std::fopen(fileName, create ? "w+" : "a+");
-  return file_ ? TTDUMP_OK : TTDUMP_ERR_OPEN;
+  if (!file_) return TTDUMP_ERR_OPEN;
+  // Listings of whole fonts run to megabytes: a larger buffer writes them
+  // in fewer calls.
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  return TTDUMP_OK;
 }
 
 int TTDumpFile::close() {
@@ -135,6 +139,10 @@ void TTDumpFile::text(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(file_, format, args);
   va_end(args);
+}
+
+void TTDumpFile::raw(const char* text, size_t length) {
+  if (file_ && length) std::fwrite(text, 1, length, file_);
 }
 
 void TTDumpFile::newlines(int count) {
@@ -302,7 +310,6 @@ QUILL_TTDUMP_RAW(ttdumpCvar, 'c', 'v', 'a', 'r')
 QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')
 QUILL_TTDUMP_RAW(ttdumpFeat, 'f', 'e', 'a', 't')
 QUILL_TTDUMP_RAW(ttdumpFvar, 'f', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpShortCharacterListing, 'g', 'l', 'y', 'f')
 QUILL_TTDUMP_RAW(ttdumpGvar, 'g', 'v', 'a', 'r')
 QUILL_TTDUMP_RAW(ttdumpJust, 'j', 'u', 's', 't')
 QUILL_TTDUMP_RAW(ttdumpLcar, 'l', 'c', 'a', 'r')

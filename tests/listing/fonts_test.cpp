@@ -13,6 +13,7 @@
 
 #include "fontlib/ttc.h"
 #include "listing/cmaplist.h"
+#include "listing/glyflist.h"
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
@@ -338,4 +339,34 @@ TEST(ListingFonts, BitmapStrikesOfTerminusEqualFontTools) {
     expectOracleAgrees("bitmaps_oracle.py", listing, path);
     EXPECT_EQ(ttdumpEBDT(f.font, "/dev/null", 0, 2000), 0) << path;
   }
+}
+
+TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0) << path;
+    int code = -1;
+    const std::string out = quilltest::runPython(
+        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+        {quilltest::dataPath("listing/glyf_oracle.py"), "short", listing, path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  }
+  // Every glyph of DejaVuSans: end points, components, instructions, coordinates.
+  const std::string path = quilltest::requireFont("DejaVuSans.ttf");
+  FontHolder f(path);
+  quilltest::TempDir dir;
+  const std::string listing = dir.file("listing.txt");
+  ASSERT_EQ(ttdumpAllGlyphs(f.font, listing.c_str()), 0);
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/glyf_oracle.py"), "glyphs", listing, path}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
 }
