@@ -194,5 +194,27 @@ if post.formatType == 2.0:
 elif "GlyphInd" in post_text:
     problems.append("MISMATCH post: glyph rows for format %s" % post.formatType)
 
+# afdko spot, where installed: the cmap header and each subtable's format
+# and length.
+import os, subprocess
+SPOT = "/usr/libexec/afdko/spot"
+if os.path.exists(SPOT) and number == 0 and not path.endswith(".ttc"):
+    spot = subprocess.run([SPOT, "-t", "cmap", path], capture_output=True, text=True).stdout
+    # spot refuses cmap formats it does not know (13, for one): then it has
+    # nothing to say.
+    m = re.search(r"nEncodings=([0-9a-f]+)", spot)
+if os.path.exists(SPOT) and number == 0 and not path.endswith(".ttc") and m:
+    same("spot.cmap.numTables", len(parts) - 1, int(m.group(1), 16) if m else None)
+    ids = [(int(a), int(b)) for a, b in re.findall(r"platformId=(\d+).*?\nscriptId *=(\d+)", spot)]
+    listed = [(int(re.search(r"Platform ID: +(\d+)", p).group(1)), int(re.search(r"Encoding ID: +(\d+)", p).group(1)))
+              for p in parts[1:]]
+    same("spot.cmap.encodings", listed, ids)
+    spotFormats = {int(f): int(l, 16) for f, l in re.findall(r"--- mapping\[[0-9a-f]+\]\nformat *=(\d+)\nlength *=([0-9a-f]+)", spot)}
+    for p in parts[1:]:
+        fmt = int(re.search(r"Format: +(\d+)", p).group(1))
+        length = re.search(r"^   Length: +(\d+)$", p, re.M)
+        if fmt in spotFormats and length:
+            same("spot.cmap.format%d.length" % fmt, int(length.group(1)), spotFormats[fmt])
+
 for p in problems: print(p)
 print("checked %d" % checked[0])
