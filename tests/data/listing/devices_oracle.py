@@ -63,21 +63,13 @@ if "LTSH" in font:
     same("LTSH.numGlyphs", field(block, "numTables:"), str(len(l.yPels)))
     same("LTSH.yPels", [values.get(g) for g in range(len(l.yPels))], [l.yPels[n] for n in font.getGlyphOrder()])
 
-# afdko spot, where installed: the kern pairs, hdmx widths and LTSH yPels.
+# afdko spot, where installed: the hdmx widths and LTSH yPels. (Its kern
+# listing crashes part way through the kern tables of DejaVu and FreeFont.)
 import os, subprocess
 SPOT = "/usr/libexec/afdko/spot"
 if os.path.exists(SPOT):
-    tags = [t for t in ("kern", "hdmx", "LTSH") if t in font]
+    tags = [t for t in ("hdmx", "LTSH") if t in font]
     spot = subprocess.run([SPOT, "-t", ",".join(tags), path], capture_output=True, text=True).stdout if tags else ""
-    if "kern" in font and font["kern"].kernTables and font["kern"].kernTables[0].format == 0:
-        # spot stops (it crashes) part way through some large tables: the
-        # pairs it printed are compared, in table order.
-        theirs = [tuple(int(x) for x in m) for m in re.findall(r"\{<[^@>]*@(\d+)>,<[^@>]*@(\d+)>,(-?\d+)\}", spot)]
-        block = text[text.find("'kern'"):]
-        block = block[:block.find("2. Kerning Subtable")] if "2. Kerning Subtable" in block else block
-        listed = [tuple(int(x) for x in m.groups()[1:]) for m in re.finditer(r"^ +(\d+) +(\d+) +(\d+) +(-?\d+)$", block, re.M)]
-        same("spot.kern.pairs", listed[:len(theirs)], theirs)
-        same("spot.kern.printed", len(theirs) > 0, True)
     if "LTSH" in font:
         part = spot[spot.find("[LTSH]"):]
         part = part[:part.find("###", 5)] if "###" in part[5:] else part
