@@ -1,7 +1,8 @@
 // Times the table listing of one font: the header, the directory and every
 // table that has a dumper, written into a file, in CPU time, next to fontTools
-// writing the same tables as ttx XML (timed inside Python). The metric tables
-// alone are timed the same way. Prints the best times and the ratios.
+// writing the same tables as ttx XML (timed inside Python). The metric tables,
+// the character-code tables and the bitmap tables are also timed as groups of
+// their own. Prints the best times and the ratios.
 //
 //   bench_listing [font.ttc|font.ttf] [runs]
 #include <stdlib.h>
@@ -16,6 +17,8 @@
 #include "bench/runcapture.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttc.h"
+#include "fontlib/basics.h"
+#include "listing/glyflist.h"
 #include "listing/ttdump.h"
 
 namespace {
@@ -78,13 +81,17 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
 
-  std::vector<uint32_t> all, metrics;
+  std::vector<uint32_t> all, metrics, codes, bitmaps;
   for (uint32_t i = 0; i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;
     if (!ttdumpFindRoutine(tag)) continue;
     all.push_back(tag);
     for (const char* m : {"head", "hhea", "hmtx", "loca", "maxp", "vhea", "vmtx"})
       if (tagName(tag) == m) metrics.push_back(tag);
+    for (const char* m : {"cmap", "name", "OS/2", "post"})
+      if (tagName(tag) == m) codes.push_back(tag);
+    for (const char* m : {"EBLC", "EBDT"})
+      if (tagName(tag) == m) bitmaps.push_back(tag);
   }
   std::string names;
   for (uint32_t tag : all) names += " " + tagName(tag);
@@ -93,8 +100,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* what;
     const std::vector<uint32_t>* tags;
-  } groups[] = {{"metric tables", &metrics}, {"every listed table", &all}};
+  } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes},
+                {"EBLC EBDT", &bitmaps}, {"every listed table", &all}};
   for (const auto& g : groups) {
+    if (g.tags->empty()) continue;
     const double ms = timeListing(font, *g.tags, ours, runs);
     FILE* f = std::fopen(ours.c_str(), "rb");
     long bytes = 0;
@@ -106,6 +115,20 @@ int main(int argc, char** argv) {
     const double ref = timeTtx(path, collection, *g.tags, theirs);
     std::printf("%-20s listing %8.1f ms CPU (%ld bytes)   ttx XML %9.1f ms CPU   ratio %6.1fx\n", g.what, ms, bytes,
                 ref, ref > 0 && ms > 0 ? ref / ms : 0.0);
+  }
+  // Every glyph of a TrueType font listed whole, beside ttx of its glyf.
+  const uint32_t glyf = SFNT_TAG('g', 'l', 'y', 'f');
+  if (ttdumpFindTable(font, glyf)) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+      const double start = cpuMs();
+      if (const int status = ttdumpAllGlyphs(font, ours.c_str())) std::fprintf(stderr, "listing failed with %d\n", status);
+      best = std::min(best, cpuMs() - start);
+      unlink(ours.c_str());
+    }
+    const double ref = timeTtx(path, collection, {glyf}, theirs);
+    std::printf("%-20s listing %8.1f ms CPU   ttx XML %9.1f ms CPU   ratio %6.1fx\n", "every glyph", best, ref,
+                ref > 0 && best > 0 ? ref / best : 0.0);
   }
   unlink(ours.c_str());
   unlink(theirs.c_str());

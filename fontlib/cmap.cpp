@@ -28,6 +28,54 @@ void freeRawSubtable(CmapRawSubtable* sub) {
   sub->body = nullptr;
 }
 
+// The selector records of a format-14 body (the bytes after its 6-byte
+// header) with their default ranges and non-default mappings. Counts that
+// reach past the subtable keep only the entries it holds.
+SfntStatus readVariationSelectors(CmapRawSubtable* sub, uint64_t bodyBytes) {
+  SfntReader r(static_cast<const uint8_t*>(sub->body), bodyBytes);
+  if (!r.has(0, 4)) return SFNT_OK;
+  const uint64_t count = std::min<uint64_t>(r.u32(0), (bodyBytes - 4) / 11);
+  if (!count) return SFNT_OK;
+  sub->uvsRecords = static_cast<CmapRawUvsRecord*>(vyrmallocSized(count * sizeof(CmapRawUvsRecord)));
+  if (!sub->uvsRecords) return SFNT_ERR_NO_MEMORY;
+  std::memset(sub->uvsRecords, 0, size_t(count) * sizeof(CmapRawUvsRecord));
+  sub->uvsCount = uint32_t(count);
+  for (uint64_t k = 0; k < count; ++k) {
+    CmapRawUvsRecord& rec = sub->uvsRecords[k];
+    const uint64_t at = 4 + 11 * k;
+    rec.varSelector = r.u24(at);
+    rec.defaultUVSOffset = r.u32(at + 3);
+    rec.nonDefaultUVSOffset = r.u32(at + 7);
+    // The offsets count from the subtable's start, 6 bytes before the body.
+    const uint64_t d = rec.defaultUVSOffset, n = rec.nonDefaultUVSOffset;
+    if (d >= 6 && r.has(d - 6, 4)) {
+      const uint64_t held = std::min<uint64_t>(r.u32(d - 6), (bodyBytes - (d - 6) - 4) / 4);
+      if (held) {
+        rec.ranges = static_cast<CmapRawUvsRange*>(vyrmallocSized(held * sizeof(CmapRawUvsRange)));
+        if (!rec.ranges) return SFNT_ERR_NO_MEMORY;
+        rec.numUnicodeValueRanges = uint32_t(held);
+        for (uint64_t j = 0; j < held; ++j) {
+          rec.ranges[j].startUnicodeValue = r.u24(d - 2 + 4 * j);
+          rec.ranges[j].additionalCount = r.u8(d + 1 + 4 * j);
+        }
+      }
+    }
+    if (n >= 6 && r.has(n - 6, 4)) {
+      const uint64_t held = std::min<uint64_t>(r.u32(n - 6), (bodyBytes - (n - 6) - 4) / 5);
+      if (held) {
+        rec.mappings = static_cast<CmapRawUvsMapping*>(vyrmallocSized(held * sizeof(CmapRawUvsMapping)));
+        if (!rec.mappings) return SFNT_ERR_NO_MEMORY;
+        rec.numUVSMappings = uint32_t(held);
+        for (uint64_t j = 0; j < held; ++j) {
+          rec.mappings[j].unicodeValue = r.u24(n - 2 + 5 * j);
+          rec.mappings[j].glyphID = r.u16(n + 1 + 5 * j);
+        }
+      }
+    }
+  }
+  return SFNT_OK;
+}
+
 }  // namespace
 
 uint32_t SfntCmapHeaderSize(uint16_t format) {
@@ -189,6 +237,7 @@ SfntStatus SfntCmapReadRaw(const uint8_t* table, CmapRawTable** out, int64_t len
       }
     } else if (bodyBytes) {
       std::memcpy(sub->body, src, size_t(bodyBytes));
+      if (f == 14) status = readVariationSelectors(sub, bodyBytes);
     }
   }
   std::free(offsets);

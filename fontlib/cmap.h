@@ -82,7 +82,7 @@ struct CmapRawSubtable {
   uint16_t length16;
   uint32_t length;
   uint32_t language;
-  uint32_t uvsCount;
+  uint32_t uvsCount;  // format 14: the selector records the subtable holds
   CmapRawUvsRecord* uvsRecords;
   // length - header size bytes: 16-bit host words for formats 2, 4 and 6,
   // 32-bit host words for format 12, the file's bytes for every other format.

@@ -15,10 +15,10 @@ namespace {
 // order. Offsets are worked out in 64 bits; an entry whose image would start
 // before EBDT's data or past 32 bits, or whose offsets run backwards, is bad.
 template <typename Fn>
-SfntStatus SfntEblcForEachGlyph(const TTDumpEBLCSize& raw, Fn&& fn) {
+SfntStatus SfntEblcForEachGlyph(const EblcRawSize& raw, Fn&& fn) {
   for (uint32_t i = 0; i < raw.numberOfIndexSubTables; ++i) {
-    const TTDumpEBLCSubTableEntry& e = raw.subTables[i];
-    const TTDumpEBLCIndexSubTable& t = e.subTable;
+    const EblcRawSubTableEntry& e = raw.subTables[i];
+    const EblcRawSubTable& t = e.subTable;
     const int64_t base = int64_t(t.imageDataOffset) - 4;
     const uint32_t metricsSize = SfntEbdtMetricsSize(t.imageFormat);
     auto emit = [&](uint32_t glyph, int64_t offset, int64_t size, const uint8_t* metrics,
@@ -73,7 +73,7 @@ void SfntEblcFreeGlyphs(SfntEblcGlyphList& list) {
   list.count = 0;
 }
 
-SfntStatus SfntEblcStrikeGlyphs(const TTDumpEBLCSize& raw, SfntEblcGlyphList& list) {
+SfntStatus SfntEblcStrikeGlyphs(const EblcRawSize& raw, SfntEblcGlyphList& list) {
   uint64_t count = 0;
   SfntStatus st = SfntEblcForEachGlyph(raw, [&](const SfntEblcGlyph&) { ++count; });
   if (st != SFNT_OK) return st;
@@ -93,10 +93,10 @@ SfntStatus SfntEblcStrikeGlyphs(const TTDumpEBLCSize& raw, SfntEblcGlyphList& li
 
 SfntStatus SfntExtIntEblc(const uint8_t* data, SfntEblc** eblc, uint32_t length) {
   if (!eblc) return SFNT_ERR_BAD_DATA;
-  TTDumpEBLC* raw = nullptr;
-  SfntStatus st = ttdumpReadEBLC(data, &raw, length);
+  EblcRawTable* raw = nullptr;
+  SfntStatus st = SfntEblcReadRaw(data, &raw, length);
   if (st != SFNT_OK) {
-    ttdumpFreeEBLC(&raw);
+    SfntEblcFreeRaw(&raw);
     if (st == SFNT_ERR_NO_MEMORY) *eblc = nullptr;
     return st;
   }
@@ -112,7 +112,7 @@ SfntStatus SfntExtIntEblc(const uint8_t* data, SfntEblc** eblc, uint32_t length)
     st = SFNT_ERR_NO_MEMORY;
   }
   for (uint32_t i = 0; st == SFNT_OK && i < raw->numSizes; ++i) {
-    const TTDumpEBLCSize& s = raw->sizes[i];
+    const EblcRawSize& s = raw->sizes[i];
     SfntEblcStrike& k = rec->strikes[i];
     k.colorRef = s.colorRef;
     std::memcpy(k.hori, s.hori, 12);
@@ -124,7 +124,7 @@ SfntStatus SfntExtIntEblc(const uint8_t* data, SfntEblc** eblc, uint32_t length)
     rec->count = i + 1;
     st = SfntEblcStrikeGlyphs(s, k.glyphs);
   }
-  ttdumpFreeEBLC(&raw);
+  SfntEblcFreeRaw(&raw);
   if (st != SFNT_OK) {
     SfntFreeEblc(&rec);
     if (st == SFNT_ERR_NO_MEMORY) *eblc = nullptr;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TTDumpAllocHook gAllocHook = nullptr;
+SfntEblcAllocHook gAllocHook = nullptr;
 
 void* rawAlloc(uint64_t count, size_t size) {
   if (count == 0) count = 1;
@@ -26,7 +26,7 @@ struct Bytes {
   uint32_t u32(uint64_t off) const { return SfntGetULong(data + off); }
 };
 
-void freeSubTable(TTDumpEBLCIndexSubTable& t) {
+void freeSubTable(EblcRawSubTable& t) {
   std::free(t.offsets32);
   std::free(t.offsets16);
   std::free(t.glyphIdArray);
@@ -37,8 +37,8 @@ void freeSubTable(TTDumpEBLCIndexSubTable& t) {
 
 // Decodes the index subtable at offset. The header and any array it carries
 // must lie inside the table.
-SfntStatus readSubTable(const Bytes& b, uint64_t offset, TTDumpEBLCSubTableEntry& e) {
-  TTDumpEBLCIndexSubTable& t = e.subTable;
+SfntStatus readSubTable(const Bytes& b, uint64_t offset, EblcRawSubTableEntry& e) {
+  EblcRawSubTable& t = e.subTable;
   if (!b.has(offset, 8)) return SFNT_ERR_BAD_DATA;
   t.indexFormat = b.u16(offset);
   t.imageFormat = b.u16(offset + 2);
@@ -71,7 +71,7 @@ SfntStatus readSubTable(const Bytes& b, uint64_t offset, TTDumpEBLCSubTableEntry
     case 5: {
       if (!b.has(body, 16)) return SFNT_ERR_BAD_DATA;
       const uint64_t n = b.u32(body + 12);
-      if (n > TTDUMP_EBLC_MAX_STRIKE_GLYPHS || !b.has(body + 16, n * 2)) return SFNT_ERR_BAD_DATA;
+      if (n > SFNT_EBLC_MAX_STRIKE_GLYPHS || !b.has(body + 16, n * 2)) return SFNT_ERR_BAD_DATA;
       t.imageSize = b.u32(body);
       std::memcpy(t.bigMetrics, b.data + body + 4, 8);
       t.numGlyphs = uint32_t(n);
@@ -85,7 +85,7 @@ SfntStatus readSubTable(const Bytes& b, uint64_t offset, TTDumpEBLCSubTableEntry
   }
 }
 
-SfntStatus readSize(const Bytes& b, uint64_t offset, TTDumpEBLCSize& s, uint64_t* tableGlyphs) {
+SfntStatus readSize(const Bytes& b, uint64_t offset, EblcRawSize& s, uint64_t* tableGlyphs) {
   s.indexSubTableArrayOffset = b.u32(offset);
   s.indexTablesSize = b.u32(offset + 4);
   s.numberOfIndexSubTables = b.u32(offset + 8);
@@ -102,11 +102,11 @@ SfntStatus readSize(const Bytes& b, uint64_t offset, TTDumpEBLCSize& s, uint64_t
   const uint64_t arrayOffset = s.indexSubTableArrayOffset;
   const uint64_t count = s.numberOfIndexSubTables;
   if (!b.has(arrayOffset, count * 8)) return SFNT_ERR_BAD_DATA;
-  s.subTables = static_cast<TTDumpEBLCSubTableEntry*>(rawAlloc(count, sizeof(TTDumpEBLCSubTableEntry)));
+  s.subTables = static_cast<EblcRawSubTableEntry*>(rawAlloc(count, sizeof(EblcRawSubTableEntry)));
   if (!s.subTables) return SFNT_ERR_NO_MEMORY;
   uint64_t strikeGlyphs = 0;
   for (uint64_t i = 0; i < count; ++i) {
-    TTDumpEBLCSubTableEntry& e = s.subTables[i];
+    EblcRawSubTableEntry& e = s.subTables[i];
     const uint64_t at = arrayOffset + 8 * i;
     e.firstGlyphIndex = b.u16(at);
     e.lastGlyphIndex = b.u16(at + 2);
@@ -114,10 +114,10 @@ SfntStatus readSize(const Bytes& b, uint64_t offset, TTDumpEBLCSize& s, uint64_t
     if (e.lastGlyphIndex < e.firstGlyphIndex) return SFNT_ERR_BAD_DATA;
     SfntStatus st = readSubTable(b, arrayOffset + e.additionalOffsetToIndexSubtable, e);
     if (st != SFNT_OK) return st;
-    const uint64_t glyphs = ttdumpEBLCSubTableGlyphs(e);
+    const uint64_t glyphs = SfntEblcSubTableGlyphs(e);
     strikeGlyphs += glyphs;
     *tableGlyphs += glyphs;
-    if (strikeGlyphs > TTDUMP_EBLC_MAX_STRIKE_GLYPHS || *tableGlyphs > TTDUMP_EBLC_MAX_TABLE_GLYPHS)
+    if (strikeGlyphs > SFNT_EBLC_MAX_STRIKE_GLYPHS || *tableGlyphs > SFNT_EBLC_MAX_TABLE_GLYPHS)
       return SFNT_ERR_BAD_DATA;
   }
   return SFNT_OK;
@@ -125,7 +125,7 @@ SfntStatus readSize(const Bytes& b, uint64_t offset, TTDumpEBLCSize& s, uint64_t
 
 }  // namespace
 
-uint64_t ttdumpEBLCSubTableGlyphs(const TTDumpEBLCSubTableEntry& entry) {
+uint64_t SfntEblcSubTableGlyphs(const EblcRawSubTableEntry& entry) {
   switch (entry.subTable.indexFormat) {
     case 1:
     case 2:
@@ -140,17 +140,17 @@ uint64_t ttdumpEBLCSubTableGlyphs(const TTDumpEBLCSubTableEntry& entry) {
   }
 }
 
-SfntStatus ttdumpReadEBLC(const uint8_t* data, TTDumpEBLC** eblc, uint32_t length) {
+SfntStatus SfntEblcReadRaw(const uint8_t* data, EblcRawTable** eblc, uint32_t length) {
   if (!eblc) return SFNT_ERR_BAD_DATA;
   const Bytes b{data, data ? length : 0u};
   if (!b.has(0, 8)) return SFNT_ERR_BAD_DATA;
   const uint64_t numSizes = b.u32(4);
   if (!b.has(8, numSizes * 48)) return SFNT_ERR_BAD_DATA;
 
-  auto* rec = static_cast<TTDumpEBLC*>(rawAlloc(1, sizeof(TTDumpEBLC)));
+  auto* rec = static_cast<EblcRawTable*>(rawAlloc(1, sizeof(EblcRawTable)));
   if (!rec) return SFNT_ERR_NO_MEMORY;  // nothing was made
   rec->version = b.u32(0);
-  rec->sizes = static_cast<TTDumpEBLCSize*>(rawAlloc(numSizes, sizeof(TTDumpEBLCSize)));
+  rec->sizes = static_cast<EblcRawSize*>(rawAlloc(numSizes, sizeof(EblcRawSize)));
   if (!rec->sizes) {
     *eblc = rec;
     return SFNT_ERR_NO_MEMORY;
@@ -164,7 +164,7 @@ SfntStatus ttdumpReadEBLC(const uint8_t* data, TTDumpEBLC** eblc, uint32_t lengt
       return st;
     }
     if (st != SFNT_OK) {
-      ttdumpFreeEBLC(&rec);
+      SfntEblcFreeRaw(&rec);
       return st;
     }
   }
@@ -172,12 +172,12 @@ SfntStatus ttdumpReadEBLC(const uint8_t* data, TTDumpEBLC** eblc, uint32_t lengt
   return SFNT_OK;
 }
 
-void ttdumpFreeEBLC(TTDumpEBLC** eblc) {
+void SfntEblcFreeRaw(EblcRawTable** eblc) {
   if (!eblc || !*eblc) return;
-  TTDumpEBLC* rec = *eblc;
+  EblcRawTable* rec = *eblc;
   if (rec->sizes) {
     for (uint32_t i = 0; i < rec->numSizes; ++i) {
-      TTDumpEBLCSize& s = rec->sizes[i];
+      EblcRawSize& s = rec->sizes[i];
       if (!s.subTables) continue;
       for (uint32_t k = 0; k < s.numberOfIndexSubTables; ++k) freeSubTable(s.subTables[k].subTable);
       std::free(s.subTables);
@@ -188,4 +188,4 @@ void ttdumpFreeEBLC(TTDumpEBLC** eblc) {
   *eblc = nullptr;
 }
 
-void ttdumpSetAllocHook(TTDumpAllocHook hook) { gAllocHook = hook; }
+void SfntEblcSetAllocHook(SfntEblcAllocHook hook) { gAllocHook = hook; }

@@ -14,7 +14,7 @@
 // indexFormat: 1 offsets32, 3 offsets16 (lastGlyphIndex - firstGlyphIndex + 2
 // offsets each), 2 imageSize and bigMetrics, 5 imageSize, bigMetrics,
 // numGlyphs and glyphIdArray. Format 4 and unknown formats keep only the header.
-struct TTDumpEBLCIndexSubTable {
+struct EblcRawSubTable {
   uint16_t indexFormat;
   uint16_t imageFormat;
   uint32_t imageDataOffset;  // from the start of EBDT
@@ -29,15 +29,15 @@ struct TTDumpEBLCIndexSubTable {
 
 // One indexSubTableArray element and the index subtable it points to
 // (at indexSubTableArrayOffset + additionalOffsetToIndexSubtable).
-struct TTDumpEBLCSubTableEntry {
+struct EblcRawSubTableEntry {
   uint16_t firstGlyphIndex;
   uint16_t lastGlyphIndex;
   uint32_t additionalOffsetToIndexSubtable;
-  TTDumpEBLCIndexSubTable subTable;
+  EblcRawSubTable subTable;
 };
 
 // One bitmapSizeTable.
-struct TTDumpEBLCSize {
+struct EblcRawSize {
   uint32_t indexSubTableArrayOffset;
   uint32_t indexTablesSize;
   uint32_t numberOfIndexSubTables;
@@ -50,39 +50,39 @@ struct TTDumpEBLCSize {
   uint8_t ppemY;
   uint8_t bitDepth;
   int8_t flags;
-  TTDumpEBLCSubTableEntry* subTables;  // numberOfIndexSubTables entries
+  EblcRawSubTableEntry* subTables;  // numberOfIndexSubTables entries
 };
 
-struct TTDumpEBLC {
+struct EblcRawTable {
   uint32_t version;
   uint32_t numSizes;
-  TTDumpEBLCSize* sizes;  // numSizes entries
+  EblcRawSize* sizes;  // numSizes entries
 };
 
 // Upper bounds on what one table may describe, so that a few bytes claiming
 // huge glyph ranges cannot make the reader or its users allocate without end.
 // A strike lists each 16-bit glyph ID at most once; the table as a whole is
 // held to 64 strikes' worth of full glyph sets.
-constexpr uint64_t TTDUMP_EBLC_MAX_STRIKE_GLYPHS = 65536;
-constexpr uint64_t TTDUMP_EBLC_MAX_TABLE_GLYPHS = 65536 * 64;
+constexpr uint64_t SFNT_EBLC_MAX_STRIKE_GLYPHS = 65536;
+constexpr uint64_t SFNT_EBLC_MAX_TABLE_GLYPHS = 65536 * 64;
 
 // Glyph entries an index subtable describes: the glyph range of formats 1 to
 // 3, the glyph array of format 5, the two range ends of any other format.
-uint64_t ttdumpEBLCSubTableGlyphs(const TTDumpEBLCSubTableEntry& entry);
+uint64_t SfntEblcSubTableGlyphs(const EblcRawSubTableEntry& entry);
 
 // Reads length bytes of an EBLC or bloc table into a new raw record.
 // SFNT_OK with *eblc set; SFNT_ERR_BAD_DATA when a header, array, offset or
 // glyph range lies outside the table or is inconsistent (lastGlyphIndex below
 // firstGlyphIndex, more glyphs than the bounds above) - nothing allocated and
 // *eblc untouched; SFNT_ERR_NO_MEMORY when an allocation fails - the record
-// made so far is stored in *eblc for ttdumpFreeEBLC.
-SfntStatus ttdumpReadEBLC(const uint8_t* data, TTDumpEBLC** eblc, uint32_t length);
+// made so far is stored in *eblc for SfntEblcFreeRaw.
+SfntStatus SfntEblcReadRaw(const uint8_t* data, EblcRawTable** eblc, uint32_t length);
 
 // Frees the decoded subtables, the arrays and the record; *eblc becomes null.
 // Nothing happens for null.
-void ttdumpFreeEBLC(TTDumpEBLC** eblc);
+void SfntEblcFreeRaw(EblcRawTable** eblc);
 
 // Test seam: the allocator behind the reader (calloc semantics). Null
 // restores calloc.
-typedef void* (*TTDumpAllocHook)(size_t count, size_t size);
-void ttdumpSetAllocHook(TTDumpAllocHook hook);
+typedef void* (*SfntEblcAllocHook)(size_t count, size_t size);
+void SfntEblcSetAllocHook(SfntEblcAllocHook hook);

@@ -1,6 +1,7 @@
 // Reads a font file from the fuzzer's bytes and runs the listing header, the
-// directory, both drivers and every table dumper into /dev/null: no input
-// may make a listing read past a table or fail to free what it parsed.
+// directory, both drivers, every table dumper, the glyph listings and the
+// glyph identification into /dev/null: no input may make a listing read
+// past a table or fail to free what it parsed.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "fontlib/sfnt.h"
+#include "listing/bitmaps.h"
+#include "listing/cmaplist.h"
+#include "listing/glyflist.h"
 #include "listing/parsers.h"
 #include "listing/ttdump.h"
 
@@ -66,6 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (TTDumpRoutine dumper = ttdumpFindRoutine(tag)) dumper(font, sink);
   }
   ttdumpName(font, sink);
+  // Every glyph of glyf in one pass, single glyphs, one glyph of each
+  // bitmap strike, and the glyph identification over the cmap.
+  ttdumpAllGlyphs(font, sink);
+  for (uint32_t g : {0u, 1u, 2u, 65535u}) ttdumpGlyph(font, sink, g);
+  ttdumpEBDTGlyph(font, sink, 1);
+  for (uint16_t g : {1, 3}) {
+    uint16_t glyph = g, sjis = 0;
+    int16_t qd = 0;
+    int32_t vyr = 0, uni = 0, vyrv = 0;
+    ttdumpIdentifyGlyph(font, &glyph, &vyr, &qd, &sjis, &uni, &vyrv);
+    glyph = 0;
+    uni = 0x41;
+    ttdumpIdentifyGlyph(font, &glyph, &vyr, &qd, &sjis, &uni, &vyrv);
+  }
   char text[TTDUMP_NAME_TEXT_SIZE];
   for (uint16_t id = 0; id < 8; ++id) ttdumpNameString(font, id, text);
   SfntFree(&font);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fontlib/basics.h"
+#include "fontlib/maxp.h"
 #include "listing/parsers.h"
 
 char (*listingGlyphNames)[32] = nullptr;
@@ -104,7 +105,11 @@ TTDumpFile::~TTDumpFile() {
 int TTDumpFile::open(const char* fileName, bool create) {
   if (file_ || !fileName) return TTDUMP_ERR_OPEN;
   file_ = std::fopen(fileName, create ? "w+" : "a+");
-  return file_ ? TTDUMP_OK : TTDUMP_ERR_OPEN;
+  if (!file_) return TTDUMP_ERR_OPEN;
+  // Listings of whole fonts run to megabytes: a larger buffer writes them
+  // in fewer calls.
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  return TTDUMP_OK;
 }
 
 int TTDumpFile::close() {
@@ -134,6 +139,10 @@ void TTDumpFile::text(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(file_, format, args);
   va_end(args);
+}
+
+void TTDumpFile::raw(const char* text, size_t length) {
+  if (file_ && length) std::fwrite(text, 1, length, file_);
 }
 
 void TTDumpFile::newlines(int count) {
@@ -292,46 +301,35 @@ int ttdumpOtherTables(SfntFont* font, const char* fileName) {
 #define QUILL_TTDUMP_RAW(name, a, b, c, d) \
   int name(SfntFont* font, const char* fileName) { return dumpRawTable(font, SFNT_TAG(a, b, c, d), fileName); }
 QUILL_TTDUMP_RAW(ttdumpBASE, 'B', 'A', 'S', 'E')
-QUILL_TTDUMP_RAW(ttdumpEBLC, 'E', 'B', 'L', 'C')
 QUILL_TTDUMP_RAW(ttdumpGDEF, 'G', 'D', 'E', 'F')
 QUILL_TTDUMP_RAW(ttdumpGPOS, 'G', 'P', 'O', 'S')
 QUILL_TTDUMP_RAW(ttdumpGSUB, 'G', 'S', 'U', 'B')
-QUILL_TTDUMP_RAW(ttdumpLTSH, 'L', 'T', 'S', 'H')
-QUILL_TTDUMP_RAW(ttdumpOS2, 'O', 'S', '/', '2')
-QUILL_TTDUMP_RAW(ttdumpVDMX, 'V', 'D', 'M', 'X')
 QUILL_TTDUMP_RAW(ttdumpVORG, 'V', 'O', 'R', 'G')
 QUILL_TTDUMP_RAW(ttdumpBsln, 'b', 's', 'l', 'n')
-QUILL_TTDUMP_RAW(ttdumpCmap, 'c', 'm', 'a', 'p')
 QUILL_TTDUMP_RAW(ttdumpCvar, 'c', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpCvt, 'c', 'v', 't', ' ')
 QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')
 QUILL_TTDUMP_RAW(ttdumpFeat, 'f', 'e', 'a', 't')
-QUILL_TTDUMP_RAW(ttdumpFpgm, 'f', 'p', 'g', 'm')
 QUILL_TTDUMP_RAW(ttdumpFvar, 'f', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpGasp, 'g', 'a', 's', 'p')
-QUILL_TTDUMP_RAW(ttdumpShortCharacterListing, 'g', 'l', 'y', 'f')
 QUILL_TTDUMP_RAW(ttdumpGvar, 'g', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpHdmx, 'h', 'd', 'm', 'x')
 QUILL_TTDUMP_RAW(ttdumpJust, 'j', 'u', 's', 't')
-QUILL_TTDUMP_RAW(ttdumpKern, 'k', 'e', 'r', 'n')
 QUILL_TTDUMP_RAW(ttdumpLcar, 'l', 'c', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpMort, 'm', 'o', 'r', 't')
-QUILL_TTDUMP_RAW(ttdumpName, 'n', 'a', 'm', 'e')
-QUILL_TTDUMP_RAW(ttdumpNameText, 'n', 'a', 'm', 'e')
 QUILL_TTDUMP_RAW(ttdumpOpbd, 'o', 'p', 'b', 'd')
-QUILL_TTDUMP_RAW(ttdumpPost, 'p', 'o', 's', 't')
-QUILL_TTDUMP_RAW(ttdumpPrep, 'p', 'r', 'e', 'p')
 QUILL_TTDUMP_RAW(ttdumpProp, 'p', 'r', 'o', 'p')
 QUILL_TTDUMP_RAW(ttdumpTrak, 't', 'r', 'a', 'k')
 #undef QUILL_TTDUMP_RAW
 
-int ttdumpEBDT(SfntFont* font, const char* fileName, int, int) {
-  return dumpRawTable(font, SFNT_TAG('E', 'B', 'D', 'T'), fileName);
-}
-
 namespace {
 
-int ttdumpEBDTAllGlyphs(SfntFont* font, const char* fileName) { return ttdumpEBDT(font, fileName, 0, 0xFFFF); }
+// The glyphs 0 to maxp's numGlyphs, as the table node lists them.
+int ttdumpEBDTAllGlyphs(SfntFont* font, const char* fileName) {
+  int glyphs = 0;
+  MaxpTable* maxp = nullptr;
+  if (const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'))) {
+    if (SfntExtIntMaxp(e->data, &maxp, e->length) == SFNT_OK) glyphs = maxp->numGlyphs;
+    SfntFreeMaxp(&maxp);
+  }
+  return ttdumpEBDT(font, fileName, 0, glyphs);
+}
 
 }  // namespace
 

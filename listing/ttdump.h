@@ -156,6 +156,8 @@ class TTDumpFile {
   void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void text(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void newlines(int count = 1);
+  // Text as it stands, for lines the caller put together itself.
+  void raw(const char* text, size_t length);
 
   // The star line, the title line, the star line and a blank line.
   void banner(const char* title);

@@ -28,6 +28,9 @@ find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/
 # The listing's metric fixture: ditto metrics, a short loca, maxp 0.5, vmtx.
 [ -f "$seeds/sfnt/metrics-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/metrics_fixture.py "$seeds/sfnt/metrics-fixture.ttf" 2>/dev/null || true
+# The character-code fixture: cmap formats 0, 2, 4, 6, 12, 13 and 14, post 2.0.
+[ -f "$seeds/sfnt/codes-fixture.ttf" ] ||
+  /usr/bin/python3 tests/data/listing/cmap_fixture.py "$seeds/sfnt/codes-fixture.ttf" 4 2>/dev/null || true
 # The bitmap-only fonts are too large for the fuzzer's input limit: seed a
 # copy cut down to its first strike.
 if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then

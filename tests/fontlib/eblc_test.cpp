@@ -296,11 +296,11 @@ TEST(EblcRaw, DecodesSizeTablesAndIndexSubtablesAsLaidOut) {
                                                     {40, 50, 5, 7, 400, {}, 6, {50, 40, 45}},
                                                     {60, 70, 4, 2, 500},
                                                 }}});
-  TTDumpEBLC* raw = nullptr;
-  ASSERT_EQ(ttdumpReadEBLC(bytes.data(), &raw, uint32_t(bytes.size())), SFNT_OK);
+  EblcRawTable* raw = nullptr;
+  ASSERT_EQ(SfntEblcReadRaw(bytes.data(), &raw, uint32_t(bytes.size())), SFNT_OK);
   EXPECT_EQ(raw->version, 0x00020000u);
   ASSERT_EQ(raw->numSizes, 1u);
-  const TTDumpEBLCSize& s = raw->sizes[0];
+  const EblcRawSize& s = raw->sizes[0];
   EXPECT_EQ(s.indexSubTableArrayOffset, 56u);
   EXPECT_EQ(s.numberOfIndexSubTables, 4u);
   EXPECT_EQ(s.startGlyphIndex, 20);
@@ -311,28 +311,28 @@ TEST(EblcRaw, DecodesSizeTablesAndIndexSubtablesAsLaidOut) {
   EXPECT_EQ(s.hori[0], 1);
   EXPECT_EQ(s.vert[11], 24);
 
-  const TTDumpEBLCIndexSubTable& f1 = s.subTables[0].subTable;
+  const EblcRawSubTable& f1 = s.subTables[0].subTable;
   EXPECT_EQ(s.subTables[0].additionalOffsetToIndexSubtable, 32u);  // after the 4 array entries
   ASSERT_EQ(f1.numOffsets, 3u);                                     // last - first + 2
   EXPECT_EQ(f1.offsets32[2], 19u);
-  const TTDumpEBLCIndexSubTable& f3 = s.subTables[1].subTable;
+  const EblcRawSubTable& f3 = s.subTables[1].subTable;
   ASSERT_EQ(f3.numOffsets, 3u);
   EXPECT_EQ(f3.offsets16[0], 4);
   EXPECT_EQ(f3.imageDataOffset, 300u);
-  const TTDumpEBLCIndexSubTable& f5 = s.subTables[2].subTable;
+  const EblcRawSubTable& f5 = s.subTables[2].subTable;
   EXPECT_EQ(f5.imageSize, 6u);
   EXPECT_EQ(f5.bigMetrics[7], kBigMetrics[7]);
   ASSERT_EQ(f5.numGlyphs, 3u);
   EXPECT_EQ(f5.glyphIdArray[0], 50);
-  const TTDumpEBLCIndexSubTable& f4 = s.subTables[3].subTable;
+  const EblcRawSubTable& f4 = s.subTables[3].subTable;
   EXPECT_EQ(f4.indexFormat, 4);
   EXPECT_EQ(f4.imageFormat, 2);
   EXPECT_EQ(f4.offsets32, nullptr);
   EXPECT_EQ(f4.offsets16, nullptr);
   EXPECT_EQ(f4.glyphIdArray, nullptr);
-  ttdumpFreeEBLC(&raw);
+  SfntEblcFreeRaw(&raw);
   EXPECT_EQ(raw, nullptr);
-  ttdumpFreeEBLC(&raw);  // null is fine
+  SfntEblcFreeRaw(&raw);  // null is fine
 }
 
 TEST(EblcParse, StrikesAreOrderedByPpemYThenPpemX) {
@@ -402,10 +402,10 @@ TEST(EblcParse, MalformedTablesAreBadDataAndLeaveTheOutputAlone) {
     SfntEblc* out = sentinel;
     EXPECT_EQ(SfntExtIntEblc(c.bytes.data(), &out, uint32_t(c.bytes.size())), SFNT_ERR_BAD_DATA) << c.what;
     EXPECT_EQ(out, sentinel) << c.what;
-    TTDumpEBLC* raw = nullptr;
-    const SfntStatus rawStatus = ttdumpReadEBLC(c.bytes.data(), &raw, uint32_t(c.bytes.size()));
+    EblcRawTable* raw = nullptr;
+    const SfntStatus rawStatus = SfntEblcReadRaw(c.bytes.data(), &raw, uint32_t(c.bytes.size()));
     // The raw reader checks the table's own structure; where an entry lies in EBDT is the codec's business.
-    if (rawStatus == SFNT_OK) ttdumpFreeEBLC(&raw);
+    if (rawStatus == SFNT_OK) SfntEblcFreeRaw(&raw);
     EXPECT_EQ(raw, nullptr) << c.what;
   }
 }
@@ -522,15 +522,15 @@ void* countdownCalloc(size_t count, size_t size) {
 TEST(EblcAllocation, EveryFailedAllocationGivesNoMemoryAndLeaksNothing) {
   const std::vector<uint8_t> bytes = buildEblc(
       {{12, 12, {{20, 21, 1, 2, 200, {0, 7, 19}}, {30, 31, 3, 1, 300, {4, 4, 10}}}}, {14, 14, {{40, 50, 5, 7, 400, {}, 6, {50, 40}}}}});
-  // The raw reader: a partial record is stored for ttdumpFreeEBLC.
+  // The raw reader: a partial record is stored for SfntEblcFreeRaw.
   int failures = 0;
   for (int n = 0; n < 40; ++n) {
     gAllocsLeft = n;
-    ttdumpSetAllocHook(countdownCalloc);
-    TTDumpEBLC* raw = nullptr;
-    const SfntStatus st = ttdumpReadEBLC(bytes.data(), &raw, uint32_t(bytes.size()));
-    ttdumpSetAllocHook(nullptr);
-    ttdumpFreeEBLC(&raw);
+    SfntEblcSetAllocHook(countdownCalloc);
+    EblcRawTable* raw = nullptr;
+    const SfntStatus st = SfntEblcReadRaw(bytes.data(), &raw, uint32_t(bytes.size()));
+    SfntEblcSetAllocHook(nullptr);
+    SfntEblcFreeRaw(&raw);
     if (st == SFNT_OK) break;
     EXPECT_EQ(st, SFNT_ERR_NO_MEMORY);
     ++failures;

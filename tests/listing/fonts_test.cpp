@@ -4,6 +4,7 @@
 // head, hhea, maxp and vhea also against afdko spot.
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "fontlib/ttc.h"
+#include "listing/cmaplist.h"
+#include "listing/glyflist.h"
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
@@ -198,4 +201,172 @@ TEST(ListingFonts, MetricListingsOfTheFirstCjkFontEqualFontTools) {
   compareListing(ttc->header->fonts[0], path, oracle.count(path) ? oracle.at(path) : Values(),
                  spot.count(path) ? spot.at(path) : Values());
   TTCFree(&ttc);
+}
+
+namespace {
+
+// The cmap, name, OS/2 and post listings of one font against fontTools
+// (codes_oracle.py), and the code lookups against fontTools' map of the
+// subtable they read (the first of format 12, else the first of format 4).
+void compareCodes(SfntFont* font, const std::string& path) {
+  quilltest::TempDir dir;
+  const std::string listing = dir.file("listing.txt");
+  for (auto dumper : {ttdumpCmap, ttdumpName, ttdumpOS2, ttdumpPost}) ASSERT_EQ(dumper(font, listing.c_str()), 0) << path;
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/codes_oracle.py"), listing, path, "0"}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  EXPECT_NE(out.find("checked "), std::string::npos) << out;
+
+  const std::string map = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+      "t = [s for s in f['cmap'].tables if s.format == 12] or [s for s in f['cmap'].tables if s.format == 4]\n"
+      "for c, n in sorted(t[0].cmap.items()): print(c, f.getGlyphID(n))\n",
+      {path}, &code);
+  ASSERT_EQ(code, 0);
+  const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'));
+  CmapRawTable* cmap = nullptr;
+  ASSERT_EQ(ttdumpReadCmap(e->data, &cmap, e->length), 0);
+  std::map<uint32_t, uint16_t> theirs;
+  std::istringstream in(map);
+  uint32_t c = 0, g = 0;
+  while (in >> c >> g) theirs[c] = uint16_t(g);
+  ASSERT_GT(theirs.size(), 100u) << path;
+  int shown = 0;
+  for (const auto& [character, glyph] : theirs)
+    if (ttdumpUnicodeToGlyph(cmap, character) != glyph && shown++ < 10)
+      ADD_FAILURE() << path << ": code " << character << " gives " << ttdumpUnicodeToGlyph(cmap, character)
+                    << ", fontTools " << glyph;
+  std::set<uint16_t> mapped;
+  for (const auto& [character, glyph] : theirs) mapped.insert(glyph);
+  int found = 0;
+  for (uint16_t glyph : mapped) {
+    const uint32_t back = ttdumpGlyphToUnicode(cmap, glyph);
+    if (!back) continue;
+    ++found;
+    const auto it = theirs.find(back);
+    if ((it == theirs.end() || it->second != glyph) && shown++ < 20)
+      ADD_FAILURE() << path << ": glyph " << glyph << " gives code " << back << " that fontTools maps elsewhere";
+  }
+  EXPECT_GT(found, int(mapped.size()) * 9 / 10) << path;
+  SfntCmapFreeRaw(&cmap);
+}
+
+}  // namespace
+
+TEST(ListingFonts, CodeListingsAndLookupsEqualFontTools) {
+  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"}) {
+    const std::string path = quilltest::requireFont(name);
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    compareCodes(f.font, path);
+  }
+  const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
+  TTCFont* ttc = nullptr;
+  ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
+  compareCodes(ttc->header->fonts[0], path);
+  TTCFree(&ttc);
+}
+
+TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  const std::vector<std::string> freefont = quilltest::fontsUnder("opentype/freefont", {".otf"});
+  fonts.insert(fonts.end(), freefont.begin(), freefont.end());
+  int listed = 0;
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    if (!ttdumpFindTable(f.font, SFNT_TAG('k', 'e', 'r', 'n'))) continue;
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpKern(f.font, listing.c_str()), 0) << path;
+    int code = -1;
+    const std::string out = quilltest::runPython(
+        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+        {quilltest::dataPath("listing/devices_oracle.py"), listing, path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+    ++listed;
+  }
+  EXPECT_GE(listed, 20);
+}
+
+namespace {
+
+// Runs an oracle script of tests/data/listing over a listing and its font.
+void expectOracleAgrees(const std::string& script, const std::string& listing, const std::string& path) {
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/" + script), listing, path}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  EXPECT_NE(out.find("checked "), std::string::npos) << out;
+}
+
+}  // namespace
+
+TEST(ListingFonts, HintingTablesOfDejaVuAndLiberationEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    for (auto dumper : {ttdumpCvt, ttdumpFpgm, ttdumpPrep, ttdumpGasp}) {
+      const int status = dumper(f.font, listing.c_str());
+      EXPECT_TRUE(status == 0 || status == TTDUMP_ERR_NO_CVT || status == TTDUMP_ERR_NO_FPGM ||
+                  status == TTDUMP_ERR_NO_PREP || status == TTDUMP_ERR_NO_GASP)
+          << path << ": " << status;
+    }
+    expectOracleAgrees("programs_oracle.py", listing, path);
+  }
+}
+
+TEST(ListingFonts, BitmapStrikesOfTerminusEqualFontTools) {
+  const std::vector<std::string> fonts = quilltest::fontsUnder("opentype/terminus", {".otb"});
+  ASSERT_EQ(fonts.size(), 4u);
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpEBLC(f.font, listing.c_str()), 0) << path;
+    expectOracleAgrees("bitmaps_oracle.py", listing, path);
+    EXPECT_EQ(ttdumpEBDT(f.font, "/dev/null", 0, 2000), 0) << path;
+  }
+}
+
+TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
+  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
+  for (const std::string& path : fonts) {
+    FontHolder f(path);
+    ASSERT_NE(f.font, nullptr);
+    quilltest::TempDir dir;
+    const std::string listing = dir.file("listing.txt");
+    ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0) << path;
+    int code = -1;
+    const std::string out = quilltest::runPython(
+        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+        {quilltest::dataPath("listing/glyf_oracle.py"), "short", listing, path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
+  }
+  // Every glyph of DejaVuSans: end points, components, instructions, coordinates.
+  const std::string path = quilltest::requireFont("DejaVuSans.ttf");
+  FontHolder f(path);
+  quilltest::TempDir dir;
+  const std::string listing = dir.file("listing.txt");
+  ASSERT_EQ(ttdumpAllGlyphs(f.font, listing.c_str()), 0);
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+      {quilltest::dataPath("listing/glyf_oracle.py"), "glyphs", listing, path}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
 }
