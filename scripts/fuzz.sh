@@ -264,6 +264,18 @@ for name, data in seeds.items():
 PY
 fi
 
+# IK flat character files: empty headers of both parameter lengths, and
+# plain and swapped files with entries and records, built by the tests'
+# builder from the format's tables.
+mkdir -p "$seeds/ikfile"
+if [ -z "$(ls -A "$seeds/ikfile")" ]; then
+  b=tests/data/outline/ikflat.py
+  /usr/bin/python3 "$b" "$seeds/ikfile/empty-be" FONT BE 12 0 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/empty-sc" FONT SC 19 0 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/plain" A BE 12 0 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/swapped" A IK 12 1 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -284,6 +296,7 @@ run_one() {
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
+    fuzz_ikfile) corpus="$seeds/ikfile" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
