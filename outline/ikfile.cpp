@@ -16,7 +16,7 @@
 
 #include "fontlib/sfnt.h"
 
-namespace {
+namespace ikf_detail {
 
 IkfUnit g_units[IKF_UNITS];
 
@@ -156,10 +156,13 @@ void openFile(int32_t command, int32_t unit, const std::string& path, IkArray<in
   if (extent > capacity) return fail(IKF_NO_ROOM);
   // The whole extent is read before the image is touched.
   std::vector<int16_t> words(static_cast<size_t>(extent));
-  const int64_t fromHead = std::min<int64_t>(extent, int64_t(head.size()));
+  // The header's last block was read only up to the header's end: it is
+  // read again in full with the blocks after it.
+  const int64_t whole = hblocks == 1 ? IKF_BLOCK_WORDS : (hblocks - 1) * IKF_BLOCK_WORDS;
+  const int64_t fromHead = std::min<int64_t>(extent, whole);
   std::copy(head.begin(), head.begin() + fromHead, words.begin());
   const int64_t lastBlock = (extent + IKF_BLOCK_WORDS - 1) / IKF_BLOCK_WORDS;
-  for (int64_t b = hblocks + 1; b <= lastBlock; ++b) {
+  for (int64_t b = whole / IKF_BLOCK_WORDS + 1; b <= lastBlock; ++b) {
     const int64_t words_ = std::min<int64_t>(IKF_BLOCK_WORDS, extent - (b - 1) * IKF_BLOCK_WORDS);
     if (!readWords(f, b, words_, words.data() + (b - 1) * IKF_BLOCK_WORDS, swapped)) return fail(IKF_READ_ERROR);
   }
@@ -272,7 +275,8 @@ void writeBack(int32_t unit, IkArray<int16_t> image, char mode, int32_t& status)
   writeBackMemory(slot, image, endBlock, endWord, mode, status);
 }
 
-}  // namespace
+}  // namespace ikf_detail
+using namespace ikf_detail;
 
 IkfUnit& ikf_unit(int unit) { return g_units[unit]; }
 

@@ -140,6 +140,23 @@ TEST(IkFlatFile, ModeChoice) {
   }
 }
 
+// A header area that ends inside block 2: the record words after it in
+// that block are read too.
+TEST(IkFlatFile, HeaderSpanningBlocksKeepsRecordWords) {
+  TempDir dir;
+  std::vector<std::string> extra;
+  for (int k = 0; k < 700; ++k) extra.push_back(std::to_string(k) + ",2,200");
+  extra.push_back("end=2,300");
+  extra.push_back("rec=4296:1234");
+  build(dir.file("f"), "F", "BE", 12, false, extra);
+  Image image;
+  char mode = 's';
+  ASSERT_EQ(command(4, 3, dir.file("f"), image, mode), 0);
+  EXPECT_EQ(mode, 's');
+  EXPECT_EQ(image.words[4295], 1234);
+  command(5, 3, "", image, mode);
+}
+
 // Argument and access failures, each before anything is read.
 TEST(IkFlatFile, RefusalsAndAccess) {
   TempDir dir;
