@@ -147,13 +147,13 @@ TEST(IkFlatFile, HeaderSpanningBlocksKeepsRecordWords) {
   std::vector<std::string> extra;
   for (int k = 0; k < 700; ++k) extra.push_back(std::to_string(k) + ",2,200");
   extra.push_back("end=2,300");
-  extra.push_back("rec=4296:1234");
+  extra.push_back("rec=2248:1234");
   build(dir.file("f"), "F", "BE", 12, false, extra);
   Image image;
   char mode = 's';
   ASSERT_EQ(command(4, 3, dir.file("f"), image, mode), 0);
   EXPECT_EQ(mode, 's');
-  EXPECT_EQ(image.words[4295], 1234);
+  EXPECT_EQ(image.words[2247], 1234);
   command(5, 3, "", image, mode);
 }
 
