@@ -274,6 +274,13 @@ if [ -z "$(ls -A "$seeds/ikfile")" ]; then
   /usr/bin/python3 "$b" "$seeds/ikfile/empty-sc" FONT SC 19 0 || true
   /usr/bin/python3 "$b" "$seeds/ikfile/plain" A BE 12 0 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
   /usr/bin/python3 "$b" "$seeds/ikfile/swapped" A IK 12 1 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
+  # Two outline records (a triangle, point words with the labels in their
+  # signs) and a scan record.
+  tri=0,35,3,65,0,12,1,4,100,0,100,0,0,100,0,100,1,0,8,0,3,1,0,0,4,0,10,-1,1,-101,-1,-51,-101,-1,-1
+  tri2=${tri/0,35,3,65/0,35,3,66}
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-ik" A IK 12 0 65,1,1025 66,1,1060 end=1,1094 raw=1025:$tri raw=1060:$tri2 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-ik-swapped" A IK 12 1 65,1,1025 66,1,1060 end=1,1094 raw=1025:$tri raw=1060:$tri2 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-sc" A SC 19 0 65,1,1025 end=1,1047 raw=1025:0,23,3,65,0,12,1,0,0,0,0,0,0,0,0,0,1,0,2,0,4,1025,512 || true
 fi
 
 # Targets save files on every run; a memory-backed temp folder keeps the
@@ -296,7 +303,7 @@ run_one() {
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
-    fuzz_ikfile) corpus="$seeds/ikfile" ;;
+    fuzz_ikfile|fuzz_ikchardb) corpus="$seeds/ikfile" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;

@@ -435,3 +435,32 @@ TEST(IkCharDb, CompactionClosesGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record built from the format's tables by the test builder (a triangle,
+// labels in the signs of its point words) reads as that triangle, in both
+// byte orders.
+TEST(IkCharDb, RecordBuiltFromTheTables) {
+  TempDir dir;
+  const std::string tri = "0,35,3,65,0,12,1,4,100,0,100,0,0,100,0,100,1,0,8,0,3,1,0,0,4,0,10,-1,1,-101,-1,-51,-101,-1,-1";
+  for (const char* swapped : {"0", "1"}) {
+    const auto script = quilltest::readFile(quilltest::dataPath("outline/ikflat.py"));
+    int code = -1;
+    quilltest::runPython(std::string(script.begin(), script.end()),
+                         {dir.file("t"), "A", "IK", "12", swapped, "65,1,1025", "end=1,1059", "raw=1025:" + tri},
+                         &code);
+    ASSERT_EQ(code, 0);
+    FlatFile f(23);
+    ASSERT_EQ(f.open(dir.file("t")), 0);
+    Record r(8);
+    int32_t key = 65;
+    ASSERT_EQ(pointChar("IK", "read", f, key, r), 0);
+    EXPECT_EQ(r.labels, (std::vector<int16_t>{12, 13, 13, 13, 0, 0, 0, 0}));
+    EXPECT_EQ(r.x, (std::vector<float>{0, 100, 50, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.y, (std::vector<float>{0, 0, 100, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.header[8], 100.0f);
+  }
+}
+
+}  // namespace

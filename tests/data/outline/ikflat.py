@@ -1,7 +1,7 @@
 # Builds an IK flat character file from the format's tables with struct,
 # independent of the program's reader. Arguments: path, name, kind, plen,
 # swapped (0/1), then "key,block,word" entries, "end=block,word" and
-# "rec=linear:value" words to set.
+# "rec=linear:value" words to set, "raw=linear:v1,v2,..." runs of words.
 import struct, sys
 path, name, kind, plen, swapped = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] == '1'
 entries, end, recs = [], (1, 1024), []
@@ -9,6 +9,9 @@ for a in sys.argv[6:]:
     if a.startswith('end='): end = tuple(int(v) for v in a[4:].split(','))
     elif a.startswith('rec='):
         k, v = a[4:].split(':'); recs.append((int(k), int(v)))
+    elif a.startswith('raw='):
+        k, vs = a[4:].split(':')
+        recs.extend((int(k) + i, int(v)) for i, v in enumerate(vs.split(',')))
     else: entries.append(tuple(int(v) for v in a.split(',')))
 size = max([end[0] * 2048] + [k for k, v in recs])
 w = [0] * (-(-size // 2048) * 2048)
