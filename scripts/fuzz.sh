@@ -283,6 +283,19 @@ if [ -z "$(ls -A "$seeds/ikfile")" ]; then
   /usr/bin/python3 "$b" "$seeds/ikfile/records-sc" A SC 19 0 65,1,1025 end=1,1047 raw=1025:0,23,3,65,0,12,1,0,0,0,0,0,0,0,0,0,1,0,2,0,4,1025,512 || true
 fi
 
+# IK containers from the tests' builder: new, both byte orders, a foreign
+# directory, IKDT not last, FINF overlapping FOHD, FINF items.
+mkdir -p "$seeds/ikcontainer"
+if [ -z "$(ls -A "$seeds/ikcontainer")" ]; then
+  b=tests/data/outline/ikcontainer.py
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/new" || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/chars" chars=3:10 finf=16:01020304 finf=1:4142434445 || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/big-endian" chars=3:10 be || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/shuffled" chars=3:10 shuffle || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/ikdt-first" chars=4:20 ikdt_first || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/finf-overlap" chars=6:2000 finf_overlap finf=300:0102030405060708 || true
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -304,6 +317,7 @@ run_one() {
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
     fuzz_ikfile|fuzz_ikchardb) corpus="$seeds/ikfile" ;;
+    fuzz_ikcontainer) corpus="$seeds/ikcontainer" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
