@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "fontlib/sfnt.h"
@@ -215,12 +217,18 @@ void freeFinf(ii_context* c) {
   c->finf_count = 0;
 }
 
+void freeParts(ii_char_parts& p) {
+  for (int i = 0; i < 4; ++i) std::free(p.data[i]);
+  p = ii_char_parts{};
+}
+
 void release(ii_context* c) {
   if (!c) return;
   if (c->file) std::fclose(c->file);
   for (int s = II_HEAD; s < II_SECTIONS; ++s) freeSection(c->sections[s]);
-  std::free(c->read_parts.data);
-  std::free(c->write_parts.data);
+  freeParts(c->read_parts);
+  freeParts(c->write_parts);
+  ii_index_reset(c);
   freeFinf(c);
   hint_pair_lists_delete(&c->pairs);
   std::free(c->path);
@@ -560,6 +568,33 @@ int createContainer(ii_context* c, const std::string& path, int64_t memorySize) 
 }  // namespace ii_detail
 using namespace ii_detail;
 
+struct ii_key_index {
+  std::unordered_map<uint32_t, int64_t> entries;
+};
+
+int64_t ii_index_find(ii_context* c, uint32_t key) {
+  if (!c->index) {
+    c->index = new (std::nothrow) ii_key_index;
+    if (!c->index) {
+      for (int64_t e = 0; e < c->count; ++e)
+        if (get32(c, entryAt(c, e)) == key) return e;
+      return -1;
+    }
+    for (int64_t e = 0; e < c->count; ++e) {
+      const uint8_t* at = entryAt(c, e);
+      const uint32_t k = c->fdbl[1] == 2 ? get16(c, at) : get32(c, at);
+      c->index->entries.emplace(k, e);  // the first entry of a key wins
+    }
+  }
+  const auto it = c->index->entries.find(key);
+  return it == c->index->entries.end() ? -1 : it->second;
+}
+
+void ii_index_reset(ii_context* c) {
+  delete c->index;
+  c->index = nullptr;
+}
+
 void ii_set_byte_order(ii_context* c, bool little) {
   c->put32 = little ? put32le : put32be;
   c->get32 = little ? get32le : get32be;
@@ -568,11 +603,15 @@ void ii_set_byte_order(ii_context* c, bool little) {
 }
 
 int ii_make_room(ii_context* c) {
+  uint64_t space = II_HEAD_SIZE;
+  for (int k = II_FDBL; k <= II_IKDR; ++k) space += c->sections[k].length;
+  return ii_make_room_for(c, space);
+}
+
+int ii_make_room_for(ii_context* c, uint64_t space) {
   ii_section* s = c->sections;
   ii_section& dt = s[II_IKDT];
   if (!charactersInside(c)) return II_NO_CHAR;
-  uint64_t space = II_HEAD_SIZE;
-  for (int k = II_FDBL; k <= II_IKDR; ++k) space += s[k].length;
   // Each character moves at most once before the sections fit.
   for (int64_t moves = 0; c->count > 0 && moves <= c->count; ++moves) {
     const int64_t e = lowestEntry(c);
@@ -654,7 +693,6 @@ int ii_leave_memory(ii_context* c) {
   if (!c->memory) return II_NOT_MEMORY;
   if (int st = ii_save(c)) return st;
   c->memory = 0;
-  c->read_parts = ii_char_parts{};
   freeSection(c->sections[II_IKDT]);
   return 0;
 }
@@ -763,3 +801,8 @@ void ii_get_header_fields(ii_context* c, int16_t* w) {
   if (c->sections[II_SCAL].length >= 10 && c->sections[II_SCAL].data)
     w[64] = int16_t(get16(c, c->sections[II_SCAL].data + 8));
 }
+
+int ii_read_at(FILE* f, int64_t pos, uint8_t* buf, int64_t n) { return readAt(f, pos, buf, n); }
+int ii_write_at(FILE* f, int64_t pos, const uint8_t* buf, int64_t n) { return writeTo(f, pos, buf, n); }
+int ii_write_head(ii_context* c) { return writeHead(c); }
+void ii_stamp_font_header(ii_context* c) { headerToFohd(c); }

@@ -71,13 +71,18 @@ struct ii_info_item {
   uint16_t length;  // payload bytes; 0 for an absent item
 };
 
-// The bytes of one character record in memory; the record layer reads its
-// fields through the context's byte-order callbacks.
+// One character record in memory as its four parts in record order: header,
+// contour block, point block, hint block (block lengths include their 4-byte
+// length field). Both records of a context own their buffers, which grow
+// and never shrink.
 struct ii_char_parts {
-  uint8_t* data;
-  uint32_t length;
-  uint32_t capacity;
+  uint8_t* data[4];
+  uint32_t length[4];
+  uint32_t capacity[4];
 };
+
+// The index from key to IKDR entry kept with a context (first match wins).
+struct ii_key_index;
 
 // Each callback writes or reads one value at pos and returns the position
 // just behind it.
@@ -105,6 +110,7 @@ struct ii_context {
   ii_info_item* finf;
   uint16_t finf_count;
   ii_font_header header;
+  ii_key_index* index;  // owned; rebuilt when null
 };
 
 void ii_set_byte_order(ii_context* c, bool little_endian);
@@ -126,5 +132,19 @@ int ii_write_sections(ii_context* c);
 int ii_rewrite(ii_context* c);
 int ii_save(ii_context* c);
 int ii_leave_memory(ii_context* c);
+// The key index: the entry of key (-1 when absent), kept up to date by the
+// record layer through ii_index_reset after it changes the directory.
+int64_t ii_index_find(ii_context* c, uint32_t key);
+void ii_index_reset(ii_context* c);
+// Moves the lowest-placed characters to the end of IKDT until IKDT starts at
+// least `space` bytes into the file, then drops the gap before the first
+// character (file mode).
+int ii_make_room_for(ii_context* c, uint64_t space);
+// File transfers of the container (23 seek, 3 short read, 4 short write;
+// runs moved in pieces), and the head and directory written at offset 0.
+int ii_read_at(FILE* f, int64_t pos, uint8_t* buf, int64_t n);
+int ii_write_at(FILE* f, int64_t pos, const uint8_t* buf, int64_t n);
+int ii_write_head(ii_context* c);
+void ii_stamp_font_header(ii_context* c);  // ii_font_header and count into FOHD
 // IKDR entry size: key width + 8.
 inline uint32_t ii_entry_size(const ii_context* c) { return uint32_t(c->fdbl[1]) + 8; }
