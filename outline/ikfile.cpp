@@ -282,7 +282,7 @@ IkfUnit& ikf_unit(int unit) { return g_units[unit]; }
 
 int ikf_free_unit() {
   for (int u = 1; u < IKF_UNITS; ++u)
-    if (!g_units[u].stream) return u;
+    if (!g_units[u].stream && !g_units[u].taken) return u;
   return 0;
 }
 

@@ -36,9 +36,10 @@ struct IkfUnit {
   FILE* stream = nullptr;
   std::string path;
   bool writable = false;
+  bool taken = false;  // held by an open container (no stream of its own)
 };
 IkfUnit& ikf_unit(int unit);  // 0..99
-int ikf_free_unit();          // the lowest unit 1..99 without a stream, 0 when none
+int ikf_free_unit();          // the lowest free unit 1..99, 0 when none
 
 // What the file routines ask of the system, replaceable in tests: the access
 // checks, today's date, and the writer every block and image write goes
