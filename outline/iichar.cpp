@@ -143,7 +143,7 @@ int store(ii_context* c, int64_t index, uint32_t offset) {
   if (fresh) {
     ++c->count;
     dr.length += E(c);
-    ii_index_reset(c);
+    ii_index_added(c, keyOf(c, index), index);
   }
   if (uint64_t(offset) + L > dt.length) dt.length = offset + L;
   c->end = dt.offset + dt.length;
@@ -400,8 +400,10 @@ int ii_write_char(ii_context* c, int command, uint32_t* key) {
   }
   if (fresh && uint64_t(dt.offset) < uint64_t(dr.offset) + uint64_t(index + 1) * E(c)) {
     // The grown character directory would reach IKDT: characters at its
-    // start move to its end.
-    if (int s = ii_make_room_for(c, uint64_t(dr.offset) + uint64_t(index + 1) * E(c))) return s;
+    // start move to its end, enough for the directory's whole capacity so
+    // that the moves come once per step of growth, not once per character.
+    const uint64_t room = std::max<uint64_t>(uint64_t(index + 1) * E(c), dr.capacity);
+    if (int s = ii_make_room_for(c, uint64_t(dr.offset) + room)) return s;
     if (int s = ii_write_at(c->file, dr.offset, dr.data, dr.length)) return s;
     offset = dt.length;
   }

@@ -590,6 +590,10 @@ int64_t ii_index_find(ii_context* c, uint32_t key) {
   return it == c->index->entries.end() ? -1 : it->second;
 }
 
+void ii_index_added(ii_context* c, uint32_t key, int64_t index) {
+  if (c->index) c->index->entries.emplace(key, index);
+}
+
 void ii_index_reset(ii_context* c) {
   delete c->index;
   c->index = nullptr;

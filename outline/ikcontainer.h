@@ -136,6 +136,7 @@ int ii_leave_memory(ii_context* c);
 // record layer through ii_index_reset after it changes the directory.
 int64_t ii_index_find(ii_context* c, uint32_t key);
 void ii_index_reset(ii_context* c);
+void ii_index_added(ii_context* c, uint32_t key, int64_t index);  // a new last entry
 // Moves the lowest-placed characters to the end of IKDT until IKDT starts at
 // least `space` bytes into the file, then drops the gap before the first
 // character (file mode).

@@ -296,6 +296,19 @@ if [ -z "$(ls -A "$seeds/ikcontainer")" ]; then
   /usr/bin/python3 "$b" "$seeds/ikcontainer/finf-overlap" chars=6:2000 finf_overlap finf=300:0102030405060708 || true
 fi
 
+# Character font files of every format written by outline-cli from a few
+# glyphs, with the flat and container seeds beside them.
+mkdir -p "$seeds/kxs"
+if [ -z "$(ls -A "$seeds/kxs")" ]; then
+  cp "$seeds"/ikfile/* "$seeds"/ikcontainer/* "$seeds/kxs/" 2>/dev/null || true
+  cli=${QUILL_OUTLINE_CLI:-build/tools/outline-cli/outline-cli}
+  if [ -x "$cli" ]; then
+    for fmt in be ik ib ii; do
+      "$cli" ik-export --glyphs 40 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/kxs/dejavu.$fmt" >/dev/null 2>&1 || true
+    done
+  fi
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -318,6 +331,7 @@ run_one() {
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
     fuzz_ikfile|fuzz_ikchardb) corpus="$seeds/ikfile" ;;
     fuzz_ikcontainer) corpus="$seeds/ikcontainer" ;;
+    fuzz_kxs) corpus="$seeds/kxs" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
