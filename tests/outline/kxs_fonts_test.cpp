@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "outline/kxs.h"
@@ -71,6 +72,29 @@ TEST_P(KxsFonts, EveryGlyphRoundTrips) {
   }
   std::printf("%s as %s: %d glyphs\n", c.font, c.suffix, n);
   kxs_delete(&k);
+}
+
+// outline-cli writes glyphs to a container and prints them back.
+TEST(KxsCli, ExportAndImport) {
+  const char* cli = std::getenv("OUTLINE_CLI");
+  const std::string font = quilltest::findFont("DejaVuSans.ttf");
+  if (!cli || font.empty()) GTEST_SKIP() << "no outline-cli or no font";
+  quilltest::TempDir dir;
+  const std::string file = dir.file("d.ii");
+  auto run = [](const std::string& command, std::string& out) {
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    return pclose(p);
+  };
+  std::string out;
+  ASSERT_EQ(run(std::string(cli) + " ik-export --glyphs 40 '" + font + "' '" + file + "'", out), 0) << out;
+  EXPECT_NE(out.find("40 characters written"), std::string::npos) << out;
+  out.clear();
+  ASSERT_EQ(run(std::string(cli) + " ik-import '" + file + "'", out), 0) << out;
+  EXPECT_NE(out.find("format ii, 40 characters, 2048 units per em"), std::string::npos) << out;
+  EXPECT_NE(out.find("\ncharacter 37: "), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, KxsFonts,
