@@ -276,6 +276,51 @@ if [ ! -f "$seeds/svg/grammar" ]; then
   cp -n tests/data/export/*.svg "$seeds/svg/" 2>/dev/null || true
 fi
 
+# IK flat character files: empty headers of both parameter lengths, and
+# plain and swapped files with entries and records, built by the tests'
+# builder from the format's tables.
+mkdir -p "$seeds/ikfile"
+if [ -z "$(ls -A "$seeds/ikfile")" ]; then
+  b=tests/data/outline/ikflat.py
+  /usr/bin/python3 "$b" "$seeds/ikfile/empty-be" FONT BE 12 0 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/empty-sc" FONT SC 19 0 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/plain" A BE 12 0 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/swapped" A IK 12 1 65,1,1025 40000,1,1030 3,2,1 end=2,40 rec=1025:5 || true
+  # Two outline records (a triangle, point words with the labels in their
+  # signs) and a scan record.
+  tri=0,35,3,65,0,12,1,4,100,0,100,0,0,100,0,100,1,0,8,0,3,1,0,0,4,0,10,-1,1,-101,-1,-51,-101,-1,-1
+  tri2=${tri/0,35,3,65/0,35,3,66}
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-ik" A IK 12 0 65,1,1025 66,1,1060 end=1,1094 raw=1025:$tri raw=1060:$tri2 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-ik-swapped" A IK 12 1 65,1,1025 66,1,1060 end=1,1094 raw=1025:$tri raw=1060:$tri2 || true
+  /usr/bin/python3 "$b" "$seeds/ikfile/records-sc" A SC 19 0 65,1,1025 end=1,1047 raw=1025:0,23,3,65,0,12,1,0,0,0,0,0,0,0,0,0,1,0,2,0,4,1025,512 || true
+fi
+
+# IK containers from the tests' builder: new, both byte orders, a foreign
+# directory, IKDT not last, FINF overlapping FOHD, FINF items.
+mkdir -p "$seeds/ikcontainer"
+if [ -z "$(ls -A "$seeds/ikcontainer")" ]; then
+  b=tests/data/outline/ikcontainer.py
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/new" || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/chars" chars=3:10 finf=16:01020304 finf=1:4142434445 || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/big-endian" chars=3:10 be || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/shuffled" chars=3:10 shuffle || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/ikdt-first" chars=4:20 ikdt_first || true
+  /usr/bin/python3 "$b" "$seeds/ikcontainer/finf-overlap" chars=6:2000 finf_overlap finf=300:0102030405060708 || true
+fi
+
+# Character font files of every format written by outline-cli from a few
+# glyphs, with the flat and container seeds beside them.
+mkdir -p "$seeds/kxs"
+if [ -z "$(ls -A "$seeds/kxs")" ]; then
+  cp "$seeds"/ikfile/* "$seeds"/ikcontainer/* "$seeds/kxs/" 2>/dev/null || true
+  cli=${QUILL_OUTLINE_CLI:-build/tools/outline-cli/outline-cli}
+  if [ -x "$cli" ]; then
+    for fmt in be ik ib ii; do
+      "$cli" ik-export --glyphs 40 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/kxs/dejavu.$fmt" >/dev/null 2>&1 || true
+    done
+  fi
+fi
+
 # Targets save files on every run; a memory-backed temp folder keeps the
 # fsync of each save from setting the pace.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -296,6 +341,9 @@ run_one() {
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
+    fuzz_ikfile|fuzz_ikchardb) corpus="$seeds/ikfile" ;;
+    fuzz_ikcontainer) corpus="$seeds/ikcontainer" ;;
+    fuzz_kxs) corpus="$seeds/kxs" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;

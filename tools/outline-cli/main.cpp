@@ -5,6 +5,9 @@
 //   outline-cli be2ik --variant NAME [--scale S] FONT GLYPH [FONT-INDEX]
 // converts a cubic glyph to IK points with one of the six conversions and
 // prints the labelled points.
+//   outline-cli ik-export [--glyphs N] FONT FILE / ik-import FILE
+// writes a font's glyphs to a character font file, or prints one's
+// characters (ikexport.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +38,9 @@ int usage() {
                "       outline-cli be2ik --variant NAME [--scale S] FONT GLYPH [FONT-INDEX]\n"
                "       NAME: beik121 bylength qq contouring hiddenlines nostpcor\n"
                "       outline-cli export-eps FONT GLYPH OUT.eps [FONT-INDEX]\n"
-               "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n");
+               "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n"
+               "       outline-cli ik-export [--glyphs N] FONT FILE\n"
+               "       outline-cli ik-import FILE\n");
   return 2;
 }
 
@@ -184,11 +189,15 @@ int be2ikMain(int argc, char** argv) {
 }  // namespace
 
 int exportMain(int argc, char** argv);
+int ikExportMain(int argc, char** argv);
+int ikImportMain(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
     return exportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;
   if (!number(argv[3], &gid) || (argc > 4 && !number(argv[4], &index))) return usage();
