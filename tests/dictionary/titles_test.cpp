@@ -10,6 +10,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/cffencodings.h"
 #include "tests/dictionary/dictionary_fixture.h"
+#include "tests/dictionary/layoutstandins.h"
 #include "tests/nodes/filenode_fixture.h"
 #include "tests/support/testsupport.h"
 
@@ -18,21 +19,6 @@ class QVYRffGlyfCompositeStruct : public fixture::Folder {
   Q_OBJECT
  public:
   using fixture::Folder::Folder;
-};
-class QVYRffGSUBLut1GIDSUBList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
-};
-class QVYRffGSUBLut3GIDALTList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
-};
-class QVYRffGSUBLut4LigatureList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
 };
 class QVYRffGSUBLut6Fmt3Struct : public fixture::Folder {
   Q_OBJECT
