@@ -459,6 +459,150 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>unknown script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown baseline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default min/max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no feature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown feature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>'%1', </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lookup type %1, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no class : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class %1 : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual positioning rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual positioning rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>any %1 class %2 glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>apply lookup %1 at position %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown positioning lookup type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown substitution lookup type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown (not registered)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid feature index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid lookup index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown positioning format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown substitution format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x-correction value for %1 ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>y-correction value for %1 ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class %1 - class %2 adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, entry x=%1 y=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, exit x=%1 y=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mark attachment positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> class %1 mark attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component anchor list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component %1 mark attachment positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component %1 class %2 mark attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>replace '%1' with '%2'</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>'%1' component '%2'</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>, not assigned to a class</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4086,19 +4230,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export &apos;BASE&apos; table.</source>
+        <source>Export 'BASE' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export &apos;GDEF&apos; table.</source>
+        <source>Export 'GDEF' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export &apos;GPOS&apos; table.</source>
+        <source>Export 'GPOS' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export &apos;GSUB&apos; table.</source>
+        <source>Export 'GSUB' table.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4113,23 +4257,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of &apos;BASE&apos; table.</source>
+        <source>Add imported version of 'BASE' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GDEF&apos; table.</source>
+        <source>Add imported version of 'GDEF' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GPOS&apos; table.</source>
+        <source>Add imported version of 'GPOS' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GSUB&apos; table.</source>
+        <source>Add imported version of 'GSUB' table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of &apos;name&apos; table.</source>
+        <source>Add imported version of 'name' table.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4187,23 +4331,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : fontRevision</source>
+        <source>'head' table : fontRevision</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontVersion</source>
+        <source>'CFF ' table : CIDFontVersion</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontRevision </source>
+        <source>'CFF ' table : CIDFontRevision </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : version</source>
+        <source>'CFF ' table : version</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;name&apos; table nameID 5 Version strings</source>
+        <source>'name' table nameID 5 Version strings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4218,11 +4362,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;name&apos; table string info</source>
+        <source>'name' table string info</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>checker&apos;s big blah blah blah</source>
+        <source>checker's big blah blah blah</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4280,15 +4424,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : fsSelection</source>
+        <source>'OS/2' table : fsSelection</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : usWeightClass</source>
+        <source>'OS/2' table : usWeightClass</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : macStyle</source>
+        <source>'head' table : macStyle</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4300,27 +4444,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : ascender</source>
+        <source>'hhea' table : ascender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : sTypoAscender</source>
+        <source>'OS/2' table : sTypoAscender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : usWinAscent</source>
+        <source>'OS/2' table : usWinAscent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : descender</source>
+        <source>'hhea' table : descender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : sTypoDescender</source>
+        <source>'OS/2' table : sTypoDescender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : usWinDescent</source>
+        <source>'OS/2' table : usWinDescent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4328,23 +4472,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;post&apos; table : italicAngle</source>
+        <source>'post' table : italicAngle</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : caretSlopeRise</source>
+        <source>'hhea' table : caretSlopeRise</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : caretSlopeRun</source>
+        <source>'hhea' table : caretSlopeRun</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;vhea&apos; table : caretSlopeRise</source>
+        <source>'vhea' table : caretSlopeRise</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;vhea&apos; table : caretSlopeRun</source>
+        <source>'vhea' table : caretSlopeRun</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4471,23 +4615,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;head&apos; table</source>
+        <source>'head' table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table</source>
+        <source>'CFF ' table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;maxp&apos; table</source>
+        <source>'maxp' table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table</source>
+        <source>'hhea' table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;vhea&apos; table</source>
+        <source>'vhea' table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
