@@ -4230,19 +4230,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export 'BASE' table.</source>
+        <source>Export &apos;BASE&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export 'GDEF' table.</source>
+        <source>Export &apos;GDEF&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export 'GPOS' table.</source>
+        <source>Export &apos;GPOS&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export 'GSUB' table.</source>
+        <source>Export &apos;GSUB&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4257,23 +4257,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of 'BASE' table.</source>
+        <source>Add imported version of &apos;BASE&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of 'GDEF' table.</source>
+        <source>Add imported version of &apos;GDEF&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of 'GPOS' table.</source>
+        <source>Add imported version of &apos;GPOS&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of 'GSUB' table.</source>
+        <source>Add imported version of &apos;GSUB&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add imported version of 'name' table.</source>
+        <source>Add imported version of &apos;name&apos; table.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4331,23 +4331,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'head' table : fontRevision</source>
+        <source>&apos;head&apos; table : fontRevision</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'CFF ' table : CIDFontVersion</source>
+        <source>&apos;CFF &apos; table : CIDFontVersion</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'CFF ' table : CIDFontRevision </source>
+        <source>&apos;CFF &apos; table : CIDFontRevision </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'CFF ' table : version</source>
+        <source>&apos;CFF &apos; table : version</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'name' table nameID 5 Version strings</source>
+        <source>&apos;name&apos; table nameID 5 Version strings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4362,11 +4362,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'name' table string info</source>
+        <source>&apos;name&apos; table string info</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>checker's big blah blah blah</source>
+        <source>checker&apos;s big blah blah blah</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4424,15 +4424,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : fsSelection</source>
+        <source>&apos;OS/2&apos; table : fsSelection</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : usWeightClass</source>
+        <source>&apos;OS/2&apos; table : usWeightClass</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'head' table : macStyle</source>
+        <source>&apos;head&apos; table : macStyle</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4444,27 +4444,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'hhea' table : ascender</source>
+        <source>&apos;hhea&apos; table : ascender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : sTypoAscender</source>
+        <source>&apos;OS/2&apos; table : sTypoAscender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : usWinAscent</source>
+        <source>&apos;OS/2&apos; table : usWinAscent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'hhea' table : descender</source>
+        <source>&apos;hhea&apos; table : descender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : sTypoDescender</source>
+        <source>&apos;OS/2&apos; table : sTypoDescender</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'OS/2' table : usWinDescent</source>
+        <source>&apos;OS/2&apos; table : usWinDescent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4472,23 +4472,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'post' table : italicAngle</source>
+        <source>&apos;post&apos; table : italicAngle</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'hhea' table : caretSlopeRise</source>
+        <source>&apos;hhea&apos; table : caretSlopeRise</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'hhea' table : caretSlopeRun</source>
+        <source>&apos;hhea&apos; table : caretSlopeRun</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'vhea' table : caretSlopeRise</source>
+        <source>&apos;vhea&apos; table : caretSlopeRise</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'vhea' table : caretSlopeRun</source>
+        <source>&apos;vhea&apos; table : caretSlopeRun</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4615,23 +4615,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'head' table</source>
+        <source>&apos;head&apos; table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'CFF ' table</source>
+        <source>&apos;CFF &apos; table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'maxp' table</source>
+        <source>&apos;maxp&apos; table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'hhea' table</source>
+        <source>&apos;hhea&apos; table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>'vhea' table</source>
+        <source>&apos;vhea&apos; table</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
