@@ -4651,4 +4651,363 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>OTFFontDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Ranges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dist:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFKernDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfDisplay</name>
+    <message>
+        <source>OTFGlyfDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Encoding Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMax:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMax:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LSB:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADW:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TSB:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADH:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFBitmapDisplay</name>
+    <message>
+        <source>OTF Bitmap Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiBearingX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertBearingX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiBearingY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertBearingY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiAdvance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertAdvance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sizes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyphs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfCopyTool</name>
+    <message>
+        <source>OTFGlyfCopyTool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Source Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Font:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Glyph Index (GID):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Unicode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Target Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Font:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>same as source font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Glyph Index (GID):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supersede Existing Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Unicode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Instructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Target Font after Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Source Glyph To Target Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>
