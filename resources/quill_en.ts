@@ -5002,4 +5002,237 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>OTFGPOSDisplay1</name>
+    <message>
+        <source>OTFGPOSDisplay1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay2</name>
+    <message>
+        <source>OTFGPOSDisplay2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark To Base Attachment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay3</name>
+    <message>
+        <source>OTFGPOSDisplay3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay4</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay1</name>
+    <message>
+        <source>OTFGSUBDisplay1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Substitution Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>replace glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>with glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay4</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Substitution Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFContextualDisplay</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contextual Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backtrack</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lookahead</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

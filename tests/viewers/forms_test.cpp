@@ -31,6 +31,13 @@
 #include "viewers/forms/OTFGlyfCopyTool.h"
 #include "viewers/forms/OTFGlyfDisplay.h"
 #include "viewers/forms/OTFKernDisplay.h"
+#include "viewers/forms/OTFContextualDisplay.h"
+#include "viewers/forms/OTFGPOSDisplay1.h"
+#include "viewers/forms/OTFGPOSDisplay2.h"
+#include "viewers/forms/OTFGPOSDisplay3.h"
+#include "viewers/forms/OTFGPOSDisplay4.h"
+#include "viewers/forms/OTFGSUBDisplay1.h"
+#include "viewers/forms/OTFGSUBDisplay4.h"
 
 namespace {
 
@@ -125,6 +132,32 @@ const QList<FormEntry>& formTable() {
         "Source Unicode:", "Select Target Glyph", "Target Font:", "same as source font", "Target Glyph Index (GID):",
         "Supersede Existing Glyph", "Target Unicode:", "Copy Instructions", "Save Target Font after Copy",
         "Open Fonts ...", "Copy Source Glyph To Target Glyph"}},
+      {"OTFGPOSDisplay1",
+       buildOn<Ui::OTFGPOSDisplay1, QWidget>,
+       {"OTFGPOSDisplay1", "Single Adjustment Lookup", "Subtable information display.", "View", "ppem:", "write horizontally",
+        "write vertically", "Glyph 1", "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:", "Glyph 2",
+        "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:"}},
+      {"OTFGPOSDisplay3",
+       buildOn<Ui::OTFGPOSDisplay3, QWidget>,
+       {"OTFGPOSDisplay3", "Single Adjustment Lookup", "Subtable information display.", "View", "ppem:", "write horizontally",
+        "write vertically", "Glyph 1", "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:", "Glyph 2",
+        "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:"}},
+      {"OTFGPOSDisplay2",
+       buildOn<Ui::OTFGPOSDisplay2, QWidget>,
+       {"OTFGPOSDisplay2", "Mark To Base Attachment Lookup", "ppem:"}},
+      {"OTFGPOSDisplay4",
+       buildOn<Ui::OTFGPOSDisplay4, QWidget>,
+       {"Form", "ppem", "Mark Glyph", "X", "Y", "Base Glyph", "Component", "X", "Y"}},
+      {"OTFGSUBDisplay1",
+       buildOn<Ui::OTFGSUBDisplay1, QWidget>,
+       {"OTFGSUBDisplay1", "Single Substitution Lookup", "replace glyph", "with glyph"}},
+      {"OTFGSUBDisplay4",
+       buildOn<Ui::OTFGSUBDisplay4, QWidget>,
+       {"OTFContextualDisplay", "Substitution Lookup", "Subtable information display.", "ppem:"}},
+      {"OTFContextualDisplay",
+       buildOn<Ui::OTFContextualDisplay, QWidget>,
+       {"OTFContextualDisplay", "Contextual Lookup", "Subtable information display.", "ppem", "Backtrack", "Input",
+        "Lookahead"}},
   };
   return table;
 }
