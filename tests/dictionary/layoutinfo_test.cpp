@@ -4,12 +4,41 @@
 
 #include "fontlib/basics.h"
 #include "tests/dictionary/dictionary_fixture.h"
-#include "tests/dictionary/layoutstandins.h"
+#include "tests/dictionary/rowlist.h"
 #include "tests/nodes/filenode_fixture.h"
 
 namespace {
 
 using Rows = dicttest::RowList;
+
+// Stand-ins named as the subtable list classes of the layout nodes are: the
+// dictionary tells these apart by class name. Local to this file, so they
+// never meet the table node classes of the same names.
+class QVYRffGPOSLut3List : public Rows {
+  Q_OBJECT
+ public:
+  using Rows::Rows;
+};
+class QVYRffGSUBLut1GIDSUBList : public Rows {
+  Q_OBJECT
+ public:
+  using Rows::Rows;
+};
+class QVYRffGSUBLut2GIDMULList : public Rows {
+  Q_OBJECT
+ public:
+  using Rows::Rows;
+};
+class QVYRffGSUBLut3GIDALTList : public Rows {
+  Q_OBJECT
+ public:
+  using Rows::Rows;
+};
+class QVYRffGSUBLut4LigatureList : public Rows {
+  Q_OBJECT
+ public:
+  using Rows::Rows;
+};
 
 int tag(const char* text) { return int(SFNT_TAG(text[0], text[1], text[2], text[3])); }
 
@@ -320,3 +349,5 @@ TEST(LayoutExplanations, SubstitutionEntries) {
 }
 
 }  // namespace
+
+#include "layoutinfo_test.moc"

@@ -1,7 +1,5 @@
-// Stand-ins for the lookup subtable list classes of the GSUB and GPOS trees:
-// the dictionary tells these apart by class name, so the stand-ins carry the
-// names of the table node classes, over lists whose rows hold named values.
-// One definition for every test file of the dictionary tests.
+// A list node whose rows hold named integer values, for small trees named
+// as the table nodes name theirs.
 #pragma once
 
 #include <map>
@@ -36,29 +34,3 @@ class RowList : public QVYRffList {
 };
 
 }  // namespace dicttest
-
-class QVYRffGPOSLut3List : public dicttest::RowList {
-  Q_OBJECT
- public:
-  using dicttest::RowList::RowList;
-};
-class QVYRffGSUBLut1GIDSUBList : public dicttest::RowList {
-  Q_OBJECT
- public:
-  using dicttest::RowList::RowList;
-};
-class QVYRffGSUBLut2GIDMULList : public dicttest::RowList {
-  Q_OBJECT
- public:
-  using dicttest::RowList::RowList;
-};
-class QVYRffGSUBLut3GIDALTList : public dicttest::RowList {
-  Q_OBJECT
- public:
-  using dicttest::RowList::RowList;
-};
-class QVYRffGSUBLut4LigatureList : public dicttest::RowList {
-  Q_OBJECT
- public:
-  using dicttest::RowList::RowList;
-};
