@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-#include "glypheditor/textview.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/charscrollarea.h"
@@ -356,7 +356,7 @@ TEST_F(LookupForms, SubstitutionTextView) {
   EXPECT_EQ(b.window.windowTitle(), "OTFContextualDisplay");
   expectHeadline(f.m_title_label);
   EXPECT_EQ(f.m_title_label->sizePolicy(), QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
-  const QVYRffTextView plainView;
+  const QGraphicsView plainView;  // the text view keeps a graphics view's own policy and frame
   EXPECT_EQ(f.m_text_view->sizePolicy(), plainView.sizePolicy());
   EXPECT_EQ(f.m_text_view->frameShape(), plainView.frameShape());
   expectLayout(f.vboxLayout, 2, {6, 6, 6, 6});

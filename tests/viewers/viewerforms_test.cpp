@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/ffwidget.h"
-#include "glypheditor/textview.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/charscrollarea.h"
@@ -182,7 +181,7 @@ TEST_F(ViewerForms, KernViewer) {
       {"m_text_view", "QVYRffTextView", "sizePolicy", policy(QSizePolicy::Ignored, QSizePolicy::Ignored, 1, 1)},
       {"m_text_view", "QVYRffTextView", "minimumSize", QSize(0, 240)},
       {"m_text_view", "QVYRffTextView", "frameShadow", QVariant::fromValue(QFrame::Raised)},
-      {"m_text_view", "QVYRffTextView", "frameShape", QVariant::fromValue(QVYRffTextView().frameShape())},
+      {"m_text_view", "QVYRffTextView", "frameShape", QVariant::fromValue(QGraphicsView().frameShape())},
       {"m_ttc_group", "QGroupBox", "sizePolicy", policy(QSizePolicy::Preferred, QSizePolicy::Preferred, 1, 0)},
       {"m_subtable_group", "QGroupBox", "sizePolicy", policy(QSizePolicy::Preferred, QSizePolicy::Preferred, 1, 0)},
       {"m_table_widget", "QVYRffWidget", "sizePolicy", policy(QSizePolicy::Ignored, QSizePolicy::Ignored)},
@@ -197,6 +196,10 @@ TEST_F(ViewerForms, KernViewer) {
   f.m_ppem_spinbox->stepUp();
   EXPECT_EQ(f.m_ppem_spinbox->value(), 168);
   expectEmptyCombos(&b.window);
+  // The text view starts with an empty scene of its own.
+  ASSERT_NE(f.m_text_view->scene(), nullptr);
+  EXPECT_EQ(f.m_text_view->scene()->parent(), f.m_text_view);
+  EXPECT_TRUE(f.m_text_view->scene()->items().isEmpty());
 
   formtest::showAndSettle(&b.window);
   EXPECT_EQ(b.window.size(), QSize(480, 480));
@@ -488,11 +491,6 @@ TEST_F(ViewerForms, GlyphWidgetsStartEmpty) {
   EXPECT_TRUE(cell.autoFillBackground());
   EXPECT_EQ(cell.palette().color(QPalette::Active, QPalette::Window), QColor(Qt::white));
   EXPECT_EQ(cell.palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::white));
-
-  QVYRffTextView view;
-  ASSERT_NE(view.scene(), nullptr);
-  EXPECT_EQ(view.scene()->parent(), &view);
-  EXPECT_TRUE(view.scene()->items().isEmpty());
 
   QVYRffCharScrollArea area;
   EXPECT_TRUE(qobject_cast<QScrollArea*>(&area));
