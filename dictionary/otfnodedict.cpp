@@ -563,9 +563,9 @@ QString QVYRffOTFNodeDict::nodeInformation(QVYRffNode* node) {
     else
       text = tr("empty strike");
   } else if (path.contains(u"BASE/")) {
-    // The BASE rules come with the BASE table's nodes.
+    baseInformation(text, node, path);
   } else if (path.contains(u"GPOS") || path.contains(u"GSUB")) {
-    // The layout rules come with the GSUB and GPOS nodes.
+    layoutInformation(text, node, path);
   }
   if (text.isEmpty()) return QVYRffNodeDictionary::nodeInformation(node);
   return text;

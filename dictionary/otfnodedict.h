@@ -89,6 +89,18 @@ class QVYRffOTFNodeDict : public QVYRffNodeDictionary {
   // mappings of the default Unicode subtable.
   bool isDefaultMapping(QVYRffNode* node);
   void gdefInformation(QString& text, QVYRffNode* node, const QString& scope);
+  // Rows of the BASE table: script records, base values and min/max records.
+  void baseInformation(QString& text, QVYRffNode* node, const QString& path);
+  // What GSUB and GPOS share (lists, indices, coverages, classes, rules),
+  // then the entries below one subtable node.
+  void layoutInformation(QString& text, QVYRffNode* node, const QString& path);
+  void positioningInformation(QString& text, QVYRffNode* node, const QString& row, const QString& below);
+  void substitutionInformation(QString& text, QVYRffNode* node, const QString& row, const QString& below);
+  // The explanation of the list row that indexPath (relative to node) leads
+  // to, after "prefix" filled with the value found there; invalid when it
+  // leads to no value. The list is left on the row it had.
+  void indexedRowInformation(QString& text, QVYRffNode* node, const QString& indexPath, QVYRffNode* listHolder,
+                             const char* listName, bool asTag, const QString& invalid);
 
   void initBaselineTagNames();
   void initPathDescriptions();

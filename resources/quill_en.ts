@@ -451,6 +451,150 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>unknown script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown baseline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default min/max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no feature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown feature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>'%1', </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lookup type %1, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no class : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class %1 : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual positioning rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>chaining contextual substitution rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual positioning rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>contextual substitution rule, class based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>any %1 class %2 glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>apply lookup %1 at position %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown positioning lookup type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown substitution lookup type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown (not registered)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid feature index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid lookup index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown positioning format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown substitution format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x-correction value for %1 ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>y-correction value for %1 ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class %1 - class %2 adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, entry x=%1 y=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, exit x=%1 y=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mark attachment positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> class %1 mark attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component anchor list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component %1 mark attachment positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> component %1 class %2 mark attachment position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>replace '%1' with '%2'</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>'%1' component '%2'</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>, not assigned to a class</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4496,6 +4640,598 @@
     </message>
     <message>
         <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFFontDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Ranges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dist:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFKernDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfDisplay</name>
+    <message>
+        <source>OTFGlyfDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Encoding Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMin:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xMax:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yMax:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LSB:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADW:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TSB:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADH:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFBitmapDisplay</name>
+    <message>
+        <source>OTF Bitmap Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Metrics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiBearingX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertBearingX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiBearingY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertBearingY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horiAdvance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertAdvance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sizes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyphs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfCopyTool</name>
+    <message>
+        <source>OTFGlyfCopyTool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Source Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Font:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Glyph Index (GID):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Unicode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Target Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Font:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>same as source font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Glyph Index (GID):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supersede Existing Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Unicode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Instructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Target Font after Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Source Glyph To Target Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay1</name>
+    <message>
+        <source>OTFGPOSDisplay1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay2</name>
+    <message>
+        <source>OTFGPOSDisplay2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark To Base Attachment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay3</name>
+    <message>
+        <source>OTFGPOSDisplay3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay4</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base Glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay1</name>
+    <message>
+        <source>OTFGSUBDisplay1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Substitution Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>replace glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>with glyph</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay4</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Substitution Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OTFContextualDisplay</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contextual Lookup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backtrack</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lookahead</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,35 +10,41 @@
 #include "fontlib/basics.h"
 #include "fontlib/cffencodings.h"
 #include "tests/dictionary/dictionary_fixture.h"
+#include "tests/dictionary/rowlist.h"
 #include "tests/nodes/filenode_fixture.h"
 #include "tests/support/testsupport.h"
 
-// Stand-ins named as the layout and glyph-data node classes are.
+namespace {
+
+// Stand-ins named as the layout and glyph-data node classes are; local to
+// this file, so they never meet the node classes of the same names.
 class QVYRffGlyfCompositeStruct : public fixture::Folder {
   Q_OBJECT
  public:
   using fixture::Folder::Folder;
-};
-class QVYRffGSUBLut1GIDSUBList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
-};
-class QVYRffGSUBLut3GIDALTList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
-};
-class QVYRffGSUBLut4LigatureList : public QVYRffList {
-  Q_OBJECT
- public:
-  using QVYRffList::QVYRffList;
 };
 class QVYRffGSUBLut6Fmt3Struct : public fixture::Folder {
   Q_OBJECT
  public:
   using fixture::Folder::Folder;
 };
+class QVYRffGSUBLut1GIDSUBList : public dicttest::RowList {
+  Q_OBJECT
+ public:
+  using dicttest::RowList::RowList;
+};
+class QVYRffGSUBLut3GIDALTList : public dicttest::RowList {
+  Q_OBJECT
+ public:
+  using dicttest::RowList::RowList;
+};
+class QVYRffGSUBLut4LigatureList : public dicttest::RowList {
+  Q_OBJECT
+ public:
+  using dicttest::RowList::RowList;
+};
+
+}  // namespace
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -46,6 +47,8 @@ void addWidget(QWidget* widget, QList<Member>& out, bool enter) {
   if (enter && widget->layout()) addLayout(widget->layout(), out);
   if (auto* tabs = qobject_cast<QTabWidget*>(widget))
     for (int i = 0; i < tabs->count(); ++i) addWidget(tabs->widget(i), out, false);
+  if (auto* splitter = qobject_cast<QSplitter*>(widget))
+    for (int i = 0; i < splitter->count(); ++i) addWidget(splitter->widget(i), out, false);
 }
 
 void addLayout(QLayout* layout, QList<Member>& out) {

@@ -58,9 +58,10 @@ struct Member {
 };
 // The layouts, widgets and spacers a form made on the window, in the order its
 // layouts hold them: a layout, then its items; a widget right before its own
-// layout; a tab widget's pages in tab order. The walk enters the window, group
-// boxes and plain container widgets, and stops at widgets of other classes, so
-// a page that builds its own form counts as one member.
+// layout; a tab widget's pages in tab order and a splitter's panes in order.
+// The walk enters the window, group boxes and plain container widgets, and
+// stops at widgets of other classes, so a page that builds its own form
+// counts as one member.
 QList<Member> formMembers(QWidget* window);
 
 // Every text the form shows: window title, label, button and check box

@@ -26,6 +26,18 @@
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
 #include "viewers/forms/OTFLayoutDisplay.h"
+#include "viewers/forms/OTFBitmapDisplay.h"
+#include "viewers/forms/OTFFontDisplay.h"
+#include "viewers/forms/OTFGlyfCopyTool.h"
+#include "viewers/forms/OTFGlyfDisplay.h"
+#include "viewers/forms/OTFKernDisplay.h"
+#include "viewers/forms/OTFContextualDisplay.h"
+#include "viewers/forms/OTFGPOSDisplay1.h"
+#include "viewers/forms/OTFGPOSDisplay2.h"
+#include "viewers/forms/OTFGPOSDisplay3.h"
+#include "viewers/forms/OTFGPOSDisplay4.h"
+#include "viewers/forms/OTFGSUBDisplay1.h"
+#include "viewers/forms/OTFGSUBDisplay4.h"
 
 namespace {
 
@@ -98,6 +110,54 @@ const QList<FormEntry>& formTable() {
        buildOn<Ui::OTFLayoutDisplay, QWidget>,
        {"OTFLayoutDisplay", "TTC Selector", "Layout Table", "Script", "Language", "Feature", "Lookup",
         "Subtable View", "Data", "Report", "Image"}},
+      {"OTFFontDisplay",
+       buildOn<Ui::OTFFontDisplay, QWidget>,
+       {"Form", "Glyph Set and Code Ranges", "TTC Selector", "View", "Image", "Outline", "Points", "Indices", "Box",
+        "hhea asc/dsc", "typo asc/dsc", "win asc/dsc", "Gridfit", "Grayscale", "Dist:", "Split:", "Print..."}},
+      {"OTFKernDisplay", buildOn<Ui::OTFKernDisplay, QWidget>, {"Form", "TTC Selector", "ppem", "Subtable"}},
+      {"OTFGlyfDisplay",
+       buildOn<Ui::OTFGlyfDisplay, QWidget>,
+       {"OTFGlyfDisplay", "TTC Selector", "Glyph Set and Code Selector", "GID:", "Enter", "Glyph Encoding Editor",
+        "PostScript Name:", "View", "Image", "Outline", "Points", "Indices", "Box", "hhea asc/dsc", "typo asc/dsc",
+        "win asc/dsc", "Hints", "Gridfit", "Grayscale", "ppem:", "Zoom:", "Bounding Box", "xMin:", "yMin:", "xMax:",
+        "yMax:", "Metrics Editor", "LSB:", "ADW:", "TSB:", "ADH:", "Print ..."}},
+      {"OTFBitmapDisplay",
+       buildOn<Ui::OTFBitmapDisplay, QWidget>,
+       {"OTF Bitmap Display", "Glyph Metrics", "width", "horiBearingX", "vertBearingX", "height", "horiBearingY",
+        "vertBearingY", "horiAdvance", "vertAdvance", "TTC Selector", "View", "Tables:", "Sizes:", "Glyphs:", "Zoom:",
+        "Outline"}},
+      {"OTFGlyfCopyTool",
+       buildOn<Ui::OTFGlyfCopyTool, QWidget>,
+       {"OTFGlyfCopyTool", "Glyph Copy Tool", "Select Source Glyph", "Source Font:", "Source Glyph Index (GID):",
+        "Source Unicode:", "Select Target Glyph", "Target Font:", "same as source font", "Target Glyph Index (GID):",
+        "Supersede Existing Glyph", "Target Unicode:", "Copy Instructions", "Save Target Font after Copy",
+        "Open Fonts ...", "Copy Source Glyph To Target Glyph"}},
+      {"OTFGPOSDisplay1",
+       buildOn<Ui::OTFGPOSDisplay1, QWidget>,
+       {"OTFGPOSDisplay1", "Single Adjustment Lookup", "Subtable information display.", "View", "ppem:", "write horizontally",
+        "write vertically", "Glyph 1", "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:", "Glyph 2",
+        "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:"}},
+      {"OTFGPOSDisplay3",
+       buildOn<Ui::OTFGPOSDisplay3, QWidget>,
+       {"OTFGPOSDisplay3", "Single Adjustment Lookup", "Subtable information display.", "View", "ppem:", "write horizontally",
+        "write vertically", "Glyph 1", "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:", "Glyph 2",
+        "Glyph Index:", "XPlacement:", "YPlacement:", "XAdvance:", "YAdvance:"}},
+      {"OTFGPOSDisplay2",
+       buildOn<Ui::OTFGPOSDisplay2, QWidget>,
+       {"OTFGPOSDisplay2", "Mark To Base Attachment Lookup", "ppem:"}},
+      {"OTFGPOSDisplay4",
+       buildOn<Ui::OTFGPOSDisplay4, QWidget>,
+       {"Form", "ppem", "Mark Glyph", "X", "Y", "Base Glyph", "Component", "X", "Y"}},
+      {"OTFGSUBDisplay1",
+       buildOn<Ui::OTFGSUBDisplay1, QWidget>,
+       {"OTFGSUBDisplay1", "Single Substitution Lookup", "replace glyph", "with glyph"}},
+      {"OTFGSUBDisplay4",
+       buildOn<Ui::OTFGSUBDisplay4, QWidget>,
+       {"OTFContextualDisplay", "Substitution Lookup", "Subtable information display.", "ppem:"}},
+      {"OTFContextualDisplay",
+       buildOn<Ui::OTFContextualDisplay, QWidget>,
+       {"OTFContextualDisplay", "Contextual Lookup", "Subtable information display.", "ppem", "Backtrack", "Input",
+        "Lookahead"}},
   };
   return table;
 }
