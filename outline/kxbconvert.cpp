@@ -1,10 +1,17 @@
 // Outline kind conversion drivers.
 #include "outline/kxbconvert.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <vector>
+
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/ikextrema.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
+#include "outline/kxbpath.h"
 #include "outline/splines.h"
 
 int ik_prepare_runs_(IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, const IkWork& w, float* header,
@@ -47,4 +54,161 @@ int ik_prepare_runs_(IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels
   header[8] = header[9] + header[10] + header[11];
   header[7] = float(n);
   return 0;
+}
+
+// ---- IK to cubic ---------------------------------------------------------------------
+
+namespace {
+
+// Work arrays of the IK conversion, kept between calls so that a whole font
+// does not allocate per glyph. The outline layer runs on one thread.
+struct IkConversionWork {
+  std::vector<float> tx, ty, c, dx, dy, l, x, y, ox, oy;
+  std::vector<int16_t> labels, olabels, dir;
+  bool reserve(size_t capacity, size_t dirWords) {
+    try {
+      for (auto* v : {&tx, &ty, &c, &dx, &dy, &l, &x, &y, &ox, &oy})
+        if (v->size() < capacity) v->resize(capacity);
+      for (auto* v : {&labels, &olabels})
+        if (v->size() < capacity) v->resize(capacity);
+      if (dir.size() < dirWords) dir.resize(dirWords);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+};
+IkConversionWork ikConversionWork;
+
+// Splits the advance into integer bearings and width that add up to it:
+// parts whose rounding lost the most are raised first (lowered: gained the
+// most), the left bearing before the right before the width on ties.
+void splitAdvance(float* h) {
+  const double a = ik_round(h[8]);
+  double v[3] = {h[9], h[11], h[10]};  // left, right, width: the tie order
+  double r[3];
+  for (int i = 0; i < 3; ++i) r[i] = ik_round(v[i]);
+  for (int guard = 0; guard < 1000; ++guard) {
+    const double sum = r[0] + r[1] + r[2];
+    if (sum == a) break;
+    int pick = 0;
+    for (int i = 1; i < 3; ++i) {
+      const double di = v[i] - r[i], dp = v[pick] - r[pick];
+      if (sum < a ? di > dp : di < dp) pick = i;
+    }
+    r[pick] += sum < a ? 1 : -1;
+  }
+  h[8] = float(a);
+  h[9] = float(r[0]);
+  h[10] = float(r[2]);
+  h[11] = float(r[1]);
+}
+
+}  // namespace
+
+void conic_segment_to_cubic(int16_t* labels, float* x, float* y, int32_t i) {
+  (void)labels;
+  const float t = x[i + 1] * 1.3333333333f;
+  const float ax = x[i], ay = y[i];
+  const float p0x = x[i - 1], p0y = y[i - 1], p1x = x[i + 2], p1y = y[i + 2];
+  x[i] = p0x + t * (ax - p0x);
+  y[i] = p0y + t * (ay - p0y);
+  x[i + 1] = p1x + t * (ax - p1x);
+  y[i + 1] = p1y + t * (ay - p1y);
+}
+
+void kxb_cntobe(kxb* b) {
+  if (!b || !b->labels) return;
+  for (int32_t i = 0; i < b->point_count; ++i) {
+    const int16_t label = b->labels[i];
+    if (label == 12) continue;
+    if (label == 15) {
+      b->labels[i] = 13;
+    } else if (label == 13 && i >= 1 && i + 2 < b->point_count) {
+      conic_segment_to_cubic(b->labels, b->x, b->y, i);
+      b->labels[i] = 14;
+      ++i;  // the shape point keeps its 14
+    } else {
+      // Left as it is; the conic form never holds one.
+      std::printf("[ERROR] kxb_cntobe() : unexpected point type %d at index %ld.", int(label), long(i));
+    }
+  }
+  kxb_set_kind(b, KXB_KIND_BE);
+}
+
+int kxb_ik_to_be(kxb* b, int32_t upm) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  if (kxb_alloc(b)) return b->status;
+  int n = b->point_count;
+  if (upm <= 0) upm = 15000;
+  const int capacity = n >= b->point_capacity / 2 ? 2 * n : b->point_capacity;
+  IkConversionWork& w = ikConversionWork;
+  if (!w.reserve(size_t(std::max(capacity, 1)), size_t(std::max(b->contour_dir_size, 2)))) {
+    return b->status = KXB_ERR_MEMORY;
+  }
+  // The conversion runs on copies: a failure leaves the buffer alone.
+  std::copy(b->labels, b->labels + n, w.labels.begin());
+  std::copy(b->x, b->x + n, w.x.begin());
+  std::copy(b->y, b->y + n, w.y.begin());
+  std::copy(b->contour_dir, b->contour_dir + b->contour_dir_size, w.dir.begin());
+  float header[KXB_HEADER_SIZE];
+  std::copy(b->header, b->header + KXB_HEADER_SIZE, header);
+  const float s = 15000.0f / float(upm);
+  for (int i = 0; i < n; ++i) w.x[size_t(i)] *= s, w.y[size_t(i)] *= s;
+  header[9] *= s, header[10] *= s, header[11] *= s;
+  header[8] = header[9] + header[10] + header[11];
+  header[12] *= s, header[13] *= s, header[14] *= s, header[15] *= s;
+
+  IkArray<int16_t> labels(w.labels.data(), capacity), dir(w.dir.data(), b->contour_dir_size);
+  IkArray<float> x(w.x.data(), capacity), y(w.y.data(), capacity);
+  const IkWork work{IkArray<float>(w.tx.data(), capacity), IkArray<float>(w.ty.data(), capacity),
+                    IkArray<float>(w.c.data(), capacity),  IkArray<float>(w.dx.data(), capacity),
+                    IkArray<float>(w.dy.data(), capacity), IkArray<float>(w.l.data(), capacity)};
+  int status = 0;
+  merge_near_points_(n, labels, x, y, 1.0f);
+  header[7] = float(n);
+  build_contour_dir_(labels, n, dir, b->contour_dir_size, status);
+  ik_prepare_runs_(x, y, labels, work, header, dir, capacity, 2, n, 30.0f);
+  header[7] = float(n);
+  build_contour_dir_(labels, n, dir, b->contour_dir_size, status);
+  splitAdvance(header);
+  int onum = 0;
+  ik_to_conic_(IkArray<float>(header, KXB_HEADER_SIZE), dir, 1.0f, labels, x, y,
+               IkArray<int16_t>(w.olabels.data(), capacity), IkArray<float>(w.ox.data(), capacity),
+               IkArray<float>(w.oy.data(), capacity), capacity, onum, work, 15.0f, 0, status);
+  if (status) return b->status = status;
+  if (onum > b->point_capacity && kxb_grow(b, 1, onum)) return b->status;
+  std::copy(w.olabels.begin(), w.olabels.begin() + onum, b->labels);
+  std::copy(w.ox.begin(), w.ox.begin() + onum, b->x);
+  std::copy(w.oy.begin(), w.oy.begin() + onum, b->y);
+  b->point_count = onum;
+  header[7] = float(onum);
+  std::copy(header, header + KXB_HEADER_SIZE, b->header);
+  kxb_cntobe(b);
+  kxb_scale(b, 1, float(upm) / 15000.0f, float(upm) / 15000.0f);
+  // The directory describes the cubic points from here on.
+  kxb_build_contour_dir(b);
+  return b->status = KXB_OK;
+}
+
+int kxb_convert(kxb* b, int32_t target_upm, int target_kind) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  b->status = KXB_OK;
+  const int32_t source_upm = kxb_get_units_per_em(b, target_upm);
+  const int kind = kxb_get_kind(b);
+  int status = KXB_OK;
+  if (kind == target_kind) {
+  } else if (kind == KXB_KIND_IK && target_kind == KXB_KIND_BE) {
+    status = kxb_ik_to_be(b, source_upm);
+  } else {
+    return b->status = KXB_ERR_NOT_POSSIBLE;
+  }
+  if (status) return b->status = status;
+  if (source_upm != target_upm && source_upm != 0 && target_upm != 0) {
+    const float f = float(target_upm) / float(source_upm);
+    kxb_set_metrics(b, b->char_number, b->advance_width * f, b->lsb * f, b->advance_height * f, b->tsb * f);
+    kxb_transform(b, 1, f, 0, 0, f, 0, 0);
+  }
+  if (target_upm != 0) kxb_set_units_per_em(b, target_upm);
+  return b->status;
 }

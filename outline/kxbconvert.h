@@ -15,3 +15,20 @@
 // as the buffer keeps them). Returns 0.
 int ik_prepare_runs_(IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, const IkWork& w, float* header,
                      IkArray<int16_t> dir, const int& capacity, const int& mode, int& n, const float& tolerance);
+
+struct kxb;
+
+// Converts the buffer to target_kind and rescales it to target_upm (0 keeps
+// the units per em). Supported: any kind to itself, IK (1) to cubic (2).
+// Status 111 for any other pair, the outline left as it was.
+int kxb_convert(kxb* b, int32_t target_upm, int target_kind);
+
+// IK outline to cubic outline; the outline is left as it was on failure.
+int kxb_ik_to_be(kxb* b, int32_t upm);
+
+// Conic form to cubic outline in place; sets the kind to 2.
+void kxb_cntobe(kxb* b);
+
+// The conic triple at points i - 1 (start), i (apex), i + 1 (shape value),
+// i + 2 (end), 0-based, as two cubic control points at i and i + 1.
+void conic_segment_to_cubic(int16_t* labels, float* x, float* y, int32_t i);
