@@ -12,6 +12,7 @@
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
 #include "outline/kxbpath.h"
+#include "outline/quadfit.h"
 #include "outline/splines.h"
 
 int ik_prepare_runs_(IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, const IkWork& w, float* header,
@@ -200,6 +201,10 @@ int kxb_convert(kxb* b, int32_t target_upm, int target_kind) {
   if (kind == target_kind) {
   } else if (kind == KXB_KIND_IK && target_kind == KXB_KIND_BE) {
     status = kxb_ik_to_be(b, source_upm);
+  } else if (kind == KXB_KIND_QQ && target_kind == KXB_KIND_BE) {
+    status = kxb_qq_to_be(b, source_upm);
+  } else if (kind == KXB_KIND_BE && target_kind == KXB_KIND_QQ) {
+    status = kxb_be_to_qq(b, source_upm);
   } else {
     return b->status = KXB_ERR_NOT_POSSIBLE;
   }
@@ -211,4 +216,125 @@ int kxb_convert(kxb* b, int32_t target_upm, int target_kind) {
   }
   if (target_upm != 0) kxb_set_units_per_em(b, target_upm);
   return b->status;
+}
+
+// ---- cubic and quadratic ---------------------------------------------------------------
+
+namespace {
+
+struct QuadConversionWork {
+  std::vector<int16_t> labels;
+  std::vector<float> x, y;
+  std::vector<int32_t> sources, ends;
+};
+QuadConversionWork quadConversionWork;
+
+}  // namespace
+
+int kxb_be_to_qq(kxb* b, int32_t upm) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  if (kxb_alloc(b)) return b->status;
+  const int n = b->point_count;
+  int32_t em = b->units_per_em > 0 ? b->units_per_em : upm;
+  if (em <= 0) em = 1000;
+  const float s = 15000.0f / float(em);
+  QuadConversionWork& w = quadConversionWork;
+  const int capacity = 10 * std::max(n, 1);
+  int contours = 0;
+  try {
+    if (w.labels.size() < size_t(capacity)) {
+      w.labels.resize(size_t(capacity));
+      w.x.resize(size_t(capacity));
+      w.y.resize(size_t(capacity));
+      w.sources.resize(size_t(capacity));
+    }
+    // Scaled copies of the points and the 0-based end of every contour.
+    std::vector<int16_t> labels(b->labels, b->labels + n);
+    std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n);
+    for (int i = 0; i < n; ++i) x[size_t(i)] *= s, y[size_t(i)] *= s;
+    w.ends.clear();
+    IkArray<const int16_t> dir(b->contour_dir, b->contour_dir_size);
+    for (int k = 1;; ++k) {
+      int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+      ik_contour_range_(dir, k, direction, depth, first, last, st);
+      if (st || last > n) break;
+      w.ends.push_back(last - 1);
+    }
+    contours = int(w.ends.size());
+    int ocount = 0;
+    const int status =
+        be_to_qq_outline_(labels, x, y, n, contours, IkArray<const int32_t>(w.ends), float(em) / 15000.0f, 25.0f,
+                          IkArray<int16_t>(w.labels.data(), capacity), IkArray<float>(w.x.data(), capacity),
+                          IkArray<float>(w.y.data(), capacity), IkArray<int32_t>(w.sources.data(), capacity), ocount,
+                          capacity, 2);
+    if (status) return status;
+    for (int i = 0; i < ocount; ++i)
+      if (w.labels[size_t(i)] == 15) w.labels[size_t(i)] = 13;
+    // The buffer changes only now, growing to the room the result needs.
+    if (ocount > b->point_capacity && kxb_grow(b, 1, ocount)) return b->status;
+    kxb_set_kind(b, KXB_KIND_QQ);
+    return kxb_set_points(b, ocount, w.labels.data(), w.x.data(), w.y.data());
+  } catch (const std::bad_alloc&) {
+    return KXB_ERR_MEMORY;
+  }
+}
+
+int kxb_qq_to_be(kxb* b, int32_t upm) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  if (kxb_alloc(b)) return b->status;
+  int n = b->point_count;
+  // Each quadratic point gives at most three cubic points.
+  const int room = 3 * n + 8;
+  if (room > b->point_capacity && kxb_grow(b, 1, room)) return b->status;
+  std::vector<int16_t> labels(b->labels, b->labels + n);
+  for (int16_t& l : labels)
+    if (l == 13) l = 15;
+  std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n);
+  labels.resize(size_t(room));
+  x.resize(size_t(room));
+  y.resize(size_t(room));
+  std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
+  float header[KXB_HEADER_SIZE];
+  std::copy(b->header, b->header + KXB_HEADER_SIZE, header);
+  const int em = upm > 0 ? upm : 2048;
+  int status = 0;
+  qq_to_be_outline_(labels, x, y, n, room, b->char_number, float(b->advance_width), header, dir,
+                    b->contour_dir_size, 'b', em, em, status);
+  if (status) return b->status = status;
+  const float shift = header[9];
+  for (int i = 0; i < n; ++i) x[size_t(i)] += shift;
+  header[12] += shift;
+  header[13] += shift;
+  std::copy(labels.begin(), labels.begin() + n, b->labels);
+  std::copy(x.begin(), x.begin() + n, b->x);
+  std::copy(y.begin(), y.begin() + n, b->y);
+  std::copy(dir.begin(), dir.end(), b->contour_dir);
+  std::copy(header, header + KXB_HEADER_SIZE, b->header);
+  b->point_count = int32_t(header[7]);
+  b->lsb = header[9];
+  kxb_set_kind(b, KXB_KIND_BE);
+  return b->status = KXB_OK;
+}
+
+int kxb_qq_cleanup(kxb* b) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  b->status = KXB_OK;
+  if (kxb_get_kind(b) != KXB_KIND_QQ || b->point_count <= 0) return KXB_OK;
+  int n = b->point_count;
+  const int code = qq_insert_implied_(n, IkArray<int16_t>(b->labels, b->point_capacity),
+                                      IkArray<float>(b->x, b->point_capacity), IkArray<float>(b->y, b->point_capacity),
+                                      b->point_capacity);
+  if (code) return b->status = code;
+  b->point_count = n;
+  return kxb_update_header(b, 0, 1);
+}
+
+int kxb_qq_prepare(kxb* b) {
+  if (!b) return KXB_ERR_NO_BUFFER;
+  b->status = KXB_OK;
+  if (kxb_get_kind(b) != KXB_KIND_QQ || b->point_count <= 0) return KXB_OK;
+  int n = b->point_count;
+  qq_drop_implied_(n, IkArray<int16_t>(b->labels, n), IkArray<float>(b->x, n), IkArray<float>(b->y, n));
+  b->point_count = n;
+  return kxb_update_header(b, 0, 1);
 }
