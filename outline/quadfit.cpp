@@ -132,6 +132,9 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
     ik_contour_range_(dir, k, direction, depth, first, last, st);
     if (st) break;
     if (last > labels.size() || last <= first) continue;
+    // The start point carries 12 whatever it is: a contour that begins at an
+    // off-curve point ends with it, so the closing label tells.
+    auto offAt = [&](int i) { return i == first ? off(last) : off(i); };
     for (int i = first; i <= last; ++i) {
       if (i == first) {
         if (!off(last)) {
@@ -145,14 +148,14 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
         continue;
       }
       if (!off(i)) {
-        if (!emit(off(i - 1) ? 15 : 13, x[i], y[i])) return;
+        if (!emit(offAt(i - 1) ? 15 : 13, x[i], y[i])) return;
         continue;
       }
       float ax = x[i - 1], ay = y[i - 1];
-      if (off(i - 1)) ax = 0.5f * (ax + x[i]), ay = 0.5f * (ay + y[i]);
+      if (offAt(i - 1)) ax = 0.5f * (ax + x[i]), ay = 0.5f * (ay + y[i]);
       const int j = i == last ? first + 1 : i + 1;
       float bx = x[j], by = y[j];
-      const bool implied = off(j);
+      const bool implied = offAt(j);
       if (implied) bx = 0.5f * (bx + x[i]), by = 0.5f * (by + y[i]);
       float c1x, c1y, c2x, c2y;
       quadratic_controls_(ax, ay, x[i], y[i], bx, by, c1x, c1y, c2x, c2y);
