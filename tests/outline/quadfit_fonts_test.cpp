@@ -316,7 +316,7 @@ for name in f.getGlyphOrder():
 print(c.n)
 )";
 
-void cubicToQuadratic(const std::string& file) {
+void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
   const std::string path = testFont(file);
   if (path.empty()) return;
   FtGlyphSource source;
@@ -385,8 +385,9 @@ void cubicToQuadratic(const std::string& file) {
     ink += gi, differ += gd;
     if (gi > 0) worstRatio = std::max(worstRatio, double(gd) / gi);
   }
+  // fontTools' cu2qu runs as pure Python here: minutes on the larger fonts.
   int exitCode = -1;
-  const std::string cu2qu = quilltest::runPython(kCu2QuScript, {path}, &exitCode);
+  const std::string cu2qu = withCu2Qu ? quilltest::runPython(kCu2QuScript, {path}, &exitCode) : std::string();
   const long theirs = exitCode == 0 ? std::atol(cu2qu.c_str()) : 0;
   std::printf("%s: %ld curves, worst %.3f units (allowed %.3f, glyph %d); %ld quadratic points, cu2qu %ld; raster "
               "%.4f %% of %ld ink pixels differ (worst glyph %.2f %%)\n",
@@ -399,9 +400,9 @@ void cubicToQuadratic(const std::string& file) {
   EXPECT_LT(double(differ), 0.01 * double(ink));
 }
 
-TEST(QuadRoadFonts, CubicToQuadraticLatinModern) { cubicToQuadratic("lmroman10-regular.otf"); }
-TEST(QuadRoadFonts, CubicToQuadraticEBGaramond) { cubicToQuadratic("EBGaramond12-Regular.otf"); }
-TEST(QuadRoadFonts, CubicToQuadraticFreeSerif) { cubicToQuadratic("FreeSerif.otf"); }
+TEST(QuadRoadFonts, CubicToQuadraticLatinModern) { cubicToQuadratic("lmroman10-regular.otf", true); }
+TEST(QuadRoadFonts, CubicToQuadraticEBGaramond) { cubicToQuadratic("EBGaramond12-Regular.otf", false); }
+TEST(QuadRoadFonts, CubicToQuadraticFreeSerif) { cubicToQuadratic("FreeSerif.otf", false); }
 
 TEST(QuadRoadFonts, RoundTripAndRebuildDejaVuSans) {
   const std::string path = testFont("DejaVuSans.ttf");
@@ -416,10 +417,13 @@ TEST(QuadRoadFonts, RoundTripAndRebuildDejaVuSans) {
     if (n == 0) continue;
     std::vector<int16_t> ql(b->labels, b->labels + n);
     std::vector<float> qx(b->x, b->x + n), qy(b->y, b->y + n);
-    // Contours that start on the curve only (their closing point is one).
+    // Contours that start on the curve only (their closing point is one),
+    // and no single-point contours (no segment to bring back).
     bool onStart = true;
-    for (int i = 0; i < n; ++i)
-      if ((i + 1 == n || ql[size_t(i + 1)] == 12) && ql[size_t(i)] == 14) onStart = false;
+    for (int i = 0; i < n; ++i) {
+      const bool closing = i + 1 == n || ql[size_t(i + 1)] == 12;
+      if (closing && (ql[size_t(i)] == 14 || ql[size_t(i)] == 12)) onStart = false;
+    }
     if (!onStart) continue;
     std::vector<int16_t> cl(size_t(3 * n));
     std::vector<float> cx(size_t(3 * n)), cy(size_t(3 * n));
