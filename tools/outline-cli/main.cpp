@@ -8,6 +8,9 @@
 //   outline-cli ik-export [--glyphs N] FONT FILE / ik-import FILE
 // writes a font's glyphs to a character font file, or prints one's
 // characters (ikexport.cpp).
+//   outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]
+// converts the glyph's outline to cubic (be) or quadratic (qq), rescaled to
+// N units per em when given, and prints the labelled points.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "outline/kxbconvert.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace {
@@ -40,7 +44,8 @@ int usage() {
                "       outline-cli export-eps FONT GLYPH OUT.eps [FONT-INDEX]\n"
                "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n"
                "       outline-cli ik-export [--glyphs N] FONT FILE\n"
-               "       outline-cli ik-import FILE\n");
+               "       outline-cli ik-import FILE\n"
+               "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n");
   return 2;
 }
 
@@ -186,6 +191,54 @@ int be2ikMain(int argc, char** argv) {
   return be2ik(*variant, scale, rest[0], gid, index);
 }
 
+
+int convertMain(int argc, char** argv) {
+  std::vector<const char*> rest;
+  int kind = 0;
+  long upm = 0, index = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--to" && i + 1 < argc) {
+      const std::string k = argv[++i];
+      kind = k == "be" ? KXB_KIND_BE : k == "qq" ? KXB_KIND_QQ : -1;
+      if (kind < 0) return usage();
+    } else if (a == "--upm" && i + 1 < argc) {
+      if (!number(argv[++i], &upm) || upm > 65535) return usage();
+    } else if (a == "--index" && i + 1 < argc) {
+      if (!number(argv[++i], &index)) return usage();
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  long gid = 0;
+  if (kind == 0 || rest.size() != 2 || !number(rest[1], &gid)) return usage();
+  FtGlyphSource source;
+  if (!source.open(rest[0], int(index))) {
+    std::fprintf(stderr, "outline-cli: %s\n", source.error().c_str());
+    return 1;
+  }
+  if (gid >= source.glyphCount()) {
+    std::fprintf(stderr, "outline-cli: glyph %ld is beyond the font's %d glyphs\n", gid, source.glyphCount());
+    return 1;
+  }
+  KxbPtr b;
+  if (!b) return 1;
+  if (const int s = source.load(unsigned(gid), b.get())) {
+    std::fprintf(stderr, "outline-cli: loading glyph %ld failed with code %d\n", gid, s);
+    return 1;
+  }
+  const int status = kxb_convert(b.get(), int32_t(upm ? upm : source.unitsPerEm()), kind);
+  if (status) {
+    std::fprintf(stderr, "outline-cli: conversion failed with status %d\n", status);
+    return 1;
+  }
+  std::printf("glyph %ld kind %d units-per-em %d points %d advance %g lsb %g\n", gid, kxb_get_kind(b.get()),
+              kxb_get_units_per_em(b.get(), 0), b->point_count, b->advance_width, b->lsb);
+  for (int i = 0; i < b->point_count; ++i)
+    std::printf("%d %s %g %g\n", i, labelName(b->labels[i]), double(b->x[i]), double(b->y[i]));
+  return 0;
+}
+
 }  // namespace
 
 int exportMain(int argc, char** argv);
@@ -198,6 +251,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;
   if (!number(argv[3], &gid) || (argc > 4 && !number(argv[4], &index))) return usage();

@@ -1,0 +1,570 @@
+// The quadratic road between quadratic and cubic outlines.
+#include "outline/quadfit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "outline/betoik.h"
+#include "outline/contourdir.h"
+#include "outline/curvefit.h"
+#include "outline/ikgeometry.h"
+#include "outline/pointtools.h"
+
+namespace {
+
+inline float crossf(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+
+// Largest distance of samples a..b (0-based) from the chord between them.
+float chordDeviation(IkArray<const float> x, IkArray<const float> y, int a, int b) {
+  const float ax = x[a + 1], ay = y[a + 1], dx = x[b + 1] - ax, dy = y[b + 1] - ay;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  float worst = 0;
+  for (int j = a + 1; j < b; ++j) {
+    const float px = x[j + 1] - ax, py = y[j + 1] - ay;
+    const float d = len > 0 ? std::fabs(crossf(dx, dy, px, py)) / len : std::sqrt(px * px + py * py);
+    worst = std::max(worst, d);
+  }
+  return worst;
+}
+
+// Step 2 of both span fits: one control, two, or none, from a conic with
+// control (ax, ay).
+void quadFromConic(int n, IkArray<const float> x, IkArray<const float> y, const float& t0x, const float& t0y,
+                   const float& t1x, const float& t1y, float ax, float ay, float rho, float& c1x, float& c1y,
+                   float& c2x, float& c2y, const float& tol, float& err, int16_t& count) {
+  if (rho <= 0) {
+    count = 0;
+    return;
+  }
+  if (err > tol) return;
+  const float rx = ax - x[1], ry = ay - y[1];
+  if (!parabola_error_(n, x, y, rx, ry, err)) {
+    count = 0;
+    return;
+  }
+  if (err <= tol) {
+    count = 1;
+    c1x = ax, c1y = ay;
+    return;
+  }
+  float k1x = 0, k1y = 0, k2x = 0, k2y = 0;
+  if (conic_split_(n, x, y, rx, ry, rho, t0x, t0y, t1x, t1y, tol, k1x, k1y, k2x, k2y, err) && err <= tol) {
+    count = 2;
+    c1x = k1x, c1y = k1y, c2x = k2x, c2y = k2y;
+  }
+}
+
+}  // namespace
+
+int tangent_lines_meet_(int n, IkArray<const float> x, IkArray<const float> y, const float& t0x, const float& t0y,
+                        const float& t1x, const float& t1y, float& ix, float& iy, float& w) {
+  const float dx = x[n + 1] - x[1], dy = y[n + 1] - y[1];
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0)) return 0;
+  const float ux = dx / len, uy = dy / len;
+  if (std::fabs(crossf(t0x, t0y, ux, uy)) <= 0.001f || std::fabs(crossf(ux, uy, t1x, t1y)) <= 0.001f) return 0;
+  const double d = double(t0x) * t1y - double(t0y) * t1x;
+  if (d == 0) return 0;
+  const double m = double(dx) * t1y - double(dy) * t1x, o = double(dx) * t0y - double(dy) * t0x;
+  if (!((m > 0 && o < 0) || (m < 0 && o > 0))) return 0;
+  ix = float(x[1] + m / d * t0x);
+  iy = float(y[1] + m / d * t0y);
+  w = 0.48f;
+  return 1;
+}
+
+int tangent_apex_(int n, IkArray<const float> x, IkArray<const float> y, const float& t0x, const float& t0y,
+                  const float& t1x, const float& t1y, float& cx, float& cy, int16_t& count) {
+  float ix = 0, iy = 0, w = 0;
+  const int r = tangent_lines_meet_(n, x, y, t0x, t0y, t1x, t1y, ix, iy, w);
+  if (r) {
+    cx = ix, cy = iy;
+    count = 1;
+  }
+  return r;
+}
+
+int16_t quad_fit_free_(int n, IkArray<const float> x, IkArray<const float> y, const float& t0x, const float& t0y,
+                       const float& t1x, const float& t1y, float& c1x, float& c1y, float& c2x, float& c2y,
+                       const float& tol, float& err, int16_t& count) {
+  float ax = 0, ay = 0, rho = 0;
+  const int16_t r = int16_t(conic_fit_free_(n, x, y, ax, ay, rho, err));
+  if (r == 0) return 0;
+  quadFromConic(n, x, y, t0x, t0y, t1x, t1y, ax, ay, rho, c1x, c1y, c2x, c2y, tol, err, count);
+  return r;
+}
+
+void quad_fit_tangents_(int n, IkArray<const float> x, IkArray<const float> y, const float& t0x, const float& t0y,
+                        const float& t1x, const float& t1y, float& c1x, float& c1y, float& c2x, float& c2y,
+                        const float& tol, float& err, int16_t& count) {
+  float ax = x[1], ay = y[1], rho = 0;
+  conic_fit_tangents_(n, x, y, t0x, t0y, t1x, t1y, ax, ay, rho, err);
+  quadFromConic(n, x, y, t0x, t0y, t1x, t1y, ax, ay, rho, c1x, c1y, c2x, c2y, tol, err, count);
+}
+
+void quadratic_controls_(const float& ax, const float& ay, const float& qx, const float& qy, const float& bx,
+                         const float& by, float& c1x, float& c1y, float& c2x, float& c2y) {
+  if (crossf(bx - ax, by - ay, qx - ax, qy - ay) == 0) {
+    c1x = c2x = 0.5f * (ax + bx);
+    c1y = c2y = 0.5f * (ay + by);
+    return;
+  }
+  const float k = 0.6666667f;
+  c1x = ax + k * (qx - ax), c1y = ay + k * (qy - ay);
+  c2x = bx + k * (qx - bx), c2y = by + k * (qy - by);
+}
+
+void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labels, IkArray<const float> x,
+                         IkArray<const float> y, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy,
+                         const int& capacity, int& count, int& status) {
+  status = 0;
+  count = 0;
+  auto off = [&](int i) { return labels[i] == 14; };
+  auto emit = [&](int label, float px, float py) {
+    emit_point_(capacity, 1.0f, label, px, py, count, olabels, ox, oy, status);
+    return status == 0;
+  };
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k, direction, depth, first, last, st);
+    if (st) break;
+    if (last > labels.size() || last <= first) continue;
+    // The start point carries 12 whatever it is: a contour that begins at an
+    // off-curve point ends with it, so the closing label tells.
+    auto offAt = [&](int i) { return i == first ? off(last) : off(i); };
+    for (int i = first; i <= last; ++i) {
+      if (i == first) {
+        if (!off(last)) {
+          if (!emit(12, x[i], y[i])) return;
+        } else if (off(first + 1)) {
+          if (!emit(12, 0.5f * (x[first] + x[first + 1]), 0.5f * (y[first] + y[first + 1]))) return;
+        } else {
+          if (!emit(12, x[first + 1], y[first + 1])) return;
+          ++i;  // the start point is passed over
+        }
+        continue;
+      }
+      if (!off(i)) {
+        if (!emit(offAt(i - 1) ? 15 : 13, x[i], y[i])) return;
+        continue;
+      }
+      float ax = x[i - 1], ay = y[i - 1];
+      if (offAt(i - 1)) ax = 0.5f * (ax + x[i]), ay = 0.5f * (ay + y[i]);
+      const int j = i == last ? first + 1 : i + 1;
+      float bx = x[j], by = y[j];
+      const bool implied = offAt(j);
+      if (implied) bx = 0.5f * (bx + x[i]), by = 0.5f * (by + y[i]);
+      float c1x, c1y, c2x, c2y;
+      quadratic_controls_(ax, ay, x[i], y[i], bx, by, c1x, c1y, c2x, c2y);
+      if (!emit(14, c1x, c1y) || !emit(14, c2x, c2y)) return;
+      if ((implied || i == last) && !emit(15, bx, by)) return;
+    }
+  }
+}
+
+int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArray<const float> x,
+                       IkArray<const float> y, IkArray<const float> tx, IkArray<const float> ty,
+                       IkArray<const int32_t> tags, int& count, IkArray<int16_t> olabels, IkArray<float> ox,
+                       IkArray<float> oy, IkArray<int32_t> otags, int mode, int flag) {
+  const int64_t room = std::min({olabels.size(), ox.size(), oy.size(), otags.size()});
+  auto store = [&](int16_t label, float px, float py, int32_t tag) {
+    if (count >= room) return false;
+    ++count;
+    olabels[count] = label, ox[count] = px * scale, oy[count] = py * scale, otags[count] = tag;
+    return true;
+  };
+  if (mode < 0 || mode > 2) mode = 0;
+  int first = 0, last = n, k = 1;
+  while (true) {
+    const int m = last - first;
+    int16_t controls = 1;
+    float c1x = 0, c1y = 0, c2x = 0, c2y = 0, err = 0;
+    const IkArray<const float> px = x.tail(first + 1), py = y.tail(first + 1);
+    const float t0x = tx[first + 1], t0y = ty[first + 1], t1x = tx[last + 1], t1y = ty[last + 1];
+    if (m == 1) {
+      if (!tangent_apex_(1, px, py, t0x, t0y, t1x, t1y, c1x, c1y, controls)) controls = 0;
+    } else {
+      const bool free = mode == 1 || (mode == 2 && flag == 0);
+      if (!free || !quad_fit_free_(m, px, py, t0x, t0y, t1x, t1y, c1x, c1y, c2x, c2y, tolerance, err, controls))
+        quad_fit_tangents_(m, px, py, t0x, t0y, t1x, t1y, c1x, c1y, c2x, c2y, tolerance, err, controls);
+      // A piece taken as straight stays straight only when it is.
+      const bool bent = controls == 0 && chordDeviation(x, y, first, last) > tolerance;
+      if (bent || (err > tolerance && controls > 0)) {
+        ++k;
+        if (k - 1 >= last)
+          last = last - 1;
+        else
+          last = first + int(std::floor(double(n - first) / k + 0.5));
+        if (last <= first) last = first + 1;
+        continue;
+      }
+    }
+    if (controls >= 1 && !store(14, c1x, c1y, -1)) return 17;
+    if (m > 1 && controls >= 2 && !store(14, c2x, c2y, -1)) return 17;
+    if (!store(15, x[last + 1], y[last + 1], tags[last + 1])) return 17;
+    if (last >= n) return 0;
+    first = last;
+    last = n;
+    k = 1;
+  }
+}
+
+// ---- outlines ------------------------------------------------------------------------------
+
+int next_contour_span_(int count, IkArray<const int16_t> labels, int from, int& first, int& last) {
+  int i = from;
+  while (i < count && labels[i + 1] != 12) ++i;
+  if (i >= count) return 0;
+  first = i;
+  last = i + 1;
+  while (last < count && labels[last + 1] != 12) ++last;
+  --last;
+  return 1;
+}
+
+namespace {
+
+template <class Seg, class Fill>
+int segmentsOf(int count, IkArray<const int16_t> labels, IkArray<Seg> out, int step, Fill fill) {
+  int n = 0, first = 0, last = 0, from = 0;
+  while (next_contour_span_(count, labels, from, first, last)) {
+    const int start = n;
+    int i = first;
+    while (i < last && n < out.size()) {
+      Seg& s = out[++n];
+      s = Seg{};
+      if (labels[i + 2] != 14 || i + step > last) {
+        // A line to the next point (anything but a control point).
+        s.type = 1;
+        fill(s, i, i + 1, -1);
+        i += 1;
+      } else {
+        s.type = 2;
+        fill(s, i, i + step, i + 1);
+        i += step;
+      }
+    }
+    if (n > start) {
+      out[start + 1].flags |= 1;
+      out[n].flags |= 2;
+    }
+    from = last + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+int be_segments_(int count, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                 IkArray<be_segment> out) {
+  return segmentsOf(count, labels, out, 3, [&](be_segment& s, int a, int e, int c) {
+    s.xa = x[a + 1], s.ya = y[a + 1], s.xe = x[e + 1], s.ye = y[e + 1];
+    if (c >= 0) s.xc1 = x[c + 1], s.yc1 = y[c + 1], s.xc2 = x[c + 2], s.yc2 = y[c + 2];
+  });
+}
+
+int qq_segments_(int count, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                 IkArray<qq_segment> out) {
+  return segmentsOf(count, labels, out, 2, [&](qq_segment& s, int a, int e, int c) {
+    s.xa = x[a + 1], s.ya = y[a + 1], s.xe = x[e + 1], s.ye = y[e + 1];
+    if (c >= 0) s.xc = x[c + 1], s.yc = y[c + 1];
+  });
+}
+
+namespace {
+
+// Work arrays of the quadratic road, kept between calls.
+struct QuadWork {
+  std::vector<int16_t> labels;
+  std::vector<float> x, y;
+};
+QuadWork quadWork;
+
+}  // namespace
+
+void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int& count, const int& capacity,
+                       const int& char_number, const float& width, float* header, IkArray<int16_t> dir,
+                       const int& dir_size, const char& target, int target_em, int source_em, int& status) {
+  if (target_em <= 0) target_em = 15000;
+  if (source_em <= 0) source_em = 2048;
+  const float s = float(target_em) / float(source_em);
+  // Each quadratic point gives at most three cubic points.
+  const size_t room = std::max<size_t>(60000, size_t(3) * size_t(std::max(count, 0)) + 8);
+  try {
+    if (quadWork.labels.size() < room) {
+      quadWork.labels.resize(room);
+      quadWork.x.resize(room);
+      quadWork.y.resize(room);
+    }
+  } catch (const std::bad_alloc&) {
+    status = 17;
+    return;
+  }
+  const int workCap = int(room);
+  IkArray<int16_t> wl(quadWork.labels.data(), workCap);
+  IkArray<float> wx(quadWork.x.data(), workCap), wy(quadWork.y.data(), workCap);
+  fkhik_(labels, x, y, count, dir, dir_size, status);
+  if (status) return;
+  if (count < 2) {
+    if (count == 1) x[1] *= s, y[1] *= s;
+  } else {
+    int n = 0;
+    quadratic_to_cubic_(dir, labels, x, y, wl, wx, wy, workCap, n, status);
+    if (status) return;
+    fkhik_(wl, wx, wy, n, dir, dir_size, status);
+    if (status) return;
+    if (target == 'i') {
+      betoik_qq_(dir, s, wl, wx, wy, labels, x, y, capacity, count, status);
+      if (status) return;
+    } else {
+      if (n > capacity || n > labels.size()) {
+        status = 17;
+        return;
+      }
+      for (int i = 1; i <= n; ++i) labels[i] = wl[i], x[i] = wx[i] * s, y[i] = wy[i] * s;
+      count = n;
+    }
+  }
+  float* h = header;
+  h[2] = 3;
+  h[3] = float(char_number);
+  h[5] = 12;
+  h[7] = float(count);
+  coord_minmax_(labels, x, count, h[12], h[13]);
+  coord_minmax_(labels, y, count, h[14], h[15]);
+  h[8] = width * s;
+  h[9] = h[12];
+  h[10] = h[13] - h[12];
+  h[11] = h[8] - h[9] - h[10];
+  if (count == 0) h[9] = h[11] = h[8] / 2;
+  const float xMin = h[12];
+  h[12] = 0;
+  h[13] = h[10];
+  for (int i = 1; i <= count; ++i) x[i] -= xMin;
+}
+
+int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int first,
+                      int last, float scale, float tolerance, IkArray<int16_t> olabels, IkArray<float> ox,
+                      IkArray<float> oy, IkArray<int32_t> sources, int& ocount, int capacity, int mode) {
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size(), sources.size()});
+  auto store = [&](int16_t label, float px, float py, int32_t source) {
+    if (ocount >= room) return false;
+    ++ocount;
+    olabels[ocount] = label, ox[ocount] = px * scale, oy[ocount] = py * scale, sources[ocount] = source;
+    return true;
+  };
+  float sx[16], sy[16], stx[16], sty[16];
+  int32_t tags[16];
+  int i = first;
+  while (i <= last) {
+    const int16_t label = labels[i + 1];
+    if (label == 14 && i >= first + 1 && i + 2 <= last) {
+      // Curve i - 1 .. i + 2 (point j is element j + 1 of the views).
+      for (int k = 0; k <= 15; ++k) {
+        const float t = float(k) / 15;
+        bezier_point_(x, y, i, t, sx[k], sy[k]);
+        float angle = 0;
+        bezier_tangent_angle_(x, y, i, t, angle);
+        stx[k] = std::cos(angle);
+        sty[k] = std::sin(angle);
+        tags[k] = k == 15 ? i + 2 : -1;
+      }
+      const IkArray<const float> vx(sx, 16), vy(sy, 16);
+      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance) {
+        if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
+      } else {
+        (void)mode;  // the curves always take mode 2 with the flag set
+        const int status = fit_quadratic_run_(
+            15, scale, tolerance, vx, vy, IkArray<const float>(stx, 16), IkArray<const float>(sty, 16),
+            IkArray<const int32_t>(tags, 16), ocount, IkArray<int16_t>(olabels.data(), room),
+            IkArray<float>(ox.data(), room), IkArray<float>(oy.data(), room), IkArray<int32_t>(sources.data(), room),
+            2, 1);
+        if (status) return status;
+      }
+      i += 3;
+      continue;
+    }
+    if (label == 12) {
+      if (!store(12, x[i + 1], y[i + 1], i)) return 17;
+    } else if (label == 13 || label == 15) {
+      if (!store(15, x[i + 1], y[i + 1], i)) return 17;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+int be_to_qq_outline_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int count,
+                      int contours, IkArray<const int32_t> ends, float scale, float tolerance,
+                      IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, IkArray<int32_t> sources,
+                      int& ocount, int capacity, int mode) {
+  ocount = 0;
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size(), sources.size()});
+  if (count <= 1) {
+    if (room < 1) return 17;
+    olabels[1] = count == 0 ? 12 : labels[1];
+    ox[1] = count == 0 ? 0 : x[1] * scale;
+    oy[1] = count == 0 ? 0 : y[1] * scale;
+    sources[1] = 0;
+    ocount = 1;
+    return 0;
+  }
+  int previous = -1;
+  for (int k = 1; k <= contours; ++k) {
+    const int first = previous + 1, last = ends[k];
+    previous = last;
+    if (last >= count || last - first + 1 < 4) continue;
+    const int status =
+        be_to_qq_contour_(labels, x, y, first, last, scale, tolerance, olabels, ox, oy, sources, ocount, capacity, mode);
+    if (status) return status;
+  }
+  return 0;
+}
+
+void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y) {
+  bool marked = false;
+  for (int i = 2; i <= count - 1; ++i) {
+    if (labels[i] != 13 || labels[i - 1] != 14 || labels[i + 1] != 14) continue;
+    const float mx = (x[i - 1] + x[i + 1]) / 2, my = (y[i - 1] + y[i + 1]) / 2;
+    if (std::fabs(x[i] - mx) < 1 && std::fabs(y[i] - my) < 1) {
+      labels[i] = 0;
+      marked = true;
+    }
+  }
+  if (marked) compact_points_(count, labels, x, y);
+}
+
+void conic_to_cubic_(float ax, float ay, float qx, float qy, float bx, float by, float& c1x, float& c1y, float& c2x,
+                     float& c2y) {
+  quadratic_controls_(ax, ay, qx, qy, bx, by, c1x, c1y, c2x, c2y);
+}
+
+int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int first,
+                         int last, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& ocount,
+                         int capacity) {
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
+  auto store = [&](int16_t label, float px, float py) {
+    if (ocount >= room) return false;
+    ++ocount;
+    olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
+    return true;
+  };
+  if (!store(labels[first + 1], x[first + 1], y[first + 1])) return 17;
+  for (int p = first + 1; p <= last; ++p) {
+    if (labels[p + 1] == 13 || p == last) {
+      if (!store(13, x[p + 1], y[p + 1])) return 17;
+      continue;
+    }
+    // Control p of a quadratic from the last output point to point p + 1.
+    float c1x, c1y, c2x, c2y;
+    conic_to_cubic_(ox[ocount], oy[ocount], x[p + 1], y[p + 1], x[p + 2], y[p + 2], c1x, c1y, c2x, c2y);
+    if (!store(14, c1x, c1y) || !store(14, c2x, c2y) || !store(13, x[p + 2], y[p + 2])) return 17;
+    ++p;
+  }
+  return 0;
+}
+
+int conic2bezier_outline(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int count,
+                         IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& ocount, int capacity) {
+  ocount = 0;
+  int first = 0, last = 0, from = 0;
+  while (next_contour_span_(count, labels, from, first, last)) {
+    std::printf("calling conic2bezier_contour iktotqq %d koanf %d koend %d\n", count, first, last);
+    if (conic2bezier_contour(labels, x, y, first, last, olabels, ox, oy, ocount, capacity)) return 17;
+    from = last + 1;
+  }
+  return 0;
+}
+
+int be_segment_match_(const be_segment& r, const be_segment& u) {
+  auto near = [](float a, float b) { return std::fabs(a - b) < 1; };
+  if (r.type != u.type) return 0;
+  if (near(r.xa, u.xa) && near(r.ya, u.ya) && near(r.xe, u.xe) && near(r.ye, u.ye) && near(r.xc1, u.xc1) &&
+      near(r.yc1, u.yc1) && near(r.xc2, u.xc2) && near(r.yc2, u.yc2))
+    return 1;
+  if (near(r.xa, u.xe) && near(r.ya, u.ye) && near(r.xe, u.xa) && near(r.ye, u.ya) && near(r.xc1, u.xc2) &&
+      near(r.yc1, u.yc2) && near(r.xc2, u.xc1) && near(r.yc2, u.yc1))
+    return -1;
+  return 0;
+}
+
+void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nunedited,
+                        IkArray<const be_segment> unedited, IkArray<const qq_segment> quads, IkArray<qq_segment> out) {
+  for (int i = 1; i <= nresult; ++i) {
+    const be_segment& r = result[i];
+    qq_segment& o = out[i];
+    int found = 0, j = 1;
+    for (; j <= nunedited && !found; ++j) found = be_segment_match_(r, unedited[j]);
+    if (found) {
+      o = quads[j - 1];
+      if (found < 0) {
+        std::swap(o.xa, o.xe);
+        std::swap(o.ya, o.ye);
+      }
+      o.flags = r.flags;
+      continue;
+    }
+    o = qq_segment{};
+    o.type = r.type, o.flags = r.flags, o.xa = r.xa, o.ya = r.ya, o.xe = r.xe, o.ye = r.ye;
+    if (r.type != 2) continue;
+    float l = 0, t0x = 1, t0y = 0, t1x = 1, t1y = 0;
+    unit_vector_(r.xa, r.ya, r.xc1, r.yc1, l, t0x, t0y);
+    unit_vector_(r.xc2, r.yc2, r.xe, r.ye, l, t1x, t1y);
+    const float px[2] = {r.xa, r.xe}, py[2] = {r.ya, r.ye};
+    int16_t count = 0;
+    if (!tangent_apex_(1, IkArray<const float>(px, 2), IkArray<const float>(py, 2), t0x, t0y, t1x, t1y, o.xc, o.yc,
+                       count)) {
+      o.xc = (r.xa + r.xe) / 2;
+      o.yc = (r.ya + r.ye) / 2;
+    }
+  }
+}
+
+int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> rx, IkArray<const float> ry,
+               int qcount, IkArray<const int16_t> qlabels, IkArray<const float> qx, IkArray<const float> qy,
+               int bcount, IkArray<const int16_t> blabels, IkArray<const float> bx, IkArray<const float> by,
+               int& ocount, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int capacity) {
+  ocount = 0;
+  std::vector<qq_segment> quads, out;
+  std::vector<be_segment> unedited, result;
+  try {
+    quads.resize(size_t(std::max(qcount, 1)));
+    unedited.resize(size_t(std::max(bcount, 1)));
+    result.resize(size_t(std::max(rcount, 1)));
+    out.resize(size_t(std::max(rcount, 1)));
+  } catch (const std::bad_alloc&) {
+    return 100;
+  }
+  const int nq = qq_segments_(qcount, qlabels, qx, qy, quads);
+  const int nb = be_segments_(bcount, blabels, bx, by, unedited);
+  const int nr = be_segments_(rcount, rlabels, rx, ry, result);
+  qq_match_segments_(nr, result, std::min(nq, nb), unedited, quads, out);
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
+  auto store = [&](int16_t label, float px, float py) {
+    if (ocount >= room) return false;
+    ++ocount;
+    olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
+    return true;
+  };
+  bool newContour = true;
+  float sx = 0, sy = 0;
+  for (int i = 0; i < nr; ++i) {
+    const qq_segment& s = out[size_t(i)];
+    if (newContour) {
+      if (!store(12, s.xa, s.ya)) return 17;
+      sx = s.xa, sy = s.ya;
+      newContour = false;
+    }
+    if (s.type != 1 && !store(14, s.xc, s.yc)) return 17;
+    float ex = s.xe, ey = s.ye;
+    if (std::fabs(ex - sx) < 1 && std::fabs(ey - sy) < 1) {
+      ex = sx, ey = sy;
+      newContour = true;
+    }
+    if (!store(13, ex, ey)) return 17;
+  }
+  return 0;
+}
