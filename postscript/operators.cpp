@@ -7,6 +7,7 @@
 #include "postscript/arrays.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
+#include "postscript/routines.h"
 
 const char* const PS_Operator_Names[PS_OP_LAST + 1] = {
     "", "", "pop", "exch", "dup", "copy", "index", "roll",
@@ -122,6 +123,68 @@ std::array<PS_Routine, PS_OP_LAST + 1>& routines() {
     std::array<PS_Routine, PS_OP_LAST + 1> t{};
     t[PS_OP_BRACERIGHT] = PS_Function_braceright;
     t[PS_OP_BRACKETRIGHT] = PS_Function_bracketright;
+    t[PS_OP_POP] = PS_Function_pop;
+    t[PS_OP_EXCH] = PS_Function_exch;
+    t[PS_OP_DUP] = PS_Function_dup;
+    t[PS_OP_COPY] = PS_Function_copy;
+    t[PS_OP_INDEX] = PS_Function_index;
+    t[PS_OP_ROLL] = PS_Function_roll;
+    t[PS_OP_CLEAR] = PS_Function_clear;
+    t[PS_OP_COUNT] = PS_Function_count;
+    t[PS_OP_CLEARTOMARK] = PS_Function_cleartomark;
+    t[PS_OP_COUNTTOMARK] = PS_Function_counttomark;
+    t[PS_OP_ADD] = PS_Function_add;
+    t[PS_OP_DIV] = PS_Function_div;
+    t[PS_OP_IDIV] = PS_Function_idiv;
+    t[PS_OP_MOD] = PS_Function_mod;
+    t[PS_OP_MUL] = PS_Function_mul;
+    t[PS_OP_SUB] = PS_Function_sub;
+    t[PS_OP_ABS] = PS_Function_abs;
+    t[PS_OP_NEG] = PS_Function_neg;
+    t[PS_OP_CEILING] = PS_Function_ceiling;
+    t[PS_OP_FLOOR] = PS_Function_floor;
+    t[PS_OP_ROUND] = PS_Function_round;
+    t[PS_OP_TRUNCATE] = PS_Function_truncate;
+    t[PS_OP_SQRT] = PS_Function_sqrt;
+    t[PS_OP_ATAN] = PS_Function_atan;
+    t[PS_OP_COS] = PS_Function_cos;
+    t[PS_OP_SIN] = PS_Function_sin;
+    t[PS_OP_EXP] = PS_Function_exp;
+    t[PS_OP_LN] = PS_Function_ln;
+    t[PS_OP_LOG] = PS_Function_log;
+    t[PS_OP_RAND] = PS_Function_rand;
+    t[PS_OP_SRAND] = PS_Function_srand;
+    t[PS_OP_RRAND] = PS_Function_rrand;
+    t[PS_OP_EXEC] = PS_Function_exec;
+    t[PS_OP_IF] = PS_Function_if;
+    t[PS_OP_IFELSE] = PS_Function_ifelse;
+    t[PS_OP_LOOP] = PS_Function_loop;
+    t[PS_OP_FOR] = PS_Function_for;
+    t[PS_OP_REPEAT] = PS_Function_repeat;
+    t[PS_OP_EXIT] = PS_Function_exit;
+    t[PS_OP_STOP] = PS_Function_stop;
+    t[PS_OP_STOPPED] = PS_Function_stopped;
+    t[PS_OP_COUNTEXECSTACK] = PS_Function_countexecstack;
+    t[PS_OP_EXECSTACK] = PS_Function_execstack;
+    t[PS_OP_QUIT] = PS_Function_quit;
+    t[PS_OP_START] = PS_Function_start;
+    t[PS_OP_DICT] = PS_Function_dict;
+    t[PS_OP_MAXLENGTH] = PS_Function_maxlength;
+    t[PS_OP_BEGIN] = PS_Function_begin;
+    t[PS_OP_END] = PS_Function_end;
+    t[PS_OP_DEF] = PS_Function_def;
+    t[PS_OP_LOAD] = PS_Function_load;
+    t[PS_OP_STORE] = PS_Function_store;
+    t[PS_OP_KNOWN] = PS_Function_known;
+    t[PS_OP_WHERE] = PS_Function_where;
+    t[PS_OP_CURRENTDICT] = PS_Function_currentdict;
+    t[PS_OP_COUNTDICTSTACK] = PS_Function_countdictstack;
+    t[PS_OP_DICTSTACK] = PS_Function_dictstack;
+    t[PS_OP_ERRORDICT] = PS_Function_errordict;
+    t[PS_OP_SYSTEMDICT] = PS_Function_systemdict;
+    t[PS_OP_USERDICT] = PS_Function_userdict;
+    t[PS_OP_BIND] = PS_Function_bind;
+    t[PS_OP_PROCSET] = PS_Function_procset;
     return t;
   }();
   return table;

@@ -244,9 +244,10 @@ fi
 
 # PostScript program text for the scanner and the execution loop: every
 # token kind, comments, procedures, errors, long tokens; later operator
-# groups add their fixtures here.
+# groups add their fixtures here. Written every time, so that new programs
+# reach a corpus folder made before them.
 mkdir -p "$seeds/psprog"
-if [ -z "$(ls -A "$seeds/psprog")" ]; then
+if true; then
   /usr/bin/python3 - "$seeds/psprog" <<'PY' || true
 import os, sys
 d = sys.argv[1]
@@ -258,6 +259,10 @@ seeds = {
     'comments': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%c\n%%EndComments\n1 %x\r\n2\n',
     'long': b'(' + b'a' * 70000 + b') <' + b'4' * 1000 + b'> 7\n',
     'bytes': bytes(range(256)),
+    'stackops': b'1 2 3 3 1 roll 1 2 3 3 -4 roll 0 index 2 copy [1 2] [3 4 5] copy (ab) (xyz) copy 5 dict 7 dict copy mark 1 2 counttomark cleartomark 1 2 5 1 roll -1 copy 1 2 3 -1 2 roll clear\n',
+    'arith': b'2147483647 1 add 65536 65536 mul -2147483648 -1 idiv -2147483648 -1 mod -2147483648 abs -2147483648 neg 3.0e10 floor -3.0e10 ceiling 3.0e38 truncate 2.5 round 1 0 div 1 0.0 idiv 0 0 atan -1 1 atan -8 3 exp -8 0.5 exp 0 -1 exp -4 sqrt 0 ln 100 log 90 cos 30 sin rand 0 srand rrand clear\n',
+    'control': b'1 1 3 {} for 1 0.5 2 {} for 1 1 3.5 {} for 16777216.0 1 16777300.0 {} for 2147483646 1 2147483647 {} for 3 {1} repeat {1 exit 2} loop {true {exit} if 3} loop {stop} stopped {1 0 div} stopped {{stop} loop} stopped 5 stopped countexecstack 1 0 0 {} for\n',
+    'dicts': b'/a 1 def /a load /a where 5 dict begin /a 2 store /b 3 store end countdictstack 70000 dict -5 dict maxlength 10.9 dict maxlength { add { sub } } bind /p {p} def p end end currentdict errordict systemdict userdict .procset {} loop\n',
 }
 for name, data in seeds.items():
     open(os.path.join(d, name), 'wb').write(data)

@@ -1,6 +1,7 @@
 // Small numeric routines of the engine.
 #include "postscript/base/numeric.h"
 
+#include <cstdint>
 #include <cstring>
 
 float PS_Random(uint32_t* seed) {
@@ -10,6 +11,11 @@ float PS_Random(uint32_t* seed) {
   uint64_t whole = static_cast<uint64_t>(x) % 4294967296ull;
   *seed = static_cast<uint32_t>(whole);
   return static_cast<float>(static_cast<double>(whole) / 4294967296.0);
+}
+
+int32_t PS_Real_To_Int32(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }
 
 int PS_Sign(double x) { return x >= 0 ? 1 : -1; }

@@ -8,6 +8,9 @@
 // Linear congruential step seed = seed * 69069 + 1 mod 2^32; returns the
 // new seed / 2^32 as a float in [0, 1].
 float PS_Random(uint32_t* seed);
+// A real converted to a 32-bit integer by truncation; values outside the
+// integer range and NaN give -2147483648.
+int32_t PS_Real_To_Int32(double value);
 int PS_Sign(double x);
 int PS_Sign_Float(float x);
 int32_t PS_Pack_RGB(int32_t r, int32_t g, int32_t b);

@@ -667,9 +667,14 @@ TEST(OperatorTable, PlaceholdersLeft) {
   std::set<int32_t> unbuilt;
   for (int32_t code = 0; code <= PS_OP_LAST; ++code)
     if (!PS_Operator_Is_Built(code)) unbuilt.insert(code);
+  const std::set<int32_t> built = {PS_OP_BRACERIGHT, PS_OP_BRACKETRIGHT, PS_OP_BIND, PS_OP_PROCSET};
+  auto builtGroup = [](int32_t code) {
+    return (code >= PS_OP_POP && code <= PS_OP_RRAND) || (code >= PS_OP_DICT && code <= PS_OP_USERDICT) ||
+           (code >= PS_OP_EXEC && code <= PS_OP_START);
+  };
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
-    if (code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
+    if (!builtGroup(code) && !built.count(code) && code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
         code != 239 && code != PS_OP_BRACERIGHT && code != PS_OP_BRACKETRIGHT)
       expected.insert(code);
   EXPECT_EQ(unbuilt, expected);

@@ -1,0 +1,100 @@
+// The operator routines behind the codes of operators.h, by group. Each
+// takes the context, finds its operands on Oper_Stack and returns null or
+// an error item; the dispatcher pushes the operator's name after an error.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "postscript/item.h"
+
+// Operand stack.
+PS_Item* PS_Function_pop(Environment* env);
+PS_Item* PS_Function_exch(Environment* env);
+PS_Item* PS_Function_dup(Environment* env);
+PS_Item* PS_Function_copy(Environment* env);
+PS_Item* PS_Function_copy_n(Environment* env, PS_Item* count);
+PS_Item* PS_Function_copy_array(Environment* env, PS_Item* target);
+PS_Item* PS_Function_copy_string(Environment* env, PS_Item* target);
+PS_Item* PS_Function_copy_dict(Environment* env, PS_Item* target);
+PS_Item* PS_Function_index(Environment* env);
+PS_Item* PS_Function_roll(Environment* env);
+PS_Item* PS_Function_clear(Environment* env);
+PS_Item* PS_Function_count(Environment* env);
+PS_Item* PS_Function_cleartomark(Environment* env);
+PS_Item* PS_Function_counttomark(Environment* env);
+// Rotates the top n items of Oper_Stack in place: afterwards position p
+// (0 = top) holds the item that was at (p + shift) mod n.
+void PS_Rotate_Oper_Stack(Environment* env, int32_t n, int32_t shift);
+
+// Arithmetic. The seed of rand is one for the process.
+extern uint32_t PS_Rand_Seed;
+PS_Item* PS_Function_add(Environment* env);
+PS_Item* PS_Function_div(Environment* env);
+PS_Item* PS_Function_idiv(Environment* env);
+PS_Item* PS_Function_mod(Environment* env);
+PS_Item* PS_Function_mul(Environment* env);
+PS_Item* PS_Function_sub(Environment* env);
+PS_Item* PS_Function_abs(Environment* env);
+PS_Item* PS_Function_neg(Environment* env);
+PS_Item* PS_Function_ceiling(Environment* env);
+PS_Item* PS_Function_floor(Environment* env);
+PS_Item* PS_Function_round(Environment* env);
+PS_Item* PS_Function_truncate(Environment* env);
+PS_Item* PS_Function_sqrt(Environment* env);
+PS_Item* PS_Function_atan(Environment* env);
+PS_Item* PS_Function_cos(Environment* env);
+PS_Item* PS_Function_sin(Environment* env);
+PS_Item* PS_Function_exp(Environment* env);
+PS_Item* PS_Function_ln(Environment* env);
+PS_Item* PS_Function_log(Environment* env);
+PS_Item* PS_Function_rand(Environment* env);
+PS_Item* PS_Function_srand(Environment* env);
+PS_Item* PS_Function_rrand(Environment* env);
+
+// Control.
+PS_Item* PS_Function_exec(Environment* env);
+PS_Item* PS_Function_if(Environment* env);
+PS_Item* PS_Function_ifelse(Environment* env);
+PS_Item* PS_Function_loop(Environment* env);
+PS_Item* PS_Function_for(Environment* env);
+PS_Item* PS_Function_repeat(Environment* env);
+PS_Item* PS_Function_exit(Environment* env);
+PS_Item* PS_Function_stop(Environment* env);
+PS_Item* PS_Function_stopped(Environment* env);
+PS_Item* PS_Function_countexecstack(Environment* env);
+PS_Item* PS_Function_execstack(Environment* env);
+PS_Item* PS_Function_quit(Environment* env);
+PS_Item* PS_Function_start(Environment* env);
+
+// Dictionaries.
+PS_Item* PS_Function_dict(Environment* env);
+PS_Item* PS_Function_maxlength(Environment* env);
+PS_Item* PS_Function_begin(Environment* env);
+PS_Item* PS_Function_end(Environment* env);
+PS_Item* PS_Function_def(Environment* env);
+PS_Item* PS_Function_load(Environment* env);
+PS_Item* PS_Function_store(Environment* env);
+PS_Item* PS_Function_known(Environment* env);
+PS_Item* PS_Function_where(Environment* env);
+PS_Item* PS_Function_currentdict(Environment* env);
+PS_Item* PS_Function_countdictstack(Environment* env);
+PS_Item* PS_Function_dictstack(Environment* env);
+PS_Item* PS_Function_errordict(Environment* env);
+PS_Item* PS_Function_systemdict(Environment* env);
+PS_Item* PS_Function_userdict(Environment* env);
+PS_Item* PS_Function_bind(Environment* env);
+PS_Item* PS_Function_procset(Environment* env);
+// Binds an executable array in place: executable names whose value is an
+// operator become that operator. Every array is visited once.
+void PS_Bind_Array(Environment* env, PS_Item* array);
+
+// Shared helpers of the routines.
+// Pushes a new result item; "limitcheck" when the zone refused it (null).
+PS_Item* PS_Push_Result(Environment* env, PS_Item* item);
+// Pushes items the routine popped back in their former order (bottom
+// first) and releases the routine's references.
+void PS_Push_Back(Environment* env, std::initializer_list<PS_Item*> items);
+// execstack and dictstack: pops an array, fills its interval with the
+// stack's objects (bottom first) and pushes the filled part.
+PS_Item* PS_Copy_Stack_Into_Array(Environment* env, PS_Item* stack);
