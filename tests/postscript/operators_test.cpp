@@ -308,3 +308,13 @@ TEST(DictionaryOperators, BindOfSelfContainingProcedure) {
   PS_Set_Array_Element(env, proc, 2, PS_Create_Null_Item(env));
   PS_Clear_Oper_Stack(env);
 }
+
+TEST(StackOperators, DeeplyNestedArraysReleaseWithoutRecursion) {
+  // A chain of 100,000 arrays, each holding the one before, built and
+  // dropped by a program.
+  Interpreter ps;
+  ps.run("[] 1 1 100000 {pop [ exch ]} for");
+  EXPECT_EQ(PS_Stack_Count(ps.env->Oper_Stack), 1);
+  ps.run("pop");
+  EXPECT_EQ(ps.release(), 0);
+}
