@@ -629,8 +629,7 @@ void PS_Init_GState(Environment* env, PS_GState* state) {
   state->Current_Segment = nullptr;
   PS_Free_Subpath_List(env, &state->Clip_Path);
   state->Clip_Path = pageRectangle(env);
-  PS_Release_Item(env, &state->Font);
-  state->Font = nullptr;
+  // The current font stays: initgraphics keeps it.
   state->Line_Width = 1.0f;
   state->Line_Cap = 0;
   state->Line_Join = 0;

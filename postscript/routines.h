@@ -89,6 +89,83 @@ PS_Item* PS_Function_procset(Environment* env);
 // operator become that operator. Every array is visited once.
 void PS_Bind_Array(Environment* env, PS_Item* array);
 
+// Graphics state.
+PS_Item* PS_Function_gsave(Environment* env);
+PS_Item* PS_Function_grestore(Environment* env);
+PS_Item* PS_Function_grestoreall(Environment* env);
+PS_Item* PS_Function_initgraphics(Environment* env);
+PS_Item* PS_Function_setlinewidth(Environment* env);
+PS_Item* PS_Function_currentlinewidth(Environment* env);
+PS_Item* PS_Function_setlinecap(Environment* env);
+PS_Item* PS_Function_currentlinecap(Environment* env);
+PS_Item* PS_Function_setlinejoin(Environment* env);
+PS_Item* PS_Function_currentlinejoin(Environment* env);
+PS_Item* PS_Function_setmiterlimit(Environment* env);
+PS_Item* PS_Function_currentmiterlimit(Environment* env);
+PS_Item* PS_Function_setdash(Environment* env);
+PS_Item* PS_Function_currentdash(Environment* env);
+PS_Item* PS_Function_setflat(Environment* env);
+PS_Item* PS_Function_currentflat(Environment* env);
+PS_Item* PS_Function_setgray(Environment* env);
+PS_Item* PS_Function_currentgray(Environment* env);
+PS_Item* PS_Function_sethsbcolor(Environment* env);
+PS_Item* PS_Function_currenthsbcolor(Environment* env);
+PS_Item* PS_Function_setrgbcolor(Environment* env);
+PS_Item* PS_Function_currentrgbcolor(Environment* env);
+PS_Item* PS_Function_setscreen(Environment* env);
+PS_Item* PS_Function_currentscreen(Environment* env);
+PS_Item* PS_Function_settransfer(Environment* env);
+PS_Item* PS_Function_currenttransfer(Environment* env);
+PS_Item* PS_Function_setblackgeneration(Environment* env);
+PS_Item* PS_Function_currentblackgeneration(Environment* env);
+PS_Item* PS_Function_setcmykcolor(Environment* env);
+PS_Item* PS_Function_currentcmykcolor(Environment* env);
+PS_Item* PS_Function_setcolorscreen(Environment* env);
+PS_Item* PS_Function_currentcolorscreen(Environment* env);
+PS_Item* PS_Function_setcolortransfer(Environment* env);
+PS_Item* PS_Function_currentcolortransfer(Environment* env);
+PS_Item* PS_Function_setundercolorremoval(Environment* env);
+PS_Item* PS_Function_currentundercolorremoval(Environment* env);
+// The procedure { dup 0.5 le { pop 0 } if }, stored as the black generation.
+PS_Item* PS_Default_Black_Generation(Environment* env);
+
+// Matrices.
+PS_Item* PS_Function_matrix(Environment* env);
+PS_Item* PS_Function_initmatrix(Environment* env);
+PS_Item* PS_Function_identmatrix(Environment* env);
+PS_Item* PS_Function_defaultmatrix(Environment* env);
+PS_Item* PS_Function_currentmatrix(Environment* env);
+PS_Item* PS_Function_setmatrix(Environment* env);
+PS_Item* PS_Function_translate(Environment* env);
+PS_Item* PS_Function_scale(Environment* env);
+PS_Item* PS_Function_rotate(Environment* env);
+PS_Item* PS_Function_concat(Environment* env);
+PS_Item* PS_Function_concatmatrix(Environment* env);
+PS_Item* PS_Function_transform(Environment* env);
+PS_Item* PS_Function_dtransform(Environment* env);
+PS_Item* PS_Function_itransform(Environment* env);
+PS_Item* PS_Function_idtransform(Environment* env);
+PS_Item* PS_Function_invertmatrix(Environment* env);
+
+// Path construction.
+PS_Item* PS_Function_newpath(Environment* env);
+PS_Item* PS_Function_currentpoint(Environment* env);
+PS_Item* PS_Function_moveto(Environment* env);
+PS_Item* PS_Function_lineto(Environment* env);
+PS_Item* PS_Function_rmoveto(Environment* env);
+PS_Item* PS_Function_rlineto(Environment* env);
+PS_Item* PS_Function_arc(Environment* env);
+PS_Item* PS_Function_arcn(Environment* env);
+PS_Item* PS_Function_curveto(Environment* env);
+PS_Item* PS_Function_arcto(Environment* env);
+PS_Item* PS_Function_rcurveto(Environment* env);
+PS_Item* PS_Function_closepath(Environment* env);
+
+// Save and restore (graphics state only) and vmstatus.
+PS_Item* PS_Function_save(Environment* env);
+PS_Item* PS_Function_restore(Environment* env);
+PS_Item* PS_Function_vmstatus(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);

@@ -670,7 +670,8 @@ TEST(OperatorTable, PlaceholdersLeft) {
   const std::set<int32_t> built = {PS_OP_BRACERIGHT, PS_OP_BRACKETRIGHT, PS_OP_BIND, PS_OP_PROCSET};
   auto builtGroup = [](int32_t code) {
     return (code >= PS_OP_POP && code <= PS_OP_RRAND) || (code >= PS_OP_DICT && code <= PS_OP_USERDICT) ||
-           (code >= PS_OP_EXEC && code <= PS_OP_START);
+           (code >= PS_OP_EXEC && code <= PS_OP_START) || (code >= PS_OP_SAVE && code <= PS_OP_VMSTATUS) ||
+           (code >= PS_OP_GSAVE && code <= PS_OP_CLOSEPATH);
   };
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
