@@ -166,6 +166,52 @@ PS_Item* PS_Function_save(Environment* env);
 PS_Item* PS_Function_restore(Environment* env);
 PS_Item* PS_Function_vmstatus(Environment* env);
 
+// Arrays and containers.
+PS_Item* PS_Function_array(Environment* env);
+PS_Item* PS_Function_length(Environment* env);
+PS_Item* PS_Function_get(Environment* env);
+PS_Item* PS_Function_put(Environment* env);
+PS_Item* PS_Function_getinterval(Environment* env);
+PS_Item* PS_Function_putinterval(Environment* env);
+PS_Item* PS_Function_aload(Environment* env);
+PS_Item* PS_Function_astore(Environment* env);
+PS_Item* PS_Function_forall(Environment* env);
+
+// Strings.
+PS_Item* PS_Function_string(Environment* env);
+PS_Item* PS_Function_anchorsearch(Environment* env);
+PS_Item* PS_Function_search(Environment* env);
+PS_Item* PS_Function_token(Environment* env);
+
+// Relational, boolean and bitwise.
+PS_Item* PS_Function_eq(Environment* env);
+PS_Item* PS_Function_ne(Environment* env);
+PS_Item* PS_Function_ge(Environment* env);
+PS_Item* PS_Function_gt(Environment* env);
+PS_Item* PS_Function_le(Environment* env);
+PS_Item* PS_Function_lt(Environment* env);
+PS_Item* PS_Function_and(Environment* env);
+PS_Item* PS_Function_not(Environment* env);
+PS_Item* PS_Function_or(Environment* env);
+PS_Item* PS_Function_xor(Environment* env);
+PS_Item* PS_Function_bitshift(Environment* env);
+
+// Types and conversions.
+PS_Item* PS_Function_type(Environment* env);
+PS_Item* PS_Function_cvlit(Environment* env);
+PS_Item* PS_Function_cvx(Environment* env);
+PS_Item* PS_Function_xcheck(Environment* env);
+PS_Item* PS_Function_executeonly(Environment* env);
+PS_Item* PS_Function_noaccess(Environment* env);
+PS_Item* PS_Function_readonly(Environment* env);
+PS_Item* PS_Function_rcheck(Environment* env);
+PS_Item* PS_Function_wcheck(Environment* env);
+PS_Item* PS_Function_cvi(Environment* env);
+PS_Item* PS_Function_cvn(Environment* env);
+PS_Item* PS_Function_cvr(Environment* env);
+PS_Item* PS_Function_cvrs(Environment* env);
+PS_Item* PS_Function_cvs(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);
