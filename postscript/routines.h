@@ -212,6 +212,32 @@ PS_Item* PS_Function_cvr(Environment* env);
 PS_Item* PS_Function_cvrs(Environment* env);
 PS_Item* PS_Function_cvs(Environment* env);
 
+// Files (read only) and output.
+PS_Item* PS_Function_file(Environment* env);
+PS_Item* PS_Function_closefile(Environment* env);
+PS_Item* PS_Function_deletefile(Environment* env);
+PS_Item* PS_Function_renamefile(Environment* env);
+PS_Item* PS_Function_read(Environment* env);
+PS_Item* PS_Function_write(Environment* env);
+PS_Item* PS_Function_readhexstring(Environment* env);
+PS_Item* PS_Function_writehexstring(Environment* env);
+PS_Item* PS_Function_readstring(Environment* env);
+PS_Item* PS_Function_writestring(Environment* env);
+PS_Item* PS_Function_readline(Environment* env);
+PS_Item* PS_Function_bytesavailable(Environment* env);
+PS_Item* PS_Function_flush(Environment* env);
+PS_Item* PS_Function_flushfile(Environment* env);
+PS_Item* PS_Function_resetfile(Environment* env);
+PS_Item* PS_Function_status(Environment* env);
+PS_Item* PS_Function_run(Environment* env);
+PS_Item* PS_Function_currentfile(Environment* env);
+PS_Item* PS_Function_equal(Environment* env);
+PS_Item* PS_Function_equalequal(Environment* env);
+PS_Item* PS_Function_print(Environment* env);
+PS_Item* PS_Function_stack(Environment* env);
+PS_Item* PS_Function_pstack(Environment* env);
+PS_Item* PS_Function_echo(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);

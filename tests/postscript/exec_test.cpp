@@ -143,6 +143,8 @@ TEST(ExecutionLoop, StepsAndRouting) {
     PS_Release_Item(env, &item);
   };
 
+  // Undefined names stay on the stack (the fallback == would remove them).
+  ASSERT_EQ(installHandler(env, "undefined", procedure(env, {})), nullptr);
   // A string run as program text; control characters join its tokens.
   PS_Item* text = PS_Create_String_Item(env, PS_String("1 2 3"));
   runObject(text);

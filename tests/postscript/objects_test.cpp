@@ -672,7 +672,8 @@ TEST(OperatorTable, PlaceholdersLeft) {
     return (code >= PS_OP_POP && code <= PS_OP_RRAND) || (code >= PS_OP_DICT && code <= PS_OP_USERDICT) ||
            (code >= PS_OP_EXEC && code <= PS_OP_START) || (code >= PS_OP_SAVE && code <= PS_OP_VMSTATUS) ||
            (code >= PS_OP_GSAVE && code <= PS_OP_CLOSEPATH) || (code >= PS_OP_ARRAY && code <= PS_OP_FORALL) ||
-           (code >= PS_OP_STRING && code <= PS_OP_BITSHIFT) || (code >= PS_OP_TYPE && code <= PS_OP_CVS);
+           (code >= PS_OP_STRING && code <= PS_OP_BITSHIFT) || (code >= PS_OP_TYPE && code <= PS_OP_CVS) ||
+           (code >= PS_OP_FILE && code <= PS_OP_ECHO);
   };
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
