@@ -188,6 +188,10 @@ PS_Item* PS_Function_bind(Environment* env) {
   if (PS_Item* error = PS_Check_Opers_1(env, PS_TYPE_ARRAY)) return error;
   PS_Item* array = PS_Get_Oper(env, 1);
   PS_Bind_Array(env, array);
-  if (env->Trace_Enabled && bindable(array)) PS_Printf("B> \n");
+  if (env->Trace_Enabled && bindable(array)) {
+    PS_Printf("B> ");
+    PS_Dump_Array(env, array, 0);
+    PS_Printf("\n");
+  }
   return nullptr;
 }

@@ -185,6 +185,9 @@ std::array<PS_Routine, PS_OP_LAST + 1>& routines() {
     t[PS_OP_USERDICT] = PS_Function_userdict;
     t[PS_OP_BIND] = PS_Function_bind;
     t[PS_OP_PROCSET] = PS_Function_procset;
+    t[PS_OP_DUMPEXEC] = PS_Function_dumpexec;
+    t[PS_OP_DUMPOPER] = PS_Function_dumpoper;
+    t[PS_OP_DUMPDICT] = PS_Function_dumpdict;
     t[PS_OP_FILE] = PS_Function_file;
     t[PS_OP_CLOSEFILE] = PS_Function_closefile;
     t[PS_OP_DELETEFILE] = PS_Function_deletefile;

@@ -238,6 +238,16 @@ PS_Item* PS_Function_stack(Environment* env);
 PS_Item* PS_Function_pstack(Environment* env);
 PS_Item* PS_Function_echo(Environment* env);
 
+// Debug dumps.
+PS_Item* PS_Function_dumpexec(Environment* env);
+PS_Item* PS_Function_dumpoper(Environment* env);
+PS_Item* PS_Function_dumpdict(Environment* env);
+// Slot numbers right-aligned in the width, each followed by the (silent)
+// print of its item; the array dump starts with its address line.
+void PS_Dump_Stack(Environment* env, PS_Item* stack, int32_t width);
+void PS_Dump_Dict(Environment* env, PS_Item* dict, int32_t width);
+void PS_Dump_Array(Environment* env, PS_Item* array, int32_t width);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);

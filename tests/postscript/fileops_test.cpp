@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "postscript/routines.h"
 #include "tests/postscript/tables.h"
 
 namespace {
@@ -123,4 +124,41 @@ TEST(FileOperators, NothingOnDiskChangesAndOutsideFilesAreNotRead) {
   EXPECT_NE(stack.find("(in)"), std::string::npos) << stack;
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_EQ(snapshot(outside.path()), beforeOutside);
+}
+
+TEST(DebugDumps, FramingLinesAndSlotNumbers) {
+  struct Row {
+    const char* program;
+    const char* output;
+    const char* stack;
+  };
+  const Row rows[] = {
+      {"dumpoper", "---------- OPER >>>>>>>>>>\n<<<<<<<<<< OPER ----------\n", ""},
+      {"1 2 3 dumpoper", "---------- OPER >>>>>>>>>>\n 0 1 2<<<<<<<<<< OPER ----------\n", "3 2 1"},
+      {"dumpexec", "---------- EXEC >>>>>>>>>>\n 0<<<<<<<<<< EXEC ----------\n", ""},
+      {"{{dumpexec} exec} exec", "---------- EXEC >>>>>>>>>>\n 0 1 2<<<<<<<<<< EXEC ----------\n", ""},
+      {"3 dict dup /a 1 put dumpdict", "---------- DICT >>>>>>>>>>\n 1  <<<<<<<<<< DICT ----------\n", ""},
+      {"5 dumpdict", "---------- DICT >>>>>>>>>>\n<<<<<<<<<< DICT ----------\n", "(typecheck) dumpdict 5"},
+  };
+  for (const Row& row : rows) {
+    Interpreter ps;
+    nameErrors(ps.env);
+    OutputCapture out;
+    ps.run(row.program);
+    EXPECT_EQ(out.take(), row.output) << row.program;
+    EXPECT_EQ(ps.stack(), row.stack) << row.program;
+  }
+  // The bind trace: "B> ", the address line of the procedure, its element
+  // numbers, a line end.
+  Interpreter ps;
+  ps.env->Trace_Enabled = 1;
+  OutputCapture out;
+  PS_Item* proc = PS_Create_Array_Item(ps.env, 2);
+  proc->attribute = PS_EXECUTABLE;
+  PS_Push_Oper_Stack(ps.env, proc);
+  PS_Item* error = PS_Function_bind(ps.env);
+  EXPECT_EQ(error, nullptr);
+  char expected[64];
+  snprintf(expected, sizeof expected, "B> (Addr :%p\n12\n", static_cast<void*>(proc));
+  EXPECT_EQ(out.take(), expected);
 }

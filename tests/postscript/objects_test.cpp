@@ -673,7 +673,7 @@ TEST(OperatorTable, PlaceholdersLeft) {
            (code >= PS_OP_EXEC && code <= PS_OP_START) || (code >= PS_OP_SAVE && code <= PS_OP_VMSTATUS) ||
            (code >= PS_OP_GSAVE && code <= PS_OP_CLOSEPATH) || (code >= PS_OP_ARRAY && code <= PS_OP_FORALL) ||
            (code >= PS_OP_STRING && code <= PS_OP_BITSHIFT) || (code >= PS_OP_TYPE && code <= PS_OP_CVS) ||
-           (code >= PS_OP_FILE && code <= PS_OP_ECHO);
+           (code >= PS_OP_FILE && code <= PS_OP_ECHO) || (code >= PS_OP_DUMPEXEC && code <= PS_OP_DUMPDICT);
   };
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
