@@ -3,6 +3,8 @@
 #include "postscript/item.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "geometry/matrix.h"
 #include "postscript/dict.h"
@@ -312,11 +314,45 @@ void PS_Release_Item(Environment* env, PS_Item** item) {
   if (--(*item)->refCount <= 0) PS_Free_Item(env, item);
 }
 
+namespace {
+
+void freeItemBody(Environment* env, PS_Item** variable);
+
+// Frees nested deeper than this wait in a list that the outermost free
+// works off, so that releasing a chain of a million nested arrays cannot
+// exhaust the machine stack.
+constexpr int kFreeDepth = 64;
+thread_local int freeDepth = 0;
+thread_local std::vector<std::pair<Environment*, PS_Item*>> pendingFrees;
+
+}  // namespace
+
 void PS_Free_Item(Environment* env, PS_Item** variable) {
   if (!variable || !*variable) return;
   PS_Item* item = *variable;
   if (item->refCount < 0) PS_Print_Item(env, item);
   if (item->refCount > 0) return;
+  if (freeDepth >= kFreeDepth) {
+    pendingFrees.emplace_back(env, item);
+    *variable = nullptr;
+    return;
+  }
+  ++freeDepth;
+  freeItemBody(env, variable);
+  if (freeDepth == 1) {
+    while (!pendingFrees.empty()) {
+      auto [owner, next] = pendingFrees.back();
+      pendingFrees.pop_back();
+      freeItemBody(owner, &next);
+    }
+  }
+  --freeDepth;
+}
+
+namespace {
+
+void freeItemBody(Environment* env, PS_Item** variable) {
+  PS_Item* item = *variable;
   switch (item->type) {
     case PS_TYPE_ARRAY:
       if (PS_Interval* interval = item->value.interval) {
@@ -374,6 +410,8 @@ void PS_Free_Item(Environment* env, PS_Item** variable) {
   }
   freeItemRecord(env, variable);
 }
+
+}  // namespace
 
 int32_t PS_Item_Start(const PS_Item* item) {
   return item && (item->type & (PS_TYPE_ARRAY | PS_TYPE_STRING)) && item->value.interval ? item->value.interval->start
@@ -591,8 +629,7 @@ void PS_Init_GState(Environment* env, PS_GState* state) {
   state->Current_Segment = nullptr;
   PS_Free_Subpath_List(env, &state->Clip_Path);
   state->Clip_Path = pageRectangle(env);
-  PS_Release_Item(env, &state->Font);
-  state->Font = nullptr;
+  // The current font stays: initgraphics keeps it.
   state->Line_Width = 1.0f;
   state->Line_Cap = 0;
   state->Line_Join = 0;

@@ -1,6 +1,9 @@
 // The "==" syntax of items for stack listings.
 #include "postscript/syntax.h"
 
+#include <cstdio>
+#include <initializer_list>
+
 #include <charconv>
 
 #include "postscript/operators.h"
@@ -113,5 +116,48 @@ std::string PS_Item_Syntax(const PS_Item* item) { return syntax(item, 0); }
 std::string PS_Oper_Stack_Syntax(Environment* env) {
   std::string out;
   for (int32_t depth = 1; PS_Item* item = PS_Get_Oper(env, depth); ++depth) out += PS_Item_Syntax(item) + "\n";
+  return out;
+}
+
+std::string PS_Path_Listing(const PS_Subpath* path) {
+  std::string out;
+  auto add = [&](std::initializer_list<float> values) {
+    for (float v : values) {
+      char text[32];
+      snprintf(text, sizeof text, " %.9g", static_cast<double>(v));
+      out += text;
+    }
+  };
+  for (const PS_Subpath* subpath = path; subpath; subpath = subpath->next) {
+    out += "subpath\n";
+    for (const PS_Segment* s = subpath->segments; s; s = s->next) {
+      switch (s->kind) {
+        case PS_SEG_MOVETO:
+          out += "moveto";
+          add({s->startX, s->startY});
+          break;
+        case PS_SEG_LINETO:
+        case PS_SEG_CLOSEPATH:
+          out += s->kind == PS_SEG_LINETO ? "lineto" : "closepath";
+          add({s->startX, s->startY, s->u.line.endX, s->u.line.endY});
+          break;
+        case PS_SEG_CURVETO: {
+          const auto& c = s->u.curve;
+          out += "curveto";
+          add({s->startX, s->startY, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3});
+          break;
+        }
+        case PS_SEG_ARC: {
+          const auto& a = s->u.arc;
+          out += "arc";
+          add({s->startX, s->startY, a.Xa, a.Ya, a.R1, a.R2, a.R3, a.R4, a.P1, a.P2, static_cast<float>(a.O)});
+          break;
+        }
+        default:
+          out += "segment?";
+      }
+      out += "\n";
+    }
+  }
   return out;
 }

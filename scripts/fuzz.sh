@@ -247,9 +247,10 @@ fi
 
 # PostScript program text for the scanner and the execution loop: every
 # token kind, comments, procedures, errors, long tokens; later operator
-# groups add their fixtures here.
+# groups add their fixtures here. Written every time, so that new programs
+# reach a corpus folder made before them.
 mkdir -p "$seeds/psprog"
-if [ -z "$(ls -A "$seeds/psprog")" ]; then
+if true; then
   /usr/bin/python3 - "$seeds/psprog" <<'PY' || true
 import os, sys
 d = sys.argv[1]
@@ -261,6 +262,15 @@ seeds = {
     'comments': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%c\n%%EndComments\n1 %x\r\n2\n',
     'long': b'(' + b'a' * 70000 + b') <' + b'4' * 1000 + b'> 7\n',
     'bytes': bytes(range(256)),
+    'stackops': b'1 2 3 3 1 roll 1 2 3 3 -4 roll 0 index 2 copy [1 2] [3 4 5] copy (ab) (xyz) copy 5 dict 7 dict copy mark 1 2 counttomark cleartomark 1 2 5 1 roll -1 copy 1 2 3 -1 2 roll clear\n',
+    'arith': b'2147483647 1 add 65536 65536 mul -2147483648 -1 idiv -2147483648 -1 mod -2147483648 abs -2147483648 neg 3.0e10 floor -3.0e10 ceiling 3.0e38 truncate 2.5 round 1 0 div 1 0.0 idiv 0 0 atan -1 1 atan -8 3 exp -8 0.5 exp 0 -1 exp -4 sqrt 0 ln 100 log 90 cos 30 sin rand 0 srand rrand clear\n',
+    'control': b'1 1 3 {} for 1 0.5 2 {} for 1 1 3.5 {} for 16777216.0 1 16777300.0 {} for 2147483646 1 2147483647 {} for 3 {1} repeat {1 exit 2} loop {true {exit} if 3} loop {stop} stopped {1 0 div} stopped {{stop} loop} stopped 5 stopped countexecstack 1 0 0 {} for\n',
+    'paths': b'2 3 translate 30 rotate 0.5 2 scale 0 0 moveto 10 0 lineto 1 2 3 2 4 0 rcurveto closepath closepath 100 100 50 0 90 arc 0 0 10 30 300 arcn 10 0 10 10 2 arcto 10 0 20 0 5 arcto 0 0 -1 0 90 arc currentpoint newpath 5 5 rmoveto [1 2 3 4 5 6] concat 0.01 0.01 scale 1 1 moveto currentpoint clear\n',
+    'gstate': b'gsave gsave 0.5 setgray 1 0 0 setrgbcolor 0.5 1 1 sethsbcolor 0 0 0 1 setcmykcolor currentcmykcolor currenthsbcolor [3 2] 1 setdash currentdash [3.5 0] 0 setdash 3 setlinecap 0.99 setmiterlimit {1} settransfer currentscreen currentblackgeneration currentundercolorremoval save restore grestoreall initgraphics matrix currentmatrix [1 0 0] identmatrix [0 0 0 0 0 0] matrix invertmatrix 1 2 [2 0 0 2 5 5] itransform vmstatus clear\n',
+    'containers': b'/a [1 2 3 4 5] def a 1 3 getinterval dup 0 99 put a 1 [8 9] putinterval a aload 5 array astore 3 array length (abc) 0 get (abc) 0 256 put a {pop /a 0 def} forall (ab) {} forall 5 dict dup /x 1 put {pop pop} forall 70000 array -1 array 65535 string (abcabc) (bc) search (abcd) (ab) anchorsearch (1 {2 [3]} x) token (  ) token clear\n',
+    'conversions': b'1 1.0 eq 16777217 16777216.0 eq (abc ) (abc) eq (ab) (abc) lt 12 10 and 5 not 1 31 bitshift -1 -33 bitshift (3.7) cvi ( 12abc) cvi (16#FF) cvi 3.0e10 cvi (1e999) cvr (-1e-999) cvr (nan) cvi 255 16 10 string cvrs 1.0e-7 10 string cvs -3.4e38 60 string cvs [1] 20 string cvs (x) cvn cvx xcheck [1] readonly wcheck save type 5 type clear\n',
+    'files': b'currentfile 20 string readline currentfile read currentfile 8 string readhexstring currentfile 5 string readstring currentfile bytesavailable (/etc/passwd) (r) file (x) (w) file (/tmp/x) deletefile (/tmp/x) (/tmp/y) renamefile (/etc/passwd) run (/etc/passwd) status (../x) status 5 = 1.5 = true = (abc) = /n = 5 dict == 1 2 stack pstack (p) print flush true echo currentfile closefile\n4142 43\nrest of the file\n',
+    'dicts': b'/a 1 def /a load /a where 5 dict begin /a 2 store /b 3 store end countdictstack 70000 dict -5 dict maxlength 10.9 dict maxlength { add { sub } } bind /p {p} def p end end currentdict errordict systemdict userdict .procset {} loop\n',
 }
 for name, data in seeds.items():
     open(os.path.join(d, name), 'wb').write(data)

@@ -1,6 +1,8 @@
 // Small numeric routines of the engine.
 #include "postscript/base/numeric.h"
 
+#include <cstdint>
+#include <cmath>
 #include <cstring>
 
 float PS_Random(uint32_t* seed) {
@@ -12,6 +14,11 @@ float PS_Random(uint32_t* seed) {
   return static_cast<float>(static_cast<double>(whole) / 4294967296.0);
 }
 
+int32_t PS_Real_To_Int32(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 int PS_Sign(double x) { return x >= 0 ? 1 : -1; }
 int PS_Sign_Float(float x) { return x > 0 ? 1 : -1; }
 
@@ -21,6 +28,68 @@ float PS_Gray_Of_RGB(float r, float g, float b) {
   float mean = static_cast<float>((static_cast<double>(r) + g + b) / 3.0);
   if (0.01 > static_cast<double>(mean)) return 0.0f;
   return mean;
+}
+
+void PS_CMYK_To_RGB(float c, float m, float y, float k, float* r, float* g, float* b) {
+  if (k <= 0) {
+    *r = static_cast<float>(1.0 - c);
+    *g = static_cast<float>(1.0 - m);
+    *b = static_cast<float>(1.0 - y);
+  } else if (k >= 1) {
+    *r = *g = *b = 0.0f;
+  } else {
+    *r = static_cast<float>((1.0 - c) * (1.0 - k));
+    *g = static_cast<float>((1.0 - m) * (1.0 - k));
+    *b = static_cast<float>((1.0 - y) * (1.0 - k));
+  }
+}
+
+void PS_RGB_To_HSB(float r, float g, float b, float* h, float* s, float* v) {
+  if (r == g && g == b) {
+    *h = 0.0f;
+    *s = 0.0f;
+    *v = r;
+    return;
+  }
+  float max = r > g ? (r > b ? r : b) : (g > b ? g : b);
+  float min = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  *v = max;
+  double d = static_cast<double>(max) - min;
+  double hue;
+  if (max == r)
+    hue = (static_cast<double>(g) - b) / d;
+  else if (max == g)
+    hue = (static_cast<double>(b) - r) / d + 2.0;
+  else
+    hue = (static_cast<double>(r) - g) / d + 4.0;
+  if (hue < 0) hue += 6.0;
+  *h = static_cast<float>(hue / 6.0);
+  *s = static_cast<float>(d / max);
+}
+
+void PS_HSB_To_RGB(float h, float s, float v, float* r, float* g, float* b) {
+  if (s == 0) {
+    *r = *g = *b = v;
+    return;
+  }
+  double h6 = h * 6.0;
+  // The sector by truncation; values beyond any sector take the first.
+  double whole = std::trunc(h6);
+  int i = whole > -7.0 && whole < 7.0 ? static_cast<int>(whole) : 0;
+  double f = h6 - whole;
+  double p = (1.0 - s) * v, q = (1.0 - s * f) * v, t = p - q + v;
+  double rgb[3];
+  switch (i) {
+    case 1: rgb[0] = q, rgb[1] = v, rgb[2] = p; break;
+    case 2: rgb[0] = p, rgb[1] = v, rgb[2] = t; break;
+    case 3: rgb[0] = p, rgb[1] = q, rgb[2] = v; break;
+    case 4: rgb[0] = t, rgb[1] = p, rgb[2] = v; break;
+    case 5: rgb[0] = v, rgb[1] = p, rgb[2] = q; break;
+    default: rgb[0] = v, rgb[1] = t, rgb[2] = p; break;
+  }
+  *r = static_cast<float>(rgb[0]);
+  *g = static_cast<float>(rgb[1]);
+  *b = static_cast<float>(rgb[2]);
 }
 
 int TGF_Quadrant(double x, double y, double cx, double cy) {

@@ -16,33 +16,11 @@
 #include "postscript/error.h"
 #include "postscript/operators.h"
 #include "tests/postscript/base/capture.h"
+#include "tests/postscript/ghostscript.h"
 #include "tests/postscript/interp.h"
 #include "tests/support/testsupport.h"
 
 namespace {
-
-bool haveGhostscript() { return system("gs --version > /dev/null 2>&1") == 0; }
-
-// Runs the program in Ghostscript followed by pstack; the stack lines, top
-// first, joined by blanks ("" when Ghostscript stops with an error).
-std::string ghostscriptStack(const std::string& program) {
-  quilltest::TempDir dir;
-  std::string path = dir.file("program.ps");
-  std::ofstream(path, std::ios::binary) << program << "\npstack\n";
-  std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -dSAFER " + path + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "?";
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  if (status != 0 || out.find("Error:") != std::string::npos) return "error: " + out;
-  std::string joined;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    joined += (joined.empty() ? "" : " ") + line;
-  return joined;
-}
 
 PS_Item* installHandler(Environment* env, const char* error, PS_Item* handler) {
   PS_Add_Ref(handler);
@@ -165,6 +143,8 @@ TEST(ExecutionLoop, StepsAndRouting) {
     PS_Release_Item(env, &item);
   };
 
+  // Undefined names stay on the stack (the fallback == would remove them).
+  ASSERT_EQ(installHandler(env, "undefined", procedure(env, {})), nullptr);
   // A string run as program text; control characters join its tokens.
   PS_Item* text = PS_Create_String_Item(env, PS_String("1 2 3"));
   runObject(text);

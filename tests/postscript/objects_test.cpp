@@ -667,9 +667,17 @@ TEST(OperatorTable, PlaceholdersLeft) {
   std::set<int32_t> unbuilt;
   for (int32_t code = 0; code <= PS_OP_LAST; ++code)
     if (!PS_Operator_Is_Built(code)) unbuilt.insert(code);
+  const std::set<int32_t> built = {PS_OP_BRACERIGHT, PS_OP_BRACKETRIGHT, PS_OP_BIND, PS_OP_PROCSET};
+  auto builtGroup = [](int32_t code) {
+    return (code >= PS_OP_POP && code <= PS_OP_RRAND) || (code >= PS_OP_DICT && code <= PS_OP_USERDICT) ||
+           (code >= PS_OP_EXEC && code <= PS_OP_START) || (code >= PS_OP_SAVE && code <= PS_OP_VMSTATUS) ||
+           (code >= PS_OP_GSAVE && code <= PS_OP_CLOSEPATH) || (code >= PS_OP_ARRAY && code <= PS_OP_FORALL) ||
+           (code >= PS_OP_STRING && code <= PS_OP_BITSHIFT) || (code >= PS_OP_TYPE && code <= PS_OP_CVS) ||
+           (code >= PS_OP_FILE && code <= PS_OP_ECHO) || (code >= PS_OP_DUMPEXEC && code <= PS_OP_DUMPDICT);
+  };
   std::set<int32_t> expected;
   for (int32_t code = 2; code <= PS_OP_LAST; ++code)
-    if (code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
+    if (!builtGroup(code) && !built.count(code) && code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
         code != 239 && code != PS_OP_BRACERIGHT && code != PS_OP_BRACKETRIGHT)
       expected.insert(code);
   EXPECT_EQ(unbuilt, expected);

@@ -7,7 +7,8 @@
 //                      prints the operand stack, top first, one item per
 //                      line in the "==" syntax of stack listings, then the
 //                      interpreter's output. --ops and --ms set the
-//                      operation budget and the time limit.
+//                      operation budget and the time limit; --path then
+//                      lists the current path's records (device space).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,8 @@ namespace {
 int usage() {
   fprintf(stderr,
           "usage: ps-cli load FILE\n"
-          "       ps-cli run [--ops N] [--ms N] FILE\n"
-          "       ps-cli run [--ops N] [--ms N] -c TEXT\n");
+          "       ps-cli run [--ops N] [--ms N] [--path] FILE\n"
+          "       ps-cli run [--ops N] [--ms N] [--path] -c TEXT\n");
   return 2;
 }
 
@@ -57,8 +58,12 @@ int load(const char* name) {
 int run(int argc, char** argv) {
   int64_t operations = PS_DEFAULT_OPERATION_BUDGET, milliseconds = PS_DEFAULT_TIME_LIMIT_MS;
   int i = 2;
+  bool listPath = false;
   for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
-    if (strcmp(argv[i], "--ops") == 0)
+    if (strcmp(argv[i], "--path") == 0) {
+      listPath = true;
+      --i;
+    } else if (strcmp(argv[i], "--ops") == 0)
       operations = strtoll(argv[i + 1], nullptr, 10);
     else if (strcmp(argv[i], "--ms") == 0)
       milliseconds = strtoll(argv[i + 1], nullptr, 10);
@@ -90,6 +95,10 @@ int run(int argc, char** argv) {
     PS_Load_File(env, PS_String(path.c_str()));
   }
   std::string stack = PS_Oper_Stack_Syntax(env);
+  if (listPath) {
+    PS_GState* state = PS_Current_GState(env);
+    stack += PS_Path_Listing(state ? state->Path : nullptr);
+  }
   int status = PS_Limit_Reached(env) ? 3 : 0;
   PS_Release_Environment(&env);
   VM_Destroy_Zone(&zone);
