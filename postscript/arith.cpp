@@ -7,28 +7,21 @@
 
 #include "postscript/base/numeric.h"
 #include "postscript/error.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
 
 uint32_t PS_Rand_Seed = 0;
 
+using namespace psops;
+
 namespace {
 
-constexpr double kPi = 3.141592654;
 constexpr double kTwoPi = 6.283185308;
-constexpr uint16_t kNumber = PS_TYPE_INTEGER | PS_TYPE_REAL;
 
 int32_t wrap(uint32_t value) {
   int32_t result;
   memcpy(&result, &value, sizeof result);
   return result;
-}
-
-PS_Item* pushReal(Environment* env, double value) {
-  return PS_Push_Result(env, PS_Create_Real_Item(env, static_cast<float>(value)));
-}
-
-PS_Item* pushInteger(Environment* env, int32_t value) {
-  return PS_Push_Result(env, PS_Create_Integer_Item(env, value));
 }
 
 void drop(Environment* env, PS_Item* a, PS_Item* b = nullptr) {

@@ -4,7 +4,10 @@
 #include "postscript/dict.h"
 #include "postscript/error.h"
 #include "postscript/exec.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
+
+using namespace psops;
 
 namespace {
 
@@ -14,15 +17,6 @@ constexpr uint16_t kContainer = PS_TYPE_ARRAY | PS_TYPE_STRING | PS_TYPE_DICT;
 
 PS_Item** slotOf(PS_Item* array, int32_t index) {
   return &PS_Array_Elements(array)[PS_Item_Start(array) - 1 + index];
-}
-
-uint8_t* bytesOf(PS_Item* string) {
-  auto* data = static_cast<PS_String_Data*>(string->value.interval->storage);
-  return reinterpret_cast<uint8_t*>(data->text.Text()) + PS_Item_Start(string) - 1;
-}
-
-bool readable(const PS_Item* item) {
-  return item->access == PS_ACCESS_UNLIMITED || item->access == PS_ACCESS_READONLY;
 }
 
 }  // namespace

@@ -8,18 +8,15 @@
 #include "postscript/copy.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
+
+using namespace psops;
 
 namespace {
 
 // The most slots a dictionary may ask for, as standard PostScript limits it.
 constexpr int32_t kMaxDictRequest = 65535;
-
-PS_Item* pushHeld(Environment* env, PS_Item* item) {
-  if (!item) return PS_Error(env, "undefined");
-  PS_Push_Oper_Stack(env, item);
-  return nullptr;
-}
 
 }  // namespace
 

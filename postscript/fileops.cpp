@@ -7,12 +7,15 @@
 
 #include "postscript/error.h"
 #include "postscript/filereader.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
 #include "postscript/scanner.h"
 
+using namespace psops;
+
 namespace {
 
-std::string textOf(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
+std::string stdText(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : std::string(); }
 
 // The line = writes for an item (without the line end).
 std::string equalText(const PS_Item* item) {
@@ -28,9 +31,9 @@ std::string equalText(const PS_Item* item) {
     case PS_TYPE_BOOLEAN:
       return item->value.boolean ? "( TRUE)" : "(FALSE)";
     case PS_TYPE_STRING:
-      return "(" + textOf(PS_String_Value(item)) + ")";
+      return "(" + stdText(PS_String_Value(item)) + ")";
     case PS_TYPE_NAME:
-      return "(" + (item->value.name ? textOf(*item->value.name) : std::string()) + ")";
+      return "(" + (item->value.name ? stdText(*item->value.name) : std::string()) + ")";
     default:
       return "(-nonstringval-)";
   }
@@ -50,11 +53,6 @@ const char* equalEqualText(const PS_Item* item) {
     default:
       return "";
   }
-}
-
-uint8_t* bytesOf(PS_Item* string) {
-  auto* data = static_cast<PS_String_Data*>(string->value.interval->storage);
-  return reinterpret_cast<uint8_t*>(data->text.Text()) + PS_Item_Start(string) - 1;
 }
 
 int hexValue(int8_t c) {
@@ -274,7 +272,7 @@ PS_Item* PS_Function_flush(Environment*) {
 PS_Item* PS_Function_print(Environment* env) {
   if (PS_Item* error = PS_Check_Opers_1(env, PS_TYPE_STRING)) return error;
   PS_Item* string = PS_Pop_Oper_Stack(env);
-  std::string text = textOf(PS_String_Value(string));
+  std::string text = stdText(PS_String_Value(string));
   PS_Printf("%.*s", static_cast<int>(text.size()), text.data());
   PS_Release_Item(env, &string);
   return nullptr;

@@ -5,18 +5,12 @@
 #include "postscript/copy.h"
 #include "postscript/error.h"
 #include "postscript/operators.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
 
+using namespace psops;
+
 namespace {
-
-constexpr uint16_t kNumber = PS_TYPE_INTEGER | PS_TYPE_REAL;
-
-PS_GState* gstate(Environment* env) { return PS_Current_GState(env); }
-
-PS_Item* pushReal(Environment* env, float value) { return PS_Push_Result(env, PS_Create_Real_Item(env, value)); }
-PS_Item* pushInteger(Environment* env, int32_t value) {
-  return PS_Push_Result(env, PS_Create_Integer_Item(env, value));
-}
 
 void replace(Environment* env, PS_Item** slot, PS_Item* item) {
   PS_Add_Ref(item);
@@ -45,15 +39,6 @@ void setColour(PS_GState* gs, float r, float g, float b) {
   gs->Gray = PS_Gray_Of_RGB(r, g, b);
 }
 
-// Pops n numbers, bottom first into values.
-void popNumbers(Environment* env, float* values, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    PS_Item* item = PS_Pop_Oper_Stack(env);
-    values[i] = PS_Real_Value(item);
-    PS_Release_Item(env, &item);
-  }
-}
-
 // Pops one procedure; a literal array is pushed back with typecheck.
 PS_Item* popProcedure(Environment* env, PS_Item** proc) {
   if (PS_Item* error = PS_Check_Opers_1(env, PS_TYPE_ARRAY)) return error;
@@ -63,12 +48,6 @@ PS_Item* popProcedure(Environment* env, PS_Item** proc) {
     *proc = nullptr;
     return PS_Error(env, "typecheck");
   }
-  return nullptr;
-}
-
-PS_Item* pushHeld(Environment* env, PS_Item* item) {
-  if (!item) return PS_Error(env, "undefined");
-  PS_Push_Oper_Stack(env, item);
   return nullptr;
 }
 

@@ -6,12 +6,13 @@
 #include "geometry/matrix.h"
 #include "postscript/error.h"
 #include "postscript/path.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
+
+using namespace psops;
 
 namespace {
 
-constexpr double kPi = 3.141592654;
-constexpr uint16_t kNumber = PS_TYPE_INTEGER | PS_TYPE_REAL;
 // Positions of a, b, c, d, tx, ty in the nine floats.
 constexpr int kSlots[6] = {0, 3, 1, 4, 2, 5};
 
@@ -101,8 +102,6 @@ void PS_MTH_CTM_Changed(PS_GState* state) {
 }
 
 namespace {
-
-PS_GState* gstate(Environment* env) { return PS_Current_GState(env); }
 
 void concatCTM(PS_GState* gs, const float* t) {
   TGF_Mat3_Mult(gs->CTM, t, gs->CTM);

@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "postscript/error.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
 
-namespace {
+using namespace psops;
 
-constexpr double kPi = 3.141592654;
+namespace {
 
 PS_Segment* newSegment(Environment* env, PS_Segment** anchor, int32_t kind, float x, float y) {
   PS_Segment** tail = anchor;
@@ -179,15 +180,6 @@ void toDevice(const PS_GState* gs, float x, float y, float* X, float* Y) {
   *X = x;
   *Y = y;
   PS_MTH_Transform_Point(X, Y, gs->CTM);
-}
-
-// Pops n numbers (top last in the array order: values[n-1] is the top).
-void popNumbers(Environment* env, float* values, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    PS_Item* item = PS_Pop_Oper_Stack(env);
-    values[i] = PS_Real_Value(item);
-    PS_Release_Item(env, &item);
-  }
 }
 
 PS_Item* moveto(Environment* env, bool relative) {

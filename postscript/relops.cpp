@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "postscript/error.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
+
+using namespace psops;
 
 namespace {
 
@@ -58,10 +61,6 @@ bool equal(const PS_Item* a, const PS_Item* b) {
     default:
       return false;
   }
-}
-
-PS_Item* pushBoolean(Environment* env, bool value) {
-  return PS_Push_Result(env, PS_Create_Boolean_Item(env, value));
 }
 
 enum class Order { Ge, Gt, Le, Lt };

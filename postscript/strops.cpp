@@ -3,14 +3,13 @@
 #include "postscript/error.h"
 #include "postscript/filereader.h"
 #include "postscript/operators.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
 #include "postscript/scanner.h"
 
-namespace {
+using namespace psops;
 
-bool readable(const PS_Item* item) {
-  return item->access == PS_ACCESS_UNLIMITED || item->access == PS_ACCESS_READONLY;
-}
+namespace {
 
 PS_Item* pushText(Environment* env, const PS_String& text) {
   return PS_Push_Result(env, PS_Create_String_Item(env, text));

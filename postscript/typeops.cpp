@@ -8,7 +8,10 @@
 #include "postscript/base/numeric.h"
 #include "postscript/copy.h"
 #include "postscript/error.h"
+#include "postscript/opsupport.h"
 #include "postscript/routines.h"
+
+using namespace psops;
 
 namespace {
 
@@ -41,10 +44,6 @@ PS_Item* convertLiteral(Environment* env, int32_t attribute) {
   PS_Push_Oper_Stack(env, copy);
   PS_Release_Item(env, &item);
   return nullptr;
-}
-
-PS_Item* pushBoolean(Environment* env, bool value) {
-  return PS_Push_Result(env, PS_Create_Boolean_Item(env, value));
 }
 
 // The longest prefix of the text (white space skipped) that reads as a
