@@ -1,8 +1,8 @@
 // The first browse of GSUB and GPOS of the first font of the Noto CJK
 // collection: parsing, resolving extension lookups and making the four
 // children of the table node, then the first row of every list below it;
-// then a walk over every row. fontTools' full decompile of the same tables
-// is the reference.
+// then a walk over every row, the subtable nodes' editing lists included.
+// fontTools' full decompile of the same tables is the reference.
 #include <QCoreApplication>
 
 #include <chrono>
@@ -21,15 +21,17 @@ using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point since) { return 1e3 * std::chrono::duration<double>(Clock::now() - since).count(); }
 
 int rowsWalked = 0;
+int largestList = 0;
 
 void walk(QVYRffNode* node, bool firstRowOnly, int depth = 0) {
   if (!node || depth > 40) return;
   auto* list = qobject_cast<QVYRffList*>(node);
   const int rows = list ? (firstRowOnly ? std::min(list->count(), 1) : list->count()) : 1;
+  if (list) largestList = std::max(largestList, list->count());
   for (int r = 0; r < rows; ++r) {
     if (list && !list->selectRow(r)) break;
     if (list) ++rowsWalked;
-    for (QVYRffNode* c : node->children(QVYRffNode::Always)) walk(c, firstRowOnly, depth + 1);
+    for (QVYRffNode* c : node->children(QVYRffNode::LoadFirst | QVYRffNode::Always)) walk(c, firstRowOnly, depth + 1);
   }
 }
 
@@ -53,12 +55,13 @@ int main(int argc, char** argv) {
     walk(table, true);
     const double first = ms(start);
     rowsWalked = 0;
+    largestList = 0;
     start = Clock::now();
     walk(table, false);
     const double all = ms(start);
     std::printf("%s: parse, resolve and children %.2f ms; first rows %.2f ms; first browse %.2f ms (target < 50 ms); "
-                "every row (%d) %.1f ms\n",
-                tag, parse, first, parse + first, rowsWalked, all);
+                "every row (%d, largest list %d) %.1f ms (target < 1000 ms)\n",
+                tag, parse, first, parse + first, rowsWalked, largestList, all);
   }
   const std::string script =
       "import sys, time\nfrom fontTools.ttLib import TTCollection\n"

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "document/childkeep.h"
+#include "document/gposnodes.h"
+#include "document/gsubnodes.h"
 #include "document/layoutlistnodes.h"
 #include "fontlib/basics.h"
 #include "fontlib/gpos.h"
@@ -517,10 +519,10 @@ using Dispatch = QVYRffLayoutSubtableList::Dispatch;
 // names a class that comes with the subtable nodes of its lookup type; until
 // then such a row shows its format and no child.
 const Dispatch kPositioning[] = {
-    {1, 1, "QVYRffGPOSLut1Struct", nullptr},
-    {1, 2, "QVYRffGPOSLut1Struct", nullptr},
-    {2, 1, "QVYRffGPOSLut2Fmt1Struct", nullptr},
-    {2, 2, "QVYRffGPOSLut2Fmt2Struct", nullptr},
+    {1, 1, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
+    {1, 2, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
+    {2, 1, "QVYRffGPOSLut2Fmt1Struct", gposnodes::makePair1},
+    {2, 2, "QVYRffGPOSLut2Fmt2Struct", gposnodes::makePair2},
     {3, 1, "QVYRffGPOSLut3List", nullptr},
     {4, 1, "QVYRffGPOSLut4Struct", nullptr},
     {5, 1, "QVYRffGPOSLut5Struct", nullptr},
@@ -531,13 +533,13 @@ const Dispatch kPositioning[] = {
 };
 
 const Dispatch kSubstitution[] = {
-    {1, 1, "QVYRffGSUBLut1GIDSUBList", nullptr},
-    {1, 2, "QVYRffGSUBLut1GIDSUBList", nullptr},
-    {2, 1, "QVYRffGSUBLut2GIDMULList", nullptr},
-    {3, 1, "QVYRffGSUBLut3GIDALTList", nullptr},
-    {4, 1, "QVYRffGSUBLut4LigatureList", nullptr},
-    {5, 2, "QVYRffGSUBLut5Fmt2Struct", nullptr},
-    {6, 2, "QVYRffGSUBLut6Fmt2Struct", nullptr},
+    {1, 1, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
+    {1, 2, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
+    {2, 1, "QVYRffGSUBLut2GIDMULList", gsubnodes::makeMultiple},
+    {3, 1, "QVYRffGSUBLut3GIDALTList", gsubnodes::makeAlternate},
+    {4, 1, "QVYRffGSUBLut4LigatureList", gsubnodes::makeLigature},
+    {5, 2, "QVYRffGSUBLut5Fmt2Struct", gsubnodes::makeContext2},
+    {6, 2, "QVYRffGSUBLut6Fmt2Struct", gsubnodes::makeChainContext2},
     {6, 3, "QVYRffLayoutChainContextFmt3Struct", makeSubstChain3},
 };
 
