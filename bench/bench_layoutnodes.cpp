@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench/runcapture.h"
@@ -70,5 +71,40 @@ int main(int argc, char** argv) {
       "    t = time.perf_counter(); f[tag].table.ensureDecompiled(recurse=True)\n"
       "    print('fontTools %s decompile %.1f ms' % (tag, 1e3 * (time.perf_counter() - t)))\n";
   std::printf("%s", runCapture({"/usr/bin/python3", "-c", script, path}).c_str());
+
+  // The GPOS anchors of two fonts: every row, then one anchor edited, the
+  // tree committed and the table built anew.
+  struct AnchorFont {
+    const char* path;
+    const char* anchor;
+  };
+  const AnchorFont anchorFonts[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "GPOS/LookupList#3/SubTable#0/Positioning/MarkArray#0/XCoord"},
+      {"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf",
+       "GPOS/LookupList#0/SubTable#0/Positioning#0/ExitAnchor/XCoord"},
+  };
+  for (const AnchorFont& a : anchorFonts) {
+    QVYRffOTF anchorDoc(QString::fromUtf8(a.path), 3);
+    QVYRffOTFMainNode* f = anchorDoc.fontNode(0);
+    QVYRffNode* table = f ? f->findNode("GPOS") : nullptr;
+    if (!table) continue;
+    table->ensureLoaded();
+    rowsWalked = 0;
+    largestList = 0;
+    auto start = Clock::now();
+    walk(table, false);
+    const double all = ms(start);
+    bool ok = false;
+    const int x = f->valueInt(a.anchor, &ok);
+    f->setValueInt(a.anchor, x + 10, true);
+    const bool taken = ok && table->isChanged();
+    start = Clock::now();
+    table->commit();
+    const double commit = ms(start);
+    std::printf("%s GPOS: every row (%d, largest list %d) %.1f ms (target < 1000 ms); one anchor edited, commit and "
+                "build %.2f ms (target < 50 ms)%s\n",
+                std::strrchr(a.path, '/') + 1, rowsWalked, largestList, all, commit,
+                taken && !table->isChanged() ? "" : " [edit not taken]");
+  }
   return 0;
 }

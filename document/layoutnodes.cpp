@@ -523,12 +523,12 @@ const Dispatch kPositioning[] = {
     {1, 2, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
     {2, 1, "QVYRffGPOSLut2Fmt1Struct", gposnodes::makePair1},
     {2, 2, "QVYRffGPOSLut2Fmt2Struct", gposnodes::makePair2},
-    {3, 1, "QVYRffGPOSLut3List", nullptr},
-    {4, 1, "QVYRffGPOSLut4Struct", nullptr},
-    {5, 1, "QVYRffGPOSLut5Struct", nullptr},
-    {6, 1, "QVYRffGPOSLut6Struct", nullptr},
-    {7, 2, "QVYRffGPOSLut7Fmt2Struct", nullptr},
-    {8, 2, "QVYRffGPOSLut8Fmt2Struct", nullptr},
+    {3, 1, "QVYRffGPOSLut3List", gposnodes::makeCursive},
+    {4, 1, "QVYRffGPOSLut4Struct", gposnodes::makeMarkToBase},
+    {5, 1, "QVYRffGPOSLut5Struct", gposnodes::makeMarkToLigature},
+    {6, 1, "QVYRffGPOSLut6Struct", gposnodes::makeMarkToMark},
+    {7, 2, "QVYRffGPOSLut7Fmt2Struct", gposnodes::makeContext2},
+    {8, 2, "QVYRffGPOSLut8Fmt2Struct", gposnodes::makeChainContext2},
     {8, 3, "QVYRffLayoutChainContextFmt3Struct", makePosChain3},
 };
 

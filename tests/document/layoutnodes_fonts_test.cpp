@@ -112,7 +112,18 @@ TEST(LayoutNodeFonts, SubtableRowsEqualFontToolsLists) {
     lines += std::count(j.ours.begin(), j.ours.end(), '\n');
     EXPECT_TRUE(j.ours == theirs) << j.font << " " << j.tag << "\n" << layoutdump::firstDifference(j.ours, theirs);
   }
-  std::printf("%zu subtables, %zu lines\n", subtables, lines);
+  // Every kind of row is among them.
+  std::string kinds;
+  for (const char* kind : {"sub", "seq", "alt", "lig", "val", "pair", "cur", "mark", "base", "liga", "rule", "lk"}) {
+    size_t n = 0;
+    for (const Job& j : jobs)
+      for (size_t at = j.ours.find(std::string(" ") + kind + " "); at != std::string::npos;
+           at = j.ours.find(std::string(" ") + kind + " ", at + 1))
+        ++n;
+    EXPECT_GT(n, 0u) << kind;
+    kinds += std::string(" ") + kind + "=" + std::to_string(n);
+  }
+  std::printf("%zu subtables, %zu lines:%s\n", subtables, lines, kinds.c_str());
 }
 
 TEST(LayoutNodeFonts, ChainedContextFormat1RowsWarnAndHaveNoChild) {

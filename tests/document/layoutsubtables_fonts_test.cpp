@@ -304,3 +304,274 @@ TEST(LayoutSubtableFonts, GsubValuesRefuseEditsAndTheTableStays) {
 }
 
 }  // namespace
+
+// ---- anchors ----------------------------------------------------------------------------------
+
+namespace {
+
+// Walks the subtable rows of every lookup of one type; visit gets the
+// "Positioning" node and returns true to stop.
+template <class F>
+bool forEachSubtable(OpenCopy& f, int type, F&& visit) {
+  auto* lookups = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList"));
+  for (int i = 0; lookups && i < lookups->count(); ++i) {
+    lookups->selectRow(i);
+    if (intAt(lookups, "LookupType") != type) continue;
+    auto* subs = lookups->child<QVYRffLayoutSubtableList>("SubTable");
+    for (int j = 0; subs && j < subs->count(); ++j) {
+      subs->selectRow(j);
+      if (QVYRffNode* s = subs->subtableNode(); s && visit(s, i, j)) return true;
+    }
+  }
+  return false;
+}
+
+// The row of a list whose column holds value, -1 without one.
+int rowWith(QVYRffList* list, const char* column, int value) {
+  for (int r = 0; list && r < list->count(); ++r)
+    if (list->selectRow(r) && intAt(list, column) == value) return r;
+  return -1;
+}
+
+// Edits a value of the current row of a list through the font's path.
+void edit(OpenCopy& f, QVYRffNode* list, const char* column, int value) {
+  const std::string p = list->path().toStdString() + "/" + column;
+  f.font()->setValueText(p.substr(p.find("GPOS")).c_str(), QString::number(value), true);
+}
+
+// fontTools' differences between the saved GPOS and the original: one line
+// at the lookup and subtable given.
+void expectOnlyChangeIn(OpenCopy& f, const std::string& saved, int lookup, int subtable) {
+  const std::string diff = compareGpos(f, saved);
+  EXPECT_EQ(diff.find('\n'), std::string::npos) << diff;
+  const std::string at = "lookup " + std::to_string(lookup) + " subtable " + std::to_string(subtable) + " ";
+  EXPECT_EQ(diff.rfind(at, 0), 0u) << diff;
+}
+
+}  // namespace
+
+TEST(LayoutSubtableFonts, BaseAnchorEditMovesTheMark) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  const auto original = shape(f.path, "q\u0301");
+  ASSERT_EQ(original.size(), 2u) << "hb-shape";
+  const int q = original[0].gid, acute = original[1].gid;
+  int lookup = -1, subtable = -1, before = 0;
+  capturing([&] {
+    forEachSubtable(f, 4, [&](QVYRffNode* s, int i, int j) {
+      auto* marks = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, "MarkArray"));
+      auto* bases = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, "BaseArray"));
+      if (rowWith(marks, "GID", acute) < 0) return false;
+      const int cls = intAt(marks, "Class");
+      if (rowWith(bases, "GID", q) < 0) return false;
+      EXPECT_EQ(bases->columnNames(), (QList<QByteArray>{"GID", "BaseAnchor"}));
+      auto* anchors = bases->child<QVYRffList>("BaseAnchor");
+      if (rowWith(anchors, "Class", cls) < 0) return false;
+      before = intAt(anchors, "XCoord");
+      edit(f, anchors, "XCoord", before + 25);
+      lookup = i, subtable = j;
+      return true;
+    });
+  });
+  ASSERT_GE(lookup, 0);
+  std::string saved, log;
+  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  expectOnlyChangeIn(f, saved, lookup, subtable);
+  const auto edited = shape(saved, "q\u0301");
+  ASSERT_EQ(edited.size(), 2u);
+  EXPECT_EQ(edited[1].x, original[1].x + 25);
+  EXPECT_EQ(edited[1].y, original[1].y);
+}
+
+struct AnchorEditCase {
+  const char* font;
+  int type;
+  const char* array;   // below "Positioning"
+  const char* anchors;  // the anchor list of a row, null: the array's own anchor columns
+  const char* column;
+};
+
+// One coordinate of a mark-2, ligature component or cursive anchor edited:
+// fontTools finds only that subtable changed.
+TEST(LayoutSubtableFonts, AnchorEditsReachTheFileAlone) {
+  const AnchorEditCase cases[] = {
+      {"DejaVuSans.ttf", 6, "Mark2Array", "Mark2Anchor", "YCoord"},
+      {"NotoSansArabic-Regular.ttf", 5, "LigatureArray", "LigatureAnchor", "YCoord"},
+      {"NotoSansArabic-Regular.ttf", 5, "MarkArray", nullptr, "XCoord"},
+      {"NotoNastaliqUrdu-Regular.ttf", 3, nullptr, "ExitAnchor", "XCoord"},
+  };
+  for (const AnchorEditCase& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.type) + " " + (c.anchors ? c.anchors : c.array));
+    OpenCopy f(quilltest::requireFont(c.font));
+    int lookup = -1, subtable = -1, before = 0;
+    capturing([&] {
+      forEachSubtable(f, c.type, [&](QVYRffNode* s, int i, int j) {
+        QVYRffNode* target = nullptr;
+        if (c.type == 3) {
+          // Row 0 has only an exit anchor, row 2 only an entry anchor; moving
+          // between them makes and drops the children.
+          auto* rows = qobject_cast<QVYRffList*>(s);
+          if (!rows || !rows->selectRow(2)) return false;
+          EXPECT_NE(rows->child("EntryAnchor"), nullptr);
+          EXPECT_EQ(rows->child("ExitAnchor"), nullptr);
+          rows->selectRow(0);
+          EXPECT_EQ(rows->child("EntryAnchor"), nullptr);
+          target = rows->child(c.anchors);
+          if (target) target->ensureLoaded();
+        } else if (c.type == 5 && c.anchors) {
+          // A component's anchor of class 1.
+          auto* ligatures = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, c.array));
+          for (int r = 0; ligatures && r < ligatures->count() && !target; ++r) {
+            ligatures->selectRow(r);
+            auto* comps = ligatures->child<QVYRffList>("Component");
+            for (int k = 0; comps && k < comps->count() && !target; ++k) {
+              comps->selectRow(k);
+              auto* anchors = comps->child<QVYRffList>(c.anchors);
+              if (rowWith(anchors, "Class", 1) >= 0) target = anchors;
+            }
+          }
+        } else {
+          auto* rows = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, c.array));
+          if (!rows || !rows->selectRow(0)) return false;
+          target = rows;
+          if (c.anchors) {
+            auto* anchors = rows->child<QVYRffList>(c.anchors);
+            target = anchors && anchors->selectRow(0) ? anchors : nullptr;
+          }
+        }
+        auto* value = target ? target->child<QVYRffValue>(c.column) : nullptr;
+        if (!value || value->isReadOnly()) return false;
+        before = value->intValue();
+        edit(f, target, c.column, before + 17);
+        lookup = i, subtable = j;
+        return true;
+      });
+    });
+    ASSERT_GE(lookup, 0);
+    // The mark-to-ligature mark array writes into the subtable's own records.
+    if (c.type == 5 && !c.anchors) {
+      capturing([&] { f.node("GPOS")->commit(); });
+      auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.node("GPOS"))->table();
+      auto* s = static_cast<MarkLigPosFormat1Subtable*>(table->LookupList.Lookup[lookup].SubTables[subtable].Subtable);
+      EXPECT_EQ(s->MAT.MarkRecord[0].MarkAnchor.XCoordinate, before + 17);
+    }
+    std::string saved, log;
+    ASSERT_TRUE(f.saveAs((std::string("saved-") + c.font).c_str(), &saved, &log)) << log;
+    expectOnlyChangeIn(f, saved, lookup, subtable);
+    // Nastaliq's GSUB holds a format the tree does not read; it keeps its bytes.
+    EXPECT_EQ(quilltest::tablesOf(saved, SFNT_TAG('G', 'S', 'U', 'B')),
+              quilltest::tablesOf(f.path, SFNT_TAG('G', 'S', 'U', 'B')));
+  }
+}
+
+TEST(LayoutSubtableFonts, AbsentBaseAnchorRefusesEditsAndStaysAbsent) {
+  OpenCopy f(quilltest::requireFont("NotoSans-Regular.ttf"));
+  int lookup = -1, subtable = -1, baseRow = -1, absentClass = -1;
+  capturing([&] {
+    forEachSubtable(f, 4, [&](QVYRffNode* s, int i, int j) {
+      auto* bases = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, "BaseArray"));
+      for (int r = 0; bases && r < bases->count(); ++r) {
+        bases->selectRow(r);
+        auto* anchors = bases->child<QVYRffList>("BaseAnchor");
+        for (int c = 0; anchors && c < anchors->count(); ++c) {
+          anchors->selectRow(c);
+          if (!anchors->child<QVYRffValue>("XCoord")->isReadOnly()) continue;
+          lookup = i, subtable = j, baseRow = r, absentClass = intAt(anchors, "Class");
+          edit(f, anchors, "XCoord", 99);
+          EXPECT_EQ(intAt(anchors, "XCoord"), 0);
+          // Another anchor of the row is edited.
+          anchors->selectRow(c == 0 ? 1 : 0);
+          edit(f, anchors, "YCoord", intAt(anchors, "YCoord") + 5);
+          return true;
+        }
+      }
+      return false;
+    });
+  });
+  ASSERT_GE(lookup, 0);
+  std::string saved, log;
+  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  expectOnlyChangeIn(f, saved, lookup, subtable);
+  const std::string script =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "st = f['GPOS'].table.LookupList.Lookup[int(sys.argv[2])].SubTable[int(sys.argv[3])]\n"
+      "st = getattr(st, 'ExtSubTable', st)\n"
+      "print(st.BaseArray.BaseRecord[int(sys.argv[4])].BaseAnchor[int(sys.argv[5])] is None, end='')\n";
+  EXPECT_EQ(quilltest::runPython(script, {saved, std::to_string(lookup), std::to_string(subtable),
+                                          std::to_string(baseRow), std::to_string(absentClass)}),
+            "True");
+}
+
+TEST(LayoutSubtableFonts, DeviceChildrenFollowTheRowsAnchorFormat) {
+  OpenCopy f(quilltest::requireFont("FreeSerif.otf"));
+  // An anchor of format 3 and one of another format of one base array, as
+  // (base row, anchor row).
+  QVYRffList* bases = nullptr;
+  std::pair<int, int> withDevice{-1, -1}, without{-1, -1};
+  capturing([&] {
+    forEachSubtable(f, 4, [&](QVYRffNode* s, int, int) {
+      bases = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, "BaseArray"));
+      withDevice = without = {-1, -1};
+      for (int r = 0; bases && r < bases->count() && (withDevice.first < 0 || without.first < 0); ++r) {
+        bases->selectRow(r);
+        auto* anchors = bases->child<QVYRffList>("BaseAnchor");
+        for (int c = 0; anchors && c < anchors->count(); ++c)
+          if (anchors->selectRow(c) && !anchors->child<QVYRffValue>("XCoord")->isReadOnly()) {
+            auto* y = anchors->child<QVYRffList>("YDevTab");
+            if (!anchors->child("XDevTab"))
+              without = {r, c};
+            else if (y && y->count() > 0)
+              withDevice = {r, c};
+          }
+      }
+      return withDevice.first >= 0 && without.first >= 0;
+    });
+  });
+  ASSERT_GE(withDevice.first, 0);
+  ASSERT_GE(without.first, 0);
+  auto anchorAt = [&](std::pair<int, int> at) {
+    bases->selectRow(at.first);
+    auto* anchors = bases->child<QVYRffList>("BaseAnchor");
+    anchors->selectRow(at.second);
+    return anchors;
+  };
+  QVYRffList* anchors = anchorAt(withDevice);
+  ASSERT_NE(anchors->child("XDevTab"), nullptr);
+  auto* device = anchors->child<QVYRffList>("YDevTab");
+  ASSERT_NE(device, nullptr);
+  ASSERT_GT(device->count(), 0);
+  const QString size = device->rowText(0, "Size"), delta = device->rowText(0, "DeltaValue");
+  anchors = anchorAt(without);
+  EXPECT_EQ(anchors->child("XDevTab"), nullptr);
+  EXPECT_EQ(anchors->child("YDevTab"), nullptr);
+  EXPECT_EQ(intAt(anchors, "AnchPnt"), 65535);
+  anchors = anchorAt(withDevice);
+  auto* again = anchors->child<QVYRffList>("YDevTab");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->rowText(0, "Size"), size);
+  EXPECT_EQ(again->rowText(0, "DeltaValue"), delta);
+  EXPECT_NE(anchors->child("XDevTab"), nullptr);
+}
+
+TEST(LayoutSubtableFonts, AttachmentStructsNameTheirArrays) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  struct Case {
+    int type;
+    std::vector<const char*> children;
+  };
+  const Case cases[] = {{4, {"MarkArray", "BaseArray"}}, {5, {"MarkArray", "LigatureArray"}},
+                        {6, {"Mark1Array", "Mark2Array"}}};
+  for (const Case& c : cases) {
+    capturing([&] {
+      EXPECT_TRUE(forEachSubtable(f, c.type, [&](QVYRffNode* s, int, int) {
+        s->ensureLoaded();
+        std::vector<std::string> names;
+        for (QVYRffNode* kid : s->children(QVYRffNode::Always)) names.push_back(kid->name());
+        EXPECT_EQ(names, std::vector<std::string>(c.children.begin(), c.children.end())) << c.type;
+        return true;
+      }));
+    });
+  }
+  auto* mark2 = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList#0/SubTable#0/Positioning/Mark2Array"));
+  ASSERT_NE(mark2, nullptr);
+  EXPECT_EQ(mark2->columnNames(), (QList<QByteArray>{"GID", "Mark2Anchor"}));
+}
