@@ -1,6 +1,6 @@
 // Layout table nodes as created by the font node: GSUB and GPOS with their
 // header, script, language-system, feature and lookup nodes and the dispatch
-// of subtables to node classes; GDEF and BASE as stored bytes.
+// of subtables to node classes; BASE as stored bytes.
 #include "document/layoutnodes.h"
 
 #include <cstdio>
@@ -32,9 +32,6 @@ QVYRffBASENode::QVYRffBASENode(QVYRffNode* parent, int access) : QVYRffOTFTabNod
 
 QVYRffBASENode::~QVYRffBASENode() = default;
 
-QVYRffGDEFNode::QVYRffGDEFNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "GDEF", access) {}
-
-QVYRffGDEFNode::~QVYRffGDEFNode() = default;
 
 
 // ---- GSUB and GPOS table node ---------------------------------------------------------
