@@ -1,6 +1,6 @@
 // Layout table nodes as created by the font node: GSUB and GPOS with their
 // header, script, language-system, feature and lookup nodes and the dispatch
-// of subtables to node classes; BASE as stored bytes.
+// of subtables to node classes.
 #include "document/layoutnodes.h"
 
 #include <cstdio>
@@ -25,12 +25,6 @@ using tablenode::message;
 using tablenode::setValue;
 using layoutnode::readOnlyValue;
 
-QVYRffBASENode::QVYRffBASENode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "BASE", access) {
-  tableTag = SFNT_TAG('B', 'A', 'S', 'E');
-  addCapabilities(Removable);
-}
-
-QVYRffBASENode::~QVYRffBASENode() = default;
 
 
 
