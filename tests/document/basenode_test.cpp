@@ -113,6 +113,35 @@ TEST(BaseNodeFonts, EditedCoordinateOfTheSecondFontIsTheOnlyChange) {
   EXPECT_EQ(v->intValue(), before - 11);
 }
 
+TEST(BaseNodeFonts, ValueRowsPasteIntoAnotherFontsBase) {
+  OpenCopy sans(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  OpenCopy serif(quilltest::requireFont("NotoSerifCJK-Regular.ttc"));
+  QVYRffList *from = nullptr, *to = nullptr;
+  capturing([&] {
+    from = qobject_cast<QVYRffList*>(sans.node("BASE/HorizAxis#0/BaseValues"));
+    to = qobject_cast<QVYRffList*>(serif.node("BASE/HorizAxis#0/BaseValues"));
+  });
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  ASSERT_GE(from->count(), 2);
+  const int rows = to->count();
+  const QString tag0 = from->rowText(0, "BaselineTag"), coordinate1 = from->rowText(1, "Coordinate");
+  QVYRClipboard clip;
+  capturing([&] { from->copySelection(&clip, QVYRffSelection(from->path().constData(), 0, 1)); });
+  ASSERT_FALSE(clip.isEmpty());
+  const QVYRffSelection at(to->path().constData());
+  EXPECT_TRUE(to->canPaste(&clip, at));
+  capturing([&] { to->pasteSelection(&clip, at, 1, true); });
+  ASSERT_EQ(to->count(), rows + 2);
+  EXPECT_EQ(to->rowText(rows, "BaselineTag"), tag0);
+  EXPECT_EQ(to->rowText(rows + 1, "Coordinate"), coordinate1);
+  EXPECT_TRUE(serif.doc->isChanged());
+  // Rows of another kind of list are not offered.
+  auto* extents = qobject_cast<QVYRffList*>(serif.node("BASE/HorizAxis#0/MinMax"));
+  ASSERT_NE(extents, nullptr);
+  EXPECT_FALSE(extents->canPaste(&clip, QVYRffSelection(extents->path().constData())));
+}
+
 TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
   OpenCopy f(fixtureFont());
   auto* horiz = qobject_cast<QVYRffBASEAxisList*>(f.node("BASE/HorizAxis"));
