@@ -14,6 +14,7 @@
 
 using tablenode::intOf;
 using tablenode::setValue;
+using layoutnode::keepOrCreateNamed;
 using layoutnode::readOnlyValue;
 
 namespace {
@@ -27,18 +28,6 @@ bool isOneOf(const char* name, std::initializer_list<const char*> names) {
 
 QByteArray pathOfParent(QVYRffNode* parent) { return parent ? parent->path() : QByteArray(); }
 
-// The struct children below are made with their record; an existing child
-// of that name and class is rebound instead.
-template <class T, class R>
-T* keepOrCreateNamed(QVYRffNode* parent, const char* name, R* record) {
-  if (T* kid = parent->child<T>(name)) {
-    kid->setIntern(record);
-    parent->keepChild(kid);
-    return kid;
-  }
-  return new T(record, parent, name, 0);
-}
-
 }  // namespace
 
 bool layoutnode::refuseReadOnlyEdit(QVYRffNode* owner, const char* path) {
@@ -50,15 +39,27 @@ bool layoutnode::refuseReadOnlyEdit(QVYRffNode* owner, const char* path) {
   return true;
 }
 
+void layoutnode::reloadRefused(QVYRffList* list, const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  QList<QPair<QVYRffValue*, int>> kept;
+  for (QVYRffNode* c : list->children(QVYRffNode::Always))
+    if (auto* v = qobject_cast<QVYRffValue*>(c); v && (!slash || std::strcmp(v->name(), slash + 1) != 0))
+      kept.append({v, v->intValue()});
+  list->loadRow(list->currentRow());
+  for (const auto& [value, v] : kept) value->assignInt(v);
+}
+
 void layoutnode::readOnlyValue(QVYRffNode* list, const char* name, int type, bool hex) {
   if (!list->child(name)) new QVYRffValue(list, type, 0, hex, name, 1);
 }
 
-void layoutnode::reportAllocFailure(const char* routine, SfntStatus status) {
+void layoutnode::reportAllocFailure(const char* routine, SfntStatus status, bool bracketed) {
+  QString note;
+  if (status == SFNT_ERR_NO_MEMORY) note = bracketed ? QObject::tr("(out of memory)") : QObject::tr("out of memory");
   QVYRApplication::message(QObject::tr("[ERROR] %1() failed with error code %2 %3.")
                                .arg(QString::fromLatin1(routine))
                                .arg(status)
-                               .arg(status == SFNT_ERR_NO_MEMORY ? QObject::tr("(out of memory)") : QString()),
+                               .arg(note),
                            true);
 }
 
@@ -377,5 +378,77 @@ void QVYRffLayoutChainContextFmt3Struct::updateChildren() {
 void QVYRffLayoutChainContextFmt3Struct::commit() {
   if (!intern()) return;
   for (const char* name : {"Backtrack", "Input", "Lookahead", "Lookup"})
+    if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
+}
+
+// ---- class-based context subtables ---------------------------------------------------
+
+namespace {
+
+const char* const kPlainClassLists[] = {"InputClassDef"};
+const char* const kChainedClassLists[] = {"BacktrackClassDef", "InputClassDef", "LookaheadClassDef"};
+
+}  // namespace
+
+QVYRffLayoutClassContextStruct::QVYRffLayoutClassContextStruct(QVYRffNode* parent, const char* name, bool chained,
+                                                               int access)
+    : QVYRffOTFTabStruct(nullptr, parent, name, access), chained(chained) {}
+
+QVYRffLayoutClassContextStruct::~QVYRffLayoutClassContextStruct() {
+  QVYRffNode::deleteChildren();
+  freeLists();
+}
+
+void QVYRffLayoutClassContextStruct::freeLists() {
+  ContextRuleListFree(&rules);
+  ChainContextRuleListFree(&chainRules);
+  for (LayoutIndexListList& l : classes) LayoutIndexListListFree(&l);
+  LayoutIndexListFree(&coverage);
+}
+
+void QVYRffLayoutClassContextStruct::setIntern(void* subtable) {
+  // The children let go of the old lists before they are released.
+  if (auto* kid = child<QVYRffLayoutIndexList>("Coverage")) kid->setIntern(nullptr);
+  for (const char* name : kChainedClassLists)
+    if (auto* kid = child<QVYRffLayoutIndexListList>(name)) kid->setIntern(nullptr);
+  if (auto* kid = child<QVYRffLayoutContextRuleList>("ClassRules")) kid->setIntern(nullptr);
+  if (auto* kid = child<QVYRffLayoutChainContextRuleList>("ClassRules")) kid->setIntern(nullptr);
+  internRecord = subtable;
+  freeLists();
+  if (subtable) {
+    const Parts parts = partsOf(subtable);
+    SfntStatus status = CoverageIndexListAlloc(parts.coverage, &coverage);
+    if (status) layoutnode::reportAllocFailure("CoverageIndexListAlloc", status);
+    // A class list that fails leaves it and the ones after it empty, with
+    // one message for the first failure.
+    const uint32_t glyphs = uint32_t(tablenode::glyphCount(this));
+    status = SFNT_OK;
+    for (int i = 0; i < classListCount() && !status; ++i)
+      status = GlyphClassDefinitionLayoutIndexListListAlloc(parts.classDef[i], parts.classFormat[i], glyphs, &classes[i]);
+    if (status) layoutnode::reportAllocFailure("GlyphClassDefinitionLayoutIndexListListAlloc", status, false);
+    status = makeRules(subtable);
+    if (status) layoutnode::reportAllocFailure(rulesRoutine(), status, false);
+  }
+  invalidateChildren();
+}
+
+void QVYRffLayoutClassContextStruct::updateChildren() {
+  markChildrenStale();
+  if (intern()) {
+    keepOrCreateNamed<QVYRffLayoutIndexList>(this, "Coverage", &coverage);
+    if (chained) {
+      for (int i = 0; i < 3; ++i) keepOrCreateNamed<QVYRffLayoutIndexListList>(this, kChainedClassLists[i], &classes[i]);
+      keepOrCreateNamed<QVYRffLayoutChainContextRuleList>(this, "ClassRules", &chainRules);
+    } else {
+      keepOrCreateNamed<QVYRffLayoutIndexListList>(this, kPlainClassLists[0], &classes[0]);
+      keepOrCreateNamed<QVYRffLayoutContextRuleList>(this, "ClassRules", &rules);
+    }
+  }
+  deleteStaleChildren();
+}
+
+void QVYRffLayoutClassContextStruct::commit() {
+  if (!intern()) return;
+  for (const char* name : {"Coverage", "BacktrackClassDef", "InputClassDef", "LookaheadClassDef", "ClassRules"})
     if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
 }

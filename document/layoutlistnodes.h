@@ -174,6 +174,49 @@ class QVYRffLayoutChainContextFmt3Struct : public QVYRffOTFTabStruct {
   ChainContextFmt3 expanded{};
 };
 
+// The class-based context subtables of format 2 (GSUB 5 and 6, GPOS 7 and
+// 8): the coverage, the class definitions expanded into one glyph list per
+// class (class 0 first, with every other glyph below the font's glyph
+// count), and the rules with their class set index first. A browsing view:
+// every value below is read-only.
+class QVYRffLayoutClassContextStruct : public QVYRffOTFTabStruct {
+  Q_OBJECT
+
+ public:
+  ~QVYRffLayoutClassContextStruct() override;
+
+  void updateChildren() override;
+  void commit() override;
+  void setIntern(void* subtable) override;
+
+  const LayoutIndexList& coverageList() const { return coverage; }
+
+ protected:
+  // What a subclass reads from its subtable record.
+  struct Parts {
+    const CoverageTable* coverage;
+    const ClassDefTab* classDef[3];  // chained: backtrack, input, lookahead
+    uint16_t classFormat[3];
+  };
+  QVYRffLayoutClassContextStruct(QVYRffNode* parent, const char* name, bool chained, int access);
+  virtual Parts partsOf(const void* subtable) const = 0;
+  // Builds the rule list (rules or chainRules); the routine's name for the
+  // failure message.
+  virtual SfntStatus makeRules(const void* subtable) = 0;
+  virtual const char* rulesRoutine() const = 0;
+
+  ContextRuleList rules{};
+  ChainContextRuleList chainRules{};
+
+ private:
+  void freeLists();
+  int classListCount() const { return chained ? 3 : 1; }
+
+  bool chained;
+  LayoutIndexList coverage{};
+  LayoutIndexListList classes[3]{};
+};
+
 namespace layoutnode {
 
 // True (with a message) when path names a read-only value child of owner:
@@ -181,11 +224,40 @@ namespace layoutnode {
 // caller shows the record's value again instead of passing the change on.
 bool refuseReadOnlyEdit(QVYRffNode* owner, const char* path);
 
+// Inside markChildrenStale/deleteStaleChildren: keeps the child of that name
+// and class, attached to record, or makes a new one of that name.
+template <class T, class R>
+T* keepOrCreateNamed(QVYRffNode* parent, const char* name, R* record) {
+  if (T* kid = parent->child<T>(name)) {
+    kid->setIntern(record);
+    parent->keepChild(kid);
+    return kid;
+  }
+  return new T(record, parent, name, 0);
+}
+
+// A list's row count from a 32-bit count.
+inline int rowsOf(uint32_t count) { return count > 0x7FFFFFFFu ? 0x7FFFFFFF : int(count); }
+
 // Makes a read-only value column once (USHORT, decimal unless hex).
 void readOnlyValue(QVYRffNode* list, const char* name, int type = 10, bool hex = false);
 
 // "[ERROR] <routine>() failed with error code <status> <note>." for an
-// editing list that could not be built.
-void reportAllocFailure(const char* routine, SfntStatus status);
+// editing list that could not be built; the note for 7002 is "(out of
+// memory)", or "out of memory" where bracketed is false.
+void reportAllocFailure(const char* routine, SfntStatus status, bool bracketed = true);
+
+// Shows the stored value of the refused column again; the other columns
+// keep what was typed into them and not yet stored.
+void reloadRefused(QVYRffList* list, const char* path);
+
+// Refuses an edit of a read-only value child of list and shows the row's
+// stored value again; other changes go on to the parent. Every layout list
+// node routes its notifyFormatChange through it.
+template <class L>
+void refuseOrPass(L* list, const char* path) {
+  if (!refuseReadOnlyEdit(list, path)) return list->QVYRffOTFTabList::notifyFormatChange(path);
+  if (list->currentRow() >= 0) reloadRefused(list, path);
+}
 
 }  // namespace layoutnode

@@ -1,6 +1,6 @@
 // Layout table nodes as created by the font node: GSUB and GPOS with their
 // header, script, language-system, feature and lookup nodes and the dispatch
-// of subtables to node classes; GDEF and BASE as stored bytes.
+// of subtables to node classes.
 #include "document/layoutnodes.h"
 
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "document/childkeep.h"
+#include "document/gposnodes.h"
+#include "document/gsubnodes.h"
 #include "document/layoutlistnodes.h"
 #include "fontlib/basics.h"
 #include "fontlib/gpos.h"
@@ -23,16 +25,7 @@ using tablenode::message;
 using tablenode::setValue;
 using layoutnode::readOnlyValue;
 
-QVYRffBASENode::QVYRffBASENode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "BASE", access) {
-  tableTag = SFNT_TAG('B', 'A', 'S', 'E');
-  addCapabilities(Removable);
-}
 
-QVYRffBASENode::~QVYRffBASENode() = default;
-
-QVYRffGDEFNode::QVYRffGDEFNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "GDEF", access) {}
-
-QVYRffGDEFNode::~QVYRffGDEFNode() = default;
 
 
 // ---- GSUB and GPOS table node ---------------------------------------------------------
@@ -517,27 +510,27 @@ using Dispatch = QVYRffLayoutSubtableList::Dispatch;
 // names a class that comes with the subtable nodes of its lookup type; until
 // then such a row shows its format and no child.
 const Dispatch kPositioning[] = {
-    {1, 1, "QVYRffGPOSLut1Struct", nullptr},
-    {1, 2, "QVYRffGPOSLut1Struct", nullptr},
-    {2, 1, "QVYRffGPOSLut2Fmt1Struct", nullptr},
-    {2, 2, "QVYRffGPOSLut2Fmt2Struct", nullptr},
-    {3, 1, "QVYRffGPOSLut3List", nullptr},
-    {4, 1, "QVYRffGPOSLut4Struct", nullptr},
-    {5, 1, "QVYRffGPOSLut5Struct", nullptr},
-    {6, 1, "QVYRffGPOSLut6Struct", nullptr},
-    {7, 2, "QVYRffGPOSLut7Fmt2Struct", nullptr},
-    {8, 2, "QVYRffGPOSLut8Fmt2Struct", nullptr},
+    {1, 1, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
+    {1, 2, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
+    {2, 1, "QVYRffGPOSLut2Fmt1Struct", gposnodes::makePair1},
+    {2, 2, "QVYRffGPOSLut2Fmt2Struct", gposnodes::makePair2},
+    {3, 1, "QVYRffGPOSLut3List", gposnodes::makeCursive},
+    {4, 1, "QVYRffGPOSLut4Struct", gposnodes::makeMarkToBase},
+    {5, 1, "QVYRffGPOSLut5Struct", gposnodes::makeMarkToLigature},
+    {6, 1, "QVYRffGPOSLut6Struct", gposnodes::makeMarkToMark},
+    {7, 2, "QVYRffGPOSLut7Fmt2Struct", gposnodes::makeContext2},
+    {8, 2, "QVYRffGPOSLut8Fmt2Struct", gposnodes::makeChainContext2},
     {8, 3, "QVYRffLayoutChainContextFmt3Struct", makePosChain3},
 };
 
 const Dispatch kSubstitution[] = {
-    {1, 1, "QVYRffGSUBLut1GIDSUBList", nullptr},
-    {1, 2, "QVYRffGSUBLut1GIDSUBList", nullptr},
-    {2, 1, "QVYRffGSUBLut2GIDMULList", nullptr},
-    {3, 1, "QVYRffGSUBLut3GIDALTList", nullptr},
-    {4, 1, "QVYRffGSUBLut4LigatureList", nullptr},
-    {5, 2, "QVYRffGSUBLut5Fmt2Struct", nullptr},
-    {6, 2, "QVYRffGSUBLut6Fmt2Struct", nullptr},
+    {1, 1, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
+    {1, 2, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
+    {2, 1, "QVYRffGSUBLut2GIDMULList", gsubnodes::makeMultiple},
+    {3, 1, "QVYRffGSUBLut3GIDALTList", gsubnodes::makeAlternate},
+    {4, 1, "QVYRffGSUBLut4LigatureList", gsubnodes::makeLigature},
+    {5, 2, "QVYRffGSUBLut5Fmt2Struct", gsubnodes::makeContext2},
+    {6, 2, "QVYRffGSUBLut6Fmt2Struct", gsubnodes::makeChainContext2},
     {6, 3, "QVYRffLayoutChainContextFmt3Struct", makeSubstChain3},
 };
 

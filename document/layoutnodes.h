@@ -1,7 +1,7 @@
 // Nodes of the layout tables as the font node creates them. GSUB and GPOS
 // show their parsed record: the header, the script and feature lists, and the
 // lookup list whose subtable list picks one node class per lookup type and
-// format. GDEF and BASE keep their stored bytes.
+// format.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +9,6 @@
 #include "document/tabnode.h"
 #include "fontlib/layout.h"
 #include "fontlib/layoutlists.h"
-
-class QVYRffBASENode : public QVYRffOTFTabNode {
-  Q_OBJECT
-
- public:
-  QVYRffBASENode(QVYRffNode* parent, int access = 0);
-  ~QVYRffBASENode() override;
-};
-
-class QVYRffGDEFNode : public QVYRffOTFExtTable {
-  Q_OBJECT
-
- public:
-  QVYRffGDEFNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffGDEFNode() override;
-};
 
 // "GSUB" or "GPOS": owns the parsed record from the first browse until it is
 // freed, and a copy of the bytes it was parsed from.

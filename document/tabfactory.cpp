@@ -12,6 +12,8 @@
 #include "document/headnode.h"
 #include "document/hheanode.h"
 #include "document/hmtxnode.h"
+#include "document/basenode.h"
+#include "document/gdefnode.h"
 #include "document/layoutnodes.h"
 #include "document/maxpnode.h"
 #include "document/os2node.h"

@@ -5,7 +5,9 @@
 // browsing without edits keeps every table's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,59 @@ TEST(LayoutNodeFonts, RowsEqualFontToolsReading) {
   }
   EXPECT_GT(chained, 100);
   std::printf("%zu tables, %d chained context format 3 subtables\n", jobs.size(), chained);
+}
+
+// Every "Substitution" and "Positioning" node of the fonts, row by row, in
+// the text of the editing lists dump that fontTools' reading gives.
+TEST(LayoutNodeFonts, SubtableRowsEqualFontToolsLists) {
+  const FontCase fonts[] = {{"DejaVuSans.ttf", 0},           {"NotoSans-Regular.ttf", 0},
+                            {"NotoSerifDevanagari-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0},
+                            {"NotoSansArabic-Regular.ttf", 0}, {"NotoNastaliqUrdu-Regular.ttf", 0},
+                            {"FreeSerif.otf", 0}};
+  quilltest::TempDir dir;
+  struct Job {
+    std::string font, tag, ours, theirs;
+    std::set<std::string> shown;
+  };
+  std::vector<Job> jobs;
+  std::string jobList;
+  size_t subtables = 0, lines = 0;
+  for (const FontCase& c : fonts) {
+    const std::string path = quilltest::requireFont(c.file);
+    OpenCopy f(path);
+    for (const char* tag : {"GSUB", "GPOS"}) {
+      QVYRffNode* table = f.node(tag, uint32_t(c.index));
+      if (!table) continue;
+      Job job{c.file, tag, "", dir.file(std::to_string(jobs.size()) + ".txt"), {}};
+      capturing([&] { job.ours = layoutnodes::subtableDump(table, tag[1] == 'P', &job.shown); });
+      subtables += job.shown.size();
+      jobList += path + "\t" + std::to_string(c.index) + "\t" + tag + "\t" + job.theirs + "\n";
+      jobs.push_back(std::move(job));
+    }
+  }
+  ASSERT_TRUE(quilltest::writeFile(dir.file("jobs"), std::vector<uint8_t>(jobList.begin(), jobList.end())));
+  const std::string script = layoutnodes::listsDumpScript();
+  ASSERT_FALSE(script.empty());
+  int code = -1;
+  quilltest::runPython(script, {dir.file("jobs")}, &code);
+  ASSERT_EQ(code, 0);
+  for (const Job& j : jobs) {
+    const std::string theirs = layoutnodes::onlyShown(layoutdump::fileText(j.theirs), j.shown);
+    lines += std::count(j.ours.begin(), j.ours.end(), '\n');
+    EXPECT_TRUE(j.ours == theirs) << j.font << " " << j.tag << "\n" << layoutdump::firstDifference(j.ours, theirs);
+  }
+  // Every kind of row is among them.
+  std::string kinds;
+  for (const char* kind : {"sub", "seq", "alt", "lig", "val", "pair", "cur", "mark", "base", "liga", "rule", "lk"}) {
+    size_t n = 0;
+    for (const Job& j : jobs)
+      for (size_t at = j.ours.find(std::string(" ") + kind + " "); at != std::string::npos;
+           at = j.ours.find(std::string(" ") + kind + " ", at + 1))
+        ++n;
+    EXPECT_GT(n, 0u) << kind;
+    kinds += std::string(" ") + kind + "=" + std::to_string(n);
+  }
+  std::printf("%zu subtables, %zu lines:%s\n", subtables, lines, kinds.c_str());
 }
 
 TEST(LayoutNodeFonts, ChainedContextFormat1RowsWarnAndHaveNoChild) {

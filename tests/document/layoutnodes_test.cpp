@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/gposnodes.h"
+#include "document/gsubnodes.h"
 #include "document/layoutlistnodes.h"
 #include "document/layoutnodes.h"
 #include "fontlib/gsub.h"
@@ -276,9 +278,11 @@ TEST(LayoutNodes, SubtableDispatchKeepsReplacesAndWarns) {
   EXPECT_EQ(second, first);
   EXPECT_NE(chain->intern(), firstRecord);
   EXPECT_EQ(qobject_cast<QVYRffList*>(f.node("GSUB/LookupList#3/SubTable#1/Substitution/Backtrack"))->count(), 2);
-  // A single substitution has no node yet; its row shows the format.
-  EXPECT_EQ(f.node("GSUB/LookupList#0/SubTable#0/Substitution"), nullptr);
+  // A single substitution row shows its format and the single list; a
+  // lookup of another type replaces the node.
   EXPECT_EQ(f.value("GSUB/LookupList#0/SubTable#0/SubstFormat")->intValue(), 1);
+  QVYRffNode* single = f.node("GSUB/LookupList#0/SubTable#0/Substitution");
+  EXPECT_NE(qobject_cast<QVYRffGSUBLut1GIDSUBList*>(single), nullptr);
   // Reverse chaining (type 8) is no GSUB type the tree shows.
   QVYRffNode* reverse = nullptr;
   const std::string log = capturing([&] { reverse = f.node("GSUB/LookupList#7/SubTable#0/Substitution"); });
