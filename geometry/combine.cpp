@@ -11,6 +11,44 @@
 
 namespace {
 
+// Lines of B lying on a line of A move off it by about 0.001 (the copies
+// only), so that shared stretches of boundary cross properly at their
+// ends; a tree combination would otherwise find no crossing there and
+// keep both contours whole.
+// Moves the lines of contour B off the lines of A; true when any moved.
+bool separatePair(TGF_Contour* cb, const TGF_Contour* ca) {
+  if (cb->kind != TGF_KIND_LCX || ca->kind != TGF_KIND_LCX) return false;
+  const TGF_BBox boxA{ca->XMin, ca->XMax, ca->YMin, ca->YMax};
+  const TGF_BBox boxB{cb->XMin, cb->XMax, cb->YMin, cb->YMax};
+  if (!TGF_BBox_Overlap(&boxA, &boxB)) return false;
+  bool moved = false;
+  TGF_LCx_Segment* firstB = TGF_LCx(cb);
+  for (TGF_LCx_Segment* s = firstB; s; s = s->next == firstB ? nullptr : s->next) {
+    if (s->L_C != LINE || !TGF_BBox_D_Overlap_BBox(&s->bounds, &boxA)) continue;
+    TGF_LCx_Segment* firstA = TGF_LCx(ca);
+    for (TGF_LCx_Segment* t = firstA; t; t = t->next == firstA ? nullptr : t->next)
+      moved |= TGF_Separate_Collinear(s, t);
+  }
+  return moved;
+}
+
+void separateTrees(TGF_Contour* a, TGF_Contour* b) {
+  TGF_For_Each_Contour(b, [a](TGF_Contour* cb) {
+    bool moved = false;
+    TGF_For_Each_Contour(a, [cb, &moved](TGF_Contour* ca) { moved |= separatePair(cb, ca); });
+    if (moved) TGF_Contour_BBox(cb);
+  });
+}
+
+// The same between every newer and older contour of the work list.
+void separateWork() {
+  for (TGF_Contour* p = TGF_Work.head; p; p = p->inner) {
+    bool moved = false;
+    for (TGF_Contour* q = p->inner; q; q = q->inner) moved |= separatePair(p, q);
+    if (moved) TGF_Contour_BBox(p);
+  }
+}
+
 void startFresh() {
   TGF_Free_Crossings();
   TGF_Free_Work_List();
@@ -27,6 +65,7 @@ void combineTrees(const TGF_Contour* a, const TGF_Contour* b, bool orient, int32
     TGF_Orient_Contour_Tree(copyA, 2, 1);
     TGF_Orient_Contour_Tree(copyB, 2, 1);
   }
+  separateTrees(copyA, copyB);
   TGF_Intersect_Trees(copyA, copyB);
   TGF_Link_Crossings();
   TGF_Contour* traced = nullptr;
@@ -59,6 +98,7 @@ void unionSignet(const Signet* source, Signet** out, UnionKind kind) {
   TGF_Orient_Contour_Tree(tree, 2, kind == UnionKind::Normalize ? 1 : 2);
   TGF_Tree_To_Chain(&tree);
   TGF_Work.head = tree;
+  separateWork();
   TGF_Add_Vertex_Crossings_Work();
   TGF_Self_Intersect_Work();
   TGF_Intersect_Work_Pairs();

@@ -8,6 +8,7 @@
 #include "geometry/trace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "geometry/contourbox.h"
 #include "geometry/convert.h"
 #include "geometry/crossing.h"
+#include "geometry/inside.h"
 #include "geometry/lcx.h"
 #include "geometry/order.h"
 #include "geometry/orient.h"
@@ -45,6 +47,120 @@ void eachSegment(TGF_LCx_Segment* first, Visit visit) {
 }
 
 TGF_BBox boxOf(const TGF_Contour* c) { return {c->XMin, c->XMax, c->YMin, c->YMax}; }
+
+// Containment among contours that never cross each other (the loops of one
+// trace and the uncut copies beside them). Traced loops touch at crossing
+// points, where the general test, which wants every sample of B inside A
+// and rays through boundary points, answers at random; here one point in
+// the middle of a piece of B, never on A, decides by an even-odd count over
+// A (arcs in 32 chords).
+struct Poly {
+  std::vector<double> x, y;
+};
+
+constexpr int kArcSteps = 32;
+
+// The short arc from p to q with signed radius r: centre and signed sweep.
+void lineArcArc(double px, double py, double qx, double qy, double r, double* cx, double* cy, double* sweep) {
+  const double dx = qx - px, dy = qy - py, c = std::sqrt(dx * dx + dy * dy);
+  const double h = std::sqrt(std::fmax(0.0, r * r - c * c / 4));
+  const double s = r > 0 ? 1 : -1;
+  *cx = (px + qx) / 2 - s * dy / c * h;
+  *cy = (py + qy) / 2 + s * dx / c * h;
+  double a = std::atan2(qy - *cy, qx - *cx) - std::atan2(py - *cy, px - *cx);
+  const double pi = 3.14159265358979323846;
+  if (r > 0) {
+    while (a <= 0) a += 2 * pi;
+    if (a > pi) a = 2 * pi - a;
+  } else {
+    while (a >= 0) a -= 2 * pi;
+    if (a < -pi) a = -2 * pi - a;
+  }
+  *sweep = a;
+}
+
+bool outline(const TGF_Contour* c, Poly* poly, double* sx, double* sy) {
+  bool sampled = false;
+  const auto add = [poly](double x, double y) {
+    poly->x.push_back(x);
+    poly->y.push_back(y);
+  };
+  if (c->kind == TGF_KIND_LINE_ARC) {
+    const TGF_Line_Arc* first = TGF_Line_Arcs(c);
+    if (!first) return false;
+    double px = first->x, py = first->y;
+    add(px, py);
+    for (const TGF_Line_Arc* i = first->next; i; i = i->next) {
+      const double qx = i->x, qy = i->y;
+      if (px == qx && py == qy) continue;
+      if (i->arc && std::isfinite(i->radius) && i->radius != 0) {
+        double cx, cy, sweep;
+        lineArcArc(px, py, qx, qy, i->radius, &cx, &cy, &sweep);
+        const double a0 = std::atan2(py - cy, px - cx), r = std::fabs(i->radius);
+        for (int k = 1; k < kArcSteps; ++k) {
+          const double a = a0 + sweep * k / kArcSteps;
+          add(cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+        if (!sampled) {
+          *sx = cx + r * std::cos(a0 + sweep / 2);
+          *sy = cy + r * std::sin(a0 + sweep / 2);
+        }
+      } else if (!sampled) {
+        *sx = (px + qx) / 2;
+        *sy = (py + qy) / 2;
+      }
+      sampled = true;
+      add(qx, qy);
+      px = qx;
+      py = qy;
+    }
+    return sampled;
+  }
+  if (c->kind == TGF_KIND_LCX) {
+    TGF_LCx_Segment* first = TGF_LCx(c);
+    if (!first) return false;
+    add(first->start_x, first->start_y);
+    eachSegment(first, [&](TGF_LCx_Segment* s) {
+      const int steps = s->L_C == LINE ? 1 : kArcSteps;
+      for (int k = 1; k <= steps; ++k) {
+        double x, y;
+        TGF_LCx_Point(s, double(k) / steps, &x, &y);
+        add(x, y);
+      }
+      if (!sampled && (s->start_x != s->end_x || s->start_y != s->end_y)) {
+        TGF_LCx_Point(s, 0.5, sx, sy);
+        sampled = true;
+      }
+    });
+    return sampled;
+  }
+  return false;
+}
+
+bool evenOdd(const Poly& p, double x, double y) {
+  bool in = false;
+  const size_t n = p.x.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    if ((p.y[i] > y) != (p.y[j] > y) &&
+        x < (p.x[j] - p.x[i]) * (y - p.y[i]) / (p.y[j] - p.y[i]) + p.x[i])
+      in = !in;
+  }
+  return in;
+}
+
+bool apartInside(const TGF_Contour* a, const TGF_Contour* b) {
+  if (!a->Closed || !(b->XMin >= a->XMin && a->XMax >= b->XMax && b->YMin >= a->YMin && a->YMax >= b->YMax))
+    return false;
+  Poly pa, pb;
+  double sx = 0, sy = 0, unused = 0;
+  if (!outline(b, &pb, &sx, &sy) || !outline(a, &pa, &unused, &unused) || pa.x.size() < 3)
+    return TGF_Contour_Inside(a, b);
+  return evenOdd(pa, sx, sy);
+}
+
+TGF_Contour* insertApart(TGF_Contour* level, TGF_Contour* chain) {
+  return TGF_Insert_Contour_By(level, chain, apartInside);
+}
 
 void appendLineArc(TGF_Line_Arc*** tail, int32_t arc, double x, double y, double radius, VM_Zone zone) {
   TGF_Create_Line_Arc(*tail, zone);
@@ -136,7 +252,7 @@ void trace(TGF_Contour** result, VM_Zone zone, int32_t kind) {
     if (closed) TGF_Update_Orientation(c);
     else c->orientation = TGF_UNKNOWN_ORIENTED;
     TGF_Contour_BBox(c);
-    *result = TGF_Insert_Contour(*result, c);
+    *result = insertApart(*result, c);
   }
 }
 
@@ -172,9 +288,9 @@ TGF_Contour* addUncut(TGF_Contour* result, const TGF_Contour* first, VM_Zone zon
       TGF_Update_Orientation(copy);
       copy->inner = addUncut(nullptr, list[u]->inner, zone, copyOne);
       copy->next = acc;
-      acc = TGF_Insert_Contour(base, copy);
+      acc = insertApart(base, copy);
     } else {
-      acc = TGF_Insert_Contour(base, acc);
+      acc = insertApart(base, acc);
     }
     end = g;
   }
@@ -186,7 +302,7 @@ int32_t dropsAt(int32_t mode, int32_t orientation) {
   return TGF_Prune_Table[mode][orientation];
 }
 
-TGF_Contour* prune(TGF_Contour* first, int32_t mode, VM_Zone zone, bool withInner) {
+TGF_Contour* prune(TGF_Contour* first, int32_t mode, VM_Zone zone, bool withInner, size_t* dropped) {
   std::vector<TGF_Contour*> list;
   for (TGF_Contour* c = first; c; c = c->next) list.push_back(c);
   TGF_Contour* acc = nullptr;  // the processed later siblings
@@ -194,16 +310,18 @@ TGF_Contour* prune(TGF_Contour* first, int32_t mode, VM_Zone zone, bool withInne
     TGF_Contour* c = list[i];
     c->next = nullptr;
     if (!dropsAt(mode, c->orientation)) {
-      c->inner = prune(c->inner, TGF_Prune_Next_Mode(mode), zone, withInner);
+      c->inner = prune(c->inner, TGF_Prune_Next_Mode(mode), zone, withInner, dropped);
       c->next = acc;
       acc = c;
     } else if (withInner) {
+      ++*dropped;
       TGF_Free_Contour_Tree(&c, zone);
     } else {
-      TGF_Contour* inner = prune(c->inner, TGF_Prune_Next_Mode(mode), zone, withInner);
+      ++*dropped;
+      TGF_Contour* inner = prune(c->inner, TGF_Prune_Next_Mode(mode), zone, withInner, dropped);
       c->inner = nullptr;
       TGF_Free_Contour(&c, zone);
-      acc = TGF_Insert_Contour(acc, inner);
+      acc = insertApart(acc, inner);
     }
   }
   return acc;
@@ -319,11 +437,21 @@ TGF_Contour* TGF_Add_Uncut_LCx(TGF_Contour* result, const TGF_Contour* tree, VM_
 }
 
 TGF_Contour* TGF_Prune_Subtrees(TGF_Contour* tree, int32_t mode, VM_Zone zone) {
-  return prune(tree, mode, zone, true);
+  size_t dropped = 0;
+  return prune(tree, mode, zone, true, &dropped);
 }
 
 TGF_Contour* TGF_Prune_Contours(TGF_Contour* tree, int32_t mode, VM_Zone zone) {
-  return prune(tree, mode, zone, false);
+  // Promoted inner contours were judged at the depth they left; where they
+  // land one level up they may have the unwanted sense (a region covered
+  // three times inside one covered twice). Passes repeat until one drops
+  // nothing, so every contour finally suits its depth; each pass but the
+  // last drops at least one contour.
+  for (;;) {
+    size_t dropped = 0;
+    tree = prune(tree, mode, zone, false, &dropped);
+    if (dropped == 0) return tree;
+  }
 }
 
 TGF_Contour* TGF_Contour_To_LCx(const TGF_Contour* contour, VM_Zone zone) {

@@ -122,15 +122,29 @@ TEST_F(Combine, PruneKeepsWantedSensePerDepth) {
     TGF_Free_Contour_List(&copy, nullptr);
   }
   {
-    // Mode 1 wants clockwise at the top: the outer goes; below it mode 2
-    // keeps the counter-clockwise contour and drops the hole, and mode 1
-    // drops the island.
+    // Mode 1 wants clockwise at the top: the outer goes and the hole with
+    // it (clockwise at depth 1, where mode 2 wants counter-clockwise); the
+    // counter-clockwise contour it promotes to the top goes in the next
+    // pass, and so does its island: nothing suits.
     TGF_Contour* copy = TGF_Tree_To_LCx(build(), nullptr);
     copy = TGF_Prune_Contours(copy, 1, nullptr);
-    ASSERT_EQ(levelOf(copy).size(), 1u);
-    EXPECT_EQ(copy->orientation, TGF_CCW_ORIENTED);
-    EXPECT_NEAR(copy->XMin, 50, 1e-4);
-    EXPECT_EQ(copy->inner, nullptr);
+    EXPECT_EQ(copy, nullptr);
+    TGF_Free_Contour_List(&copy, nullptr);
+  }
+  {
+    // Promoted contours are judged again where they land: an island of
+    // the dropped contour that lands beside the hole (not in it) is
+    // counter-clockwise at depth 1 and goes in the next pass.
+    TGF_Contour* copy = TGF_Tree_To_LCx(build(), nullptr);
+    TGF_Contour* far = lineArcPolygon(rect(70, 20, 80, 30));
+    copy->inner->inner->next = TGF_Contour_To_LCx(far, nullptr);  // beside the island
+    TGF_Free_Contour(&far, nullptr);
+    copy = TGF_Prune_Contours(copy, 2, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(levelOf(copy->inner).size(), 1u);
+    EXPECT_EQ(copy->inner->orientation, TGF_CW_ORIENTED);
+    ASSERT_EQ(levelOf(copy->inner->inner).size(), 1u);
+    EXPECT_NEAR(copy->inner->inner->XMin, 52, 1e-4);
     TGF_Free_Contour_List(&copy, nullptr);
   }
   build();
@@ -229,6 +243,7 @@ struct MergeCase {
   double area;
   std::vector<Pt> insidePts, outsidePts;
   int topLevel;
+  double tolerance = 1e-2;
 };
 
 TEST_F(Combine, MergeTable) {
@@ -245,7 +260,13 @@ TEST_F(Combine, MergeTable) {
       {"empty B", {rect(0, 0, 10, 10), rect(3, 3, 7, 7)}, {}, 84, {{1, 1}}, {{5, 5}}, 1},
       {"empty A", {}, {rect(0, 0, 10, 10)}, 100, {{1, 1}}, {{11, 5}}, 1},
       {"B inside A", {rect(0, 0, 10, 10)}, {rect(2, 2, 4, 4)}, 100, {{3, 3}}, {{11, 5}}, 1},
-      {"identical edges shared", {rect(0, 0, 10, 10)}, {rect(10, 0, 20, 10)}, 200, {{5, 5}, {15, 5}}, {{25, 5}}, -1},
+            // Shared lines move apart by 0.001 to cross properly.
+      {"identical edges shared", {rect(0, 0, 10, 10)}, {rect(10, 0, 20, 10)}, 200, {{5, 5}, {15, 5}, {10, 5}},
+       {{25, 5}}, 1, 0.05},
+      {"coincident bottom edges", {rect(0, 0, 10, 10)}, {rect(5, 0, 15, 5)}, 125, {{12, 2}, {2, 2}}, {{12, 7}}, 1,
+       0.05},
+      {"degenerate zero-length edge", {{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}}, {rect(5, 5, 15, 15)}, 175,
+       {{12, 12}}, {{12, 2}}, 1},
       {"cross", {rect(0, 4, 10, 6)}, {rect(4, 0, 6, 10)}, 36, {{1, 5}, {5, 1}, {5, 5}}, {{1, 1}, {9, 9}}, 1},
   };
   for (const MergeCase& mc : cases) {
@@ -256,7 +277,7 @@ TEST_F(Combine, MergeTable) {
     TGF_Contour* result = nullptr;
     const int64_t before = VM_Bytes_In_Use();
     TGF_Merge_Contour_Trees(a, b, &result, nullptr);
-    EXPECT_NEAR(treeArea(result), mc.area, 1e-2);
+    EXPECT_NEAR(treeArea(result), mc.area, mc.tolerance);
     for (const Pt& p : mc.insidePts) EXPECT_TRUE(evenOddInside(result, p.x, p.y)) << p.x << "," << p.y;
     for (const Pt& p : mc.outsidePts) EXPECT_FALSE(evenOddInside(result, p.x, p.y)) << p.x << "," << p.y;
     if (mc.topLevel > 0) { EXPECT_EQ(int(levelOf(result).size()), mc.topLevel); }
