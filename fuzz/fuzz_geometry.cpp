@@ -4,7 +4,8 @@
 // removal, orientation, conversions, copies, joining and release over them;
 // point lists are approximated by lines and arcs, and the segments of the
 // resulting rings are intersected pairwise. Trees with finite coordinates
-// and at most 64 segments are also merged, united and re-traced.
+// and at most 64 segments are also merged, united and re-traced; line/arc
+// trees are flattened into point lists.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "geometry/orient.h"
 #include "geometry/contourbox.h"
 #include "geometry/edit.h"
+#include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
 #include "geometry/order.h"
@@ -266,6 +268,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGF_Merge_Signet_Copy(&lists, copy);
   TGF_Append_Signet_Copy(&lists, rings);
   TGF_Orient_Signet(lists, TGF_CW_ORIENTED, TGF_CCW_ORIENTED);
+  // Flattening in both modes, with the import's step and tolerance.
+  for (char mode : {'A', 'B'}) {
+    Signet* flat = TGF_Flatten_Signet(lists, 0.1f, 0.01f, mode);
+    TGF_Release_Signet(&flat);
+  }
   TGF_Set_Close_Tolerance(in.coordinate());
   TGF_Close_Signet(lists);
   TGF_Join_Open_Contours(lists, in.coordinate());

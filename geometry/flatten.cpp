@@ -8,6 +8,7 @@
 #include "geometry/flatten.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/approx.h"
 #include "geometry/circle.h"
@@ -347,6 +348,9 @@ float TGF_Compare_Runs(TGF_Length_Record* run, const TGF_Length_Record* fit, flo
   if (l1 > 0 && l2 > 0) {
     double n = std::floor(l1 / step + 0.5);
     if (!(n >= 5)) n = 5;
+    // A run millions of steps long (or a step of nearly nothing) is sampled
+    // at most this often per round, so every comparison ends.
+    if (n > TGF_FLATTEN_MAX_SAMPLES) n = TGF_FLATTEN_MAX_SAMPLES;
     h = l1 / n;
     ratio = l2 / l1;
   }
@@ -357,8 +361,15 @@ float TGF_Compare_Runs(TGF_Length_Record* run, const TGF_Length_Record* fit, flo
   // one found, which gives the same record as a scan from the first.
   TGF_Length_Record* runAt = run;
   const TGF_Length_Record* fitAt = fit;
-  for (double s = h; !(s > l1 + h * 0.5 + tol); s += h) {
-    const double at = std::fmin(s, l1);
+  // The samples s = h, 2h, ... up to L1 + h / 2 + tol, counted so that the
+  // loop ends whatever the lengths (a fit without length samples at h = 1).
+  double samples = std::floor((l1 + h * 0.5 + tol) / h);
+  if (!(samples <= TGF_FLATTEN_MAX_SAMPLES + 1)) {
+    h = l1 / TGF_FLATTEN_MAX_SAMPLES;
+    samples = TGF_FLATTEN_MAX_SAMPLES;
+  }
+  for (int64_t k = 1; k <= int64_t(samples); ++k) {
+    const double at = std::fmin(double(k) * h, l1);
     const double sRun = runStart + at, sFit = fitStart + std::fmin(at * ratio, l2);
     while (runAt->next && !(sRun <= runAt->s1)) runAt = runAt->next;
     while (fitAt && fitAt->next && !(sFit <= fitAt->s1)) fitAt = fitAt->next;
@@ -368,6 +379,8 @@ float TGF_Compare_Runs(TGF_Length_Record* run, const TGF_Length_Record* fit, flo
     const float d2 = float((px - qx) * (px - qx) + (py - qy) * (py - qy));
     if (d2 > worst) worst = d2;
     TGF_Note_Error(runAt, sRun, d2);
+    // Samples past L1 all sit at L1: they repeat this one.
+    if (double(k) * h >= l1) break;
   }
   return worst;
 }

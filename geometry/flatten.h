@@ -69,3 +69,5 @@ void TGF_Flatten_Run(const TGF_Contour* contour, const TGF_Line_Arc* walkStart, 
 // Refinement rounds of one arc run at most (coordinates whose float spacing
 // exceeds the tolerance never settle).
 constexpr int TGF_FLATTEN_MAX_ROUNDS = 30;
+// Samples of one comparison at most.
+constexpr double TGF_FLATTEN_MAX_SAMPLES = 65536;
