@@ -91,8 +91,10 @@ float TGF_Line_Arc_Joint_Angle(const TGF_Line_Arc* first, const TGF_Line_Arc* q,
   if (minChord < 0) minChord = 0;
   float ax, ay, bx, by;
   if (!directions(first, q, true, minChord, &ax, &ay, &bx, &by, flag, cx, cy)) return 90;
-  const float product = (ax * ax + ay * ay) * (bx * bx + by * by);
-  float c = product == 0 ? 1.0f : (ax * bx + ay * by) / std::sqrt(product);
+  // The directions are floats; the cosine is formed in double, since a
+  // float cosine cannot tell angles below 0.02 degrees from 0.
+  const double product = (double(ax) * ax + double(ay) * ay) * (double(bx) * bx + double(by) * by);
+  double c = product == 0 ? 1.0 : (double(ax) * bx + double(ay) * by) / std::sqrt(product);
   if (!(c >= -1)) c = -1;
   if (c > 1) c = 1;
   return float(std::acos(c) * 180 / kJointPi);
