@@ -247,7 +247,9 @@ TGF_Length_Record* TGF_Length_Records(const TGF_Contour* c, const TGF_Line_Arc* 
   const TGF_Line_Arc* prev = from;
   int32_t guard = 2;
   for (const TGF_Line_Arc* i = c ? TGF_Line_Arcs(c) : from; i; i = i->next) ++guard;
-  while (prev && prev != to && guard-- > 0) {
+  // At least one piece: a walk once round a contour runs from an item back
+  // to itself.
+  for (bool firstStep = true; prev && (firstStep || prev != to) && guard-- > 0; firstStep = false) {
     const TGF_Line_Arc* item = c ? TGF_Cyclic_Next(c, walkStart, walkEnd, prev) : prev->next;
     if (!item) break;
     TGF_Length_Record* rec =
@@ -265,10 +267,11 @@ void TGF_Emit_Line_Run(const TGF_Contour* c, const TGF_Line_Arc* walkStart, cons
   if (points->empty()) push(points, TGF_POINT_START, r->x, r->y);
   int32_t guard = 2;
   for (const TGF_Line_Arc* i = TGF_Line_Arcs(c); i; i = i->next) ++guard;
-  for (const TGF_Line_Arc* i = r; i != s && guard-- > 0;) {
+  for (const TGF_Line_Arc* i = r; guard-- > 0;) {
     i = TGF_Cyclic_Next(c, walkStart, walkEnd, i);
     if (!i) break;
     push(points, TGF_POINT_CORNER, i->x, i->y);
+    if (i == s) break;
   }
   if (TGF_Joint_Is_Smooth(TGF_Line_Arcs(c), s)) points->back().type = TGF_POINT_TANGENT;
 }

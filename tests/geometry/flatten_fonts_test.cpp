@@ -133,6 +133,12 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
       pointAt(src[k], len > 0 ? std::fmin(1, (s - walked) / len) : 0, &x, &y);
       worst = std::fmax(worst, distanceToAll(got, x, y));
     }
+    if (got.empty() && farA < 3) {
+      std::ostringstream text;
+      for (int32_t i = 0; i < flat->N; ++i)
+        text << " " << TGF_Points(flat)[i].type << ":" << TGF_Points(flat)[i].x << "," << TGF_Points(flat)[i].y;
+      ADD_FAILURE() << "contour " << contours << " read back empty from " << flat->N << " points:" << text.str();
+    }
     worstA = std::fmax(worstA, worst);
     if (worst > 0.0102) ++farA;  // the tolerance, and float points
     TGF_Free_Contour(&flat, nullptr);

@@ -174,6 +174,29 @@ TEST_F(Flatten, ReadBackStaysWithinToleranceOfCircles) {
   }
 }
 
+// A closed run of arcs whose only corners lie inside the list: the walk
+// starts at the first corner and goes once round back to it.
+TEST_F(Flatten, WalkOnceRoundFromAnInnerCorner) {
+  TGF_Contour* c = lineArcItems({{10, 0, 0}, {0, 10, 10}, {-10, 0, 10}, {0, -10, 20}, {10, 0, 10}}, true);
+  const TGF_Line_Arc* p = nullptr;
+  const TGF_Line_Arc* q = nullptr;
+  TGF_Walk_Range(c, &p, &q);
+  ASSERT_EQ(p, q);
+  EXPECT_EQ(p->x, -10);
+  TGF_Contour* flat = TGF_Flatten_Contour(nullptr, c, 0.1f, 0.01f, 'A');
+  const auto pts = pointsOf(flat);
+  ASSERT_GT(pts.size(), 6u);
+  EXPECT_EQ(pts.front().type, TGF_POINT_START);
+  EXPECT_EQ(pts.front().x, -10);
+  EXPECT_EQ(pts.back().x, -10);
+  EXPECT_EQ(pts.back().y, 0);
+  int corners = 0;
+  for (const TGF_Point& pt : pts) corners += pt.type == TGF_POINT_CORNER;
+  EXPECT_EQ(corners, 2);  // at (0, -10) and back at (-10, 0)
+  TGF_Free_Contour(&flat, nullptr);
+  TGF_Free_Contour(&c, nullptr);
+}
+
 TEST_F(Flatten, ModeBSteps) {
   struct Case {
     float radius;  // sign gives the sense
