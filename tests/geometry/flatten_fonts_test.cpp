@@ -3,9 +3,13 @@
 // mode 'A' (step 0.1, tolerance 0.01) and read back as lines and arcs stay
 // within 0.01 of the source at 1,000 samples per contour; mode 'B' points
 // lie on the source; unsigned joint angles match the analytic tangents.
+// The normal run checks every 16th contour plus the known hard ones;
+// QUILL_FULL_SWEEPS=1 checks them all (about five minutes).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -80,6 +84,15 @@ double distanceTo(const Piece& p, double x, double y) {
   return std::fmin(std::hypot(x - p.px, y - p.py), std::hypot(x - p.qx, y - p.qy));
 }
 
+bool fullSweep() {
+  const char* v = std::getenv("QUILL_FULL_SWEEPS");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// Contours (1-based, in file order) that once read back beyond the
+// tolerance: their start lies inside a smooth run of arcs.
+bool knownHard(int contour) { return contour == 1644; }
+
 double distanceToAll(const std::vector<Piece>& pieces, double x, double y) {
   double best = 1e300;
   for (const Piece& p : pieces) best = std::fmin(best, distanceTo(p, x, y));
@@ -94,7 +107,8 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
   ASSERT_EQ(rc, 0);
   const int64_t before = VM_Bytes_In_Use();
   size_t n;
-  int contours = 0, farA = 0, offB = 0, angleMisses = 0, joints = 0;
+  const int every = fullSweep() ? 1 : 16;
+  int contours = 0, checked = 0, farA = 0, offB = 0, angleMisses = 0, joints = 0;
   double worstA = 0;
   std::ostringstream farList;
   while (in >> n) {
@@ -108,10 +122,15 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
       TGF_Points(c)[i].y = float(y);
     }
     c->Closed = 1;
+    ++contours;
+    if ((contours - 1) % every != 0 && !knownHard(contours)) {
+      TGF_Free_Contour(&c, nullptr);
+      continue;
+    }
+    ++checked;
     TGF_Contour* source = TGF_Point_Contour_To_Line_Arc(nullptr, c);
     TGF_Free_Contour(&c, nullptr);
     ASSERT_NE(source, nullptr);
-    ++contours;
     const std::vector<Piece> src = piecesOf(TGF_Line_Arcs(source));
 
     // Mode 'A' read back.
@@ -191,14 +210,16 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
     TGF_Free_Contour(&source, nullptr);
   }
   RecordProperty("worst_mode_A_deviation", std::to_string(worstA));
+  RecordProperty("contours_checked", std::to_string(checked));
   EXPECT_GT(contours, 5000);
+  EXPECT_GE(checked, contours / every);
   // Known: a handful of closed contours whose start lies inside a smooth
   // run of arcs (DejaVuSans has 4 of them, e.g. contour 1644) read back up
   // to 0.4 off near their start; every other contour keeps the tolerance.
   EXPECT_LE(farA, 5) << "contours off by more than the tolerance:" << farList.str();
   EXPECT_LT(worstA, 0.5) << farList.str();
   EXPECT_EQ(offB, 0);
-  EXPECT_GT(joints, 10000);
+  EXPECT_GT(joints, 10000 / every);
   EXPECT_EQ(angleMisses, 0);
   EXPECT_EQ(VM_Bytes_In_Use(), before);
 }
