@@ -168,7 +168,10 @@ void TGF_Walk_Range(const TGF_Contour* c, const TGF_Line_Arc** walkStart, const 
   const TGF_Line_Arc* last = lastItem(first);
   *walkStart = first;
   *walkEnd = last;
-  if (!first || !last || !last->arc || !c->Closed || !TGF_Joint_Is_Smooth(first, last)) return;
+  // A closed contour whose closing item, line or arc, meets the first arc
+  // smoothly starts inside a run: the walk starts at the first corner or
+  // line instead, so each run is fitted as the whole ring is read back.
+  if (!first || !last || !c->Closed || !TGF_Joint_Is_Smooth(first, last)) return;
   const TGF_Line_Arc* p = first;
   const TGF_Line_Arc* found = nullptr;
   while (p && p->next) {
@@ -423,10 +426,12 @@ void TGF_Flatten_Run(const TGF_Contour* c, const TGF_Line_Arc* walkStart, const 
   TGF_Length_Record* run = TGF_Length_Records(c, walkStart, walkEnd, r, s);
   bool lookahead = false;
   // Where floats are spaced wider than the tolerance, rounds cannot bring
-  // the re-fit closer: two are enough.
+  // the re-fit closer: two are enough. Only the points count: the centre of
+  // a nearly straight arc lies far off, yet its points are placed as
+  // finely as any others.
   float extent = 0;
   for (const TGF_Length_Record* rec = run; rec; rec = rec->next)
-    for (float v : {rec->start_x, rec->start_y, rec->end_x, rec->end_y, rec->centre_x, rec->centre_y})
+    for (float v : {rec->start_x, rec->start_y, rec->end_x, rec->end_y})
       extent = std::fmax(extent, std::fabs(v));
   const int rounds = extent * 1.1920929e-7f > std::sqrt(tol) ? 2 : TGF_FLATTEN_MAX_ROUNDS;
   float e = 2 * tol;

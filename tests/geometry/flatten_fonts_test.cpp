@@ -90,8 +90,13 @@ bool fullSweep() {
 }
 
 // Contours (1-based, in file order) that once read back beyond the
-// tolerance: their start lies inside a smooth run of arcs.
-bool knownHard(int contour) { return contour == 1644; }
+// tolerance: 1644, 1646, 2142 and 8886 close with a line tangent to their
+// first arc; 8418 has nearly straight arcs whose centres lie far off.
+bool knownHard(int contour) {
+  for (int k : {1644, 1646, 2142, 8418, 8886})
+    if (contour == k) return true;
+  return false;
+}
 
 double distanceToAll(const std::vector<Piece>& pieces, double x, double y) {
   double best = 1e300;
@@ -213,11 +218,7 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
   RecordProperty("contours_checked", std::to_string(checked));
   EXPECT_GT(contours, 5000);
   EXPECT_GE(checked, contours / every);
-  // Known: a handful of closed contours whose start lies inside a smooth
-  // run of arcs (DejaVuSans has 4 of them, e.g. contour 1644) read back up
-  // to 0.4 off near their start; every other contour keeps the tolerance.
-  EXPECT_LE(farA, 5) << "contours off by more than the tolerance:" << farList.str();
-  EXPECT_LT(worstA, 0.5) << farList.str();
+  EXPECT_EQ(farA, 0) << "contours off by more than the tolerance:" << farList.str();
   EXPECT_EQ(offB, 0);
   EXPECT_GT(joints, 10000 / every);
   EXPECT_EQ(angleMisses, 0);
