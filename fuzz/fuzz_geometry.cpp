@@ -3,7 +3,9 @@
 // infinite) and runs insertion, sorting, inside tests, boxes, start points,
 // removal, orientation, conversions, copies, joining and release over them;
 // point lists are approximated by lines and arcs, and the segments of the
-// resulting rings are intersected pairwise.
+// resulting rings are intersected pairwise. Trees with finite coordinates
+// and at most 64 segments are also merged, united and re-traced; line/arc
+// trees are flattened into point lists.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +14,14 @@
 
 #include "geometry/approx.h"
 #include "geometry/circle.h"
+#include "geometry/combine.h"
 #include "geometry/crossing.h"
 #include "geometry/close.h"
 #include "geometry/convert.h"
 #include "geometry/orient.h"
 #include "geometry/contourbox.h"
 #include "geometry/edit.h"
+#include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
 #include "geometry/order.h"
@@ -159,6 +163,48 @@ void intersectAll(const std::vector<TGF_LCx_Segment*>& segments, Bytes& in) {
   TGF_Free_Crossings();
 }
 
+// Finite boxes, radii and ends everywhere, and the number of segments.
+bool finiteTree(const TGF_Contour* root, size_t* segments) {
+  bool ok = true;
+  TGF_For_Each_Contour(root, [&](const TGF_Contour* c) {
+    ok = ok && std::isfinite(c->XMin) && std::isfinite(c->XMax) && std::isfinite(c->YMin) && std::isfinite(c->YMax);
+    if (c->kind == TGF_KIND_LINE_ARC) {
+      for (const TGF_Line_Arc* i = TGF_Line_Arcs(c); i; i = i->next, ++*segments)
+        ok = ok && std::isfinite(i->x) && std::isfinite(i->y) && std::isfinite(i->radius);
+    } else if (c->kind == TGF_KIND_LCX) {
+      TGF_LCx_Segment* first = TGF_LCx(c);
+      for (TGF_LCx_Segment* g = first; g; g = g->next == first ? nullptr : g->next, ++*segments)
+        ok = ok && std::isfinite(g->start_x) && std::isfinite(g->start_y) && std::isfinite(g->end_x) &&
+             std::isfinite(g->end_y) && std::isfinite(g->radius) && std::isfinite(g->u) && std::isfinite(g->v);
+    } else if (c->kind == TGF_KIND_POINT_LIST) {
+      for (int32_t i = 0; i < c->N; ++i)
+        ok = ok && std::isfinite(TGF_Points(c)[i].x) && std::isfinite(TGF_Points(c)[i].y);
+      *segments += size_t(std::max(c->N, 0)) * 2;
+    }
+  });
+  return ok;
+}
+
+// Merge, union and re-trace of two trees; every result is released.
+void combineAll(const Signet* a, const Signet* b, Bytes& in) {
+  size_t segments = 0;
+  if (!a || !b || !finiteTree(a->root, &segments) || !finiteTree(b->root, &segments) || segments > 64) return;
+  TGF_Contour* merged = nullptr;
+  TGF_Merge_Contour_Trees(a->root, b->root, &merged, nullptr);
+  TGF_Free_Contour_List(&merged, nullptr);
+  Signet* out = nullptr;
+  TGF_Combine_Signets(a, b, in.byte() % 3, &out);
+  TGF_Release_Signet(&out);
+  TGF_Retrace_Signets(a, b, &out);
+  TGF_Release_Signet(&out);
+  TGF_Union_Signet(a, &out);
+  TGF_Release_Signet(&out);
+  TGF_Normalize_Signet(b, &out);
+  TGF_Release_Signet(&out);
+  TGF_Union_Signet_Subtrees(a, &out);
+  TGF_Release_Signet(&out);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -205,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Point lists as lines and arcs; a part of each list fitted as a whole.
   Signet* approxRings = TGF_Point_Signet_To_LCx(s);
   Signet* approxLists = TGF_Point_Signet_To_Line_Arc(s);
+  combineAll(s, rings, in);
   TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
     if (c->kind != TGF_KIND_POINT_LIST) return;
     int32_t n = 0;
@@ -221,6 +268,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGF_Merge_Signet_Copy(&lists, copy);
   TGF_Append_Signet_Copy(&lists, rings);
   TGF_Orient_Signet(lists, TGF_CW_ORIENTED, TGF_CCW_ORIENTED);
+  // Flattening in both modes, with the import's step and tolerance.
+  for (char mode : {'A', 'B'}) {
+    Signet* flat = TGF_Flatten_Signet(lists, 0.1f, 0.01f, mode);
+    TGF_Release_Signet(&flat);
+  }
   TGF_Set_Close_Tolerance(in.coordinate());
   TGF_Close_Signet(lists);
   TGF_Join_Open_Contours(lists, in.coordinate());

@@ -23,10 +23,12 @@ bool inside(const TGF_Contour* a, const TGF_Contour* b) {
   return TGF_Contour_Inside(a, b);
 }
 
-TGF_Contour* insertLevel(TGF_Contour* level, TGF_Contour* chain);
+using InsideFn = bool (*)(const TGF_Contour*, const TGF_Contour*);
+
+TGF_Contour* insertLevel(TGF_Contour* level, TGF_Contour* chain, InsideFn in);
 
 // One contour c (no siblings) into the level held by *link.
-void insertSingle(TGF_Contour** link, TGF_Contour* c) {
+void insertSingle(TGF_Contour** link, TGF_Contour* c, InsideFn in) {
   for (;;) {
     TGF_Contour* m = *link;
     if (!m) {
@@ -38,58 +40,58 @@ void insertSingle(TGF_Contour** link, TGF_Contour* c) {
       link = &m->next;
       continue;
     }
-    if (inside(m, c)) {
-      m->inner = insertLevel(m->inner, c);
+    if (in(m, c)) {
+      m->inner = insertLevel(m->inner, c, in);
       return;
     }
-    if (inside(c, m)) {
+    if (in(c, m)) {
       // m moves into c; c goes on against the members after m.
       *link = m->next;
       m->next = nullptr;
-      c->inner = insertLevel(m, c->inner);
+      c->inner = insertLevel(m, c->inner, in);
       continue;
     }
     link = &m->next;
   }
 }
 
-TGF_Contour* insertLevel(TGF_Contour* level, TGF_Contour* chain) {
+TGF_Contour* insertLevel(TGF_Contour* level, TGF_Contour* chain, InsideFn in) {
   TGF_Contour* head = level;
   while (chain) {
     if (!head) return chain;  // what found no place goes on as it is
     TGF_Contour* c = chain;
-    if (inside(head, c)) {
+    if (in(head, c)) {
       chain = c->next;
       c->next = nullptr;
-      head->inner = insertLevel(head->inner, c);
-    } else if (inside(c, head)) {
+      head->inner = insertLevel(head->inner, c, in);
+    } else if (in(c, head)) {
       TGF_Contour* rest = head->next;
       head->next = nullptr;
-      c->inner = insertLevel(head, c->inner);
+      c->inner = insertLevel(head, c->inner, in);
       head = rest;
     } else {
       chain = c->next;
       c->next = nullptr;
-      insertSingle(&head->next, c);
+      insertSingle(&head->next, c, in);
     }
   }
   return head;
 }
 
 // Places one contour (links cleared) into a level.
-TGF_Contour* sortOne(TGF_Contour* level, TGF_Contour* c) {
+TGF_Contour* sortOne(TGF_Contour* level, TGF_Contour* c, InsideFn in = inside) {
   if (!level) return c;
-  if (inside(level, c)) {
-    level->inner = insertLevel(level->inner, c);
+  if (in(level, c)) {
+    level->inner = insertLevel(level->inner, c, in);
     return level;
   }
-  if (inside(c, level)) {
+  if (in(c, level)) {
     TGF_Contour* rest = level->next;
     level->next = nullptr;
     c->inner = level;
-    return insertLevel(c, rest);
+    return insertLevel(c, rest, in);
   }
-  insertSingle(&level->next, c);
+  insertSingle(&level->next, c, in);
   return level;
 }
 
@@ -98,7 +100,14 @@ TGF_Contour* sortOne(TGF_Contour* level, TGF_Contour* c) {
 TGF_Contour* TGF_Insert_Contour(TGF_Contour* level, TGF_Contour* chain) {
   if (!chain) return level;
   if (!level) return chain;
-  return insertLevel(level, chain);
+  return insertLevel(level, chain, inside);
+}
+
+TGF_Contour* TGF_Insert_Contour_By(TGF_Contour* level, TGF_Contour* chain,
+                                   bool (*inside)(const TGF_Contour* a, const TGF_Contour* b)) {
+  if (!chain) return level;
+  if (!level) return chain;
+  return insertLevel(level, chain, inside);
 }
 
 TGF_Contour* TGF_Sort_Contours(TGF_Contour* level, TGF_Contour* tree) {

@@ -7,6 +7,9 @@
 #include "geometry/contour.h"
 
 TGF_Contour* TGF_Insert_Contour(TGF_Contour* level, TGF_Contour* chain);
+// The same insertion with another test of "b lies inside a".
+TGF_Contour* TGF_Insert_Contour_By(TGF_Contour* level, TGF_Contour* chain,
+                                   bool (*inside)(const TGF_Contour* a, const TGF_Contour* b));
 TGF_Contour* TGF_Sort_Contours(TGF_Contour* level, TGF_Contour* tree);
 void TGF_Sort_Signet(Signet* signet);
 void TGF_Set_Start_Point(TGF_Contour* contour);

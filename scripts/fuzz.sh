@@ -216,6 +216,18 @@ for i in range(16):
         f.write(bytes(rng.randrange(256) for _ in range(64 + 32 * i)))
 PY
 fi
+# Seeds whose every coordinate is finite and small, so that merges, unions
+# and re-traces of the trees they build run from the start.
+if [ ! -f "$seeds/geometry/finite00" ]; then
+  /usr/bin/python3 - "$seeds/geometry" <<'PY' || true
+import os, random, sys
+rng = random.Random(88)
+usable = [b for b in range(256) if b % 16 >= 4]
+for i in range(16):
+    with open(os.path.join(sys.argv[1], 'finite%02d' % i), 'wb') as f:
+        f.write(bytes(rng.choice(usable) for _ in range(48 + 16 * i)))
+PY
+fi
 
 # PostScript input files: small plain, DOS EPS, PFB and resource-fork
 # files, some with an eexec section, and a cut PFB.

@@ -31,3 +31,11 @@ extern const char kFlatPenPython[];
 
 // The test fonts of the geometry library: DejaVuSans and Latin Modern Roman.
 std::vector<std::string> geometryTestFonts();
+
+// Every glyph's contours as typed point lists: start, then per segment the
+// samples of a curve (3 per curve) and its end point, typed corner where
+// the outline turns by more than 3 degrees, else curve between curves and
+// tangent between a line and a curve; the closing point repeats the start.
+// The script takes the font path and prints one line a contour: the count,
+// then type, x and y of every point.
+extern const char kTypedPointsPython[];

@@ -65,59 +65,6 @@ for i in range(len(letters)):
     print(' '.join('%r %r' % p for p in points))
 )";
 
-// Every glyph's contours as typed point lists: start, then per segment the
-// samples of a curve (3 per curve) and its end point, typed corner where
-// the outline turns by more than 3 degrees, else curve between curves and
-// tangent between a line and a curve; the closing point repeats the start.
-const char* kTypedOracle = R"(
-import sys, math
-from fontTools.ttLib import TTFont
-from fontTools.pens.basePen import BasePen
-
-class Segs(BasePen):
-    def __init__(s, gs): super().__init__(gs); s.c = []
-    def _moveTo(s, p): s.c.append([p, []])
-    def _lineTo(s, p): s.c[-1][1].append(('L', [s._getCurrentPoint(), p]))
-    def _qCurveToOne(s, a, b): s.c[-1][1].append(('C', [s._getCurrentPoint(), a, b]))
-    def _curveToOne(s, a, b, c): s.c[-1][1].append(('C', [s._getCurrentPoint(), a, b, c]))
-    def _closePath(s):
-        start, segs = s.c[-1]
-        if segs and segs[-1][1][-1] != start: segs.append(('L', [segs[-1][1][-1], start]))
-    def _endPath(s): pass
-
-def bez(ps, t):
-    ps = list(ps)
-    while len(ps) > 1: ps = [((1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1]) for a, b in zip(ps, ps[1:])]
-    return ps[0]
-def direction(ps, at_end):
-    seq = ps[::-1] if at_end else ps
-    for q in seq[1:]:
-        d = (q[0] - seq[0][0], q[1] - seq[0][1])
-        if d != (0, 0): return (-d[0], -d[1]) if at_end else d
-    return None
-def joint(inc, out):
-    a, b = direction(inc[1], True), direction(out[1], False)
-    if a is None or b is None: return 2
-    turn = abs(math.atan2(a[0] * b[1] - a[1] * b[0], a[0] * b[0] + a[1] * b[1]))
-    if turn > math.radians(3): return 2
-    if inc[0] == 'C' and out[0] == 'C': return 3
-    if inc[0] == 'C' or out[0] == 'C': return 4
-    return 2
-
-font = TTFont(sys.argv[1], fontNumber=0, lazy=True)
-gs = font.getGlyphSet()
-for name in font.getGlyphOrder():
-    pen = Segs(gs); gs[name].draw(pen)
-    for start, segs in pen.c:
-        if not segs: continue
-        pts = [(1, start)]
-        for k, seg in enumerate(segs):
-            if seg[0] == 'C':
-                pts += [(3, bez(seg[1], i / 4)) for i in (1, 2, 3)]
-            pts.append((joint(seg, segs[(k + 1) % len(segs)]), seg[1][-1]))
-        print('%d %s' % (len(pts), ' '.join('%d %r %r' % (t, float(x), float(y)) for t, (x, y) in pts)))
-)";
-
 // Rings of lines on the general heap, freed with the holder.
 class LineRings {
  public:
@@ -232,7 +179,7 @@ TEST(FontCurves, LetterBoundariesCrossWhereShapelySays) {
 
 TEST(FontCurves, TypedGlyphContoursBecomeRingsAndListsThroughTheirPoints) {
   int rc = -1;
-  std::istringstream in(quilltest::runPython(kTypedOracle, {quilltest::requireFont("DejaVuSans.ttf")}, &rc));
+  std::istringstream in(quilltest::runPython(kTypedPointsPython, {quilltest::requireFont("DejaVuSans.ttf")}, &rc));
   ASSERT_EQ(rc, 0);
   const int64_t before = VM_Bytes_In_Use();
   size_t n;
