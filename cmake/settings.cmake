@@ -5,7 +5,7 @@
 
 set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, enough for stack traces) or none")
 set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
-option(QUILL_UNITY "Compile each library's sources in unity batches" ON)
+option(QUILL_UNITY "Compile the sources of each library and test executable in unity batches" ON)
 set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 option(QUILL_PCH "Precompile the Qt, GoogleTest and standard headers of the Qt libraries and the tests" ON)
 
@@ -89,8 +89,7 @@ function(quill_test_options target)
 endfunction()
 
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
-# of a library go into unity batches (test files keep their own translation
-# units: their helpers share names); targets that use Qt get the Qt headers
+# go into unity batches; targets that use Qt get the Qt headers
 # precompiled, tests the standard and GoogleTest headers. Called when the
 # folder's CMakeLists.txt is done, so that the target's libraries are known.
 function(quill_apply_settings target)
@@ -98,8 +97,11 @@ function(quill_apply_settings target)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  if(QUILL_UNITY AND NOT ARGV1 STREQUAL "TEST")
+  if(QUILL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
+    if(ARGV1 STREQUAL "TEST")
+      quill_unity_test_sources(${target})
+    endif()
   endif()
   if(ARGV1 STREQUAL "TEST")
     quill_test_options(${target})
@@ -134,6 +136,31 @@ function(quill_apply_settings target)
   else()
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# Test files share a unity batch only when they keep their helpers in a
+# namespace named after the file (namespace <file stem> { ... } after the
+# includes), since helpers of different files often share names; a file
+# without one compiles on its own until it gets one.
+function(quill_unity_test_sources target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.(cpp|cc)$")
+      continue()
+    endif()
+    if(IS_ABSOLUTE ${src})
+      set(path ${src})
+    else()
+      set(path ${dir}/${src})
+    endif()
+    get_filename_component(stem ${src} NAME_WE)
+    string(MAKE_C_IDENTIFIER "${stem}" stem)
+    file(STRINGS ${path} marker REGEX "^namespace ${stem} {$" LIMIT_COUNT 1)
+    if(NOT marker)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST]):

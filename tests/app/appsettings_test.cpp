@@ -8,6 +8,8 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 
+namespace appsettings_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -28,3 +30,5 @@ TEST(AutohintingParameters, StartUpClearsOnlyTheAutohintOnSaveBit) {
 }
 
 }  // namespace
+
+}  // namespace appsettings_test

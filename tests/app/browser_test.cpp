@@ -37,6 +37,8 @@
 #include "tests/app/gridtree.h"
 #include "tests/support/testsupport.h"
 
+namespace browser_test {
+
 namespace {
 
 // The font program as far as the browser needs it.
@@ -497,3 +499,5 @@ TEST(TreeItem, RefreshKeepsExpansionAndMovesSelectionToParent) {
 }
 
 }  // namespace
+
+}  // namespace browser_test

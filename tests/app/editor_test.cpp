@@ -25,6 +25,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 
+namespace editor_test {
+
 using gridtest::Record;
 using gridtest::Tree;
 
@@ -474,3 +476,5 @@ TEST_F(Editors, InterfaceForwardsToAnAttachedWidgetInterface) {
   all();
   EXPECT_EQ(recorder.calls, QStringList({"watch /a", "change 1 2", "tell 3 4", "tell item 1", "selection"}));
 }
+
+}  // namespace editor_test

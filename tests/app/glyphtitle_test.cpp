@@ -18,6 +18,8 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyphtitle.h"
 
+namespace glyphtitle_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -134,3 +136,5 @@ TEST(FontViewer, HoldsItsDocumentByReferenceAndReportsFocus) {
 }
 
 }  // namespace
+
+}  // namespace glyphtitle_test

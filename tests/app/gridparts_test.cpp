@@ -18,6 +18,8 @@
 #include "nodes/xnode.h"
 #include "tests/app/gridtree.h"
 
+namespace gridparts_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -315,3 +317,5 @@ TEST(SqueezeTree, ExpandFollowsDepthAndLimit) {
 }
 
 }  // namespace
+
+}  // namespace gridparts_test

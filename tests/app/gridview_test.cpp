@@ -22,6 +22,8 @@
 #include "tests/app/gridtree.h"
 #include "tests/support/testsupport.h"
 
+namespace gridview_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -551,3 +553,5 @@ TEST_F(GridView, GrabsOfARecordAndAList) {
 }
 
 }  // namespace
+
+}  // namespace gridview_test

@@ -28,6 +28,8 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/opentrigger.h"
 
+namespace mainwindow_test {
+
 namespace {
 
 // The program as far as the main window needs it: fonts open as documents.
@@ -366,3 +368,5 @@ TEST_F(MainWindow, ViewerButtonsCanStandForFileOpen) {
 }
 
 }  // namespace
+
+}  // namespace mainwindow_test

@@ -24,6 +24,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 
+namespace preferences_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -242,3 +244,5 @@ TEST_F(PreferencesDialog, GrabOfTheForegroundPage) {
 }
 
 }  // namespace
+
+}  // namespace preferences_test

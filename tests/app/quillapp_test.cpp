@@ -28,6 +28,8 @@
 #include "tests/support/testsupport.h"
 #include "viewers/fontdisplay.h"
 
+namespace quillapp_test {
+
 namespace {
 
 QuillApplication* app = nullptr;
@@ -376,3 +378,5 @@ TEST_F(Quill, ToolDisplayShowsTheFontOfTheEditorsPath) {
 }
 
 }  // namespace
+
+}  // namespace quillapp_test

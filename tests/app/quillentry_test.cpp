@@ -35,6 +35,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 
+namespace quillentry_test {
+
 namespace {
 
 // A C stream read back as text.
@@ -338,3 +340,5 @@ TEST_F(Entry, SessionEditsFontRevisionAndSavesTheFont) {
 }
 
 }  // namespace
+
+}  // namespace quillentry_test

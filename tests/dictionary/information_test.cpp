@@ -16,6 +16,8 @@
 #include "tests/nodes/filenode_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace information_test {
+
 namespace {
 
 using dicttest::useTranslation;
@@ -424,3 +426,5 @@ TEST(ValueExplanations, StrikeRowsOfABitmapFont) {
 }
 
 }  // namespace
+
+}  // namespace information_test

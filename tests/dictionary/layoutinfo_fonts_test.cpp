@@ -13,6 +13,8 @@
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace layoutinfo_fonts_test {
+
 namespace {
 
 const auto* const kEnv = dicttest::appEnvironment();
@@ -250,3 +252,5 @@ TEST(LayoutExplanationFonts, RowsReadFontToolsNames) {
 }
 
 }  // namespace
+
+}  // namespace layoutinfo_fonts_test

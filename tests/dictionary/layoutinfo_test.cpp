@@ -14,6 +14,9 @@ using Rows = dicttest::RowList;
 // Stand-ins named as the subtable list classes of the layout nodes are: the
 // dictionary tells these apart by class name. Local to this file, so they
 // never meet the table node classes of the same names.
+// The file compiles on its own, outside the unity batches, so that
+// the stand-ins keep their plain class names without meeting another
+// file's.
 class QVYRffGPOSLut3List : public Rows {
   Q_OBJECT
  public:

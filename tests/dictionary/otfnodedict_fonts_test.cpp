@@ -15,6 +15,8 @@
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace otfnodedict_fonts_test {
+
 namespace {
 
 using dicttest::WarningCapture;
@@ -207,3 +209,5 @@ TEST(NodeDictionaryFonts, TypeNamesAgreeWithFontToolsStructFormats) {
 }
 
 }  // namespace
+
+}  // namespace otfnodedict_fonts_test

@@ -10,6 +10,8 @@
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace otfnodedict_test {
+
 namespace {
 
 using dicttest::useTranslation;
@@ -186,3 +188,5 @@ TEST(NodeDictionary, ValueTypeNamesFollowTheTypeCode) {
 }
 
 }  // namespace
+
+}  // namespace otfnodedict_test

@@ -14,6 +14,8 @@
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace tagtables_test {
+
 namespace {
 
 using dicttest::useTranslation;
@@ -307,3 +309,5 @@ TEST(TagTables, TranslationFilesListFeatureAndLookupTextsUntranslated) {
 }
 
 }  // namespace
+
+}  // namespace tagtables_test

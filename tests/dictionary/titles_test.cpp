@@ -18,6 +18,9 @@ namespace {
 
 // Stand-ins named as the layout and glyph-data node classes are; local to
 // this file, so they never meet the node classes of the same names.
+// The file compiles on its own, outside the unity batches, so that
+// the stand-ins keep their plain class names without meeting another
+// file's.
 class QVYRffGlyfCompositeStruct : public fixture::Folder {
   Q_OBJECT
  public:

@@ -13,6 +13,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace basenode_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -229,3 +231,5 @@ TEST(BaseNode, ValueWithoutFormatStopsTheSaveUntilItIsSet) {
 }
 
 }  // namespace
+
+}  // namespace basenode_test

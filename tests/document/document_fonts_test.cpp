@@ -6,6 +6,8 @@
 #include "nodes/clipboard.h"
 #include "tests/document/document_fixture.h"
 
+namespace document_fonts_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -64,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Fonts, SavedUnchanged, ::testing::ValuesIn(realFonts())
                          });
 
 }  // namespace
+
+}  // namespace document_fonts_test

@@ -26,6 +26,8 @@
 #include "nodes/selection.h"
 #include "tests/document/document_fixture.h"
 
+namespace document_test {
+
 namespace {
 
 using doctest::compareWithFontTools;
@@ -553,3 +555,5 @@ TEST(ListRanges, PasteAcceptsRowsOfTheSameListOfAnyFont) {
 }
 
 }  // namespace
+
+}  // namespace document_test

@@ -14,6 +14,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace gdefnode_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -221,3 +223,5 @@ TEST(GdefNodeFonts, RowsEqualFontToolsAndSavingKeepsTheBytes) {
 }
 
 }  // namespace
+
+}  // namespace gdefnode_test

@@ -18,6 +18,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/inkpixels.h"
 
+namespace glyphdata_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -542,3 +544,5 @@ TEST(GlyphDataImages, DocumentImagesHaveInk) {
 }
 
 }  // namespace
+
+}  // namespace glyphdata_test

@@ -18,6 +18,8 @@
 #include "fontlib/cmap.h"
 #include "tests/document/document_fixture.h"
 
+namespace glyphinfo_fonts_test {
+
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
@@ -290,3 +292,5 @@ TEST(GlyphInfoFonts, CharacterLayoutOfACollectionServesEveryFont) {
 }
 
 }  // namespace
+
+}  // namespace glyphinfo_fonts_test

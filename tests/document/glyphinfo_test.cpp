@@ -20,6 +20,8 @@
 #include "nodes/list.h"
 #include "tests/document/document_fixture.h"
 
+namespace glyphinfo_test {
+
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
@@ -512,3 +514,5 @@ TEST(CharacterLayoutFiles, FailedExportsReportFalseAndKeepTheTarget) {
 }
 
 }  // namespace
+
+}  // namespace glyphinfo_test

@@ -18,6 +18,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/inkpixels.h"
 
+namespace glyphservices_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -599,3 +601,5 @@ TEST(DocumentGlyphInterface, CffCollectionFlagsAndPaths) {
 }
 
 }  // namespace
+
+}  // namespace glyphservices_test

@@ -13,6 +13,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/support/hostilefonts.h"
 
+namespace hostile_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -89,3 +91,5 @@ TEST(HostileDocument, ReplacingATableKeepsTheBufferAnotherRowShares) {
 }
 
 }  // namespace
+
+}  // namespace hostile_test

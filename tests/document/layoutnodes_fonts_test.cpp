@@ -16,6 +16,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace layoutnodes_fonts_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -223,3 +225,5 @@ TEST(LayoutNodeFonts, BrowsingEveryRowWithoutEditsKeepsTheBytes) {
 }
 
 }  // namespace
+
+}  // namespace layoutnodes_fonts_test

@@ -18,6 +18,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace layoutnodes_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -495,3 +497,5 @@ TEST(LayoutNodes, OverflowingGsubIsWrittenWithExtensionLookupsOnce) {
 }
 
 }  // namespace
+
+}  // namespace layoutnodes_test

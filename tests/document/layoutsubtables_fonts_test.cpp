@@ -18,6 +18,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace layoutsubtables_fonts_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -575,3 +577,5 @@ TEST(LayoutSubtableFonts, AttachmentStructsNameTheirArrays) {
   ASSERT_NE(mark2, nullptr);
   EXPECT_EQ(mark2->columnNames(), (QList<QByteArray>{"GID", "Mark2Anchor"}));
 }
+
+}  // namespace layoutsubtables_fonts_test

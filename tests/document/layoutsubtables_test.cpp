@@ -14,6 +14,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
+namespace layoutsubtables_test {
+
 namespace {
 
 using layoutnodes::capturing;
@@ -168,3 +170,5 @@ TEST(GsubLists, SingleSubstitutionDeltaWraps) {
 }
 
 }  // namespace
+
+}  // namespace layoutsubtables_test

@@ -11,6 +11,8 @@
 
 #include "tests/document/metricnodes_fixture.h"
 
+namespace metricnodes_fonts_test {
+
 namespace {
 
 using metrictest::differences;
@@ -89,3 +91,5 @@ TEST(MetricNodeFonts, OneEditPerTableChangesExactlyThatValue) {
 }
 
 }  // namespace
+
+}  // namespace metricnodes_fonts_test

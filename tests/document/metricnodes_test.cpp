@@ -16,6 +16,8 @@
 #include "nodes/selection.h"
 #include "tests/document/metricnodes_fixture.h"
 
+namespace metricnodes_test {
+
 namespace {
 
 using metrictest::differences;
@@ -339,3 +341,5 @@ TEST_F(MetricNodes, HeadDateTypedByTheUserIsKeptWithItsHighHalf) {
 }
 
 }  // namespace
+
+}  // namespace metricnodes_test

@@ -21,6 +21,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/metricnodes_fixture.h"
 
+namespace saveroad_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,3 +214,5 @@ TEST(XmlDocument, ListDumpIsOneWellFormedDocument) {
 }
 
 }  // namespace
+
+}  // namespace saveroad_test

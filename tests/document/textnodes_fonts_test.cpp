@@ -20,6 +20,8 @@
 #include "tests/document/document_fixture.h"
 #include "tests/document/textnodes_fixture.h"
 
+namespace textnodes_fonts_test {
+
 namespace {
 
 using textnodes::differences;
@@ -473,3 +475,5 @@ TEST(TextNodeFonts, BitmapStrikesLinkIntoTheirDataInEitherOrder) {
 }
 
 }  // namespace
+
+}  // namespace textnodes_fonts_test

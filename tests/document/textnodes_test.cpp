@@ -21,6 +21,8 @@
 #include "nodes/value.h"
 #include "tests/document/document_fixture.h"
 
+namespace textnodes_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -676,3 +678,5 @@ TEST(KernNodes, SubtableRowsAcrossTablesAndVersions) {
 }
 
 }  // namespace
+
+}  // namespace textnodes_test

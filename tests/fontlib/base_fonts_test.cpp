@@ -7,6 +7,8 @@
 #include "fontlib/base.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace base_fonts_test {
+
 namespace {
 
 TEST(BaseFonts, CjkBaseTablesWriteBackWithTheSameMeaning) {
@@ -39,3 +41,5 @@ TEST(BaseFonts, CjkBaseTablesWriteBackWithTheSameMeaning) {
 }
 
 }  // namespace
+
+}  // namespace base_fonts_test

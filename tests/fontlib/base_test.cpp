@@ -13,6 +13,8 @@
 #include "fontlib/basics.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace base_test {
+
 namespace {
 
 template <class T>
@@ -222,3 +224,5 @@ TEST(Base, TruncatedAndMissingCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace base_test

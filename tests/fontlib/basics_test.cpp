@@ -10,6 +10,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace basics_test {
+
 namespace {
 
 void* failingAlloc(size_t) { return nullptr; }
@@ -169,3 +171,5 @@ TEST(SfntWriter, FinishPadsToFourBytes) {
 }
 
 }  // namespace
+
+}  // namespace basics_test

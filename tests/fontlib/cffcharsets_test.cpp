@@ -8,6 +8,8 @@
 #include "fontlib/cffcharsets.h"
 #include "tests/support/testsupport.h"
 
+namespace cffcharsets_test {
+
 namespace {
 
 TEST(CffCharsets, NamesMatchFontToolsTables) {
@@ -91,3 +93,5 @@ TEST(CffCharsets, StandardStringsAndEncodingsMatchTheOracles) {
 }
 
 }  // namespace
+
+}  // namespace cffcharsets_test

@@ -12,6 +12,8 @@
 #include "fontlib/chafile.h"
 #include "tests/support/testsupport.h"
 
+namespace chafile_test {
+
 namespace {
 
 // A table read from a file written with the given text; freed on scope exit.
@@ -323,3 +325,5 @@ TEST(CharLayoutRead, EveryFailedAllocationGivesStatusTwoAndFreesCleanly) {
 }
 
 }  // namespace
+
+}  // namespace chafile_test

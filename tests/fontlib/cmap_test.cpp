@@ -23,6 +23,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace cmap_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -875,3 +877,5 @@ print('checked', checked, 'mismatches', len(bad))
 }
 
 }  // namespace
+
+}  // namespace cmap_test

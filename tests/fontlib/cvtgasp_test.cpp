@@ -14,6 +14,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace cvtgasp_test {
+
 namespace {
 
 std::vector<uint8_t> tableOf(const std::vector<uint8_t>& file, uint32_t tag) {
@@ -191,3 +193,5 @@ TEST(CvtGaspAllocation, FailuresKeepTheRecordOrGiveNoBytes) {
 }
 
 }  // namespace
+
+}  // namespace cvtgasp_test

@@ -16,6 +16,8 @@
 #include "fontlib/eblcraw.h"
 #include "tests/support/testsupport.h"
 
+namespace eblc_test {
+
 namespace {
 
 // The bytes of one table of an sfnt file, or empty.
@@ -575,3 +577,5 @@ TEST(EbdtAllocation, AFailedDataCopyKeepsTheRecordWithoutData) {
 }
 
 }  // namespace
+
+}  // namespace eblc_test

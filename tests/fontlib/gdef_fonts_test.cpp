@@ -8,6 +8,8 @@
 #include "tests/fontlib/gdefdump.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace gdef_fonts_test {
+
 namespace {
 
 TEST(GdefFonts, EveryGdefReadsAsFontToolsReadsIt) {
@@ -52,3 +54,5 @@ TEST(GdefFonts, EveryGdefReadsAsFontToolsReadsIt) {
 }
 
 }  // namespace
+
+}  // namespace gdef_fonts_test

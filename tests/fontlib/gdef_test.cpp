@@ -13,6 +13,8 @@
 #include "tests/fontlib/gdefdump.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace gdef_test {
+
 namespace {
 
 struct Read {
@@ -224,3 +226,5 @@ TEST(Gdef, TruncationAndFailedAllocations) {
 }
 
 }  // namespace
+
+}  // namespace gdef_test

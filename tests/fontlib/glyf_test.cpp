@@ -16,6 +16,8 @@
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
+namespace glyf_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -679,3 +681,5 @@ TEST(GlyfStatistics, DeepAndExplodingTreesStopAtTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace glyf_test

@@ -13,6 +13,8 @@
 #include "tests/support/hostilefonts.h"
 #include "tests/support/testsupport.h"
 
+namespace hostile_test {
+
 namespace {
 
 std::set<const uint8_t*> buffersOf(const SfntFont* font) {
@@ -216,3 +218,5 @@ TEST(HostileFonts, CmapRoomsEndAtTheNextLargerOffset) {
 }
 
 }  // namespace
+
+}  // namespace hostile_test

@@ -17,6 +17,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace kern_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -403,3 +405,5 @@ TEST(KernTable, InstalledFontsMatchFontToolsAndBuildBack) {
     EXPECT_EQ(b.table(), tables[i]) << font;
   }
 }
+
+}  // namespace kern_test

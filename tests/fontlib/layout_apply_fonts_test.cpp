@@ -15,6 +15,8 @@
 #include "fontlib/layoutapply.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_apply_fonts_test {
+
 namespace {
 
 // Prints the text's glyphs through the cmap, then hb-shape's glyphs with
@@ -299,3 +301,5 @@ TEST(LayoutApplyFonts, FeatureCodeFixturesApplyAsHarfBuzzShapes) {
 }
 
 }  // namespace
+
+}  // namespace layout_apply_fonts_test

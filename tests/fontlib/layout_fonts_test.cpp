@@ -8,6 +8,8 @@
 #include "fontlib/layout.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_fonts_test {
+
 namespace {
 
 struct Parsed {
@@ -168,3 +170,5 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
 }
 
 }  // namespace
+
+}  // namespace layout_fonts_test

@@ -13,6 +13,8 @@
 #include "fontlib/layoutlists.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_lists_fonts_test {
+
 namespace {
 
 std::string runs(const uint16_t* gids, uint32_t n) {
@@ -316,3 +318,5 @@ TEST(LayoutListsFonts, EveryListEqualsFontToolsReading) {
 }
 
 }  // namespace
+
+}  // namespace layout_lists_fonts_test

@@ -13,6 +13,8 @@
 #include "fontlib/layoutapply.h"
 #include "fontlib/layoutlists.h"
 
+namespace layout_lists_test {
+
 namespace {
 
 template <class T>
@@ -678,3 +680,5 @@ TEST(LayoutApply, Positioning) {
 }
 
 }  // namespace
+
+}  // namespace layout_lists_test

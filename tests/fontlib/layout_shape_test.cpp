@@ -10,6 +10,8 @@
 #include "fontlib/layout.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_shape_test {
+
 namespace {
 
 const char* kShapeScript = R"(
@@ -100,3 +102,5 @@ TEST(LayoutShape, RewrittenTablesShapeAsTheOriginals) {
 }
 
 }  // namespace
+
+}  // namespace layout_shape_test

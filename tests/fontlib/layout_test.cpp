@@ -17,6 +17,8 @@
 #include "fontlib/layoutparse.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_test {
+
 namespace {
 
 // Standard output of the code run inside, where the parsers print.
@@ -520,3 +522,5 @@ TEST(LayoutParse, FreeingNullAndTwice) {
 }
 
 }  // namespace
+
+}  // namespace layout_test

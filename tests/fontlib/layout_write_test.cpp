@@ -18,6 +18,8 @@
 #include "fontlib/layoutwrite.h"
 #include "tests/fontlib/layoutdump.h"
 
+namespace layout_write_test {
+
 namespace {
 
 struct Quiet {
@@ -489,3 +491,5 @@ TEST(LayoutWrite, OverflowIsRetriedWithExtensionLookups) {
 }
 
 }  // namespace
+
+}  // namespace layout_write_test

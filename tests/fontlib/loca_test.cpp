@@ -12,6 +12,8 @@
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
+namespace loca_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -179,3 +181,5 @@ TEST(Loca, RealFontsReadAndBuildBack) {
 }
 
 }  // namespace
+
+}  // namespace loca_test

@@ -14,6 +14,8 @@
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
+namespace maxpstats_test {
+
 namespace {
 
 struct Stats {
@@ -173,3 +175,5 @@ TEST(MaxpStatistics, CollectCountsGlyphsWhoseWalkStopped) {
 }
 
 }  // namespace
+
+}  // namespace maxpstats_test

@@ -26,6 +26,8 @@
 #include "fontlib/vorg.h"
 #include "tests/support/testsupport.h"
 
+namespace metrics_fonts_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -684,3 +686,5 @@ TEST(CompiledByFontTools, Os2VersionsParseToTheirFieldsAndBuildBackTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace metrics_fonts_test

@@ -22,6 +22,8 @@
 #include "fontlib/vmtx.h"
 #include "fontlib/vorg.h"
 
+namespace metrics_tables_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -599,3 +601,5 @@ TEST(MetricsCodecs, FreeNullsThePointerAndIgnoresNull) {
 }
 
 }  // namespace
+
+}  // namespace metrics_tables_test

@@ -17,6 +17,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace name_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -378,3 +380,5 @@ TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
   ASSERT_EQ(fromBuilt.size(), sortedOriginal.size());
   for (size_t k = 0; k < fromBuilt.size(); ++k) EXPECT_EQ(fromBuilt[k], sortedOriginal[k]) << rebuilt[3 * k];
 }
+
+}  // namespace name_test

@@ -8,6 +8,8 @@
 #include "fontlib/basics.h"
 #include "fontlib/offsetwriter.h"
 
+namespace offsetwriter_test {
+
 namespace {
 
 struct WriterPtr {
@@ -188,3 +190,5 @@ TEST(OffsetWriter, TwoPassWritingFillsTheAllocatedBuffer) {
 }
 
 }  // namespace
+
+}  // namespace offsetwriter_test

@@ -18,6 +18,8 @@
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
+namespace post_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -452,3 +454,5 @@ TEST(PostTable, InstalledFontsMatchFontToolsAndBuildBack) {
   }
   EXPECT_GE(version2, 30);
 }
+
+}  // namespace post_test

@@ -11,6 +11,8 @@
 
 #include "fontlib/recarray.h"
 
+namespace recarray_test {
+
 namespace {
 
 struct Item {
@@ -529,3 +531,5 @@ TEST(RecArrayChild, CreateInitialReplacesTheWholeChild) {
 }
 
 }  // namespace
+
+}  // namespace recarray_test

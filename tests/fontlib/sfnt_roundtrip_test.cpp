@@ -14,6 +14,8 @@
 #include "fontlib/ttc.h"
 #include "tests/support/testsupport.h"
 
+namespace sfnt_roundtrip_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -152,3 +154,5 @@ TEST(SfntRoundTrip, CollectionsWriteBackEveryFontsTables) {
 }
 
 }  // namespace
+
+}  // namespace sfnt_roundtrip_test

@@ -14,6 +14,8 @@
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
+namespace sfnt_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -445,3 +447,5 @@ TEST(SfntDirectory, AddTableThatCannotGrowLeavesTheFont) {
 }
 
 }  // namespace
+
+}  // namespace sfnt_test

@@ -15,6 +15,8 @@
 #include "fontlib/ttc.h"
 #include "tests/support/testsupport.h"
 
+namespace ttc_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -408,3 +410,5 @@ TEST(TTCWrite, FailedSaveLeavesTheExistingFile) {
 }
 
 }  // namespace
+
+}  // namespace ttc_test

@@ -14,6 +14,8 @@
 #include "fontlib/ttinstr.h"
 #include "tests/support/testsupport.h"
 
+namespace ttinstr_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -224,3 +226,5 @@ TEST(InstructionMnemonics, FontProgramsMatchFontTools) {
 }
 
 }  // namespace
+
+}  // namespace ttinstr_test

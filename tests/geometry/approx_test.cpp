@@ -15,6 +15,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
+namespace approx_test {
+
 namespace {
 
 constexpr double kDegree = M_PI / 180;
@@ -535,3 +537,5 @@ TEST(LineArcApproximation, ZoneTooSmallForTheScratchGivesNothing) {
   VM_Destroy_Zone(&zone);
   EXPECT_NE(out.text().find("LIB_Signal -> 0"), std::string::npos);
 }
+
+}  // namespace approx_test

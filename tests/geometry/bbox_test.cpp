@@ -8,6 +8,8 @@
 #include "geometry/bbox.h"
 #include "postscript/base/numeric.h"
 
+namespace bbox_test {
+
 TEST(ArcBox, WorkedExamples) {
   struct Case {
     double x1, y1, x2, y2, r;
@@ -105,3 +107,5 @@ TEST(ArcBox, RandomArcsMatchTheirSampledPoints) {
     }
   }
 }
+
+}  // namespace bbox_test

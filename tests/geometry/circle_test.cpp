@@ -10,6 +10,8 @@
 #include "geometry/lcx.h"
 #include "tests/postscript/base/capture.h"
 
+namespace circle_test {
+
 TEST(CircleCentre, SignedRadiusPutsTheCentreOnItsSide) {
   struct Case {
     double r, cy, cyDouble;
@@ -260,3 +262,5 @@ TEST(LineCircleSegments, RandomMeetsTouchBothSegmentsAtTheirParameters) {
   EXPECT_GT(hits[1], 20);
   EXPECT_GT(hits[2], 5);
 }
+
+}  // namespace circle_test

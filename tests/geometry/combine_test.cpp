@@ -16,6 +16,8 @@
 #include "geometry/trace.h"
 #include "tests/geometry/shapes.h"
 
+namespace combine_test {
+
 using namespace geomtest;
 
 namespace {
@@ -368,3 +370,5 @@ TEST_F(Combine, SignetOperations) {
   EXPECT_EQ(r, nullptr);
   for (Signet* s : {eight, two, other, sq, nested}) TGF_Release_Signet(&s);
 }
+
+}  // namespace combine_test

@@ -5,6 +5,8 @@
 #include "geometry/contour.h"
 #include "tests/postscript/base/capture.h"
 
+namespace contour_test {
+
 namespace {
 
 class ContourTree : public ::testing::Test {
@@ -292,3 +294,5 @@ TEST_F(ContourTree, AZoneRefusesPastItsCapAndItsDestructionFreesTheTree) {
   TGF_Release_Signet(&s);
   VM_Destroy_Zone(&zone);
 }
+
+}  // namespace contour_test

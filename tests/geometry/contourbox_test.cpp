@@ -12,6 +12,8 @@
 #include "geometry/lcx.h"
 #include "tests/geometry/fontcontours.h"
 
+namespace contourbox_test {
+
 namespace {
 
 struct Item {
@@ -291,3 +293,5 @@ TEST(ContourBoxes, GlyphPointListsMatchFontToolsControlBounds) {
     }
   }
 }
+
+}  // namespace contourbox_test

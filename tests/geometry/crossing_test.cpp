@@ -13,6 +13,8 @@
 #include "geometry/lcx.h"
 #include "tests/support/testsupport.h"
 
+namespace crossing_test {
+
 namespace {
 
 // Segments on the general heap, freed with the holder.
@@ -424,3 +426,5 @@ for row in sys.stdin:
   EXPECT_GT(compared, 900);
   EXPECT_GT(found, 200);
 }
+
+}  // namespace crossing_test

@@ -11,6 +11,8 @@
 #include "geometry/poly.h"
 #include "tests/support/testsupport.h"
 
+namespace curve_test {
+
 TEST(Polynomials, EvaluationAndArithmetic) {
   float* none = nullptr;
   EXPECT_EQ(TGF_Poly_Eval(&none, 3, 2.0f), 0.0f);
@@ -170,3 +172,5 @@ TEST(BSplines, BezierAsBSplineMatchesItsBernsteinForm) {
   VM_Free_Mem(4 * 4, &fx);
   VM_Free_Mem(4 * 4, &fy);
 }
+
+}  // namespace curve_test

@@ -20,6 +20,8 @@
 #include "tests/geometry/shapes.h"
 #include "tests/support/testsupport.h"
 
+namespace flatten_fonts_test {
+
 using namespace geomtest;
 
 namespace {
@@ -224,3 +226,5 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
   EXPECT_EQ(angleMisses, 0);
   EXPECT_EQ(VM_Bytes_In_Use(), before);
 }
+
+}  // namespace flatten_fonts_test

@@ -15,6 +15,8 @@
 #include "geometry/joints.h"
 #include "tests/geometry/shapes.h"
 
+namespace flatten_test {
+
 using namespace geomtest;
 
 namespace {
@@ -255,3 +257,5 @@ TEST_F(Flatten, HugeCircleEndsInBoundedRounds) {
   TGF_Free_Contour(&flat, nullptr);
   TGF_Free_Contour(&circle, nullptr);
 }
+
+}  // namespace flatten_test

@@ -16,6 +16,8 @@
 #include "tests/geometry/fontcontours.h"
 #include "tests/support/testsupport.h"
 
+namespace fontcurves_test {
+
 namespace {
 
 // Pairs of letters (the second moved by (37.3, 11.7)) as rings of points,
@@ -240,3 +242,5 @@ TEST(FontCurves, TypedGlyphContoursBecomeRingsAndListsThroughTheirPoints) {
   EXPECT_GT(arcs, 50000);
   EXPECT_FALSE(TGF_Approx_Tangents_Held());
 }
+
+}  // namespace fontcurves_test

@@ -12,6 +12,8 @@
 #include "postscript/base/numeric.h"
 #include "tests/postscript/base/capture.h"
 
+namespace inside_test {
+
 namespace {
 
 struct Owned {
@@ -223,3 +225,5 @@ TEST(ContourInContour, LineCircleRings) {
   Owned square(polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
   EXPECT_FALSE(TGF_Contour_Inside(square, inner));
 }
+
+}  // namespace inside_test

@@ -13,6 +13,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
+namespace matrix_test {
+
 TEST(Matrix, ProductMayOverwriteAnInputAndConcatIsTheSame) {
   float a[9] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
   const float b[9] = {2, 0, 1, 1, 3, 0, 0, 1, 1};
@@ -282,3 +284,5 @@ void compareWithNumpy() {
 
 TEST(Matrix, ThreeByThreeAgreesWithNumpy) { compareWithNumpy<3>(); }
 TEST(Matrix, FourByFourAgreesWithNumpy) { compareWithNumpy<4>(); }
+
+}  // namespace matrix_test

@@ -10,6 +10,8 @@
 #include "geometry/inside.h"
 #include "geometry/order.h"
 
+namespace order_test {
+
 namespace {
 
 TGF_Contour* square(float x0, float y0, float size, bool closed = true) {
@@ -282,3 +284,5 @@ TEST_F(Tree, ALevelOfTwentyThousandContoursIsHandledIteratively) {
   EXPECT_TRUE(TGF_Find_Parent(&s, last, &parent, &index));
   TGF_Free_Contour_List(&s.root, nullptr);
 }
+
+}  // namespace order_test

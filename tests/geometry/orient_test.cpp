@@ -12,6 +12,8 @@
 #include "geometry/order.h"
 #include "geometry/orient.h"
 
+namespace orient_test {
+
 namespace {
 
 struct Item {
@@ -349,3 +351,5 @@ TEST_F(Fixture, JoiningStrokes) {
   EXPECT_NE(TGF_Contour_Orientation(s->root), TGF_UNKNOWN_ORIENTED);
   TGF_Release_Signet(&s);
 }
+
+}  // namespace orient_test

@@ -19,6 +19,8 @@
 #include "tests/geometry/fontcontours.h"
 #include "tests/support/testsupport.h"
 
+namespace shapely_test {
+
 namespace {
 
 // For every glyph: its flattened contours, which contains which (shapely's
@@ -347,3 +349,5 @@ TEST(ShapelyOracle, OrientationFollowsTheRingsSenseAndReversalFlipsIt) {
     EXPECT_GT(tested, 1000u) << font;
   }
 }
+
+}  // namespace shapely_test

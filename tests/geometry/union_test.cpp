@@ -17,6 +17,8 @@
 #include "tests/geometry/shapes.h"
 #include "tests/support/testsupport.h"
 
+namespace union_test {
+
 using namespace geomtest;
 
 namespace {
@@ -226,3 +228,5 @@ TEST_P(GlyphUnion, MergedPairsMatchShapely) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, GlyphUnion, ::testing::Values("DejaVuSans", "lmroman10-regular"));
+
+}  // namespace union_test

@@ -14,6 +14,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace codes_test {
+
 using namespace listingtest;
 
 namespace {
@@ -354,3 +356,5 @@ TEST_F(CodesFixture, MissingAndBadTablesLeaveTheFileAsItWas) {
     EXPECT_EQ(fileText(listing), before) << c.what;
   }
 }
+
+}  // namespace codes_test

@@ -12,6 +12,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace devices_test {
+
 using namespace listingtest;
 
 namespace {
@@ -271,3 +273,5 @@ TEST_F(DeviceFixture, MissingAndCutTablesLeaveTheFileAsItWas) {
     }
   }
 }
+
+}  // namespace devices_test

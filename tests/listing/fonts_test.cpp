@@ -17,6 +17,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace fonts_test {
+
 using namespace listingtest;
 
 namespace {
@@ -370,3 +372,5 @@ TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
 }
+
+}  // namespace fonts_test

@@ -11,6 +11,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace frame_test {
+
 using namespace listingtest;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(ListingStatus, TextsAndMissingTableCodes) {
   };
   for (const auto& c : codes) EXPECT_EQ(ttdumpMissingTableStatus(c.tag), c.code) << c.code;
 }
+
+}  // namespace frame_test

@@ -15,6 +15,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace glyf_test {
+
 using namespace listingtest;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(GlyfFixture, CutTablesReadAsEmptyGlyphs) {
     for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(ttdumpGlyph(g.font, "/dev/null", k), 0) << keep << " " << k;
   }
 }
+
+}  // namespace glyf_test

@@ -13,6 +13,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace mort_test {
+
 using namespace listingtest;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_F(Mort, HostileTablesGiveBadDataOrTheMendedListing) {
   SfntRemoveTable(font.font, SFNT_TAG('m', 'o', 'r', 't'));
   EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), TTDUMP_ERR_NO_MORT);
 }
+
+}  // namespace mort_test

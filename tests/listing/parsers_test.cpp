@@ -10,6 +10,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace parsers_test {
+
 using namespace listingtest;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(ListingPost, ReadsTheHeaderAndRefusesAShortOne) {
   EXPECT_EQ(ttdumpReadPost(bytes.data(), &post, 31), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(post, nullptr);
 }
+
+}  // namespace parsers_test

@@ -12,6 +12,8 @@
 #include "listing/ttdump.h"
 #include "tests/listing/listingtest.h"
 
+namespace programs_test {
+
 using namespace listingtest;
 
 namespace {
@@ -217,3 +219,5 @@ TEST_F(Programs, MissingAndBadTablesLeaveTheFileAsItWas) {
   EXPECT_EQ(ttdumpEBLC(font.font, "/dev/null"), 0);
   EXPECT_EQ(ttdumpEBDT(font.font, "/dev/null", 0, 50), 0);
 }
+
+}  // namespace programs_test

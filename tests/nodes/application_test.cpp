@@ -22,6 +22,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 
+namespace application_test {
+
 namespace {
 
 using quilltest::StreamCapture;
@@ -316,3 +318,5 @@ TEST(MessageWithoutApplication, GoesToStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace application_test

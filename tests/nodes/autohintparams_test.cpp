@@ -6,6 +6,8 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 
+namespace autohintparams_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -90,3 +92,5 @@ TEST(AutohintingParameters, StoredFormUsesTheGroupAndIndexedKeys) {
 }
 
 }  // namespace
+
+}  // namespace autohintparams_test

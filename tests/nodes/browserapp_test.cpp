@@ -12,6 +12,8 @@
 #include "nodes/file.h"
 #include "tests/nodes/apptesting.h"
 
+namespace browserapp_test {
+
 namespace {
 
 // Records what the application forwards to it.
@@ -99,3 +101,5 @@ TEST(BrowserApplication, ForwardsToTheMainWindowOnlyWhenThereIsOne) {
 }
 
 }  // namespace
+
+}  // namespace browserapp_test

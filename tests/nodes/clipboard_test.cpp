@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace clipboard_test {
+
 namespace {
 
 QByteArray entry(QVYRClipboard& clip, unsigned index) {
@@ -125,3 +127,5 @@ TEST(Clipboard, CopiesAreIndependentOfTheirSource) {
 }
 
 }  // namespace
+
+}  // namespace clipboard_test

@@ -6,6 +6,8 @@
 #include "nodes/dictionary.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace dictionary_test {
+
 namespace {
 
 using fixture::MetricTableNode;
@@ -88,3 +90,5 @@ TEST(NodeDictionary, RowValuesAreListedUpToTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace dictionary_test

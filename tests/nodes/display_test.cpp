@@ -12,6 +12,8 @@
 
 #include "tests/nodes/apptesting.h"
 
+namespace display_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -115,3 +117,5 @@ TEST(Display, SelectComboText) {
 }
 
 }  // namespace
+
+}  // namespace display_test

@@ -12,6 +12,8 @@
 #include "tests/nodes/filenode_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace dump_test {
+
 namespace {
 
 using fixture::Folder;
@@ -178,3 +180,5 @@ TEST(TextDump, AFileThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
+
+}  // namespace dump_test

@@ -19,6 +19,8 @@
 #include "tests/nodes/filenode_fixture.h"
 #include "tests/support/testsupport.h"
 
+namespace file_test {
+
 namespace {
 
 using fixture::MetricTableNode;
@@ -320,3 +322,5 @@ TEST(FontUnderFileNode, HmtxRowsReadEditCopyPasteAndSaveAgreeWithFontTools) {
 }
 
 }  // namespace
+
+}  // namespace file_test

@@ -10,6 +10,8 @@
 #include "tests/nodes/synthetic_tree.h"
 #include "tests/support/testsupport.h"
 
+namespace filekind_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new synth::QtEnvironment);
@@ -91,3 +93,5 @@ TEST_F(FileKinds, AFileThatCannotBeReadIsDenied) {
 }
 
 }  // namespace
+
+}  // namespace filekind_test

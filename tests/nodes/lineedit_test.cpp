@@ -10,6 +10,8 @@
 #include "nodes/lineedit.h"
 #include "nodes/validator.h"
 
+namespace lineedit_test {
+
 namespace {
 
 class QtWidgetsEnvironment : public ::testing::Environment {
@@ -105,3 +107,5 @@ TEST_F(LineEdit, WithoutValueTypeEveryTextIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace lineedit_test

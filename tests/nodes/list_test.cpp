@@ -11,6 +11,8 @@
 #include "nodes/struct.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace list_test {
+
 namespace {
 
 using fixture::MetricList;
@@ -236,3 +238,5 @@ TEST(ListDefaults, UnsupportedRangeOperationsOnlyReport) {
 }
 
 }  // namespace
+
+}  // namespace list_test

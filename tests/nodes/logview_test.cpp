@@ -18,6 +18,8 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 
+namespace logview_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -294,3 +296,5 @@ TEST(LogView, AppendedLinesAreBoundedOldestDropped) {
 }
 
 }  // namespace
+
+}  // namespace logview_test

@@ -10,6 +10,8 @@
 
 #include "nodes/matrix.h"
 
+namespace matrix_test {
+
 namespace {
 
 TEST(Matrix, TranslationsAndScalings) {
@@ -72,3 +74,5 @@ TEST(Polygon, OrientationByTheSignOfTheAreaSum) {
 }
 
 }  // namespace
+
+}  // namespace matrix_test

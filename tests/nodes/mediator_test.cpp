@@ -12,6 +12,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace mediator_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -151,3 +153,5 @@ TEST_F(ValueMediator, OnlyALineEditIsBound) {
 }
 
 }  // namespace
+
+}  // namespace mediator_test

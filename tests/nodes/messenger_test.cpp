@@ -12,6 +12,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 
+namespace messenger_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -117,3 +119,5 @@ TEST(Messenger, PictureWithAFewMessages) {
 }
 
 }  // namespace
+
+}  // namespace messenger_test

@@ -11,6 +11,8 @@
 #include "nodes/node.h"
 #include "tests/nodes/synthetic_tree.h"
 
+namespace node_test {
+
 namespace {
 
 using synth::List;
@@ -323,3 +325,5 @@ TEST(NodeStatistics, CountsCreatedAliveAndMaximum) {
 }
 
 }  // namespace
+
+}  // namespace node_test

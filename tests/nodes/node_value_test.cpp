@@ -15,6 +15,8 @@
 #include "nodes/value.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace node_value_test {
+
 namespace {
 
 using V = QVYRValidator;
@@ -319,3 +321,5 @@ TEST(EditState, ReportsTheFilesChangedFlagNotTheRootNodes) {
 }
 
 }  // namespace
+
+}  // namespace node_value_test

@@ -9,6 +9,8 @@
 #include "nodes/nodepath.h"
 #include "tests/nodes/synthetic_tree.h"
 
+namespace nodepath_test {
+
 namespace {
 
 using synth::List;
@@ -200,3 +202,5 @@ TEST_F(FindNode, CachedPathsFollowRowChangesAndRenames) {
 }
 
 }  // namespace
+
+}  // namespace nodepath_test

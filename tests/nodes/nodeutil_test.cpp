@@ -11,6 +11,8 @@
 #include "nodes/nodeutil.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace nodeutil_test {
+
 namespace {
 
 using fixture::TestFile;
@@ -127,3 +129,5 @@ TEST(NodeTests, ColumnsClassesAndTypes) {
 }
 
 }  // namespace
+
+}  // namespace nodeutil_test

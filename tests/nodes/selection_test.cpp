@@ -9,6 +9,8 @@
 
 #include "nodes/selection.h"
 
+namespace selection_test {
+
 namespace {
 
 constexpr unsigned kNo = QVYRff::noindex;
@@ -88,3 +90,5 @@ TEST(Selection, DumpWritesOneWarningLine) {
 }
 
 }  // namespace
+
+}  // namespace selection_test

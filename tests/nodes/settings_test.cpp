@@ -14,6 +14,8 @@
 
 #include "tests/nodes/apptesting.h"
 
+namespace settings_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -161,3 +163,5 @@ TEST(Settings, CloseThenReadMakesANewStore) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

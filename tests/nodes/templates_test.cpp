@@ -10,6 +10,8 @@
 #include "nodes/templates.h"
 #include "tests/nodes/synthetic_tree.h"
 
+namespace templates_test {
+
 namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new synth::QtEnvironment);
@@ -125,5 +127,7 @@ TEST(IsEqual, ComparesBytes) {
 }
 
 }  // namespace
+
+}  // namespace templates_test
 
 #include "templates_test.moc"

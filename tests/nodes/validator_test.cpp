@@ -11,6 +11,8 @@
 
 #include "nodes/validator.h"
 
+namespace validator_test {
+
 namespace {
 
 using V = QVYRValidator;
@@ -431,3 +433,5 @@ TEST_F(ValueTypes, RepeatedHourCarriesItsOffset) {
 }
 
 }  // namespace
+
+}  // namespace validator_test

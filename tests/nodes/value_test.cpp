@@ -12,6 +12,8 @@
 
 #include "nodes/value.h"
 
+namespace value_test {
+
 namespace {
 
 using V = QVYRValidator;
@@ -263,3 +265,5 @@ TEST_F(ValueNodes, DatesHoldAllSixtyFourBits) {
 }
 
 }  // namespace
+
+}  // namespace value_test

@@ -9,6 +9,8 @@
 
 #include "nodes/vyrnode.h"
 
+namespace vyrnode_test {
+
 namespace {
 
 using Index = vyrnode<int>;
@@ -170,3 +172,5 @@ TEST(Vyrnode, MisuseOfTheBracketIsReported) {
 }
 
 }  // namespace
+
+}  // namespace vyrnode_test

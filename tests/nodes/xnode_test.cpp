@@ -10,6 +10,8 @@
 #include "nodes/list.h"
 #include "tests/nodes/filenode_fixture.h"
 
+namespace xnode_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new synth::QtEnvironment);
@@ -224,3 +226,5 @@ TEST_F(NodeReference, RelaysChangesAndDropsADestroyedOwner) {
 }
 
 }  // namespace
+
+}  // namespace xnode_test

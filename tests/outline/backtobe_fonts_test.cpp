@@ -20,6 +20,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace backtobe_fonts_test {
+
 namespace {
 
 std::string testFont(const std::string& name) {
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Fonts, BackToCubicFonts,
                          ::testing::Values("lmroman10-regular.otf", "EBGaramond12-Regular.otf"));
 
 }  // namespace
+
+}  // namespace backtobe_fonts_test

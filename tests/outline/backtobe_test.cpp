@@ -9,6 +9,8 @@
 
 #include "outline/contourdir.h"
 
+namespace backtobe_test {
+
 namespace {
 
 TEST(BackToCubic, TwoSampleArcHandlesAreAThirdOfItsLength) {
@@ -134,3 +136,5 @@ TEST(BackToCubic, CurvedSpanCopiesTheSourceSegment) {
 }
 
 }  // namespace
+
+}  // namespace backtobe_test

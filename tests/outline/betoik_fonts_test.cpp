@@ -19,6 +19,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace betoik_fonts_test {
+
 namespace {
 
 using Conversion = void (*)(IkArray<const int16_t>, const float&, IkArray<int16_t>, IkArray<float>, IkArray<float>,
@@ -297,3 +299,5 @@ TEST(CubicToIkFonts, CommandLine) {
 }
 
 }  // namespace
+
+}  // namespace betoik_fonts_test

@@ -14,6 +14,8 @@
 #include "outline/ikgeometry.h"
 #include "outline/outlineops.h"
 
+namespace betoik_test {
+
 namespace {
 
 using Conversion = void (*)(IkArray<const int16_t>, const float&, IkArray<int16_t>, IkArray<float>, IkArray<float>,
@@ -481,3 +483,5 @@ TEST(CubicSegment, Routines) {
 }
 
 }  // namespace
+
+}  // namespace betoik_test

@@ -10,6 +10,8 @@
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
 
+namespace contourdir_test {
+
 namespace {
 
 struct Outline {
@@ -433,3 +435,5 @@ TEST(IkArrayDeathTest, IndexOutsideTheArrayStops) {
 }
 
 }  // namespace
+
+}  // namespace contourdir_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace contours_test {
+
 namespace {
 
 struct Pts {
@@ -196,3 +198,5 @@ TEST(ContourAnalysis, TakeAndReorder) {
 }
 
 }  // namespace
+
+}  // namespace contours_test

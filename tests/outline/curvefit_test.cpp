@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace curvefit_test {
+
 namespace {
 
 struct Cubic {
@@ -313,3 +315,5 @@ TEST(ConicFit, SmallCases) {
 }
 
 }  // namespace
+
+}  // namespace curvefit_test

@@ -13,6 +13,8 @@
 #include "outline/kxb.h"
 #include "tests/support/testsupport.h"
 
+namespace iichar_test {
+
 namespace {
 
 using quilltest::TempDir;
@@ -356,3 +358,5 @@ TEST(IkContainerChars, HintItemsRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace iichar_test

@@ -14,6 +14,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace ikchardb_fonts_test {
+
 namespace {
 
 using ikdbtest::FlatFile;
@@ -100,3 +102,5 @@ INSTANTIATE_TEST_SUITE_P(Fonts, IkCharDbFonts,
                          });
 
 }  // namespace
+
+}  // namespace ikchardb_fonts_test

@@ -12,6 +12,8 @@
 #include "tests/outline/ikchardb_support.h"
 #include "tests/support/testsupport.h"
 
+namespace ikchardb_test {
+
 namespace {
 
 using ikdbtest::FlatFile;
@@ -464,3 +466,5 @@ TEST(IkCharDb, RecordBuiltFromTheTables) {
 }
 
 }  // namespace
+
+}  // namespace ikchardb_test

@@ -15,6 +15,8 @@
 #include "outline/ikfile.h"
 #include "tests/support/testsupport.h"
 
+namespace ikcontainer_test {
+
 namespace {
 
 using quilltest::readFile;
@@ -391,3 +393,5 @@ TEST(IkCharRecord, GrowthAndRelease) {
 }
 
 }  // namespace
+
+}  // namespace ikcontainer_test

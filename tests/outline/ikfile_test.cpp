@@ -13,6 +13,8 @@
 
 #include "tests/support/testsupport.h"
 
+namespace ikfile_test {
+
 namespace {
 
 using quilltest::readFile;
@@ -468,3 +470,5 @@ TEST(IkFlatBlocks, SwapAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace ikfile_test

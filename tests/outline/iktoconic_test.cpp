@@ -14,6 +14,8 @@
 #include "outline/kxbconvert.h"
 #include "outline/splines.h"
 
+namespace iktoconic_test {
+
 namespace {
 
 // An IK outline with room to grow and the work arrays of the conversion.
@@ -543,3 +545,5 @@ TEST(IkToConic, PieceSampleLimit) {
 }
 
 }  // namespace
+
+}  // namespace iktoconic_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace intersect_test {
+
 namespace {
 
 TEST(Intersect, Lines) {
@@ -407,3 +409,5 @@ TEST(Intersect, IkSegments) {
 }
 
 }  // namespace
+
+}  // namespace intersect_test

@@ -10,6 +10,8 @@
 
 #include "fontlib/basics.h"
 
+namespace kxb_test {
+
 namespace {
 
 // Fills a buffer with closed squares side by side (five points each).
@@ -279,3 +281,5 @@ TEST(OutlineBuffer, FlagsStatusAndMetrics) {
 }
 
 }  // namespace
+
+}  // namespace kxb_test

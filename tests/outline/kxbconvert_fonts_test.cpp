@@ -18,6 +18,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace kxbconvert_fonts_test {
+
 namespace {
 
 std::string testFont(const std::string& name) {
@@ -119,3 +121,5 @@ TEST(IkToCubicFonts, LatinModern) {
 }
 
 }  // namespace
+
+}  // namespace kxbconvert_fonts_test

@@ -9,6 +9,8 @@
 
 #include "outline/kxb.h"
 
+namespace kxbconvert_test {
+
 namespace {
 
 void fill(kxb* b, const std::vector<int16_t>& l, const std::vector<float>& x, const std::vector<float>& y) {
@@ -124,3 +126,5 @@ TEST(KindConversion, IkFailureLeavesTheOutline) {
 }
 
 }  // namespace
+
+}  // namespace kxbconvert_test

@@ -22,6 +22,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace kxbedit_fonts_test {
+
 namespace {
 
 // Per glyph: "gid area area ..." with the area of every contour alone.
@@ -366,3 +368,5 @@ TEST(KxbEditFonts, RandomEditSequencesKeepTheOutlineWellFormed) {
 }
 
 }  // namespace
+
+}  // namespace kxbedit_fonts_test

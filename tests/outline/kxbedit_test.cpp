@@ -10,6 +10,8 @@
 
 #include "outline/pointedit.h"
 
+namespace kxbedit_test {
+
 namespace {
 
 struct P {
@@ -470,3 +472,5 @@ TEST(PointEdit, FailuresLeaveTheOutline) {
 }
 
 }  // namespace
+
+}  // namespace kxbedit_test

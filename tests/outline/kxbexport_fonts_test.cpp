@@ -21,6 +21,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace kxbexport_fonts_test {
+
 namespace {
 
 std::string testFont(const std::string& name) {
@@ -327,3 +329,5 @@ TEST(SvgFonts, XmllintAndRsvgAgreeWithFreeType) {
 }
 
 }  // namespace
+
+}  // namespace kxbexport_fonts_test

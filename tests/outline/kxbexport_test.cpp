@@ -15,6 +15,8 @@
 #include "outline/kxbedit.h"
 #include "tests/support/testsupport.h"
 
+namespace kxbexport_test {
+
 namespace {
 
 struct P {
@@ -226,3 +228,5 @@ TEST_F(Export, FailuresLeaveTheTarget) {
 }
 
 }  // namespace
+
+}  // namespace kxbexport_test

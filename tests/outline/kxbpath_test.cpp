@@ -8,6 +8,8 @@
 
 #include "outline/kxbblob.h"
 
+namespace kxbpath_test {
+
 namespace {
 
 std::vector<int16_t> labelsOf(kxb* b) { return {b->labels, b->labels + b->point_count}; }
@@ -302,3 +304,5 @@ TEST(SegmentWalker, ClosedSquare) {
 }
 
 }  // namespace
+
+}  // namespace kxbpath_test

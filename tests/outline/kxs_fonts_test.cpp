@@ -11,6 +11,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace kxs_fonts_test {
+
 namespace {
 
 struct FontCase {
@@ -109,3 +111,5 @@ INSTANTIATE_TEST_SUITE_P(Fonts, KxsFonts,
                          });
 
 }  // namespace
+
+}  // namespace kxs_fonts_test

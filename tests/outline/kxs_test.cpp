@@ -12,6 +12,8 @@
 #include "outline/ikfile.h"
 #include "tests/support/testsupport.h"
 
+namespace kxs_test {
+
 namespace {
 
 using quilltest::TempDir;
@@ -190,3 +192,5 @@ TEST(KxsHandle, HeaderCopyAndNames) {
 }
 
 }  // namespace
+
+}  // namespace kxs_test

@@ -26,6 +26,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace outline_fonts_test {
+
 namespace {
 
 // Per glyph: the area of each contour alone; then, for each query line of
@@ -612,3 +614,5 @@ TEST(OutlineFonts, CliDumpsCjkGlyph) {
 }
 
 }  // namespace
+
+}  // namespace outline_fonts_test

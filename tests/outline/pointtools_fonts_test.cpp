@@ -18,6 +18,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace pointtools_fonts_test {
+
 namespace {
 
 std::string testFont(const std::string& name) {
@@ -165,3 +167,5 @@ TEST(StretchFonts, LatinModern) { sweep("lmroman10-regular.otf", 0, 0); }
 TEST(StretchFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", 0, 1000); }
 
 }  // namespace
+
+}  // namespace pointtools_fonts_test

@@ -10,6 +10,8 @@
 
 #include "outline/contourdir.h"
 
+namespace pointtools_test {
+
 namespace {
 
 struct Pts {
@@ -460,3 +462,5 @@ TEST(PointEdit, StretchAtTheClosingPointLooksAtTheStart) {
 }
 
 }  // namespace
+
+}  // namespace pointtools_test

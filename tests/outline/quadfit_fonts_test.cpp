@@ -23,6 +23,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace quadfit_fonts_test {
+
 namespace {
 
 std::string testFont(const std::string& name) {
@@ -534,3 +536,5 @@ TEST(QuadRoadFonts, CubicRoundTripLatinModern) { cubicRoundTrip("lmroman10-regul
 TEST(QuadRoadFonts, CubicRoundTripEBGaramond) { cubicRoundTrip("EBGaramond12-Regular.otf"); }
 
 }  // namespace
+
+}  // namespace quadfit_fonts_test

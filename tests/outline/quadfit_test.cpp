@@ -12,6 +12,8 @@
 #include "outline/kxb.h"
 #include "outline/kxbconvert.h"
 
+namespace quadfit_test {
+
 namespace {
 
 struct Pts {
@@ -388,3 +390,5 @@ TEST(QuadOutline, KindConversions) {
 }
 
 }  // namespace
+
+}  // namespace quadfit_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace splines_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -202,3 +204,5 @@ TEST(SplineTangents, StraightSegmentBetweenArcsOfOneTurn) {
 }
 
 }  // namespace
+
+}  // namespace splines_test

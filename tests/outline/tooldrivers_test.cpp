@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tooldrivers_test {
+
 namespace {
 
 struct P {
@@ -272,3 +274,5 @@ TEST(ToolDrivers, MinMax) {
 }
 
 }  // namespace
+
+}  // namespace tooldrivers_test

@@ -17,6 +17,8 @@
 #include FT_OUTLINE_H
 #endif
 
+namespace cff_fonts_test {
+
 using namespace cfftest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(CffFonts, BoundsEqualBoundsPen) {
 }
 
 }  // namespace
+
+}  // namespace cff_fonts_test

@@ -9,6 +9,8 @@
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
 
+namespace cff_reader_test {
+
 using namespace cfftest;
 
 namespace {
@@ -473,3 +475,5 @@ TEST(CffReader, BrokenTablesAreRefusedAtBegin) {
 }
 
 }  // namespace
+
+}  // namespace cff_reader_test

@@ -13,6 +13,8 @@
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
 
+namespace cff_writer_test {
+
 using namespace cfftest;
 
 namespace {
@@ -391,3 +393,5 @@ TEST(CffWriter, RunningOutOfMemoryFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace cff_writer_test

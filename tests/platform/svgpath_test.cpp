@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+namespace svgpath_test {
+
 namespace {
 
 // Writes every call as one short line with rounded numbers.
@@ -107,3 +109,5 @@ TEST(SvgTransform, ListsComposeFirstOutermost) {
 }
 
 }  // namespace
+
+}  // namespace svgpath_test

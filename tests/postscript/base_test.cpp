@@ -14,6 +14,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
+namespace base_test {
+
 TEST(VmAllocator, StatisticsLinesFollowAllocationAndRelease) {
   VM_Reset_Statistics();
   OutputCapture out;
@@ -293,3 +295,5 @@ TEST(Numeric, SignsColoursGrayQuadrantsAndBytewiseEquality) {
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 4);
 }
+
+}  // namespace base_test

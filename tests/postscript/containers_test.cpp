@@ -5,6 +5,8 @@
 
 #include "tests/postscript/tables.h"
 
+namespace containers_test {
+
 TEST(ArrayOperators, AgainstGhostscript) {
   expectStacks({
       {"[1 2 3] 1 get [10 20 30] 2 get", "30 2"},
@@ -118,3 +120,5 @@ TEST(ContainerOperators, ForallSurvivesChangesToWhatItWalks) {
     EXPECT_EQ(ps.release(), 0) << program;
   }
 }
+
+}  // namespace containers_test

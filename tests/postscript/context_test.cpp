@@ -14,6 +14,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
+namespace context_test {
+
 namespace {
 std::string text(const PS_String& s) { return s.Text() ? std::string(s.Text(), s.Length()) : ""; }
 }  // namespace
@@ -250,3 +252,5 @@ TEST(Startup, FileExistsOnlyForAllowedReadableRegularFiles) {
   PS_Release_Environment(&env);
   VM_Destroy_Zone(&zone);
 }
+
+}  // namespace context_test

@@ -20,6 +20,8 @@
 #include "tests/postscript/interp.h"
 #include "tests/support/testsupport.h"
 
+namespace exec_test {
+
 namespace {
 
 PS_Item* installHandler(Environment* env, const char* error, PS_Item* handler) {
@@ -370,3 +372,5 @@ TEST(ExecutionLimits, OperationsTimeAndMemory) {
   }
   PS_Replace_Operator_Routine(PS_OP_LOOP, previous);
 }
+
+}  // namespace exec_test

@@ -10,6 +10,8 @@
 #include "postscript/routines.h"
 #include "tests/postscript/tables.h"
 
+namespace fileops_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,3 +164,5 @@ TEST(DebugDumps, FramingLinesAndSlotNumbers) {
   snprintf(expected, sizeof expected, "B> (Addr :%p\n12\n", static_cast<void*>(proc));
   EXPECT_EQ(out.take(), expected);
 }
+
+}  // namespace fileops_test

@@ -12,6 +12,8 @@
 #include "tests/postscript/context.h"
 #include "tests/support/testsupport.h"
 
+namespace filereader_test {
+
 namespace {
 
 std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
@@ -248,3 +250,5 @@ TEST(FileNames, OpenIsConfinedToThePolicy) {
   PS_Release_Item(env, &file);
   EXPECT_EQ(ctx.Release(), 0);
 }
+
+}  // namespace filereader_test

@@ -11,6 +11,8 @@
 #include "tests/postscript/context.h"
 #include "tests/support/testsupport.h"
 
+namespace fontfiles_test {
+
 TEST(FontFiles, PfbLoadsLikeFontTools) {
   std::vector<std::string> fonts;
   std::error_code error;
@@ -97,3 +99,5 @@ TEST(FontFiles, EexecDecryptsLikeFontTools) {
   }
   EXPECT_EQ(ctx.Release(), 0);
 }
+
+}  // namespace fontfiles_test

@@ -14,6 +14,8 @@
 #include "postscript/syntax.h"
 #include "tests/postscript/tables.h"
 
+namespace graphics_test {
+
 namespace {
 
 // Ghostscript's default matrix on its display-less device is flipped; the
@@ -343,3 +345,5 @@ TEST(GraphicsState, StateScenariosReturnEveryByte) {
   EXPECT_EQ(PS_Stack_Count(env->Graphic_Stack), 0);
   EXPECT_EQ(ps.release(), 0) << "every state, path and copy came back";
 }
+
+}  // namespace graphics_test

@@ -17,6 +17,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/postscript/context.h"
 
+namespace objects_test {
+
 namespace {
 
 class Objects : public ::testing::Test {
@@ -682,3 +684,5 @@ TEST(OperatorTable, PlaceholdersLeft) {
       expected.insert(code);
   EXPECT_EQ(unbuilt, expected);
 }
+
+}  // namespace objects_test

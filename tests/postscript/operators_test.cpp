@@ -19,6 +19,7 @@
 #include "tests/postscript/interp.h"
 #include "tests/postscript/tables.h"
 
+namespace operators_test {
 
 TEST(StackOperators, AgainstGhostscript) {
   expectStacks({
@@ -279,3 +280,5 @@ TEST(StackOperators, DeeplyNestedArraysReleaseWithoutRecursion) {
   ps.run("pop");
   EXPECT_EQ(ps.release(), 0);
 }
+
+}  // namespace operators_test

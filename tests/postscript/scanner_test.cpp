@@ -9,6 +9,8 @@
 #include "tests/postscript/base/capture.h"
 #include "tests/postscript/interp.h"
 
+namespace scanner_test {
+
 namespace {
 
 // A character source over a text: plain bytes, 4 at the end for ever.
@@ -163,3 +165,5 @@ TEST(Scanner, RadixAndDecimalHelpers) {
   EXPECT_EQ(PS_Decimal_Real("+-5"), 0.0);
   EXPECT_EQ(PS_Decimal_Real("+5e2x"), 500.0);
 }
+
+}  // namespace scanner_test

@@ -20,6 +20,8 @@
 #include "viewers/checkerpages.h"
 #include "viewers/forms/OTFChecker.h"
 
+namespace checkerforms_test {
+
 namespace {
 
 using formtest::Member;
@@ -519,3 +521,5 @@ TEST_F(CheckerForms, PagesTakeTheirFormNamesAndStayChildren) {
 }
 
 }  // namespace
+
+}  // namespace checkerforms_test

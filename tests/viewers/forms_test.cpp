@@ -39,6 +39,8 @@
 #include "viewers/forms/OTFGSUBDisplay1.h"
 #include "viewers/forms/OTFGSUBDisplay4.h"
 
+namespace forms_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -553,3 +555,5 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
 }
 
 }  // namespace
+
+}  // namespace forms_test

@@ -27,6 +27,8 @@
 #include "viewers/forms/OTFGSUBDisplay4.h"
 #include "viewers/glyphwidgets.h"
 
+namespace lookupforms_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -452,3 +454,5 @@ TEST_F(LookupForms, SecondTranslationRestoresTheHeadlines) {
 }
 
 }  // namespace
+
+}  // namespace lookupforms_test

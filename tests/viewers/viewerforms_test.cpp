@@ -31,6 +31,8 @@
 #include "viewers/forms/OTFKernDisplay.h"
 #include "viewers/glyphwidgets.h"
 
+namespace viewerforms_test {
+
 namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
@@ -499,3 +501,5 @@ TEST_F(ViewerForms, GlyphWidgetsStartEmpty) {
 }
 
 }  // namespace
+
+}  // namespace viewerforms_test
