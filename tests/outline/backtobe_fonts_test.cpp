@@ -17,6 +17,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -24,13 +25,7 @@ namespace backtobe_fonts_test {
 
 namespace {
 
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 struct Pt {
   bool on;

@@ -16,6 +16,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -39,13 +40,7 @@ const Named kAll[] = {{"beik121", beik121, false, false},
                       {"betoiknostpcor_", betoiknostpcor_, true, false}};
 
 // Test fonts, Latin Modern included (it lives in the TeX tree).
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 uint64_t key(float x, float y) {
   uint32_t a, b;

@@ -15,6 +15,7 @@
 #include "outline/betoik.h"
 #include "outline/kxb.h"
 #include "outline/kxbconvert.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -22,13 +23,7 @@ namespace kxbconvert_fonts_test {
 
 namespace {
 
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 // The IK form of a loaded cubic glyph, in the buffer as kind 1.
 bool toIk(kxb* b) {

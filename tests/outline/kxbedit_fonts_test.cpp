@@ -19,6 +19,7 @@
 #include "outline/contourdir.h"
 #include "outline/kxbedit.h"
 #include "outline/pointedit.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -123,13 +124,7 @@ double area(kxb* b, const Range& r, bool quadratic) {
 }
 
 // Installed fonts, Latin Modern from the TeX tree.
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 std::map<int, std::vector<double>> oracleAreas(const std::string& path) {
   int exitCode = -1;

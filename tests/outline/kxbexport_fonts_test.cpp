@@ -18,6 +18,7 @@
 #include FT_FREETYPE_H
 
 #include "outline/kxbexport.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -25,13 +26,7 @@ namespace kxbexport_fonts_test {
 
 namespace {
 
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 std::string run(const std::string& cmd, int* status = nullptr) {
   FILE* p = popen(cmd.c_str(), "r");

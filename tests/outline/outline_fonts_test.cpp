@@ -23,6 +23,7 @@
 #include "outline/kxbblob.h"
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -127,13 +128,7 @@ for gid, name in enumerate(f.getGlyphOrder()):
 )PY";
 
 // Test fonts, Latin Modern included (it lives in the TeX tree).
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 struct FontCase {
   const char* file;

@@ -15,6 +15,7 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/pointtools.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -22,13 +23,7 @@ namespace pointtools_fonts_test {
 
 namespace {
 
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 struct Outline {
   std::vector<int16_t> l;

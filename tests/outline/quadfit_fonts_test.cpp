@@ -20,6 +20,7 @@
 #include "outline/kxbconvert.h"
 #include "outline/quadfit.h"
 #include "tests/outline/rasteroracle.h"
+#include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -27,13 +28,7 @@ namespace quadfit_fonts_test {
 
 namespace {
 
-std::string testFont(const std::string& name) {
-  std::string path = quilltest::findFont(name);
-  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + name;
-  if (path.empty() && std::ifstream(lm).good()) path = lm;
-  EXPECT_FALSE(path.empty()) << "test font " << name << " is not installed (run scripts/setup.sh)";
-  return path;
-}
+using outlinetest::testFont;
 
 struct Segment {
   char type;  // 'L' or 'C'
