@@ -18,21 +18,6 @@ using namespace listingtest;
 
 namespace {
 
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(uint32_t x) {
-    v.push_back(uint8_t(x));
-    return *this;
-  }
-  Bytes& u16(uint32_t x) { return u8(x >> 8).u8(x); }
-  Bytes& u32(uint32_t x) { return u16(x >> 16).u16(x); }
-  Bytes& add(const Bytes& b) {
-    v.insert(v.end(), b.v.begin(), b.v.end());
-    return *this;
-  }
-  uint32_t size() const { return uint32_t(v.size()); }
-};
-
 // A four-byte-form subtable header: length, coverage (format in the low
 // byte), tuple index.
 Bytes header1(const Bytes& body, uint16_t coverage, uint16_t tupleIndex = 0) {

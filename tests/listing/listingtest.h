@@ -17,6 +17,27 @@
 
 namespace listingtest {
 
+// Big-endian table bytes, appended field by field.
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(uint32_t x) {
+    v.push_back(uint8_t(x));
+    return *this;
+  }
+  Bytes& u16(uint32_t x) { return u8(x >> 8).u8(x); }
+  Bytes& u24(uint32_t x) { return u8(x >> 16).u16(x); }
+  Bytes& u32(uint32_t x) { return u16(x >> 16).u16(x); }
+  Bytes& add(const Bytes& b) {
+    v.insert(v.end(), b.v.begin(), b.v.end());
+    return *this;
+  }
+  Bytes& zeros(size_t n) {
+    v.insert(v.end(), n, 0);
+    return *this;
+  }
+  uint32_t size() const { return uint32_t(v.size()); }
+};
+
 // Owns a font read with SfntRead.
 struct FontHolder {
   SfntFont* font = nullptr;

@@ -19,21 +19,6 @@ using namespace listingtest;
 
 namespace {
 
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(uint32_t x) {
-    v.push_back(uint8_t(x));
-    return *this;
-  }
-  Bytes& u16(uint32_t x) { return u8(x >> 8).u8(x); }
-  Bytes& u32(uint32_t x) { return u16(x >> 16).u16(x); }
-  Bytes& add(const Bytes& b) {
-    v.insert(v.end(), b.v.begin(), b.v.end());
-    return *this;
-  }
-  uint32_t size() const { return uint32_t(v.size()); }
-};
-
 Bytes subtable(uint16_t coverage, const Bytes& body) {
   return Bytes().u16(8 + body.size()).u16(coverage).u32(0x10).add(body);
 }

@@ -18,21 +18,6 @@ using namespace listingtest;
 
 namespace {
 
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(uint32_t x) {
-    v.push_back(uint8_t(x));
-    return *this;
-  }
-  Bytes& u16(uint32_t x) { return u8(x >> 8).u8(x); }
-  Bytes& u32(uint32_t x) { return u16(x >> 16).u16(x); }
-  Bytes& zeros(size_t n) {
-    v.insert(v.end(), n, 0);
-    return *this;
-  }
-  uint32_t size() const { return uint32_t(v.size()); }
-};
-
 std::vector<uint8_t> cvtOf(int values) {
   Bytes b;
   for (int i = 0; i < values; ++i) b.u16(uint16_t(i * 100 - 300));
