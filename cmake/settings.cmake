@@ -86,6 +86,10 @@ function(quill_test_options target)
   if(NOT QUILL_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  # A test fixture in a file's anonymous namespace is the base of the test
+  # classes of the file's own namespace; in a unity batch GCC takes that
+  # for a header's doing and warns.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
@@ -116,6 +120,13 @@ function(quill_apply_settings target)
   endif()
   quill_layer_of("${rel}" layer folder)
   list(FIND QUILL_LAYERS ${QUILL_FIRST_QT_LAYER} first_qt)
+  # A target of a plain layer that links Qt (a test using a Qt oracle)
+  # compiles position-independent as Qt asks, so it needs a header made so.
+  set(qt_linked "")
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(layer LESS first_qt AND "${links}" MATCHES "Qt6::")
+    set(qt_linked QT_LINKED)
+  endif()
   set(headers)
   if(layer GREATER_EQUAL first_qt)
     set(headers ${QUILL_PCH_STD} ${QUILL_PCH_QT})
@@ -131,7 +142,7 @@ function(quill_apply_settings target)
     # GCC takes a precompiled header made with other -D options as long as
     # the headers do not test them, so targets of one kind share one: a
     # tiny target compiles it once instead of once per library and test.
-    quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}")
+    quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}" "${qt_linked}")
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
     target_precompile_headers(${target} PRIVATE ${headers})
@@ -163,13 +174,13 @@ function(quill_unity_test_sources target)
   endforeach()
 endfunction()
 
-# quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST]):
+# quill_pch_donor(<out> <type> <headers> <layer> <first Qt layer> [TEST] [QT_LINKED]):
 # the target that compiles the precompiled header for targets of this type
 # and header set, made on first use. It links what such targets link (Qt,
 # GoogleTest, the test support) so that it compiles with the same position
 # independence and flags.
-function(quill_pch_donor out type headers layer first_qt test)
-  string(MD5 key "${type};${headers};${test}")
+function(quill_pch_donor out type headers layer first_qt test qt_linked)
+  string(MD5 key "${type};${headers};${test};${qt_linked}")
   string(SUBSTRING "${key}" 0 8 key)
   set(name quill_pch_${key})
   set(${out} ${name} PARENT_SCOPE)
@@ -186,6 +197,8 @@ function(quill_pch_donor out type headers layer first_qt test)
   endif()
   if(layer GREATER_EQUAL first_qt)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  elseif(qt_linked)
+    target_link_libraries(${name} PRIVATE Qt6::Core)
   endif()
   if(test STREQUAL "TEST")
     target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock)

@@ -50,10 +50,16 @@ inline bool readable(const PS_Item* item) {
   return item->access == PS_ACCESS_UNLIMITED || item->access == PS_ACCESS_READONLY;
 }
 
-// The first byte of a string object's own interval.
+// The first byte of a string object's own interval; an empty string that
+// holds no text at all gives a valid pointer to nothing.
 inline uint8_t* bytesOf(PS_Item* string) {
   auto* data = static_cast<PS_String_Data*>(string->value.interval->storage);
-  return reinterpret_cast<uint8_t*>(data->text.Text()) + PS_Item_Start(string) - 1;
+  char* text = data->text.Text();
+  if (!text) {
+    static uint8_t none = 0;
+    return &none;
+  }
+  return reinterpret_cast<uint8_t*>(text) + PS_Item_Start(string) - 1;
 }
 
 }  // namespace psops

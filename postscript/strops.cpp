@@ -128,9 +128,7 @@ PS_Item* PS_Function_token(Environment* env) {
   TokenSource saved = tokenSource;
   tokenSource = {};
   if (source->type == PS_TYPE_STRING) {
-    tokenSource.text = reinterpret_cast<const uint8_t*>(
-                           static_cast<PS_String_Data*>(source->value.interval->storage)->text.Text()) +
-                       PS_Item_Start(source) - 1;
+    tokenSource.text = bytesOf(source);
     tokenSource.length = PS_Item_Length(source);
   } else {
     tokenSource.file = source;

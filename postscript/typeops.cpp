@@ -97,9 +97,8 @@ PS_Item* convertNumber(Environment* env, bool integer) {
 // Writes the text into the string operand from its start, as far as it
 // fits, and pushes a new string holding the whole text.
 PS_Item* deliverText(Environment* env, PS_Item* string, const std::string& text) {
-  auto* data = static_cast<PS_String_Data*>(string->value.interval->storage);
   size_t room = static_cast<size_t>(PS_Item_Length(string));
-  memcpy(data->text.Text() + PS_Item_Start(string) - 1, text.data(), text.size() < room ? text.size() : room);
+  memcpy(bytesOf(string), text.data(), text.size() < room ? text.size() : room);
   PS_Release_Item(env, &string);
   return PS_Push_Result(env, PS_Create_String_Item(env, PS_String(text.c_str())));
 }
