@@ -86,11 +86,6 @@ double distanceTo(const Piece& p, double x, double y) {
   return std::fmin(std::hypot(x - p.px, y - p.py), std::hypot(x - p.qx, y - p.qy));
 }
 
-bool fullSweep() {
-  const char* v = std::getenv("QUILL_FULL_SWEEPS");
-  return v && *v && std::strcmp(v, "0") != 0;
-}
-
 // Contours (1-based, in file order) that once read back beyond the
 // tolerance: 1644, 1646, 2142 and 8886 close with a line tangent to their
 // first arc; 8418 has nearly straight arcs whose centres lie far off.
@@ -114,7 +109,7 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
   ASSERT_EQ(rc, 0);
   const int64_t before = VM_Bytes_In_Use();
   size_t n;
-  const int every = fullSweep() ? 1 : 16;
+  const int every = quilltest::fullSweeps() ? 1 : 16;
   int contours = 0, checked = 0, farA = 0, offB = 0, angleMisses = 0, joints = 0;
   double worstA = 0;
   std::ostringstream farList;

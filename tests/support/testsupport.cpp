@@ -19,6 +19,16 @@ namespace fs = std::filesystem;
 
 namespace quilltest {
 
+bool fullSweeps() {
+  const char* v = std::getenv("QUILL_FULL_SWEEPS");
+  return v && *v && std::string(v) != "0";
+}
+
+size_t sweepStride(size_t n, size_t limit) {
+  if (fullSweeps() || limit == 0 || n <= limit) return 1;
+  return (n + limit - 1) / limit;
+}
+
 std::string findFont(const std::string& fileName) {
   static const char* roots[] = {"/usr/share/fonts"};
   for (const char* root : roots) {

@@ -2,6 +2,7 @@
 // folders, whole-file reads, and running fontTools as an independent oracle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ std::string outputDir();
 // Runs /usr/bin/python3 with a script text and arguments; returns its
 // standard output and sets *exitCode. Arguments are passed without a shell.
 std::string runPython(const std::string& script, const std::vector<std::string>& args, int* exitCode = nullptr);
+
+// Real-font sweeps check a fixed sample in the normal run and every item
+// with QUILL_FULL_SWEEPS=1 (set it when a change touches what they check).
+// fullSweeps() tells which; sweepStride(n, limit) is 1 in a full sweep and
+// otherwise the step that visits about `limit` of n items; inSweep(i, n,
+// limit) says whether item i belongs to the sample (always the same items).
+bool fullSweeps();
+size_t sweepStride(size_t n, size_t limit);
+inline bool inSweep(size_t i, size_t n, size_t limit) { return i % sweepStride(n, limit) == 0; }
 
 // Path of a file under tests/data of the source tree.
 std::string dataPath(const std::string& name);
