@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole test run: set-up, the normal build with all tests, one clang tree
-# with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage that
-# runs the library tests and then every fuzz target for a short bounded time
-# on seeds from installed fonts. Ends with the time of each stage.
+# The whole test run: set-up, the normal build with the font sweeps and the
+# user interface tests, one clang tree with AddressSanitizer,
+# UndefinedBehaviorSanitizer and fuzzing coverage that runs the library tests
+# and then every fuzz target for a short bounded time on seeds from installed
+# fonts. Ends with the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -68,8 +69,10 @@ stage() {
   current=""
 }
 
+# The library tests run once, in the sanitizer tree; the normal tree builds
+# the program, the font sweeps, the user interface tests and the benches.
 build_normal() {
-  cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
   cmake --build build -j "$jobs"
 }
 

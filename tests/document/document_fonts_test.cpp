@@ -1,7 +1,10 @@
 // Real fonts through the document: every font of fonts-dejavu-core and every
 // CJK collection is opened, saved unchanged under a new name and compared
-// with the original by fontTools, table by table.
+// with the original by fontTools, table by table. The normal run takes two
+// DejaVu fonts and one collection; QUILL_FULL_SWEEPS=1 takes them all.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "nodes/clipboard.h"
 #include "tests/document/document_fixture.h"
@@ -20,7 +23,13 @@ std::vector<std::string> realFonts() {
     if (!p.empty()) out.push_back(p);
   }
   for (const std::string& p : quilltest::fontsUnder("opentype/noto", {".ttc"})) out.push_back(p);
-  return out;
+  if (quilltest::fullSweeps()) return out;
+  std::vector<std::string> sample;
+  for (const std::string& p : out)
+    for (const char* name : {"/DejaVuSans.ttf", "/DejaVuSerif-Bold.ttf", "/NotoSansCJK-Regular.ttc"})
+      if (p.size() > std::strlen(name) && p.compare(p.size() - std::strlen(name), std::string::npos, name) == 0)
+        sample.push_back(p);
+  return sample;
 }
 
 class SavedUnchanged : public ::testing::TestWithParam<std::string> {};

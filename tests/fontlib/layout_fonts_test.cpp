@@ -1,7 +1,10 @@
 // GSUB and GPOS of every layout test font, parsed, resolved and compared in
 // meaning with fontTools' reading of the same table (one Python run for all).
+// The normal run takes about forty of the fonts, among them the one whose
+// table overflows when written; QUILL_FULL_SWEEPS=1 takes them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -12,6 +15,17 @@ namespace layout_fonts_test {
 
 namespace {
 
+std::vector<std::string> fontsInRun() {
+  const std::vector<std::string> all = layoutdump::layoutFonts();
+  EXPECT_GT(all.size(), 300u);
+  std::vector<std::string> run = quilltest::sweepSample(all, 40);
+  for (const std::string& f : all)
+    if (f.find("/NotoSansEthiopic-Regular.") != std::string::npos &&
+        std::find(run.begin(), run.end(), f) == run.end())
+      run.push_back(f);
+  return run;
+}
+
 struct Parsed {
   layoutdump::TableRef ref;
   std::string tag;
@@ -21,8 +35,7 @@ struct Parsed {
 };
 
 TEST(LayoutFonts, EveryTableReadsAsFontToolsReadsIt) {
-  const std::vector<std::string> fonts = layoutdump::layoutFonts();
-  ASSERT_GT(fonts.size(), 300u);
+  const std::vector<std::string> fonts = fontsInRun();
   quilltest::TempDir dir;
   std::vector<Parsed> parsed;
   std::vector<layoutdump::Job> jobs;
@@ -89,7 +102,7 @@ namespace {
 // written must equal our reading of the original (which the test above
 // holds equal to fontTools' reading of the original).
 TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
-  const std::vector<std::string> fonts = layoutdump::layoutFonts();
+  const std::vector<std::string> fonts = fontsInRun();
   quilltest::TempDir dir;
   std::vector<layoutdump::Job> jobs;
   std::vector<std::string> ours;

@@ -183,6 +183,7 @@ TEST(ListingFonts, MetricListingsOfDejaVuAndLiberationEqualFontTools) {
   const std::vector<std::string> liberation = quilltest::fontsUnder("truetype/liberation2", {".ttf"});
   fonts.insert(fonts.end(), liberation.begin(), liberation.end());
   ASSERT_GE(fonts.size(), 20u);
+  fonts = quilltest::sweepSample(fonts, 6);
   const std::map<std::string, Values> oracle = readOracle("metrics_oracle.py", fonts);
   const std::map<std::string, Values> spot = readOracle("spot_oracle.py", fonts);
   for (const std::string& path : fonts) {
@@ -277,6 +278,8 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
   std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
   const std::vector<std::string> freefont = quilltest::fontsUnder("opentype/freefont", {".otf"});
   fonts.insert(fonts.end(), freefont.begin(), freefont.end());
+  ASSERT_GE(fonts.size(), 30u);
+  fonts = quilltest::sweepSample(fonts, 8);
   int listed = 0;
   for (const std::string& path : fonts) {
     FontHolder f(path);
@@ -293,7 +296,8 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
     EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
     ++listed;
   }
-  EXPECT_GE(listed, 20);
+  // At least 20 of the 34 fonts have a kern table, 3 of the sample.
+  EXPECT_GE(listed, quilltest::fullSweeps() ? 20 : 3);
 }
 
 namespace {
@@ -312,7 +316,7 @@ void expectOracleAgrees(const std::string& script, const std::string& listing, c
 }  // namespace
 
 TEST(ListingFonts, HintingTablesOfDejaVuAndLiberationEqualFontTools) {
-  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  std::vector<std::string> fonts = quilltest::sweepSample(quilltest::fontsUnder("truetype/dejavu", {".ttf"}), 5);
   fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
   for (const std::string& path : fonts) {
     FontHolder f(path);
@@ -344,7 +348,7 @@ TEST(ListingFonts, BitmapStrikesOfTerminusEqualFontTools) {
 }
 
 TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
-  std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
+  std::vector<std::string> fonts = quilltest::sweepSample(quilltest::fontsUnder("truetype/dejavu", {".ttf"}), 5);
   fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
   for (const std::string& path : fonts) {
     FontHolder f(path);

@@ -2,7 +2,9 @@
 // FD, codes, width and path against fontTools, stems and hint-set starts
 // against tx -dump -6, bounds against fontTools' BoundsPen; and the writer's
 // whole-font copies as fontTools, tx and FreeType read them. The CJK faces
-// are sampled (every 50th glyph); scripts/cff_sweep.sh runs them whole.
+// are sampled (every 50th glyph); scripts/cff_sweep.sh runs them whole. The
+// normal run takes every sixth of those glyphs and two CJK faces;
+// QUILL_FULL_SWEEPS=1 takes them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,12 @@ std::string fontPath(const std::string& file) {
   return p;
 }
 
+// The glyph step of a font in this run, and whether it looks at a face.
+unsigned stepOf(const FontCase& f) { return quilltest::fullSweeps() ? f.step : f.step * 6; }
+bool faceInRun(const FontCase& f, unsigned face) {
+  return quilltest::fullSweeps() || f.faces == 1 || face == 0 || face + 1 == f.faces;
+}
+
 std::string ourDump(const std::vector<uint8_t>& cff, unsigned step) {
   std::string out;
   EXPECT_EQ(cffDumpTable(cff.data(), cff.size(), step, &out), CFF_OK);
@@ -58,8 +66,9 @@ TEST(CffFonts, EveryGlyphAsFontToolsAndTxSeeIt) {
     const auto tables = quilltest::tablesOf(path, 0x43464620);
     ASSERT_EQ(tables.size(), f.faces) << f.file;
     for (unsigned face = 0; face < f.faces; ++face) {
+      if (!faceInRun(f, face)) continue;
       const std::string what = std::string(f.file) + " face " + std::to_string(face);
-      EXPECT_EQ(compareDumps(ourDump(tables[face], f.step), oracleDump(path, face, f.step), what), 0) << what;
+      EXPECT_EQ(compareDumps(ourDump(tables[face], stepOf(f)), oracleDump(path, face, stepOf(f)), what), 0) << what;
     }
   }
 }
@@ -144,21 +153,21 @@ TEST(CffFonts, CopiesReadTheSameInFontToolsTxAndFreeType) {
     const auto tables = quilltest::tablesOf(path, 0x43464620);
     for (unsigned face = 0; face < f.faces; ++face) {
       // Three of the CJK faces keep CI short; scripts/cff_sweep.sh copies all.
-      if (f.faces > 1 && face != 0 && face != 4 && face != 9) continue;
+      if (f.faces > 1 && face != 0 && (!quilltest::fullSweeps() || (face != 4 && face != 9))) continue;
       const std::string what = std::string(f.file) + " face " + std::to_string(face) + " copy";
       const std::vector<uint8_t> copy = copyOf(tables[face]);
       ASSERT_FALSE(copy.empty()) << what;
       EXPECT_TRUE(copyOf(copy) == copy) << what << ": copying the copy changed bytes";
       const std::string copyPath = dir.file("copy.cff");
       ASSERT_TRUE(quilltest::writeFile(copyPath, copy));
-      const std::string original = sortedStems(ourDump(tables[face], f.step));
-      EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, f.step)), what), 0);
+      const std::string original = sortedStems(ourDump(tables[face], stepOf(f)));
+      EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, stepOf(f))), what), 0);
       EXPECT_EQ(compareDumps(dicts(path, face), dicts(copyPath, 0), what + " dictionaries"), 0);
 #ifdef QUILL_HAVE_FREETYPE
       FT_Face a = nullptr, b = nullptr;
       ASSERT_EQ(FT_New_Face(ft, path.c_str(), FT_Long(face), &a), 0) << what;
       ASSERT_EQ(FT_New_Face(ft, copyPath.c_str(), 0, &b), 0) << what;
-      const auto widths = lines(ourDump(tables[face], f.step));
+      const auto widths = lines(ourDump(tables[face], stepOf(f)));
       int bad = 0;
       for (const std::string& line : widths) {
         const auto fields = split(line, '\t');

@@ -73,6 +73,13 @@ std::string runPython(const std::string& script, const std::vector<std::string>&
 bool fullSweeps();
 size_t sweepStride(size_t n, size_t limit);
 inline bool inSweep(size_t i, size_t n, size_t limit) { return i % sweepStride(n, limit) == 0; }
+// The items of a sweep: all of them, or about `limit` spread evenly.
+template <class T>
+std::vector<T> sweepSample(const std::vector<T>& all, size_t limit) {
+  std::vector<T> out;
+  for (size_t i = 0; i < all.size(); i += sweepStride(all.size(), limit)) out.push_back(all[i]);
+  return out;
+}
 
 // Path of a file under tests/data of the source tree.
 std::string dataPath(const std::string& name);
