@@ -70,9 +70,13 @@ stage() {
 }
 
 # The library tests run once, in the sanitizer tree; the normal tree builds
-# the program, the font sweeps, the user interface tests and the benches.
+# the program, the font sweeps, the user interface tests and the benches,
+# optimised less and without debug information, which its tests do not use
+# (gtest names file and line; the sanitizer tree keeps line tables).
 build_normal() {
-  cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
+  cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+    -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
   cmake --build build -j "$jobs"
 }
 
