@@ -576,7 +576,8 @@ void checkFont(const FontTables& font, const Json& oracle, const Json& metrics) 
 class InstalledFonts : public testing::TestWithParam<const char*> {};
 
 TEST_P(InstalledFonts, TablesMatchTheOracleAndBuildBackTheSameBytes) {
-  const std::vector<std::string> files = fontFiles(GetParam());
+  // Six files of each family in the normal run, all with QUILL_FULL_SWEEPS=1.
+  const std::vector<std::string> files = quilltest::sweepSample(fontFiles(GetParam()), 6);
   ASSERT_FALSE(files.empty()) << "no fonts of " << GetParam();
   int exitCode = -1;
   const std::string out = quilltest::runPython(kDumpScript, files, &exitCode);

@@ -107,6 +107,8 @@ TEST(SfntRoundTrip, InstalledFontsWriteBackTheirTables) {
   const auto liberation = quilltest::fontsUnder("truetype/liberation2");
   fonts.insert(fonts.end(), liberation.begin(), liberation.end());
   ASSERT_GE(fonts.size(), 10u) << "fonts-dejavu-core and fonts-liberation2 are needed";
+  // Eight of them in the normal run, all with QUILL_FULL_SWEEPS=1.
+  fonts = quilltest::sweepSample(fonts, 8);
 
   quilltest::TempDir dir;
   std::vector<std::string> written;
@@ -125,7 +127,8 @@ TEST(SfntRoundTrip, InstalledFontsWriteBackTheirTables) {
 }
 
 TEST(SfntRoundTrip, CollectionsWriteBackEveryFontsTables) {
-  const auto collections = quilltest::fontsUnder("opentype/noto", {".ttc"});
+  // One collection in the normal run, all four with QUILL_FULL_SWEEPS=1.
+  const auto collections = quilltest::sweepSample(quilltest::fontsUnder("opentype/noto", {".ttc"}), 1);
   ASSERT_FALSE(collections.empty()) << "fonts-noto-cjk is needed";
   quilltest::TempDir dir;
   std::vector<std::string> written;
