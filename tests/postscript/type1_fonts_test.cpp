@@ -132,14 +132,19 @@ TEST(Type1Fonts, EveryGlyphDrawsAsFontTools) {
   std::vector<std::string> names = faces();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   quilltest::TempDir dir;
-  // Normal runs draw every glyph of a few faces and every 32nd glyph of the
-  // rest.
+  // Normal runs draw every glyph of two faces and every 32nd glyph of the
+  // rest. fontTools reads a .t1 slowly (12 s for all 35): there the text
+  // faces' .otf twins, which draw as their .t1 (full sweep), are the oracle.
   std::vector<size_t> strides;
+  std::vector<bool> t1Oracle;
   std::vector<std::string> args;
   for (size_t i = 0; i < names.size(); ++i) {
-    strides.push_back(quilltest::inSweep(i, names.size(), 2) ? 1 : 32);
-    args.push_back(std::string(kFolder) + "/" + names[i] + ".t1:" + std::to_string(strides[i]) + ":" +
-                   dir.file(names[i] + ".txt"));
+    bool whole = quilltest::inSweep(i, names.size(), 2);
+    strides.push_back(whole ? 1 : 32);
+    t1Oracle.push_back(quilltest::fullSweeps() || whole || !textFace(names[i]));
+    if (t1Oracle.back())
+      args.push_back(std::string(kFolder) + "/" + names[i] + ".t1:" + std::to_string(strides[i]) + ":" +
+                     dir.file(names[i] + ".txt"));
     if (textFace(names[i]))
       args.push_back(std::string(kOtfFolder) + "/" + names[i] + ".otf:" + std::to_string(strides[i]) + ":" +
                      dir.file(names[i] + ".otf.txt"));
@@ -150,7 +155,7 @@ TEST(Type1Fonts, EveryGlyphDrawsAsFontTools) {
   size_t glyphs = 0, otfGlyphs = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& face = names[i];
-    auto expected = readDrawing(dir.file(face + ".txt"));
+    auto expected = readDrawing(dir.file(face + (t1Oracle[i] ? ".txt" : ".otf.txt")));
     Interpreter ps;
     OutputCapture out;
     PS_Allow_Font_Folder(ps.env, kFolder);
@@ -169,7 +174,7 @@ TEST(Type1Fonts, EveryGlyphDrawsAsFontTools) {
       EXPECT_TRUE(glyphtest::sameOps(ops, it->second, 0.001, &why)) << face << " " << name << ": " << why;
     }
     glyphs += drawn.size();
-    if (textFace(face)) {
+    if (textFace(face) && t1Oracle[i]) {
       auto otf = readDrawing(dir.file(face + ".otf.txt"));
       EXPECT_EQ(otf.size(), expected.size()) << face << ".otf";
       for (const auto& [name, ops] : drawn) {
