@@ -656,6 +656,7 @@ void reportCommandError(Environment* env, PS_Item** error, uint8_t last, uint8_t
   line += '\n';
   writeBytes(line);
   PS_Release_Item(env, error);
+  *error = nullptr;
   while (PS_Stack_Count(env->Oper_Stack) > operands) {
     PS_Item* item = PS_Pop_Oper_Stack(env);
     PS_Release_Item(env, &item);
@@ -701,6 +702,7 @@ void PS_Run_Charstring(Environment* env, PS_Item* charstring, PS_Item** error) {
   // The last command's error goes without a line.
   if (pending) {
     PS_Release_Item(env, &pending);
+    pending = nullptr;
     while (PS_Stack_Count(env->Oper_Stack) > operands) {
       PS_Item* item = PS_Pop_Oper_Stack(env);
       PS_Release_Item(env, &item);

@@ -188,8 +188,10 @@ PS_Item* PS_Get_Font_Parts(Environment* env, PS_Item* font, PS_Font_Parts* parts
 }
 
 void PS_Release_Font_Parts(Environment* env, PS_Font_Parts* parts) {
-  for (PS_Item** item : {&parts->encoding, &parts->metrics, &parts->buildChar, &parts->kerning, &parts->charStrings})
+  for (PS_Item** item : {&parts->encoding, &parts->metrics, &parts->buildChar, &parts->kerning, &parts->charStrings}) {
     PS_Release_Item(env, item);
+    *item = nullptr;
+  }
 }
 
 void PS_Allow_Font_Folder(Environment* env, const std::string& path) {
@@ -270,10 +272,16 @@ PS_Item* PS_Function_findfont(Environment* env) {
     }
     if (error && searchName != "Helvetica") {
       PS_Release_Item(env, &error);
+      error = nullptr;
       // Only what the fallback itself pushed is taken as its result.
       int32_t before = PS_Stack_Count(env->Oper_Stack);
       runText(env, "/Helvetica findfont");
       PS_Item* result = PS_Stack_Count(env->Oper_Stack) > before ? PS_Pop_Oper_Stack(env) : nullptr;
+      // What a failing fallback left below its top goes too.
+      while (PS_Stack_Count(env->Oper_Stack) > before) {
+        PS_Item* left = PS_Pop_Oper_Stack(env);
+        PS_Release_Item(env, &left);
+      }
       PS_Item* invalid = result ? PS_Check_Font_Dict(env, result) : PS_Error(env, "undefined");
       if (invalid) {
         PS_Release_Item(env, &invalid);
@@ -284,6 +292,7 @@ PS_Item* PS_Function_findfont(Environment* env) {
         PS_Item* refused = candidate ? PS_Put_Dict_Value(env, env->Font_Dict, key, candidate) : PS_Error(env, "VMerror");
         if (refused) {
           PS_Release_Item(env, &candidate);
+          candidate = nullptr;
           error = refused;
         }
       }
@@ -316,7 +325,10 @@ PS_Item* transformedCopy(Environment* env, PS_Item* font, PS_Item* fontMatrix, c
   PS_MTH_Matrix_To_Matrix_Item(env, product, matrix);
   PS_Item* error = matrix ? PS_Put_Dict_Name(env, *copy, PS_String("FontMatrix"), matrix) : PS_Error(env, "VMerror");
   PS_Release_Item(env, &matrix);
-  if (error) PS_Release_Item(env, copy);
+  if (error) {
+    PS_Release_Item(env, copy);
+    *copy = nullptr;
+  }
   return error;
 }
 
