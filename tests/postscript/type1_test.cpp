@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 
 #include "postscript/fonts.h"
 #include "postscript/opsupport.h"
@@ -409,6 +412,202 @@ TEST_F(Charstrings, AsOperators) {
   ps.run("clear");
   EXPECT_EQ(ps.stack(), "");
   PS_Clear_T1_Oper_Stack(ps.env);
+}
+
+
+// A Type 1 font written with fontTools (its charstring compiler and eexec):
+// seac, flex, sbw, div, nested callsubr and hint replacement. Its glyphs,
+// found by .findfont and drawn by their charstrings, equal fontTools'
+// drawing, and at 100 points Ghostscript's charpath read back with
+// pathforall (on its 1/64-point grid).
+const char* const kFixtureFont = R"PY(import sys
+from fontTools.misc.psCharStrings import T1CharString
+from fontTools.misc.eexec import encrypt
+out, drawing = sys.argv[1], sys.argv[2]
+def cs(program):
+    t = T1CharString(program=program)
+    t.compile()
+    return encrypt(b'\0\0\0\0' + t.bytecode, 4330)[0]
+flex = [0, 500, 'hsbw', 50, 0, 'rmoveto', 100, 0, 'rlineto', 1, 'callsubr',
+        10, 20, 'rmoveto', 2, 'callsubr', 10, 20, 'rmoveto', 2, 'callsubr', 20, 10, 'rmoveto', 2, 'callsubr',
+        20, 0, 'rmoveto', 2, 'callsubr', 20, 0, 'rmoveto', 2, 'callsubr', 20, -10, 'rmoveto', 2, 'callsubr',
+        10, -20, 'rmoveto', 2, 'callsubr', 50, 260, 20, 0, 'callsubr', 0, -300, 'rlineto', 'closepath', 'endchar']
+glyphs = {
+  '.notdef': [0, 250, 'hsbw', 'endchar'],
+  'A': [20, 600, 'hsbw', 0, 0, 'rmoveto', 560, 0, 'rlineto', -280, 700, 'rlineto', 'closepath',
+        100, 100, 'rmoveto', 360, 0, 'rlineto', -180, 400, 'rlineto', 'closepath', 'endchar'],
+  'acute': [50, 300, 'hsbw', 0, 800, 'rmoveto', 100, 120, 'rlineto', 60, -30, 'rlineto', 'closepath', 'endchar'],
+  'Aacute': [20, 600, 'hsbw', 50, 200, 0, 65, 194, 'seac'],
+  'B': flex,
+  'C': [0, 0, 700, 0, 'sbw', 100, 50, 'rmoveto', 300, 0, 200, 300, 0, 300, 'rrcurveto', -200, 'hlineto',
+        -50, 30, -40, -100, 'vhcurveto', 'closepath', 'endchar'],
+  'D': [30, 600, 'hsbw', 0, 0, 'rmoveto', 1001, 2, 'div', 0, 'rlineto', 0, 333, 'rlineto', 'closepath', 'endchar'],
+  'E': [40, 600, 'hsbw', 4, 'callsubr', 'endchar'],
+  'F': [40, 600, 'hsbw', 7, 1, 3, 'callothersubr', 'pop', 'callsubr', 0, 0, 'rmoveto', 200, 'hlineto',
+        300, 'vlineto', 'closepath', 7, 1, 3, 'callothersubr', 'pop', 'callsubr', 300, 0, 'rmoveto', 50, 50, 50, 50,
+        'hvcurveto', 'closepath', 'endchar'],
+}
+subrs = [[3, 0, 'callothersubr', 'pop', 'pop', 'setcurrentpoint', 'return'], [0, 1, 'callothersubr', 'return'],
+         [0, 2, 'callothersubr', 'return'], ['return'],
+         [10, 10, 'rmoveto', 5, 'callsubr', 'closepath', 'return'],
+         [200, 0, 'rlineto', 6, 'callsubr', 'return'],
+         [0, 200, 'rlineto', 10, 10, 'hstem', 'return'],
+         [10, 10, 'hstem', 20, 5, 'vstem', 'return']]
+private = b'dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly def\n' \
+          b'/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n/lenIV 4 def\n' \
+          b'/OtherSubrs [{} {} {} {systemdict /internaldict known not {pop 3} {pop 3} ifelse} executeonly] noaccess def\n'
+private += b'/Subrs %d array\n' % len(subrs)
+for i, s in enumerate(subrs):
+    b = cs(s)
+    private += b'dup %d %d RD ' % (i, len(b)) + b + b' NP\n'
+private += b'ND\n2 index /CharStrings %d dict dup begin\n' % len(glyphs)
+for name, program in glyphs.items():
+    b = cs(program)
+    private += b'/%s %d RD ' % (name.encode(), len(b)) + b + b' ND\n'
+private += b'end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n'
+enc = encrypt(b'\0\0\0\0' + private, 55665)[0]
+clear = (b'%!PS-AdobeFont-1.0: Fixture 1.0\n11 dict begin\n/FontName /Fixture def\n/PaintType 0 def\n'
+         b'/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 1000 1000} readonly def\n'
+         b'/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n'
+         b'dup 65 /A put\ndup 66 /B put\ndup 67 /C put\ndup 68 /D put\ndup 69 /E put\ndup 70 /F put\n'
+         b'dup 71 /Aacute put\ndup 194 /acute put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n')
+open(out, 'wb').write(clear + enc.hex().encode() + b'\n' + (b'0' * 64 + b'\n') * 8 + b'cleartomark\n')
+
+from fontTools.t1Lib import T1Font
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+def num(v):
+    v = float(v)
+    return '%.4f' % (0.0 if abs(v) < 5e-5 else v)
+glyphset = T1Font(out).getGlyphSet()
+with open(drawing, 'w') as f:
+    for name in sorted(glyphset.keys()):
+        pen = DecomposingRecordingPen(glyphset)
+        glyphset[name].draw(pen)
+        f.write('G %s\n' % name)
+        contour, drawn = [], False
+        for op, args in pen.value:
+            if op == 'moveTo':
+                contour, drawn = ['M ' + ' '.join(num(c) for c in args[0])], False
+            elif op == 'lineTo':
+                contour.append('L ' + ' '.join(num(c) for c in args[0])); drawn = True
+            elif op == 'curveTo':
+                contour.append('C ' + ' '.join(num(c) for p in args for c in p)); drawn = True
+            elif op in ('closePath', 'endPath'):
+                if drawn:
+                    for line in contour + ['Z' if op == 'closePath' else 'E']:
+                        f.write(line + '\n')
+                contour, drawn = [], False
+)PY";
+
+std::map<std::string, std::vector<std::string>> readGlyphs(const std::string& text) {
+  std::map<std::string, std::vector<std::string>> glyphs;
+  std::istringstream in(text);
+  std::vector<std::string>* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, 2, "G ") == 0)
+      current = &glyphs[line.substr(2)];
+    else if (current && !line.empty())
+      current->push_back(line);
+  }
+  return glyphs;
+}
+
+// Operations scaled by a factor.
+std::vector<std::string> scaled(const std::vector<std::string>& ops, double factor) {
+  std::vector<std::string> out;
+  for (const std::string& op : ops) {
+    std::istringstream in(op);
+    std::string line, name;
+    in >> name;
+    line = name;
+    for (double v; in >> v;) line += " " + glyphtest::number(v * factor);
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(Type1Fixture, DrawsAsFontToolsAndGhostscript) {
+  quilltest::TempDir dir;
+  std::filesystem::create_directories(dir.file("fonts"));
+  std::string font = dir.file("fonts/Fixture.pfa");
+  int exitCode = -1;
+  quilltest::runPython(kFixtureFont, {font, dir.file("drawing.txt")}, &exitCode);
+  ASSERT_EQ(exitCode, 0);
+  std::ifstream in(dir.file("drawing.txt"));
+  auto expected = readGlyphs(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_EQ(expected.size(), 9u);
+
+  Interpreter ps;
+  OutputCapture out;
+  PS_Allow_Font_Folder(ps.env, dir.file("fonts"));
+  FillCatcher::install(ps.env);
+  ps.run("/Fixture findfont setfont");
+  ASSERT_EQ(ps.stack(), "");
+  std::map<std::string, std::vector<std::string>> drawn;
+  for (const auto& [name, ops] : expected) {
+    ps.run("currentfont /CharStrings get /" + name + " get");
+    PS_Item* glyph = PS_Pop_Oper_Stack(ps.env);
+    PS_Clear_Current_Path(ps.env);
+    FillCatcher::take();
+    PS_Item* error = nullptr;
+    PS_Run_Charstring(ps.env, glyph, &error);
+    PS_Release_Item(ps.env, &glyph);
+    drawn[name] = FillCatcher::take();
+    std::string why;
+    EXPECT_TRUE(glyphtest::sameOps(drawn[name], ops, 0.001, &why)) << name << ": " << why;
+  }
+  EXPECT_EQ(out.take(), "") << "no command failed";
+  EXPECT_EQ(ps.release(), 0);
+
+  if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+  std::string program = "(" + font + ") run /Fixture findfont 100 scalefont setfont\n";
+  const std::map<std::string, int> codes = {{"A", 65}, {"B", 66}, {"C", 67}, {"D", 68},
+                                            {"E", 69}, {"F", 70}, {"Aacute", 71}};
+  for (const auto& [name, code] : codes)
+    program += "(G " + name + ") = newpath 0 0 moveto <" + "0123456789abcdef"[code >> 4] +
+               std::string(1, "0123456789abcdef"[code & 15]) +
+               "> false charpath {exch (M ) print =only ( ) print =} {exch (L ) print =only ( ) print =} "
+               "{6 -2 roll exch (C ) print =only ( ) print =only ( ) print 4 -2 roll exch =only ( ) print =only "
+               "( ) print exch =only ( ) print =} {(Z) =} pathforall\n";
+  std::string path = dir.file("gs.ps");
+  std::ofstream(path) << program;
+  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dBATCH -dNOPAUSE -dNOSAFER " + path + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  pclose(pipe);
+  auto ghostscript = readGlyphs(text);
+  for (const auto& [name, code] : codes) {
+    // Ghostscript keeps a lone moveto after the last contour: contours
+    // without drawing are dropped, as ours are.
+    std::vector<std::string> theirs, contour;
+    bool drawing = false;
+    for (const std::string& op : ghostscript[name]) {
+      if (op[0] == 'M') {
+        if (drawing) theirs.insert(theirs.end(), contour.begin(), contour.end()), theirs.push_back("E");
+        contour = {op};
+        drawing = false;
+      } else if (op == "Z") {
+        // Its closepath also returns by a line to the start.
+        if (contour.size() > 2 && glyphtest::sameOps({"L" + contour.back().substr(1)}, {"L" + contour[0].substr(1)}, 0.02))
+          contour.pop_back();
+        if (drawing) theirs.insert(theirs.end(), contour.begin(), contour.end()), theirs.push_back("Z");
+        contour.clear();
+        drawing = false;
+      } else {
+        contour.push_back(op);
+        drawing = true;
+      }
+    }
+    if (drawing) theirs.insert(theirs.end(), contour.begin(), contour.end()), theirs.push_back("E");
+    std::string why;
+    // Ghostscript's own charstring arithmetic puts some points up to 0.65
+    // font units (0.065 points here) off the exact ones fontTools and we
+    // give (530.5 from 1001 2 div comes back as 529.86).
+    EXPECT_TRUE(glyphtest::sameOps(scaled(drawn[name], 0.1), theirs, 0.07, &why))
+        << name << ": " << why << "\n" << text.substr(0, 2000);
+  }
 }
 
 }  // namespace type1_test
