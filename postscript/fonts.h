@@ -55,3 +55,19 @@ constexpr int32_t PS_CHARSTRING_NESTING = 10;
 
 // An operator callback that does nothing.
 PS_Item* PS_Null_Function(Environment* env);
+
+// Text showing: the next character code of a string from a 0-based
+// position (an escape group of a backslash and three octal digits written
+// into the string counts as one character, code 32), the matrix of a
+// character (FontMatrix, then the pen, then the saved CTM), pair kerning,
+// and the drawing of one character with its advance in character space.
+int32_t PS_Next_Char_Code(const uint8_t* bytes, int32_t length, int32_t* position);
+void PS_Set_Char_Matrix(PS_GState* gs, const float* fontMatrix, float x, float y, const float* savedCTM);
+float PS_Kern_Pair_Value(Environment* env, int32_t previous, int32_t code, PS_Item* encoding, PS_Item* kerning);
+void PS_Draw_Char_Charstring(Environment* env, int32_t code, PS_Item* encoding, PS_Item* charStrings,
+                             PS_Item* metrics, float* wx, float* wy);
+void PS_Draw_Char_BuildChar(Environment* env, int32_t code, PS_Item* font, PS_Item* buildChar, float* wx,
+                            float* wy);
+// The advance of a FontType 3 character, its BuildChar run with fill and
+// stroke silenced and the path and current point kept.
+float PS_BuildChar_Width(Environment* env, int32_t code, const float* fontMatrix, PS_Item* buildChar);

@@ -286,6 +286,30 @@ PS_Item* PS_T1_Function_endchar(Environment* env);
 PS_Item* PS_T1_Function_div(Environment* env);
 PS_Item* PS_T1_Function_pop(Environment* env);
 
+// Text showing and measuring, and the font cache.
+PS_Item* PS_Function_show(Environment* env);
+PS_Item* PS_Function_ashow(Environment* env);
+PS_Item* PS_Function_widthshow(Environment* env);
+PS_Item* PS_Function_awidthshow(Environment* env);
+PS_Item* PS_Function_kshow(Environment* env);
+PS_Item* PS_Function_stringwidth(Environment* env);
+PS_Item* PS_Function_cachestatus(Environment* env);
+PS_Item* PS_Function_setcachedevice(Environment* env);
+PS_Item* PS_Function_setcharwidth(Environment* env);
+PS_Item* PS_Function_setcachelimit(Environment* env);
+
+// Path queries, clipping and path conversions.
+PS_Item* PS_Function_flattenpath(Environment* env);
+PS_Item* PS_Function_reversepath(Environment* env);
+PS_Item* PS_Function_strokepath(Environment* env);
+PS_Item* PS_Function_charpath(Environment* env);
+PS_Item* PS_Function_clippath(Environment* env);
+PS_Item* PS_Function_pathbbox(Environment* env);
+PS_Item* PS_Function_pathforall(Environment* env);
+PS_Item* PS_Function_initclip(Environment* env);
+PS_Item* PS_Function_clip(Environment* env);
+PS_Item* PS_Function_eoclip(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);
