@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -245,6 +246,73 @@ TEST(TextFonts, WidthsAsTheMetricsFiles) {
     ps.run("clear");
     EXPECT_EQ(ps.release(), 0) << face;
   }
+}
+
+
+// A document embedding NimbusSans-Regular.t1 shows (AVAW fi) at 100 points
+// in two colours: every glyph reaches fill in device space as Ghostscript's
+// charpath of the same text gives it (pathforall at 7200 dpi).
+TEST(TextFonts, EmbeddedFontShowsAsGhostscriptCharpath) {
+  const std::string font = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+  std::ifstream in(font, std::ios::binary);
+  std::string program(std::istreambuf_iterator<char>(in), {});
+  const std::string text = "/NimbusSans-Regular findfont 100 scalefont setfont 20 300 moveto ";
+  quilltest::TempDir dir;
+  std::string eps = dir.file("text.eps");
+  std::ofstream(eps, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 600 500\n"
+                                       << program << "\n" << text
+                                       << "1 0 0 setrgbcolor (AVAW) show 0 0 1 setrgbcolor ( fi) show\n";
+  Interpreter ps;
+  OutputCapture out;
+  FillCatcher::install(ps.env);
+  PS_Allow_Read_File(ps.env, eps);
+  PS_Load_File(ps.env, PS_String(eps.c_str()));
+  std::vector<std::string> ours = FillCatcher::take();
+  EXPECT_EQ(ps.stack(), "");
+
+  std::string gsProgram = dir.file("gs.ps");
+  std::ofstream(gsProgram) << "(" << font << ") run " << text
+                           << "(AVAW) false charpath ( fi) false charpath "
+                              "{exch (M ) print =only ( ) print =} {exch (L ) print =only ( ) print =} "
+                              "{6 -2 roll exch (C ) print =only ( ) print =only ( ) print 4 -2 roll exch =only "
+                              "( ) print =only ( ) print exch =only ( ) print =} {(Z) =} pathforall\n";
+  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dBATCH -dNOPAUSE -dNOSAFER " + gsProgram +
+                      " 2>/dev/null").c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) listing.append(buffer, n);
+  pclose(pipe);
+  // Contours as ours are written: a closing line back to the start is part
+  // of Ghostscript's closepath; contours without drawing are left out.
+  std::vector<std::string> theirs, contour;
+  std::istringstream lines(listing);
+  bool drawing = false;
+  for (std::string op; std::getline(lines, op);) {
+    if (op.rfind("%%", 0) == 0 || op.empty()) continue;
+    if (op[0] == 'M') {
+      contour = {op};
+      drawing = false;
+    } else if (op == "Z") {
+      if (contour.size() > 2 && glyphtest::sameOps({"L" + contour.back().substr(1)}, {"L" + contour[0].substr(1)}, 0.02))
+        contour.pop_back();
+      if (drawing) theirs.insert(theirs.end(), contour.begin(), contour.end()), theirs.push_back("Z");
+      contour.clear();
+      drawing = false;
+    } else {
+      contour.push_back(op);
+      drawing = true;
+    }
+  }
+  std::string why;
+  // Ghostscript's own charstring arithmetic leaves a few points up to
+  // 0.026 points off the exact ones (fontTools draws them as we do).
+  EXPECT_TRUE(glyphtest::sameOps(ours, theirs, 0.03, &why)) << why;
+  EXPECT_GT(ours.size(), 50u);
+  EXPECT_EQ(ps.release(), 0);
 }
 
 }  // namespace text_test
