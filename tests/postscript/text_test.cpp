@@ -14,6 +14,7 @@
 
 #include "postscript/base/numeric.h"
 #include "postscript/fonts.h"
+#include "postscript/path.h"
 #include "postscript/syntax.h"
 #include "tests/postscript/charstrings.h"
 #include "tests/postscript/glyphs.h"
@@ -177,8 +178,18 @@ TEST(PathQueries, OrderReverseAndClip) {
 TEST(PathQueries, ReversepathOfAMillionSegments) {
   Interpreter ps(int64_t{512} << 20);
   OutputCapture out;
-  ps.run("0 0 moveto 1 1 1000000 {0 rlineto} for reversepath");
+  // The segments are appended directly: a PostScript loop of a million
+  // steps would meet the time limit on a loaded machine under sanitizers.
+  ps.run("0 0 moveto");
   PS_GState* gs = PS_Current_GState(ps.env);
+  PS_Segment** anchor = &gs->Current_Segment->next;
+  for (int i = 0; i < 1000000; ++i) {
+    PS_Segment* s = PS_Add_Segment_Lineto(ps.env, anchor, float(i), 0, float(i + 1), 0);
+    ASSERT_NE(s, nullptr);
+    anchor = &s->next;
+    gs->Current_Segment = s;
+  }
+  ps.run("reversepath");
   int64_t n = 0;
   for (PS_Segment* s = gs->Current_Subpath->segments; s; s = s->next) n++;
   EXPECT_EQ(n, 1000001);
