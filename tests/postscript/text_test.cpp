@@ -100,6 +100,20 @@ TEST(Show, MetricsKerningAndMissingGlyphs) {
   });
 }
 
+// A BuildChar that shows its own font nests until the execution stack is
+// full, then everything unwinds.
+TEST(Show, BuildChardShowingItselfEnds) {
+  Interpreter ps;
+  OutputCapture out;
+  ps.run("/R 6 dict dup begin /FontType 3 def /FontMatrix [0.001 0 0 0.001 0 0] def /Encoding 256 array def "
+         "0 1 255 {Encoding exch /a put} for /FontBBox [0 0 0 0] def "
+         "/BuildChar {pop pop 0 0 moveto (a) show 100 0 setcharwidth} def end definefont setfont "
+         "0 0 moveto (a) show (done)");
+  EXPECT_EQ(ps.stack().substr(0, 6), "(done)");
+  ps.run("clear");
+  EXPECT_EQ(ps.release(), 0);
+}
+
 // Glyphs shown by a Type 1 font arrive at fill in device space, placed at
 // the pen; show keeps the path and adds a moveto at the new point.
 TEST(Show, GlyphsReachFillAtThePen) {
