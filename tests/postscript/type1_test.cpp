@@ -180,7 +180,9 @@ TEST(StandardEncoding, FontToolsNamesAndTheAccentedLetters) {
       standard++;
     } else if (text != ".notdef") {
       added++;
-      if (extras.count(code)) EXPECT_EQ(text, extras.at(code)) << code;
+      if (extras.count(code)) {
+        EXPECT_EQ(text, extras.at(code)) << code;
+      }
     }
   }
   EXPECT_EQ(standard, 149);
