@@ -184,6 +184,8 @@ struct PS_Item {
 struct PS_Read_Policy {
   std::vector<std::string> files;
   std::vector<std::string> folders;
+  // Folders .findfont searches for font files (also readable).
+  std::vector<std::string> fontFolders;
 };
 
 using PS_Progress_Callback = void (*)(int32_t percent, PS_File_Data* file);
@@ -204,6 +206,13 @@ struct Environment {
   PS_Item* Graphic_Stack;
   PS_Item* PS_GState;
   float Char_Metrics[6];
+  // Type 1 flex points of the glyph being drawn, and the nesting of
+  // charstrings (subroutines, seac parts, OtherSubrs procedures).
+  float Flex_Points_X[8];
+  float Flex_Points_Y[8];
+  int32_t Flex_Count;
+  int32_t Charstring_Depth;
+  uint8_t In_Seac;
   float Default_Matrix[9];
   PS_String Current_File_Path;
   PS_String Last_Font_Key;

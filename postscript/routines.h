@@ -248,6 +248,68 @@ void PS_Dump_Stack(Environment* env, PS_Item* stack, int32_t width);
 void PS_Dump_Dict(Environment* env, PS_Item* dict, int32_t width);
 void PS_Dump_Array(Environment* env, PS_Item* array, int32_t width);
 
+// Fonts and the standard encoding.
+PS_Item* PS_Function_definefont(Environment* env);
+PS_Item* PS_Function_findfont(Environment* env);
+PS_Item* PS_Function_scalefont(Environment* env);
+PS_Item* PS_Function_makefont(Environment* env);
+PS_Item* PS_Function_setfont(Environment* env);
+PS_Item* PS_Function_currentfont(Environment* env);
+PS_Item* PS_Function_FontDirectory(Environment* env);
+PS_Item* PS_Function_StandardEncoding(Environment* env);
+
+// Type 1 charstring commands (on the charstring stack) and eexec. The
+// PS_T1_ commands have no operator code.
+PS_Item* PS_Function_eexec(Environment* env);
+PS_Item* PS_Function_hstem(Environment* env);
+PS_Item* PS_Function_vstem(Environment* env);
+PS_Item* PS_Function_vmoveto(Environment* env);
+PS_Item* PS_Function_hlineto(Environment* env);
+PS_Item* PS_Function_vlineto(Environment* env);
+PS_Item* PS_Function_callsubr(Environment* env);
+PS_Item* PS_Function_hsbw(Environment* env);
+PS_Item* PS_Function_hmoveto(Environment* env);
+PS_Item* PS_Function_rrcurveto(Environment* env);
+PS_Item* PS_Function_vhcurveto(Environment* env);
+PS_Item* PS_Function_hvcurveto(Environment* env);
+PS_Item* PS_Function_dotsection(Environment* env);
+PS_Item* PS_Function_vstem3(Environment* env);
+PS_Item* PS_Function_hstem3(Environment* env);
+PS_Item* PS_Function_seac(Environment* env);
+PS_Item* PS_Function_sbw(Environment* env);
+PS_Item* PS_Function_callothersubr(Environment* env);
+PS_Item* PS_Function_setcurrentpoint(Environment* env);
+PS_Item* PS_T1_Function_rlineto(Environment* env);
+PS_Item* PS_T1_Function_rmoveto(Environment* env);
+PS_Item* PS_T1_Function_closepath(Environment* env);
+PS_Item* PS_T1_Function_endchar(Environment* env);
+PS_Item* PS_T1_Function_div(Environment* env);
+PS_Item* PS_T1_Function_pop(Environment* env);
+
+// Text showing and measuring, and the font cache.
+PS_Item* PS_Function_show(Environment* env);
+PS_Item* PS_Function_ashow(Environment* env);
+PS_Item* PS_Function_widthshow(Environment* env);
+PS_Item* PS_Function_awidthshow(Environment* env);
+PS_Item* PS_Function_kshow(Environment* env);
+PS_Item* PS_Function_stringwidth(Environment* env);
+PS_Item* PS_Function_cachestatus(Environment* env);
+PS_Item* PS_Function_setcachedevice(Environment* env);
+PS_Item* PS_Function_setcharwidth(Environment* env);
+PS_Item* PS_Function_setcachelimit(Environment* env);
+
+// Path queries, clipping and path conversions.
+PS_Item* PS_Function_flattenpath(Environment* env);
+PS_Item* PS_Function_reversepath(Environment* env);
+PS_Item* PS_Function_strokepath(Environment* env);
+PS_Item* PS_Function_charpath(Environment* env);
+PS_Item* PS_Function_clippath(Environment* env);
+PS_Item* PS_Function_pathbbox(Environment* env);
+PS_Item* PS_Function_pathforall(Environment* env);
+PS_Item* PS_Function_initclip(Environment* env);
+PS_Item* PS_Function_clip(Environment* env);
+PS_Item* PS_Function_eoclip(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);

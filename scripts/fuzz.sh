@@ -356,6 +356,43 @@ if [ ! -s "$list" ]; then
   exit 1
 fi
 
+# Type 1 charstrings (plain bytes; the target encrypts them): drawing,
+# hints, flex, hint replacement, seac, div, bad codes and deep calls.
+mkdir -p "$seeds/charstring"
+/usr/bin/python3 - "$seeds/charstring" <<'PY' || true
+import os, sys
+d = sys.argv[1]
+def num(v):
+    if -107 <= v <= 107: return bytes([v + 139])
+    if 108 <= v <= 1131: return bytes([(v - 108) // 256 + 247, (v - 108) % 256])
+    if -1131 <= v <= -108: return bytes([(-v - 108) // 256 + 251, (-v - 108) % 256])
+    return bytes([255]) + (v & 0xFFFFFFFF).to_bytes(4, 'big')
+ops = {'hstem': b'\x01', 'vstem': b'\x03', 'vmoveto': b'\x04', 'rlineto': b'\x05', 'hlineto': b'\x06',
+       'vlineto': b'\x07', 'rrcurveto': b'\x08', 'closepath': b'\x09', 'callsubr': b'\x0a', 'return': b'\x0b',
+       'hsbw': b'\x0d', 'endchar': b'\x0e', 'rmoveto': b'\x15', 'hmoveto': b'\x16', 'vhcurveto': b'\x1e',
+       'hvcurveto': b'\x1f', 'dotsection': b'\x0c\x00', 'vstem3': b'\x0c\x01', 'hstem3': b'\x0c\x02',
+       'seac': b'\x0c\x06', 'sbw': b'\x0c\x07', 'div': b'\x0c\x0c', 'callothersubr': b'\x0c\x10',
+       'pop': b'\x0c\x11', 'setcurrentpoint': b'\x0c\x21'}
+def asm(text):
+    return b''.join(ops[t] if t in ops else num(int(t)) for t in text.split())
+seeds = {
+    'box': '20 500 hsbw 0 10 rmoveto 100 hlineto 50 vlineto -100 -50 rlineto closepath endchar',
+    'curves': '0 500 hsbw 10 20 rmoveto 1 2 3 4 5 6 rrcurveto 7 8 9 10 vhcurveto 11 12 13 14 hvcurveto closepath endchar',
+    'hints': '0 500 hsbw 1 2 hstem 3 4 vstem 1 2 3 4 5 6 hstem3 1 2 3 4 5 6 vstem3 dotsection 0 0 50 100 sbw endchar',
+    'flex': '0 500 hsbw 0 0 rmoveto 100 0 rlineto 1 callsubr 10 20 rmoveto 2 callsubr 10 20 rmoveto 2 callsubr '
+            '20 10 rmoveto 2 callsubr 20 0 rmoveto 2 callsubr 20 0 rmoveto 2 callsubr 20 -10 rmoveto 2 callsubr '
+            '10 -20 rmoveto 2 callsubr 50 200 0 0 callsubr closepath endchar',
+    'hintreplace': '0 500 hsbw 3 1 3 callothersubr pop callsubr 10 hmoveto 1 hlineto endchar',
+    'seac': '20 600 hsbw 50 200 0 65 194 seac',
+    'div': '0 500 hsbw 7 2 div 0 rlineto 1 0 div 100000 -100000 setcurrentpoint endchar',
+    'deep': '0 500 hsbw 4 callsubr endchar',
+    'bad': '0 500 hsbw 1 2 div 3 callothersubr 0 9 callothersubr 5 callsubr -1 callsubr endchar',
+}
+for name, text in seeds.items():
+    open(os.path.join(d, name), 'wb').write(asm(text))
+open(os.path.join(d, 'codes'), 'wb').write(bytes([0, 2, 12, 3, 16, 17, 139, 247, 0, 251, 0, 255, 0, 0, 1, 0, 13]))
+PY
+
 # run_one <name>: one target for the bounded time; its log in the tree.
 run_one() {
   local name=$1 target=$tree/fuzz/$1 corpus
@@ -373,6 +410,7 @@ run_one() {
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
+    fuzz_charstring) corpus="$seeds/charstring" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

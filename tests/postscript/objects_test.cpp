@@ -682,6 +682,9 @@ TEST(OperatorTable, PlaceholdersLeft) {
     if (!builtGroup(code) && !built.count(code) && code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
         code != 239 && code != PS_OP_BRACERIGHT && code != PS_OP_BRACKETRIGHT)
       expected.insert(code);
+  // Path queries, Type 1 charstrings and eexec, fonts, text and the font cache.
+  for (int32_t code = PS_OP_FLATTENPATH; code <= PS_OP_EEXEC; ++code) expected.erase(code);
+  for (int32_t code = PS_OP_DEFINEFONT; code <= PS_OP_SETCACHELIMIT; ++code) expected.erase(code);
   EXPECT_EQ(unbuilt, expected);
 }
 

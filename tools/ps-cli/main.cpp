@@ -14,10 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "postscript/context.h"
 #include "postscript/exec.h"
 #include "postscript/filereader.h"
+#include "postscript/fonts.h"
 #include "postscript/syntax.h"
 
 namespace {
@@ -25,8 +27,8 @@ namespace {
 int usage() {
   fprintf(stderr,
           "usage: ps-cli load FILE\n"
-          "       ps-cli run [--ops N] [--ms N] [--path] FILE\n"
-          "       ps-cli run [--ops N] [--ms N] [--path] -c TEXT\n");
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] FILE\n"
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] -c TEXT\n");
   return 2;
 }
 
@@ -59,6 +61,7 @@ int run(int argc, char** argv) {
   int64_t operations = PS_DEFAULT_OPERATION_BUDGET, milliseconds = PS_DEFAULT_TIME_LIMIT_MS;
   int i = 2;
   bool listPath = false;
+  std::vector<std::string> fontFolders;
   for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
     if (strcmp(argv[i], "--path") == 0) {
       listPath = true;
@@ -67,6 +70,8 @@ int run(int argc, char** argv) {
       operations = strtoll(argv[i + 1], nullptr, 10);
     else if (strcmp(argv[i], "--ms") == 0)
       milliseconds = strtoll(argv[i + 1], nullptr, 10);
+    else if (strcmp(argv[i], "--fonts") == 0)
+      fontFolders.push_back(argv[i + 1]);
     else
       return usage();
   }
@@ -82,6 +87,7 @@ int run(int argc, char** argv) {
   PS_Init(&env, zone);
   if (!env) return 1;
   PS_Set_Limits(env, operations, milliseconds);
+  for (const std::string& folder : fontFolders) PS_Allow_Font_Folder(env, folder);
   if (text) {
     PS_Item* file = PS_Create_File_Item(env, PS_String("-c"), PS_Make_Input_Stream(env, argv[i]));
     PS_Add_Ref(file);
