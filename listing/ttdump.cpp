@@ -300,11 +300,6 @@ int ttdumpOtherTables(SfntFont* font, const char* fileName) {
 
 #define QUILL_TTDUMP_RAW(name, a, b, c, d) \
   int name(SfntFont* font, const char* fileName) { return dumpRawTable(font, SFNT_TAG(a, b, c, d), fileName); }
-QUILL_TTDUMP_RAW(ttdumpBASE, 'B', 'A', 'S', 'E')
-QUILL_TTDUMP_RAW(ttdumpGDEF, 'G', 'D', 'E', 'F')
-QUILL_TTDUMP_RAW(ttdumpGPOS, 'G', 'P', 'O', 'S')
-QUILL_TTDUMP_RAW(ttdumpGSUB, 'G', 'S', 'U', 'B')
-QUILL_TTDUMP_RAW(ttdumpVORG, 'V', 'O', 'R', 'G')
 QUILL_TTDUMP_RAW(ttdumpBsln, 'b', 's', 'l', 'n')
 QUILL_TTDUMP_RAW(ttdumpCvar, 'c', 'v', 'a', 'r')
 QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')
