@@ -1,0 +1,481 @@
+// The layout table listings on byte-built tables and hand-made records:
+// coverage, class, device, anchor and feature-parameter text; the GSUB and
+// GPOS frames with their edge cases; subtable listings of every lookup type;
+// GDEF, BASE and VORG; each against golden text.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fontlib/gdef.h"
+#include "listing/layoutlist.h"
+#include "tests/listing/listingtest.h"
+
+namespace layout_test {
+
+using namespace listingtest;
+
+namespace {
+
+// The text a writer leaves in a fresh listing file.
+std::string written(const std::function<void(TTDumpFile&)>& write) {
+  quilltest::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  TTDumpFile f;
+  EXPECT_EQ(f.open(path.c_str(), true), 0);
+  write(f);
+  EXPECT_EQ(f.close(), 0);
+  return fileText(path);
+}
+
+// The listing a dumper appends for a table put into DejaVuSans.
+std::string listed(TTDumpRoutine dumper, uint32_t tag, const std::vector<uint8_t>& bytes, int* status = nullptr) {
+  FontHolder font(quilltest::requireFont("DejaVuSans.ttf"));
+  if (tag) replaceTable(font.font, tag, bytes);
+  quilltest::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  const int s = dumper(font.font, path.c_str());
+  if (status)
+    *status = s;
+  else
+    EXPECT_EQ(s, 0);
+  return fileText(path);
+}
+
+Bytes coverage1(const std::vector<uint16_t>& glyphs) {
+  Bytes b;
+  b.u16(1).u16(uint32_t(glyphs.size()));
+  for (uint16_t g : glyphs) b.u16(g);
+  return b;
+}
+
+// A table head of 16-bit fields followed by blocks; a field written as
+// block(i) becomes the offset of block i from the head's start.
+Bytes withBlocks(const std::vector<int>& fields, const std::vector<Bytes>& blocks) {
+  Bytes b;
+  std::vector<uint32_t> at;
+  uint32_t pos = 2 * uint32_t(fields.size());
+  for (const Bytes& block : blocks) {
+    at.push_back(pos);
+    pos += block.size();
+  }
+  for (int v : fields) b.u16(v < 0 ? at[size_t(-v - 1)] : uint32_t(v));
+  for (const Bytes& block : blocks) b.add(block);
+  return b;
+}
+constexpr int block(int i) { return -(i + 1); }
+
+Bytes lookup(uint16_t type, uint16_t flag, const std::vector<Bytes>& subtables, uint16_t markSet = 0) {
+  Bytes b;
+  const bool filtered = flag & 0x10;
+  uint32_t pos = 6 + 2 * uint32_t(subtables.size()) + (filtered ? 2 : 0);
+  b.u16(type).u16(flag).u16(uint32_t(subtables.size()));
+  for (const Bytes& s : subtables) {
+    b.u16(pos);
+    pos += s.size();
+  }
+  if (filtered) b.u16(markSet);
+  for (const Bytes& s : subtables) b.add(s);
+  return b;
+}
+
+Bytes counted(const std::vector<Bytes>& items) {
+  std::vector<int> fields = {int(items.size())};
+  for (size_t i = 0; i < items.size(); ++i) fields.push_back(block(int(i)));
+  return withBlocks(fields, items);
+}
+
+Bytes layoutTable(uint32_t version, const Bytes& scripts, const Bytes& features, const Bytes& lookups) {
+  Bytes b;
+  b.u32(version).u16(10).u16(10 + scripts.size()).u16(10 + scripts.size() + features.size());
+  return b.add(scripts).add(features).add(lookups);
+}
+
+// A script list of one script 'latn' without a default language system and
+// with the language system 'TRK ' (required feature 0, one feature index).
+Bytes oneScript() {
+  Bytes langSys;
+  langSys.u16(0).u16(0).u16(1).u16(0);
+  Bytes script;
+  script.u16(0).u16(1).u32(SFNT_TAG('T', 'R', 'K', ' ')).u16(10).add(langSys);
+  Bytes list;
+  list.u16(1).u32(SFNT_TAG('l', 'a', 't', 'n')).u16(8).add(script);
+  return list;
+}
+
+Bytes features(const std::vector<std::pair<uint32_t, std::vector<uint16_t>>>& list, const Bytes& params = Bytes()) {
+  Bytes records, tables;
+  const uint32_t head = 2 + 6 * uint32_t(list.size());
+  records.u16(uint32_t(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& [tag, lookups] = list[i];
+    records.u32(tag).u16(head + tables.size());
+    const bool withParams = i == 0 && params.size();
+    tables.u16(withParams ? 4 + 2 * uint32_t(lookups.size()) : 0).u16(uint32_t(lookups.size()));
+    for (uint16_t l : lookups) tables.u16(l);
+    if (withParams) tables.add(params);
+  }
+  return records.add(tables);
+}
+
+}  // namespace
+
+// ---- common structures ----------------------------------------------------------
+
+TEST(LayoutCommon, CoverageAndClassDefinitionTextAsWritten) {
+  uint16_t none[1] = {0};
+  CoverageFormat1Table empty{0, none};
+  CoverageTable format1{1, &empty};
+  CoverageTable format3{3, nullptr};
+  RangeRecord ranges[] = {{5, 7, 0}};
+  CoverageFormat2Table two{1, ranges};
+  CoverageTable format2{2, &two};
+  uint16_t values[] = {2, 1};
+  ClassDefTab classes1{1, 40, 2, values, 0, nullptr};
+  ClassRangeRecord classRanges[] = {{3, 9, 1}, {12, 12, 2}};
+  ClassDefTab classes2{2, 0, 0, nullptr, 2, classRanges};
+  const struct {
+    const char* name;
+    std::function<void(TTDumpFile&)> write;
+    std::string text;
+  } cases[] = {
+      {"null coverage", [](TTDumpFile& f) { dumpCoverageTable(nullptr, f, 8); },
+       "        dumpCoverageTable: List of the Coverage Table\n"
+       "        --------------------------------------------\n"
+       "        Pointer to Coverage Table is NULL, returning. \n"},
+      {"coverage of format 3", [&](TTDumpFile& f) { dumpCoverageTable(&format3, f, 12); },
+       "            dumpCoverageTable: List of the Coverage Table\n"
+       "            --------------------------------------------\n"
+       "            Format of this Coverage Table: 3\n"
+       "            (End of dump of the Coverage Table)\n\n"},
+      {"empty format 1 coverage", [&](TTDumpFile& f) { dumpCoverageTable8(&format1, f); },
+       "        dumpCoverageTable: List of the Coverage Table\n"
+       "        --------------------------------------------\n"
+       "        Format of this Coverage Table: 1\n"
+       "            Number of Glyphs in the Glyph array: 0\n"
+       "        (End of dump of the Coverage Table)\n\n"},
+      {"range coverage", [&](TTDumpFile& f) { dumpCoverageTable(&format2, f, 0); },
+       "dumpCoverageTable: List of the Coverage Table\n"
+       "--------------------------------------------\n"
+       "Format of this Coverage Table: 2\n"
+       "    Number of Range Records: 1\n"
+       "        Range Record # 0 First GlyphID 5 <GID5> Last GlyphID 7 <GID7> Coverage Index of first GlyphID 0\n"
+       "(End of dump of the Coverage Table)\n\n"},
+      {"absent class definition", [](TTDumpFile& f) { dumpClassDefTable(0, nullptr, f, 16); },
+       "                Dump of the ClassDefinition Table\n"
+       "                ---------------------------------\n"
+       "                ******* ClassDefinition Table  other than format 1/2 not supported ************\n"},
+      {"class definition format 1", [&](TTDumpFile& f) { dumpClassDefTable(1, &classes1, f, 4); },
+       "    Dump of the ClassDefinition Table\n"
+       "    ---------------------------------\n"
+       "        ClassFormat 1 \n"
+       "        StartGlyph  40 \n"
+       "        GlyphCount  2 \n"
+       "            ClassValueArray[0] = 2\n"
+       "            ClassValueArray[1] = 1\n"
+       "    (End Dump of the ClassDefinition Table)\n\n"},
+      {"fixed class definition format 1", [&](TTDumpFile& f) { dumpClassDefTableFixed(1, &classes1, f); },
+       "    *********** Dump of the ClassDefinition Table  ********************\n\n"
+       "        ClassFormat 1 \n"
+       "        StartGlyph  40 \n"
+       "        GlyphCount  2 \n"
+       "            ClassValueArray[0] = 2\n\n"
+       "            ClassValueArray[1] = 1\n\n"},
+      {"fixed class definition format 2", [&](TTDumpFile& f) { dumpClassDefTableFixed(2, &classes2, f); },
+       "    *********** Dump of the ClassDefinition Table  ********************\n\n"
+       "    ClassRangeCount 2 \n\n"
+       "        ClassRange 0 Start 3 End 9 Class 1 \n"
+       "        ClassRange 1 Start 12 End 12 Class 2 \n"},
+      {"chained class definition format 2", [&](TTDumpFile& f) { dumpChainClassDef(&classes2, f, 2); },
+       "  Dump of the ChainContextSubstFormat2SubTab\n"
+       "  ------------------------------------------\n"
+       "  Format of this table: 2 \n"
+       "  ClassRangeCount: 2 \n"
+       "  ClassRangeRecord[0]: Start 3 End 9 Class 1\n"
+       "  ClassRangeRecord[1]: Start 12 End 12 Class 2\n"
+       "  (End dump of the ChainContextSubstFormat2SubTab)\n"},
+      {"chained class definition of another format", [](TTDumpFile& f) { dumpChainClassDef(nullptr, f, 2); },
+       "  Error: Bad ClassDefTab 0: \n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written(c.write), c.text) << c.name;
+}
+
+TEST(LayoutCommon, DeviceTablesListEachSizeOnceAndNothingPastTheEnd) {
+  uint16_t format1Word[] = {0x7800};  // 01 11 10 00 ...
+  DeviceTable format1{9, 12, 1, format1Word};
+  uint16_t format3Word[] = {0x7F80};
+  DeviceTable format3{10, 11, 3, format3Word};
+  uint16_t format2Words[] = {0x7F00};
+  DeviceTable format2{1, 2, 2, format2Words};
+  DeviceTable format4{1, 2, 4, format2Words};
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpDeviceTable(&format1, f, 0); }),
+            "Dump of DeviceTable\n-------------------\n"
+            "    StartSize  : 9\n    EndSize    : 12\n    DeltaFormat: 1\n"
+            "        val [0]: 0x7800\n"
+            "            at 9 ppem:  0x0  =   1\n"
+            "            at 10 ppem:  0x1  =   -1\n"
+            "            at 11 ppem:  0x2  =   -2\n"
+            "            at 12 ppem:  0x3  =   0\n"
+            "(End dump of DeviceTable)\n");
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpDeviceTable(&format3, f, 0); }),
+            "Dump of DeviceTable\n-------------------\n"
+            "    StartSize  : 10\n    EndSize    : 11\n    DeltaFormat: 3\n"
+            "        val [0]: 0x7f80\n"
+            "            at 10 ppem:  0x0  =   127\n"
+            "            at 11 ppem:  0x1  =   -128\n"
+            "(End dump of DeviceTable)\n");
+  EXPECT_NE(written([&](TTDumpFile& f) { dumpDeviceTable(&format2, f, 0); })
+                .find("    at 1 ppem:  0x0  =   7\n            at 2 ppem:  0x1  =   -1\n"),
+            std::string::npos);
+  // DeltaFormat 4 has no words; the library says so on standard output.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpDeviceTable(&format4, f, 0); }),
+            "Dump of DeviceTable\n-------------------\n"
+            "    StartSize  : 1\n    EndSize    : 2\n    DeltaFormat: 4\n"
+            "(End dump of DeviceTable)\n");
+  testing::internal::GetCapturedStdout();
+  // The sizes claim 2 words; the record holds none.
+  DeviceTable noWords{1, 20, 1, nullptr};
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpDeviceTable(&noWords, f, 0); }).find("val"), std::string::npos);
+}
+
+TEST(LayoutCommon, AnchorsOfEachFormat) {
+  DeviceTable zero{};
+  uint16_t word[] = {0x4000};
+  DeviceTable x{12, 12, 1, word};
+  AnchorTable format3{3, -20, 700, 0, 10, 0, &x, &zero};
+  AnchorTable format1{1, 5, -6, 0, 0, 0, nullptr, nullptr};
+  AnchorTable format2{2, 5, -6, 17, 0, 0, nullptr, nullptr};
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpAnchorTable(&format1, f, 4); }),
+            "    Format of this Anchor Table: 1\n    X/Yanc     5/   -6 \n");
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpAnchorTable(&format2, f, 4); }),
+            "    Format of this Anchor Table: 2\n    X/Yanc     5/   -6 \n"
+            "     AnchorTableFmt2: Index to glyph contour point 17 \n");
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpAnchorTable(&format3, f, 4); }),
+            "    Format of this Anchor Table: 3\n    X/Yanc   -20/  700 \n"
+            " AnchorTableFmt3: Offset to XDeviceTable 10 \n"
+            "        Dump of DeviceTable\n        -------------------\n"
+            "            StartSize  : 12\n            EndSize    : 12\n            DeltaFormat: 1\n"
+            "                val [0]: 0x4000\n                    at 12 ppem:  0x0  =   1\n"
+            "        (End dump of DeviceTable)\n"
+            " AnchorTableFmt3: Offset to YDeviceTable 0 \n"
+            "        Dump of DeviceTable\n        -------------------\n"
+            "            StartSize  : 0\n            EndSize    : 0\n            DeltaFormat: 0\n"
+            "        (End dump of DeviceTable)\n");
+}
+
+TEST(LayoutCommon, FeatureParametersByTag) {
+  uint32_t chars[10] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x1F600, 0x5};
+  FeatureParamsTable cv{};
+  cv.Format = 0;
+  cv.FeatUILabelNameID = 256;
+  cv.FeatUITooltipTextNameID = 257;
+  cv.SampleTextNameID = 258;
+  cv.NumNamedParameters = 2;
+  cv.FirstParamUILabelNameID = 259;
+  cv.CharCount = 10;
+  cv.Character = chars;
+  FeatureParamsTable cvNoArray = cv;
+  cvNoArray.Character = nullptr;
+  cvNoArray.CharCount = 0;
+  FeatureParamsTable ss{};
+  ss.Version = 0;
+  ss.UINameID = 300;
+  FeatureParamsTable size{};
+  size.DesignSize = 100;
+  size.SubFamilyID = 1;
+  size.SubFamilyNameID = 260;
+  size.MinSize = 80;
+  size.MaxSize = 120;
+  const std::string pad(28, ' ');
+  const struct {
+    uint32_t tag;
+    const FeatureParamsTable* params;
+    std::string text;
+  } cases[] = {
+      {SFNT_TAG('c', 'v', '0', '1'), &cv,
+       "        FeatureParams: cv01 format = 0\n" + pad + "featUiLabelNameId = 256\n" + pad +
+           "featUiTooltipTextNameId = 257\n" + pad + "sampleTextNameId = 258\n" + pad + "numNamedParameters = 2\n" +
+           pad + "firstParamUiLabelNameId = 259\n" + pad + "charCount = 10\n" + pad +
+           "list of characters with glyph variants (unicodes):\n" + pad + " 041 042 043 044 045 046 047 048\n" + pad +
+           " 1f600 005\n\n"},
+      {SFNT_TAG('c', 'v', '0', '1'), &cvNoArray,
+       "        FeatureParams: cv01 format = 0\n" + pad + "featUiLabelNameId = 256\n" + pad +
+           "featUiTooltipTextNameId = 257\n" + pad + "sampleTextNameId = 258\n" + pad + "numNamedParameters = 2\n" +
+           pad + "firstParamUiLabelNameId = 259\n" + pad + "charCount = 0\n"},
+      {SFNT_TAG('s', 's', '2', '0'), &ss, "        FeatureParams: ss20 Version = 0\n" + pad + "UINameID = 300\n\n"},
+      {SFNT_TAG('s', 's', '2', '1'), &ss,
+       "        FeatureParams: ss21 " + pad + "dump not supported for this feature)\n\n"},
+      {SFNT_TAG('c', 'v', '0', '0'), &cv,
+       "        FeatureParams: cv00 " + pad + "dump not supported for this feature)\n\n"},
+      {SFNT_TAG('s', 'i', 'z', 'e'), &size,
+       "        FeatureParams: size design_size = 100\n" + pad + "subfamily_id = 1\n" + pad +
+           "subfamily_name_id = 260\n" + pad + "min_size = 80\n" + pad + "max_size = 120\n\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(written([&](TTDumpFile& f) { dumpFeatureParams(c.tag, c.params, 8, f); }), c.text) << c.tag;
+  EXPECT_EQ(written([&](TTDumpFile& f) { dumpFeatureParams(SFNT_TAG('s', 'i', 'z', 'e'), nullptr, 8, f); }), "");
+}
+
+
+// ---- GSUB and GPOS frames ------------------------------------------------------------
+
+TEST(LayoutFrame, GsubHeaderScriptsLookupFlagsAndUnknownTypes) {
+  const Bytes lookups = counted({
+      lookup(8, 0, {Bytes().u16(1), Bytes().u16(1)}),
+      lookup(1, 0x10, {withBlocks({1, block(0), 0xFFFB}, {coverage1({10})})}, 3),
+      lookup(1, 0x8, {withBlocks({2, block(0), 0}, {coverage1({})})}),
+  });
+  const std::string text = listed(ttdumpGSUB, SFNT_TAG('G', 'S', 'U', 'B'),
+                                  layoutTable(0x00010001, oneScript(), features({{SFNT_TAG('l', 'i', 'g', 'a'), {1}}}), lookups).v);
+  const char* expected[] = {
+      "    ***************************************\n"
+      "    *  'GSUB' - Glyph Substitution Table  *\n"
+      "    ***************************************\n\n",
+      "    version:         1.00\n"
+      "    Offset to ScriptList table: 10\n",
+      "\n\n\n========================================================\n\n"
+      "    List of the ScriptListTable\n",
+      "        ScriptTag: latn\n\n"
+      "            List of Script Table\n"
+      "            --------------------\n"
+      "            Offset to DefaultLangSysTable: 0\n"
+      "            Number of LangSysRecords for this script: 1\n"
+      "            LangSysRec 0 LangSysTag TRK  Offset to LangSysTable 10\n\n"
+      "                Dump of LangSys table\n"
+      "                ---------------------\n"
+      "                LookupOrder: 0\n"
+      "                Index of a feature required for this language system: 0\n"
+      "                Number of FeatureIndex values for this language system: 1\n"
+      "                    Feature index # 0: 0\n"
+      "                    ---> see \"List of FeatureRecord # 0\" below\n\n"
+      "                (End dump of LangSys table\n\n\n"
+      "========================================================\n\n\n\n"
+      "    List of the LookupListTable\n",
+      "            LookupType: 8\n"
+      "            LookupFlag: 0\n"
+      "            Number of subtables for this lookup: 2\n"
+      "            Offset to SubTable # 0: 10\n"
+      "unknown Lookup Type !\n"
+      "            Offset to SubTable # 1: 12\n"
+      "unknown Lookup Type !\n",
+      "            LookupType: 1\n"
+      "            LookupFlag: 10\n"
+      "            MarkFilteringSet: 3\n"
+      "            Number of subtables for this lookup: 1\n"
+      "            Offset to SubTable # 0: 10\n"
+      " \n"
+      "                List of the SingleSubstitutionTable\n"
+      "                -----------------------------------\n"
+      "                Add to original GlyphID to get substitute GlyphID -5\n",
+      "            LookupFlag: 8\n"
+      "            Number of subtables for this lookup: 1\n"
+      "            Offset to SubTable # 0: 8\n"
+      " \n"
+      "                List of the SingleSubstitutionTable\n"
+      "                -----------------------------------\n"
+      "                Number of GlyphIDs in the Substitute array: 0\n\n\n\n",
+  };
+  size_t at = 0;
+  for (const char* part : expected) {
+    const size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n--- in ---\n" << text;
+    at = found;
+  }
+  EXPECT_EQ(text.find("FeatureTag"), std::string::npos);
+  // Exactly two lines of equals signs.
+  EXPECT_EQ(text.find("====", text.find("LookupListTable")), std::string::npos);
+}
+
+TEST(LayoutFrame, GposListsEachReferenceAndNamesMissingLookups) {
+  const Bytes single = withBlocks({1, block(0), 0}, {coverage1({})});
+  const Bytes pairs = withBlocks({1, block(0), 0, 4, 1, block(1)},
+                                 {coverage1({36}), Bytes().u16(1).u16(37).u16(uint16_t(-40))});
+  const Bytes markToMark = withBlocks({1, block(0), block(1), 0, block(2), block(3)},
+                                      {coverage1({}), coverage1({}), Bytes().u16(0), Bytes().u16(0)});
+  const Bytes lookups = counted({lookup(1, 0, {single}), lookup(2, 0, {pairs}), lookup(6, 0, {markToMark}), lookup(1, 0, {single})});
+  Bytes size;
+  size.u16(100).u16(0).u16(0).u16(0).u16(0);
+  const Bytes featureList = features(
+      {{SFNT_TAG('s', 'i', 'z', 'e'), {}}, {SFNT_TAG('k', 'e', 'r', 'n'), {0, 1, 0, 9}}, {SFNT_TAG('m', 'k', 'm', 'k'), {2}}},
+      size);
+  Bytes noScripts;
+  noScripts.u16(0);
+  const std::string text =
+      listed(ttdumpGPOS, SFNT_TAG('G', 'P', 'O', 'S'), layoutTable(0x00010000, noScripts, featureList, lookups).v);
+  const char* expected[] = {
+      "    **************************************\n"
+      "    *  'GPOS' - Glyph Positioning Table  *\n"
+      "    **************************************\n\n",
+      "    Offset to LookupList table: ",
+      "\n\n    List of the ScriptListTable\n"
+      "    ---------------------------\n\n"
+      "    Number of Script Records: 0\n\n\n\n"
+      "    List of the GPOS Features and Lookups\n",
+      "        FeatureTag: size\n"
+      "        FeatureParams: size design_size = 100\n",
+      "            Number of LookupList indices for this feature: 0\n"
+      "        List of FeatureRecord # 1\n"
+      "        ------------------------------\n"
+      "        FeatureTag: kern\n\n"
+      "            Number of LookupList indices for this feature: 4\n\n\n"
+      "        List of the LookupTable\n"
+      "        ----------------------------\n"
+      "        LookupType: 1\n",
+      "    Dump of the SingleAdjPosSubTab Format 1\n"
+      "    ----------------------------------------\n"
+      " \n"
+      "        For the following 0 GlyphID(s):\n"
+      "      \n"
+      " \n"
+      "        the following Positioning must be done:\n"
+      " \n"
+      " \n",
+      "        Dump of the PairPositionFormat1Subtable\n"
+      "        ---------------------------------------\n"
+      "        pPPF1ST->ValueFormat1 0\n"
+      "        pPPF1ST->ValueFormat2 4\n"
+      "        pPPF1ST->PairSetCount 1\n"
+      "            Pair # 1: Left char. 36 <GID36> / Right char. 37 <GID37>\n"
+      "                Position right char:  Xadvance -40\n\n\n",
+      "    Dump of the SingleAdjPosSubTab Format 1\n",
+      "        LookupList index 9 not in the LookupList (4 lookups) !\n"
+      "        List of FeatureRecord # 2\n",
+      "        LookupType: 6\n"
+      "        LookupFlag: 0\n"
+      "        Number of subtables for this lookup: 1\n"
+      "        Offset to SubTable # 0: 8\n"
+      "Sorry, GPOS Lookup Type 6 cannot be listed yet !\n\n",
+  };
+  size_t at = 0;
+  for (const char* part : expected) {
+    const size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n--- in ---\n" << text;
+    at = found + 1;
+  }
+  // Lookup 0 twice under kern; the unreferenced lookup 3 not at all.
+  size_t singles = 0;
+  for (size_t p = text.find("SingleAdjPosSubTab Format 1"); p != std::string::npos;
+       p = text.find("SingleAdjPosSubTab Format 1", p + 1))
+    ++singles;
+  EXPECT_EQ(singles, 2u);
+  EXPECT_EQ(text.find("===="), std::string::npos);
+}
+
+TEST(LayoutFrame, MissingTablesAndFilesGiveTheirCodes) {
+  FontHolder font(quilltest::requireFont("DejaVuSans.ttf"));
+  SfntRemoveTable(font.font, SFNT_TAG('G', 'S', 'U', 'B'));
+  quilltest::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  EXPECT_EQ(ttdumpGSUB(font.font, path.c_str()), TTDUMP_ERR_NO_GSUB);
+  EXPECT_EQ(ttdumpBASE(font.font, path.c_str()), TTDUMP_ERR_NO_BASE);
+  EXPECT_TRUE(quilltest::readFile(path).empty());
+  EXPECT_EQ(ttdumpGPOS(font.font, "/nonexistent-folder/x.txt"), TTDUMP_ERR_OPEN);
+  // A lookup list running past the table: the parse's code, nothing written.
+  replaceTable(font.font, SFNT_TAG('G', 'P', 'O', 'S'), Bytes().u32(0x10000).u16(10).u16(12).u16(14).u16(0).u16(0).u16(9).v);
+  EXPECT_EQ(ttdumpGPOS(font.font, path.c_str()), SFNT_ERR_BAD_DATA);
+  EXPECT_TRUE(quilltest::readFile(path).empty());
+}
+
+}  // namespace layout_test
