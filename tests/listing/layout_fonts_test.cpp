@@ -64,6 +64,33 @@ class Tokenizer {
     if (l.find("SingleAdjPosSubTab") != std::string::npos) kind_ = "c";
 
     if (is(R"(version:\s+(\S+))")) emit("version " + m[1].str());
+    // GDEF
+    else if (is(R"(Version ([0-9a-f]+))")) emit("gver " + m[1].str());
+    else if (is(R"(PointCount (\d+))")) emit("pts " + m[1].str());
+    else if (is(R"(PointIndex\[\d+\]: (\d+))")) emit("pt " + m[1].str());
+    else if (is(R"(LigGlyphCount is (\d+))")) emit("ligs " + m[1].str());
+    else if (is(R"(CaretCount (\d+))")) emit("carets " + m[1].str());
+    else if (is(R"(Format of CaretValueTable is (\d+))")) emit("cf " + m[1].str());
+    else if (is(R"(Coordinate: (-?\d+))")) emit("cc " + m[1].str());
+    else if (is(R"(CaretValuePoint: (\d+))")) emit("cp " + m[1].str());
+    else if (is(R"(MarkSetCount is (\d+))")) emit("sets " + m[1].str());
+    // BASE and VORG
+    else if (is(R"((List of|No) (Horizontal|Vertical) Axis Table.*)"))
+      emit(std::string(m[1] == "No" ? "noaxis " : "axis ") + (m[2] == "Horizontal" ? "h" : "v"));
+    else if (is(R"(Tag:  (\S+)  Offset to MinMaxTable: \d+)")) emit("blang " + m[1].str());
+    else if (is(R"(Tag:  (\S+)  Offset: \d+)")) emit("bscript " + m[1].str());
+    else if (is(R"(Tag:  (\S+))")) emit("btag " + m[1].str());
+    else if (is(R"(Index Number of default baseline for this script (\d+))")) emit("bdflt " + m[1].str());
+    else if (is(R"(Number of BaseCoord tables defined (\d+))")) emit("bcoords " + m[1].str());
+    else if (is(R"(Format of this BaseCoord is (\d+))")) emit("bfmt " + m[1].str());
+    else if (is(R"(X/Y value is (-?\d+))")) emit("bval " + m[1].str());
+    else if (is(R"(Reference Glyph ID is (\d+))")) emit("bref " + m[1].str());
+    else if (is(R"(Index of contour point on the reference glyph (\d+))")) emit("bpt " + m[1].str());
+    else if (is(R"(Offset to Default MinMaxTable (\d+))")) emit(n(1) ? "mm 1" : "mm 0");
+    else if (is(R"(FeatMinMaxRec # \d+ Tag (\S+) .*)")) emit("fmm " + m[1].str());
+    else if (is(R"(defaultVertOriginY (-?\d+))")) emit("vdef " + m[1].str());
+    else if (is(R"(numVertOriginYMetrics (\d+))")) emit("vnum " + m[1].str());
+    else if (is(R"(#\d+ GlyphIndex (\d+) VertOriginY (-?\d+))")) emit("vorg " + std::to_string(n(1)) + " " + std::to_string(n(2)));
     else if (is(R"(Offset to ScriptList table: (\d+))")) emit("sl " + m[1].str());
     else if (is(R"(Offset to FeatureList table: (\d+))")) emit("fl " + m[1].str());
     else if (is(R"(Offset to LookupList table: (\d+))")) emit("ll " + m[1].str());
@@ -199,7 +226,7 @@ void compareWithFontTools(SfntFont* font, const std::string& path, int number, c
   }
   listingGlyphNames = names;
   const std::string out = dir.file("listing.txt");
-  const int status = std::strcmp(tag, "GSUB") == 0 ? ttdumpGSUB(font, out.c_str()) : ttdumpGPOS(font, out.c_str());
+  const int status = ttdumpFindRoutine(SfntStringToTag(tag))(font, out.c_str());
   listingGlyphNames = nullptr;
   std::free(names);
   ASSERT_EQ(status, 0) << path << " " << tag;
@@ -227,7 +254,7 @@ void compareWithFontTools(SfntFont* font, const std::string& path, int number, c
     if (l.find("X/Yanc") != std::string::npos) continue;
     for (std::sregex_iterator it(l.begin(), l.end(), named), end; it != end; ++it) check((*it)[1].str(), (*it)[2].str());
   }
-  EXPECT_GT(checked, 0) << path << " " << tag;
+  if (std::strcmp(tag, "GSUB") == 0 || std::strcmp(tag, "GPOS") == 0) EXPECT_GT(checked, 0) << path << " " << tag;
 
   Tokenizer reader;
   for (const std::string& l : linesOf(text)) reader.line(l);
@@ -246,9 +273,13 @@ void compareWithFontTools(SfntFont* font, const std::string& path, int number, c
 
 }  // namespace
 
+// DejaVuSans and LiberationSans by default; the Arabic fonts (mark-to-
+// ligature, cursive) and the CJK collection's font 0 (extension lookups,
+// 65,535 glyphs) with QUILL_FULL_SWEEPS=1.
 TEST(LayoutListingFonts, GsubAndGposEqualFontTools) {
-  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf",
-                           "NotoNastaliqUrdu-Regular.ttf"}) {
+  std::vector<const char*> names = {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"};
+  if (quilltest::fullSweeps()) names.insert(names.end(), {"NotoNaskhArabic-Regular.ttf", "NotoNastaliqUrdu-Regular.ttf"});
+  for (const char* name : names) {
     const std::string path = quilltest::requireFont(name);
     FontHolder font(path);
     for (const char* tag : {"GSUB", "GPOS"})
@@ -257,11 +288,35 @@ TEST(LayoutListingFonts, GsubAndGposEqualFontTools) {
 }
 
 TEST(LayoutListingFonts, CjkCollectionFontZeroEqualsFontTools) {
+  if (!quilltest::fullSweeps()) GTEST_SKIP() << "QUILL_FULL_SWEEPS=1 lists the CJK font";
   const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
   TTCFont* ttc = nullptr;
   ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
   for (const char* tag : {"GSUB", "GPOS"}) compareWithFontTools(ttc->header->fonts[0], path, 0, tag);
   TTCFree(&ttc);
+}
+
+TEST(LayoutListingFonts, GlyphDefinitionsEqualFontTools) {
+  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf"}) {
+    const std::string path = quilltest::requireFont(name);
+    FontHolder font(path);
+    compareWithFontTools(font.font, path, 0, "GDEF");
+  }
+}
+
+// Font 0 of the CJK package's collections (the sans regular one by default,
+// all four with QUILL_FULL_SWEEPS=1): both baseline axes and the vertical
+// origins.
+TEST(LayoutListingFonts, BaselinesAndVerticalOriginsEqualFontTools) {
+  std::vector<std::string> collections = quilltest::fontsUnder("opentype/noto", {".ttc"});
+  if (!quilltest::fullSweeps()) collections = {quilltest::requireFont("NotoSansCJK-Regular.ttc")};
+  ASSERT_FALSE(collections.empty());
+  for (const std::string& path : collections) {
+    TTCFont* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK) << path;
+    for (const char* tag : {"BASE", "VORG"}) compareWithFontTools(ttc->header->fonts[0], path, 0, tag);
+    TTCFree(&ttc);
+  }
 }
 
 }  // namespace layout_fonts_test

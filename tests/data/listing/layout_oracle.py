@@ -1,9 +1,9 @@
-"""fontTools' view of a font's GSUB or GPOS table as the tokens the layout
+"""fontTools' view of a font's GSUB, GPOS, GDEF, BASE or VORG table as the tokens the layout
 listing test reads out of the listing: the structure (scripts, language
 systems, lookups, subtable offsets from the bytes) and every glyph, class,
 value, anchor and lookup record of the subtables, in listing order.
 
-    layout_oracle.py font.ttf|font.ttc fontNumber GSUB|GPOS tokens.txt glyphorder.txt
+    layout_oracle.py font.ttf|font.ttc fontNumber TAG tokens.txt glyphorder.txt
 """
 import struct
 import sys
@@ -20,9 +20,14 @@ def main():
     with open(order_path, "w") as f:
         f.write("\n".join(font.getGlyphOrder()) + "\n")
     data = font.getTableData(tag)
-    table = font[tag].table
     out = []
     emit = out.append
+    if tag in ("GDEF", "BASE", "VORG"):
+        definitions(font, tag, data, emit)
+        with open(out_path, "w") as f:
+            f.write("\n".join(out) + "\n")
+        return
+    table = font[tag].table
 
     u16 = lambda at: struct.unpack_from(">H", data, at)[0]
     u32 = lambda at: struct.unpack_from(">I", data, at)[0]
@@ -301,6 +306,108 @@ def main():
 
     with open(out_path, "w") as f:
         f.write("\n".join(out) + "\n")
+
+
+def definitions(font, tag, data, emit):
+    gid = font.getGlyphID
+
+    def coverage(cov):
+        for g in cov.glyphs if cov else []:
+            emit("c %d" % gid(g))
+
+    def classes(cd):
+        for g, c in sorted((gid(g), c) for g, c in (cd.classDefs.items() if cd else []) if c):
+            emit("cls %d %d" % (g, c))
+
+    def device(d):
+        if d is None:
+            emit("dev 0 0")
+            return
+        emit("dev %d %d" % (d.StartSize, d.EndSize))
+        if d.DeltaFormat in (1, 2, 3):
+            for v in d.DeltaValue[: d.EndSize - d.StartSize + 1]:
+                emit("dv %d" % v)
+
+    if tag == "VORG":
+        t = font["VORG"]
+        emit("vdef %d" % t.defaultVertOriginY)
+        records = sorted((gid(g), y) for g, y in t.VOriginRecords.items())
+        emit("vnum %d" % len(records))
+        for g, y in records:
+            emit("vorg %d %d" % (g, y))
+        return
+    if tag == "GDEF":
+        t = font["GDEF"].table
+        emit("gver %x" % struct.unpack_from(">I", data, 0)[0])
+        classes(t.GlyphClassDef)
+        if t.AttachList:
+            coverage(t.AttachList.Coverage)
+            for ap in t.AttachList.AttachPoint:
+                emit("pts %d" % len(ap.PointIndex))
+                for v in ap.PointIndex:
+                    emit("pt %d" % v)
+        if t.LigCaretList:
+            emit("ligs %d" % t.LigCaretList.LigGlyphCount)
+            if t.LigCaretList.LigGlyphCount:
+                coverage(t.LigCaretList.Coverage)
+            for lg in t.LigCaretList.LigGlyph:
+                emit("carets %d" % lg.CaretCount)
+                for cv in lg.CaretValue:
+                    emit("cf %d" % cv.Format)
+                    if cv.Format == 2:
+                        emit("cp %d" % cv.CaretValuePoint)
+                    else:
+                        emit("cc %d" % cv.Coordinate)
+                    if cv.Format == 3:
+                        device(cv.DeviceTable)
+        classes(t.MarkAttachClassDef)
+        sets = getattr(t, "MarkGlyphSetsDef", None)
+        if sets:
+            emit("sets %d" % sets.MarkSetCount)
+            for cov in sets.Coverage:
+                coverage(cov)
+        return
+    t = font["BASE"].table
+    emit("version %.2f" % (struct.unpack_from(">i", data, 0)[0] / 65536.0))
+
+    def coord(c):
+        if c is None:
+            emit("bfmt 0")
+            return
+        emit("bfmt %d" % c.Format)
+        emit("bval %d" % c.Coordinate)
+        if c.Format == 2:
+            emit("bref %d" % c.ReferenceGlyph)
+            emit("bpt %d" % c.BaseCoordPoint)
+
+    for axis, name in ((t.HorizAxis, "h"), (t.VertAxis, "v")):
+        if axis is None:
+            emit("noaxis " + name)
+            continue
+        emit("axis " + name)
+        if axis.BaseTagList:
+            for b in axis.BaseTagList.BaselineTag:
+                emit("btag %s" % b.rstrip())
+        if axis.BaseScriptList:
+            for rec in axis.BaseScriptList.BaseScriptRecord:
+                emit("bscript %s" % rec.BaseScriptTag.rstrip())
+                bs = rec.BaseScript
+                if bs.BaseValues:
+                    emit("bdflt %d" % bs.BaseValues.DefaultIndex)
+                    emit("bcoords %d" % len(bs.BaseValues.BaseCoord))
+                    for c in bs.BaseValues.BaseCoord:
+                        coord(c)
+                mm = bs.DefaultMinMax
+                emit("mm %d" % (1 if mm else 0))
+                if mm:
+                    coord(mm.MinCoord)
+                    coord(mm.MaxCoord)
+                    for fr in mm.FeatMinMaxRecord:
+                        emit("fmm %s" % fr.FeatureTableTag.rstrip())
+                        coord(fr.MinCoord)
+                        coord(fr.MaxCoord)
+                for lr in bs.BaseLangSysRecord:
+                    emit("blang %s" % lr.BaseLangSysTag.rstrip())
 
 
 if __name__ == "__main__":
