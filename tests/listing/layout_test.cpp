@@ -2,6 +2,7 @@
 // coverage, class, device, anchor and feature-parameter text; the GSUB and
 // GPOS frames with their edge cases; subtable listings of every lookup type;
 // GDEF, BASE and VORG; each against golden text.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +119,27 @@ Bytes features(const std::vector<std::pair<uint32_t, std::vector<uint16_t>>>& li
   }
   return records.add(tables);
 }
+
+
+// The parts appear in the text in this order.
+void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing:\n" << part << "\n--- after offset " << at << " in ---\n" << text;
+    at = found + 1;
+  }
+}
+
+Bytes classDef2(const std::vector<std::array<uint16_t, 3>>& ranges) {
+  Bytes b;
+  b.u16(2).u16(uint32_t(ranges.size()));
+  for (const auto& r : ranges) b.u16(r[0]).u16(r[1]).u16(r[2]);
+  return b;
+}
+
+Bytes noScripts() { return Bytes().u16(0); }
+Bytes noFeatures() { return Bytes().u16(0); }
 
 }  // namespace
 
@@ -476,6 +498,156 @@ TEST(LayoutFrame, MissingTablesAndFilesGiveTheirCodes) {
   replaceTable(font.font, SFNT_TAG('G', 'P', 'O', 'S'), Bytes().u32(0x10000).u16(10).u16(12).u16(14).u16(0).u16(0).u16(9).v);
   EXPECT_EQ(ttdumpGPOS(font.font, path.c_str()), SFNT_ERR_BAD_DATA);
   EXPECT_TRUE(quilltest::readFile(path).empty());
+}
+
+
+// ---- substitution subtables --------------------------------------------------------
+
+TEST(LayoutSubtables, SubstitutionListingsOfEveryType) {
+  Bytes ligatures = withBlocks({2, block(0), block(1)}, {Bytes().u16(30).u16(1), Bytes().u16(31).u16(0)});
+  Bytes far = Bytes().u16(1).u16(1).u32(70000);
+  far.zeros(70000 - far.size()).add(withBlocks({1, block(0), 3}, {coverage1({80})}));
+  const Bytes lookups = counted({
+      lookup(2, 0, {withBlocks({1, block(0), 2, block(1), block(2)},
+                               {coverage1({10, 11}), Bytes().u16(2).u16(5).u16(6), Bytes().u16(0)})}),
+      lookup(4, 0, {withBlocks({1, block(0), 1, block(1)}, {coverage1({20}), ligatures})}),
+      lookup(3, 0, {withBlocks({1, block(0), 2, block(1), block(2)},
+                               {coverage1({40}), Bytes().u16(2).u16(41).u16(42), Bytes().u16(1).u16(43)})}),
+      lookup(6, 0, {withBlocks({3, 0, 1, block(0), 0, 1, 0, 1}, {coverage1({50})})}),
+      lookup(5, 0, {withBlocks({2, block(0), block(1), 2, 0, block(2)},
+                               {coverage1({60}), classDef2({{60, 61, 1}}),
+                                withBlocks({1, block(0)}, {Bytes().u16(1).u16(1).u16(0).u16(2)})})}),
+      lookup(6, 0, {withBlocks({2, block(0), 0, block(1), 0, 2, block(2), 0},
+                               {coverage1({70}), classDef2({{70, 70, 1}}), Bytes().u16(0)})}),
+      lookup(7, 0, {Bytes().u16(1).u16(7).u32(8).u16(1)}),
+      lookup(7, 0, {Bytes().u16(2).u16(1).u32(8).u16(1)}),
+      lookup(7, 0, {far}),
+  });
+  testing::internal::CaptureStdout();
+  const std::string text =
+      listed(ttdumpGSUB, SFNT_TAG('G', 'S', 'U', 'B'), layoutTable(0x00010000, noScripts(), noFeatures(), lookups).v);
+  testing::internal::GetCapturedStdout();
+  expectInOrder(text, {
+      // multiple: a blank line after every sequence line and substitute
+      " \n"
+      "                List of the MultipleSubstitutionTable\n"
+      "                --------------------__---------------\n"
+      "                Format of this SingleSubstitutionTable: 1\n"
+      "                Offset to Coverage table: 10\n"
+      "                SequenceCount 2\n"
+      "        dumpCoverageTable: List of the Coverage Table\n",
+      "        (End of dump of the Coverage Table)\n\n"
+      " Dump of the Sequence Tables follows.\n"
+      "    Sequence[0] = 18\n\n"
+      "                List of the Sequence Table \n"
+      "                ---------------------------\n"
+      "                GlyphCount 2\n"
+      "    Substitute 5\n\n"
+      "    Substitute 6\n\n"
+      "    Sequence[1] = 24\n\n"
+      "                List of the Sequence Table \n"
+      "                ---------------------------\n"
+      "                GlyphCount 0\n",
+      // ligatures of one and of no component: no further component lines
+      "                Substitute ligature with GlyphID 30 <GID30> by these 1 IDs:\n"
+      "                   20 <GID20>\n"
+      "                Substitute ligature with GlyphID 31 <GID31> by these 0 IDs:\n"
+      "                   20 <GID20>\n"
+      " \n \n",
+      // alternate sets past the coverage
+      "        List of the AlternateSubstitutionTable\n"
+      "        --------------------------------------\n"
+      " \n"
+      "Number of coverage values 1 does not match number of AlternateSets 2 ! \n"
+      "            Substitute GlyphID 40 <GID40> by one of these 2 IDs:\n"
+      "                      41 <GID41>\n"
+      "                      42 <GID42>\n"
+      "            Substitute GlyphID -1 <> by one of these 1 IDs:\n"
+      "                      43 <GID43>\n"
+      " \n \n",
+      // chained context format 3 without backtrack
+      "        List of the ChainingContextSubstitutionTable\n"
+      "        --------------------------------------------\n"
+      "        BacktrackGlyphCount: 0\n"
+      "        so now 0 Backtrack CoverageTable(s) follow:\n\n"
+      "        InputGlyphCount: 1\n"
+      "        so now 1 Input CoverageTable(s) follow:\n\n"
+      "        dumpCoverageTable: List of the Coverage Table\n",
+      "        (End of dump of the Coverage Table)\n\n\n\n"
+      "        LookaheadGlyphCount 0\n"
+      "        so now 0 Lookahead CoverageTable(s) follow: \n\n"
+      "        SubstCount 1\n\n"
+      "        SubstLookupRecord # 0 SequenceIndex 0 LookupListIndex 1\n\n\n",
+      // context format 2: a set offset 0, a rule of one glyph
+      "\n        Contextual Substitution Subtable\n"
+      "        --------------------------------\n"
+      "            Contextual Substitution Subtable Format 2\n"
+      "            SubstFormat:          2\n",
+      "            SubClassSetCnt:       2\n\n"
+      "                dumpCoverageTable: List of the Coverage Table\n",
+      "                Dump of the ClassDefinition Table\n",
+      "                (End Dump of the ClassDefinition Table)\n\n"
+      "                SubClassSet[0] (offset) : 0\n"
+      "                SubClassSet[1] (offset) : ",
+      "                No SubstClassRules for SubClassSetTable[0].\n"
+      "                Dump of SubstClassSetTable[1] follows:\n"
+      "                    Dump of the SubClassSetTab\n"
+      "                    --------------------------\n"
+      "                    SubClassRuleCnt 1 \n"
+      "                        SubClassRule[0] (offset) : 4\n"
+      "                            Dump of the SubClassRuleTab\n"
+      "                            ---------------------------\n"
+      "                            GlyphCount (Class has 1 member less!) 1 \n"
+      "                            SubstCount 1 \n"
+      "                                SequenceIndex 0  LookupListIndex 2 \n"
+      "                            (End of the SubClassSetTable)\n"
+      "                    (End of the SubClassSetTable)\n",
+      // chained format 2: absent backtrack and lookahead definitions, empty sets
+      "            Dump of the ChainContextSubstFormat2SubTab\n"
+      "            ------------------------------------------\n"
+      "            Format of this table: 2 \n",
+      "            BacktrackClassDefOff: 0 \n",
+      "            Offsets to  ChainSubClassSet follow:\n"
+      "                Offset:  [0] ",
+      "                Offset:  [1] 0 \n"
+      "            dump of BacktrackClassDef follows:\n"
+      "            No BacktrackClassDef Table found.\n"
+      "            dump of InputClassDef follows:\n"
+      "            Dump of the ChainContextSubstFormat2SubTab\n",
+      "            ClassRangeRecord[0]: Start 70 End 70 Class 1\n"
+      "            (End dump of the ChainContextSubstFormat2SubTab)\n"
+      "            dump of LookaheadClassDef follows:\n"
+      "            No LookaheadClassDef Table found.\n"
+      "                Dump of the ChainSubClassSetSubTable # 0\n"
+      "                --------------------------------------------\n"
+      "                ChainSubClassRuleCnt: 0\n"
+      "                    (End dump of the ChainSubClassSetSubTable # 0)\n"
+      "                Dump of the ChainSubClassSetSubTable # 1\n"
+      "                --------------------------------------------\n"
+      "                ChainSubClassRuleCnt: 0\n"
+      "                    (End dump of the ChainSubClassSetSubTable # 1)\n"
+      "            (End dump of the ChainContextSubstFormat2SubTab)\n",
+      // extensions: a wrapped extension is not descended into
+      " \n \n"
+      "        List of the Extension Substitution\n"
+      "        ----------------------------------\n"
+      "        Format of this Extension subtable 1\n"
+      "        ExtensionLookupType 7\n\n"
+      "        ExtensionOffset 8\n\n"
+      "        (UNKNOWN ExtensionLookupType, not yet implemented)\n",
+      " \n \n"
+      "        List of the Extension Substitution\n"
+      "        ----------------------------------\n"
+      "        Format of this Extension subtable 2\n"
+      "        UNKNOWN FORMAT\n",
+      "        ExtensionLookupType 1\n\n"
+      "        ExtensionOffset 70000\n\n"
+      "        (This extension points to a Single Substitution Subtable)\n\n"
+      " \n"
+      "                List of the SingleSubstitutionTable\n"
+      "                -----------------------------------\n"
+      "                Add to original GlyphID to get substitute GlyphID 3\n",
+  });
 }
 
 }  // namespace layout_test
