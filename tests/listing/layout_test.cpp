@@ -650,4 +650,118 @@ TEST(LayoutSubtables, SubstitutionListingsOfEveryType) {
   });
 }
 
+
+// ---- positioning subtables -----------------------------------------------------------
+
+TEST(LayoutSubtables, PositioningAndAttachmentListings) {
+  auto anchor1 = [](int x, int y) { return Bytes().u16(1).u16(uint16_t(x)).u16(uint16_t(y)); };
+  const Bytes anchor3 = withBlocks({3, 0xFFEC, 700, block(0), 0}, {Bytes().u16(12).u16(12).u16(1).u16(0x4000)});
+  const Bytes markToBase = withBlocks(
+      {1, block(0), block(1), 1, block(2), block(3)},
+      {coverage1({100}), coverage1({200}), withBlocks({1, 0, block(0)}, {Bytes().u16(2).u16(1).u16(2).u16(7)}),
+       withBlocks({1, block(0)}, {anchor3})});
+  const Bytes markToLigature = withBlocks(
+      {1, block(0), block(1), 2, block(2), block(3)},
+      {coverage1({110}), coverage1({210}), withBlocks({1, 1, block(0)}, {anchor1(3, 4)}),
+       withBlocks({1, block(0)}, {withBlocks({1, block(0), 0}, {anchor1(5, 6)})})});
+  const Bytes markToMark = withBlocks({1, block(0), block(1), 0, block(2), block(3)},
+                                      {coverage1({}), coverage1({}), Bytes().u16(0), Bytes().u16(0)});
+  const Bytes lookups = counted({
+      lookup(1, 0, {withBlocks({2, block(0), 5, 2, 10, 20, 0xFFFD, 0xFFFC}, {coverage1({5})})}),
+      lookup(7, 0, {Bytes().u16(3).u16(0).u16(0).u16(0)}),
+      lookup(4, 0, {markToBase}),
+      lookup(5, 0, {markToLigature}),
+      lookup(3, 0, {withBlocks({1, block(0), 1, 0, block(1)}, {coverage1({300}), anchor1(8, 9)})}),
+      lookup(9, 0, {Bytes().u16(1).u16(6).u32(8).add(markToMark)}),
+      lookup(8, 0, {withBlocks({3, 0, 1, block(0), 0, 1, 0, 1}, {coverage1({50})})}),
+  });
+  testing::internal::CaptureStdout();
+  const std::string text =
+      listed(ttdumpGPOS, SFNT_TAG('G', 'P', 'O', 'S'),
+             layoutTable(0x00010000, noScripts(), features({{SFNT_TAG('k', 'e', 'r', 'n'), {0, 1, 2, 3, 4, 5, 6}}}), lookups).v);
+  testing::internal::GetCapturedStdout();
+  expectInOrder(text, {
+      // single adjustment format 2, ValueFormat 0x0005; the parser keeps one
+      // record per covered glyph, so the surplus record is not listed
+      "    Dump of the SingleAdjPosSubTab Format 2\n"
+      "    ----------------------------------------\n"
+      "            Positioning for GlyphID 5 <GID5>\n"
+      "            XPLACEMENT: 10\n"
+      "            XADVANCE:   20\n"
+      " \n\n\n"
+      "        List of the LookupTable\n",
+      // context positioning format 3: the heading only
+      "        Offset to SubTable # 0: 8\n\n"
+      "        Contextual Positioning Subtable\n"
+      "        -------------------------------\n\n\n"
+      "        List of the LookupTable\n",
+      // mark-to-base: a format 3 base anchor breaks the line; marks on one line
+      "\n        MarkToBase Attachment Positioning Subtable\n"
+      "        ------------------------------------------\n"
+      "        Offset to MarkCoverage table 12\n"
+      "        Offset to BaseCoverage table 18\n"
+      "        ClassCount 1\n",
+      "        CoverageTable for Base Characters follows:\n"
+      "        dumpCoverageTable: List of the Coverage Table\n",
+      "                Glyph ID # 0: 200 <GID200>\n",
+      "        CoverageTable for Mark Characters follows:\n",
+      "                Glyph ID # 0: 100 <GID100>\n",
+      "\n\n\n        BaseArray table\n"
+      "        ---------------\n"
+      "        BaseCount 1\n\n"
+      "        #    0 GID  200 Class 0 X/Yanc   -20/  700  AnchorTableFmt3: Offset to XDeviceTable 10 \n"
+      "            Dump of DeviceTable\n",
+      "                    at 12 ppem:  0x0  =   1\n"
+      "            (End dump of DeviceTable)\n"
+      " AnchorTableFmt3: Offset to YDeviceTable 0 \n"
+      "            Dump of DeviceTable\n",
+      "            (End dump of DeviceTable)\n"
+      "<GID200>\n\n\n\n"
+      "        MarkArray table\n"
+      "        ---------------\n"
+      "        MarkCount 1\n\n"
+      "        #    0 GID  100 Class: 0 X/Yanc     1/    2  AnchorTableFmt2: Index to glyph contour point 7 <GID100>\n",
+      // mark-to-ligature: a component without an anchor for class 1
+      "        MarkToLigature Attachment Positioning Subtable\n",
+      "         -------------- LigArray table --------------\n\n"
+      "        Ligature Nr. 0 \n"
+      "        ---------------------\n"
+      "        GlyphID is 210 <GID210>\n"
+      "        Number of Components 1\n"
+      "            Component 0\n"
+      "            ---------------\n"
+      "            for Class 0:\n"
+      "            x/y : 5/6  \n"
+      "            for Class 1:\n"
+      "            No attachments.\n\n\n\n"
+      "        MarkArray table\n",
+      "        #    0 GID  110 Class: 1 X/Yanc     3/    4 <GID110>\n",
+      // cursive: no entry anchor
+      "        CursivePosFormat1 Subtable\n"
+      "        --------------------------\n"
+      "        PosFormat:                        1\n",
+      "        EntryExitCount :    1\n"
+      "            EntryExitRecord[0]:  \n"
+      "                EntryAnchor Off  0 \n\n"
+      "                ExitAnchor Off   16 \n"
+      "                    Format of this Anchor Table: 1\n"
+      "                    X/Yanc     8/    9 \n"
+      "                ExitAnchor Off   16 \n\n",
+      // mark-to-mark through an extension: the mark-to-base listing
+      "        List of the GPOS Extension SubTable\n"
+      "        -----------------------------------\n"
+      "        Format of this Extension subtable 1\n"
+      "        ExtensionLookupType 6\n\n"
+      "        ExtensionOffset 8\n\n"
+      "        (This extension points to a GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT)\n\n"
+      "\n        MarkToBase Attachment Positioning Subtable\n",
+      // chained context positioning format 3
+      "        Chaining Contextual Positioning Subtable\n"
+      "        ----------------------------------------\n"
+      "        BacktrackGlyphCount: 0\n",
+      "        PosCount 1\n\n"
+      "        PosLookupRecord # 0 SequenceIndex 0 LookupListIndex 1\n\n\n",
+  });
+}
+
 }  // namespace layout_test
