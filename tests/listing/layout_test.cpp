@@ -764,4 +764,143 @@ TEST(LayoutSubtables, PositioningAndAttachmentListings) {
   });
 }
 
+
+// ---- GDEF, BASE and VORG -----------------------------------------------------------
+
+TEST(DefinitionListings, GdefOfVersionOneWithGlyphClassesOnly) {
+  const Bytes gdef = Bytes().u32(0x00010000).u16(12).u16(0).u16(0).u16(0).add(classDef2({{{10, 12, 1}}}));
+  EXPECT_EQ(listed(ttdumpGDEF, SFNT_TAG('G', 'D', 'E', 'F'), gdef.v),
+            "    **************************************\n"
+            "    *  'GDEF' - Glyph Definition Table   *\n"
+            "    **************************************\n\n"
+            "    Offset:        0\n"
+            "    Length:       22\n\n"
+            "    Version 10000 \n"
+            "    Offset to class definition table for glyphs: 12 \n"
+            "    Offset to list of glyphs with attachment: 0 \n"
+            "    Offset to list of positioning points for ligature carets: 0 \n"
+            "    Offset to class definition table for mark attachments: 0 \n\n"
+            "    Offset to the table of mark set definitions: 0 \n\n"
+            "    *********** Dump of Glyph ClassDefinition Table ********************\n\n"
+            "        Pre-defined class values are:\n\n"
+            "            1: Simple glyph\n"
+            "            2: Ligature glyph\n"
+            "            3: Mark glyph\n"
+            "            4: Component glyph\n"
+            "        Dump of the ClassDefinition Table\n"
+            "        ---------------------------------\n"
+            "            ClassRangeCount 1 \n"
+            "                ClassRange 0 Start 10 End 12 Class 1 \n"
+            "        (End Dump of the ClassDefinition Table)\n\n"
+            "    (End dump of Glyph ClassDefinition Table)\n\n\n"
+            "    *********** Dump of AttachList ********************\n\n"
+            "        Offset is 0, No AttachList present\n"
+            "    (End dump of AttachList) \n\n\n\n"
+            "    *********** Dump of LigatureCaretList ********************\n\n"
+            "        Offset is 0, No LigCaretList present\n"
+            "    (End dump LigatureCaretList)\n\n\n\n"
+            "    *********** Dump of MarkAttachmentClassDef ********************\n\n"
+            "        Offset is 0, No MarkAttachClassDefinition table present.\n"
+            "    (End dump MarkAttachmentClassDef)\n\n\n\n"
+            "    *********** Dump of MarkGlyphSetsTable ********************\n\n"
+            "        Offset is 0, No MarkGlyphSetsTable present.\n"
+            "    (End dump MarkGlyphSetsTable)\n\n");
+}
+
+TEST(DefinitionListings, GdefCaretsAndEmptyCaretLists) {
+  auto gdefWithCarets = [](const Bytes& carets) {
+    return Bytes().u32(0x00010002).u16(0).u16(0).u16(14).u16(0).u16(0).add(carets);
+  };
+  expectInOrder(listed(ttdumpGDEF, SFNT_TAG('G', 'D', 'E', 'F'),
+                       gdefWithCarets(withBlocks({block(0), 0}, {coverage1({})})).v),
+                {"    Version 10002 \n",
+                 "    *********** Dump of LigatureCaretList ********************\n\n"
+                 "        LigGlyphCount is 0\n\n"
+                 "    (End dump LigatureCaretList)\n"});
+  const Bytes caret3 = withBlocks({3, 0xFFF6, block(0)}, {Bytes().u16(9).u16(12).u16(1).u16(0x7800)});
+  const Bytes caret2 = Bytes().u16(2).u16(7);
+  const Bytes ligGlyph = withBlocks({2, block(0), block(1)}, {caret3, caret2});
+  expectInOrder(listed(ttdumpGDEF, SFNT_TAG('G', 'D', 'E', 'F'),
+                       gdefWithCarets(withBlocks({block(0), 1, block(1)}, {coverage1({20}), ligGlyph})).v),
+                {"        LigGlyphCount is 1\n\n"
+                 "        dumpCoverageTable: List of the Coverage Table\n",
+                 "                Glyph ID # 0: 20 <GID20>\n"
+                 "        (End of dump of the Coverage Table)\n\n\n"
+                 "        Dump of LigatureGlyph 0 \n"
+                 "        -------------------------\n"
+                 "        CaretCount 2 \n"
+                 "            Dump of CaretValueTable #0 at offset 6\n"
+                 "            Format of CaretValueTable is 3\n"
+                 "            Coordinate: -10\n"
+                 "            DeviceTableOff: 6\n"
+                 "                    Dump of DeviceTable\n"
+                 "                    -------------------\n"
+                 "                        StartSize  : 9\n",
+                 "                            at 12 ppem:  0x3  =   0\n"
+                 "                    (End dump of DeviceTable)\n"
+                 "            Dump of CaretValueTable #1 at offset 20\n"
+                 "            Format of CaretValueTable is 2\n"
+                 "            CaretValuePoint: 7\n\n"
+                 "    (End dump LigatureCaretList)\n"});
+}
+
+TEST(DefinitionListings, BaseWithoutVerticalAxisAndVorg) {
+  Bytes minMax;
+  minMax.u16(14).u16(22).u16(1).u32(SFNT_TAG('k', 'e', 'r', 'n')).u16(28).u16(0);
+  minMax.u16(2).u16(800).u16(14).u16(3).u16(3).u16(900).u16(0).u16(1).u16(uint16_t(-50));
+  Bytes script;
+  script.u16(0).u16(12).u16(1).u32(SFNT_TAG('T', 'R', 'K', ' ')).u16(12).add(minMax);
+  Bytes base;
+  base.u32(0x00010000).u16(8).u16(0).u16(0).u16(4).u16(1).u32(SFNT_TAG('l', 'a', 't', 'n')).u16(8).add(script);
+  testing::internal::CaptureStdout();
+  const std::string text = listed(ttdumpBASE, SFNT_TAG('B', 'A', 'S', 'E'), base.v);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("UNKNOWN FORMAT for BaseCoordFormat 0"), std::string::npos);
+  EXPECT_EQ(text,
+            "   ***********************************\n"
+            "   * 'BASE' - Baseline Table         *\n"
+            "   ***********************************\n\n"
+            "   Offset:        0\n"
+            "   Length:       " + std::to_string(base.size()) + "\n\n"
+            "   version:         1.00\n"
+            "   Offset to horizontal Axis Table:        8\n"
+            "   Offset to vertical Axis Table:          0\n\n\n"
+            "   List of Horizontal Axis Table \n"
+            "   ----------------------------- \n"
+            "   Offset to BaseTagList table 0 \n"
+            "   Offset to BaseScriptList table 4 \n\n"
+            "   No BaseTagListTable found\n"
+            "   BaseScriptCount 1\n\n"
+            "       Tag:  latn  Offset: 8\n\n"
+            "           List of BaseScriptTable\n"
+            "           -----------------------\n"
+            "           Offset to BaseValuesTable 0\n"
+            "           Offset to Default MinMaxTable 12\n"
+            "               Offset to BaseCoord table defining min ext value 14\n"
+            "\t\t\t\t Format of this BaseCoord is 2\n"
+            "\t\t\t\t X/Y value is 800\n"
+            "\t\t\t\t Reference Glyph ID is 14\n"
+            "\t\t\t\t Index of contour point on the reference glyph 3\n"
+            "               Offset to BaseCoord table defining max ext value 22\n"
+            "\t\t\t\t Format of this BaseCoord is 3\n"
+            "\t\t\t\t X/Y value is 900\n"
+            "\t\t\t\t Offset to Device tagble for X or Y value is 0\n"
+            "               Number of FeatMinMaxRecords 1\n"
+            "\t\t\tFeatMinMaxRec # 0 Tag kern Off to BaseCoordTable (min) 28 Off to BaseCoordTable (max) 0\n"
+            "\t\t\t\tBaseCoordTable defining minimum extent value\n"
+            "\t\t\t\t Format of this BaseCoord is 1\n"
+            "\t\t\t\t X/Y value is -50\n"
+            "\t\t\t\tBaseCoordTable defining maximum extent value\n"
+            "\t\t\t\t Format of this BaseCoord is 0\n"
+            "           Number of BaseLangSysRecords 1\n\n"
+            "             Tag:  TRK   Offset to MinMaxTable: 12\n\n"
+            "   No Vertical Axis Table found\n"
+            "   ---------------------------- \n\n");
+
+  EXPECT_EQ(listed(ttdumpVORG, SFNT_TAG('V', 'O', 'R', 'G'), Bytes().u16(1).u16(0).u16(880).u16(1).u16(5).u16(uint16_t(-12)).v),
+            "    VORG Header\n    -----------\n    majorVersion 1\n    minorVersion 0\n    defaultVertOriginY 880\n"
+            "    numVertOriginYMetrics 1\n        #0 GlyphIndex 00005 VertOriginY -0012\n");
+  // DejaVuSans has no VORG: one line, and no failure.
+  EXPECT_EQ(listed(ttdumpVORG, 0, {}), "    No VORG Table present\n");
+}
+
 }  // namespace layout_test
