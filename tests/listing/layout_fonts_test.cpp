@@ -254,7 +254,9 @@ void compareWithFontTools(SfntFont* font, const std::string& path, int number, c
     if (l.find("X/Yanc") != std::string::npos) continue;
     for (std::sregex_iterator it(l.begin(), l.end(), named), end; it != end; ++it) check((*it)[1].str(), (*it)[2].str());
   }
-  if (std::strcmp(tag, "GSUB") == 0 || std::strcmp(tag, "GPOS") == 0) EXPECT_GT(checked, 0) << path << " " << tag;
+  if (std::strcmp(tag, "GSUB") == 0 || std::strcmp(tag, "GPOS") == 0) {
+    EXPECT_GT(checked, 0) << path << " " << tag;
+  }
 
   Tokenizer reader;
   for (const std::string& l : linesOf(text)) reader.line(l);
