@@ -14,7 +14,8 @@ namespace layoutlisting {
 void lineAt(TTDumpFile& f, int indent, const char* format, ...) {
   FILE* out = f.stream();
   if (!out) return;
-  for (int i = 0; i < indent; ++i) std::fputc(' ', out);
+  static const char kBlanks[] = "                                                                ";
+  for (int left = indent; left > 0; left -= 64) std::fwrite(kBlanks, 1, size_t(left < 64 ? left : 64), out);
   va_list args;
   va_start(args, format);
   std::vfprintf(out, format, args);

@@ -4,6 +4,7 @@
 #include "listing/ttdump.h"
 
 #include <cstring>
+#include <stdio_ext.h>
 #include <ctime>
 #include <string>
 
@@ -109,6 +110,8 @@ int TTDumpFile::open(const char* fileName, bool create) {
   // Listings of whole fonts run to megabytes: a larger buffer writes them
   // in fewer calls.
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  // One thread writes a listing: the stream need not lock for every call.
+  __fsetlocking(file_, FSETLOCKING_BYCALLER);
   return TTDUMP_OK;
 }
 
