@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
 
-  std::vector<uint32_t> all, metrics, codes, bitmaps;
+  std::vector<uint32_t> all, metrics, codes, bitmaps, layout;
   for (uint32_t i = 0; i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;
     if (!ttdumpFindRoutine(tag)) continue;
@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
       if (tagName(tag) == m) codes.push_back(tag);
     for (const char* m : {"EBLC", "EBDT"})
       if (tagName(tag) == m) bitmaps.push_back(tag);
+    for (const char* m : {"GSUB", "GPOS"})
+      if (tagName(tag) == m) layout.push_back(tag);
   }
   std::string names;
   for (uint32_t tag : all) names += " " + tagName(tag);
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     const char* what;
     const std::vector<uint32_t>* tags;
   } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes},
-                {"EBLC EBDT", &bitmaps}, {"every listed table", &all}};
+                {"EBLC EBDT", &bitmaps}, {"GSUB GPOS", &layout}, {"every listed table", &all}};
   for (const auto& g : groups) {
     if (g.tags->empty()) continue;
     const double ms = timeListing(font, *g.tags, ours, runs);

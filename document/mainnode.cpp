@@ -475,13 +475,22 @@ uint32_t tagOfTablePath(const char* p) {
   return SfntStringToTag(name.constData());
 }
 
-void buildListingGlyphNames(QVYRffOTFMainNode*) {
+void buildListingGlyphNames(QVYRffOTFMainNode* font) {
   if (!listingGlyphNames) {
     listingGlyphNames = static_cast<char(*)[32]>(std::calloc(65536, 32));
     if (!listingGlyphNames) return;
   }
-  // Glyph indices are listed by number until the font's glyph names are at hand.
-  for (int i = 0; i < 65536; ++i) std::snprintf(listingGlyphNames[i], 32, "GID%d", i);
+  // The font's own (CFF or 'post') name where it has one that fits the
+  // table's 31 characters, else the glyph's number.
+  QVYRffGlyphServices* services = font ? font->glyphServices() : nullptr;
+  const int glyphs = font ? font->numGlyphs() : 0;
+  for (int i = 0; i < 65536; ++i) {
+    const char* name = services && i < glyphs ? services->tableGlyphName(uint32_t(i)) : nullptr;
+    if (name && *name && std::strlen(name) < 32)
+      std::memcpy(listingGlyphNames[i], name, std::strlen(name) + 1);
+    else
+      std::snprintf(listingGlyphNames[i], 32, "GID%d", i);
+  }
 }
 
 void freeListingGlyphNames() {

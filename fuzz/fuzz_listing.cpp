@@ -14,6 +14,7 @@
 #include "listing/bitmaps.h"
 #include "listing/cmaplist.h"
 #include "listing/glyflist.h"
+#include "listing/layoutlist.h"
 #include "listing/parsers.h"
 #include "listing/ttdump.h"
 
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (TTDumpRoutine dumper = ttdumpFindRoutine(tag)) dumper(font, sink);
   }
   ttdumpName(font, sink);
+  // The fuller GPOS listing with its GDEF and VORG summaries.
+  ttdumpGPOSFull(font, sink);
   // Every glyph of glyf in one pass, single glyphs, one glyph of each
   // bitmap strike, and the glyph identification over the cmap.
   ttdumpAllGlyphs(font, sink);

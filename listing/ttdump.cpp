@@ -4,6 +4,7 @@
 #include "listing/ttdump.h"
 
 #include <cstring>
+#include <stdio_ext.h>
 #include <ctime>
 #include <string>
 
@@ -109,6 +110,8 @@ int TTDumpFile::open(const char* fileName, bool create) {
   // Listings of whole fonts run to megabytes: a larger buffer writes them
   // in fewer calls.
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  // One thread writes a listing: the stream need not lock for every call.
+  __fsetlocking(file_, FSETLOCKING_BYCALLER);
   return TTDUMP_OK;
 }
 
@@ -300,11 +303,6 @@ int ttdumpOtherTables(SfntFont* font, const char* fileName) {
 
 #define QUILL_TTDUMP_RAW(name, a, b, c, d) \
   int name(SfntFont* font, const char* fileName) { return dumpRawTable(font, SFNT_TAG(a, b, c, d), fileName); }
-QUILL_TTDUMP_RAW(ttdumpBASE, 'B', 'A', 'S', 'E')
-QUILL_TTDUMP_RAW(ttdumpGDEF, 'G', 'D', 'E', 'F')
-QUILL_TTDUMP_RAW(ttdumpGPOS, 'G', 'P', 'O', 'S')
-QUILL_TTDUMP_RAW(ttdumpGSUB, 'G', 'S', 'U', 'B')
-QUILL_TTDUMP_RAW(ttdumpVORG, 'V', 'O', 'R', 'G')
 QUILL_TTDUMP_RAW(ttdumpBsln, 'b', 's', 'l', 'n')
 QUILL_TTDUMP_RAW(ttdumpCvar, 'c', 'v', 'a', 'r')
 QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')

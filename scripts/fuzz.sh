@@ -25,6 +25,8 @@ mkdir -p "$seeds/sfnt" "$seeds/ttc" "$seeds/doc" "$seeds/cha"
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
 find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
+# Mark-to-ligature and contextual layout lookups for the layout listings.
+find /usr/share/fonts -name 'NotoNaskhArabic-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
 # The listing's metric fixture: ditto metrics, a short loca, maxp 0.5, vmtx.
 [ -f "$seeds/sfnt/metrics-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/metrics_fixture.py "$seeds/sfnt/metrics-fixture.ttf" 2>/dev/null || true

@@ -22,6 +22,7 @@
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
+#include "listing/ttdump.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "tests/document/document_fixture.h"
@@ -393,6 +394,18 @@ TEST(FontNode, TextDumpListsTheDirectoryAndTablesWithoutListingSayNotYet) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(f.font()->dumpText("/nonexistent-folder/x.txt"));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed with error code 10."), std::string::npos);
+}
+
+TEST(FontNode, LayoutListingsNameGlyphsAsTheFontDoes) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  const std::string file = f.dir.file("gpos.txt");
+  ASSERT_TRUE(f.doc->findNode("/OTF/GPOS")->dumpText(file.c_str()));
+  std::ifstream in(file);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  // Glyph 36 is 'A' in the font's post table; the table is gone afterwards.
+  EXPECT_NE(text.find(" 36 <A>"), std::string::npos);
+  EXPECT_EQ(text.find("<GID36>"), std::string::npos);
+  EXPECT_EQ(listingGlyphNames, nullptr);
 }
 
 TEST(KeptBytes, BuildPadsToFourBytesAndReportsTheUnpaddedLength) {
