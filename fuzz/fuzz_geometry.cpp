@@ -5,7 +5,8 @@
 // point lists are approximated by lines and arcs, and the segments of the
 // resulting rings are intersected pairwise. Trees with finite coordinates
 // and at most 64 segments are also merged, united and re-traced; line/arc
-// trees are flattened into point lists.
+// trees are flattened into point lists. Finite trees are also grown and
+// shrunk, and their contours stroked under every cap and join code.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
+#include "geometry/offset.h"
+#include "geometry/stroke.h"
 #include "geometry/order.h"
 
 namespace {
@@ -205,6 +208,29 @@ void combineAll(const Signet* a, const Signet* b, Bytes& in) {
   TGF_Release_Signet(&out);
 }
 
+// Area offsets of a finite tree and stroke outlines of its contours, with
+// cap and join codes 0 to 3 (3 is no code: the outline stays open there).
+void offsetAll(const Signet* a, Bytes& in) {
+  size_t segments = 0;
+  if (!a || !finiteTree(a->root, &segments) || segments > 64) return;
+  const float d = float(int8_t(in.byte())) * 0.25f;
+  Signet* grown = nullptr;
+  TGF_Grow_Signet(a, &grown, d);
+  TGF_Release_Signet(&grown);
+  TGF_Contour* result = nullptr;
+  TGF_Grow_Single_Contour(a, a->root, &result, -d);
+  TGF_Free_Contour_List(&result, a->zone);
+  TGF_Grow_Contour(a->root, &result, d, nullptr);
+  TGF_Free_Contour_List(&result, nullptr);
+  TGF_For_Each_Contour(a->root, [&](const TGF_Contour* c) {
+    const float w = float(in.byte() % 64) * 0.125f;
+    const int32_t cap = in.byte() % 4, join = in.byte() % 4;
+    const float limit = float(in.byte() % 16) * 0.25f;
+    TGF_Contour* outline = TGF_Offset_Contour_Tree(c, w, cap, join, limit, nullptr);
+    TGF_Free_Contour_List(&outline, nullptr);
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -252,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Signet* approxRings = TGF_Point_Signet_To_LCx(s);
   Signet* approxLists = TGF_Point_Signet_To_Line_Arc(s);
   combineAll(s, rings, in);
+  offsetAll(s, in);
   TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
     if (c->kind != TGF_KIND_POINT_LIST) return;
     int32_t n = 0;

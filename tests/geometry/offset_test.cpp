@@ -70,15 +70,6 @@ TGF_Contour* lcxContour(const std::vector<TGF_LCx_Segment*>& segments, bool clos
   return c;
 }
 
-TGF_Contour* lcxPolygon(const std::vector<Pt>& p) {
-  std::vector<TGF_LCx_Segment*> s;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const Pt& a = p[i];
-    const Pt& b = p[(i + 1) % p.size()];
-    s.push_back(lineSegment(a.x, a.y, b.x, b.y));
-  }
-  return lcxContour(s, true);
-}
 
 std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) {
   std::vector<TGF_LCx_Segment*> out;
@@ -375,8 +366,9 @@ TEST(StrokeOutline, LineUnderEachCap) {
     EXPECT_TRUE(outline->Closed);
     EXPECT_EQ(outline->Color_Index, 3);
     EXPECT_EQ(countArcs(outline), k.arcs);
-    for (const TGF_Line_Arc* i = TGF_Line_Arcs(outline); i; i = i->next)
+    for (const TGF_Line_Arc* i = TGF_Line_Arcs(outline); i; i = i->next) {
       if (i->arc) EXPECT_NEAR(std::fabs(i->radius), 1, 1e-6);
+    }
     TGF_Free_Contour_List(&outline, nullptr);
     TGF_Free_Contour_List(&line, nullptr);
     EXPECT_EQ(VM_Bytes_In_Use(), before);
