@@ -367,7 +367,9 @@ TEST(StrokeOutline, LineUnderEachCap) {
     EXPECT_EQ(outline->Color_Index, 3);
     EXPECT_EQ(countArcs(outline), k.arcs);
     for (const TGF_Line_Arc* i = TGF_Line_Arcs(outline); i; i = i->next) {
-      if (i->arc) EXPECT_NEAR(std::fabs(i->radius), 1, 1e-6);
+      if (i->arc) {
+        EXPECT_NEAR(std::fabs(i->radius), 1, 1e-6);
+      }
     }
     TGF_Free_Contour_List(&outline, nullptr);
     TGF_Free_Contour_List(&line, nullptr);
