@@ -6,7 +6,8 @@
 // resulting rings are intersected pairwise. Trees with finite coordinates
 // and at most 64 segments are also merged, united and re-traced; line/arc
 // trees are flattened into point lists. Finite trees are also grown and
-// shrunk, and their contours stroked under every cap and join code.
+// shrunk, and their contours stroked under every cap and join code. Copies
+// are transformed by matrices from the input, mirrored and cleaned up.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,9 @@
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
 #include "geometry/offset.h"
+#include "geometry/simplify.h"
 #include "geometry/stroke.h"
+#include "geometry/transform.h"
 #include "geometry/order.h"
 
 namespace {
@@ -231,6 +234,33 @@ void offsetAll(const Signet* a, Bytes& in) {
   });
 }
 
+// Transforms, mirrors and clean-ups of a copy of the Signet.
+void transformAll(const Signet* s, Bytes& in) {
+  Signet* copy = TGF_Copy_Signet(s);
+  if (!copy) return;
+  float m[9];
+  for (float& v : m) v = in.coordinate();
+  TGF_Transform_Signet(copy, m);
+  TGF_Rotate_Signet(copy, in.coordinate());
+  TGF_Shear_Signet(copy, in.coordinate());
+  if (copy->root) TGF_Scale_Contour(copy, copy->root, in.coordinate(), in.coordinate());
+  TGF_Signet_List cell{copy, nullptr};
+  TGF_Mirror_Signet_List_X(&cell);
+  TGF_Mirror_Signet_Y(copy);
+  const float tol = (in.byte() & 1) ? 1e-6f : in.coordinate();
+  TGF_Simplify_Signet(copy, tol);
+  TGF_Simplify_Contour_Tree(&copy->root, tol, copy->zone);
+  TGF_Remove_Outer_Contours(copy);
+  if (copy->root) {
+    TGF_Contour* one = TGF_Copy_Contour_Into(copy, copy->root);
+    if (one) one->inner = one->next = nullptr;
+    TGF_Simplify_Contour(&one, tol, copy->zone);
+    TGF_Free_Contour(&one, copy->zone);
+  }
+  copy->ref_count = 1;
+  TGF_Release_Signet(&copy);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -279,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Signet* approxLists = TGF_Point_Signet_To_Line_Arc(s);
   combineAll(s, rings, in);
   offsetAll(s, in);
+  transformAll(s, in);
   TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
     if (c->kind != TGF_KIND_POINT_LIST) return;
     int32_t n = 0;
@@ -310,6 +341,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!x) continue;
     x->ref_count = 1;
     TGF_Release_Signet(&x);
+  }
+  // The source itself (all kinds, coordinate arrays too) transformed and
+  // cleaned at the end.
+  {
+    float m[9];
+    for (float& v : m) v = in.coordinate();
+    TGF_Transform_Signet(s, m);
+    TGF_Simplify_Signet(s, 1e-6f);
   }
   if (!zone) {
     TGF_Tree_To_Chain(&s->root);

@@ -68,9 +68,11 @@ TEST(TransformFonts, PointsMatchNumpy) {
   std::vector<Run> runs;
   const size_t stride = quilltest::sweepStride(glyphs.size(), 200);
   size_t g = 0;
-  for (int k = 0; k < 1000; ++k) {
+  // 1,000 matrices (a full sweep: one for every glyph) cycle through the
+  // sampled glyphs that have contours.
+  const size_t runCount = std::max<size_t>(1000, glyphs.size() / stride);
+  for (size_t k = 0; k < runCount; ++k) {
     Run r{{lin(rng), lin(rng), shift(rng), lin(rng), lin(rng), shift(rng), 0, 0, 1}, nullptr};
-    // Matrices cycle through the sampled glyphs that have contours.
     do {
       g = (g + stride) % glyphs.size();
     } while (glyphs[g].contours.empty());
