@@ -105,7 +105,11 @@ for line in open(sys.argv[1]):
   std::istringstream expected(quilltest::runPython(script, {inPath}, &rc));
   ASSERT_EQ(rc, 0);
   size_t points = 0;
-  const auto near = [](float got, double want) { return std::fabs(got - want) <= 1e-4 * (std::fabs(want) + 1); };
+  // Relative to the size of the terms: where they cancel, float32 sums in
+  // numpy are only that close.
+  const auto near = [](float got, double want, double terms) {
+    return std::fabs(got - want) <= std::max(1e-4 * (std::fabs(want) + 1), 1e-6 * terms);
+  };
   for (const Run& r : runs) {
     for (const FontContour& fc : r.glyph->contours) {
       std::vector<double> want(fc.xy.size());
@@ -119,7 +123,10 @@ for line in open(sys.argv[1]):
         TGF_Init_BBox(&box);
         size_t i = 0;
         const auto check = [&](float x, float y) {
-          EXPECT_TRUE(near(x, want[2 * i]) && near(y, want[2 * i + 1]))
+          const double sx = fc.xy[2 * i], sy = fc.xy[2 * i + 1];
+          const double tx = std::fabs(r.m[0] * sx) + std::fabs(r.m[1] * sy) + std::fabs(r.m[2]);
+          const double ty = std::fabs(r.m[3] * sx) + std::fabs(r.m[4] * sy) + std::fabs(r.m[5]);
+          EXPECT_TRUE(near(x, want[2 * i], tx) && near(y, want[2 * i + 1], ty))
               << r.glyph->name << " kind " << c->kind << " point " << i << ": " << x << " " << y << " vs "
               << want[2 * i] << " " << want[2 * i + 1];
           box.XMin = std::min(box.XMin, x), box.XMax = std::max(box.XMax, x);
