@@ -7,7 +7,9 @@
 // and at most 64 segments are also merged, united and re-traced; line/arc
 // trees are flattened into point lists. Finite trees are also grown and
 // shrunk, and their contours stroked under every cap and join code. Copies
-// are transformed by matrices from the input, mirrored and cleaned up.
+// are transformed by matrices from the input, mirrored and cleaned up;
+// line/circle rings get their corners rounded; trees are dumped as text
+// and counted.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,9 @@
 #include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
+#include "geometry/dump.h"
 #include "geometry/offset.h"
+#include "geometry/round.h"
 #include "geometry/simplify.h"
 #include "geometry/stroke.h"
 #include "geometry/transform.h"
@@ -261,6 +265,36 @@ void transformAll(const Signet* s, Bytes& in) {
   TGF_Release_Signet(&copy);
 }
 
+// Rounded copies of every line/circle ring (all corners, then marked ones
+// into a copy), and the Signet rounded whole.
+void roundAll(const Signet* rings, Bytes& in) {
+  if (!rings) return;
+  const float right = in.coordinate(), left = in.coordinate();
+  Signet* rounded = TGF_Round_Signet(rings, right, left);
+  if (rounded) rounded->ref_count = 1;
+  TGF_Release_Signet(&rounded);
+  TGF_For_Each_Contour(rings->root, [&](TGF_Contour* c) {
+    if (c->kind != TGF_KIND_LCX) return;
+    TGF_LCx_Segment* first = TGF_LCx(c);
+    for (TGF_LCx_Segment* g = first; g; g = g->next == first ? nullptr : g->next) g->round_mark = in.byte() & 1;
+    TGF_Contour* target = TGF_Copy_LCx(c, nullptr);
+    if (target) target->inner = target->next = nullptr;
+    TGF_LCx_Round_Marked(nullptr, target, c, right, left);
+    TGF_Free_Contour(&target, nullptr);
+    TGF_LCx_Segment *a = nullptr, *b = nullptr;
+    if (TGF_LCx_Find_Corner(c, in.coordinate(), in.coordinate(), &a, &b)) {
+      double v[6];
+      TGF_LCx_Fillet(c, a, b, left, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    }
+  });
+}
+
+void dumpAll(const Signet* s, Bytes& in) {
+  TGF_Dump_Signet(s, in.byte() & 1);
+  int32_t n[7];
+  TGF_Signet_Statistics(s, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -310,6 +344,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   combineAll(s, rings, in);
   offsetAll(s, in);
   transformAll(s, in);
+  roundAll(rings, in);
+  roundAll(approxRings, in);
+  dumpAll(s, in);
+  dumpAll(rings, in);
   TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
     if (c->kind != TGF_KIND_POINT_LIST) return;
     int32_t n = 0;
