@@ -53,10 +53,9 @@ void emptyLine() { PS_Write_Output("\n"); }
 
 void pointLine(int width, const TGF_Point& p) { (Out(width) << pointName(p.type) << SEP << p.x << SEP << p.y).end(); }
 
-void lineArcLine(int width, const TGF_Line_Arc* item, Out* out) {
+void lineArcLine(const TGF_Line_Arc* item, Out* out) {
   *out << (item->arc ? "Circle " : "Line   ") << item->x << SEP << item->y;
   if (item->arc) *out << SEP << item->radius;
-  (void)width;
 }
 
 void xyLine(int width, const TGF_XY_Arrays* xy, int32_t i) {
@@ -110,7 +109,7 @@ void TGF_Dump_Line_Arc(const TGF_Contour* c, int32_t w, bool verbose) {
   if (verbose) {
     for (const TGF_Line_Arc* i = first; i; i = i->next) {
       Out out(width);
-      lineArcLine(width, i, &out);
+      lineArcLine(i, &out);
       out << "     " << TGF_Line_Arc_Turn_Angle(first, i);
       out.end();
     }
@@ -120,7 +119,7 @@ void TGF_Dump_Line_Arc(const TGF_Contour* c, int32_t w, bool verbose) {
   while (last->next) last = last->next;
   for (const TGF_Line_Arc* i : {first, last}) {
     Out out(width);
-    lineArcLine(width, i, &out);
+    lineArcLine(i, &out);
     out.end();
   }
 }
