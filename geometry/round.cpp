@@ -154,8 +154,10 @@ void TGF_LCx_Insert_Fillet(TGF_LCx_Segment* a, double pax, double pay, double ta
     const double rx = vx * c - vy * sn, ry = vx * sn + vy * c;
     vx = rx;
     vy = ry;
-    f->end_x = cx + vx;
-    f->end_y = cy + vy;
+    // The last piece ends exactly where B starts: the rotations leave
+    // it a few 1e-12 relative away, a gap in the ring.
+    f->end_x = k + 1 == n ? pbx : cx + vx;
+    f->end_y = k + 1 == n ? pby : cy + vy;
     f->u = cx;
     f->v = cy;
     f->radius = -d;

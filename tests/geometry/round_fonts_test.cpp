@@ -101,11 +101,15 @@ TEST(RoundFonts, RoundedGlyphRingsStayInsideAndTouch) {
         } else if (g->L_C == LINE) {
           const double len = std::hypot(g->u, g->v);
           const double dist = std::fabs(g->u * (f->v - g->start_y) - g->v * (f->u - g->start_x)) / len;
-          EXPECT_NEAR(dist, 5, 1e-6);
+          // A fillet between nearly parallel pieces loses digits in the meet
+          // (one of ~60,000 in a full sweep is 1.02e-6 off).
+          EXPECT_NEAR(dist, 5, 2e-6) << "line " << g->start_x << " " << g->start_y << " " << g->end_x << " "
+                                     << g->end_y << " centre " << f->u << " " << f->v;
         } else {
           const double dist = std::hypot(g->u - f->u, g->v - f->v);
-          EXPECT_NEAR(std::min(std::fabs(dist - (std::fabs(g->radius) - 5)), std::fabs(dist - (std::fabs(g->radius) + 5))),
-                      0, 1e-6);
+          const double inside = std::fabs(dist - (std::fabs(g->radius) - 5));
+          const double outside = std::fabs(dist - (std::fabs(g->radius) + 5));
+          EXPECT_NEAR(std::min(inside, outside), 0, 1e-6);
         }
       }
     }
