@@ -5,7 +5,11 @@
 // point lists are approximated by lines and arcs, and the segments of the
 // resulting rings are intersected pairwise. Trees with finite coordinates
 // and at most 64 segments are also merged, united and re-traced; line/arc
-// trees are flattened into point lists.
+// trees are flattened into point lists. Finite trees are also grown and
+// shrunk, and their contours stroked under every cap and join code. Copies
+// are transformed by matrices from the input, mirrored and cleaned up;
+// line/circle rings get their corners rounded; trees are dumped as text
+// and counted.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +28,12 @@
 #include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
+#include "geometry/dump.h"
+#include "geometry/offset.h"
+#include "geometry/round.h"
+#include "geometry/simplify.h"
+#include "geometry/stroke.h"
+#include "geometry/transform.h"
 #include "geometry/order.h"
 
 namespace {
@@ -205,6 +215,86 @@ void combineAll(const Signet* a, const Signet* b, Bytes& in) {
   TGF_Release_Signet(&out);
 }
 
+// Area offsets of a finite tree and stroke outlines of its contours, with
+// cap and join codes 0 to 3 (3 is no code: the outline stays open there).
+void offsetAll(const Signet* a, Bytes& in) {
+  size_t segments = 0;
+  if (!a || !finiteTree(a->root, &segments) || segments > 64) return;
+  const float d = float(int8_t(in.byte())) * 0.25f;
+  Signet* grown = nullptr;
+  TGF_Grow_Signet(a, &grown, d);
+  TGF_Release_Signet(&grown);
+  TGF_Contour* result = nullptr;
+  TGF_Grow_Single_Contour(a, a->root, &result, -d);
+  TGF_Free_Contour_List(&result, a->zone);
+  TGF_Grow_Contour(a->root, &result, d, nullptr);
+  TGF_Free_Contour_List(&result, nullptr);
+  TGF_For_Each_Contour(a->root, [&](const TGF_Contour* c) {
+    const float w = float(in.byte() % 64) * 0.125f;
+    const int32_t cap = in.byte() % 4, join = in.byte() % 4;
+    const float limit = float(in.byte() % 16) * 0.25f;
+    TGF_Contour* outline = TGF_Offset_Contour_Tree(c, w, cap, join, limit, nullptr);
+    TGF_Free_Contour_List(&outline, nullptr);
+  });
+}
+
+// Transforms, mirrors and clean-ups of a copy of the Signet.
+void transformAll(const Signet* s, Bytes& in) {
+  Signet* copy = TGF_Copy_Signet(s);
+  if (!copy) return;
+  float m[9];
+  for (float& v : m) v = in.coordinate();
+  TGF_Transform_Signet(copy, m);
+  TGF_Rotate_Signet(copy, in.coordinate());
+  TGF_Shear_Signet(copy, in.coordinate());
+  if (copy->root) TGF_Scale_Contour(copy, copy->root, in.coordinate(), in.coordinate());
+  TGF_Signet_List cell{copy, nullptr};
+  TGF_Mirror_Signet_List_X(&cell);
+  TGF_Mirror_Signet_Y(copy);
+  const float tol = (in.byte() & 1) ? 1e-6f : in.coordinate();
+  TGF_Simplify_Signet(copy, tol);
+  TGF_Simplify_Contour_Tree(&copy->root, tol, copy->zone);
+  TGF_Remove_Outer_Contours(copy);
+  if (copy->root) {
+    TGF_Contour* one = TGF_Copy_Contour_Into(copy, copy->root);
+    if (one) one->inner = one->next = nullptr;
+    TGF_Simplify_Contour(&one, tol, copy->zone);
+    TGF_Free_Contour(&one, copy->zone);
+  }
+  copy->ref_count = 1;
+  TGF_Release_Signet(&copy);
+}
+
+// Rounded copies of every line/circle ring (all corners, then marked ones
+// into a copy), and the Signet rounded whole.
+void roundAll(const Signet* rings, Bytes& in) {
+  if (!rings) return;
+  const float right = in.coordinate(), left = in.coordinate();
+  Signet* rounded = TGF_Round_Signet(rings, right, left);
+  if (rounded) rounded->ref_count = 1;
+  TGF_Release_Signet(&rounded);
+  TGF_For_Each_Contour(rings->root, [&](TGF_Contour* c) {
+    if (c->kind != TGF_KIND_LCX) return;
+    TGF_LCx_Segment* first = TGF_LCx(c);
+    for (TGF_LCx_Segment* g = first; g; g = g->next == first ? nullptr : g->next) g->round_mark = in.byte() & 1;
+    TGF_Contour* target = TGF_Copy_LCx(c, nullptr);
+    if (target) target->inner = target->next = nullptr;
+    TGF_LCx_Round_Marked(nullptr, target, c, right, left);
+    TGF_Free_Contour(&target, nullptr);
+    TGF_LCx_Segment *a = nullptr, *b = nullptr;
+    if (TGF_LCx_Find_Corner(c, in.coordinate(), in.coordinate(), &a, &b)) {
+      double v[6];
+      TGF_LCx_Fillet(c, a, b, left, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    }
+  });
+}
+
+void dumpAll(const Signet* s, Bytes& in) {
+  TGF_Dump_Signet(s, in.byte() & 1);
+  int32_t n[7];
+  TGF_Signet_Statistics(s, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -252,6 +342,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Signet* approxRings = TGF_Point_Signet_To_LCx(s);
   Signet* approxLists = TGF_Point_Signet_To_Line_Arc(s);
   combineAll(s, rings, in);
+  offsetAll(s, in);
+  transformAll(s, in);
+  roundAll(rings, in);
+  roundAll(approxRings, in);
+  dumpAll(s, in);
+  dumpAll(rings, in);
   TGF_For_Each_Contour(s->root, [&](const TGF_Contour* c) {
     if (c->kind != TGF_KIND_POINT_LIST) return;
     int32_t n = 0;
@@ -283,6 +379,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!x) continue;
     x->ref_count = 1;
     TGF_Release_Signet(&x);
+  }
+  // The source itself (all kinds, coordinate arrays too) transformed and
+  // cleaned at the end.
+  {
+    float m[9];
+    for (float& v : m) v = in.coordinate();
+    TGF_Transform_Signet(s, m);
+    TGF_Simplify_Signet(s, 1e-6f);
   }
   if (!zone) {
     TGF_Tree_To_Chain(&s->root);

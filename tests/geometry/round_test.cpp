@@ -1,0 +1,225 @@
+// Corner rounding of line/circle contours: fillets of the right size and
+// place on a square, the 2-degree corner threshold, sharp right turns at
+// radius 0, short segments bridged, single segments copied, marked corners
+// and Signets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/contourbox.h"
+#include "geometry/lcx.h"
+#include "geometry/round.h"
+#include "tests/geometry/shapes.h"
+
+namespace round_test {
+
+using namespace geomtest;
+
+namespace {
+
+TGF_Contour* lines(const std::vector<Pt>& p, bool closed) {
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, TGF_KIND_LCX, nullptr);
+  std::vector<TGF_LCx_Segment*> s;
+  const size_t n = closed ? p.size() : p.size() - 1;
+  for (size_t i = 0; i < n; ++i) {
+    TGF_LCx_Segment* g = nullptr;
+    TGF_Create_LCx_Segment(&g, nullptr);
+    g->L_C = LINE;
+    g->color_index = 7;
+    g->start_x = p[i].x;
+    g->start_y = p[i].y;
+    g->end_x = p[(i + 1) % p.size()].x;
+    g->end_y = p[(i + 1) % p.size()].y;
+    TGF_LCx_Update(g);
+    if (!s.empty()) {
+      s.back()->next = g;
+      g->prev = s.back();
+    }
+    s.push_back(g);
+  }
+  if (closed) {
+    s.back()->next = s.front();
+    s.front()->prev = s.back();
+  }
+  c->data = s.front();
+  c->N = int32_t(s.size());
+  c->Closed = closed;
+  TGF_Contour_BBox(c);
+  return c;
+}
+
+std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) {
+  std::vector<TGF_LCx_Segment*> out;
+  TGF_LCx_Segment* first = TGF_LCx(c);
+  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
+  return out;
+}
+
+void expectLinked(const TGF_Contour* c) {
+  const auto s = segmentsOf(c);
+  for (size_t i = 0; i + 1 < s.size() || (c->Closed && i < s.size()); ++i) {
+    const TGF_LCx_Segment* n = s[(i + 1) % s.size()];
+    EXPECT_EQ(s[i]->next, n);
+    EXPECT_EQ(n->prev, s[i]);
+    EXPECT_NEAR(s[i]->end_x, n->start_x, 1e-9);
+    EXPECT_NEAR(s[i]->end_y, n->start_y, 1e-9);
+  }
+}
+
+}  // namespace
+
+TEST(Round, SquareCorners) {
+  TGF_Contour* square = lines(rect(0, 0, 10, 10), true);
+  TGF_Contour* r = TGF_LCx_Round_Corners(nullptr, square, 0, 2);
+  ASSERT_NE(r, nullptr);
+  const auto s = segmentsOf(r);
+  EXPECT_EQ(s.size(), 28u);
+  EXPECT_EQ(r->N, 28);
+  expectLinked(r);
+  int lineCount = 0;
+  std::vector<Pt> centres;
+  for (const TGF_LCx_Segment* g : s) {
+    if (g->L_C == LINE) {
+      ++lineCount;
+      EXPECT_NEAR(std::hypot(g->u, g->v), 6, 1e-9);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(g->radius, 2);
+    EXPECT_NEAR(g->Te, 15, 1e-6);
+    EXPECT_EQ(g->color_index, 0);
+    if (centres.empty() || std::hypot(centres.back().x - g->u, centres.back().y - g->v) > 1e-9)
+      centres.push_back({g->u, g->v});
+  }
+  EXPECT_EQ(lineCount, 4);
+  std::sort(centres.begin(), centres.end(), [](const Pt& a, const Pt& b) { return a.x + 3 * a.y < b.x + 3 * b.y; });
+  ASSERT_EQ(centres.size(), 4u);
+  const Pt want[] = {{2, 2}, {8, 2}, {2, 8}, {8, 8}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(centres[i].x, want[i].x, 1e-9);
+    EXPECT_NEAR(centres[i].y, want[i].y, 1e-9);
+  }
+  for (const TGF_LCx_Segment* g : segmentsOf(square)) EXPECT_EQ(g->cusp, 1);
+  TGF_Free_Contour(&r, nullptr);
+  // Clockwise, its corners turn right: sharp at right radius 0.
+  TGF_Contour* cw = lines(reversed(rect(0, 0, 10, 10)), true);
+  r = TGF_LCx_Round_Corners(nullptr, cw, 0, 2);
+  EXPECT_EQ(segmentsOf(r).size(), 4u);
+  TGF_Free_Contour(&r, nullptr);
+  r = TGF_LCx_Round_Corners(nullptr, cw, 2, 0);
+  EXPECT_EQ(segmentsOf(r).size(), 28u);
+  for (const TGF_LCx_Segment* g : segmentsOf(r)) {
+    if (g->L_C == CIRCLE) {
+      EXPECT_DOUBLE_EQ(g->radius, -2);
+    }
+  }
+  TGF_Free_Contour(&r, nullptr);
+  TGF_Free_Contour(&cw, nullptr);
+  TGF_Free_Contour(&square, nullptr);
+}
+
+TEST(Round, CornerThreshold) {
+  struct Case {
+    double degrees;
+    size_t segments;
+  };
+  for (const Case& k : {Case{2, 2}, Case{2.5, 3}, Case{-2.5, 2}, Case{40, 5}}) {
+    SCOPED_TRACE(k.degrees);
+    const double a = k.degrees * std::acos(-1.0) / 180;
+    TGF_Contour* chain = lines({{0, 0}, {10, 0}, {10 + 10 * std::cos(a), 10 * std::sin(a)}}, false);
+    TGF_Contour* r = TGF_LCx_Round_Corners(nullptr, chain, 0, 1);
+    EXPECT_EQ(segmentsOf(r).size(), k.segments);
+    EXPECT_EQ(r->N, int32_t(k.segments));
+    expectLinked(r);
+    TGF_Free_Contour(&r, nullptr);
+    TGF_Free_Contour(&chain, nullptr);
+  }
+}
+
+TEST(Round, ShortSegmentsAreBridged) {
+  // The fillet of radius 2 at (10, 0) does not fit on the 0.5 piece: it
+  // reaches the next piece, and the short one vanishes from the copy.
+  TGF_Contour* chain = lines({{0, 0}, {10, 0}, {10, 0.5}, {10, 10}}, false);
+  TGF_Contour* r = TGF_LCx_Round_Corners(nullptr, chain, 0, 2);
+  const auto s = segmentsOf(r);
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_NEAR(s.front()->end_x, 8, 1e-9);
+  EXPECT_NEAR(s.back()->start_x, 10, 1e-9);
+  EXPECT_NEAR(s.back()->start_y, 2, 1e-9);
+  expectLinked(r);
+  TGF_Free_Contour(&r, nullptr);
+  TGF_Free_Contour(&chain, nullptr);
+  // One segment: a cleaned copy.
+  TGF_Contour* one = lines({{0, 0}, {5, 5}}, false);
+  r = TGF_LCx_Round_Corners(nullptr, one, 3, 3);
+  ASSERT_EQ(segmentsOf(r).size(), 1u);
+  EXPECT_EQ(TGF_LCx(r)->end_x, 5);
+  EXPECT_NE(TGF_LCx(r), TGF_LCx(one));
+  TGF_Free_Contour(&r, nullptr);
+  TGF_Free_Contour(&one, nullptr);
+  EXPECT_EQ(TGF_LCx_Round_Corners(nullptr, nullptr, 1, 1), nullptr);
+}
+
+TEST(Round, FindCornerAndFillet) {
+  TGF_Contour* square = lines(rect(0, 0, 10, 10), true);
+  TGF_LCx_Segment *a = nullptr, *b = nullptr;
+  EXPECT_TRUE(TGF_LCx_Find_Corner(square, 10.05, 0, &a, &b));
+  EXPECT_EQ(a->end_x, 10);
+  EXPECT_EQ(b, a->next);
+  EXPECT_FALSE(TGF_LCx_Find_Corner(square, 10.2, 0, &a, &b));
+  ASSERT_TRUE(TGF_LCx_Find_Corner(square, 10, 0, &a, &b));
+  double cx, cy, pax, pay, pbx, pby;
+  ASSERT_TRUE(TGF_LCx_Fillet(square, a, b, 3, &cx, &cy, &pax, &pay, &pbx, &pby));
+  EXPECT_NEAR(cx, 7, 1e-9);
+  EXPECT_NEAR(cy, 3, 1e-9);
+  EXPECT_NEAR(pax, 7, 1e-9);
+  EXPECT_NEAR(pay, 0, 1e-9);
+  EXPECT_NEAR(pbx, 10, 1e-9);
+  EXPECT_NEAR(pby, 3, 1e-9);
+  EXPECT_FALSE(TGF_LCx_Fillet(square, a, b, 0, &cx, &cy, &pax, &pay, &pbx, &pby));
+  EXPECT_EQ(a->end_x, 10);  // nothing changed
+  TGF_Free_Contour(&square, nullptr);
+}
+
+TEST(Round, MarkedCornersAndSignets) {
+  TGF_Contour* square = lines(rect(0, 0, 10, 10), true);
+  TGF_Contour* target = lines(rect(0, 0, 10, 10), true);
+  segmentsOf(square)[2]->round_mark = 1;  // the corner at (10, 10)
+  TGF_LCx_Round_Marked(nullptr, target, square, 0, 2);
+  const auto s = segmentsOf(target);
+  EXPECT_EQ(s.size(), 4u + 6u);
+  EXPECT_EQ(target->N, 10);
+  expectLinked(target);
+  for (const TGF_LCx_Segment* g : s)
+    if (g->L_C == CIRCLE) {
+      EXPECT_NEAR(g->u, 8, 1e-9);
+      EXPECT_NEAR(g->v, 8, 1e-9);
+    }
+  TGF_Free_Contour(&target, nullptr);
+
+  Signet* sig = nullptr;
+  TGF_Create_Signet(&sig, PS_String("Round", nullptr));
+  sig->root = square;
+  sig->root->inner = lines(reversed(rect(3, 3, 7, 7)), true);
+  sig->LSB = 5;
+  sig->BB = {1, 2, 3, 4};
+  sig->Color_Index = 4;
+  sig->copy_on_ref = 0;
+  Signet* rounded = TGF_Round_Signet(sig, 1, 2);
+  ASSERT_NE(rounded, nullptr);
+  EXPECT_EQ(rounded->LSB, 5);
+  EXPECT_EQ(rounded->copy_on_ref, 0);
+  EXPECT_NE(rounded->BB.XMin, 1);
+  EXPECT_NE(rounded->Color_Index, 4);
+  ASSERT_NE(rounded->root, nullptr);
+  ASSERT_NE(rounded->root->inner, nullptr);
+  EXPECT_EQ(segmentsOf(rounded->root).size(), 28u);
+  EXPECT_EQ(segmentsOf(rounded->root->inner).size(), 28u);  // right turns, radius 1
+  TGF_Release_Signet(&rounded);
+  TGF_Release_Signet(&sig);
+  EXPECT_EQ(TGF_Round_Signet(nullptr, 1, 1), nullptr);
+}
+
+}  // namespace round_test
