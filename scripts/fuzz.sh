@@ -31,6 +31,10 @@ find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/
 # The character-code fixture: cmap formats 0, 2, 4, 6, 12, 13 and 14, post 2.0.
 [ -f "$seeds/sfnt/codes-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/cmap_fixture.py "$seeds/sfnt/codes-fixture.ttf" 4 2>/dev/null || true
+# The AAT and variation listings' fixture: mort, and the tables of
+# tests/data/listing/aat_fixture.py.
+[ -f "$seeds/sfnt/aat-fixture.ttf" ] ||
+  /usr/bin/python3 tests/data/listing/aat_fixture.py "$seeds/sfnt/aat-fixture.ttf" 2>/dev/null || true
 # The bitmap-only fonts are too large for the fuzzer's input limit: seed a
 # copy cut down to its first strike.
 if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then
