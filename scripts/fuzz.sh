@@ -35,6 +35,11 @@ find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/
 # tests/data/listing/aat_fixture.py.
 [ -f "$seeds/sfnt/aat-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/aat_fixture.py "$seeds/sfnt/aat-fixture.ttf" 2>/dev/null || true
+# The variation and track kerning fixtures: fvar, gvar, cvar and trak.
+if [ ! -f "$seeds/sfnt/vary.ttf" ]; then
+  /usr/bin/python3 tests/data/listing/variation_fixture.py "$seeds/sfnt" 2>/dev/null || true
+  rm -f "$seeds/sfnt/trak-h.ttf" "$seeds/sfnt/trak-none.ttf"
+fi
 # The bitmap-only fonts are too large for the fuzzer's input limit: seed a
 # copy cut down to its first strike.
 if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then
