@@ -305,13 +305,6 @@ QUILL_TTDUMP_RAW(ttdumpGDEF, 'G', 'D', 'E', 'F')
 QUILL_TTDUMP_RAW(ttdumpGPOS, 'G', 'P', 'O', 'S')
 QUILL_TTDUMP_RAW(ttdumpGSUB, 'G', 'S', 'U', 'B')
 QUILL_TTDUMP_RAW(ttdumpVORG, 'V', 'O', 'R', 'G')
-QUILL_TTDUMP_RAW(ttdumpBsln, 'b', 's', 'l', 'n')
-QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')
-QUILL_TTDUMP_RAW(ttdumpFeat, 'f', 'e', 'a', 't')
-QUILL_TTDUMP_RAW(ttdumpJust, 'j', 'u', 's', 't')
-QUILL_TTDUMP_RAW(ttdumpLcar, 'l', 'c', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpOpbd, 'o', 'p', 'b', 'd')
-QUILL_TTDUMP_RAW(ttdumpProp, 'p', 'r', 'o', 'p')
 #undef QUILL_TTDUMP_RAW
 
 namespace {
