@@ -1,5 +1,5 @@
 // Reads a font file from the fuzzer's bytes and runs the listing header, the
-// directory, both drivers, every table dumper, the glyph listings and the
+// directory, the three drivers, every table dumper, the glyph listings and the
 // glyph identification into /dev/null: no input may make a listing read
 // past a table or fail to free what it parsed.
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fontlib/sfnt.h"
+#include "listing/aattables.h"
 #include "listing/bitmaps.h"
 #include "listing/cmaplist.h"
 #include "listing/glyflist.h"
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* sink = "/dev/null";
   ttdumpOtherTables(font, sink);
   ttdumpCoreTables(font, sink);
+  ttdumpAatTables(font, sink);
   // Then the dumper of every other table of the directory.
   for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;

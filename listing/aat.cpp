@@ -378,6 +378,10 @@ int ttdumpStateTable(TTDumpFile& f, const AatStateTable& s) {
   return TTDUMP_OK;
 }
 
+const char* ttdumpLookupFormatName(uint16_t format, bool withTrimmed) {
+  return lookupFormatName(format, withTrimmed);
+}
+
 void ttdumpFeatureName(TTDumpFile& f, uint16_t type, uint16_t setting) {
   const bool known = type <= 21 && setting <= 15;
   const char* setName = known ? kFeatureSettings[type][setting] : nullptr;

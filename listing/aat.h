@@ -80,5 +80,10 @@ int ttdumpReadStateTable(SfntReader r, AatStateTable** state, uint32_t length);
 void ttdumpFreeStateTable(AatStateTable** state);
 int ttdumpStateTable(TTDumpFile& f, const AatStateTable& state);
 
+// The name of a lookup format in a lookup title: formats 1, 3, 5 and 7
+// "Unknown", others past the named ones "unknown"; format 8 is named only
+// withTrimmed.
+const char* ttdumpLookupFormatName(uint16_t format, bool withTrimmed);
+
 // The two lines naming a feature type and setting ("Unknown" past the table).
 void ttdumpFeatureName(TTDumpFile& f, uint16_t type, uint16_t setting);

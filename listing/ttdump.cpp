@@ -175,35 +175,6 @@ void tagText(uint32_t tag, char out[5]) {
   out[4] = 0;
 }
 
-// The directory entry of the tag and its bytes, 16 to a line, for tags whose
-// decoding listing is still to come. A missing table gives its listing code.
-int dumpRawTable(SfntFont* font, uint32_t tag, const char* fileName) {
-  if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  const TDEntry* e = ttdumpFindTable(font, tag);
-  char name[5];
-  tagText(tag, name);
-  if (!e) {
-    if (const int code = ttdumpMissingTableStatus(tag)) return code;
-  }
-  TTDumpFile f;
-  if (f.open(fileName)) return TTDUMP_ERR_OPEN;
-  if (!e) {
-    f.line("   '%s' table not found", name);
-    f.newlines();
-    return f.close();
-  }
-  f.line("   '%s' Table - Raw Data", name);
-  f.line("   ----------------------------------------");
-  f.line("   Size = %u bytes, checkSum = 0x%08X", e->length, e->checkSum);
-  for (uint32_t off = 0; e->data && off < e->length; off += 16) {
-    f.text("   %08X:", off);
-    for (uint32_t k = off; k < off + 16 && k < e->length; ++k) f.text(" %02X", e->data[k]);
-    f.newlines();
-  }
-  f.newlines();
-  return f.close();
-}
-
 }  // namespace
 
 // ---- header and directory --------------------------------------------------
@@ -298,23 +269,6 @@ int ttdumpOtherTables(SfntFont* font, const char* fileName) {
   listTables(font, fileName, kOther, sizeof kOther / sizeof kOther[0], "\n>>> INFO:  can't list '%s' table (%d) !\n");
   return TTDUMP_OK;
 }
-
-// ---- listings still in hexadecimal ------------------------------------------
-
-#define QUILL_TTDUMP_RAW(name, a, b, c, d) \
-  int name(SfntFont* font, const char* fileName) { return dumpRawTable(font, SFNT_TAG(a, b, c, d), fileName); }
-QUILL_TTDUMP_RAW(ttdumpBsln, 'b', 's', 'l', 'n')
-QUILL_TTDUMP_RAW(ttdumpCvar, 'c', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpFdsc, 'f', 'd', 's', 'c')
-QUILL_TTDUMP_RAW(ttdumpFeat, 'f', 'e', 'a', 't')
-QUILL_TTDUMP_RAW(ttdumpFvar, 'f', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpGvar, 'g', 'v', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpJust, 'j', 'u', 's', 't')
-QUILL_TTDUMP_RAW(ttdumpLcar, 'l', 'c', 'a', 'r')
-QUILL_TTDUMP_RAW(ttdumpOpbd, 'o', 'p', 'b', 'd')
-QUILL_TTDUMP_RAW(ttdumpProp, 'p', 'r', 'o', 'p')
-QUILL_TTDUMP_RAW(ttdumpTrak, 't', 'r', 'a', 'k')
-#undef QUILL_TTDUMP_RAW
 
 namespace {
 

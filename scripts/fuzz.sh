@@ -33,6 +33,19 @@ find /usr/share/fonts -name 'NotoNaskhArabic-Regular.ttf' -exec cp -n {} "$seeds
 # The character-code fixture: cmap formats 0, 2, 4, 6, 12, 13 and 14, post 2.0.
 [ -f "$seeds/sfnt/codes-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/cmap_fixture.py "$seeds/sfnt/codes-fixture.ttf" 4 2>/dev/null || true
+# The AAT listings' fixtures: mort, just and fdsc made of bytes; bsln
+# (format 1), feat, lcar, opbd and prop compiled by fontTools.
+[ -f "$seeds/sfnt/aat-fixture.ttf" ] ||
+  /usr/bin/python3 tests/data/listing/aat_fixture.py "$seeds/sfnt/aat-fixture.ttf" 2>/dev/null || true
+if [ ! -f "$seeds/sfnt/bsln1.ttf" ]; then
+  /usr/bin/python3 tests/data/listing/aat_tables_fixture.py "$seeds/sfnt" 2>/dev/null || true
+  rm -f "$seeds/sfnt/bsln0.ttf" "$seeds/sfnt/bsln2.ttf" "$seeds/sfnt/bsln3.ttf"
+fi
+# The variation and track kerning fixtures: fvar, gvar, cvar and trak.
+if [ ! -f "$seeds/sfnt/vary.ttf" ]; then
+  /usr/bin/python3 tests/data/listing/variation_fixture.py "$seeds/sfnt" 2>/dev/null || true
+  rm -f "$seeds/sfnt/trak-h.ttf" "$seeds/sfnt/trak-none.ttf"
+fi
 # The bitmap-only fonts are too large for the fuzzer's input limit: seed a
 # copy cut down to its first strike.
 if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then

@@ -22,7 +22,7 @@ packages=(
   # test fonts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-liberation2 fonts-lmodern
   fonts-ebgaramond fonts-linuxlibertine fonts-sil-gentiumplus fonts-freefont-otf
-  fonts-stix fonts-terminus-otb fonts-urw-base35
+  fonts-stix fonts-terminus-otb fonts-urw-base35 fonts-inter-variable
 )
 
 missing=()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fontlib/chafile.h"
 #include "listing/aat.h"
 #include "listing/mort.h"
 #include "listing/ttdump.h"
@@ -213,6 +214,110 @@ TEST_F(Mort, HostileTablesGiveBadDataOrTheMendedListing) {
   }
   SfntRemoveTable(font.font, SFNT_TAG('m', 'o', 'r', 't'));
   EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), TTDUMP_ERR_NO_MORT);
+}
+
+// fontTools reads noncontextual subtables (not contextual ones): every
+// glyph-to-value mapping of lookups of formats 2, 6 and 8 and the chain and
+// feature fields equal its decompiling of the same bytes.
+TEST_F(Mort, NoncontextualLookupsEqualFontTools) {
+  Bytes subs;
+  subs.add(subtable(0x0004, lookup(2, 6, {{2, 1, 3}, {4, 4, 1}})));
+  subs.add(subtable(0x4004, lookup(6, 4, {{1, 3}, {3, 4}})));
+  subs.add(subtable(0x0004, Bytes().u16(8).u16(2).u16(3).u16(1).u16(4).u16(2)));
+  Bytes t;
+  t.u32(0x00010000).u32(1);
+  t.u32(0x11).u32(12 + 12 + subs.size()).u16(1).u16(3).u16(3).u16(4).u32(0x10).u32(0x01).add(subs);
+  const std::string bin = dir.file("mort.bin");
+  ASSERT_TRUE(quilltest::writeFile(bin, t.v));
+  const std::string oracle = quilltest::runPython(
+      "import sys\n"
+      "from fontTools.ttLib import newTable, TTFont\n"
+      "from fontTools.fontBuilder import FontBuilder\n"
+      "fb = FontBuilder(1000, isTTF=True)\n"
+      "names = ['.notdef', 'A', 'B', 'C', 'D', 'E']\n"
+      "fb.setupGlyphOrder(names)\n"
+      "m = newTable('mort')\n"
+      "m.decompile(open(sys.argv[1], 'rb').read(), fb.font)\n"
+      "for c in m.table.MorphChain:\n"
+      "  print('chain', c.DefaultFlags)\n"
+      "  for f in c.MorphFeature:\n"
+      "    print('feature', f.FeatureType, f.FeatureSetting, f.EnableFlags, f.DisableFlags)\n"
+      "  for k, s in enumerate(c.MorphSubtable):\n"
+      "    for g, v in sorted(s.SubStruct.Substitution.items(), key=lambda i: names.index(i[0])):\n"
+      "      print('map', k, names.index(g), names.index(v))\n",
+      {bin});
+  ASSERT_NE(oracle.find("chain"), std::string::npos) << oracle;
+
+  MortTable* mort = nullptr;
+  ASSERT_EQ(ttdumpReadMort(t.v.data(), &mort, t.size()), 0);
+  std::string ours;
+  for (uint32_t c = 0; c < mort->nChains; ++c) {
+    const MortChain& chain = mort->chains[c];
+    ours += "chain " + std::to_string(chain.defaultFlags) + "\n";
+    for (uint32_t k = 0; k < chain.nFeatureEntries; ++k) {
+      const MortFeatureEntry& f = chain.features[k];
+      ours += "feature " + std::to_string(f.featureType) + " " + std::to_string(f.featureSetting) + " " +
+              std::to_string(f.enableFlags) + " " + std::to_string(f.disableFlags) + "\n";
+    }
+    for (uint32_t k = 0; k < chain.nSubtables; ++k) {
+      const AatLookupTable& l = chain.subtables[k].lookup;
+      auto map = [&](uint32_t glyph, uint32_t value) {
+        ours += "map " + std::to_string(k) + " " + std::to_string(glyph) + " " + std::to_string(value) + "\n";
+      };
+      if (l.format == 2) {
+        for (uint32_t u = 0; u < l.nUnits; ++u)
+          for (uint32_t g = l.units[u].firstGlyph; g <= l.units[u].lastGlyph; ++g) map(g, l.units[u].value);
+      } else if (l.format == 6) {
+        for (uint16_t u = 0; u < l.nUnits; ++u) {
+          uint32_t value = 0;
+          ttdumpLookupValue(u, l, &value);
+          map(l.units[u].lastGlyph, value);
+        }
+      } else if (l.format == 8) {
+        for (uint32_t i = 0; i < l.header[1]; ++i) map(l.header[0] + i, l.header[2 + i]);
+      }
+    }
+  }
+  ttdumpFreeMort(&mort);
+  EXPECT_EQ(ours, oracle);
+}
+
+// With a character layout table that holds the VYR columns, the format-6
+// listing identifies a glyph by all three numbers; the UNICode column holds
+// the code fontTools maps to the glyph.
+TEST_F(Mort, FormatSixRowsIdentifyGlyphsThroughTheLayoutTable) {
+  const std::string cha = dir.file("layout.cha");
+  const std::string layoutText = "layout\nVersion 002.000\nStarttable\nVYRNum;UNINum;VYRVNum\n1003;x43;2003\nEndtable\n";
+  ASSERT_TRUE(quilltest::writeFile(cha, std::vector<uint8_t>(layoutText.begin(), layoutText.end())));
+  Bytes t;
+  t.u32(0x00010000).u32(1);
+  const Bytes sub = subtable(0x0004, lookup(6, 4, {{3, 7}, {1, 8}}));
+  t.u32(1).u32(12 + sub.size()).u16(0).u16(1).add(sub);
+  replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), t.v);
+
+  auto rows = [&]() {
+    std::remove(listing.c_str());
+    EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), 0);
+    const std::string text = fileText(listing);
+    const size_t at = text.find("   Entry:   Glyph:   UNICode:");
+    return at == std::string::npos ? std::string() : text.substr(at);
+  };
+  const std::string empty = rows();
+  ASSERT_EQ(CharLayoutRead(cha.c_str(), &programCharLayoutTable), CHA_OK);
+  const std::string filled = rows();
+  CharLayoutFree(&programCharLayoutTable);
+
+  const std::string code = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(' '.join('%x' % c for g in ('C', 'A') for c, n in f.getBestCmap().items() if n == g))\n",
+      {fontDir->file("fixture.ttf")});
+  EXPECT_EQ(code, "43 41\n");
+  EXPECT_NE(empty.find("        0        3         43              0         0         7\n"), std::string::npos) << empty;
+  EXPECT_NE(empty.find("        1        1         41              0         0         8\n"), std::string::npos) << empty;
+  EXPECT_NE(filled.find("        0        3         43           1003      2003         7\n"), std::string::npos)
+      << filled;
+  EXPECT_NE(filled.find("        1        1         41              0         0         8\n"), std::string::npos)
+      << filled;
 }
 
 }  // namespace mort_test
