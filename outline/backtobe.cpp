@@ -9,10 +9,9 @@
 
 #include "outline/contourdir.h"
 #include "outline/curvefit.h"
+#include "outline/curvepoints.h"
 #include "outline/ikgeometry.h"
 #include "outline/splines.h"
-
-BiarcJointFn backtobe_biarc_joint = nullptr;
 
 namespace {
 
@@ -429,10 +428,10 @@ int fit_three_samples_(BkVec sx, BkVec sy, BkVec stx, BkVec sty, const int& a, c
   for (int k = 0; k < 3; ++k) {
     px.push_back(sx[a + k]);
     py.push_back(sy[a + k]);
-    if (k < 2 && backtobe_biarc_joint) {
-      float jx = 0, jy = 0, jtx = 0, jty = 0;
-      backtobe_biarc_joint(sx[a + k], sy[a + k], stx[a + k], sty[a + k], sx[a + k + 1], sy[a + k + 1],
-                           stx[a + k + 1], sty[a + k + 1], jx, jy, jtx, jty);
+    if (k < 2) {
+      float jx = 0, jy = 0, d1 = 0, d2 = 0;
+      biarc_joint_(sx[a + k], sy[a + k], sx[a + k + 1], sy[a + k + 1], stx[a + k], sty[a + k], stx[a + k + 1],
+                   sty[a + k + 1], jx, jy, d1, d2);
       px.push_back(jx);
       py.push_back(jy);
     }
