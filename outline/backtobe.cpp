@@ -9,10 +9,9 @@
 
 #include "outline/contourdir.h"
 #include "outline/curvefit.h"
+#include "outline/curvepoints.h"
 #include "outline/ikgeometry.h"
 #include "outline/splines.h"
-
-BiarcJointFn backtobe_biarc_joint = nullptr;
 
 namespace {
 
@@ -20,6 +19,7 @@ constexpr int kMaxSpanSamples = 512;
 constexpr float kSegmentMatch = 0.4f;  // coincidence in the segment search
 constexpr float kPieceMatch = 1.0f;    // coincidence in the piece reuse
 constexpr float kTurnStop = 1.6580628f;  // 95 degrees
+constexpr double kSteadyDistance = 1.0;  // run points nearer to the start have unsteady tangents
 
 // The sample buffers of the span being fitted.
 struct SpanSamples {
@@ -219,12 +219,26 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
   if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 && srclab[before] == 14 &&
       (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch || std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
     extremum = 1;
-  const float alpha = std::atan2(ty[a], tx[a]);
+  // The turn is measured from the first run point a unit or more away from
+  // a: points closer than that (where a source handle starts on its anchor,
+  // the IK form samples in clusters of hundredths) have unsteady tangents,
+  // often reversed, which would end the search before the segment's end.
+  auto away = [&](int j) { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; };
+  int steady = a;
+  while (steady < b && !away(steady)) ++steady;
+  const float alpha = std::atan2(ty[steady], tx[steady]);
   auto search = [&](int end) {
     for (int j = a + 1; j <= b; ++j) {
-      if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) return j;
+      if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) {
+        // Where the IK form clusters points at the segment's end, the
+        // segment ends at the nearest of them, not at the first.
+        auto gap = [&](int k) { return std::hypot(double(x[k]) - srcx[end], double(y[k]) - srcy[end]); };
+        while (j < b && coincide(x[j + 1], y[j + 1], srcx[end], srcy[end], kSegmentMatch) && gap(j + 1) <= gap(j))
+          ++j;
+        return j;
+      }
       const float beta = std::atan2(ty[j], tx[j]);
-      if (std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
+      if (away(j) && std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
     }
     return -1;
   };
@@ -429,10 +443,10 @@ int fit_three_samples_(BkVec sx, BkVec sy, BkVec stx, BkVec sty, const int& a, c
   for (int k = 0; k < 3; ++k) {
     px.push_back(sx[a + k]);
     py.push_back(sy[a + k]);
-    if (k < 2 && backtobe_biarc_joint) {
-      float jx = 0, jy = 0, jtx = 0, jty = 0;
-      backtobe_biarc_joint(sx[a + k], sy[a + k], stx[a + k], sty[a + k], sx[a + k + 1], sy[a + k + 1],
-                           stx[a + k + 1], sty[a + k + 1], jx, jy, jtx, jty);
+    if (k < 2) {
+      float jx = 0, jy = 0, d1 = 0, d2 = 0;
+      biarc_joint_(sx[a + k], sy[a + k], sx[a + k + 1], sy[a + k + 1], stx[a + k], sty[a + k], stx[a + k + 1],
+                   sty[a + k + 1], jx, jy, d1, d2);
       px.push_back(jx);
       py.push_back(jy);
     }

@@ -64,11 +64,3 @@ int fit_three_samples_(BkVec sx, BkVec sy, BkVec stx, BkVec sty, const int& a, c
 // the points the arrays can still take); status 1 when a split did not fit.
 void split_inflections_(int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, const int& room, const float& tol,
                         int& status);
-
-// The biarc joint construction that the three-sample fit uses (from the
-// curve-point routines); when it is not linked in, three samples are
-// fitted as they are.
-using BiarcJointFn = void (*)(const float& x0, const float& y0, const float& t0x, const float& t0y,
-                              const float& x1, const float& y1, const float& t1x, const float& t1y, float& jx,
-                              float& jy, float& jtx, float& jty);
-extern BiarcJointFn backtobe_biarc_joint;

@@ -16,7 +16,7 @@
 #include "outline/kxb.h"
 
 PointEditKernel& point_edit_kernel() {
-  static PointEditKernel table;
+  static PointEditKernel table = point_edit_kernel_installed();
   return table;
 }
 
@@ -264,11 +264,18 @@ int edit_change_label(int kind, int& count, int16_t* labels, float* x, float* y,
       rebuild(count, labels, x, y, dir, dir_capacity);
       return 0;
     }
-    case KXB_KIND_QQ:
-      if (!k.toggle_segment) return 1;
+    case KXB_KIND_QQ: {
+      if (!k.toggle_segment || !k.conic2bezier_outline || !k.qq_rebuild) return 1;
+      // The exact cubic form reads every on-curve point from the arrays.
+      int n = count;
+      if (qq_insert_implied_(n, IkArray<int16_t>(labels, capacity), IkArray<float>(x, capacity),
+                             IkArray<float>(y, capacity), capacity))
+        return 1;
+      count = n;
       return quadraticRoad(count, labels, x, y, capacity, dir, dir_capacity, [&](WorkPoints& w) {
         k.toggle_segment(w.count, w.capacity, w.labels, w.x, w.y, px, py);
       });
+    }
     default:
       return 1;
   }

@@ -7,9 +7,9 @@
 
 // The curve geometry the edits lean on: segment search and insertion, handle
 // selection, run stretching, cubic point removal and the quadratic road's
-// exact cubic form and rebuild. The kernel fills this table when it is
-// linked in; an edit whose routine is missing reports failure (1) and leaves
-// the outline as it was. Indices from 0; counts by reference where a routine
+// exact cubic form and rebuild. The table starts filled with this library's
+// routines; an edit whose entry is cleared reports failure (1) and leaves the
+// outline as it was. Indices from 0; counts by reference where a routine
 // changes them; capacities are the arrays' room.
 struct PointEditKernel {
   // Adds the handles of selected anchors, the closing point of a selected
@@ -61,8 +61,10 @@ struct PointEditKernel {
   void (*qq_drop_implied)(int& count, int16_t* labels, float* x, float* y) = nullptr;
 };
 
-// The table the edits use.
+// The table the edits use; it starts as the installed routines.
 PointEditKernel& point_edit_kernel();
+// The routines of this library, as the table holds them from the start.
+PointEditKernel point_edit_kernel_installed();
 
 // Sense of rotation of the selected contours (one flag per contour): mode 0
 // reverse, 1 clockwise, 2 counter-clockwise, 3 outer contours clockwise and

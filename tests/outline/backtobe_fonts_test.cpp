@@ -1,11 +1,10 @@
 // IK to cubic back-conversion on real glyphs: the IK form (hidden-lines
 // variant) of every glyph of two cubic fonts, converted back with its
 // source outline, gives closed contours, and most contours come back with
-// exactly the source's own points. Where the hidden-lines samples sit a few
-// hundredths of a unit from a source point, the spline tangents there are
-// unsteady and the segment search stops one point late, so a tiny fitted
-// piece precedes the copied segment; the floors below hold the present
-// figures against regressions.
+// exactly the source's own points. The rest hold a source segment that
+// turns by more than 95 degrees (a tight hook of a serif or a terminal):
+// the segment search stops there by design and fits the span instead. The
+// floors below hold the present figures against regressions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,7 +121,7 @@ TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
   for (auto& m : misses) list += " " + m;
   std::printf("%s: %ld glyphs, %ld contours, %ld exact, %ld glyphs with a direction-0 contour; misses:%s\n",
               GetParam(), glyphs, contours, exact, direction0, list.c_str());
-  const double floor = std::string(GetParam()).find("lmroman") != std::string::npos ? 0.93 : 0.74;
+  const double floor = std::string(GetParam()).find("lmroman") != std::string::npos ? 0.995 : 0.875;
   EXPECT_GE(double(exact), floor * double(contours)) << list;
 }
 

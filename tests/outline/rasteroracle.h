@@ -22,6 +22,10 @@ class RasterOracle {
   // covered in the font's render; differ: pixels covered in one and not the
   // other. False when either cannot be rendered.
   bool compare(unsigned gid, const kxb* b, double ppem, long& ink, long& differ);
+  // Renders two buffers of this font's em in one frame; differ: pixels
+  // whose grey levels differ by more than `levels` (reversing a contour can
+  // move an edge pixel's rounding by a level).
+  bool compareBuffers(const kxb* a, const kxb* b, double ppem, int levels, long& ink, long& differ);
 
  private:
   void* library_ = nullptr;
