@@ -184,6 +184,8 @@ struct PS_Item {
 struct PS_Read_Policy {
   std::vector<std::string> files;
   std::vector<std::string> folders;
+  // Folders whose files may run as replacement procsets.
+  std::vector<std::string> procsets;
 };
 
 using PS_Progress_Callback = void (*)(int32_t percent, PS_File_Data* file);
