@@ -272,6 +272,7 @@ seeds = {
     'names': b'/abc abc /a/b / //add //nosuchname ) > [1 [2] 3] { } ] }\n',
     'procs': b'{1 {2} 3} {1 2 add} [ /a (s) {x} ] 1 foo 2 {1 }\n',
     'comments': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%c\n%%EndComments\n1 %x\r\n2\n',
+    'dsc': b'%!PS-Adobe-3.0\n%%Title: BoundingBox: 1 2 3 4\n%%BoundingBox: 10 20 300 400\n%%HiResBoundingBox: (atend)\n%%DocumentNeededResources: procset Pathtools 1.1 0\n%%+ procset B 2 0\n%%+ font Times-Roman\n.procset /Pathtools (pt.ps) put\n%%BeginProcSet: Pathtools 1.1 0\n(50% EndProcSet)\n(body)\n%%EndProcSet\n%%BeginResource: procset Pathtools\n1\n%%EndResource\n%%IncludeResource: procset Pathtools\n%%BeginProcSet: X\n(no end)\n%%EndProlog\n7\n%%BeginProcSet Y',
     'long': b'(' + b'a' * 70000 + b') <' + b'4' * 1000 + b'> 7\n',
     'bytes': bytes(range(256)),
     'stackops': b'1 2 3 3 1 roll 1 2 3 3 -4 roll 0 index 2 copy [1 2] [3 4 5] copy (ab) (xyz) copy 5 dict 7 dict copy mark 1 2 counttomark cleartomark 1 2 5 1 roll -1 copy 1 2 3 -1 2 roll clear\n',
