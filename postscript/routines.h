@@ -248,6 +248,18 @@ void PS_Dump_Stack(Environment* env, PS_Item* stack, int32_t width);
 void PS_Dump_Dict(Environment* env, PS_Item* dict, int32_t width);
 void PS_Dump_Array(Environment* env, PS_Item* array, int32_t width);
 
+// Painting and device operators (paintops.cpp): painting only ends the
+// path, image data is read and dropped.
+PS_Item* PS_Function_erasepage(Environment* env);
+PS_Item* PS_Function_fill(Environment* env);
+PS_Item* PS_Function_eofill(Environment* env);
+PS_Item* PS_Function_stroke(Environment* env);
+PS_Item* PS_Op_image(Environment* env);
+PS_Item* PS_Op_imagemask(Environment* env);
+PS_Item* PS_Function_library(Environment* env);
+PS_Item* PS_Function_showpage(Environment* env);
+PS_Item* PS_Function_nulldevice(Environment* env);
+
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).
 PS_Item* PS_Push_Result(Environment* env, PS_Item* item);

@@ -682,6 +682,8 @@ TEST(OperatorTable, PlaceholdersLeft) {
     if (!builtGroup(code) && !built.count(code) && code != 100 && code != 131 && code != 225 && code != 226 && code != 235 && code != 236 && code != 237 &&
         code != 239 && code != PS_OP_BRACERIGHT && code != PS_OP_BRACKETRIGHT)
       expected.insert(code);
+  // Painting and device operators.
+  for (int32_t code = PS_OP_ERASEPAGE; code <= PS_OP_RENDERBANDS; ++code) expected.erase(code);
   EXPECT_EQ(unbuilt, expected);
 }
 
