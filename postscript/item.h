@@ -223,6 +223,10 @@ struct Environment {
   TGF_Signet_List* Color_Signet_List;
   float Document_BBox[4];
   int32_t Paint_Count;
+  // Points the colour trees of an EPS import hold, and whether a later
+  // contour was dropped because the trees were full (paintconv.h).
+  int32_t Paint_Points;
+  uint8_t Paint_Dropped;
   PS_Item* Black_Generation;
   PS_Item* Undercolor_Removal;
   PS_Progress_Callback Progress_Callback;
