@@ -4,6 +4,7 @@
 #include "postscript/paintconv.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "geometry/contourbox.h"
 #include "geometry/order.h"
@@ -80,6 +81,31 @@ double arcSweep(const PS_Segment* arc, double* end) {
   if (arc->u.arc.O != 0 && p2 < p1) p2 += 360;
   *end = p2;
   return p2 - p1;
+}
+
+bool finiteSegment(const PS_Segment* s) {
+  auto finite = [](std::initializer_list<double> values) {
+    for (double v : values)
+      if (!std::isfinite(v)) return false;
+    return true;
+  };
+  if (!finite({s->startX, s->startY})) return false;
+  switch (s->kind) {
+    case PS_SEG_LINETO:
+    case PS_SEG_CLOSEPATH:
+      return finite({s->u.line.endX, s->u.line.endY, s->u.line.dx, s->u.line.dy});
+    case PS_SEG_CURVETO: {
+      const auto& c = s->u.curve;
+      return finite({c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.cx[0], c.cx[1], c.cx[2], c.cx[3], c.cy[0], c.cy[1],
+                     c.cy[2], c.cy[3]});
+    }
+    case PS_SEG_ARC: {
+      const auto& a = s->u.arc;
+      return finite({a.Xa, a.Ya, a.R1, a.R2, a.R3, a.R4, a.P1, a.P2});
+    }
+    default:
+      return true;
+  }
 }
 
 int32_t colorKey(const PS_GState* gs) {
@@ -286,6 +312,12 @@ void PS_Arc_To_Points(PS_Point_Builder* contour, const PS_Segment* arc, PS_Join_
 void PS_Segments_To_Contour(Environment* env, PS_Segment* first, Signet* owner, TGF_Contour** out) {
   *out = nullptr;
   if (!first) return;
+  for (const PS_Segment* s = first; s; s = s->next) {
+    if (!finiteSegment(s)) {
+      PS_Printf(">>> PS (paint) subpath with a coordinate that is not finite dropped\n");
+      return;
+    }
+  }
   // Zero-length lines and curves that end where they start leave the path.
   double prevX = first->startX, prevY = first->startY;
   for (PS_Segment** link = &first->next; *link;) {
@@ -350,6 +382,7 @@ void PS_Segments_To_Contour(Environment* env, PS_Segment* first, Signet* owner, 
     }
   }
   if (p.size() < 2) return;
+  // Finite segments can still reach beyond a float (an arc's radius).
   for (const TGF_Point& point : p) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
       PS_Printf(">>> PS (paint) subpath with a coordinate that is not finite dropped\n");
