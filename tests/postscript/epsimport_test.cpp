@@ -4,6 +4,7 @@
 // Ghostscript's own path of what a document paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,69 @@ std::string square(double x0, double y0, double size) {
   s << x0 << ' ' << y0 << " moveto " << size << " 0 rlineto 0 " << size << " rlineto " << -size
     << " 0 rlineto closepath\n";
   return s.str();
+}
+
+
+std::string runGhostscript(const std::string& program, const std::string& options) {
+  quilltest::TempDir dir;
+  std::string path = dir.file("doc.ps");
+  std::ofstream(path, std::ios::binary) << program;
+  std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=bbox " + options + " " + path + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+using Contour = std::vector<std::pair<double, double>>;
+
+// The contours Ghostscript paints: fill, eofill and stroke print their path
+// in default user space (the engine's device space) and end it.
+std::vector<Contour> ghostscriptContours(const std::string& document) {
+  std::string out = runGhostscript(
+      "/printpath { gsave matrix defaultmatrix setmatrix [ {/m 3 1 roll} {/l 3 1 roll} {/c 7 1 roll} {/h} "
+      "pathforall ] == grestore newpath } def /fill {printpath} def /eofill {printpath} def "
+      "/stroke {printpath} def\n" +
+          document,
+      "-r7200");
+  for (char& c : out)
+    if (c == '[' || c == ']' || c == '/') c = ' ';
+  std::istringstream words(out);
+  std::vector<Contour> contours;
+  auto number = [&] {
+    double v = 0;
+    words >> v;
+    return v;
+  };
+  for (std::string word; words >> word;) {
+    if (word == "m") {
+      contours.emplace_back();
+      double x = number(), y = number();
+      contours.back().emplace_back(x, y);
+    } else if (word == "l" || word == "c") {
+      for (int i = word == "l" ? 1 : 3; i > 0; --i) {
+        double x = number(), y = number();
+        contours.back().emplace_back(x, y);
+      }
+    } else if (word == "h") {
+      Contour& c = contours.back();
+      if (std::fabs(c.back().first - c.front().first) > 1e-3 || std::fabs(c.back().second - c.front().second) > 1e-3)
+        c.push_back(c.front());
+    }
+  }
+  return contours;
+}
+
+std::vector<Contour> importedContours(const Imported& r) {
+  std::vector<Contour> contours;
+  for (int32_t i = 0; i < r.count(); ++i) {
+    auto at = static_cast<size_t>(i);
+    if (r.labels[at] == 12) contours.emplace_back();
+    contours.back().emplace_back(r.x[at], r.y[at]);
+  }
+  return contours;
 }
 
 }  // namespace
@@ -296,6 +360,51 @@ TEST(EpsImport, DocumentsAndWhatTheyMayRead) {
   Imported stopped = importText(std::string(kSquare) + "{} loop", 100, options);
   EXPECT_EQ(stopped.status, 18);
   EXPECT_EQ(stopped.labelText(), "12 13 13 13 13");
+}
+
+TEST(EpsImport, PathsAndBoxesEqualGhostscript) {
+  if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+  const std::vector<std::string> documents = {
+      "10 10 moveto 50 10 lineto 30 40 lineto closepath 20 20 moveto 10 0 rlineto 0 5 rlineto closepath fill",
+      // Nesting, colours, transforms and curves.
+      "5 5 moveto 105 5 lineto 105 105 lineto 5 105 lineto closepath fill 0.5 setgray 10 10 moveto 90 10 lineto "
+      "50 80 lineto closepath fill 0 setgray 30 30 moveto 60 30 lineto 45 50 lineto closepath fill",
+      "gsave 100 100 translate 30 rotate 0 0 moveto 10 20 30 20 40 0 curveto -10 -10 lineto closepath "
+      "1 0 0 setrgbcolor eofill grestore 0 0 1 setrgbcolor 2 0.5 scale 10 10 moveto 5 5 10 10 15 0 rcurveto "
+      "20 -20 rlineto stroke",
+      "[0.5 0.2 -0.3 0.8 40 60] concat 0 0 moveto 30 0 lineto 30 30 10 40 0 30 curveto closepath fill",
+  };
+  for (const std::string& document : documents) {
+    Imported r = importText(document);
+    ASSERT_EQ(r.status, 0) << document;
+    std::vector<Contour> ours = importedContours(r), theirs = ghostscriptContours(document);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    ASSERT_EQ(ours.size(), theirs.size()) << document;
+    for (size_t c = 0; c < ours.size(); ++c) {
+      ASSERT_EQ(ours[c].size(), theirs[c].size()) << document << " contour " << c;
+      for (size_t i = 0; i < ours[c].size(); ++i) {
+        EXPECT_NEAR(ours[c][i].first, theirs[c][i].first, 1e-3) << document << " contour " << c << " point " << i;
+        EXPECT_NEAR(ours[c][i].second, theirs[c][i].second, 1e-3) << document << " contour " << c << " point " << i;
+      }
+    }
+  }
+  // Filled polygons: the header box in points is the painted box. The bbox
+  // device widens x by half a pixel: 0.01 points at 3600 dpi.
+  for (const std::string& document : {documents[0], documents[1]}) {
+    Imported r = importText(document);
+    std::string out = runGhostscript(document + " showpage", "-r3600");
+    size_t at = out.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::istringstream box(out.substr(at + 19));
+    double x0, y0, x1, y1;
+    box >> x0 >> y0 >> x1 >> y1;
+    const double k = 35.27778;
+    EXPECT_NEAR(r.header[12] / k, x0, 0.0101) << document;
+    EXPECT_NEAR(r.header[14] / k, y0, 0.0101) << document;
+    EXPECT_NEAR(r.header[13] / k, x1, 0.0101) << document;
+    EXPECT_NEAR(r.header[15] / k, y1, 0.0101) << document;
+  }
 }
 
 TEST(EpsImport, HatchOfManyStrokesStaysBounded) {
