@@ -290,6 +290,15 @@ for name, data in seeds.items():
 PY
 fi
 
+# EPS documents: painting fixtures, the program seeds and the exporter's
+# own files.
+mkdir -p "$seeds/eps"
+cp -f "$seeds"/psprog/* "$seeds/eps/" 2>/dev/null || true
+cp -f tests/data/export/*.eps "$seeds/eps/" 2>/dev/null || true
+printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 100 100\n0 setgray 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath fill 1 0 0 setrgbcolor 30 30 moveto 60 30 lineto 45 50 lineto closepath eofill 0 0 moveto 10 20 30 20 40 0 curveto 40 -10 lineto stroke 50 50 40 0 360 arc fill 10 -10 moveto 10 0 lineto 10 10 10 -90 0 arc 20 20 5 90 0 arcn closepath stroke\n' >"$seeds/eps/paint"
+printf '8 2 8 matrix {currentfile 8 string readhexstring pop} image\n0001020304050607\n08090a0b0c0d0e0f\n0 0 moveto 0 0 lineto fill 1e38 1e38 scale 0 0 moveto 10 10 lineto stroke showpage nulldevice 1 2 framedevice (a) (b) library\n' >"$seeds/eps/devices"
+printf '0 1 5001 {3 mul 0 moveto 2 0 rlineto stroke} for 0 0 moveto 1 1 9998 {dup 2 mod lineto} for stroke\n' >"$seeds/eps/limits"
+
 # SVG path data and transform lists, and the exporter's own files.
 mkdir -p "$seeds/svg"
 if [ ! -f "$seeds/svg/grammar" ]; then
@@ -374,6 +383,7 @@ run_one() {
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
+    fuzz_eps) corpus="$seeds/eps" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name
