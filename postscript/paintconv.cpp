@@ -3,6 +3,7 @@
 // cubic segments, and the per-colour contour trees of an EPS import.
 #include "postscript/paintconv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -444,8 +445,19 @@ Signet* PS_Get_Color_Signet(Environment* env) {
 
 void PS_Add_To_Signet(Signet* signet, TGF_Contour* contour) {
   if (!signet || !contour) return;
+  bool first = !signet->root;
   signet->root = TGF_Insert_Contour(signet->root, contour);
-  TGF_Signet_BBox(signet, signet->root);
+  // The tree's box only grows: widen it by the new contour instead of
+  // walking the whole tree for every paint.
+  if (first) {
+    TGF_Signet_BBox(signet, signet->root);
+  } else {
+    TGF_BBox& box = signet->EE;
+    box.XMin = std::min(box.XMin, contour->XMin);
+    box.XMax = std::max(box.XMax, contour->XMax);
+    box.YMin = std::min(box.YMin, contour->YMin);
+    box.YMax = std::max(box.YMax, contour->YMax);
+  }
   signet->LSB = signet->LMin = signet->EE.XMin;
   signet->RSB = signet->RMax = signet->EE.XMax;
   signet->BB = signet->EE;
