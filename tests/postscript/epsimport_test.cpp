@@ -125,6 +125,50 @@ std::vector<Contour> importedContours(const Imported& r) {
   return contours;
 }
 
+// A gray render of a document on a 200 x 200 point page at 144 dpi.
+std::vector<uint8_t> renderGray(const std::string& document) {
+  quilltest::TempDir dir;
+  std::string source = dir.file("doc.ps"), image = dir.file("page.pgm");
+  std::ofstream(source, std::ios::binary) << document << "\nshowpage\n";
+  std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pgmraw -r144 -g400x400 -dGraphicsAlphaBits=1 "
+                        "-sOutputFile=" + image + " " + source + " >/dev/null 2>&1";
+  int status = system(command.c_str());
+  if (status != 0) {
+    ADD_FAILURE() << command << " gave " << status;
+    return {};
+  }
+  std::ifstream in(image, std::ios::binary);
+  std::string magic, comment;
+  int w = 0, h = 0, maxv = 0;
+  in >> magic;
+  while (in >> std::ws && in.peek() == '#') std::getline(in, comment);
+  in >> w >> h >> maxv;
+  in.get();
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  return pixels;
+}
+
+// The imported contours as a document again, in one eofill: 12 as moveto,
+// 13 and 15 as lineto, 14 14 15 as curveto.
+std::string writeBack(const Imported& r) {
+  std::ostringstream out;
+  out.precision(9);
+  for (int32_t i = 0; i < r.count(); ++i) {
+    auto at = static_cast<size_t>(i);
+    if (r.labels[at] == 12) {
+      out << r.x[at] << ' ' << r.y[at] << " moveto\n";
+    } else if (r.labels[at] == 14 && i + 2 < r.count()) {
+      out << r.x[at] << ' ' << r.y[at] << ' ' << r.x[at + 1] << ' ' << r.y[at + 1] << ' ' << r.x[at + 2] << ' '
+          << r.y[at + 2] << " curveto\n";
+      i += 2;
+    } else {
+      out << r.x[at] << ' ' << r.y[at] << " lineto\n";
+    }
+  }
+  return "0 setgray\n" + out.str() + "eofill\n";
+}
+
 }  // namespace
 
 TEST(PaintingOperators, EndThePathAndConsumeImageData) {
@@ -405,6 +449,30 @@ TEST(EpsImport, PathsAndBoxesEqualGhostscript) {
     EXPECT_NEAR(r.header[13] / k, x1, 0.0101) << document;
     EXPECT_NEAR(r.header[15] / k, y1, 0.0101) << document;
   }
+}
+
+TEST(EpsImport, RenderOfImportedContoursMatchesTheDocument) {
+  if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+  // One colour painted with eofill: nested contours, curves, arcs and
+  // transforms; the two paints do not overlap, so one eofill draws both.
+  const std::string document =
+      "10 10 moveto 155 10 lineto 155 180 lineto 10 180 lineto closepath "
+      "100 100 50 0 360 arc closepath 100 100 moveto 80 140 120 160 140 100 curveto closepath eofill "
+      "gsave 160 20 translate 20 rotate 1 0.5 scale 0 0 moveto 30 0 lineto 30 30 20 90 180 arc closepath eofill "
+      "grestore";
+  Imported r = importText(document);
+  ASSERT_EQ(r.status, 0);
+  std::vector<uint8_t> theirs = renderGray(document), ours = renderGray(writeBack(r));
+  ASSERT_FALSE(theirs.empty());
+  ASSERT_EQ(ours.size(), theirs.size());
+  size_t ink = 0, differ = 0;
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    bool a = theirs[i] < 128, b = ours[i] < 128;
+    ink += a;
+    differ += a != b;
+  }
+  ASSERT_GT(ink, 1000u);
+  EXPECT_LT(static_cast<double>(differ), 0.005 * static_cast<double>(ink)) << differ << " of " << ink;
 }
 
 TEST(EpsImport, HatchOfManyStrokesStaysBounded) {
