@@ -1,4 +1,4 @@
-// EPS exports of real glyphs import again: every point of the imported
+// EPS exports of real glyphs (DejaVuSans, lmroman10) import again: every point of the imported
 // outline lies on a point of the exported path within 0.01 points, with
 // the same contours and box (collinear line ends may merge).
 #include <gtest/gtest.h>
@@ -76,9 +76,14 @@ bool onExport(const ExportedPath& e, float x, float y) {
 
 }  // namespace
 
-TEST(EpsGlyphImportFonts, DejaVuSansExportsImportAgain) {
+class EpsGlyphImportFonts : public testing::TestWithParam<const char*> {};
+
+// A quadratic (TrueType) and a cubic (CFF) font.
+INSTANTIATE_TEST_SUITE_P(Fonts, EpsGlyphImportFonts, testing::Values("DejaVuSans.ttf", "lmroman10-regular.otf"));
+
+TEST_P(EpsGlyphImportFonts, ExportsImportAgain) {
   FtGlyphSource font;
-  ASSERT_TRUE(font.open(outlinetest::testFont("DejaVuSans.ttf"))) << font.error();
+  ASSERT_TRUE(font.open(outlinetest::testFont(GetParam()))) << font.error();
   quilltest::TempDir dir;
   PS_Set_Output_Sink([](const char*, size_t, void*) {}, nullptr);
   const auto n = static_cast<size_t>(font.glyphCount());
@@ -116,7 +121,7 @@ TEST(EpsGlyphImportFonts, DejaVuSansExportsImportAgain) {
   }
   PS_Reset_Output_Sink();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d exports imported (%d with points) in %.2f s\n", checked, withPoints, seconds);
+  std::printf("%s: %d exports imported (%d with points) in %.2f s\n", GetParam(), checked, withPoints, seconds);
   EXPECT_GT(withPoints, 100);
 }
 
