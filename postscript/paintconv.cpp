@@ -151,6 +151,10 @@ bool PS_Opposite_Bend(double a, double b, double c, double d, const double* x, c
 void PS_Append_Point(PS_Point_Builder* contour, int32_t type, double x, double y) {
   auto& p = contour->points;
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (p.size() >= static_cast<size_t>(PS_PAINT_POINT_LIMIT)) {
+    contour->overflow = true;
+    return;
+  }
   if (p.empty()) {
     p.push_back({TGF_POINT_START, fx, fy});
     return;
@@ -280,8 +284,13 @@ void PS_Arc_To_Points(PS_Point_Builder* contour, const PS_Segment* arc, PS_Join_
   // controls lie on the end tangents at 4/3 tan(h/4) of the derivative.
   double end = 0;
   double sweep = arcSweep(arc, &end);
-  auto steps = static_cast<int64_t>(std::fabs(sweep) / kArcStep);
-  if (!(steps >= 0) || steps > 1000000) steps = 0;
+  double stepCount = std::fabs(sweep) / kArcStep;
+  // A sweep of many turns gives more points than any contour may hold.
+  if (!(stepCount < PS_PAINT_POINT_LIMIT)) {
+    contour->overflow = true;
+    return;
+  }
+  auto steps = static_cast<int64_t>(stepCount);
   double h = sweep / static_cast<double>(steps + 1);
   double kappa = 4.0 / 3.0 * std::tan(radians(h) / 4);
   const double p1 = arc->u.arc.P1;
@@ -381,6 +390,10 @@ void PS_Segments_To_Contour(Environment* env, PS_Segment* first, Signet* owner, 
       default:
         break;
     }
+  }
+  if (b.overflow) {
+    env->Paint_Dropped = 1;
+    return;
   }
   if (p.size() < 2) return;
   // Finite segments can still reach beyond a float (an arc's radius).

@@ -17,6 +17,9 @@ constexpr int32_t PS_PAINT_POINT_LIMIT = 30000;
 // The points of one contour while it is built; stored once at the end.
 struct PS_Point_Builder {
   std::vector<TGF_Point> points;
+  // Set when the contour would reach PS_PAINT_POINT_LIMIT points: it can
+  // never be delivered, so building stops there.
+  bool overflow = false;
 };
 
 // Join state of one subpath conversion.

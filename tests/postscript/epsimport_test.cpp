@@ -480,6 +480,13 @@ TEST(EpsImport, HatchOfManyStrokesStaysBounded) {
   Imported r = importText("0 1 19999 {0 moveto 0 5 rlineto stroke} for");
   EXPECT_EQ(r.status, 1);
   EXPECT_LE(r.count(), PS_EPS_MAX_POINTS);
+  // A contour too long to deliver is dropped while it is built.
+  for (const char* document : {"0 0 moveto 1 1 40000 {dup 2 mod lineto} for stroke 0 0 moveto 5 0 lineto stroke",
+                               "0 0 10 0 1e9 arc fill 0 0 moveto 5 0 lineto stroke"}) {
+    Imported longOne = importText(document);
+    EXPECT_EQ(longOne.status, 1) << document;
+    EXPECT_EQ(longOne.labelText(), "12 13") << document;
+  }
 }
 
 }  // namespace epsimport_test
