@@ -288,6 +288,11 @@ void PS_Allow_Read_Folder(Environment* env, const std::string& path) {
   if (!resolved.empty()) env->Read_Policy.folders.push_back(resolved);
 }
 
+void PS_Allow_Procset_Folder(Environment* env, const std::string& path) {
+  std::string resolved = canonical(path);
+  if (!resolved.empty()) env->Read_Policy.procsets.push_back(resolved);
+}
+
 std::string PS_Allowed_Read_Path(Environment* env, const std::string& path) {
   std::string resolved = canonical(path);
   std::error_code error;

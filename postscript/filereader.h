@@ -43,6 +43,9 @@ bool PS_Resolve_File_Name(PS_String& result, const PS_String& name, const PS_Str
 // read. Paths are made canonical when they are added.
 void PS_Allow_Read_File(Environment* env, const std::string& path);
 void PS_Allow_Read_Folder(Environment* env, const std::string& path);
+// A folder of replacement procset files (dsc.h); its files run only as
+// procsets named in Procset_Dict, not through file or run.
+void PS_Allow_Procset_Folder(Environment* env, const std::string& path);
 // The canonical path of a readable regular file the policy allows, or "".
 std::string PS_Allowed_Read_Path(Environment* env, const std::string& path);
 

@@ -186,6 +186,8 @@ struct PS_Read_Policy {
   std::vector<std::string> folders;
   // Folders .findfont searches for font files (also readable).
   std::vector<std::string> fontFolders;
+  // Folders whose files may run as replacement procsets.
+  std::vector<std::string> procsets;
 };
 
 using PS_Progress_Callback = void (*)(int32_t percent, PS_File_Data* file);
@@ -230,6 +232,10 @@ struct Environment {
   TGF_Signet_List* Color_Signet_List;
   float Document_BBox[4];
   int32_t Paint_Count;
+  // Points the colour trees of an EPS import hold, and whether a later
+  // contour was dropped because the trees were full (paintconv.h).
+  int32_t Paint_Points;
+  uint8_t Paint_Dropped;
   PS_Item* Black_Generation;
   PS_Item* Undercolor_Removal;
   PS_Progress_Callback Progress_Callback;

@@ -303,6 +303,15 @@ std::array<PS_Routine, PS_OP_LAST + 1>& routines() {
     t[PS_OP_IDTRANSFORM] = PS_Function_idtransform;
     t[PS_OP_INVERTMATRIX] = PS_Function_invertmatrix;
     t[PS_OP_NEWPATH] = PS_Function_newpath;
+    t[PS_OP_ERASEPAGE] = PS_Function_erasepage;
+    t[PS_OP_FILL] = PS_Function_fill;
+    t[PS_OP_EOFILL] = PS_Function_eofill;
+    t[PS_OP_STROKE] = PS_Function_stroke;
+    t[PS_OP_IMAGE] = PS_Op_image;
+    t[PS_OP_IMAGEMASK] = PS_Op_imagemask;
+    t[PS_OP_LIBRARY] = PS_Function_library;
+    t[PS_OP_SHOWPAGE] = PS_Function_showpage;
+    t[PS_OP_NULLDEVICE] = PS_Function_nulldevice;
     t[PS_OP_CURRENTPOINT] = PS_Function_currentpoint;
     t[PS_OP_MOVETO] = PS_Function_moveto;
     t[PS_OP_LINETO] = PS_Function_lineto;

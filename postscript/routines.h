@@ -309,6 +309,17 @@ PS_Item* PS_Function_pathforall(Environment* env);
 PS_Item* PS_Function_initclip(Environment* env);
 PS_Item* PS_Function_clip(Environment* env);
 PS_Item* PS_Function_eoclip(Environment* env);
+// Painting and device operators (paintops.cpp): painting only ends the
+// path, image data is read and dropped.
+PS_Item* PS_Function_erasepage(Environment* env);
+PS_Item* PS_Function_fill(Environment* env);
+PS_Item* PS_Function_eofill(Environment* env);
+PS_Item* PS_Function_stroke(Environment* env);
+PS_Item* PS_Op_image(Environment* env);
+PS_Item* PS_Op_imagemask(Environment* env);
+PS_Item* PS_Function_library(Environment* env);
+PS_Item* PS_Function_showpage(Environment* env);
+PS_Item* PS_Function_nulldevice(Environment* env);
 
 // Shared helpers of the routines.
 // Pushes a new result item; "limitcheck" when the zone refused it (null).

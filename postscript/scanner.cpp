@@ -176,18 +176,6 @@ double PS_Decimal_Real(std::string_view text) {
   return value;
 }
 
-void PS_DSC_Comment(Environment* env, int8_t* lookahead, PS_Char_Source source) {
-  TokenText line;
-  line.add('%');
-  int8_t c = *lookahead;
-  while (c != 13 && c != 10 && c != PS_END_OF_INPUT) {
-    line.add(static_cast<char>(c));
-    c = source(env);
-  }
-  keepText(env, line.text());
-  *lookahead = c;
-}
-
 void PS_Scan_Token(Environment* env, int8_t* lookahead, PS_Item** token, PS_Char_Source source) {
   *token = nullptr;
   env->Token_Buffer = "";

@@ -34,7 +34,7 @@ bool PS_Decimal_Integer(std::string_view text, int32_t* value);
 // when none (atof), independent of the locale.
 double PS_Decimal_Real(std::string_view text);
 
-// The hand-off of "%%" comment lines while DSC processing is on: consumes
-// the rest of the line up to CR, LF or the end, keeping its text (from the
-// second "%" on) in Token_Buffer.
+// The hand-off of "%%" comment lines while DSC processing is on (dsc.cpp):
+// called at the second "%", it returns at the CR, LF or end of input that
+// ends the line, or the section a procset comment skips.
 void PS_DSC_Comment(Environment* env, int8_t* lookahead, PS_Char_Source source);

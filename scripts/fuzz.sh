@@ -287,6 +287,7 @@ seeds = {
     'names': b'/abc abc /a/b / //add //nosuchname ) > [1 [2] 3] { } ] }\n',
     'procs': b'{1 {2} 3} {1 2 add} [ /a (s) {x} ] 1 foo 2 {1 }\n',
     'comments': b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%c\n%%EndComments\n1 %x\r\n2\n',
+    'dsc': b'%!PS-Adobe-3.0\n%%Title: BoundingBox: 1 2 3 4\n%%BoundingBox: 10 20 300 400\n%%HiResBoundingBox: (atend)\n%%DocumentNeededResources: procset Pathtools 1.1 0\n%%+ procset B 2 0\n%%+ font Times-Roman\n.procset /Pathtools (pt.ps) put\n%%BeginProcSet: Pathtools 1.1 0\n(50% EndProcSet)\n(body)\n%%EndProcSet\n%%BeginResource: procset Pathtools\n1\n%%EndResource\n%%IncludeResource: procset Pathtools\n%%BeginProcSet: X\n(no end)\n%%EndProlog\n7\n%%BeginProcSet Y',
     'long': b'(' + b'a' * 70000 + b') <' + b'4' * 1000 + b'> 7\n',
     'bytes': bytes(range(256)),
     'stackops': b'1 2 3 3 1 roll 1 2 3 3 -4 roll 0 index 2 copy [1 2] [3 4 5] copy (ab) (xyz) copy 5 dict 7 dict copy mark 1 2 counttomark cleartomark 1 2 5 1 roll -1 copy 1 2 3 -1 2 roll clear\n',
@@ -303,6 +304,15 @@ for name, data in seeds.items():
     open(os.path.join(d, name), 'wb').write(data)
 PY
 fi
+
+# EPS documents: painting fixtures, the program seeds and the exporter's
+# own files.
+mkdir -p "$seeds/eps"
+cp -f "$seeds"/psprog/* "$seeds/eps/" 2>/dev/null || true
+cp -f tests/data/export/*.eps "$seeds/eps/" 2>/dev/null || true
+printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 100 100\n0 setgray 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath fill 1 0 0 setrgbcolor 30 30 moveto 60 30 lineto 45 50 lineto closepath eofill 0 0 moveto 10 20 30 20 40 0 curveto 40 -10 lineto stroke 50 50 40 0 360 arc fill 10 -10 moveto 10 0 lineto 10 10 10 -90 0 arc 20 20 5 90 0 arcn closepath stroke\n' >"$seeds/eps/paint"
+printf '8 2 8 matrix {currentfile 8 string readhexstring pop} image\n0001020304050607\n08090a0b0c0d0e0f\n0 0 moveto 0 0 lineto fill 1e38 1e38 scale 0 0 moveto 10 10 lineto stroke showpage nulldevice 1 2 framedevice (a) (b) library\n' >"$seeds/eps/devices"
+printf '0 1 5001 {3 mul 0 moveto 2 0 rlineto stroke} for 0 0 moveto 1 1 9998 {dup 2 mod lineto} for stroke\n' >"$seeds/eps/limits"
 
 # SVG path data and transform lists, and the exporter's own files.
 mkdir -p "$seeds/svg"
@@ -426,6 +436,7 @@ run_one() {
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
     fuzz_charstring) corpus="$seeds/charstring" ;;
+    fuzz_eps) corpus="$seeds/eps" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

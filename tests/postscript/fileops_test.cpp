@@ -73,6 +73,61 @@ TEST(FileOperators, ReadsOfFixtureFiles) {
   }
 }
 
+TEST(FileOperators, ReadsEqualGhostscript) {
+  // Programs whose reads are standard PostScript, on the same fixture
+  // files. Where the engine differs (a tab reads as a blank, readline and
+  // readhexstring return the whole string, status pushes no sizes, resetfile
+  // rewinds) the table above holds the engine's own results.
+  quilltest::TempDir dir;
+  std::ofstream(dir.file("data.txt"), std::ios::binary) << "abc\nline two\n";
+  std::ofstream(dir.file("hex.txt"), std::ios::binary) << "41 42\n4 3";
+  const std::string d = dir.path() + "/";
+  const std::vector<Case> cases = {
+      {"/f (" + d + "data.txt) (r) file def f read f read f read", "true 99 true 98 true 97"},
+      {"(" + d + "data.txt) (r) file 3 string readstring", "true (abc)"},
+      {"(" + d + "data.txt) (r) file dup 100 string readstring pop pop read", "false"},
+      {"(" + d + "hex.txt) (r) file 3 string readhexstring", "true (ABC)"},
+      {"(" + d + "data.txt) (r) file dup closefile read", "false"},
+      {"(" + d + "data.txt) (r) file dup read pop pop dup closefile dup read exch read", "false false"},
+      {"(" + d + "none.txt) status", "false"},
+  };
+  bool gs = haveGhostscript();
+  for (const Case& c : cases) {
+    Interpreter ps;
+    PS_Allow_Read_Folder(ps.env, dir.path());
+    OutputCapture out;
+    ps.run(c.program);
+    EXPECT_EQ(ps.stack(), c.stack) << c.program;
+    if (gs) {
+      EXPECT_EQ(ghostscriptStackReading(c.program, dir.path()), c.stack) << c.program << " in Ghostscript";
+    }
+  }
+  if (!gs) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+}
+
+TEST(FileOperators, ClosefileEndsTheEncryptedSectionFirst) {
+  // A binary encrypted section (four lead bytes, then "abc") followed by
+  // plain "XY": the first closefile returns to plain reading, the second
+  // closes the file.
+  std::string bytes;
+  uint16_t key = 55665;
+  for (uint8_t plain : {uint8_t{0xF0}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{'a'}, uint8_t{'b'}, uint8_t{'c'}}) {
+    auto cipher = static_cast<uint8_t>(plain ^ (key >> 8));
+    key = static_cast<uint16_t>((cipher + key) * 52845u + 22719u);
+    bytes += static_cast<char>(cipher);
+  }
+  ASSERT_FALSE(isxdigit(static_cast<uint8_t>(bytes[0]))) << "the section must read as binary";
+  bytes += "XY";
+  Interpreter ps;
+  PS_Item* file = PS_Create_File_Item(ps.env, PS_String("enc"), PS_Make_Input_Stream(ps.env, bytes));
+  PS_Start_Eexec(file);
+  ASSERT_TRUE(file->value.file->eexecActive);
+  PS_Push_Oper_Stack(ps.env, file);
+  ps.run("/f exch def f read f read f read f closefile f read f read f closefile f read");
+  EXPECT_EQ(ps.stack(), "false true 89 true 88 true 99 true 98 true 97");
+  EXPECT_EQ(ps.release(), 0);
+}
+
 TEST(FileOperators, PrintFormats) {
   struct Row {
     const char* program;
@@ -107,7 +162,7 @@ TEST(FileOperators, NothingOnDiskChangesAndOutsideFilesAreNotRead) {
   auto beforeOutside = snapshot(outside.path());
   const std::string d = dir.path() + "/";
   std::string program;
-  for (const std::string name : {d + "a.ps", d + "new.ps", outside.file("secret.ps"), d + "link.ps", d + "sub",
+  for (const std::string& name : {d + "a.ps", d + "new.ps", outside.file("secret.ps"), d + "link.ps", d + "sub",
                                  d + "../" + fs::path(outside.path()).filename().string() + "/secret.ps"}) {
     program += "{(" + name + ") deletefile} stopped pop pop ";
     program += "{(" + name + ") (" + d + "b.ps) renamefile} stopped pop pop pop ";

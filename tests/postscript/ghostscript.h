@@ -15,11 +15,13 @@ inline bool haveGhostscript() { return system("gs --version > /dev/null 2>&1") =
 // Runs the program in Ghostscript followed by pstack; the stack lines, top
 // first, joined by blanks ("error: ..." when Ghostscript stops with an
 // error).
-inline std::string ghostscriptStack(const std::string& program) {
+// A folder the program reads from is named in readable.
+inline std::string ghostscriptStackReading(const std::string& program, const std::string& readable) {
   quilltest::TempDir dir;
   std::string path = dir.file("program.ps");
   std::ofstream(path, std::ios::binary) << program << "\npstack\n";
-  std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -dSAFER " + path + " 2>&1";
+  std::string permit = readable.empty() ? "" : " --permit-file-read=" + readable + "/";
+  std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -dSAFER" + permit + " " + path + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "?";
   std::string out;
@@ -32,3 +34,5 @@ inline std::string ghostscriptStack(const std::string& program) {
   for (std::string line; std::getline(lines, line);) joined += (joined.empty() ? "" : " ") + line;
   return joined;
 }
+
+inline std::string ghostscriptStack(const std::string& program) { return ghostscriptStackReading(program, ""); }

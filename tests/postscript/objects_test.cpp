@@ -685,6 +685,8 @@ TEST(OperatorTable, PlaceholdersLeft) {
   // Path queries, Type 1 charstrings and eexec, fonts, text and the font cache.
   for (int32_t code = PS_OP_FLATTENPATH; code <= PS_OP_EEXEC; ++code) expected.erase(code);
   for (int32_t code = PS_OP_DEFINEFONT; code <= PS_OP_SETCACHELIMIT; ++code) expected.erase(code);
+  // Painting and device operators.
+  for (int32_t code = PS_OP_ERASEPAGE; code <= PS_OP_RENDERBANDS; ++code) expected.erase(code);
   EXPECT_EQ(unbuilt, expected);
 }
 

@@ -103,7 +103,7 @@ TEST(Scanner, CommentTextAndEndOfInput) {
   Interpreter ps;
   std::string text = "%%Title: x";
   EXPECT_EQ(scanAll(ps.env, text), "");
-  EXPECT_EQ(std::string(ps.env->Token_Buffer.Text(), ps.env->Token_Buffer.Length()), "%%Title: x");
+  EXPECT_EQ(ps.env->Token_Buffer.Length(), 0) << "the comment line is dropped once dealt with";
   // The end of the input is no token, at any point.
   for (const char* t : {"", " ", "%", "(", "<", "/", "\\"}) {
     std::string s = t;

@@ -11,6 +11,9 @@
 //   outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]
 // converts the glyph's outline to cubic (be) or quadratic (qq), rescaled to
 // N units per em when given, and prints the labelled points.
+//   outline-cli import-eps FILE
+// imports the glyph an EPS file paints and prints its status, kind, units
+// per em, metrics and labelled points.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/kxbconvert.h"
+#include "outline/kxbepsimport.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace {
@@ -45,7 +49,8 @@ int usage() {
                "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n"
                "       outline-cli ik-export [--glyphs N] FONT FILE\n"
                "       outline-cli ik-import FILE\n"
-               "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n");
+               "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
+               "       outline-cli import-eps FILE\n");
   return 2;
 }
 
@@ -239,6 +244,22 @@ int convertMain(int argc, char** argv) {
   return 0;
 }
 
+int importEpsMain(const char* path) {
+  struct Owned {
+    kxb* p;
+    ~Owned() { kxb_delete(&p); }
+    kxb* get() const { return p; }
+    kxb* operator->() const { return p; }
+  } b{kxb_import_eps(path)};
+  if (!b.get()) return 1;
+  std::printf("status %d user %d kind %d units-per-em %d points %d advance %g lsb %g\n", b->status,
+              kxb_get_user_status(b.get()), kxb_get_kind(b.get()), b->units_per_em, b->point_count,
+              b->advance_width, b->lsb);
+  for (int i = 0; i < b->point_count; ++i)
+    std::printf("%d %s %g %g\n", i, labelName(b->labels[i]), double(b->x[i]), double(b->y[i]));
+  return b->status == KXB_OK ? 0 : 1;
+}
+
 }  // namespace
 
 int exportMain(int argc, char** argv);
@@ -252,6 +273,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == "import-eps") return importEpsMain(argv[2]);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;
   if (!number(argv[3], &gid) || (argc > 4 && !number(argv[4], &index))) return usage();

@@ -9,6 +9,10 @@
 //                      interpreter's output. --ops and --ms set the
 //                      operation budget and the time limit; --path then
 //                      lists the current path's records (device space).
+//   ps-cli eps [--ops N] [--ms N] [--procsets DIR] FILE
+//                      imports the document as an outline: the status,
+//                      the header entries 1 to 18, then one line per point
+//                      (label x y).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "postscript/context.h"
+#include "postscript/epsimport.h"
 #include "postscript/exec.h"
 #include "postscript/filereader.h"
 #include "postscript/fonts.h"
@@ -27,8 +32,12 @@ namespace {
 int usage() {
   fprintf(stderr,
           "usage: ps-cli load FILE\n"
-          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] FILE\n"
-          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] -c TEXT\n");
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] FILE
+"
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] -c TEXT
+"
+          "       ps-cli eps [--ops N] [--ms N] [--procsets DIR] FILE
+");
   return 2;
 }
 
@@ -114,10 +123,42 @@ int run(int argc, char** argv) {
   return status;
 }
 
+int eps(int argc, char** argv) {
+  PS_EPS_Options options;
+  int i = 2;
+  for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
+    if (strcmp(argv[i], "--ops") == 0)
+      options.operations = strtoll(argv[i + 1], nullptr, 10);
+    else if (strcmp(argv[i], "--ms") == 0)
+      options.milliseconds = strtoll(argv[i + 1], nullptr, 10);
+    else if (strcmp(argv[i], "--procsets") == 0)
+      options.procsetFolders.push_back(argv[i + 1]);
+    else
+      return usage();
+  }
+  if (i + 1 != argc) return usage();
+  constexpr int32_t capacity = PS_EPS_MAX_POINTS;
+  std::vector<float> header(100), x(capacity), y(capacity);
+  std::vector<int16_t> labels(capacity);
+  int32_t status = PS_Convert_EPS(argv[i], header.data(), labels.data(), x.data(), y.data(), capacity, options);
+  fflush(stdout);
+  printf("status %d\n", status);
+  printf("header");
+  for (int k = 1; k <= 18; ++k) printf(" %g", static_cast<double>(header[static_cast<size_t>(k)]));
+  printf("\n");
+  auto count = static_cast<int32_t>(header[7]);
+  if (status == PS_EPS_NO_MEMORY) count = 0;
+  for (int32_t k = 0; k < count; ++k)
+    printf("%d %.9g %.9g\n", labels[static_cast<size_t>(k)], static_cast<double>(x[static_cast<size_t>(k)]),
+           static_cast<double>(y[static_cast<size_t>(k)]));
+  return status == PS_EPS_OK ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "load") == 0) return load(argv[2]);
   if (argc >= 3 && strcmp(argv[1], "run") == 0) return run(argc, argv);
+  if (argc >= 3 && strcmp(argv[1], "eps") == 0) return eps(argc, argv);
   return usage();
 }
