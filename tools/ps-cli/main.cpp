@@ -32,12 +32,9 @@ namespace {
 int usage() {
   fprintf(stderr,
           "usage: ps-cli load FILE\n"
-          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] FILE
-"
-          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] -c TEXT
-"
-          "       ps-cli eps [--ops N] [--ms N] [--procsets DIR] FILE
-");
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] FILE\n"
+          "       ps-cli run [--ops N] [--ms N] [--path] [--fonts DIR] -c TEXT\n"
+          "       ps-cli eps [--ops N] [--ms N] [--procsets DIR] FILE\n");
   return 2;
 }
 
