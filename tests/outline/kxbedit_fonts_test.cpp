@@ -156,7 +156,9 @@ TEST_P(KxbEditFonts, OrientationModesAndSorting) {
   const bool quadratic = src.kind() == KXB_KIND_QQ;
   const auto areas = oracleAreas(path);
   int contoursChecked = 0, sorted = 0;
+  // About 800 glyphs of each font in the normal run, all with QUILL_FULL_SWEEPS=1.
   for (int gid = 0; gid < src.glyphCount(); ++gid) {
+    if (!quilltest::inSweep(size_t(gid), size_t(src.glyphCount()), 800)) continue;
     KxbPtr b;
     ASSERT_EQ(src.load(unsigned(gid), b.get()), 0);
     const auto rs = ranges(b.get());
