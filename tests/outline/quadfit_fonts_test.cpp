@@ -229,6 +229,7 @@ void elevationAgainstBasePen(const std::string& file) {
 
 TEST(QuadRoadFonts, ElevationDejaVuSans) { elevationAgainstBasePen("DejaVuSans.ttf"); }
 TEST(QuadRoadFonts, ElevationLiberationSerif) { elevationAgainstBasePen("LiberationSerif-Regular.ttf"); }
+TEST(QuadRoadFonts, ElevationLiberationSans) { elevationAgainstBasePen("LiberationSans-Regular.ttf"); }
 
 // Largest distance of the quadratic pieces of one output curve from its
 // source cubic, sampled densely in double precision.
