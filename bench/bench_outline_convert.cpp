@@ -7,7 +7,7 @@
 // included) and the segment elevation alone against BasePen's elevation of
 // the recorded quadratics; and the IK road (beik121, then IK to cubic).
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -44,7 +44,7 @@ class Elevate(BasePen):
     def _curveToOne(s, a, b, c): s.n += 3
     def _closePath(s): pass
     def _endPath(s): pass
-t0 = time.perf_counter()
+t0 = time.process_time()
 f = TTFont(path, fontNumber=index, lazy=True)
 gs = f.getGlyphSet()
 err = tol * f['head'].unitsPerEm / 15000
@@ -52,7 +52,7 @@ names = f.getGlyphOrder()
 e = Elevate()
 for n in names:
     gs[n].draw(Cu2QuPen(e, err, reverse_direction=False))
-print('road', time.perf_counter() - t0)
+print('road', time.process_time() - t0)
 curves, recorded = [], []
 for n in names:
     r = RecordingPen()
@@ -66,19 +66,19 @@ for n in names:
     q = RecordingPen()
     gs[n].draw(Cu2QuPen(q, err, reverse_direction=False))
     recorded.append(q)
-t0 = time.perf_counter()
+t0 = time.process_time()
 points = 0
 for c in curves:
     points += len(curve_to_quadratic(c, err)) - 1
-print('cu2qu', time.perf_counter() - t0)
+print('cu2qu', time.process_time() - t0)
 print('cu2qu_curves', len(curves))
 print('cu2qu_points', points)
 print('cu2qu_compiled', 1 if cu2qu.COMPILED else 0)
 e = Elevate()
-t0 = time.perf_counter()
+t0 = time.process_time()
 for q in recorded:
     q.replay(e)
-print('elevation', time.perf_counter() - t0)
+print('elevation', time.process_time() - t0)
 )";
 
 struct Glyph {
@@ -87,9 +87,13 @@ struct Glyph {
   std::vector<int32_t> ends;
 };
 
-double seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// Processor time of this process: the figures hold on a shared machine.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double seconds(double t0) { return cpuNow() - t0; }
 
 }  // namespace
 
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
   KxbPtr b;
   int failures = 0;
   long long cubicPoints = 0, quadPoints = 0;
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = cpuNow();
   for (int gid = 0; gid < glyphs; ++gid) {
     if (source.load(unsigned(gid), b.get())) {
       ++failures;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
   double toQuad = 1e30;
   for (int round = 0; round < 3; ++round) {
     const bool keep = round == 0;
-    t0 = std::chrono::steady_clock::now();
+    t0 = cpuNow();
     for (const Glyph& g : cubic) {
       int count = 0;
       be_to_qq_outline_(g.labels, g.x, g.y, int(g.labels.size()), int(g.ends.size()), g.ends, 1.0f, 25.0f, ol, ox, oy,
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
   float header[KXB_HEADER_SIZE] = {};
   double toCubic = 1e30, elevation = 1e30;
   for (int round = 0; round < 3; ++round) {
-    t0 = std::chrono::steady_clock::now();
+    t0 = cpuNow();
     for (const Glyph& g : quad) {
       int n = int(g.labels.size()), status = 0;
       std::copy(g.labels.begin(), g.labels.end(), wl.begin());
@@ -193,7 +197,7 @@ int main(int argc, char** argv) {
     dirs.push_back(dir);
   }
   for (int round = 0; round < 3; ++round) {
-    t0 = std::chrono::steady_clock::now();
+    t0 = cpuNow();
     for (size_t i = 0; i < quad.size(); ++i) {
       int count = 0, status = 0;
       quadratic_to_cubic_(dirs[i], quad[i].labels, quad[i].x, quad[i].y, wl, wx, wy, room, count, status);
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
   for (int gid = 0; gid < glyphs; ++gid) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
     const int n = b->point_count;
-    const auto g0 = std::chrono::steady_clock::now();
+    const double g0 = cpuNow();
     std::vector<int16_t> d(b->contour_dir, b->contour_dir + b->contour_dir_size), l(b->labels, b->labels + n),
         il(static_cast<size_t>(n));
     std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n), ix(static_cast<size_t>(n)), iy(static_cast<size_t>(n));
