@@ -2,6 +2,7 @@
 #include "outline/ikextrema.h"
 
 #include <cmath>
+#include <vector>
 
 #include "outline/contourdir.h"
 #include "outline/ikgeometry.h"
@@ -114,38 +115,47 @@ void place_extremum_(IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y, f
   ik_contour_range_(dir, k, direction, depth, first, last, status);
 }
 
-void insert_extrema_(const int& s, int& e, int& first, int& last, IkArray<int16_t> lab, IkArray<float> x,
-                     IkArray<float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> c, IkArray<float> dx,
-                     IkArray<float> dy, IkArray<float> l, const int& k, IkArray<int16_t> dir, int& n,
-                     const int& capacity, const float& tol, const int& mode) {
-  if (e - s == 2 && x[e] == x[s] && y[e] == y[s]) return;
-  if (s == first && e == last) {
-    float fx = 0, fy = 0, lx = 0, ly = 0;
-    int ff = 0, lf = 0;
-    biarc_extremum_(lab, x, y, tx, ty, dx, dy, l, s, fx, fy, ff);
-    if (ff) {
-      const int i = e - 1;
-      biarc_extremum_(lab, x, y, tx, ty, dx, dy, l, i, lx, ly, lf);
-      if (lf) {
-        place_extremum_(lab, x, y, lx, ly, i, capacity, n, dir, s, e, k, first, last, 0.0f, mode);
-        place_extremum_(lab, x, y, fx, fy, s, capacity, n, dir, s, e, k, first, last, 0.0f, mode);
-        // The tangent arrays do not follow inserted points.
-        spline_tangents_(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
-      }
-    }
-  }
-  for (int pass = 0; pass < 10; ++pass) {
-    const int before = n;
-    // Every segment, the run's last one included.
+namespace {
+
+// An extremum found in one pass, placed once the pass has found them all.
+struct FoundExtremum {
+  int segment;
+  float ex, ey, tol;
+};
+std::vector<FoundExtremum> foundExtrema;
+
+}  // namespace
+
+int insert_extrema_(const int& s, int& e, int& first, int& last, IkArray<int16_t> lab, IkArray<float> x,
+                    IkArray<float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> c, IkArray<float> dx,
+                    IkArray<float> dy, IkArray<float> l, const int& k, IkArray<int16_t> dir, int& n,
+                    const int& capacity, const float& tol, const int& mode) {
+  if (e - s == 2 && x[e] == x[s] && y[e] == y[s]) return 0;
+  const bool whole = s == first && e == last;
+  for (int pass = 1; pass <= 10; ++pass) {
+    // Every extremum of the pass comes from the curve as it stands: an
+    // inserted point changes the tangents of the whole run, and extrema
+    // taken from the changed curve land off the shape (a circle started at
+    // 45 degrees lost 1 % of its radius that way). Points are then placed
+    // from the run's end back, so the segments still to place keep their
+    // indices, and the tangents are solved once for the new points.
+    foundExtrema.clear();
     for (int i = s; i < e; ++i) {
       float ex = 0, ey = 0;
       int flag = 0;
       biarc_extremum_(lab, x, y, tx, ty, dx, dy, l, i, ex, ey, flag);
-      if (!flag) continue;
-      place_extremum_(lab, x, y, ex, ey, i, capacity, n, dir, s, e, k, first, last, tol, mode);
-      spline_tangents_(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
+      if (flag) foundExtrema.push_back({i, ex, ey, tol});
     }
-    if (mode == 1) return;
+    // A whole contour puts extrema of its first and last segments, which
+    // meet at the start, in as new points.
+    if (pass == 1 && whole && foundExtrema.size() >= 2 && foundExtrema.front().segment == s &&
+        foundExtrema.back().segment == e - 1)
+      foundExtrema.front().tol = foundExtrema.back().tol = 0.0f;
+    const int before = n;
+    for (auto f = foundExtrema.rbegin(); f != foundExtrema.rend(); ++f)
+      place_extremum_(lab, x, y, f->ex, f->ey, f->segment, capacity, n, dir, s, e, k, first, last, f->tol, mode);
+    if (mode == 1) return pass;
+    if (!foundExtrema.empty()) spline_tangents_(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
     // Points inserted in this pass were placed on biarcs of the spacing
     // before them: one more pass places them on the new ones.
     bool again = n != before;
@@ -156,33 +166,59 @@ void insert_extrema_(const int& s, int& e, int& first, int& last, IkArray<int16_
         again = 0.0447f < a && a < 0.999f;
       }
     }
-    if (!again) return;
+    if (!again) return pass;
   }
+  return 10;
 }
+
+namespace {
+
+// A joint found in one pass of the wide-segment split.
+struct FoundJoint {
+  int segment;
+  float jx, jy;
+};
+std::vector<FoundJoint> foundJoints;
+
+}  // namespace
 
 void split_wide_segments_(const int& s, int& e, const int& first, int& last, IkArray<int16_t> lab, IkArray<float> x,
                           IkArray<float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> c,
                           IkArray<float> dx, IkArray<float> dy, IkArray<float> l, int& n, const int& capacity) {
-  for (int i = s; i < e; ++i) {
-    const int j = i + 1;
-    float t1x = tx[j], t1y = ty[j];
-    if (lab[j] != 14 && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
-    float jx, jy, r0, q0x, q0y, r1, q1x, q1y;
-    int status = 1;
-    biarc_(x[i], y[i], tx[i], ty[i], x[j], y[j], t1x, t1y, jx, jy, r0, q0x, q0y, r1, q1x, q1y, status);
-    if (status) continue;
-    float a = 0, b = 0, d = 0;
-    normalise_angle_(std::atan2(ty[i], tx[i]), a);
-    normalise_angle_(std::atan2(t1y, t1x), b);
-    angle_delta_(b, a, d);
-    if (std::fabs(d) <= 0.71f) continue;
-    const float nx[1] = {jx}, ny[1] = {jy};
-    const int16_t nl[1] = {14};
-    insert_points_(i, 1, n, capacity, IkArray<const float>(nx, 1), IkArray<const float>(ny, 1),
-                   IkArray<const int16_t>(nl, 1), x, y, lab, status);
-    if (status) continue;
-    ++e;
-    ++last;
+  // Joints are taken from the curve as it stands and inserted from the
+  // run's end back, then the tangents are solved once; splitting one
+  // segment at a time re-solved the run between splits over ever more
+  // uneven spacing, and a circle came out 2 % small. Halves still too wide
+  // are split in the next pass.
+  for (int pass = 0; pass < 8; ++pass) {
+    foundJoints.clear();
+    for (int i = s; i < e; ++i) {
+      const int j = i + 1;
+      float t1x = tx[j], t1y = ty[j];
+      if (lab[j] != 14 && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
+      float jx, jy, r0, q0x, q0y, r1, q1x, q1y;
+      int status = 1;
+      biarc_(x[i], y[i], tx[i], ty[i], x[j], y[j], t1x, t1y, jx, jy, r0, q0x, q0y, r1, q1x, q1y, status);
+      if (status) continue;
+      float a = 0, b = 0, d = 0;
+      normalise_angle_(std::atan2(ty[i], tx[i]), a);
+      normalise_angle_(std::atan2(t1y, t1x), b);
+      angle_delta_(b, a, d);
+      if (std::fabs(d) > 0.71f) foundJoints.push_back({i, jx, jy});
+    }
+    int inserted = 0;
+    for (auto f = foundJoints.rbegin(); f != foundJoints.rend(); ++f) {
+      const float nx[1] = {f->jx}, ny[1] = {f->jy};
+      const int16_t nl[1] = {14};
+      int status = 0;
+      insert_points_(f->segment, 1, n, capacity, IkArray<const float>(nx, 1), IkArray<const float>(ny, 1),
+                     IkArray<const int16_t>(nl, 1), x, y, lab, status);
+      if (status) continue;
+      ++e;
+      ++last;
+      ++inserted;
+    }
+    if (!inserted) return;
     spline_tangents_(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   }
 }

@@ -26,11 +26,13 @@ void place_extremum_(IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y, f
                      const int& capacity, int& n, IkArray<int16_t> dir, const int& s, int& e, const int& k, int& first,
                      int& last, const float& tol, const int& mode);
 
-// The extremum loop of run [s, e] of contour k (at most 10 passes).
-void insert_extrema_(const int& s, int& e, int& first, int& last, IkArray<int16_t> lab, IkArray<float> x,
-                     IkArray<float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> c, IkArray<float> dx,
-                     IkArray<float> dy, IkArray<float> l, const int& k, IkArray<int16_t> dir, int& n,
-                     const int& capacity, const float& tol, const int& mode);
+// The extremum loop of run [s, e] of contour k: each pass places the
+// extrema of the curve as it stands; at most 10 passes, their number is
+// returned.
+int insert_extrema_(const int& s, int& e, int& first, int& last, IkArray<int16_t> lab, IkArray<float> x,
+                    IkArray<float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> c, IkArray<float> dx,
+                    IkArray<float> dy, IkArray<float> l, const int& k, IkArray<int16_t> dir, int& n,
+                    const int& capacity, const float& tol, const int& mode);
 
 // Splits every segment of run [s, e] whose tangent turns by more than 0.71
 // radians at its biarc joint.

@@ -335,49 +335,64 @@ double cubicCircleError(const Output& o, double cx, double cy, double r) {
 }
 
 TEST(IkToConic, Circles) {
+  // Started at the extrema or at 45 degrees, with the extremum loop alone
+  // or through the conversion's whole preparation (wide segments split
+  // first): the same four quarter conics.
   for (double r : {100.0, 1000.0, 7000.0}) {
     for (bool clockwise : {false, true}) {
       for (double a0 : {0.0, M_PI / 4}) {
-        const double cx = r + 300, cy = r + 200;
-        Ik k;
-        circle(k, cx, cy, r, 4, a0, clockwise);
-        k.extremaOnly();
-        Output o = convert(k);
-        const std::string what =
-            "r " + std::to_string(r) + (clockwise ? " cw" : " ccw") + " start " + std::to_string(a0);
-        ASSERT_EQ(o.status, 0) << what;
-        if (getenv("IKDUMP") && o.conics.size() != 4)
-          for (int i = 0; i < o.count; ++i) printf("out %d %d %.3f %.3f\n", i + 1, o.l[size_t(i)], o.x[size_t(i)], o.y[size_t(i)]);
-        ASSERT_EQ(o.conics.size(), 4u) << what;
-        EXPECT_EQ(o.lines, 0) << what;
-        EXPECT_EQ(o.count, 13) << what;
-        EXPECT_EQ(o.l[0], 12);
-        // An outer contour comes out clockwise: its first conic runs from
-        // the start so that the apex lies to the left of travel... check by
-        // the signed area of the on-curve points.
-        double area = 0;
-        for (const Conic& q : o.conics) area += q.x0 * q.y2 - q.x2 * q.y0;
-        EXPECT_LT(area, 0) << what;
-        // Started at 45 degrees, the extremum points come from biarcs whose
-        // tangents a periodic spline gives over unevenly spaced points (after
-        // the first two insertions): the top point, exact at first, moves onto
-        // the extremum of such a biarc, and the loop stops once every tangent
-        // there is within 0.999 of an axis. The result stays within 1.1 % of
-        // the radius; started at the extrema it is exact.
-        const bool coarse = a0 != 0;
-        const double rhoTol = coarse ? 0.012 : 1e-4, levelTol = coarse ? 0.015 * r : 0.02;
-        for (const Conic& q : o.conics) {
-          EXPECT_NEAR(q.rho, 0.41421, rhoTol) << what;
-          // On-curve points at the extrema with axis-parallel tangents.
-          const bool horizontalStart = q.cy == q.y0, verticalStart = q.cx == q.x0;
-          EXPECT_TRUE(horizontalStart != verticalStart) << what;
-          EXPECT_TRUE((q.cy == q.y2) != (q.cx == q.x2)) << what;
-          EXPECT_NEAR(std::fabs(q.x0 - cx) + std::fabs(q.y0 - cy), r, levelTol) << what;
+        for (bool whole : {false, true}) {
+          const double cx = r + 300, cy = r + 200;
+          Ik k;
+          circle(k, cx, cy, r, 4, a0, clockwise);
+          if (whole)
+            k.prepare();
+          else
+            k.extremaOnly();
+          Output o = convert(k);
+          const std::string what = "r " + std::to_string(r) + (clockwise ? " cw" : " ccw") + " start " +
+                                   std::to_string(a0) + (whole ? " prepared" : " extrema");
+          ASSERT_EQ(o.status, 0) << what;
+          ASSERT_EQ(o.conics.size(), 4u) << what;
+          EXPECT_EQ(o.lines, 0) << what;
+          EXPECT_EQ(o.count, 13) << what;
+          EXPECT_EQ(o.l[0], 12);
+          // An outer contour comes out clockwise (negative area).
+          double area = 0;
+          for (const Conic& q : o.conics) area += q.x0 * q.y2 - q.x2 * q.y0;
+          EXPECT_LT(area, 0) << what;
+          for (const Conic& q : o.conics) {
+            EXPECT_NEAR(q.rho, 0.41421, 1e-4) << what;
+            // On-curve points at the extrema with axis-parallel tangents.
+            EXPECT_TRUE((q.cy == q.y0) != (q.cx == q.x0)) << what;
+            EXPECT_TRUE((q.cy == q.y2) != (q.cx == q.x2)) << what;
+            EXPECT_NEAR(std::fabs(q.x0 - cx) + std::fabs(q.y0 - cy), r, 0.0005 * r) << what;
+          }
+          EXPECT_LT(cubicCircleError(o, cx, cy, r), 0.0005) << what;
         }
-        EXPECT_LT(cubicCircleError(o, cx, cy, r), coarse ? 0.02 : 0.0005) << what;
       }
     }
   }
+}
+
+TEST(IkExtrema, LoopEndsAfterTenPasses) {
+  // A bump whose top lies between two curve points 10 units apart and 0.4
+  // units apart in height: its extremum, in the middle of their chord, has
+  // the rounded level of an end point, so it is never placed, and the
+  // tangent there never turns axis-parallel.
+  Ik k;
+  const double pts[][3] = {{12, 0, 0}, {14, 3000, 3000}, {14, 3010, 2999.6}, {13, 7000, 0}, {13, 0, 0}};
+  for (const auto& p : pts) k.add(int16_t(p[0]), p[1], p[2]);
+  k.directory();
+  const std::vector<float> x0 = k.x, y0 = k.y;
+  int e = 4, first = 1, last = 5;
+  spline_tangents_(1, e, first, last, k.l, k.x, k.y, k.tx, k.ty, k.c, k.dx, k.dy, k.len);
+  EXPECT_EQ(insert_extrema_(1, e, first, last, k.l, k.x, k.y, k.tx, k.ty, k.c, k.dx, k.dy, k.len, 1, k.dir, k.n,
+                            k.capacity, 30.0f, 2),
+            10);
+  EXPECT_EQ(k.n, 5);
+  EXPECT_EQ(k.x, x0);
+  EXPECT_EQ(k.y, y0);
 }
 
 // Distance from (px, py) to the nearest of the output conics, sampled densely.

@@ -66,36 +66,77 @@ TEST(KindConversion, RescaleAndRefusedPairs) {
 }
 
 TEST(KindConversion, IkCircle) {
+  // Four curve points at the extrema or at 45 degrees: four cubic quarters
+  // with their anchors on the extrema, within 0.05 % of the radius.
+  for (double a0 : {0.0, M_PI / 4}) {
+    KxbPtr b;
+    std::vector<int16_t> l;
+    std::vector<float> x, y;
+    for (int i = 0; i <= 4; ++i) {
+      const double a = a0 + M_PI / 2 * (i % 4);
+      l.push_back(int16_t(i == 0 ? 12 : 14));
+      x.push_back(float(500 + 400 * std::cos(a)));
+      y.push_back(float(450 + 400 * std::sin(a)));
+    }
+    fill(b.get(), l, x, y);
+    kxb_set_kind(b.get(), KXB_KIND_IK);
+    kxb_set_units_per_em(b.get(), 1000);
+    kxb_set_hmetrics(b.get(), 79, 1000.4, 100.3);
+    kxb_update_header(b.get(), 0, 1);
+    ASSERT_EQ(kxb_convert(b.get(), 1000, KXB_KIND_BE), 0) << a0;
+    ASSERT_EQ(b->point_count, 13) << a0;
+    EXPECT_EQ(std::vector<int16_t>(b->labels, b->labels + 13),
+              (std::vector<int16_t>{12, 14, 14, 13, 14, 14, 13, 14, 14, 13, 14, 14, 13}));
+    for (int i = 0; i < 13; i += 3) {
+      // Anchors on the extrema, with axis-parallel tangents.
+      const double dx = b->x[i] - 500, dy = b->y[i] - 450;
+      EXPECT_NEAR(std::fabs(dx) + std::fabs(dy), 400, 0.2) << a0 << " anchor " << i;
+      EXPECT_NEAR(std::min(std::fabs(dx), std::fabs(dy)), 0, 0.2) << a0 << " anchor " << i;
+      const int c = i == 12 ? 11 : i + 1;
+      EXPECT_TRUE(b->x[c] == b->x[i] || b->y[c] == b->y[i]) << i;
+    }
+    // Every cubic quarter stays on the circle.
+    for (int i = 0; i + 3 < 13; i += 3) {
+      for (int k = 0; k <= 50; ++k) {
+        const double t = k / 50.0, u = 1 - t;
+        const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double px = 0, py = 0;
+        for (int j = 0; j < 4; ++j) px += w[j] * b->x[i + j], py += w[j] * b->y[i + j];
+        EXPECT_NEAR(std::hypot(px - 500, py - 450), 400, 0.2) << a0 << " quarter " << i / 3;
+      }
+    }
+    const float* h = b->header;
+    EXPECT_FLOAT_EQ(h[9] + h[10] + h[11], h[8]);
+  }
+}
+
+TEST(KindConversion, CubicOfThreeThousandPointsToQuadratic) {
+  // One contour of 1,000 cubic curves (3,001 points) in a buffer of the
+  // default capacity: the buffer grows to the room the result needs.
   KxbPtr b;
-  std::vector<int16_t> l;
-  std::vector<float> x, y;
-  for (int i = 0; i <= 4; ++i) {
-    const double a = M_PI / 2 * (i % 4);
-    l.push_back(int16_t(i == 0 ? 12 : 14));
-    x.push_back(float(500 + 400 * std::cos(a)));
-    y.push_back(float(450 + 400 * std::sin(a)));
+  std::vector<int16_t> l = {12};
+  std::vector<float> x = {900}, y = {500};
+  for (int i = 0; i < 1000; ++i) {
+    auto at = [](double a, double r) { return std::pair<float, float>(float(500 + r * std::cos(a)), float(500 + r * std::sin(a))); };
+    const double a = 2 * M_PI * i / 1000, step = 2 * M_PI / 1000;
+    for (int j = 1; j <= 3; ++j) {
+      const auto p = at(a + step * j / 3, j == 3 ? 400 : 430);
+      l.push_back(int16_t(j == 3 ? 13 : 14));
+      x.push_back(p.first);
+      y.push_back(p.second);
+    }
   }
+  x.back() = x.front(), y.back() = y.front();
+  ASSERT_EQ(l.size(), 3001u);
   fill(b.get(), l, x, y);
-  kxb_set_kind(b.get(), KXB_KIND_IK);
+  kxb_set_kind(b.get(), KXB_KIND_BE);
   kxb_set_units_per_em(b.get(), 1000);
-  kxb_set_hmetrics(b.get(), 79, 1000.4, 100.3);
-  kxb_update_header(b.get(), 0, 1);
-  ASSERT_EQ(kxb_convert(b.get(), 1000, KXB_KIND_BE), 0);
-  ASSERT_EQ(b->point_count, 13);
-  EXPECT_EQ(std::vector<int16_t>(b->labels, b->labels + 13),
-            (std::vector<int16_t>{12, 14, 14, 13, 14, 14, 13, 14, 14, 13, 14, 14, 13}));
-  // The kind conversion splits the 90-degree segments (wide) before it
-  // places the extrema, and the spline tangents of the unevenly spaced points
-  // move the anchors by up to 3 % of the radius; each anchor still has an
-  // axis-parallel tangent.
-  for (int i = 0; i < 13; ++i) {
-    if (b->labels[i] == 14) continue;
-    EXPECT_NEAR(std::hypot(b->x[i] - 500, b->y[i] - 450), 400, 12);
-    const int c = i == 12 ? 11 : i + 1;
-    EXPECT_TRUE(b->x[c] == b->x[i] || b->y[c] == b->y[i]) << i;
-  }
-  const float* h = b->header;
-  EXPECT_FLOAT_EQ(h[9] + h[10] + h[11], h[8]);
+  ASSERT_EQ(kxb_convert(b.get(), 1000, KXB_KIND_QQ), 0);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  EXPECT_GE(b->point_count, 2001);
+  int controls = 0;
+  for (int i = 0; i < b->point_count; ++i) controls += b->labels[i] == 14;
+  EXPECT_GE(controls, 1000);
 }
 
 TEST(KindConversion, IkFailureLeavesTheOutline) {

@@ -229,6 +229,7 @@ void elevationAgainstBasePen(const std::string& file) {
 
 TEST(QuadRoadFonts, ElevationDejaVuSans) { elevationAgainstBasePen("DejaVuSans.ttf"); }
 TEST(QuadRoadFonts, ElevationLiberationSerif) { elevationAgainstBasePen("LiberationSerif-Regular.ttf"); }
+TEST(QuadRoadFonts, ElevationLiberationSans) { elevationAgainstBasePen("LiberationSans-Regular.ttf"); }
 
 // Largest distance of the quadratic pieces of one output curve from its
 // source cubic, sampled densely in double precision.
@@ -308,10 +309,25 @@ f = TTFont(sys.argv[1])
 gs = f.getGlyphSet()
 c = Count()
 err = 25.0 * f['head'].unitsPerEm / 15000
-for name in f.getGlyphOrder():
+step = int(sys.argv[2])
+for gid, name in enumerate(f.getGlyphOrder()):
+    if gid % step: continue
     gs[name].draw(Cu2QuPen(c, err, reverse_direction=False))
 print(c.n)
 )";
+
+// The raster measure of the conversions at 200 pixels per em. The road's
+// tolerance, 25 IK units, is a third of a pixel there: edges move by up to
+// that much, and fewer than 0.5 % of the ink pixels change by more than a
+// quarter of their coverage. Counting every pixel that crosses half
+// coverage measures the edge length times the mean shift instead: about
+// 0.54-0.84 % here, and fontTools' cu2qu at the same tolerance crosses
+// 0.60 % on lmroman10 (with 19 % more points), so that count only guards
+// against regressions.
+void expectRasterClose(const RasterDifference& raster) {
+  EXPECT_LT(raster.visiblePercent(), 0.5);
+  EXPECT_LT(raster.crossedPercent(), 1.0);
+}
 
 void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
   const std::string path = testFont(file);
@@ -323,11 +339,13 @@ void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
   ASSERT_TRUE(oracle.open(path, 0));
   const int upm = source.unitsPerEm();
   const double allowed = 2 * 25.0 * upm / 15000;
+  const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), 300);
   KxbPtr b;
-  long points = 0, curves = 0, ink = 0, differ = 0;
+  long points = 0, curves = 0;
+  RasterDifference raster;
   double worst = 0, worstRatio = 0;
   int worstGlyph = -1, faults = 0;
-  for (int gid = 0; gid < source.glyphCount() && faults < 5; ++gid) {
+  for (int gid = 0; gid < source.glyphCount() && faults < 5; gid += int(stride)) {
     ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
     const int n = b->point_count;
     if (n == 0) continue;
@@ -377,24 +395,21 @@ void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
     // Raster: the quadratic outline from the kind conversion.
     KxbPtr q(b);
     ASSERT_EQ(kxb_convert(q.get(), upm, KXB_KIND_QQ), 0) << gid;
-    long gi = 0, gd = 0;
-    ASSERT_TRUE(oracle.compare(unsigned(gid), q.get(), 200, gi, gd)) << gid;
-    ink += gi, differ += gd;
-    if (gi > 0) worstRatio = std::max(worstRatio, double(gd) / gi);
+    RasterDifference d;
+    ASSERT_TRUE(oracle.compare(unsigned(gid), q.get(), 200, d)) << gid;
+    raster.add(d);
+    worstRatio = std::max(worstRatio, d.visiblePercent());
   }
   // fontTools' cu2qu runs as pure Python here: minutes on the larger fonts.
   int exitCode = -1;
-  const std::string cu2qu = withCu2Qu ? quilltest::runPython(kCu2QuScript, {path}, &exitCode) : std::string();
+  const std::string cu2qu = withCu2Qu ? quilltest::runPython(kCu2QuScript, {path, std::to_string(stride)}, &exitCode) : std::string();
   const long theirs = exitCode == 0 ? std::atol(cu2qu.c_str()) : 0;
-  std::printf("%s: %ld curves, worst %.3f units (allowed %.3f, glyph %d); %ld quadratic points, cu2qu %ld; raster "
-              "%.4f %% of %ld ink pixels differ (worst glyph %.2f %%)\n",
-              file.c_str(), curves, worst, allowed, worstGlyph, points, theirs, 100.0 * differ / std::max(ink, 1L),
-              ink, 100 * worstRatio);
+  std::printf("%s: %ld curves, worst %.3f units (allowed %.3f, glyph %d); %ld quadratic points, cu2qu %ld; raster: "
+              "%.4f %% of %ld ink pixels change visibly (worst glyph %.2f %%), %.4f %% cross half coverage\n",
+              file.c_str(), curves, worst, allowed, worstGlyph, points, theirs, raster.visiblePercent(), raster.ink,
+              worstRatio, raster.crossedPercent());
   if (theirs > 0) EXPECT_LE(points, 2 * theirs);
-  // At the road's tolerance (25 IK units, a third of a pixel here) the
-  // pieces' edges move by up to that much: about 0.8 % of the ink pixels
-  // change (the unconverted outline through the same oracle: 0).
-  EXPECT_LT(double(differ), 0.01 * double(ink));
+  expectRasterClose(raster);
 }
 
 TEST(QuadRoadFonts, CubicToQuadraticLatinModern) { cubicToQuadratic("lmroman10-regular.otf", true); }
@@ -471,9 +486,10 @@ TEST(QuadRoadFonts, IkRoadRaster) {
   RasterOracle oracle;
   ASSERT_TRUE(oracle.open(path, 0));
   KxbPtr b;
-  long ink = 0, differ = 0;
+  RasterDifference raster;
   std::vector<std::pair<double, int>> worst;
-  for (int gid = 0; gid < source.glyphCount(); ++gid) {
+  const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), 400);
+  for (int gid = 0; gid < source.glyphCount(); gid += int(stride)) {
     ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
     const int n = b->point_count;
     if (n == 0) continue;
@@ -489,18 +505,19 @@ TEST(QuadRoadFonts, IkRoadRaster) {
     kxb_set_kind(b.get(), KXB_KIND_IK);
     kxb_set_hmetrics(b.get(), gid, advance, lsb);
     ASSERT_EQ(kxb_convert(b.get(), source.unitsPerEm(), KXB_KIND_BE), 0) << gid;
-    long gi = 0, gd = 0;
-    ASSERT_TRUE(oracle.compare(unsigned(gid), b.get(), 200, gi, gd)) << gid;
-    ink += gi, differ += gd;
-    if (gi > 0) worst.emplace_back(double(gd) / gi, gid);
+    RasterDifference d;
+    ASSERT_TRUE(oracle.compare(unsigned(gid), b.get(), 200, d)) << gid;
+    raster.add(d);
+    if (d.ink > 0) worst.emplace_back(d.crossedPercent(), gid);
   }
   std::sort(worst.rbegin(), worst.rend());
-  std::printf("lmroman10 IK road: %.4f %% of %ld ink pixels differ; worst glyphs:", 100.0 * differ / std::max(ink, 1L),
-              ink);
+  std::printf("lmroman10 IK road: %.4f %% of %ld ink pixels cross half coverage, %.4f %% change visibly; worst "
+              "glyphs:",
+              raster.crossedPercent(), raster.ink, raster.visiblePercent());
   for (size_t i = 0; i < std::min<size_t>(5, worst.size()); ++i)
-    std::printf(" %d (%.2f %%)", worst[i].second, 100 * worst[i].first);
+    std::printf(" %d (%.2f %%)", worst[i].second, worst[i].first);
   std::printf("\n");
-  EXPECT_LT(double(differ), 0.01 * double(ink));
+  EXPECT_LT(raster.crossedPercent(), 1.0);
 }
 
 // Cubic to quadratic and back stays within the raster oracle's 0.5 %.
@@ -511,20 +528,22 @@ void cubicRoundTrip(const std::string& file) {
   RasterOracle oracle;
   ASSERT_TRUE(oracle.open(path, 0));
   KxbPtr b;
-  long ink = 0, differ = 0;
-  for (int gid = 0; gid < source.glyphCount(); ++gid) {
+  RasterDifference raster;
+  const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), 400);
+  for (int gid = 0; gid < source.glyphCount(); gid += int(stride)) {
     ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
     if (b->point_count == 0) continue;
     const int upm = source.unitsPerEm();
     ASSERT_EQ(kxb_convert(b.get(), upm, KXB_KIND_QQ), 0) << gid;
     ASSERT_EQ(kxb_convert(b.get(), upm, KXB_KIND_BE), 0) << gid;
-    long gi = 0, gd = 0;
-    ASSERT_TRUE(oracle.compare(unsigned(gid), b.get(), 200, gi, gd)) << gid;
-    ink += gi, differ += gd;
+    RasterDifference d;
+    ASSERT_TRUE(oracle.compare(unsigned(gid), b.get(), 200, d)) << gid;
+    raster.add(d);
   }
-  std::printf("%s cubic -> quadratic -> cubic: %.4f %% of %ld ink pixels differ\n", file.c_str(),
-              100.0 * differ / std::max(ink, 1L), ink);
-  EXPECT_LT(double(differ), 0.01 * double(ink));
+  std::printf("%s cubic -> quadratic -> cubic: %.4f %% of %ld ink pixels change visibly, %.4f %% cross half "
+              "coverage\n",
+              file.c_str(), raster.visiblePercent(), raster.ink, raster.crossedPercent());
+  expectRasterClose(raster);
 }
 
 TEST(QuadRoadFonts, CubicRoundTripLatinModern) { cubicRoundTrip("lmroman10-regular.otf"); }

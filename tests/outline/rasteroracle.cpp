@@ -1,10 +1,10 @@
-// FreeType renders both outlines into the same grey bitmap frame.
+// Both outlines are flattened into polygons in double precision, then
+// FreeType fills the polygons into grey bitmaps of one frame.
 #include "tests/outline/rasteroracle.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
-#include FT_BBOX_H
 
 #include <algorithm>
 #include <cmath>
@@ -31,29 +31,21 @@ int RasterOracle::unitsPerEm() const { return face_ ? FT_Face(face_)->units_per_
 
 namespace {
 
-// An outline of our own, held in vectors.
-struct OwnOutline {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> contours;
-  FT_Outline view() {
-    FT_Outline o{};
-    o.n_points = short(points.size());
-    o.n_contours = short(contours.size());
-    o.points = points.data();
-    o.tags = tags.data();
-    o.contours = contours.data();
-    o.flags = FT_OUTLINE_NONE;
-    return o;
-  }
+enum class Tag { On, Conic, Cubic };
+
+struct Point {
+  double x, y;
+  Tag tag;
 };
 
-OwnOutline fromBuffer(const kxb* b, double scale) {
-  OwnOutline o;
-  const char offTag = kxb_get_kind(b) == KXB_KIND_QQ ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_CUBIC;
+// Contours of points in 26.6 pixel units, before flattening.
+using Contours = std::vector<std::vector<Point>>;
+
+Contours fromBuffer(const kxb* b, double scale) {
+  Contours out;
+  const Tag off = kxb_get_kind(b) == KXB_KIND_QQ ? Tag::Conic : Tag::Cubic;
   for (int i = 0; i < b->point_count; ++i) {
-    if (b->labels[i] == 12 && i > 0) o.contours.push_back(short(o.points.size() - 1));
-    o.points.push_back(FT_Vector{FT_Pos(std::lround(b->x[i] * scale * 64)), FT_Pos(std::lround(b->y[i] * scale * 64))});
+    if (b->labels[i] == 12 || out.empty()) out.emplace_back();
     // A start point is of the kind its closing point says (a quadratic
     // contour may start at a control point).
     int16_t label = b->labels[i];
@@ -62,46 +54,117 @@ OwnOutline fromBuffer(const kxb* b, double scale) {
       while (j + 1 < b->point_count && b->labels[j + 1] != 12) ++j;
       if (j > i) label = b->labels[j];
     }
-    o.tags.push_back(label == 14 ? offTag : char(FT_CURVE_TAG_ON));
+    out.back().push_back({b->x[i] * scale * 64, b->y[i] * scale * 64, label == 14 ? off : Tag::On});
   }
-  if (!o.points.empty()) o.contours.push_back(short(o.points.size() - 1));
-  return o;
+  return out;
 }
 
-OwnOutline copyOf(const FT_Outline& s, double scale) {
-  OwnOutline o;
-  for (int i = 0; i < s.n_points; ++i) {
-    o.points.push_back(FT_Vector{FT_Pos(std::lround(s.points[i].x * scale * 64)),
-                                 FT_Pos(std::lround(s.points[i].y * scale * 64))});
-    o.tags.push_back(s.tags[i]);
+Contours fromFace(const FT_Outline& s, double scale) {
+  Contours out;
+  int first = 0;
+  for (int c = 0; c < s.n_contours; ++c) {
+    out.emplace_back();
+    for (int i = first; i <= s.contours[c]; ++i) {
+      const char t = FT_CURVE_TAG(s.tags[i]);
+      out.back().push_back({s.points[i].x * scale * 64, s.points[i].y * scale * 64,
+                            t == FT_CURVE_TAG_ON ? Tag::On : t == FT_CURVE_TAG_CONIC ? Tag::Conic : Tag::Cubic});
+    }
+    first = s.contours[c] + 1;
   }
-  for (int c = 0; c < s.n_contours; ++c) o.contours.push_back(s.contours[c]);
-  return o;
+  return out;
 }
 
-}  // namespace
+// Pieces for a curve whose second differences reach m (26.6 units): a
+// uniform step h leaves the chords within m * h^2 * (3/4 cubic, 1/4 conic)
+// of the arc; one 26.6 unit (1/64 pixel) is allowed.
+int pieces(double m, double factor) { return std::clamp(int(std::ceil(std::sqrt(factor * m))), 1, 4096); }
 
-bool RasterOracle::compare(unsigned gid, const kxb* b, double ppem, long& ink, long& differ) {
-  ink = differ = 0;
-  if (!face_ || !b) return false;
-  FT_Face face = FT_Face(face_);
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
-  const double scale = ppem / face->units_per_EM;
-  OwnOutline source = copyOf(face->glyph->outline, scale), ours = fromBuffer(b, scale);
-  FT_Outline a = source.view(), c = ours.view();
-  FT_BBox ba{}, bc{};
-  FT_Outline_Get_CBox(&a, &ba);
-  FT_Outline_Get_CBox(&c, &bc);
-  if (a.n_points == 0 && c.n_points == 0) return true;
-  if (a.n_points == 0) ba = bc;
-  if (c.n_points == 0) bc = ba;
-  const FT_Pos x0 = (std::min(ba.xMin, bc.xMin) >> 6) - 2, y0 = (std::min(ba.yMin, bc.yMin) >> 6) - 2;
-  const FT_Pos x1 = (std::max(ba.xMax, bc.xMax) >> 6) + 3, y1 = (std::max(ba.yMax, bc.yMax) >> 6) + 3;
-  const int w = int(x1 - x0), h = int(y1 - y0);
-  if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return false;
-  auto render = [&](FT_Outline& o, std::vector<unsigned char>& pixels) {
+// The polygon of one contour: implied on-curve points between two conic
+// controls made explicit, the walk started at an on-curve point.
+std::vector<FT_Vector> flatten(const std::vector<Point>& in) {
+  std::vector<Point> p;
+  const size_t n = in.size();
+  for (size_t i = 0; i < n; ++i) {
+    p.push_back(in[i]);
+    const Point& next = in[(i + 1) % n];
+    if (in[i].tag == Tag::Conic && next.tag == Tag::Conic)
+      p.push_back({(in[i].x + next.x) / 2, (in[i].y + next.y) / 2, Tag::On});
+  }
+  std::vector<FT_Vector> out;
+  const size_t m = p.size();
+  size_t s = 0;
+  while (s < m && p[s].tag != Tag::On) ++s;
+  if (s == m) return out;
+  auto emit = [&](double x, double y) { out.push_back(FT_Vector{FT_Pos(std::lround(x)), FT_Pos(std::lround(y))}); };
+  double ax = p[s].x, ay = p[s].y;
+  emit(ax, ay);
+  for (size_t k = 1; k <= m;) {
+    const Point& q = p[(s + k) % m];
+    if (q.tag == Tag::On) {
+      ax = q.x, ay = q.y;
+      emit(ax, ay);
+      ++k;
+    } else if (q.tag == Tag::Conic) {
+      const Point& e = p[(s + k + 1) % m];
+      const int steps = pieces(std::hypot(ax - 2 * q.x + e.x, ay - 2 * q.y + e.y), 0.25);
+      for (int j = 1; j <= steps; ++j) {
+        const double t = double(j) / steps, u = 1 - t;
+        emit(u * u * ax + 2 * u * t * q.x + t * t * e.x, u * u * ay + 2 * u * t * q.y + t * t * e.y);
+      }
+      ax = e.x, ay = e.y;
+      k += 2;
+    } else {
+      const Point& c2 = p[(s + k + 1) % m];
+      const Point& e = p[(s + k + 2) % m];
+      const double d = std::max(std::hypot(ax - 2 * q.x + c2.x, ay - 2 * q.y + c2.y),
+                                std::hypot(q.x - 2 * c2.x + e.x, q.y - 2 * c2.y + e.y));
+      const int steps = pieces(d, 0.75);
+      for (int j = 1; j <= steps; ++j) {
+        const double t = double(j) / steps, u = 1 - t;
+        const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+        emit(b0 * ax + b1 * q.x + b2 * c2.x + b3 * e.x, b0 * ay + b1 * q.y + b2 * c2.y + b3 * e.y);
+      }
+      ax = e.x, ay = e.y;
+      k += 3;
+    }
+  }
+  return out;
+}
+
+// A polygon outline FreeType can fill.
+struct Polygons {
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<int> contours;
+  explicit Polygons(const Contours& in) {
+    for (const auto& c : in) {
+      const std::vector<FT_Vector> poly = flatten(c);
+      if (poly.empty()) continue;
+      points.insert(points.end(), poly.begin(), poly.end());
+      contours.push_back(int(points.size()) - 1);
+    }
+    tags.assign(points.size(), char(FT_CURVE_TAG_ON));
+  }
+  bool empty() const { return points.empty(); }
+  void bounds(FT_Pos& x0, FT_Pos& y0, FT_Pos& x1, FT_Pos& y1) const {
+    for (const FT_Vector& v : points)
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  bool render(FT_Library lib, FT_Pos dx, FT_Pos dy, int w, int h, std::vector<unsigned char>& pixels) {
     pixels.assign(size_t(w) * size_t(h), 0);
-    FT_Outline_Translate(&o, -x0 * 64, -y0 * 64);
+    if (points.empty()) return true;
+    // FreeType counts points and contours in shorts.
+    if (points.size() > 32767) return false;
+    std::vector<FT_Vector> moved = points;
+    for (FT_Vector& v : moved) v.x -= dx, v.y -= dy;
+    std::vector<short> ends(contours.begin(), contours.end());
+    FT_Outline o{};
+    o.n_points = short(moved.size());
+    o.n_contours = short(ends.size());
+    o.points = moved.data();
+    o.tags = tags.data();
+    o.contours = ends.data();
+    o.flags = FT_OUTLINE_NONE;
     FT_Bitmap bm{};
     bm.rows = unsigned(h);
     bm.width = unsigned(w);
@@ -109,49 +172,54 @@ bool RasterOracle::compare(unsigned gid, const kxb* b, double ppem, long& ink, l
     bm.buffer = pixels.data();
     bm.num_grays = 256;
     bm.pixel_mode = FT_PIXEL_MODE_GRAY;
-    return o.n_points == 0 || FT_Outline_Get_Bitmap(FT_Library(library_), &o, &bm) == 0;
-  };
-  std::vector<unsigned char> pa, pc;
-  if (!render(a, pa) || !render(c, pc)) return false;
-  for (size_t i = 0; i < pa.size(); ++i) {
-    const bool ia = pa[i] >= 128, ic = pc[i] >= 128;
-    ink += ia;
-    differ += ia != ic;
+    return FT_Outline_Get_Bitmap(lib, &o, &bm) == 0;
   }
-  return true;
+};
+
+// Renders two polygon sets into grey bitmaps of one frame around both.
+bool renderPair(FT_Library lib, Polygons& a, Polygons& b, std::vector<unsigned char>& pa,
+                std::vector<unsigned char>& pb) {
+  FT_Pos x0 = 1L << 40, y0 = 1L << 40, x1 = -(1L << 40), y1 = -(1L << 40);
+  a.bounds(x0, y0, x1, y1);
+  b.bounds(x0, y0, x1, y1);
+  x0 = (x0 >> 6) - 2, y0 = (y0 >> 6) - 2, x1 = (x1 >> 6) + 3, y1 = (y1 >> 6) + 3;
+  const FT_Pos w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return false;
+  return a.render(lib, x0 * 64, y0 * 64, int(w), int(h), pa) && b.render(lib, x0 * 64, y0 * 64, int(w), int(h), pb);
 }
+
+}  // namespace
 
 bool RasterOracle::compareBuffers(const kxb* a, const kxb* b, double ppem, int levels, long& ink, long& differ) {
   ink = differ = 0;
   if (!face_ || !a || !b) return false;
   const double scale = ppem / FT_Face(face_)->units_per_EM;
-  OwnOutline oa = fromBuffer(a, scale), ob = fromBuffer(b, scale);
-  FT_Outline va = oa.view(), vb = ob.view();
-  if (va.n_points == 0 || vb.n_points == 0) return va.n_points == vb.n_points;
-  FT_BBox ba{}, bb{};
-  FT_Outline_Get_CBox(&va, &ba);
-  FT_Outline_Get_CBox(&vb, &bb);
-  const FT_Pos x0 = (std::min(ba.xMin, bb.xMin) >> 6) - 2, y0 = (std::min(ba.yMin, bb.yMin) >> 6) - 2;
-  const FT_Pos x1 = (std::max(ba.xMax, bb.xMax) >> 6) + 3, y1 = (std::max(ba.yMax, bb.yMax) >> 6) + 3;
-  const int w = int(x1 - x0), h = int(y1 - y0);
-  if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return false;
-  auto render = [&](FT_Outline& o, std::vector<unsigned char>& pixels) {
-    pixels.assign(size_t(w) * size_t(h), 0);
-    FT_Outline_Translate(&o, -x0 * 64, -y0 * 64);
-    FT_Bitmap bm{};
-    bm.rows = unsigned(h);
-    bm.width = unsigned(w);
-    bm.pitch = w;
-    bm.buffer = pixels.data();
-    bm.num_grays = 256;
-    bm.pixel_mode = FT_PIXEL_MODE_GRAY;
-    return FT_Outline_Get_Bitmap(FT_Library(library_), &o, &bm) == 0;
-  };
-  std::vector<unsigned char> pa, pb;
-  if (!render(va, pa) || !render(vb, pb)) return false;
+  Polygons pa(fromBuffer(a, scale)), pb(fromBuffer(b, scale));
+  if (pa.empty() || pb.empty()) return pa.empty() == pb.empty();
+  std::vector<unsigned char> ra, rb;
+  if (!renderPair(FT_Library(library_), pa, pb, ra, rb)) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    ink += ra[i] >= 128;
+    differ += std::abs(int(ra[i]) - int(rb[i])) > levels;
+  }
+  return true;
+}
+
+bool RasterOracle::compare(unsigned gid, const kxb* b, double ppem, RasterDifference& d) {
+  d = RasterDifference();
+  if (!face_ || !b) return false;
+  FT_Face face = FT_Face(face_);
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+  const double scale = ppem / face->units_per_EM;
+  Polygons source(fromFace(face->glyph->outline, scale)), ours(fromBuffer(b, scale));
+  if (source.empty() && ours.empty()) return true;
+  std::vector<unsigned char> pa, pc;
+  if (!renderPair(FT_Library(library_), source, ours, pa, pc)) return false;
   for (size_t i = 0; i < pa.size(); ++i) {
-    ink += pa[i] >= 128;
-    differ += std::abs(int(pa[i]) - int(pb[i])) > levels;
+    const bool ia = pa[i] >= 128, ic = pc[i] >= 128;
+    d.ink += ia;
+    d.crossed += ia != ic;
+    d.visible += std::abs(int(pa[i]) - int(pc[i])) > 64;
   }
   return true;
 }
