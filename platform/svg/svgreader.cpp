@@ -30,26 +30,31 @@ constexpr int kMaxElementDepth = 256;
 constexpr int kMaxReferenceDepth = 16;
 
 // Path data delivered to the engine; the first nonzero status is kept and
-// stops further calls.
+// no further segment reaches the engine.
 class EngineSink : public SvgPathSink {
  public:
   explicit EngineSink(SvgRenderEngine& e) : e_(e) {}
-  void moveTo(double x, double y) override { keep(e_.moveTo(x, y)); }
-  void lineTo(double x, double y) override { keep(e_.lineTo(x, y)); }
+  void moveTo(double x, double y) override {
+    if (!status) status = e_.moveTo(x, y);
+  }
+  void lineTo(double x, double y) override {
+    if (!status) status = e_.lineTo(x, y);
+  }
   void curveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
-    keep(e_.curveTo(x1, y1, x2, y2, x3, y3));
+    if (!status) status = e_.curveTo(x1, y1, x2, y2, x3, y3);
   }
-  void quadTo(double x1, double y1, double x2, double y2) override { keep(e_.quadraticCurveTo(x1, y1, x2, y2)); }
+  void quadTo(double x1, double y1, double x2, double y2) override {
+    if (!status) status = e_.quadraticCurveTo(x1, y1, x2, y2);
+  }
   void arcTo(double rx, double ry, double rotation, bool large, bool sweep, double x, double y) override {
-    keep(e_.arcTo(rx, ry, rotation, large, sweep, x, y));
+    if (!status) status = e_.arcTo(rx, ry, rotation, large, sweep, x, y);
   }
-  void closePath() override { keep(e_.closePath()); }
+  void closePath() override {
+    if (!status) status = e_.closePath();
+  }
   int status = 0;
 
  private:
-  void keep(int st) {
-    if (!status) status = st;
-  }
   SvgRenderEngine& e_;
 };
 
