@@ -119,9 +119,11 @@ int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int 
       reversed[size_t(c - 1)] = 1;
     }
   }
-  std::vector<uint8_t> stemData(size_t(kStemCapacity) * 256);
-  std::vector<float> widths(kStemCapacity);
-  std::vector<int32_t> kinds(kStemCapacity), points(size_t(kStemCapacity) * 4);
+  // The stem arrays (about 140 KB) are kept between calls: clearing them for
+  // every glyph cost more than the rest of the driver.
+  thread_local std::vector<uint8_t> stemData(size_t(kStemCapacity) * 256);
+  thread_local std::vector<float> widths(kStemCapacity);
+  thread_local std::vector<int32_t> kinds(kStemCapacity), points(size_t(kStemCapacity) * 4);
   stem_records stems{kStemCapacity, stemData.data(), widths.data(), kinds.data(), points.data()};
   curve_stem_lists curves{};
   int16_t value = 0;

@@ -84,7 +84,9 @@ TEST(SvgImport, Drawings) {
     Imported b = importData(c.file);
     ASSERT_TRUE(b);
     EXPECT_EQ(kxb_get_user_status(b.get()), c.user);
-    if (c.kind) EXPECT_EQ(kxb_get_kind(b.get()), c.kind);
+    if (c.kind) {
+      EXPECT_EQ(kxb_get_kind(b.get()), c.kind);
+    }
     EXPECT_EQ(points(b.get()), c.points);
   }
 }
