@@ -12,6 +12,7 @@
 
 #include "fontlib/sfnt.h"
 #include "outline/ikarray.h"
+#include "outline/kxbconvert.h"
 #include "outline/kxbedit.h"
 #include "outline/kxbpath.h"
 
@@ -94,6 +95,8 @@ int kxb_export_outline_form(kxb* b, int kind) {
   if (st) return st;
   const int have = kxb_get_kind(b);
   if (have == KXB_KIND_BE && kind == KXB_KIND_BE) return KXB_OK;
+  // IK outlines reach the writers through the conic form as cubic curves.
+  if (have == KXB_KIND_IK && kind == KXB_KIND_BE) return kxb_convert(b, 0, KXB_KIND_BE);
   if (have != KXB_KIND_QQ || (kind != KXB_KIND_BE && kind != KXB_KIND_QQ)) return b->status = KXB_ERR_NOT_POSSIBLE;
   const bool cubic = kind == KXB_KIND_BE;
   std::vector<int16_t> labels;

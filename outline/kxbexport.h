@@ -49,6 +49,7 @@ int kxb_export_eps(kxb* b, const char* creator, const char* title, const char* p
 // The caller's quadratic or cubic outline as the exporters write it: the
 // cubic form (exact degree elevation) or the quadratic form with every
 // implied on-curve point explicit, each contour starting on the curve.
+// An IK outline becomes cubic through kxb_convert (its status on failure).
 // 0, 100 out of memory, 106 no room, 111 a kind that cannot be converted.
 int kxb_export_outline_form(kxb* b, int kind);
 

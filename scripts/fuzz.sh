@@ -322,6 +322,8 @@ if [ ! -f "$seeds/svg/grammar" ]; then
   printf 'scale(1,-1) translate(0,-880) rotate(30 10 10) matrix(1 2 3 4 5 6) skewX(10) skewY(-5)' >"$seeds/svg/transform"
   cp -n tests/data/export/*.svg "$seeds/svg/" 2>/dev/null || true
 fi
+# The import's hand-written drawings (path grammar, Illustrator files, ...).
+cp -n tests/data/svg/*.svg "$seeds/svg/" 2>/dev/null || true
 
 # IK flat character files: empty headers of both parameter lengths, and
 # plain and swapped files with entries and records, built by the tests'

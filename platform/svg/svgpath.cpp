@@ -3,6 +3,7 @@
 #include "platform/svg/svgpath.h"
 
 #include <cctype>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -59,7 +60,10 @@ class Scanner {
       else
         p_ = mark;  // an "e" that starts no exponent is not part of the number
     }
-    v = std::strtod(text.c_str(), nullptr);
+    // from_chars reads the C number form whatever the process locale is.
+    const char* first = text.c_str();
+    if (*first == '+') ++first;
+    if (std::from_chars(first, text.c_str() + text.size(), v).ec != std::errc()) return false;
     return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
   }
   // An arc flag: a single 0 or 1, which may run into the next number.
@@ -281,5 +285,34 @@ int svg_parse_transform(const char* text, size_t length, double m[6]) {
     svg_matrix_multiply(m, t);
     for (int i = 0; i < 6; ++i)
       if (!std::isfinite(m[i])) return fail();
+  }
+}
+
+int svg_parse_length(const char* text, size_t length, double& v) {
+  if (!text) return 1;
+  Scanner s(text, length);
+  double n = 0;
+  if (!s.number(n)) return 1;
+  // A unit (px, pt, mm, em, %, ...) follows as letters; it is not applied.
+  const char* p = s.pos();
+  const char* end = text + length;
+  while (p < end && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '%')) ++p;
+  Scanner rest(p, size_t(end - p));
+  rest.skipSpace();
+  if (!rest.atEnd()) return 1;
+  v = n;
+  return 0;
+}
+
+int svg_parse_numbers(const char* text, size_t length, std::vector<double>& out) {
+  out.clear();
+  if (!text) return 0;
+  Scanner s(text, length);
+  for (;;) {
+    s.skipSeparator();
+    if (s.atEnd()) return 0;
+    double v = 0;
+    if (!s.number(v)) return 1;
+    out.push_back(v);
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // Receives the segments of a path in absolute coordinates.
 class SvgPathSink {
@@ -30,3 +31,11 @@ int svg_parse_transform(const char* text, size_t length, double m[6]);
 
 // m = m * n: n applied first, then m.
 void svg_matrix_multiply(double m[6], const double n[6]);
+
+// A length attribute: one number and an optional unit (letters or "%"),
+// which is read but not applied. 0, or 1 when malformed or not finite.
+int svg_parse_length(const char* text, size_t length, double& v);
+
+// A list of numbers separated by blanks or commas (points, viewBox). 0, or 1
+// when malformed; out holds the numbers read.
+int svg_parse_numbers(const char* text, size_t length, std::vector<double>& out);

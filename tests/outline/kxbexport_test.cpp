@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "outline/kxbconvert.h"
 #include "outline/kxbedit.h"
 #include "tests/support/testsupport.h"
 
@@ -220,10 +223,60 @@ TEST_F(Export, FailuresLeaveTheTarget) {
   b->labels[3] = 16;
   EXPECT_EQ(kxb_export_svg(b.get(), 2, 800, -200, nullptr, nullptr, target.c_str()), 1);
   EXPECT_EQ(readAll(target), "old");
-  // An outline kind the exporters cannot convert here.
-  kxb_set_kind(b.get(), KXB_KIND_IK);
+  // An outline kind the exporters cannot convert.
+  kxb_set_kind(b.get(), KXB_KIND_SC);
   b->labels[3] = 13;
   EXPECT_EQ(kxb_export_eps(b.get(), "c", "t", target.c_str()), KXB_ERR_NOT_POSSIBLE);
+  EXPECT_EQ(readAll(target), "old");
+}
+
+// An IK circle is written as the cubic curves of its kind conversion; the
+// caller keeps the IK outline, and a conversion that fails writes nothing.
+TEST_F(Export, IkOutlinesAreWrittenThroughTheirCubicForm) {
+  std::vector<P> circle;
+  for (int i = 0; i <= 4; ++i) {
+    const double a = M_PI / 2 * (i % 4);
+    circle.push_back({int16_t(i == 0 ? 12 : 14), float(500 + 400 * std::cos(a)), float(450 + 400 * std::sin(a))});
+  }
+  KxbPtr ik;
+  setPoints(ik.get(), circle, KXB_KIND_IK, 1000, 1000, 100);
+  kxb_update_header(ik.get(), 0, 1);
+  const KxbPtr before(ik);
+  KxbPtr cubic(ik);
+  ASSERT_EQ(kxb_convert(cubic.get(), 0, KXB_KIND_BE), 0);
+  ASSERT_EQ(cubic->point_count, 13);
+  const struct {
+    const char* name;
+    std::function<int(kxb*, const std::string&)> run;
+  } writers[] = {
+      {"eps", [](kxb* b, const std::string& f) { return kxb_export_eps(b, "c", "t", f.c_str()); }},
+      {"svg1", [](kxb* b, const std::string& f) { return kxb_export_svg(b, 1, 800, -200, "F", "o", f.c_str()); }},
+      {"svg2", [](kxb* b, const std::string& f) { return kxb_export_svg(b, 2, 800, -200, "F", "o", f.c_str()); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    const std::string a = file(std::string("ik-") + w.name), c = file(std::string("cubic-") + w.name);
+    ASSERT_EQ(w.run(ik.get(), a), 0);
+    ASSERT_EQ(w.run(cubic.get(), c), 0);
+    EXPECT_EQ(readAll(a), readAll(c));
+    EXPECT_NE(readAll(a).find(w.name[0] == 'e' ? " c\n" : "C"), std::string::npos);
+  }
+  EXPECT_EQ(kxb_get_kind(ik.get()), KXB_KIND_IK);
+  EXPECT_EQ(kxb_compare(ik.get(), before.get(), 1), 0);
+
+  // A single piece of 120 curve points is more than the conic fit samples.
+  std::vector<P> piece = {{12, 0, 0}};
+  for (int i = 0; i < 120; ++i) {
+    const double a = 1.3 * i / 119;
+    piece.push_back({int16_t(i == 0 || i == 119 ? 13 : 14), float(800 * std::cos(a)), float(800 * std::sin(a))});
+  }
+  piece.push_back({13, 0, 0});
+  KxbPtr bad;
+  setPoints(bad.get(), piece, KXB_KIND_IK, 1000, 1000, 0);
+  const std::string target = file("keep-ik.eps");
+  { std::ofstream(target) << "old"; }
+  EXPECT_EQ(kxb_export_eps(bad.get(), "c", "t", target.c_str()), 17);
+  EXPECT_EQ(kxb_export_svg(bad.get(), 2, 800, -200, nullptr, nullptr, target.c_str()), 17);
   EXPECT_EQ(readAll(target), "old");
 }
 

@@ -1,5 +1,6 @@
 // outline-cli export-eps and export-svg: one glyph of a font written as an
-// EPS file or an SVG file through the outline exporters.
+// EPS file or an SVG file through the outline exporters; import-svg reads
+// one back.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "outline/kxbexport.h"
+#include "outline/kxbsvgimport.h"
 #include "tools/outline-cli/ftload.h"
 
 int exportMain(int argc, char** argv) {
@@ -51,4 +53,29 @@ int exportMain(int argc, char** argv) {
   }
   if (s == 102) std::fprintf(stderr, "outline-cli: a stray control point was written as a line end\n");
   return 0;
+}
+
+// outline-cli import-svg FILE: the outline an SVG glyph file imports as, its
+// status (user codes as "user N"), kind, units per em, metrics and points.
+int importSvgMain(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: outline-cli import-svg FILE\n");
+    return 2;
+  }
+  kxb* b = kxb_import_svg(argv[2]);
+  if (!b) {
+    std::fprintf(stderr, "outline-cli: no memory for an outline\n");
+    return 1;
+  }
+  const int user = kxb_get_user_status(b), status = kxb_get_status(b);
+  if (user)
+    std::printf("status user %d\n", user);
+  else
+    std::printf("status %d\n", status);
+  std::printf("kind %d upm %d advance %g lsb %g advance-height %g tsb %g points %d\n", kxb_get_kind(b),
+              b->units_per_em, b->advance_width, b->lsb, b->advance_height, b->tsb, b->point_count);
+  for (int32_t i = 0; i < b->point_count; ++i) std::printf("%d %g %g\n", b->labels[i], b->x[i], b->y[i]);
+  kxb_delete(&b);
+  // Left-out elements (user 101) still give an outline.
+  return status == 0 || user == 101 ? 0 : 1;
 }

@@ -47,6 +47,7 @@ int usage() {
                "       NAME: beik121 bylength qq contouring hiddenlines nostpcor\n"
                "       outline-cli export-eps FONT GLYPH OUT.eps [FONT-INDEX]\n"
                "       outline-cli export-svg [--form 1|2] FONT GLYPH OUT.svg [FONT-INDEX]\n"
+               "       outline-cli import-svg FILE\n"
                "       outline-cli ik-export [--glyphs N] FONT FILE\n"
                "       outline-cli ik-import FILE\n"
                "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
@@ -263,12 +264,14 @@ int importEpsMain(const char* path) {
 }  // namespace
 
 int exportMain(int argc, char** argv);
+int importSvgMain(int argc, char** argv);
 int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
     return exportMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "import-svg") return importSvgMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);

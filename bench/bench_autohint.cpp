@@ -1,0 +1,92 @@
+// Times the autohint drivers over every glyph of a font with the stand-ins
+// of the autohinter's routines, so the drivers' own cost is known: autohint
+// on the cubic outlines and autohintqq on their quadratic form, both at
+// 15000 units per em as the glyph repository hands them over. Conversion
+// and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
+// font 0.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hinting/standins.h"
+#include "outline/autohint.h"
+#include "outline/kxbconvert.h"
+#include "tools/outline-cli/ftload.h"
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  FtGlyphSource source;
+  if (!source.open(path, 0)) {
+    std::fprintf(stderr, "%s\n", source.error().c_str());
+    return 1;
+  }
+  hinting_install_standins();
+  // Compact copies: one outline buffer per glyph would hold its full point
+  // capacity.
+  struct Glyph {
+    std::vector<float> header;
+    std::vector<int16_t> dir, labels;
+    std::vector<float> x, y;
+  };
+  auto keep = [](kxb* b) {
+    const int32_t n = b->point_count;
+    return Glyph{{b->header, b->header + KXB_HEADER_SIZE},
+                 {b->contour_dir, b->contour_dir + b->contour_dir_size},
+                 {b->labels, b->labels + n},
+                 {b->x, b->x + n},
+                 {b->y, b->y + n}};
+  };
+  std::vector<Glyph> cubic, quadratic;
+  int64_t points = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto c0 = Clock::now();
+  KxbPtr b, q;
+  for (int gid = 0; gid < source.glyphCount(); ++gid) {
+    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+    if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
+    kxb_copy(q.get(), b.get());
+    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ)) continue;
+    kxb_build_contour_dir(b.get());
+    kxb_build_contour_dir(q.get());
+    points += b->point_count;
+    cubic.push_back(keep(b.get()));
+    quadratic.push_back(keep(q.get()));
+  }
+  const double tPrepare = std::chrono::duration<double>(Clock::now() - c0).count();
+  autohint_params params{};
+  params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
+  params.guidelines[4] = 7800;
+  params.guidelines[6] = 11000;
+  params.guidelines[10] = -1800;
+  // Each call works on a fresh copy (the drivers sort and relabel in place);
+  // only the calls are timed.
+  Glyph w;
+  double tCubic = 0, tQuad = 0;
+  int failures = 0, qfailures = 0;
+  for (const Glyph& g : cubic) {
+    w = g;
+    t1hints* h = t1hints_alloc();
+    const auto t0 = Clock::now();
+    failures += autohint(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(), w.y.data(),
+                         15000, &params, h) != 0;
+    tCubic += std::chrono::duration<double>(Clock::now() - t0).count();
+    t1hints_free(&h);
+  }
+  for (const Glyph& g : quadratic) {
+    w = g;
+    hint_pair_lists* lists = nullptr;
+    ik_char* record = nullptr;
+    const auto t0 = Clock::now();
+    qfailures += autohintqq(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(),
+                            w.y.data(), 15000, &params, &lists, &record) != 0;
+    tQuad += std::chrono::duration<double>(Clock::now() - t0).count();
+    hint_pair_lists_delete(&lists);
+    ik_char_delete(&record);
+  }
+  std::printf("loading and conversion to 15000 units, both kinds: %.1f s (not part of the figures)\n", tPrepare);
+  std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
+  std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
+  std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  return 0;
+}

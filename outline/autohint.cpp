@@ -1,0 +1,448 @@
+// The autohint drivers: contours sorted by containment, the IK form of the
+// outline with every contour turned to direction -1 for stem recognition,
+// stems turned into hint items numbered for the unreversed outline, and
+// then Type 1 hint generation or the renumbering for the TrueType outline.
+#include "outline/autohint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "outline/betoik.h"
+#include "outline/contourdir.h"
+#include "outline/contours.h"
+
+namespace {
+
+constexpr int kStemCapacity = 500;
+
+const char* const kHintTypeNames[HINT_LIST_TYPES] = {
+    "ABSHORIZLINE", "ABSVERTLINE",  "RELLINEFOGL", "RELHORIZLINE", "RELVERTLINE", "HORCURVEXTR", "VERTCURVEXTR",
+    "RELCURVFOGL",  "RELHORCURVE",  "RELVERTCURVE", "RELHORPOINT", "RELVERTPOINT", "HORPEAK",    "VERTPEAK",
+    "HORIZSERIF",   "SPUR",         "FLEX",        "HORCOUNTER",   "VERTCOUNTER", "LEFTSPOT",    "RIGHTSPOT",
+    "DIAGONAL",     "GENCUR",       "HORLGENCUR",  "VERTLGENCUR",  "DIAGLGENCUR"};
+
+int contourCount(IkArray<const int16_t> dir) {
+  int k = 0;
+  for (;; ++k) {
+    int direction = 0, depth = 0, first = 0, last = 0, status = 0;
+    ik_contour_range_(dir, k + 1, direction, depth, first, last, status);
+    if (status) return k;
+  }
+}
+
+struct Range {
+  int direction, depth, first, last;  // first and last 1-based
+};
+
+Range rangeOf(IkArray<const int16_t> dir, int k) {
+  Range r{0, 0, 0, 0};
+  int status = 0;
+  ik_contour_range_(dir, k, r.direction, r.depth, r.first, r.last, status);
+  return r;
+}
+
+// Sorts the contours of n points by containment in place and rebuilds the
+// directory. False on a directory that cannot be built.
+bool sortContours(int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, int32_t n, int contours) {
+  IkArray<int16_t> l(labels, n);
+  IkArray<float> xs(x, n), ys(y, n);
+  if (contours > 1) {
+    std::vector<int32_t> starts(size_t(contours) + 1, 0);
+    int found = 0, status = 0;
+    contour_starts_(l, n, contours, found, starts, status);
+    if (status == 0 && found == contours) {
+      // The matrix follows the glyph: contours x contours entries.
+      std::vector<int16_t> matrix(size_t(found + 1) * size_t(found + 1)), order(size_t(found) + 10);
+      std::vector<int32_t> depths(size_t(found) + 10);
+      contour_matrix_(xs, ys, starts, found, n, int(matrix.size()), matrix, depths, order, status);
+      if (status == 4) {
+        std::vector<float> sx(static_cast<size_t>(n)), sy(static_cast<size_t>(n));
+        std::vector<int16_t> sl(static_cast<size_t>(n));
+        reorder_contours_(l, xs, ys, starts, found, n, order, sx, sy, sl);
+      }
+    }
+  }
+  int status = 0;
+  fkhik_(l, xs, ys, n, IkArray<int16_t>(dir, dir_size), dir_size, status);
+  return status == 0;
+}
+
+// What both drivers share: the IK copy at direction -1, the stems found, and
+// the first character record with the stems' hint items.
+struct Prepared {
+  std::vector<int16_t> ikLabels;
+  std::vector<float> ikX, ikY;
+  int32_t ikCount = 0;
+  ik_char* record = nullptr;
+  int lastInsertion = 0;
+  ~Prepared() { ik_char_delete(&record); }
+};
+
+// Runs the IK conversion, stem recognition and item insertion on the n
+// points (dir describes them). 0 or 1 after its message.
+int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int contours, int16_t* labels, float* x,
+            float* y, int32_t n, int32_t capacity, float em, const autohint_params* p, bool quadratic,
+            Prepared& out) {
+  try {
+    out.ikLabels.assign(size_t(capacity) + 1, 0);
+    out.ikX.assign(size_t(capacity) + 1, 0);
+    out.ikY.assign(size_t(capacity) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    std::fputs("malloc failed !\n", stderr);
+    return 1;
+  }
+  int count = 0, status = 0;
+  beik121(dir, 1.0f, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n), out.ikLabels, out.ikX,
+          out.ikY, capacity, count, status);
+  if (status) {
+    // Stems found on an incomplete copy would be wrong: stop here.
+    std::fprintf(stderr, "status beik121: %d\n", status);
+    return 1;
+  }
+  out.ikCount = count;
+  const float scale = em != 0 ? 15000.0f / em : 1.0f;
+  (void)scale;
+  std::vector<int32_t> depths(size_t(contours) + 1, 0);
+  std::vector<uint8_t> reversed(size_t(contours) + 1, 0);
+  IkArray<int16_t> il(out.ikLabels.data(), count);
+  IkArray<float> ix(out.ikX.data(), count), iy(out.ikY.data(), count);
+  for (int c = 1; c <= contours; ++c) {
+    const Range r = rangeOf(dir, c);
+    depths[size_t(c - 1)] = r.depth;
+    if (r.direction != -1 && r.last <= count) {
+      reverse_range_(r.first, r.last, il, ix, iy);
+      reversed[size_t(c - 1)] = 1;
+    }
+  }
+  // The stem arrays (about 140 KB) are kept between calls: clearing them for
+  // every glyph cost more than the rest of the driver.
+  thread_local std::vector<uint8_t> stemData(size_t(kStemCapacity) * 256);
+  thread_local std::vector<float> widths(kStemCapacity);
+  thread_local std::vector<int32_t> kinds(kStemCapacity), points(size_t(kStemCapacity) * 4);
+  stem_records stems{kStemCapacity, stemData.data(), widths.data(), kinds.data(), points.data()};
+  curve_stem_lists curves{};
+  int16_t value = 0;
+  int32_t stemCount = 0;
+  const int16_t st = k.lgestem1(&value, count, depths.data(), contours, out.ikLabels.data(), out.ikX.data(),
+                                out.ikY.data(), &stemCount, &stems, 15000.0f, p, &curves);
+  auto freeCurves = [&]() {
+    std::free(curves.pairs[0]);
+    std::free(curves.pairs[1]);
+  };
+  if (st) {
+    std::fprintf(stderr, "status stemerkennung lgestem1:  %d:\n", st);
+    freeCurves();
+    return 1;
+  }
+  for (int c = 1; c <= contours; ++c) {
+    const Range r = rangeOf(dir, c);
+    if (reversed[size_t(c - 1)]) reverse_range_(r.first, r.last, il, ix, iy);
+  }
+  out.record = ik_char_new(contours, count);
+  if (!out.record) {
+    std::fputs("alloc format failed !\n", stdout);
+    freeCurves();
+    return 1;
+  }
+  ik_char_set_header(header, out.record);
+  if (ik_char_set_points(count, out.ikLabels.data(), out.ikX.data(), out.ikY.data(), out.record) ||
+      ik_char_set_contours(dir, out.record)) {
+    std::fputs("alloc format failed !\n", stdout);
+    freeCurves();
+    return 1;
+  }
+  stemCount = std::max<int32_t>(0, std::min<int32_t>(stemCount, kStemCapacity));
+  auto mapped = [&](int32_t p) {
+    ik_map_reversed_point(p, reversed.data(), dir);
+    return int16_t(p);
+  };
+  int last = 0;
+  if (p->flags & AUTOHINT_STRAIGHT_STEMS) {
+    for (int32_t s = 0; s < stemCount; ++s) {
+      if (widths[size_t(s)] == 0 || (kinds[size_t(s)] != 1 && kinds[size_t(s)] != 2)) continue;
+      const int16_t item[3] = {mapped(points[size_t(s) * 4]), mapped(points[size_t(s) * 4 + 2]), 0};
+      const int type = kinds[size_t(s)] == 1 ? 4 : 5;
+      int16_t r = k.insinsbe_stripped(out.record, count, item, type);
+      if (quadratic) {
+        if (r == 998) {
+          r = 0;
+        } else if (r) {
+          std::printf("Status insinsbe_stripped %d\n", r);
+        } else {
+          const int16_t second[1] = {item[1]};
+          const int16_t a = k.AppInst(type == 4 ? 1 : 2, second, out.record);
+          if (a) std::printf("Status AppInst %d\n", a);
+        }
+      }
+      last = r;
+    }
+  }
+  if (p->flags & AUTOHINT_CURVE_STEMS) {
+    for (int list = 0; list < 2; ++list) {
+      for (int32_t s = 0; s < curves.count[list] && curves.pairs[list]; ++s) {
+        const int16_t item[3] = {mapped(curves.pairs[list][2 * s]), mapped(curves.pairs[list][2 * s + 1]), 0};
+        int16_t r = k.insinsbe_stripped(out.record, count, item, list == 0 ? 9 : 10);
+        if (quadratic && r && r != 998) std::printf("Status insinsbe_stripped %d\n", r);
+        if (r == 998) r = 0;
+        last = r;
+      }
+    }
+  }
+  freeCurves();
+  out.lastInsertion = last == 998 ? 0 : last;
+  return 0;
+}
+
+bool kernelComplete(const HintKernel& k, bool quadratic) {
+  if (!k.lgestem1 || !k.insinsbe_stripped) return false;
+  return quadratic ? k.AppInst && k.reinstr && k.qqhintprepare : k.pshintgen != nullptr;
+}
+
+void setPair(hint_pair_list& l, int i, int16_t a, int16_t b) {
+  l.first[i] = a;
+  l.second[i] = b;
+}
+
+}  // namespace
+
+// ---- records -------------------------------------------------------------------------------
+
+t1hints* t1hints_alloc() {
+  t1hints* h = static_cast<t1hints*>(std::calloc(1, sizeof(t1hints)));
+  if (!h) return nullptr;
+  int32_t** arrays[10] = {&h->group,       &h->direction, &h->edge1,    &h->edge2,    &h->range_first,
+                          &h->range_end,   &h->extra[0],  &h->extra[1], &h->extra[2], &h->extra[3]};
+  for (int32_t** a : arrays) {
+    *a = static_cast<int32_t*>(std::calloc(T1HINTS_ARRAY_INTS, sizeof(int32_t)));
+    if (!*a) {
+      t1hints_free(&h);
+      return nullptr;
+    }
+  }
+  return h;
+}
+
+void t1hints_free(t1hints** h) {
+  if (!h || !*h) return;
+  t1hints* r = *h;
+  int32_t* arrays[10] = {r->group,     r->direction, r->edge1,    r->edge2,    r->range_first,
+                         r->range_end, r->extra[0],  r->extra[1], r->extra[2], r->extra[3]};
+  for (int32_t* a : arrays) std::free(a);
+  std::free(r);
+  *h = nullptr;
+}
+
+void ik_char_set_header(const float* header, ik_char* c) {
+  if (!header || !c) return;
+  c->number = int32_t(header[3]);
+  c->kind = int32_t(header[16]);
+  c->point_count = int32_t(header[7]);
+  c->advance_width = header[8];
+  c->lsb = header[9];
+  c->bbox_width = header[10];
+  c->rsb = header[11];
+  c->xmin = header[12];
+  c->xmax = header[13];
+  c->ymin = header[14];
+  c->ymax = header[15];
+}
+
+int ik_char_set_points(int32_t count, const int16_t* labels, const float* x, const float* y, ik_char* c) {
+  if (!c || count < 0) return 17;
+  if (ik_char_grow_points(&c->points, count)) return 17;
+  if (count > 0) {
+    std::memcpy(c->points.labels, labels, size_t(count) * sizeof(int16_t));
+    std::memcpy(c->points.x, x, size_t(count) * sizeof(float));
+    std::memcpy(c->points.y, y, size_t(count) * sizeof(float));
+  }
+  c->points.count = count;
+  return 0;
+}
+
+int ik_char_set_contours(IkArray<const int16_t> dir, ik_char* c) {
+  if (!c) return 17;
+  const int n = contourCount(dir);
+  if (ik_char_grow_contours(&c->contours, n)) return 17;
+  for (int k = 0; k < n; ++k) {
+    const Range r = rangeOf(dir, k + 1);
+    c->contours.last[k] = r.last - 1;
+    c->contours.direction[k] = int16_t(r.direction);
+    c->contours.depth[k] = int16_t(r.depth);
+    c->contours.reserved[k] = 0;
+  }
+  c->contours.count = n;
+  return 0;
+}
+
+void ik_map_reversed_point(int32_t& p, const uint8_t* reversed, IkArray<const int16_t> dir) {
+  if (!reversed) return;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, first = 0, last = 0, status = 0;
+    ik_contour_range_(dir, k, direction, depth, first, last, status);
+    if (status) return;
+    if (p >= first - 1 && p <= last - 1) {
+      if (reversed[k - 1]) p = (first - 1) + (last - 1) - p;
+      return;
+    }
+  }
+}
+
+void hint_table_dump(const hint_list* table) {
+  if (!table) return;
+  for (int i = 0; i < HINT_LIST_TYPES; ++i) {
+    const hint_list& l = table[i];
+    const int type = l.type;
+    std::printf("\nInstructionCode #%d ---> %d %s\n", i, type,
+                type >= 1 && type <= HINT_LIST_TYPES ? kHintTypeNames[type - 1] : "");
+    std::printf("----------------------------------\n");
+    std::printf("    usNumOfInstr %d\n", l.usNumOfInstr);
+    std::printf("    usNumOfBytes %d\n", l.usNumOfBytes);
+    if (l.usNumOfInstr && l.items) {
+      const int words = l.usNumOfInstr * l.usNumOfBytes / 2;
+      for (int w = 0; w < words; ++w) std::printf("--->%d \n", l.items[w]);
+    }
+  }
+}
+
+// ---- drivers ---------------------------------------------------------------------------------
+
+int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
+             const autohint_params* params, t1hints* hints) {
+  if (!hints || !header || !dir || !params) return 1;
+  const HintKernel& k = hint_kernel();
+  if (!kernelComplete(k, false)) return 1;
+  const int32_t n = int32_t(header[7]);
+  if (n < 0) return 1;
+  IkArray<const int16_t> d(dir, dir_size);
+  const int contours = contourCount(d);
+  if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;
+  Prepared prep;
+  if (prepare(k, header, d, contours, labels, x, y, n, n, em, params, false, prep)) return 1;
+  const float scale = em != 0 ? 15000.0f / em : 1.0f;
+  int32_t* const arrays[6] = {hints->group, hints->direction, hints->edge1,
+                              hints->edge2, hints->range_first, hints->range_end};
+  int32_t* const further[4] = {hints->extra[0], hints->extra[1], hints->extra[2], hints->extra[3]};
+  void* unkept = nullptr;
+  void* kept = nullptr;
+  int32_t hintCount = 0, groupCount = 0;
+  const int16_t st = k.pshintgen(prep.record, 15000.0f / scale, params->guidelines[6] / scale,
+                                 params->guidelines[4] / scale, params->guidelines[10] / scale, &hintCount,
+                                 &groupCount, arrays, &unkept, &kept, further,
+                                 (params->flags & AUTOHINT_IGNORE_BASELINES) ? 1 : 0);
+  hints->hint_count = hintCount;
+  hints->group_count = groupCount;
+  hints->generated = kept;
+  return st;
+}
+
+int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
+               const autohint_params* params, hint_pair_lists** lists, ik_char** record) {
+  if (lists) *lists = nullptr;
+  if (record) *record = nullptr;
+  if (!header || !dir || !params) return 1;
+  const HintKernel& k = hint_kernel();
+  if (!kernelComplete(k, true)) return 1;
+  const int32_t n = int32_t(header[7]);
+  if (n < 0) return 1;
+  IkArray<const int16_t> d(dir, dir_size);
+  int contours = contourCount(d);
+  // Labels 15 after a contour's first point become 13; starts move.
+  for (int c = 1; c <= contours; ++c) {
+    const Range r = rangeOf(d, c);
+    if (r.last > n) break;
+    for (int i = r.first + 1; i <= r.last; ++i)
+      if (labels[i - 1] == 15) labels[i - 1] = 13;
+    contour_start_(r.first, r.last, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n));
+  }
+  if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;
+  contours = contourCount(d);
+
+  // The prepared copy with its map back to the caller's points.
+  const int32_t capacity = 2 * n;
+  std::vector<int16_t> ql(static_cast<size_t>(capacity) + 1), qdir(static_cast<size_t>(dir_size));
+  std::vector<float> qx(size_t(capacity) + 1), qy(size_t(capacity) + 1);
+  std::vector<int32_t> map(size_t(capacity) + 1);
+  int32_t qn = 0;
+  if (k.qqhintprepare(dir, dir_size, n, labels, x, y, ql.data(), qx.data(), qy.data(), map.data(), capacity, &qn) ||
+      qn < 0 || qn > capacity)
+    return 1;
+  for (int32_t i = 0; i < qn; ++i) map[size_t(i)] -= 1;
+  int status = 0;
+  fkhik_(IkArray<const int16_t>(ql.data(), qn), IkArray<const float>(qx.data(), qn),
+         IkArray<const float>(qy.data(), qn), qn, qdir, dir_size, status);
+  if (status) return 1;
+  float qheader[100];
+  std::memcpy(qheader, header, sizeof qheader);
+  qheader[7] = float(qn);
+  IkArray<const int16_t> qd(qdir);
+  Prepared prep;
+  if (prepare(k, qheader, qd, contourCount(qd), ql.data(), qx.data(), qy.data(), qn, 2 * std::max(qn, n), em, params,
+              true, prep))
+    return 1;
+
+  // The second record: the caller's outline with the items renumbered.
+  ik_char* second = ik_char_new(contours, n);
+  if (!second) {
+    std::fputs("AllocImage failed !\n", stdout);
+    return 1;
+  }
+  ik_char_set_header(header, second);
+  if (ik_char_set_points(n, labels, x, y, second) || ik_char_set_contours(d, second)) {
+    std::fputs("AllocImage failed !\n", stdout);
+    ik_char_delete(&second);
+    return 1;
+  }
+  bool anyItems = false;
+  for (int t = 0; prep.record->hints && t < HINT_LIST_TYPES; ++t) anyItems |= prep.record->hints[t].usNumOfInstr > 0;
+  if (anyItems) {
+    hint_table_delete(&second->hints);
+    const int16_t r = k.reinstr(prep.record->hints, &second->hints, prep.ikCount, map.data());
+    if (r > 0) {
+      std::printf("Bad status reinstr %d\n", r);
+      ik_char_delete(&second);
+      return 1;
+    }
+  }
+
+  // FORT and FOGL pairs.
+  hint_pair_lists* pairs = hint_pair_lists_new();
+  if (!pairs) {
+    std::fputs("malloc failed !\n", stderr);
+    ik_char_delete(&second);
+    return 1;
+  }
+  hint_pair_lists_init(pairs);
+  if (hint_pair_list_grow(&pairs->lists[0], 4) || hint_pair_list_grow(&pairs->lists[1], 4)) {
+    std::fputs("malloc failed !\n", stderr);
+    hint_pair_lists_delete(&pairs);
+    ik_char_delete(&second);
+    return 1;
+  }
+  hint_pair_list& fort = pairs->lists[0];
+  setPair(fort, 0, 1200, 48);
+  setPair(fort, 1, 1200, 48);
+  setPair(fort, 2, 64, 0);
+  setPair(fort, 3, 64, 0);
+  fort.count = 0;
+  hint_pair_list& fogl = pairs->lists[1];
+  const float* g = params->guidelines;
+  setPair(fogl, 0, ik_saturate<int16_t>(g[6]), 0);
+  setPair(fogl, 1, ik_saturate<int16_t>(g[4]), 0);
+  setPair(fogl, 2, 0, 0);
+  setPair(fogl, 3, ik_saturate<int16_t>(g[10]), 0);
+  fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : 4;
+  if (lists)
+    *lists = pairs;
+  else
+    hint_pair_lists_delete(&pairs);
+  if (record)
+    *record = second;
+  else
+    ik_char_delete(&second);
+  return prep.lastInsertion;
+}
