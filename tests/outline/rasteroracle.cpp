@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 RasterOracle::~RasterOracle() {
@@ -106,23 +107,33 @@ std::vector<FT_Vector> flatten(const std::vector<Point>& in) {
       ++k;
     } else if (q.tag == Tag::Conic) {
       const Point& e = p[(s + k + 1) % m];
-      const int steps = pieces(std::hypot(ax - 2 * q.x + e.x, ay - 2 * q.y + e.y), 0.25);
+      // Each curve is evaluated from the same end whichever way the contour
+      // runs, so a reversed contour flattens to bit-identical points.
+      const bool flip = std::tie(e.x, e.y) < std::tie(ax, ay);
+      const double x0 = flip ? e.x : ax, y0 = flip ? e.y : ay, x2 = flip ? ax : e.x, y2 = flip ? ay : e.y;
+      const int steps = pieces(std::hypot(x0 - 2 * q.x + x2, y0 - 2 * q.y + y2), 0.25);
       for (int j = 1; j <= steps; ++j) {
-        const double t = double(j) / steps, u = 1 - t;
-        emit(u * u * ax + 2 * u * t * q.x + t * t * e.x, u * u * ay + 2 * u * t * q.y + t * t * e.y);
+        const double t = double(flip ? steps - j : j) / steps, u = 1 - t;
+        emit(u * u * x0 + 2 * u * t * q.x + t * t * x2, u * u * y0 + 2 * u * t * q.y + t * t * y2);
       }
       ax = e.x, ay = e.y;
       k += 2;
     } else {
       const Point& c2 = p[(s + k + 1) % m];
       const Point& e = p[(s + k + 2) % m];
-      const double d = std::max(std::hypot(ax - 2 * q.x + c2.x, ay - 2 * q.y + c2.y),
-                                std::hypot(q.x - 2 * c2.x + e.x, q.y - 2 * c2.y + e.y));
+      const bool flip = std::tie(e.x, e.y) < std::tie(ax, ay);
+      const Point a{ax, ay, Tag::On};
+      const Point& p0 = flip ? e : a;
+      const Point& p1 = flip ? c2 : q;
+      const Point& p2 = flip ? q : c2;
+      const Point& p3 = flip ? a : e;
+      const double d = std::max(std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                                std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
       const int steps = pieces(d, 0.75);
       for (int j = 1; j <= steps; ++j) {
-        const double t = double(j) / steps, u = 1 - t;
+        const double t = double(flip ? steps - j : j) / steps, u = 1 - t;
         const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-        emit(b0 * ax + b1 * q.x + b2 * c2.x + b3 * e.x, b0 * ay + b1 * q.y + b2 * c2.y + b3 * e.y);
+        emit(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y);
       }
       ax = e.x, ay = e.y;
       k += 3;
