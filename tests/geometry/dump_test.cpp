@@ -28,27 +28,6 @@ class Capture {
   std::string text;
 };
 
-TGF_Contour* typedPoints(const std::vector<TGF_Point>& p) {
-  TGF_Contour* c = nullptr;
-  TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
-  TGF_Alloc_Points(nullptr, c, int32_t(p.size()));
-  for (size_t i = 0; i < p.size(); ++i) TGF_Points(c)[i] = p[i];
-  TGF_Contour_BBox(c);
-  return c;
-}
-
-TGF_Contour* xyContour(const std::vector<Pt>& p) {
-  TGF_Contour* c = nullptr;
-  TGF_Create_Contour(&c, TGF_KIND_XY_ARRAYS, nullptr);
-  TGF_Alloc_XY(c, int32_t(p.size()), nullptr);
-  for (size_t i = 0; i < p.size(); ++i) {
-    TGF_XY(c)->x[i] = float(p[i].x);
-    TGF_XY(c)->y[i] = float(p[i].y);
-  }
-  TGF_Contour_BBox(c);
-  return c;
-}
-
 std::string dumpOf(const TGF_Contour* c, bool verbose, int32_t indent = 2) {
   Capture capture;
   TGF_Dump_Contour(c, true, indent, verbose);

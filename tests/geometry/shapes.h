@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/contour.h"
 #include "geometry/contourbox.h"
 #include "geometry/order.h"
 #include "geometry/orient.h"
@@ -23,6 +24,28 @@ inline std::vector<Pt> rect(double x0, double y0, double x1, double y1) {
 }
 
 inline std::vector<Pt> reversed(std::vector<Pt> p) { return {p.rbegin(), p.rend()}; }
+
+// A contour of typed points as given, and one of plain x/y arrays.
+inline TGF_Contour* typedPoints(const std::vector<TGF_Point>& p) {
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
+  TGF_Alloc_Points(nullptr, c, int32_t(p.size()));
+  for (size_t i = 0; i < p.size(); ++i) TGF_Points(c)[i] = p[i];
+  TGF_Contour_BBox(c);
+  return c;
+}
+
+inline TGF_Contour* xyContour(const std::vector<Pt>& p) {
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, TGF_KIND_XY_ARRAYS, nullptr);
+  TGF_Alloc_XY(c, int32_t(p.size()), nullptr);
+  for (size_t i = 0; i < p.size(); ++i) {
+    TGF_XY(c)->x[i] = float(p[i].x);
+    TGF_XY(c)->y[i] = float(p[i].y);
+  }
+  TGF_Contour_BBox(c);
+  return c;
+}
 
 struct ArcPt {
   double x, y, radius;  // radius 0: a line to (x, y)

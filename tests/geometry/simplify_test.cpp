@@ -19,27 +19,6 @@ using namespace geomtest;
 
 namespace {
 
-TGF_Contour* typedPoints(const std::vector<TGF_Point>& p) {
-  TGF_Contour* c = nullptr;
-  TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
-  TGF_Alloc_Points(nullptr, c, int32_t(p.size()));
-  for (size_t i = 0; i < p.size(); ++i) TGF_Points(c)[i] = p[i];
-  TGF_Contour_BBox(c);
-  return c;
-}
-
-TGF_Contour* xyContour(const std::vector<Pt>& p) {
-  TGF_Contour* c = nullptr;
-  TGF_Create_Contour(&c, TGF_KIND_XY_ARRAYS, nullptr);
-  TGF_Alloc_XY(c, int32_t(p.size()), nullptr);
-  for (size_t i = 0; i < p.size(); ++i) {
-    TGF_XY(c)->x[i] = float(p[i].x);
-    TGF_XY(c)->y[i] = float(p[i].y);
-  }
-  TGF_Contour_BBox(c);
-  return c;
-}
-
 std::vector<Pt> xyPoints(const TGF_Contour* c) {
   std::vector<Pt> out;
   for (int32_t i = 0; i < c->N; ++i) out.push_back({TGF_XY(c)->x[i], TGF_XY(c)->y[i]});

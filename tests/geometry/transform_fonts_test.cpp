@@ -37,18 +37,6 @@ TGF_Contour* pointContour(const std::vector<Pt>& p, VM_Zone zone = nullptr) {
   return c;
 }
 
-TGF_Contour* xyContour(const std::vector<Pt>& p) {
-  TGF_Contour* c = nullptr;
-  TGF_Create_Contour(&c, TGF_KIND_XY_ARRAYS, nullptr);
-  TGF_Alloc_XY(c, int32_t(p.size()), nullptr);
-  for (size_t i = 0; i < p.size(); ++i) {
-    TGF_XY(c)->x[i] = float(p[i].x);
-    TGF_XY(c)->y[i] = float(p[i].y);
-  }
-  TGF_Contour_BBox(c);
-  return c;
-}
-
 }  // namespace
 
 TEST(TransformFonts, PointsMatchNumpy) {
