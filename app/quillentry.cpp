@@ -9,11 +9,15 @@
 #include "app/quillapplication.h"
 #include "document/freetypeface.h"
 #include "fontlib/chafile.h"
+#include "hinting/standins.h"
 #include "nodes/node.h"
 #include "nodes/xnode.h"
 
 int quillMain(int& argc, char** argv, const QuillEntryHooks& hooks) {
   CharLayoutInit(&programCharLayoutTable);
+  // The outline library's hinting routines: stand-ins until the autohinter
+  // is built (no stems, no hints, glyphs encoded without instructions).
+  hinting_install_standins();
 
   FT_Library library = nullptr;
   if (!hooks.initFreeType || hooks.initFreeType(&library) != 0) {

@@ -25,6 +25,7 @@
 #include "app/quillmainwindow.h"
 #include "app/treeitem.h"
 #include "dictionary/otfnodedict.h"
+#include "outline/hintkernel.h"
 #include "document/glyphservices.h"
 #include "document/mainnode.h"
 #include "nodes/autohintparams.h"
@@ -113,9 +114,13 @@ TEST_F(Entry, WithoutArgumentsTheWindowOpensEmptyAndQuietly) {
   QuillEntryHooks hooks;
   hooks.outStream = out.stream();
   hooks.errStream = err.stream();
+  set_hint_kernel(nullptr);
   hooks.runLoop = [](QuillApplication& app) {
     EXPECT_TRUE(app.mainWindow() && app.mainWindow()->isVisible());
     EXPECT_TRUE(app.fileNodes().isEmpty());
+    // The hinting routines are in place, so an edited glyph can be encoded.
+    EXPECT_NE(hint_kernel().ttglyfencode, nullptr);
+    EXPECT_NE(hint_kernel().reinstr, nullptr);
     const QStringList lines = messengerLines(app);
     EXPECT_FALSE(lines.join('\n').contains("[ERROR]")) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.join('\n').contains("[WARNING]")) << lines.join('\n').toStdString();
