@@ -190,7 +190,10 @@ void sweep(const std::string& file, int index, int glyphs) {
   ASSERT_TRUE(source.open(path, index)) << source.error();
   ASSERT_EQ(source.kind(), KXB_KIND_BE);
   const int total = source.glyphCount();
-  const int take = glyphs > 0 ? std::min(glyphs, total) : total;
+  // Up to 400 glyphs spread over the font in the normal run; the whole font
+  // (or the given number) with QUILL_FULL_SWEEPS=1.
+  int take = glyphs > 0 ? std::min(glyphs, total) : total;
+  if (!quilltest::fullSweeps()) take = std::min(take, 400);
   KxbPtr b;
   Tally tally[6];
   for (int g = 0; g < take; ++g) {

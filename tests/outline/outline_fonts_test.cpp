@@ -528,7 +528,9 @@ TEST(OutlineFonts, BezierFitReturnsCubicSegments) {
     int segments = 0, within = 0, wide = 0, controlsWithin = 0, curveWithin = 0, curveOff = 0;
     float worstError = 0;
     std::map<std::string, int> reasons;
+    // About 600 glyphs of each font in the normal run, all with QUILL_FULL_SWEEPS=1.
     for (int gid = 0; gid < source.glyphCount(); ++gid) {
+      if (!quilltest::inSweep(size_t(gid), size_t(source.glyphCount()), 600)) continue;
       ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
       const int16_t* l = b->labels;
       for (int i = 0; i + 3 < b->point_count; ++i) {
