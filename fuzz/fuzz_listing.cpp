@@ -44,6 +44,15 @@ bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 // Tags whose dumpers the two drivers call.
+// Listing every glyph costs the glyph count times the glyph size, and glyph
+// data may overlap, so a mutated count of tens of thousands over large
+// shared glyphs writes hundreds of megabytes: correct, but far past the
+// time allowed per input. Such fonts list only the single glyphs below.
+bool fewGlyphs(SfntFont* font) {
+  const TDEntry* maxp = ttdumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
+  return maxp && maxp->data && maxp->length >= 6 && ((maxp->data[4] << 8) | maxp->data[5]) <= 8192;
+}
+
 const char* const kDriverTags = "cmap head hhea hmtx loca maxp name post OS/2 cvt  fpgm hdmx kern LTSH prep VDMX mort vhea vmtx";
 
 }  // namespace
@@ -77,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ttdumpGPOSFull(font, sink);
   // Every glyph of glyf in one pass, single glyphs, one glyph of each
   // bitmap strike, and the glyph identification over the cmap.
-  ttdumpAllGlyphs(font, sink);
+  if (fewGlyphs(font)) ttdumpAllGlyphs(font, sink);
   for (uint32_t g : {0u, 1u, 2u, 65535u}) ttdumpGlyph(font, sink, g);
   ttdumpEBDTGlyph(font, sink, 1);
   for (uint16_t g : {1, 3}) {
