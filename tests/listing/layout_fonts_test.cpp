@@ -3,6 +3,7 @@
 // structure, subtable offsets and every glyph, class, value, anchor and
 // lookup record, with the glyph names behind glyph indices equal to
 // fontTools' glyph order.
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -296,6 +297,61 @@ TEST(LayoutListingFonts, CjkCollectionFontZeroEqualsFontTools) {
   ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
   for (const char* tag : {"GSUB", "GPOS"}) compareWithFontTools(ttc->header->fonts[0], path, 0, tag);
   TTCFree(&ttc);
+}
+
+namespace {
+
+// The first number after `label` at the start of a line (spaces before it
+// allowed), or -1.
+long firstCount(const std::string& text, const std::string& label, const std::string& after = {}) {
+  size_t from = after.empty() ? 0 : text.find(after);
+  if (from == std::string::npos) return -1;
+  for (size_t at = text.find(label, from); at != std::string::npos; at = text.find(label, at + 1)) {
+    const size_t start = text.rfind('\n', at);
+    const std::string before = text.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
+    if (before.find_first_not_of(' ') != std::string::npos) continue;
+    return std::strtol(text.c_str() + at + label.size(), nullptr, 10);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// afdko's spot reads the same script, feature and lookup counts.
+TEST(LayoutListingFonts, CountsAgreeWithSpot) {
+  const std::string spot = "/usr/libexec/afdko/spot";
+  if (quilltest::readFile(spot).empty()) GTEST_SKIP() << "afdko is not installed (scripts/setup.sh)";
+  int compared = 0;
+  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf"}) {
+    const std::string path = quilltest::requireFont(name);
+    FontHolder font(path);
+    for (const char* tag : {"GSUB", "GPOS"}) {
+      if (!ttdumpFindTable(font.font, SfntStringToTag(tag))) continue;
+      quilltest::TempDir dir;
+      const std::string out = dir.file("listing.txt");
+      ASSERT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(font.font, out.c_str()), 0) << name << " " << tag;
+      const std::string ours = fileText(out);
+      int code = -1;
+      const std::string theirs = quilltest::runPython(
+          "import subprocess, sys\n"
+          "sys.stdout.write(subprocess.run([sys.argv[1], '-t', sys.argv[2], sys.argv[3]], capture_output=True, "
+          "text=True, errors='replace').stdout)\n",
+          {spot, tag, path}, &code);
+      ASSERT_EQ(code, 0) << name << " " << tag;
+      const long scripts = firstCount(theirs, "ScriptCount="), features = firstCount(theirs, "FeatureCount=", "--- FeatureList"),
+                 lookups = firstCount(theirs, "LookupCount=", "--- LookupList");
+      ASSERT_GT(scripts, 0) << name << " " << tag << "\n" << theirs.substr(0, 400);
+      EXPECT_EQ(firstCount(ours, "Number of Script Records: "), scripts) << name << " " << tag;
+      // GSUB lists its lookup list, GPOS its feature list with the lookups
+      // each feature names.
+      if (tag[1] == 'P')
+        EXPECT_EQ(firstCount(ours, "Number of FeatureRecords in this table: "), features) << name << " " << tag;
+      else
+        EXPECT_EQ(firstCount(ours, "Number of Lookups in this table: "), lookups) << name << " " << tag;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 6);
 }
 
 TEST(LayoutListingFonts, GlyphDefinitionsEqualFontTools) {
