@@ -77,7 +77,7 @@ TEST(FontDocument, SingleFontShowsDirectoryNodesThenOneNodePerTableInTagOrder) {
 
   // Opening parsed nothing: no table node has loaded its children.
   for (QVYRffNode* c : font->children(QVYRffNode::Always)) {
-    if (qobject_cast<QVYRffOTFTabNode*>(c)) EXPECT_FALSE(c->isLoaded()) << c->name();
+    if (qobject_cast<QVYRffOTFTabNode*>(c)) { EXPECT_FALSE(c->isLoaded()) << c->name(); }
   }
 
   // The directory, read only.

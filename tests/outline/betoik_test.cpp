@@ -424,7 +424,7 @@ TEST(CubicToIk, LoopingSegmentKeepsToTwentySamples) {
     ASSERT_EQ(r.status, 0) << v.name;
     const auto samples = std::count(r.l.begin(), r.l.end(), 14);
     EXPECT_LE(samples, 20) << v.name;
-    if (v.convert == betoiknostpcor_) EXPECT_EQ(samples, 20);  // the limit was reached
+    if (v.convert == betoiknostpcor_) { EXPECT_EQ(samples, 20); }  // the limit was reached
   }
 }
 

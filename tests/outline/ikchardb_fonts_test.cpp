@@ -58,7 +58,7 @@ TEST_P(IkCharDbFonts, EveryGlyphRoundTrips) {
       ASSERT_EQ(pointChar(kind, "write", f, key, r), 0) << gid;
     }
     // DejaVu Sans outgrows the 300,000-word image.
-    if (n > 5000) EXPECT_EQ(f.mode, 'b');
+    if (n > 5000) { EXPECT_EQ(f.mode, 'b'); }
     ASSERT_EQ(f.save(), 0);
   }
   FlatFile f(31);

@@ -152,8 +152,8 @@ TEST(IkCharDb, DirectoryGrowthShiftsRecords) {
       ikf_directory(1, key, b, w, f.view(), 0, s);
       if (k == 0) first = (b - 1) * 2048 + w;
       // Entry 317 takes the header area past word 1024.
-      if (k == 316) EXPECT_EQ(std::pair(b, w), std::pair(1, 1025));
-      if (k == 317) EXPECT_EQ((b - 1) * 2048 + w, first + 2048);
+      if (k == 316) { EXPECT_EQ(std::pair(b, w), std::pair(1, 1025)); }
+      if (k == 317) { EXPECT_EQ((b - 1) * 2048 + w, first + 2048); }
     }
     ASSERT_EQ(f.save(), 0);
     f.close();

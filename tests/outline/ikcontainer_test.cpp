@@ -287,7 +287,7 @@ TEST(IkContainer, SavesFinfAndDates) {
     ASSERT_EQ(second.size(), first.size());
     const uint32_t fohd = p.sections.at("FOHD").first;
     for (size_t i = 0; i < first.size(); ++i)
-      if (first[i] != second[i]) EXPECT_EQ(i, fohd + 86) << "byte " << i;
+      if (first[i] != second[i]) { EXPECT_EQ(i, fohd + 86) << "byte " << i; }
     EXPECT_EQ(parse(second).chars, p.chars);
     command(6, h, "");
   }

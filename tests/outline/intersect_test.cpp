@@ -188,8 +188,8 @@ TEST(Intersect, Circles) {
     int status = 99;
     circle_intersection_(0, 0, c.r1, 0, c.c2x, 0, c.r2, x1, y1, x2, y2, status);
     EXPECT_EQ(status, c.status) << c.what;
-    if (status >= 2) EXPECT_NEAR(x1, c.x, 1e-4) << c.what;
-    if (status == 3 || status == 4) EXPECT_NEAR(y1, c.y, 1e-4) << c.what;
+    if (status >= 2) { EXPECT_NEAR(x1, c.x, 1e-4) << c.what; }
+    if (status == 3 || status == 4) { EXPECT_NEAR(y1, c.y, 1e-4) << c.what; }
   }
   // The sense orders the two points, the sign of r1 when it is 0.
   float a[4], b[4];

@@ -325,7 +325,7 @@ void randomEdits(kxb* start, std::mt19937& rng, const std::string& name) {
       continue;
     }
     ASSERT_NO_FATAL_FAILURE(checkWellFormed(b.get(), what));
-    if (keepsOrigin) EXPECT_NEAR(kxb_get_xmin(b.get()) - b->lsb, origin, 1e-2) << what;
+    if (keepsOrigin) { EXPECT_NEAR(kxb_get_xmin(b.get()) - b->lsb, origin, 1e-2) << what; }
   }
 }
 

@@ -236,7 +236,7 @@ TEST_P(EpsFonts, GhostscriptAgreesWithFreeType) {
     EXPECT_LE(h[2], info.box[2] + 0.02) << info.gid;
     EXPECT_LE(h[3], info.box[3] + 0.02) << info.gid;
     for (int side = 0; side < 4; ++side)
-      if (info.onExtreme[side]) EXPECT_NEAR(h[side], info.box[side], 1.0) << info.gid << " side " << side;
+      if (info.onExtreme[side]) { EXPECT_NEAR(h[side], info.box[side], 1.0) << info.gid << " side " << side; }
 
     char name[32];
     std::snprintf(name, sizeof name, "/p%03zu.pbm", k);

@@ -104,8 +104,8 @@ TEST(PointEdit, CyclicWalks) {
         << c.first << ".." << c.last << " dir " << c.direction << " from " << c.index;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(!out.empty(), c.message) << out;
-    if (c.message && c.direction == 2) EXPECT_EQ(out, "nextind bad function switch 2\n");
-    if (c.message && c.index == 10) EXPECT_EQ(out, "nextind bad index 10 5 9\n");
+    if (c.message && c.direction == 2) { EXPECT_EQ(out, "nextind bad function switch 2\n"); }
+    if (c.message && c.index == 10) { EXPECT_EQ(out, "nextind bad index 10 5 9\n"); }
     if (!c.message && c.first != c.last) {
       int to = 0;
       cyclic_step_(c.first, c.last, c.direction, c.index, to);

@@ -408,7 +408,7 @@ void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
               "%.4f %% of %ld ink pixels change visibly (worst glyph %.2f %%), %.4f %% cross half coverage\n",
               file.c_str(), curves, worst, allowed, worstGlyph, points, theirs, raster.visiblePercent(), raster.ink,
               worstRatio, raster.crossedPercent());
-  if (theirs > 0) EXPECT_LE(points, 2 * theirs);
+  if (theirs > 0) { EXPECT_LE(points, 2 * theirs); }
   expectRasterClose(raster);
 }
 

@@ -259,7 +259,7 @@ TEST(QuadOutline, DropImplied) {
     int n = p.n();
     qq_drop_implied_(n, p.l, p.x, p.y);
     EXPECT_EQ(n, off < 1 ? 5 : 6) << off;
-    if (off < 1) EXPECT_EQ(p.l[2], 14);
+    if (off < 1) { EXPECT_EQ(p.l[2], 14); }
   }
 }
 
