@@ -167,7 +167,10 @@ TEST(OutlineFonts, DirectoryAgreesWithFontTools) {
     std::vector<std::vector<int>> halves(size_t(source.glyphCount()));
     KxbPtr b, copy;
     int copiesDiffering = 0;
+    // About 1,000 glyphs of each font in the normal run, all with QUILL_FULL_SWEEPS=1.
+    const size_t glyphs = size_t(source.glyphCount());
     for (int gid = 0; gid < source.glyphCount(); ++gid) {
+      if (!quilltest::inSweep(size_t(gid), glyphs, 1000)) continue;
       ASSERT_EQ(source.load(unsigned(gid), b.get()), 0) << gid;
       ASSERT_EQ(kxb_copy(copy.get(), b.get()), 0);
       copiesDiffering += kxb_compare(b.get(), copy.get(), 1);
@@ -216,6 +219,7 @@ TEST(OutlineFonts, DirectoryAgreesWithFontTools) {
       int g = -1;
       in >> tag >> g;
       ASSERT_EQ(g, gid);
+      if (!quilltest::inSweep(size_t(gid), glyphs, 1000)) continue;
       std::vector<double> areas;
       for (double a; in >> a;) areas.push_back(a);
       ASSERT_EQ(areas.size(), ours[size_t(gid)].size()) << fc.file << " glyph " << gid;
