@@ -43,7 +43,6 @@ bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
   return fclose(f) == 0 && ok;
 }
 
-// Tags whose dumpers the two drivers call.
 // Listing every glyph costs the glyph count times the glyph size, and glyph
 // data may overlap, so a mutated count of tens of thousands over large
 // shared glyphs writes hundreds of megabytes: correct, but far past the
@@ -53,7 +52,9 @@ bool fewGlyphs(SfntFont* font) {
   return maxp && maxp->data && maxp->length >= 6 && ((maxp->data[4] << 8) | maxp->data[5]) <= 8192;
 }
 
-const char* const kDriverTags = "cmap head hhea hmtx loca maxp name post OS/2 cvt  fpgm hdmx kern LTSH prep VDMX mort vhea vmtx";
+// Tags whose dumpers the three drivers call.
+const char* const kDriverTags = "cmap head hhea hmtx loca maxp name post OS/2 cvt  fpgm hdmx kern LTSH prep VDMX mort vhea vmtx "
+    "bsln cvar fdsc feat fvar gvar just lcar opbd prop trak";
 
 }  // namespace
 
