@@ -12,7 +12,6 @@ jobs=${QUILL_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # Line tables only (-g1): enough for stack traces, far cheaper to build.
 common=(-G Ninja -DQUILL_DEBUG_INFO=line)
-sanitizer_labels='^(fontlib|listing|outline|platform|postscript|geometry|hinting|nodes|document)$'
 
 names=()
 seconds=()
@@ -89,7 +88,7 @@ build_sanitizer() {
 
 sanitizer_tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-san --output-on-failure -j "$jobs" -L "$sanitizer_labels"
+    ctest --test-dir build-san --output-on-failure -j "$jobs" -L '^sanitized$'
 }
 
 stage setup scripts/setup.sh
