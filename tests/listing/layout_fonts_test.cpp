@@ -118,4 +118,39 @@ TEST(LayoutListingFonts, BaselinesAndVerticalOriginsEqualFontTools) {
   }
 }
 
+// afdko's spot reads the same baseline axes, tags, scripts, default
+// baselines and coordinates, and the same vertical origins, from font 0 of
+// each of the CJK package's collections.
+TEST(LayoutListingFonts, BaselinesAndVerticalOriginsAgreeWithSpot) {
+  if (quilltest::readFile("/usr/libexec/afdko/spot").empty()) GTEST_SKIP() << "afdko is not installed (scripts/setup.sh)";
+  const std::vector<std::string> collections = quilltest::fontsUnder("opentype/noto", {".ttc"});
+  ASSERT_FALSE(collections.empty());
+  const char* tags[] = {"BASE", "VORG"};
+  quilltest::TempDir dir;
+  std::vector<std::string> args = {quilltest::dataPath("listing/spot_layout.py")};
+  for (size_t i = 0; i < collections.size(); ++i)
+    for (const char* tag : tags) args.insert(args.end(), {collections[i], tag, dir.file(std::to_string(i) + tag)});
+  int code = -1;
+  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
+                       args, &code);
+  ASSERT_EQ(code, 0);
+  int compared = 0;
+  for (size_t i = 0; i < collections.size(); ++i) {
+    const std::string& path = collections[i];
+    TTCFont* ttc = nullptr;
+    ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK) << path;
+    for (const char* tag : tags) {
+      // The listing appends to the file it is given.
+      const std::string out = dir.file(std::to_string(i) + tag + ".txt");
+      ASSERT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(ttc->header->fonts[0], out.c_str()), 0) << path << " " << tag;
+      const std::vector<std::string> spot = linesOf(fileText(dir.file(std::to_string(i) + tag)));
+      EXPECT_GT(spot.size(), 20u) << path << " " << tag;
+      expectSameTokens(tokensOf(fileText(out)), spot, path + " " + tag, "spot");
+      ++compared;
+    }
+    TTCFree(&ttc);
+  }
+  EXPECT_EQ(compared, 2 * int(collections.size()));
+}
+
 }  // namespace layout_fonts_test

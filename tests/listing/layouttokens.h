@@ -28,7 +28,7 @@ struct Pattern {
   std::regex regex;
   std::string prefix;
 };
-const Pattern& compiled(const char* pattern) {
+inline const Pattern& compiled(const char* pattern) {
   static std::unordered_map<const char*, Pattern> cache;
   auto it = cache.find(pattern);
   if (it == cache.end()) {
@@ -38,7 +38,7 @@ const Pattern& compiled(const char* pattern) {
   return it->second;
 }
 
-std::string trimmed(const std::string& s) {
+inline std::string trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
   const size_t b = s.find_last_not_of(" \t");
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
@@ -213,11 +213,32 @@ class Tokenizer {
   long classStart_ = 0, classIndex_ = 0;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
+inline std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
+}
+
+// The tokens of a listing's text.
+inline std::vector<std::string> tokensOf(const std::string& text) {
+  Tokenizer reader;
+  for (const std::string& l : linesOf(text)) reader.line(l);
+  return reader.tokens;
+}
+
+// Fails with the tokens around the first difference.
+inline void expectSameTokens(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+                             const std::string& what, const char* oracle) {
+  size_t i = 0;
+  while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+  if (i < ours.size() || i < theirs.size()) {
+    std::string context;
+    for (size_t k = i > 5 ? i - 5 : 0; k < i + 5; ++k)
+      context += "\n  " + (k < ours.size() ? ours[k] : "-") + "  |  " + (k < theirs.size() ? theirs[k] : "-");
+    ADD_FAILURE() << what << ": tokens differ at " << i << " of " << ours.size() << "/" << theirs.size() << " (ours | "
+                  << oracle << "):" << context;
+  }
 }
 
 // fontTools' tokens and glyph order of tables, worked out by one run of the
@@ -252,7 +273,7 @@ class FontToolsView {
 
 // Lists one table of one font with fontTools' glyph names in the table and
 // compares the tokens with fontTools' (files of a FontToolsView).
-void compareTokens(SfntFont* font, const std::string& path, const char* tag, const std::string& tokensPath,
+inline void compareTokens(SfntFont* font, const std::string& path, const char* tag, const std::string& tokensPath,
                    const std::string& orderPath) {
   quilltest::TempDir dir;
   const std::vector<std::string> order = linesOf(fileText(orderPath));
@@ -297,23 +318,11 @@ void compareTokens(SfntFont* font, const std::string& path, const char* tag, con
     EXPECT_GT(checked, 0) << path << " " << tag;
   }
 
-  Tokenizer reader;
-  for (const std::string& l : linesOf(text)) reader.line(l);
-  const std::vector<std::string> theirs = linesOf(fileText(tokensPath));
-  const std::vector<std::string>& ours = reader.tokens;
-  size_t i = 0;
-  while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
-  if (i < ours.size() || i < theirs.size()) {
-    std::string context;
-    for (size_t k = i > 5 ? i - 5 : 0; k < i + 5; ++k)
-      context += "\n  " + (k < ours.size() ? ours[k] : "-") + "  |  " + (k < theirs.size() ? theirs[k] : "-");
-    ADD_FAILURE() << path << " " << tag << ": tokens differ at " << i << " of " << ours.size() << "/" << theirs.size()
-                  << " (ours | fontTools):" << context;
-  }
+  expectSameTokens(tokensOf(text), linesOf(fileText(tokensPath)), path + " " + tag, "fontTools");
 }
 
 // One table of one font: the oracle run and the comparison.
-void compareWithFontTools(SfntFont* font, const std::string& path, int number, const char* tag) {
+inline void compareWithFontTools(SfntFont* font, const std::string& path, int number, const char* tag) {
   const FontToolsView view({{path, number, tag}});
   ASSERT_TRUE(view.ok()) << path << " " << tag;
   compareTokens(font, path, tag, view.tokens(0), view.order(0));
