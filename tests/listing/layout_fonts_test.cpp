@@ -17,17 +17,21 @@ namespace layout_fonts_test {
 using namespace listingtest;
 using namespace layouttokens;
 
-// DejaVuSans and LiberationSans by default; the Arabic fonts (mark-to-
-// ligature, cursive) and the CJK collection's font 0 (extension lookups,
-// 65,535 glyphs) with QUILL_FULL_SWEEPS=1.
+// DejaVuSans, LiberationSans and NotoNaskhArabic (mark-to-ligature) by
+// default; NotoNastaliqUrdu (cursive, about 10 s) and the CJK collection's
+// font 0 (extension lookups, 65,535 glyphs) with QUILL_FULL_SWEEPS=1.
 TEST(LayoutListingFonts, GsubAndGposEqualFontTools) {
-  std::vector<const char*> names = {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"};
-  if (quilltest::fullSweeps()) names.insert(names.end(), {"NotoNaskhArabic-Regular.ttf", "NotoNastaliqUrdu-Regular.ttf"});
-  for (const char* name : names) {
-    const std::string path = quilltest::requireFont(name);
-    FontHolder font(path);
-    for (const char* tag : {"GSUB", "GPOS"})
-      if (ttdumpFindTable(font.font, SfntStringToTag(tag))) compareWithFontTools(font.font, path, 0, tag);
+  std::vector<const char*> names = {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf"};
+  if (quilltest::fullSweeps()) names.push_back("NotoNastaliqUrdu-Regular.ttf");
+  std::vector<OracleRequest> requests;
+  for (const char* name : names)
+    for (const char* tag : {"GSUB", "GPOS"}) requests.push_back({quilltest::requireFont(name), 0, tag});
+  const FontToolsView view(requests);
+  ASSERT_TRUE(view.ok());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    FontHolder font(requests[i].path);
+    ASSERT_TRUE(ttdumpFindTable(font.font, SfntStringToTag(requests[i].tag.c_str()))) << requests[i].path;
+    compareTokens(font.font, requests[i].path, requests[i].tag.c_str(), view.tokens(i), view.order(i));
   }
 }
 
@@ -96,10 +100,14 @@ TEST(LayoutListingFonts, CountsAgreeWithSpot) {
 }
 
 TEST(LayoutListingFonts, GlyphDefinitionsEqualFontTools) {
-  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf"}) {
-    const std::string path = quilltest::requireFont(name);
-    FontHolder font(path);
-    compareWithFontTools(font.font, path, 0, "GDEF");
+  std::vector<OracleRequest> requests;
+  for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf"})
+    requests.push_back({quilltest::requireFont(name), 0, "GDEF"});
+  const FontToolsView view(requests);
+  ASSERT_TRUE(view.ok());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    FontHolder font(requests[i].path);
+    compareTokens(font.font, requests[i].path, "GDEF", view.tokens(i), view.order(i));
   }
 }
 
