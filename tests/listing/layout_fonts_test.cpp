@@ -38,9 +38,12 @@ TEST(LayoutListingFonts, GsubAndGposEqualFontTools) {
 TEST(LayoutListingFonts, CjkCollectionFontZeroEqualsFontTools) {
   if (!quilltest::fullSweeps()) GTEST_SKIP() << "QUILL_FULL_SWEEPS=1 lists the CJK font";
   const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
+  const FontToolsView view({{path, 0, "GSUB"}, {path, 0, "GPOS"}});
+  ASSERT_TRUE(view.ok());
   TTCFont* ttc = nullptr;
   ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK);
-  for (const char* tag : {"GSUB", "GPOS"}) compareWithFontTools(ttc->header->fonts[0], path, 0, tag);
+  compareTokens(ttc->header->fonts[0], path, "GSUB", view.tokens(0), view.order(0));
+  compareTokens(ttc->header->fonts[0], path, "GPOS", view.tokens(1), view.order(1));
   TTCFree(&ttc);
 }
 
@@ -118,10 +121,16 @@ TEST(LayoutListingFonts, BaselinesAndVerticalOriginsEqualFontTools) {
   std::vector<std::string> collections = quilltest::fontsUnder("opentype/noto", {".ttc"});
   if (!quilltest::fullSweeps()) collections = {quilltest::requireFont("NotoSansCJK-Regular.ttc")};
   ASSERT_FALSE(collections.empty());
-  for (const std::string& path : collections) {
+  std::vector<OracleRequest> requests;
+  for (const std::string& path : collections)
+    for (const char* tag : {"BASE", "VORG"}) requests.push_back({path, 0, tag});
+  const FontToolsView view(requests);
+  ASSERT_TRUE(view.ok());
+  for (size_t i = 0; i < requests.size(); i += 2) {
     TTCFont* ttc = nullptr;
-    ASSERT_EQ(TTCRead(&ttc, path.c_str()), SFNT_OK) << path;
-    for (const char* tag : {"BASE", "VORG"}) compareWithFontTools(ttc->header->fonts[0], path, 0, tag);
+    ASSERT_EQ(TTCRead(&ttc, requests[i].path.c_str()), SFNT_OK) << requests[i].path;
+    for (size_t k = i; k < i + 2; ++k)
+      compareTokens(ttc->header->fonts[0], requests[k].path, requests[k].tag.c_str(), view.tokens(k), view.order(k));
     TTCFree(&ttc);
   }
 }

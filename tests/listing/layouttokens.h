@@ -2,9 +2,11 @@
 // fontTools' view of the same table (tests/data/listing/layout_oracle.py):
 // structure, subtable offsets, feature parameters and every glyph, class,
 // value, anchor and lookup record, with the glyph names behind glyph indices
-// equal to fontTools' glyph order.
+// equal to fontTools' glyph order. The tokens also serve for other readers
+// of the same tables (afdko spot).
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -319,13 +321,6 @@ inline void compareTokens(SfntFont* font, const std::string& path, const char* t
   }
 
   expectSameTokens(tokensOf(text), linesOf(fileText(tokensPath)), path + " " + tag, "fontTools");
-}
-
-// One table of one font: the oracle run and the comparison.
-inline void compareWithFontTools(SfntFont* font, const std::string& path, int number, const char* tag) {
-  const FontToolsView view({{path, number, tag}});
-  ASSERT_TRUE(view.ok()) << path << " " << tag;
-  compareTokens(font, path, tag, view.tokens(0), view.order(0));
 }
 
 }  // namespace layouttokens
