@@ -57,7 +57,7 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& part
 
 TEST(LayoutFixtures, EveryTableEqualsFontTools) {
   const Fixtures& f = fixtures();
-  ASSERT_TRUE(f.built);
+  ASSERT_TRUE(f.built) << "tests/data/listing/layout_fixture.py failed";
   const std::vector<OracleRequest> requests = {
       {f.fea, 0, "GSUB"}, {f.fea, 0, "GPOS"}, {f.fea, 0, "GDEF"}, {f.xml, 0, "GSUB"},
       {f.xml, 0, "GPOS"}, {f.xml, 0, "GDEF"}, {f.xml, 0, "BASE"}, {f.xml, 0, "VORG"},
@@ -75,7 +75,7 @@ TEST(LayoutFixtures, EveryTableEqualsFontTools) {
 // extension, and a variation index device table, which lists its header.
 TEST(LayoutFixtures, ContextPairExtensionAndVariationDeviceText) {
   const Fixtures& f = fixtures();
-  ASSERT_TRUE(f.built);
+  ASSERT_TRUE(f.built) << "tests/data/listing/layout_fixture.py failed";
   testing::internal::CaptureStdout();
   const std::string xml = listing(f.xml, "GPOS");
   const std::string fea = listing(f.fea, "GPOS");
