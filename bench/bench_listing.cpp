@@ -1,6 +1,7 @@
 // Times the table listing of one font: the header, the directory and every
-// table that has a dumper, written into a file, in CPU time, next to fontTools
-// writing the same tables as ttx XML (timed inside Python). The metric tables,
+// table (those without a dumper as their note line), written into a file, in
+// CPU time, next to fontTools writing the tables that have a dumper as ttx
+// XML (timed inside Python). The metric tables,
 // the character-code tables and the bitmap tables are also timed as groups of
 // their own. Prints the best times and the ratios.
 //
@@ -31,15 +32,27 @@ std::string tagName(uint32_t tag) {
   return s;
 }
 
+// A table without a dumper gets the note line the program's table node
+// writes for it (here with the tag where the node writes its path).
+int noteNotImplemented(uint32_t tag, const std::string& out) {
+  FILE* f = std::fopen(out.c_str(), "ab");
+  if (!f) return TTDUMP_ERR_OPEN;
+  std::fprintf(f, "[NOTE] ttdump( %s ) not yet implemented", tagName(tag).c_str());
+  return std::fclose(f) == 0 ? 0 : TTDUMP_ERR_OPEN;
+}
+
 // Best CPU time of writing the header, the directory and the tables.
 double timeListing(SfntFont* font, const std::vector<uint32_t>& tags, const std::string& out, int runs) {
   double best = 1e300;
   for (int r = 0; r < runs; ++r) {
+    unlink(out.c_str());
     const double start = cpuMs();
     int status = ttdump(font, out.c_str());
     if (!status) status = ttdumpTableDirectory(font, out.c_str());
-    for (uint32_t tag : tags)
-      if (const int s = ttdumpFindRoutine(tag)(font, out.c_str())) status = s;
+    for (uint32_t tag : tags) {
+      const TTDumpRoutine routine = ttdumpFindRoutine(tag);
+      if (const int s = routine ? routine(font, out.c_str()) : noteNotImplemented(tag, out)) status = s;
+    }
     best = std::min(best, cpuMs() - start);
     if (status) std::fprintf(stderr, "listing failed with %d\n", status);
   }
@@ -81,10 +94,17 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) return 1;
   const std::string ours = std::string(dir) + "/listing.txt", theirs = std::string(dir) + "/tables.ttx";
 
-  std::vector<uint32_t> all, metrics, codes, bitmaps, layout;
+  // `every` holds every table of the font; ttx is timed on those with a
+  // dumper (`all`), the others list their note line only.
+  std::vector<uint32_t> every, all, metrics, codes, bitmaps, layout;
+  std::string notes;
   for (uint32_t i = 0; i < font->header->numTables; ++i) {
     const uint32_t tag = font->header->entries[i].tag;
-    if (!ttdumpFindRoutine(tag)) continue;
+    every.push_back(tag);
+    if (!ttdumpFindRoutine(tag)) {
+      notes += " '" + tagName(tag) + "'";
+      continue;
+    }
     all.push_back(tag);
     for (const char* m : {"head", "hhea", "hmtx", "loca", "maxp", "vhea", "vmtx"})
       if (tagName(tag) == m) metrics.push_back(tag);
@@ -97,16 +117,19 @@ int main(int argc, char** argv) {
   }
   std::string names;
   for (uint32_t tag : all) names += " " + tagName(tag);
-  std::printf("font: %s (font 0), %u tables; listed:%s\n", path.c_str(), font->header->numTables, names.c_str());
+  std::printf("font: %s (font 0), %u tables; listed:%s; note line only:%s\n", path.c_str(), font->header->numTables,
+              names.c_str(), notes.empty() ? " none" : notes.c_str());
 
   const struct {
     const char* what;
     const std::vector<uint32_t>* tags;
-  } groups[] = {{"metric tables", &metrics}, {"cmap name OS/2 post", &codes},
-                {"EBLC EBDT", &bitmaps}, {"GSUB GPOS", &layout}, {"every listed table", &all}};
+    const std::vector<uint32_t>* listed;
+  } groups[] = {{"metric tables", &metrics, &metrics}, {"cmap name OS/2 post", &codes, &codes},
+                {"EBLC EBDT", &bitmaps, &bitmaps}, {"GSUB GPOS", &layout, &layout},
+                {"every table", &all, &every}};
   for (const auto& g : groups) {
     if (g.tags->empty()) continue;
-    const double ms = timeListing(font, *g.tags, ours, runs);
+    const double ms = timeListing(font, *g.listed, ours, runs);
     FILE* f = std::fopen(ours.c_str(), "rb");
     long bytes = 0;
     if (f) {

@@ -46,6 +46,11 @@ if [ ! -f "$seeds/sfnt/vary.ttf" ]; then
   /usr/bin/python3 tests/data/listing/variation_fixture.py "$seeds/sfnt" 2>/dev/null || true
   rm -f "$seeds/sfnt/trak-h.ttf" "$seeds/sfnt/trak-none.ttf"
 fi
+# The layout fixtures: every lookup type and both context class formats,
+# feature parameters, extension lookups, GDEF carets of the three formats,
+# BASE without vertical axis and VORG.
+[ -f "$seeds/sfnt/layout-fea.ttf" ] ||
+  /usr/bin/python3 tests/data/listing/layout_fixture.py "$seeds/sfnt" 2>/dev/null || true
 # The bitmap-only fonts are too large for the fuzzer's input limit: seed a
 # copy cut down to its first strike.
 if [ ! -f "$seeds/sfnt/terminus-strike.otb" ]; then

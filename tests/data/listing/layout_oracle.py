@@ -3,7 +3,10 @@ listing test reads out of the listing: the structure (scripts, language
 systems, lookups, subtable offsets from the bytes) and every glyph, class,
 value, anchor and lookup record of the subtables, in listing order.
 
-    layout_oracle.py font.ttf|font.ttc fontNumber TAG tokens.txt glyphorder.txt
+    layout_oracle.py (font.ttf|font.ttc fontNumber TAG tokens.txt glyphorder.txt)...
+
+Each group of five arguments is one table; a font is read once for all of its
+tables.
 """
 import struct
 import sys
@@ -14,8 +17,42 @@ VALUE_FIELDS = ["XPlacement", "YPlacement", "XAdvance", "YAdvance"]
 
 
 def main():
-    path, number, tag, out_path, order_path = sys.argv[1:6]
-    font = TTFont(path, fontNumber=int(number), lazy=False)
+    fonts = {}
+    args = sys.argv[1:]
+    for k in range(0, len(args), 5):
+        path, number, tag, out_path, order_path = args[k:k + 5]
+        if (path, number) not in fonts:
+            fonts[(path, number)] = TTFont(path, fontNumber=int(number), lazy=False)
+        table_tokens(fonts[(path, number)], tag, out_path, order_path)
+
+
+def feature_params(tag, params, emit):
+    """The feature parameters in the listing's order of fields."""
+    number = tag[2:].strip()
+    if tag == "size":
+        emit("fp design_size %d" % round(params.DesignSize * 10))
+        emit("fp subfamily_id %d" % params.SubfamilyID)
+        emit("fp subfamily_name_id %d" % params.SubfamilyNameID)
+        emit("fp min_size %d" % round(params.RangeStart * 10))
+        emit("fp max_size %d" % round(params.RangeEnd * 10))
+    elif tag.startswith("ss") and number.isdigit() and 1 <= int(number) <= 20:
+        emit("fp Version %d" % params.Version)
+        emit("fp UINameID %d" % params.UINameID)
+    elif tag.startswith("cv") and number.isdigit() and 1 <= int(number) <= 99:
+        emit("fp format %d" % params.Format)
+        emit("fp featUiLabelNameId %d" % params.FeatUILabelNameID)
+        emit("fp featUiTooltipTextNameId %d" % params.FeatUITooltipTextNameID)
+        emit("fp sampleTextNameId %d" % params.SampleTextNameID)
+        emit("fp numNamedParameters %d" % params.NumNamedParameters)
+        emit("fp firstParamUiLabelNameId %d" % params.FirstParamUILabelNameID)
+        emit("fp charCount %d" % params.CharCount)
+        for c in params.Character:
+            emit("ch %d" % c)
+    else:
+        emit("fp unsupported")
+
+
+def table_tokens(font, tag, out_path, order_path):
     gid = font.getGlyphID
     with open(order_path, "w") as f:
         f.write("\n".join(font.getGlyphOrder()) + "\n")
@@ -301,6 +338,8 @@ def main():
     else:
         for fr in table.FeatureList.FeatureRecord if table.FeatureList else []:
             emit("feature %s" % fr.FeatureTag.rstrip())
+            if fr.Feature.FeatureParams is not None:
+                feature_params(fr.FeatureTag, fr.Feature.FeatureParams, emit)
             for i in fr.Feature.LookupListIndex:
                 lookup_tokens(i)
 
@@ -377,7 +416,7 @@ def definitions(font, tag, data, emit):
         emit("bfmt %d" % c.Format)
         emit("bval %d" % c.Coordinate)
         if c.Format == 2:
-            emit("bref %d" % c.ReferenceGlyph)
+            emit("bref %d" % gid(c.ReferenceGlyph))
             emit("bpt %d" % c.BaseCoordPoint)
 
     for axis, name in ((t.HorizAxis, "h"), (t.VertAxis, "v")):
