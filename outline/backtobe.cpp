@@ -198,27 +198,12 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum) {
-  (void)lab;
   (void)c;
   (void)direction;
   seg = -1;
   next = -1;
   reversed = 0;
   extremum = 0;
-  int i = 0;
-  for (int p = 1; p <= nsrc; ++p)
-    if (onCurve(srclab[p]) && coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch)) {
-      i = p;
-      break;
-    }
-  if (!i) return;
-  int first = 0, last = 0, k = 0;
-  if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
-  const int after = i < last ? i + 1 : first + 1;
-  const int before = i > first ? i - 1 : last - 1;
-  if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 && srclab[before] == 14 &&
-      (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch || std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
-    extremum = 1;
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
@@ -242,23 +227,52 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
     }
     return -1;
   };
-  if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14) {
-    const int j = search(i + 3);
-    if (j > 0) {
-      seg = i;
-      next = j;
-      extremum = 0;
-      return;
+  // An IK point next to a (in the same contour) that lies closer to a
+  // source point is that point's image; a is only one of the samples the
+  // IK form clusters around it.
+  auto closerNeighbour = [&](int i) {
+    const double d = std::hypot(double(x[a]) - srcx[i], double(y[a]) - srcy[i]);
+    auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
+    return (a < b && closer(a + 1)) || (lab[a] != 12 && a > 1 && closer(a - 1));
+  };
+  // Every source on-curve point at a is tried in turn: where contours touch,
+  // or points lie closer than the coincidence distance, the first one found
+  // need not be the one whose segments the run follows.
+  bool firstCandidate = true;
+  for (int p = 1; p <= nsrc; ++p) {
+    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || closerNeighbour(p)) continue;
+    int i = p;
+    int first = 0, last = 0, k = 0;
+    if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
+    if (firstCandidate) {
+      firstCandidate = false;
+      const int after = i < last ? i + 1 : first + 1;
+      const int before = i > first ? i - 1 : last - 1;
+      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 &&
+          srclab[before] == 14 &&
+          (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
+           std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
+        extremum = 1;
     }
-  }
-  if (i == first) i = last;
-  if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14) {
-    const int j = search(i - 3);
-    if (j > 0) {
-      seg = i;
-      next = j;
-      reversed = 1;
-      extremum = 0;
+    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14) {
+      const int j = search(i + 3);
+      if (j > 0) {
+        seg = i;
+        next = j;
+        extremum = 0;
+        return;
+      }
+    }
+    if (i == first) i = last;
+    if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14) {
+      const int j = search(i - 3);
+      if (j > 0) {
+        seg = i;
+        next = j;
+        reversed = 1;
+        extremum = 0;
+        return;
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,24 @@ TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
       for (const auto& s : source) found = found || sameRing(r, s);
       exact += found;
       if (!found && misses.size() < 10) misses.push_back(std::to_string(gid));
+      if (!found && getenv("BKDBG")) {
+        const std::vector<Pt>* best = nullptr;
+        for (const auto& s : source) for (const auto& p : s) if (p.on && p.x == r[0].x && p.y == r[0].y) best = &s;
+        std::printf("MISS gid %d out %zu pts src %zu\n", gid, r.size(), best ? best->size() : 0);
+        if (best && getenv("BKFULL")) {
+          std::printf("  src:"); for (auto& p : *best) std::printf(" %s(%.9g,%.9g)", p.on ? "A" : "c", p.x, p.y); std::printf("\n");
+          std::printf("  out:"); for (auto& p : r) std::printf(" %s(%.9g,%.9g)", p.on ? "A" : "c", p.x, p.y); std::printf("\n");
+          std::printf("  ik:"); for (int i = 0; i < count; ++i) std::printf(" %d(%.9g,%.9g)", il[size_t(i)], ix[size_t(i)], iy[size_t(i)]); std::printf("\n");
+        }
+        if (best) {
+          size_t off = 0;
+          while (off < best->size() && !((*best)[off].x == r[0].x && (*best)[off].y == r[0].y)) ++off;
+          for (size_t k = 0; k < r.size() && k < best->size(); ++k) {
+            const Pt& q = (*best)[(off + k) % best->size()];
+            if (!(q == r[k])) { std::printf("  k %zu src %d(%.9g,%.9g) out %d(%.9g,%.9g)\n", k, q.on, q.x, q.y, r[k].on, r[k].x, r[k].y); }
+          }
+        }
+      }
     }
     // Every output contour is closed on its start.
     for (int i = 0; i < onum; ++i) {
