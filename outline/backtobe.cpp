@@ -235,6 +235,9 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
     auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
     return (a < b && closer(a + 1)) || (lab[a] != 12 && a > 1 && closer(a - 1));
   };
+  // A segment that ends exactly where it starts has no IK form (the
+  // conversions drop it), so no run follows it.
+  auto returnsToStart = [&](int s) { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; };
   // Every source on-curve point at a is tried in turn: where contours touch,
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
@@ -254,7 +257,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
            std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
         extremum = 1;
     }
-    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14) {
+    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14 && !returnsToStart(i)) {
       const int j = search(i + 3);
       if (j > 0) {
         seg = i;
@@ -264,7 +267,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       }
     }
     if (i == first) i = last;
-    if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14) {
+    if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14 && !returnsToStart(i - 3)) {
       const int j = search(i - 3);
       if (j > 0) {
         seg = i;
@@ -345,7 +348,8 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     oy[k] = py;
   };
   auto isCubic = [&](int s) {
-    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14 && onCurve(srclab[s + 3]);
+    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14 && onCurve(srclab[s + 3]) &&
+           !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
   };
   for (int pass = 0; pass < 2; ++pass) {
     // Pass 0: a source point at A and the piece of one of its segments up
