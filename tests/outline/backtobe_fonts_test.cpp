@@ -6,6 +6,7 @@
 // nothing of them, so nothing can bring them back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "tests/outline/cubicrings.h"
 #include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
@@ -26,53 +28,7 @@ namespace {
 
 using outlinetest::testFont;
 
-struct Pt {
-  bool on;
-  float x, y;
-  bool operator==(const Pt& o) const { return on == o.on && x == o.x && y == o.y; }
-};
-using Ring = std::vector<Pt>;
-
-// Contours as rings without their closing points.
-std::vector<Ring> rings(const int16_t* l, const float* x, const float* y, int n) {
-  std::vector<Ring> out;
-  for (int i = 0; i < n; ++i) {
-    if (l[i] == 12) out.emplace_back();
-    if (out.empty()) continue;
-    out.back().push_back({l[i] != 14, x[i], y[i]});
-  }
-  for (auto& r : out)
-    if (r.size() > 1 && r.front().x == r.back().x && r.front().y == r.back().y) r.pop_back();
-  return out;
-}
-
-// The ring without its cubic segments that end exactly where they start;
-// `dropped` counts them.
-Ring withoutZeroChords(const Ring& r, long& dropped) {
-  const size_t n = r.size();
-  std::vector<bool> keep(n, true);
-  for (size_t i = 0; i < n; ++i) {
-    const Pt &p0 = r[i], &c1 = r[(i + 1) % n], &c2 = r[(i + 2) % n], &p3 = r[(i + 3) % n];
-    if (p0.on && !c1.on && !c2.on && p3.on && n > 3 && p0.x == p3.x && p0.y == p3.y) {
-      keep[(i + 1) % n] = keep[(i + 2) % n] = keep[(i + 3) % n] = false;
-      ++dropped;
-    }
-  }
-  Ring out;
-  for (size_t i = 0; i < n; ++i)
-    if (keep[i]) out.push_back(r[i]);
-  return out;
-}
-
-bool sameRing(const Ring& a, const Ring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t s = 0; s < a.size(); ++s) {
-    bool all = true;
-    for (size_t k = 0; k < a.size() && all; ++k) all = a[(s + k) % a.size()] == b[k];
-    if (all) return true;
-  }
-  return false;
-}
+using cubicrings::Ring;
 
 struct Case {
   const char* font;
@@ -123,17 +79,15 @@ TEST_P(BackToCubicFonts, KeptContoursComeBackWithTheSourcePoints) {
     ++glyphs;
     ASSERT_EQ(status, 0) << gid;
     std::vector<Ring> source;
-    for (const auto& r : rings(b->labels, b->x, b->y, n)) source.push_back(withoutZeroChords(r, zeroChords));
-    std::vector<bool> used(source.size(), false);
-    const auto result = rings(ol.data(), ox.data(), oy.data(), onum);
-    for (const auto& r : result) {
-      ++contours;
-      bool found = false;
-      for (size_t s = 0; s < source.size() && !found; ++s)
-        if (!used[s] && sameRing(r, source[s])) used[s] = found = true;
-      exact += found;
-      if (!found && misses.size() < 10) misses.push_back(std::to_string(gid));
-    }
+    for (const auto& r : cubicrings::rings(b->labels, b->x, b->y, n))
+      source.push_back(cubicrings::withoutZeroChords(r, zeroChords));
+    const auto result = cubicrings::rings(ol.data(), ox.data(), oy.data(), onum);
+    const long matched = cubicrings::matchedRings(result, source);
+    // One contour back for every contour of the IK form.
+    EXPECT_EQ(result.size(), size_t(std::count(il.begin(), il.begin() + count, int16_t(12)))) << gid;
+    contours += long(result.size());
+    exact += matched;
+    if (matched != long(result.size()) && misses.size() < 10) misses.push_back(std::to_string(gid));
     // Every output contour is closed on its start.
     for (int i = 0; i < onum; ++i) {
       int last = i + 1;
