@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "outline/betoik.h"
 #include "outline/contourdir.h"
+#include "tests/outline/cubicrings.h"
 
 namespace backtobe_test {
 
@@ -133,6 +136,142 @@ TEST(BackToCubic, CurvedSpanCopiesTheSourceSegment) {
   }
   EXPECT_EQ(ol[1], 14);
   EXPECT_EQ(ol[3], 13);
+}
+
+
+// A cubic or IK outline: labels and coordinates, contours closed on their
+// start.
+struct Outline {
+  std::vector<int16_t> lab;
+  std::vector<float> x, y;
+  std::vector<int16_t> dir = std::vector<int16_t>(400, 0);
+  int size() const { return int(lab.size()); }
+  void add(int16_t l, float px, float py) {
+    lab.push_back(l);
+    x.push_back(px);
+    y.push_back(py);
+  }
+  void index() {
+    int status = 0;
+    fkhik_(lab, x, y, size(), dir, int(dir.size()), status);
+    ASSERT_EQ(status, 0);
+  }
+};
+
+// A closed cubic contour from a start point and steps of one point (a line)
+// or three (two controls and the end of a cubic).
+void addContour(Outline& o, float sx, float sy, const std::vector<std::vector<float>>& steps) {
+  o.add(12, sx, sy);
+  for (const auto& s : steps) {
+    if (s.size() == 6) {
+      o.add(14, s[0], s[1]);
+      o.add(14, s[2], s[3]);
+      o.add(13, s[4], s[5]);
+    } else {
+      o.add(13, s[0], s[1]);
+    }
+  }
+}
+
+// The hidden-lines IK form of src (whose controls it tidies in place).
+Outline ikForm(Outline& src) {
+  Outline ik;
+  const int cap = 40 * src.size() + 100;
+  ik.lab.resize(size_t(cap));
+  ik.x.resize(size_t(cap));
+  ik.y.resize(size_t(cap));
+  int count = 0, status = 0;
+  betoik_hiddenlines_(src.dir, 1.0f, src.lab, src.x, src.y, ik.lab, ik.x, ik.y, cap, count, status);
+  EXPECT_EQ(status, 0);
+  ik.lab.resize(size_t(count));
+  ik.x.resize(size_t(count));
+  ik.y.resize(size_t(count));
+  return ik;
+}
+
+// backtobe_ on ik with src passed along.
+Outline backToCubic(Outline& ik, const Outline& src, int& status) {
+  ik.index();
+  Outline out;
+  const int cap = 4 * ik.size() + 100;
+  out.lab.resize(size_t(cap));
+  out.x.resize(size_t(cap));
+  out.y.resize(size_t(cap));
+  std::vector<float> w[6];
+  for (auto& v : w) v.assign(size_t(ik.size()) + 2, 0);
+  int onum = 0;
+  backtobe_(ik.size(), ik.dir, ik.lab, ik.x, ik.y, src.dir, src.lab, src.x, src.y, src.size(), out.lab, out.x,
+            out.y, cap, onum, w[0], w[1], w[2], w[3], w[4], w[5], 10.0f, status);
+  out.lab.resize(size_t(onum));
+  out.x.resize(size_t(onum));
+  out.y.resize(size_t(onum));
+  return out;
+}
+
+struct Untouched {
+  const char* what;
+  std::vector<std::vector<std::vector<float>>> contours;  // start point, then steps
+  long zeroChords;                                         // segments the IK form drops
+};
+
+TEST(BackToCubic, UntouchedContoursComeBackWithTheSourcePoints) {
+  const Untouched cases[] = {
+      // A segment turning 180 degrees between two lines: its ends are also
+      // the ends of the lines, which are just as near to the span's end.
+      {"round cap between lines",
+       {{{270, -62}, {270, 674}, {270, 701, 230, 701, 230, 674}, {230, -62}, {270, -62}}},
+       0},
+      // The second handle sits on the hook's end: the IK form puts a cluster
+      // of samples within 0.4 of that end, and the next segment's handle
+      // pair there is vertical (an extremum).
+      {"hook with a handle on its end",
+       {{{149, 1},
+         {106, -74},
+         {102, -80, 105, -77, 105, -77},
+         {105, -84, 109, -92, 120, -92},
+         {139, -92, 156, -90, 165, -74},
+         {149, 1}}},
+       0},
+      // A thin spike contour starting on a point of the contour before it.
+      {"spike touching another contour",
+       {{{300, 300}, {429, 461}, {420, 470, 380, 480, 350, 460}, {300, 300}},
+        {{429, 461},
+         {429, 461, 430, 462, 430, 462},
+         {429.666656f, 461.666656f, 429.333344f, 461.333344f, 429, 461}}},
+       0},
+      // A segment that returns exactly to its start before a short one.
+      {"zero-length segment",
+       {{{142, 503},
+         {144, 504, 145, 502, 145, 502},
+         {145, 502, 147, 498, 146, 496},
+         {146, 496, 146, 496, 146, 496},
+         {144, 495, 142, 495, 140, 494},
+         {138, 493, 136, 491, 136, 491},
+         {120, 480},
+         {142, 503}}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outline src;
+    for (const auto& contour : c.contours) {
+      std::vector<std::vector<float>> steps(contour.begin() + 1, contour.end());
+      addContour(src, contour[0][0], contour[0][1], steps);
+    }
+    src.index();
+    Outline ik = ikForm(src);
+    int status = -1;
+    const Outline out = backToCubic(ik, src, status);
+    ASSERT_EQ(status, 0);
+    long dropped = 0;
+    std::vector<cubicrings::Ring> expected;
+    for (const auto& r : cubicrings::rings(src.lab.data(), src.x.data(), src.y.data(), src.size()))
+      expected.push_back(cubicrings::withoutZeroChords(r, dropped));
+    EXPECT_EQ(dropped, c.zeroChords);
+    const auto result = cubicrings::rings(out.lab.data(), out.x.data(), out.y.data(), out.size());
+    EXPECT_EQ(result.size(), c.contours.size());
+    EXPECT_EQ(cubicrings::matchedRings(result, expected), long(c.contours.size()));
+  }
 }
 
 }  // namespace
