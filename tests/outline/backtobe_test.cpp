@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -272,6 +274,83 @@ TEST(BackToCubic, UntouchedContoursComeBackWithTheSourcePoints) {
     EXPECT_EQ(result.size(), c.contours.size());
     EXPECT_EQ(cubicrings::matchedRings(result, expected), long(c.contours.size()));
   }
+}
+
+
+// de Casteljau split of a cubic at t: L1, L2, S, R1, R2 (in double).
+std::vector<std::array<double, 2>> splitAt(const double (*p)[2], double t) {
+  auto lerp = [t](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    return std::array<double, 2>{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+  };
+  const std::array<double, 2> p0{p[0][0], p[0][1]}, p1{p[1][0], p[1][1]}, p2{p[2][0], p[2][1]}, p3{p[3][0], p[3][1]};
+  const auto a = lerp(p0, p1), b = lerp(p1, p2), c = lerp(p2, p3), d = lerp(a, b), e = lerp(b, c), s = lerp(d, e);
+  return {a, d, s, e, c};
+}
+
+TEST(BackToCubic, ContourCutInsideASegmentGetsItsLeftOrRightPart) {
+  // A quarter-round corner between two lines; the IK form is cut at one of
+  // its curve samples and closed by a line to the origin.
+  const double seg[4][2] = {{0, 200}, {110, 200}, {200, 110}, {200, 0}};
+  Outline src;
+  addContour(src, 0, 0, {{0, 200}, {110, 200, 200, 110, 200, 0}, {0, 0}});
+  src.index();
+  const Outline ik = ikForm(src);
+  ASSERT_EQ(ik.lab[1], 13);
+  int end = 2;
+  while (ik.lab[size_t(end)] == 14) ++end;  // the curve ends at (200, 0)
+  ASSERT_GE(end - 2, 4);
+  const size_t cut = size_t(2 + (end - 2) / 2);
+  const float cx = ik.x[cut], cy = ik.y[cut];
+  // The parameter of the cut point on the source cubic.
+  double t = 0.5, best = 1e9;
+  for (double step = 1e-3, from = 0, to = 1; step > 1e-9; step /= 100) {
+    for (double u = from; u <= to; u += step) {
+      const auto s = splitAt(seg, u)[2];
+      const double d = std::hypot(s[0] - cx, s[1] - cy);
+      if (d < best) best = d, t = u;
+    }
+    from = std::max(0.0, t - step), to = std::min(1.0, t + step);
+  }
+  ASSERT_LT(best, 1e-4);
+  const auto parts = splitAt(seg, t);
+
+  // Left part: origin, (0, 200), along the curve to the cut, back to the origin.
+  Outline left;
+  for (size_t i = 0; i <= cut; ++i) left.add(i == 0 ? 12 : ik.lab[i], ik.x[i], ik.y[i]);
+  left.lab.back() = 13;
+  left.add(13, 0, 0);
+  int status = -1;
+  const Outline a = backToCubic(left, src, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(a.size(), 6);
+  const std::vector<int16_t> leftLabels = {12, 13, 14, 14, 13, 13};
+  EXPECT_EQ(a.lab, leftLabels);
+  EXPECT_EQ(a.x[1], 0);
+  EXPECT_EQ(a.y[1], 200);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(a.x[size_t(2 + k)], parts[size_t(k)][0], 1e-3) << k;
+    EXPECT_NEAR(a.y[size_t(2 + k)], parts[size_t(k)][1], 1e-3) << k;
+  }
+
+  // Right part: from the cut along the curve to (200, 0), the line to the
+  // origin and back to the cut.
+  Outline right;
+  for (size_t i = cut; i <= size_t(end); ++i) right.add(i == cut ? 12 : ik.lab[i], ik.x[i], ik.y[i]);
+  right.add(13, 0, 0);
+  right.add(13, cx, cy);
+  const Outline b = backToCubic(right, src, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(b.size(), 6);
+  const std::vector<int16_t> rightLabels = {12, 14, 14, 13, 13, 13};
+  EXPECT_EQ(b.lab, rightLabels);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(b.x[size_t(1 + k)], parts[size_t(3 + k)][0], 1e-3) << k;
+    EXPECT_NEAR(b.y[size_t(1 + k)], parts[size_t(3 + k)][1], 1e-3) << k;
+  }
+  EXPECT_EQ(b.x[3], 200);
+  EXPECT_EQ(b.y[3], 0);
+  EXPECT_EQ(b.x[5], cx);
+  EXPECT_EQ(b.y[5], cy);
 }
 
 }  // namespace
