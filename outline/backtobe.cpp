@@ -352,65 +352,69 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
            !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
   };
   for (int pass = 0; pass < 2; ++pass) {
-    // Pass 0: a source point at A and the piece of one of its segments up
-    // to B; pass 1 the other way round.
+    // Pass 0: a source point g at A and the piece of one of its segments up
+    // to B; pass 1 the other way round. Only the cubic segments that start
+    // or end at g can give the piece: searching g's whole contour lets a
+    // neighbouring segment that shares the far end win at distance 0, and an
+    // untouched segment would be re-fitted. Of all the points g (contours
+    // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
+    int bestG = 0, seg = -1;
+    bool starts = false;
+    float t = 0, best = 5.0f;
     for (int g = 1; g <= nsrc; ++g) {
       if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
       int first = 0, last = 0, k = 0;
       if (!sourceContour(srcdir, g, first, last, k)) continue;
-      // Only the cubic segments that start or end at g can give the piece.
-      // Searching the whole contour instead lets a neighbouring segment
-      // that shares the far end win at distance 0, and an untouched segment
-      // would be re-fitted.
       const int from = g == last ? first : g;       // the segment starting at g
       const int into = (g == first ? last : g) - 3;  // the segment ending at g
-      int seg = -1;
-      bool starts = false;
-      float t = 0, best = 5.0f;
       for (const int s : {from, into}) {
         if (!isCubic(s) || (s == into && s == from)) continue;
         const bool fromG = s == from;
+        float u = 0, distance = 0;
         // The far end itself: the whole segment, its points as they stand.
         const int far = fromG ? s + 3 : s;
         if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
-          seg = s, starts = fromG, t = fromG ? 1.0f : 0.0f;
-          break;
+          u = fromG ? 1.0f : 0.0f;
+          distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
+        } else {
+          float normal = 0, tangential = 0;
+          bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
+                       srcy[s + 3], u, normal, tangential);
+          if (!(std::fabs(tangential) < 0.01f)) continue;
+          distance = std::fabs(normal);
         }
-        float u = 0, normal = 0, tangential = 0;
-        bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
-                     srcy[s + 3], u, normal, tangential);
-        if (std::fabs(tangential) < 0.01f && std::fabs(normal) < best) {
-          best = std::fabs(normal);
-          seg = s, starts = fromG, t = u;
+        if (distance < best) {
+          best = distance;
+          bestG = g, seg = s, starts = fromG, t = u;
         }
       }
-      if (seg < 0) continue;
-      const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
-      const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
-      float sx[5], sy[5];
-      splitCubic(px, py, t, sx, sy);
-      if (pass == 0 && starts) {
-        put(2, 14, sx[0], sy[0]);
-        put(3, 14, sx[1], sy[1]);
-        put(4, 13, sx[2], sy[2]);
-      } else if (pass == 0) {
-        put(2, 14, sx[4], sy[4]);
-        put(3, 14, sx[3], sy[3]);
-        put(4, 13, sx[2], sy[2]);
-      } else if (starts) {
-        put(2, 14, sx[1], sy[1]);
-        put(3, 14, sx[0], sy[0]);
-        put(4, 13, srcx[g], srcy[g]);
-      } else {
-        put(2, 14, sx[3], sy[3]);
-        put(3, 14, sx[4], sy[4]);
-        put(4, 13, bx, by);
-      }
-      nout = 4;
-      needfit = 0;
-      return;
     }
+    if (seg < 0) continue;
+    const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
+    const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
+    float sx[5], sy[5];
+    splitCubic(px, py, t, sx, sy);
+    if (pass == 0 && starts) {
+      put(2, 14, sx[0], sy[0]);
+      put(3, 14, sx[1], sy[1]);
+      put(4, 13, sx[2], sy[2]);
+    } else if (pass == 0) {
+      put(2, 14, sx[4], sy[4]);
+      put(3, 14, sx[3], sy[3]);
+      put(4, 13, sx[2], sy[2]);
+    } else if (starts) {
+      put(2, 14, sx[1], sy[1]);
+      put(3, 14, sx[0], sy[0]);
+      put(4, 13, srcx[bestG], srcy[bestG]);
+    } else {
+      put(2, 14, sx[3], sy[3]);
+      put(3, 14, sx[4], sy[4]);
+      put(4, 13, bx, by);
+    }
+    nout = 4;
+    needfit = 0;
+    return;
   }
 }
 

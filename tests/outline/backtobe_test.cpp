@@ -353,6 +353,32 @@ TEST(BackToCubic, ContourCutInsideASegmentGetsItsLeftOrRightPart) {
   EXPECT_EQ(b.y[5], cy);
 }
 
+
+TEST(BackToCubic, PieceComesFromTheSegmentTheSpanFollows) {
+  // Two contours leave (0, 0) with segments 3.75 units apart at their
+  // middles; a span from (0, 0) to the middle of the second one takes its
+  // piece from the second, though the first contour also starts there.
+  const double upper[4][2] = {{0, 0}, {30, 0}, {60, 3}, {90, 6}};
+  const double lower[4][2] = {{0, 0}, {30, 0}, {60, -3}, {90, -6}};
+  Outline src;
+  addContour(src, 0, 0, {{30, 0, 60, 3, 90, 6}, {0, 0}});
+  addContour(src, 0, 0, {{30, 0, 60, -3, 90, -6}, {0, 0}});
+  src.index();
+  const auto want = splitAt(lower, 0.5);
+  ASSERT_GT(std::fabs(splitAt(upper, 0.5)[2][1] - want[2][1]), 3);
+  std::vector<int16_t> ol(5, 0);
+  std::vector<float> ox(5, 0), oy(5, 0);
+  int nout = 1, needfit = -1;
+  reuse_source_piece_(src.dir, src.size(), src.lab, src.x, src.y, 0, 0, float(want[2][0]), float(want[2][1]), ol, ox,
+                      oy, nout, needfit);
+  ASSERT_EQ(needfit, 0);
+  ASSERT_EQ(nout, 4);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(ox[size_t(1 + k)], want[size_t(k)][0], 1e-3) << k;
+    EXPECT_NEAR(oy[size_t(1 + k)], want[size_t(k)][1], 1e-3) << k;
+  }
+}
+
 }  // namespace
 
 }  // namespace backtobe_test
