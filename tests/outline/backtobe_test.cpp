@@ -379,6 +379,36 @@ TEST(BackToCubic, PieceComesFromTheSegmentTheSpanFollows) {
   }
 }
 
+
+TEST(BackToCubic, NearestSourceSegment) {
+  // A line along the x axis, then a cubic turning up to (150, 50).
+  const double curve[4][2] = {{100, 0}, {130, 0}, {150, 20}, {150, 50}};
+  Outline src;
+  addContour(src, 0, 0, {{100, 0}, {130, 0, 150, 20, 150, 50}, {0, 0}});
+  const auto mid = splitAt(curve, 0.5)[2];
+  struct Query {
+    int contour;
+    float px, py;
+    int fail, seg;
+    float t, dist;
+  } const queries[] = {
+      {0, 50, 5, 0, 1, 0, 5},                            // over the line
+      {0, float(mid[0]), float(mid[1]), 0, 2, 0.5f, 0},  // on the cubic
+      {1, 50, 5, 1, -1, 0, 1e10f},                       // no second contour
+  };
+  for (const auto& q : queries) {
+    float t = -1, dist = -1;
+    int seg = -2, fail = -1;
+    nearest_source_segment_(q.contour, src.size(), src.lab, src.x, src.y, q.px, q.py, t, seg, dist, fail);
+    EXPECT_EQ(fail, q.fail) << q.px;
+    EXPECT_EQ(seg, q.seg) << q.px;
+    if (!q.fail) {
+      EXPECT_NEAR(t, q.t, 1e-4) << q.px;
+      EXPECT_NEAR(dist, q.dist, 1e-3) << q.px;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace backtobe_test
