@@ -369,7 +369,7 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
       const int from = g == last ? first : g;       // the segment starting at g
       const int into = (g == first ? last : g) - 3;  // the segment ending at g
       for (const int s : {from, into}) {
-        if (!isCubic(s) || (s == into && s == from)) continue;
+        if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
         const bool fromG = s == from;
         float u = 0, distance = 0;
         // The far end itself: the whole segment, its points as they stand.
