@@ -198,27 +198,12 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum) {
-  (void)lab;
   (void)c;
   (void)direction;
   seg = -1;
   next = -1;
   reversed = 0;
   extremum = 0;
-  int i = 0;
-  for (int p = 1; p <= nsrc; ++p)
-    if (onCurve(srclab[p]) && coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch)) {
-      i = p;
-      break;
-    }
-  if (!i) return;
-  int first = 0, last = 0, k = 0;
-  if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
-  const int after = i < last ? i + 1 : first + 1;
-  const int before = i > first ? i - 1 : last - 1;
-  if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 && srclab[before] == 14 &&
-      (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch || std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
-    extremum = 1;
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
@@ -242,23 +227,55 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
     }
     return -1;
   };
-  if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14) {
-    const int j = search(i + 3);
-    if (j > 0) {
-      seg = i;
-      next = j;
-      extremum = 0;
-      return;
+  // An IK point next to a (in the same contour) that lies closer to a
+  // source point is that point's image; a is only one of the samples the
+  // IK form clusters around it.
+  auto closerNeighbour = [&](int i) {
+    const double d = std::hypot(double(x[a]) - srcx[i], double(y[a]) - srcy[i]);
+    auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
+    return (a < b && closer(a + 1)) || (lab[a] != 12 && a > 1 && closer(a - 1));
+  };
+  // A segment that ends exactly where it starts has no IK form (the
+  // conversions drop it), so no run follows it.
+  auto returnsToStart = [&](int s) { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; };
+  // Every source on-curve point at a is tried in turn: where contours touch,
+  // or points lie closer than the coincidence distance, the first one found
+  // need not be the one whose segments the run follows.
+  bool firstCandidate = true;
+  for (int p = 1; p <= nsrc; ++p) {
+    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || closerNeighbour(p)) continue;
+    int i = p;
+    int first = 0, last = 0, k = 0;
+    if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
+    if (firstCandidate) {
+      firstCandidate = false;
+      const int after = i < last ? i + 1 : first + 1;
+      const int before = i > first ? i - 1 : last - 1;
+      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 &&
+          srclab[before] == 14 &&
+          (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
+           std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
+        extremum = 1;
     }
-  }
-  if (i == first) i = last;
-  if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14) {
-    const int j = search(i - 3);
-    if (j > 0) {
-      seg = i;
-      next = j;
-      reversed = 1;
-      extremum = 0;
+    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14 && !returnsToStart(i)) {
+      const int j = search(i + 3);
+      if (j > 0) {
+        seg = i;
+        next = j;
+        extremum = 0;
+        return;
+      }
+    }
+    if (i == first) i = last;
+    if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14 && !returnsToStart(i - 3)) {
+      const int j = search(i - 3);
+      if (j > 0) {
+        seg = i;
+        next = j;
+        reversed = 1;
+        extremum = 0;
+        return;
+      }
     }
   }
 }
@@ -330,47 +347,74 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     ox[k] = px;
     oy[k] = py;
   };
-  auto isCubic = [&](int s) { return s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14; };
+  auto isCubic = [&](int s) {
+    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14 && onCurve(srclab[s + 3]) &&
+           !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
+  };
   for (int pass = 0; pass < 2; ++pass) {
-    // Pass 0: a source point at A and the segment nearest to B; pass 1 the
-    // other way round.
+    // Pass 0: a source point g at A and the piece of one of its segments up
+    // to B; pass 1 the other way round. Only the cubic segments that start
+    // or end at g can give the piece: searching g's whole contour lets a
+    // neighbouring segment that shares the far end win at distance 0, and an
+    // untouched segment would be re-fitted. Of all the points g (contours
+    // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
+    int bestG = 0, seg = -1;
+    bool starts = false;
+    float t = 0, best = 5.0f;
     for (int g = 1; g <= nsrc; ++g) {
       if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
       int first = 0, last = 0, k = 0;
       if (!sourceContour(srcdir, g, first, last, k)) continue;
-      float t = 0, dist = 0;
-      int seg = -1, fail = 1;
-      nearest_source_segment_(k, nsrc, srclab, srcx, srcy, qx, qy, t, seg, dist, fail);
-      if (fail || !(dist < 5.0f) || !isCubic(seg)) continue;
-      const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
-      const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
-      float sx[5], sy[5];
-      splitCubic(px, py, t, sx, sy);
-      const bool startsAtG = px[0] == srcx[g] && py[0] == srcy[g];
-      const bool endsAtG = px[3] == srcx[g] && py[3] == srcy[g];
-      if (!startsAtG && !endsAtG) continue;
-      if (pass == 0 && startsAtG) {
-        put(2, 14, sx[0], sy[0]);
-        put(3, 14, sx[1], sy[1]);
-        put(4, 13, sx[2], sy[2]);
-      } else if (pass == 0) {
-        put(2, 14, sx[4], sy[4]);
-        put(3, 14, sx[3], sy[3]);
-        put(4, 13, sx[2], sy[2]);
-      } else if (startsAtG) {
-        put(2, 14, sx[1], sy[1]);
-        put(3, 14, sx[0], sy[0]);
-        put(4, 13, srcx[g], srcy[g]);
-      } else {
-        put(2, 14, sx[3], sy[3]);
-        put(3, 14, sx[4], sy[4]);
-        put(4, 13, bx, by);
+      const int from = g == last ? first : g;       // the segment starting at g
+      const int into = (g == first ? last : g) - 3;  // the segment ending at g
+      for (const int s : {from, into}) {
+        if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
+        const bool fromG = s == from;
+        float u = 0, distance = 0;
+        // The far end itself: the whole segment, its points as they stand.
+        const int far = fromG ? s + 3 : s;
+        if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
+          u = fromG ? 1.0f : 0.0f;
+          distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
+        } else {
+          float normal = 0, tangential = 0;
+          bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
+                       srcy[s + 3], u, normal, tangential);
+          if (!(std::fabs(tangential) < 0.01f)) continue;
+          distance = std::fabs(normal);
+        }
+        if (distance < best) {
+          best = distance;
+          bestG = g, seg = s, starts = fromG, t = u;
+        }
       }
-      nout = 4;
-      needfit = 0;
-      return;
     }
+    if (seg < 0) continue;
+    const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
+    const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
+    float sx[5], sy[5];
+    splitCubic(px, py, t, sx, sy);
+    if (pass == 0 && starts) {
+      put(2, 14, sx[0], sy[0]);
+      put(3, 14, sx[1], sy[1]);
+      put(4, 13, sx[2], sy[2]);
+    } else if (pass == 0) {
+      put(2, 14, sx[4], sy[4]);
+      put(3, 14, sx[3], sy[3]);
+      put(4, 13, sx[2], sy[2]);
+    } else if (starts) {
+      put(2, 14, sx[1], sy[1]);
+      put(3, 14, sx[0], sy[0]);
+      put(4, 13, srcx[bestG], srcy[bestG]);
+    } else {
+      put(2, 14, sx[3], sy[3]);
+      put(3, 14, sx[4], sy[4]);
+      put(4, 13, bx, by);
+    }
+    nout = 4;
+    needfit = 0;
+    return;
   }
 }
 

@@ -30,16 +30,23 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
 // point of a..b: seg its first source point, next the IK point where it
 // ends, reversed when it runs backwards in the source; extremum when the
 // source point at a has a horizontal or vertical handle pair. seg -1: none.
+// Every source on-curve point at a is tried, except one that a neighbour of
+// a lies closer to; segments that end where they start are never found.
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum);
 
 // The piece of a source segment between A and B written after the output's
-// element 1 (three points, nout 4, needfit 0), or needfit 1 when none.
+// element 1 (three points, nout 4, needfit 0), or needfit 1 when none. The
+// segment starts or ends at a source point at A (or else at B) and passes
+// within 5 units of the other end; the whole segment, exactly, when that end
+// is its far end.
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit);
 
+// The segment of source contour k (from 0) nearest to P: seg its first
+// point, t its parameter on a cubic; fail 1 when none.
 void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
                              const float& py, float& t, int& seg, float& dist, int& fail);
 

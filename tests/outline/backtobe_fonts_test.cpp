@@ -1,14 +1,15 @@
 // IK to cubic back-conversion on real glyphs: the IK form (hidden-lines
-// variant) of every glyph of two cubic fonts, converted back with its
-// source outline, gives closed contours, and most contours come back with
-// exactly the source's own points. The rest hold a source segment that
-// turns by more than 95 degrees (a tight hook of a serif or a terminal):
-// the segment search stops there by design and fits the span instead. The
-// floors below hold the present figures against regressions.
+// variant) of every glyph, converted back with its source outline passed
+// along, gives every contour the conversion kept with exactly the points of
+// the source as the conversion left it: controls tidied in place, and
+// segments that return exactly to their start dropped (the IK form has
+// nothing of them, so nothing can bring them back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "tests/outline/cubicrings.h"
 #include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
@@ -26,44 +28,26 @@ namespace {
 
 using outlinetest::testFont;
 
-struct Pt {
-  bool on;
-  float x, y;
-  bool operator==(const Pt& o) const { return on == o.on && x == o.x && y == o.y; }
+using cubicrings::Ring;
+
+struct Case {
+  const char* font;
+  bool whole;  // every glyph in the normal run too
 };
 
-// Contours as rings without their closing points.
-std::vector<std::vector<Pt>> rings(const int16_t* l, const float* x, const float* y, int n) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < n; ++i) {
-    if (l[i] == 12) out.emplace_back();
-    if (out.empty()) continue;
-    out.back().push_back({l[i] != 14, x[i], y[i]});
-  }
-  for (auto& r : out)
-    if (r.size() > 1 && r.front().x == r.back().x && r.front().y == r.back().y) r.pop_back();
-  return out;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.font; }
 
-bool sameRing(const std::vector<Pt>& a, const std::vector<Pt>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t s = 0; s < a.size(); ++s) {
-    bool all = true;
-    for (size_t k = 0; k < a.size() && all; ++k) all = a[(s + k) % a.size()] == b[k];
-    if (all) return true;
-  }
-  return false;
-}
+class BackToCubicFonts : public ::testing::TestWithParam<Case> {};
 
-class BackToCubicFonts : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
+TEST_P(BackToCubicFonts, KeptContoursComeBackWithTheSourcePoints) {
   FtGlyphSource src;
-  ASSERT_TRUE(src.open(testFont(GetParam())));
+  ASSERT_TRUE(src.open(testFont(GetParam().font)));
   ASSERT_EQ(src.kind(), KXB_KIND_BE);
-  long contours = 0, exact = 0, direction0 = 0, glyphs = 0;
+  long contours = 0, exact = 0, glyphs = 0, zeroChords = 0;
   std::vector<std::string> misses;
-  for (int gid = 0; gid < src.glyphCount(); ++gid) {
+  const size_t total = size_t(src.glyphCount());
+  for (size_t gid = 0; gid < total; ++gid) {
+    if (!GetParam().whole && !quilltest::inSweep(gid, total, 300)) continue;
     KxbPtr b;
     ASSERT_EQ(src.load(unsigned(gid), b.get()), 0);
     const int n = b->point_count;
@@ -72,11 +56,11 @@ TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
     std::vector<int16_t> il(static_cast<size_t>(cap));
     std::vector<float> ix(il.size()), iy(il.size());
     int count = 0, status = 0;
+    // The conversion tidies the source's controls in place.
     betoik_hiddenlines_(IkArray<const int16_t>(b->contour_dir, b->contour_dir_size), 1.0f,
                         IkArray<int16_t>(b->labels, n), IkArray<float>(b->x, n), IkArray<float>(b->y, n), il, ix, iy,
                         cap, count, status);
     ASSERT_EQ(status, 0) << gid;
-    // The source as the conversion tidied it, with a fresh directory.
     kxb_build_contour_dir(b.get());
     std::vector<int16_t> idir(6000);
     fkhik_(IkArray<const int16_t>(il.data(), count), IkArray<const float>(ix.data(), count),
@@ -93,20 +77,17 @@ TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
               IkArray<const int16_t>(b->labels, n), IkArray<const float>(b->x, n), IkArray<const float>(b->y, n), n,
               ol, ox, oy, ocap, onum, w[0], w[1], w[2], w[3], w[4], w[5], 10.0f, status);
     ++glyphs;
-    if (status == 1) {
-      ++direction0;
-      continue;
-    }
     ASSERT_EQ(status, 0) << gid;
-    const auto source = rings(b->labels, b->x, b->y, n);
-    const auto result = rings(ol.data(), ox.data(), oy.data(), onum);
-    for (const auto& r : result) {
-      ++contours;
-      bool found = false;
-      for (const auto& s : source) found = found || sameRing(r, s);
-      exact += found;
-      if (!found && misses.size() < 10) misses.push_back(std::to_string(gid));
-    }
+    std::vector<Ring> source;
+    for (const auto& r : cubicrings::rings(b->labels, b->x, b->y, n))
+      source.push_back(cubicrings::withoutZeroChords(r, zeroChords));
+    const auto result = cubicrings::rings(ol.data(), ox.data(), oy.data(), onum);
+    const long matched = cubicrings::matchedRings(result, source);
+    // One contour back for every contour of the IK form.
+    EXPECT_EQ(result.size(), size_t(std::count(il.begin(), il.begin() + count, int16_t(12)))) << gid;
+    contours += long(result.size());
+    exact += matched;
+    if (matched != long(result.size()) && misses.size() < 10) misses.push_back(std::to_string(gid));
     // Every output contour is closed on its start.
     for (int i = 0; i < onum; ++i) {
       int last = i + 1;
@@ -119,14 +100,26 @@ TEST_P(BackToCubicFonts, UntouchedContoursComeBackExactly) {
   }
   std::string list;
   for (auto& m : misses) list += " " + m;
-  std::printf("%s: %ld glyphs, %ld contours, %ld exact, %ld glyphs with a direction-0 contour; misses:%s\n",
-              GetParam(), glyphs, contours, exact, direction0, list.c_str());
-  const double floor = std::string(GetParam()).find("lmroman") != std::string::npos ? 0.995 : 0.875;
-  EXPECT_GE(double(exact), floor * double(contours)) << list;
+  std::printf("%s: %ld glyphs, %ld contours, %ld with the source points, %ld zero-length segments left out\n",
+              GetParam().font, glyphs, contours, exact, zeroChords);
+  EXPECT_EQ(exact, contours) << "glyphs:" << list;
 }
 
+// The two named fonts whole in every run; more CFF faces sampled, whole in
+// a full sweep (Libertine holds segments that end where they start).
 INSTANTIATE_TEST_SUITE_P(Fonts, BackToCubicFonts,
-                         ::testing::Values("lmroman10-regular.otf", "EBGaramond12-Regular.otf"));
+                         ::testing::Values(Case{"lmroman10-regular.otf", true},
+                                           Case{"EBGaramond12-Regular.otf", true},
+                                           Case{"LinLibertine_R.otf", false}, Case{"FreeSerif.otf", false},
+                                           Case{"STIXGeneral-Regular.otf", false},
+                                           Case{"EBGaramond12-Italic.otf", false}, Case{"NimbusSans-Regular.otf", false}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.font;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "outline/betoik.h"
 #include "outline/contourdir.h"
+#include "tests/outline/cubicrings.h"
 
 namespace backtobe_test {
 
@@ -133,6 +138,275 @@ TEST(BackToCubic, CurvedSpanCopiesTheSourceSegment) {
   }
   EXPECT_EQ(ol[1], 14);
   EXPECT_EQ(ol[3], 13);
+}
+
+
+// A cubic or IK outline: labels and coordinates, contours closed on their
+// start.
+struct Outline {
+  std::vector<int16_t> lab;
+  std::vector<float> x, y;
+  std::vector<int16_t> dir = std::vector<int16_t>(400, 0);
+  int size() const { return int(lab.size()); }
+  void add(int16_t l, float px, float py) {
+    lab.push_back(l);
+    x.push_back(px);
+    y.push_back(py);
+  }
+  void index() {
+    int status = 0;
+    fkhik_(lab, x, y, size(), dir, int(dir.size()), status);
+    ASSERT_EQ(status, 0);
+  }
+};
+
+// A closed cubic contour from a start point and steps of one point (a line)
+// or three (two controls and the end of a cubic).
+void addContour(Outline& o, float sx, float sy, const std::vector<std::vector<float>>& steps) {
+  o.add(12, sx, sy);
+  for (const auto& s : steps) {
+    if (s.size() == 6) {
+      o.add(14, s[0], s[1]);
+      o.add(14, s[2], s[3]);
+      o.add(13, s[4], s[5]);
+    } else {
+      o.add(13, s[0], s[1]);
+    }
+  }
+}
+
+// The hidden-lines IK form of src (whose controls it tidies in place).
+Outline ikForm(Outline& src) {
+  Outline ik;
+  const int cap = 40 * src.size() + 100;
+  ik.lab.resize(size_t(cap));
+  ik.x.resize(size_t(cap));
+  ik.y.resize(size_t(cap));
+  int count = 0, status = 0;
+  betoik_hiddenlines_(src.dir, 1.0f, src.lab, src.x, src.y, ik.lab, ik.x, ik.y, cap, count, status);
+  EXPECT_EQ(status, 0);
+  ik.lab.resize(size_t(count));
+  ik.x.resize(size_t(count));
+  ik.y.resize(size_t(count));
+  return ik;
+}
+
+// backtobe_ on ik with src passed along.
+Outline backToCubic(Outline& ik, const Outline& src, int& status) {
+  ik.index();
+  Outline out;
+  const int cap = 4 * ik.size() + 100;
+  out.lab.resize(size_t(cap));
+  out.x.resize(size_t(cap));
+  out.y.resize(size_t(cap));
+  std::vector<float> w[6];
+  for (auto& v : w) v.assign(size_t(ik.size()) + 2, 0);
+  int onum = 0;
+  backtobe_(ik.size(), ik.dir, ik.lab, ik.x, ik.y, src.dir, src.lab, src.x, src.y, src.size(), out.lab, out.x,
+            out.y, cap, onum, w[0], w[1], w[2], w[3], w[4], w[5], 10.0f, status);
+  out.lab.resize(size_t(onum));
+  out.x.resize(size_t(onum));
+  out.y.resize(size_t(onum));
+  return out;
+}
+
+struct Untouched {
+  const char* what;
+  std::vector<std::vector<std::vector<float>>> contours;  // start point, then steps
+  long zeroChords;                                         // segments the IK form drops
+};
+
+TEST(BackToCubic, UntouchedContoursComeBackWithTheSourcePoints) {
+  const Untouched cases[] = {
+      // A segment turning 180 degrees between two lines: its ends are also
+      // the ends of the lines, which are just as near to the span's end.
+      {"round cap between lines",
+       {{{270, -62}, {270, 674}, {270, 701, 230, 701, 230, 674}, {230, -62}, {270, -62}}},
+       0},
+      // The second handle sits on the hook's end: the IK form puts a cluster
+      // of samples within 0.4 of that end, and the next segment's handle
+      // pair there is vertical (an extremum).
+      {"hook with a handle on its end",
+       {{{149, 1},
+         {106, -74},
+         {102, -80, 105, -77, 105, -77},
+         {105, -84, 109, -92, 120, -92},
+         {139, -92, 156, -90, 165, -74},
+         {149, 1}}},
+       0},
+      // A thin spike contour starting on a point of the contour before it.
+      {"spike touching another contour",
+       {{{300, 300}, {429, 461}, {420, 470, 380, 480, 350, 460}, {300, 300}},
+        {{429, 461},
+         {429, 461, 430, 462, 430, 462},
+         {429.666656f, 461.666656f, 429.333344f, 461.333344f, 429, 461}}},
+       0},
+      // A segment that returns exactly to its start before a short one.
+      {"zero-length segment",
+       {{{142, 503},
+         {144, 504, 145, 502, 145, 502},
+         {145, 502, 147, 498, 146, 496},
+         {146, 496, 146, 496, 146, 496},
+         {144, 495, 142, 495, 140, 494},
+         {138, 493, 136, 491, 136, 491},
+         {120, 480},
+         {142, 503}}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outline src;
+    for (const auto& contour : c.contours) {
+      std::vector<std::vector<float>> steps(contour.begin() + 1, contour.end());
+      addContour(src, contour[0][0], contour[0][1], steps);
+    }
+    src.index();
+    Outline ik = ikForm(src);
+    int status = -1;
+    const Outline out = backToCubic(ik, src, status);
+    ASSERT_EQ(status, 0);
+    long dropped = 0;
+    std::vector<cubicrings::Ring> expected;
+    for (const auto& r : cubicrings::rings(src.lab.data(), src.x.data(), src.y.data(), src.size()))
+      expected.push_back(cubicrings::withoutZeroChords(r, dropped));
+    EXPECT_EQ(dropped, c.zeroChords);
+    const auto result = cubicrings::rings(out.lab.data(), out.x.data(), out.y.data(), out.size());
+    EXPECT_EQ(result.size(), c.contours.size());
+    EXPECT_EQ(cubicrings::matchedRings(result, expected), long(c.contours.size()));
+  }
+}
+
+
+// de Casteljau split of a cubic at t: L1, L2, S, R1, R2 (in double).
+std::vector<std::array<double, 2>> splitAt(const double (*p)[2], double t) {
+  auto lerp = [t](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    return std::array<double, 2>{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+  };
+  const std::array<double, 2> p0{p[0][0], p[0][1]}, p1{p[1][0], p[1][1]}, p2{p[2][0], p[2][1]}, p3{p[3][0], p[3][1]};
+  const auto a = lerp(p0, p1), b = lerp(p1, p2), c = lerp(p2, p3), d = lerp(a, b), e = lerp(b, c), s = lerp(d, e);
+  return {a, d, s, e, c};
+}
+
+TEST(BackToCubic, ContourCutInsideASegmentGetsItsLeftOrRightPart) {
+  // A quarter-round corner between two lines; the IK form is cut at one of
+  // its curve samples and closed by a line to the origin.
+  const double seg[4][2] = {{0, 200}, {110, 200}, {200, 110}, {200, 0}};
+  Outline src;
+  addContour(src, 0, 0, {{0, 200}, {110, 200, 200, 110, 200, 0}, {0, 0}});
+  src.index();
+  const Outline ik = ikForm(src);
+  ASSERT_EQ(ik.lab[1], 13);
+  int end = 2;
+  while (ik.lab[size_t(end)] == 14) ++end;  // the curve ends at (200, 0)
+  ASSERT_GE(end - 2, 4);
+  const size_t cut = size_t(2 + (end - 2) / 2);
+  const float cx = ik.x[cut], cy = ik.y[cut];
+  // The parameter of the cut point on the source cubic.
+  double t = 0.5, best = 1e9;
+  for (double step = 1e-3, from = 0, to = 1; step > 1e-9; step /= 100) {
+    for (double u = from; u <= to; u += step) {
+      const auto s = splitAt(seg, u)[2];
+      const double d = std::hypot(s[0] - cx, s[1] - cy);
+      if (d < best) best = d, t = u;
+    }
+    from = std::max(0.0, t - step), to = std::min(1.0, t + step);
+  }
+  ASSERT_LT(best, 1e-4);
+  const auto parts = splitAt(seg, t);
+
+  // Left part: origin, (0, 200), along the curve to the cut, back to the origin.
+  Outline left;
+  for (size_t i = 0; i <= cut; ++i) left.add(i == 0 ? 12 : ik.lab[i], ik.x[i], ik.y[i]);
+  left.lab.back() = 13;
+  left.add(13, 0, 0);
+  int status = -1;
+  const Outline a = backToCubic(left, src, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(a.size(), 6);
+  const std::vector<int16_t> leftLabels = {12, 13, 14, 14, 13, 13};
+  EXPECT_EQ(a.lab, leftLabels);
+  EXPECT_EQ(a.x[1], 0);
+  EXPECT_EQ(a.y[1], 200);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(a.x[size_t(2 + k)], parts[size_t(k)][0], 1e-3) << k;
+    EXPECT_NEAR(a.y[size_t(2 + k)], parts[size_t(k)][1], 1e-3) << k;
+  }
+
+  // Right part: from the cut along the curve to (200, 0), the line to the
+  // origin and back to the cut.
+  Outline right;
+  for (size_t i = cut; i <= size_t(end); ++i) right.add(i == cut ? 12 : ik.lab[i], ik.x[i], ik.y[i]);
+  right.add(13, 0, 0);
+  right.add(13, cx, cy);
+  const Outline b = backToCubic(right, src, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(b.size(), 6);
+  const std::vector<int16_t> rightLabels = {12, 14, 14, 13, 13, 13};
+  EXPECT_EQ(b.lab, rightLabels);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(b.x[size_t(1 + k)], parts[size_t(3 + k)][0], 1e-3) << k;
+    EXPECT_NEAR(b.y[size_t(1 + k)], parts[size_t(3 + k)][1], 1e-3) << k;
+  }
+  EXPECT_EQ(b.x[3], 200);
+  EXPECT_EQ(b.y[3], 0);
+  EXPECT_EQ(b.x[5], cx);
+  EXPECT_EQ(b.y[5], cy);
+}
+
+
+TEST(BackToCubic, PieceComesFromTheSegmentTheSpanFollows) {
+  // Two contours leave (0, 0) with segments 3.75 units apart at their
+  // middles; a span from (0, 0) to the middle of the second one takes its
+  // piece from the second, though the first contour also starts there.
+  const double upper[4][2] = {{0, 0}, {30, 0}, {60, 3}, {90, 6}};
+  const double lower[4][2] = {{0, 0}, {30, 0}, {60, -3}, {90, -6}};
+  Outline src;
+  addContour(src, 0, 0, {{30, 0, 60, 3, 90, 6}, {0, 0}});
+  addContour(src, 0, 0, {{30, 0, 60, -3, 90, -6}, {0, 0}});
+  src.index();
+  const auto want = splitAt(lower, 0.5);
+  ASSERT_GT(std::fabs(splitAt(upper, 0.5)[2][1] - want[2][1]), 3);
+  std::vector<int16_t> ol(5, 0);
+  std::vector<float> ox(5, 0), oy(5, 0);
+  int nout = 1, needfit = -1;
+  reuse_source_piece_(src.dir, src.size(), src.lab, src.x, src.y, 0, 0, float(want[2][0]), float(want[2][1]), ol, ox,
+                      oy, nout, needfit);
+  ASSERT_EQ(needfit, 0);
+  ASSERT_EQ(nout, 4);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(ox[size_t(1 + k)], want[size_t(k)][0], 1e-3) << k;
+    EXPECT_NEAR(oy[size_t(1 + k)], want[size_t(k)][1], 1e-3) << k;
+  }
+}
+
+
+TEST(BackToCubic, NearestSourceSegment) {
+  // A line along the x axis, then a cubic turning up to (150, 50).
+  const double curve[4][2] = {{100, 0}, {130, 0}, {150, 20}, {150, 50}};
+  Outline src;
+  addContour(src, 0, 0, {{100, 0}, {130, 0, 150, 20, 150, 50}, {0, 0}});
+  const auto mid = splitAt(curve, 0.5)[2];
+  struct Query {
+    int contour;
+    float px, py;
+    int fail, seg;
+    float t, dist;
+  } const queries[] = {
+      {0, 50, 5, 0, 1, 0, 5},                            // over the line
+      {0, float(mid[0]), float(mid[1]), 0, 2, 0.5f, 0},  // on the cubic
+      {1, 50, 5, 1, -1, 0, 1e10f},                       // no second contour
+  };
+  for (const auto& q : queries) {
+    float t = -1, dist = -1;
+    int seg = -2, fail = -1;
+    nearest_source_segment_(q.contour, src.size(), src.lab, src.x, src.y, q.px, q.py, t, seg, dist, fail);
+    EXPECT_EQ(fail, q.fail) << q.px;
+    EXPECT_EQ(seg, q.seg) << q.px;
+    if (!q.fail) {
+      EXPECT_NEAR(t, q.t, 1e-4) << q.px;
+      EXPECT_NEAR(dist, q.dist, 1e-3) << q.px;
+    }
+  }
 }
 
 }  // namespace
