@@ -55,6 +55,12 @@ Contours fromBuffer(const kxb* b, double scale) {
       while (j + 1 < b->point_count && b->labels[j + 1] != 12) ++j;
       if (j > i) label = b->labels[j];
     }
+    // The closing point repeats the start and is left out: taken twice, a
+    // start at a conic control would make an on-curve point between the two.
+    const bool closing = b->labels[i] != 12 && (i + 1 == b->point_count || b->labels[i + 1] == 12);
+    if (closing && out.back().size() > 1 && b->x[i] * scale * 64 == out.back().front().x &&
+        b->y[i] * scale * 64 == out.back().front().y)
+      continue;
     out.back().push_back({b->x[i] * scale * 64, b->y[i] * scale * 64, label == 14 ? off : Tag::On});
   }
   return out;
