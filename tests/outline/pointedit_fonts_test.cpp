@@ -29,7 +29,11 @@ class OrientationRaster : public ::testing::TestWithParam<const char*> {};
 // Modes 3 to 5 give holes the sense opposite to their outer contours, which
 // is what the font's own winding already draws: the glyph renders as before.
 // A pixel counts as changed when its grey level moves by more than 2 of 255:
-// the rasteriser rounds a reversed edge's coverage the other way.
+// the rasteriser rounds a reversed edge's coverage the other way. Where
+// contours cross or overlap (composites whose components overlap), one
+// inside another is still read as a hole and reversed, so the render may
+// change: those glyphs are told apart by their own nonzero and even-odd
+// renders differing, and counted.
 TEST_P(OrientationRaster, NestingModesLeaveThePixelsAlone) {
   const std::string path = testFont(GetParam());
   if (path.empty()) return;
@@ -39,13 +43,19 @@ TEST_P(OrientationRaster, NestingModesLeaveThePixelsAlone) {
   ASSERT_TRUE(oracle.open(path));
   const int total = source.glyphCount();
   long rendered = 0, ink = 0;
-  int faults = 0;
+  int faults = 0, overlapping = 0;
+  std::string overlappingChanged;
   for (int gid = 0; gid < total && faults < 5; ++gid) {
     if (!quilltest::inSweep(size_t(gid), size_t(total), 120)) continue;
     KxbPtr b;
     ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
     const int contours = kxb_contour_count(b.get());
     if (contours == 0) continue;
+    long fillInk = 0, fillDiffer = 0;
+    ASSERT_TRUE(oracle.compareFillRules(b.get(), 120, 2, fillInk, fillDiffer)) << gid;
+    const bool overlaps = fillDiffer > 0;
+    overlapping += overlaps;
+    bool changed = false;
     for (int mode = 3; mode <= 5; ++mode) {
       KxbPtr e(b);
       std::vector<int32_t> all(size_t(contours), 1);
@@ -55,13 +65,17 @@ TEST_P(OrientationRaster, NestingModesLeaveThePixelsAlone) {
       ASSERT_TRUE(oracle.compareBuffers(b.get(), e.get(), 120, 2, glyphInk, differ)) << gid;
       ++rendered;
       ink += glyphInk;
-      if (differ) {
+      changed = changed || differ;
+      if (differ && !overlaps) {
         ADD_FAILURE() << GetParam() << " glyph " << gid << " mode " << mode << ": " << differ << " pixels differ";
         ++faults;
       }
     }
+    if (overlaps && changed) overlappingChanged += " " + std::to_string(gid);
   }
-  std::printf("%s: %ld renders after modes 3-5, %ld ink pixels, none changed\n", GetParam(), rendered, ink);
+  std::printf("%s: %ld renders after modes 3-5, %ld ink pixels; %d glyphs with overlapping contours, changed:%s; "
+              "no other changed\n",
+              GetParam(), rendered, ink, overlapping, overlappingChanged.empty() ? " none" : overlappingChanged.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OrientationRaster, ::testing::Values("DejaVuSans.ttf", "lmroman10-regular.otf"));
