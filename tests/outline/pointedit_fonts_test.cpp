@@ -116,7 +116,7 @@ TEST(QuadraticEdits, UntouchedContoursKeepTheirPoints) {
     KxbPtr b;
     ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
     const int n = b->point_count;
-    if (kxb_contour_count(b.get()) < 2) continue;
+    if (kxb_contour_count(b.get()) == 0) continue;
     // The explicit form, for comparison.
     const int room = 3 * n + 64;
     std::vector<int16_t> el(b->labels, b->labels + n);
