@@ -227,24 +227,51 @@ int next_contour_span_(int count, IkArray<const int16_t> labels, int from, int& 
 
 namespace {
 
+// The walk of one contour: position q of the walk is point at(q). A
+// quadratic contour that starts at a control point (its closing point says
+// 14) is walked from the on-curve point after the start round to it, so that
+// the start's control joins the last segment; the cubic form starts there
+// too.
+struct ContourWalk {
+  int first, last, size;
+  bool rotated;
+  int at(int q) const { return !rotated ? first + q : q < size - 1 ? first + 1 + q : first + 1; }
+};
+
+ContourWalk walkOf(IkArray<const int16_t> labels, int first, int last, bool rotateOffStart) {
+  const int size = last - first + 1;
+  const bool rotated =
+      rotateOffStart && size >= 3 && labels[last + 1] == 14 && labels[first + 2] != 14 && labels[last] != 14;
+  return {first, last, size, rotated};
+}
+
 template <class Seg, class Fill>
 int segmentsOf(int count, IkArray<const int16_t> labels, IkArray<Seg> out, int step, Fill fill) {
   int n = 0, first = 0, last = 0, from = 0;
   while (next_contour_span_(count, labels, from, first, last)) {
     const int start = n;
-    int i = first;
-    while (i < last && n < out.size()) {
+    const ContourWalk w = walkOf(labels, first, last, step == 2);
+    if (w.size == 1 && n < out.size()) {
+      // A lone point: a segment of its own, so that it comes back.
       Seg& s = out[++n];
       s = Seg{};
-      if (labels[i + 2] != 14 || i + step > last) {
+      s.type = 0;
+      fill(s, first, first, -1);
+    }
+    int q = 0;
+    while (q < w.size - 1 && n < out.size()) {
+      Seg& s = out[++n];
+      s = Seg{};
+      if (labels[w.at(q + 1) + 1] != 14 || q + step > w.size - 1) {
         // A line to the next point (anything but a control point).
         s.type = 1;
-        fill(s, i, i + 1, -1);
-        i += 1;
+        fill(s, w.at(q), w.at(q + 1), -1);
+        q += 1;
       } else {
         s.type = 2;
-        fill(s, i, i + step, i + 1);
-        i += step;
+        fill(s, w.at(q), w.at(q + step), w.at(q + 1));
+        if (w.rotated && w.at(q + 1) == last) s.flags |= 4;
+        q += step;
       }
     }
     if (n > start) {
@@ -452,17 +479,23 @@ int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, 
     olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
     return true;
   };
-  if (!store(labels[first + 1], x[first + 1], y[first + 1])) return 17;
-  for (int p = first + 1; p <= last; ++p) {
-    if (labels[p + 1] == 13 || p == last) {
+  // A contour that starts at a control point starts its cubic form at the
+  // on-curve point after it and ends with the start's control, the way the
+  // segment walk reads it.
+  const ContourWalk w = walkOf(labels, first, last, true);
+  if (!store(12, x[w.at(0) + 1], y[w.at(0) + 1])) return 17;
+  for (int q = 1; q < w.size; ++q) {
+    const int p = w.at(q);
+    if (labels[p + 1] != 14 || q == w.size - 1) {
       if (!store(13, x[p + 1], y[p + 1])) return 17;
       continue;
     }
-    // Control p of a quadratic from the last output point to point p + 1.
+    // Control p of a quadratic from the last output point to the next one.
+    const int e = w.at(q + 1);
     float c1x, c1y, c2x, c2y;
-    conic_to_cubic_(ox[ocount], oy[ocount], x[p + 1], y[p + 1], x[p + 2], y[p + 2], c1x, c1y, c2x, c2y);
-    if (!store(14, c1x, c1y) || !store(14, c2x, c2y) || !store(13, x[p + 2], y[p + 2])) return 17;
-    ++p;
+    conic_to_cubic_(ox[ocount], oy[ocount], x[p + 1], y[p + 1], x[e + 1], y[e + 1], c1x, c1y, c2x, c2y);
+    if (!store(14, c1x, c1y) || !store(14, c2x, c2y) || !store(13, x[e + 1], y[e + 1])) return 17;
+    ++q;
   }
   return 0;
 }
@@ -504,7 +537,7 @@ void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nuned
         std::swap(o.xa, o.xe);
         std::swap(o.ya, o.ye);
       }
-      o.flags = r.flags;
+      o.flags = r.flags | (quads[j - 1].flags & 4);
       continue;
     }
     o = qq_segment{};
@@ -549,22 +582,41 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
     olabels[ocount] = label, ox[ocount] = px, oy[ocount] = py;
     return true;
   };
+  // Contours end where the result's contours end (a zero-length segment
+  // back at the start closes nothing). A contour whose unedited form starts
+  // at a control point turns back to start there.
+  int start = 0, offStart = 0;
   bool newContour = true;
-  float sx = 0, sy = 0;
   for (int i = 0; i < nr; ++i) {
     const qq_segment& s = out[size_t(i)];
     if (newContour) {
       if (!store(12, s.xa, s.ya)) return 17;
-      sx = s.xa, sy = s.ya;
+      start = ocount;
+      offStart = 0;
       newContour = false;
     }
-    if (s.type != 1 && !store(14, s.xc, s.yc)) return 17;
-    float ex = s.xe, ey = s.ye;
-    if (std::fabs(ex - sx) < 1 && std::fabs(ey - sy) < 1) {
-      ex = sx, ey = sy;
-      newContour = true;
+    if (s.type == 0) {
+      newContour = true;  // a lone point
+      continue;
     }
+    if (s.type != 1) {
+      if (!store(14, s.xc, s.yc)) return 17;
+      if (s.flags & 4) offStart = ocount;
+    }
+    const bool closes = (s.flags & 2) || i == nr - 1;
+    float ex = s.xe, ey = s.ye;
+    if (closes && std::fabs(ex - ox[start]) < 1 && std::fabs(ey - oy[start]) < 1) ex = ox[start], ey = oy[start];
     if (!store(13, ex, ey)) return 17;
+    if (!closes) continue;
+    newContour = true;
+    if (offStart && ex == ox[start] && ey == oy[start]) {
+      olabels[start] = 13;
+      std::rotate(olabels.data() + start - 1, olabels.data() + offStart - 1, olabels.data() + ocount - 1);
+      std::rotate(ox.data() + start - 1, ox.data() + offStart - 1, ox.data() + ocount - 1);
+      std::rotate(oy.data() + start - 1, oy.data() + offStart - 1, oy.data() + ocount - 1);
+      olabels[start] = 12;
+      olabels[ocount] = 14, ox[ocount] = ox[start], oy[ocount] = oy[start];
+    }
   }
   return 0;
 }

@@ -52,8 +52,9 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
 // ---- outlines -------------------------------------------------------------------------------
 
 struct be_segment {
-  int32_t type;   // 1 line, 2 curve
-  int32_t flags;  // bit 1 first of its contour, bit 2 last
+  int32_t type;   // 1 line, 2 curve, 0 a contour of one point
+  int32_t flags;  // bit 1 first of its contour, bit 2 last, bit 4 (quadratic)
+                  // the control is the contour's start point
   float xa, ya, xe, ye, xc1, yc1, xc2, yc2;
 };
 struct qq_segment {
@@ -65,7 +66,10 @@ struct qq_segment {
 // Contour spans: from the point labelled 12 at or after `from` to the point
 // before the next 12 (or the last point). 0 when there is none.
 int next_contour_span_(int count, IkArray<const int16_t> labels, int from, int& first, int& last);
-// Segments of every contour; the lists must hold count entries.
+// Segments of every contour; the lists must hold count entries. A
+// quadratic contour that starts at a control point (closing label 14) is
+// read from the on-curve point after its start, its last segment running
+// through the start's control.
 int be_segments_(int count, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
                  IkArray<be_segment> out);
 int qq_segments_(int count, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
@@ -94,6 +98,8 @@ void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkA
 
 // Quadratic outline (implied points explicit) to cubic, exactly. Returns 0,
 // or 17 when the output would pass capacity (output count then = stored).
+// A contour that starts at a control point starts its cubic form at the
+// on-curve point after it, as the segment lists read it.
 int conic2bezier_outline(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int count,
                          IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& ocount, int capacity);
 int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int first,
@@ -104,8 +110,10 @@ void conic_to_cubic_(float ax, float ay, float qx, float qy, float bx, float by,
 
 // The quadratic outline of a tool's cubic result: every result segment that
 // matches a segment of the unedited cubic outline (within 1 unit, either
-// direction) takes back its unedited quadratic segment. Returns 0, 17 when
-// the output would pass capacity, 100 when work memory is short.
+// direction) takes back its unedited quadratic segment. Contours end where
+// the result's contours end; lone points come back; a contour whose start
+// control comes back starts there again. Returns 0, 17 when the output
+// would pass capacity, 100 when work memory is short.
 int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> rx, IkArray<const float> ry,
                int qcount, IkArray<const int16_t> qlabels, IkArray<const float> qx, IkArray<const float> qy,
                int bcount, IkArray<const int16_t> blabels, IkArray<const float> bx, IkArray<const float> by,

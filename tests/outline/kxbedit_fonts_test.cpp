@@ -27,7 +27,8 @@ namespace kxbedit_fonts_test {
 
 namespace {
 
-// Per glyph: "gid area area ..." with the area of every contour alone.
+// Per glyph: "gid area area ..." with the area of every contour alone, for
+// every glyph whose number the step given divides.
 const char* kAreaOracle = R"PY(
 import sys
 from fontTools.ttLib import TTFont
@@ -36,7 +37,10 @@ from fontTools.pens.recordingPen import DecomposingRecordingPen
 f = TTFont(sys.argv[1], lazy=True)
 gs = f.getGlyphSet()
 order = f.getGlyphOrder()
+step = int(sys.argv[2])
 for gid, name in enumerate(order):
+    if gid % step:
+        continue
     rec = DecomposingRecordingPen(gs)
     gs[name].draw(rec)
     areas, pen = [], None
@@ -126,9 +130,9 @@ double area(kxb* b, const Range& r, bool quadratic) {
 // Installed fonts, Latin Modern from the TeX tree.
 using outlinetest::testFont;
 
-std::map<int, std::vector<double>> oracleAreas(const std::string& path) {
+std::map<int, std::vector<double>> oracleAreas(const std::string& path, size_t step) {
   int exitCode = -1;
-  std::istringstream in(quilltest::runPython(kAreaOracle, {path}, &exitCode));
+  std::istringstream in(quilltest::runPython(kAreaOracle, {path, std::to_string(step)}, &exitCode));
   EXPECT_EQ(exitCode, 0);
   std::map<int, std::vector<double>> out;
   std::string line;
@@ -154,11 +158,11 @@ TEST_P(KxbEditFonts, OrientationModesAndSorting) {
   FtGlyphSource src;
   ASSERT_TRUE(src.open(path));
   const bool quadratic = src.kind() == KXB_KIND_QQ;
-  const auto areas = oracleAreas(path);
-  int contoursChecked = 0, sorted = 0;
   // About 800 glyphs of each font in the normal run, all with QUILL_FULL_SWEEPS=1.
-  for (int gid = 0; gid < src.glyphCount(); ++gid) {
-    if (!quilltest::inSweep(size_t(gid), size_t(src.glyphCount()), 800)) continue;
+  const size_t step = quilltest::sweepStride(size_t(src.glyphCount()), 800);
+  const auto areas = oracleAreas(path, step);
+  int contoursChecked = 0, sorted = 0;
+  for (int gid = 0; gid < src.glyphCount(); gid += int(step)) {
     KxbPtr b;
     ASSERT_EQ(src.load(unsigned(gid), b.get()), 0);
     const auto rs = ranges(b.get());

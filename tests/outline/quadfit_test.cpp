@@ -340,6 +340,61 @@ TEST(QuadOutline, RoundTripAndRebuild) {
   EXPECT_EQ(count, 4);
 }
 
+// Contours the segment walk has to read with care: one that starts at a
+// control point (its closing point says 14), a lone point, and one whose
+// first segment has no length.
+TEST(QuadOutline, AwkwardContoursComeBackWhole) {
+  Pts q;
+  q.add(12, 0, 0), q.add(13, 100, 0), q.add(14, 200, 0), q.add(13, 200, 100), q.add(13, 0, 100), q.add(14, 0, 0);
+  q.add(12, 500, 500);
+  q.add(12, 300, 0), q.add(13, 300, 0), q.add(13, 400, 0), q.add(14, 400, 100), q.add(13, 300, 100),
+      q.add(13, 300, 0);
+  Pts c;
+  c.l.resize(40), c.x.resize(40), c.y.resize(40);
+  int count = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(conic2bezier_outline(q.l, q.x, q.y, q.n(), c.l, c.x, c.y, count, 40), 0);
+  testing::internal::GetCapturedStdout();
+  c.l.resize(size_t(count)), c.x.resize(size_t(count)), c.y.resize(size_t(count));
+  // The first contour's cubic form starts on the curve after the control
+  // and comes back round through it.
+  ASSERT_EQ(c.l, (std::vector<int16_t>{12, 14, 14, 13, 13, 14, 14, 13, 12, 12, 13, 13, 14, 14, 13, 13}));
+  EXPECT_EQ(c.x[0], 100);
+  EXPECT_EQ(c.y[0], 0);
+  EXPECT_NEAR(c.x[5], 0, 1e-4);
+  EXPECT_NEAR(c.y[5], 100.0f / 3, 1e-3);
+  EXPECT_NEAR(c.x[6], 100.0f / 3, 1e-3);
+  EXPECT_NEAR(c.y[6], 0, 1e-4);
+  EXPECT_EQ(c.x[7], 100);
+
+  Pts back = rebuild(c, q, c);
+  EXPECT_EQ(back.l, q.l);
+  EXPECT_EQ(back.x, q.x);
+  EXPECT_EQ(back.y, q.y);
+
+  // A point put on the straight side leaves the start's control in place:
+  // the contour starts there again.
+  Pts edited = c;
+  edited.l.insert(edited.l.begin() + 4, 13), edited.x.insert(edited.x.begin() + 4, 100),
+      edited.y.insert(edited.y.begin() + 4, 100);
+  back = rebuild(edited, q, c);
+  ASSERT_GE(back.n(), 7);
+  EXPECT_EQ(std::vector<int16_t>(back.l.begin(), back.l.begin() + 7), (std::vector<int16_t>{12, 13, 14, 13, 13, 13, 14}));
+  EXPECT_EQ(std::vector<float>(back.x.begin(), back.x.begin() + 7), (std::vector<float>{0, 100, 200, 200, 100, 0, 0}));
+  EXPECT_EQ(std::vector<float>(back.y.begin(), back.y.begin() + 7), (std::vector<float>{0, 0, 0, 100, 100, 100, 0}));
+  EXPECT_EQ(std::vector<int16_t>(back.l.begin() + 7, back.l.end()), (std::vector<int16_t>{12, 12, 13, 13, 14, 13, 13}));
+
+  // With the curve through the control made straight, the contour starts
+  // on the curve.
+  edited = c;
+  edited.l.erase(edited.l.begin() + 5, edited.l.begin() + 7), edited.x.erase(edited.x.begin() + 5, edited.x.begin() + 7),
+      edited.y.erase(edited.y.begin() + 5, edited.y.begin() + 7);
+  back = rebuild(edited, q, c);
+  ASSERT_GE(back.n(), 5);
+  EXPECT_EQ(std::vector<int16_t>(back.l.begin(), back.l.begin() + 5), (std::vector<int16_t>{12, 14, 13, 13, 13}));
+  EXPECT_EQ(std::vector<float>(back.x.begin(), back.x.begin() + 5), (std::vector<float>{100, 200, 200, 0, 100}));
+}
+
 TEST(QuadOutline, KindConversions) {
   // Quadratic to cubic keeps the advance width and the character number.
   const Pts q = quadOutline();

@@ -55,6 +55,12 @@ Contours fromBuffer(const kxb* b, double scale) {
       while (j + 1 < b->point_count && b->labels[j + 1] != 12) ++j;
       if (j > i) label = b->labels[j];
     }
+    // The closing point repeats the start and is left out: taken twice, a
+    // start at a conic control would make an on-curve point between the two.
+    const bool closing = b->labels[i] != 12 && (i + 1 == b->point_count || b->labels[i + 1] == 12);
+    if (closing && out.back().size() > 1 && b->x[i] * scale * 64 == out.back().front().x &&
+        b->y[i] * scale * 64 == out.back().front().y)
+      continue;
     out.back().push_back({b->x[i] * scale * 64, b->y[i] * scale * 64, label == 14 ? off : Tag::On});
   }
   return out;
@@ -161,7 +167,8 @@ struct Polygons {
     for (const FT_Vector& v : points)
       x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
   }
-  bool render(FT_Library lib, FT_Pos dx, FT_Pos dy, int w, int h, std::vector<unsigned char>& pixels) {
+  bool render(FT_Library lib, FT_Pos dx, FT_Pos dy, int w, int h, std::vector<unsigned char>& pixels,
+              int flags = FT_OUTLINE_NONE) {
     pixels.assign(size_t(w) * size_t(h), 0);
     if (points.empty()) return true;
     // FreeType counts points and contours in shorts.
@@ -175,7 +182,7 @@ struct Polygons {
     o.points = moved.data();
     o.tags = tags.data();
     o.contours = ends.data();
-    o.flags = FT_OUTLINE_NONE;
+    o.flags = flags;
     FT_Bitmap bm{};
     bm.rows = unsigned(h);
     bm.width = unsigned(w);
@@ -212,6 +219,28 @@ bool RasterOracle::compareBuffers(const kxb* a, const kxb* b, double ppem, int l
   for (size_t i = 0; i < ra.size(); ++i) {
     ink += ra[i] >= 128;
     differ += std::abs(int(ra[i]) - int(rb[i])) > levels;
+  }
+  return true;
+}
+
+bool RasterOracle::compareFillRules(const kxb* b, double ppem, int levels, long& ink, long& differ) {
+  ink = differ = 0;
+  if (!face_ || !b) return false;
+  Polygons p(fromBuffer(b, ppem / FT_Face(face_)->units_per_EM));
+  if (p.empty()) return true;
+  FT_Pos x0 = 1L << 40, y0 = 1L << 40, x1 = -(1L << 40), y1 = -(1L << 40);
+  p.bounds(x0, y0, x1, y1);
+  x0 = (x0 >> 6) - 2, y0 = (y0 >> 6) - 2, x1 = (x1 >> 6) + 3, y1 = (y1 >> 6) + 3;
+  const FT_Pos w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return false;
+  std::vector<unsigned char> nonzero, evenOdd;
+  const FT_Library lib = FT_Library(library_);
+  if (!p.render(lib, x0 * 64, y0 * 64, int(w), int(h), nonzero) ||
+      !p.render(lib, x0 * 64, y0 * 64, int(w), int(h), evenOdd, FT_OUTLINE_EVEN_ODD_FILL))
+    return false;
+  for (size_t i = 0; i < nonzero.size(); ++i) {
+    ink += nonzero[i] >= 128;
+    differ += std::abs(int(nonzero[i]) - int(evenOdd[i])) > levels;
   }
   return true;
 }

@@ -39,6 +39,10 @@ class RasterOracle {
   // whose grey levels differ by more than `levels` (reversing a contour can
   // move an edge pixel's rounding by a level).
   bool compareBuffers(const kxb* a, const kxb* b, double ppem, int levels, long& ink, long& differ);
+  // Renders one buffer with the nonzero and with the even-odd fill rule:
+  // the two differ where contours cross or overlap one another (or
+  // themselves), or where a hole runs the way of its outer contour.
+  bool compareFillRules(const kxb* b, double ppem, int levels, long& ink, long& differ);
 
  private:
   void* library_ = nullptr;
