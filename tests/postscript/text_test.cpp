@@ -303,8 +303,11 @@ TEST(TextFonts, EmbeddedFontShowsAsGhostscriptCharpath) {
                               "{exch (M ) print =only ( ) print =} {exch (L ) print =only ( ) print =} "
                               "{6 -2 roll exch (C ) print =only ( ) print =only ( ) print 4 -2 roll exch =only "
                               "( ) print =only ( ) print exch =only ( ) print =} {(Z) =} pathforall\n";
-  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dBATCH -dNOPAUSE -dNOSAFER " + gsProgram +
-                      " 2>/dev/null").c_str(),
+  // Ghostscript's own Type 1 interpreter, not the FreeType bridge it uses by
+  // default: the bridge hands back outlines up to 0.026 points off the
+  // charstrings' exact coordinates even at 7200 dpi.
+  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dDisableFAPI=true -dBATCH -dNOPAUSE -dNOSAFER " +
+                      gsProgram + " 2>/dev/null").c_str(),
                      "r");
   ASSERT_NE(pipe, nullptr);
   std::string listing;
@@ -333,9 +336,8 @@ TEST(TextFonts, EmbeddedFontShowsAsGhostscriptCharpath) {
     }
   }
   std::string why;
-  // Ghostscript's own charstring arithmetic leaves a few points up to
-  // 0.026 points off the exact ones (fontTools draws them as we do).
-  EXPECT_TRUE(glyphtest::sameOps(ours, theirs, 0.03, &why)) << why;
+  // Within the six digits Ghostscript prints.
+  EXPECT_TRUE(glyphtest::sameOps(ours, theirs, 0.002, &why)) << why;
   EXPECT_GT(ours.size(), 50u);
   EXPECT_EQ(ps.release(), 0);
 }
