@@ -256,8 +256,8 @@ TEST(TextFonts, WidthsAsTheMetricsFiles) {
     double x = std::stod(ps.stack());
     EXPECT_NEAR(x, sum * 12 / 1000, 0.001) << face;
     if (haveGhostscript()) {
-      // At 7200 dpi, so that Ghostscript's advances on its device grid add
-      // up to less than its tolerance.
+      // Ghostscript puts each advance on its device grid: at 72 dpi the
+      // line drifts 0.05-0.07 points, at 7200 dpi 0.001.
       std::string command = "gs -q -sDEVICE=bbox -r7200 -dBATCH -dNOPAUSE -c '/" + std::string(face) +
                             " findfont 12 scalefont setfont 0 0 moveto (" + line + ") show currentpoint pop =' 2>/dev/null";
       FILE* pipe = popen(command.c_str(), "r");
@@ -266,7 +266,7 @@ TEST(TextFonts, WidthsAsTheMetricsFiles) {
       size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
       pclose(pipe);
       ASSERT_GT(n, 0u);
-      EXPECT_NEAR(x, std::stod(buffer), 0.05) << face << " in Ghostscript";
+      EXPECT_NEAR(x, std::stod(buffer), 0.005) << face << " in Ghostscript";
     }
     ps.run("clear");
     EXPECT_EQ(ps.release(), 0) << face;
