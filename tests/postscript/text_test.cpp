@@ -83,6 +83,9 @@ TEST(Show, MetricsKerningAndMissingGlyphs) {
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "0 0 moveto (AV) show currentpoint", "0.0 10.2000008"},
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "(AV) stringwidth", "10.000001 11.000001"},
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "0 0 moveto (VA) show currentpoint", "0.0 11.000001"},
+      // The same pair with the V at code 200: codes above 126 are not kerned.
+      {type1Font("/Kerning 1 dict dup /AV -80 put def Encoding 200 /V put") + "0 0 moveto (A\\310) show currentpoint",
+       "0.0 11.000001"},
       {type1Font("/Metrics 2 dict dup /A [20 500] put dup /V [1 2 3] put def") + "0 0 moveto (A) show currentpoint",
        "0.0 5.00000048"},
       {type1Font("/Metrics 2 dict dup /A [20 500] put dup /V [1 2 3] put def") + "0 0 moveto (V) show currentpoint",
@@ -98,6 +101,13 @@ TEST(Show, MetricsKerningAndMissingGlyphs) {
        "10 scalefont setfont 1 2 3 4 5 6 setcachedevice 500 0 setcharwidth 0 0 moveto (aa) show currentpoint",
        "0.0 10.000001"},
   });
+  // setcharwidth writes the advance and keeps the box setcachedevice left.
+  Interpreter ps;
+  OutputCapture out;
+  ps.run("1 2 3 4 5 6 setcachedevice 500 0 setcharwidth");
+  EXPECT_EQ(std::vector<float>(ps.env->Char_Metrics, ps.env->Char_Metrics + 6),
+            (std::vector<float>{500, 0, 3, 4, 5, 6}));
+  EXPECT_EQ(ps.release(), 0);
 }
 
 // A BuildChar that shows its own font nests until the execution stack is
@@ -120,7 +130,11 @@ TEST(Show, GlyphsReachFillAtThePen) {
   Interpreter ps;
   OutputCapture out;
   FillCatcher::install(ps.env);
-  ps.run(type1Font("") + "2 2 scale 5 5 moveto (AV) show");
+  // An empty string leaves the pen and adds a subpath of one moveto.
+  ps.run(type1Font("") + "newpath 5 5 moveto 7 7 moveto () show currentpoint");
+  EXPECT_EQ(ps.stack(), "7.0 7.0");
+  EXPECT_EQ(PS_Path_Listing(PS_Current_GState(ps.env)->Path), "subpath\nmoveto 5 5\nsubpath\nmoveto 7 7\nsubpath\nmoveto 7 7\n");
+  ps.run("clear newpath 2 2 scale 5 5 moveto (AV) show");
   std::vector<std::string> filled = FillCatcher::take();
   std::string all;
   for (const std::string& op : filled) all += op + "; ";
@@ -162,6 +176,13 @@ TEST(PathQueries, OrderReverseAndClip) {
   Interpreter ps;
   OutputCapture out;
   nameErrors(ps.env);
+  // Each arc of the path writes the warning once.
+  ps.run("newpath 100 100 50 0 90 arc 100 100 20 180 270 arc pathbbox clear newpath");
+  std::string warnings = out.take();
+  size_t count = 0;
+  for (size_t at = warnings.find("pathbbox mit arc"); at != std::string::npos; at = warnings.find("pathbbox mit arc", at + 1))
+    count++;
+  EXPECT_EQ(count, 2u) << warnings;
   // The procedures run after every coordinate is pushed, the last
   // segment's first; after closepath only the new subpath's moveto.
   ps.run("0 0 moveto 10 0 lineto 10 10 lineto {(m)} {(l)} {(c)} {(z)} pathforall");
