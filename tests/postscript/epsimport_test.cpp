@@ -1,7 +1,8 @@
 // Painting and device operators, and the EPS import: documents written to
 // a temporary folder and imported into labelled points and a header,
 // checked against the expected contours, the analytic circle and
-// Ghostscript's own path of what a document paints.
+// Ghostscript's own path of what a document paints, text of an embedded
+// Type 1 face included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
