@@ -558,6 +558,25 @@ TEST(EpsImport, EmbeddedType1TextImportsAsGhostscriptCharpath) {
   EXPECT_LT(static_cast<double>(differ), 0.005 * static_cast<double>(ink)) << differ << " of " << ink;
 }
 
+// A document that finds its face by name gets it from the font folders
+// the embedding code names, and from nowhere else.
+TEST(EpsImport, FindfontSearchesTheFontFolders) {
+  const std::string folder = "/usr/share/fonts/type1/urw-base35";
+  if (!std::filesystem::exists(folder + "/NimbusSans-Regular.t1")) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  const std::string document = "/NimbusSans-Regular findfont 100 scalefont setfont 20 300 moveto (A) show";
+  PS_EPS_Options options;
+  options.fontFolders.push_back(folder);
+  Imported found = importText(document, PS_EPS_MAX_POINTS, options);
+  EXPECT_EQ(found.status, 0) << found.output;
+  // The A: its outline and its counter, 9 and 4 points with the closing one.
+  std::vector<Contour> contours = importedContours(found);
+  ASSERT_EQ(contours.size(), 2u) << found.output;
+  EXPECT_EQ(contours[0].size() + contours[1].size(), 13u);
+  EXPECT_NEAR(contours[0][0].first, 67.4, 1e-3);
+  Imported without = importText(document);
+  EXPECT_EQ(without.count(), 0);
+}
+
 TEST(EpsImport, HatchOfManyStrokesStaysBounded) {
   // 20,000 stroked lines: the trees fill at 29,998 points, the rest drop.
   Imported r = importText("0 1 19999 {0 moveto 0 5 rlineto stroke} for");
