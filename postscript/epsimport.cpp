@@ -12,6 +12,7 @@
 #include "postscript/context.h"
 #include "postscript/dict.h"
 #include "postscript/filereader.h"
+#include "postscript/fonts.h"
 #include "postscript/paintconv.h"
 
 namespace pseps {
@@ -121,7 +122,8 @@ int32_t PS_Convert_EPS(const std::string& path, float* header, int16_t* labels, 
   }
   PS_Set_Limits(env, options.operations, options.milliseconds);
   PS_Allow_Read_File(env, document.string());
-  for (const std::string& folder : options.fontFolders) PS_Allow_Read_Folder(env, folder);
+  // Font folders are where findfont looks, not only folders it may read.
+  for (const std::string& folder : options.fontFolders) PS_Allow_Font_Folder(env, folder);
   for (const std::string& folder : options.procsetFolders) PS_Allow_Procset_Folder(env, folder);
 
   PS_Push_Dict_Stack(env, env->System_Dict);

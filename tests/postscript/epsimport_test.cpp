@@ -1,13 +1,15 @@
 // Painting and device operators, and the EPS import: documents written to
 // a temporary folder and imported into labelled points and a header,
 // checked against the expected contours, the analytic circle and
-// Ghostscript's own path of what a document paints.
+// Ghostscript's own path of what a document paints, text of an embedded
+// Type 1 face included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "postscript/epsimport.h"
@@ -86,7 +88,7 @@ std::vector<Contour> ghostscriptContours(const std::string& document) {
       "pathforall ] == grestore newpath } def /fill {printpath} def /eofill {printpath} def "
       "/stroke {printpath} def\n" +
           document,
-      "-r7200");
+      "-r7200 -dDisableFAPI=true");
   for (char& c : out)
     if (c == '[' || c == ']' || c == '/') c = ' ';
   std::istringstream words(out);
@@ -115,6 +117,21 @@ std::vector<Contour> ghostscriptContours(const std::string& document) {
   return contours;
 }
 
+// Two sets of contours equal in any order, point by point.
+void expectSameContours(std::vector<Contour> ours, std::vector<Contour> theirs, double tolerance,
+                        const std::string& what) {
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  ASSERT_EQ(ours.size(), theirs.size()) << what;
+  for (size_t c = 0; c < ours.size(); ++c) {
+    ASSERT_EQ(ours[c].size(), theirs[c].size()) << what << " contour " << c;
+    for (size_t i = 0; i < ours[c].size(); ++i) {
+      EXPECT_NEAR(ours[c][i].first, theirs[c][i].first, tolerance) << what << " contour " << c << " point " << i;
+      EXPECT_NEAR(ours[c][i].second, theirs[c][i].second, tolerance) << what << " contour " << c << " point " << i;
+    }
+  }
+}
+
 std::vector<Contour> importedContours(const Imported& r) {
   std::vector<Contour> contours;
   for (int32_t i = 0; i < r.count(); ++i) {
@@ -125,13 +142,17 @@ std::vector<Contour> importedContours(const Imported& r) {
   return contours;
 }
 
-// A gray render of a document on a 200 x 200 point page at 144 dpi.
-std::vector<uint8_t> renderGray(const std::string& document) {
+// A gray render of a document on a page of the given size in points
+// (200 x 200 at 144 dpi unless told).
+std::vector<uint8_t> renderGray(const std::string& document, int width = 200, int height = 200, int dpi = 144,
+                                const std::string& options = "") {
   quilltest::TempDir dir;
   std::string source = dir.file("doc.ps"), image = dir.file("page.pgm");
   std::ofstream(source, std::ios::binary) << document << "\nshowpage\n";
-  std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pgmraw -r144 -g400x400 -dGraphicsAlphaBits=1 "
-                        "-sOutputFile=" + image + " " + source + " >/dev/null 2>&1";
+  std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pgmraw -r" + std::to_string(dpi) + " -g" +
+                        std::to_string(width * dpi / 72) + "x" + std::to_string(height * dpi / 72) +
+                        " -dGraphicsAlphaBits=1 -dTextAlphaBits=1 " + options + " -sOutputFile=" + image + " " + source +
+                        " >/dev/null 2>&1";
   int status = system(command.c_str());
   if (status != 0) {
     ADD_FAILURE() << command << " gave " << status;
@@ -421,17 +442,7 @@ TEST(EpsImport, PathsAndBoxesEqualGhostscript) {
   for (const std::string& document : documents) {
     Imported r = importText(document);
     ASSERT_EQ(r.status, 0) << document;
-    std::vector<Contour> ours = importedContours(r), theirs = ghostscriptContours(document);
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    ASSERT_EQ(ours.size(), theirs.size()) << document;
-    for (size_t c = 0; c < ours.size(); ++c) {
-      ASSERT_EQ(ours[c].size(), theirs[c].size()) << document << " contour " << c;
-      for (size_t i = 0; i < ours[c].size(); ++i) {
-        EXPECT_NEAR(ours[c][i].first, theirs[c][i].first, 1e-3) << document << " contour " << c << " point " << i;
-        EXPECT_NEAR(ours[c][i].second, theirs[c][i].second, 1e-3) << document << " contour " << c << " point " << i;
-      }
-    }
+    expectSameContours(importedContours(r), ghostscriptContours(document), 1e-3, document);
   }
   // Filled polygons: the header box in points is the painted box. The bbox
   // device widens x by half a pixel: 0.01 points at 3600 dpi.
@@ -473,6 +484,97 @@ TEST(EpsImport, RenderOfImportedContoursMatchesTheDocument) {
   }
   ASSERT_GT(ink, 1000u);
   EXPECT_LT(static_cast<double>(differ), 0.005 * static_cast<double>(ink)) << differ << " of " << ink;
+}
+
+// A document embedding a Type 1 face shows (AVAW fi) at 100 points in two
+// colours, red (AV), blue (AW), red ( fi): the glyph outlines import
+// grouped by colour in the order of first use, each group equal to
+// Ghostscript's charpath of its text, and render as the document does.
+TEST(EpsImport, EmbeddedType1TextImportsAsGhostscriptCharpath) {
+  const std::string font = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
+  std::ifstream in(font, std::ios::binary);
+  const std::string program(std::istreambuf_iterator<char>(in), {});
+  const std::string setup = program + "\n/NimbusSans-Regular findfont 100 scalefont setfont 20 300 moveto\n";
+  struct Run {
+    std::string colour, text;
+  };
+  const Run runs[] = {{"1 0 0 setrgbcolor", "AV"}, {"0 0 1 setrgbcolor", "AW"}, {"1 0 0 setrgbcolor", " fi"}};
+  std::string document = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 420 400\n" + setup;
+  for (const Run& run : runs) document += run.colour + " (" + run.text + ") show\n";
+  Imported r = importText(document);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+
+  // Ghostscript's charpath of each run where show would have put it; its
+  // fill prints the path (ghostscriptContours).
+  std::vector<Contour> red, blue;
+  std::string before;
+  for (const Run& run : runs) {
+    std::vector<Contour> part = ghostscriptContours(setup + "(" + before + ") stringwidth rmoveto (" + run.text +
+                                                    ") false charpath fill");
+    std::vector<Contour>& group = run.colour[0] == '1' ? red : blue;
+    for (Contour& c : part)
+      if (c.size() > 1) group.push_back(c);  // not the lone movetos between glyphs
+    before += run.text;
+  }
+  // A, V, f, i: 2 + 1 + 1 + 2 contours; A, W: 2 + 1.
+  ASSERT_EQ(red.size(), 6u);
+  ASSERT_EQ(blue.size(), 3u);
+  std::vector<Contour> ours = importedContours(r);
+  ASSERT_EQ(ours.size(), 9u);
+  expectSameContours({ours.begin(), ours.begin() + 6}, red, 0.002, "red");
+  expectSameContours({ours.begin() + 6, ours.end()}, blue, 0.002, "blue");
+  // Curves come in as curves: every 14 is one of a pair before an end point.
+  for (int32_t i = 1; i < r.count(); ++i) {
+    auto at = static_cast<size_t>(i);
+    if (r.labels[at] == 14 && r.labels[at - 1] != 14) {
+      ASSERT_LT(i + 2, r.count());
+      EXPECT_EQ(r.labels[at + 1], 14) << i;
+      EXPECT_NE(r.labels[at + 2], 14) << i;
+    }
+  }
+
+  // The line of text on a 390 x 110 point page at 720 dpi, where a pixel is
+  // one font unit: the hinter, which moves stems to whole pixels, leaves
+  // them where the charstrings put them (at 144 dpi it moves 2.5 % of the
+  // ink). Ghostscript paints glyphs by the pixel-centre rule but fills
+  // paths by any part of a pixel (fill adjust 0.5, another 1 %): the
+  // written-back contours are filled by the glyphs' rule.
+  const std::string page = "-15 -275 translate\n";
+  std::vector<uint8_t> theirs = renderGray(page + document, 390, 110, 720, "-dDisableFAPI=true"),
+                       back = renderGray(page + "0 dup .setfilladjust2\n" + writeBack(r), 390, 110, 720);
+  ASSERT_FALSE(theirs.empty());
+  ASSERT_EQ(back.size(), theirs.size());
+  // Ink is anything not white: Ghostscript's gray of pure blue is 129.
+  size_t ink = 0, differ = 0;
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    bool a = theirs[i] < 255, b = back[i] < 255;
+    ink += a;
+    differ += a != b;
+  }
+  ASSERT_GT(ink, 500000u);
+  EXPECT_LT(static_cast<double>(differ), 0.005 * static_cast<double>(ink)) << differ << " of " << ink;
+}
+
+// A document that finds its face by name gets it from the font folders
+// the embedding code names, and from nowhere else.
+TEST(EpsImport, FindfontSearchesTheFontFolders) {
+  const std::string folder = "/usr/share/fonts/type1/urw-base35";
+  if (!std::filesystem::exists(folder + "/NimbusSans-Regular.t1")) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  const std::string document = "/NimbusSans-Regular findfont 100 scalefont setfont 20 300 moveto (A) show";
+  PS_EPS_Options options;
+  options.fontFolders.push_back(folder);
+  Imported found = importText(document, PS_EPS_MAX_POINTS, options);
+  EXPECT_EQ(found.status, 0) << found.output;
+  // The A: its outline and its counter, 9 and 4 points with the closing one.
+  std::vector<Contour> contours = importedContours(found);
+  ASSERT_EQ(contours.size(), 2u) << found.output;
+  EXPECT_EQ(contours[0].size() + contours[1].size(), 13u);
+  EXPECT_NEAR(contours[0][0].first, 67.4, 1e-3);
+  Imported without = importText(document);
+  EXPECT_EQ(without.count(), 0);
 }
 
 TEST(EpsImport, HatchOfManyStrokesStaysBounded) {

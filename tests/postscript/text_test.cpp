@@ -83,6 +83,9 @@ TEST(Show, MetricsKerningAndMissingGlyphs) {
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "0 0 moveto (AV) show currentpoint", "0.0 10.2000008"},
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "(AV) stringwidth", "10.000001 11.000001"},
       {type1Font("/Kerning 1 dict dup /AV -80 put def") + "0 0 moveto (VA) show currentpoint", "0.0 11.000001"},
+      // The same pair with the V at code 200: codes above 126 are not kerned.
+      {type1Font("/Kerning 1 dict dup /AV -80 put def Encoding 200 /V put") + "0 0 moveto (A\\310) show currentpoint",
+       "0.0 11.000001"},
       {type1Font("/Metrics 2 dict dup /A [20 500] put dup /V [1 2 3] put def") + "0 0 moveto (A) show currentpoint",
        "0.0 5.00000048"},
       {type1Font("/Metrics 2 dict dup /A [20 500] put dup /V [1 2 3] put def") + "0 0 moveto (V) show currentpoint",
@@ -98,6 +101,13 @@ TEST(Show, MetricsKerningAndMissingGlyphs) {
        "10 scalefont setfont 1 2 3 4 5 6 setcachedevice 500 0 setcharwidth 0 0 moveto (aa) show currentpoint",
        "0.0 10.000001"},
   });
+  // setcharwidth writes the advance and keeps the box setcachedevice left.
+  Interpreter ps;
+  OutputCapture out;
+  ps.run("1 2 3 4 5 6 setcachedevice 500 0 setcharwidth");
+  EXPECT_EQ(std::vector<float>(ps.env->Char_Metrics, ps.env->Char_Metrics + 6),
+            (std::vector<float>{500, 0, 3, 4, 5, 6}));
+  EXPECT_EQ(ps.release(), 0);
 }
 
 // A BuildChar that shows its own font nests until the execution stack is
@@ -120,7 +130,11 @@ TEST(Show, GlyphsReachFillAtThePen) {
   Interpreter ps;
   OutputCapture out;
   FillCatcher::install(ps.env);
-  ps.run(type1Font("") + "2 2 scale 5 5 moveto (AV) show");
+  // An empty string leaves the pen and adds a subpath of one moveto.
+  ps.run(type1Font("") + "newpath 5 5 moveto 7 7 moveto () show currentpoint");
+  EXPECT_EQ(ps.stack(), "7.0 7.0");
+  EXPECT_EQ(PS_Path_Listing(PS_Current_GState(ps.env)->Path), "subpath\nmoveto 5 5\nsubpath\nmoveto 7 7\nsubpath\nmoveto 7 7\n");
+  ps.run("clear newpath 2 2 scale 5 5 moveto (AV) show");
   std::vector<std::string> filled = FillCatcher::take();
   std::string all;
   for (const std::string& op : filled) all += op + "; ";
@@ -162,6 +176,13 @@ TEST(PathQueries, OrderReverseAndClip) {
   Interpreter ps;
   OutputCapture out;
   nameErrors(ps.env);
+  // Each arc of the path writes the warning once.
+  ps.run("newpath 100 100 50 0 90 arc 100 100 20 180 270 arc pathbbox clear newpath");
+  std::string warnings = out.take();
+  size_t count = 0;
+  for (size_t at = warnings.find("pathbbox mit arc"); at != std::string::npos; at = warnings.find("pathbbox mit arc", at + 1))
+    count++;
+  EXPECT_EQ(count, 2u) << warnings;
   // The procedures run after every coordinate is pushed, the last
   // segment's first; after closepath only the new subpath's moveto.
   ps.run("0 0 moveto 10 0 lineto 10 10 lineto {(m)} {(l)} {(c)} {(z)} pathforall");
@@ -256,8 +277,8 @@ TEST(TextFonts, WidthsAsTheMetricsFiles) {
     double x = std::stod(ps.stack());
     EXPECT_NEAR(x, sum * 12 / 1000, 0.001) << face;
     if (haveGhostscript()) {
-      // At 7200 dpi, so that Ghostscript's advances on its device grid add
-      // up to less than its tolerance.
+      // Ghostscript puts each advance on its device grid: at 72 dpi the
+      // line drifts 0.05-0.07 points, at 7200 dpi 0.001.
       std::string command = "gs -q -sDEVICE=bbox -r7200 -dBATCH -dNOPAUSE -c '/" + std::string(face) +
                             " findfont 12 scalefont setfont 0 0 moveto (" + line + ") show currentpoint pop =' 2>/dev/null";
       FILE* pipe = popen(command.c_str(), "r");
@@ -266,7 +287,7 @@ TEST(TextFonts, WidthsAsTheMetricsFiles) {
       size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
       pclose(pipe);
       ASSERT_GT(n, 0u);
-      EXPECT_NEAR(x, std::stod(buffer), 0.05) << face << " in Ghostscript";
+      EXPECT_NEAR(x, std::stod(buffer), 0.005) << face << " in Ghostscript";
     }
     ps.run("clear");
     EXPECT_EQ(ps.release(), 0) << face;
@@ -303,8 +324,11 @@ TEST(TextFonts, EmbeddedFontShowsAsGhostscriptCharpath) {
                               "{exch (M ) print =only ( ) print =} {exch (L ) print =only ( ) print =} "
                               "{6 -2 roll exch (C ) print =only ( ) print =only ( ) print 4 -2 roll exch =only "
                               "( ) print =only ( ) print exch =only ( ) print =} {(Z) =} pathforall\n";
-  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dBATCH -dNOPAUSE -dNOSAFER " + gsProgram +
-                      " 2>/dev/null").c_str(),
+  // Ghostscript's own Type 1 interpreter, not the FreeType bridge it uses by
+  // default: the bridge hands back outlines up to 0.026 points off the
+  // charstrings' exact coordinates even at 7200 dpi.
+  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dDisableFAPI=true -dBATCH -dNOPAUSE -dNOSAFER " +
+                      gsProgram + " 2>/dev/null").c_str(),
                      "r");
   ASSERT_NE(pipe, nullptr);
   std::string listing;
@@ -333,9 +357,8 @@ TEST(TextFonts, EmbeddedFontShowsAsGhostscriptCharpath) {
     }
   }
   std::string why;
-  // Ghostscript's own charstring arithmetic leaves a few points up to
-  // 0.026 points off the exact ones (fontTools draws them as we do).
-  EXPECT_TRUE(glyphtest::sameOps(ours, theirs, 0.03, &why)) << why;
+  // Within the six digits Ghostscript prints.
+  EXPECT_TRUE(glyphtest::sameOps(ours, theirs, 0.002, &why)) << why;
   EXPECT_GT(ours.size(), 50u);
   EXPECT_EQ(ps.release(), 0);
 }

@@ -574,7 +574,12 @@ TEST(Type1Fixture, DrawsAsFontToolsAndGhostscript) {
                "( ) print exch =only ( ) print =} {(Z) =} pathforall\n";
   std::string path = dir.file("gs.ps");
   std::ofstream(path) << program;
-  FILE* pipe = popen(("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dBATCH -dNOPAUSE -dNOSAFER " + path + " 2>&1").c_str(), "r");
+  // -dDisableFAPI: Ghostscript's own Type 1 interpreter; the FreeType
+  // bridge it uses by default moves points off the charstrings' values.
+  FILE* pipe = popen(
+      ("gs -q -sDEVICE=bbox -r7200 -dAlignToPixels=0 -dDisableFAPI=true -dBATCH -dNOPAUSE -dNOSAFER " + path + " 2>&1")
+          .c_str(),
+      "r");
   ASSERT_NE(pipe, nullptr);
   std::string text;
   char buffer[4096];
@@ -605,10 +610,8 @@ TEST(Type1Fixture, DrawsAsFontToolsAndGhostscript) {
     }
     if (drawing) theirs.insert(theirs.end(), contour.begin(), contour.end()), theirs.push_back("E");
     std::string why;
-    // Ghostscript's own charstring arithmetic puts some points up to 0.65
-    // font units (0.065 points here) off the exact ones fontTools and we
-    // give (530.5 from 1001 2 div comes back as 529.86).
-    EXPECT_TRUE(glyphtest::sameOps(scaled(drawn[name], 0.1), theirs, 0.07, &why))
+    // Within the six digits Ghostscript prints.
+    EXPECT_TRUE(glyphtest::sameOps(scaled(drawn[name], 0.1), theirs, 0.002, &why))
         << name << ": " << why << "\n" << text.substr(0, 2000);
   }
 }
