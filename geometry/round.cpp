@@ -42,6 +42,21 @@ int32_t segmentTotal(TGF_LCx_Segment* first) {
   return n;
 }
 
+// Whether a widened pair (A', B') has reached the whole stretch the guards
+// leave free between the last fillet and the first; the search stops there
+// without trying it.
+bool fillsStretch(const TGF_LCx_Segment* wa, const TGF_LCx_Segment* wb, const TGF_LCx_Segment* backGuard,
+                  const TGF_LCx_Segment* frontGuard, bool marked) {
+  if (!backGuard || !frontGuard) return false;
+  return marked ? wa == backGuard && wb == frontGuard : backGuard->next == wa && frontGuard->prev == wb;
+}
+
+// A pair whose B' lies just before A' takes in the whole ring: its fillet
+// would free every other segment, and its meet is merely the fillet of the
+// joint from B' to A' (often the one just made) found again. The widening
+// never steps onto such a pair.
+bool wholeRing(const TGF_LCx_Segment* wa, const TGF_LCx_Segment* wb) { return wb->next == wa; }
+
 // The second pass shared by the rounding of all corners and of marked
 // ones: fillets are written into `target`, whose segments correspond one
 // for one to the source's.
@@ -81,6 +96,7 @@ void roundInto(TGF_Contour* source, TGF_Contour* target, float right, float left
       // Each step moves one end of the working pair; the guards (or a
       // chain's ends) stop it within one round of the ring.
       for (size_t steps = 0; steps <= 2 * ringLength; ++steps) {
+        if (steps > 0 && fillsStretch(wa, wb, backGuard, frontGuard, marked)) break;
         double s = 0, r = 0, cx = 0, cy = 0;
         if (filletMeet(wa, wb, d, &s, &r, &cx, &cy)) {
           auto ca = copyOf.find(wa), cb = copyOf.find(wb);
@@ -102,12 +118,12 @@ void roundInto(TGF_Contour* source, TGF_Contour* target, float right, float left
           next = wb;
           break;
         }
-        if (backGuard && frontGuard && backGuard->next == wa && frontGuard->prev == wb) break;
         const bool backBlocked = marked ? wa == backGuard : wa->prev == backGuard;
         const bool frontBlocked = marked ? (wb == frontGuard || wb->next == a) : (wb->next == frontGuard || wb->next == a);
-        if (wa->prev && !backBlocked && wa->prev != wb && !(a->cusp && a->prev && a->prev->cusp)) {
+        if (wa->prev && !backBlocked && wa->prev != wb && !wholeRing(wa->prev, wb) &&
+            !(a->cusp && a->prev && a->prev->cusp)) {
           wa = wa->prev;
-        } else if (wb->next && !frontBlocked && !(b->cusp && b->next && b->next->cusp)) {
+        } else if (wb->next && !frontBlocked && !wholeRing(a, wb->next) && !(b->cusp && b->next && b->next->cusp)) {
           if (wb == first) passedFirst = true;
           wb = wb->next;
           wa = a;
@@ -269,9 +285,10 @@ bool TGF_LCx_Fillet(const TGF_Contour* k, TGF_LCx_Segment* a, TGF_LCx_Segment* b
       return true;
     }
     if (wa == b->next && wb == a->prev) return false;
-    if (wa->prev && wa->prev != b && wa->prev != wb && !(std::fabs(turnAt(wa->prev, wa)) >= 2)) {
+    if (wa->prev && wa->prev != b && wa->prev != wb && !wholeRing(wa->prev, wb) &&
+        !(std::fabs(turnAt(wa->prev, wa)) >= 2)) {
       wa = wa->prev;
-    } else if (wb->next && wb->next != a && std::fabs(turnAt(wb, wb->next)) < 2) {
+    } else if (wb->next && wb->next != a && !wholeRing(a, wb->next) && std::fabs(turnAt(wb, wb->next)) < 2) {
       wb = wb->next;
       wa = a;
     } else {
