@@ -42,15 +42,6 @@ int32_t segmentTotal(TGF_LCx_Segment* first) {
   return n;
 }
 
-// Whether a widened pair (A', B') has reached the whole stretch the guards
-// leave free between the last fillet and the first; the search stops there
-// without trying it.
-bool fillsStretch(const TGF_LCx_Segment* wa, const TGF_LCx_Segment* wb, const TGF_LCx_Segment* backGuard,
-                  const TGF_LCx_Segment* frontGuard, bool marked) {
-  if (!backGuard || !frontGuard) return false;
-  return marked ? wa == backGuard && wb == frontGuard : backGuard->next == wa && frontGuard->prev == wb;
-}
-
 // A pair whose B' lies just before A' takes in the whole ring: its fillet
 // would free every other segment, and its meet is merely the fillet of the
 // joint from B' to A' (often the one just made) found again. The widening
@@ -96,7 +87,6 @@ void roundInto(TGF_Contour* source, TGF_Contour* target, float right, float left
       // Each step moves one end of the working pair; the guards (or a
       // chain's ends) stop it within one round of the ring.
       for (size_t steps = 0; steps <= 2 * ringLength; ++steps) {
-        if (steps > 0 && fillsStretch(wa, wb, backGuard, frontGuard, marked)) break;
         double s = 0, r = 0, cx = 0, cy = 0;
         if (filletMeet(wa, wb, d, &s, &r, &cx, &cy)) {
           auto ca = copyOf.find(wa), cb = copyOf.find(wb);
@@ -118,6 +108,9 @@ void roundInto(TGF_Contour* source, TGF_Contour* target, float right, float left
           next = wb;
           break;
         }
+        if (marked ? wa == backGuard && wb == frontGuard
+                   : backGuard && frontGuard && backGuard->next == wa && frontGuard->prev == wb)
+          break;
         const bool backBlocked = marked ? wa == backGuard : wa->prev == backGuard;
         const bool frontBlocked = marked ? (wb == frontGuard || wb->next == a) : (wb->next == frontGuard || wb->next == a);
         if (wa->prev && !backBlocked && wa->prev != wb && !wholeRing(wa->prev, wb) &&

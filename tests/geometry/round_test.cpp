@@ -237,16 +237,17 @@ TGF_Contour* loopWithShortBase() {
 }  // namespace
 
 TEST(Round, WideningNeverTakesInTheWholeRing) {
-  // In each ring one corner's fillet fits nowhere, and widening its pair
-  // reaches the pair whose B' lies just before A'. That pair meets (in the
-  // fillet of the joint from B' to A'); inserted there, the fillet would
-  // free every other segment. The corner stays sharp, the others are
-  // rounded as usual.
+  // In the first three rings one corner's fillet fits nowhere, and
+  // widening its pair reaches the pair whose B' lies just before A'. That
+  // pair meets (in the fillet of the joint from B' to A'); inserted there,
+  // the fillet would free every other segment. The corner stays sharp, the
+  // others are rounded as usual. The last ring's widening ends on the first
+  // fillet's own first segment, which is no whole ring: that fillet is made.
   struct Case {
     const char* name;
     TGF_Contour* source;
     float radius;
-    Pt sharp;
+    std::vector<Pt> sharp;
     size_t fillets;
     std::vector<Pt> centres;  // when known in closed form
   };
@@ -256,22 +257,28 @@ TEST(Round, WideningNeverTakesInTheWholeRing) {
       // drop below it leaves no room at (0, 0), and the forward widening
       // runs round the ring back to the first fillet's own pair.
       {"forward after the first fillet",
-       lines({{43, 28}, {0, 4}, {0, 0}, {6, 0}, {30, 0}, {60, 1}, {60, 40}}, true), 5, {0, 0}, 3, {}},
+       lines({{43, 28}, {0, 4}, {0, 0}, {6, 0}, {30, 0}, {60, 1}, {60, 40}}, true), 5, {{0, 0}}, 3, {}},
       // The first corner, (1, 0), before any fillet: its backward widening
       // runs over the smooth arc and the left side to the top.
       {"backward at the first corner",
        ring({0.5, 0},
             {{{1, 0}, {}, 0}, {{1, 10}, {}, 0}, {{-0.5, 10}, {}, 0}, {{-0.5, 1}, {}, 0}, {{0.5, 0}, {0.5, 1}, 1}}),
-       0.8f, {1, 0}, 2, {{1 - r8, 10 - r8}, {r8 - 0.5, 10 - r8}}},
+       0.8f, {{1, 0}}, 2, {{1 - r8, 10 - r8}, {r8 - 0.5, 10 - r8}}},
       // The same forward, over the arc to the line before the first corner.
-      {"forward at the first corner", loopWithShortBase(), 2, {1, 0}, 1, {{2 * tan5, 2}}},
+      {"forward at the first corner", loopWithShortBase(), 2, {{1, 0}}, 1, {{2 * tan5, 2}}},
+      // A square whose corner at the origin is chamfered in three short
+      // pieces, the ring starting after them: the last corner's fillet
+      // joins the left side to the first segment over the chamfer.
+      {"over a chamfer to the first fillet",
+       lines({{0.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.5}, {0.2, 0.3}, {0.35, 0.15}}, true), 2, {}, 4,
+       {{8, 2}, {8, 8}, {2, 8}, {2, 2}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TGF_Contour* r = TGF_LCx_Round_Corners(nullptr, k.source, 0, k.radius);
     ASSERT_NE(r, nullptr);
     expectLinked(r);
-    EXPECT_TRUE(hasVertex(r, k.sharp));
+    for (const Pt p : k.sharp) EXPECT_TRUE(hasVertex(r, p));
     const auto centres = filletCentres(r);
     EXPECT_EQ(centres.size(), k.fillets);
     for (size_t i = 0; i < k.centres.size() && i < centres.size(); ++i) {
