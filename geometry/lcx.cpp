@@ -169,23 +169,28 @@ bool TGF_Meet_Line_Circle(const TGF_LCx_Segment* line, const TGF_LCx_Segment* ci
 
 namespace {
 
-// The radical-line construction of two circles' meeting points; centres
-// closer than `apart` on both axes count as concentric.
+// Two circles' meeting points on their radical line; centres closer than
+// `apart` on both axes count as concentric. Where the centres lie more than
+// `apart` apart in y the first point is the one of larger x. The points are
+// taken from the foot of the radical line on the line of centres and the
+// half chord: solving the radical line for x through its slope -dx / dy
+// loses every digit once the centres lie nearly level (a few units off at
+// dy = 1e-4 for glyph-sized circles).
 bool circleMeets(double x1, double y1, double r1, double x2, double y2, double r2, double apart, double* px1,
                  double* py1, double* px2, double* py2) {
   const double dx = x2 - x1, dy = y2 - y1;
   double ax, ay, bx, by;
   if (std::fabs(dy) > apart) {
-    const double k = -dx / dy;
-    const double m = y1 - (r1 * r1 + x2 * x2 + y2 * y2 - x1 * x1 - y1 * y1 - r2 * r2) / (2 * dy);
-    const double o = x1 + k * m;
-    const double w = k * k + 1;
-    const double A = o * o - w * (x1 * x1 + m * m - r1 * r1);
-    if (!(A >= 0)) return false;
-    ax = (o + std::sqrt(A)) / w;
-    bx = (o - std::sqrt(A)) / w;
-    ay = y1 - m + k * ax;
-    by = y1 - m + k * bx;
+    const double dist = std::hypot(dx, dy);
+    const double foot = ((r1 - r2) * (r1 + r2) + dist * dist) / (2 * dist);
+    const double h2 = (r1 - foot) * (r1 + foot);
+    if (!(h2 >= 0)) return false;
+    const double h = std::sqrt(h2) / dist, side = dy > 0 ? h : -h;
+    const double mx = x1 + foot * dx / dist, my = y1 + foot * dy / dist;
+    ax = mx + side * dy;
+    ay = my - side * dx;
+    bx = mx - side * dy;
+    by = my + side * dx;
   } else if (std::fabs(dx) > apart) {
     const double xx = (r1 * r1 + x2 * x2 - x1 * x1 - r2 * r2) / (2 * dx);
     const double A = r1 * r1 - (x1 - xx) * (x1 - xx);

@@ -42,6 +42,12 @@ int32_t segmentTotal(TGF_LCx_Segment* first) {
   return n;
 }
 
+// A pair whose B' lies just before A' takes in the whole ring: its fillet
+// would free every other segment, and its meet is merely the fillet of the
+// joint from B' to A' (often the one just made) found again. The widening
+// never steps onto such a pair.
+bool wholeRing(const TGF_LCx_Segment* wa, const TGF_LCx_Segment* wb) { return wb->next == wa; }
+
 // The second pass shared by the rounding of all corners and of marked
 // ones: fillets are written into `target`, whose segments correspond one
 // for one to the source's.
@@ -102,12 +108,15 @@ void roundInto(TGF_Contour* source, TGF_Contour* target, float right, float left
           next = wb;
           break;
         }
-        if (backGuard && frontGuard && backGuard->next == wa && frontGuard->prev == wb) break;
+        if (marked ? wa == backGuard && wb == frontGuard
+                   : backGuard && frontGuard && backGuard->next == wa && frontGuard->prev == wb)
+          break;
         const bool backBlocked = marked ? wa == backGuard : wa->prev == backGuard;
         const bool frontBlocked = marked ? (wb == frontGuard || wb->next == a) : (wb->next == frontGuard || wb->next == a);
-        if (wa->prev && !backBlocked && wa->prev != wb && !(a->cusp && a->prev && a->prev->cusp)) {
+        if (wa->prev && !backBlocked && wa->prev != wb && !wholeRing(wa->prev, wb) &&
+            !(a->cusp && a->prev && a->prev->cusp)) {
           wa = wa->prev;
-        } else if (wb->next && !frontBlocked && !(b->cusp && b->next && b->next->cusp)) {
+        } else if (wb->next && !frontBlocked && !wholeRing(a, wb->next) && !(b->cusp && b->next && b->next->cusp)) {
           if (wb == first) passedFirst = true;
           wb = wb->next;
           wa = a;
@@ -269,9 +278,10 @@ bool TGF_LCx_Fillet(const TGF_Contour* k, TGF_LCx_Segment* a, TGF_LCx_Segment* b
       return true;
     }
     if (wa == b->next && wb == a->prev) return false;
-    if (wa->prev && wa->prev != b && wa->prev != wb && !(std::fabs(turnAt(wa->prev, wa)) >= 2)) {
+    if (wa->prev && wa->prev != b && wa->prev != wb && !wholeRing(wa->prev, wb) &&
+        !(std::fabs(turnAt(wa->prev, wa)) >= 2)) {
       wa = wa->prev;
-    } else if (wb->next && wb->next != a && std::fabs(turnAt(wb, wb->next)) < 2) {
+    } else if (wb->next && wb->next != a && !wholeRing(a, wb->next) && std::fabs(turnAt(wb, wb->next)) < 2) {
       wb = wb->next;
       wa = a;
     } else {

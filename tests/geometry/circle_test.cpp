@@ -189,6 +189,30 @@ TEST(LineCircleSegments, MeetingPointsAndRefusals) {
   EXPECT_NEAR(p1y, -p2y, 1e-12);
 }
 
+TEST(LineCircleSegments, CirclesWithNearlyLevelCentresMeetOnBoth) {
+  // Glyph-sized circles whose centres differ in y by little more than the
+  // 1e-5 below which they count as level: both points on both circles, the
+  // first of larger x; the crossing search uses the same construction.
+  struct Case {
+    double x1, y1, r1, x2, dy, r2;
+  };
+  for (const Case& k : {Case{2661.607, 2734.039, 3164.234, -1673.269, -0.351, 3163.747},
+                        Case{1000, 500, 300, 1400, 1e-2, 200}, Case{1000, 500, 300, 1400, -1e-4, 200},
+                        Case{2661.607, 2734.039, 3164.234, -1673.269, 2e-5, 3163.747}, Case{0, 0, 30, 40, 3e-5, 20}}) {
+    SCOPED_TRACE(k.dy);
+    const double y2 = k.y1 + k.dy;
+    for (auto meet : {TGF_Circle_Intersections, TGF_Circle_Circle_Points}) {
+      double p[2][2];
+      ASSERT_TRUE(meet(k.x1, k.y1, k.r1, k.x2, y2, k.r2, &p[0][0], &p[0][1], &p[1][0], &p[1][1]));
+      EXPECT_GT(p[0][0], p[1][0]);
+      for (const auto& q : p) {
+        EXPECT_NEAR(std::hypot(q[0] - k.x1, q[1] - k.y1), k.r1, 1e-9);
+        EXPECT_NEAR(std::hypot(q[0] - k.x2, q[1] - y2), k.r2, 1e-9);
+      }
+    }
+  }
+}
+
 namespace {
 
 double distanceToCircle(const TGF_LCx_Segment& c, double x, double y) {

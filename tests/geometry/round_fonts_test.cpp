@@ -1,7 +1,8 @@
 // Corner rounding on real outlines: the counter-clockwise line/circle rings
 // fitted to DejaVuSans glyphs, rounded with left radius 5 and right radius
-// 0, stay closed rings inside their sources (shapely, both flattened) whose
-// fillets touch both neighbours.
+// 0, stay closed rings inside their sources (shapely, both flattened) that
+// lose no more than a band of the radius's width along the outline, and
+// whose fillets touch both neighbours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,7 +138,7 @@ TEST(RoundFonts, RoundedGlyphRingsStayInsideAndTouch) {
 import sys
 from shapely.geometry import Polygon
 lines = open(sys.argv[1]).read().split('\n')
-worst = 0.0
+worst = band = 0.0
 bad = 0
 for i in range(0, len(lines) - 1, 2):
     s = [float(v) for v in lines[i].split()[1:]]
@@ -145,19 +146,26 @@ for i in range(0, len(lines) - 1, 2):
     S = Polygon(list(zip(s[0::2], s[1::2]))).buffer(0)
     R = Polygon(list(zip(r[0::2], r[1::2]))).buffer(0)
     if S.area <= 0: continue
-    out = R.difference(S).area / S.area
+    common = S.intersection(R).area
+    out = (R.area - common) / S.area
+    # What rounding cuts off lies along the outline: at most a band of
+    # the radius's width (a ring that lost its body fails here).
+    lost = (S.area - common) / (5 * S.length)
     worst = max(worst, out)
-    if out > 1e-4: bad += 1
-print(bad, worst)
+    band = max(band, lost)
+    if out > 1e-4 or lost > 1: bad += 1
+print(bad, worst, band)
 )";
   std::istringstream cmp(quilltest::runPython(script, {path}, &rc));
   ASSERT_EQ(rc, 0);
   int bad = -1;
-  double worst = 1;
-  cmp >> bad >> worst;
+  double worst = 1, band = 1;
+  cmp >> bad >> worst >> band;
   EXPECT_EQ(bad, 0);
-  std::printf("%zu glyph rings rounded, %zu fillet arcs, worst part outside the source %.3g\n", rounded, fillets,
-              worst);
+  std::printf(
+      "%zu glyph rings rounded, %zu fillet arcs, worst part outside the source %.3g, most cut off %.3g of the band "
+      "along the outline\n",
+      rounded, fillets, worst, band);
 }
 
 }  // namespace round_fonts_test
