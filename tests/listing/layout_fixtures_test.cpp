@@ -43,16 +43,6 @@ std::string listing(const std::string& font, const char* tag) {
   return fileText(out);
 }
 
-// The parts appear in the text in this order.
-void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const std::string& part : parts) {
-    const size_t found = text.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing:\n" << part << "\n--- after offset " << at << " in ---\n" << text;
-    at = found + 1;
-  }
-}
-
 }  // namespace
 
 TEST(LayoutFixtures, EveryTableEqualsFontTools) {

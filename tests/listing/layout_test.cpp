@@ -121,16 +121,6 @@ Bytes features(const std::vector<std::pair<uint32_t, std::vector<uint16_t>>>& li
 }
 
 
-// The parts appear in the text in this order.
-void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const std::string& part : parts) {
-    const size_t found = text.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing:\n" << part << "\n--- after offset " << at << " in ---\n" << text;
-    at = found + 1;
-  }
-}
-
 Bytes classDef2(const std::vector<std::array<uint16_t, 3>>& ranges) {
   Bytes b;
   b.u16(2).u16(uint32_t(ranges.size()));

@@ -82,4 +82,14 @@ inline void useUtc() {
   tzset();
 }
 
+// The parts appear in the text in this order.
+inline void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing:\n" << part << "\n--- after offset " << at << " in ---\n" << text;
+    at = found + 1;
+  }
+}
+
 }  // namespace listingtest
