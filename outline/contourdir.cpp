@@ -81,8 +81,11 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   double scale = std::max({double(xMax), std::fabs(double(xMin)), double(yMax), std::fabs(double(yMin))}) / 30000.0;
   if (!(scale > 1)) scale = 1;
 
+  // Labels 1..n lie inside their view (element p of l is label p + 1).
+  (void)labels[n];
+  const int16_t* l = &labels[1];
   int fs = 1;
-  while (fs <= n && labels[fs] != 12) ++fs;
+  while (fs <= n && l[fs - 1] != 12) ++fs;
   if (fs > n) {
     writeEmpty(dir);
     return;
@@ -91,7 +94,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   int64_t contours = 0;
   for (int i = fs; i <= n;) {
     int j = i + 1;
-    while (j <= n && labels[j] != 12) ++j;
+    while (j <= n && l[j - 1] != 12) ++j;
     ++contours;
     // A count above 65535 does not fit its word either.
     if (contours > room || j - i > 0xFFFF) {

@@ -311,8 +311,11 @@ int kxb_qq_to_be(kxb* b, int32_t upm) {
   std::copy(b->y, b->y + n, w.y.begin());
   for (int i = 0; i < n; ++i)
     if (w.labels[size_t(i)] == 13) w.labels[size_t(i)] = 15;
-  // The directory is rebuilt in place; a failure puts the old one back.
-  std::copy(b->contour_dir, b->contour_dir + dirSize, w.dir.begin());
+  // The directory is rebuilt in place; a failure puts the old one back (the
+  // words its length covers: the others belong to no directory).
+  const size_t length = dirSize < 2 ? 0 : size_t(std::max(split_pair_read(b->contour_dir[0], b->contour_dir[1]), 2));
+  const size_t used = std::min(dirSize, length);
+  std::copy(b->contour_dir, b->contour_dir + used, w.dir.begin());
   float header[KXB_HEADER_SIZE];
   std::copy(b->header, b->header + KXB_HEADER_SIZE, header);
   const int em = upm > 0 ? upm : 2048;
@@ -321,7 +324,7 @@ int kxb_qq_to_be(kxb* b, int32_t upm) {
                     IkArray<float>(w.y.data(), room), n, room, b->char_number, float(b->advance_width), header,
                     IkArray<int16_t>(b->contour_dir, int64_t(dirSize)), b->contour_dir_size, 'b', em, em, status);
   if (status) {
-    std::copy(w.dir.begin(), w.dir.begin() + std::ptrdiff_t(dirSize), b->contour_dir);
+    std::copy(w.dir.begin(), w.dir.begin() + std::ptrdiff_t(used), b->contour_dir);
     return b->status = status;
   }
   const float shift = header[9];
