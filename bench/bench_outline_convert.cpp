@@ -12,9 +12,9 @@
 //                              [--no-fonttools]
 // --every N takes glyphs 0, N, 2N, ... on both sides (default every glyph);
 // each fontTools comparison is its own python run, stopped after --limit
-// seconds of processor time (default 900). All times are processor time;
-// the conversions alone take the best of three rounds on both sides, the
-// roads one round. Each comparison is printed as soon as both sides are
+// seconds of processor time (default 900). All times are processor time,
+// the best of three rounds on both sides (the IK road: one round, summed
+// glyph by glyph). Each comparison is printed as soon as both sides are
 // measured.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,15 +82,21 @@ if mode == 'road':
     from fontTools.ttLib import TTFont
     from fontTools.pens.cu2quPen import Cu2QuPen
     path, index, every = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    t0 = time.process_time()
-    f = TTFont(path, fontNumber=index, lazy=True)
-    gs = f.getGlyphSet()
-    err = tolerance(f['head'].unitsPerEm)
-    names = f.getGlyphOrder()[::every]
-    e = Elevate()
-    for n in names:
-        gs[n].draw(Cu2QuPen(e, err, reverse_direction=False))
-    print('seconds', time.process_time() - t0)
+    best = None
+    for round in range(3):
+        # A fresh font each round: a drawn glyph keeps its decoded program.
+        t0 = time.process_time()
+        f = TTFont(path, fontNumber=index, lazy=True)
+        gs = f.getGlyphSet()
+        err = tolerance(f['head'].unitsPerEm)
+        names = f.getGlyphOrder()[::every]
+        e = Elevate()
+        for n in names:
+            gs[n].draw(Cu2QuPen(e, err, reverse_direction=False))
+        t = time.process_time() - t0
+        best = t if best is None else min(best, t)
+        f.close()
+    print('seconds', best)
     print('glyphs', len(names))
     print('curves', e.curves)
 elif mode == 'cu2qu':
@@ -293,13 +299,11 @@ int main(int argc, char** argv) {
   if (!positional.empty()) path = positional[0];
   if (positional.size() > 1) index = std::atoi(positional[1].c_str());
 
-  const double open0 = cpuNow();
   FtGlyphSource source;
   if (!source.open(path, index)) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
     return 1;
   }
-  const double opening = seconds(open0);
   if (source.kind() != KXB_KIND_BE) {
     std::fprintf(stderr, "%s: the glyphs are not cubic\n", path.c_str());
     return 1;
@@ -315,23 +319,29 @@ int main(int argc, char** argv) {
   std::printf("tolerance 25/15000 em (fontTools one float step lower); processor time\n");
   std::fflush(stdout);
 
-  // The whole road from the font file.
+  // The whole road from the font file, opened afresh each round.
   KxbPtr b;
   int failures = 0;
   long long cubicPoints = 0, quadPoints = 0;
-  double t0 = cpuNow();
-  for (int gid = 0; gid < glyphs; gid += every) {
-    if (source.load(unsigned(gid), b.get())) {
-      ++failures;
-      continue;
+  double road = 1e30, t0 = 0;
+  for (int round = 0; round < 3; ++round) {
+    failures = 0, cubicPoints = 0, quadPoints = 0;
+    t0 = cpuNow();
+    FtGlyphSource font;
+    if (!font.open(path, index)) return 1;
+    for (int gid = 0; gid < glyphs; gid += every) {
+      if (font.load(unsigned(gid), b.get())) {
+        ++failures;
+        continue;
+      }
+      cubicPoints += b->point_count;
+      if (b->point_count == 0) continue;
+      if (kxb_convert(b.get(), upm, KXB_KIND_QQ)) ++failures;
+      quadPoints += b->point_count;
+      if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++failures;
     }
-    cubicPoints += b->point_count;
-    if (b->point_count == 0) continue;
-    if (kxb_convert(b.get(), upm, KXB_KIND_QQ)) ++failures;
-    quadPoints += b->point_count;
-    if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++failures;
+    road = std::min(road, seconds(t0));
   }
-  const double road = seconds(t0) + opening;
   std::printf("whole road from the file (%d glyphs, %lld cubic points, %lld quadratic points, %d failed):\n", sampled,
               cubicPoints, quadPoints, failures);
   std::printf("  ours %.3f s\n", road);
