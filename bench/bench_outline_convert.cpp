@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
   if (every == 1)
     std::printf("both sides take every glyph\n");
   else
-    std::printf("both sides take every %dth glyph (0, %d, ...): %d glyphs\n", every, every, sampled);
+    std::printf("both sides take one glyph in %d (0, %d, %d, ...): %d glyphs\n", every, every, 2 * every, sampled);
   std::printf("tolerance 25/15000 em (fontTools one float step lower); processor time\n");
   std::fflush(stdout);
 
