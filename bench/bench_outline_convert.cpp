@@ -1,20 +1,36 @@
-// Times the outline kind conversions over every glyph of a font (default
+// Times the outline kind conversions over the glyphs of a font (default
 // NotoSansCJK-Regular.ttc, font 0) beside fontTools on the same glyphs:
 // the whole cubic -> quadratic -> cubic road from the font file against
 // drawing through Cu2QuPen and back through BasePen's elevation; cubic to
-// quadratic alone against compiled cu2qu on curves extracted beforehand, at
-// the same tolerance; quadratic to cubic (its two directory rebuilds
-// included) and the segment elevation alone against BasePen's elevation of
-// the recorded quadratics; and the IK road (beik121, then IK to cubic).
+// quadratic alone against compiled cu2qu on the same curves, extracted
+// beforehand, at the same tolerance; quadratic to cubic (its two directory
+// rebuilds included) and the segment elevation alone against BasePen's
+// elevation of the same quadratics; and the IK road (beik121, then IK to
+// cubic), slowest glyph printed.
+//
+// Usage: bench_outline_convert [FONT [INDEX]] [--every N] [--limit SECONDS]
+//                              [--no-fonttools]
+// --every N takes glyphs 0, N, 2N, ... on both sides (default every glyph);
+// each fontTools comparison is its own python run, stopped after --limit
+// seconds of processor time (default 900). All times are processor time,
+// the best of three rounds on both sides (the IK road: one round, summed
+// glyph by glyph). Each comparison is printed as soon as both sides are
+// measured.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <ctime>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/runcapture.h"
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -24,61 +40,118 @@
 
 namespace {
 
-// fontTools' side, timed inside python; prints "name seconds" lines.
+// fontTools' side: `road FONT INDEX EVERY`, `cu2qu FILE UPM` or `elevation
+// FILE`; each prints "key value" lines, times taken inside python.
+//
+// The tolerance is 25/15,000 em like ours, one float step lower: compiled
+// cu2qu never returns on a curve whose error equals its tolerance exactly
+// (NotoSansCJK-Regular has straight curves that do at 25/15,000 em, e.g.
+// cid31232's (740,-15) (725,-15) (667,-15) (656,-15); the python module
+// stops there with a RecursionError).
 const char* kScript = R"(
-import sys, time
-from fontTools.ttLib import TTFont
+import sys, time, math, array
 from fontTools.pens.basePen import BasePen
-from fontTools.pens.recordingPen import RecordingPen
-from fontTools.pens.cu2quPen import Cu2QuPen
-from fontTools.cu2qu import curve_to_quadratic
-from fontTools.cu2qu import cu2qu
-path, index, tol = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+from fontTools.pens.recordingPen import replayRecording
+def tolerance(upm):
+    return math.nextafter(25.0 * upm / 15000.0, 0.0)
 class Elevate(BasePen):
     # BasePen's qCurveTo hands every quadratic to _curveToOne elevated.
     def __init__(s):
         BasePen.__init__(s, None)
-        s.n = 0
-    def _moveTo(s, p): s.n += 1
-    def _lineTo(s, p): s.n += 1
-    def _curveToOne(s, a, b, c): s.n += 3
+        s.curves = 0
+    def _moveTo(s, p): pass
+    def _lineTo(s, p): pass
+    def _curveToOne(s, a, b, c): s.curves += 1
     def _closePath(s): pass
     def _endPath(s): pass
-t0 = time.process_time()
-f = TTFont(path, fontNumber=index, lazy=True)
-gs = f.getGlyphSet()
-err = tol * f['head'].unitsPerEm / 15000
-names = f.getGlyphOrder()
-e = Elevate()
-for n in names:
-    gs[n].draw(Cu2QuPen(e, err, reverse_direction=False))
-print('road', time.process_time() - t0)
-curves, recorded = [], []
-for n in names:
-    r = RecordingPen()
-    gs[n].draw(r)
-    cur = None
-    for op, args in r.value:
-        if op == 'curveTo':
-            curves.append((cur,) + tuple(args))
-        if args:
-            cur = args[-1]
-    q = RecordingPen()
-    gs[n].draw(Cu2QuPen(q, err, reverse_direction=False))
-    recorded.append(q)
-t0 = time.process_time()
-points = 0
-for c in curves:
-    points += len(curve_to_quadratic(c, err)) - 1
-print('cu2qu', time.process_time() - t0)
-print('cu2qu_curves', len(curves))
-print('cu2qu_points', points)
-print('cu2qu_compiled', 1 if cu2qu.COMPILED else 0)
-e = Elevate()
-t0 = time.process_time()
-for q in recorded:
-    q.replay(e)
-print('elevation', time.process_time() - t0)
+def glyphs(path):
+    # Our outlines as the bench wrote them: count, labels, x, y per glyph.
+    data = open(path, 'rb').read()
+    at = 0
+    while at < len(data):
+        n = array.array('i', data[at:at + 4])[0]; at += 4
+        labels = array.array('h', data[at:at + 2 * n]); at += 2 * n
+        x = array.array('f', data[at:at + 4 * n]); at += 4 * n
+        y = array.array('f', data[at:at + 4 * n]); at += 4 * n
+        yield labels, list(zip(x, y))
+def contours(labels):
+    starts = [i for i, l in enumerate(labels) if l == 12] + [len(labels)]
+    return zip(starts, starts[1:])
+mode = sys.argv[1]
+if mode == 'road':
+    from fontTools.ttLib import TTFont
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    path, index, every = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    best = None
+    for round in range(3):
+        # A fresh font each round: a drawn glyph keeps its decoded program.
+        t0 = time.process_time()
+        f = TTFont(path, fontNumber=index, lazy=True)
+        gs = f.getGlyphSet()
+        err = tolerance(f['head'].unitsPerEm)
+        names = f.getGlyphOrder()[::every]
+        e = Elevate()
+        for n in names:
+            gs[n].draw(Cu2QuPen(e, err, reverse_direction=False))
+        t = time.process_time() - t0
+        best = t if best is None else min(best, t)
+        f.close()
+    print('seconds', best)
+    print('glyphs', len(names))
+    print('curves', e.curves)
+elif mode == 'cu2qu':
+    from fontTools.cu2qu import curve_to_quadratic, cu2qu
+    err = tolerance(int(sys.argv[3]))
+    curves = []
+    for labels, p in glyphs(sys.argv[2]):
+        i = 0
+        while i + 3 < len(labels):
+            if labels[i + 1] == 14 and labels[i + 2] == 14:
+                curves.append((p[i], p[i + 1], p[i + 2], p[i + 3]))
+                i += 3
+            else:
+                i += 1
+    best = None
+    for round in range(3):
+        t0 = time.process_time()
+        controls = 0
+        for c in curves:
+            controls += len(curve_to_quadratic(c, err)) - 2
+        t = time.process_time() - t0
+        best = t if best is None else min(best, t)
+    print('seconds', best)
+    print('curves', len(curves))
+    print('controls', controls)
+    print('compiled', 1 if cu2qu.COMPILED else 0)
+elif mode == 'elevation':
+    recordings = []
+    for labels, p in glyphs(sys.argv[2]):
+        r = []
+        for s, e in contours(labels):
+            r.append(('moveTo', (p[s],)))
+            offs = []
+            for i in range(s + 1, e):
+                if labels[i] == 14:
+                    offs.append(p[i])
+                elif offs:
+                    r.append(('qCurveTo', tuple(offs) + (p[i],)))
+                    offs = []
+                else:
+                    r.append(('lineTo', (p[i],)))
+            if offs:
+                r.append(('qCurveTo', tuple(offs) + (p[s],)))
+            r.append(('closePath', ()))
+        recordings.append(r)
+    best = None
+    for round in range(3):
+        e = Elevate()
+        t0 = time.process_time()
+        for r in recordings:
+            replayRecording(r, e)
+        t = time.process_time() - t0
+        best = t if best is None else min(best, t)
+    print('seconds', best)
+    print('curves', e.curves)
 )";
 
 struct Glyph {
@@ -95,12 +168,137 @@ double cpuNow() {
 }
 double seconds(double t0) { return cpuNow() - t0; }
 
+// One fontTools run: its "key value" lines, or empty with `stopped` set when
+// the processor-time limit ended it.
+struct Theirs {
+  std::map<std::string, double> values;
+  bool stopped = false;
+  double get(const char* key) const {
+    auto it = values.find(key);
+    return it == values.end() ? 0.0 : it->second;
+  }
+};
+
+Theirs runFontTools(const std::vector<std::string>& args, int limitSeconds) {
+  std::vector<std::string> all = {"/usr/bin/python3", "-c", kScript};
+  all.insert(all.end(), args.begin(), args.end());
+  Theirs theirs;
+  int fds[2];
+  if (pipe(fds) != 0) return theirs;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit cpu{rlim_t(limitSeconds), rlim_t(limitSeconds) + 5};
+    setrlimit(RLIMIT_CPU, &cpu);
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  theirs.stopped = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+  std::istringstream in(out);
+  std::string key;
+  for (double v; in >> key >> v;) theirs.values[key] = v;
+  return theirs;
+}
+
+// Reports a fontTools run that gave no time; false then.
+bool measured(const Theirs& theirs, const char* what, int limitSeconds) {
+  if (theirs.get("seconds") > 0) return true;
+  if (theirs.stopped)
+    std::printf("  fontTools %s: stopped after %d s of processor time\n", what, limitSeconds);
+  else
+    std::printf("  fontTools %s: the python run failed\n", what);
+  std::fflush(stdout);
+  return false;
+}
+
+// Glyphs as the python side reads them: count, labels, x, y (native order),
+// in a private file of the temp folder, removed by the destructor.
+class GlyphFile {
+ public:
+  explicit GlyphFile(const std::vector<Glyph>& glyphs) {
+    path_ = (std::filesystem::temp_directory_path() / "quill-bench-convert-XXXXXX").string();
+    const int fd = mkstemp(path_.data());
+    if (fd < 0) {
+      path_.clear();
+      return;
+    }
+    FILE* f = fdopen(fd, "wb");
+    bool ok = f != nullptr;
+    for (const Glyph& g : glyphs) {
+      if (!ok) break;
+      const int32_t n = int32_t(g.labels.size());
+      ok = std::fwrite(&n, sizeof n, 1, f) == 1 && std::fwrite(g.labels.data(), 2, size_t(n), f) == size_t(n) &&
+           std::fwrite(g.x.data(), 4, size_t(n), f) == size_t(n) &&
+           std::fwrite(g.y.data(), 4, size_t(n), f) == size_t(n);
+    }
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!f) close(fd);
+    if (!ok) {
+      std::remove(path_.c_str());
+      path_.clear();
+    }
+  }
+  ~GlyphFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  GlyphFile(const GlyphFile&) = delete;
+  GlyphFile& operator=(const GlyphFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: bench_outline_convert [FONT [INDEX]] [--every N] [--limit SECONDS] [--no-fonttools]\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  const int index = argc > 2 ? std::atoi(argv[2]) : 0;
-  const bool withFontTools = !(argc > 3 && std::string(argv[3]) == "--no-fonttools");
+  std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  int index = 0, every = 1, limit = 900;
+  bool withFontTools = true;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--no-fonttools") {
+      withFontTools = false;
+    } else if ((a == "--every" || a == "--limit") && i + 1 < argc) {
+      const int v = std::atoi(argv[++i]);
+      if (v < 1) {
+        usage();
+        return 2;
+      }
+      (a == "--every" ? every : limit) = v;
+    } else if (!a.empty() && a[0] == '-') {
+      usage();
+      return 2;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() > 2) {
+    usage();
+    return 2;
+  }
+  if (!positional.empty()) path = positional[0];
+  if (positional.size() > 1) index = std::atoi(positional[1].c_str());
+
   FtGlyphSource source;
   if (!source.open(path, index)) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
@@ -112,42 +310,68 @@ int main(int argc, char** argv) {
   }
   const int upm = source.unitsPerEm();
   const int glyphs = source.glyphCount();
+  const int sampled = (glyphs + every - 1) / every;
+  std::printf("%s font %d: %d glyphs; ", path.c_str(), index, glyphs);
+  if (every == 1)
+    std::printf("both sides take every glyph\n");
+  else
+    std::printf("both sides take one glyph in %d (0, %d, %d, ...): %d glyphs\n", every, every, 2 * every, sampled);
+  std::printf("tolerance 25/15000 em (fontTools one float step lower); processor time\n");
+  std::fflush(stdout);
 
-  // The whole road from the font file.
+  // The whole road from the font file, opened afresh each round.
   KxbPtr b;
   int failures = 0;
   long long cubicPoints = 0, quadPoints = 0;
-  double t0 = cpuNow();
-  for (int gid = 0; gid < glyphs; ++gid) {
-    if (source.load(unsigned(gid), b.get())) {
-      ++failures;
-      continue;
+  double road = 1e30, t0 = 0;
+  for (int round = 0; round < 3; ++round) {
+    failures = 0, cubicPoints = 0, quadPoints = 0;
+    t0 = cpuNow();
+    FtGlyphSource font;
+    if (!font.open(path, index)) return 1;
+    for (int gid = 0; gid < glyphs; gid += every) {
+      if (font.load(unsigned(gid), b.get())) {
+        ++failures;
+        continue;
+      }
+      cubicPoints += b->point_count;
+      if (b->point_count == 0) continue;
+      if (kxb_convert(b.get(), upm, KXB_KIND_QQ)) ++failures;
+      quadPoints += b->point_count;
+      if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++failures;
     }
-    cubicPoints += b->point_count;
-    if (b->point_count == 0) continue;
-    if (kxb_convert(b.get(), upm, KXB_KIND_QQ)) ++failures;
-    quadPoints += b->point_count;
-    if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++failures;
+    road = std::min(road, seconds(t0));
   }
-  const double road = seconds(t0);
-  std::printf("%s font %d: %d glyphs, %lld cubic points, %lld quadratic points, %d failed\n", path.c_str(), index,
-              glyphs, cubicPoints, quadPoints, failures);
+  std::printf("whole road from the file (%d glyphs, %lld cubic points, %lld quadratic points, %d failed):\n", sampled,
+              cubicPoints, quadPoints, failures);
+  std::printf("  ours %.3f s\n", road);
+  std::fflush(stdout);
+  if (withFontTools) {
+    const Theirs theirs =
+        runFontTools({"road", path, std::to_string(index), std::to_string(every)}, limit);
+    if (measured(theirs, "Cu2QuPen + BasePen", limit))
+      std::printf("  fontTools Cu2QuPen + BasePen %.3f s (%.0f glyphs): %.1f times faster (target at least 8)\n",
+                  theirs.get("seconds"), theirs.get("glyphs"), theirs.get("seconds") / road);
+    std::fflush(stdout);
+  }
 
-  // The glyphs at 15,000 units per em, loaded beforehand, and their
-  // quadratic forms.
-  std::vector<Glyph> cubic, quad;
+  // The glyphs loaded beforehand (font units), and at 15,000 units per em.
+  std::vector<Glyph> loaded, cubic, quad;
   const float s = 15000.0f / float(upm);
   int largest = 1;
-  for (int gid = 0; gid < glyphs; ++gid) {
+  for (int gid = 0; gid < glyphs; gid += every) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
     const int n = b->point_count;
     Glyph g{{b->labels, b->labels + n}, {b->x, b->x + n}, {b->y, b->y + n}, {}};
-    for (int i = 0; i < n; ++i) g.x[size_t(i)] *= s, g.y[size_t(i)] *= s;
     for (int i = 1; i <= n; ++i)
       if (i == n || g.labels[size_t(i)] == 12) g.ends.push_back(i - 1);
     largest = std::max(largest, n);
+    loaded.push_back(g);
+    for (int i = 0; i < n; ++i) g.x[size_t(i)] *= s, g.y[size_t(i)] *= s;
     cubic.push_back(std::move(g));
   }
+
+  // Cubic to quadratic alone.
   const int capacity = 10 * largest;
   std::vector<int16_t> ol(size_t(capacity) + 1);
   std::vector<float> ox(size_t(capacity) + 1), oy(size_t(capacity) + 1);
@@ -160,20 +384,40 @@ int main(int argc, char** argv) {
       int count = 0;
       be_to_qq_outline_(g.labels, g.x, g.y, int(g.labels.size()), int(g.ends.size()), g.ends, 1.0f, 25.0f, ol, ox, oy,
                         sources, count, capacity, 2);
-      if (keep) quad.push_back({{ol.begin(), ol.begin() + count}, {ox.begin(), ox.begin() + count},
-                                {oy.begin(), oy.begin() + count}, {}});
+      if (keep)
+        quad.push_back({{ol.begin(), ol.begin() + count},
+                        {ox.begin(), ox.begin() + count},
+                        {oy.begin(), oy.begin() + count},
+                        {}});
     }
     toQuad = std::min(toQuad, seconds(t0));
   }
-  long long quadCurves = 0;
-  for (Glyph& g : quad)
-    for (int16_t& l : g.labels) {
-      quadCurves += l == 14;
-      if (l == 13) l = 15;
-    }
+  long long quadControls = 0, cubicCurves = 0;
+  for (const Glyph& g : cubic)
+    for (size_t i = 1; i < g.labels.size(); ++i) cubicCurves += g.labels[i] == 14 && g.labels[i - 1] != 14;
+  for (const Glyph& g : quad) quadControls += std::count(g.labels.begin(), g.labels.end(), int16_t(14));
+  std::printf("cubic -> quadratic alone (%zu glyphs, %lld curves):\n", cubic.size(), cubicCurves);
+  std::printf("  ours %.3f s (%lld quadratic controls)\n", toQuad, quadControls);
+  std::fflush(stdout);
+  if (withFontTools) {
+    GlyphFile file(loaded);
+    const Theirs theirs = file.path().empty() ? Theirs{}
+                                              : runFontTools({"cu2qu", file.path(), std::to_string(upm)}, limit);
+    if (measured(theirs, "cu2qu", limit))
+      std::printf("  fontTools %s cu2qu %.3f s on %.0f curves (%.0f quadratic controls): ours takes %.2f times its "
+                  "time (target at most 1.5)\n",
+                  theirs.get("compiled") ? "compiled" : "pure python", theirs.get("seconds"), theirs.get("curves"),
+                  theirs.get("controls"), toQuad / theirs.get("seconds"));
+    std::fflush(stdout);
+  }
+  loaded.clear();
+  loaded.shrink_to_fit();
 
   // Quadratic to cubic: the outline routine (two directory rebuilds) and
   // the segment elevation alone.
+  for (Glyph& g : quad)
+    for (int16_t& l : g.labels)
+      if (l == 13) l = 15;
   const int room = 3 * capacity + 8;
   std::vector<int16_t> wl(static_cast<size_t>(room)), dir(static_cast<size_t>(6 * capacity + 16));
   std::vector<float> wx(static_cast<size_t>(room)), wy(static_cast<size_t>(room));
@@ -190,11 +434,14 @@ int main(int argc, char** argv) {
     }
     toCubic = std::min(toCubic, seconds(t0));
   }
+  // Each glyph's directory, only the words it uses.
   std::vector<std::vector<int16_t>> dirs;
+  dirs.reserve(quad.size());
   for (const Glyph& g : quad) {
     int status = 0;
     fkhik_(g.labels, g.x, g.y, int(g.labels.size()), dir, int(dir.size()), status);
-    dirs.push_back(dir);
+    const size_t used = std::min(dir.size(), size_t(std::max(split_pair_read(dir[0], dir[1]), 2)));
+    dirs.emplace_back(dir.begin(), dir.begin() + std::ptrdiff_t(used));
   }
   for (int round = 0; round < 3; ++round) {
     t0 = cpuNow();
@@ -204,12 +451,30 @@ int main(int argc, char** argv) {
     }
     elevation = std::min(elevation, seconds(t0));
   }
+  std::printf("quadratic -> cubic (%zu glyphs, %lld quadratic controls):\n", quad.size(), quadControls);
+  std::printf("  ours %.3f s with its two directory rebuilds, segment elevation alone %.3f s\n", toCubic, elevation);
+  std::fflush(stdout);
+  if (withFontTools) {
+    GlyphFile file(quad);
+    const Theirs theirs = file.path().empty() ? Theirs{} : runFontTools({"elevation", file.path()}, limit);
+    if (measured(theirs, "BasePen elevation", limit))
+      std::printf("  fontTools BasePen elevation %.3f s (%.0f curves): %.1f times faster (target at least 2), "
+                  "segment elevation alone %.1f times (target at least 20)\n",
+                  theirs.get("seconds"), theirs.get("curves"), theirs.get("seconds") / toCubic,
+                  theirs.get("seconds") / elevation);
+    std::fflush(stdout);
+  }
+  quad.clear();
+  cubic.clear();
+  dirs.clear();
 
-  // The IK road, glyph by glyph from the loaded cubic outlines.
-  double ikRoad = 0, slowest = 0;
-  int slowestGlyph = -1, ikFailures = 0;
-  for (int gid = 0; gid < glyphs; ++gid) {
+  // The IK road, glyph by glyph from the loaded cubic outlines. The first
+  // glyph also pays the process's one-time setup: it is reported apart.
+  double ikRoad = 0, slowest = 0, first = -1;
+  int slowestGlyph = -1, ikFailures = 0, ikGlyphs = 0;
+  for (int gid = 0; gid < glyphs; gid += every) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+    ++ikGlyphs;
     const int n = b->point_count;
     const double g0 = cpuNow();
     std::vector<int16_t> d(b->contour_dir, b->contour_dir + b->contour_dir_size), l(b->labels, b->labels + n),
@@ -228,36 +493,14 @@ int main(int argc, char** argv) {
     if (kxb_convert(b.get(), upm, KXB_KIND_BE)) ++ikFailures;
     const double took = seconds(g0);
     ikRoad += took;
-    if (took > slowest) slowest = took, slowestGlyph = gid;
+    if (first < 0)
+      first = took;
+    else if (took > slowest)
+      slowest = took, slowestGlyph = gid;
   }
-
-  std::printf("ours: road from the file %.3f s; cubic -> quadratic %.3f s (%lld quadratic controls); quadratic -> "
-              "cubic %.3f s, segment elevation alone %.3f s\n",
-              road, toQuad, quadCurves, toCubic, elevation);
-  std::printf("IK road (beik121, IK -> cubic): %.3f s (target under 15 s), slowest glyph %d %.2f ms, %d failed\n",
-              ikRoad, slowestGlyph, slowest * 1e3, ikFailures);
-  if (!withFontTools) return 0;
-  std::istringstream theirs(runCapture({"/usr/bin/python3", "-c", kScript, path, std::to_string(index), "25"}));
-  double ftRoad = 0, ftCu2qu = 0, ftElevation = 0;
-  long long ftCurves = 0, ftPoints = 0;
-  int compiled = 0;
-  for (std::string key; theirs >> key;) {
-    if (key == "road") theirs >> ftRoad;
-    if (key == "cu2qu") theirs >> ftCu2qu;
-    if (key == "cu2qu_curves") theirs >> ftCurves;
-    if (key == "cu2qu_points") theirs >> ftPoints;
-    if (key == "cu2qu_compiled") theirs >> compiled;
-    if (key == "elevation") theirs >> ftElevation;
-  }
-  if (ftRoad <= 0) {
-    std::printf("fontTools run failed\n");
-    return 1;
-  }
-  std::printf("fontTools: road %.3f s; %s cu2qu %.3f s on %lld curves (%lld quadratic controls); BasePen elevation "
-              "%.3f s\n",
-              ftRoad, compiled ? "compiled" : "pure Python", ftCu2qu, ftCurves, ftPoints, ftElevation);
-  std::printf("road %.1f times faster (target 8); cubic -> quadratic %.2f times cu2qu's time (target at most 1.5); "
-              "quadratic -> cubic %.1f times faster (target 2), segment elevation %.1f times (target 20)\n",
-              ftRoad / road, toQuad / ftCu2qu, ftElevation / toCubic, ftElevation / elevation);
+  std::printf("IK road, beik121 then IK -> cubic (%d glyphs with points): %.3f s (target under 15 s), %d failed\n",
+              ikGlyphs, ikRoad, ikFailures);
+  std::printf("  slowest glyph %d %.2f ms; the first glyph with the one-time setup %.2f ms\n", slowestGlyph,
+              slowest * 1e3, std::max(first, 0.0) * 1e3);
   return 0;
 }

@@ -488,20 +488,6 @@ void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float
   }
 }
 
-void emit_point_(const int& capacity, const float& scale, const int& label, const float& px, const float& py,
-                 int& count, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& status) {
-  status = 0;
-  const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size()});
-  if (int64_t(count) + 1 > room) {
-    status = 17;
-    return;
-  }
-  ++count;
-  olabels[count] = int16_t(label);
-  ox[count] = px * scale;
-  oy[count] = py * scale;
-}
-
 void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,
                          const float& high, const float& reference, const float& target) {
   const float direction = reference < 0 ? -1.0f : 1.0f;

@@ -44,8 +44,27 @@ void normalize_cubic_controls_(float& x0, float& y0, float& x1, float& y1, float
                                float& y3);
 // Stores one scaled point at count + 1, or sets status 17 and stores nothing
 // when that is beyond the capacity (or beyond the output arrays).
-void emit_point_(const int& capacity, const float& scale, const int& label, const float& px, const float& py,
-                 int& count, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& status);
+// Inline: every output point of the conversions passes here.
+inline void emit_point_(const int& capacity, const float& scale, const int& label, const float& px, const float& py,
+                        int& count, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int& status) {
+  status = 0;
+  int64_t room = capacity;
+  if (olabels.size() < room) room = olabels.size();
+  if (ox.size() < room) room = ox.size();
+  if (oy.size() < room) room = oy.size();
+  if (int64_t(count) + 1 > room) {
+    status = 17;
+    return;
+  }
+  // A negative count is a programming error, as the checked views treat it.
+  if (count < 0) ik_index_fault(int64_t(count) + 1, olabels.size());
+  // 0 <= count < room here: element count + 1 of each view is pointer
+  // element count.
+  olabels.data()[count] = int16_t(label);
+  ox.data()[count] = px * scale;
+  oy.data()[count] = py * scale;
+  ++count;
+}
 // Bisection for the parameter in [low, high] where the tangent angle reaches
 // target; the sign of reference says which way the tangent turns.
 void find_tangent_angle_(IkArray<const float> x, IkArray<const float> y, const int& k, float& t, const float& low,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -16,7 +17,15 @@ namespace {
 
 // Work values of this file's routines.
 struct DirScratch {
-  std::vector<int32_t> firsts;  // 1-based first point of each contour
+  // One contour of the directory: 1-based first and last point, the box
+  // words, whether it is left open, and its exact extent.
+  struct Box {
+    int32_t first = 0, last = 0;
+    int16_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool open = false;
+    float xLow = 0, yLow = 0, yHigh = 0;
+  };
+  std::vector<Box> boxes;
   std::vector<int32_t> samples;
 };
 DirScratch dirScratch;
@@ -72,8 +81,11 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   double scale = std::max({double(xMax), std::fabs(double(xMin)), double(yMax), std::fabs(double(yMin))}) / 30000.0;
   if (!(scale > 1)) scale = 1;
 
+  // Labels 1..n lie inside their view (element p of l is label p + 1).
+  (void)labels[n];
+  const int16_t* l = &labels[1];
   int fs = 1;
-  while (fs <= n && labels[fs] != 12) ++fs;
+  while (fs <= n && l[fs - 1] != 12) ++fs;
   if (fs > n) {
     writeEmpty(dir);
     return;
@@ -82,7 +94,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   int64_t contours = 0;
   for (int i = fs; i <= n;) {
     int j = i + 1;
-    while (j <= n && labels[j] != 12) ++j;
+    while (j <= n && l[j - 1] != 12) ++j;
     ++contours;
     // A count above 65535 does not fit its word either.
     if (contours > room || j - i > 0xFFFF) {
@@ -90,11 +102,13 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
       return;
     }
     float cxMin = x[i], cxMax = x[i], cyMin = y[i], cyMax = y[i];
-    for (int p = i + 1; p < j; ++p) {
-      cxMin = std::min(cxMin, x[p]);
-      cxMax = std::max(cxMax, x[p]);
-      cyMin = std::min(cyMin, y[p]);
-      cyMax = std::max(cyMax, y[p]);
+    (void)x[j - 1], (void)y[j - 1];  // the whole contour lies inside the views
+    const float *px = &x[i], *py = &y[i];
+    for (int p = 1; p < j - i; ++p) {
+      cxMin = std::min(cxMin, px[p]);
+      cxMax = std::max(cxMax, px[p]);
+      cyMin = std::min(cyMin, py[p]);
+      cyMax = std::max(cyMax, py[p]);
     }
     dir[entryWord(contours, 0)] = int16_t(uint16_t(j - i));
     dir[entryWord(contours, 1)] = word(cxMin);
@@ -124,45 +138,74 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
 
 void contour_depths_(IkArray<const float> x, IkArray<const float> y, const int& start_offset, IkArray<int16_t> dir,
                      const int& contours) {
-  auto& firsts = dirScratch.firsts;
+  auto& boxes = dirScratch.boxes;
   auto& samples = dirScratch.samples;
-  firsts.assign(size_t(std::max(contours, 0)) + 1, 0);
+  boxes.assign(size_t(std::max(contours, 0)) + 1, DirScratch::Box{});
+  // Each contour's words as the walk below reads them; only the closure
+  // words change there, and a contour left open (-2) stays so until the end.
+  // A point above, below or left of every point of a contour is outside it
+  // (the crossing test finds no crossing, rounding included): the test is
+  // skipped for it. A contour the views do not hold gets extents that skip
+  // nothing.
+  const float inf = std::numeric_limits<float>::infinity();
   int64_t next = int64_t(start_offset) + 1;
   for (int c = 1; c <= contours; ++c) {
-    firsts[size_t(c)] = int32_t(next);
+    DirScratch::Box& b = boxes[size_t(c)];
+    b.first = int32_t(next);
+    b.last = int32_t(next + uint16_t(dir[entryWord(c, 0)]) - 1);
     next += uint16_t(dir[entryWord(c, 0)]);
+    b.x0 = dir[entryWord(c, 1)];
+    b.x1 = dir[entryWord(c, 2)];
+    b.open = dir[entryWord(c, 3)] == -2;
+    b.y0 = dir[entryWord(c, 4)];
+    b.y1 = dir[entryWord(c, 5)];
+    b.xLow = b.yLow = -inf;
+    b.yHigh = inf;
+    if (b.open || b.first < 1 || b.last < b.first || b.last > x.size() || b.last > y.size()) continue;
+    float lo = y[b.first], hi = lo, left = x[b.first];
+    for (const float *p = &y[b.first], *q = &x[b.first], *e = p + (b.last - b.first + 1); p != e; ++p, ++q) {
+      lo = *p < lo ? *p : lo;
+      hi = *p > hi ? *p : hi;
+      left = *q < left ? *q : left;
+    }
+    b.xLow = left;
+    b.yLow = lo;
+    b.yHigh = hi;
   }
-  auto closure = [&](int c) -> int16_t& { return dir[entryWord(c, 3)]; };
   for (int c = 1; c <= contours; ++c) {
-    if (closure(c) == -2) continue;
-    const int first = firsts[size_t(c)];
-    const int last = first + uint16_t(dir[entryWord(c, 0)]) - 1;
+    const DirScratch::Box& bc = boxes[size_t(c)];
+    if (bc.open) continue;
+    const int first = bc.first;
+    const int last = bc.last;
     const int span = last - first;
     const int s = std::min(span, 5);
     const int h = s / 2;
     samples.clear();
     for (int q = 1; q <= s; ++q) samples.push_back(first + int(ik_round(double(span) * (q - 1) / s)));
-    const int16_t cx0 = dir[entryWord(c, 1)], cx1 = dir[entryWord(c, 2)];
-    const int16_t cy0 = dir[entryWord(c, 4)], cy1 = dir[entryWord(c, 5)];
     int depth = 0;
     for (int d = 1; d <= contours; ++d) {
-      if (d == c || closure(d) == -2) continue;
-      if (cx0 > dir[entryWord(d, 2)] || dir[entryWord(d, 1)] > cx1) continue;
-      if (cy0 > dir[entryWord(d, 5)] || dir[entryWord(d, 4)] > cy1) continue;
-      const int dFirst = firsts[size_t(d)];
-      const int dLast = dFirst + uint16_t(dir[entryWord(d, 0)]) - 1;
-      int inside = 0;
+      const DirScratch::Box& bd = boxes[size_t(d)];
+      if (d == c || bd.open) continue;
+      if (bc.x0 > bd.x1 || bd.x0 > bc.x1) continue;
+      if (bc.y0 > bd.y1 || bd.y0 > bc.y1) continue;
+      // More than h of the samples inside: the walk stops as soon as the
+      // count is settled either way.
+      int inside = 0, left = int(samples.size());
       for (int p : samples) {
+        if (inside > h || inside + left <= h) break;
+        --left;
+        const float px = x[p], py = y[p];
+        if (py < bd.yLow || py > bd.yHigh || px < bd.xLow) continue;
         int r = 1;
-        inside_contour_(x, y, dFirst, dLast, x[p], y[p], r);
+        inside_contour_(x, y, bd.first, bd.last, px, py, r);
         if (r != 1) ++inside;
       }
       if (inside > h) ++depth;
     }
-    closure(c) = int16_t(std::min(depth, 0x7FFF));
+    dir[entryWord(c, 3)] = int16_t(std::min(depth, 0x7FFF));
   }
   for (int c = 1; c <= contours; ++c)
-    if (closure(c) == -2) closure(c) = 0;
+    if (boxes[size_t(c)].open) dir[entryWord(c, 3)] = 0;
 }
 
 void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int16_t> dir, const int& dir_size,

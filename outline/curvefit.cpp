@@ -257,8 +257,10 @@ float arcError(int n, FitPts x, FitPts y, float cx, float cy, float g, bool& onC
   onChord = kappa == 0;
   if (onChord) return 0;
   float worst = 0;
+  // Samples 1..n + 1 lie inside the views (checked above): plain pointers.
+  const float *sx = &x[1], *sy = &y[1];
   for (int j = 0; j <= n - 1; ++j) {
-    const float px = x[j + 1] - x[1], py = y[j + 1] - y[1];
+    const float px = sx[j] - sx[0], py = sy[j] - sy[0];
     const float dp = cross(dxx, dyy, px, py), ap = cross(ax, ay, px, py);
     const float f = (g * dp * dp + ap * ap) / kappa + 2 * cross(cx, cy, px, py);
     const float gx = (2 * g * dp * -dyy + 2 * ap * -ay) / kappa - 2 * cy;

@@ -16,12 +16,27 @@ void coord_minmax_(IkLabels labels, IkCoords c, const int& count, float& min, fl
   min = 0;
   max = 0;
   if (count < 1) return;
-  if (labels[1] >= 0) min = max = c[1];
-  for (int i = 2; i <= count; ++i) {
-    if (labels[i] < 0) continue;
-    if (c[i] < min) min = c[i];
-    if (c[i] > max) max = c[i];
+  if (count > labels.size() || count > c.size()) {
+    // The checked views fault on the first element beyond them.
+    if (labels[1] >= 0) min = max = c[1];
+    for (int i = 2; i <= count; ++i) {
+      if (labels[i] < 0) continue;
+      if (c[i] < min) min = c[i];
+      if (c[i] > max) max = c[i];
+    }
+    return;
   }
+  const int16_t* l = labels.data();
+  const float* v = c.data();
+  float lo = 0, hi = 0;
+  if (l[0] >= 0) lo = hi = v[0];
+  for (int i = 1; i < count; ++i) {
+    if (l[i] < 0) continue;
+    lo = v[i] < lo ? v[i] : lo;
+    hi = v[i] > hi ? v[i] : hi;
+  }
+  min = lo;
+  max = hi;
 }
 
 void unit_vector_(const float& x1, const float& y1, const float& x2, const float& y2, float& length, float& ux,
@@ -39,20 +54,19 @@ void unit_vector_(const float& x1, const float& y1, const float& x2, const float
   uy = dy / l;
 }
 
-void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, const float& px, const float& py,
-                     int& result) {
-  result = 1;
-  // A single point (or a reversed range) encloses nothing.
-  if (last <= first) return;
-  if (x[first] != x[last] || y[first] != y[last]) return;
+namespace {
+
+// Crossings of the ray from (px, py) toward -x with the closed polygon of
+// the n >= 2 points x[0..n-1], y[0..n-1].
+int ray_crossings(const float* x, const float* y, int n, float px, float py) {
   int crossings = 0;
-  int from = first;
-  if (y[first] == py && x[first] < px) {
-    const float next = y[first + 1], prev = y[last - 1];
+  int from = 0;
+  if (y[0] == py && x[0] < px) {
+    const float next = y[1], prev = y[n - 2];
     if ((next < py && py <= prev) || (next >= py && py > prev)) ++crossings;
-    from = first + 1;
+    from = 1;
   }
-  for (int i = from; i <= last - 1; ++i) {
+  for (int i = from; i < n - 1; ++i) {
     const float yi = y[i], yj = y[i + 1];
     if ((yi < py && py < yj) || (yj < py && py < yi)) {
       const float xi = x[i], xj = x[i + 1];
@@ -63,12 +77,25 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
         if ((py > yi && c > 0) || (py < yi && c < 0)) ++crossings;
       }
     } else if (yi == py && x[i] < px) {
-      // i > first here: the start point on the ray was handled above.
+      // i > 0 here: the start point on the ray was handled above.
       const float prev = y[i - 1];
       if ((yj < py && py <= prev) || (yj >= py && py > prev)) ++crossings;
     }
   }
-  if (crossings & 1) result = -1;
+  return crossings;
+}
+
+}  // namespace
+
+void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, const float& px, const float& py,
+                     int& result) {
+  result = 1;
+  // A single point (or a reversed range) encloses nothing.
+  if (last <= first) return;
+  if (x[first] != x[last] || y[first] != y[last]) return;
+  // Both ends lie inside the views now: the walk runs on plain pointers.
+  const int n = last - first + 1;
+  if (ray_crossings(&x[first], &y[first], n, px, py) & 1) result = -1;
 }
 
 void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
@@ -119,11 +146,25 @@ void contour_orientation_(IkLabels labels, IkCoords x, IkCoords y, const int& fi
   // The sum is taken in double: only its sign matters, and large outlines
   // lose it in single precision.
   double sum = 0;
-  for (int i = first; i <= last - 1; ++i) {
-    if (labels[i] < 0) continue;
-    int j = i + 1;
-    if (labels[j] < 0 && j < last) j = i + 2;
-    sum += double(x[i]) * y[j] - double(x[j]) * y[i];
+  if (first >= 1 && last <= labels.size() && last <= x.size() && last <= y.size()) {
+    // The walk reads points first..last only: plain pointers from the
+    // first (element k is point first + k).
+    const int16_t* l = &labels[first];
+    const float *px = &x[first], *py = &y[first];
+    const int end = last - first;
+    for (int i = 0; i <= end - 1; ++i) {
+      if (l[i] < 0) continue;
+      int j = i + 1;
+      if (l[j] < 0 && j < end) j = i + 2;
+      sum += double(px[i]) * py[j] - double(px[j]) * py[i];
+    }
+  } else {
+    for (int i = first; i <= last - 1; ++i) {
+      if (labels[i] < 0) continue;
+      int j = i + 1;
+      if (labels[j] < 0 && j < last) j = i + 2;
+      sum += double(x[i]) * y[j] - double(x[j]) * y[i];
+    }
   }
   orientation = sum < 0 ? -1.0f : 1.0f;
 }

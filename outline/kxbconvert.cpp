@@ -229,6 +229,14 @@ struct QuadConversionWork {
 };
 QuadConversionWork quadConversionWork;
 
+// Quadratic to cubic: the points worked on and the directory as it was, kept
+// between calls so that a whole font does not allocate per glyph.
+struct CubicConversionWork {
+  std::vector<int16_t> labels, dir;
+  std::vector<float> x, y;
+};
+CubicConversionWork cubicConversionWork;
+
 }  // namespace
 
 int kxb_be_to_qq(kxb* b, int32_t upm) {
@@ -286,29 +294,46 @@ int kxb_qq_to_be(kxb* b, int32_t upm) {
   // Each quadratic point gives at most three cubic points.
   const int room = 3 * n + 8;
   if (room > b->point_capacity && kxb_grow(b, 1, room)) return b->status;
-  std::vector<int16_t> labels(b->labels, b->labels + n);
-  for (int16_t& l : labels)
-    if (l == 13) l = 15;
-  std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n);
-  labels.resize(size_t(room));
-  x.resize(size_t(room));
-  y.resize(size_t(room));
-  std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
+  CubicConversionWork& w = cubicConversionWork;
+  const size_t dirSize = size_t(std::max(b->contour_dir_size, 0));
+  try {
+    if (w.labels.size() < size_t(room)) {
+      w.labels.resize(size_t(room));
+      w.x.resize(size_t(room));
+      w.y.resize(size_t(room));
+    }
+    if (w.dir.size() < dirSize) w.dir.resize(dirSize);
+  } catch (const std::bad_alloc&) {
+    return b->status = KXB_ERR_MEMORY;
+  }
+  std::copy(b->labels, b->labels + n, w.labels.begin());
+  std::copy(b->x, b->x + n, w.x.begin());
+  std::copy(b->y, b->y + n, w.y.begin());
+  for (int i = 0; i < n; ++i)
+    if (w.labels[size_t(i)] == 13) w.labels[size_t(i)] = 15;
+  // The directory is rebuilt in place; a failure puts the old one back (the
+  // words its length covers: the others belong to no directory).
+  const size_t length = dirSize < 2 ? 0 : size_t(std::max(split_pair_read(b->contour_dir[0], b->contour_dir[1]), 2));
+  const size_t used = std::min(dirSize, length);
+  std::copy(b->contour_dir, b->contour_dir + used, w.dir.begin());
   float header[KXB_HEADER_SIZE];
   std::copy(b->header, b->header + KXB_HEADER_SIZE, header);
   const int em = upm > 0 ? upm : 2048;
   int status = 0;
-  qq_to_be_outline_(labels, x, y, n, room, b->char_number, float(b->advance_width), header, dir,
-                    b->contour_dir_size, 'b', em, em, status);
-  if (status) return b->status = status;
+  qq_to_be_outline_(IkArray<int16_t>(w.labels.data(), room), IkArray<float>(w.x.data(), room),
+                    IkArray<float>(w.y.data(), room), n, room, b->char_number, float(b->advance_width), header,
+                    IkArray<int16_t>(b->contour_dir, int64_t(dirSize)), b->contour_dir_size, 'b', em, em, status);
+  if (status) {
+    std::copy(w.dir.begin(), w.dir.begin() + std::ptrdiff_t(used), b->contour_dir);
+    return b->status = status;
+  }
   const float shift = header[9];
-  for (int i = 0; i < n; ++i) x[size_t(i)] += shift;
+  for (int i = 0; i < n; ++i) w.x[size_t(i)] += shift;
   header[12] += shift;
   header[13] += shift;
-  std::copy(labels.begin(), labels.begin() + n, b->labels);
-  std::copy(x.begin(), x.begin() + n, b->x);
-  std::copy(y.begin(), y.begin() + n, b->y);
-  std::copy(dir.begin(), dir.end(), b->contour_dir);
+  std::copy(w.labels.begin(), w.labels.begin() + n, b->labels);
+  std::copy(w.x.begin(), w.x.begin() + n, b->x);
+  std::copy(w.y.begin(), w.y.begin() + n, b->y);
   std::copy(header, header + KXB_HEADER_SIZE, b->header);
   b->point_count = int32_t(header[7]);
   b->lsb = header[9];

@@ -1,10 +1,11 @@
 // Outline kind conversion drivers: rescaling, refused pairs, the conic
-// triple, the IK circle and the failure rule of the IK road.
+// triple, the IK circle and the failure rules of the IK and quadratic roads.
 #include "outline/kxbconvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "outline/kxb.h"
@@ -164,6 +165,37 @@ TEST(KindConversion, IkFailureLeavesTheOutline) {
     EXPECT_EQ(b->x[i], before->x[i]);
     EXPECT_EQ(b->labels[i], before->labels[i]);
   }
+}
+
+TEST(KindConversion, QuadraticFailureLeavesTheOutline) {
+  // 1,000 closed quadratic contours: one more than the contour directory
+  // holds, so the conversion to cubic stops with 17.
+  KxbPtr b;
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  for (int c = 0; c < 1000; ++c) {
+    const float x0 = float(10 * (c % 40)), y0 = float(10 * (c / 40));
+    using Point = std::tuple<int16_t, float, float>;
+    for (const auto& [label, dx, dy] : {Point{12, 0, 0}, Point{14, 4, 8}, Point{13, 8, 0}, Point{13, 0, 0}}) {
+      l.push_back(label);
+      x.push_back(x0 + dx);
+      y.push_back(y0 + dy);
+    }
+  }
+  kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data());
+  kxb_set_kind(b.get(), KXB_KIND_QQ);
+  kxb_set_units_per_em(b.get(), 1000);
+  KxbPtr before(b);
+  EXPECT_EQ(kxb_convert(b.get(), 1000, KXB_KIND_BE), 17);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  ASSERT_EQ(b->point_count, before->point_count);
+  for (int i = 0; i < b->point_count; ++i) {
+    EXPECT_EQ(b->labels[i], before->labels[i]);
+    EXPECT_EQ(b->x[i], before->x[i]);
+    EXPECT_EQ(b->y[i], before->y[i]);
+  }
+  ASSERT_EQ(b->contour_dir_size, before->contour_dir_size);
+  for (int i = 0; i < b->contour_dir_size; ++i) EXPECT_EQ(b->contour_dir[i], before->contour_dir[i]) << "word " << i;
 }
 
 }  // namespace
