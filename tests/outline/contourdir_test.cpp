@@ -21,7 +21,7 @@ struct Outline {
   Outline& poly(std::vector<std::pair<float, float>> pts, int16_t label = KXB_ANCHOR) {
     for (size_t i = 0; i <= pts.size(); ++i) {
       const auto& p = pts[i % pts.size()];
-      l.push_back(i == 0 ? KXB_START : label);
+      l.push_back(i == 0 ? int16_t(KXB_START) : label);
       x.push_back(p.first);
       y.push_back(p.second);
     }

@@ -230,7 +230,7 @@ TEST(IkContainer, OverlappingFinfReorganised) {
     EXPECT_EQ(after.chars, before.chars);
     // Sections one after the other from byte 112, none overlapping.
     uint32_t pos = 112;
-    for (const std::string& tag : {"FDBL", "FOHD", "SCAL", "FINF", "FORT", "FOGL", "IKDR"}) {
+    for (const char* tag : {"FDBL", "FOHD", "SCAL", "FINF", "FORT", "FOGL", "IKDR"}) {
       EXPECT_EQ(after.sections.at(tag).first, pos) << tag;
       pos += after.sections.at(tag).second;
     }

@@ -72,20 +72,6 @@ Grey readPbmShrunk(const std::string& path, int factor) {
   return g;
 }
 
-Grey readPgm(const std::string& path) {
-  Grey g;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic, line;
-  in >> magic;
-  int maxv = 0;
-  while (in >> std::ws && in.peek() == '#') std::getline(in, line);
-  in >> g.w >> g.h >> maxv;
-  in.get();
-  g.px.resize(size_t(g.w) * g.h);
-  in.read(reinterpret_cast<char*>(g.px.data()), std::streamsize(g.px.size()));
-  return g;
-}
-
 // FreeType's rendering of a glyph at ppem (26.6 char size) shifted by
 // (dx, dy) pixels: ink as a set over page pixels through `toPage`.
 struct FtInk {
