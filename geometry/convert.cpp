@@ -297,17 +297,8 @@ TGF_Contour* TGF_Copy_Contour_With_Inner(const Signet* target, const TGF_Contour
 
 Signet* TGF_Copy_Signet(const Signet* source) {
   if (!source) return nullptr;
-  Signet* s = nullptr;
-  TGF_Create_Signet(&s, source->name);
+  Signet* s = tgf_tree::signetForCopy(source);
   if (!s) return nullptr;
-  s->copy_on_ref = source->copy_on_ref;
-  s->EE = source->EE;
-  s->LSB = source->LSB;
-  s->RSB = source->RSB;
-  s->LMin = source->LMin;
-  s->RMax = source->RMax;
-  s->extra1 = source->extra1;
-  s->extra2 = source->extra2;
   s->ref_count = 0;
   s->root = TGF_Copy_Contour_List(s, source->root);
   return s;

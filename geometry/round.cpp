@@ -222,17 +222,8 @@ TGF_Contour* TGF_Round_Contour(const Signet* signet, TGF_Contour* contour, float
 
 Signet* TGF_Round_Signet(const Signet* source, float right, float left) {
   if (!source) return nullptr;
-  Signet* s = nullptr;
-  TGF_Create_Signet(&s, source->name);
+  Signet* s = tgf_tree::signetForCopy(source);
   if (!s) return nullptr;
-  s->copy_on_ref = source->copy_on_ref;
-  s->EE = source->EE;
-  s->LSB = source->LSB;
-  s->RSB = source->RSB;
-  s->LMin = source->LMin;
-  s->RMax = source->RMax;
-  s->extra1 = source->extra1;
-  s->extra2 = source->extra2;
   s->root = TGF_Round_Contour_List(s, source->root, right, left);
   return s;
 }

@@ -36,4 +36,22 @@ TGF_Contour* copyWithInner(const TGF_Contour* source, CopyOne copyOne) {
   return copy;
 }
 
+// A new Signet for a copy of `source`: its name, copy-on-reference flag, EE
+// box, side bearings, limits and the two further words; the BB box, the
+// colour key and the reference count stay those of a fresh Signet.
+inline Signet* signetForCopy(const Signet* source) {
+  Signet* s = nullptr;
+  TGF_Create_Signet(&s, source->name);
+  if (!s) return nullptr;
+  s->copy_on_ref = source->copy_on_ref;
+  s->EE = source->EE;
+  s->LSB = source->LSB;
+  s->RSB = source->RSB;
+  s->LMin = source->LMin;
+  s->RMax = source->RMax;
+  s->extra1 = source->extra1;
+  s->extra2 = source->extra2;
+  return s;
+}
+
 }  // namespace tgf_tree
