@@ -255,17 +255,7 @@ int dumpLookupSubtableOffsets(const LookupTable* lookup, int index, TTDumpFile& 
 }
 
 int dumpLookupListOffsets(const LookupList* lookups, TTDumpFile& f) {
-  f.newlines(2);
-  f.line("    List of the LookupListTable");
-  f.line("    ----------------------------");
-  f.newlines();
-  f.line("    Number of Lookups in this table: %d", lookups->LookupCount);
-  f.newlines();
-  for (int i = 0; lookups->Lookup && i < lookups->LookupCount; ++i) {
-    f.line("        Offset to Lookup Table # %d: %d", i, lookups->LookupOffsets ? lookups->LookupOffsets[i] : 0);
-    dumpLookupSubtableOffsets(&lookups->Lookup[i], i, f);
-  }
-  return 0;
+  return layoutlisting::dumpLookupListWith(lookups, f, dumpLookupSubtableOffsets);
 }
 
 // ---- dispatch by lookup type ------------------------------------------------------------

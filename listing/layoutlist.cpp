@@ -279,9 +279,8 @@ int featureTagString(const FeatureList* features, int index, char out[5]) {
 
 // ---- lookups -----------------------------------------------------------------------
 
-namespace {
-
-int dumpLookupListWith(const LookupList* lookups, TTDumpFile& f, int (*lookupListing)(const LookupTable*, TTDumpFile&)) {
+int layoutlisting::dumpLookupListWith(const LookupList* lookups, TTDumpFile& f,
+                                      int (*lookupListing)(const LookupTable*, int, TTDumpFile&)) {
   f.newlines(2);
   f.line("    List of the LookupListTable");
   f.line("    ----------------------------");
@@ -290,10 +289,12 @@ int dumpLookupListWith(const LookupList* lookups, TTDumpFile& f, int (*lookupLis
   f.newlines();
   for (int i = 0; lookups->Lookup && i < lookups->LookupCount; ++i) {
     f.line("        Offset to Lookup Table # %d: %d", i, lookups->LookupOffsets ? lookups->LookupOffsets[i] : 0);
-    lookupListing(&lookups->Lookup[i], f);
+    lookupListing(&lookups->Lookup[i], i, f);
   }
   return 0;
 }
+
+namespace {
 
 // The lookup header at an indentation, then each subtable by its listing.
 void dumpLookupHeader(const LookupTable* lookup, TTDumpFile& f, int n, LayoutSubtableListing (*listing)(uint16_t),
@@ -320,11 +321,13 @@ void dumpLookupHeader(const LookupTable* lookup, TTDumpFile& f, int n, LayoutSub
 }  // namespace
 
 int dumpGsubLookupList(const LookupList* lookups, TTDumpFile& f) {
-  return dumpLookupListWith(lookups, f, dumpGsubLookupTable);
+  return layoutlisting::dumpLookupListWith(
+      lookups, f, [](const LookupTable* l, int, TTDumpFile& out) { return dumpGsubLookupTable(l, out); });
 }
 
 int dumpGposLookupList(const LookupList* lookups, TTDumpFile& f) {
-  return dumpLookupListWith(lookups, f, dumpGposLookupTable);
+  return layoutlisting::dumpLookupListWith(
+      lookups, f, [](const LookupTable* l, int, TTDumpFile& out) { return dumpGposLookupTable(l, out); });
 }
 
 int dumpGsubLookupTable(const LookupTable* lookup, TTDumpFile& f) {

@@ -46,6 +46,11 @@ int coverageGlyphCount(const CoverageTable* coverage);
 // A 4-character tag and its NUL.
 void tagString(uint32_t tag, char out[5]);
 
+// The lookup list's heading and each lookup's offset, each lookup then
+// listed by `lookupListing` (given its index).
+int dumpLookupListWith(const LookupList* lookups, TTDumpFile& f,
+                       int (*lookupListing)(const LookupTable*, int index, TTDumpFile&));
+
 }  // namespace layoutlisting
 
 // ---- common structures -------------------------------------------------------
