@@ -16,7 +16,6 @@
 // the best of three rounds on both sides (the IK road: one round, summed
 // glyph by glyph). Each comparison is printed as soon as both sides are
 // measured.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/runcapture.h"
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -183,29 +183,8 @@ Theirs runFontTools(const std::vector<std::string>& args, int limitSeconds) {
   std::vector<std::string> all = {"/usr/bin/python3", "-c", kScript};
   all.insert(all.end(), args.begin(), args.end());
   Theirs theirs;
-  int fds[2];
-  if (pipe(fds) != 0) return theirs;
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const rlimit cpu{rlim_t(limitSeconds), rlim_t(limitSeconds) + 5};
-    setrlimit(RLIMIT_CPU, &cpu);
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  close(fds[0]);
   int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
+  const std::string out = runCapture(all, limitSeconds, &status);
   theirs.stopped = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
   std::istringstream in(out);
   std::string key;
