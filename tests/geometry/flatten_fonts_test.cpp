@@ -108,22 +108,11 @@ TEST(FlattenFonts, DejaVuSansGlyphsReadBackWithinTolerance) {
   std::istringstream in(quilltest::runPython(kTypedPointsPython, {quilltest::requireFont("DejaVuSans.ttf")}, &rc));
   ASSERT_EQ(rc, 0);
   const int64_t before = VM_Bytes_In_Use();
-  size_t n;
   const int every = quilltest::fullSweeps() ? 1 : 16;
   int contours = 0, checked = 0, farA = 0, offB = 0, angleMisses = 0, joints = 0;
   double worstA = 0;
   std::ostringstream farList;
-  while (in >> n) {
-    TGF_Contour* c = nullptr;
-    TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
-    TGF_Alloc_Points(nullptr, c, int32_t(n));
-    for (size_t i = 0; i < n; ++i) {
-      double x, y;
-      in >> TGF_Points(c)[i].type >> x >> y;
-      TGF_Points(c)[i].x = float(x);
-      TGF_Points(c)[i].y = float(y);
-    }
-    c->Closed = 1;
+  while (TGF_Contour* c = readTypedContour(in)) {
     ++contours;
     if ((contours - 1) % every != 0 && !knownHard(contours)) {
       TGF_Free_Contour(&c, nullptr);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "geometry/contour.h"
 #include "tests/support/testsupport.h"
 
 const char kFlatPenPython[] = R"(
@@ -200,4 +201,20 @@ std::vector<std::string> geometryTestFonts() {
   EXPECT_FALSE(lm.empty()) << "lmroman10-regular.otf is not installed (fonts-lmodern)";
   if (!lm.empty()) fonts.push_back(lm);
   return fonts;
+}
+
+TGF_Contour* readTypedContour(std::istream& in) {
+  size_t n = 0;
+  if (!(in >> n)) return nullptr;
+  TGF_Contour* c = nullptr;
+  TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
+  TGF_Alloc_Points(nullptr, c, int32_t(n));
+  for (size_t i = 0; i < n; ++i) {
+    double x, y;
+    in >> TGF_Points(c)[i].type >> x >> y;
+    TGF_Points(c)[i].x = float(x);
+    TGF_Points(c)[i].y = float(y);
+  }
+  c->Closed = 1;
+  return c;
 }

@@ -3,8 +3,11 @@
 // fixed number of points per curve.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
+
+struct TGF_Contour;
 
 struct FontContour {
   bool closed = true;
@@ -39,3 +42,6 @@ std::vector<std::string> geometryTestFonts();
 // The script takes the font path and prints one line a contour: the count,
 // then type, x and y of every point.
 extern const char kTypedPointsPython[];
+// The next contour that script printed, as a closed point-list contour on
+// the general heap (its N points as read); null at the end of the stream.
+TGF_Contour* readTypedContour(std::istream& in);

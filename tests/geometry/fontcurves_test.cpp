@@ -184,19 +184,11 @@ TEST(FontCurves, TypedGlyphContoursBecomeRingsAndListsThroughTheirPoints) {
   std::istringstream in(quilltest::runPython(kTypedPointsPython, {quilltest::requireFont("DejaVuSans.ttf")}, &rc));
   ASSERT_EQ(rc, 0);
   const int64_t before = VM_Bytes_In_Use();
-  size_t n;
   int contours = 0, arcs = 0, failures = 0;
-  while (in >> n && failures < 20) {
-    TGF_Contour* c = nullptr;
-    TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
-    TGF_Alloc_Points(nullptr, c, int32_t(n));
-    for (size_t i = 0; i < n; ++i) {
-      double x, y;
-      in >> TGF_Points(c)[i].type >> x >> y;
-      TGF_Points(c)[i].x = float(x);
-      TGF_Points(c)[i].y = float(y);
-    }
-    c->Closed = 1;
+  while (failures < 20) {
+    TGF_Contour* c = readTypedContour(in);
+    if (!c) break;
+    const size_t n = size_t(c->N);
     ++contours;
     const TGF_Point* p = TGF_Points(c);
     auto near = [&](double x, double y, size_t j) {

@@ -58,18 +58,8 @@ TEST(RoundFonts, RoundedGlyphRingsStayInsideAndTouch) {
   out.precision(12);
   const int64_t before = VM_Bytes_In_Use();
   const size_t every = quilltest::fullSweeps() ? 1 : 24;
-  size_t n = 0, index = 0, rounded = 0, fillets = 0;
-  while (in >> n) {
-    TGF_Contour* c = nullptr;
-    TGF_Create_Contour(&c, TGF_KIND_POINT_LIST, nullptr);
-    TGF_Alloc_Points(nullptr, c, int32_t(n));
-    for (size_t i = 0; i < n; ++i) {
-      double x, y;
-      in >> TGF_Points(c)[i].type >> x >> y;
-      TGF_Points(c)[i].x = float(x);
-      TGF_Points(c)[i].y = float(y);
-    }
-    c->Closed = 1;
+  size_t index = 0, rounded = 0, fillets = 0;
+  while (TGF_Contour* c = readTypedContour(in)) {
     if (index++ % every != 0) {
       TGF_Free_Contour(&c, nullptr);
       continue;
