@@ -9,20 +9,13 @@
 #include <vector>
 
 #include "outline/contourdir.h"
+#include "tests/outline/pointlists.h"
 
 namespace pointtools_test {
 
 namespace {
 
-struct Pts {
-  std::vector<int16_t> l;
-  std::vector<float> x, y;
-  void add(int16_t label, float px, float py) {
-    l.push_back(label);
-    x.push_back(px);
-    y.push_back(py);
-  }
-  int n() const { return int(l.size()); }
+struct Pts : pointlists::PointList {
   std::vector<int16_t> dir() const {
     std::vector<int16_t> d(6000);
     int status = 0;

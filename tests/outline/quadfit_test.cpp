@@ -11,21 +11,13 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/kxbconvert.h"
+#include "tests/outline/pointlists.h"
 
 namespace quadfit_test {
 
 namespace {
 
-struct Pts {
-  std::vector<int16_t> l;
-  std::vector<float> x, y;
-  void add(int16_t label, float px, float py) {
-    l.push_back(label);
-    x.push_back(px);
-    y.push_back(py);
-  }
-  int n() const { return int(l.size()); }
-};
+using Pts = pointlists::PointList;
 
 TEST(QuadSpan, TangentLines) {
   const std::vector<float> x = {0, 100}, y = {0, 100};

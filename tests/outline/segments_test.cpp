@@ -14,20 +14,13 @@
 #include "outline/curvepoints.h"
 #include "outline/ikgeometry.h"
 #include "outline/pointtools.h"
+#include "tests/outline/pointlists.h"
 
 namespace segments_test {
 
 namespace {
 
-struct Pts {
-  std::vector<int16_t> l;
-  std::vector<float> x, y;
-  void add(int16_t label, float px, float py) {
-    l.push_back(label);
-    x.push_back(px);
-    y.push_back(py);
-  }
-  int n() const { return int(l.size()); }
+struct Pts : pointlists::PointList {
   // Room for `extra` more points behind the count.
   void reserve(int extra) {
     l.resize(l.size() + size_t(extra), -7);
