@@ -67,8 +67,12 @@ TEST(GridMetrics, ValueFontIsFixedPitchWhateverTheSystemFixedFontIs) {
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
     EXPECT_TRUE(QFontDatabase::isFixedPitch(info.family())) << info.family().toStdString();
     EXPECT_EQ(chosen.pointSizeF(), app.pointSizeF());
-    if (c.systemIsFixed && !preferred) EXPECT_EQ(info.family(), c.systemFamily);
-    if (!c.systemIsFixed) EXPECT_NE(info.family(), c.systemFamily);
+    if (c.systemIsFixed && !preferred) {
+      EXPECT_EQ(info.family(), c.systemFamily);
+    }
+    if (!c.systemIsFixed) {
+      EXPECT_NE(info.family(), c.systemFamily);
+    }
   }
 }
 
