@@ -123,9 +123,7 @@ class AatTables : public ::testing::Test {
   static void SetUpTestSuite() {
     fonts = new quilltest::TempDir;
     int code = -1;
-    quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/aat_tables_fixture.py"), fonts->path()}, &code);
+    quilltest::runPythonFile({quilltest::dataPath("listing/aat_tables_fixture.py"), fonts->path()}, &code);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(buildMetricFixture(fonts->file("metrics.ttf")));
   }
@@ -137,9 +135,7 @@ class AatTables : public ::testing::Test {
 
   static std::string oracle(const char* mode, const std::string& path) {
     int code = -1;
-    const std::string out = quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/aat_tables_oracle.py"), mode, path}, &code);
+    const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/aat_tables_oracle.py"), mode, path}, &code);
     EXPECT_EQ(code, 0) << path;
     return out;
   }

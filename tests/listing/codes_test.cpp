@@ -108,8 +108,7 @@ Bytes format4Cut() { return Bytes().u16(4).u16(24).u16(0).u16(200).u16(0).u16(0)
 // The fixture font of every subtable format, built with fontTools.
 bool buildCodesFixture(const std::string& path, int os2Version) {
   int code = -1;
-  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                       {quilltest::dataPath("listing/cmap_fixture.py"), path, std::to_string(os2Version)}, &code);
+  quilltest::runPythonFile({quilltest::dataPath("listing/cmap_fixture.py"), path, std::to_string(os2Version)}, &code);
   return code == 0;
 }
 
@@ -142,9 +141,7 @@ quilltest::TempDir* CodesFixture::fontDir = nullptr;
 
 std::string oracle(const std::string& listing, const std::string& font, int number = 0) {
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-      {quilltest::dataPath("listing/codes_oracle.py"), listing, font, std::to_string(number)}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/codes_oracle.py"), listing, font, std::to_string(number)}, &code);
   EXPECT_EQ(code, 0) << out;
   return out;
 }

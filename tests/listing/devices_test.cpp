@@ -77,8 +77,7 @@ std::vector<uint8_t> vdmxSharedGroup() {
 
 bool buildDeviceFixture(const std::string& path, int records) {
   int code = -1;
-  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                       {quilltest::dataPath("listing/device_fixture.py"), path, std::to_string(records)}, &code);
+  quilltest::runPythonFile({quilltest::dataPath("listing/device_fixture.py"), path, std::to_string(records)}, &code);
   return code == 0;
 }
 
@@ -126,9 +125,7 @@ TEST_F(DeviceFixture, HdmxAndLtshEqualFontTools) {
     ASSERT_EQ(ttdumpHdmx(f.font, listing.c_str()), 0);
     ASSERT_EQ(ttdumpLTSH(f.font, listing.c_str()), 0);
     int code = -1;
-    const std::string out = quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/devices_oracle.py"), listing, fixture(records)}, &code);
+    const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/devices_oracle.py"), listing, fixture(records)}, &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
     // 25 glyphs: rows labelled 0, 10 and 20, the last of five values; 20

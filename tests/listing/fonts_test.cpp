@@ -122,8 +122,7 @@ std::map<std::string, Values> readOracle(const std::string& script, const std::v
     if (script == "metrics_oracle.py") args.push_back("0");
   }
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')", args, &code);
+  const std::string out = quilltest::runPythonFile(args, &code);
   EXPECT_EQ(code, 0);
   std::map<std::string, Values> fonts;
   Values* v = nullptr;
@@ -216,9 +215,7 @@ void compareCodes(SfntFont* font, const std::string& path) {
   const std::string listing = dir.file("listing.txt");
   for (auto dumper : {ttdumpCmap, ttdumpName, ttdumpOS2, ttdumpPost}) ASSERT_EQ(dumper(font, listing.c_str()), 0) << path;
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-      {quilltest::dataPath("listing/codes_oracle.py"), listing, path, "0"}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/codes_oracle.py"), listing, path, "0"}, &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
   EXPECT_NE(out.find("checked "), std::string::npos) << out;
@@ -289,9 +286,7 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
     const std::string listing = dir.file("listing.txt");
     ASSERT_EQ(ttdumpKern(f.font, listing.c_str()), 0) << path;
     int code = -1;
-    const std::string out = quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/devices_oracle.py"), listing, path}, &code);
+    const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/devices_oracle.py"), listing, path}, &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
     ++listed;
@@ -305,9 +300,7 @@ namespace {
 // Runs an oracle script of tests/data/listing over a listing and its font.
 void expectOracleAgrees(const std::string& script, const std::string& listing, const std::string& path) {
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-      {quilltest::dataPath("listing/" + script), listing, path}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/" + script), listing, path}, &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
   EXPECT_NE(out.find("checked "), std::string::npos) << out;
@@ -357,9 +350,7 @@ TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
     const std::string listing = dir.file("listing.txt");
     ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0) << path;
     int code = -1;
-    const std::string out = quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/glyf_oracle.py"), "short", listing, path}, &code);
+    const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/glyf_oracle.py"), "short", listing, path}, &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << path << "\n" << out;
   }
@@ -370,9 +361,7 @@ TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
   const std::string listing = dir.file("listing.txt");
   ASSERT_EQ(ttdumpAllGlyphs(f.font, listing.c_str()), 0);
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-      {quilltest::dataPath("listing/glyf_oracle.py"), "glyphs", listing, path}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/glyf_oracle.py"), "glyphs", listing, path}, &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
 }

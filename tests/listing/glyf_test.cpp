@@ -32,9 +32,7 @@ int openDescriptors() {
 
 std::string runOracle(const std::string& mode, const std::string& listing, const std::string& font) {
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-      {quilltest::dataPath("listing/glyf_oracle.py"), mode, listing, font}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/glyf_oracle.py"), mode, listing, font}, &code);
   EXPECT_EQ(code, 0) << out;
   return out;
 }
@@ -44,8 +42,7 @@ class GlyfFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     fontDir = new quilltest::TempDir;
     int code = -1;
-    quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                         {quilltest::dataPath("listing/glyf_fixture.py"), fontDir->file("glyphs.ttf")}, &code);
+    quilltest::runPythonFile({quilltest::dataPath("listing/glyf_fixture.py"), fontDir->file("glyphs.ttf")}, &code);
   }
   static void TearDownTestSuite() {
     delete fontDir;

@@ -25,8 +25,7 @@ struct Fixtures {
   bool built = false;
   Fixtures() {
     int code = -1;
-    quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                         {quilltest::dataPath("listing/layout_fixture.py"), dir.path()}, &code);
+    quilltest::runPythonFile({quilltest::dataPath("listing/layout_fixture.py"), dir.path()}, &code);
     built = code == 0;
   }
 };

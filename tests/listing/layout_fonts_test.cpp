@@ -148,8 +148,7 @@ TEST(LayoutListingFonts, BaselinesAndVerticalOriginsAgreeWithSpot) {
   for (size_t i = 0; i < collections.size(); ++i)
     for (const char* tag : tags) args.insert(args.end(), {collections[i], tag, dir.file(std::to_string(i) + tag)});
   int code = -1;
-  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                       args, &code);
+  quilltest::runPythonFile(args, &code);
   ASSERT_EQ(code, 0);
   int compared = 0;
   for (size_t i = 0; i < collections.size(); ++i) {

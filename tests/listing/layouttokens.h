@@ -260,8 +260,7 @@ class FontToolsView {
       args.insert(args.end(), {requests[i].path, std::to_string(requests[i].number), requests[i].tag, tokens_.back(),
                                orders_.back()});
     }
-    quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                         args, &code_);
+    quilltest::runPythonFile(args, &code_);
   }
   bool ok() const { return code_ == 0; }
   const std::string& tokens(size_t i) const { return tokens_[i]; }

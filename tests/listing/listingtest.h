@@ -50,8 +50,7 @@ struct FontHolder {
 // Builds the metric fixture (tests/data/listing/metrics_fixture.py) at path.
 inline bool buildMetricFixture(const std::string& path) {
   int code = -1;
-  quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                       {quilltest::dataPath("listing/metrics_fixture.py"), path}, &code);
+  quilltest::runPythonFile({quilltest::dataPath("listing/metrics_fixture.py"), path}, &code);
   return code == 0;
 }
 

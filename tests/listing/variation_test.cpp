@@ -170,9 +170,7 @@ class Variation : public ::testing::Test {
   static void SetUpTestSuite() {
     fonts = new quilltest::TempDir;
     int code = -1;
-    quilltest::runPython(
-        "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-        {quilltest::dataPath("listing/variation_fixture.py"), fonts->path()}, &code);
+    quilltest::runPythonFile({quilltest::dataPath("listing/variation_fixture.py"), fonts->path()}, &code);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(buildMetricFixture(fonts->file("metrics.ttf")));
   }
@@ -185,8 +183,7 @@ class Variation : public ::testing::Test {
   static std::string oracle(const char* mode, const std::string& path) {
     int code = -1;
     const std::string out =
-        quilltest::runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')",
-                             {quilltest::dataPath("listing/variation_oracle.py"), mode, path}, &code);
+        quilltest::runPythonFile({quilltest::dataPath("listing/variation_oracle.py"), mode, path}, &code);
     EXPECT_EQ(code, 0) << path;
     return out;
   }

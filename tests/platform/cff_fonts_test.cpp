@@ -114,9 +114,7 @@ std::string sortedStems(const std::string& dump) {
 
 std::string dicts(const std::string& path, unsigned face) {
   int code = -1;
-  const std::string out = quilltest::runPython(
-      "import sys, runpy\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')\n",
-      {quilltest::dataPath("../platform/cff_dicts.py"), path, std::to_string(face)}, &code);
+  const std::string out = quilltest::runPythonFile({quilltest::dataPath("../platform/cff_dicts.py"), path, std::to_string(face)}, &code);
   EXPECT_EQ(code, 0) << path;
   return out;
 }

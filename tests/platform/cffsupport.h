@@ -164,8 +164,7 @@ inline std::string oracleDump(const std::string& path, unsigned face, unsigned s
   int code = -1;
   std::vector<std::string> args = {oracleScript(), path, std::to_string(face), std::to_string(step)};
   if (!tx) args.push_back("--no-tx");
-  const std::string out = quilltest::runPython(
-      "import sys, runpy\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')\n", args, &code);
+  const std::string out = quilltest::runPythonFile(args, &code);
   EXPECT_EQ(code, 0) << path;
   return out;
 }

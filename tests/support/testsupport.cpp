@@ -174,6 +174,11 @@ std::string runPython(const std::string& script, const std::vector<std::string>&
   return out;
 }
 
+std::string runPythonFile(const std::vector<std::string>& args, int* exitCode) {
+  return runPython("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name='__main__')", args,
+                   exitCode);
+}
+
 std::string dataPath(const std::string& name) {
   const char* src = std::getenv("QUILL_SOURCE_DIR");
   fs::path root = src && *src ? fs::path(src) : fs::path(QUILL_SOURCE_DIR_FALLBACK);

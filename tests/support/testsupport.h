@@ -64,6 +64,9 @@ std::string outputDir();
 // Runs /usr/bin/python3 with a script text and arguments; returns its
 // standard output and sets *exitCode. Arguments are passed without a shell.
 std::string runPython(const std::string& script, const std::vector<std::string>& args, int* exitCode = nullptr);
+// The same for a script file: args[0] is its path, the rest its arguments
+// (sys.argv as when run from the command line).
+std::string runPythonFile(const std::vector<std::string>& args, int* exitCode = nullptr);
 
 // Real-font sweeps check a fixed sample in the normal run and every item
 // with QUILL_FULL_SWEEPS=1 (set it when a change touches what they check).
