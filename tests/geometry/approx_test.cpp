@@ -12,10 +12,13 @@
 #include "geometry/contourbox.h"
 #include "geometry/lcx.h"
 #include "geometry/tangents.h"
+#include "tests/geometry/shapes.h"
 #include "tests/postscript/base/capture.h"
 #include "tests/support/testsupport.h"
 
 namespace approx_test {
+
+using geomtest::segmentsOf;
 
 namespace {
 
@@ -75,12 +78,6 @@ TGF_Contour header(bool closed) {
   c.Closed = closed;
   c.kind = TGF_KIND_POINT_LIST;
   return c;
-}
-
-std::vector<TGF_LCx_Segment*> segmentsOf(TGF_LCx_Segment* first) {
-  std::vector<TGF_LCx_Segment*> out;
-  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
-  return out;
 }
 
 std::vector<TGF_Line_Arc> itemsOf(const TGF_Line_Arc* first) {

@@ -71,12 +71,6 @@ TGF_Contour* lcxContour(const std::vector<TGF_LCx_Segment*>& segments, bool clos
 }
 
 
-std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) {
-  std::vector<TGF_LCx_Segment*> out;
-  TGF_LCx_Segment* first = TGF_LCx(c);
-  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
-  return out;
-}
 
 int countContours(const TGF_Contour* tree) {
   int n = 0;

@@ -28,23 +28,6 @@ using namespace geomtest;
 
 namespace {
 
-std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) {
-  std::vector<TGF_LCx_Segment*> out;
-  TGF_LCx_Segment* first = TGF_LCx(c);
-  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
-  return out;
-}
-
-void expectLinked(const TGF_Contour* c) {
-  const auto s = segmentsOf(c);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const TGF_LCx_Segment* n = s[(i + 1) % s.size()];
-    EXPECT_EQ(s[i]->next, n);
-    EXPECT_EQ(n->prev, s[i]);
-    EXPECT_NEAR(s[i]->end_x, n->start_x, 1e-9);
-    EXPECT_NEAR(s[i]->end_y, n->start_y, 1e-9);
-  }
-}
 
 }  // namespace
 
@@ -78,6 +61,7 @@ TEST(RoundFonts, RoundedGlyphRingsStayInsideAndTouch) {
     const auto s = segmentsOf(r);
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(r->N, int32_t(s.size()));
+    EXPECT_TRUE(r->Closed);
     expectLinked(r);
     // Every fillet piece is tangent-continuous with its neighbours: its
     // centre lies at the radius from each neighbour's line or circle.

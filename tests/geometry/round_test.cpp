@@ -80,23 +80,6 @@ TGF_Contour* ring(Pt start, const std::vector<Piece>& pieces) {
   return c;
 }
 
-std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) {
-  std::vector<TGF_LCx_Segment*> out;
-  TGF_LCx_Segment* first = TGF_LCx(c);
-  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
-  return out;
-}
-
-void expectLinked(const TGF_Contour* c) {
-  const auto s = segmentsOf(c);
-  for (size_t i = 0; i + 1 < s.size() || (c->Closed && i < s.size()); ++i) {
-    const TGF_LCx_Segment* n = s[(i + 1) % s.size()];
-    EXPECT_EQ(s[i]->next, n);
-    EXPECT_EQ(n->prev, s[i]);
-    EXPECT_NEAR(s[i]->end_x, n->start_x, 1e-9);
-    EXPECT_NEAR(s[i]->end_y, n->start_y, 1e-9);
-  }
-}
 
 }  // namespace
 

@@ -201,4 +201,25 @@ inline void expectAlternating(const TGF_Contour* first, int32_t top) {
   }
 }
 
+// The segments of a line/circle ring or chain from its first one, once each.
+inline std::vector<TGF_LCx_Segment*> segmentsOf(TGF_LCx_Segment* first) {
+  std::vector<TGF_LCx_Segment*> out;
+  for (TGF_LCx_Segment* s = first; s; s = s->next == first ? nullptr : s->next) out.push_back(s);
+  return out;
+}
+inline std::vector<TGF_LCx_Segment*> segmentsOf(const TGF_Contour* c) { return segmentsOf(TGF_LCx(c)); }
+
+// Each segment linked both ways to the next and ending where it starts
+// (round a closed contour, the last to the first too).
+inline void expectLinked(const TGF_Contour* c) {
+  const auto s = segmentsOf(c);
+  for (size_t i = 0; i + 1 < s.size() || (c->Closed && i < s.size()); ++i) {
+    const TGF_LCx_Segment* n = s[(i + 1) % s.size()];
+    EXPECT_EQ(s[i]->next, n);
+    EXPECT_EQ(n->prev, s[i]);
+    EXPECT_NEAR(s[i]->end_x, n->start_x, 1e-9);
+    EXPECT_NEAR(s[i]->end_y, n->start_y, 1e-9);
+  }
+}
+
 }  // namespace geomtest
