@@ -118,40 +118,19 @@ std::string spotView(SfntFont* font) {
   return out;
 }
 
-class AatTables : public ::testing::Test {
+struct AatScripts {
+  static constexpr const char* fixture = "listing/aat_tables_fixture.py";
+  static constexpr const char* oracle = "listing/aat_tables_oracle.py";
+};
+
+class AatTables : public FixtureFontsTest<AatScripts> {
  protected:
-  static void SetUpTestSuite() {
-    fonts = new quilltest::TempDir;
-    int code = -1;
-    quilltest::runPythonFile({quilltest::dataPath("listing/aat_tables_fixture.py"), fonts->path()}, &code);
-    ASSERT_EQ(code, 0);
-    ASSERT_TRUE(buildMetricFixture(fonts->file("metrics.ttf")));
-  }
-  static void TearDownTestSuite() {
-    delete fonts;
-    fonts = nullptr;
-  }
-  void SetUp() override { listing = dir.file("listing.txt"); }
-
-  static std::string oracle(const char* mode, const std::string& path) {
-    int code = -1;
-    const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/aat_tables_oracle.py"), mode, path}, &code);
-    EXPECT_EQ(code, 0) << path;
-    return out;
-  }
-
   std::string listed(SfntFont* font, int (*dumper)(SfntFont*, const char*)) {
     std::remove(listing.c_str());
     EXPECT_EQ(dumper(font, listing.c_str()), 0) << fileText(listing);
     return fileText(listing);
   }
-
-  static quilltest::TempDir* fonts;
-  quilltest::TempDir dir;
-  std::string listing;
 };
-
-quilltest::TempDir* AatTables::fonts = nullptr;
 
 bool has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 

@@ -91,4 +91,36 @@ inline void expectInOrder(const std::string& text, const std::vector<std::string
   }
 }
 
+// A suite over fixture fonts that a script of the test data (Scripts::fixture)
+// writes once into a folder, beside the metric fixture font, with the
+// suite's fontTools oracle script (Scripts::oracle, given a mode and a font)
+// and a listing file for each test.
+template <class Scripts>
+class FixtureFontsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fonts = new quilltest::TempDir;
+    int code = -1;
+    quilltest::runPythonFile({quilltest::dataPath(Scripts::fixture), fonts->path()}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(buildMetricFixture(fonts->file("metrics.ttf")));
+  }
+  static void TearDownTestSuite() {
+    delete fonts;
+    fonts = nullptr;
+  }
+  void SetUp() override { listing = dir.file("listing.txt"); }
+
+  static std::string oracle(const char* mode, const std::string& path) {
+    int code = -1;
+    const std::string out = quilltest::runPythonFile({quilltest::dataPath(Scripts::oracle), mode, path}, &code);
+    EXPECT_EQ(code, 0) << path;
+    return out;
+  }
+
+  static inline quilltest::TempDir* fonts = nullptr;
+  quilltest::TempDir dir;
+  std::string listing;
+};
+
 }  // namespace listingtest

@@ -165,35 +165,12 @@ std::string spotView(SfntFont* font) {
   return out;
 }
 
-class Variation : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    fonts = new quilltest::TempDir;
-    int code = -1;
-    quilltest::runPythonFile({quilltest::dataPath("listing/variation_fixture.py"), fonts->path()}, &code);
-    ASSERT_EQ(code, 0);
-    ASSERT_TRUE(buildMetricFixture(fonts->file("metrics.ttf")));
-  }
-  static void TearDownTestSuite() {
-    delete fonts;
-    fonts = nullptr;
-  }
-  void SetUp() override { listing = dir.file("listing.txt"); }
-
-  static std::string oracle(const char* mode, const std::string& path) {
-    int code = -1;
-    const std::string out =
-        quilltest::runPythonFile({quilltest::dataPath("listing/variation_oracle.py"), mode, path}, &code);
-    EXPECT_EQ(code, 0) << path;
-    return out;
-  }
-
-  static quilltest::TempDir* fonts;
-  quilltest::TempDir dir;
-  std::string listing;
+struct VariationScripts {
+  static constexpr const char* fixture = "listing/variation_fixture.py";
+  static constexpr const char* oracle = "listing/variation_oracle.py";
 };
 
-quilltest::TempDir* Variation::fonts = nullptr;
+using Variation = FixtureFontsTest<VariationScripts>;
 
 }  // namespace
 
