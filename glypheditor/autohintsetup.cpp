@@ -65,7 +65,8 @@ bool showInEdit(QVYRLineEdit* edit, const QString& text) {
 QVYRAutohintingSetup::QVYRAutohintingSetup(QWidget* parent, Qt::WindowFlags windowFlags)
     : QWidget(parent, windowFlags) {
   setupUi(this);
-  codePointFormat = new QVYRValidator(this, QVYRValidator::ULong, QVYRValidator::Hexadecimal | QVYRValidator::ZeroIsNone, 4);
+  codePointFormat =
+      new QVYRValidator(this, QVYRValidator::ULong, QVYRValidator::Hexadecimal | QVYRValidator::ZeroIsNone, 4);
   glyphIdFormat =
       new QVYRValidator(this, QVYRValidator::UShort, QVYRValidator::Decimal | QVYRValidator::MinusOneIsNone, 4);
   numberFormat = new QVYRValidator(this, QVYRValidator::Double, QVYRValidator::Decimal, 4);

@@ -131,9 +131,6 @@ class QVYROutlineSelection : public vyrselection<unsigned long> {
   QVYROutlineSelection operator&(const QVYROutlineSelection& other) const;
   QVYROutlineSelection operator|(const QVYROutlineSelection& other) const;
   QVYROutlineSelection operator~() const;
-  bool operator==(const QVYROutlineSelection& other) const {
-    return selectionMode == other.selectionMode && vyrselection::operator==(other);
-  }
 
   // The ranges, then the mode as a little-endian i32.
   void serialize(unsigned char* buffer, unsigned* length) const override;

@@ -53,7 +53,8 @@ TEST(AutohintingPage, FormTreeAndFormats) {
     QVYRLineEdit* edit;
     int type, mode;
   };
-  std::vector<Format> formats = {{page.m_stemtol_edit, 19, 1}, {page.m_stemlen_edit, 19, 1}, {page.m_bodysize_edit, 19, 1}};
+  std::vector<Format> formats = {
+      {page.m_stemtol_edit, 19, 1}, {page.m_stemlen_edit, 19, 1}, {page.m_bodysize_edit, 19, 1}};
   const char* const labels[] = {"baseline:",           "baseline overshoot:",    "ascender:",
                                 "ascender overshoot:", "xheight:",               "xheight overshoot:",
                                 "capheight:",          "capheight overshoot:",   "figureheight:",

@@ -188,7 +188,9 @@ TEST(Settings, WidgetValueHelpersKeepTheWidgetWithoutAKeyAndReadBackWhatTheyWrot
          box->setValue(7);
          return box;
        },
-       [&store](QWidget* w, bool save) { syncSpinBoxSetting(store, "/probe/widget/spin", qobject_cast<QSpinBox*>(w), save); },
+       [&store](QWidget* w, bool save) {
+         syncSpinBoxSetting(store, "/probe/widget/spin", qobject_cast<QSpinBox*>(w), save);
+       },
        [](QWidget* w) { qobject_cast<QSpinBox*>(w)->setValue(-12); },
        [](QWidget* w) { return QVariant(qobject_cast<QSpinBox*>(w)->value()); }},
       {"/probe/widget/button",

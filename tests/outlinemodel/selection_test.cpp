@@ -274,7 +274,8 @@ TEST(IndexSelection, ReadingBytes) {
   round.serialize(buffer.data(), &length);
   QVYROutlineSelection back;
   back.deserialize(buffer.data(), &length);
-  EXPECT_TRUE(back == round);
+  EXPECT_TRUE(back == round);  // the ranges
+  EXPECT_EQ(back.mode(), 2);
 }
 
 TEST(OutlineSelection, OperatorsKeepTheLeftMode) {
@@ -297,6 +298,7 @@ TEST(OutlineSelection, OperatorsKeepTheLeftMode) {
   assigned = contours;
   EXPECT_EQ(copy.mode(), 3);
   EXPECT_TRUE(assigned == contours);
+  EXPECT_EQ(assigned.mode(), 3);
 }
 
 class Relay : public QObject {
