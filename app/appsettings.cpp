@@ -1,7 +1,7 @@
 // Settings services of the program for the glyph editor's records.
 #include "app/appsettings.h"
 
-#include "glypheditor/chardisplay.h"
+#include "outlinemodel/chardisplay.h"
 #include "nodes/autohintparams.h"
 #include "nodes/settings.h"
 

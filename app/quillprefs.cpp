@@ -5,7 +5,7 @@
 
 #include "app/appsettings.h"
 #include "glypheditor/autohintsetup.h"
-#include "glypheditor/chardisplay.h"
+#include "outlinemodel/chardisplay.h"
 #include "glypheditor/charsetup.h"
 #include "nodes/autohintparams.h"
 #include "nodes/settings.h"
@@ -66,11 +66,11 @@ void QuillPreferencesDialog::setPageToDefault(QWidget* page) {
 }
 
 void QuillPreferencesDialog::syncSettings(bool save) {
+  QVYRAutohintingParameters params(1000);
   QVYRPreferencesDialog::syncSettings(save);
   if (!autohinting) return;
-  QVYRAutohintingParameters params(1000);
   if (save) {
-    autohinting->parameters(params);
+    autohinting->getParameters(params);
     syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &params, true);
   } else {
     syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &params, false);

@@ -1,121 +1,146 @@
-// "Autohinting" preferences page.
+// "Autohinting" preferences page: the form, its value formats and the
+// record shown and read back through them.
 #include "glypheditor/autohintsetup.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
+#include <QSignalBlocker>
+
+#include "nodes/lineedit.h"
+#include "nodes/validator.h"
 
 namespace {
-const char* const flagCaptions[QVYRAutohintingSetup::flagCount] = {
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Straight Stems"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Curve Stems"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Diagonal Stems"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Ignore Baselines"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Autohint all unhinted glyphs when saving font."),
+using Params = QVYRAutohintingParameters;
+
+// The check box of each flag bit, lowest bit first.
+struct FlagCheckBox {
+  QCheckBox* Ui::QVYRAutohintingSetup::*box;
+  unsigned bit;
 };
-const char* const keyCaptions[QVYRAutohintingParameters::keyCount] = {
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Baseline"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Baseline overshoot"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Ascender"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Ascender overshoot"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "x-height"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "x-height overshoot"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Cap height"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Cap height overshoot"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Figure height"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Figure height overshoot"),
-    QT_TRANSLATE_NOOP("QVYRAutohintingSetup", "Descender"),
+const FlagCheckBox flagCheckBoxes[] = {
+    {&Ui::QVYRAutohintingSetup::m_straightstems_checkbox, Params::StraightStems},
+    {&Ui::QVYRAutohintingSetup::m_curvestems_checkbox, Params::CurveStems},
+    {&Ui::QVYRAutohintingSetup::m_diagonalstems_checkbox, Params::DiagonalStems},
+    {&Ui::QVYRAutohintingSetup::m_ignore_baselines_checkbox, Params::IgnoreBaselines},
+    {&Ui::QVYRAutohintingSetup::m_autohint_all_unhinted_checkbox, Params::AutohintOnSave},
 };
 
-QString codeText(int32_t code) {
-  return code < 0 ? QString::number(code) : QString("0x%1").arg(code, 4, 16, QChar('0'));
-}
+// The Unicode and GID edits of the key slots, in slot order.
+using Edit = QVYRLineEdit* Ui::QVYRAutohintingSetup::*;
+struct KeyEdits {
+  Edit unicode;
+  Edit gid;
+};
+const KeyEdits keyEdits[QVYRAutohintingSetup::keyCount] = {
+    {&Ui::QVYRAutohintingSetup::m_baseline_unicode_edit, &Ui::QVYRAutohintingSetup::m_baseline_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_baseline_overshoot_unicode_edit,
+     &Ui::QVYRAutohintingSetup::m_baseline_overshoot_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_ascender_unicode_edit, &Ui::QVYRAutohintingSetup::m_ascender_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_ascender_overshoot_unicode_edit,
+     &Ui::QVYRAutohintingSetup::m_ascender_overshoot_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_xheight_unicode_edit, &Ui::QVYRAutohintingSetup::m_xheight_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_xheight_overshoot_unicode_edit,
+     &Ui::QVYRAutohintingSetup::m_xheight_overshoot_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_capheight_unicode_edit, &Ui::QVYRAutohintingSetup::m_capheight_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_capheight_overshoot_unicode_edit,
+     &Ui::QVYRAutohintingSetup::m_capheight_overshoot_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_figureheight_unicode_edit, &Ui::QVYRAutohintingSetup::m_figureheight_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_figureheight_overshoot_unicode_edit,
+     &Ui::QVYRAutohintingSetup::m_figureheight_overshoot_gid_edit},
+    {&Ui::QVYRAutohintingSetup::m_descender_unicode_edit, &Ui::QVYRAutohintingSetup::m_descender_gid_edit},
+};
 
-// The field's number, or fallback when the field was not changed or does
-// not read as a number.
-double readDouble(const QLineEdit* field, double fallback) {
-  if (field->text() == QString::number(fallback)) return fallback;
-  bool ok = false;
-  const double v = field->text().trimmed().toDouble(&ok);
-  return ok ? v : fallback;
-}
-int32_t readInt(const QLineEdit* field, int32_t fallback) {
-  bool ok = false;
-  const int v = field->text().trimmed().toInt(&ok, 0);
-  return ok ? v : fallback;
+// Sets a text as the edit's reset text without signals, or only clears the
+// modified mark when the edit shows it already.
+bool showInEdit(QVYRLineEdit* edit, const QString& text) {
+  if (text == edit->text()) {
+    edit->setModified(false);
+    return false;
+  }
+  const QSignalBlocker blocker(edit);
+  edit->resetText(text);
+  return true;
 }
 }  // namespace
 
 QVYRAutohintingSetup::QVYRAutohintingSetup(QWidget* parent, Qt::WindowFlags windowFlags)
     : QWidget(parent, windowFlags) {
-  if (objectName().isEmpty()) setObjectName("QVYRAutohintingSetup");
-  auto* outer = new QVBoxLayout(this);
-
-  auto* flagsGroup = new QGroupBox(tr("Recognition"), this);
-  auto* flagsLayout = new QVBoxLayout(flagsGroup);
-  for (int i = 0; i < flagCount; ++i) {
-    auto* box = new QCheckBox(tr(flagCaptions[i]), flagsGroup);
-    flagsLayout->addWidget(box);
-    flagBoxes[size_t(i)] = box;
+  setupUi(this);
+  codePointFormat =
+      new QVYRValidator(this, QVYRValidator::ULong, QVYRValidator::Hexadecimal | QVYRValidator::ZeroIsNone, 4);
+  glyphIdFormat =
+      new QVYRValidator(this, QVYRValidator::UShort, QVYRValidator::Decimal | QVYRValidator::MinusOneIsNone, 4);
+  numberFormat = new QVYRValidator(this, QVYRValidator::Double, QVYRValidator::Decimal, 4);
+  m_stemtol_edit->setValueType(numberFormat);
+  m_stemlen_edit->setValueType(numberFormat);
+  m_bodysize_edit->setValueType(numberFormat);
+  for (int i = 0; i < keyCount; ++i) {
+    unicodeEdits[size_t(i)] = this->*keyEdits[i].unicode;
+    gidEdits[size_t(i)] = this->*keyEdits[i].gid;
+    unicodeEdits[size_t(i)]->setValueType(codePointFormat);
+    gidEdits[size_t(i)]->setValueType(glyphIdFormat);
   }
-  outer->addWidget(flagsGroup);
+}
 
-  auto* numbers = new QFormLayout;
-  toleranceField = new QLineEdit(this);
-  lengthField = new QLineEdit(this);
-  bodyField = new QLineEdit(this);
-  numbers->addRow(tr("Stem tolerance"), toleranceField);
-  numbers->addRow(tr("Stem length"), lengthField);
-  numbers->addRow(tr("Body size"), bodyField);
-  outer->addLayout(numbers);
+int QVYRAutohintingSetup::flags() const {
+  unsigned word = 0;
+  for (const FlagCheckBox& f : flagCheckBoxes)
+    if ((this->*f.box)->isChecked()) word |= f.bit;
+  return int(word);
+}
 
-  auto* keysGroup = new QGroupBox(tr("Key Characters"), this);
-  auto* grid = new QGridLayout(keysGroup);
-  grid->setVerticalSpacing(2);
-  grid->addWidget(new QLabel(tr("Unicode"), keysGroup), 0, 1);
-  grid->addWidget(new QLabel(tr("Glyph index"), keysGroup), 0, 2);
-  for (int i = 0; i < QVYRAutohintingParameters::keyCount; ++i) {
-    grid->addWidget(new QLabel(tr(keyCaptions[i]), keysGroup), i + 1, 0);
-    codeFields[size_t(i)] = new QLineEdit(keysGroup);
-    gidFields[size_t(i)] = new QLineEdit(keysGroup);
-    grid->addWidget(codeFields[size_t(i)], i + 1, 1);
-    grid->addWidget(gidFields[size_t(i)], i + 1, 2);
-  }
-  outer->addWidget(keysGroup);
-  outer->addStretch();
-  setParameters(shown);
+bool QVYRAutohintingSetup::setFlags(unsigned word) {
+  if (word == unsigned(flags())) return false;
+  for (const FlagCheckBox& f : flagCheckBoxes) (this->*f.box)->setChecked((word & f.bit) != 0);
+  return true;
+}
+
+double QVYRAutohintingSetup::editDouble(const QVYRLineEdit* edit, double current) const {
+  const QVYRValidator* format = edit ? edit->valueType() : nullptr;
+  if (!format) return current;
+  bool ok = false;
+  const double value = format->toDouble(edit->text(), &ok);
+  return ok ? value : current;
+}
+
+int QVYRAutohintingSetup::editInteger(const QVYRLineEdit* edit, int current) const {
+  const QVYRValidator* format = edit ? edit->valueType() : nullptr;
+  if (!format) return current;
+  bool ok = false;
+  const int value = format->toInt(edit->text(), &ok);
+  return ok ? value : current;
+}
+
+bool QVYRAutohintingSetup::setEditDouble(QVYRLineEdit* edit, double value) {
+  const QVYRValidator* format = edit ? edit->valueType() : nullptr;
+  return format ? showInEdit(edit, format->doubleText(value)) : false;
+}
+
+bool QVYRAutohintingSetup::setEditInteger(QVYRLineEdit* edit, int value) {
+  const QVYRValidator* format = edit ? edit->valueType() : nullptr;
+  return format ? showInEdit(edit, format->intText(value)) : false;
 }
 
 void QVYRAutohintingSetup::setParameters(const QVYRAutohintingParameters& params) {
-  shown = params;
-  for (int i = 0; i < flagCount; ++i) flagBoxes[size_t(i)]->setChecked(params.flags() & (1u << i));
-  bodyField->setText(QString::number(params.bodySize()));
-  toleranceField->setText(QString::number(params.stemTolerance()));
-  lengthField->setText(QString::number(params.stemLength()));
-  for (int i = 0; i < QVYRAutohintingParameters::keyCount; ++i) {
-    codeFields[size_t(i)]->setText(codeText(params.unicodes()[size_t(i)]));
-    gidFields[size_t(i)]->setText(QString::number(params.gids()[size_t(i)]));
+  setFlags(params.flags());
+  setEditDouble(m_stemtol_edit, params.stemTolerance());
+  setEditDouble(m_stemlen_edit, params.stemLength());
+  setEditDouble(m_bodysize_edit, params.bodySize());
+  for (int i = 0; i < keyCount; ++i) {
+    setEditInteger(unicodeEdits[size_t(i)], params.unicodes()[size_t(i)]);
+    setEditInteger(gidEdits[size_t(i)], params.gids()[size_t(i)]);
   }
 }
 
-void QVYRAutohintingSetup::parameters(QVYRAutohintingParameters& params) const {
-  // Bits the page has no box for are kept from what was shown.
-  uint32_t flags = shown.flags() & ~((1u << flagCount) - 1);
-  for (int i = 0; i < flagCount; ++i)
-    if (flagBoxes[size_t(i)]->isChecked()) flags |= 1u << i;
-  params.setFlags(int(flags));
-  params.setBodySize(readDouble(bodyField, shown.bodySize()));
-  params.setStemTolerance(readDouble(toleranceField, shown.stemTolerance()));
-  params.setStemLength(readDouble(lengthField, shown.stemLength()));
-  QVYRAutohintingParameters::KeyValues codes{};
-  QVYRAutohintingParameters::KeyValues gids{};
-  for (int i = 0; i < QVYRAutohintingParameters::keyCount; ++i) {
-    codes[size_t(i)] = readInt(codeFields[size_t(i)], shown.unicodes()[size_t(i)]);
-    gids[size_t(i)] = readInt(gidFields[size_t(i)], shown.gids()[size_t(i)]);
+void QVYRAutohintingSetup::getParameters(QVYRAutohintingParameters& params) const {
+  params.setFlags(flags());
+  params.setStemTolerance(editDouble(m_stemtol_edit, params.stemTolerance()));
+  params.setStemLength(editDouble(m_stemlen_edit, params.stemLength()));
+  params.setBodySize(editDouble(m_bodysize_edit, params.bodySize()));
+  Params::KeyValues codes = params.unicodes();
+  Params::KeyValues gids = params.gids();
+  for (int i = 0; i < keyCount; ++i) {
+    codes[size_t(i)] = editInteger(unicodeEdits[size_t(i)], codes[size_t(i)]);
+    gids[size_t(i)] = editInteger(gidEdits[size_t(i)], gids[size_t(i)]);
   }
   params.setUnicodes(codes);
   params.setGids(gids);

@@ -1,44 +1,53 @@
-// The "Autohinting" preferences page: the autohinting parameters in check
-// boxes (one per flag bit), three number fields and eleven pairs of key
-// character fields (code point and glyph index).
+// The "Autohinting" preferences page: the autohinting parameters in five
+// flag check boxes, three number edits (stem tolerance, stem length, body
+// size) and eleven key slots, each with a code-point and a glyph-id edit.
 #pragma once
 
 #include <QWidget>
 
 #include <array>
 
+#include "glypheditor/QVYRAutohintingSetup.h"
 #include "nodes/autohintparams.h"
 
-class QCheckBox;
-class QLineEdit;
+class QVYRLineEdit;
+class QVYRValidator;
 
-class QVYRAutohintingSetup : public QWidget {
+class QVYRAutohintingSetup : public QWidget, public Ui::QVYRAutohintingSetup {
   Q_OBJECT
 
  public:
-  static constexpr int flagCount = 5;
+  static constexpr int keyCount = QVYRAutohintingParameters::keyCount;
 
   explicit QVYRAutohintingSetup(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
+  // Shows a record: the flags, the three numbers and the key slots.
   void setParameters(const QVYRAutohintingParameters& params);
-  // The record as the page shows it; a field whose text does not read as a
-  // number keeps the value last shown.
-  void parameters(QVYRAutohintingParameters& params) const;
+  // Replaces the record's fields by the page's; a field whose text does not
+  // read keeps the record's value.
+  void getParameters(QVYRAutohintingParameters& params) const;
 
-  QCheckBox* flagBox(int i) const { return flagBoxes[size_t(i)]; }
-  QLineEdit* bodySizeField() const { return bodyField; }
-  QLineEdit* stemToleranceField() const { return toleranceField; }
-  QLineEdit* stemLengthField() const { return lengthField; }
-  QLineEdit* unicodeField(int i) const { return codeFields[size_t(i)]; }
-  QLineEdit* gidField(int i) const { return gidFields[size_t(i)]; }
+  // The word of the five check boxes (bits 0x01 to 0x10).
+  int flags() const;
+  // Ticks the boxes from the word's five bits; false when they show it already.
+  bool setFlags(unsigned flags);
+
+  // The value the edit's format reads from its text, else current.
+  double editDouble(const QVYRLineEdit* edit, double current) const;
+  int editInteger(const QVYRLineEdit* edit, int current) const;
+  // Shows the value in the edit's format as its reset text; true when the
+  // text changed. Nothing for an edit without a format.
+  bool setEditDouble(QVYRLineEdit* edit, double value);
+  bool setEditInteger(QVYRLineEdit* edit, int value);
+
+  // The edits of key slot i.
+  QVYRLineEdit* unicodeEdit(int i) const { return unicodeEdits[size_t(i)]; }
+  QVYRLineEdit* gidEdit(int i) const { return gidEdits[size_t(i)]; }
 
  private:
-  std::array<QCheckBox*, flagCount> flagBoxes{};
-  QLineEdit* bodyField = nullptr;
-  QLineEdit* toleranceField = nullptr;
-  QLineEdit* lengthField = nullptr;
-  std::array<QLineEdit*, QVYRAutohintingParameters::keyCount> codeFields{};
-  std::array<QLineEdit*, QVYRAutohintingParameters::keyCount> gidFields{};
-  // What was shown last, so that untouched fields give back exact values.
-  QVYRAutohintingParameters shown{1000};
+  QVYRValidator* codePointFormat = nullptr;
+  QVYRValidator* glyphIdFormat = nullptr;
+  QVYRValidator* numberFormat = nullptr;
+  std::array<QVYRLineEdit*, keyCount> unicodeEdits{};
+  std::array<QVYRLineEdit*, keyCount> gidEdits{};
 };

@@ -1,39 +1,46 @@
-// The page that shows and edits one set of glyph display settings: check
-// boxes for the show flags and one flat colour button per editable colour.
+// The page that shows and edits one set of glyph display settings: nine
+// check boxes for the show flags and fifteen flat colour buttons. The
+// preferences dialog shows it for the foreground and the background
+// character; the page keeps no record of its own.
 #pragma once
 
 #include <QWidget>
 
 #include <array>
 
-#include "glypheditor/chardisplay.h"
+#include "glypheditor/QVYRCharSettingsSetup.h"
+#include "outlinemodel/chardisplay.h"
 
-class QCheckBox;
 class QPushButton;
 
-class QVYRCharSettingsSetup : public QWidget {
+class QVYRCharSettingsSetup : public QWidget, public Ui::QVYRCharSettingsSetup {
   Q_OBJECT
 
  public:
   static constexpr int buttonCount = 15;
-  // The colour each button edits, in button order.
+  // The display colour each button edits, in button order.
   static const int buttonColorIndex[buttonCount];
 
   explicit QVYRCharSettingsSetup(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
+  // Shows the set's flags and the colours of the fifteen buttons.
   void setDisplaySettings(const QVYRCharDisplaySettings& settings);
-  // Stores the page's show flags and its button colours; the colours that
-  // have no button keep their values.
+  // Writes the page's word and button colours into the set; the six colours
+  // without a button keep their values.
   void displaySettings(QVYRCharDisplaySettings& settings) const;
 
-  // The word composed from the check boxes (always with the placeholder bit).
+  // The word composed from the check boxes, always with ShowPlaceholder.
   unsigned showFlags() const;
+  // Sets the boxes from a word unless they compose it already (then false).
   bool setShowFlags(unsigned flags);
 
   QPushButton* colorButton(int position) const { return buttons[size_t(position)]; }
+  // The button's Active Button colour (a default palette's without button).
   static QColor buttonColor(const QPushButton* button);
+  // True when the button took a colour different from its own.
   static bool setButtonColor(QPushButton* button, const QColor& color);
-  // Lets the user pick a colour (alpha allowed) for a button.
+  // Asks the user for a colour with alpha, starting from the button's;
+  // cancelling keeps the colour.
   void chooseColor(QPushButton* button);
 
  public slots:
@@ -54,7 +61,5 @@ class QVYRCharSettingsSetup : public QWidget {
   void select_selection_color();
 
  private:
-  static constexpr int boxCount = 9;
-  std::array<QCheckBox*, boxCount> boxes{};
   std::array<QPushButton*, buttonCount> buttons{};
 };

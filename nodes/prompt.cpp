@@ -1,6 +1,7 @@
 // Modal questions and file dialogs through the toolkit, replaceable as a whole.
 #include "nodes/prompt.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -50,6 +51,13 @@ void QVYRPrompt::information(QWidget* parent, const QString& title, const QStrin
 
 void QVYRPrompt::warning(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox::warning(parent, title, text);
+}
+
+QRgb QVYRPrompt::getRgba(QRgb initial, bool* ok, QWidget* parent) {
+  const QColor chosen =
+      QColorDialog::getColor(QColor::fromRgba(initial), parent, QString(), QColorDialog::ShowAlphaChannel);
+  if (ok) *ok = chosen.isValid();
+  return chosen.isValid() ? chosen.rgba() : initial;
 }
 
 QVYRPrompt& QVYRPrompt::instance() {

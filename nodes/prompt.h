@@ -3,6 +3,7 @@
 // dialogs; tests install a scripted prompt so that nothing blocks.
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ class QVYRPrompt {
       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
   virtual void information(QWidget* parent, const QString& title, const QString& text);
   virtual void warning(QWidget* parent, const QString& title, const QString& text);
+  // A colour with its alpha channel; a cancelled question answers initial
+  // and sets *ok (when given) to false.
+  virtual QRgb getRgba(QRgb initial, bool* ok, QWidget* parent = nullptr);
 
   // The prompt in use: the one installed last, or the toolkit's dialogs.
   static QVYRPrompt& instance();

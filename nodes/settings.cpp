@@ -1,10 +1,14 @@
-// Settings store access and the save-or-restore helpers for window layout.
+// Settings store access and the save-or-restore helpers for window layout
+// and single widget values.
 #include "nodes/settings.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QWidget>
 
 QVYRSettings::QVYRSettings() = default;
@@ -68,4 +72,28 @@ void QVYRSettings::syncSplitter(const QString& key, QSplitter* splitter, bool sa
 void QVYRSettings::close() {
   delete store;
   store = nullptr;
+}
+
+void syncSpinBoxSetting(QVYRSettings& settings, const QString& key, QSpinBox* box, bool save) {
+  if (!box) return;
+  if (save)
+    settings.setValue(key, box->value());
+  else
+    box->setValue(settings.value(key, box->value()).toInt());
+}
+
+void syncButtonSetting(QVYRSettings& settings, const QString& key, QAbstractButton* button, bool save) {
+  if (!button) return;
+  if (save)
+    settings.setValue(key, button->isChecked());
+  else
+    button->setChecked(settings.value(key, button->isChecked()).toBool());
+}
+
+void syncTabWidgetSetting(QVYRSettings& settings, const QString& key, QTabWidget* tabs, bool save) {
+  if (!tabs) return;
+  if (save)
+    settings.setValue(key, tabs->currentIndex());
+  else
+    tabs->setCurrentIndex(settings.value(key, tabs->currentIndex()).toInt());
 }

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractButton;
 class QMainWindow;
 class QSettings;
+class QSpinBox;
 class QSplitter;
+class QTabWidget;
 class QWidget;
 
 class QVYRSettings {
@@ -43,3 +46,13 @@ class QVYRSettings {
 
 // Shorthand for the program-wide instance.
 inline QVYRSettings& vyrSettings() { return QVYRSettings::instance(); }
+
+// One widget value under a key: save writes it; reading sets the widget to
+// the stored value and leaves it as it is when the key is missing. A null
+// widget is left alone.
+// The spin box's value.
+void syncSpinBoxSetting(QVYRSettings& settings, const QString& key, QSpinBox* box, bool save);
+// The button's on or off state.
+void syncButtonSetting(QVYRSettings& settings, const QString& key, QAbstractButton* button, bool save);
+// The index of the tab widget's current page.
+void syncTabWidgetSetting(QVYRSettings& settings, const QString& key, QTabWidget* tabs, bool save);

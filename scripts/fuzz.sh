@@ -425,6 +425,15 @@ for name, text in seeds.items():
 open(os.path.join(d, 'codes'), 'wb').write(bytes([0, 2, 12, 3, 16, 17, 139, 247, 0, 251, 0, 255, 0, 0, 1, 0, 13]))
 PY
 
+# Index selections: typed texts and a byte form with its mode.
+mkdir -p "$seeds/selection"
+if [ ! -f "$seeds/selection/text" ]; then
+  printf 'Glyphs: 3 - 7, 12, 0x10-0x1f, 017' >"$seeds/selection/text"
+  printf '1-2-3, 9, 5-abc, 2147483647' >"$seeds/selection/void"
+  printf '\001\000\000\000\002\000\000\000\005\000\000\000\377\377\377\377\002\000\000\000' \
+    >"$seeds/selection/bytes"
+fi
+
 # run_one <name>: one target for the bounded time; its log in the tree.
 run_one() {
   local name=$1 target=$tree/fuzz/$1 corpus
@@ -444,6 +453,7 @@ run_one() {
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
     fuzz_charstring) corpus="$seeds/charstring" ;;
     fuzz_eps) corpus="$seeds/eps" ;;
+    fuzz_selection) corpus="$seeds/selection" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

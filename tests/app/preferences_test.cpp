@@ -1,6 +1,6 @@
 // Preferences dialog: page tree and pages, remembered page, apply, reset,
 // restore defaults and cancel, the change broadcast, and the program's
-// "Autohinting" page.
+// "Autohinting" page (its pictures are taken where the File menu opens it).
 #include "nodes/preferences.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,11 @@
 #include "app/appsettings.h"
 #include "app/quillprefs.h"
 #include "glypheditor/autohintsetup.h"
-#include "glypheditor/chardisplay.h"
+#include "outlinemodel/chardisplay.h"
 #include "glypheditor/charsetup.h"
 #include "nodes/autohintparams.h"
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/support/testsupport.h"
 
 namespace preferences_test {
 
@@ -187,36 +186,93 @@ TEST_F(PreferencesDialog, ApplyBroadcastsOneChangeThroughTheApplication) {
   EXPECT_EQ(appSpy.count(), 1);
 }
 
-TEST_F(PreferencesDialog, AutohintingPageStoresTheRecordAndRestoresDefaults) {
+TEST_F(PreferencesDialog, AutohintingPageShowsTheDefaultsOfAnEmptyStore) {
+  QuillPreferencesDialog d;
+  QVYRAutohintingSetup* page = d.autohintingPage();
+  select(d, "Autohinting");
+  EXPECT_TRUE(page->m_straightstems_checkbox->isChecked());
+  EXPECT_TRUE(page->m_curvestems_checkbox->isChecked());
+  EXPECT_FALSE(page->m_diagonalstems_checkbox->isChecked());
+  EXPECT_FALSE(page->m_ignore_baselines_checkbox->isChecked());
+  EXPECT_FALSE(page->m_autohint_all_unhinted_checkbox->isChecked());
+  EXPECT_EQ(page->m_stemtol_edit->text(), "0.6666666667");
+  EXPECT_EQ(page->m_stemlen_edit->text(), "33.33333333");
+  EXPECT_EQ(page->m_bodysize_edit->text(), "1000");
+  const char* const codes[] = {"none",       "0x0000004f", "none",       "none",       "0x00000078", "0x0000006f",
+                               "0x00000048", "0x0000004f", "0x00000035", "0x00000030", "0x00000070"};
+  for (int i = 0; i < QVYRAutohintingSetup::keyCount; ++i) {
+    EXPECT_EQ(page->unicodeEdit(i)->text(), codes[i]) << i;
+    EXPECT_EQ(page->gidEdit(i)->text(), "none") << i;
+  }
+}
+
+TEST_F(PreferencesDialog, AutohintingPageWritesWhatItShowsAndDropsUnknownFlags) {
   QVYRAutohintingParameters stored(1000);
-  stored.setFlags(0x19);
+  stored.setFlags(0x19 | 0x20 | 0x400);
   stored.setStemLength(55);
+  stored.setStemTolerance(17);
   syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &stored, true);
 
   QuillPreferencesDialog d;
   QVYRAutohintingSetup* page = d.autohintingPage();
   select(d, "Autohinting");
-  EXPECT_TRUE(page->flagBox(0)->isChecked());
-  EXPECT_FALSE(page->flagBox(1)->isChecked());
-  EXPECT_TRUE(page->flagBox(4)->isChecked());
-  EXPECT_EQ(page->stemLengthField()->text(), "55");
+  EXPECT_EQ(page->flags(), 0x19);
+  EXPECT_EQ(page->m_stemlen_edit->text(), "55");
+  EXPECT_EQ(page->m_stemtol_edit->text(), "17");
 
-  page->flagBox(2)->setChecked(true);
-  page->gidField(10)->setText("321");
+  page->m_diagonalstems_checkbox->setChecked(true);
+  page->gidEdit(10)->setText("321");
+  // A cleared field stores the default for body size 1000, not the value stored before.
+  page->m_stemtol_edit->setText("");
   press(d, QDialogButtonBox::Apply);
   QVYRAutohintingParameters back(1000);
   back.sync(autohintSettingsGroup, false);
-  EXPECT_EQ(back.flags(), 0x1Du);
+  EXPECT_EQ(back.flags(), 0x1Du);  // bits above 0x10 are gone
   EXPECT_EQ(back.gids()[10], 321);
-  // Untouched fields come back exactly, not rounded to their text.
-  EXPECT_DOUBLE_EQ(back.stemTolerance(), 2.0 / 3.0);
+  EXPECT_EQ(back.stemLength(), 55);
+  EXPECT_DOUBLE_EQ(back.stemTolerance(), QVYRAutohintingParameters(1000).stemTolerance());
+  // Apply shows the page again from the store.
+  EXPECT_EQ(page->m_stemtol_edit->text(), "0.6666666667");
+  EXPECT_EQ(vyrSettings().value("/dialog/pref/page").toString(), "Autohinting");
 
+  // The dialog reopens on the page.
+  QuillPreferencesDialog again;
+  ASSERT_NE(again.m_options_tree->currentItem(), nullptr);
+  EXPECT_EQ(again.m_options_tree->currentItem()->text(0), "Autohinting");
+  EXPECT_EQ(again.m_options_stack->currentWidget(), again.autohintingPage());
+  EXPECT_EQ(again.autohintingPage()->gidEdit(10)->text(), "321");
+}
+
+TEST_F(PreferencesDialog, AutohintingRestoreDefaultsThenCancelWritesNothing) {
+  QVYRAutohintingParameters stored(1000);
+  stored.setFlags(0x1F);
+  stored.setBodySize(2048);
+  syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &stored, true);
+  vyrSettings().close();
+
+  QuillPreferencesDialog d;
+  QVYRAutohintingSetup* page = d.autohintingPage();
+  select(d, "Autohinting");
+  EXPECT_EQ(page->m_bodysize_edit->text(), "2048");
   press(d, QDialogButtonBox::RestoreDefaults);
-  EXPECT_FALSE(page->flagBox(4)->isChecked());
-  press(d, QDialogButtonBox::Apply);
+  EXPECT_EQ(page->flags(), 0x03);
+  EXPECT_EQ(page->m_bodysize_edit->text(), "1000");
+  press(d, QDialogButtonBox::Cancel);
+  QVYRAutohintingParameters back(1000);
+  back.sync(autohintSettingsGroup, false);
+  EXPECT_EQ(back, stored);
+  EXPECT_FALSE(vyrSettings().contains("/dialog/pref/page"));
+
+  // Reset shows the stored record again; Ok after the defaults stores them.
+  press(d, QDialogButtonBox::Reset);
+  EXPECT_EQ(page->m_bodysize_edit->text(), "2048");
+  press(d, QDialogButtonBox::RestoreDefaults);
+  press(d, QDialogButtonBox::Ok);
   QVYRAutohintingParameters defaults(1000);
   defaults.sync(autohintSettingsGroup, false);
-  EXPECT_EQ(defaults, QVYRAutohintingParameters(1000));
+  EXPECT_EQ(defaults.flags(), 0x03u);
+  EXPECT_EQ(defaults.bodySize(), 1000);
+  EXPECT_EQ(defaults.unicodes(), QVYRAutohintingParameters(1000).unicodes());
 }
 
 TEST_F(PreferencesDialog, BaseDialogHasOnlyTheGlyphDisplayPages) {
@@ -228,19 +284,6 @@ TEST_F(PreferencesDialog, BaseDialogHasOnlyTheGlyphDisplayPages) {
   EXPECT_EQ(d.pageOf(nullptr), d.blankPage());
   EXPECT_EQ(d.pageOf(d.optionsItem()), d.blankPage());
   EXPECT_EQ(d.pageOf(d.optionsItem()->child(1)), backgroundPage(d));
-}
-
-TEST_F(PreferencesDialog, GrabOfTheForegroundPage) {
-  QuillPreferencesDialog d;
-  select(d, "Foreground Character");
-  d.show();
-  const QImage image = d.grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  const QString path = QString::fromStdString(quilltest::outputDir()) + "/preferences_dialog.png";
-  EXPECT_TRUE(image.save(path));
-  select(d, "Autohinting");
-  EXPECT_TRUE(d.grab().toImage().save(QString::fromStdString(quilltest::outputDir()) +
-                                      "/preferences_autohinting.png"));
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 // The program's run in-process: the FreeType failure, the start-up sequence
 // with its command line, the exit statistics, and a whole session that opens
 // a font from the command line, edits head.fontRevision in the struct editor
-// and saves it, checked with fontTools.
+// and saves it, checked with fontTools, and the preferences pages reached from
+// the File menu, whose autohint-on-save tick lasts until the next start.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSplashScreen>
 #include <QTableWidget>
 
@@ -23,6 +31,10 @@
 #include "app/quillapplication.h"
 #include "app/quillentry.h"
 #include "app/quillmainwindow.h"
+#include "app/quillprefs.h"
+#include "glypheditor/autohintsetup.h"
+#include "glypheditor/charsetup.h"
+#include "nodes/lineedit.h"
 #include "app/treeitem.h"
 #include "dictionary/otfnodedict.h"
 #include "outline/hintkernel.h"
@@ -342,6 +354,111 @@ TEST_F(Entry, SessionEditsFontRevisionAndSavesTheFont) {
       {sans.toStdString()}, &rc);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(revision, "2.5\n");
+}
+
+// The File menu's Preferences action, as the user finds it in the menu bar.
+QAction* preferencesAction(QMainWindow* window) {
+  for (QAction* menu : window->menuBar()->actions())
+    if (menu->menu() && menu->text() == "&File")
+      for (QAction* action : menu->menu()->actions())
+        if (action->text() == "Pre&ferences") return action;
+  return nullptr;
+}
+
+// Grabs the dialog showing the page of that tree item into the test output.
+QImage grabPage(QuillPreferencesDialog* dialog, const QString& item, const char* file) {
+  const auto found = dialog->m_options_tree->findItems(item, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return QImage();
+  QTest::mouseClick(dialog->m_options_tree->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
+                    dialog->m_options_tree->visualItemRect(found.first()).center());
+  QApplication::processEvents();
+  const QImage image = dialog->grab().toImage();
+  image.save(QString::fromStdString(quilltest::outputDir()) + "/" + file);
+  return image;
+}
+
+TEST_F(Entry, PreferencesFromTheFileMenuAndAutohintOnSaveUntilTheNextStart) {
+  QCoreApplication::setOrganizationName("VYR++");
+  QCoreApplication::setApplicationName("PXM Rediv");
+  {
+    QSettings store;
+    store.remove("/tool/gedt");
+    store.remove("/dialog/pref");
+  }
+  quilltest::StreamCapture out, err;
+  QuillEntryHooks hooks;
+  hooks.outStream = out.stream();
+  hooks.errStream = err.stream();
+  hooks.runLoop = [&](QuillApplication& app) {
+    QMainWindow* window = app.mainWindow();
+    QAction* preferences = window ? preferencesAction(window) : nullptr;
+    EXPECT_NE(preferences, nullptr);
+    if (!preferences) return 1;
+    quilltest::ScriptedPrompt prompt;
+    prompt.dialogResult = QDialog::Accepted;
+    bool shown = false;
+    prompt.onDialog = [&](QDialog* d) {
+      auto* dialog = qobject_cast<QuillPreferencesDialog*>(d);
+      EXPECT_NE(dialog, nullptr);
+      if (!dialog) return;
+      shown = true;
+      dialog->resize(900, 560);
+      dialog->show();
+      QApplication::setActiveWindow(dialog);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      dialog->m_options_tree->expandAll();
+
+      const QImage foreground = grabPage(dialog, "Foreground Character", "preferences_foreground_character.png");
+      EXPECT_FALSE(foreground.isNull());
+      auto* characterPage = qobject_cast<QVYRCharSettingsSetup*>(dialog->m_options_stack->currentWidget());
+      EXPECT_NE(characterPage, nullptr);
+      if (characterPage) {
+        EXPECT_TRUE(characterPage->isVisible());
+        EXPECT_EQ(characterPage->showFlags(), 0x86C3AFu);  // the foreground defaults as the page composes them
+      }
+
+      const QImage autohinting = grabPage(dialog, "Autohinting", "preferences_autohinting.png");
+      EXPECT_FALSE(autohinting.isNull());
+      QVYRAutohintingSetup* page = dialog->autohintingPage();
+      EXPECT_EQ(dialog->m_options_stack->currentWidget(), page);
+      EXPECT_TRUE(page->isVisible());
+      EXPECT_EQ(page->m_stemtol_edit->text(), "0.6666666667");
+      QCheckBox* onSave = page->m_autohint_all_unhinted_checkbox;
+      QTest::mouseClick(onSave, Qt::LeftButton, Qt::KeyboardModifiers(), QPoint(8, onSave->height() / 2));
+      EXPECT_TRUE(onSave->isChecked());
+      QTest::mouseClick(dialog->m_button_box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    preferences->trigger();
+    EXPECT_TRUE(shown);
+    QVYRAutohintingParameters stored(1000);
+    syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &stored, false);
+    EXPECT_EQ(stored.flags(), 0x13u);
+    EXPECT_EQ(vyrSettings().value("/dialog/pref/page").toString(), "Autohinting");
+    return 0;
+  };
+  Arguments args({"quill"});
+  EXPECT_EQ(quillMain(args.count, args.argv(), hooks), 0);
+
+  // The next start switches autohinting on save off again and reopens the
+  // dialog on the page last shown.
+  hooks.runLoop = [&](QuillApplication& app) {
+    QVYRAutohintingParameters now(1000);
+    syncAutohintingParameters(vyrSettings(), autohintSettingsGroup, &now, false);
+    EXPECT_EQ(now.flags(), 0x03u);
+    quilltest::ScriptedPrompt prompt;
+    QString page;
+    prompt.onDialog = [&](QDialog* d) {
+      auto* dialog = qobject_cast<QuillPreferencesDialog*>(d);
+      if (dialog && dialog->m_options_tree->currentItem()) page = dialog->m_options_tree->currentItem()->text(0);
+      if (dialog) EXPECT_FALSE(dialog->autohintingPage()->m_autohint_all_unhinted_checkbox->isChecked());
+    };
+    QAction* preferences = preferencesAction(app.mainWindow());
+    EXPECT_NE(preferences, nullptr);
+    if (preferences) preferences->trigger();
+    EXPECT_EQ(page, "Autohinting");
+    return 0;
+  };
+  EXPECT_EQ(quillMain(args.count, args.argv(), hooks), 0);
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 // Settings access: value round trips under slash keys in a private folder,
-// and the geometry, main-window state and splitter save-or-restore helpers.
+// the geometry, main-window state and splitter save-or-restore helpers, and
+// the spin box, button and tab widget value helpers.
 #include "nodes/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QRect>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
+
+#include <functional>
+#include <memory>
 
 #include "tests/nodes/apptesting.h"
 
@@ -160,6 +167,78 @@ TEST(Settings, CloseThenReadMakesANewStore) {
   settings.close();
   settings.close();  // a second close finds nothing to delete
   EXPECT_EQ(settings.value("/test/close").toString(), "kept");
+}
+
+// One widget value per helper: made with a start value, changed, synced.
+struct WidgetCase {
+  const char* key;
+  std::function<QWidget*()> make;  // shows the start value
+  std::function<void(QWidget*, bool)> sync;
+  std::function<void(QWidget*)> change;
+  std::function<QVariant(QWidget*)> value;
+};
+
+TEST(Settings, WidgetValueHelpersKeepTheWidgetWithoutAKeyAndReadBackWhatTheyWrote) {
+  QVYRSettings& store = QVYRSettings::instance();
+  const std::vector<WidgetCase> cases = {
+      {"/probe/widget/spin",
+       [] {
+         auto* box = new QSpinBox;
+         box->setRange(-50, 50);
+         box->setValue(7);
+         return box;
+       },
+       [&store](QWidget* w, bool save) {
+         syncSpinBoxSetting(store, "/probe/widget/spin", qobject_cast<QSpinBox*>(w), save);
+       },
+       [](QWidget* w) { qobject_cast<QSpinBox*>(w)->setValue(-12); },
+       [](QWidget* w) { return QVariant(qobject_cast<QSpinBox*>(w)->value()); }},
+      {"/probe/widget/button",
+       [] {
+         auto* box = new QCheckBox;
+         box->setChecked(true);
+         return box;
+       },
+       [&store](QWidget* w, bool save) {
+         syncButtonSetting(store, "/probe/widget/button", qobject_cast<QAbstractButton*>(w), save);
+       },
+       [](QWidget* w) { qobject_cast<QCheckBox*>(w)->setChecked(false); },
+       [](QWidget* w) { return QVariant(qobject_cast<QCheckBox*>(w)->isChecked()); }},
+      {"/probe/widget/tabs",
+       [] {
+         auto* tabs = new QTabWidget;
+         for (int i = 0; i < 3; ++i) tabs->addTab(new QWidget, QString::number(i));
+         tabs->setCurrentIndex(1);
+         return tabs;
+       },
+       [&store](QWidget* w, bool save) {
+         syncTabWidgetSetting(store, "/probe/widget/tabs", qobject_cast<QTabWidget*>(w), save);
+       },
+       [](QWidget* w) { qobject_cast<QTabWidget*>(w)->setCurrentIndex(2); },
+       [](QWidget* w) { return QVariant(qobject_cast<QTabWidget*>(w)->currentIndex()); }},
+  };
+  for (const WidgetCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::unique_ptr<QWidget> widget(c.make());
+    const QVariant start = c.value(widget.get());
+    // Nothing stored: reading keeps the widget and writes nothing.
+    c.sync(widget.get(), false);
+    EXPECT_EQ(c.value(widget.get()), start);
+    EXPECT_FALSE(store.contains(c.key));
+    // Written, then read into a fresh widget showing the start value.
+    c.change(widget.get());
+    const QVariant changed = c.value(widget.get());
+    ASSERT_NE(changed, start);
+    c.sync(widget.get(), true);
+    store.close();
+    std::unique_ptr<QWidget> fresh(c.make());
+    c.sync(fresh.get(), false);
+    EXPECT_EQ(c.value(fresh.get()), changed);
+    // A null widget is left alone in both directions.
+    c.sync(nullptr, true);
+    c.sync(nullptr, false);
+    EXPECT_EQ(store.value(c.key).toString(), changed.toString());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Glyph display settings: defaults, colour access and the stored form.
-#include "glypheditor/chardisplay.h"
+#include "outlinemodel/chardisplay.h"
 
 #include "nodes/settings.h"
 
@@ -24,17 +24,18 @@ const QRgb baseColors[QVYRCharDisplaySettings::colorCount] = {
 QVYRCharDisplaySettings::QVYRCharDisplaySettings(int kind) { setDefaults(kind); }
 
 void QVYRCharDisplaySettings::setDefaults(int kind) {
-  for (int i = 0; i < colorCount; ++i) {
-    const QColor base = QColor::fromRgb(baseColors[i]);
-    colors[size_t(i)] = kind == Background ? lightened(base) : base;
-  }
   if (kind == Foreground) {
+    // The base colours with a translucent image.
     flags = 0xA643AF;
-    colors[1].setAlpha(196);
+    const QVYRCharDisplaySettings base(Base);
+    for (int i = 0; i < colorCount; ++i) setColor(i, base.color(i));
+    if (colors[ImageColor].alpha() == 255) colors[ImageColor].setAlpha(196);
   } else if (kind == Background) {
     flags = 0xA600A3;
+    for (int i = 0; i < colorCount; ++i) setColor(i, lightened(QColor::fromRgb(baseColors[i])));
   } else {
     flags = 0x20C091;
+    for (int i = 0; i < colorCount; ++i) colors[size_t(i)] = QColor::fromRgb(baseColors[i]);
   }
 }
 
@@ -54,6 +55,10 @@ bool QVYRCharDisplaySettings::setShowFlags(unsigned word) {
   return true;
 }
 
+bool QVYRCharDisplaySettings::setShowFlag(bool on, unsigned bits) {
+  return setShowFlags(on ? flags | bits : flags & ~bits);
+}
+
 QString QVYRCharDisplaySettings::colorKey(int index) {
   return index >= 0 && index < colorCount ? QString::fromLatin1(colorKeys[index]) : QString();
 }
@@ -70,11 +75,13 @@ void QVYRCharDisplaySettings::sync(const QString& prefix, bool save) {
     store.setValue(flagsKey, int(flags));
   else
     setShowFlags(unsigned(store.value(flagsKey, int(flags)).toInt()));
-  for (int i = 0; i < colorCount; ++i) {
-    const QString key = prefix + colorKey(i);
-    if (save)
-      store.setValue(key, colors[size_t(i)]);
-    else
-      setColor(i, store.value(key, colors[size_t(i)]).value<QColor>());
-  }
+  for (int i = 0; i < colorCount; ++i) syncColor(prefix + colorKey(i), i, save);
+}
+
+void QVYRCharDisplaySettings::syncColor(const QString& key, int index, bool save) {
+  QVYRSettings& store = vyrSettings();
+  if (save)
+    store.setValue(key, color(index));
+  else
+    setColor(index, store.value(key, color(index)).value<QColor>());
 }
