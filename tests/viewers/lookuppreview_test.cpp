@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +295,133 @@ TEST(LookupPreview, RulesOfTheFixtureAsTheEngineTakesThem) {
   EXPECT_EQ(log.take(), QStringList{"[ERROR] Access to GPOS lookup list index failed at index 99."});
   EXPECT_FALSE(ApplyLookup(lookups, 2, buffer.b, 0));
   EXPECT_EQ(log.take(), QStringList{"[WARNING] Don't know how to apply a positioning lookup of type 8."});
+}
+
+// ---- the engine against hb-shape ----
+
+struct RuleCase {
+  std::string file, table;
+  int type, format;
+};
+
+// One rule of the oracle and what the engine makes of it.
+struct RuleRun {
+  QString key;     // "<lookup>/<subtable>/<rule>"
+  bool ok = false;  // what the engine returned
+  bool equal = false;
+  bool normalised = false;
+  QString applied;  // the applied lookups' types and flags
+  QString engine, hb;
+};
+
+std::vector<RuleRun> runRules(const RuleCase& c, const std::string& temp) {
+  std::vector<RuleRun> runs;
+  QVYRffOTF doc(QString::fromStdString(c.file), 1);
+  const std::string list = "/OTF/" + c.table + "/LookupList";
+  const std::string data = c.table == "GSUB" ? "Substitution" : "Positioning";
+  QVYRffXNode lookups;
+  lookups.set(&doc, list.c_str());
+  for (const std::string& line :
+       oracle("preview_oracle.py", {c.file, c.table, std::to_string(c.type), std::to_string(c.format), temp})) {
+    const QStringList f = QString::fromStdString(line).split('|');
+    if (f.size() < 10 || f[0] != "R") continue;
+    RuleRun run;
+    run.key = f[1] + "/" + f[2] + "/" + f[3];
+    run.applied = f[9];
+    run.normalised = f.size() > 10;
+    const int bt = f[4].toInt(), inputs = f[5].toInt();
+    std::vector<int> string, hb;
+    for (const QString& g : f[6].split(' ')) string.push_back(g.toInt());
+    for (const QString& g : f[7].split(' ')) hb.push_back(g.toInt());
+    std::string records = list + "#" + f[1].toStdString() + "/SubTable#" + f[2].toStdString() + "/" + data;
+    if (f[3] != "-1") records += "/ClassRules#" + f[3].toStdString() + "/ChainContextRule";
+    QVYRffXNode recordsRef;
+    recordsRef.set(&doc, (records + "/Lookup").c_str());
+    Buffer buffer(string);
+    run.ok = ApplyLookupRecordArray(lookups, recordsRef, buffer.b, bt);
+    const std::vector<Glyph> result = buffer.glyphs();
+    // The rule's input span, in both results (a ligature shortens it).
+    const int engineEnd = bt + inputs + int(result.size()) - int(string.size());
+    const int hbEnd = bt + inputs + int(hb.size()) - int(string.size());
+    QStringList engineSpan, hbSpan;
+    const QStringList changes = f[8].split(';', Qt::SkipEmptyParts);
+    for (int i = bt; i < engineEnd && i < int(result.size()); ++i) {
+      const Glyph& g = result[size_t(i)];
+      engineSpan << (c.table == "GSUB" ? QString::number(g.gid)
+                                       : QString("%1:%2,%3,%4,%5").arg(g.gid).arg(g.xPlacement).arg(g.yPlacement)
+                                             .arg(g.xAdvance).arg(g.yAdvance));
+    }
+    for (int i = bt; i < hbEnd && i < int(hb.size()); ++i)
+      hbSpan << (c.table == "GSUB" ? QString::number(hb[size_t(i)])
+                                   : QString("%1:%2").arg(hb[size_t(i)]).arg(i < changes.size() ? changes[i] : "?"));
+    run.engine = engineSpan.join(' ');
+    run.hb = hbSpan.join(' ');
+    run.equal = run.ok && run.engine == run.hb;
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// The engine's input span equals hb-shape's for every rule, except where
+// they differ by design:
+// - hb composes or decomposes the string before any feature (normalisation):
+//   there is nothing to compare, but the engine still applies the rule;
+// - the rule applies a lookup type the engine does not apply (mark to base):
+//   the rule stops with "Don't know how to apply ...";
+// - listed below: hb zeroes the advance of marks after positioning, the
+//   engine skips no marks and zeroes nothing.
+TEST(LookupPreview, RulesOfRealFontsGiveWhatHarfBuzzGives) {
+  quilltest::TempDir temp;
+  MessageLog log;
+  const struct {
+    RuleCase rules;
+    int atLeastEqual;
+    QStringList marks;  // rules whose adjusted glyph is a mark
+  } cases[] = {
+      {{font("truetype/dejavu", "DejaVuSans.ttf"), "GSUB", 6, 2}, 10, {}},
+      {{font("truetype/liberation2", "LiberationSans-Regular.ttf"), "GSUB", 6, 3}, 1, {}},
+      {{font("truetype/liberation2", "LiberationSans-Regular.ttf"), "GPOS", 8, 3}, 10, {"2/0/-1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules.file + " " + c.rules.table);
+    const std::vector<RuleRun> runs = runRules(c.rules, temp.path());
+    int equal = 0;
+    for (const RuleRun& r : runs) {
+      SCOPED_TRACE(r.key.toStdString() + " engine [" + r.engine.toStdString() + "] hb [" + r.hb.toStdString() + "]");
+      const QStringList applied = r.applied.split(',');
+      const bool supported = std::all_of(applied.begin(), applied.end(), [&](const QString& a) {
+        const int type = a.section(':', 0, 0).toInt();
+        return c.rules.table == "GPOS" ? type == 1 || type == 2 : type == 1 || type == 2 || type == 4;
+      });
+      log.take();
+      if (r.equal) {
+        ++equal;
+      } else if (!supported) {
+        EXPECT_FALSE(r.ok);
+      } else if (r.normalised) {
+        EXPECT_TRUE(r.ok);
+      } else {
+        ASSERT_TRUE(c.marks.contains(r.key));
+        // Equal but for the mark's advance.
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.engine.section(',', 0, 1), r.hb.section(',', 0, 1));
+        EXPECT_NE(r.engine.section(',', 2, 2), "0");
+        EXPECT_EQ(r.hb.section(',', 2, 2), "0");
+      }
+    }
+    EXPECT_GE(equal, c.atLeastEqual) << runs.size() << " rules";
+  }
+  // The refusal names the lookup type.
+  QVYRffOTF doc(QString::fromStdString(font("truetype/liberation2", "LiberationSans-Regular.ttf")), 1);
+  QVYRffXNode lookups, records;
+  lookups.set(&doc, "/OTF/GPOS/LookupList");
+  records.set(&doc, "/OTF/GPOS/LookupList#7/SubTable#0/Positioning/Lookup");
+  Buffer buffer({1280, 1271, 1226});
+  log.take();
+  EXPECT_FALSE(ApplyLookupRecordArray(lookups, records, buffer.b, 1));
+  EXPECT_EQ(log.take(), QStringList({"[WARNING] Don't know how to apply a positioning lookup of type 4.",
+                                     "[WARNING] Failed to apply rule #0 in (chaining) contextual positioning lookup "
+                                     "#7, subtable #0."}));
 }
 
 }  // namespace
