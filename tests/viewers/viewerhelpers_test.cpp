@@ -28,6 +28,7 @@
 #include "nodes/value.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "viewers/glyphtitle.h"
 #include "viewers/otfdisplay.h"
 #include "viewers/selectionhelpers.h"
 #include "viewers/viewerhelpers.h"
@@ -410,6 +411,10 @@ TEST_F(Helpers, EdgeCasesOfTitlesCaptionsCollectionsFilesRowsAndNames) {
     EXPECT_EQ(window.windowTitle(), t.title);
   }
   setDisplayWindowTitle(nullptr, "Font Viewer", &doc);
+  // Glyph windows: no file, and no glyph.
+  EXPECT_EQ(glyphDisplayTitle("Glyph Viewer", nullptr, 12), "PXM Rediv Glyph Viewer - no file - 12");
+  EXPECT_EQ(glyphDisplayTitle("Glyph Viewer", &readOnly, noindex),
+            "PXM Rediv Glyph Viewer - " + copy + " (read only)");
 
   // Captions: three sfnt pairs for a collection, one box for a glyph file.
   QString captions[3];
