@@ -199,7 +199,8 @@ QString layoutTableReport(const char* tag, QVYRffXNode& fontMainNode, QVYRffXNod
 
 void reportScript(QString& page, QVYRffXNode& scriptList, uint32_t script) {
   const CursorKeeper keeper;
-  tagItem(page, scriptList, script, "<b>script:</b> <i>not specified</i>", "<b>script:</b> (index=%1) ", "ScriptTag");
+  tagItem(page, scriptList, script, QT_TRANSLATE_NOOP("QObject", "<b>script:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("QObject", "<b>script:</b> (index=%1) "), "ScriptTag");
 }
 
 void reportLanguageSystem(QString& page, QVYRffXNode& langSysList, uint32_t language) {
@@ -209,13 +210,14 @@ void reportLanguageSystem(QString& page, QVYRffXNode& langSysList, uint32_t lang
     return;
   }
   tagItem(page, langSysList, language == kNone ? kNone : language - 1,
-          "<b>language system:</b> <i>not specified</i>", "<b>language system:</b> (index=%1) ", "LangSysTag");
+          QT_TRANSLATE_NOOP("QObject", "<b>language system:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("QObject", "<b>language system:</b> (index=%1) "), "LangSysTag");
 }
 
 void reportFeature(QString& page, QVYRffXNode& featureList, uint32_t feature) {
   const CursorKeeper keeper;
-  tagItem(page, featureList, feature, "<b>feature:</b> <i>not specified</i>", "<b>feature:</b> (index=%1) ",
-          "FeatureTag");
+  tagItem(page, featureList, feature, QT_TRANSLATE_NOOP("QObject", "<b>feature:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("QObject", "<b>feature:</b> (index=%1) "), "FeatureTag");
 }
 
 void reportLookup(QString& page, QVYRffXNode& featureList, QVYRffXNode& lookupList, uint32_t lookup) {
