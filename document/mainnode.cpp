@@ -308,6 +308,30 @@ QVYRffCmapNode* QVYRffOTFMainNode::cmapNode() {
 CmapTable* QVYRffOTFMainNode::cmapTable() { return glyphServices()->cmapTable(); }
 
 const char* QVYRffOTFMainNode::glyphName(uint32_t gid) { return glyphServices()->glyphName(gid); }
+
+void QVYRffOTFMainNode::glyphNameDescription(QString& text, uint32_t gid, unsigned flags) {
+  const int count = numGlyphs();
+  if (gid == QVYRff::noindex || count <= 0 || gid >= uint32_t(count)) {
+    text += QLatin1String(".unknown.");
+    return;
+  }
+  text += glyphServices()->glyphNameDescription(gid, flags != 0);
+}
+
+QVYRffNode* QVYRffOTFMainNode::bitmapLocationNode(int kind) {
+  ensureLoaded();
+  switch (kind) {
+    case 1:
+      if (QVYRffNode* table = child("EBLC")) return table;
+      return child("bloc");
+    case 3:
+      return child("EBLC");
+    case 5:
+      return child("bloc");
+    default:
+      return nullptr;
+  }
+}
 uint32_t QVYRffOTFMainNode::unicodeOfGid(uint32_t gid) { return glyphServices()->unicodeOfGid(gid); }
 uint32_t QVYRffOTFMainNode::bmpUnicodeSubtable() { return glyphServices()->bmpUnicodeSubtable(); }
 uint32_t QVYRffOTFMainNode::fullUnicodeSubtable() { return glyphServices()->fullUnicodeSubtable(); }

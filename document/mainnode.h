@@ -82,6 +82,9 @@ class QVYRffOTFMainNode : public QVYRffNode {
   CmapTable* cmapTable();
   // Naming and encodings of this font, through its glyph services.
   const char* glyphName(uint32_t gid);
+  // Appends the glyph's name (with where it comes from when flags are not
+  // 0), or ".unknown." for a GID outside the font.
+  void glyphNameDescription(QString& text, uint32_t gid, unsigned flags);
   uint32_t unicodeOfGid(uint32_t gid);
   uint32_t bmpUnicodeSubtable();
   uint32_t fullUnicodeSubtable();
@@ -98,6 +101,11 @@ class QVYRffOTFMainNode : public QVYRffNode {
   bool cidEncodingMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth);
   bool exportCharLayout(const char* path);
   bool exportGlyphNameList(const char* path);
+
+  // The embedded-bitmap location table node: kind 3 'EBLC', kind 5 'bloc',
+  // kind 1 'EBLC' or, without one, 'bloc'; null for other kinds or when the
+  // table is absent.
+  QVYRffNode* bitmapLocationNode(int kind);
 
   // The 'CFF ' node, else the 'glyf' node, and its glyph repository.
   QVYRffGRXNode* glyphTableNode();

@@ -4,7 +4,7 @@
 // fields to a font and the pages' checks come with the checker window.
 #pragma once
 
-#include "viewers/fontdisplay.h"
+#include "viewers/otfdisplay.h"
 #include "viewers/forms/OTFCheckerHead.h"
 #include "viewers/forms/OTFCheckerName.h"
 #include "viewers/forms/OTFCheckerStatistics.h"

@@ -1,4 +1,4 @@
-// The viewers' common base and the font viewer's stand-in form.
+// The font viewer's stand-in form.
 #include "viewers/fontdisplay.h"
 
 #include <QFocusEvent>
@@ -8,16 +8,9 @@
 #include "document/otf.h"
 #include "nodes/application.h"
 
-OTFDisplay::OTFDisplay(QWidget* parent, Qt::WindowFlags flags) : QVYRffDisplay(parent, flags) {}
-
 // The reference's owner is the document's root; it drops it when the file
 // is destroyed.
-QVYRffOTF* OTFDisplay::document() const { return qobject_cast<QVYRffOTF*>(node.owner()); }
-
-void OTFDisplay::setOTF(QVYRffOTF* document, uint fontIndex) {
-  node = document;
-  index = fontIndex;
-}
+QVYRffOTF* OTFFontDisplay::document() const { return qobject_cast<QVYRffOTF*>(node.owner()); }
 
 OTFFontDisplay::OTFFontDisplay(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
   setFocusPolicy(Qt::StrongFocus);
@@ -37,7 +30,8 @@ OTFFontDisplay::OTFFontDisplay(QWidget* parent, Qt::WindowFlags flags) : OTFDisp
 }
 
 void OTFFontDisplay::setOTF(QVYRffOTF* document, uint fontIndex) {
-  OTFDisplay::setOTF(document, fontIndex);
+  node = document;
+  index = fontIndex;
   showTitle();
 }
 

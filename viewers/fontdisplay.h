@@ -1,32 +1,13 @@
-// The common base of the table viewers (a display bound to a font document
-// and a font index) and the font viewer. The font viewer is a small stand-in
-// for now: it names the font and its glyph count; the glyph grid, its show
-// options and printing come with the font viewer proper.
+// The font viewer. It is a small stand-in for now: it names the font and its
+// glyph count; the glyph grid, its show options and printing come with the
+// font viewer proper.
 #pragma once
 
-#include "nodes/ffdisplay.h"
+#include "viewers/otfdisplay.h"
 
 class QLabel;
 class QVYRffFile;
 class QVYRffOTF;
-
-class OTFDisplay : public QVYRffDisplay {
-  Q_OBJECT
-
- public:
-  explicit OTFDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-
-  // The attached document (null before setOTF or after the file is closed)
-  // and the font index given with it.
-  QVYRffOTF* document() const;
-  uint fontIndex() const { return index; }
-
- public slots:
-  virtual void setOTF(QVYRffOTF* document, uint fontIndex);
-
- private:
-  uint index = 0;
-};
 
 class OTFFontDisplay : public OTFDisplay {
   Q_OBJECT
@@ -34,13 +15,18 @@ class OTFFontDisplay : public OTFDisplay {
  public:
   explicit OTFFontDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
+  // The attached document (null before setOTF or after the file is closed)
+  // and the font index given with it.
+  QVYRffOTF* document() const;
+  uint fontIndex() const { return index; }
+
  signals:
   void selectNode(QVYRffFile* file, const char* path);
   void takeNode(QVYRffFile* file, const char* path);
   void focusChanged(bool in);
 
  public slots:
-  void setOTF(QVYRffOTF* document, uint fontIndex) override;
+  void setOTF(QVYRffOTF* document, uint fontIndex);
   void setFocus();
   void print();
 
@@ -51,6 +37,7 @@ class OTFFontDisplay : public OTFDisplay {
  private:
   void showTitle();
 
+  uint index = 0;
   QLabel* titleLabel = nullptr;
   QLabel* gridNote = nullptr;
 };
