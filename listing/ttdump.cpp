@@ -101,14 +101,16 @@ const TDEntry* ttdumpFindTable(SfntFont* font, uint32_t tag) {
 }
 
 uint64_t ttdumpOutputLimit(const SfntFont* font) {
-  uint64_t span = 0;
+  // The directory at least: a font without tables still lists its header.
+  uint64_t span = 12;
+  if (font && font->header) span += 16 * uint64_t(font->header->numTables);
   if (font && font->header && font->header->entries)
     for (uint32_t i = 0; i < font->header->numTables; ++i) {
       const TDEntry& e = font->header->entries[i];
       span = std::max<uint64_t>(span, uint64_t(e.offset) + e.length);
     }
   const uint64_t glyphs = font && font->info ? font->info->numGlyphs : 0;
-  return 100 * span + 1024 * glyphs;
+  return TTDUMP_OUTPUT_PER_BYTE * span + TTDUMP_OUTPUT_PER_GLYPH * glyphs;
 }
 
 TTDumpFile::~TTDumpFile() {
@@ -153,13 +155,12 @@ int TTDumpFile::open(const char* fileName, bool create) {
 
 int TTDumpFile::close() {
   if (!file_) return TTDUMP_ERR_CLOSE;
-  FILE* counted = file_;
-  FILE* f = target_;
-  file_ = target_ = nullptr;
   // The buffers are written out first, so that a write the device refused
   // shows as a write error rather than passing unnoticed.
-  bool written = std::fflush(counted) == 0 && !std::ferror(counted);
-  std::fclose(counted);
+  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  std::fclose(file_);
+  FILE* f = target_;
+  file_ = target_ = nullptr;
   if (cut_)
     std::fprintf(f, "\n   *** Listing stopped: it reached its limit of %llu bytes. ***\n",
                  static_cast<unsigned long long>(limit_));

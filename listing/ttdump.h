@@ -140,11 +140,15 @@ extern char (*listingGlyphNames)[32];
 // The directory entry of a tag, or null when the font lacks the table.
 const TDEntry* ttdumpFindTable(SfntFont* font, uint32_t tag);
 
-// What one listing of a font's tables may write: 100 times the bytes the
-// font's tables span plus 1 KB per glyph. Table data can make a listing
-// repeat itself without end (shared glyph images, strikes times glyphs,
-// ranges of glyphs behind a few bytes); a listing of a real font stays far
-// below this.
+// What one listing of a font's tables may write: 1000 times the bytes the
+// font's directory and tables span plus 1 KB per glyph. Table data can make
+// a listing repeat itself without end (shared glyph images, strikes times
+// glyphs, ranges of glyphs behind a few bytes). Real fonts stay far below:
+// the largest listing of the test fonts, the 'GPOS' of a Latin Modern face
+// whose pair sets are shared by many glyphs, writes 115 times the font's
+// bytes.
+constexpr uint64_t TTDUMP_OUTPUT_PER_BYTE = 1000;
+constexpr uint64_t TTDUMP_OUTPUT_PER_GLYPH = 1024;
 uint64_t ttdumpOutputLimit(const SfntFont* font);
 
 // One listing file, open for one call. Lines go through one buffered stream
