@@ -157,6 +157,9 @@ int32_t PS_Convert_EPS(const std::string& path, float* header, int16_t* labels, 
   PS_Release_Item(env, &name);
   PS_Release_Item(env, &program);
   bool stopped = env->Limit_Reached != PS_LIMIT_NONE;
+  // The output budget belongs to the document's run; what the import says
+  // from here on is its own.
+  PS_Set_Output_Budget(-1);
   PS_Reset_Environment(&env);
 
   if (status == PS_EPS_OK) {
@@ -190,10 +193,6 @@ int32_t PS_Convert_EPS(const std::string& path, float* header, int16_t* labels, 
   TGF_Release_Signet_List(&env->Color_Signet_List, nullptr);
   PS_Release_Environment(&env);
   VM_Destroy_Zone(&zone);
-  if (status != PS_EPS_OK && status != PS_EPS_NO_MEMORY) {
-    // Written also when the document used up the output budget.
-    const std::string line = "Returning Converter status of " + std::to_string(status) + "\n";
-    PS_Write_Notice(line.data(), line.size());
-  }
+  if (status != PS_EPS_OK && status != PS_EPS_NO_MEMORY) PS_Printf("Returning Converter status of %d\n", status);
   return status;
 }

@@ -599,6 +599,9 @@ TEST(EpsImport, PrintingAndFillingMemoryEndTheDocumentAtTheirLimits) {
   const std::string tail = "PS limit reached: output\nReturning Converter status of 18\n";
   EXPECT_EQ(printing.output.size(), size_t(PS_OUTPUT_LIMIT) + tail.size());
   EXPECT_EQ(printing.output.substr(printing.output.size() - tail.size()), tail);
+  // The next import speaks again, also before its document runs.
+  Imported missing = importFile("/nonexistent/doc.eps");
+  EXPECT_EQ(missing.output.find(">>> PS (PS_Convert_EPS) cannot open the document"), 0u);
 
   // An endless path in a small zone: wherever the first refused allocation
   // falls (the pad moves it), the run ends with the memory limit.
