@@ -407,20 +407,22 @@ TEST(ExecutionLimits, EveryLoopingOperatorStopsAtEveryLimit) {
     PS_Limit_Kind kind;
     const char* line;
     const char* body;
+    std::vector<int> pads;
   };
   // Memory: path segments fill a small zone; a pad string shifts the point
   // where an allocation first fails, which may be the error object itself.
+  // Output: the pad is what each pass prints.
   const Limit limits[] = {
-      {PS_LIMIT_MEMORY, "PS limit reached: memory\n", "1 1 rlineto"},
-      {PS_LIMIT_OUTPUT, "PS limit reached: output\n", "pad print"},
-      {PS_LIMIT_OPERATIONS, "PS limit reached: operations\n", "pad pop"},
+      {PS_LIMIT_MEMORY, "PS limit reached: memory\n", "1 1 rlineto", {1, 28, 100}},
+      {PS_LIMIT_OUTPUT, "PS limit reached: output\n", "pad print", {100, 4093}},
+      {PS_LIMIT_OPERATIONS, "PS limit reached: operations\n", "pad pop", {1, 100}},
   };
   for (const Looping& l : loops) {
     for (const Limit& limit : limits) {
-      for (int pad : {1, 28, 100}) {
+      for (int pad : limit.pads) {
         const std::string what = std::string(l.name) + " / " + limit.line + " pad " + std::to_string(pad);
         Interpreter ps(int64_t{1} << 20);
-        PS_Set_Limits(ps.env, limit.kind == PS_LIMIT_OPERATIONS ? 200000 : int64_t{1} << 40, 60000);
+        PS_Set_Limits(ps.env, limit.kind == PS_LIMIT_OPERATIONS ? 50000 : int64_t{1} << 40, 60000);
         OutputCapture out;
         ps.run("/pad (" + std::string(size_t(pad), 'x') + ") def 0 0 moveto " + withBody(l.program, limit.body) +
                " (after) print");
