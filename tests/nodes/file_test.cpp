@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-#include <unistd.h>
 
 #include "fontlib/basics.h"
 #include "fontlib/sfnt.h"

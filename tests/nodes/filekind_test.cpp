@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
-
 #include "nodes/filekind.h"
 #include "tests/nodes/synthetic_tree.h"
 #include "tests/support/testsupport.h"
