@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-
 #include "fontlib/basics.h"
 #include "fontlib/sfnt.h"
 #include "nodes/application.h"
