@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include FT_BITMAP_H
 #include FT_OUTLINE_H
 
 #include "document/cmapnode.h"
@@ -25,6 +26,7 @@
 #include "fontlib/eblc.h"
 #include "fontlib/post.h"
 #include "nodes/application.h"
+#include "nodes/filekind.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 
@@ -468,13 +470,62 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
   return true;
 }
 
+namespace {
+
+// Renders the loaded glyph of a face set to w by h pixels. The image may
+// reach past the em box by one and a half times its size on every side
+// (four times the size each way), in 26.6 pixels from the glyph's origin. A
+// glyph inside that box renders as FreeType renders it; a larger one (a
+// hostile font can ask for thousands of pixels each way) is cut to the box,
+// so that the cost follows the pixels asked for. *out is the slot's bitmap
+// or one over *pixels; *left and *top place it.
+int renderInBox(FT_GlyphSlot slot, int w, int h, bool grey, FT_Bitmap* out, std::vector<unsigned char>* pixels,
+                int* left, int* top) {
+  FT_Bitmap_Init(out);
+  const FT_Render_Mode mode = grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+  FT_BBox box{0, 0, 0, 0};
+  const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (outline) FT_Outline_Get_CBox(&slot->outline, &box);
+  const FT_Pos xLow = -96 * FT_Pos(w), xHigh = 160 * FT_Pos(w);
+  const FT_Pos yLow = -96 * FT_Pos(h), yHigh = 160 * FT_Pos(h);
+  const FT_Pos xMin = box.xMin & ~63, yMin = box.yMin & ~63;
+  const FT_Pos xMax = (box.xMax + 63) & ~63, yMax = (box.yMax + 63) & ~63;
+  if (!outline || (xMin >= xLow && xMax <= xHigh && yMin >= yLow && yMax <= yHigh)) {
+    if (const int error = FT_Render_Glyph(slot, mode)) return error;
+    *out = slot->bitmap;
+    *left = slot->bitmap_left;
+    *top = slot->bitmap_top;
+    return 0;
+  }
+  const FT_Pos x0 = std::max(xMin, xLow), x1 = std::min(xMax, xHigh);
+  const FT_Pos y0 = std::max(yMin, yLow), y1 = std::min(yMax, yHigh);
+  if (x0 >= x1 || y0 >= y1) return 0;  // nothing of the glyph in the box
+  out->width = unsigned((x1 - x0) >> 6);
+  out->rows = unsigned((y1 - y0) >> 6);
+  out->pitch = grey ? int(out->width) : int((out->width + 7) / 8);
+  out->pixel_mode = grey ? FT_PIXEL_MODE_GRAY : FT_PIXEL_MODE_MONO;
+  out->num_grays = grey ? 256 : 2;
+  pixels->assign(size_t(out->pitch) * out->rows, 0);
+  out->buffer = pixels->data();
+  // The rasteriser clips to the target bitmap: the outline is moved so that
+  // the box's lower left corner falls on the bitmap's.
+  FT_Outline_Translate(&slot->outline, -x0, -y0);
+  const int error = FT_Outline_Get_Bitmap(slot->library, &slot->outline, out);
+  FT_Outline_Translate(&slot->outline, x0, y0);
+  *left = int(x0 >> 6);
+  *top = int(y1 >> 6);
+  return error;
+}
+
+}  // namespace
+
 QImage* QVYRffGlyphServices::renderGlyph(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool grey,
                                          bool hinted, double* offsetX, double* offsetY) {
   if (offsetX) *offsetX = 0;
   if (offsetY) *offsetY = 0;
   if (glyph == noindex) return nullptr;
   FT_Face f = ftFace();
-  FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+  FT_Int32 flags = FT_LOAD_NO_BITMAP;
   if (!hinted) flags |= FT_LOAD_NO_HINTING;
   if (!grey) flags |= FT_LOAD_MONOCHROME;
   const int cid = cidOfGlyph(glyph);
@@ -491,21 +542,25 @@ QImage* QVYRffGlyphServices::renderGlyph(uint32_t glyph, int w, int h, double sc
     return nullptr;
   }
   error = FT_Load_Glyph(f, index, flags);
+  FT_Bitmap b;
+  std::vector<unsigned char> pixels;
+  int left = 0, top = 0;
+  if (!error) error = renderInBox(f->glyph, w, h, grey, &b, &pixels, &left, &top);
   if (error) {
     std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", index, error);
     return nullptr;
   }
-  const FT_Bitmap& b = f->glyph->bitmap;
   QImage* image = nullptr;
   if (b.width > 0 && b.rows > 0 && b.pitch != 0) {
     const int bits = grey ? 8 : 1;
     image = glyphBitmapToImage(int(b.width), int(b.rows), b.buffer, bits, bits, std::abs(b.pitch) * 8,
                                b.pitch < 0 ? -1 : 1, scaleX, scaleY);
   }
-  if (offsetX) *offsetX = f->glyph->bitmap_left * scaleX;
-  if (offsetY) *offsetY = f->glyph->bitmap_top * scaleY;
+  if (offsetX) *offsetX = left * scaleX;
+  if (offsetY) *offsetY = top * scaleY;
   return image;
 }
+
 
 QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, double scaleX, double scaleY,
                                          double* offsetX, double* offsetY, int kind) {
@@ -565,6 +620,12 @@ namespace {
 // hold, so that an exported file reads back to the same names.
 bool writeWhole(const char* path, const QByteArray& text) {
   if (!path || !*path) return false;
+  // The new file is made in the target's folder and renamed over the
+  // target: both must be writable, as the save of a font checks them.
+  const QFileInfo target(QFile::decodeName(path));
+  if (!QVYRff::fileAccess(target.absolutePath(), FileAccess::Write) ||
+      (target.exists() && !QVYRff::fileAccess(target.absoluteFilePath(), FileAccess::Write)))
+    return false;
   QSaveFile file(QFile::decodeName(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   if (file.write(text) != text.size()) {

@@ -77,7 +77,7 @@ int ttdumpBsln(SfntFont* font, const char* fileName) {
     ttdumpFreeBsln(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeBsln(&t);
     return TTDUMP_ERR_OPEN;
@@ -149,7 +149,7 @@ int ttdumpFdsc(SfntFont* font, const char* fileName) {
     ttdumpFreeFdsc(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeFdsc(&t);
     return TTDUMP_ERR_OPEN;
@@ -258,7 +258,7 @@ int ttdumpFeat(SfntFont* font, const char* fileName) {
     ttdumpFreeFeat(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeFeat(&t);
     return TTDUMP_ERR_OPEN;

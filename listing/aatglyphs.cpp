@@ -126,7 +126,7 @@ int ttdumpLcar(SfntFont* font, const char* fileName) {
     ttdumpFreeLcar(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeLcar(&t);
     return TTDUMP_ERR_OPEN;
@@ -203,7 +203,7 @@ int ttdumpOpbd(SfntFont* font, const char* fileName) {
     ttdumpFreeOpbd(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeOpbd(&t);
     return TTDUMP_ERR_OPEN;
@@ -273,7 +273,7 @@ int ttdumpProp(SfntFont* font, const char* fileName) {
     ttdumpFreeProp(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeProp(&t);
     return TTDUMP_ERR_OPEN;

@@ -104,7 +104,7 @@ int ttdumpBASE(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_BASE;
   BaseTableRaw* base = nullptr;
   if (const SfntStatus status = fillBaseTable(e->data, e->length, &base)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     freeBaseTable(&base);
     return TTDUMP_ERR_OPEN;
@@ -164,7 +164,7 @@ int ttdumpVorgBody(SfntFont* font, TTDumpFile& f) {
 
 int ttdumpVORG(SfntFont* font, const char* fileName) {
   if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   const int status = ttdumpVorgBody(font, f);
   const int closed = f.close();

@@ -178,7 +178,7 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
   }
   f.line(" ");
   f.line("       List Of Index Sub Tables:");
-  for (uint32_t i = 0; i < s.numberOfIndexSubTables; ++i) {
+  for (uint32_t i = 0; i < s.numberOfIndexSubTables && !f.full(); ++i) {
     const EblcRawSubTableEntry& e = s.subTables[i];
     const EblcRawSubTable& t = e.subTable;
     f.newlines();
@@ -195,7 +195,7 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
         if ((k + 1) % 10 == 0) f.newlines();
       }
       f.newlines(2);
-      for (uint32_t j = 0; j + 1 < t.numOffsets; ++j) {
+      for (uint32_t j = 0; j + 1 < t.numOffsets && !f.full(); ++j) {
         f.line(" %6d", t.offsets32[j]);
         f.line("          GlyphID (test)      %8d", e.firstGlyphIndex + j);
         format1Glyph(e, j, ebdt, f);
@@ -211,7 +211,7 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
         if ((k + 1) % 10 == 0) f.newlines();
       }
       f.newlines(2);
-      for (uint32_t j = 0; j < t.numGlyphs; ++j) {
+      for (uint32_t j = 0; j < t.numGlyphs && !f.full(); ++j) {
         f.line(" %6d", t.glyphIdArray[j]);
         const uint64_t start = uint64_t(t.imageDataOffset) + uint64_t(t.imageSize) * j;
         const uint64_t end = std::min<uint64_t>(start + t.imageSize, ebdt.length);
@@ -229,7 +229,10 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
 void ttdumpStrikeGlyph(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, uint16_t glyph, TTDumpFile& f) {
   f.line("       horizontal pixels per em:     %8d", s.ppemX);
   f.line("       vertical pixels per em:       %8d", s.ppemY);
-  for (uint32_t i = 0; i < s.numberOfIndexSubTables; ++i) {
+  // Index subtables of other formats are named once per glyph and strike,
+  // however many the strike holds.
+  bool unimplemented = false;
+  for (uint32_t i = 0; i < s.numberOfIndexSubTables && !f.full(); ++i) {
     const EblcRawSubTableEntry& e = s.subTables[i];
     const EblcRawSubTable& t = e.subTable;
     if (holdsFormat1(e)) {
@@ -237,8 +240,9 @@ void ttdumpStrikeGlyph(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, uint16
     } else if (t.indexFormat == 5 && (t.glyphIdArray || t.numGlyphs == 0)) {
       for (uint32_t j = 0; j < t.numGlyphs; ++j)
         if (t.glyphIdArray[j] == glyph) format5Glyph(t, j, ebdt, f);
-    } else {
+    } else if (!unimplemented) {
       f.line("       Unimplemented Index Format !!!");
+      unimplemented = true;
     }
   }
 }
@@ -320,14 +324,15 @@ struct StrikeMap {
     f.line("       horizontal pixels per em:     %8d", s.ppemX);
     f.line("       vertical pixels per em:       %8d", s.ppemY);
     auto it = std::lower_bound(entries.begin(), entries.end(), Entry{glyph, 0, 0});
-    size_t other = 0;
-    for (;;) {
+    // The subtables of other formats give their line once, where the first
+    // of them stands.
+    bool otherDone = unimplemented.empty();
+    while (!f.full()) {
       const bool hasEntry = it != entries.end() && it->glyph == glyph;
-      const bool hasOther = other < unimplemented.size();
-      if (!hasEntry && !hasOther) break;
-      if (hasOther && (!hasEntry || unimplemented[other] < it->subtable)) {
+      if (!hasEntry && otherDone) break;
+      if (!otherDone && (!hasEntry || unimplemented.front() < it->subtable)) {
         f.line("       Unimplemented Index Format !!!");
-        ++other;
+        otherDone = true;
         continue;
       }
       const EblcRawSubTableEntry& e = s.subTables[it->subtable];
@@ -359,7 +364,7 @@ void strikeHeader(TTDumpFile& f, uint32_t i) {
 int ttdumpEBLC(SfntFont* font, const char* fileName) {
   BitmapTables tables(font);
   if (tables.status) return tables.status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   f.line("%s", kAsterisks44);
   f.line("   **'EBLC' - embedded Bitmap Location Table **");
@@ -373,7 +378,7 @@ int ttdumpEBLC(SfntFont* font, const char* fileName) {
   f.line("   # strikes:               %6d", tables.eblc->numSizes);
   f.newlines();
   const TTDumpEbdtBytes ebdt = tables.bytes();
-  for (uint32_t i = 0; i < tables.eblc->numSizes; ++i) {
+  for (uint32_t i = 0; i < tables.eblc->numSizes && !f.full(); ++i) {
     strikeHeader(f, i);
     ttdumpBitmapSizeTable(tables.eblc->sizes[i], ebdt, f);
   }
@@ -381,17 +386,17 @@ int ttdumpEBLC(SfntFont* font, const char* fileName) {
 }
 
 int ttdumpEBDT(SfntFont* font, const char* fileName, int first, int end) {
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   BitmapTables tables(font);
   if (!tables.status) {
     ebdtBanner(f);
     const TTDumpEbdtBytes ebdt = tables.bytes();
-    for (uint32_t i = 0; i < tables.eblc->numSizes; ++i) {
+    for (uint32_t i = 0; i < tables.eblc->numSizes && !f.full(); ++i) {
       strikeHeader(f, i);
       const EblcRawSize& s = tables.eblc->sizes[i];
       const StrikeMap map(s);
-      for (int g = std::max(first, 0); g < end && g <= 0xFFFF; ++g) {
+      for (int g = std::max(first, 0); g < end && g <= 0xFFFF && !f.full(); ++g) {
         f.line("      *****************************************");
         f.line("      ************ glyph [%6d] *************", g);
         f.line("      *****************************************");
@@ -409,7 +414,7 @@ int ttdumpEBDT(SfntFont* font, const char* fileName, int first, int end) {
 int ttdumpEBDTGlyph(SfntFont* font, const char* fileName, uint16_t glyph) {
   BitmapTables tables(font);
   if (tables.status) return tables.status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   ebdtBanner(f);
   const TTDumpEbdtBytes ebdt = tables.bytes();

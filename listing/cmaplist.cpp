@@ -237,7 +237,7 @@ int ttdumpCmap(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_CMAP;
   CmapRawTable* cmap = nullptr;
   if (const int status = ttdumpReadCmap(e->data, &cmap, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntCmapFreeRaw(&cmap);
     return TTDUMP_ERR_OPEN;

@@ -137,7 +137,7 @@ void gdefMarkSets(const GdefTableRaw* g, TTDumpFile& f) {
 
 int ttdumpGDEF(SfntFont* font, const char* fileName) {
   if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('G', 'D', 'E', 'F'));
   if (!e) {

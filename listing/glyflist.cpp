@@ -399,14 +399,14 @@ int ttdumpGlyph(SfntFont* font, const char* fileName, uint32_t glyph) {
   uint16_t numGlyphs = 0;
   const bool counted = glyfNumGlyphs(font, &numGlyphs) == TTDUMP_OK;
   if ((counted && glyph >= numGlyphs) || uint64_t(glyph) + 1 >= tables.entries()) return 1;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   listGlyph(tables, glyph, f);
   return f.close();
 }
 
 int ttdumpAllGlyphs(SfntFont* font, const char* fileName) {
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   uint16_t numGlyphs = 0;
   if (const int status = glyfNumGlyphs(font, &numGlyphs)) return status;
@@ -418,7 +418,7 @@ int ttdumpAllGlyphs(SfntFont* font, const char* fileName) {
   // tables found once; a glyph ttdumpGlyph refuses is left out.
   TTDumpGlyfTables tables;
   if (glyfTables(font, &tables) == TTDUMP_OK)
-    for (uint32_t g = 0; g < numGlyphs && uint64_t(g) + 1 < tables.entries(); ++g) listGlyph(tables, g, f);
+    for (uint32_t g = 0; g < numGlyphs && uint64_t(g) + 1 < tables.entries() && !f.full(); ++g) listGlyph(tables, g, f);
   return f.close();
 }
 
@@ -462,7 +462,7 @@ int ttdumpShortCharacterListing(SfntFont* font, const char* fileName) {
   tables.glyf = glyf->data;
   tables.glyfLength = glyf->length;
 
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   f.line("%s", TTDUMP_STAR_LINE);
   f.line("   ******** Short character listing *******");

@@ -235,7 +235,7 @@ int ttdumpJust(SfntFont* font, const char* fileName) {
     ttdumpFreeJust(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeJust(&t);
     return TTDUMP_ERR_OPEN;

@@ -173,7 +173,7 @@ int ttdumpKern(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_KERN;
   KernTable* kern = nullptr;
   if (const int status = SfntExtIntKern(e->data, &kern, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeKern(&kern);
     return TTDUMP_ERR_OPEN;
@@ -225,7 +225,7 @@ int ttdumpHdmx(SfntFont* font, const char* fileName) {
     ttdumpFreeHdmx(&hdmx);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeHdmx(&hdmx);
     return TTDUMP_ERR_OPEN;
@@ -265,7 +265,7 @@ int ttdumpLTSH(SfntFont* font, const char* fileName) {
     ttdumpFreeLTSH(&ltsh);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeLTSH(&ltsh);
     return TTDUMP_ERR_OPEN;

@@ -56,7 +56,7 @@ constexpr const char* kGposStars = "    **************************************";
 int ttdumpGSUB(SfntFont* font, const char* fileName) {
   LayoutTable* t = nullptr;
   const TDEntry* e = nullptr;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (const int status =
           openLayoutListing(font, fileName, SFNT_TAG('G', 'S', 'U', 'B'), TTDUMP_ERR_NO_GSUB, false, &t, &e, f))
     return status;
@@ -77,7 +77,7 @@ int ttdumpGSUB(SfntFont* font, const char* fileName) {
 int ttdumpGPOS(SfntFont* font, const char* fileName) {
   LayoutTable* t = nullptr;
   const TDEntry* e = nullptr;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (const int status =
           openLayoutListing(font, fileName, SFNT_TAG('G', 'P', 'O', 'S'), TTDUMP_ERR_NO_GPOS, true, &t, &e, f))
     return status;
@@ -394,7 +394,7 @@ int dumpGdefSummary(SfntFont* font, TTDumpFile& f) {
 int ttdumpGPOSFull(SfntFont* font, const char* fileName) {
   LayoutTable* t = nullptr;
   const TDEntry* e = nullptr;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (const int status =
           openLayoutListing(font, fileName, SFNT_TAG('G', 'P', 'O', 'S'), TTDUMP_ERR_NO_GPOS, true, &t, &e, f))
     return status;

@@ -87,7 +87,7 @@ int headLocFormat(SfntFont* font, int16_t* value) {
 int ttdumpHead(SfntFont* font, const char* fileName) {
   const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('h', 'e', 'a', 'd'));
   if (!e) return TTDUMP_ERR_NO_HEAD;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   HeadTable* head = nullptr;
   if (const int status = SfntExtIntHead(e->data, &head, e->length)) {
@@ -124,7 +124,7 @@ int ttdumpHead(SfntFont* font, const char* fileName) {
 int ttdumpHhea(SfntFont* font, const char* fileName) {
   const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('h', 'h', 'e', 'a'));
   if (!e) return TTDUMP_ERR_NO_HHEA;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   HheaTable* hhea = nullptr;
   if (const int status = SfntExtIntHhea(e->data, &hhea, e->length)) {
@@ -163,7 +163,7 @@ int ttdumpHmtx(SfntFont* font, const char* fileName) {
   if (const int status = maxpGlyphs(font, &numGlyphs)) return status;
   HmtxMetric* metrics = nullptr;
   if (const int status = SfntExtIntHmtx(e->data, numGlyphs, longMetrics, &metrics, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeHmtx(&metrics);
     return TTDUMP_ERR_OPEN;
@@ -189,7 +189,7 @@ int ttdumpLoca(SfntFont* font, const char* fileName) {
   if (const int status = headLocFormat(font, &format)) return status;
   const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a'));
   if (!e) return TTDUMP_ERR_NO_LOCA;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   f.banner("   ****** 'loca' - Index to Location ******");
   f.offsetAndLength(e);
@@ -217,7 +217,7 @@ int ttdumpMaxp(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_MAXP;
   MaxpTable* maxp = nullptr;
   if (const int status = SfntExtIntMaxp(e->data, &maxp, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeMaxp(&maxp);
     return TTDUMP_ERR_OPEN;
@@ -251,7 +251,7 @@ int ttdumpVhea(SfntFont* font, const char* fileName) {
   // and its status reaches the caller.
   VheaTable* vhea = nullptr;
   if (const int status = SfntExtIntVhea(e->data, &vhea, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeVhea(&vhea);
     return TTDUMP_ERR_OPEN;
@@ -297,7 +297,7 @@ int ttdumpVmtx(SfntFont* font, const char* fileName) {
   // is listed for such a table.
   VmtxTable* vmtx = nullptr;
   if (const int status = SfntExtIntVmtx(e->data, &vmtx, numGlyphs, longMetrics, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeVmtx(&vmtx);
     return TTDUMP_ERR_OPEN;

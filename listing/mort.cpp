@@ -128,7 +128,7 @@ int ttdumpMort(SfntFont* font, const char* fileName) {
     ttdumpFreeMort(&mort);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeMort(&mort);
     return TTDUMP_ERR_OPEN;

@@ -51,7 +51,7 @@ int listName(SfntFont* font, const char* fileName, Parse parse, Body body) {
   if (!e) return TTDUMP_ERR_NO_NAME;
   NameTable* name = nullptr;
   if (const int status = parse(e->data, &name, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeName(&name);
     return TTDUMP_ERR_OPEN;

@@ -15,7 +15,7 @@ int ttdumpOS2(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_OS2;
   Os2Table* os2 = nullptr;
   if (const int status = SfntExtIntOs2(e->data, &os2, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeOs2(&os2);
     return TTDUMP_ERR_OPEN;
@@ -146,7 +146,7 @@ int ttdumpPost(SfntFont* font, const char* fileName) {
   const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('p', 'o', 's', 't'));
   PostHeader* post = nullptr;
   int status = e ? ttdumpReadPost(e->data, &post, e->length) : TTDUMP_ERR_NO_POST;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (!status && f.open(fileName)) status = TTDUMP_ERR_OPEN;
   if (status) {
     ttdumpFreePost(&post);

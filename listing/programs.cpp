@@ -20,7 +20,7 @@ constexpr uint32_t kPushedValues = 2048;
 int listProgram(SfntFont* font, const char* fileName, uint32_t tag, int missing, const char* title) {
   const TDEntry* e = ttdumpFindTable(font, tag);
   if (!e) return missing;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   f.banner(title);
   f.offsetAndLength(e);
@@ -54,7 +54,7 @@ int ttdumpCvt(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_CVT;
   SfntCvt* cvt = nullptr;
   if (const int status = SfntExtIntCvt(e->data, &cvt, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeCvt(&cvt);
     return TTDUMP_ERR_OPEN;
@@ -97,7 +97,7 @@ int ttdumpVDMX(SfntFont* font, const char* fileName) {
     ttdumpFreeVDMX(&vdmx);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeVDMX(&vdmx);
     return TTDUMP_ERR_OPEN;
@@ -140,7 +140,7 @@ int ttdumpGasp(SfntFont* font, const char* fileName) {
   if (!e) return TTDUMP_ERR_NO_GASP;
   SfntGasp* gasp = nullptr;
   if (const int status = SfntExtIntGasp(e->data, &gasp, e->length)) return status;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     SfntFreeGasp(&gasp);
     return TTDUMP_ERR_OPEN;

@@ -3,6 +3,7 @@
 // without a decoding listing yet print their bytes in hexadecimal.
 #include "listing/ttdump.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdio_ext.h>
 #include <ctime>
@@ -99,32 +100,75 @@ const TDEntry* ttdumpFindTable(SfntFont* font, uint32_t tag) {
   return SfntFindTable(font, tag, &entry) ? entry : nullptr;
 }
 
+uint64_t ttdumpOutputLimit(const SfntFont* font) {
+  // The directory at least: a font without tables still lists its header.
+  uint64_t span = 12;
+  if (font && font->header) span += 16 * uint64_t(font->header->numTables);
+  if (font && font->header && font->header->entries)
+    for (uint32_t i = 0; i < font->header->numTables; ++i) {
+      const TDEntry& e = font->header->entries[i];
+      span = std::max<uint64_t>(span, uint64_t(e.offset) + e.length);
+    }
+  const uint64_t glyphs = font && font->info ? font->info->numGlyphs : 0;
+  return TTDUMP_OUTPUT_PER_BYTE * span + TTDUMP_OUTPUT_PER_GLYPH * glyphs;
+}
+
 TTDumpFile::~TTDumpFile() {
   if (file_) std::fclose(file_);
+  if (target_) std::fclose(target_);
+}
+
+ssize_t TTDumpFile::countedWrite(void* self, const char* data, size_t size) {
+  auto* f = static_cast<TTDumpFile*>(self);
+  size_t n = size;
+  if (f->written_ + n > f->limit_) {
+    n = size_t(f->limit_ - f->written_);
+    f->cut_ = true;
+  }
+  if (n && std::fwrite(data, 1, n, f->target_) != n) return -1;
+  f->written_ += n;
+  // What lies past the limit is dropped on purpose, not a failed write.
+  return ssize_t(size);
 }
 
 int TTDumpFile::open(const char* fileName, bool create) {
-  if (file_ || !fileName) return TTDUMP_ERR_OPEN;
-  file_ = std::fopen(fileName, create ? "w+" : "a+");
-  if (!file_) return TTDUMP_ERR_OPEN;
+  if (file_ || target_ || !fileName) return TTDUMP_ERR_OPEN;
+  target_ = std::fopen(fileName, create ? "w+" : "a+");
+  if (!target_) return TTDUMP_ERR_OPEN;
+  // Every line passes through a counting stream, also those a listing
+  // writes to stream() itself.
+  cookie_io_functions_t io{nullptr, &TTDumpFile::countedWrite, nullptr, nullptr};
+  file_ = fopencookie(this, "w", io);
+  if (!file_) {
+    std::fclose(target_);
+    target_ = nullptr;
+    return TTDUMP_ERR_OPEN;
+  }
   // Listings of whole fonts run to megabytes: a larger buffer writes them
   // in fewer calls.
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
   // One thread writes a listing: the stream need not lock for every call.
   __fsetlocking(file_, FSETLOCKING_BYCALLER);
+  __fsetlocking(target_, FSETLOCKING_BYCALLER);
   return TTDUMP_OK;
 }
 
 int TTDumpFile::close() {
   if (!file_) return TTDUMP_ERR_CLOSE;
-  FILE* f = file_;
-  file_ = nullptr;
-  // The buffer is written out first, so that a write the device refused
+  // The buffers are written out first, so that a write the device refused
   // shows as a write error rather than passing unnoticed.
-  const bool written = std::fflush(f) == 0 && !std::ferror(f);
+  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  std::fclose(file_);
+  FILE* f = target_;
+  file_ = target_ = nullptr;
+  if (cut_)
+    std::fprintf(f, "\n   *** Listing stopped: it reached its limit of %llu bytes. ***\n",
+                 static_cast<unsigned long long>(limit_));
+  written = written && std::fflush(f) == 0 && !std::ferror(f);
   const bool closed = std::fclose(f) == 0;
   if (!written) return TTDUMP_ERR_WRITE;
-  return closed ? TTDUMP_OK : TTDUMP_ERR_CLOSE;
+  if (!closed) return TTDUMP_ERR_CLOSE;
+  return cut_ ? TTDUMP_ERR_OUTPUT_LIMIT : TTDUMP_OK;
 }
 
 void TTDumpFile::line(const char* format, ...) {
@@ -181,7 +225,7 @@ void tagText(uint32_t tag, char out[5]) {
 
 int ttdump(SfntFont* font, const char* fileName) {
   if (!font) return TTDUMP_ERR_NO_FONT;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName, true)) return TTDUMP_ERR_OPEN;
   f.line("   True Type Table Listing");
   f.line("   -----------------------");
@@ -204,7 +248,7 @@ int ttdump(SfntFont* font, const char* fileName) {
 
 int ttdumpTableDirectory(SfntFont* font, const char* fileName) {
   if (!font || !font->header) return TTDUMP_ERR_NO_FONT;
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   const TDHeader* h = font->header;
   f.line("%s", TTDUMP_STAR_LINE);

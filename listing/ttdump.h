@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 
 #include "fontlib/sfnt.h"
 
@@ -58,6 +59,9 @@ enum : int {
   TTDUMP_ERR_NO_GPOS = 48,
   TTDUMP_ERR_NO_GSUB = 49,
   TTDUMP_ERR_NO_MEMORY_TEXT = 50,
+  // A listing stopped at its output limit (ttdumpOutputLimit); it has no
+  // text of the table: the listing's last line says why it ends.
+  TTDUMP_ERR_OUTPUT_LIMIT = 59,
   TTDUMP_STATUS_TEXTS = 58,
   TTDUMP_ERR_NO_FONT = 7006,  // no font, or a font without a directory
 };
@@ -136,12 +140,27 @@ extern char (*listingGlyphNames)[32];
 // The directory entry of a tag, or null when the font lacks the table.
 const TDEntry* ttdumpFindTable(SfntFont* font, uint32_t tag);
 
+// What one listing of a font's tables may write: 1000 times the bytes the
+// font's directory and tables span plus 1 KB per glyph. Table data can make
+// a listing repeat itself without end (shared glyph images, strikes times
+// glyphs, ranges of glyphs behind a few bytes). Real fonts stay far below:
+// the largest listing of the test fonts, the 'GPOS' of a Latin Modern face
+// whose pair sets are shared by many glyphs, writes 115 times the font's
+// bytes.
+constexpr uint64_t TTDUMP_OUTPUT_PER_BYTE = 1000;
+constexpr uint64_t TTDUMP_OUTPUT_PER_GLYPH = 1024;
+uint64_t ttdumpOutputLimit(const SfntFont* font);
+
 // One listing file, open for one call. Lines go through one buffered stream
 // that close() flushes; a write that failed anywhere before makes close()
-// report TTDUMP_ERR_WRITE, so a full disk is never taken for success.
+// report TTDUMP_ERR_WRITE, so a full disk is never taken for success. A
+// listing of a font writes at most ttdumpOutputLimit(font) bytes: the rest
+// is dropped, close() adds a line saying so and reports
+// TTDUMP_ERR_OUTPUT_LIMIT.
 class TTDumpFile {
  public:
   TTDumpFile() = default;
+  explicit TTDumpFile(const SfntFont* font) : limit_(ttdumpOutputLimit(font)) {}
   TTDumpFile(const TTDumpFile&) = delete;
   TTDumpFile& operator=(const TTDumpFile&) = delete;
   ~TTDumpFile();
@@ -149,8 +168,11 @@ class TTDumpFile {
   // Opens for appending ("a+", created when missing) or, with create set,
   // anew ("w+"). 0 or TTDUMP_ERR_OPEN.
   int open(const char* fileName, bool create = false);
-  // 0, TTDUMP_ERR_WRITE when a write failed, TTDUMP_ERR_CLOSE when closing did.
+  // 0, TTDUMP_ERR_WRITE when a write failed, TTDUMP_ERR_CLOSE when closing
+  // did, TTDUMP_ERR_OUTPUT_LIMIT when the listing was cut.
   int close();
+  // True once the listing reached its limit: loops over table data stop.
+  bool full() const { return cut_; }
 
   // A formatted line and its newline; text without a newline; bare newlines.
   void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -164,10 +186,16 @@ class TTDumpFile {
   // "Offset" and "Length" of the table's directory entry, then a blank line.
   void offsetAndLength(const TDEntry* entry);
 
+  // The counted stream the lines above go through.
   FILE* stream() const { return file_; }
 
  private:
-  FILE* file_ = nullptr;
+  static ssize_t countedWrite(void* self, const char* data, size_t size);
+  FILE* file_ = nullptr;    // counted stream, writes into target_
+  FILE* target_ = nullptr;  // the listing file
+  uint64_t limit_ = UINT64_MAX;
+  uint64_t written_ = 0;
+  bool cut_ = false;
 };
 
 // The star line that opens and closes a dumper's title.

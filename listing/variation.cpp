@@ -120,7 +120,7 @@ int ttdumpFvar(SfntFont* font, const char* fileName) {
     ttdumpFreeFvar(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeFvar(&t);
     return TTDUMP_ERR_OPEN;
@@ -229,7 +229,7 @@ int ttdumpGvar(SfntFont* font, const char* fileName) {
     ttdumpFreeGvar(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeGvar(&t);
     return TTDUMP_ERR_OPEN;
@@ -334,7 +334,7 @@ int ttdumpCvar(SfntFont* font, const char* fileName) {
     ttdumpFreeCvar(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeCvar(&t);
     return TTDUMP_ERR_OPEN;
@@ -473,7 +473,7 @@ int ttdumpTrak(SfntFont* font, const char* fileName) {
     ttdumpFreeTrak(&t);
     return status;
   }
-  TTDumpFile f;
+  TTDumpFile f(font);
   if (f.open(fileName)) {
     ttdumpFreeTrak(&t);
     return TTDUMP_ERR_OPEN;

@@ -40,9 +40,14 @@ bool fileSystemWriteTest(const QString& path) { return QFileInfo(path).isWritabl
 
 QVYRff::WriteTest writeTest = fileSystemWriteTest;
 
+bool fileSystemReadTest(const QString& path) { return QFileInfo(path).isReadable(); }
+
+QVYRff::ReadTest readTest = fileSystemReadTest;
+
 }  // namespace
 
 void QVYRff::setWriteTest(WriteTest test) { writeTest = test ? test : fileSystemWriteTest; }
+void QVYRff::setReadTest(ReadTest test) { readTest = test ? test : fileSystemReadTest; }
 
 bool QVYRff::fileAccess(const QString& path, unsigned flags) {
   if (path.isEmpty()) return false;
@@ -52,7 +57,7 @@ bool QVYRff::fileAccess(const QString& path, unsigned flags) {
     const QFileInfo folder(info.absolutePath());
     return folder.isDir() && writeTest(folder.absoluteFilePath());
   }
-  if (flags & FileAccess::Read) return info.exists() && info.isReadable();
+  if (flags & FileAccess::Read) return info.exists() && readTest(info.absoluteFilePath());
   return true;
 }
 

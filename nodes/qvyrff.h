@@ -82,11 +82,14 @@ class QVYRff {
   // that leads nowhere, a folder that does not exist, access denied) and an
   // empty result.
   static QString saveTarget(const QString& path);
-  // Test seam: the write-permission test behind fileAccess and saveTarget
-  // (null restores the file system's own). Tests that run as root put in
-  // one that refuses what an ordinary user may not write.
+  // Test seams: the write-permission test behind fileAccess and saveTarget,
+  // and the read-permission test behind fileAccess (null restores the file
+  // system's own). Tests that run as root put in ones that refuse what an
+  // ordinary user may not write or read.
   using WriteTest = bool (*)(const QString& path);
   static void setWriteTest(WriteTest test);
+  using ReadTest = bool (*)(const QString& path);
+  static void setReadTest(ReadTest test);
 
   // ---- node utilities (nodes/nodeutil.h) ----
   // Application name, file name, node path and the node's description.

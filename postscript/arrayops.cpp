@@ -214,7 +214,7 @@ PS_Item* PS_Function_forall(Environment* env) {
       PS_Item* held = item;
       PS_Release_Item(env, &held);
     }
-    return !error && !env->Exit_Flag;
+    return !error && !env->Exit_Flag && !env->Limit_Reached;
   };
   if (container->type == PS_TYPE_ARRAY) {
     for (int32_t i = 0; i < PS_Item_Length(container); ++i) {

@@ -15,8 +15,13 @@ namespace {
 
 bool isProcedure(const PS_Item* item) { return item->attribute == PS_EXECUTABLE; }
 
-// Runs one pass of a looping operator's procedure.
-PS_Item* runPass(Environment* env, PS_Item* proc) { return PS_Push_And_Run(env, proc); }
+// Runs one pass of a looping operator's procedure. True when the loop must
+// end: an error, or a limit reached (in an exhausted memory zone the error
+// object itself cannot be made, so the mark is what tells).
+bool runPass(Environment* env, PS_Item* proc, PS_Item** error) {
+  *error = PS_Push_And_Run(env, proc);
+  return *error || env->Limit_Reached;
+}
 
 }  // namespace
 
@@ -70,7 +75,7 @@ PS_Item* PS_Function_loop(Environment* env) {
   }
   env->Exit_Flag = env->Stop_Flag = 0;
   PS_Item* error = nullptr;
-  while (!env->Exit_Flag && !env->Stop_Flag && !(error = runPass(env, proc))) {
+  while (!env->Exit_Flag && !env->Stop_Flag && !runPass(env, proc, &error)) {
   }
   env->Exit_Flag = env->Stop_Flag = 0;
   PS_Release_Item(env, &proc);
@@ -110,8 +115,8 @@ PS_Item* PS_Function_for(Environment* env) {
                                                                  ? static_cast<int32_t>(count)
                                                                  : INT32_MIN)
                                : PS_Create_Real_Item(env, control);
-    if ((error = PS_Push_Result(env, number))) break;
-    if ((error = runPass(env, proc))) break;
+    if ((error = PS_Push_Result(env, number)) || env->Limit_Reached) break;
+    if (runPass(env, proc, &error)) break;
     if (integers) {
       if (__builtin_add_overflow(count, step, &count)) break;
     } else {
@@ -137,7 +142,7 @@ PS_Item* PS_Function_repeat(Environment* env) {
   PS_Release_Item(env, &countItem);
   PS_Item* error = nullptr;
   for (int32_t pass = 1; pass <= count && !env->Exit_Flag; ++pass)
-    if ((error = runPass(env, proc))) break;
+    if (runPass(env, proc, &error)) break;
   env->Exit_Flag = 0;
   PS_Release_Item(env, &proc);
   return error;
@@ -166,7 +171,7 @@ PS_Item* PS_Function_stopped(Environment* env) {
   PS_Item* object = PS_Pop_Oper_Stack(env);
   PS_Item* error = PS_Push_And_Run(env, object);
   PS_Release_Item(env, &object);
-  if (!error) error = PS_Push_Result(env, PS_Create_Boolean_Item(env, env->Stop_Flag != 0));
+  if (!error && !env->Limit_Reached) error = PS_Push_Result(env, PS_Create_Boolean_Item(env, env->Stop_Flag != 0));
   env->Stopped_Active = 0;
   env->Stop_Flag = 0;
   return error;

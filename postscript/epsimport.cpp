@@ -157,6 +157,9 @@ int32_t PS_Convert_EPS(const std::string& path, float* header, int16_t* labels, 
   PS_Release_Item(env, &name);
   PS_Release_Item(env, &program);
   bool stopped = env->Limit_Reached != PS_LIMIT_NONE;
+  // The output budget belongs to the document's run; what the import says
+  // from here on is its own.
+  PS_Set_Output_Budget(-1);
   PS_Reset_Environment(&env);
 
   if (status == PS_EPS_OK) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
 
 #include "postscript/dict.h"
 #include "postscript/error.h"
@@ -37,9 +38,11 @@ void moveTopToOperands(Environment* env) {
 }
 
 void markLimit(Environment* env, PS_Limit_Kind kind) {
-  static const char* const names[] = {"", "operations", "time", "memory"};
+  static const char* const names[] = {"", "operations", "time", "memory", "output"};
   env->Limit_Reached = kind;
-  PS_Printf("PS limit reached: %s\n", names[kind]);
+  // Written past the output budget: the line says why the output ends.
+  const std::string line = std::string("PS limit reached: ") + names[kind] + "\n";
+  PS_Write_Notice(line.data(), line.size());
 }
 
 }  // namespace
@@ -50,11 +53,16 @@ void PS_Set_Limits(Environment* env, int64_t operations, int64_t milliseconds) {
   env->Operation_Count = 0;
   env->Deadline_Ns = nowNs() + env->Time_Limit_Ms * 1000000;
   env->Limit_Reached = PS_LIMIT_NONE;
+  PS_Set_Output_Budget(PS_OUTPUT_LIMIT);
 }
 
 bool PS_Count_Operation(Environment* env) {
   if (env->Limit_Reached) return false;
   if (env->Operation_Budget <= 0) PS_Set_Limits(env, PS_DEFAULT_OPERATION_BUDGET, PS_DEFAULT_TIME_LIMIT_MS);
+  if (PS_Output_Exhausted()) {
+    markLimit(env, PS_LIMIT_OUTPUT);
+    return false;
+  }
   if (++env->Operation_Count > env->Operation_Budget) {
     markLimit(env, PS_LIMIT_OPERATIONS);
     return false;

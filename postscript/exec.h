@@ -34,12 +34,21 @@ int8_t PS_Read_Exec_File(Environment* env);
 // refused object nobody holds is freed).
 PS_Item* PS_Push_And_Run(Environment* env, PS_Item* object);
 
-enum PS_Limit_Kind : int32_t { PS_LIMIT_NONE = 0, PS_LIMIT_OPERATIONS = 1, PS_LIMIT_TIME = 2, PS_LIMIT_MEMORY = 3 };
+enum PS_Limit_Kind : int32_t {
+  PS_LIMIT_NONE = 0,
+  PS_LIMIT_OPERATIONS = 1,
+  PS_LIMIT_TIME = 2,
+  PS_LIMIT_MEMORY = 3,
+  PS_LIMIT_OUTPUT = 4
+};
 constexpr int64_t PS_DEFAULT_OPERATION_BUDGET = 100000000;
 constexpr int64_t PS_DEFAULT_TIME_LIMIT_MS = 30000;
+// What a run may write to the output sink (print, =, pstack, messages).
+constexpr int64_t PS_OUTPUT_LIMIT = int64_t{1} << 20;
 
-// Sets the budget and the deadline (from now) and clears the limit mark.
-// A context that never had limits set gets the defaults at its first run.
+// Sets the budget, the deadline (from now) and the output budget
+// (PS_OUTPUT_LIMIT) and clears the limit mark. A context that never had
+// limits set gets the defaults at its first run.
 void PS_Set_Limits(Environment* env, int64_t operations, int64_t milliseconds);
 // Counts one operation (loop steps, charstring commands). False once a limit
 // is reached: the first time one line "PS limit reached: <kind>" is written

@@ -38,6 +38,7 @@ PS_Item* imageData(Environment* env, uint16_t third, const char* message) {
       PS_Release_Item(env, &refused);
       break;
     }
+    if (env->Limit_Reached) break;
     if (PS_Stack_Count(env->Oper_Stack) > 0) {
       PS_Item* data = PS_Pop_Oper_Stack(env);
       PS_Release_Item(env, &data);

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target for a bounded time (first argument, seconds)
-# on seeds taken from the installed fonts, as many at once as there are
-# jobs, so the stage's time grows with the targets over the cores. Builds
-# them with clang in build-fuzz first, unless QUILL_FUZZ_BUILD names a tree
-# that has them built already (scripts/test.sh's sanitizer tree).
+# Runs every libFuzzer target for a bounded time on seeds taken from the
+# installed fonts, as many at once as there are jobs. Builds them with clang
+# in build-fuzz first, unless QUILL_FUZZ_BUILD names a tree that has them
+# built already (scripts/test.sh's sanitizer tree).
+#
+#   scripts/fuzz.sh           the stage keeps to a fixed total: QUILL_FUZZ_TOTAL
+#                             seconds (default 180) over the jobs, each target
+#                             getting its share, at least 5 s
+#   scripts/fuzz.sh SECONDS   every target runs SECONDS (longer runs that look
+#                             for faults)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-20}
+seconds=${1:-}
+total=${QUILL_FUZZ_TOTAL:-180}
 jobs=${QUILL_JOBS:-$(nproc)}
 tree=${QUILL_FUZZ_BUILD:-}
 # A fixed seed makes a run repeat the inputs of an earlier run on the same
@@ -24,9 +30,11 @@ seeds=$tree/seeds
 mkdir -p "$seeds/sfnt" "$seeds/ttc" "$seeds/doc" "$seeds/cha"
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$seeds/sfnt/" 2>/dev/null || true
 cp -n /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf "$seeds/sfnt/" 2>/dev/null || true
-find /usr/share/fonts -name 'LiberationSans-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
+# Seeds come from the folders of the set-up's packages, whatever other
+# fonts of the same names the machine holds.
+cp -n /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf "$seeds/sfnt/" 2>/dev/null || true
 # Mark-to-ligature and contextual layout lookups for the layout listings.
-find /usr/share/fonts -name 'NotoNaskhArabic-Regular.ttf' -exec cp -n {} "$seeds/sfnt/" \; 2>/dev/null || true
+cp -n /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf "$seeds/sfnt/" 2>/dev/null || true
 # The listing's metric fixture: ditto metrics, a short loca, maxp 0.5, vmtx.
 [ -f "$seeds/sfnt/metrics-fixture.ttf" ] ||
   /usr/bin/python3 tests/data/listing/metrics_fixture.py "$seeds/sfnt/metrics-fixture.ttf" 2>/dev/null || true
@@ -121,15 +129,17 @@ fi
 # glyphs (every table kept, each small), and the collections.
 if [ ! -f "$seeds/doc/.made" ]; then
   /usr/bin/python3 - "$seeds/doc" <<'PY' || true
-import glob, os, sys
+import os, sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 out = sys.argv[1]
 fonts = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"]
-for pattern in ("LiberationSans-Regular.ttf", "FreeSerif.otf", "lmroman10-regular.otf",
-                "EBGaramond12-Regular.otf", "GentiumPlus-Regular.ttf", "STIXTwoMath-Regular.otf"):
-    fonts += sorted(glob.glob("/usr/share/fonts/**/" + pattern, recursive=True))[:1]
+         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+         "/usr/share/fonts/opentype/freefont/FreeSerif.otf",
+         "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
+         "/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf",
+         "/usr/share/fonts/opentype/stix/STIXTwoMath-Regular.otf"]
 for path in fonts:
     if not os.path.exists(path):
         continue
@@ -473,9 +483,17 @@ run_one() {
     return 1
   fi
 }
+targets=$(wc -l <"$list")
+if [ -z "$seconds" ]; then
+  # The share of each target in the total: the targets run in rounds of
+  # $jobs, so the rounds together take about the total.
+  seconds=$(( total * jobs / targets ))
+  [ "$seconds" -ge 5 ] || seconds=5
+fi
+
 export -f run_one
 export tree seeds seconds seed
 
-echo "-- $(wc -l <"$list") targets, ${seconds}s each, $jobs at a time"
+echo "-- $targets targets, ${seconds}s each, $jobs at a time"
 # xargs runs them side by side and exits non-zero when any failed.
 xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {} <"$list"

@@ -96,4 +96,4 @@ stage build build_normal
 stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 stage "sanitizer build" build_sanitizer
 stage "sanitizer tests" sanitizer_tests
-stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh "${QUILL_FUZZ_SECONDS:-20}"
+stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh ${QUILL_FUZZ_SECONDS:+"$QUILL_FUZZ_SECONDS"}

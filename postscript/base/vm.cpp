@@ -31,6 +31,8 @@ void stdoutSink(const char* text, size_t length, void*) {
 
 PS_Output_Sink currentSink = stdoutSink;
 void* currentContext = nullptr;
+int64_t outputBudget = -1;
+bool outputExhausted = false;
 
 }  // namespace
 
@@ -41,7 +43,23 @@ void PS_Set_Output_Sink(PS_Output_Sink sink, void* context) {
 
 void PS_Reset_Output_Sink() { PS_Set_Output_Sink(nullptr, nullptr); }
 
-void PS_Write_Output(const char* text, size_t length) { currentSink(text, length, currentContext); }
+void PS_Write_Output(const char* text, size_t length) {
+  if (outputBudget >= 0 && length > static_cast<uint64_t>(outputBudget)) {
+    length = static_cast<size_t>(outputBudget);
+    outputExhausted = true;
+  }
+  if (outputBudget >= 0) outputBudget -= static_cast<int64_t>(length);
+  if (length) currentSink(text, length, currentContext);
+}
+
+void PS_Set_Output_Budget(int64_t bytes) {
+  outputBudget = bytes < 0 ? -1 : bytes;
+  outputExhausted = false;
+}
+
+bool PS_Output_Exhausted() { return outputExhausted; }
+
+void PS_Write_Notice(const char* text, size_t length) { currentSink(text, length, currentContext); }
 
 void PS_Write_Output(const std::string& text) { PS_Write_Output(text.data(), text.size()); }
 

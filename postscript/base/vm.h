@@ -20,6 +20,13 @@ void PS_Write_Output(const char* text, size_t length);
 void PS_Write_Output(const std::string& text);
 // printf-style formatting into the sink.
 void PS_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// What the writes above may still hand to the sink (negative: no bound). A
+// write past it is cut at the bound and marks the output exhausted, so that
+// a program printing in a loop cannot fill memory or disk; setting a budget
+// clears the mark. A notice goes to the sink whatever the budget.
+void PS_Set_Output_Budget(int64_t bytes);
+bool PS_Output_Exhausted();
+void PS_Write_Notice(const char* text, size_t length);
 
 // A memory zone: its blocks are counted against a byte cap. A request past
 // the cap fails like an exhausted heap and marks the zone exhausted;

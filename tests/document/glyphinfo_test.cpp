@@ -17,6 +17,7 @@
 #include "document/grxnodes.h"
 #include "fontlib/cmap.h"
 #include "nodes/dictionary.h"
+#include "nodes/filekind.h"
 #include "nodes/list.h"
 #include "tests/document/document_fixture.h"
 
@@ -501,14 +502,13 @@ TEST(CharacterLayoutFiles, FailedExportsReportFalseAndKeepTheTarget) {
   const std::string target = locked + "/x.cha";
   writeText(target, "old\n");
   QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFile(QString::fromStdString(locked + "/probe")).open(QIODevice::WriteOnly)) {
-    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner);
-    GTEST_SKIP() << "folder permissions are not enforced here";
-  }
+  // Root may write into any folder: the write test looks at the owner's
+  // permission bit instead, so the refusal is checked whoever runs the tests.
+  QVYRff::setWriteTest([](const QString& p) { return QFileInfo(p).permission(QFileDevice::WriteOwner); });
   EXPECT_FALSE(tiny.doc->exportData(target.c_str(), "cha"));
   EXPECT_FALSE(tiny.doc->exportData(target.c_str(), "n2g"));
   EXPECT_EQ(readText(target), "old\n");
+  QVYRff::setWriteTest(nullptr);
   QFile::setPermissions(QString::fromStdString(locked),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -513,6 +513,53 @@ TEST(GlyphImages, RenderedGlyphsHaveInk) {
   EXPECT_EQ(o.glyphs->bitmapImage(36, 12, 12, 1, 1, &ox, &oy, 1), nullptr);  // no strikes
 }
 
+TEST(GlyphImages, AHugeGlyphIsCutToTheBoxAsked) {
+  // 16 units per em, one glyph from (0, -32768) up to (32767, 32767): at 16
+  // pixels FreeType alone would render 32,767 x 65,535 pixels. The image
+  // keeps to four times the size each way, the em box with a margin of one
+  // and a half sizes: x from -24 to 40 and y from -24 to 40 pixels, of
+  // which the triangle covers x 0..40.
+  quilltest::TempDir dir;
+  const std::string path = dir.file("huge.ttf");
+  int code = -1;
+  const std::string out = quilltest::runPython(R"PY(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+fb = FontBuilder(16, isTTF=True)
+fb.setupGlyphOrder([".notdef", "huge"])
+fb.setupCharacterMap({0x41: "huge"})
+pen = TTGlyphPen(None)
+# Points are stored as 16-bit steps: the left side goes up in three.
+pen.moveTo((0, -32768)); pen.lineTo((0, -1)); pen.lineTo((0, 32766)); pen.lineTo((0, 32767))
+pen.lineTo((32767, 32767)); pen.closePath()
+fb.setupGlyf({".notdef": TTGlyphPen(None).glyph(), "huge": pen.glyph()})
+fb.setupHorizontalMetrics({".notdef": (16, 0), "huge": (16, 0)})
+fb.setupHorizontalHeader(ascent=12, descent=-4)
+fb.setupNameTable({"familyName": "Huge", "styleName": "Regular"})
+fb.setupOS2(); fb.setupPost()
+fb.save(sys.argv[1])
+)PY",
+                                               {path}, &code);
+  ASSERT_EQ(code, 0) << out;
+  Opened o(path);
+  for (bool grey : {true, false}) {
+    double ox = -1, oy = -1;
+    std::unique_ptr<QImage> image(o.glyphs->renderGlyph(1, 16, 16, 1, 1, grey, true, &ox, &oy));
+    ASSERT_NE(image, nullptr) << grey;
+    EXPECT_EQ(image->width(), 40) << grey;
+    EXPECT_EQ(image->height(), 64) << grey;
+    EXPECT_EQ(inkPixels(*image), 40 * 64) << grey;
+    EXPECT_EQ(ox, 0) << grey;
+    EXPECT_EQ(oy, 40) << grey;
+  }
+  // Through the document's glyph image as the viewers ask for it.
+  std::unique_ptr<QImage> viewed(o.doc->glyphImage(0, 1, 16, 16, 1, 1, 0x4, nullptr, nullptr));
+  ASSERT_NE(viewed, nullptr);
+  EXPECT_LE(viewed->width(), 64);
+  EXPECT_LE(viewed->height(), 64);
+}
+
 TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   const std::vector<std::string> fonts = {"/usr/share/fonts/opentype/terminus/terminus-normal.otb"};
   if (!QFile::exists(QString::fromStdString(fonts.front()))) GTEST_SKIP() << fonts.front();

@@ -162,12 +162,12 @@ TEST(TextNodeFonts, NameRecordTextRoundTripsInEachEncoding) {
   EXPECT_TRUE(has(macText));
 }
 
-// Every installed font's name records decode as fontTools decodes them.
+// Every test font's name records decode as fontTools decodes them.
 TEST(TextNodeFonts, EveryInstalledNameTextDecodesWithoutLoss) {
   static const char* script = R"PY(
-import sys, glob
+import sys
 from fontTools.ttLib import TTFont, TTCollection
-files = sorted(f for ext in ('ttf', 'otf', 'ttc', 'otb') for f in glob.glob('/usr/share/fonts/**/*.' + ext, recursive=True))
+files = sorted(f for f in sys.argv[1:] if f.rsplit('.', 1)[-1] in ('ttf', 'otf', 'ttc', 'otb'))
 for f in files:
     try:
         fonts = TTCollection(f, lazy=True).fonts if f.endswith('.ttc') else [TTFont(f, lazy=True)]
@@ -182,7 +182,7 @@ for f in files:
                                               text.encode('utf-8').hex()))
 )PY";
   int code = -1;
-  const std::string out = quilltest::runPython(script, {}, &code);
+  const std::string out = quilltest::runPython(script, quilltest::testFonts(), &code);
   ASSERT_EQ(code, 0) << out;
   // Oracle lines by font file and index.
   std::map<std::pair<std::string, int>, Lines> oracle;

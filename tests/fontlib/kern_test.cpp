@@ -392,7 +392,7 @@ TEST(KernTable, InstalledFontsMatchFontToolsAndBuildBack) {
       tables.push_back(std::move(table));
     }
   }
-  ASSERT_GE(tables.size(), 20u) << "the DejaVu and Liberation fonts carry kern tables";
+  ASSERT_GE(tables.size(), 12u) << "the fonts of fonts-dejavu-core and fonts-liberation2 carry kern tables";
   const std::vector<std::string> expected = runOracle(args);
   ASSERT_EQ(expected.size(), tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {

@@ -452,7 +452,7 @@ TEST(PostTable, InstalledFontsMatchFontToolsAndBuildBack) {
     ASSERT_EQ(SfntIntExtPost(p.p, &b.data, &b.length), SFNT_OK) << font;
     EXPECT_EQ(b.table(), tables[i]) << font;
   }
-  EXPECT_GE(version2, 30);
+  EXPECT_GE(version2, 18);  // the 6 fonts of fonts-dejavu-core and the 12 of fonts-liberation2
 }
 
 }  // namespace post_test

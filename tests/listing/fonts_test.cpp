@@ -181,7 +181,7 @@ TEST(ListingFonts, MetricListingsOfDejaVuAndLiberationEqualFontTools) {
   std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
   const std::vector<std::string> liberation = quilltest::fontsUnder("truetype/liberation2", {".ttf"});
   fonts.insert(fonts.end(), liberation.begin(), liberation.end());
-  ASSERT_GE(fonts.size(), 20u);
+  ASSERT_GE(fonts.size(), 18u) << "the 6 fonts of fonts-dejavu-core and the 12 of fonts-liberation2";
   fonts = quilltest::sweepSample(fonts, 6);
   const std::map<std::string, Values> oracle = readOracle("metrics_oracle.py", fonts);
   const std::map<std::string, Values> spot = readOracle("spot_oracle.py", fonts);
@@ -275,7 +275,7 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
   std::vector<std::string> fonts = quilltest::fontsUnder("truetype/dejavu", {".ttf"});
   const std::vector<std::string> freefont = quilltest::fontsUnder("opentype/freefont", {".otf"});
   fonts.insert(fonts.end(), freefont.begin(), freefont.end());
-  ASSERT_GE(fonts.size(), 30u);
+  ASSERT_GE(fonts.size(), 18u) << "the 6 fonts of fonts-dejavu-core and the 12 of fonts-freefont-otf";
   fonts = quilltest::sweepSample(fonts, 8);
   int listed = 0;
   for (const std::string& path : fonts) {

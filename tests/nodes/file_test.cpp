@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-#include <unistd.h>
-
 #include "fontlib/basics.h"
 #include "fontlib/sfnt.h"
 #include "nodes/application.h"
@@ -29,6 +27,16 @@ using fixture::TestFile;
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new synth::QtEnvironment);
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Root may write any file and folder: while one of these lives, the write
+// test looks at the owner's permission bit instead, as an ordinary user's
+// would, so refusals are checked whoever runs the tests.
+struct OwnerWriteBits {
+  OwnerWriteBits() {
+    QVYRff::setWriteTest([](const QString& p) { return QFileInfo(p).permission(QFileDevice::WriteOwner); });
+  }
+  ~OwnerWriteBits() { QVYRff::setWriteTest(nullptr); }
+};
 
 TEST(FileNode, NotifiedEditsAreLoggedRememberedAndSignalled) {
   TestFile file;
@@ -103,7 +111,9 @@ TEST(FileNode, PathKindAndAccess) {
   EXPECT_EQ(fixed.access(), 1u);  // a set word is not checked against the disk
   EXPECT_TRUE(fixed.isReadOnly());
 
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: every file is writable, the read-only case cannot be shown";
+  // A file its owner may only read: read access alone (also for root, whom
+  // the owner-bits test treats as the owner).
+  OwnerWriteBits ownerBits;
   ASSERT_TRUE(QFile::setPermissions(file.filePath(), QFileDevice::ReadOwner));
   EXPECT_EQ(file.access(), 1u);
 }
@@ -171,7 +181,7 @@ TEST(FileSaveAs, AFailedSaveKeepsTheOldPathAndReportsIt) {
 }
 
 TEST(FileSaveAs, AReadOnlyFolderIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: folder permissions do not stop writing";
+  OwnerWriteBits ownerBits;
   quilltest::TempDir dir;
   const std::string locked = dir.file("locked");
   ASSERT_TRUE(QDir().mkpath(qs(locked)));
@@ -179,8 +189,10 @@ TEST(FileSaveAs, AReadOnlyFolderIsRefused) {
   TestFile file(qs(dir.file("a.otf")), 3);
   testing::internal::CaptureStdout();
   EXPECT_EQ(file.setFilePath(qs(locked + "/b.otf")), 2);
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] File \"" + locked + "/b.otf\" access denied.\n");
   EXPECT_EQ(file.fileName(), "a.otf");
+  EXPECT_EQ(file.commits, 0);
+  EXPECT_FALSE(QFileInfo::exists(qs(locked + "/b.otf")));
   QFile::setPermissions(qs(locked), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

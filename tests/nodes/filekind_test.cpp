@@ -3,8 +3,7 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
+#include <QFileInfo>
 
 #include "nodes/filekind.h"
 #include "tests/nodes/synthetic_tree.h"
@@ -82,7 +81,19 @@ TEST_F(FileKinds, ChecksReportWhatIsWrongWithThePath) {
 }
 
 TEST_F(FileKinds, AFileThatCannotBeReadIsDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop reading";
+  // Root may read and write any file: the access tests look at the owner's
+  // permission bits instead, as an ordinary user's would, so the refusal is
+  // checked whoever runs the tests.
+  struct OwnerBits {
+    OwnerBits() {
+      QVYRff::setReadTest([](const QString& p) { return QFileInfo(p).permission(QFileDevice::ReadOwner); });
+      QVYRff::setWriteTest([](const QString& p) { return QFileInfo(p).permission(QFileDevice::WriteOwner); });
+    }
+    ~OwnerBits() {
+      QVYRff::setReadTest(nullptr);
+      QVYRff::setWriteTest(nullptr);
+    }
+  } ownerBits;
   const std::string path = dir.file("b.otf");
   ASSERT_TRUE(QFile::setPermissions(qs(path), QFileDevice::WriteOwner));
   testing::internal::CaptureStdout();

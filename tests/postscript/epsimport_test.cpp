@@ -591,4 +591,29 @@ TEST(EpsImport, HatchOfManyStrokesStaysBounded) {
   }
 }
 
+TEST(EpsImport, PrintingAndFillingMemoryEndTheDocumentAtTheirLimits) {
+  // A document printing a 65,535-byte string for ever writes the output
+  // budget, the limit's line and the status line, and stops.
+  Imported printing = importText("%!PS-Adobe-3.0 EPSF-3.0\n{ (" + std::string(65535, 'x') + ") print } loop\n");
+  EXPECT_EQ(printing.status, PS_EPS_STOPPED);
+  const std::string tail = "PS limit reached: output\nReturning Converter status of 18\n";
+  EXPECT_EQ(printing.output.size(), size_t(PS_OUTPUT_LIMIT) + tail.size());
+  EXPECT_EQ(printing.output.substr(printing.output.size() - tail.size()), tail);
+  // The next import speaks again, also before its document runs.
+  Imported missing = importFile("/nonexistent/doc.eps");
+  EXPECT_EQ(missing.output.find(">>> PS (PS_Convert_EPS) cannot open the document"), 0u);
+
+  // An endless path in a small zone: wherever the first refused allocation
+  // falls (the pad moves it), the run ends with the memory limit.
+  PS_EPS_Options small;
+  small.zoneCap = int64_t{1} << 20;
+  for (int pad = 1; pad <= 100; ++pad) {
+    Imported r = importText("%!PS\n/pad " + std::to_string(pad) + " string def 0 0 moveto { 1 1 rlineto } loop\n",
+                            PS_EPS_MAX_POINTS, small);
+    EXPECT_EQ(r.status, PS_EPS_STOPPED) << pad;
+    EXPECT_NE(r.output.find("PS limit reached: memory\n"), std::string::npos) << pad;
+    EXPECT_LT(r.output.size(), 4096u) << pad;
+  }
+}
+
 }  // namespace epsimport_test

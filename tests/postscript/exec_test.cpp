@@ -374,3 +374,91 @@ TEST(ExecutionLimits, OperationsTimeAndMemory) {
 }
 
 }  // namespace exec_test
+
+namespace exec_test {
+
+namespace {
+
+// A program in which one looping operator runs a body for ever (or for
+// longer than any limit lets it): the body prints, allocates or only counts.
+struct Looping {
+  const char* name;
+  const char* program;  // BODY stands for the body
+};
+
+std::string withBody(const char* program, const std::string& body) {
+  std::string text = program;
+  text.replace(text.find("BODY"), 4, body);
+  return text;
+}
+
+}  // namespace
+
+TEST(ExecutionLimits, EveryLoopingOperatorStopsAtEveryLimit) {
+  const Looping loops[] = {
+      {"loop", "{ BODY } loop"},
+      {"for", "0 1 2147483646 { pop BODY } for"},
+      {"repeat", "2147483647 { BODY } repeat"},
+      {"forall in loop", "{ 65535 array { pop BODY } forall } loop"},
+      {"stopped", "{ { BODY } loop } stopped"},
+      {"image", "1 2147483647 8 [1 0 0 1 0 0] { BODY () } image"},
+  };
+  struct Limit {
+    PS_Limit_Kind kind;
+    const char* line;
+    const char* body;
+    std::vector<int> pads;
+  };
+  // Memory: path segments fill a small zone; a pad string shifts the point
+  // where an allocation first fails, which may be the error object itself.
+  // Output: the pad is what each pass prints.
+  const Limit limits[] = {
+      {PS_LIMIT_MEMORY, "PS limit reached: memory\n", "1 1 rlineto", {1, 28, 100}},
+      {PS_LIMIT_OUTPUT, "PS limit reached: output\n", "pad print", {100, 4093}},
+      {PS_LIMIT_OPERATIONS, "PS limit reached: operations\n", "pad pop", {1, 100}},
+  };
+  for (const Looping& l : loops) {
+    for (const Limit& limit : limits) {
+      for (int pad : limit.pads) {
+        const std::string what = std::string(l.name) + " / " + limit.line + " pad " + std::to_string(pad);
+        Interpreter ps(int64_t{1} << 20);
+        PS_Set_Limits(ps.env, limit.kind == PS_LIMIT_OPERATIONS ? 50000 : int64_t{1} << 40, 60000);
+        OutputCapture out;
+        ps.run("/pad (" + std::string(size_t(pad), 'x') + ") def 0 0 moveto " + withBody(l.program, limit.body) +
+               " (after) print");
+        const std::string text = out.take();
+        EXPECT_EQ(PS_Limit_Reached(ps.env), limit.kind) << what;
+        // The limit's line once; after it at most the allocator's few lines
+        // about the block it refused, and nothing of the program.
+        const size_t at = text.find(limit.line);
+        ASSERT_NE(at, std::string::npos) << what << ": " << text.substr(0, 200);
+        EXPECT_EQ(text.find("PS limit reached", at + 1), std::string::npos) << what;
+        EXPECT_LT(text.size() - at, 1024u) << what;
+        EXPECT_EQ(text.find("after"), std::string::npos) << what;
+        if (limit.kind == PS_LIMIT_OUTPUT)
+          EXPECT_EQ(text.size(), size_t(PS_OUTPUT_LIMIT) + strlen(limit.line)) << what;
+        else
+          EXPECT_LT(text.size(), 4096u) << what;
+        EXPECT_EQ(PS_Stack_Count(ps.env->Exec_Stack), 0) << what;
+      }
+    }
+  }
+}
+
+TEST(ExecutionLimits, OutputStopsAtTheCapEvenInOneOperator) {
+  // One stack of 40 strings of 60,000 bytes would write 2.4 MB at once.
+  Interpreter ps;
+  OutputCapture out;
+  ps.run("(" + std::string(60000, 'x') + ") 1 1 40 { pop dup } for stack (after) print");
+  const std::string text = out.take();
+  const std::string line = "PS limit reached: output\n";
+  EXPECT_EQ(text.size(), size_t(PS_OUTPUT_LIMIT) + line.size());
+  EXPECT_EQ(text.substr(text.size() - line.size()), line);
+  EXPECT_EQ(PS_Limit_Reached(ps.env), PS_LIMIT_OUTPUT);
+  // A new run has its own budget.
+  PS_Set_Limits(ps.env, 0, 0);
+  ps.run("(again) print");
+  EXPECT_EQ(out.take(), "again");
+}
+
+}  // namespace exec_test

@@ -29,14 +29,74 @@ size_t sweepStride(size_t n, size_t limit) {
   return (n + limit - 1) / limit;
 }
 
-std::string findFont(const std::string& fileName) {
-  static const char* roots[] = {"/usr/share/fonts"};
-  for (const char* root : roots) {
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_regular_file(ec) && it->path().filename() == fileName) return it->path().string();
+const std::vector<FontPackage>& fontPackages() {
+  // The font packages of scripts/setup.sh.
+  static const std::vector<FontPackage> packages = {
+      {"fonts-dejavu-core", {"/usr/share/fonts/truetype/dejavu"}},
+      {"fonts-noto-core", {"/usr/share/fonts/truetype/noto"}},
+      {"fonts-noto-cjk", {"/usr/share/fonts/opentype/noto"}},
+      {"fonts-liberation2", {"/usr/share/fonts/truetype/liberation2"}},
+      {"fonts-lmodern", {"/usr/share/texmf/fonts/opentype/public/lm", "/usr/share/texmf/fonts/opentype/public/lm-math"}},
+      {"fonts-ebgaramond", {"/usr/share/fonts/opentype/ebgaramond"}},
+      {"fonts-linuxlibertine", {"/usr/share/fonts/opentype/linux-libertine"}},
+      {"fonts-sil-gentiumplus", {"/usr/share/fonts/truetype/gentiumplus"}},
+      {"fonts-freefont-otf", {"/usr/share/fonts/opentype/freefont"}},
+      {"fonts-stix", {"/usr/share/fonts/opentype/stix", "/usr/share/fonts/opentype/stix-word"}},
+      {"fonts-terminus-otb", {"/usr/share/fonts/opentype/terminus"}},
+      {"fonts-urw-base35", {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/type1/urw-base35"}},
+      {"fonts-inter-variable", {"/usr/share/fonts/truetype/inter-vf"}},
+  };
+  return packages;
+}
+
+namespace {
+
+bool inFolder(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+}  // namespace
+
+std::vector<std::string> packageFonts(const FontPackage& package, const std::string& listFolder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  std::ifstream list(listFolder + "/" + package.name + ".list");
+  if (list) {
+    for (std::string line; std::getline(list, line);) {
+      const bool ours = std::any_of(package.folders.begin(), package.folders.end(),
+                                    [&](const std::string& folder) { return inFolder(line, folder); });
+      if (ours && fs::is_regular_file(line, ec)) out.push_back(line);
     }
+  } else {
+    for (const std::string& folder : package.folders)
+      for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) out.push_back(it->path().string());
   }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string findFontIn(const std::vector<FontPackage>& packages, const std::string& fileName,
+                       const std::string& listFolder) {
+  for (const FontPackage& package : packages)
+    for (const std::string& path : packageFonts(package, listFolder))
+      if (fs::path(path).filename() == fileName) return path;
+  return {};
+}
+
+const std::vector<std::string>& testFonts() {
+  static const std::vector<std::string> fonts = [] {
+    std::vector<std::string> all;
+    for (const FontPackage& package : fontPackages())
+      for (std::string& path : packageFonts(package)) all.push_back(std::move(path));
+    return all;
+  }();
+  return fonts;
+}
+
+std::string findFont(const std::string& fileName) {
+  for (const std::string& path : testFonts())
+    if (fs::path(path).filename() == fileName) return path;
   return {};
 }
 
@@ -48,13 +108,12 @@ std::string requireFont(const std::string& fileName) {
 
 std::vector<std::string> fontsUnder(const std::string& folder, const std::vector<std::string>& suffixes) {
   std::vector<std::string> out;
-  std::error_code ec;
-  fs::path root = fs::path("/usr/share/fonts") / folder;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::string ext = it->path().extension().string();
+  const std::string root = (fs::path("/usr/share/fonts") / folder).string();
+  for (const std::string& path : testFonts()) {
+    if (!inFolder(path, root)) continue;
+    std::string ext = fs::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    if (std::find(suffixes.begin(), suffixes.end(), ext) != suffixes.end()) out.push_back(it->path().string());
+    if (std::find(suffixes.begin(), suffixes.end(), ext) != suffixes.end()) out.push_back(path);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -63,13 +122,11 @@ std::vector<std::string> fontsUnder(const std::string& folder, const std::vector
 std::vector<std::string> codecOracleFonts() {
   std::vector<std::string> fonts = fontsUnder("truetype/dejavu");
   for (const auto& f : fontsUnder("truetype/liberation2")) fonts.push_back(f);
-  const fs::path lm = "/usr/share/texmf/fonts/opentype/public/lm";
+  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm";
   std::vector<std::string> lmFonts;
-  std::error_code ec;
-  if (fs::is_directory(lm, ec))
-    for (const auto& e : fs::directory_iterator(lm, ec))
-      if (e.path().extension() == ".otf") lmFonts.push_back(e.path().string());
-  std::sort(lmFonts.begin(), lmFonts.end());
+  for (const std::string& path : testFonts())
+    if (inFolder(path, lm) && path.find('/', lm.size() + 1) == std::string::npos && fs::path(path).extension() == ".otf")
+      lmFonts.push_back(path);
   fonts.insert(fonts.end(), lmFonts.begin(), lmFonts.end());
   for (const auto& f : fontsUnder("opentype/noto", {".ttc"})) fonts.push_back(f);
   return fonts;

@@ -9,14 +9,38 @@
 
 namespace quilltest {
 
-// Path of an installed font by file name (for example "DejaVuSans.ttf" or
-// "NotoSansCJK-Regular.ttc"), searched under /usr/share/fonts. Empty when
-// the font is missing; requireFont() fails the running test instead.
+// A font package the set-up installs and the folders it puts its fonts in.
+// A machine holds other fonts too, often of the same names in other folders
+// (fonts-liberation 1.x beside fonts-liberation2) or other packages' files
+// in the same folder (fonts-dejavu-extra beside fonts-dejavu-core), so the
+// tests take only the package's own files.
+struct FontPackage {
+  std::string name;
+  std::vector<std::string> folders;  // absolute
+};
+const std::vector<FontPackage>& fontPackages();
+
+// The font files of a package: those the package manager's file list
+// (<listFolder>/<name>.list) names in the package's folders or, without
+// such a list, every file in those folders. Sorted.
+std::vector<std::string> packageFonts(const FontPackage& package,
+                                      const std::string& listFolder = "/var/lib/dpkg/info");
+// The first file of that name among the packages' fonts, in package order.
+std::string findFontIn(const std::vector<FontPackage>& packages, const std::string& fileName,
+                       const std::string& listFolder = "/var/lib/dpkg/info");
+
+// Path of an installed test font by file name (for example "DejaVuSans.ttf"
+// or "NotoSansCJK-Regular.ttc"), found among the files of the package the
+// set-up installs for it. Empty when the font is missing; requireFont()
+// fails the running test instead.
 std::string findFont(const std::string& fileName);
 std::string requireFont(const std::string& fileName);
+// Every file of the set-up's font packages, package by package.
+const std::vector<std::string>& testFonts();
 
-// Every installed font file under a folder of /usr/share/fonts (for example
-// "truetype/dejavu"), sorted, with the given suffixes (".ttf", ".otf", ".ttc").
+// The test fonts in a folder of /usr/share/fonts (for example
+// "truetype/dejavu"), sorted, with the given suffixes (".ttf", ".otf",
+// ".ttc"): the files there of the set-up's packages.
 std::vector<std::string> fontsUnder(const std::string& folder,
                                     const std::vector<std::string>& suffixes = {".ttf", ".otf", ".ttc"});
 
