@@ -1,0 +1,145 @@
+"""Straight segments and CFF stem hints of a font, read by fontTools.
+
+counts FONT TOL: one line per glyph, "gid vertical horizontal diagonal
+ambiguous", the straight segments of the glyph (composites decomposed)
+classified as vertical when |dx| <= TOL, else horizontal when |dy| <= TOL,
+else diagonal; ambiguous counts segments whose |dx| or |dy| lies within
+0.01 of TOL, and curves that are straight lines (the IK conversion may
+make them straight segments).
+
+hints FONT TOL NAME...: one line per own stem hint of each named glyph
+whose two edges lie on straight segments of the glyph: "name gid h|v
+edge1 edge2".
+"""
+import sys
+
+from fontTools.misc.psCharStrings import SimpleT2Decompiler
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.ttLib import TTFont
+
+
+def flat(p0, points):
+    """True when a curve from p0 through points lies on one straight line."""
+    p1 = points[-1]
+    dx, dy = p1[0] - p0[0], p1[1] - p0[1]
+    length = (dx * dx + dy * dy) ** 0.5
+    if length == 0:
+        return True
+    return all(abs((q[0] - p0[0]) * dy - (q[1] - p0[1]) * dx) / length <= 0.01 for q in points[:-1])
+
+
+def segments(glyphset, name, degenerate=None):
+    pen = DecomposingRecordingPen(glyphset)
+    glyphset[name].draw(pen)
+    out = []
+    start = current = None
+    for op, args in pen.value:
+        if op == "moveTo":
+            start = current = args[0]
+        elif op == "lineTo":
+            out.append((current, args[0]))
+            current = args[0]
+        elif op in ("curveTo", "qCurveTo"):
+            if args and args[-1] is not None:
+                if degenerate is not None and current is not None and flat(current, args):
+                    degenerate.append(args)
+                current = args[-1]
+        elif op == "closePath":
+            if current is not None and start is not None and current != start:
+                out.append((current, start))
+            start = current = None
+        elif op == "endPath":
+            start = current = None
+    return out
+
+
+def counts(path, tol):
+    font = TTFont(path, fontNumber=0, lazy=True)
+    glyphset = font.getGlyphSet()
+    for gid, name in enumerate(font.getGlyphOrder()):
+        v = h = d = 0
+        flats = []
+        segs = segments(glyphset, name, flats)
+        amb = len(flats)
+        for (x0, y0), (x1, y1) in segs:
+            dx, dy = abs(x1 - x0), abs(y1 - y0)
+            if abs(dx - tol) <= 0.01 or abs(dy - tol) <= 0.01:
+                amb += 1
+            if dx <= tol:
+                v += 1
+            elif dy <= tol:
+                h += 1
+            else:
+                d += 1
+        print(gid, v, h, d, amb)
+
+
+class HintRecorder(SimpleT2Decompiler):
+    def __init__(self, subrs, gsubrs, private):
+        super().__init__(subrs, gsubrs, private)
+        self.stems = {"h": [], "v": []}
+
+    def record(self, kind):
+        args = self.popall()
+        if len(args) % 2:
+            args = args[1:]
+        pos = 0
+        for i in range(0, len(args), 2):
+            pos += args[i]
+            self.stems[kind].append((pos, pos + args[i + 1]))
+            pos += args[i + 1]
+        self.hintCount += len(args) // 2
+
+    def op_hstem(self, index):
+        self.record("h")
+
+    op_hstemhm = op_hstem
+
+    def op_vstem(self, index):
+        self.record("v")
+
+    op_vstemhm = op_vstem
+
+    def op_hintmask(self, index):
+        if self.operandStack:
+            self.record("v")
+        return super().op_hintmask(index)
+
+    op_cntrmask = op_hintmask
+
+
+def hints(path, tol, names):
+    font = TTFont(path)
+    cff = font["CFF "].cff
+    top = cff[cff.fontNames[0]]
+    glyphset = font.getGlyphSet()
+    order = font.getGlyphOrder()
+    for name in names:
+        if name not in glyphset:
+            continue
+        cs = top.CharStrings[name]
+        cs.decompile()
+        rec = HintRecorder(cs.private.Subrs if hasattr(cs.private, "Subrs") else [], cs.globalSubrs, cs.private)
+        rec.execute(cs)
+        segs = segments(glyphset, name)
+        vert = [((x0 + x1) / 2, min(y0, y1), max(y0, y1)) for (x0, y0), (x1, y1) in segs if abs(x1 - x0) <= tol]
+        horz = [((y0 + y1) / 2, min(x0, x1), max(x0, x1)) for (x0, y0), (x1, y1) in segs
+                if abs(x1 - x0) > tol and abs(y1 - y0) <= tol]
+        for kind, lines in (("h", horz), ("v", vert)):
+            for e1, e2 in rec.stems[kind]:
+                if e2 < e1:
+                    e1, e2 = e2, e1
+                if e2 - e1 <= 0 or e2 - e1 in (20, 21):
+                    continue
+                a = [l for l in lines if abs(l[0] - e1) <= 1]
+                b = [l for l in lines if abs(l[0] - e2) <= 1]
+                # The two edges must face each other along the stem.
+                if any(min(p[2], q[2]) > max(p[1], q[1]) for p in a for q in b):
+                    print(name, order.index(name), kind, e1, e2)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "counts":
+        counts(sys.argv[2], float(sys.argv[3]))
+    else:
+        hints(sys.argv[2], float(sys.argv[3]), sys.argv[4:])
