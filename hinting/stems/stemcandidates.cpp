@@ -233,6 +233,14 @@ bool lineBlocked(double x1, double y1, double x2, double y2, const int32_t range
     }
     double ix, iy;
     if (stem_line_intersection(x1, y1, x2, y2, ex1, ey1, ex2, ey2, &ix, &iy)) continue;
+    // An edge that starts or ends where the line does meets it there: the
+    // formula's rounding must not move that point inside the line.
+    for (const auto& [ex, ey] : {std::pair{ex1, ey1}, std::pair{ex2, ey2}}) {
+      if ((ex == x1 && ey == y1) || (ex == x2 && ey == y2)) {
+        ix = ex;
+        iy = ey;
+      }
+    }
     if (orientation == 0) {
       if (iy > lymin && iy < lymax && iy >= eymin && iy <= eymax && ix >= lxmin && ix <= lxmax && ix >= exmin &&
           ix <= exmax)

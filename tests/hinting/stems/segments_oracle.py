@@ -10,6 +10,15 @@ make them straight segments).
 hints FONT TOL NAME...: one line per own stem hint of each named glyph
 whose two edges lie on straight segments of the glyph: "name gid h|v
 edge1 edge2".
+
+bounds FONT NAME...: one line per contour of each named glyph, "name gid
+xmin ymin xmax ymax".
+
+vstem FONT TOL NAME...: the vertical straight stem of each named glyph,
+"name gid left_min left_max right_min right_max": its two edges are runs
+of consecutive vertical straight segments (x within TOL of each other);
+of the pairs of edges that face each other with no edge between them,
+the pair that overlaps longest along y.
 """
 import sys
 
@@ -138,8 +147,67 @@ def hints(path, tol, names):
                     print(name, order.index(name), kind, e1, e2)
 
 
+def bounds(path, names):
+    from fontTools.pens.boundsPen import BoundsPen
+    font = TTFont(path)
+    glyphset = font.getGlyphSet()
+    order = font.getGlyphOrder()
+    for name in names:
+        pen = DecomposingRecordingPen(glyphset)
+        glyphset[name].draw(pen)
+        contour = []
+        for op, args in pen.value:
+            contour.append((op, args))
+            if op in ("closePath", "endPath"):
+                b = BoundsPen(None)
+                for o, a in contour:
+                    getattr(b, o)(*a)
+                if b.bounds:
+                    print(name, order.index(name), *b.bounds)
+                contour = []
+
+
+def vstem(path, tol, names):
+    font = TTFont(path)
+    glyphset = font.getGlyphSet()
+    order = font.getGlyphOrder()
+    for name in names:
+        # Consecutive vertical segments form one edge: its x range, y range.
+        edges = []
+        last_end = None
+        for (x0, y0), (x1, y1) in segments(glyphset, name):
+            if abs(x1 - x0) > tol:
+                last_end = None
+                continue
+            if last_end == (x0, y0) and edges:
+                e = edges[-1]
+                edges[-1] = (min(e[0], x0, x1), max(e[1], x0, x1), min(e[2], y0, y1), max(e[3], y0, y1))
+            else:
+                edges.append((min(x0, x1), max(x0, x1), min(y0, y1), max(y0, y1)))
+            last_end = (x1, y1)
+        best = None
+        for a in edges:
+            for b in edges:
+                if b[0] <= a[1]:
+                    continue
+                lo, hi = max(a[2], b[2]), min(a[3], b[3])
+                if hi <= lo:
+                    continue
+                between = [c for c in edges if a[1] < c[0] and c[1] < b[0] and min(c[3], hi) > max(c[2], lo)]
+                if between:
+                    continue
+                if best is None or hi - lo > best[0]:
+                    best = (hi - lo, a, b)
+        if best:
+            print(name, order.index(name), best[1][0], best[1][1], best[2][0], best[2][1])
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "counts":
         counts(sys.argv[2], float(sys.argv[3]))
+    elif sys.argv[1] == "bounds":
+        bounds(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "vstem":
+        vstem(sys.argv[2], float(sys.argv[3]), sys.argv[4:])
     else:
         hints(sys.argv[2], float(sys.argv[3]), sys.argv[4:])

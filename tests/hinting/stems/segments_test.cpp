@@ -256,7 +256,17 @@ TEST(StemBlocking, CrossLines) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(stem_path_blocked(c.x1, c.y1, c.x2, c.y2, range, &p, c.mode), c.status) << c.name;
+  // The line's end is an edge's end point: the intersection formula rounds
+  // it to x = 4857.199999999999, inside the line; the shared point counts.
+  double ex[2] = {4909.0, 4857.2}, ey[2] = {302.3, 1343.6};
+  uint32_t ef[2] = {0x80, 0};
+  stem_points edge{2, ef, links, ex, ey};
+  const int32_t one[2] = {0, 1};
+  EXPECT_EQ(stem_path_blocked(2542.3, 1343.6, 4857.2, 1343.6, one, &edge, 11), 0);
+  EXPECT_EQ(stem_path_blocked(2542.3, 1343.6, 4857.3, 1343.6, one, &edge, 11), 1007);
   double ix, iy;
+  ASSERT_EQ(stem_line_intersection(2542.3, 1343.6, 4857.2, 1343.6, 4909.0, 302.3, 4857.2, 1343.6, &ix, &iy), 0);
+  EXPECT_LT(ix, 4857.2);
   EXPECT_EQ(stem_line_intersection(0, 0, 10, 10, 0, 10, 10, 0, &ix, &iy), 0);
   EXPECT_DOUBLE_EQ(ix, 5);
   EXPECT_DOUBLE_EQ(iy, 5);

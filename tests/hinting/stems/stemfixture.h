@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "hinting/stems/stemclassify.h"
+#include "hinting/stems/stemextrema.h"
 #include "hinting/stems/stemgeometry.h"
+#include "hinting/stems/stemoutput.h"
 #include "hinting/stems/stemsegments.h"
 #include "hinting/stems/stemsetup.h"
 
@@ -41,6 +43,8 @@ struct StemGlyph {
 
   stem_candidate_table& vertical() { return tables[0]; }
   stem_candidate_table& horizontal() { return tables[1]; }
+  stem_candidate_table& xExtrema() { return tables[2]; }
+  stem_candidate_table& yExtrema() { return tables[3]; }
 
   // Contours in IK form: each gets a start point (type 12) at its first
   // point and a closing point; depths per contour.
@@ -154,6 +158,40 @@ struct StemGlyph {
     pointRange(run, points);
     return stem_segment_stage(&glyph, &params, &values[0], &values[1], &widths[1], &widths[0], &vertical(),
                               &horizontal(), contours, points);
+  }
+
+  // The stages of one run as the core runs them, up to the point links;
+  // seen looks at the tables before their links are reset (runAll keeps
+  // the last run's links for the caller).
+  template <class Look>
+  int16_t runStages(const std::pair<int32_t, int32_t>& run, Look&& seen, bool reset = true) {
+    const int32_t contours[2] = {run.first, run.second};
+    int32_t points[2];
+    pointRange(run, points);
+    if (const int16_t s = segmentStage(run)) return s;
+    if (const int16_t s = stem_extremum_stage(&glyph, &xExtrema(), &yExtrema(), &params, contours, points)) return s;
+    if (const int16_t s = stem_match_single_extrema(&vertical(), &xExtrema(), &glyph, &params, 1, points, false,
+                                                    &widths[6], &values[3]))
+      return s;
+    if (const int16_t s = stem_match_single_extrema(&horizontal(), &yExtrema(), &glyph, &params, 0, points, false,
+                                                    &widths[5], &values[2]))
+      return s;
+    if (const int16_t s = stem_copy_hv_stems(&glyph, &stems, &horizontal(), &vertical())) return s;
+    stem_link_extremum_points(&glyph.points, &horizontal(), &yExtrema(), params.half_height, 0);
+    stem_link_extremum_points(&glyph.points, &vertical(), &xExtrema(), params.half_width, 1);
+    seen();
+    if (reset)
+      for (auto& t : tables) stem_candidate_table_reset_links(&t);
+    return 0;
+  }
+  int16_t runAll() {
+    const auto all = runs();
+    for (size_t r = 0; r < all.size(); ++r) {
+      if (r > 0)
+        for (auto& t : tables) stem_candidate_table_reset_links(&t);
+      if (const int16_t s = runStages(all[r], [] {}, false)) return s;
+    }
+    return 0;
   }
 };
 
