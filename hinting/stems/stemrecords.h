@@ -170,11 +170,11 @@ struct stem_diagonals {
   int32_t count;
   int32_t* group_seg_count;
   double *x1, *y1, *x3, *y3, *x2, *y2, *x4, *y4;
-  int32_t* work;  // side mark of each diagonal segment
-  double pair_work1;
+  int32_t* seg_role;  // 0 free, 1 first edge, 2 second edge of a stem
+  double near_limit;
   double min_length;
-  double pair_work2;
-  double pair_limit;
+  double overlap_margin;
+  double max_angle;
   int32_t capacity;  // entries of the stem arrays
   int32_t segment_capacity;
 };

@@ -70,7 +70,7 @@ bool diagonalStemArrays(stem_diagonals& d, F&& f) {
 
 template <class F>
 bool diagonalSegmentArrays(stem_diagonals& d, F&& f) {
-  return f(d.seg_from) && f(d.seg_to) && f(d.seg_contour) && f(d.group_seg_count) && f(d.work);
+  return f(d.seg_from) && f(d.seg_to) && f(d.seg_contour) && f(d.group_seg_count) && f(d.seg_role);
 }
 
 auto freeing() {
@@ -304,10 +304,10 @@ int16_t stem_setup(stem_glyph* g, stem_curve_stems* curves, stem_diagonals* diag
   curves->limit2 = 0.6;
   diagonals->count = 0;
   const float scale = bs / 15000.0f;
-  diagonals->pair_work1 = 0;
+  diagonals->near_limit = 0;
   diagonals->min_length = 250.0f * scale;
-  diagonals->pair_work2 = 0;
-  diagonals->pair_limit = 0.6;
+  diagonals->overlap_margin = 0;
+  diagonals->max_angle = 0.6;
   stems->h_count = stems->v_count = 0;
   result->h_count = result->v_count = result->diag_count = result->y_linked_count = result->x_linked_count = 0;
   result->kind8_count = result->kind9_count = result->kind10_count = result->kind11_count = 0;

@@ -578,7 +578,7 @@ TEST(StemSetup, ContoursFlagsAndParameters) {
     EXPECT_NEAR(p.cos_1_degree, 0.9998476952, 1e-9);
     EXPECT_NEAR(p.cos_89_degrees, 0.0174524064, 1e-9);
     EXPECT_DOUBLE_EQ(r.diagonals.min_length, c.diagonal);
-    EXPECT_EQ(r.diagonals.pair_limit, 0.6);
+    EXPECT_EQ(r.diagonals.max_angle, 0.6);
     EXPECT_DOUBLE_EQ(r.curves.min_length, c.diagonal);
     EXPECT_EQ(r.curves.tolerance, 3.5);
     EXPECT_EQ(r.result.stem_count, 0);

@@ -14,6 +14,14 @@ edge1 edge2".
 bounds FONT NAME...: one line per contour of each named glyph, "name gid
 xmin ymin xmax ymax".
 
+diagonals FONT FILE: checks the diagonal stems listed in FILE, one a
+line "name x1 y1 x2 y2 x3 y3 x4 y4" in font units (edge 1 from point 1 to
+2, edge 2 from 3 to 4, 1 paired with 3): each edge must run along one
+straight segment of the glyph (ends within 2 units of the segment's line
+and inside its extent), and the middles of the nine rungs between the
+edges must lie inside the glyph. Prints one line per fault, then "checked
+N".
+
 vstem FONT TOL NAME...: the vertical straight stem of each named glyph,
 "name gid left_min left_max right_min right_max": its two edges are runs
 of consecutive vertical straight segments (x within TOL of each other);
@@ -202,11 +210,54 @@ def vstem(path, tol, names):
             print(name, order.index(name), best[1][0], best[1][1], best[2][0], best[2][1])
 
 
+def diagonals(path, listing):
+    from fontTools.pens.pointInsidePen import PointInsidePen
+    font = TTFont(path)
+    glyphset = font.getGlyphSet()
+    segs = {}
+    checked = 0
+
+    def on_segment(px, py, seg):
+        (ax, ay), (bx, by) = seg
+        dx, dy = bx - ax, by - ay
+        length = (dx * dx + dy * dy) ** 0.5
+        if length == 0:
+            return False
+        t = ((px - ax) * dx + (py - ay) * dy) / length
+        dist = abs((px - ax) * dy - (py - ay) * dx) / length
+        return dist <= 2 and -2 <= t <= length + 2
+
+    with open(listing) as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            name = parts[0]
+            x1, y1, x2, y2, x3, y3, x4, y4 = map(float, parts[1:9])
+            if name not in segs:
+                segs[name] = segments(glyphset, name)
+            checked += 1
+            for (ax, ay, bx, by) in ((x1, y1, x2, y2), (x3, y3, x4, y4)):
+                if not any(on_segment(ax, ay, s) and on_segment(bx, by, s) for s in segs[name]):
+                    print("edge", name, ax, ay, bx, by)
+            for k in range(1, 10):
+                f_ = k / 10
+                mx = (x1 + f_ * (x2 - x1) + x3 + f_ * (x4 - x3)) / 2
+                my = (y1 + f_ * (y2 - y1) + y3 + f_ * (y4 - y3)) / 2
+                pen = PointInsidePen(glyphset, (mx, my))
+                glyphset[name].draw(pen)
+                if not pen.getResult():
+                    print("rung", name, k, mx, my)
+    print("checked", checked)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "counts":
         counts(sys.argv[2], float(sys.argv[3]))
     elif sys.argv[1] == "bounds":
         bounds(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "diagonals":
+        diagonals(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "vstem":
         vstem(sys.argv[2], float(sys.argv[3]), sys.argv[4:])
     else:

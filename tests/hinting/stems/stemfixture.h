@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "hinting/stems/stemclassify.h"
+#include "hinting/stems/stemdiagonal.h"
 #include "hinting/stems/stemextrema.h"
 #include "hinting/stems/stemgeometry.h"
 #include "hinting/stems/stemoutput.h"
@@ -32,6 +34,7 @@ struct StemGlyph {
   stem_diagonals diagonals{};
   stem_curve_stems curves{};
   stem_params params{};
+  stem_point_work work{};
   stem_group_counts counts{};
   stem_value_list values[4]{};
   stem_snap_table widths[7]{};
@@ -78,6 +81,7 @@ struct StemGlyph {
     stem_hv_stems_free(&stems);
     stem_diagonals_free(&diagonals);
     stem_curve_stems_free(&curves);
+    stem_point_work_free(&work);
     stem_zone_list_free(&params.zones);
   }
 
@@ -87,7 +91,7 @@ struct StemGlyph {
     const int32_t count = n();
     if ((status = int16_t(stem_glyph_alloc(&glyph, count) | stem_result_alloc(&result, count) |
                           stem_hv_stems_alloc(&stems, count) | stem_diagonals_alloc(&diagonals, count) |
-                          stem_curve_stems_alloc(&curves, count))))
+                          stem_curve_stems_alloc(&curves, count) | stem_point_work_alloc(&work, count))))
       return;
     const std::vector<int32_t> words(depths.size() + 1, 0);
     status = stem_setup(&glyph, &curves, &diagonals, &stems, &result, &params, count, labels.data(), x.data(),
@@ -184,6 +188,29 @@ struct StemGlyph {
       for (auto& t : tables) stem_candidate_table_reset_links(&t);
     return 0;
   }
+  // The diagonal stage over the whole glyph.
+  int16_t diagonalStage() { return stem_diagonal_stage(&glyph, &work, &diagonals); }
+
+  // Chord directions and lengths of every piece and tangents along them, as
+  // the curve stages leave them for a polygonal outline.
+  void fillChords() {
+    for (int32_t c = 0; c < glyph.contour_count; ++c) {
+      int32_t r[2];
+      stem_contour_range(glyph.contour_last_point, c, r);
+      for (int32_t k = r[0]; k < r[1]; ++k) {
+        const double dx = glyph.points.x[k + 1] - glyph.points.x[k], dy = glyph.points.y[k + 1] - glyph.points.y[k];
+        const double l = std::sqrt(dx * dx + dy * dy);
+        work.chord_x[k] = l > 0 ? dx / l : 1;
+        work.chord_y[k] = l > 0 ? dy / l : 0;
+        work.chord_length[k] = l;
+        work.tangent_x[k] = work.chord_x[k];
+        work.tangent_y[k] = work.chord_y[k];
+      }
+      work.tangent_x[r[1]] = work.chord_x[r[1] - 1];
+      work.tangent_y[r[1]] = work.chord_y[r[1] - 1];
+    }
+  }
+
   int16_t runAll() {
     const auto all = runs();
     for (size_t r = 0; r < all.size(); ++r) {
