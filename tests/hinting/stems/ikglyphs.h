@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "tests/support/testsupport.h"
@@ -48,8 +48,11 @@ inline int16_t capture(int16_t* value, int32_t n, const int32_t* depths, int32_t
   g_captured->x.assign(x, x + n);
   g_captured->y.assign(y, y + n);
   g_captured->depths.assign(depths, depths + contours);
-  return hinting_standin_kernel().lgestem1(value, n, depths, contours, labels, x, y, stem_count, stems, em, params,
-                                           curves);
+  // Only the input matters here: no stems.
+  *stem_count = 0;
+  if (curves) *curves = curve_stem_lists{};
+  (void)value, (void)stems, (void)em, (void)params;
+  return 0;
 }
 
 // Loads glyphs and runs the autohint driver far enough to see its IK form.
@@ -57,7 +60,7 @@ class IkGlyphs {
  public:
   explicit IkGlyphs(const std::string& path) {
     ok_ = source_.open(path, 0);
-    kernel_ = hinting_standin_kernel();
+    kernel_ = hinting_kernel();
     kernel_.lgestem1 = capture;
     set_hint_kernel(&kernel_);
   }

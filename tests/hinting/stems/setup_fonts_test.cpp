@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "hinting/stems/stemsetup.h"
 #include "outline/autohint.h"
 #include "outline/contourdir.h"
@@ -77,8 +77,11 @@ int16_t checkingStems(int16_t* value, int32_t n, const int32_t* depths, int32_t 
   stem_diagonals_free(&d);
   stem_hv_stems_free(&hv);
   stem_result_free(&r);
-  return hinting_standin_kernel().lgestem1(value, n, depths, contours, labels, x, y, stem_count, stems, em, params,
-                                           curves);
+  // Only the input matters here: no stems.
+  *stem_count = 0;
+  if (curves) *curves = curve_stem_lists{};
+  (void)value, (void)stems, (void)em, (void)params;
+  return 0;
 }
 
 // Compares the setup's contour table with the directory the driver built
@@ -113,7 +116,7 @@ void sweep(const std::string& path, size_t limit) {
   if (path.empty()) return;
   FtGlyphSource source;
   ASSERT_TRUE(source.open(path, 0)) << source.error();
-  HintKernel kernel = hinting_standin_kernel();
+  HintKernel kernel = hinting_kernel();
   kernel.lgestem1 = checkingStems;
   set_hint_kernel(&kernel);
   Tally tally;
