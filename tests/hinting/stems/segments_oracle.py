@@ -22,6 +22,12 @@ and inside its extent), and the middles of the nine rungs between the
 edges must lie inside the glyph. Prints one line per fault, then "checked
 N".
 
+allhints FONT: every stem hint of every glyph of a CFF font (ghost hints
+left out), "gid h|v edge1 edge2".
+
+simple FONT: the glyph ids of the simple glyphs with contours of a
+TrueType font, one a line.
+
 vstem FONT TOL NAME...: the vertical straight stem of each named glyph,
 "name gid left_min left_max right_min right_max": its two edges are runs
 of consecutive vertical straight segments (x within TOL of each other);
@@ -210,6 +216,33 @@ def vstem(path, tol, names):
             print(name, order.index(name), best[1][0], best[1][1], best[2][0], best[2][1])
 
 
+def allhints(path):
+    font = TTFont(path)
+    cff = font["CFF "].cff
+    top = cff[cff.fontNames[0]]
+    for gid, name in enumerate(font.getGlyphOrder()):
+        cs = top.CharStrings[name]
+        cs.decompile()
+        rec = HintRecorder(cs.private.Subrs if hasattr(cs.private, "Subrs") else [], cs.globalSubrs, cs.private)
+        rec.execute(cs)
+        for kind in ("h", "v"):
+            for e1, e2 in rec.stems[kind]:
+                if e2 < e1:
+                    e1, e2 = e2, e1
+                if e2 - e1 <= 0 or e2 - e1 in (20, 21):
+                    continue
+                print(gid, kind, e1, e2)
+
+
+def simple(path):
+    font = TTFont(path)
+    glyf = font["glyf"]
+    for gid, name in enumerate(font.getGlyphOrder()):
+        g = glyf[name]
+        if g.numberOfContours > 0:
+            print(gid)
+
+
 def diagonals(path, listing):
     from fontTools.pens.pointInsidePen import PointInsidePen
     font = TTFont(path)
@@ -256,6 +289,10 @@ if __name__ == "__main__":
         counts(sys.argv[2], float(sys.argv[3]))
     elif sys.argv[1] == "bounds":
         bounds(sys.argv[2], sys.argv[3:])
+    elif sys.argv[1] == "allhints":
+        allhints(sys.argv[2])
+    elif sys.argv[1] == "simple":
+        simple(sys.argv[2])
     elif sys.argv[1] == "diagonals":
         diagonals(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "vstem":
