@@ -1,15 +1,15 @@
-// Times the autohint drivers over every glyph of a font with the stand-ins
-// of the autohinter's routines, so the drivers' own cost is known: autohint
-// on the cubic outlines and autohintqq on their quadratic form, both at
-// 15000 units per em as the glyph repository hands them over. Conversion
-// and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
-// font 0.
+// Times the autohint drivers over every glyph of a font with the installed
+// autohinter table (stem recognition of our own, stand-ins for the rest):
+// autohint on the cubic outlines and autohintqq on their quadratic form,
+// both at 15000 units per em as the glyph repository hands them over, and
+// the slowest glyph of each. Conversion and copying are done beforehand.
+// Default font: NotoSansCJK-Regular.ttc, font 0.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "tools/outline-cli/ftload.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
     return 1;
   }
-  hinting_install_standins();
+  hinting_install();
   // Compact copies: one outline buffer per glyph would hold its full point
   // capacity.
   struct Glyph {
@@ -56,37 +56,50 @@ int main(int argc, char** argv) {
   const double tPrepare = std::chrono::duration<double>(Clock::now() - c0).count();
   autohint_params params{};
   params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
+  // The tool's defaults for a body size of 1000.
+  params.stem_tolerance = 1000.0f * 10 / 15000;
+  params.stem_length = 1000.0f * 500 / 15000;
+  params.body_size = 1000;
   params.guidelines[4] = 7800;
   params.guidelines[6] = 11000;
   params.guidelines[10] = -1800;
   // Each call works on a fresh copy (the drivers sort and relabel in place);
   // only the calls are timed.
   Glyph w;
-  double tCubic = 0, tQuad = 0;
+  double tCubic = 0, tQuad = 0, slowCubic = 0, slowQuad = 0;
+  size_t slowCubicAt = 0, slowQuadAt = 0;
   int failures = 0, qfailures = 0;
-  for (const Glyph& g : cubic) {
-    w = g;
+  for (size_t i = 0; i < cubic.size(); ++i) {
+    w = cubic[i];
     t1hints* h = t1hints_alloc();
     const auto t0 = Clock::now();
     failures += autohint(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(), w.y.data(),
                          15000, &params, h) != 0;
-    tCubic += std::chrono::duration<double>(Clock::now() - t0).count();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    tCubic += t;
+    if (t > slowCubic) slowCubic = t, slowCubicAt = i;
     t1hints_free(&h);
   }
-  for (const Glyph& g : quadratic) {
-    w = g;
+  for (size_t i = 0; i < quadratic.size(); ++i) {
+    w = quadratic[i];
     hint_pair_lists* lists = nullptr;
     ik_char* record = nullptr;
     const auto t0 = Clock::now();
     qfailures += autohintqq(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(),
                             w.y.data(), 15000, &params, &lists, &record) != 0;
-    tQuad += std::chrono::duration<double>(Clock::now() - t0).count();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    tQuad += t;
+    if (t > slowQuad) slowQuad = t, slowQuadAt = i;
     hint_pair_lists_delete(&lists);
     ik_char_delete(&record);
   }
   std::printf("loading and conversion to 15000 units, both kinds: %.1f s (not part of the figures)\n", tPrepare);
   std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
-  std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
-  std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  std::printf("autohint   %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
+              tCubic, failures, slowCubicAt, cubic.empty() ? size_t(0) : cubic[slowCubicAt].labels.size(),
+              slowCubic * 1000);
+  std::printf("autohintqq %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
+              tQuad, qfailures, slowQuadAt, quadratic.empty() ? size_t(0) : quadratic[slowQuadAt].labels.size(),
+              slowQuad * 1000);
   return 0;
 }

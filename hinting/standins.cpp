@@ -28,14 +28,6 @@ void putShort(std::vector<uint8_t>& out, int v) {
   out.push_back(uint8_t(v & 0xFF));
 }
 
-int16_t noStems(int16_t* value, int32_t, const int32_t*, int32_t, const int16_t*, const float*, const float*,
-                int32_t* stem_count, stem_records*, float, const autohint_params*, curve_stem_lists* curves) {
-  if (value) *value = 0;
-  if (stem_count) *stem_count = 0;
-  if (curves) *curves = curve_stem_lists{};
-  return 0;
-}
-
 int16_t noHints(ik_char*, float, float, float, float, int32_t* hint_count, int32_t* group_count, int32_t* const*,
                 void** unkept, void** kept, int32_t* const*, int) {
   if (hint_count) *hint_count = 0;
@@ -216,9 +208,8 @@ int16_t standin_ttglyfencode(hint_pair_lists*, ik_char* ch, int, ttglyf_result* 
 }
 
 const HintKernel& hinting_standin_kernel() {
-  static const HintKernel k = {standin_ttglyfencode, noStems,         standin_insinsbe_stripped, standin_AppInst,
+  static const HintKernel k = {standin_ttglyfencode, nullptr,         standin_insinsbe_stripped, standin_AppInst,
                                standin_reinstr,      noHints,         copyOutline};
   return k;
 }
 
-void hinting_install_standins() { set_hint_kernel(&hinting_standin_kernel()); }

@@ -1,15 +1,15 @@
-// Stand-ins for the autohinter's routines until the autohinter is built:
-// stem recognition finds no stems, hint generation makes no hints, the
-// quadratic preparation copies the outline, and the TrueType glyph encoder
-// writes the record as a plain simple glyph without instructions. The hint
-// item routines (add, append, renumber) work as the autohinter's own.
+// Stand-ins for the autohinter's routines that are not built yet: hint
+// generation makes no hints, the quadratic preparation copies the outline,
+// and the TrueType glyph encoder writes the record as a plain simple glyph
+// without instructions. The hint item routines (add, append, renumber) work
+// as the autohinter's own. Stem recognition is the autohinter's own (its
+// entry stays empty here; hinting/install.h fills it).
 #pragma once
 
 #include "outline/hintkernel.h"
 
-// The stand-in table, and its installation as the outline library's table.
+// The stand-in table.
 const HintKernel& hinting_standin_kernel();
-void hinting_install_standins();
 
 // The stand-in routines, for tests that wrap them.
 int16_t standin_ttglyfencode(hint_pair_lists* lists, ik_char* ch, int zero, ttglyf_result* result);

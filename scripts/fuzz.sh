@@ -444,6 +444,30 @@ if [ ! -f "$seeds/selection/text" ]; then
     >"$seeds/selection/bytes"
 fi
 
+# Stem recognition's seeds: glyph outlines in the target's own layout
+# (contour count, mode, per contour its size, depth and points).
+mkdir -p "$seeds/stems"
+if [ ! -f "$seeds/stems/O" ]; then
+  /usr/bin/python3 - "$seeds/stems" <<'PY' || true
+import os, struct, sys
+from fontTools.ttLib import TTFont
+f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
+glyf = f['glyf']
+for name in ('A', 'H', 'O', 'a', 'k', 'zero', 'w'):
+    coords, ends, flags = glyf[name].getCoordinates(glyf)
+    out = bytearray([len(ends) - 1, 4])
+    start = 0
+    for depth, end in enumerate(ends):
+        pts = list(range(start, end + 1))[:24]
+        out += bytes([len(pts) - 1, 0 if depth == 0 else 1])
+        for i in pts:
+            x, y = coords[i]
+            out += bytes([0 if flags[i] & 1 else 1]) + struct.pack('<hh', int(x * 15000 / 2048), int(y * 15000 / 2048))
+        start = end + 1
+    open(os.path.join(sys.argv[1], name), 'wb').write(bytes(out))
+PY
+fi
+
 # run_one <name>: one target for the bounded time; its log in the tree.
 run_one() {
   local name=$1 target=$tree/fuzz/$1 corpus
@@ -464,6 +488,7 @@ run_one() {
     fuzz_charstring) corpus="$seeds/charstring" ;;
     fuzz_eps) corpus="$seeds/eps" ;;
     fuzz_selection) corpus="$seeds/selection" ;;
+    fuzz_stems) corpus="$seeds/stems" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

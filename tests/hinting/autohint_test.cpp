@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hinting/install.h"
 #include "hinting/standins.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -342,8 +343,9 @@ TEST(HintTableDump, FreshTable) {
   hint_table_delete(&t);
 }
 
-TEST(Standins, DriversRunWithoutTheAutohinter) {
-  hinting_install_standins();
+TEST(Standins, DriversRunOverTheInstalledTable) {
+  // Stem recognition of our own, hint generation still a stand-in.
+  hinting_install();
   Glyph g({{0, 0, 4000, true}, {1000, 1000, 2000, false}});
   const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
   t1hints* h = t1hints_alloc();
