@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "postscript/base/numeric.h"
-#include "postscript/base/vm.h"
+#include "psbase/numeric.h"
+#include "psbase/vm.h"
 
 // Actions by [class of the previous vertex][class of the current vertex]:
 // 0 nothing, 1 a crossing, 2 a crossing when the side changed strictly,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "postscript/base/psstring.h"
-#include "postscript/base/vm.h"
+#include "psbase/psstring.h"
+#include "psbase/vm.h"
 
 struct Environment;
 struct Signet;

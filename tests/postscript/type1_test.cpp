@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/fonts.h"
 #include "postscript/opsupport.h"
 #include "postscript/operators.h"
