@@ -137,6 +137,9 @@ struct PS_GState {
   PS_Item* Dash_Array;
   uint32_t Char_Side_Bearing;
   uint32_t Char_Width;
+  // hsbw's side bearing as it came, fraction included (a real from div):
+  // seac moves the accent by it.
+  float Char_Side_Bearing_Exact;
 };
 
 // The bytes of an opened file, read one at a time.
