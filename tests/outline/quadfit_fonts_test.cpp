@@ -1,5 +1,5 @@
 // The quadratic road on real glyphs. Quadratic to cubic against fontTools'
-// BasePen elevation; cubic to quadratic within twice its tolerance of every
+// BasePen elevation; cubic to quadratic within its tolerance of every
 // source cubic, with its point count beside fontTools' cu2qu and a raster
 // comparison; the exact round trip through cubic form and the rebuild; and
 // the IK road against FreeType's render of the source.
@@ -338,7 +338,9 @@ void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
   RasterOracle oracle;
   ASSERT_TRUE(oracle.open(path, 0));
   const int upm = source.unitsPerEm();
-  const double allowed = 2 * 25.0 * upm / 15000;
+  // The road's tolerance (25 IK units), and a thousandth of a unit for the
+  // floats the output is written in.
+  const double allowed = 25.0 * upm / 15000 + 1e-3;
   const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), 300);
   KxbPtr b;
   long points = 0, curves = 0;
