@@ -529,13 +529,18 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
         tags[k] = k == 15 ? i + 2 : -1;
       }
       const IkArray<const float> vx(sx, 16), vy(sy, 16);
-      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance) {
+      // The samples alone let a piece pass that leaves the curve between
+      // them: each piece is held against the cubic itself.
+      const Pt cubic[4] = {{x[i], y[i]}, {x[i + 1], y[i + 1]}, {x[i + 2], y[i + 2]}, {x[i + 3], y[i + 3]}};
+      auto straightWithin = [&] {
+        const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
+        return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
+               (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
+      };
+      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
         if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
-        // The samples alone let a piece pass that leaves the curve between
-        // them: each piece is held against the cubic itself.
-        const Pt cubic[4] = {{x[i], y[i]}, {x[i + 1], y[i + 1]}, {x[i + 2], y[i + 2]}, {x[i + 3], y[i + 3]}};
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
           const double t0 = a / 15.0, t1 = b / 15.0;
           const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};

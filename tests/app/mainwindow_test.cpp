@@ -211,13 +211,15 @@ QSet<QString> translationSources(const QString& path) {
   QSet<QString> sources;
   QString context;
   while (!xml.atEnd()) {
-    if (!xml.readNextStartElement()) continue;
-    if (xml.name() == QLatin1String("name")) context = xml.readElementText();
-    if (xml.name() == QLatin1String("source") &&
-        (context == "QVYRffBrowserMainWindow" || context == "QuillMainWindow"))
-      sources.insert(xml.readElementText());
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("name")) {
+      context = xml.readElementText();
+    } else if (xml.name() == QLatin1String("source")) {
+      const QString text = xml.readElementText();
+      if (context == "QVYRffBrowserMainWindow" || context == "QuillMainWindow") sources.insert(text);
+    }
   }
-  EXPECT_FALSE(xml.hasError()) << path.toStdString();
+  EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
   return sources;
 }
 
@@ -230,6 +232,7 @@ TEST_F(MainWindow, EveryMenuTextIsInTheTranslationFilesAndTranslates) {
     for (const QString& text : texts) EXPECT_TRUE(sources.contains(text)) << ts << ": " << text.toStdString();
   }
   // In German the menus come out translated, and actions are still found.
+  app->setInternalName("quill");
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   app->loadTranslation();
@@ -238,6 +241,7 @@ TEST_F(MainWindow, EveryMenuTextIsInTheTranslationFilesAndTranslates) {
   const QStringList german = menuTexts(window);
   QLocale::setDefault(saved);
   app->loadTranslation();
+  EXPECT_TRUE(notes().filter("[ERROR]").isEmpty());
   EXPECT_EQ(german.mid(0, 3), QStringList({"&Datei", "&Öffnen...", "Ctrl+O"}));
   EXPECT_TRUE(german.contains("&Werkzeuge"));
   EXPECT_EQ(window->action("open")->text(), "&Öffnen...");
@@ -327,10 +331,10 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"Glyph Viewer", kNotes[0]},         {"Embedded Bitmap Viewer", kNotes[1]},
-      {"'kern' Table Viewer", kNotes[2]},  {"'GPOS'/'GSUB' Table Viewer", kNotes[3]},
-      {"Consistency Checker", kNotes[4]},  {"Glyph Copy Tool", kNotes[5]},
-      {"Glyph Editor", kNotes[6]},
+      {"glyphViewer", kNotes[0]},         {"bitmapViewer", kNotes[1]},
+      {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
+      {"consistencyChecker", kNotes[4]},  {"glyphCopyTool", kNotes[5]},
+      {"glyphEditor", kNotes[6]},
   };
   notes();
   for (const auto& c : cases) {

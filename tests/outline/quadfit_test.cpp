@@ -265,6 +265,8 @@ TEST(QuadOutline, SmallCurvesStayWithinTheTolerance) {
   for (double k : {0.5, 1.0, 2.0, 4.0, 10.0})
     rows.push_back({{100 * k, 84 * k, 39 * k, 59 * k}, {100 * k, 124 * k, 80 * k, 62 * k}});
   rows.push_back({{177, 189, 216, 237}, {411, 400, 396, 389}});
+  rows.push_back({{210, 255, 305, 364}, {137, 137, 151, 151}});
+  rows.push_back({{364, 305, 255, 210}, {151, 151, 137, 137}});
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "curve from " << r.x[0] << "," << r.y[0]);
     // In IK units (15000 an em) as the kind conversion hands it over.
