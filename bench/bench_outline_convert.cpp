@@ -492,8 +492,8 @@ int main(int argc, char** argv) {
                   theirs.get("compiled") ? "compiled" : "pure python", theirs.get("seconds"), theirs.get("curves"),
                   theirs.get("controls"), toQuad / theirs.get("seconds"));
     if (measured(theirs, "cu2qu", limit) && theirs.has("worstout"))
-      std::printf("  fontTools cu2qu worst distance %.3f from the cubics, %.3f back\n", theirs.get("worstout"),
-                  theirs.get("worstback"));
+      std::printf("  fontTools cu2qu worst distance %.3f from the cubics, %.3f back (IK units)\n",
+                  theirs.get("worstout") * 15000 / upm, theirs.get("worstback") * 15000 / upm);
     std::fflush(stdout);
   }
   loaded.clear();

@@ -1014,6 +1014,21 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
     st = writeTable(shared, extension, table, gpos, interleaved, &end);
     w = std::move(shared);
   }
+  // With extension lookups (the table did not fit without them), the shared
+  // tables keep it near the size the file had; where they overflow an
+  // offset of their own, the lookups are written as before.
+  if (extension == 1 && !interleaved && st == SFNT_OK) {
+    LayoutWriter shared;
+    shared.share = true;
+    uint64_t sharedEnd = 0;
+    if (writeTable(shared, extension, table, gpos, interleaved, &sharedEnd) == SFNT_OK && sharedEnd < end) {
+      w = std::move(shared);
+      end = sharedEnd;
+    } else {
+      // The record's offsets are those of the layout written.
+      st = writeTable(w, extension, table, gpos, interleaved, &end);
+    }
+  }
   if (st) return st;
   const uint64_t rounded = SfntRound4(end);
   auto* out = static_cast<uint8_t*>(vyrmalloc(int32_t(rounded)));

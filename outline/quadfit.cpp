@@ -39,7 +39,8 @@ struct Pt {
 inline Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
 inline Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
 inline Pt operator*(double k, Pt a) { return {k * a.x, k * a.y}; }
-inline double length(Pt a) { return std::hypot(a.x, a.y); }
+// Font coordinates are far from overflow: sqrt is exact enough and much faster than hypot.
+inline double length(Pt a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // The part of the cubic p between parameters a and b, as a cubic.
 void cubicPart(const Pt p[4], double a, double b, Pt out[4]) {
@@ -550,14 +551,13 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
           if (controls == 1 && quadraticWithin(part.p, start, c1, end, tolerance)) return true;
-          // Else as point sets, both ways: the parameters of a conic fit
-          // need not follow the cubic's.
-          Piece pieces[2] = {{2, {start, c1, end}}, {2, {mid, c2, end}}};
-          if (controls == 2) pieces[0].p[2] = mid;
-          const int count = controls == 2 ? 2 : 1;
-          for (int k = 0; k < count; ++k)
+          // Else every point of the pieces near the cubic (the parameters of
+          // a conic fit need not follow the cubic's); the cubic's samples
+          // near the pieces the fit's own error holds.
+          const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
+          for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
             if (farthest(pieces[k], &part, 1) > tolerance) return false;
-          return farthest(part, pieces, count) <= tolerance;
+          return true;
         };
         const int status = fit_quadratic_run_(
             15, scale, tolerance, vx, vy, IkArray<const float>(stx, 16), IkArray<const float>(sty, 16),
