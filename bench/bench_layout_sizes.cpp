@@ -37,7 +37,7 @@ const char* const kFonts[] = {
     "/usr/share/fonts/opentype/freefont/FreeSerif.otf",
     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
     "/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf",
-    "/usr/share/fonts/opentype/stix/STIXTwoMath-Regular.otf",
+    "/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf",
     "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
 };
 

@@ -1014,10 +1014,11 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
     st = writeTable(shared, extension, table, gpos, interleaved, &end);
     w = std::move(shared);
   }
-  // With extension lookups (the table did not fit without them), the shared
-  // tables keep it near the size the file had; where they overflow an
-  // offset of their own, the lookups are written as before.
-  if (extension == 1 && !interleaved && st == SFNT_OK) {
+  // Where the table fits as it is, or with extension lookups (it did not
+  // fit without them), the shared tables keep it near the size the file
+  // had: that layout is taken when it is smaller; where it overflows an
+  // offset of its own, the table is written as before.
+  if (!interleaved && st == SFNT_OK && !w.share) {
     LayoutWriter shared;
     shared.share = true;
     uint64_t sharedEnd = 0;

@@ -366,6 +366,9 @@ TEST(LayoutWrite, BaseArrayOffsetsAndLigatureComponents) {
     (*c)->CoverageFormat = 1;
     (*c)->Body = alloc<CoverageFormat1Table>();
   }
+  // Different coverages: equal ones would be written once, behind the subtable.
+  static_cast<CoverageFormat1Table*>(s->BaseCoverage->Body)->GlyphCount = 1;
+  static_cast<CoverageFormat1Table*>(s->BaseCoverage->Body)->GlyphArray = alloc<uint16_t>();
   s->ClassCount = 3;
   s->BAT.BaseCount = 2;
   s->BAT.BaseRecord = alloc<BaseAnchorRecord*>(2);
