@@ -138,14 +138,14 @@ double distanceTo(const Piece* pieces, int count, Pt m, double guess) {
 // Largest distance of the points of `from` from the pieces `to`: on samples,
 // then refined around the worst one.
 double farthest(const Piece& from, const Piece* to, int count) {
-  constexpr int kSamples = 10;
+  constexpr int kSamples = 8;
   int worstAt = 0;
   double worst = -1;
   auto at = [&](double s) { return distanceTo(to, count, from.at(s), s); };
   for (int j = 1; j < kSamples; ++j)
     if (const double d = at(double(j) / kSamples); d > worst) worst = d, worstAt = j;
   double lo = (worstAt - 1) / double(kSamples), hi = (worstAt + 1) / double(kSamples);
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < 5; ++k) {
     const double l = lo + (hi - lo) / 3, r = hi - (hi - lo) / 3;
     if (at(l) > at(r))
       hi = r;
