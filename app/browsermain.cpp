@@ -76,47 +76,51 @@ void QVYRffBrowserMainWindow::setDefaultGeometry() {
 }
 
 void QVYRffBrowserMainWindow::makeActions() {
-  auto make = [this](const char* text, const char* key, bool enabled, void (QVYRffBrowserMainWindow::*slot)()) {
+  // The texts are marked where they stand so that the translation files carry
+  // them; the actions are found by their object names, whatever the language.
+  auto make = [this](const char* name, const char* text, const char* key, bool enabled,
+                     void (QVYRffBrowserMainWindow::*slot)()) {
     auto* a = new QAction(tr(text), this);
+    a->setObjectName(QLatin1String(name));
     if (key) a->setShortcut(QKeySequence(tr(key)));
     a->setEnabled(enabled);
     if (slot) connect(a, &QAction::triggered, this, slot);
     return a;
   };
   using W = QVYRffBrowserMainWindow;
-  openAct = make("&Open...", "Ctrl+O", true, &W::fileOpen);
-  closeAct = make("&Close", "Ctrl+W", false, &W::fileClose);
-  closeAllAct = make("Clos&e All", "Ctrl+E", false, &W::fileCloseAll);
-  saveAct = make("&Save", "Ctrl+S", false, &W::fileSave);
-  saveAsAct = make("Save &As...", "Ctrl+A", false, &W::fileSaveAs);
-  saveAllAct = make("Save A&ll", "Ctrl+L", false, &W::fileSaveAll);
-  importAct = make("&Import...", nullptr, false, &W::fileImport);
-  exportAct = make("E&xport...", nullptr, false, &W::fileExport);
-  printAct = make("&Print...", "Ctrl+P", false, &W::filePrint);
-  prefsAct = make("Pre&ferences", nullptr, true, &W::filePreferences);
-  messagesAct = make("&Messages", nullptr, true, nullptr);
+  openAct = make("open", QT_TR_NOOP("&Open..."), QT_TR_NOOP("Ctrl+O"), true, &W::fileOpen);
+  closeAct = make("close", QT_TR_NOOP("&Close"), QT_TR_NOOP("Ctrl+W"), false, &W::fileClose);
+  closeAllAct = make("closeAll", QT_TR_NOOP("Clos&e All"), QT_TR_NOOP("Ctrl+E"), false, &W::fileCloseAll);
+  saveAct = make("save", QT_TR_NOOP("&Save"), QT_TR_NOOP("Ctrl+S"), false, &W::fileSave);
+  saveAsAct = make("saveAs", QT_TR_NOOP("Save &As..."), QT_TR_NOOP("Ctrl+A"), false, &W::fileSaveAs);
+  saveAllAct = make("saveAll", QT_TR_NOOP("Save A&ll"), QT_TR_NOOP("Ctrl+L"), false, &W::fileSaveAll);
+  importAct = make("import", QT_TR_NOOP("&Import..."), nullptr, false, &W::fileImport);
+  exportAct = make("export", QT_TR_NOOP("E&xport..."), nullptr, false, &W::fileExport);
+  printAct = make("print", QT_TR_NOOP("&Print..."), QT_TR_NOOP("Ctrl+P"), false, &W::filePrint);
+  prefsAct = make("preferences", QT_TR_NOOP("Pre&ferences"), nullptr, true, &W::filePreferences);
+  messagesAct = make("messages", QT_TR_NOOP("&Messages"), nullptr, true, nullptr);
   if (QVYRApplication* app = shellApp()) connect(messagesAct, &QAction::triggered, app, &QVYRApplication::showMessenger);
-  quitAct = make("&Quit", "Ctrl+Q", true, &W::fileQuit);
-  cutAct = make("C&ut", "Ctrl+X", false, &W::editCut);
-  copyAct = make("Co&py", "Ctrl+C", false, &W::editCopy);
-  pasteAct = make("Pas&te", "Ctrl+V", false, &W::editPaste);
-  growAct = make("&Grow", "Ctrl+G", false, &W::editGrow);
-  sortAct = make("Sort", nullptr, true, &W::editSort);
-  fixupAct = make("Fixup", nullptr, true, &W::editFixup);
+  quitAct = make("quit", QT_TR_NOOP("&Quit"), QT_TR_NOOP("Ctrl+Q"), true, &W::fileQuit);
+  cutAct = make("cut", QT_TR_NOOP("C&ut"), QT_TR_NOOP("Ctrl+X"), false, &W::editCut);
+  copyAct = make("copy", QT_TR_NOOP("Co&py"), QT_TR_NOOP("Ctrl+C"), false, &W::editCopy);
+  pasteAct = make("paste", QT_TR_NOOP("Pas&te"), QT_TR_NOOP("Ctrl+V"), false, &W::editPaste);
+  growAct = make("grow", QT_TR_NOOP("&Grow"), QT_TR_NOOP("Ctrl+G"), false, &W::editGrow);
+  sortAct = make("sort", QT_TR_NOOP("Sort"), nullptr, true, &W::editSort);
+  fixupAct = make("fixup", QT_TR_NOOP("Fixup"), nullptr, true, &W::editFixup);
 
   viewGroup = new QActionGroup(this);
   numberGroup = new QActionGroup(this);
-  auto checkable = [&](QActionGroup* group, const char* text, const char* key) {
-    QAction* a = make(text, key, true, nullptr);
+  auto checkable = [&](QActionGroup* group, const char* name, const char* text, const char* key) {
+    QAction* a = make(name, text, key, true, nullptr);
     a->setCheckable(true);
     group->addAction(a);
     return a;
   };
-  nestedAct = checkable(viewGroup, "&Nested Tables", "Ctrl+N");
-  dumpAct = checkable(viewGroup, "&Text Dump", "Ctrl+T");
-  hexAct = checkable(numberGroup, "&hex", "Ctrl+H");
-  decAct = checkable(numberGroup, "&dec", "Ctrl+D");
-  bestAct = checkable(numberGroup, "best &fitting", "Ctrl+B");
+  nestedAct = checkable(viewGroup, "nestedTables", QT_TR_NOOP("&Nested Tables"), QT_TR_NOOP("Ctrl+N"));
+  dumpAct = checkable(viewGroup, "textDump", QT_TR_NOOP("&Text Dump"), QT_TR_NOOP("Ctrl+T"));
+  hexAct = checkable(numberGroup, "hex", QT_TR_NOOP("&hex"), QT_TR_NOOP("Ctrl+H"));
+  decAct = checkable(numberGroup, "dec", QT_TR_NOOP("&dec"), QT_TR_NOOP("Ctrl+D"));
+  bestAct = checkable(numberGroup, "bestFitting", QT_TR_NOOP("best &fitting"), QT_TR_NOOP("Ctrl+B"));
   nestedAct->toggle();
   bestAct->toggle();
 
@@ -148,10 +152,8 @@ void QVYRffBrowserMainWindow::makeActions() {
   connect(numberGroup, &QActionGroup::triggered, this, &QVYRffBrowserMainWindow::numbAction);
 }
 
-QAction* QVYRffBrowserMainWindow::action(const QString& text) const {
-  for (QAction* a : findChildren<QAction*>())
-    if (a->text() == text) return a;
-  return nullptr;
+QAction* QVYRffBrowserMainWindow::action(const QString& name) const {
+  return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
 }
 
 void QVYRffBrowserMainWindow::openPath(const QString& path) {

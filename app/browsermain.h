@@ -22,7 +22,7 @@ class QVYRffBrowserMainWindow : public QVYRffBrowserWindow {
   ~QVYRffBrowserMainWindow() override;
 
   void openPath(const QString& path) override;
-  QAction* openAction() const override { return action(tr("&Open...")); }
+  QAction* openAction() const override { return action(QStringLiteral("open")); }
   // The open file nodes in the order of their selectors, then any file
   // registered with addFileNode.
   QList<QVYRffFile*> fileNodes() const override;
@@ -30,7 +30,10 @@ class QVYRffBrowserMainWindow : public QVYRffBrowserWindow {
   void removeFileNode(QVYRffFile* file) { extraFiles.removeAll(file); }
   QVYRffFile* currentFile() const;
   QVYRffBrowser* browser() const { return browserEditor; }
-  QAction* action(const QString& text) const;
+  // The action of that object name: open, close, closeAll, save, saveAs,
+  // saveAll, import, export, print, preferences, messages, quit, cut, copy,
+  // paste, grow, sort, fixup, nestedTables, textDump, hex, dec, bestFitting.
+  QAction* action(const QString& name) const;
   void setDefaultGeometry();
   void writeDisplaySettings();
 

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -657,6 +658,24 @@ void QVYRffWidget::updateScrollBars() {
     }
     if (!parentGrid) yOrigin = shown ? -rowPitch * vbar->value() : 0;
   }
+}
+
+// The wheel and a touchpad's two-finger move scroll as in every Qt view: the
+// scroll bar of their direction takes the event. An event that moves no
+// shown bar of this grid goes on to the grid around it.
+void QVYRffWidget::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const bool horizontal = std::abs(delta.x()) > std::abs(delta.y());
+  QScrollBar* bar = horizontal ? hbar : vbar;
+  const int before = bar->value();
+  if (!bar->isHidden() && bar->maximum() > bar->minimum()) {
+    event->setAccepted(false);
+    QCoreApplication::sendEvent(bar, event);
+  }
+  if (bar->value() != before)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void QVYRffWidget::setX0(int v) { scrollToX(-indent * v); }

@@ -147,6 +147,7 @@ class QVYRffWidget : public QFrame, public QVYRff {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void selectRow(unsigned row, bool extend, bool fromFocus, bool keep);

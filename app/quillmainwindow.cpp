@@ -23,15 +23,19 @@ void notAvailable(const QString& text) { QVYRApplication::message(text, true); }
 }  // namespace
 
 QuillMainWindow::QuillMainWindow() {
-  auto make = [this](const QString& text) { return new QAction(text, this); };
-  fontViewAct = make(tr("Font Viewer"));
-  glyphViewAct = make(tr("Glyph Viewer"));
-  bitmapViewAct = make(tr("Embedded Bitmap Viewer"));
-  kerningViewAct = make(tr("'kern' Table Viewer"));
-  layoutViewAct = make(tr("'GPOS'/'GSUB' Table Viewer"));
-  checkViewAct = make(tr("Consistency Checker"));
-  glyfCopyAct = make(tr("Glyph Copy Tool"));
-  glyphEditAct = make(tr("Glyph Editor"));
+  auto make = [this](const char* name, const QString& text) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    return a;
+  };
+  fontViewAct = make("fontViewer", tr("Font Viewer"));
+  glyphViewAct = make("glyphViewer", tr("Glyph Viewer"));
+  bitmapViewAct = make("bitmapViewer", tr("Embedded Bitmap Viewer"));
+  kerningViewAct = make("kernViewer", tr("'kern' Table Viewer"));
+  layoutViewAct = make("layoutViewer", tr("'GPOS'/'GSUB' Table Viewer"));
+  checkViewAct = make("consistencyChecker", tr("Consistency Checker"));
+  glyfCopyAct = make("glyphCopyTool", tr("Glyph Copy Tool"));
+  glyphEditAct = make("glyphEditor", tr("Glyph Editor"));
 
   QMenu* tools = menuBar()->addMenu(tr("&Tools"));
   tools->addActions({fontViewAct, glyphViewAct, bitmapViewAct, kerningViewAct, layoutViewAct});

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/runcapture.h"
@@ -123,6 +125,36 @@ elif mode == 'cu2qu':
     print('curves', len(curves))
     print('controls', controls)
     print('compiled', 1 if cu2qu.COMPILED else 0)
+    # The worst distance of its quadratics from the cubics and back, outside
+    # the timing (numpy where the set-up has it).
+    try:
+        import numpy as np
+    except ImportError:
+        np = None
+    if np is not None:
+        def polyline_distance(points, line):
+            a, b = line[:-1], line[1:]
+            d = b - a
+            length = np.maximum((d * d).sum(1), 1e-300)
+            t = np.clip(((points[:, None, :] - a[None]) * d[None]).sum(2) / length[None], 0, 1)
+            nearest = a[None] + t[..., None] * d[None]
+            return np.sqrt(((points[:, None, :] - nearest) ** 2).sum(2)).min(1).max()
+        ts = np.linspace(0, 1, 201)[:, None]
+        worst = [0.0, 0.0]
+        for c in curves:
+            p = np.array(c, dtype=float)
+            cubic = ((1 - ts) ** 3) * p[0] + 3 * ((1 - ts) ** 2) * ts * p[1] + 3 * (1 - ts) * ts * ts * p[2] + ts ** 3 * p[3]
+            q = [np.array(v, dtype=float) for v in curve_to_quadratic(c, err)]
+            on = [q[0]] + [(q[i] + q[i + 1]) / 2 for i in range(1, len(q) - 2)] + [q[-1]]
+            pieces = []
+            for k in range(len(q) - 2):
+                a, ctl, b = on[k], q[k + 1], on[k + 1]
+                pieces.append(((1 - ts) ** 2) * a + 2 * (1 - ts) * ts * ctl + ts * ts * b)
+            quad = np.concatenate(pieces) if pieces else np.array([q[0], q[-1]])
+            worst[0] = max(worst[0], polyline_distance(quad, cubic))
+            worst[1] = max(worst[1], polyline_distance(cubic, quad))
+        print('worstout', worst[0])
+        print('worstback', worst[1])
 elif mode == 'elevation':
     recordings = []
     for labels, p in glyphs(sys.argv[2]):
@@ -160,6 +192,55 @@ struct Glyph {
   std::vector<int32_t> ends;
 };
 
+// Largest distance from a point of polyline a to polyline b.
+double polylineDistance(const std::vector<double>& ax, const std::vector<double>& ay, const std::vector<double>& bx,
+                        const std::vector<double>& by) {
+  double worst = 0;
+  for (size_t i = 0; i < ax.size(); ++i) {
+    double best = 1e300;
+    for (size_t j = 0; j + 1 < bx.size(); ++j) {
+      const double dx = bx[j + 1] - bx[j], dy = by[j + 1] - by[j], len = dx * dx + dy * dy;
+      double t = len > 0 ? ((ax[i] - bx[j]) * dx + (ay[i] - by[j]) * dy) / len : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(ax[i] - bx[j] - t * dx, ay[i] - by[j] - t * dy));
+    }
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+// Distances of the quadratic pieces between output points first and last of
+// q from the cubic (four points from cx, cy) and back, sampled densely.
+std::pair<double, double> curveDistances(const float* cx, const float* cy, const Glyph& q, size_t first,
+                                         size_t last) {
+  std::vector<double> px, py, qx, qy;
+  for (int k = 0; k <= 200; ++k) {
+    const double t = k / 200.0, u = 1 - t;
+    px.push_back(u * u * u * cx[0] + 3 * u * u * t * cx[1] + 3 * u * t * t * cx[2] + t * t * t * cx[3]);
+    py.push_back(u * u * u * cy[0] + 3 * u * u * t * cy[1] + 3 * u * t * t * cy[2] + t * t * t * cy[3]);
+  }
+  double ax = q.x[first], ay = q.y[first];
+  qx.push_back(ax), qy.push_back(ay);
+  for (size_t i = first + 1; i <= last; ++i) {
+    if (q.labels[i] != 14) {
+      ax = q.x[i], ay = q.y[i];
+      qx.push_back(ax), qy.push_back(ay);
+      continue;
+    }
+    const bool two = i + 1 <= last && q.labels[i + 1] == 14;
+    const double bx = two ? 0.5 * (double(q.x[i]) + q.x[i + 1]) : q.x[i + 1];
+    const double by = two ? 0.5 * (double(q.y[i]) + q.y[i + 1]) : q.y[i + 1];
+    for (int k = 1; k <= 50; ++k) {
+      const double t = k / 50.0, u = 1 - t;
+      qx.push_back(u * u * ax + 2 * u * t * q.x[i] + t * t * bx);
+      qy.push_back(u * u * ay + 2 * u * t * q.y[i] + t * t * by);
+    }
+    ax = bx, ay = by;
+    if (!two) ++i;
+  }
+  return {polylineDistance(qx, qy, px, py), polylineDistance(px, py, qx, qy)};
+}
+
 // Processor time of this process: the figures hold on a shared machine.
 double cpuNow() {
   timespec t{};
@@ -177,6 +258,7 @@ struct Theirs {
     auto it = values.find(key);
     return it == values.end() ? 0.0 : it->second;
   }
+  bool has(const char* key) const { return values.count(key) != 0; }
 };
 
 Theirs runFontTools(const std::vector<std::string>& args, int limitSeconds) {
@@ -356,6 +438,7 @@ int main(int argc, char** argv) {
   std::vector<float> ox(size_t(capacity) + 1), oy(size_t(capacity) + 1);
   std::vector<int32_t> sources(size_t(capacity) + 1);
   double toQuad = 1e30;
+  std::vector<std::vector<int32_t>> quadSources;
   for (int round = 0; round < 3; ++round) {
     const bool keep = round == 0;
     t0 = cpuNow();
@@ -363,20 +446,41 @@ int main(int argc, char** argv) {
       int count = 0;
       be_to_qq_outline_(g.labels, g.x, g.y, int(g.labels.size()), int(g.ends.size()), g.ends, 1.0f, 25.0f, ol, ox, oy,
                         sources, count, capacity, 2);
-      if (keep)
+      if (keep) {
         quad.push_back({{ol.begin(), ol.begin() + count},
                         {ox.begin(), ox.begin() + count},
                         {oy.begin(), oy.begin() + count},
                         {}});
+        quadSources.emplace_back(sources.begin(), sources.begin() + count);
+      }
     }
     toQuad = std::min(toQuad, seconds(t0));
+  }
+  // The worst distance of our quadratics from their cubics and back (IK units).
+  double worstOut = 0, worstBack = 0;
+  for (size_t k = 0; k < quad.size(); ++k) {
+    const Glyph& c = cubic[k];
+    const Glyph& q = quad[k];
+    const std::vector<int32_t>& src = quadSources[k];
+    for (size_t i = 0; i < src.size(); ++i) {
+      const int a = src[i];
+      if (a < 0 || size_t(a) + 3 >= c.labels.size() || c.labels[size_t(a) + 1] != 14) continue;
+      size_t j = i + 1;
+      while (j < src.size() && src[j] < 0) ++j;
+      if (j >= src.size() || src[j] != a + 3) continue;
+      const auto [out, back] = curveDistances(&c.x[size_t(a)], &c.y[size_t(a)], q, i, j);
+      worstOut = std::max(worstOut, out);
+      worstBack = std::max(worstBack, back);
+    }
   }
   long long quadControls = 0, cubicCurves = 0;
   for (const Glyph& g : cubic)
     for (size_t i = 1; i < g.labels.size(); ++i) cubicCurves += g.labels[i] == 14 && g.labels[i - 1] != 14;
   for (const Glyph& g : quad) quadControls += std::count(g.labels.begin(), g.labels.end(), int16_t(14));
   std::printf("cubic -> quadratic alone (%zu glyphs, %lld curves):\n", cubic.size(), cubicCurves);
-  std::printf("  ours %.3f s (%lld quadratic controls)\n", toQuad, quadControls);
+  std::printf("  ours %.3f s (%lld quadratic controls); worst distance %.3f from the cubics, %.3f back (tolerance "
+              "25)\n",
+              toQuad, quadControls, worstOut, worstBack);
   std::fflush(stdout);
   if (withFontTools) {
     GlyphFile file(loaded);
@@ -387,6 +491,9 @@ int main(int argc, char** argv) {
                   "time (target at most 1.5)\n",
                   theirs.get("compiled") ? "compiled" : "pure python", theirs.get("seconds"), theirs.get("curves"),
                   theirs.get("controls"), toQuad / theirs.get("seconds"));
+    if (measured(theirs, "cu2qu", limit) && theirs.has("worstout"))
+      std::printf("  fontTools cu2qu worst distance %.3f from the cubics, %.3f back (IK units)\n",
+                  theirs.get("worstout") * 15000 / upm, theirs.get("worstback") * 15000 / upm);
     std::fflush(stdout);
   }
   loaded.clear();

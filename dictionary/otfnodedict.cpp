@@ -590,7 +590,7 @@ void QVYRffOTFNodeDict::gdefInformation(QString& text, QVYRffNode* node, const Q
     glyphText(text, node, "GID", false);
     if (auto* points = qobject_cast<QVYRffList*>(node->child("AttachPoint"))) {
       text += QStringLiteral(" : ");
-      listRowValues(text, points, "PointIndex", 64);
+      valueListText(text, points, "PointIndex", 64);
     }
   } else if (attachPoints.matches(scope)) {
     QVYRffNode* parent = node->parentNode();

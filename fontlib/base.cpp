@@ -214,6 +214,9 @@ void freeAxisList(BaseAxisList* a) {
   for (uint32_t i = 0; i < a->ScriptCount && a->Scripts; ++i) freeScriptEntry(&a->Scripts[i]);
   release(a->Scripts);
   a->ScriptCount = 0;
+  release(a->Tags);
+  a->TagCount = 0;
+  a->Present = 0;
 }
 
 template <class T>
@@ -228,8 +231,15 @@ T* newArray(uint64_t n, SfntStatus* st) {
   return p;
 }
 
-SfntStatus convertAxis(const BaseAxisTable& raw, BaseAxisList* out) {
+SfntStatus convertAxis(const BaseAxisTable& raw, bool present, BaseAxisList* out) {
   SfntStatus st = SFNT_OK;
+  out->Present = present ? 1 : 0;
+  out->Tags = newArray<uint32_t>(raw.BaselineTags ? raw.BaseTagCount : 0, &st);
+  if (st) return st;
+  if (out->Tags) {
+    std::copy(raw.BaselineTags, raw.BaselineTags + raw.BaseTagCount, out->Tags);
+    out->TagCount = raw.BaseTagCount;
+  }
   out->Scripts = newArray<BaseScriptEntry>(raw.BaseScriptCount, &st);
   if (st) return st;
   out->ScriptCount = raw.BaseScriptCount;
@@ -238,7 +248,9 @@ SfntStatus convertAxis(const BaseAxisTable& raw, BaseAxisList* out) {
     const BaseScriptTable& s = rec.BaseScript;
     BaseScriptEntry& e = out->Scripts[i];
     e.BaseScriptTag = rec.BaseScriptTag;
-    e.DefaultBaselineTag = s.DefaultIndex < raw.BaseTagCount ? raw.BaselineTags[s.DefaultIndex] : 0;
+    // A script without BaseValues has neither values nor a default baseline.
+    e.DefaultBaselineTag =
+        s.BaseValuesOffset && s.DefaultIndex < raw.BaseTagCount ? raw.BaselineTags[s.DefaultIndex] : 0;
     e.BaseValues = newArray<BaseValueEntry>(s.BaseCoordCount, &st);
     if (st) break;
     for (uint32_t k = 0; k < s.BaseCoordCount && !st; ++k) {
@@ -248,8 +260,13 @@ SfntStatus convertAxis(const BaseAxisTable& raw, BaseAxisList* out) {
     }
     // Extents: the default MinMax, then each language's.
     uint64_t n = 0;
+    // A default MinMax with its own extents, or with nothing at all (an empty
+    // table the file holds), has its row of language 0 and feature 0.
+    auto defaultRow = [](const MinMaxTable& m) {
+      return m.MinCoord.BaseCoordOffset || m.MaxCoord.BaseCoordOffset || m.FeatMinMaxCount == 0;
+    };
     if (s.DefaultMinMaxOffset) {
-      n += (s.DefaultMinMax.MinCoord.BaseCoordOffset || s.DefaultMinMax.MaxCoord.BaseCoordOffset) ? 1 : 0;
+      n += defaultRow(s.DefaultMinMax) ? 1 : 0;
       n += s.DefaultMinMax.FeatMinMaxCount;
     }
     for (uint32_t k = 0; k < s.BaseLangSysCount; ++k) n += 1 + s.BaseLangSysRecords[k].MinMax.FeatMinMaxCount;
@@ -264,7 +281,7 @@ SfntStatus convertAxis(const BaseAxisTable& raw, BaseAxisList* out) {
     };
     if (s.DefaultMinMaxOffset) {
       const MinMaxTable& m = s.DefaultMinMax;
-      if (m.MinCoord.BaseCoordOffset || m.MaxCoord.BaseCoordOffset) add(0, 0, m.MinCoord, m.MaxCoord);
+      if (defaultRow(m)) add(0, 0, m.MinCoord, m.MaxCoord);
       for (uint32_t f = 0; f < m.FeatMinMaxCount; ++f)
         add(0, m.FeatMinMaxRecords[f].FeatureTableTag, m.FeatMinMaxRecords[f].MinCoord, m.FeatMinMaxRecords[f].MaxCoord);
     }
@@ -297,8 +314,8 @@ SfntStatus SfntExtIntBase(const uint8_t* data, uint32_t length, BaseTable** out)
   SfntStatus st = fillBaseTable(data, length, &raw);
   if (!st) {
     t->Version = raw->Version;
-    st = convertAxis(raw->HorizAxis, &t->HorizAxis);
-    if (!st) st = convertAxis(raw->VertAxis, &t->VertAxis);
+    st = convertAxis(raw->HorizAxis, raw->HorizAxisOffset != 0, &t->HorizAxis);
+    if (!st) st = convertAxis(raw->VertAxis, raw->VertAxisOffset != 0, &t->VertAxis);
   }
   freeBaseTable(&raw);
   if (st) {
@@ -311,6 +328,11 @@ SfntStatus SfntExtIntBase(const uint8_t* data, uint32_t length, BaseTable** out)
 
 // ---- tag union and realignment -------------------------------------------------------------
 
+namespace {
+// A script read without BaseValues (and not given any since): it stays so.
+bool withoutValues(const BaseScriptEntry& s) { return s.ValueCount == 0 && s.DefaultBaselineTag == 0; }
+}  // namespace
+
 void BaseTagUnionFree(BaseTagUnion* tags) {
   if (!tags) return;
   release(tags->tags);
@@ -322,10 +344,11 @@ SfntStatus BaseTagUnionAlloc(const BaseAxisList* axis, BaseTagUnion* out) {
   if (!axis) return SFNT_ERR_BAD_DATA;
   if (axis->ScriptCount && !axis->Scripts) return SFNT_ERR_BAD_DATA;
   std::vector<uint32_t> tags;
+  if (axis->TagCount && axis->Tags) tags.assign(axis->Tags, axis->Tags + axis->TagCount);
   for (uint32_t i = 0; i < axis->ScriptCount; ++i) {
     const BaseScriptEntry& s = axis->Scripts[i];
     if (s.ValueCount && !s.BaseValues) return SFNT_ERR_BAD_DATA;
-    tags.push_back(s.DefaultBaselineTag);
+    if (!withoutValues(s)) tags.push_back(s.DefaultBaselineTag);
     for (uint32_t k = 0; k < s.ValueCount; ++k) tags.push_back(s.BaseValues[k].BaselineTag);
   }
   std::sort(tags.begin(), tags.end(), [](uint32_t a, uint32_t b) { return SfntCompareTags(a, b, 0) < 0; });
@@ -389,7 +412,8 @@ SfntStatus BaseValueListRealign(BaseScriptEntry* script, const BaseAxisList* axi
 SfntStatus BaseAxisListRealign(BaseAxisList* axis) {
   BaseTagUnion tags{};
   SfntStatus st = BaseTagUnionAlloc(axis, &tags);
-  for (uint32_t i = 0; !st && i < axis->ScriptCount; ++i) st = BaseValueListRealign(&axis->Scripts[i], axis, &tags);
+  for (uint32_t i = 0; !st && i < axis->ScriptCount; ++i)
+    if (!withoutValues(axis->Scripts[i])) st = BaseValueListRealign(&axis->Scripts[i], axis, &tags);
   BaseTagUnionFree(&tags);
   return st;
 }
@@ -591,16 +615,18 @@ struct BaseWriter {
       OffsetWriterPutULong(w, b, tag);
       OffsetWriterPutUShort(w, b, 0);
     }
-    // BaseValues
-    const int32_t v = next();
-    link(b, 0, v);
-    uint16_t defaultIndex = 0;
-    for (uint32_t u = 0; u < tags.count; ++u)
-      if (tags.tags[u] == s.DefaultBaselineTag) defaultIndex = uint16_t(u);
-    OffsetWriterPutUShort(w, v, defaultIndex);
-    OffsetWriterPutUShort(w, v, s.ValueCount);
-    OffsetWriterReserve(w, v, 2u * s.ValueCount);
-    for (uint32_t k = 0; k < s.ValueCount; ++k) coord(v, 4 + 2 * k, s.BaseValues[k].Coord, false);
+    // BaseValues, unless the script has none.
+    if (!withoutValues(s)) {
+      const int32_t v = next();
+      link(b, 0, v);
+      uint16_t defaultIndex = 0;
+      for (uint32_t u = 0; u < tags.count; ++u)
+        if (tags.tags[u] == s.DefaultBaselineTag) defaultIndex = uint16_t(u);
+      OffsetWriterPutUShort(w, v, defaultIndex);
+      OffsetWriterPutUShort(w, v, s.ValueCount);
+      OffsetWriterReserve(w, v, 2u * s.ValueCount);
+      for (uint32_t k = 0; k < s.ValueCount; ++k) coord(v, 4 + 2 * k, s.BaseValues[k].Coord, false);
+    }
     // The default MinMax, then each language's.
     auto entriesOf = [&](uint32_t lang) {
       std::vector<const BaseExtentEntry*> out;
@@ -634,8 +660,12 @@ struct BaseWriter {
       st = SFNT_ERR_BAD_DATA;
       return;
     }
+    // An axis the file did not have and that got no script stays absent.
+    if (!original.Present && original.ScriptCount == 0) return;
     // Write a realigned deep copy; the edited record stays as it is.
     BaseAxisList copy{};
+    copy.TagCount = original.TagCount;
+    copy.Tags = original.Tags;
     RecArray src, dst;
     BaseAxisListDescriptor(const_cast<BaseAxisList*>(&original), &src);
     RecArrayInit(sizeof(BaseScriptEntry), BaseAxisListAccessor, compareScripts, initScript, &dst);
@@ -670,6 +700,8 @@ struct BaseWriter {
       }
     }
     BaseTagUnionFree(&tags);
+    copy.Tags = nullptr;  // the original's
+    copy.TagCount = 0;
     freeAxisList(&copy);
   }
 };

@@ -113,6 +113,12 @@ struct BaseScriptEntry {
 struct BaseAxisList {
   uint16_t ScriptCount;
   BaseScriptEntry* Scripts;
+  // What the file held besides the scripts, so that a rewrite keeps it: the
+  // axis table itself (1 when present, even without scripts) and its
+  // baseline tags, used by a script or not.
+  uint16_t Present;
+  uint16_t TagCount;
+  uint32_t* Tags;
 };
 
 struct BaseTable {
@@ -131,8 +137,10 @@ struct BaseTagUnion {
 SfntStatus fillBaseTable(const uint8_t* data, uint32_t length, BaseTableRaw** out);
 void freeBaseTable(BaseTableRaw** table);
 SfntStatus SfntExtIntBase(const uint8_t* data, uint32_t length, BaseTable** out);
-// Writes the table (both axes, every script realigned to its axis's tag
-// union, on a copy); *length the unpadded size, the buffer padded to 4.
+// Writes the table (every script with baseline values realigned to its
+// axis's tag union, on a copy; an axis absent when read and still without
+// scripts, a script without values and an empty MinMax are written as
+// read); *length the unpadded size, the buffer padded to 4.
 SfntStatus SfntIntExtBase(const BaseTable* table, uint8_t** out, uint32_t* length);
 void SfntFreeBase(BaseTable** table);
 

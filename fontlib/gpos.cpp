@@ -4,6 +4,7 @@
 #include "fontlib/gpos.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "fontlib/layoutparse.h"
@@ -623,11 +624,19 @@ uint64_t IntExtGposLookupTypePairAdjustment(LayoutWriter& w, uint64_t pos, SubTa
     pos = w.put16(pos, s->ValueFormat2);
     pos = w.put16(pos, s->PairSetCount);
     pos = w.words(pos, s->PairSetOffsets, s->PairSetCount);
+    // Written again after an overflow: the coverage before the pair sets.
+    if (w.tablesFirst) {
+      pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
+      if (*st) return pos;
+    }
+    // Written again or sharing: equal pair sets are written once, as fonts
+    // store them (a sorted index of the sets' bytes keeps it linear).
+    std::map<std::vector<uint8_t>, uint64_t> written;
+    const bool shareSets = w.tablesFirst || w.share;
     for (uint32_t i = 0; i < s->PairSetCount && s->PairSet; ++i) {
       const PairSetTable& set = s->PairSet[i];
       const uint64_t setStart = pos;
-      if (!w.offset(start + 10 + 2ull * i, start, setStart, st, s->PairSetOffsets ? &s->PairSetOffsets[i] : nullptr))
-        return pos;
+      const size_t refsBefore = w.sharedRefs.size();
       pos = w.put16(pos, set.PairValueCount);
       for (uint32_t j = 0; j < set.PairValueCount && set.PairValueRecord; ++j) {
         const PairValueRecord& r = set.PairValueRecord[j];
@@ -638,7 +647,21 @@ uint64_t IntExtGposLookupTypePairAdjustment(LayoutWriter& w, uint64_t pos, SubTa
       }
       pos = w.flushDevices(pos, st);
       if (*st) return pos;
+      uint64_t target = setStart;
+      // A set with device tables waiting for the lookup's end is kept as it is.
+      if (shareSets && w.sharedRefs.size() == refsBefore && !w.tooLarge) {
+        std::vector<uint8_t> bytes(w.buf.begin() + ptrdiff_t(setStart), w.buf.begin() + ptrdiff_t(pos));
+        const auto [at, fresh] = written.emplace(std::move(bytes), setStart);
+        if (!fresh) {
+          target = at->second;
+          w.buf.resize(size_t(setStart));
+          pos = setStart;
+        }
+      }
+      if (!w.offset(start + 10 + 2ull * i, start, target, st, s->PairSetOffsets ? &s->PairSetOffsets[i] : nullptr))
+        return pos;
     }
+    if (w.tablesFirst) return pos;
     return coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
   }
   if (slot->SubstFormat == 2 && slot->Subtable) {
@@ -661,14 +684,37 @@ uint64_t IntExtGposLookupTypePairAdjustment(LayoutWriter& w, uint64_t pos, SubTa
     // (format 0); it gets empty ones, so that the table stays writable.
     static const ClassDefTab empty = {2, 0, 0, nullptr, 0, nullptr};
     const bool noClasses = s->ClassFormat1 == 0 && !s->ClassDef1 && s->ClassFormat2 == 0 && !s->ClassDef2;
-    if (!w.offset(start + 8, start, pos, st, &s->ClassDef1Offset)) return pos;
-    pos = noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat1, s->ClassDef1, st);
+    pos = noClasses ? classDefAt(w, start + 8, start, pos, 2, &empty, &s->ClassDef1Offset, st)
+                    : classDefAt(w, start + 8, start, pos, s->ClassFormat1, s->ClassDef1, &s->ClassDef1Offset, st);
     if (*st) return pos;
-    if (!w.offset(start + 10, start, pos, st, &s->ClassDef2Offset)) return pos;
-    return noClasses ? IntExtClassDefTab(w, pos, 2, &empty, st) : IntExtClassDefTab(w, pos, s->ClassFormat2, s->ClassDef2, st);
+    return noClasses ? classDefAt(w, start + 10, start, pos, 2, &empty, &s->ClassDef2Offset, st)
+                     : classDefAt(w, start + 10, start, pos, s->ClassFormat2, s->ClassDef2, &s->ClassDef2Offset, st);
   }
   *st = SFNT_ERR_UNSUPPORTED;
   return pos;
+}
+
+// Anchors already written for the offsets of one table, by their bytes.
+using AnchorPlaces = std::map<std::vector<uint8_t>, uint64_t>;
+
+// An anchor behind the offset at field (from base), written at pos; when the
+// writer shares tables, an anchor equal to one written already for the same
+// table (which lies behind base) is pointed at instead, as fonts store them.
+uint64_t anchorAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, AnchorTable* anchor,
+                  uint16_t* storeBack, AnchorPlaces& places, SfntStatus* st) {
+  if (w.share) {
+    LayoutWriter alone;
+    const uint64_t end = IntExtAnchorTable(alone, 0, anchor, st);
+    if (*st) return pos;
+    alone.buf.resize(size_t(end));
+    const auto [at, fresh] = places.emplace(std::move(alone.buf), pos);
+    if (!fresh) {
+      w.offset(field, base, at->second, st, storeBack);
+      return pos;
+    }
+  }
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return IntExtAnchorTable(w, pos, anchor, st);
 }
 
 uint64_t ExtIntGposCursivePosFormat1Subtable(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
@@ -683,17 +729,16 @@ uint64_t ExtIntGposCursivePosFormat1Subtable(LayoutWriter& w, uint64_t pos, SubT
   pos = w.put16(pos, s->EntryExitCount);
   pos = start + 6 + 4ull * s->EntryExitCount;
   w.room(pos);
+  AnchorPlaces places;
   for (uint32_t i = 0; i < s->EntryExitCount && s->EntryExitRecord; ++i) {
     EntryExitRecord& r = s->EntryExitRecord[i];
     const uint64_t rec = start + 6 + 4ull * i;
     if (r.EntryAnchorOffset != 0) {
-      if (!w.offset(rec, start, pos, st, &r.EntryAnchorOffset)) return pos;
-      pos = IntExtAnchorTable(w, pos, &r.EntryAnchor, st);
+      pos = anchorAt(w, rec, start, pos, &r.EntryAnchor, &r.EntryAnchorOffset, places, st);
       if (*st) return pos;
     }
     if (r.ExitAnchorOffset != 0) {
-      if (!w.offset(rec + 2, start, pos, st, &r.ExitAnchorOffset)) return pos;
-      pos = IntExtAnchorTable(w, pos, &r.ExitAnchor, st);
+      pos = anchorAt(w, rec + 2, start, pos, &r.ExitAnchor, &r.ExitAnchorOffset, places, st);
       if (*st) return pos;
     }
   }
@@ -707,10 +752,10 @@ uint64_t IntExtMarkArray(LayoutWriter& w, uint64_t pos, MarkArray* marks, SfntSt
     pos = w.put16(pos, marks->MarkRecord[i].Class);
     pos = w.put16(pos, marks->MarkRecord[i].MarkAnchorOffset);
   }
+  AnchorPlaces places;
   for (uint32_t i = 0; i < marks->MarkCount && marks->MarkRecord; ++i) {
     MarkRecord& m = marks->MarkRecord[i];
-    if (!w.offset(start + 4 + 4ull * i, start, pos, st, &m.MarkAnchorOffset)) return pos;
-    pos = IntExtAnchorTable(w, pos, &m.MarkAnchor, st);
+    pos = anchorAt(w, start + 4 + 4ull * i, start, pos, &m.MarkAnchor, &m.MarkAnchorOffset, places, st);
     if (*st) return pos;
   }
   return pos;
@@ -723,6 +768,7 @@ uint64_t IntExtBaseArray(LayoutWriter& w, uint64_t pos, BaseArray* bases, uint16
   pos = w.put16(pos, bases->BaseCount);
   pos = start + 2 + 2ull * bases->BaseCount * classCount;
   w.room(pos);
+  AnchorPlaces places;
   for (uint32_t i = 0; i < bases->BaseCount && bases->BaseRecord; ++i)
     for (uint32_t c = 0; c < classCount && bases->BaseRecord[i]; ++c) {
       BaseAnchorRecord& r = bases->BaseRecord[i][c];
@@ -732,8 +778,7 @@ uint64_t IntExtBaseArray(LayoutWriter& w, uint64_t pos, BaseArray* bases, uint16
         r.BaseAnchorOffset = 0;
         continue;
       }
-      if (!w.offset(field, start, pos, st, &r.BaseAnchorOffset)) return pos;
-      pos = IntExtAnchorTable(w, pos, &r.BaseAnchor, st);
+      pos = anchorAt(w, field, start, pos, &r.BaseAnchor, &r.BaseAnchorOffset, places, st);
       if (*st) return pos;
     }
   return pos;
@@ -750,6 +795,8 @@ uint64_t IntExtLigatureArray(LayoutWriter& w, uint64_t pos, LigatureArray* ligs,
     pos += 2 + 2ull * classCount * ligs->LigatureAttach[i].ComponentCount;
   }
   w.room(pos);
+  // Every anchor lies behind every LigatureAttach table: one set of places.
+  AnchorPlaces places;
   for (uint32_t i = 0; i < ligs->LigCount && ligs->LigatureAttach; ++i) {
     LigatureAttachTable& a = ligs->LigatureAttach[i];
     if (!w.offset(start + 2 + 2ull * i, start, attachAt[i], st,
@@ -764,8 +811,7 @@ uint64_t IntExtLigatureArray(LayoutWriter& w, uint64_t pos, LigatureArray* ligs,
           w.put16(field, 0);
           continue;
         }
-        if (!w.offset(field, attachAt[i], pos, st, &comp.LigatureAnchorOffsets[k])) return pos;
-        pos = IntExtAnchorTable(w, pos, &comp.LigatureAnchor[k], st);
+        pos = anchorAt(w, field, attachAt[i], pos, &comp.LigatureAnchor[k], &comp.LigatureAnchorOffsets[k], places, st);
         if (*st) return pos;
       }
     }
@@ -827,8 +873,7 @@ uint64_t IntExtGposContextFmt2(LayoutWriter& w, uint64_t pos, ContextPosFormat2S
   pos = w.words(pos, s->PosClassSetOffsets, s->PosClassSetCnt);
   pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
   if (*st) return pos;
-  if (!w.offset(start + 4, start, pos, st, &s->ClassDefOffset)) return pos;
-  pos = IntExtClassDefTab(w, pos, s->ClassFormat, s->ClassDef, st);
+  pos = classDefAt(w, start + 4, start, pos, s->ClassFormat, s->ClassDef, &s->ClassDefOffset, st);
   if (*st) return pos;
   return writeClassSets(w, pos, start, start + 8, s->PosClassSetCnt, s->PosClassSetOffsets, s->PosClassSet,
                         &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRuleOffsets,

@@ -532,8 +532,7 @@ uint64_t IntExtGsubLookupTypeContext(LayoutWriter& w, uint64_t pos, SubTableStru
   pos = w.words(pos, s->SubClassSetOffsets, s->SubClassSetCnt);
   pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
   if (*st) return pos;
-  if (!w.offset(start + 4, start, pos, st, &s->ClassDefOffset)) return pos;
-  pos = IntExtClassDefTab(w, pos, s->ClassFormat, s->ClassDef, st);
+  pos = classDefAt(w, start + 4, start, pos, s->ClassFormat, s->ClassDef, &s->ClassDefOffset, st);
   if (*st) return pos;
   return writeClassSets(w, pos, start, start + 8, s->SubClassSetCnt, s->SubClassSetOffsets, s->SubClassSet,
                         &SubClassSetTab::SubClassRuleCnt, &SubClassSetTab::SubClassRuleOffsets,

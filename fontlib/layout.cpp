@@ -3,6 +3,8 @@
 // anchors and value records; extension resolution; the free routines.
 #include "fontlib/layout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -622,11 +624,43 @@ void SfntFreeGpos(LayoutTable** table) { freeLayout(table, freeGposSubtable); }
 
 uint64_t LayoutWriter::flushDevices(uint64_t pos, SfntStatus* status) {
   for (const PendingDevice& d : devices) {
-    if (!offset(d.field, d.base, pos, status)) break;
-    pos = IntExtDeviceTable(*this, pos, d.device, status);
+    pos = tableAt(*this, d.field, d.base, pos, nullptr, status, [&d](LayoutWriter& to, uint64_t at, SfntStatus* s) {
+      return IntExtDeviceTable(to, at, d.device, s);
+    });
     if (*status) break;
   }
   devices.clear();
+  return pos;
+}
+
+void LayoutWriter::deferTable(uint64_t field, uint64_t base, std::vector<uint8_t> bytes, uint16_t* storeBack) {
+  sharedTables.push_back(std::move(bytes));
+  sharedRefs.push_back({field, base, sharedTables.size() - 1, storeBack});
+}
+
+uint64_t LayoutWriter::flushShared(uint64_t pos, SfntStatus* status) {
+  // Distinct tables in the order of their first reference; equal bytes share
+  // one place (a sorted index keeps this linear in the number of tables).
+  std::vector<size_t> order(sharedTables.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sharedTables[a] < sharedTables[b]; });
+  std::vector<size_t> canonical(sharedTables.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    canonical[order[k]] = k > 0 && sharedTables[order[k]] == sharedTables[order[k - 1]] ? canonical[order[k - 1]] : order[k];
+  std::vector<uint64_t> placed(sharedTables.size(), UINT64_MAX);
+  for (const SharedRef& r : sharedRefs) {
+    const size_t t = canonical[r.table];
+    if (placed[t] == UINT64_MAX) {
+      placed[t] = pos;
+      const std::vector<uint8_t>& bytes = sharedTables[t];
+      if (!room(pos + bytes.size())) break;
+      std::copy(bytes.begin(), bytes.end(), buf.begin() + ptrdiff_t(pos));
+      pos += bytes.size();
+    }
+    if (!offset(r.field, r.base, placed[t], status, r.storeBack)) break;
+  }
+  sharedTables.clear();
+  sharedRefs.clear();
   return pos;
 }
 
@@ -792,6 +826,7 @@ uint64_t writeLangSys(LayoutWriter& w, uint64_t pos, const LangSysTable& l) {
 // by its own subtables, with neither FeatureParams nor MarkFilteringSet.
 SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end) {
   const bool ext = extension == 1 && !interleaved;
+  const bool near = interleaved || (w.nearLookups && !ext);
   const uint16_t extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
   const char* who = gpos ? "SfntIntExtGposExtended" : "SfntIntExtGsubExtended";
   if (SfntLayoutHasStraySubtables(t)) {
@@ -875,7 +910,7 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     sizes += 6 + 2ull * l.SubTableCount + ((l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) ? 2 : 0) +
              (ext ? 8ull * l.SubTableCount : 0);
   }
-  uint64_t subPos = interleaved ? pos : pos + sizes;
+  uint64_t subPos = near ? pos : pos + sizes;
   w.room(subPos);
   for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
     LookupTable& l = lookups.Lookup[i];
@@ -890,7 +925,7 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     if (markSet) pos = w.put16(pos, l.MarkFilteringSet);
     const uint64_t extStart = pos;
     if (ext) pos += 8ull * l.SubTableCount;
-    if (interleaved) subPos = pos;
+    if (near) subPos = pos;
     for (uint32_t k = 0; k < l.SubTableCount; ++k) {
       SubTableStruct* slot = &l.SubTables[k];
       uint16_t type = l.LookupType;
@@ -925,10 +960,31 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
       } else if (!w.offset(offsets + 2ull * k, start, subPos, &st)) {
         return st;
       }
-      subPos = gpos ? writeGposSubtable(w, subPos, type, slot, &st) : writeGsubSubtable(w, subPos, type, slot, &st);
+      auto writeSubtable = [&] {
+        return gpos ? writeGposSubtable(w, subPos, type, slot, &st) : writeGsubSubtable(w, subPos, type, slot, &st);
+      };
+      const size_t devicesBefore = w.devices.size(), sharedBefore = w.sharedRefs.size();
+      uint64_t next = writeSubtable();
+      if (st == SFNT_ERR_OFFSET_OVERFLOW) {
+        // Where the writer's order overflows an offset inside the subtable,
+        // it is written again with its tables first, over zeroed bytes.
+        if (w.buf.size() > subPos) w.buf.resize(size_t(subPos));
+        w.devices.resize(devicesBefore);
+        w.sharedRefs.resize(sharedBefore);
+        st = SFNT_OK;
+        w.tablesFirst = true;
+        next = writeSubtable();
+        w.tablesFirst = false;
+      }
+      if (st) return st;
+      subPos = next;
+    }
+    // The lookup's shared tables follow its last subtable.
+    if (w.share) {
+      subPos = w.flushShared(subPos, &st);
       if (st) return st;
     }
-    if (interleaved) pos = subPos;
+    if (near) pos = subPos;
   }
   if (w.tooLarge) return SFNT_ERR_BAD_DATA;
   *end = subPos;
@@ -944,7 +1000,36 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
   // The caller's capacity is a first reservation; the table grows past it.
   if (*size > 0) w.buf.reserve(size_t(*size));
   uint64_t end = 0;
-  const SfntStatus st = writeTable(w, extension, table, gpos, interleaved, &end);
+  SfntStatus st = writeTable(w, extension, table, gpos, interleaved, &end);
+  // Before any extension: the same layout with the coverage, class
+  // definition and device tables of each lookup written once, as the file
+  // most likely stored them; then also with each lookup's subtables right
+  // behind it, so that no lookup's first subtable lies behind all earlier
+  // lookups' subtables.
+  for (const bool nearLookups : {false, true}) {
+    if (st != SFNT_ERR_OFFSET_OVERFLOW || extension != 0 || interleaved) break;
+    LayoutWriter shared;
+    shared.share = true;
+    shared.nearLookups = nearLookups;
+    st = writeTable(shared, extension, table, gpos, interleaved, &end);
+    w = std::move(shared);
+  }
+  // Where the table fits as it is, or with extension lookups (it did not
+  // fit without them), the shared tables keep it near the size the file
+  // had: that layout is taken when it is smaller; where it overflows an
+  // offset of its own, the table is written as before.
+  if (!interleaved && st == SFNT_OK && !w.share) {
+    LayoutWriter shared;
+    shared.share = true;
+    uint64_t sharedEnd = 0;
+    if (writeTable(shared, extension, table, gpos, interleaved, &sharedEnd) == SFNT_OK && sharedEnd < end) {
+      w = std::move(shared);
+      end = sharedEnd;
+    } else {
+      // The record's offsets are those of the layout written.
+      st = writeTable(w, extension, table, gpos, interleaved, &end);
+    }
+  }
   if (st) return st;
   const uint64_t rounded = SfntRound4(end);
   auto* out = static_cast<uint8_t*>(vyrmalloc(int32_t(rounded)));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fontlib/layout.h"
@@ -21,6 +22,31 @@ struct LayoutWriter {
     const DeviceTable* device;
   };
   std::vector<PendingDevice> devices;
+
+  // Tables first: a subtable written again after its offsets overflowed
+  // puts its coverage before its pair sets, as fonts store it.
+  bool tablesFirst = false;
+  // Shared tables: coverage, class definition and device tables wait until
+  // the end of their lookup, where each distinct one is written once and
+  // every offset to it patched (offsets count from before it, so it must
+  // come after every subtable that points at it).
+  bool share = false;
+  // Each lookup's subtables right behind the lookup table instead of all
+  // subtables behind all lookup tables.
+  bool nearLookups = false;
+  struct SharedRef {
+    uint64_t field;       // position of the offset field
+    uint64_t base;        // start of the table the offset counts from
+    size_t table;         // index into sharedTables
+    uint16_t* storeBack;  // the record's offset field, or null
+  };
+  std::vector<std::vector<uint8_t>> sharedTables;
+  std::vector<SharedRef> sharedRefs;
+  // Queues the table 'bytes' for the offset at field; false when sharing is off.
+  void deferTable(uint64_t field, uint64_t base, std::vector<uint8_t> bytes, uint16_t* storeBack);
+  // Writes the queued tables of the lookup at pos, each distinct one once,
+  // and patches their offsets; returns the position after them.
+  uint64_t flushShared(uint64_t pos, SfntStatus* status);
 
   bool room(uint64_t end) {
     if (end > (uint64_t(1) << 31)) {
@@ -68,6 +94,54 @@ uint64_t IntExtAnchorTable(LayoutWriter& w, uint64_t pos, AnchorTable* anchor, S
 // are queued with offsets counted from base.
 uint64_t IntExtValueRecord(LayoutWriter& w, uint64_t pos, uint16_t valueFormat, PackedValueRecord record,
                            uint64_t base);
+
+// Helpers of the GSUB and GPOS subtable writers.
+// A table behind the offset at field (from base): written at pos by
+// write(writer, pos, status), or, when the writer shares tables, queued
+// for the end of the lookup. Returns the position after what was written.
+template <class Write>
+uint64_t tableAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, uint16_t* storeBack, SfntStatus* st,
+                 Write write) {
+  if (w.share && !w.tablesFirst) {
+    LayoutWriter alone;
+    const uint64_t end = write(alone, 0, st);
+    if (*st) return pos;
+    alone.buf.resize(size_t(end));
+    w.deferTable(field, base, std::move(alone.buf), storeBack);
+    return pos;
+  }
+  if (!w.offset(field, base, pos, st, storeBack)) return pos;
+  return write(w, pos, st);
+}
+
+// Coverage at pos with its offset field patched; returns the position after it.
+inline uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
+                    uint16_t* storeBack, SfntStatus* st) {
+  return tableAt(w, field, base, pos, storeBack, st, [coverage](LayoutWriter& to, uint64_t at, SfntStatus* s) {
+    return IntExtCoverageTable(to, at, coverage, s);
+  });
+}
+
+inline uint64_t classDefAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, uint16_t format,
+                           const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  return tableAt(w, field, base, pos, storeBack, st, [format, classDef](LayoutWriter& to, uint64_t at, SfntStatus* s) {
+    return IntExtClassDefTab(to, at, format, classDef, s);
+  });
+}
+
+inline uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
+                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
+  if (pos - start > 0xFFFF) {
+    *st = SFNT_ERR_OFFSET_OVERFLOW;
+    return pos;
+  }
+  if (format == 0) {
+    w.put16(field, 0);
+    *storeBack = 0;
+    return pos;
+  }
+  return classDefAt(w, field, start, pos, format, classDef, storeBack, st);
+}
 
 // Subtable writers by lookup type (gsub.cpp, gpos.cpp): the subtable goes
 // to pos; returns the position after it, status in *status.
@@ -165,32 +239,9 @@ uint64_t writeChainFormat3(LayoutWriter& w, uint64_t pos, Sub* s, uint16_t looku
                {ahead, s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverage}};
   for (const auto& part : parts)
     for (uint32_t i = 0; i < part.count && part.coverages; ++i) {
-      if (!w.offset(part.field + 2ull * i, start, pos, st, part.offsets ? &part.offsets[i] : nullptr)) return pos;
-      pos = IntExtCoverageTable(w, pos, &part.coverages[i], st);
+      pos = coverageAt(w, part.field + 2ull * i, start, pos, &part.coverages[i], part.offsets ? &part.offsets[i] : nullptr,
+                       st);
       if (*st) return pos;
     }
   return pos;
-}
-
-// Helpers of the GSUB and GPOS subtable writers.
-// Coverage at pos with its offset field patched; returns the position after it.
-inline uint64_t coverageAt(LayoutWriter& w, uint64_t field, uint64_t base, uint64_t pos, const CoverageTable* coverage,
-                    uint16_t* storeBack, SfntStatus* st) {
-  if (!w.offset(field, base, pos, st, storeBack)) return pos;
-  return IntExtCoverageTable(w, pos, coverage, st);
-}
-
-inline uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t start, uint64_t pos, uint16_t format,
-                            const ClassDefTab* classDef, uint16_t* storeBack, SfntStatus* st) {
-  if (pos - start > 0xFFFF) {
-    *st = SFNT_ERR_OFFSET_OVERFLOW;
-    return pos;
-  }
-  if (format == 0) {
-    w.put16(field, 0);
-    *storeBack = 0;
-    return pos;
-  }
-  if (!w.offset(field, start, pos, st, storeBack)) return pos;
-  return IntExtClassDefTab(w, pos, format, classDef, st);
 }

@@ -474,6 +474,9 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
     SfntPutULong(e.checkSum, rec + 4);
     SfntPutULong(e.length, rec + 12);
   }
+  // The offsets the file will hold; the directory takes them once it is saved.
+  std::vector<uint32_t> written(h->numTables);
+  for (uint32_t i = 0; i < h->numTables; ++i) written[i] = SfntGetULong(dir + 12 + 16 * i + 8);
   sum += SfntCalcTableChecksum(dir, uint32_t(dirBytes));
   SfntPutULong(0xB1B0AFBAu - sum, head->data + 8);
 
@@ -492,6 +495,8 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
     status = SFNT_ERR_WRITE;
   }
   font->file = nullptr;
+  if (!status)
+    for (uint32_t i = 0; i < h->numTables; ++i) h->entries[i].offset = written[i];
   return status;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 #include "postscript/epsimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

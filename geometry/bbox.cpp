@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 
 void TGF_BBox_Add_Point(TGF_BBox* box, float x, float y) {
   if (!box) return;

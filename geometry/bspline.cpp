@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "postscript/base/psstring.h"
-#include "postscript/base/vm.h"
+#include "psbase/psstring.h"
+#include "psbase/vm.h"
 
 struct TGF_BBox {
   float XMin, XMax, YMin, YMax;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "postscript/base/numeric.h"
-#include "postscript/base/vm.h"
+#include "psbase/numeric.h"
+#include "psbase/vm.h"
 
 // Actions by [class of the previous vertex][class of the current vertex]:
 // 0 nothing, 1 a crossing, 2 a crossing when the side changed strictly,
@@ -85,10 +85,13 @@ int rayWalk(T x0, T y0, const TGF_BBox& box, Next next) {
   if (u == 0) {
     // The walk starts on the ray's line: take the side of the last vertex
     // off the line, as if the walk came from there, so that passing the
-    // ray through the start vertex counts.
-    T sx, sy;
+    // ray through the start vertex counts. The loop keeps the last value
+    // off the line, not its sign: GCC 12 at -O3 vectorizes a loop keeping
+    // the last nonzero sign of floats wrongly (it returns an earlier one).
+    T sx, sy, off = 0;
     while (rescan(&sx, &sy))
-      if (const int side = TGF_Side(sOf(sx, sy)); side != 0) u = side;
+      if (const T s = sOf(sx, sy); s != 0) off = s;
+    u = TGF_Side(off);
   }
   int64_t count = 0;
   bool boundary = false;

@@ -5,7 +5,7 @@
 
 #include "geometry/bbox.h"
 #include "geometry/circle.h"
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 void TGF_LCx_Update(TGF_LCx_Segment* s) {
   if (!s) return;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "postscript/base/numeric.h"
-#include "postscript/base/vm.h"
+#include "psbase/numeric.h"
+#include "psbase/vm.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // precision.
 #include "geometry/poly.h"
 
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 namespace {
 

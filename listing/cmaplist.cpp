@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "fontlib/basics.h"
 #include "fontlib/chafile.h"
 #include "fontlib/reader.h"
 #include "listing/ttdump.h"

@@ -2,6 +2,7 @@
 // vhea and vmtx, one labelled line per field or per glyph, read through the
 // font library's table codecs.
 #include <cinttypes>
+#include <ctime>
 #include <string>
 
 #include "fontlib/basics.h"

@@ -3,6 +3,7 @@
 // that shows each string as 8-bit text.
 #include <utility>
 
+#include "fontlib/basics.h"
 #include "fontlib/name.h"
 #include "listing/parsers.h"
 #include "listing/ttdump.h"

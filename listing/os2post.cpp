@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fontlib/basics.h"
 #include "fontlib/os2.h"
 #include "fontlib/reader.h"
 #include "listing/cmaplist.h"

@@ -30,7 +30,7 @@ QString QVYRffNodeDictionary::valueTypeName(QVYRffNode* node) {
   return node ? QString::fromLatin1(node->metaObject()->className()) : QStringLiteral("void");
 }
 
-void QVYRffNodeDictionary::listRowValues(QString& out, QVYRffList* list, const char* valuePath, int limit) {
+void QVYRffNodeDictionary::valueListText(QString& out, QVYRffList* list, const char* valuePath, int limit) {
   if (!list) return;
   const QString remainder = tr("... (%1 more)");
   const qsizetype reserve = remainder.size();

@@ -29,5 +29,5 @@ class QVYRffNodeDictionary : public QObject, public QVYRff {
   // Appends the values at valuePath (relative to the list) of the list's
   // rows, joined by ", ", and "... (n more)" once the text reaches limit.
   // The list is left on the row it had, or on none.
-  void listRowValues(QString& out, QVYRffList* list, const char* valuePath, int limit);
+  void valueListText(QString& out, QVYRffList* list, const char* valuePath, int limit);
 };

@@ -1,6 +1,7 @@
 // IK outlines to conic form.
 #include "outline/iktoconic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "outline/contourdir.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -28,6 +29,130 @@ float chordDeviation(IkArray<const float> x, IkArray<const float> y, int a, int 
     worst = std::max(worst, d);
   }
   return worst;
+}
+
+// ---- the fit against the curve itself ------------------------------------------------------
+
+struct Pt {
+  double x, y;
+};
+inline Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
+inline Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
+inline Pt operator*(double k, Pt a) { return {k * a.x, k * a.y}; }
+// Font coordinates are far from overflow: sqrt is exact enough and much faster than hypot.
+inline double length(Pt a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// The part of the cubic p between parameters a and b, as a cubic.
+void cubicPart(const Pt p[4], double a, double b, Pt out[4]) {
+  auto at = [&](double t) {
+    const double u = 1 - t;
+    return (u * u * u) * p[0] + (3 * u * u * t) * p[1] + (3 * u * t * t) * p[2] + (t * t * t) * p[3];
+  };
+  auto derivative = [&](double t) {
+    const double u = 1 - t;
+    return (3 * u * u) * (p[1] - p[0]) + (6 * u * t) * (p[2] - p[1]) + (3 * t * t) * (p[3] - p[2]);
+  };
+  const double h = (b - a) / 3;
+  out[0] = at(a);
+  out[3] = at(b);
+  out[1] = out[0] + h * derivative(a);
+  out[2] = out[3] - h * derivative(b);
+}
+
+// True when the cubic with control points p0..p3 (a difference of two
+// curves at equal parameters) stays within the tolerance of the origin:
+// inside once its control points are, outside once a point is; else halved.
+bool withinTolerance(Pt p0, Pt p1, Pt p2, Pt p3, double tolerance, int depth) {
+  if (length(p1) <= tolerance && length(p2) <= tolerance) return true;
+  const Pt mid = 0.125 * (p0 + 3.0 * (p1 + p2) + p3);
+  if (length(mid) > tolerance) return false;
+  if (depth >= 16) return true;
+  const Pt d = 0.125 * (p3 + p2 - p1 - p0);
+  return withinTolerance(p0, 0.5 * (p0 + p1), mid - d, mid, tolerance, depth + 1) &&
+         withinTolerance(mid, mid + d, 0.5 * (p2 + p3), p3, tolerance, depth + 1);
+}
+
+// True when the quadratic a, q, b stays within the tolerance of the cubic c
+// at every parameter (so also as point sets, both ways).
+bool quadraticWithin(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
+  const Pt e1 = a + (2.0 / 3) * (q - a), e2 = b + (2.0 / 3) * (q - b);
+  return withinTolerance(c[0] - a, c[1] - e1, c[2] - e2, c[3] - b, tolerance, 0);
+}
+
+// True when the cubic c stays within the tolerance of the segment a b: its
+// control points do, so its hull does, and running from one end to the
+// other it passes every point of the segment within the tolerance too.
+bool lineWithin(const Pt c[4], Pt a, Pt b, double tolerance) {
+  auto distance = [&](Pt p) {
+    const Pt d = b - a;
+    const double l2 = d.x * d.x + d.y * d.y;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2, 0.0, 1.0) : 0.0;
+    return length(p - (a + t * d));
+  };
+  return distance(c[0]) <= tolerance && distance(c[1]) <= tolerance && distance(c[2]) <= tolerance &&
+         distance(c[3]) <= tolerance;
+}
+
+// A polynomial curve piece for the distance measure: position, first and
+// second derivative at a parameter of [0, 1].
+struct Piece {
+  int degree;  // 1, 2 or 3
+  Pt p[4];
+  Pt at(double t) const {
+    const double u = 1 - t;
+    if (degree == 1) return u * p[0] + t * p[1];
+    if (degree == 2) return (u * u) * p[0] + (2 * u * t) * p[1] + (t * t) * p[2];
+    return (u * u * u) * p[0] + (3 * u * u * t) * p[1] + (3 * u * t * t) * p[2] + (t * t * t) * p[3];
+  }
+  Pt d1(double t) const {
+    const double u = 1 - t;
+    if (degree == 1) return p[1] - p[0];
+    if (degree == 2) return (2 * u) * (p[1] - p[0]) + (2 * t) * (p[2] - p[1]);
+    return (3 * u * u) * (p[1] - p[0]) + (6 * u * t) * (p[2] - p[1]) + (3 * t * t) * (p[3] - p[2]);
+  }
+  Pt d2(double t) const {
+    if (degree == 1) return {0, 0};
+    if (degree == 2) return 2.0 * (p[2] - 2.0 * p[1] + p[0]);
+    return (6 * (1 - t)) * (p[2] - 2.0 * p[1] + p[0]) + (6 * t) * (p[3] - 2.0 * p[2] + p[1]);
+  }
+};
+
+// Distance from m to the nearest point of the pieces (one after the other,
+// the chain's parameter running over [0, 1]): Newton steps on the squared
+// distance from the chain parameter guess, and the pieces' ends.
+double distanceTo(const Piece* pieces, int count, Pt m, double guess) {
+  const int k = std::min(count - 1, int(guess * count));
+  const Piece& c = pieces[k];
+  double t = std::clamp(guess * count - k, 0.0, 1.0);
+  for (int step = 0; step < 3; ++step) {
+    const Pt r = c.at(t) - m, v = c.d1(t), w = c.d2(t);
+    const double f = r.x * v.x + r.y * v.y, df = v.x * v.x + v.y * v.y + r.x * w.x + r.y * w.y;
+    if (!(df > 0)) break;
+    t = std::clamp(t - f / df, 0.0, 1.0);
+  }
+  double best = length(c.at(t) - m);
+  for (int j = 0; j < count; ++j) best = std::min({best, length(pieces[j].p[0] - m), length(pieces[j].at(1) - m)});
+  return best;
+}
+
+// Largest distance of the points of `from` from the pieces `to`: on samples,
+// then refined around the worst one.
+double farthest(const Piece& from, const Piece* to, int count) {
+  constexpr int kSamples = 8;
+  int worstAt = 0;
+  double worst = -1;
+  auto at = [&](double s) { return distanceTo(to, count, from.at(s), s); };
+  for (int j = 1; j < kSamples; ++j)
+    if (const double d = at(double(j) / kSamples); d > worst) worst = d, worstAt = j;
+  double lo = (worstAt - 1) / double(kSamples), hi = (worstAt + 1) / double(kSamples);
+  for (int k = 0; k < 5; ++k) {
+    const double l = lo + (hi - lo) / 3, r = hi - (hi - lo) / 3;
+    if (at(l) > at(r))
+      hi = r;
+    else
+      lo = l;
+  }
+  return std::max(worst, at(0.5 * (lo + hi)));
 }
 
 // Step 2 of both span fits: one control, two, or none, from a conic with
@@ -168,7 +293,7 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
 int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArray<const float> x,
                        IkArray<const float> y, IkArray<const float> tx, IkArray<const float> ty,
                        IkArray<const int32_t> tags, int& count, IkArray<int16_t> olabels, IkArray<float> ox,
-                       IkArray<float> oy, IkArray<int32_t> otags, int mode, int flag) {
+                       IkArray<float> oy, IkArray<int32_t> otags, int mode, int flag, const QuadPieceCheck& check) {
   const int64_t room = std::min({olabels.size(), ox.size(), oy.size(), otags.size()});
   auto store = [&](int16_t label, float px, float py, int32_t tag) {
     if (count >= room) return false;
@@ -181,7 +306,10 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
   while (true) {
     const int m = last - first;
     int16_t controls = 1;
-    float c1x = 0, c1y = 0, c2x = 0, c2y = 0, err = 0;
+    // Controls start unset: a fit that keeps a count without computing its
+    // control (a failed split) is no fit.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    float c1x = unset, c1y = unset, c2x = unset, c2y = unset, err = 0;
     const IkArray<const float> px = x.tail(first + 1), py = y.tail(first + 1);
     const float t0x = tx[first + 1], t0y = ty[first + 1], t1x = tx[last + 1], t1y = ty[last + 1];
     if (m == 1) {
@@ -192,7 +320,9 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
         quad_fit_tangents_(m, px, py, t0x, t0y, t1x, t1y, c1x, c1y, c2x, c2y, tolerance, err, controls);
       // A piece taken as straight stays straight only when it is.
       const bool bent = controls == 0 && chordDeviation(x, y, first, last) > tolerance;
-      if (bent || (err > tolerance && controls > 0)) {
+      const bool computed = !(controls >= 1 && std::isnan(c1x)) && !(controls >= 2 && std::isnan(c2x));
+      if (bent || !computed || (err > tolerance && controls > 0) ||
+          (check && !check(first, last, controls, c1x, c1y, c2x, c2y))) {
         ++k;
         if (k - 1 >= last)
           last = last - 1;
@@ -400,15 +530,40 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
         tags[k] = k == 15 ? i + 2 : -1;
       }
       const IkArray<const float> vx(sx, 16), vy(sy, 16);
-      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance) {
+      // The samples alone let a piece pass that leaves the curve between
+      // them: each piece is held against the cubic itself.
+      const Pt cubic[4] = {{x[i], y[i]}, {x[i + 1], y[i + 1]}, {x[i + 2], y[i + 2]}, {x[i + 3], y[i + 3]}};
+      auto straightWithin = [&] {
+        const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
+        return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
+               (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
+      };
+      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
         if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
+        auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
+          const double t0 = a / 15.0, t1 = b / 15.0;
+          const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
+          Piece part{3, {}};
+          cubicPart(cubic, t0, t1, part.p);
+          // At equal parameters first: a sure bound, and cheap.
+          if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
+          const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
+          if (controls == 1 && quadraticWithin(part.p, start, c1, end, tolerance)) return true;
+          // Else every point of the pieces near the cubic (the parameters of
+          // a conic fit need not follow the cubic's); the cubic's samples
+          // near the pieces the fit's own error holds.
+          const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
+          for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
+            if (farthest(pieces[k], &part, 1) > tolerance) return false;
+          return true;
+        };
         const int status = fit_quadratic_run_(
             15, scale, tolerance, vx, vy, IkArray<const float>(stx, 16), IkArray<const float>(sty, 16),
             IkArray<const int32_t>(tags, 16), ocount, IkArray<int16_t>(olabels.data(), room),
             IkArray<float>(ox.data(), room), IkArray<float>(oy.data(), room), IkArray<int32_t>(sources.data(), room),
-            2, 1);
+            2, 1, check);
         if (status) return status;
       }
       i += 3;

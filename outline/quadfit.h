@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "outline/ikarray.h"
 
@@ -44,10 +45,16 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
 // controls 14 with tag -1, piece ends 15 with their sample's tag; scaled.
 // Mode 0 fixed-tangent fits, 1 free fits first, 2 as 1 while flag is 0;
 // other modes act as 0. Returns 0, or 17 when the output views are full.
+// A fit is taken only with every control computed and, when check is given,
+// when check (samples first..last, control count, controls) says the pieces
+// stay within the tolerance of the curve itself; otherwise the run splits.
+using QuadPieceCheck = std::function<bool(int first, int last, int controls, float c1x, float c1y, float c2x,
+                                          float c2y)>;
 int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArray<const float> x,
                        IkArray<const float> y, IkArray<const float> tx, IkArray<const float> ty,
                        IkArray<const int32_t> tags, int& count, IkArray<int16_t> olabels, IkArray<float> ox,
-                       IkArray<float> oy, IkArray<int32_t> otags, int mode, int flag);
+                       IkArray<float> oy, IkArray<int32_t> otags, int mode, int flag,
+                       const QuadPieceCheck& check = nullptr);
 
 // ---- outlines -------------------------------------------------------------------------------
 

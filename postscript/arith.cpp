@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/error.h"
 #include "postscript/opsupport.h"
 #include "postscript/routines.h"

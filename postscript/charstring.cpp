@@ -2,6 +2,7 @@
 // with its commands, which build a glyph outline in the current path and
 // fill it at endchar. The commands work on their own operand stack; the
 // ones with an operator code run the same way when called from PostScript.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "postscript/opsupport.h"
 #include "postscript/path.h"
 #include "postscript/routines.h"
+#include "psbase/numeric.h"
 
 using namespace psops;
 
@@ -41,6 +43,8 @@ PS_Item* checkNumbers(Environment* env, int n) {
       return checkT1(env, {kNumber, kNumber});
     case 4:
       return checkT1(env, {kNumber, kNumber, kNumber, kNumber});
+    case 5:
+      return checkT1(env, {kNumber, kNumber, kNumber, kNumber, kNumber});
     default:
       return checkT1(env, {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber});
   }
@@ -54,6 +58,9 @@ void popT1(Environment* env, float* v, int n) {
     PS_Release_Item(env, &item);
   }
 }
+
+// The nearest 32-bit integer of a charstring number (INT32_MIN when out of range).
+int32_t nearestInt32(float value) { return PS_Real_To_Int32(std::round(static_cast<double>(value))); }
 
 // Ends a clearing command with its result.
 PS_Item* cleared(Environment* env, PS_Item* error) {
@@ -303,16 +310,17 @@ PS_Item* PS_T1_Function_closepath(Environment* env) {
   return nullptr;
 }
 
+// Metrics operands may be reals (fonts compute fractional widths with div):
+// the integer fields keep the nearest integer, the current point the value.
 PS_Item* PS_Function_hsbw(Environment* env) {
-  if (PS_Item* error = checkT1(env, {kInteger, kInteger})) return cleared(env, error);
-  PS_Item* wx = PS_Pop_T1_Oper_Stack(env);
-  PS_Item* sbx = PS_Pop_T1_Oper_Stack(env);
+  if (PS_Item* error = checkNumbers(env, 2)) return cleared(env, error);
+  float v[2];
+  popT1(env, v, 2);
   PS_GState* gs = gstate(env);
-  gs->Char_Side_Bearing = static_cast<uint32_t>(sbx->value.integer);
-  gs->Char_Width = static_cast<uint32_t>(wx->value.integer);
-  setCurrentPoint(gs, static_cast<float>(sbx->value.integer), 0);
-  PS_Release_Item(env, &wx);
-  PS_Release_Item(env, &sbx);
+  gs->Char_Side_Bearing = static_cast<uint32_t>(nearestInt32(v[0]));
+  gs->Char_Width = static_cast<uint32_t>(nearestInt32(v[1]));
+  gs->Char_Side_Bearing_Exact = v[0];
+  setCurrentPoint(gs, v[0], 0);
   return cleared(env, nullptr);
 }
 
@@ -450,7 +458,7 @@ PS_Item* PS_Function_callothersubr(Environment* env) {
 }
 
 PS_Item* PS_Function_seac(Environment* env) {
-  if (PS_Item* error = checkT1(env, {kInteger, kInteger, kInteger, kInteger, kInteger})) return cleared(env, error);
+  if (PS_Item* error = checkNumbers(env, 5)) return cleared(env, error);
   if (env->In_Seac) return cleared(env, PS_Error(env, "limitcheck"));
   PS_GState* gs = gstate(env);
   PS_Item* font = gs->Font;
@@ -464,17 +472,19 @@ PS_Item* PS_Function_seac(Environment* env) {
     PS_Release_Item(env, &charStrings);
     return cleared(env, PS_Error(env, "invalidfont"));
   }
-  int32_t achar = PS_Get_T1_Oper(env, 1)->value.integer;
-  int32_t bchar = PS_Get_T1_Oper(env, 2)->value.integer;
+  // The codes may come from div as well: the nearest integers.
+  int32_t achar = nearestInt32(PS_Real_Value(PS_Get_T1_Oper(env, 1)));
+  int32_t bchar = nearestInt32(PS_Real_Value(PS_Get_T1_Oper(env, 2)));
   if (achar < 0 || achar > 255 || bchar < 0 || bchar > 255) {
     PS_Release_Item(env, &charStrings);
     return cleared(env, PS_Error(env, "rangecheck"));
   }
   float v[5];
   popT1(env, v, 5);
-  int32_t asb = static_cast<int32_t>(v[0]), adx = static_cast<int32_t>(v[1]), ady = static_cast<int32_t>(v[2]);
-  int32_t dx = static_cast<int32_t>(gs->Char_Side_Bearing) + adx - asb;
+  const float asb = v[0], adx = v[1], ady = v[2];
+  const float dx = gs->Char_Side_Bearing_Exact + adx - asb;
   uint32_t sideBearing = gs->Char_Side_Bearing, width = gs->Char_Width;
+  const float exactSideBearing = gs->Char_Side_Bearing_Exact;
   PS_Item* standard = PS_Create_Standard_Encoding(env);
   PS_Add_Ref(standard);
   PS_Item* error = standard ? nullptr : PS_Error(env, "VMerror");
@@ -488,8 +498,8 @@ PS_Item* PS_Function_seac(Environment* env) {
     float saved[9], t[9];
     memcpy(saved, gs->CTM, sizeof saved);
     TGF_Mat3_Identity(t);
-    t[2] = static_cast<float>(dx);
-    t[5] = static_cast<float>(ady);
+    t[2] = dx;
+    t[5] = ady;
     TGF_Mat3_Mult(gs->CTM, t, gs->CTM);
     TGF_Mat3_Inverse(gs->CTM, gs->Inverse_CTM);
     error = runNested(env, accent);
@@ -501,6 +511,7 @@ PS_Item* PS_Function_seac(Environment* env) {
   // The composite keeps the metrics of its own hsbw.
   gs->Char_Side_Bearing = sideBearing;
   gs->Char_Width = width;
+  gs->Char_Side_Bearing_Exact = exactSideBearing;
   PS_Release_Item(env, &base);
   PS_Release_Item(env, &accent);
   PS_Release_Item(env, &standard);

@@ -6,7 +6,7 @@
 // operators test between passes.
 #include <cmath>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/error.h"
 #include "postscript/exec.h"
 #include "postscript/routines.h"

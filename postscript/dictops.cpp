@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/copy.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"

@@ -1,7 +1,7 @@
 // Graphics-state operators: gsave and grestore, line parameters, dash,
 // colours, screens and transfers.
 #include "geometry/matrix.h"
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/copy.h"
 #include "postscript/error.h"
 #include "postscript/operators.h"

@@ -641,6 +641,7 @@ void PS_Init_GState(Environment* env, PS_GState* state) {
   PS_Add_Ref(state->Dash_Array);
   state->Char_Side_Bearing = 0;
   state->Char_Width = 0;
+  state->Char_Side_Bearing_Exact = 0;
 }
 
 PS_Item* PS_Close_File(Environment* env, PS_Item* file) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "postscript/base/psstring.h"
-#include "postscript/base/vm.h"
+#include "psbase/psstring.h"
+#include "psbase/vm.h"
 
 struct Environment;
 struct Signet;
@@ -137,6 +137,9 @@ struct PS_GState {
   PS_Item* Dash_Array;
   uint32_t Char_Side_Bearing;
   uint32_t Char_Width;
+  // hsbw's side bearing as it came, fraction included (a real from div):
+  // seac moves the accent by it.
+  float Char_Side_Bearing_Exact;
 };
 
 // The bytes of an opened file, read one at a time.

@@ -9,7 +9,7 @@
 
 #include "geometry/contourbox.h"
 #include "geometry/order.h"
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/routines.h"
 
 namespace pspaintconv {

@@ -5243,4 +5243,246 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>QVYRffBrowserMainWindow</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Öffnen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e All</source>
+        <translation>&amp;Alle schließen</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Save A&amp;ll</source>
+        <translation>A&amp;lle speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Messages</source>
+        <translation>&amp;Meldungen</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>C&amp;ut</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Pas&amp;te</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Grow</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>Fixup</source>
+        <translation>Berichtigen</translation>
+    </message>
+    <message>
+        <source>&amp;Nested Tables</source>
+        <translation>&amp;Verschachtelte Tabellen</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Text Dump</source>
+        <translation>&amp;Textausgabe</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>&amp;hex</source>
+        <translation>&amp;hex</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>&amp;dec</source>
+        <translation>&amp;dez</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>best &amp;fitting</source>
+        <translation>&amp;passend</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+</context>
+<context>
+    <name>QuillMainWindow</name>
+    <message>
+        <source>Font Viewer</source>
+        <translation>Schriftanzeige</translation>
+    </message>
+    <message>
+        <source>Glyph Viewer</source>
+        <translation>Glyphenanzeige</translation>
+    </message>
+    <message>
+        <source>Embedded Bitmap Viewer</source>
+        <translation>Anzeige eingebetteter Bitmaps</translation>
+    </message>
+    <message>
+        <source>&apos;kern&apos; Table Viewer</source>
+        <translation>Anzeige der &apos;kern&apos;-Tabelle</translation>
+    </message>
+    <message>
+        <source>&apos;GPOS&apos;/&apos;GSUB&apos; Table Viewer</source>
+        <translation>Anzeige der &apos;GPOS&apos;/&apos;GSUB&apos;-Tabellen</translation>
+    </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation>Konsistenzprüfung</translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation>Glyphen kopieren</translation>
+    </message>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyphen-Editor</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Werkzeuge</translation>
+    </message>
+    <message>
+        <source>[NOTE] The glyph viewer is not available yet.</source>
+        <translation>[NOTE] Die Glyphenanzeige ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The embedded bitmap viewer is not available yet.</source>
+        <translation>[NOTE] Die Anzeige eingebetteter Bitmaps ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The &apos;kern&apos; table viewer is not available yet.</source>
+        <translation>[NOTE] Die Anzeige der &apos;kern&apos;-Tabelle ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</source>
+        <translation>[NOTE] Die Anzeige der &apos;GPOS&apos;/&apos;GSUB&apos;-Tabellen ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The consistency checker is not available yet.</source>
+        <translation>[NOTE] Die Konsistenzprüfung ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The glyph copy tool is not available yet.</source>
+        <translation>[NOTE] Das Kopieren von Glyphen ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>[NOTE] The glyph editor is not available yet.</source>
+        <translation>[NOTE] Der Glyphen-Editor ist noch nicht verfügbar.</translation>
+    </message>
+</context>
 </TS>

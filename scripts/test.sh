@@ -91,9 +91,19 @@ sanitizer_tests() {
     ctest --test-dir build-san --output-on-failure -j "$jobs" -L '^sanitized$'
 }
 
+# The geometry tests once more as a user's Release build compiles them
+# (-O3, where vectorization has changed results before).
+release_geometry() {
+  cmake -S . -B build-o3 -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=Release -DQUILL_LIBS_ONLY=ON \
+    -DQUILL_BENCH=OFF >/dev/null
+  cmake --build build-o3 -j "$jobs" --target geometry_tests
+  ctest --test-dir build-o3 --output-on-failure -j "$jobs" -L '^geometry$'
+}
+
 stage setup scripts/setup.sh
 stage build build_normal
 stage tests ctest --test-dir build --output-on-failure -j "$jobs"
+stage "release geometry" release_geometry
 stage "sanitizer build" build_sanitizer
 stage "sanitizer tests" sanitizer_tests
 stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh ${QUILL_FUZZ_SECONDS:+"$QUILL_FUZZ_SECONDS"}

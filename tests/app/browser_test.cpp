@@ -183,7 +183,7 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   EXPECT_TRUE(treeOf(b)->selectedItems().isEmpty());
 
   // Text dump, then XML.
-  window->viewAction(window->action("&Text Dump"));
+  window->viewAction(window->action("textDump"));
   auto* dumper = qobject_cast<QVYRffDumper*>(widget->browserEditor()->widget());
   ASSERT_NE(dumper, nullptr);
   const QString text = dumper->m_logview->lines().join("\n");
@@ -192,16 +192,16 @@ TEST_F(Browser, OpensLazilyDumpsSavesSavesAsAndCloses) {
   const QString xml = dumper->m_logview->lines().join("\n");
   EXPECT_NE(xml, text);
   EXPECT_TRUE(xml.contains("<")) << xml.left(400).toStdString();
-  window->viewAction(window->action("&Nested Tables"));
+  window->viewAction(window->action("nestedTables"));
   EXPECT_TRUE(qobject_cast<QVYRffWidget*>(widget->browserEditor()->widget()));
 
   // Edit and save the first file.
   a->setChangedFlag();
   widget->selectorOf(a)->setFocus();
   window->enableDisableActions();
-  EXPECT_TRUE(window->action("&Save")->isEnabled());
-  EXPECT_FALSE(window->action("Save A&ll")->isEnabled());  // only the current file is changed
-  EXPECT_TRUE(window->action("Clos&e All")->isEnabled());
+  EXPECT_TRUE(window->action("save")->isEnabled());
+  EXPECT_FALSE(window->action("saveAll")->isEnabled());  // only the current file is changed
+  EXPECT_TRUE(window->action("closeAll")->isEnabled());
   window->fileSave();
   EXPECT_FALSE(a->isChanged());
   int rc = -1;
@@ -315,14 +315,14 @@ TEST_F(Browser, SaveAllAndCloseRefuseAFileMadeReadOnly) {
 }
 
 TEST_F(Browser, ActionsFollowTheOpenFiles) {
-  EXPECT_TRUE(window->action("&Open...")->isEnabled());
-  EXPECT_FALSE(window->action("&Close")->isEnabled());
-  EXPECT_TRUE(window->action("&Nested Tables")->isChecked());
-  EXPECT_TRUE(window->action("best &fitting")->isChecked());
+  EXPECT_TRUE(window->action("open")->isEnabled());
+  EXPECT_FALSE(window->action("close")->isEnabled());
+  EXPECT_TRUE(window->action("nestedTables")->isChecked());
+  EXPECT_TRUE(window->action("bestFitting")->isChecked());
   app->openNames = {sans};
   window->fileOpen();
-  EXPECT_TRUE(window->action("&Close")->isEnabled());
-  EXPECT_FALSE(window->action("Clos&e All")->isEnabled());
+  EXPECT_TRUE(window->action("close")->isEnabled());
+  EXPECT_FALSE(window->action("closeAll")->isEnabled());
   app->openNames = {};
   window->fileOpen();
   EXPECT_TRUE(messages().contains("[NOTE] Open file canceled by user."));
@@ -334,9 +334,9 @@ TEST_F(Browser, NumberModesRebuildTheEditor) {
   QVYRffFile* a = window->fileNodes()[0];
   widget->createEditor(a, "/OTF/head");
   QWidget* before = widget->browserEditor()->widget();
-  window->action("&hex")->trigger();
+  window->action("hex")->trigger();
   EXPECT_EQ(QVYRValidator::displayMode, 2);
-  window->action("best &fitting")->trigger();
+  window->action("bestFitting")->trigger();
   EXPECT_EQ(QVYRValidator::displayMode, 0);
   EXPECT_EQ(widget->browserEditor()->widget(), before);  // the same grid, shown anew
 }
@@ -420,7 +420,7 @@ TEST_F(Browser, TextDumpsShowTheFontAndHeadListings) {
     ASSERT_NE(item, nullptr) << d.path;
     tree->clearSelection();
     item->setSelected(true);
-    window->viewAction(window->action("&Text Dump"));
+    window->viewAction(window->action("textDump"));
     auto* dumper = qobject_cast<QVYRffDumper*>(widget->browserEditor()->widget());
     ASSERT_NE(dumper, nullptr);
     dumper->m_xml_checkbox->setChecked(false);
@@ -430,7 +430,7 @@ TEST_F(Browser, TextDumpsShowTheFontAndHeadListings) {
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + d.png));
   }
-  window->viewAction(window->action("&Nested Tables"));
+  window->viewAction(window->action("nestedTables"));
   auto* grid = qobject_cast<QVYRffWidget*>(widget->browserEditor()->widget());
   ASSERT_NE(grid, nullptr);
   QPointer<QWidget> dump = grid->openNewDumpWindow(grid->xnode());

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QTest>
 
@@ -450,6 +451,25 @@ TEST_F(GridView, LongListsStayVirtual) {
   for (int v = 0; v <= bar->maximum(); v += bar->pageStep() * 97) bar->setValue(v);
   EXPECT_EQ(grid.cellsMade(), made);  // released cells are taken again
   for (QWidget* w : grid.findChildren<QWidget*>()) EXPECT_LE(w->height(), grid.height());
+
+  // The mouse wheel over the grid scrolls it, a notch down by the system's
+  // lines per notch, and back up again. (Qt hands a real wheel event over a
+  // cell on to the grid; a sent one goes only where it is sent.)
+  bar->setValue(0);
+  auto wheel = [&](int notches) {
+    const QPointF at(grid.width() / 2.0, grid.height() / 2.0);
+    QWheelEvent event(at, grid.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&grid, &event);
+  };
+  wheel(-1);
+  EXPECT_EQ(bar->value(), QApplication::wheelScrollLines());
+  const std::string below = "/font/hmtx/List#" + std::to_string(bar->value() + 1) + "/advanceWidth";
+  EXPECT_TRUE(grid.findLineEdit(below.c_str()));
+  wheel(1);
+  EXPECT_EQ(bar->value(), 0);
+  wheel(1);
+  EXPECT_EQ(bar->value(), 0) << "the first row stays first";
 
   // Scrolling to a row far down shows it and gives its edit field the focus.
   grid.setSelection("/font/hmtx/List", 40000, 40000);

@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QSet>
 #include <QTextEdit>
+#include <QXmlStreamReader>
 
 #include "app/browserwidget.h"
 #include "app/editor.h"
@@ -146,10 +148,10 @@ class MainWindow : public ::testing::Test {
     selector->setFocus();
     ASSERT_EQ(QByteArray(selector->selection().nodepath()), path);
   }
-  QAction* tool(const char* text) {
+  QAction* tool(const char* name) {
     for (QAction* a : toolsMenu()->actions())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no tool " << text;
+      if (a->objectName() == QLatin1String(name)) return a;
+    ADD_FAILURE() << "no tool " << name;
     return nullptr;
   }
   QMenu* toolsMenu() {
@@ -187,6 +189,65 @@ TEST_F(MainWindow, ToolsMenuFollowsTheBrowserMenus) {
                                 "Glyph Editor"}));
 }
 
+// The menu titles, action texts and shortcuts the main window shows.
+QStringList menuTexts(QMainWindow* window) {
+  QStringList texts;
+  for (QAction* menu : window->menuBar()->actions()) {
+    texts << menu->text();
+    for (QAction* a : menu->menu()->actions()) {
+      if (a->isSeparator()) continue;
+      texts << a->text();
+      if (!a->shortcut().isEmpty()) texts << a->shortcut().toString(QKeySequence::PortableText);
+    }
+  }
+  return texts;
+}
+
+// The source texts of the main window's contexts in a .ts file.
+QSet<QString> translationSources(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  QXmlStreamReader xml(&file);
+  QSet<QString> sources;
+  QString context;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("name")) {
+      context = xml.readElementText();
+    } else if (xml.name() == QLatin1String("source")) {
+      const QString text = xml.readElementText();
+      if (context == "QVYRffBrowserMainWindow" || context == "QuillMainWindow") sources.insert(text);
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+  return sources;
+}
+
+TEST_F(MainWindow, EveryMenuTextIsInTheTranslationFilesAndTranslates) {
+  const QStringList texts = menuTexts(window);
+  ASSERT_GT(texts.size(), 40);
+  const QString resources = QString::fromLocal8Bit(qgetenv("QUILL_SOURCE_DIR")) + "/resources/";
+  for (const char* ts : {"quill_en.ts", "quill_de.ts"}) {
+    const QSet<QString> sources = translationSources(resources + ts);
+    for (const QString& text : texts) EXPECT_TRUE(sources.contains(text)) << ts << ": " << text.toStdString();
+  }
+  // In German the menus come out translated, and actions are still found.
+  app->setInternalName("quill");
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  app->loadTranslation();
+  app->dropWindow();
+  window = app->makeWindow();
+  const QStringList german = menuTexts(window);
+  QLocale::setDefault(saved);
+  app->loadTranslation();
+  EXPECT_TRUE(notes().filter("[ERROR]").isEmpty());
+  EXPECT_EQ(german.mid(0, 3), QStringList({"&Datei", "&Öffnen...", "Ctrl+O"}));
+  EXPECT_TRUE(german.contains("&Werkzeuge"));
+  EXPECT_EQ(window->action("open")->text(), "&Öffnen...");
+  EXPECT_EQ(window->openAction(), window->action("open"));
+}
+
 TEST_F(MainWindow, WithoutAFileOnlyTheGlyphCopyToolAnswers) {
   ASSERT_EQ(window->currentFile(), nullptr);
   QVYRffFile* file = reinterpret_cast<QVYRffFile*>(1);
@@ -196,12 +257,12 @@ TEST_F(MainWindow, WithoutAFileOnlyTheGlyphCopyToolAnswers) {
   EXPECT_EQ(index, 0u);
   notes();
   for (QAction* a : toolsMenu()->actions()) {
-    if (a->isSeparator() || a->text() == "Glyph Copy Tool") continue;
+    if (a->isSeparator() || a->objectName() == "glyphCopyTool") continue;
     a->trigger();
     EXPECT_TRUE(notes().isEmpty()) << a->text().toStdString();
   }
   EXPECT_TRUE(fontViewers().isEmpty());
-  tool("Glyph Copy Tool")->trigger();
+  tool("glyphCopyTool")->trigger();
   EXPECT_EQ(notes(), QStringList({"[NOTE] The glyph copy tool is not available yet."}));
 }
 
@@ -227,7 +288,7 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   ASSERT_EQ(window->currentFile(), sans);
   auto* inside = new CountingDisplay(window->centralWidget());
 
-  tool("Font Viewer")->trigger();
+  tool("fontViewer")->trigger();
   QList<OTFFontDisplay*> viewers = fontViewers();
   ASSERT_EQ(viewers.size(), 1);
   OTFFontDisplay* viewer = viewers[0];
@@ -255,7 +316,7 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   EXPECT_EQ(notes(), QStringList({kNotes[6]}));
 
   // A second viewer on the same font is a window of its own.
-  tool("Font Viewer")->trigger();
+  tool("fontViewer")->trigger();
   EXPECT_EQ(fontViewers().size(), 2);
 
   // Closing the file in the browser closes both.
@@ -270,10 +331,10 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"Glyph Viewer", kNotes[0]},         {"Embedded Bitmap Viewer", kNotes[1]},
-      {"'kern' Table Viewer", kNotes[2]},  {"'GPOS'/'GSUB' Table Viewer", kNotes[3]},
-      {"Consistency Checker", kNotes[4]},  {"Glyph Copy Tool", kNotes[5]},
-      {"Glyph Editor", kNotes[6]},
+      {"glyphViewer", kNotes[0]},         {"bitmapViewer", kNotes[1]},
+      {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
+      {"consistencyChecker", kNotes[4]},  {"glyphCopyTool", kNotes[5]},
+      {"glyphEditor", kNotes[6]},
   };
   notes();
   for (const auto& c : cases) {
@@ -304,7 +365,7 @@ TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {
     ASSERT_TRUE(window->currentNodeAndSelection(file, index));
     EXPECT_EQ(file, cjk);
     EXPECT_EQ(index, c.index);
-    tool("Font Viewer")->trigger();
+    tool("fontViewer")->trigger();
     QList<OTFFontDisplay*> viewers = fontViewers();
     ASSERT_EQ(viewers.size(), 1);
     EXPECT_EQ(viewers[0]->fontIndex(), c.index);

@@ -338,7 +338,7 @@ TEST_F(Entry, SessionEditsFontRevisionAndSavesTheFont) {
     // File Save through the menu action.
     widget->selectorOf(file)->setFocus();
     window->enableDisableActions();
-    QAction* save = window->action("&Save");
+    QAction* save = window->action("save");
     EXPECT_NE(save, nullptr);
     if (!save) return 1;
     EXPECT_TRUE(save->isEnabled());

@@ -128,7 +128,9 @@ inline WordTableNode* useWordNode(QVYRffOTFMainNode* font, const char* name) {
 
 // Compares two font files (or collections) with fontTools: every table's
 // bytes equal, except head checkSumAdjustment and modified; the new file
-// must pass fontTools' checksum checks. Prints "OK" or the differences.
+// must pass fontTools' checksum checks, and a single font's
+// checkSumAdjustment must be the one fontTools computes for the written
+// file. Prints "OK" or the differences.
 inline std::string compareWithFontTools(const std::string& original, const std::string& written,
                                         const std::string& except = "") {
   static const char* script = R"PY(
@@ -156,6 +158,13 @@ for i, (x, y) in enumerate(zip(fa, fb)):
         if da != db: bad.append('%d %s' % (i, t))
     for t in kb:
         y.reader[t]
+if not b.endswith('.ttc') and 'head' in fb[0].reader.keys():
+    from fontTools.ttLib.sfnt import calcChecksum
+    data = bytearray(open(b, 'rb').read())
+    at = fb[0].reader.tables['head'].offset
+    stored = int.from_bytes(data[at + 8:at + 12], 'big')
+    data[at + 8:at + 12] = b'\0' * 4
+    if stored != (0xB1B0AFBA - calcChecksum(bytes(data))) & 0xFFFFFFFF: bad.append('checkSumAdjustment')
 print('OK' if not bad else ' '.join(bad))
 )PY";
   int code = -1;

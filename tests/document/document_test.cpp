@@ -396,6 +396,31 @@ TEST(FontNode, TextDumpListsTheDirectoryAndTablesWithoutListingSayNotYet) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed with error code 10."), std::string::npos);
 }
 
+TEST(FontNode, TextDumpAfterASaveListsTheSavedFilesDirectory) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  useWordNode(f.font(), "gasp");
+  value(f.doc.get(), "/OTF/gasp/Struct/w2")->setIntValue(9);
+  const std::string saved = f.dir.file("saved.ttf");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(saved)), 1);
+  testing::internal::GetCapturedStdout();
+  const std::string file = f.dir.file("dump.txt");
+  ASSERT_TRUE(f.doc->dumpText(file.c_str()));
+  // The directory rows of the dump against fontTools' reading of the file.
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import sys, re\nfrom fontTools.ttLib import TTFont\n"
+      "tables = TTFont(sys.argv[1]).reader.tables\n"
+      "rows = {}\n"
+      "for line in open(sys.argv[2], encoding='latin-1'):\n"
+      "    m = re.match(r'^   (\\S{1,4}) *\\s+(\\d+)\\s+(\\d+)\\s+([0-9A-F]+)$', line)\n"
+      "    if m: rows[m.group(1)] = (int(m.group(2)), int(m.group(3)), int(m.group(4), 16))\n"
+      "bad = [t for t, e in tables.items() if rows.get(t.strip()) != (e.offset, e.length, e.checkSum)]\n"
+      "print('OK' if not bad and len(rows) == len(tables) else 'differ: %s (%d rows)' % (bad, len(rows)))\n",
+      {saved, file}, &code);
+  EXPECT_EQ(out, "OK\n");
+}
+
 TEST(FontNode, LayoutListingsNameGlyphsAsTheFontDoes) {
   OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
   const std::string file = f.dir.file("gpos.txt");

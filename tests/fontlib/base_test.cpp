@@ -1,17 +1,21 @@
 // BASE: the editing record written and read back for the cases the writer
 // must get right (the tag union with fill-ins, a default baseline outside the
 // values, a missing axis, extents per language and feature, device deltas,
-// a value without coordinate), the record-array views, truncation; and the
+// a value without coordinate), the record-array views, truncation; a
+// rewrite of fontTools-built tables that keeps what they hold; and the
 // BASE of every Noto CJK font read, written and compared in fontTools.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "fontlib/base.h"
 #include "fontlib/basics.h"
 #include "tests/fontlib/layoutdump.h"
+#include "tests/support/testsupport.h"
 
 namespace base_test {
 
@@ -97,10 +101,8 @@ TEST(Base, ScriptsAlignToTheSortedTagUnion) {
   }
   EXPECT_EQ(h.BaseScripts[0].BaseScript.DefaultIndex, 2);
   EXPECT_EQ(h.BaseScripts[2].BaseScript.DefaultIndex, 1);
-  // Only a horizontal axis: the vertical one is written empty.
-  EXPECT_NE(w.raw->VertAxisOffset, 0);
-  EXPECT_EQ(w.raw->VertAxis.BaseTagCount, 0);
-  EXPECT_EQ(w.raw->VertAxis.BaseScriptCount, 0);
+  // Only a horizontal axis: the vertical one stays absent.
+  EXPECT_EQ(w.raw->VertAxisOffset, 0);
   // The edited record is not changed by writing.
   EXPECT_EQ(t.t->HorizAxis.Scripts[0].ValueCount, 2);
 }
@@ -169,7 +171,7 @@ TEST(Base, RecordArraysCopyAndRealignWithDuplicateTags) {
   BaseAxisListDescriptor(&t.t->HorizAxis, &src);
   RecArrayInit(sizeof(BaseScriptEntry), BaseAxisListAccessor, nullptr, nullptr, &dst);
   ASSERT_EQ(RecArrayCopy(&dst, &src, RECARRAY_STORAGE), RECARRAY_OK);
-  BaseAxisList copy{uint16_t(dst.count), static_cast<BaseScriptEntry*>(dst.data)};
+  BaseAxisList copy{uint16_t(dst.count), static_cast<BaseScriptEntry*>(dst.data), 0, 0, nullptr};
   ASSERT_EQ(copy.Scripts[0].ValueCount, 3);
   EXPECT_NE(copy.Scripts[0].BaseValues[0].Coord.Device.entries, s.BaseValues[0].Coord.Device.entries);  // deep
   // Realigning keeps the first of the duplicate tags, device list included.
@@ -221,6 +223,107 @@ TEST(Base, TruncatedAndMissingCoordinates) {
   uint32_t length = 0;
   EXPECT_EQ(SfntIntExtBase(b, &out, &length), SFNT_ERR_BAD_DATA);
   SfntFreeBase(&b);
+}
+
+// BASE tables built with fontTools holding what a rewrite must keep as it
+// stands: an absent axis, a script without BaseValues, baseline tags that no
+// script uses, an empty DefaultMinMax. Each is read, one value is edited and
+// the table written; fontTools reads the written table as the fixture with
+// that one edit.
+const char* const kBuildFixtures = R"PY(
+import sys
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables import otTables as ot
+def coord(v):
+    c = ot.BaseCoord(); c.Format = 1; c.Coordinate = v; return c
+def minmax(lo, hi):
+    m = ot.MinMax(); m.MinCoord = lo; m.MaxCoord = hi; m.FeatMinMaxCount = 0; m.FeatMinMaxRecord = []; return m
+def script(tag, values, default, dmm):
+    r = ot.BaseScriptRecord(); r.BaseScriptTag = tag
+    s = ot.BaseScript()
+    if values is None:
+        s.BaseValues = None
+    else:
+        v = ot.BaseValues(); v.DefaultIndex = default; v.BaseCoord = [coord(x) for x in values]
+        v.BaseCoordCount = len(values); s.BaseValues = v
+    s.DefaultMinMax = dmm
+    s.BaseLangSysRecord = []; s.BaseLangSysCount = 0
+    r.BaseScript = s
+    return r
+def axis(tags, scripts):
+    a = ot.Axis()
+    tl = ot.BaseTagList(); tl.BaselineTag = tags; tl.BaseTagCount = len(tags); a.BaseTagList = tl
+    sl = ot.BaseScriptList(); sl.BaseScriptRecord = scripts; sl.BaseScriptCount = len(scripts)
+    a.BaseScriptList = sl
+    return a
+font = TTFont(); font.setGlyphOrder(['.notdef'])
+def save(path, horiz, vert):
+    t = newTable('BASE'); b = ot.BASE(); b.Version = 0x00010000
+    b.HorizAxis = horiz; b.VertAxis = vert; t.table = b
+    open(path, 'wb').write(t.compile(font))
+# No horizontal axis; a script with values and an empty DefaultMinMax, one
+# without BaseValues.
+save(sys.argv[1], None, axis(['ideo', 'romn'], [
+    script('hani', [-120, 0], 0, minmax(None, None)),
+    script('latn', None, 0, minmax(coord(-200), None))]))
+# Baseline tags that no script uses (its only script has no BaseValues); no
+# vertical axis.
+save(sys.argv[2], axis(['hang', 'ideo', 'romn'], [script('DFLT', None, 0, minmax(None, coord(800)))]), None)
+)PY";
+
+const char* const kCompareWithEdit = R"PY(
+import sys
+from fontTools.ttLib import TTFont, newTable
+from fontTools.misc.xmlWriter import XMLWriter
+from io import BytesIO
+font = TTFont(); font.setGlyphOrder(['.notdef'])
+def read(path):
+    t = newTable('BASE'); t.decompile(open(path, 'rb').read(), font); return t
+def xml(t):
+    out = BytesIO(); w = XMLWriter(out); t.toXML(w, font); w.close(); return out.getvalue().decode()
+original, written = read(sys.argv[1]), read(sys.argv[2])
+exec('original.table.' + sys.argv[3])
+a, b = xml(original), xml(written)
+if a == b:
+    print('OK')
+else:
+    import difflib
+    print(''.join(difflib.unified_diff(a.splitlines(True), b.splitlines(True), 'expected', 'written')))
+)PY";
+
+TEST(Base, ARewriteKeepsWhatWasReadAndChangesOnlyTheEdit) {
+  quilltest::TempDir dir;
+  const std::string first = dir.file("first.bin"), second = dir.file("second.bin");
+  int code = -1;
+  quilltest::runPython(kBuildFixtures, {first, second}, &code);
+  ASSERT_EQ(code, 0);
+  struct Case {
+    std::string path;
+    void (*edit)(BaseTable*);
+    const char* python;  // the same edit on fontTools' reading
+  };
+  const std::vector<Case> cases = {
+      {first, [](BaseTable* t) { t->VertAxis.Scripts[0].BaseValues[1].Coord.Coordinate = 25; },
+       "VertAxis.BaseScriptList.BaseScriptRecord[0].BaseScript.BaseValues.BaseCoord[1].Coordinate = 25"},
+      {second, [](BaseTable* t) { t->HorizAxis.Scripts[0].MinMax[0].Max.Coordinate = 801; },
+       "HorizAxis.BaseScriptList.BaseScriptRecord[0].BaseScript.DefaultMinMax.MaxCoord.Coordinate = 801"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.python);
+    const std::vector<uint8_t> bytes = quilltest::readFile(c.path);
+    BaseTable* t = nullptr;
+    ASSERT_EQ(SfntExtIntBase(bytes.data(), uint32_t(bytes.size()), &t), 0);
+    c.edit(t);
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(SfntIntExtBase(t, &out, &length), 0);
+    SfntFreeBase(&t);
+    const std::string written = c.path + ".written";
+    ASSERT_TRUE(quilltest::writeFile(written, std::vector<uint8_t>(out, out + length)));
+    std::free(out);
+    EXPECT_EQ(quilltest::runPython(kCompareWithEdit, {c.path, written, c.python}, &code), "OK\n");
+    EXPECT_EQ(code, 0);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // GSUB and GPOS of every layout test font, parsed, resolved and compared in
 // meaning with fontTools' reading of the same table (one Python run for all).
 // The normal run takes about forty of the fonts, among them the one whose
-// table overflows when written; QUILL_FULL_SWEEPS=1 takes them all.
+// GPOS fits only with shared pair sets; QUILL_FULL_SWEEPS=1 takes them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,7 +107,7 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
   std::vector<layoutdump::Job> jobs;
   std::vector<std::string> ours;
   int written = 0, unsupported = 0, extensions = 0;
-  std::vector<std::string> overflows;
+  std::vector<std::string> overflows, newExtensions;
   for (const std::string& font : fonts) {
     for (const char* tag : {"GSUB", "GPOS"}) {
       const bool gpos = tag[1] == 'P';
@@ -118,7 +118,7 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
         int32_t size = 0;
         bool usedExtensions = false;
         SfntStatus s;
-        bool hasNull = false;
+        bool hasNull = false, hadExtensions = false;
         std::string dumped;
         {
           fflush(stdout);
@@ -128,6 +128,8 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
           s = gpos ? SfntExtIntGpos(ref.bytes.data(), &t, uint32_t(ref.bytes.size()))
                    : SfntExtIntGsub(ref.bytes.data(), &t, uint32_t(ref.bytes.size()));
           if (s == 0) {
+            for (int i = 0; i < t->LookupList.LookupCount; ++i)
+              hadExtensions |= t->LookupList.Lookup[i].LookupType == (gpos ? 9 : 7);
             SfntResolveExtensionLookups(&t->LookupList, gpos ? 9 : 7);
             dumped = layoutdump::dump(t, gpos);
             for (int i = 0; i < t->LookupList.LookupCount; ++i)
@@ -161,14 +163,19 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
           ours.push_back(std::move(dumped));
           ++written;
           extensions += usedExtensions;
+          if (usedExtensions && !hadExtensions) newExtensions.push_back(font.substr(font.rfind('/') + 1) + " " + tag);
         }
         std::free(out);
       }
     }
   }
-  // The one table whose overflow the retry cannot lift: its original shares
-  // pair sets that are written one by one.
-  EXPECT_EQ(overflows, (std::vector<std::string>{"NotoSansEthiopic-Regular.ttf GPOS"}));
+  // Every table that fitted when read fits again (NotoSansEthiopic's GPOS
+  // only with its shared pair sets and its coverage before them).
+  EXPECT_EQ(overflows, std::vector<std::string>());
+  // A table that fitted without extension lookups fits so again: equal
+  // coverage, class definition, device and anchor tables and pair sets are
+  // shared before extension lookups are taken.
+  EXPECT_EQ(newExtensions, std::vector<std::string>());
   ASSERT_TRUE(layoutdump::runOracle(jobs, dir.file("jobs.txt")));
   int equal = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {

@@ -366,6 +366,9 @@ TEST(LayoutWrite, BaseArrayOffsetsAndLigatureComponents) {
     (*c)->CoverageFormat = 1;
     (*c)->Body = alloc<CoverageFormat1Table>();
   }
+  // Different coverages: equal ones would be written once, behind the subtable.
+  static_cast<CoverageFormat1Table*>(s->BaseCoverage->Body)->GlyphCount = 1;
+  static_cast<CoverageFormat1Table*>(s->BaseCoverage->Body)->GlyphArray = alloc<uint16_t>();
   s->ClassCount = 3;
   s->BAT.BaseCount = 2;
   s->BAT.BaseRecord = alloc<BaseAnchorRecord*>(2);
@@ -452,6 +455,48 @@ fea.append('feature salt { %s } salt;' % ' '.join('lookup L%d;' % k for k in ran
 addOpenTypeFeaturesFromString(fb.font, '\n'.join(fea))
 fb.font.save(sys.argv[1])
 )";
+
+TEST(LayoutWrite, AGposEditOfNotoSansEthiopicIsWrittenAsEdited) {
+  // Its pair adjustment subtable with 17,841 pairs fits only with the
+  // coverage before the pair sets and equal pair sets written once.
+  const std::string font = quilltest::findFont("NotoSansEthiopic-Regular.ttf");
+  if (font.empty()) GTEST_SKIP() << "fonts-noto-core is not installed";
+  const auto refs = layoutdump::tablesIn(font, SFNT_TAG('G', 'P', 'O', 'S'));
+  ASSERT_EQ(refs.size(), 1u);
+  LayoutTable* t = nullptr;
+  std::fflush(stdout);
+  ASSERT_EQ(SfntExtIntGpos(refs[0].bytes.data(), &t, uint32_t(refs[0].bytes.size())), 0);
+  SfntResolveExtensionLookups(&t->LookupList, 9);
+  // The first pair value of the first pair adjustment, 7 units wider.
+  PackedValueRecord edited = nullptr;
+  for (int i = 0; i < t->LookupList.LookupCount && !edited; ++i) {
+    const LookupTable& l = t->LookupList.Lookup[i];
+    for (int k = 0; k < l.SubTableCount && !edited; ++k)
+      if (l.LookupType == 2 && l.SubTables[k].SubstFormat == 1) {
+        auto* s = static_cast<PairPosFormat1Subtable*>(l.SubTables[k].Subtable);
+        if (s->ValueFormat1 == 4 && s->PairSetCount && s->PairSet[0].PairValueCount)
+          edited = *s->PairSet[0].PairValueRecord[0].Value1;
+      }
+  }
+  ASSERT_NE(edited, nullptr);
+  const std::string before = layoutdump::dump(t, true);
+  edited[0] = uint16_t(edited[0] + 7);
+  const std::string ours = layoutdump::dump(t, true);
+  EXPECT_NE(ours, before);
+  uint8_t* out = nullptr;
+  int32_t size = 0;
+  bool usedExtensions = false;
+  ASSERT_EQ(SfntIntExtLayoutWithRetry(true, t, &out, &size, &usedExtensions), 0);
+  SfntFreeGpos(&t);
+  EXPECT_TRUE(usedExtensions);  // as the font stores it
+  quilltest::TempDir dir;
+  const std::string file = dir.file("gpos.bin");
+  ASSERT_TRUE(quilltest::writeFile(file, std::vector<uint8_t>(out, out + size)));
+  std::free(out);
+  ASSERT_TRUE(layoutdump::runOracle({{font, 0, "GPOS", file + ".txt", file}}, dir.file("jobs.txt")));
+  const std::string theirs = layoutdump::fileText(file + ".txt");
+  EXPECT_EQ(theirs, ours) << layoutdump::firstDifference(ours, theirs);
+}
 
 TEST(LayoutWrite, OverflowIsRetriedWithExtensionLookups) {
   quilltest::TempDir dir;

@@ -13,7 +13,7 @@
 #include "geometry/lcx.h"
 #include "geometry/tangents.h"
 #include "tests/geometry/shapes.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/support/testsupport.h"
 
 namespace approx_test {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "geometry/bbox.h"
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 
 namespace bbox_test {
 

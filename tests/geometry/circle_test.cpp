@@ -8,7 +8,7 @@
 
 #include "geometry/circle.h"
 #include "geometry/lcx.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 
 namespace circle_test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/contour.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 
 namespace contour_test {
 

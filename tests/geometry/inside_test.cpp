@@ -9,8 +9,8 @@
 #include "geometry/inside.h"
 #include "geometry/contourbox.h"
 #include "geometry/lcx.h"
-#include "postscript/base/numeric.h"
-#include "tests/postscript/base/capture.h"
+#include "psbase/numeric.h"
+#include "tests/psbase/capture.h"
 
 namespace inside_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/matrix.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/support/testsupport.h"
 
 namespace matrix_test {

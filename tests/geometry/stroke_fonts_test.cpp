@@ -202,8 +202,11 @@ TEST_P(GlyphStrokes, MatchShapelyBuffers) {
     ASSERT_LT(i, cases.size());
     ASSERT_EQ(id, cases[i].id);
     SCOPED_TRACE(id);
-    EXPECT_NEAR(cases[i].exactArea, refArea, 5e-3 * refArea);
-    EXPECT_LT(symDiff, 1e-2 * refArea);
+    // The reference draws arcs with 64 chords a quarter circle, which lose
+    // about 1e-4 of a round part's area; round parts are a small share of a
+    // stroke, so a wrong join or cap (a whole corner) stands far above this.
+    EXPECT_NEAR(cases[i].exactArea, refArea, 2e-5 * refArea);
+    EXPECT_LT(symDiff, 2e-5 * refArea);
     worstArea = std::max(worstArea, std::fabs(cases[i].exactArea - refArea) / refArea);
     worstDiff = std::max(worstDiff, symDiff / refArea);
     ++i;

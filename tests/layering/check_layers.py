@@ -66,7 +66,7 @@ def check(root, layers):
                 full = os.path.join(dirpath, name)
                 rel = os.path.relpath(full, root).replace(os.sep, "/")
                 layer, folder = place(rel, table)
-                # A nested layer folder (postscript/base in postscript) is
+                # A layer folder nested in another layer's folder is
                 # scanned on its own.
                 if layer is None or (not rel.startswith("tests/") and folder != top):
                     continue

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-LAYERS = ["fontlib", "postscript/base", "postscript", "nodes", "viewers|glypheditor", "app"]
+LAYERS = ["fontlib", "psbase", "postscript", "nodes", "viewers|glypheditor", "app"]
 
 CASES = [
     # (file, contents, expected fault lines)
@@ -14,8 +14,8 @@ CASES = [
     ("fontlib/eblc.cpp", '// x\n#include "nodes/node.h"\n', ["fontlib/eblc.cpp:2:"]),
     ("nodes/n.cpp", '#include "fontlib/a.h"\n  #  include "app/main.h"\n', ["nodes/n.cpp:2:"]),
     ("viewers/v.cpp", '#include "glypheditor/g.h"\n#include "nodes/n.h"\n', ["viewers/v.cpp:1:"]),
-    ("postscript/base/p.cpp", '#include "postscript/ps.h"\n', ["postscript/base/p.cpp:1:"]),
-    ("postscript/ps.cpp", '#include "postscript/base/p.h"\n#include "ui_Form.h"\n', []),
+    ("psbase/p.cpp", '#include "postscript/ps.h"\n', ["psbase/p.cpp:1:"]),
+    ("postscript/ps.cpp", '#include "psbase/p.h"\n#include "ui_Form.h"\n', []),
     ("tests/fontlib/t.cpp", '#include "tests/support/testsupport.h"\n#include "app/x.h"\n',
      ["tests/fontlib/t.cpp:2:"]),
     ("tests/app/t.cpp", '#include "tests/nodes/apptesting.h"\n#include "viewers/v.h"\n', []),

@@ -80,12 +80,12 @@ TEST(NodeDictionary, RowValuesAreListedUpToTheLimit) {
     QString out = "rows: ";
     table->list->selectRow(c.limit % 2 ? 2 : -1);
     const int row = table->list->currentRow();
-    dict.listRowValues(out, table->list, c.path, c.limit);
+    dict.valueListText(out, table->list, c.path, c.limit);
     EXPECT_EQ(out, c.expected) << c.limit;
     EXPECT_EQ(table->list->currentRow(), row) << "a view showing the list keeps its row";
   }
   QString untouched = "x";
-  dict.listRowValues(untouched, nullptr, "advanceWidth", 64);
+  dict.valueListText(untouched, nullptr, "advanceWidth", 64);
   EXPECT_EQ(untouched, "x");
 }
 

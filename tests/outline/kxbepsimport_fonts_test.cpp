@@ -11,7 +11,7 @@
 
 #include "outline/kxbepsimport.h"
 #include "outline/kxbexport.h"
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 #include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"

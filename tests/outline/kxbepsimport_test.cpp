@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "outline/kxbepsimport.h"
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 #include "tests/support/testsupport.h"
 
 namespace kxbepsimport_test {

@@ -1,5 +1,5 @@
 // The quadratic road on real glyphs. Quadratic to cubic against fontTools'
-// BasePen elevation; cubic to quadratic within twice its tolerance of every
+// BasePen elevation; cubic to quadratic within its tolerance of every
 // source cubic, with its point count beside fontTools' cu2qu and a raster
 // comparison; the exact round trip through cubic form and the rebuild; and
 // the IK road against FreeType's render of the source.
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -329,17 +330,25 @@ void expectRasterClose(const RasterDifference& raster) {
   EXPECT_LT(raster.crossedPercent(), 1.0);
 }
 
+void cubicToQuadraticAt(const std::string& path, const std::string& file, bool withCu2Qu, size_t sample);
+
 void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
   const std::string path = testFont(file);
   if (path.empty()) return;
+  cubicToQuadraticAt(path, file, withCu2Qu, 300);
+}
+
+void cubicToQuadraticAt(const std::string& path, const std::string& file, bool withCu2Qu, size_t sample) {
   FtGlyphSource source;
   ASSERT_TRUE(source.open(path, 0)) << source.error();
   ASSERT_EQ(source.kind(), KXB_KIND_BE);
   RasterOracle oracle;
   ASSERT_TRUE(oracle.open(path, 0));
   const int upm = source.unitsPerEm();
-  const double allowed = 2 * 25.0 * upm / 15000;
-  const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), 300);
+  // The road's tolerance (25 IK units), and a thousandth of a unit for the
+  // floats the output is written in.
+  const double allowed = 25.0 * upm / 15000 + 1e-3;
+  const size_t stride = quilltest::sweepStride(size_t(source.glyphCount()), sample);
   KxbPtr b;
   long points = 0, curves = 0;
   RasterDifference raster;
@@ -415,6 +424,16 @@ void cubicToQuadratic(const std::string& file, bool withCu2Qu) {
 TEST(QuadRoadFonts, CubicToQuadraticLatinModern) { cubicToQuadratic("lmroman10-regular.otf", true); }
 TEST(QuadRoadFonts, CubicToQuadraticEBGaramond) { cubicToQuadratic("EBGaramond12-Regular.otf", false); }
 TEST(QuadRoadFonts, CubicToQuadraticFreeSerif) { cubicToQuadratic("FreeSerif.otf", false); }
+TEST(QuadRoadFonts, CubicToQuadraticType1Faces) {
+  const std::filesystem::path folder = "/usr/share/fonts/type1/urw-base35";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  std::vector<std::filesystem::path> faces;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".t1") faces.push_back(entry.path());
+  std::sort(faces.begin(), faces.end());
+  ASSERT_FALSE(faces.empty());
+  for (const auto& face : faces) cubicToQuadraticAt(face.string(), face.filename().string(), false, 40);
+}
 
 TEST(QuadRoadFonts, RoundTripAndRebuildDejaVuSans) {
   const std::string path = testFont("DejaVuSans.ttf");

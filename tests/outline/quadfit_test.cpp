@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -194,23 +195,11 @@ double cubicDistance(const double* cx, const double* cy, double px, double py) {
   return best;
 }
 
-TEST(QuadOutline, SymmetricSCurveIsFitted) {
-  // Ends point the same way: as written, the road would draw a line 38 units
-  // off the curve.
-  Pts p;
-  p.add(12, 0, 0), p.add(14, 100, 100), p.add(14, 200, -100), p.add(13, 300, 0), p.add(13, 300, -300),
-      p.add(13, 0, 0);
-  const std::vector<int32_t> ends = {5};
-  std::vector<int16_t> ol(60);
-  std::vector<float> ox(60), oy(60);
-  std::vector<int32_t> src(60);
-  int count = 0;
-  ASSERT_EQ(be_to_qq_outline_(p.l, p.x, p.y, p.n(), 1, ends, 1.0f, 2.0f, ol, ox, oy, src, count, 60, 2), 0);
-  int controls = 0;
-  for (int i = 0; i < count; ++i) controls += ol[size_t(i)] == 14;
-  EXPECT_GE(controls, 2);
-  // Every point of the quadratic pieces lies within twice the tolerance.
-  const double cx[4] = {0, 100, 200, 300}, cy[4] = {0, 100, -100, 0};
+// Largest distance from the cubic cx, cy of the quadratic pieces that the
+// road wrote for it (output points from the start to the source index 3).
+double worstPieceDistance(const double* cx, const double* cy, const std::vector<int16_t>& ol,
+                          const std::vector<float>& ox, const std::vector<float>& oy, const std::vector<int32_t>& src,
+                          int count) {
   double worst = 0;
   int i = 1;
   float ax = ox[0], ay = oy[0];
@@ -231,7 +220,27 @@ TEST(QuadOutline, SymmetricSCurveIsFitted) {
       ++i;
     }
   }
-  EXPECT_LT(worst, 4.0);
+  return worst;
+}
+
+TEST(QuadOutline, SymmetricSCurveIsFitted) {
+  // Ends point the same way: as written, the road would draw a line 38 units
+  // off the curve.
+  Pts p;
+  p.add(12, 0, 0), p.add(14, 100, 100), p.add(14, 200, -100), p.add(13, 300, 0), p.add(13, 300, -300),
+      p.add(13, 0, 0);
+  const std::vector<int32_t> ends = {5};
+  std::vector<int16_t> ol(60);
+  std::vector<float> ox(60), oy(60);
+  std::vector<int32_t> src(60);
+  int count = 0;
+  ASSERT_EQ(be_to_qq_outline_(p.l, p.x, p.y, p.n(), 1, ends, 1.0f, 2.0f, ol, ox, oy, src, count, 60, 2), 0);
+  int controls = 0;
+  for (int i = 0; i < count; ++i) controls += ol[size_t(i)] == 14;
+  EXPECT_GE(controls, 2);
+  // Every point of the quadratic pieces lies within the tolerance.
+  const double cx[4] = {0, 100, 200, 300}, cy[4] = {0, 100, -100, 0};
+  EXPECT_LE(worstPieceDistance(cx, cy, ol, ox, oy, src, count), 2.0 + 1e-3);
   // A contour of fewer than four points is left out; no points: one start.
   Pts small;
   small.add(12, 0, 0), small.add(13, 10, 0), small.add(13, 0, 0);
@@ -241,6 +250,43 @@ TEST(QuadOutline, SymmetricSCurveIsFitted) {
   EXPECT_EQ(be_to_qq_outline_(small.l, small.x, small.y, 0, 0, e3, 1.0f, 2.0f, ol, ox, oy, src, count, 60, 2), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(ol[0], 12);
+}
+
+TEST(QuadOutline, SmallCurvesStayWithinTheTolerance) {
+  // A small hook, whose fit once kept a control it never computed (0, 0),
+  // at several sizes; and a shallow curve whose single fit met the samples
+  // but left the curve between them by 2.02 units (1000-unit em, tolerance
+  // 25 IK units = 1.667 units).
+  struct Row {
+    double x[4], y[4];
+  };
+  const double tolerance = 25.0 / 15;
+  std::vector<Row> rows;
+  for (double k : {0.5, 1.0, 2.0, 4.0, 10.0})
+    rows.push_back({{100 * k, 84 * k, 39 * k, 59 * k}, {100 * k, 124 * k, 80 * k, 62 * k}});
+  rows.push_back({{177, 189, 216, 237}, {411, 400, 396, 389}});
+  rows.push_back({{210, 255, 305, 364}, {137, 137, 151, 151}});
+  rows.push_back({{364, 305, 255, 210}, {151, 151, 137, 137}});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "curve from " << r.x[0] << "," << r.y[0]);
+    // In IK units (15000 an em) as the kind conversion hands it over.
+    Pts p;
+    p.add(12, float(15 * r.x[0]), float(15 * r.y[0])), p.add(14, float(15 * r.x[1]), float(15 * r.y[1])),
+        p.add(14, float(15 * r.x[2]), float(15 * r.y[2])), p.add(15, float(15 * r.x[3]), float(15 * r.y[3])),
+        p.add(13, float(15 * r.x[0]), float(15 * r.y[0]));
+    const std::vector<int32_t> ends = {4};
+    std::vector<int16_t> ol(60);
+    std::vector<float> ox(60), oy(60);
+    std::vector<int32_t> src(60);
+    int count = 0;
+    ASSERT_EQ(be_to_qq_outline_(p.l, p.x, p.y, p.n(), 1, ends, 1.0f / 15, 25.0f, ol, ox, oy, src, count, 60, 2), 0);
+    for (int i = 0; i < count; ++i) {
+      if (ol[size_t(i)] == 14) {
+        EXPECT_FALSE(ox[size_t(i)] == 0 && oy[size_t(i)] == 0) << "control " << i;
+      }
+    }
+    EXPECT_LE(worstPieceDistance(r.x, r.y, ol, ox, oy, src, count), tolerance + 1e-3);
+  }
 }
 
 TEST(QuadOutline, DropImplied) {

@@ -11,7 +11,7 @@
 #include "postscript/syntax.h"
 #include "postscript/dict.h"
 #include "postscript/error.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/support/testsupport.h"
 
 namespace context_test {

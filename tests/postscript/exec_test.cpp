@@ -15,7 +15,7 @@
 #include "postscript/dict.h"
 #include "postscript/error.h"
 #include "postscript/operators.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/ghostscript.h"
 #include "tests/postscript/interp.h"
 #include "tests/support/testsupport.h"

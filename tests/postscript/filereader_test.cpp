@@ -8,7 +8,7 @@
 #include <string>
 
 #include "postscript/filereader.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/context.h"
 #include "tests/support/testsupport.h"
 

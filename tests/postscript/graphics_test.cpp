@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/copy.h"
 #include "postscript/path.h"
 #include "postscript/syntax.h"

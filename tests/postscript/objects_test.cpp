@@ -14,7 +14,7 @@
 #include "postscript/error.h"
 #include "postscript/item.h"
 #include "postscript/operators.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/context.h"
 
 namespace objects_test {

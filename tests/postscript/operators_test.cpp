@@ -14,7 +14,7 @@
 #include "postscript/error.h"
 #include "postscript/operators.h"
 #include "postscript/routines.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/ghostscript.h"
 #include "tests/postscript/interp.h"
 #include "tests/postscript/tables.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "postscript/scanner.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/interp.h"
 
 namespace scanner_test {

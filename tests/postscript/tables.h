@@ -10,7 +10,7 @@
 
 #include "postscript/dict.h"
 #include "postscript/error.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/ghostscript.h"
 #include "tests/postscript/interp.h"
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/fonts.h"
 #include "postscript/path.h"
 #include "postscript/syntax.h"

@@ -14,7 +14,7 @@
 
 #include "postscript/dict.h"
 #include "postscript/fonts.h"
-#include "tests/postscript/base/capture.h"
+#include "tests/psbase/capture.h"
 #include "tests/postscript/glyphs.h"
 #include "tests/postscript/interp.h"
 #include "tests/support/testsupport.h"

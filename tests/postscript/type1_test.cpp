@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 #include "postscript/fonts.h"
 #include "postscript/opsupport.h"
 #include "postscript/operators.h"
@@ -277,11 +277,10 @@ TEST_F(Charstrings, Commands) {
       // rest draws.
       {"10 20 rlineto 0 500 hsbw 5 vmoveto 10 hlineto endchar", "M 0.0000 5.0000; L 10.0000 5.0000; E",
        ">>> Decryption-Formel ---> \x05 \x00\n"s},
-      // hsbw takes integers only; then nothing has a current point. The
-      // second byte is 500's.
-      {"1 2 div 500 hsbw 10 hmoveto 10 hlineto endchar", "",
-       ">>> Decryption-Formel ---> \x0d \x88\n>>> Decryption-Formel ---> \x16 \x88\n"
-       ">>> Decryption-Formel ---> \x06 \x88\n"},
+      // Metrics from div are numbers as any other: the point keeps the fraction.
+      {"1 2 div 1001 2 div hsbw 10 hmoveto 10 hlineto endchar", "M 10.5000 0.0000; L 20.5000 0.0000; E", ""},
+      {"1 4 div 3 2 div 1001 2 div 0 sbw 10 hmoveto 10 hlineto endchar", "M 10.2500 1.5000; L 20.2500 1.5000; E",
+       ""},
       // closepath keeps the current point.
       {"0 500 hsbw 10 10 rmoveto 100 0 rlineto 0 100 rlineto closepath 10 0 rmoveto 0 10 rlineto endchar",
        "M 10.0000 10.0000; L 110.0000 10.0000; L 110.0000 110.0000; Z; M 120.0000 110.0000; L 120.0000 120.0000; E",
@@ -441,6 +440,13 @@ glyphs = {
         100, 100, 'rmoveto', 360, 0, 'rlineto', -180, 400, 'rlineto', 'closepath', 'endchar'],
   'acute': [50, 300, 'hsbw', 0, 800, 'rmoveto', 100, 120, 'rlineto', 60, -30, 'rlineto', 'closepath', 'endchar'],
   'Aacute': [20, 600, 'hsbw', 50, 200, 0, 65, 194, 'seac'],
+  # Metrics and seac operands computed with div, as many Type 1 fonts do.
+  'Adiv': [201, 10, 'div', 6001, 10, 'div', 'hsbw', 501, 10, 'div', 2001, 10, 'div', 1, 2, 'div', 130, 2, 'div',
+           388, 2, 'div', 'seac'],
+  'Hdiv': [1001, 10, 'div', 6001, 10, 'div', 'hsbw', 0, 0, 'rmoveto', 300, 0, 'rlineto', 0, 300, 'rlineto',
+           'closepath', 'endchar'],
+  'Sdiv': [0, 3, 'div', 0, 7, 'div', 7001, 10, 'div', 0, 'sbw', 10, 0, 'rmoveto', 300, 0, 'rlineto', 0, 300,
+           'rlineto', 'closepath', 'endchar'],
   'B': flex,
   'C': [0, 0, 700, 0, 'sbw', 100, 50, 'rmoveto', 300, 0, 200, 300, 0, 300, 'rrcurveto', -200, 'hlineto',
         -50, 30, -40, -100, 'vhcurveto', 'closepath', 'endchar'],
@@ -473,7 +479,8 @@ clear = (b'%!PS-AdobeFont-1.0: Fixture 1.0\n11 dict begin\n/FontName /Fixture de
          b'/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 1000 1000} readonly def\n'
          b'/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n'
          b'dup 65 /A put\ndup 66 /B put\ndup 67 /C put\ndup 68 /D put\ndup 69 /E put\ndup 70 /F put\n'
-         b'dup 71 /Aacute put\ndup 194 /acute put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n')
+         b'dup 71 /Aacute put\ndup 72 /Adiv put\ndup 73 /Hdiv put\ndup 74 /Sdiv put\ndup 194 /acute put\n'
+         b'readonly def\ncurrentdict end\ncurrentfile eexec\n')
 open(out, 'wb').write(clear + enc.hex().encode() + b'\n' + (b'0' * 64 + b'\n') * 8 + b'cleartomark\n')
 
 from fontTools.t1Lib import T1Font
@@ -538,7 +545,7 @@ TEST(Type1Fixture, DrawsAsFontToolsAndGhostscript) {
   ASSERT_EQ(exitCode, 0);
   std::ifstream in(dir.file("drawing.txt"));
   auto expected = readGlyphs(std::string(std::istreambuf_iterator<char>(in), {}));
-  ASSERT_EQ(expected.size(), 9u);
+  ASSERT_EQ(expected.size(), 12u);
 
   Interpreter ps;
   OutputCapture out;
@@ -565,7 +572,8 @@ TEST(Type1Fixture, DrawsAsFontToolsAndGhostscript) {
   if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed (scripts/setup.sh)";
   std::string program = "(" + font + ") run /Fixture findfont 100 scalefont setfont\n";
   const std::map<std::string, int> codes = {{"A", 65}, {"B", 66}, {"C", 67}, {"D", 68},
-                                            {"E", 69}, {"F", 70}, {"Aacute", 71}};
+                                            {"E", 69}, {"F", 70}, {"Aacute", 71}, {"Adiv", 72},
+                                            {"Hdiv", 73}, {"Sdiv", 74}};
   for (const auto& [name, code] : codes)
     program += "(G " + name + ") = newpath 0 0 moveto <" + "0123456789abcdef"[code >> 4] +
                std::string(1, "0123456789abcdef"[code & 15]) +

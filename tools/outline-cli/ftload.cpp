@@ -33,8 +33,10 @@ bool FtGlyphSource::open(const std::string& path, int index) {
   }
   face_ = face;
   const char* format = FT_Get_Font_Format(face);
-  kind_ = format && (std::strcmp(format, "CFF") == 0 || std::strcmp(format, "CID Type 1") == 0) ? KXB_KIND_BE
-                                                                                                : KXB_KIND_QQ;
+  // CFF and Type 1 outlines are cubic, TrueType ones quadratic.
+  const bool cubic = format && (std::strcmp(format, "CFF") == 0 || std::strcmp(format, "CID Type 1") == 0 ||
+                                std::strcmp(format, "Type 1") == 0);
+  kind_ = cubic ? KXB_KIND_BE : KXB_KIND_QQ;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Block allocator: counters, statistics line, signal line, memory zones and
 // the diagnostic sink.
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 #include <cstdarg>
 #include <cstdio>

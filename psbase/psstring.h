@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 class PS_String {
  public:

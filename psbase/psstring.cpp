@@ -1,5 +1,5 @@
 // The engine's counted string.
-#include "postscript/base/psstring.h"
+#include "psbase/psstring.h"
 
 #include <cstring>
 

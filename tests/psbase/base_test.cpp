@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "postscript/base/numeric.h"
-#include "postscript/base/psstring.h"
-#include "postscript/base/vm.h"
-#include "tests/postscript/base/capture.h"
+#include "psbase/numeric.h"
+#include "psbase/psstring.h"
+#include "psbase/vm.h"
+#include "tests/psbase/capture.h"
 #include "tests/support/testsupport.h"
 
 namespace base_test {

@@ -1,5 +1,5 @@
 // Small numeric routines of the engine.
-#include "postscript/base/numeric.h"
+#include "psbase/numeric.h"
 
 #include <cstdint>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "postscript/base/vm.h"
+#include "psbase/vm.h"
 
 class OutputCapture {
  public:
