@@ -437,7 +437,7 @@ run_one() {
     fuzz_kxs) corpus="$seeds/kxs" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
-    fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
+    fuzz_layout*|fuzz_gdef*|fuzz_base*|fuzz_feaexport) corpus="$seeds/layout" ;;
     fuzz_cff) corpus="$seeds/cff" ;;
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;

@@ -24,7 +24,8 @@ std::set<int> omittedLookups(const FeaOutput& out) {
 }
 
 TEST(FeaExportFonts, GsubCompilesWithFeaLibAndKeepsItsMeaning) {
-  for (const char* file : {"DejaVuSans.ttf", "NotoSans-Regular.ttf", "GentiumPlus-Regular.ttf"}) {
+  // The CJK font: 65,535 glyphs without names of their own, and 'aalt'.
+  for (const char* file : {"DejaVuSans.ttf", "NotoSans-Regular.ttf", "GentiumPlus-Regular.ttf", "NotoSansCJK-Regular.ttc"}) {
     SCOPED_TRACE(file);
     featest::FontTables font(quilltest::requireFont(file));
     ASSERT_NE(font.gsub, nullptr);
