@@ -212,6 +212,21 @@ TEST(FeaGsubBodies, RulesOfEachLookupType) {
   EXPECT_NE(w.console.find("unknown Lookup Type 10 \n"), std::string::npos);
 }
 
+TEST(FeaGsubBodies, ExtensionLookupsWriteWhatTheyWrap) {
+  Gsub g;
+  g.lookupCount(1);
+  g.single2Sub(0, {1}, {2});
+  g.wrapLast(0);
+  g.single2Sub(0, {3}, {4});
+  g.lookup(0).LookupType = 1;
+  g.wrapLast(0);
+  const Written w = exportGsub(g);
+  EXPECT_NE(w.text.find("lookup GSUB_LOOKUP_00000 useExtension\n{\n"), std::string::npos);
+  // The wrapped single substitutions keep their separator.
+  EXPECT_EQ(body(w.text, 0), " lookupflag 0;\n    sub \\g1 by \\g2;\n subtable;\n    sub \\g3 by \\g4;\n");
+  EXPECT_TRUE(w.omissions.empty());
+}
+
 TEST(FeaGsubBodies, SingleSubstitutionDeltaWrapsAroundTheGlyphSpace) {
   Gsub g;
   g.lookupCount(1);

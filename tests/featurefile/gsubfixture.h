@@ -134,6 +134,16 @@ struct Gsub {
     alternate.push_back(a);
     subtable(l, 3, 1, &alternate.back());
   }
+  // Wraps the last subtable of lookup l into an extension subtable (the
+  // lookup becomes type 7).
+  void wrapLast(int l) {
+    LookupTable& lk = lookup(l);
+    SubTableStruct& slot = lk.SubTables[lk.SubTableCount - 1];
+    wrapped.push_back(slot);
+    extensions.push_back(ExtensionSubstFormat1Subtable{lk.LookupType, 8, &wrapped.back()});
+    slot = SubTableStruct{0, 1, &extensions.back(), 0};
+    lk.LookupType = 7;
+  }
   // One ligature set per first glyph: (components after the first, ligature).
   void ligatureSub(int l, std::vector<uint16_t> firsts,
                    std::vector<std::vector<std::pair<std::vector<uint16_t>, uint16_t>>> sets) {
