@@ -1,8 +1,8 @@
-// Times the feature-file export of layout tables into memory: the GSUB of
-// font 0 of the Noto CJK collection (65,535 glyphs), with the glyph names
-// of the file made from the font's names first. CPU time of the working
-// thread, best of the runs, next to the time the library takes to parse
-// the same table. Target: the export under 1 s.
+// Times the feature-file export of layout tables into memory: GSUB and GPOS
+// of font 0 of the Noto CJK collection (65,535 glyphs) and GPOS of DejaVu
+// Sans, with the glyph names of the file made from the font's names first.
+// CPU time of the working thread, best of the runs, next to the time the
+// library takes to parse the same table. Target: each CJK export under 1 s.
 //
 //   bench_feaexport [runs]
 #include <algorithm>
@@ -123,11 +123,7 @@ Figures run(const std::string& path, bool gpos, int runs) {
     FeaOutput out(FeaOutput::Console::Collect);
     FeaExportTables tables;
     tables.fontGdef = gdef;
-    if (gpos) {
-      SfntFreeGpos(&t);
-      return f;
-    }
-    tables.gsub = t;
+    (gpos ? tables.gpos : tables.gsub) = t;
     exportFeatureFile2fea(tables, feaNames, out);
     const double t3 = cpuMs();
     f.parse = std::min(f.parse, t1 - t0);
@@ -135,7 +131,10 @@ Figures run(const std::string& path, bool gpos, int runs) {
     f.exportMs = std::min(f.exportMs, t3 - t2);
     f.bytes = out.text().size();
     f.omissions = out.omissions().size();
-    SfntFreeGsub(&t);
+    if (gpos)
+      SfntFreeGpos(&t);
+    else
+      SfntFreeGsub(&t);
   }
   freeGdefTable(&gdef);
   return f;
@@ -158,7 +157,9 @@ int main(int argc, char** argv) {
     bool gpos;
     double targetMs;
   };
-  const Job jobs[] = {{"NotoSansCJK-Regular.ttc", false, 1000}};
+  const Job jobs[] = {{"NotoSansCJK-Regular.ttc", false, 1000},
+                      {"NotoSansCJK-Regular.ttc", true, 1000},
+                      {"DejaVuSans.ttf", true, 1000}};
   std::printf("feature-file export into memory, best of %d runs (CPU ms)\n", runs);
   std::printf("%-28s %-5s %9s %9s %9s %11s %10s %s\n", "font", "table", "parse", "names", "export", "file bytes",
               "omissions", "target");

@@ -288,6 +288,12 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
   for (const FeatureBlockFeature& f : tree->features) {
+    if (std::strcmp(f.tag, "size") == 0) {
+      // 'size' holds its parameters and no lookups; the parameters are not
+      // exported, and a block without them means nothing.
+      out.omit("feature size: its parameters and lookups are not written");
+      continue;
+    }
     out.write("feature %s {\n", f.tag);
     if (std::strcmp(f.tag, "aalt") == 0) {
       // The syntax allows no script or language statement in 'aalt': its
@@ -300,7 +306,7 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
           for (uint16_t lookup : l.lookups)
             if (written.insert(lookup).second) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
         }
-      if (scripted) out.omit("feature aalt: its scripts and languages cannot be written");
+      if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
     } else {
       for (const FeatureBlockScript& s : f.scripts) {
         const bool defaultScript = isDefaultTag(s.tag);

@@ -1,8 +1,10 @@
-// The whole feature file of one font: the GSUB part (lookup-feature map,
-// language systems, lookup blocks, feature blocks) in the order the export
-// command writes the tables.
+// The whole feature file of one font in the order the export command
+// writes it: the GPOS part and the GSUB part (each its lookup-feature map,
+// language systems, lookup blocks and feature blocks), then the BASE and
+// GDEF blocks.
 #pragma once
 
+#include "fontlib/base.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
 #include "featurefile/feaoutput.h"
@@ -10,7 +12,10 @@
 // The tables to export (null: not exported) and the font's GDEF, whose mark
 // classes and sets the lookup flags name (null when the font has none).
 struct FeaExportTables {
+  const LayoutTable* gpos = nullptr;
   const LayoutTable* gsub = nullptr;
+  const BaseTableRaw* base = nullptr;
+  const GdefTableRaw* gdef = nullptr;
   const GdefTableRaw* fontGdef = nullptr;
 };
 

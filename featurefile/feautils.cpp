@@ -230,6 +230,13 @@ void wrapLine2fea(const char* name, FeaOutput& out) {
   line += name;
 }
 
+void wrapName2fea(std::string& text, const std::string& name) {
+  const size_t lineStart = text.rfind('\n');
+  if (text.size() - (lineStart == std::string::npos ? 0 : lineStart + 1) > 80) text += "\n        ";
+  text += " \\";
+  text += name;
+}
+
 void flushLineBuffer2fea(FeaOutput& out) {
   out.put(out.lineBuffer());
   out.lineBuffer().clear();

@@ -55,6 +55,10 @@ const char* featureFriendlyName(const char* tag);
 void clearLineBuffer2fea(FeaOutput& out);
 void wrapLine2fea(const char* name, FeaOutput& out);
 void flushLineBuffer2fea(FeaOutput& out);
+// The same wrapping into a text of the caller's: appends " \\name",
+// starting a new line of eight blanks first when the text's last line is
+// longer than 80 characters.
+void wrapName2fea(std::string& text, const std::string& name);
 
 // ---- diagnostic listings (not part of the feature file) ------------------------
 

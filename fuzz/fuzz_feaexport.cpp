@@ -1,12 +1,13 @@
-// Parses a font's GSUB (or the whole input when the font has none) and
-// exports it as a feature file into memory, with the font's GDEF for the
-// classes of lookup flags and the glyph count of its maxp (300 when it has
-// none). The parsers' diagnostics go to standard output, which is silenced;
-// the writers' notes are collected.
+// Parses a font's GSUB and GPOS (the whole input standing in for a missing
+// one), GDEF and BASE and exports them as one feature file into memory,
+// with the glyph count of its maxp (300 when it has none): once with the
+// extension lookups as stored, once resolved. The parsers' diagnostics go to
+// standard output, which is silenced; the writers' notes are collected.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fontlib/base.h"
 #include "fontlib/basics.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
@@ -43,20 +44,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GdefTableRaw* gdef = nullptr;
   if (!gdefBytes.empty()) fillGdefTable(gdefBytes.data(), uint32_t(gdefBytes.size()), &gdef);
 
+  const std::vector<uint8_t> baseBytes = tableOrInput(data, size, SFNT_TAG('B', 'A', 'S', 'E'), false);
+  BaseTableRaw* base = nullptr;
+  if (!baseBytes.empty()) fillBaseTable(baseBytes.data(), uint32_t(baseBytes.size()), &base);
+
   const std::vector<uint8_t> gsubBytes = tableOrInput(data, size, SFNT_TAG('G', 'S', 'U', 'B'), true);
+  const std::vector<uint8_t> gposBytes = tableOrInput(data, size, SFNT_TAG('G', 'P', 'O', 'S'), true);
   LayoutTable* gsub = nullptr;
-  if (SfntExtIntGsub(gsubBytes.data(), &gsub, uint32_t(gsubBytes.size())) == SFNT_OK) {
-    FeaExportTables tables;
-    tables.fontGdef = gdef;
-    tables.gsub = gsub;
-    {
-      FeaOutput out(FeaOutput::Console::Collect);
-      exportFeatureFile2fea(tables, names, out);  // extension lookups as stored
-    }
-    SfntResolveExtensionLookups(&gsub->LookupList, GSUB_EXTENSION_TYPE);
+  LayoutTable* gpos = nullptr;
+  if (SfntExtIntGsub(gsubBytes.data(), &gsub, uint32_t(gsubBytes.size())) != SFNT_OK && gsub) __builtin_trap();
+  if (SfntExtIntGpos(gposBytes.data(), &gpos, uint32_t(gposBytes.size())) != SFNT_OK && gpos) __builtin_trap();
+  FeaExportTables tables;
+  tables.fontGdef = gdef;
+  tables.gdef = gdef;
+  tables.base = base;
+  tables.gsub = gsub;
+  tables.gpos = gpos;
+  {
+    FeaOutput out(FeaOutput::Console::Collect);
+    exportFeatureFile2fea(tables, names, out);  // extension lookups as stored
+  }
+  if (gsub) SfntResolveExtensionLookups(&gsub->LookupList, GSUB_EXTENSION_TYPE);
+  if (gpos) SfntResolveExtensionLookups(&gpos->LookupList, GPOS_EXTENSION_TYPE);
+  {
     FeaOutput out(FeaOutput::Console::Collect);
     exportFeatureFile2fea(tables, names, out);
   }
+  SfntFreeGpos(&gpos);
+  freeBaseTable(&base);
   SfntFreeGsub(&gsub);
   freeGdefTable(&gdef);
   return 0;

@@ -4,8 +4,10 @@
 # names of the file (TAG_LOOKUP_nnnnn is lookup nnnnn of the original), and
 # the lookups each script, language and feature reach.
 #
-#   python3 fea_compare.py FONT INDEX FEAFILE NAMESFILE TAG...
+#   python3 fea_compare.py FONT INDEX FEAFILE NAMESFILE TAG... [--shape=TEXT...]
 #   NAMESFILE: the exported glyph names, one a line, in GID order.
+#   --shape=TEXT: hb-shape the text with the font and with a copy holding the
+#   compiled tables (glyphs and positions must be equal).
 # Prints "equal" or one difference a line; "compile failed: ..." when feaLib
 # refuses the file.
 import re
@@ -79,18 +81,121 @@ class Meaning:
             return ('lig', tuple(sorted(m.items())))
         return None
 
+    def gpos(self, lookup):
+        typ, subs = self.subtables(lookup)
+        if typ == 1:
+            m = {}
+            for st in subs:
+                values = [st.Value] * len(st.Coverage.glyphs) if st.Format == 1 else st.Value
+                for g, v in zip(st.Coverage.glyphs, values):
+                    m.setdefault(self.gid(g), value(v))
+            return ('single', tuple(sorted((g, v) for g, v in m.items() if v != ZERO)))
+        if typ == 2:
+            return ('pair', PairFunction(self, subs))
+        return None
+
     def lookup(self, lookup):
-        if self.tag == 'GSUB':
-            body = self.gsub(lookup)
-        else:
-            body = None
+        body = self.gsub(lookup) if self.tag == 'GSUB' else self.gpos(lookup)
         if body is None:
             return None
         return (self.flags(lookup), body)
 
 
+ZERO = (0, 0, 0, 0)
+
+
+def value(v):
+    if v is None:
+        return ZERO
+    return tuple(getattr(v, f, 0) or 0 for f in ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance'))
+
+
+class PairFunction:
+    """The adjustment a pair lookup gives each glyph pair: the first subtable
+    that matches decides (a class subtable matches every second glyph of a
+    covered first glyph); no match is no adjustment."""
+
+    def __init__(self, meaning, subs):
+        self.steps = {}  # first gid -> (specific {second: values}, final class row or None)
+        rows = []
+        for k, st in enumerate(subs):
+            if st.Format == 1:
+                for g, ps in zip(st.Coverage.glyphs, st.PairSet):
+                    g1 = meaning.gid(g)
+                    spec, final = self.steps.setdefault(g1, ({}, None))
+                    if final is not None:
+                        continue
+                    for r in ps.PairValueRecord:
+                        spec.setdefault(meaning.gid(r.SecondGlyph), (value(r.Value1), value(r.Value2)))
+            else:
+                c1 = st.ClassDef1.classDefs if st.ClassDef1 else {}
+                c2 = {meaning.gid(n): c for n, c in (st.ClassDef2.classDefs if st.ClassDef2 else {}).items()}
+                table = [[(value(r.Value1), value(r.Value2)) for r in row.Class2Record] for row in st.Class1Record]
+                for g in st.Coverage.glyphs:
+                    g1 = meaning.gid(g)
+                    spec, final = self.steps.setdefault(g1, ({}, None))
+                    if final is None:
+                        self.steps[g1] = (spec, (k, c1.get(g, 0), c2, table))
+        self.empty = not any(self.nonzero(g1) for g1 in self.steps)
+
+    def nonzero(self, g1):
+        spec, final = self.steps[g1]
+        if any(v != (ZERO, ZERO) for v in spec.values()):
+            return True
+        return final is not None and any(v != (ZERO, ZERO) for v in final[3][final[1]])
+
+    @staticmethod
+    def row_value(final, g2):
+        if final is None:
+            return (ZERO, ZERO)
+        _, row, c2, table = final
+        cls = c2.get(g2, 0)
+        return table[row][cls] if cls < len(table[row]) else (ZERO, ZERO)
+
+    def at(self, g1, g2):
+        spec, final = self.steps.get(g1, ({}, None))
+        if g2 in spec:
+            return spec[g2]
+        return self.row_value(final, g2)
+
+    def differences(self, other, limit=5):
+        out = []
+        seen = {}
+        for g1 in sorted(set(self.steps) | set(other.steps)):
+            a, b = self.steps.get(g1, ({}, None)), other.steps.get(g1, ({}, None))
+            for g2 in set(a[0]) | set(b[0]):
+                if self.at(g1, g2) != other.at(g1, g2):
+                    out.append('pair %d %d: %s | %s' % (g1, g2, self.at(g1, g2), other.at(g1, g2)))
+            key = (a[1] and (a[1][0], a[1][1]), b[1] and (b[1][0], b[1][1]))
+            if key not in seen:
+                listed = set(a[1][2]) if a[1] else set()
+                listed |= set(b[1][2]) if b[1] else set()
+                bad = None
+                for g2 in sorted(listed | {-1}):
+                    if g2 in a[0] or g2 in b[0]:
+                        continue
+                    if self.row_value(a[1], g2) != self.row_value(b[1], g2):
+                        bad = 'class row of %d at %d: %s | %s' % (g1, g2, self.row_value(a[1], g2), self.row_value(b[1], g2))
+                        break
+                seen[key] = bad
+            if seen[key]:
+                out.append(seen[key])
+            if len(out) >= limit:
+                break
+        return out
+
+    def __eq__(self, other):
+        return isinstance(other, PairFunction) and not self.differences(other, 1)
+
+    def __repr__(self):
+        return 'PairFunction(%d first glyphs)' % len(self.steps)
+
+
 def empty(meaning):
-    return meaning is not None and len(meaning[1][1]) == 0
+    if meaning is None:
+        return False
+    body = meaning[1][1]
+    return body.empty if isinstance(body, PairFunction) else len(body) == 0
 
 
 def features(table, to_original):
@@ -117,9 +222,98 @@ def features(table, to_original):
     return out
 
 
+def gdef_view(font):
+    if 'GDEF' not in font:
+        return {}, {}, {}
+    g = font['GDEF'].table
+    ids = font.getReverseGlyphMap()
+    classes = {ids[n]: c for n, c in (g.GlyphClassDef.classDefs.items() if g.GlyphClassDef else []) if 1 <= c <= 4}
+    attach = {}
+    if g.AttachList:
+        for n, ap in zip(g.AttachList.Coverage.glyphs, g.AttachList.AttachPoint):
+            if ap.PointIndex:
+                attach[ids[n]] = sorted(ap.PointIndex)
+    carets = {}
+    if g.LigCaretList:
+        for n, lg in zip(g.LigCaretList.Coverage.glyphs, g.LigCaretList.LigGlyph):
+            if not lg.CaretValue:
+                continue
+            if lg.CaretValue[0].Format == 2:
+                carets[ids[n]] = ('index', sorted(c.CaretValuePoint for c in lg.CaretValue))
+            else:
+                carets[ids[n]] = ('pos', sorted(c.Coordinate for c in lg.CaretValue))
+    return classes, attach, carets
+
+
+def compare_gdef(original, compiled):
+    out = []
+    for what, a, b in zip(('glyph classes', 'attach points', 'carets'), gdef_view(original), gdef_view(compiled)):
+        if a != b:
+            keys = sorted(k for k in set(a) | set(b) if a.get(k) != b.get(k))
+            out.append('GDEF %s differ at %d glyphs, first %s: %s | %s' % (what, len(keys), keys[0], a.get(keys[0]), b.get(keys[0])))
+    return out
+
+
+def base_view(font):
+    if 'BASE' not in font:
+        return {}
+    t = font['BASE'].table
+    view = {}
+    for name in ('HorizAxis', 'VertAxis'):
+        axis = getattr(t, name)
+        if axis is None:
+            continue
+        tags = list(axis.BaseTagList.BaselineTag) if axis.BaseTagList else []
+        scripts = {}
+        for rec in (axis.BaseScriptList.BaseScriptRecord if axis.BaseScriptList else []):
+            bv = rec.BaseScript.BaseValues
+            if bv is None:
+                continue
+            scripts[rec.BaseScriptTag] = (tags[bv.DefaultIndex], [c.Coordinate for c in bv.BaseCoord])
+        view[name] = (tags, scripts)
+    return view
+
+
+def compare_base(original, compiled):
+    a, b = base_view(original), base_view(compiled)
+    return [] if a == b else ['BASE differs: %s | %s' % (str(a)[:400], str(b)[:400])]
+
+
+def shape_differences(path, index, compiled, tags, texts):
+    """hb-shape of each text with the font and with a copy that holds the
+    compiled tables (by their bytes, so the glyph order stays the font's)."""
+    import subprocess
+    import tempfile
+    from fontTools.ttLib import newTable
+    copy = TTFont(path, fontNumber=index)
+    for tag in tags:
+        if tag in compiled:
+            t = newTable(tag)
+            t.decompile(compiled[tag].compile(compiled), copy)
+            copy[tag] = t
+        elif tag in copy:
+            del copy[tag]
+    # Shaping reads no CFF outlines; leaving them out keeps the large fonts quick.
+    for tag in ('CFF ', 'CFF2'):
+        if tag in copy:
+            del copy[tag]
+    out = []
+    with tempfile.TemporaryDirectory() as folder:
+        made = folder + '/compiled.ttf'
+        copy.save(made)
+        for text in texts:
+            a = subprocess.run(['hb-shape', '--no-glyph-names', '--face-index=%d' % index, path, text],
+                               capture_output=True, text=True).stdout.strip()
+            b = subprocess.run(['hb-shape', '--no-glyph-names', made, text], capture_output=True, text=True).stdout.strip()
+            if a != b or not a:
+                out.append('shape of %r: %s | %s' % (text, a[:300], b[:300]))
+    return out
+
+
 def main():
     path, index, fea, names_path = sys.argv[1:5]
-    tags = sys.argv[5:]
+    tags = [a for a in sys.argv[5:] if not a.startswith('--shape=')]
+    texts = [a[len('--shape='):] for a in sys.argv[5:] if a.startswith('--shape=')]
     names = [l.rstrip('\n') for l in open(names_path, encoding='utf-8')]
     original = TTFont(path, fontNumber=int(index), lazy=False)
     compiled = TTFont(path, fontNumber=int(index), lazy=False)
@@ -134,8 +328,12 @@ def main():
         print('compile failed: %s' % str(e).replace('\n', ' '))
         return
     diffs = []
+    if 'GDEF' in tags:
+        diffs += compare_gdef(original, compiled)
+    if 'BASE' in tags:
+        diffs += compare_base(original, compiled)
     for tag in tags:
-        if tag not in original:
+        if tag not in original or tag not in EXT:
             continue
         prefix = tag + '_LOOKUP_'
         by_original = {}
@@ -158,7 +356,10 @@ def main():
             if j is None and empty(a):
                 continue
             if a != b:
-                diffs.append('%s lookup %d: %s | %s' % (tag, i, str(a)[:300], str(b)[:300]))
+                detail = ''
+                if b is not None and isinstance(a[1][1], PairFunction) and isinstance(b[1][1], PairFunction):
+                    detail = ' ' + '; '.join(a[1][1].differences(b[1][1]))
+                diffs.append('%s lookup %d: %s | %s%s' % (tag, i, str(a)[:300], str(b)[:300], detail))
         fo = features(ot, lambda i: i)
         fc = features(ct, lambda j: back.get(j, -1)) if ct is not None else {}
         # lookups that compile to nothing (empty ones) leave their features
@@ -169,6 +370,8 @@ def main():
                 diffs.append('%s features %s: %s | %s' % (tag, '/'.join(key), sorted(want), sorted(have)))
         print('%s compared %d lookups, skipped %d' % (tag, len(ot.LookupList.Lookup) - skipped, skipped),
               file=sys.stderr)
+    if texts:
+        diffs += shape_differences(path, int(index), compiled, tags, texts)
     print('\n'.join(diffs[:40]) if diffs else 'equal')
 
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fontlib/base.h"
 #include "fontlib/basics.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
@@ -26,12 +27,13 @@ struct FontTables {
   LayoutTable* gsub = nullptr;
   LayoutTable* gpos = nullptr;
   GdefTableRaw* gdef = nullptr;
+  BaseTableRaw* base = nullptr;
   int glyphCount = 0;
   std::vector<std::string> fontNames;
 
   FontTables(const std::string& file, int fontIndex = 0) : path(file), index(fontIndex) {
     const uint32_t tags[] = {SfntStringToTag("maxp"), SfntStringToTag("post"), SfntStringToTag("GSUB"),
-                             SfntStringToTag("GPOS"), SfntStringToTag("GDEF")};
+                             SfntStringToTag("GPOS"), SfntStringToTag("GDEF"), SfntStringToTag("BASE")};
     std::vector<std::vector<uint8_t>> bytes;
     for (uint32_t tag : tags) {
       auto all = quilltest::tablesOf(file, tag);
@@ -54,15 +56,28 @@ struct FontTables {
     if (!bytes[3].empty() && SfntExtIntGpos(bytes[3].data(), &gpos, uint32_t(bytes[3].size())) == SFNT_OK)
       SfntResolveExtensionLookups(&gpos->LookupList, GPOS_EXTENSION_TYPE);
     if (!bytes[4].empty()) fillGdefTable(bytes[4].data(), uint32_t(bytes[4].size()), &gdef);
+    if (!bytes[5].empty()) fillBaseTable(bytes[5].data(), uint32_t(bytes[5].size()), &base);
   }
   ~FontTables() {
     SfntFreeGsub(&gsub);
     SfntFreeGpos(&gpos);
     freeGdefTable(&gdef);
+    freeBaseTable(&base);
   }
   FontTables(const FontTables&) = delete;
   FontTables& operator=(const FontTables&) = delete;
 };
+
+// The path of a test font: Latin Modern from its TeX folder (where
+// fonts-lmodern puts it), every other font from /usr/share/fonts.
+inline std::string testFont(const std::string& file) {
+  if (file.rfind("lm", 0) == 0) {
+    const std::string path = "/usr/share/texmf/fonts/opentype/public/lm/" + file;
+    EXPECT_FALSE(quilltest::readFile(path).empty()) << "test font " << file << " is not installed";
+    return path;
+  }
+  return quilltest::requireFont(file);
+}
 
 // Writes the file and the names into a folder and runs fea_compare.py;
 // returns its verdict ("equal", or the differences).

@@ -46,4 +46,70 @@ TEST(FeaExportFonts, GsubCompilesWithFeaLibAndKeepsItsMeaning) {
   }
 }
 
+// The omission reasons, one a line (for failure messages).
+std::string reasons(const FeaOutput& out) {
+  std::string text;
+  for (const auto& o : out.omissions())
+    text += o.table + " " + std::to_string(o.lookup) + "/" + std::to_string(o.subtable) + ": " + o.reason + "\n";
+  return text;
+}
+
+TEST(FeaExportFonts, GposAdjustmentsCompileWithFeaLibAndKeepTheirMeaning) {
+  struct Case {
+    const char* file;
+    int index;
+  };
+  // DejaVu: class kerning; Latin Modern: pairs of format 1; Liberation:
+  // single adjustments of both formats; the CJK font: 'palt', 'halt', pairs.
+  for (const Case& c : {Case{"DejaVuSans.ttf", 0}, Case{"lmroman10-regular.otf", 0},
+                        Case{"LiberationSans-Regular.ttf", 0}, Case{"NotoSansCJK-Regular.ttc", 0}}) {
+    SCOPED_TRACE(c.file);
+    featest::FontTables font(featest::testFont(c.file), c.index);
+    ASSERT_NE(font.gpos, nullptr);
+    const FeaGlyphNames names = featureGlyphNames(font.fontNames);
+    FeaOutput out(FeaOutput::Console::Collect);
+    FeaExportTables tables;
+    tables.gpos = font.gpos;
+    tables.fontGdef = font.gdef;
+    exportFeatureFile2fea(tables, names, out);
+    // Only the attachment and contextual lookups are left out so far.
+    for (const auto& o : out.omissions()) {
+      if (o.lookup < 0) continue;
+      const int type = font.gpos->LookupList.Lookup[o.lookup].LookupType;
+      EXPECT_GE(type, 3) << reasons(out);
+    }
+    quilltest::TempDir dir;
+    // In meaning lookup by lookup, and in the shaping of a kerned text.
+    EXPECT_EQ(featest::compareWithFeaLib(font.path, c.index, out.text(), names.all(),
+                                         {"GPOS", "--shape=AVATAR Type WAVE fi"}, dir),
+              "equal");
+  }
+}
+
+TEST(FeaExportFonts, GdefAndBaseCompileWithFeaLibAndEqualTheOriginals) {
+  struct Case {
+    const char* file;
+    int index;
+    const char* tag;
+  };
+  for (const Case& c : {Case{"DejaVuSans.ttf", 0, "GDEF"}, Case{"NotoSans-Regular.ttf", 0, "GDEF"},
+                        Case{"NotoSansCJK-Regular.ttc", 0, "BASE"}, Case{"NotoSansCJK-Regular.ttc", 2, "BASE"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.index) + " " + c.tag);
+    featest::FontTables font(featest::testFont(c.file), c.index);
+    const bool gdef = std::string(c.tag) == "GDEF";
+    ASSERT_NE(gdef ? static_cast<const void*>(font.gdef) : static_cast<const void*>(font.base), nullptr);
+    const FeaGlyphNames names = featureGlyphNames(font.fontNames);
+    FeaOutput out(FeaOutput::Console::Collect);
+    FeaExportTables tables;
+    if (gdef)
+      tables.gdef = font.gdef;
+    else
+      tables.base = font.base;
+    exportFeatureFile2fea(tables, names, out);
+    EXPECT_TRUE(out.omissions().empty()) << reasons(out);
+    quilltest::TempDir dir;
+    EXPECT_EQ(featest::compareWithFeaLib(font.path, c.index, out.text(), names.all(), {c.tag}, dir), "equal");
+  }
+}
+
 }  // namespace fea_fonts_test
