@@ -233,53 +233,74 @@ void dumpLookupFlag2fea(const LookupFeatureEntry& entry, FeaExport& ctx) {
 }
 
 void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
-                          FeaExport& ctx, FeaLookupBody body) {
+                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees) {
   FeaOutput& out = ctx.out;
   const bool gpos = map->kind == FEA_KIND_GPOS;
   const char* table = gpos ? "GPOS" : "GSUB";
   const uint16_t extensionType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+  const int count = int(map->entries.size());
+  ctx.written.assign(size_t(count), false);
   if (languageSystem) out.write("languagesystem DFLT dflt;\n\n");
-  // The classes a flag names stand before the banner, at the top level.
-  auto classes = [&](int i) {
-    out.at(table, i);
-    defineLookupFlagClasses2fea(map->entries[size_t(i)], ctx);
-  };
   auto block = [&](int i) {
     const LookupTable* lookup = &lookups->Lookup[i];
-    const LookupFeatureEntry& entry = map->entries[size_t(i)];
+    const LookupFeatureEntry& e = map->entries[size_t(i)];
     out.at(table, i);
+    out.out(gpos ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
+    // The classes a flag names stand before the banner, at the top level.
+    defineLookupFlagClasses2fea(e, ctx);
+    out.write("%s", kBanner);
+    if (e.lTag == 0) {
+      out.write("#   This lookup is not used directly by any feature. \n");
+      out.write("#   but probably referenced by other lookup(s).\n");
+      out.write("#   Created from a lookup of type %s \n", e.LookupTypeString);
+    } else {
+      out.write("#   Feature \"%s\": %s \n", e.feature, featureFriendlyName(e.feature));
+      for (const auto& script : e.scriptTags) out.write("#   used in script: %s \n", script.c_str());
+      out.write("#   from a lookup of type %s \n", e.LookupTypeString);
+    }
+    out.write("%s", kBanner);
     out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
-    body(i, lookups, lookup, entry, ctx);
+    body(i, lookups, lookup, e, ctx);
     out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
+    ctx.written[size_t(i)] = true;
     out.at(table);
   };
-  const int count = int(map->entries.size());
+  // Each lookup after the lookups it calls: a walk with an explicit stack,
+  // so a deep chain of calls cannot exhaust the call stack; a lookup met
+  // again while its callees are being written is a cycle, whose call stays
+  // out of the file (the rule writers report it).
+  std::vector<char> state(size_t(count), 0);  // 0 new, 1 on the way, 2 written
+  auto emit = [&](int root) {
+    std::vector<std::pair<int, size_t>> stack = {{root, 0}};
+    std::vector<std::vector<int>> calls;
+    calls.push_back(callees ? callees(&lookups->Lookup[root]) : std::vector<int>());
+    state[size_t(root)] = 1;
+    while (!stack.empty()) {
+      auto& [i, next] = stack.back();
+      const std::vector<int>& list = calls.back();
+      if (next < list.size()) {
+        const int callee = list[next++];
+        if (callee >= 0 && callee < count && state[size_t(callee)] == 0) {
+          state[size_t(callee)] = 1;
+          stack.push_back({callee, 0});
+          calls.push_back(callees(&lookups->Lookup[callee]));
+        }
+        continue;
+      }
+      block(i);
+      state[size_t(i)] = 2;
+      stack.pop_back();
+      calls.pop_back();
+    }
+  };
+  for (int i = 0; i < count; ++i)
+    if (map->entries[size_t(i)].lTag == 0 && state[size_t(i)] == 0) emit(i);
   for (int i = 0; i < count; ++i) {
-    const LookupFeatureEntry& e = map->entries[size_t(i)];
-    if (e.lTag != 0) continue;
-    out.out(gpos ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
-    classes(i);
-    out.write("%s", kBanner);
-    out.write("#   This lookup is not used directly by any feature. \n");
-    out.write("#   but probably referenced by other lookup(s).\n");
-    out.write("#   Created from a lookup of type %s \n", e.LookupTypeString);
-    out.write("%s", kBanner);
-    block(i);
-  }
-  for (int i = 0; i < count; ++i) {
-    const LookupFeatureEntry& e = map->entries[size_t(i)];
-    if (e.lTag == 0) {
+    if (map->entries[size_t(i)].lTag == 0) {
       if (!gpos) out.out("skipping lookup GSUB_LOOKUP_%05d : not referenced by any feature.\n", i);
       continue;
     }
-    out.out(gpos ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
-    classes(i);
-    out.write("%s", kBanner);
-    out.write("#   Feature \"%s\": %s \n", e.feature, featureFriendlyName(e.feature));
-    for (const auto& script : e.scriptTags) out.write("#   used in script: %s \n", script.c_str());
-    out.write("#   from a lookup of type %s \n", e.LookupTypeString);
-    out.write("%s", kBanner);
-    block(i);
+    if (state[size_t(i)] == 0) emit(i);
   }
   if (gpos) out.write("\n\n\n#***** Done. ******\n");
 }
@@ -288,6 +309,10 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
   for (const FeatureBlockFeature& f : tree->features) {
+    if (f.tag[0] == ' ' || !f.tag[0]) {
+      out.omit(std::string("feature '") + f.tag + "': a tag that starts with a blank has no feature-file form");
+      continue;
+    }
     if (std::strcmp(f.tag, "size") == 0) {
       // 'size' holds its parameters and no lookups; the parameters are not
       // exported, and a block without them means nothing.

@@ -70,6 +70,10 @@ struct FeaExport {
   const FeaGlyphNames& names;
   const GdefTableRaw* gdef = nullptr;
   const char* table = "";
+  // The lookups of the current table whose blocks stand in the file
+  // already: a rule may call only those (the compilers read a lookup name
+  // only after its block).
+  std::vector<bool> written = {};
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the
@@ -86,10 +90,14 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
 // The lookup blocks of one table: the languagesystem line when asked, the
 // lookups no feature lists, then the others, each under its banner. The
 // body of each block comes from `body` (lookup index, lookup, map entry).
+// A lookup that contextual rules call is written before the first lookup
+// that calls it (`callees` lists the lookups a lookup calls); otherwise the
+// order is the two passes'.
 using FeaLookupBody = void (*)(int index, const LookupList* lookups, const LookupTable* lookup,
                                const LookupFeatureEntry& entry, FeaExport& ctx);
+using FeaLookupCallees = std::vector<int> (*)(const LookupTable* lookup);
 void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
-                          FeaExport& ctx, FeaLookupBody body);
+                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees = nullptr);
 
 // The lookup flag line " lookupflag ...;\n". Flags without a mark filtering
 // set or a mark attachment type stay one decimal number; otherwise the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "featurefile/feacontext.h"
+
 namespace {
 
 const char* const kDeviceNames[4] = {"XPlaDevice", "YPlaDevice", "XAdvDevice", "YAdvDevice"};
@@ -232,7 +234,8 @@ void exportGPOS2fea(const LayoutTable* gpos, FeaExport& ctx, const LookupFeature
 
 void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem, FeaExport& ctx) {
   static const LookupList kNone = {};
-  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGPOS2fea);
+  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGPOS2fea,
+                       gposLookupCallees2fea);
 }
 
 void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
@@ -262,10 +265,10 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
     switch (lookup->LookupType) {
       case 1: dumpSubTableSinglePos2fea(slot, ctx, &covered); break;
       case 2: dumpSubTablePairPos2fea(slot, ctx, &covered); break;
-      case 3: dumpSubTableCursivePos2fea(slot, ctx); break;
+      case 3: dumpSubTableCursivePos2fea(slot, ctx, &covered); break;
       case 4:
-      case 6: dumpSubTableMarkToBase2fea(index, i, lookup->LookupType, slot, ctx); break;
-      case 5: dumpSubTableMarkToLigature2fea(index, i, slot, ctx); break;
+      case 6: dumpSubTableMarkToBase2fea(index, i, lookup->LookupType, slot, ctx, &covered); break;
+      case 5: dumpSubTableMarkToLigature2fea(index, i, slot, ctx, &covered); break;
       case 7: dumpSubTableContextPos2fea(index, i, lookups, slot, ctx); break;
       case 8: dumpSubTableChainingContextPos2fea(index, i, lookups, slot, ctx); break;
       case 9: dumpSubTableExtensionPos2fea(index, i, lookups, slot, ctx, &covered); break;
@@ -393,10 +396,10 @@ void dumpSubTableExtensionPos2fea(int lookupIndex, int subtableIndex, const Look
   switch (e->ExtensionLookupType) {
     case 1: dumpSubTableSinglePos2fea(wrapped, ctx, covered); break;
     case 2: dumpSubTablePairPos2fea(wrapped, ctx, covered); break;
-    case 3: dumpSubTableCursivePos2fea(wrapped, ctx); break;
+    case 3: dumpSubTableCursivePos2fea(wrapped, ctx, covered); break;
     case 4:
-    case 6: dumpSubTableMarkToBase2fea(lookupIndex, subtableIndex, e->ExtensionLookupType, wrapped, ctx); break;
-    case 5: dumpSubTableMarkToLigature2fea(lookupIndex, subtableIndex, wrapped, ctx); break;
+    case 6: dumpSubTableMarkToBase2fea(lookupIndex, subtableIndex, e->ExtensionLookupType, wrapped, ctx, covered); break;
+    case 5: dumpSubTableMarkToLigature2fea(lookupIndex, subtableIndex, wrapped, ctx, covered); break;
     case 7: dumpSubTableContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
     case 8: dumpSubTableChainingContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
   }

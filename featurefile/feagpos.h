@@ -28,6 +28,7 @@ struct GposCovered {
   std::vector<bool> classFirst = std::vector<bool>(65536, false);  // covered by a class pair subtable
   std::unordered_set<uint32_t> pairs;                             // (first << 16 | second) of glyph pairs
   long classRules = 0;                                            // class pair statements written
+  std::vector<bool> marks = std::vector<bool>(65536, false);      // marks in a mark class of the lookup
 };
 
 void dumpSubTableSinglePos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered = nullptr);
@@ -41,10 +42,15 @@ void dumpSubTableExtensionPos2fea(int lookupIndex, int subtableIndex, const Look
 bool dumpPairClassGlyphs2fea(const ExpandedClassDef& classDef, int cls, bool firstClassDef, FeaExport& ctx);
 
 // The attachment lookups (types 3 to 6) and the contextual ones (7 and 8).
-void dumpSubTableCursivePos2fea(const SubTableStruct* slot, FeaExport& ctx);
+void dumpSubTableCursivePos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered = nullptr);
+// The anchor of the Part's cursive form, with its text lines for formats
+// 2 and 3 (a diagnostic form: the writers use the anchor form the
+// compilers read).
+void dumpAnchorTable2fea(const AnchorTable* anchor, FeaOutput& out, int indent);
 void dumpSubTableMarkToBase2fea(int lookupIndex, int subtableIndex, int lookupType, const SubTableStruct* slot,
-                                FeaExport& ctx);
-void dumpSubTableMarkToLigature2fea(int lookupIndex, int subtableIndex, const SubTableStruct* slot, FeaExport& ctx);
+                                FeaExport& ctx, GposCovered* covered = nullptr);
+void dumpSubTableMarkToLigature2fea(int lookupIndex, int subtableIndex, const SubTableStruct* slot, FeaExport& ctx,
+                                    GposCovered* covered = nullptr);
 void dumpSubTableContextPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
                                 const SubTableStruct* slot, FeaExport& ctx);
 void dumpSubTableChainingContextPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "featurefile/feacontext.h"
 #include "featurefile/feautils.h"
 
 namespace {
@@ -68,7 +69,8 @@ void exportGSUB2fea(const LayoutTable* gsub, FeaExport& ctx, const LookupFeature
 
 void dumpGsubLookups2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem, FeaExport& ctx) {
   static const LookupList kNone = {};
-  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGSUB2fea);
+  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGSUB2fea,
+                       gsubLookupCallees2fea);
 }
 
 void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupTable* lookup,
@@ -259,6 +261,20 @@ void dumpSubTableLigature2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
                         ctx.names.name(lig.LigGlyph).c_str());
         ctx.out.omit("a ligature of one glyph beside longer ligatures");
         continue;
+      }
+      if (covered && lig.Component) {
+        std::vector<uint16_t> sequence(lig.Component, lig.Component + lig.CompCount - 1);
+        auto& earlier = covered->ligatures[glyphs[i]];
+        bool shadowed = false;
+        for (const auto& e : earlier)
+          shadowed = shadowed || (e.size() <= sequence.size() && std::equal(e.begin(), e.end(), sequence.begin()));
+        if (shadowed) {
+          if (ctx.names.valid(glyphs[i]))
+            ctx.out.write("    # a ligature of \\%s that an earlier one begins never applies\n",
+                          ctx.names.name(glyphs[i]).c_str());
+          continue;
+        }
+        earlier.push_back(std::move(sequence));
       }
       rule = "    sub ";
       bool ok = appendGlyph(rule, ctx.out, ctx.names, glyphs[i]);

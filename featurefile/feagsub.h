@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fontlib/gsub.h"
 #include "fontlib/layout.h"
@@ -28,6 +30,9 @@ struct GsubCovered {
   // For a ligature lookup that also has ligatures of two or more glyphs,
   // a one-glyph ligature cannot be written in the same block.
   bool mixedLigatures = false;
+  // Per first glyph the ligatures written so far: a later ligature that
+  // one of them begins never applies (the compilers would sort it first).
+  std::unordered_map<uint16_t, std::vector<std::vector<uint16_t>>> ligatures;
 };
 
 void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);

@@ -6,6 +6,8 @@
 #
 #   python3 fea_compare.py FONT INDEX FEAFILE NAMESFILE TAG... [--shape=TEXT...]
 #   NAMESFILE: the exported glyph names, one a line, in GID order.
+#   --skip=TAG:i: leave lookup i of TAG out of the comparison.
+#   --shape-tables=T,T: only these compiled tables go into the shaping copy.
 #   --shape=TEXT: hb-shape the text with the font and with a copy holding the
 #   compiled tables (glyphs and positions must be equal).
 # Prints "equal" or one difference a line; "compile failed: ..." when feaLib
@@ -35,9 +37,10 @@ def gdef_sets(font):
 
 
 class Meaning:
-    def __init__(self, font, tag):
+    def __init__(self, font, tag, to_original=lambda i: i):
         self.font = font
         self.tag = tag
+        self.to_original = to_original
         self.ids = font.getReverseGlyphMap()
         self.classes, self.sets = gdef_sets(font)
 
@@ -72,13 +75,20 @@ class Meaning:
                     m.setdefault(self.gid(a), tuple(self.gid(x) for x in b))
             return ('alt', tuple(sorted(m.items())))
         if typ == 4:
+            # In the order they are tried; a ligature after one whose
+            # components begin it never applies.
             m = {}
             for st in subs:
                 for first, ligs in st.ligatures.items():
                     for lig in ligs:
                         key = (self.gid(first),) + tuple(self.gid(c) for c in lig.Component)
-                        m.setdefault(key, self.gid(lig.LigGlyph))
+                        if not any(key[:n] in m for n in range(1, len(key) + 1)):
+                            m[key] = self.gid(lig.LigGlyph)
+            if all(len(k) == 1 for k in m):
+                return ('seq', tuple(sorted((k[0], (v,)) for k, v in m.items())))
             return ('lig', tuple(sorted(m.items())))
+        if typ in (5, 6):
+            return ('context', ContextFunction(self, subs, 'Subst'))
         return None
 
     def gpos(self, lookup):
@@ -92,6 +102,16 @@ class Meaning:
             return ('single', tuple(sorted((g, v) for g, v in m.items() if v != ZERO)))
         if typ == 2:
             return ('pair', PairFunction(self, subs))
+        if typ == 3:
+            m = {}
+            for st in subs:
+                for g, r in zip(st.Coverage.glyphs, st.EntryExitRecord):
+                    m.setdefault(self.gid(g), (anchor(r.EntryAnchor), anchor(r.ExitAnchor)))
+            return ('cursive', tuple(sorted(m.items())))
+        if typ in (4, 5, 6):
+            return ('attach', AttachFunction(self, typ, subs))
+        if typ in (7, 8):
+            return ('context', ContextFunction(self, subs, 'Pos'))
         return None
 
     def lookup(self, lookup):
@@ -102,6 +122,166 @@ class Meaning:
 
 
 ZERO = (0, 0, 0, 0)
+
+
+def anchor(a):
+    if a is None:
+        return None
+    return (a.XCoordinate, a.YCoordinate, a.AnchorPoint if a.Format == 2 else None)
+
+
+class AttachFunction:
+    """Mark attachment: for a mark and a base (mark-2 glyph, ligature), the
+    first subtable that covers both and holds an anchor for the mark's class
+    gives the mark's anchor and the base's (a ligature's: one per
+    component)."""
+
+    def __init__(self, meaning, typ, subs):
+        self.marks = {}   # mark gid -> [(k, class, anchor)]
+        self.bases = []   # per subtable k: {(base gid, class): base anchor}
+        self.empty = True
+        for k, st in enumerate(subs):
+            if typ == 6:
+                mcov, marr, bcov, brecs = st.Mark1Coverage, st.Mark1Array, st.Mark2Coverage, st.Mark2Array.Mark2Record
+                banchors = [r.Mark2Anchor for r in brecs]
+            elif typ == 4:
+                mcov, marr, bcov = st.MarkCoverage, st.MarkArray, st.BaseCoverage
+                banchors = [r.BaseAnchor for r in st.BaseArray.BaseRecord]
+            else:
+                mcov, marr, bcov = st.MarkCoverage, st.MarkArray, st.LigatureCoverage
+                banchors = [[tuple(anchor(c.LigatureAnchor[i]) for c in att.ComponentRecord) for i in range(st.ClassCount)]
+                            for att in st.LigatureArray.LigatureAttach]
+            for g, r in zip(mcov.glyphs, marr.MarkRecord):
+                self.marks.setdefault(meaning.gid(g), []).append((k, r.Class, anchor(r.MarkAnchor)))
+            table = {}
+            for g, per_class in zip(bcov.glyphs, banchors):
+                for c, a in enumerate(per_class):
+                    a = a if typ == 5 else anchor(a)
+                    if a is not None and (typ != 5 or any(x is not None for x in a)):
+                        table[(meaning.gid(g), c)] = a
+                        self.empty = False
+            self.bases.append(table)
+        self.base_glyphs = sorted({b for t in self.bases for (b, c) in t})
+
+    def at(self, m, b):
+        for k, c, a in self.marks.get(m, []):
+            hit = self.bases[k].get((b, c))
+            if hit is not None:
+                return (a, hit)
+        return None
+
+    def differences(self, other, limit=5):
+        out = []
+        bases = sorted(set(self.base_glyphs) | set(other.base_glyphs))
+        for m in sorted(set(self.marks) | set(other.marks)):
+            for b in bases:
+                if self.at(m, b) != other.at(m, b):
+                    out.append('mark %d on %d: %s | %s' % (m, b, self.at(m, b), other.at(m, b)))
+                    break
+            if len(out) >= limit:
+                break
+        return out
+
+    def __eq__(self, other):
+        return isinstance(other, AttachFunction) and not self.differences(other, 1)
+
+    def __repr__(self):
+        return 'AttachFunction(%d marks)' % len(self.marks)
+
+
+class ContextFunction:
+    """A contextual lookup as its rules in the order they are tried, each
+    (backtrack sets in reading order, input sets, lookahead sets, calls),
+    listed per first input glyph; the calls name original lookup indices."""
+
+    def __init__(self, meaning, subs, kind):
+        self.kind = kind
+        self.meaning = meaning
+        self.rules = []
+        for st in subs:
+            self.rules += self.expand(st)
+        self.empty = not self.rules
+
+    def ids(self, names):
+        return frozenset(self.meaning.gid(n) for n in names)
+
+    def classes(self, cd, glyphs=None):
+        out = {}
+        defs = cd.classDefs if cd else {}
+        for n, c in defs.items():
+            out.setdefault(c, set()).add(self.meaning.gid(n))
+        listed = set(self.meaning.gid(n) for n in defs)
+        out[0] = out.get(0, set()) | (set(range(len(self.meaning.font.getGlyphOrder()))) - listed)
+        return {c: frozenset(v) for c, v in out.items()}
+
+    def expand(self, st):
+        k = self.kind
+        f = st.Format
+        recs = lambda r: tuple((x.SequenceIndex, self.meaning.to_original(x.LookupListIndex))
+                               for x in getattr(r, k + 'LookupRecord'))
+        out = []
+        if f == 3 and hasattr(st, 'InputCoverage'):
+            out.append((tuple(self.ids(c.glyphs) for c in reversed(st.BacktrackCoverage)),
+                        tuple(self.ids(c.glyphs) for c in st.InputCoverage),
+                        tuple(self.ids(c.glyphs) for c in st.LookAheadCoverage), recs(st)))
+        elif f == 3:
+            out.append(((), tuple(self.ids(c.glyphs) for c in st.Coverage), (), recs(st)))
+        elif f == 2 and hasattr(st, 'InputClassDef'):
+            cov = self.ids(st.Coverage.glyphs)
+            back, inp, ahead = self.classes(st.BacktrackClassDef), self.classes(st.InputClassDef), self.classes(st.LookAheadClassDef)
+            name = 'Sub' if k == 'Subst' else 'Pos'
+            sets = getattr(st, 'Chain' + name + 'ClassSet') or []
+            for first, cs in enumerate(sets):
+                for r in (getattr(cs, 'Chain' + name + 'ClassRule') if cs else []):
+                    get = lambda d, c: d.get(c, frozenset())
+                    out.append((tuple(get(back, c) for c in reversed(r.Backtrack)),
+                                (get(inp, first) & cov,) + tuple(get(inp, c) for c in r.Input),
+                                tuple(get(ahead, c) for c in r.LookAhead), recs(r)))
+        elif f == 2:
+            cov = self.ids(st.Coverage.glyphs)
+            cls = self.classes(st.ClassDef)
+            name = 'Sub' if k == 'Subst' else 'Pos'
+            for first, cs in enumerate(getattr(st, name + 'ClassSet') or []):
+                for r in (getattr(cs, name + 'ClassRule') if cs else []):
+                    out.append(((), (cls.get(first, frozenset()) & cov,) + tuple(cls.get(c, frozenset()) for c in r.Class),
+                                (), recs(r)))
+        elif f == 1:
+            first_glyphs = st.Coverage.glyphs
+            name = ('ChainSub' if k == 'Subst' else 'ChainPos') if hasattr(st, 'ChainSubRuleSet') or hasattr(st, 'ChainPosRuleSet') else ('Sub' if k == 'Subst' else 'Pos')
+            for g, rs in zip(first_glyphs, getattr(st, name + 'RuleSet') or []):
+                for r in (getattr(rs, name + 'Rule') if rs else []):
+                    if name.startswith('Chain'):
+                        out.append((tuple(self.ids([x]) for x in reversed(r.Backtrack)),
+                                    (self.ids([g]),) + tuple(self.ids([x]) for x in r.Input),
+                                    tuple(self.ids([x]) for x in r.LookAhead), recs(r)))
+                    else:
+                        out.append(((), (self.ids([g]),) + tuple(self.ids([x]) for x in r.Input), (), recs(r)))
+        # a rule that cannot match adds nothing
+        return [r for r in out if all(r[0]) and all(r[1]) and all(r[2])]
+
+    def per_first(self):
+        table = {}
+        for i, r in enumerate(self.rules):
+            rest = (r[0], r[1][1:], r[2], tuple(sorted(r[3])))
+            for g in r[1][0]:
+                table.setdefault(g, []).append(rest)
+        return table
+
+    def differences(self, other, limit=5):
+        a, b = self.per_first(), other.per_first()
+        out = []
+        for g in sorted(set(a) | set(b)):
+            if a.get(g) != b.get(g):
+                out.append('rules at %d: %s | %s' % (g, str(a.get(g))[:200], str(b.get(g))[:200]))
+                if len(out) >= limit:
+                    break
+        return out
+
+    def __eq__(self, other):
+        return isinstance(other, ContextFunction) and not self.differences(other, 1)
+
+    def __repr__(self):
+        return 'ContextFunction(%d rules)' % len(self.rules)
 
 
 def value(v):
@@ -195,7 +375,7 @@ def empty(meaning):
     if meaning is None:
         return False
     body = meaning[1][1]
-    return body.empty if isinstance(body, PairFunction) else len(body) == 0
+    return body.empty if hasattr(body, 'empty') else len(body) == 0
 
 
 def features(table, to_original):
@@ -215,8 +395,8 @@ def features(table, to_original):
                 idx.append(ls.ReqFeatureIndex)
             for fi in idx:
                 fr = fl[fi]
-                if fr.FeatureTag == 'aalt':
-                    continue  # the 'aalt' block holds no scripts; the export reports it
+                if fr.FeatureTag == 'aalt' or fr.FeatureTag.startswith(' '):
+                    continue  # no scripts in 'aalt', no form for a tag that starts with a blank: the export reports both
                 key = (sr.ScriptTag, lang, fr.FeatureTag)
                 out.setdefault(key, set()).update(to_original(i) for i in fr.Feature.LookupListIndex)
     return out
@@ -312,8 +492,13 @@ def shape_differences(path, index, compiled, tags, texts):
 
 def main():
     path, index, fea, names_path = sys.argv[1:5]
-    tags = [a for a in sys.argv[5:] if not a.startswith('--shape=')]
+    tags = [a for a in sys.argv[5:] if not a.startswith('--')]
     texts = [a[len('--shape='):] for a in sys.argv[5:] if a.startswith('--shape=')]
+    # --shape-tables=T,T: the compiled tables the shaping copy takes (default: all)
+    shape_tables = [a[len('--shape-tables='):].split(',') for a in sys.argv[5:] if a.startswith('--shape-tables=')]
+    shape_tables = shape_tables[0] if shape_tables else tags
+    # --skip=TAG:i: lookups the export reports as not written whole
+    skip = {tuple(a[len('--skip='):].split(':')) for a in sys.argv[5:] if a.startswith('--skip=')}
     names = [l.rstrip('\n') for l in open(names_path, encoding='utf-8')]
     original = TTFont(path, fontNumber=int(index), lazy=False)
     compiled = TTFont(path, fontNumber=int(index), lazy=False)
@@ -336,18 +521,24 @@ def main():
         if tag not in original or tag not in EXT:
             continue
         prefix = tag + '_LOOKUP_'
+        # feaLib numbers the lookups of a table in the order it made them
+        # (lookup_index holds only the last table's numbers).
+        order = {}
+        for lb in builder.lookups_:
+            if lb.table == tag:
+                order[id(lb)] = len(order)
         by_original = {}
         for name, lb in builder.named_lookups_.items():
-            if name.startswith(prefix) and lb is not None and lb.lookup_index is not None:
-                by_original[int(name[len(prefix):])] = lb.lookup_index
+            if name.startswith(prefix) and lb is not None and id(lb) in order:
+                by_original[int(name[len(prefix):])] = order[id(lb)]
         back = {v: k for k, v in by_original.items()}
         ot = original[tag].table
         ct = compiled[tag].table if tag in compiled else None
-        mo, mc = Meaning(original, tag), Meaning(compiled, tag)
+        mo, mc = Meaning(original, tag), Meaning(compiled, tag, lambda j: back.get(j, -1))
         clookups = ct.LookupList.Lookup if ct is not None and ct.LookupList else []
         skipped = 0
         for i, lk in enumerate(ot.LookupList.Lookup if ot.LookupList else []):
-            a = mo.lookup(lk)
+            a = mo.lookup(lk) if (tag, str(i)) not in skip else None
             if a is None:
                 skipped += 1
                 continue
@@ -357,7 +548,7 @@ def main():
                 continue
             if a != b:
                 detail = ''
-                if b is not None and isinstance(a[1][1], PairFunction) and isinstance(b[1][1], PairFunction):
+                if b is not None and hasattr(a[1][1], 'differences') and type(a[1][1]) is type(b[1][1]):
                     detail = ' ' + '; '.join(a[1][1].differences(b[1][1]))
                 diffs.append('%s lookup %d: %s | %s%s' % (tag, i, str(a)[:300], str(b)[:300], detail))
         fo = features(ot, lambda i: i)
@@ -371,7 +562,7 @@ def main():
         print('%s compared %d lookups, skipped %d' % (tag, len(ot.LookupList.Lookup) - skipped, skipped),
               file=sys.stderr)
     if texts:
-        diffs += shape_differences(path, int(index), compiled, tags, texts)
+        diffs += shape_differences(path, int(index), compiled, shape_tables, texts)
     print('\n'.join(diffs[:40]) if diffs else 'equal')
 
 

@@ -83,7 +83,7 @@ inline std::string testFont(const std::string& file) {
 // returns its verdict ("equal", or the differences).
 inline std::string compareWithFeaLib(const std::string& font, int index, const std::string& fea,
                                      const std::vector<std::string>& names, const std::vector<std::string>& tags,
-                                     const quilltest::TempDir& dir) {
+                                     const quilltest::TempDir& dir, const std::vector<std::string>& extra = {}) {
   const std::string feaPath = dir.file("export.fea"), namesPath = dir.file("names.txt");
   quilltest::writeFile(feaPath, std::vector<uint8_t>(fea.begin(), fea.end()));
   std::string list;
@@ -92,9 +92,11 @@ inline std::string compareWithFeaLib(const std::string& font, int index, const s
   std::vector<std::string> args = {quilltest::dataPath("fea_compare.py"), font, std::to_string(index), feaPath,
                                    namesPath};
   args.insert(args.end(), tags.begin(), tags.end());
+  args.insert(args.end(), extra.begin(), extra.end());
   // A copy to look at beside the test's other output.
   std::string base = font.substr(font.rfind('/') + 1) + "." + std::to_string(index);
-  for (const auto& t : tags) base += "." + t;
+  for (const auto& t : tags)
+    if (t.rfind("--", 0) != 0) base += "." + t;
   quilltest::writeFile(quilltest::outputDir() + "/" + base + ".fea", std::vector<uint8_t>(fea.begin(), fea.end()));
   quilltest::writeFile(quilltest::outputDir() + "/" + base + ".names", std::vector<uint8_t>(list.begin(), list.end()));
   int code = 0;

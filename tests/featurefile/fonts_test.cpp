@@ -10,17 +10,38 @@
 
 namespace fea_fonts_test {
 
-// The lookups of the omissions (contextual lookups are not exported yet);
-// an omission outside every lookup may only be the scripts of 'aalt'.
+// The lookups of the omissions; an omission outside every lookup may only
+// be the scripts of 'aalt' or DejaVu's feature tag " RQD".
 std::set<int> omittedLookups(const FeaOutput& out) {
   std::set<int> lookups;
   for (const auto& o : out.omissions()) {
     if (o.lookup < 0)
-      EXPECT_EQ(o.reason, "feature aalt: its scripts and languages cannot be written");
+      EXPECT_TRUE(o.reason == "feature aalt: its scripts and languages cannot be written" ||
+                  o.reason == "feature ' RQD': a tag that starts with a blank has no feature-file form")
+          << o.reason;
     else
       lookups.insert(o.lookup);
   }
   return lookups;
+}
+
+// "--skip=TAG:i" for every lookup with an omission: fea_compare.py leaves
+// them out of the comparison.
+std::vector<std::string> skipOmitted(const FeaOutput& out) {
+  std::vector<std::string> args;
+  std::set<std::string> seen;
+  for (const auto& o : out.omissions())
+    if (o.lookup >= 0 && seen.insert(o.table + ":" + std::to_string(o.lookup)).second)
+      args.push_back("--skip=" + o.table + ":" + std::to_string(o.lookup));
+  return args;
+}
+
+// The omission reasons, one a line (for failure messages).
+std::string reasons(const FeaOutput& out) {
+  std::string text;
+  for (const auto& o : out.omissions())
+    text += o.table + " " + std::to_string(o.lookup) + "/" + std::to_string(o.subtable) + ": " + o.reason + "\n";
+  return text;
 }
 
 TEST(FeaExportFonts, GsubCompilesWithFeaLibAndKeepsItsMeaning) {
@@ -35,23 +56,15 @@ TEST(FeaExportFonts, GsubCompilesWithFeaLibAndKeepsItsMeaning) {
     tables.gsub = font.gsub;
     tables.fontGdef = font.gdef;
     exportFeatureFile2fea(tables, names, out);
-    // Everything but the contextual lookups is written.
+    // Only contextual lookups of formats the export leaves out lose rules.
     for (int lookup : omittedLookups(out)) {
       const int type = font.gsub->LookupList.Lookup[lookup].LookupType;
-      EXPECT_TRUE(type == 5 || type == 6) << "lookup " << lookup << " of type " << type << " lost "
-                                          << out.omissions().front().reason;
+      EXPECT_TRUE(type == 5 || type == 6) << "lookup " << lookup << " of type " << type << ": " << reasons(out);
     }
     quilltest::TempDir dir;
-    EXPECT_EQ(featest::compareWithFeaLib(font.path, 0, out.text(), names.all(), {"GSUB"}, dir), "equal");
+    EXPECT_EQ(featest::compareWithFeaLib(font.path, 0, out.text(), names.all(), {"GSUB"}, dir, skipOmitted(out)),
+              "equal");
   }
-}
-
-// The omission reasons, one a line (for failure messages).
-std::string reasons(const FeaOutput& out) {
-  std::string text;
-  for (const auto& o : out.omissions())
-    text += o.table + " " + std::to_string(o.lookup) + "/" + std::to_string(o.subtable) + ": " + o.reason + "\n";
-  return text;
 }
 
 TEST(FeaExportFonts, GposAdjustmentsCompileWithFeaLibAndKeepTheirMeaning) {
@@ -72,7 +85,7 @@ TEST(FeaExportFonts, GposAdjustmentsCompileWithFeaLibAndKeepTheirMeaning) {
     tables.gpos = font.gpos;
     tables.fontGdef = font.gdef;
     exportFeatureFile2fea(tables, names, out);
-    // Only the attachment and contextual lookups are left out so far.
+    // Single and pair adjustments are written whole.
     for (const auto& o : out.omissions()) {
       if (o.lookup < 0) continue;
       const int type = font.gpos->LookupList.Lookup[o.lookup].LookupType;
@@ -80,9 +93,9 @@ TEST(FeaExportFonts, GposAdjustmentsCompileWithFeaLibAndKeepTheirMeaning) {
     }
     quilltest::TempDir dir;
     // In meaning lookup by lookup, and in the shaping of a kerned text.
-    EXPECT_EQ(featest::compareWithFeaLib(font.path, c.index, out.text(), names.all(),
-                                         {"GPOS", "--shape=AVATAR Type WAVE fi"}, dir),
-              "equal");
+    std::vector<std::string> extra = skipOmitted(out);
+    extra.push_back("--shape=AVATAR Type WAVE fi");
+    EXPECT_EQ(featest::compareWithFeaLib(font.path, c.index, out.text(), names.all(), {"GPOS"}, dir, extra), "equal");
   }
 }
 
@@ -109,6 +122,50 @@ TEST(FeaExportFonts, GdefAndBaseCompileWithFeaLibAndEqualTheOriginals) {
     EXPECT_TRUE(out.omissions().empty()) << reasons(out);
     quilltest::TempDir dir;
     EXPECT_EQ(featest::compareWithFeaLib(font.path, c.index, out.text(), names.all(), {c.tag}, dir), "equal");
+  }
+}
+
+// GSUB, GPOS and GDEF exported together and compiled: every lookup written
+// without omission equals the original in meaning, and sample texts with
+// marks, ligatures and each font's scripts shape alike.
+TEST(FeaExportFonts, WholeLayoutCompilesWithFeaLibAndShapesAlike) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> texts;
+    const char* shapeTables = "GSUB,GPOS,GDEF";
+  };
+  const std::vector<Case> cases = {
+      {"DejaVuSans.ttf", {"AVATAR Type WAVE fi ffl", "e\u0301 a\u0302\u0301 x\u0308\u0301 q\u0323\u0302 \u0439 \u1f04"}},
+      {"NotoSans-Regular.ttf", {"A\u030a\u0301 i\u0308\u0301 a\u0302\u0301 \u1ffc \u0439 fi", "Type \u01fa \u0928"}},
+      {"LiberationSans-Regular.ttf", {"AVATAR Type fi ffl", "a\u0302\u0303 e\u0323\u0302 \u0419"}},
+      {"FreeSerif.otf", {"\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f",
+                         "\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd fi a\u0301"}},
+      {"GentiumPlus-Regular.ttf", {"a\u0304\u0301 e\u0306\u0301 fi \u01fb", "\u0430\u0306 \u1f00"}},
+      {"NotoNastaliqUrdu-Regular.ttf", {"\u0627\u0631\u062f\u0648 \u06a9\u06cc \u0646\u0633\u062a\u0639\u0644\u06cc\u0642",
+                                        "\u0628\u06cc\u0646 \u0644\u06a9\u06be\u0646\u0627"},
+       // its GSUB holds context substitutions of format 1, which are not
+       // exported: the compiled GPOS is shaped with the font's GSUB and GDEF
+       "GPOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    featest::FontTables font(featest::testFont(c.file));
+    const FeaGlyphNames names = featureGlyphNames(font.fontNames);
+    FeaOutput out(FeaOutput::Console::Collect);
+    FeaExportTables tables;
+    tables.gsub = font.gsub;
+    tables.gpos = font.gpos;
+    tables.gdef = font.gdef;
+    tables.fontGdef = font.gdef;
+    exportFeatureFile2fea(tables, names, out);
+    std::vector<std::string> extra = skipOmitted(out);
+    std::printf("%s: %zu omissions in %zu lookups\n", c.file, out.omissions().size(), extra.size());
+    for (const auto& t : c.texts) extra.push_back("--shape=" + t);
+    extra.push_back(std::string("--shape-tables=") + c.shapeTables);
+    quilltest::TempDir dir;
+    EXPECT_EQ(featest::compareWithFeaLib(font.path, 0, out.text(), names.all(), {"GSUB", "GPOS", "GDEF"}, dir, extra),
+              "equal")
+        << reasons(out);
   }
 }
 
