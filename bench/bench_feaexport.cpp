@@ -1,8 +1,10 @@
 // Times the feature-file export of layout tables into memory: GSUB and GPOS
-// of font 0 of the Noto CJK collection (65,535 glyphs) and GPOS of DejaVu
-// Sans, with the glyph names of the file made from the font's names first.
-// CPU time of the working thread, best of the runs, next to the time the
-// library takes to parse the same table. Target: each CJK export under 1 s.
+// of font 0 of the Noto CJK collection (65,535 glyphs), GPOS of DejaVu Sans,
+// GSUB and GPOS of Noto Sans and FreeSerif, with the glyph names of the file
+// made from the font's names first. CPU time of the working thread, best of
+// the runs, next to the time the library takes to parse the same table.
+// Targets: each CJK export under 1 s, each Noto Sans and FreeSerif export
+// under 0.2 s.
 //
 //   bench_feaexport [runs]
 #include <algorithm>
@@ -142,7 +144,7 @@ Figures run(const std::string& path, bool gpos, int runs) {
 
 std::string findFont(const char* name) {
   const std::string folders[] = {"/usr/share/fonts/opentype/noto/", "/usr/share/fonts/truetype/dejavu/",
-                                 "/usr/share/fonts/truetype/noto/"};
+                                 "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/freefont/"};
   for (const auto& folder : folders)
     if (access((folder + name).c_str(), R_OK) == 0) return folder + name;
   return {};
@@ -157,9 +159,10 @@ int main(int argc, char** argv) {
     bool gpos;
     double targetMs;
   };
-  const Job jobs[] = {{"NotoSansCJK-Regular.ttc", false, 1000},
-                      {"NotoSansCJK-Regular.ttc", true, 1000},
-                      {"DejaVuSans.ttf", true, 1000}};
+  const Job jobs[] = {{"NotoSansCJK-Regular.ttc", false, 1000}, {"NotoSansCJK-Regular.ttc", true, 1000},
+                      {"DejaVuSans.ttf", true, 1000},           {"NotoSans-Regular.ttf", false, 200},
+                      {"NotoSans-Regular.ttf", true, 200},      {"FreeSerif.otf", false, 200},
+                      {"FreeSerif.otf", true, 200}};
   std::printf("feature-file export into memory, best of %d runs (CPU ms)\n", runs);
   std::printf("%-28s %-5s %9s %9s %9s %11s %10s %s\n", "font", "table", "parse", "names", "export", "file bytes",
               "omissions", "target");

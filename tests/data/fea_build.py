@@ -60,6 +60,25 @@ def rules(font, tag, lookup):
         elif tag == 'GSUB' and t == 4:
             out += ['%s+%s>%s' % (g(a), ','.join(g(c) for c in l.Component), g(l.LigGlyph))
                     for a, ls in st.ligatures.items() for l in ls]
+        elif tag == 'GPOS' and t in (4, 6):
+            # per base (mark-2) glyph its anchors by mark class, "-" for none
+            cov, recs = (st.BaseCoverage, [r.BaseAnchor for r in st.BaseArray.BaseRecord]) if t == 4 else \
+                (st.Mark2Coverage, [r.Mark2Anchor for r in st.Mark2Array.Mark2Record])
+            for gname, anchors in zip(cov.glyphs, recs):
+                out.append('%s{%s}' % (g(gname), ','.join('%d/%d' % (a.XCoordinate, a.YCoordinate) if a else '-'
+                                                           for a in anchors)))
+        elif t in ((5, 6) if tag == 'GSUB' else (7, 8)):
+            # the lookup records of each rule, "seq:lookup"
+            recs = lambda r: ','.join('%d:%d' % (x.SequenceIndex, x.LookupListIndex)
+                                      for x in (getattr(r, 'SubstLookupRecord', None) or getattr(r, 'PosLookupRecord', None) or []))
+            if st.Format == 3:
+                out.append('rule[%s]' % recs(st))
+            else:
+                for name in ('ChainSubRuleSet', 'ChainSubClassSet', 'SubRuleSet', 'SubClassSet', 'ChainPosRuleSet',
+                             'ChainPosClassSet', 'PosRuleSet', 'PosClassSet'):
+                    for rs in getattr(st, name, None) or []:
+                        for r in (getattr(rs, name.replace('Set', '')) if rs else []):
+                            out.append('rule[%s]' % recs(r))
         else:
             out.append('subtable')
     return ' '.join(out)

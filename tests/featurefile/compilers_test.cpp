@@ -79,6 +79,41 @@ TEST(FeaCompilers, NamedLookupFlagsKeepTheirClassesWhereBareNumbersDoNot) {
   EXPECT_EQ(made.find("set=[]"), std::string::npos) << made;
 }
 
+TEST(FeaCompilers, TwoLookupsCalledAtOnePositionReachBothCompilers) {
+  const std::string fea =
+      "lookup A {\n    sub \\a by \\b;\n} A;\nlookup B {\n    sub \\b by \\c;\n} B;\n"
+      "lookup C {\n    sub \\a' lookup A lookup B \\d;\n} C;\nfeature calt {\n        lookup C;\n} calt;\n";
+  const std::string made = build("fealib", kNames, fea);
+  EXPECT_NE(made.find("GSUB 2 type=6 flag=0 attach=[] set=[] rule[0:0,0:1]"), std::string::npos) << made;
+  const std::string cff = lmroman();
+  if (cff.empty()) GTEST_SKIP() << "fonts-lmodern is not installed";
+  const std::string otf = build("makeotf", cff, fea);
+  EXPECT_NE(otf.find("type=6 flag=0 attach=[] set=[] rule[0:0,0:1]"), std::string::npos) << otf;
+}
+
+// A base without an anchor for a mark class stays without it, and
+// mark-to-mark written "pos mark" stays type 6, in both compilers.
+TEST(FeaCompilers, AbsentBaseAnchorsAndMarkToMarkKeepTheirMeaning) {
+  auto fea = [](const char* m1, const char* m2, const char* base, const char* other, const char* mark2) {
+    return std::string("lookup B {\n    markClass [\\") + m1 + " ] <anchor 10 20> @M0;\n    markClass [\\" + m2 +
+           " ] <anchor 30 40> @M1;\n    pos base \\" + base + " \n        <anchor 50 60> mark @M1 ;\n"
+           "    pos base \\" + other + " \n        <anchor 5 6> mark @M0 \n        <anchor 7 8> mark @M1 ;\n} B;\n"
+           "lookup K {\n    markClass [\\" + m1 + " ] <anchor 1 2> @K0;\n    pos mark \\" + mark2 +
+           " \n        <anchor 3 4> mark @K0 ;\n} K;\nfeature mark {\n        lookup B;\n        lookup K;\n} mark;\n";
+  };
+  const std::string made = build("fealib", kNames, fea("m1", "m2", "a", "b", "m2"));
+  EXPECT_NE(made.find("GPOS 0 type=4 flag=0 attach=[] set=[] 1{-,50/60} 2{5/6,7/8}"), std::string::npos) << made;
+  EXPECT_NE(made.find("GPOS 1 type=6 flag=0 attach=[] set=[] 6{3/4}"), std::string::npos) << made;
+  const std::string cff = lmroman();
+  if (cff.empty()) GTEST_SKIP() << "fonts-lmodern is not installed";
+  const std::string otf = build("makeotf", cff, fea("acute", "grave", "a", "b", "grave"));
+  EXPECT_NE(otf.find("type=4 flag=0 attach=[] set=[] "), std::string::npos) << otf;
+  // makeotfexe numbers the mark classes its own way
+  EXPECT_TRUE(otf.find("{-,50/60}") != std::string::npos || otf.find("{50/60,-}") != std::string::npos) << otf;
+  EXPECT_NE(otf.find("type=6 flag=0 attach=[] set=[] "), std::string::npos) << otf;
+  EXPECT_NE(otf.find("{3/4}"), std::string::npos) << otf;
+}
+
 // Names the syntax cannot hold, a repeated name and one of 70 characters
 // get placeholders; a name like a keyword keeps its own, escaped.
 TEST(FeaCompilers, FontNamesOutsideTheSyntaxGetPlaceholdersThatFeaLibReads) {

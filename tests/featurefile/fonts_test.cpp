@@ -169,4 +169,31 @@ TEST(FeaExportFonts, WholeLayoutCompilesWithFeaLibAndShapesAlike) {
   }
 }
 
+// Contextual lookups of every class-based shape, made by fontTools
+// (tests/data/fea_context_fixture.py), survive the round trip through the
+// feature file and feaLib.
+TEST(FeaExportFonts, ClassBasedContextsRoundTripThroughFeaLib) {
+  quilltest::TempDir dir;
+  const std::string fixture = dir.file("context.ttf");
+  int code = 0;
+  quilltest::runPythonFile({quilltest::dataPath("fea_context_fixture.py"), fixture}, &code);
+  ASSERT_EQ(code, 0);
+  featest::FontTables font(fixture);
+  ASSERT_NE(font.gsub, nullptr);
+  ASSERT_EQ(font.gsub->LookupList.LookupCount, 7);
+  const FeaGlyphNames names = featureGlyphNames(font.fontNames);
+  FeaOutput out(FeaOutput::Console::Collect);
+  FeaExportTables tables;
+  tables.gsub = font.gsub;
+  exportFeatureFile2fea(tables, names, out);
+  EXPECT_TRUE(out.omissions().empty()) << reasons(out);
+  // Two calls at one position in the file, class 0 defined where a rule uses it.
+  EXPECT_NE(out.text().find("' lookup GSUB_LOOKUP_00000 lookup GSUB_LOOKUP_00001 "), std::string::npos);
+  EXPECT_NE(out.text().find("@cc_GSUB_6_0_match_0 = ["), std::string::npos);
+  EXPECT_EQ(featest::compareWithFeaLib(fixture, 0, out.text(), names.all(), {"GSUB"}, dir,
+                                       {"--shape=dcab", "--shape=abcd", "--shape=ceafab", "--shape=gacaeb",
+                                        "--shape=babe"}),
+            "equal");
+}
+
 }  // namespace fea_fonts_test
