@@ -107,7 +107,10 @@ Figures run(const std::string& path, bool gpos, int runs) {
   const std::vector<std::string> names = fontNames(file);
   if (table.empty() || names.empty()) return f;
   GdefTableRaw* gdef = nullptr;
-  if (!gdefBytes.empty()) fillGdefTable(gdefBytes.data(), uint32_t(gdefBytes.size()), &gdef);
+  if (!gdefBytes.empty()) {
+    QuietStdout quiet;
+    fillGdefTable(gdefBytes.data(), uint32_t(gdefBytes.size()), &gdef);
+  }
   for (int i = 0; i < runs; ++i) {
     LayoutTable* t = nullptr;
     double t0, t1;
@@ -116,7 +119,10 @@ Figures run(const std::string& path, bool gpos, int runs) {
       t0 = cpuMs();
       SfntStatus s = gpos ? SfntExtIntGpos(table.data(), &t, uint32_t(table.size()))
                           : SfntExtIntGsub(table.data(), &t, uint32_t(table.size()));
-      if (s != SFNT_OK) return f;
+      if (s != SFNT_OK) {
+        freeGdefTable(&gdef);
+        return f;
+      }
       SfntResolveExtensionLookups(&t->LookupList, gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE);
       t1 = cpuMs();
     }
