@@ -97,6 +97,20 @@ void tagText2fea(uint32_t tag, char out[5]) {
   out[4] = 0;
 }
 
+bool feaTagHoldsSyntax(const char* tag) {
+  if (!tag || !tag[0] || tag[0] == ' ') return false;
+  bool blank = false;
+  for (const char* p = tag; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank || c < 0x21 || c > 0x7E || std::strchr(";{}[]#\\'\"<>@,()=", c)) return false;
+  }
+  return true;
+}
+
 int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* lookups, const ScriptList* scripts,
                              LookupFeatureMap* map, FeaOutput& out) {
   out.at(tableName(map->kind));
@@ -309,8 +323,8 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
   for (const FeatureBlockFeature& f : tree->features) {
-    if (f.tag[0] == ' ' || !f.tag[0]) {
-      out.omit(std::string("feature '") + f.tag + "': a tag that starts with a blank has no feature-file form");
+    if (!feaTagHoldsSyntax(f.tag)) {
+      out.omit(std::string("feature '") + f.tag + "': the tag has no feature-file form");
       continue;
     }
     if (std::strcmp(f.tag, "size") == 0) {
@@ -335,8 +349,16 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
     } else {
       for (const FeatureBlockScript& s : f.scripts) {
         const bool defaultScript = isDefaultTag(s.tag);
+        if (!feaTagHoldsSyntax(s.tag)) {
+          out.omit(std::string("script '") + s.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+          continue;
+        }
         if (!defaultScript) out.write("    script %s ; \n", s.tag);
         for (const FeatureBlockLanguage& l : s.languages) {
+          if (!feaTagHoldsSyntax(l.tag)) {
+            out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+            continue;
+          }
           // exclude_dflt: a language system holds the lookups its own
           // LangSys lists, not also those of the script's default.
           if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);

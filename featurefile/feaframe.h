@@ -19,6 +19,9 @@ enum : uint32_t { FEA_KIND_GSUB = 1, FEA_KIND_GPOS = 2 };
 
 // The four characters of a tag, most significant byte first, and a zero.
 void tagText2fea(uint32_t tag, char out[5]);
+// True when a tag text can stand in a feature file as it is: printable
+// characters that end no statement, block or name, blanks only at the end.
+bool feaTagHoldsSyntax(const char* tag);
 
 struct LookupFeatureEntry {
   uint32_t LookupType = 0;

@@ -139,6 +139,12 @@ void dumpBASE2fea(const BaseTableRaw* base, FeaExport& ctx) {
 
 void dumpBaseAxis2fea(const char* axisName, const BaseAxisTable* axis, FeaExport& ctx) {
   const int tagCount = axis->BaseTagListOffset && axis->BaselineTags ? axis->BaseTagCount : 0;
+  for (int i = 0; i < tagCount; ++i)
+    if (!feaTagHoldsSyntax(tagString(axis->BaselineTags[i]).c_str())) {
+      ctx.out.omit(std::string(axisName) + ": baseline tag '" + tagString(axis->BaselineTags[i]) +
+                   "' has no feature-file form; the axis is not written");
+      return;
+    }
   if (tagCount > 0) {
     std::string statement = std::string("    ") + axisName + ".BaseTagList ";
     for (int i = 0; i < tagCount; ++i) statement += tagString(axis->BaselineTags[i]) + " ";
@@ -155,6 +161,10 @@ void dumpBaseAxis2fea(const char* axisName, const BaseAxisTable* axis, FeaExport
     const BaseScriptRecord& record = axis->BaseScripts[i];
     const std::string script = tagString(record.BaseScriptTag);
     const BaseScriptTable& bs = record.BaseScript;
+    if (!feaTagHoldsSyntax(script.c_str())) {
+      ctx.out.omit(std::string(axisName) + ": script tag '" + script + "' has no feature-file form");
+      continue;
+    }
     if (bs.DefaultMinMaxOffset || bs.BaseLangSysCount)
       ctx.out.omit(std::string(axisName) + " " + script + ": the extents (MinMax) are not exported");
     if (!bs.BaseValuesOffset) {

@@ -17,7 +17,7 @@ std::set<int> omittedLookups(const FeaOutput& out) {
   for (const auto& o : out.omissions()) {
     if (o.lookup < 0)
       EXPECT_TRUE(o.reason == "feature aalt: its scripts and languages cannot be written" ||
-                  o.reason == "feature ' RQD': a tag that starts with a blank has no feature-file form")
+                  o.reason == "feature ' RQD': the tag has no feature-file form")
           << o.reason;
     else
       lookups.insert(o.lookup);

@@ -148,6 +148,30 @@ TEST(FeaFrame, IndicesOutsideTheirListsAreOmitted) {
   EXPECT_EQ(w.omissions[1].reason, "language system DFLT/dflt lists feature 5 outside the FeatureList");
 }
 
+TEST(FeaFrame, TagsTheSyntaxCannotHoldAreOmitted) {
+  Gsub g;
+  g.lookupCount(1);
+  g.single1Sub(0, {1}, 1);
+  g.feature("l;ga", {0});
+  g.feature("liga", {0});
+  const LangSysTable dflt = g.langSys({0, 1});
+  g.script("la}n", &dflt, {});
+  g.script("latn", &dflt, {{"D#U ", g.langSys({1})}, {"DEU ", g.langSys({1})}});
+  const Written w = exportGsub(g);
+  EXPECT_EQ(w.text.find("l;ga"), std::string::npos);
+  EXPECT_EQ(block(w.text, "liga"),
+            "    script latn ; \n        lookup GSUB_LOOKUP_00000;\n    language DEU  exclude_dflt; \n"
+            "        lookup GSUB_LOOKUP_00000;\n");
+  std::vector<std::string> reasons;
+  for (const auto& o : w.omissions) reasons.push_back(o.reason);
+  EXPECT_EQ(reasons, (std::vector<std::string>{"feature 'l;ga': the tag has no feature-file form",
+                                               "script 'la}n' of feature liga: the tag has no feature-file form",
+                                               "language 'D#U ' of feature liga: the tag has no feature-file form"}));
+  EXPECT_TRUE(feaTagHoldsSyntax("RQD "));
+  EXPECT_FALSE(feaTagHoldsSyntax(" RQD"));
+  EXPECT_FALSE(feaTagHoldsSyntax("a b"));
+}
+
 TEST(FeaFrame, TableWithoutLookupsWritesOnlyItsFrame) {
   Gsub g;
   const LangSysTable dflt = g.langSys({});

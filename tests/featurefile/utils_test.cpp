@@ -1,5 +1,6 @@
 // The writing utilities of the feature files: coverage and class expansion,
 // friendly feature names, the line buffer and the glyph names of the file.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,28 @@ TEST(FeaGlyphNames, KeepsNamesTheSyntaxHoldsAndReplacesTheRest) {
   EXPECT_TRUE(feaNameHoldsSyntax("_x"));
   EXPECT_TRUE(feaNameHoldsSyntax(".alt"));
   EXPECT_FALSE(feaNameHoldsSyntax(nullptr));
+}
+
+TEST(FeaOutputFile, WritesThroughToTheFileInBlocks) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  FeaOutput out;
+  out.write("# head\n");
+  out.toFile(file);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 100; ++i) out.put(line + "\n");  // more than one block
+  out.comment("two\nlines");
+  ASSERT_TRUE(out.finish());
+  EXPECT_FALSE(out.failed());
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  std::fclose(file);
+  EXPECT_EQ(text.size(), 7 + 100 * 1001 + 14);
+  EXPECT_EQ(text.substr(0, 7), "# head\n");
+  EXPECT_EQ(text.substr(text.size() - 14), "# two\n# lines\n");
 }
 
 }  // namespace fea_utils_test
