@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "featurefile/feacompiler.h"
 #include "featurefile/feaoutput.h"
+#include "fontlib/sfnt.h"
 #include "tests/featurefile/featest.h"
 
 namespace fea_fonts_test {
@@ -194,6 +196,51 @@ TEST(FeaExportFonts, ClassBasedContextsRoundTripThroughFeaLib) {
                                        {"--shape=dcab", "--shape=abcd", "--shape=ceafab", "--shape=gacaeb",
                                         "--shape=babe"}),
             "equal");
+}
+
+// The stub font of the compiler driver, made of DejaVu Sans' layout tables
+// and a name table: fontTools reads it with its checksums checked, the
+// directory is sorted with the right search fields, the data stand in the
+// order name, GDEF, GSUB, GPOS; the font library reads it as a font without
+// head.
+TEST(FeaExportFonts, StubFontOpensInFontToolsAndTheLibrary) {
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  std::map<uint32_t, std::vector<uint8_t>> tables;
+  for (const char* tag : {"GDEF", "GSUB", "GPOS", "name"}) {
+    auto all = quilltest::tablesOf(font, SfntStringToTag(tag));
+    ASSERT_FALSE(all.empty() || all[0].empty()) << tag;
+    tables[SfntStringToTag(tag)] = all[0];
+  }
+  quilltest::TempDir dir;
+  const std::string path = dir.file("features.otf");
+  const std::vector<uint8_t> stub = buildFeatureStub(tables);
+  ASSERT_TRUE(quilltest::writeFile(path, stub));
+  const char* script = R"(
+import sys, struct
+from fontTools.ttLib import TTFont
+path, font = sys.argv[1], sys.argv[2]
+stub = TTFont(path, checkChecksums=2, lazy=False)
+data = open(path, 'rb').read()
+version, count, searchRange, selector, shift = struct.unpack('>4sHHHH', data[:12])
+entries = [struct.unpack('>4sIII', data[12 + 16 * i:28 + 16 * i]) for i in range(count)]
+tags = [e[0].decode() for e in entries]
+byOffset = [e[0].decode() for e in sorted(entries, key=lambda e: e[2])]
+original = TTFont(font)
+same = all(stub.reader[t] == original.reader[t] for t in tags)
+print(version.decode(), count, searchRange, selector, shift, ','.join(tags), ','.join(byOffset), same,
+      all(e[2] % 4 == 0 for e in entries))
+)";
+  int code = 0;
+  const std::string out = quilltest::runPython(script, {path, font}, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out, "OTTO 4 64 2 0 GDEF,GPOS,GSUB,name name,GDEF,GSUB,GPOS True True\n");
+  SfntFont* read = nullptr;
+  EXPECT_EQ(SfntRead(&read, path.c_str()), SFNT_ERR_NO_HEAD);
+  ASSERT_NE(read, nullptr);
+  TDEntry* entry = nullptr;
+  EXPECT_EQ(SfntFindTable(read, SfntStringToTag("GSUB"), &entry), 1);
+  EXPECT_EQ(entry->length, tables[SfntStringToTag("GSUB")].size());
+  SfntFree(&read);
 }
 
 }  // namespace fea_fonts_test
