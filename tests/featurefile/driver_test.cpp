@@ -46,6 +46,7 @@ struct FakeBackend : FeaCompilerBackend {
     }
     if (!gsub.empty()) (*tables)[0x47535542] = gsub;  // 'GSUB'
     (*tables)[0x6E616D65] = {0, 0, 0, 0, 0, 6};       // 'name'
+    (*tables)[0x68656164] = {1, 2, 3, 4};             // 'head': not a table of the stub
   }
 };
 
@@ -74,6 +75,7 @@ TEST(FeaDriver, RunWritesTheStubAndNamesIt) {
   const std::vector<uint8_t> stub = r.stub();
   ASSERT_GE(stub.size(), 12u + 32u);
   EXPECT_EQ(std::string(stub.begin(), stub.begin() + 4), "OTTO");
+  EXPECT_EQ(stub[5], 2);  // GSUB and name only
   // The GSUB data holds the GIDs of a and b.
   const uint8_t gids[] = {0, 1, 0, 2};
   EXPECT_NE(std::search(stub.begin(), stub.end(), std::begin(gids), std::end(gids)), stub.end());
