@@ -165,6 +165,18 @@ PY
   cp -n "$seeds/sfnt/terminus-strike.otb" "$seeds/doc/" 2>/dev/null || true
   cp -n "$seeds/ttc/small.ttc" "$seeds/doc/" 2>/dev/null || true
 fi
+# Name-to-GID files of the feature compiler's driver.
+mkdir -p "$seeds/name2gid"
+if [ ! -f "$seeds/name2gid/names.txt" ]; then
+  printf '0; .notdef\n1; a\n2; b\n3 ; skipped\n70000; big\n-1; minus\n5; .unknown.\n9; .unknown.\n3; b\n' \
+    >"$seeds/name2gid/names.txt"
+fi
+# AFM files for the kerning converter of the feature-compiler driver.
+mkdir -p "$seeds/afm"
+cp -n /usr/share/fonts/type1/urw-base35/C059-Roman.afm "$seeds/afm/" 2>/dev/null || true
+[ -f "$seeds/afm/small.afm" ] ||
+  printf 'StartFontMetrics 2.0\nComment UnitsPerEm 2048\nStartKernPairs 2\nKPX A V -80\nKPX T o 80\nEndKernPairs\n' \
+    >"$seeds/afm/small.afm"
 # Character layout files for the .cha reader.
 if [ ! -f "$seeds/cha/layout.cha" ]; then
   printf 'A layout\nVersion 002.000\nStarttable\nGlyInd;UNINum;PSName;ANNum\n0;;.notdef;\n1;x0041;A;65\n2;x20AC;Euro;\nc a comment\n3;x0042;B;66\nEndtable\n' \
@@ -480,7 +492,9 @@ run_one() {
     fuzz_kxs) corpus="$seeds/kxs" ;;
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
-    fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
+    fuzz_name2gid) corpus="$seeds/name2gid" ;;
+    fuzz_afmkern) corpus="$seeds/afm" ;;
+    fuzz_layout*|fuzz_gdef*|fuzz_base*|fuzz_feaexport) corpus="$seeds/layout" ;;
     fuzz_cff) corpus="$seeds/cff" ;;
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;

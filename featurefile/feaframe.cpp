@@ -1,0 +1,381 @@
+// The lookup-feature map, the feature-block tree, the lookup blocks with
+// their banners and flag lines, and the feature blocks.
+#include "featurefile/feaframe.h"
+
+#include <cstring>
+
+#include "featurefile/feautils.h"
+
+namespace {
+
+const char* kBanner = "#*************************************************************************\n";
+
+const char* lookupTypeString(uint32_t kind, uint32_t type) {
+  static const char* const gpos[] = {
+      "GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT",           "GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT",
+      "GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT",          "GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT",
+      "GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT", "GPOS_LOOKUP_TYPE_MARK_TO_MARK_ATTACHMENT",
+      "GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING",         "GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING",
+      "GPOS_LOOKUP_TYPE_EXTENSION"};
+  static const char* const gsub[] = {"GSUB_LOOKUP_TYPE_SINGLE",    "GSUB_LOOKUP_TYPE_MULTIPLE",
+                                     "GSUB_LOOKUP_TYPE_ALTERNATE", "GSUB_LOOKUP_TYPE_LIGATURE",
+                                     "GSUB_LOOKUP_TYPE_CONTEXT",   "GSUB_LOOKUP_TYPE_CHAINING_CONTEXT",
+                                     "GSUB_LOOKUP_TYPE_EXTENSION"};
+  if (kind == FEA_KIND_GPOS) return type >= 1 && type <= 9 ? gpos[type - 1] : "UNKNOWN_lookup_type_gpos";
+  return type >= 1 && type <= 7 ? gsub[type - 1] : "UNKNOWN_lookup_type_gsub";
+}
+
+const char* tableName(uint32_t kind) { return kind == FEA_KIND_GPOS ? "GPOS" : "GSUB"; }
+
+// The entry of `key` in a list with its index, appended when missing.
+template <class T>
+T& entryFor(std::vector<T>& list, std::unordered_map<std::string, size_t>& index, const char* key) {
+  auto it = index.find(key);
+  if (it != index.end()) return list[it->second];
+  index.emplace(key, list.size());
+  list.emplace_back();
+  std::strncpy(list.back().tag, key, sizeof list.back().tag - 1);
+  return list.back();
+}
+
+void collectFeature(FeatureBlockTree* tree, const FeatureList* features, int featureIndex, const char* script,
+                    const char* language, FeaOutput& out) {
+  if (featureIndex >= features->FeatureCount) {
+    out.omit("language system " + std::string(script) + "/" + language + " lists feature " +
+             std::to_string(featureIndex) + " outside the FeatureList");
+    return;
+  }
+  const FeatureRecord& fr = features->FeatureRecord[featureIndex];
+  char tag[5];
+  tagText2fea(fr.FeatureTag, tag);
+  FeatureBlockFeature& f = entryFor(tree->features, tree->index, tag);
+  FeatureBlockScript& s = entryFor(f.scripts, f.index, script);
+  FeatureBlockLanguage& l = entryFor(s.languages, s.index, language);
+  for (int k = 0; fr.LookupListIndex && k < fr.LookupIndexCount; ++k) {
+    const uint16_t lookup = fr.LookupListIndex[k];
+    if (lookup >= tree->lookupCount) continue;  // the lookup-feature map reports it
+    if (l.held.insert(lookup).second) l.lookups.push_back(lookup);
+  }
+}
+
+void collectLangSys(FeatureBlockTree* tree, const FeatureList* features, const LangSysTable& ls, const char* script,
+                    const char* language, FeaOutput& out) {
+  if (ls.ReqFeatureIndex != 0xFFFF) collectFeature(tree, features, ls.ReqFeatureIndex, script, language, out);
+  for (int k = 0; ls.FeatureIndex && k < ls.FeatureCount; ++k)
+    collectFeature(tree, features, ls.FeatureIndex[k], script, language, out);
+}
+
+bool isDefaultTag(const char* tag) { return std::strcmp(tag, "DFLT") == 0 || std::strcmp(tag, "dflt") == 0; }
+
+// Writes "@name = [ \g ... ];" for the glyphs; false (nothing written) when
+// no glyph of the list is in the font.
+bool defineClass(const std::string& name, const std::vector<uint16_t>& glyphs, FeaExport& ctx) {
+  std::vector<uint16_t> inside;
+  for (uint16_t g : glyphs) {
+    if (ctx.names.valid(g))
+      inside.push_back(g);
+    else
+      ctx.out.omit("class " + name + ": GID " + std::to_string(g) + " is not a glyph of the font");
+  }
+  if (inside.empty()) return false;
+  ctx.out.write("%s = [", name.c_str());
+  clearLineBuffer2fea(ctx.out);
+  for (uint16_t g : inside) wrapLine2fea(ctx.names.name(g).c_str(), ctx.out);
+  flushLineBuffer2fea(ctx.out);
+  ctx.out.write(" ];\n\n");
+  ctx.out.definedClasses().insert(name);
+  return true;
+}
+
+}  // namespace
+
+void tagText2fea(uint32_t tag, char out[5]) {
+  out[0] = char(tag >> 24);
+  out[1] = char(tag >> 16);
+  out[2] = char(tag >> 8);
+  out[3] = char(tag);
+  out[4] = 0;
+}
+
+bool feaTagHoldsSyntax(const char* tag) {
+  if (!tag || !tag[0] || tag[0] == ' ') return false;
+  bool blank = false;
+  for (const char* p = tag; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank || c < 0x21 || c > 0x7E || std::strchr(";{}[]#\\'\"<>@,()=", c)) return false;
+  }
+  return true;
+}
+
+int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* lookups, const ScriptList* scripts,
+                             LookupFeatureMap* map, FeaOutput& out) {
+  out.at(tableName(map->kind));
+  const uint32_t count = lookups ? lookups->LookupCount : 0;
+  map->lookupCount = count;
+  map->entries.assign(count, LookupFeatureEntry());
+  const int featureCount = features ? features->FeatureCount : 0;
+  for (int f = 0; features && features->FeatureRecord && f < featureCount; ++f) {
+    const FeatureRecord& fr = features->FeatureRecord[f];
+    for (int k = 0; fr.LookupListIndex && k < fr.LookupIndexCount; ++k) {
+      const uint16_t l = fr.LookupListIndex[k];
+      if (l >= count) {
+        out.omit("feature " + std::to_string(f) + " lists lookup " + std::to_string(l) + " outside the LookupList");
+        continue;
+      }
+      map->entries[l].lTag = fr.FeatureTag;
+      tagText2fea(fr.FeatureTag, map->entries[l].feature);
+    }
+  }
+  // The scripts that reach each lookup through their language systems; the
+  // last script record seen per lookup saves the search for most repeats.
+  std::vector<int> lastScript(count, -1);
+  for (int s = 0; scripts && scripts->ScriptRecord && s < scripts->ScriptCount; ++s) {
+    const ScriptRecord& sr = scripts->ScriptRecord[s];
+    char tag[5];
+    tagText2fea(sr.ScriptTag, tag);
+    auto reach = [&](const LangSysTable& ls) {
+      for (int k = 0; ls.FeatureIndex && k < ls.FeatureCount; ++k) {
+        const int fi = ls.FeatureIndex[k];
+        if (fi >= featureCount) continue;  // reported by the feature-block tree
+        const FeatureRecord& fr = features->FeatureRecord[fi];
+        for (int j = 0; fr.LookupListIndex && j < fr.LookupIndexCount; ++j) {
+          const uint16_t l = fr.LookupListIndex[j];
+          if (l >= count || lastScript[l] == s) continue;
+          lastScript[l] = s;
+          auto& tags = map->entries[l].scriptTags;
+          bool held = false;
+          for (const auto& t : tags) held = held || t == tag;
+          if (!held) tags.emplace_back(tag);
+        }
+      }
+    };
+    if (sr.Script.DefaultLangSysOffset) reach(sr.Script.DefaultLangSys);
+    for (int l = 0; sr.Script.LangSysRecord && l < sr.Script.LangSysCount; ++l) reach(sr.Script.LangSysRecord[l].LangSys);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    LookupFeatureEntry& e = map->entries[i];
+    const LookupTable& lookup = lookups->Lookup[i];
+    e.LookupType = lookup.LookupType;
+    e.LookupFlag = lookup.LookupFlag;
+    e.MarkFilteringSet = lookup.MarkFilteringSet;
+    e.SubTableCount = lookup.SubTableCount;
+    std::strncpy(e.LookupTypeString, lookupTypeString(map->kind, lookup.LookupType), sizeof e.LookupTypeString - 1);
+  }
+  return 0;
+}
+
+int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
+                               FeaOutput& out) {
+  out.at(tableName(tree->kind));
+  static const FeatureList kNoFeatures = {};
+  if (!features) features = &kNoFeatures;
+  for (int s = 0; scripts && scripts->ScriptRecord && s < scripts->ScriptCount; ++s) {
+    const ScriptRecord& sr = scripts->ScriptRecord[s];
+    out.write("\n\n");
+    char script[5];
+    tagText2fea(sr.ScriptTag, script);
+    if (sr.Script.DefaultLangSysOffset) collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out);
+    if (std::strcmp(script, "DFLT") == 0) continue;
+    for (int l = 0; sr.Script.LangSysRecord && l < sr.Script.LangSysCount; ++l) {
+      char language[5];
+      tagText2fea(sr.Script.LangSysRecord[l].LangSysTag, language);
+      collectLangSys(tree, features, sr.Script.LangSysRecord[l].LangSys, script, language, out);
+    }
+  }
+  return 0;
+}
+
+std::string markAttachClassName2fea(int cls) { return "@GDEF_MarkAttachClass_" + std::to_string(cls); }
+
+std::string markFilteringSetName2fea(int set) { return "@GDEF_MarkFilteringSet_" + std::to_string(set); }
+
+void defineLookupFlagClasses2fea(const LookupFeatureEntry& entry, FeaExport& ctx) {
+  const int cls = int(entry.LookupFlag >> 8);
+  if (cls) {
+    const std::string name = markAttachClassName2fea(cls);
+    if (!ctx.out.definedClasses().count(name)) {
+      std::vector<uint16_t> glyphs;
+      ExpandedClassDef expanded;
+      if (ctx.gdef && ctx.gdef->MarkAttachClassDef &&
+          ExpandClassDefinitionTable(ctx.gdef->MarkAttachClassFormat, ctx.gdef->MarkAttachClassDef, ctx.names.count(),
+                                     &expanded, &ctx.out))
+        for (size_t i = 0; i < expanded.gids.size(); ++i)
+          if (expanded.classes[i] == cls) glyphs.push_back(expanded.gids[i]);
+      if (!defineClass(name, glyphs, ctx))
+        ctx.out.omit("mark attachment type " + std::to_string(cls) + ": the class has no glyphs in GDEF");
+    }
+  }
+  if (entry.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) {
+    const int set = int(entry.MarkFilteringSet);
+    const std::string name = markFilteringSetName2fea(set);
+    if (!ctx.out.definedClasses().count(name)) {
+      const MarkGlyphSetsDefTable* sets = ctx.gdef ? ctx.gdef->MarkGlyphSetsDef : nullptr;
+      std::vector<uint16_t> glyphs;
+      if (sets && sets->Coverage && set < sets->MarkSetCount) glyphs = coverageGlyphList2fea(&sets->Coverage[set], &ctx.out);
+      if (!defineClass(name, glyphs, ctx))
+        ctx.out.omit("mark filtering set " + std::to_string(set) + ": the set has no glyphs in GDEF");
+    }
+  }
+}
+
+void dumpLookupFlag2fea(const LookupFeatureEntry& entry, FeaExport& ctx) {
+  const uint32_t flag = entry.LookupFlag;
+  if (!(flag & (LOOKUP_FLAG_USE_MARK_FILTERING_SET | 0xFF00u))) {
+    ctx.out.write(" lookupflag %d;\n", int(flag));
+    return;
+  }
+  std::string line = " lookupflag";
+  if (flag & 0x0001) line += " RightToLeft";
+  if (flag & 0x0002) line += " IgnoreBaseGlyphs";
+  if (flag & 0x0004) line += " IgnoreLigatures";
+  if (flag & 0x0008) line += " IgnoreMarks";
+  if (flag & 0x00E0) ctx.out.omit("lookup flag bits " + std::to_string(flag & 0x00E0) + " have no name");
+  if (flag >> 8) {
+    const std::string name = markAttachClassName2fea(int(flag >> 8));
+    if (ctx.out.definedClasses().count(name)) line += " MarkAttachmentType " + name;
+  }
+  if (flag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) {
+    const std::string name = markFilteringSetName2fea(int(entry.MarkFilteringSet));
+    if (ctx.out.definedClasses().count(name)) line += " UseMarkFilteringSet " + name;
+  }
+  if (line == " lookupflag") line += " 0";
+  ctx.out.put(line + ";\n");
+}
+
+void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
+                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees) {
+  FeaOutput& out = ctx.out;
+  const bool gpos = map->kind == FEA_KIND_GPOS;
+  const char* table = gpos ? "GPOS" : "GSUB";
+  const uint16_t extensionType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+  const int count = int(map->entries.size());
+  ctx.written.assign(size_t(count), false);
+  if (languageSystem) out.write("languagesystem DFLT dflt;\n\n");
+  auto block = [&](int i) {
+    const LookupTable* lookup = &lookups->Lookup[i];
+    const LookupFeatureEntry& e = map->entries[size_t(i)];
+    out.at(table, i);
+    out.out(gpos ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
+    // The classes a flag names stand before the banner, at the top level.
+    defineLookupFlagClasses2fea(e, ctx);
+    out.write("%s", kBanner);
+    if (e.lTag == 0) {
+      out.write("#   This lookup is not used directly by any feature. \n");
+      out.write("#   but probably referenced by other lookup(s).\n");
+      out.write("#   Created from a lookup of type %s \n", e.LookupTypeString);
+    } else {
+      out.write("#   Feature \"%s\": %s \n", e.feature, featureFriendlyName(e.feature));
+      for (const auto& script : e.scriptTags) out.write("#   used in script: %s \n", script.c_str());
+      out.write("#   from a lookup of type %s \n", e.LookupTypeString);
+    }
+    out.write("%s", kBanner);
+    out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
+    body(i, lookups, lookup, e, ctx);
+    out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
+    ctx.written[size_t(i)] = true;
+    out.at(table);
+  };
+  // Each lookup after the lookups it calls: a walk with an explicit stack,
+  // so a deep chain of calls cannot exhaust the call stack; a lookup met
+  // again while its callees are being written is a cycle, whose call stays
+  // out of the file (the rule writers report it).
+  std::vector<char> state(size_t(count), 0);  // 0 new, 1 on the way, 2 written
+  auto emit = [&](int root) {
+    std::vector<std::pair<int, size_t>> stack = {{root, 0}};
+    std::vector<std::vector<int>> calls;
+    calls.push_back(callees ? callees(&lookups->Lookup[root]) : std::vector<int>());
+    state[size_t(root)] = 1;
+    while (!stack.empty()) {
+      auto& [i, next] = stack.back();
+      const std::vector<int>& list = calls.back();
+      if (next < list.size()) {
+        const int callee = list[next++];
+        if (callee >= 0 && callee < count && state[size_t(callee)] == 0) {
+          state[size_t(callee)] = 1;
+          stack.push_back({callee, 0});
+          calls.push_back(callees(&lookups->Lookup[callee]));
+        }
+        continue;
+      }
+      block(i);
+      state[size_t(i)] = 2;
+      stack.pop_back();
+      calls.pop_back();
+    }
+  };
+  for (int i = 0; i < count; ++i)
+    if (map->entries[size_t(i)].lTag == 0 && state[size_t(i)] == 0) emit(i);
+  for (int i = 0; i < count; ++i) {
+    if (map->entries[size_t(i)].lTag == 0) {
+      if (!gpos) out.out("skipping lookup GSUB_LOOKUP_%05d : not referenced by any feature.\n", i);
+      continue;
+    }
+    if (state[size_t(i)] == 0) emit(i);
+  }
+  if (gpos) out.write("\n\n\n#***** Done. ******\n");
+}
+
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
+  const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
+  out.at(table);
+  for (const FeatureBlockFeature& f : tree->features) {
+    if (!feaTagHoldsSyntax(f.tag)) {
+      out.omit(std::string("feature '") + f.tag + "': the tag has no feature-file form");
+      continue;
+    }
+    if (std::strcmp(f.tag, "size") == 0) {
+      // 'size' holds its parameters and no lookups; the parameters are not
+      // exported, and a block without them means nothing.
+      out.omit("feature size: its parameters and lookups are not written");
+      continue;
+    }
+    out.write("feature %s {\n", f.tag);
+    if (std::strcmp(f.tag, "aalt") == 0) {
+      // The syntax allows no script or language statement in 'aalt': its
+      // lookups stand once, for the default language system.
+      std::unordered_set<uint16_t> written;
+      bool scripted = false;
+      for (const FeatureBlockScript& s : f.scripts)
+        for (const FeatureBlockLanguage& l : s.languages) {
+          scripted = scripted || !isDefaultTag(s.tag) || !isDefaultTag(l.tag);
+          for (uint16_t lookup : l.lookups)
+            if (written.insert(lookup).second) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+        }
+      if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
+    } else {
+      for (const FeatureBlockScript& s : f.scripts) {
+        const bool defaultScript = isDefaultTag(s.tag);
+        if (!feaTagHoldsSyntax(s.tag)) {
+          out.omit(std::string("script '") + s.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+          continue;
+        }
+        if (!defaultScript) out.write("    script %s ; \n", s.tag);
+        for (const FeatureBlockLanguage& l : s.languages) {
+          if (!feaTagHoldsSyntax(l.tag)) {
+            out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+            continue;
+          }
+          // exclude_dflt: a language system holds the lookups its own
+          // LangSys lists, not also those of the script's default.
+          if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
+          for (uint16_t lookup : l.lookups) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+        }
+      }
+    }
+    out.write("} %s;\n\n", f.tag);
+  }
+}
+
+void freeLookupFeatureMap2fea(LookupFeatureMap** map) {
+  delete *map;
+  *map = nullptr;
+}
+
+void freeFeatureBlockTree2fea(FeatureBlockTree** tree) {
+  delete *tree;
+  *tree = nullptr;
+}

@@ -1,0 +1,120 @@
+// The frame that the GSUB and GPOS parts of a feature file share: the
+// lookup-feature map (which feature and scripts use each lookup), the
+// feature-block tree (feature, script and language statements), the lookup
+// blocks with their banners and names, the lookup flag line and the feature
+// blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "fontlib/gdef.h"
+#include "fontlib/layout.h"
+#include "featurefile/feaoutput.h"
+
+enum : uint32_t { FEA_KIND_GSUB = 1, FEA_KIND_GPOS = 2 };
+
+// The four characters of a tag, most significant byte first, and a zero.
+void tagText2fea(uint32_t tag, char out[5]);
+// True when a tag text can stand in a feature file as it is: printable
+// characters that end no statement, block or name, blanks only at the end.
+bool feaTagHoldsSyntax(const char* tag);
+
+struct LookupFeatureEntry {
+  uint32_t LookupType = 0;
+  char LookupTypeString[80] = {};
+  uint32_t LookupFlag = 0;
+  uint32_t MarkFilteringSet = 0;  // with LookupFlag bit 0x0010
+  uint32_t SubTableCount = 0;
+  uint32_t lTag = 0;  // the last feature (FeatureList order) that lists the lookup; 0: none
+  char feature[8] = {};
+  std::vector<std::string> scriptTags;  // the scripts whose language systems reach the lookup, first seen first
+};
+
+struct LookupFeatureMap {
+  uint32_t lookupCount = 0;
+  uint32_t kind = 0;  // FEA_KIND_GSUB or FEA_KIND_GPOS, set before filling
+  std::vector<LookupFeatureEntry> entries;
+};
+
+struct FeatureBlockLanguage {
+  char tag[8] = {};
+  std::vector<uint16_t> lookups;
+  std::unordered_set<uint16_t> held;
+};
+
+struct FeatureBlockScript {
+  char tag[8] = {};
+  std::vector<FeatureBlockLanguage> languages;
+  std::unordered_map<std::string, size_t> index;
+};
+
+struct FeatureBlockFeature {
+  char tag[8] = {};
+  std::vector<FeatureBlockScript> scripts;
+  std::unordered_map<std::string, size_t> index;
+};
+
+struct FeatureBlockTree {
+  uint32_t kind = 0;  // FEA_KIND_GPOS or FEA_KIND_GSUB, set before filling
+  uint32_t lookupCount = 0x10000;  // lookup indices at or past it are left out
+  std::vector<FeatureBlockFeature> features;
+  std::unordered_map<std::string, size_t> index;
+};
+
+// What every lookup writer needs besides the records: the output, the glyph
+// names, the font's GDEF (for the classes that lookup flags name; may be
+// null) and the table the writer is in.
+struct FeaExport {
+  FeaOutput& out;
+  const FeaGlyphNames& names;
+  const GdefTableRaw* gdef = nullptr;
+  const char* table = "";
+  // The lookups of the current table whose blocks stand in the file
+  // already: a rule may call only those (the compilers read a lookup name
+  // only after its block).
+  std::vector<bool> written = {};
+};
+
+// Fills the map (kind set by the caller). A lookup index outside the
+// LookupList, or a feature index outside the FeatureList, is skipped with an
+// omission. Returns 0.
+int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* lookups, const ScriptList* scripts,
+                             LookupFeatureMap* map, FeaOutput& out);
+
+// Fills the tree (kind set by the caller) and writes two line ends per
+// script record. Returns 0.
+int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
+                               FeaOutput& out);
+
+// The lookup blocks of one table: the languagesystem line when asked, the
+// lookups no feature lists, then the others, each under its banner. The
+// body of each block comes from `body` (lookup index, lookup, map entry).
+// A lookup that contextual rules call is written before the first lookup
+// that calls it (`callees` lists the lookups a lookup calls); otherwise the
+// order is the two passes'.
+using FeaLookupBody = void (*)(int index, const LookupList* lookups, const LookupTable* lookup,
+                               const LookupFeatureEntry& entry, FeaExport& ctx);
+using FeaLookupCallees = std::vector<int> (*)(const LookupTable* lookup);
+void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
+                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees = nullptr);
+
+// The lookup flag line " lookupflag ...;\n". Flags without a mark filtering
+// set or a mark attachment type stay one decimal number; otherwise the
+// named form, with the GDEF classes that defineLookupFlagClasses2fea wrote.
+void dumpLookupFlag2fea(const LookupFeatureEntry& entry, FeaExport& ctx);
+// Writes, at the top level, the class definitions that a lookup's flag
+// names and the file has not defined yet.
+void defineLookupFlagClasses2fea(const LookupFeatureEntry& entry, FeaExport& ctx);
+// The names of those classes.
+std::string markAttachClassName2fea(int cls);
+std::string markFilteringSetName2fea(int set);
+
+// The feature blocks of the tree.
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out);
+
+void freeLookupFeatureMap2fea(LookupFeatureMap** map);
+void freeFeatureBlockTree2fea(FeatureBlockTree** tree);

@@ -1,0 +1,406 @@
+// GPOS lookup blocks, single and pair adjustment and extension subtables,
+// and the value record and device table forms.
+#include "featurefile/feagpos.h"
+
+#include <algorithm>
+
+#include "featurefile/feacontext.h"
+
+namespace {
+
+const char* const kDeviceNames[4] = {"XPlaDevice", "YPlaDevice", "XAdvDevice", "YAdvDevice"};
+
+int wrappedGposType(const LookupTable* lookup, const SubTableStruct* slot) {
+  if (lookup->LookupType != GPOS_EXTENSION_TYPE) return lookup->LookupType;
+  if (slot->SubstFormat != 1 || !slot->Subtable) return GPOS_EXTENSION_TYPE;
+  return static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionLookupType;
+}
+
+// The device tables of a value record stay out of the statement (the
+// compilers take no device in a value record): their form follows it in a
+// comment, and the omission names them.
+void deviceComment(const std::string& what, uint16_t valueFormat, PackedValueRecord record, FeaExport& ctx) {
+  DeviceTable** devices = ValueRecordDevices(record, valueFormat);
+  if (!devices) return;
+  for (int k = 0; k < 4; ++k) {
+    if (!(valueFormat & (VALUE_X_PLA_DEVICE << k)) || !deviceTableHasDeltas2fea(devices[k])) continue;
+    ctx.out.write("    # %s %s%s\n", what.c_str(), kDeviceNames[k], deviceTableText2fea(devices[k]).c_str());
+    ctx.out.omit(std::string(kDeviceNames[k]) + " of " + what + " is not written");
+  }
+}
+
+// The glyphs of each class of an expanded class definition.
+std::vector<std::vector<uint16_t>> classMembers(const ExpandedClassDef& e) {
+  std::vector<std::vector<uint16_t>> members(size_t(e.highestClass) + 1);
+  for (size_t i = 0; i < e.gids.size(); ++i) members[e.classes[i]].push_back(e.gids[i]);
+  return members;
+}
+
+void pairFormat1(const PairPosFormat1Subtable* s, FeaExport& ctx, GposCovered* covered) {
+  const std::vector<uint16_t> firsts = coverageGlyphList2fea(s->Coverage, &ctx.out);
+  if (firsts.size() != s->PairSetCount) {
+    ctx.out.comment("coverage holds " + std::to_string(firsts.size()) + " glyphs, PairSetCount is " +
+                    std::to_string(s->PairSetCount));
+    ctx.out.omit("pair adjustment: coverage and PairSetCount differ");
+  }
+  const size_t n = std::min(firsts.size(), size_t(s->PairSet ? s->PairSetCount : 0));
+  std::string rule;
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t first = firsts[i];
+    const PairSetTable& set = s->PairSet[i];
+    for (int k = 0; set.PairValueRecord && k < set.PairValueCount; ++k) {
+      const PairValueRecord& r = set.PairValueRecord[k];
+      const PackedValueRecord v1 = r.Value1 ? *r.Value1 : nullptr;
+      const PackedValueRecord v2 = r.Value2 ? *r.Value2 : nullptr;
+      std::string firstName, secondName;
+      if (!appendGlyph(firstName, ctx.out, ctx.names, first) ||
+          !appendGlyph(secondName, ctx.out, ctx.names, r.SecondGlyph))
+        continue;
+      const std::string pair = firstName + " " + secondName;
+      if (covered && (covered->classFirst[first] || !covered->pairs.insert(uint32_t(first) << 16 | r.SecondGlyph).second)) {
+        ctx.out.write("    # %s is matched by an earlier subtable\n", pair.c_str());
+        continue;
+      }
+      if (s->ValueFormat2)  // both values: "pos \\A <v1> \\V <v2>;", which both compilers read
+        rule = "    pos " + firstName + " " + valueRecordText2fea(s->ValueFormat1, v1) + " " + secondName + " " +
+               valueRecordText2fea(s->ValueFormat2, v2);
+      else
+        rule = "    pos " + pair + " " + valueRecordText2fea(s->ValueFormat1, v1);
+      ctx.out.rule(rule + ";\n");
+      deviceComment(pair + " (first)", s->ValueFormat1, v1, ctx);
+      deviceComment(pair + " (second)", s->ValueFormat2, v2, ctx);
+    }
+  }
+}
+
+void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* covered) {
+  ExpandedClassDef c1, c2;
+  if (!ExpandClassDefinitionTable(s->ClassFormat1, s->ClassDef1, ctx.names.count(), &c1, &ctx.out) ||
+      !ExpandClassDefinitionTable(s->ClassFormat2, s->ClassDef2, ctx.names.count(), &c2, &ctx.out)) {
+    ctx.out.comment("pair adjustment with a class definition that cannot be read");
+    ctx.out.omit("pair adjustment: a class definition cannot be read");
+    return;
+  }
+  coveredClass0Glyphs2fea(&c1, s->Coverage);
+  // Class 1 of the first definition holds only the glyphs the Coverage holds.
+  const std::vector<uint16_t> coverage = coverageGlyphList2fea(s->Coverage, &ctx.out);
+  std::vector<bool> inCoverage(65536, false);
+  for (uint16_t g : coverage) inCoverage[g] = true;
+  // Class 0 holds the glyphs a definition leaves out and those it gives
+  // class 0 explicitly.
+  std::vector<std::vector<uint16_t>> first = classMembers(c1);
+  for (uint16_t g : c1.coveredClass0GIDs) first[0].push_back(g);
+  for (size_t c = 0; c < first.size(); ++c)
+    first[c].erase(std::remove_if(first[c].begin(), first[c].end(), [&](uint16_t g) { return !inCoverage[g]; }),
+                   first[c].end());
+  std::vector<std::vector<uint16_t>> second = classMembers(c2);
+  second[0].insert(second[0].end(), c2.class0GIDs.begin(), c2.class0GIDs.end());
+  // Glyphs that an earlier subtable matches already are left out of the
+  // first lists (their rules there never apply).
+  if (covered) {
+    for (auto& list : first) {
+      std::vector<uint16_t> kept;
+      for (uint16_t g : list) {
+        if (covered->classFirst[g]) continue;
+        kept.push_back(g);
+      }
+      list.swap(kept);
+    }
+  }
+  auto glyphList = [&](const std::vector<uint16_t>& glyphs, std::string& into) {
+    into.clear();
+    for (uint16_t g : glyphs) {
+      if (ctx.names.valid(g))
+        wrapName2fea(into, ctx.names.name(g));
+      else
+        ctx.out.omit("GID " + std::to_string(g) + " is not a glyph of the font");
+    }
+    return !into.empty();
+  };
+  std::string list1, list2;
+  for (int a = 0; s->Class1Record && a < s->Class1Count; ++a) {
+    if (size_t(a) >= first.size() || !s->Class1Record[a]) continue;
+    if (!glyphList(first[size_t(a)], list1)) continue;
+    for (int b = 0; b < s->Class2Count; ++b) {
+      const Class2Record& r = s->Class1Record[a][b];
+      if (isNullValueRecord2fea(s->ValueFormat1, r.Value1) && isNullValueRecord2fea(s->ValueFormat2, r.Value2)) continue;
+      if (size_t(b) >= second.size() || !glyphList(second[size_t(b)], list2)) continue;
+      std::string rule = "    pos [" + list1 + "]";
+      if (s->ValueFormat2)
+        rule += " " + valueRecordText2fea(s->ValueFormat1, r.Value1) + "\n        [" + list2 + "] " +
+                valueRecordText2fea(s->ValueFormat2, r.Value2);
+      else
+        rule += "\n        [" + list2 + "] " + valueRecordText2fea(s->ValueFormat1, r.Value1);
+      ctx.out.rule(rule + ";\n");
+      if (covered) ++covered->classRules;
+      const std::string pair = "class pair " + std::to_string(a) + "/" + std::to_string(b);
+      deviceComment(pair + " (first)", s->ValueFormat1, r.Value1, ctx);
+      deviceComment(pair + " (second)", s->ValueFormat2, r.Value2, ctx);
+    }
+  }
+  if (covered)
+    for (uint16_t g : coverage) covered->classFirst[g] = true;
+}
+
+}  // namespace
+
+// ---- forms -------------------------------------------------------------------------------
+
+std::string valueRecordText2fea(uint16_t valueFormat, const uint16_t* values) {
+  int v[4] = {0, 0, 0, 0};
+  int slot = 0;
+  for (int bit = 0; bit < 4; ++bit)
+    if (valueFormat & (1u << bit)) v[bit] = values ? int16_t(values[slot++]) : 0;
+  char text[64];
+  std::snprintf(text, sizeof text, "<%d %d %d %d>", v[0], v[1], v[2], v[3]);
+  return text;
+}
+
+void dumpValueRecord2fea(uint16_t valueFormat, const uint16_t* values, FeaOutput& out) {
+  out.put(valueRecordText2fea(valueFormat, values));
+}
+
+bool isNullValueRecord2fea(uint16_t valueFormat, const uint16_t* values) {
+  int slot = 0;
+  for (int bit = 0; bit < 4; ++bit)
+    if (valueFormat & (1u << bit))
+      if (values && values[slot++] != 0) return false;
+  return true;
+}
+
+namespace {
+
+// (ppem, delta) of every non-zero delta within the sizes.
+std::vector<std::pair<int, int>> deviceDeltas(const DeviceTable* device, FeaOutput* out) {
+  std::vector<std::pair<int, int>> deltas;
+  if (!device) return deltas;
+  SfntStatus status = SFNT_OK;
+  const int sizes = uint16_t(device->EndSize - device->StartSize + 1);
+  int words = 0;
+  if (device->DeltaFormat <= 3) {
+    words = ExtIntDeviceTable(sizes, device->DeltaFormat, &status);
+  } else if (out) {
+    out->out("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
+  }
+  if (!device->DeltaValue || device->EndSize < device->StartSize) return deltas;
+  const int bits = device->DeltaFormat == 1 ? 2 : device->DeltaFormat == 2 ? 4 : 8;
+  int ppem = device->StartSize;
+  for (int w = 0; w < words; ++w)
+    for (int shift = 16 - bits; shift >= 0; shift -= bits, ++ppem) {
+      int v = (device->DeltaValue[w] >> shift) & ((1 << bits) - 1);
+      if (v >= (1 << (bits - 1))) v -= 1 << bits;
+      if (v != 0 && ppem <= device->EndSize) deltas.push_back({ppem, v});
+    }
+  return deltas;
+}
+
+}  // namespace
+
+std::string deviceTableText2fea(const DeviceTable* device, FeaOutput* out) {
+  if (!device) return " <device NULL>";
+  SfntStatus status = SFNT_OK;
+  const int sizes = uint16_t(device->EndSize - device->StartSize + 1);
+  const int words = device->DeltaFormat <= 3 ? ExtIntDeviceTable(sizes, device->DeltaFormat, &status) : 0;
+  if (words == 0 || device->EndSize < device->StartSize) {
+    if (device->DeltaFormat > 3 && out) out->out("<ExtIntDeviceTable> unexpected DeltaFormat: %d\n", device->DeltaFormat);
+    return " <device NULL>";
+  }
+  std::string text = " <device ";
+  bool firstEntry = true;
+  for (const auto& [ppem, delta] : deviceDeltas(device, nullptr)) {
+    if (!firstEntry) text += ",";
+    firstEntry = false;
+    text += std::to_string(ppem) + " " + std::to_string(delta);
+  }
+  return text + ">";
+}
+
+void dumpDeviceTable2fea(const DeviceTable* device, FeaOutput& out) { out.put(deviceTableText2fea(device, &out)); }
+
+bool deviceTableHasDeltas2fea(const DeviceTable* device) { return !deviceDeltas(device, nullptr).empty(); }
+
+void dumpValueRecordFields2fea(FeaOutput& out, uint16_t valueFormat, const uint16_t* values) {
+  int slot = 0;
+  for (int bit = 0; bit < 8; ++bit)
+    if (valueFormat & (1u << bit)) out.write("%d;\n", values ? int(int16_t(values[slot++])) : 0);
+}
+
+// ---- lookups -------------------------------------------------------------------------------
+
+void exportGPOS2fea(const LayoutTable* gpos, FeaExport& ctx, const LookupFeatureMap* map, int languageSystem) {
+  ctx.table = "GPOS";
+  dumpGposLookups2fea(gpos ? &gpos->LookupList : nullptr, map, languageSystem, ctx);
+}
+
+void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem, FeaExport& ctx) {
+  static const LookupList kNone = {};
+  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGPOS2fea,
+                       gposLookupCallees2fea);
+}
+
+void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
+                             const LookupFeatureEntry& entry, FeaExport& ctx) {
+  GposCovered covered;
+  long rulesAtBreak = ctx.out.ruleCount();
+  long classRulesAtBreak = 0;
+  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    ctx.out.setSubtable(i);
+    const int type = wrappedGposType(lookup, slot);
+    if (i == 0) {
+      dumpLookupFlag2fea(entry, ctx);
+    } else if (type == 2) {
+      // The compilers put all glyph pairs of a lookup into one subtable
+      // ahead of the class pairs, so a separator only parts class pairs;
+      // one before the first class pair would leave that pair alone in a
+      // subtable whose class 0 hides the pairs after it.
+      if (covered.classRules > classRulesAtBreak) {
+        ctx.out.write(" subtable;\n");
+        classRulesAtBreak = covered.classRules;
+      }
+    } else if (type != 1 && type != 8 && type != 9 && ctx.out.ruleCount() > rulesAtBreak) {
+      ctx.out.write(" subtable;\n");
+      rulesAtBreak = ctx.out.ruleCount();
+    }
+    switch (lookup->LookupType) {
+      case 1: dumpSubTableSinglePos2fea(slot, ctx, &covered); break;
+      case 2: dumpSubTablePairPos2fea(slot, ctx, &covered); break;
+      case 3: dumpSubTableCursivePos2fea(slot, ctx, &covered); break;
+      case 4:
+      case 6: dumpSubTableMarkToBase2fea(index, i, lookup->LookupType, slot, ctx, &covered); break;
+      case 5: dumpSubTableMarkToLigature2fea(index, i, slot, ctx, &covered); break;
+      case 7: dumpSubTableContextPos2fea(index, i, lookups, slot, ctx); break;
+      case 8: dumpSubTableChainingContextPos2fea(index, i, lookups, slot, ctx); break;
+      case 9: dumpSubTableExtensionPos2fea(index, i, lookups, slot, ctx, &covered); break;
+      default:
+        ctx.out.err("<dumpLookupTableGPOS2fea> unknown Lookup Type %d !\n", lookup->LookupType);
+        ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
+        ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
+        break;
+    }
+  }
+  ctx.out.setSubtable(-1);
+}
+
+void dumpSubTableSinglePos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {
+  if ((slot->SubstFormat != 1 && slot->SubstFormat != 2) || !slot->Subtable) {
+    ctx.out.comment("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !");
+    ctx.out.comment("unknown format identifier for single positioning subtable ! " + std::to_string(slot->SubstFormat));
+    ctx.out.omit("single adjustment format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const bool format1 = slot->SubstFormat == 1;
+  const CoverageTable* coverage;
+  uint16_t valueFormat;
+  size_t count;
+  const PackedValueRecord* values;
+  if (format1) {
+    const auto* s = static_cast<const SinglePosFormat1Subtable*>(slot->Subtable);
+    coverage = s->Coverage;
+    valueFormat = s->ValueFormat;
+    values = s->Value;
+    count = s->Value ? 1 : 0;
+  } else {
+    const auto* s = static_cast<const SinglePosFormat2Subtable*>(slot->Subtable);
+    coverage = s->Coverage;
+    valueFormat = s->ValueFormat;
+    values = s->Value;
+    count = s->Value ? s->ValueCount : 0;
+  }
+  const std::vector<uint16_t> glyphs = coverageGlyphList2fea(coverage, &ctx.out);
+  if (!format1 && glyphs.size() != count) {
+    ctx.out.comment("coverage holds " + std::to_string(glyphs.size()) + " glyphs, ValueCount is " +
+                    std::to_string(count));
+    ctx.out.omit("single adjustment: coverage and ValueCount differ");
+  }
+  const size_t n = format1 ? glyphs.size() : std::min(glyphs.size(), count);
+  std::string rule;
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t g = glyphs[i];
+    const PackedValueRecord value = format1 ? (count ? values[0] : nullptr) : values[i];
+    rule = "    pos ";
+    if (!appendGlyph(rule, ctx.out, ctx.names, g)) continue;
+    if (covered) {
+      if (covered->single[g]) {
+        ctx.out.write("    # %s is matched by an earlier subtable\n", rule.substr(8).c_str());
+        continue;
+      }
+      covered->single[g] = true;
+    }
+    const std::string glyph = rule.substr(8);
+    rule += " " + valueRecordText2fea(valueFormat, value) + ";\n";
+    ctx.out.rule(rule);
+    deviceComment(glyph, valueFormat, value, ctx);
+  }
+}
+
+void dumpSubTablePairPos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    pairFormat1(static_cast<const PairPosFormat1Subtable*>(slot->Subtable), ctx, covered);
+  } else if (slot->SubstFormat == 2 && slot->Subtable) {
+    pairFormat2(static_cast<const PairPosFormat2Subtable*>(slot->Subtable), ctx, covered);
+  } else {
+    ctx.out.err("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
+    ctx.out.comment("unknown format " + std::to_string(slot->SubstFormat) + " of a pair adjustment subtable");
+    ctx.out.omit("pair adjustment format " + std::to_string(slot->SubstFormat) + " is not known");
+  }
+}
+
+bool dumpPairClassGlyphs2fea(const ExpandedClassDef& classDef, int cls, bool firstClassDef, FeaExport& ctx) {
+  std::vector<uint16_t> glyphs;
+  if (cls == 0) {
+    glyphs = firstClassDef ? classDef.coveredClass0GIDs : classDef.class0GIDs;
+  } else {
+    for (size_t i = 0; i < classDef.gids.size(); ++i)
+      if (classDef.classes[i] == cls) glyphs.push_back(classDef.gids[i]);
+  }
+  clearLineBuffer2fea(ctx.out);
+  bool any = false;
+  for (uint16_t g : glyphs) {
+    if (!ctx.names.valid(g)) {
+      ctx.out.omit("GID " + std::to_string(g) + " is not a glyph of the font");
+      continue;
+    }
+    wrapLine2fea(ctx.names.name(g).c_str(), ctx.out);
+    any = true;
+  }
+  flushLineBuffer2fea(ctx.out);
+  return any;
+}
+
+void dumpSubTableExtensionPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
+                                  const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    ctx.out.comment("UNKNOWN FORMAT, pSubTableStruct->SubstFormat == 1 expected.");
+    ctx.out.omit("extension format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const auto* e = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable);
+  static const char* const kPoints[] = {nullptr,
+                                        "GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT",
+                                        "GPOS_LOOKUP_TYPE_PAIR_ADJUSTMENT",
+                                        "GPOS_LOOKUP_TYPE_CURSIVE_ATTACHMENT",
+                                        "GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT",
+                                        "GPOS_LOOKUP_TYPE_MARK_TO_LIGATURE_ATTACHMENT",
+                                        "GPOS_LOOKUP_TYPE_MARK_TO_BASE_ATTACHMENT",
+                                        "GPOS_LOOKUP_TYPE_CONTEXT_POSITIONING",
+                                        "GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING"};
+  ctx.out.write("#        ExtensionLookupType %d\n", e->ExtensionLookupType);
+  const SubTableStruct* wrapped = e->ExtensionSubTable;
+  if (e->ExtensionLookupType < 1 || e->ExtensionLookupType > 8 || !wrapped) {
+    ctx.out.comment("(UNKNOWN ExtensionLookupType " + std::to_string(e->ExtensionLookupType) + ", not yet implemented)");
+    ctx.out.omit("extension subtable of lookup type " + std::to_string(e->ExtensionLookupType));
+    return;
+  }
+  ctx.out.write("#        (This extension points to a %s)\n", kPoints[e->ExtensionLookupType]);
+  switch (e->ExtensionLookupType) {
+    case 1: dumpSubTableSinglePos2fea(wrapped, ctx, covered); break;
+    case 2: dumpSubTablePairPos2fea(wrapped, ctx, covered); break;
+    case 3: dumpSubTableCursivePos2fea(wrapped, ctx, covered); break;
+    case 4:
+    case 6: dumpSubTableMarkToBase2fea(lookupIndex, subtableIndex, e->ExtensionLookupType, wrapped, ctx, covered); break;
+    case 5: dumpSubTableMarkToLigature2fea(lookupIndex, subtableIndex, wrapped, ctx, covered); break;
+    case 7: dumpSubTableContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
+    case 8: dumpSubTableChainingContextPos2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
+  }
+}

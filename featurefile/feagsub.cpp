@@ -1,0 +1,317 @@
+// GSUB lookup blocks and the substitution rules of lookup types 1 to 4 and
+// of extension subtables.
+#include "featurefile/feagsub.h"
+
+#include <algorithm>
+
+#include "featurefile/feacontext.h"
+#include "featurefile/feautils.h"
+
+namespace {
+
+// The effective lookup type of a subtable: an extension's wrapped type.
+int wrappedGsubType(const LookupTable* lookup, const SubTableStruct* slot) {
+  if (lookup->LookupType != GSUB_EXTENSION_TYPE) return lookup->LookupType;
+  if (slot->SubstFormat != 1 || !slot->Subtable) return GSUB_EXTENSION_TYPE;
+  return static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionLookupType;
+}
+
+const LigatureSubstFormat1Subtable* ligatureSubtable(const LookupTable* lookup, const SubTableStruct* slot) {
+  if (lookup->LookupType == GSUB_EXTENSION_TYPE) {
+    if (slot->SubstFormat != 1 || !slot->Subtable) return nullptr;
+    const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
+    if (e->ExtensionLookupType != 4 || !e->ExtensionSubTable) return nullptr;
+    slot = e->ExtensionSubTable;
+  }
+  if (slot->SubstFormat != 1 || !slot->Subtable) return nullptr;
+  return static_cast<const LigatureSubstFormat1Subtable*>(slot->Subtable);
+}
+
+// True when a ligature lookup holds ligatures of one glyph beside longer ones.
+bool mixedLigatureLookup(const LookupTable* lookup) {
+  bool single = false, longer = false;
+  for (int s = 0; lookup->SubTables && s < lookup->SubTableCount; ++s) {
+    if (wrappedGsubType(lookup, &lookup->SubTables[s]) != 4) continue;
+    const auto* t = ligatureSubtable(lookup, &lookup->SubTables[s]);
+    for (int i = 0; t && t->LigatureSet && i < t->LigSetCount; ++i)
+      for (int k = 0; t->LigatureSet[i].Ligature && k < t->LigatureSet[i].LigatureCount; ++k) {
+        const uint16_t n = t->LigatureSet[i].Ligature[k].CompCount;
+        single = single || n == 1;
+        longer = longer || n > 1;
+      }
+  }
+  return single && longer;
+}
+
+// Marks the input glyph of a rule; false when an earlier subtable covers it
+// (the rule is then written as a comment).
+bool claim(GsubCovered* covered, FeaExport& ctx, uint16_t gid) {
+  if (!covered) return true;
+  if (covered->taken[gid]) {
+    if (ctx.names.valid(gid))
+      ctx.out.write("    # \\%s is covered by an earlier subtable\n", ctx.names.name(gid).c_str());
+    return false;
+  }
+  return true;
+}
+
+void markCovered(GsubCovered* covered, const std::vector<uint16_t>& glyphs, size_t count) {
+  if (!covered) return;
+  for (size_t i = 0; i < count && i < glyphs.size(); ++i) covered->taken[glyphs[i]] = true;
+}
+
+}  // namespace
+
+void exportGSUB2fea(const LayoutTable* gsub, FeaExport& ctx, const LookupFeatureMap* map, int languageSystem) {
+  ctx.table = "GSUB";
+  dumpGsubLookups2fea(gsub ? &gsub->LookupList : nullptr, map, languageSystem, ctx);
+}
+
+void dumpGsubLookups2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem, FeaExport& ctx) {
+  static const LookupList kNone = {};
+  dumpLookupBlocks2fea(lookups ? lookups : &kNone, map, languageSystem, ctx, dumpLookupTableGSUB2fea,
+                       gsubLookupCallees2fea);
+}
+
+void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupTable* lookup,
+                             const LookupFeatureEntry& entry, FeaExport& ctx) {
+  GsubCovered covered;
+  covered.mixedLigatures = mixedLigatureLookup(lookup);
+  // A separator stands only after rules: the compilers refuse one at the
+  // start of a block, and two in a row add nothing.
+  long rulesAtBreak = ctx.out.ruleCount();
+  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    ctx.out.setSubtable(i);
+    const int type = wrappedGsubType(lookup, slot);
+    if (i == 0)
+      dumpLookupFlag2fea(entry, ctx);
+    else if (type != 6 && ctx.out.ruleCount() > rulesAtBreak) {
+      ctx.out.write(" subtable;\n");
+      rulesAtBreak = ctx.out.ruleCount();
+    }
+    switch (lookup->LookupType) {
+      case 1: dumpSubTableSingle2fea(slot, ctx, &covered); break;
+      case 2: dumpSubTableMultiple2fea(slot, ctx, &covered); break;
+      case 3: dumpSubTableAlternate2fea(slot, ctx, &covered); break;
+      case 4: dumpSubTableLigature2fea(slot, ctx, &covered); break;
+      case 5: dumpSubTableContext2fea(index, i, lookups, slot, ctx); break;
+      case 6: dumpSubTableChainingContext2fea(index, i, lookups, slot, ctx); break;
+      case 7: dumpSubTableExtension2fea(index, i, lookups, slot, ctx, &covered); break;
+      default:
+        ctx.out.err("unknown Lookup Type %d \n", lookup->LookupType);
+        ctx.out.comment("unknown lookup type " + std::to_string(lookup->LookupType));
+        ctx.out.omit("unknown lookup type " + std::to_string(lookup->LookupType));
+        break;
+    }
+  }
+  ctx.out.setSubtable(-1);
+}
+
+void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  std::string rule;
+  if (slot->SubstFormat == 1 && slot->Subtable) {
+    const auto* s = static_cast<const SingleSubstFormat1Subtable*>(slot->Subtable);
+    const std::vector<uint16_t> glyphs = coverageGlyphList2fea(&s->Coverage, &ctx.out);
+    for (uint16_t g : glyphs) {
+      if (!claim(covered, ctx, g)) continue;
+      rule = "    sub ";
+      if (!appendGlyph(rule, ctx.out, ctx.names, g)) continue;
+      rule += " by ";
+      if (!appendGlyph(rule, ctx.out, ctx.names, uint16_t(g + s->DeltaGlyphID))) continue;
+      ctx.out.rule(rule + ";\n");
+    }
+    markCovered(covered, glyphs, glyphs.size());
+    return;
+  }
+  if (slot->SubstFormat == 2 && slot->Subtable) {
+    const auto* s = static_cast<const SingleSubstFormat2Subtable*>(slot->Subtable);
+    const std::vector<uint16_t> glyphs = coverageGlyphList2fea(&s->Coverage, &ctx.out);
+    if (glyphs.size() != s->GlyphCount) {
+      ctx.out.comment("coverage holds " + std::to_string(glyphs.size()) + " glyphs, GlyphCount is " +
+                      std::to_string(s->GlyphCount));
+      ctx.out.omit("single substitution: coverage and GlyphCount differ");
+    }
+    const size_t n = std::min(glyphs.size(), size_t(s->Substitute ? s->GlyphCount : 0));
+    for (size_t i = 0; i < n; ++i) {
+      if (!claim(covered, ctx, glyphs[i])) continue;
+      rule = "    sub ";
+      if (!appendGlyph(rule, ctx.out, ctx.names, glyphs[i])) continue;
+      rule += " by ";
+      if (!appendGlyph(rule, ctx.out, ctx.names, s->Substitute[i])) continue;
+      ctx.out.rule(rule + ";\n");
+    }
+    markCovered(covered, glyphs, n);
+    return;
+  }
+  ctx.out.err("unknown format identifier for single subst subtable !\n");
+  ctx.out.comment("unknown format " + std::to_string(slot->SubstFormat) + " of a single substitution subtable");
+  ctx.out.omit("single substitution format " + std::to_string(slot->SubstFormat) + " is not known");
+}
+
+bool dumpSequenceGlyphs2fea(const SequenceTable* sequence, FeaExport& ctx, std::string& rule) {
+  for (int k = 0; sequence->Substitute && k < sequence->GlyphCount; ++k) {
+    if (!appendGlyph(rule, ctx.out, ctx.names, sequence->Substitute[k])) return false;
+    rule += ' ';
+  }
+  return true;
+}
+
+void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    ctx.out.comment("unknown format identifier for multiple substitution subtable !");
+    ctx.out.omit("multiple substitution format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(slot->Subtable);
+  const std::vector<uint16_t> glyphs = coverageGlyphList2fea(&s->Coverage, &ctx.out);
+  if (glyphs.size() != s->SequenceCount) {
+    char text[128];
+    std::snprintf(text, sizeof text, "ERROR: unexpected, NumberOfCoverageValues %d != SequenceCount %d",
+                  int(glyphs.size()), int(s->SequenceCount));
+    ctx.out.comment(text);
+    ctx.out.omit("multiple substitution: coverage and SequenceCount differ");
+  }
+  const size_t n = std::min(glyphs.size(), size_t(s->Sequence ? s->SequenceCount : 0));
+  std::string rule;
+  for (size_t i = 0; i < n; ++i) {
+    if (!claim(covered, ctx, glyphs[i])) continue;
+    rule = "    sub ";
+    if (!appendGlyph(rule, ctx.out, ctx.names, glyphs[i])) continue;
+    rule += " by ";
+    if (s->Sequence[i].GlyphCount == 0) {
+      // An empty sequence deletes the glyph; both compilers read NULL.
+      ctx.out.out("MultipleSubstitutionTable with 0 substitutes !!!!!\n");
+      rule += "NULL";
+    } else if (!dumpSequenceGlyphs2fea(&s->Sequence[i], ctx, rule)) {
+      continue;
+    }
+    ctx.out.rule(rule + ";\n");
+  }
+  markCovered(covered, glyphs, n);
+}
+
+void dumpSubTableAlternate2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    ctx.out.err("Error: pSubTableStruct->SubstFormat == 1 expected !");
+    ctx.out.comment("unknown format " + std::to_string(slot->SubstFormat) + " of an alternate substitution subtable");
+    ctx.out.omit("alternate substitution format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const auto* s = static_cast<const AlternateSubstFormat1Subtable*>(slot->Subtable);
+  const std::vector<uint16_t> glyphs = coverageGlyphList2fea(s->Coverage, &ctx.out);
+  if (glyphs.size() != s->AlternateSetCount) {
+    ctx.out.err("Number of coverage values %d does not match number of AlternateSets %d ! ", int(glyphs.size()),
+                int(s->AlternateSetCount));
+    ctx.out.comment("coverage holds " + std::to_string(glyphs.size()) + " glyphs, AlternateSetCount is " +
+                    std::to_string(s->AlternateSetCount));
+    ctx.out.omit("alternate substitution: coverage and AlternateSetCount differ");
+  }
+  const size_t n = std::min(glyphs.size(), size_t(s->AlternateSet ? s->AlternateSetCount : 0));
+  std::string rule;
+  for (size_t i = 0; i < n; ++i) {
+    const AlternateSetTable& set = s->AlternateSet[i];
+    if (!claim(covered, ctx, glyphs[i])) continue;
+    if (set.GlyphCount == 0 || !set.Alternate) {
+      ctx.out.omit("alternate set " + std::to_string(i) + " is empty");
+      continue;
+    }
+    rule = "    sub ";
+    if (!appendGlyph(rule, ctx.out, ctx.names, glyphs[i])) continue;
+    rule += " from [";
+    bool ok = true;
+    for (int k = 0; ok && k < set.GlyphCount; ++k) {
+      if (k) rule += ' ';
+      ok = appendGlyph(rule, ctx.out, ctx.names, set.Alternate[k]);
+    }
+    if (ok) ctx.out.rule(rule + "];\n");
+  }
+  markCovered(covered, glyphs, n);
+}
+
+void dumpSubTableLigature2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    ctx.out.err("Error: pSubTableStruct->SubstFormat == 1 expected !");
+    ctx.out.comment("unknown format " + std::to_string(slot->SubstFormat) + " of a ligature substitution subtable");
+    ctx.out.omit("ligature substitution format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(slot->Subtable);
+  const std::vector<uint16_t> glyphs = coverageGlyphList2fea(s->Coverage, &ctx.out);
+  if (glyphs.size() != s->LigSetCount) {
+    ctx.out.comment("coverage holds " + std::to_string(glyphs.size()) + " glyphs, LigSetCount is " +
+                    std::to_string(s->LigSetCount));
+    ctx.out.omit("ligature substitution: coverage and LigSetCount differ");
+  }
+  const size_t n = std::min(glyphs.size(), size_t(s->LigatureSet ? s->LigSetCount : 0));
+  std::string rule;
+  for (size_t i = 0; i < n; ++i) {
+    const LigatureSetTable& set = s->LigatureSet[i];
+    for (int k = 0; set.Ligature && k < set.LigatureCount; ++k) {
+      const LigatureTable& lig = set.Ligature[k];
+      if (lig.CompCount == 0) {
+        ctx.out.omit("a ligature without components");
+        continue;
+      }
+      if (lig.CompCount == 1 && covered && covered->mixedLigatures) {
+        // One glyph is a single substitution, which a block of longer
+        // ligatures cannot hold.
+        if (ctx.names.valid(glyphs[i]) && ctx.names.valid(lig.LigGlyph))
+          ctx.out.write("    # sub \\%s by \\%s; (a ligature of one glyph)\n", ctx.names.name(glyphs[i]).c_str(),
+                        ctx.names.name(lig.LigGlyph).c_str());
+        ctx.out.omit("a ligature of one glyph beside longer ligatures");
+        continue;
+      }
+      if (covered && lig.Component) {
+        std::vector<uint16_t> sequence(lig.Component, lig.Component + lig.CompCount - 1);
+        auto& earlier = covered->ligatures[glyphs[i]];
+        bool shadowed = false;
+        for (const auto& e : earlier)
+          shadowed = shadowed || (e.size() <= sequence.size() && std::equal(e.begin(), e.end(), sequence.begin()));
+        if (shadowed) {
+          if (ctx.names.valid(glyphs[i]))
+            ctx.out.write("    # a ligature of \\%s that an earlier one begins never applies\n",
+                          ctx.names.name(glyphs[i]).c_str());
+          continue;
+        }
+        earlier.push_back(std::move(sequence));
+      }
+      rule = "    sub ";
+      bool ok = appendGlyph(rule, ctx.out, ctx.names, glyphs[i]);
+      for (int c = 0; ok && c + 1 < lig.CompCount; ++c) {
+        rule += ' ';
+        ok = lig.Component && appendGlyph(rule, ctx.out, ctx.names, lig.Component[c]);
+      }
+      if (!ok) continue;
+      rule += " by ";
+      if (!appendGlyph(rule, ctx.out, ctx.names, lig.LigGlyph)) continue;
+      ctx.out.rule(rule + ";\n");
+    }
+  }
+}
+
+void dumpSubTableExtension2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
+                               const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
+  if (slot->SubstFormat != 1 || !slot->Subtable) {
+    ctx.out.err("        UNKNOWN FORMAT for SubstFormat (1 expected): %d \n", slot->SubstFormat);
+    ctx.out.comment("unknown format " + std::to_string(slot->SubstFormat) + " of an extension subtable");
+    ctx.out.omit("extension format " + std::to_string(slot->SubstFormat) + " is not known");
+    return;
+  }
+  const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
+  const SubTableStruct* wrapped = e->ExtensionSubTable;
+  if (!wrapped || e->ExtensionLookupType < 1 || e->ExtensionLookupType > 6) {
+    ctx.out.err("        (UNKNOWN ExtensionLookupType %d, not yet implemented)\n", e->ExtensionLookupType);
+    ctx.out.comment("extension subtable of unknown lookup type " + std::to_string(e->ExtensionLookupType));
+    ctx.out.omit("extension subtable of lookup type " + std::to_string(e->ExtensionLookupType));
+    return;
+  }
+  switch (e->ExtensionLookupType) {
+    case 1: dumpSubTableSingle2fea(wrapped, ctx, covered); break;
+    case 2: dumpSubTableMultiple2fea(wrapped, ctx, covered); break;
+    case 3: dumpSubTableAlternate2fea(wrapped, ctx, covered); break;
+    case 4: dumpSubTableLigature2fea(wrapped, ctx, covered); break;
+    case 5: dumpSubTableContext2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
+    case 6: dumpSubTableChainingContext2fea(lookupIndex, subtableIndex, lookups, wrapped, ctx); break;
+  }
+}

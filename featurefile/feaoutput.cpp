@@ -1,0 +1,177 @@
+// The feature-file output, its console notes and omissions, and the glyph
+// names of the file.
+#include "featurefile/feaoutput.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+bool feaNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+}
+
+bool feaNameChar(char c) {
+  return feaNameStart(c) || (c >= '0' && c <= '9') || std::strchr("*+-:^|~", c) != nullptr;
+}
+
+// A file written in blocks of this size keeps memory flat for large fonts.
+constexpr size_t kSpillSize = 1 << 16;
+
+}  // namespace
+
+bool feaNameHoldsSyntax(const char* name) {
+  if (!name || !*name) return false;
+  if (std::strcmp(name, ".notdef") == 0) return true;
+  const size_t length = std::strlen(name);
+  if (length > 63 || !feaNameStart(name[0])) return false;
+  for (size_t i = 1; i < length; ++i)
+    if (!feaNameChar(name[i])) return false;
+  return true;
+}
+
+FeaGlyphNames featureGlyphNames(const char* const* fontNames, int count) {
+  std::vector<std::string> names(size_t(count > 0 ? count : 0));
+  std::unordered_map<std::string, int> uses;
+  uses.reserve(names.size());
+  for (int gid = 0; gid < count; ++gid)
+    if (fontNames && feaNameHoldsSyntax(fontNames[gid])) ++uses[fontNames[gid]];
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size());
+  std::vector<int> placeholders;
+  for (int gid = 0; gid < count; ++gid) {
+    const char* name = fontNames ? fontNames[gid] : nullptr;
+    if (feaNameHoldsSyntax(name) && uses[name] == 1) {
+      names[size_t(gid)] = name;
+      taken.insert(name);
+    } else {
+      placeholders.push_back(gid);
+    }
+  }
+  for (int gid : placeholders) {
+    std::string candidate = "GID" + std::to_string(gid);
+    for (int k = 1; taken.count(candidate); ++k) candidate = "GID" + std::to_string(gid) + "." + std::to_string(k);
+    taken.insert(candidate);
+    names[size_t(gid)] = candidate;
+  }
+  return FeaGlyphNames(std::move(names));
+}
+
+FeaGlyphNames featureGlyphNames(const std::vector<std::string>& fontNames) {
+  std::vector<const char*> pointers;
+  pointers.reserve(fontNames.size());
+  for (const auto& n : fontNames) pointers.push_back(n.c_str());
+  return featureGlyphNames(pointers.data(), int(pointers.size()));
+}
+
+FeaOutput::FeaOutput(Console console) : console_(console) {}
+
+FeaOutput::~FeaOutput() = default;
+
+void FeaOutput::toFile(FILE* file) {
+  spill(true);
+  file_ = file;
+}
+
+void FeaOutput::vwrite(std::string& into, const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (size_t(n) < sizeof small) {
+    into.append(small, size_t(n));
+    return;
+  }
+  const size_t at = into.size();
+  into.resize(at + size_t(n) + 1);
+  std::vsnprintf(&into[at], size_t(n) + 1, format, args);
+  into.resize(at + size_t(n));
+}
+
+void FeaOutput::write(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vwrite(text_, format, args);
+  va_end(args);
+  spill(false);
+}
+
+void FeaOutput::put(const std::string& text) {
+  text_ += text;
+  spill(false);
+}
+
+void FeaOutput::rule(const std::string& text) {
+  ++rules_;
+  put(text);
+}
+
+void FeaOutput::comment(const std::string& text) {
+  std::string body = text;
+  if (!body.empty() && body.back() == '\n') body.pop_back();
+  size_t start = 0;
+  for (;;) {
+    const size_t end = body.find('\n', start);
+    text_ += "# ";
+    text_.append(body, start, end == std::string::npos ? std::string::npos : end - start);
+    text_ += '\n';
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  spill(false);
+}
+
+void FeaOutput::console(bool error, const char* format, va_list args) {
+  if (console_ == Console::Collect) {
+    vwrite(error ? consoleErr_ : consoleOut_, format, args);
+    return;
+  }
+  std::vfprintf(error ? stderr : stdout, format, args);
+}
+
+void FeaOutput::out(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console(false, format, args);
+  va_end(args);
+}
+
+void FeaOutput::err(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console(true, format, args);
+  va_end(args);
+}
+
+void FeaOutput::at(const char* table, int lookup, int subtable) {
+  table_ = table ? table : "";
+  lookup_ = lookup;
+  subtable_ = subtable;
+}
+
+void FeaOutput::omit(const std::string& reason) { omissions_.push_back({table_, lookup_, subtable_, reason}); }
+
+void FeaOutput::spill(bool all) {
+  if (!file_ || (!all && text_.size() < kSpillSize)) return;
+  if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) failed_ = true;
+  text_.clear();
+}
+
+bool FeaOutput::finish() {
+  spill(true);
+  if (file_ && std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
+bool appendGlyph(std::string& rule, FeaOutput& out, const FeaGlyphNames& names, int gid) {
+  if (!names.valid(gid)) {
+    out.omit("GID " + std::to_string(gid) + " is not a glyph of the font");
+    return false;
+  }
+  rule += '\\';
+  rule += names.name(gid);
+  return true;
+}

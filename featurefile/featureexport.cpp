@@ -1,0 +1,37 @@
+// The order of the feature file: GPOS and GSUB, each with its map and
+// language systems, its lookup blocks, then its feature blocks; BASE; GDEF.
+#include "featurefile/featureexport.h"
+
+#include "featurefile/feaframe.h"
+#include "featurefile/feagdefbase.h"
+#include "featurefile/feagpos.h"
+#include "featurefile/feagsub.h"
+
+namespace {
+
+void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, FeaExport& ctx) {
+  auto* map = new LookupFeatureMap();
+  auto* tree = new FeatureBlockTree();
+  map->kind = kind;
+  tree->kind = kind;
+  tree->lookupCount = table->LookupList.LookupCount;
+  mapLookupsToFeatures2fea(&table->FeatureList, &table->LookupList, &table->ScriptList, map, ctx.out);
+  collectLanguageSystems2fea(tree, &table->ScriptList, &table->FeatureList, ctx.out);
+  if (kind == FEA_KIND_GPOS)
+    exportGPOS2fea(table, ctx, map, languageSystem);
+  else
+    exportGSUB2fea(table, ctx, map, languageSystem);
+  dumpFeatureBlocks2fea(tree, ctx.out);
+  freeLookupFeatureMap2fea(&map);
+  freeFeatureBlockTree2fea(&tree);
+}
+
+}  // namespace
+
+void exportFeatureFile2fea(const FeaExportTables& tables, const FeaGlyphNames& names, FeaOutput& out) {
+  FeaExport ctx{out, names, tables.fontGdef, ""};
+  if (tables.gpos) layoutPart(tables.gpos, FEA_KIND_GPOS, 1, ctx);
+  if (tables.gsub) layoutPart(tables.gsub, FEA_KIND_GSUB, tables.gpos ? 0 : 1, ctx);
+  if (tables.base) dumpBASE2fea(tables.base, ctx);
+  if (tables.gdef) dumpGDEF2fea(tables.gdef, ctx);
+}

@@ -1,0 +1,24 @@
+// The whole feature file of one font in the order the export command
+// writes it: the GPOS part and the GSUB part (each its lookup-feature map,
+// language systems, lookup blocks and feature blocks), then the BASE and
+// GDEF blocks.
+#pragma once
+
+#include "fontlib/base.h"
+#include "fontlib/gdef.h"
+#include "fontlib/layout.h"
+#include "featurefile/feaoutput.h"
+
+// The tables to export (null: not exported) and the font's GDEF, whose mark
+// classes and sets the lookup flags name (null when the font has none).
+struct FeaExportTables {
+  const LayoutTable* gpos = nullptr;
+  const LayoutTable* gsub = nullptr;
+  const BaseTableRaw* base = nullptr;
+  const GdefTableRaw* gdef = nullptr;
+  const GdefTableRaw* fontGdef = nullptr;
+};
+
+// Writes the feature file of the tables into out. The omissions of out
+// list what the file leaves out.
+void exportFeatureFile2fea(const FeaExportTables& tables, const FeaGlyphNames& names, FeaOutput& out);
