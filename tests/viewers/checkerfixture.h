@@ -22,6 +22,7 @@
 #include "viewers/checkerpages.h"
 #include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
+#include "viewers/viewerhelpers.h"
 
 namespace checkertest {
 
@@ -61,6 +62,7 @@ struct CheckerHost {
     window.resize(720, 560);
   }
   void setOTF(QVYRffOTF* doc, uint index) {
+    fillFontIndexCombo(form.m_ttc_combo, form.m_ttc_groupbox, doc, index);
     form.m_checkhead->setOTF(doc, index);
     form.m_checkname->setOTF(doc, index);
     form.m_checkversion->setOTF(doc, index);
