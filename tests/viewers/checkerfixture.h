@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/otfnodedict.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "nodes/prompt.h"
@@ -54,13 +55,17 @@ struct OpenCopy {
 // The checker's form on a display, its pages given a font in the order the
 // checker window gives it to them.
 struct CheckerHost {
+  // The program's dictionary, for the information on the record labels.
+  QVYRffOTFNodeDict dict;
   OTFDisplay window;
   Ui::OTFChecker form;
   CheckerHost() {
+    QVYRff::nodeDictionary = &dict;
     formtest::useFormFont();
     form.setupUi(&window);
     window.resize(720, 560);
   }
+  ~CheckerHost() { QVYRff::nodeDictionary = nullptr; }
   void setOTF(QVYRffOTF* doc, uint index) {
     fillFontIndexCombo(form.m_ttc_combo, form.m_ttc_groupbox, doc, index);
     form.m_checkhead->setOTF(doc, index);

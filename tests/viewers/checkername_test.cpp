@@ -192,6 +192,33 @@ TEST_F(NamePage, WalkOnDejaVuStopsAtTheMacSubfamilyBook) {
   host.grab(page, "OTFCheckerName_DejaVuSans");
 }
 
+// The Windows full name of a CFF font must be its CFF FontName, which tx
+// reads as "LinLibertineO"; the Macintosh one follows the family.
+TEST_F(NamePage, WalkOnLibertineStopsAtTheWindowsFullNameThatDiffersFromTheCffFontName) {
+  const std::string libertine = quilltest::requireFont("LinLibertine_R.otf");
+  int code = -1;
+  const std::string dump = quilltest::runPython(R"PY(
+import subprocess, sys
+out = subprocess.run(['/usr/libexec/afdko/tx', '-dump', '-0', sys.argv[1]], capture_output=True, text=True).stdout
+print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('FontName')][0])
+)PY",
+                                                {libertine}, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(dump, "LinLibertineO\n");
+  checkertest::OpenCopy copy(libertine);
+  host.setOTF(copy.doc.get(), 0);
+  ASSERT_EQ(page->currentRecord(), 0);
+  checkertest::BeepCounter counter;
+  press(page->m_check_button);
+  const NameRec stop = winRec(4, "");
+  EXPECT_EQ(page->currentRecord(), rowOf(copy.font(), stop));
+  EXPECT_TRUE(page->m_name_label->text().contains("[3;1;1033;4]")) << page->m_name_label->text().toStdString();
+  EXPECT_EQ(page->m_name_edit->toPlainText(), "Linux Libertine O");
+  EXPECT_TRUE(page->m_check_label->text().contains(
+      "PostScript FontName of this CFF OpenType font is \"LinLibertineO\"."));
+  EXPECT_EQ(counter.beeps, 1);
+}
+
 TEST_F(NamePage, FiveRecordsWalkToTheFailureThenWrapAround) {
   checkertest::OpenCopy copy(Fixtures::font("five.ttf"));
   ASSERT_TRUE(copy.font());
