@@ -102,7 +102,7 @@ void OTFCheckerName::showRecord(int n, bool sound) {
     m_name_label->setText(count > 0 ? tr("'name' table index %1 out of range 0 - %2.").arg(n).arg(count - 1)
                                     : tr("'name' table is empty"));
     const QSignalBlocker blocker(m_name_edit);
-    m_name_edit->clear();
+    m_name_edit->setPlainText(QString());
   } else {
     if (n != current) {
       current = n;

@@ -217,6 +217,7 @@ print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('FontNa
   EXPECT_TRUE(page->m_check_label->text().contains(
       "PostScript FontName of this CFF OpenType font is \"LinLibertineO\"."));
   EXPECT_EQ(counter.beeps, 1);
+  host.grab(page, "OTFCheckerName_LinLibertine");
 }
 
 TEST_F(NamePage, FiveRecordsWalkToTheFailureThenWrapAround) {
