@@ -29,28 +29,38 @@ struct FixtureFont {
   // Replaces the 'name' table by this many records of name IDs 256 and up
   // on (3;1;1033), each with an empty text.
   int filler = 0;
+  // A font file to start from instead of a new TrueType font: only its
+  // 'name' table is replaced (the style fields stay the font's).
+  std::string base;
 };
 
 // Builds the fonts into folder in one run of fontTools. fontTools writes the
 // records sorted by platform, encoding, language and name ID.
 inline void buildFixtureFonts(const std::string& folder, const std::vector<FixtureFont>& fonts) {
   static const char* const script = R"PY(
-import sys, json
+import sys, json, struct
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._n_a_m_e import NameRecord, newTable
 folder, spec = sys.argv[1], json.loads(sys.argv[2])
 for font in spec:
-    fb = FontBuilder(1000, isTTF=True)
-    fb.setupGlyphOrder(['.notdef'])
-    fb.setupCharacterMap({})
-    fb.setupGlyf({'.notdef': TTGlyphPen(None).glyph()})
-    fb.setupHorizontalMetrics({'.notdef': (500, 0)})
-    fb.setupHorizontalHeader(ascent=800, descent=-200)
-    s = font['style']
-    fb.setupOS2(fsSelection=s[0], usWeightClass=s[1], usWidthClass=s[2])
-    fb.setupPost(italicAngle=s[3])
-    fb.font['head'].macStyle = s[4]
+    if font['base']:
+        f = TTFont(font['base'])
+    else:
+        fb = FontBuilder(1000, isTTF=True)
+        fb.setupGlyphOrder(['.notdef'])
+        fb.setupCharacterMap({})
+        fb.setupGlyf({'.notdef': TTGlyphPen(None).glyph()})
+        fb.setupHorizontalMetrics({'.notdef': (500, 0)})
+        fb.setupHorizontalHeader(ascent=800, descent=-200)
+        s = font['style']
+        fb.setupOS2(fsSelection=s[0], usWeightClass=s[1], usWidthClass=s[2])
+        fb.setupPost(italicAngle=s[3])
+        fb.setupMaxp()
+        fb.font['head'].macStyle = s[4]
+        f = fb.font
     if font['withName']:
         name = newTable('name')
         name.names = []
@@ -60,19 +70,18 @@ for font in spec:
             # The workbench shows Windows Symbol (3;0) records as their bytes.
             r.string = text.encode('latin-1') if (p, e) == (3, 0) else text
             name.names.append(r)
-        fb.font['name'] = name
+        f['name'] = name
+    elif 'name' in f:
+        del f['name']
     if font['filler']:
         # More records than a 16-bit string offset can put strings after:
         # written by hand, every string empty.
-        import struct
-        from fontTools.ttLib.tables.DefaultTable import DefaultTable
         n = font['filler']
         raw = DefaultTable('name')
         raw.data = struct.pack('>HHH', 0, n, 0) + b''.join(
             struct.pack('>HHHHHH', 3, 1, 1033, 256 + i, 0, 0) for i in range(n))
-        fb.font['name'] = raw
-    fb.setupMaxp()
-    fb.save(folder + '/' + font['file'])
+        f['name'] = raw
+    f.save(folder + '/' + font['file'])
 )PY";
   std::string json = "[";
   auto quote = [](const std::string& s) {
@@ -89,7 +98,7 @@ for font in spec:
     json += "{\"file\":" + quote(f.file) + ",\"style\":[" + std::to_string(f.style.fsSelection) + "," +
             std::to_string(f.style.usWeightClass) + "," + std::to_string(f.style.usWidthClass) + "," +
             std::to_string(f.style.italicAngle) + "," + std::to_string(f.style.macStyle) + "],\"withName\":" +
-            (f.withName ? "true" : "false") + ",\"filler\":" + std::to_string(f.filler) + ",\"records\":[";
+            (f.withName ? "true" : "false") + ",\"base\":" + quote(f.base) + ",\"filler\":" + std::to_string(f.filler) + ",\"records\":[";
     for (size_t k = 0; k < f.records.size(); ++k) {
       const NameRec& r = f.records[k];
       if (k) json += ",";

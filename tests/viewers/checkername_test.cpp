@@ -38,6 +38,8 @@ struct RuleCase {
   NameRec judged;
   bool fits;
   const char* says;
+  // A CFF font whose 'name' table the case replaces (its style stays).
+  bool libertine = false;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
@@ -107,6 +109,24 @@ const std::vector<RuleCase>& ruleCases() {
        "This Trademark string seems to fit the OTF guidelines."},
       {"OtherNameIdHasNoRule", {}, {winRec(3, "anything")}, winRec(3, ""), true,
        "No OTF guideline information available about this name string."},
+      // CFF fonts: Windows full and PostScript names are the CFF FontName
+      // ("LinLibertineO", as tx reads it).
+      {"CffWindowsFullNameIsTheFontName", {},
+       {winRec(1, "Linux Libertine O"), winRec(2, "Regular"), winRec(4, "LinLibertineO")}, winRec(4, ""), true,
+       "PostScript FontName of this CFF OpenType font is \"LinLibertineO\".", true},
+      {"CffWindowsFullNameIsTheFamily", {},
+       {winRec(1, "Linux Libertine O"), winRec(2, "Regular"), winRec(4, "Linux Libertine O")}, winRec(4, ""), false,
+       "This Full font name string does not fit the OTF guidelines.", true},
+      {"CffMacFullNameFollowsTheFamily", {},
+       {macRec(1, "Linux Libertine O"), macRec(2, "Regular"), macRec(4, "Linux Libertine O")}, macRec(4, ""), true,
+       "This Full font name string seems to fit the OTF guidelines.", true},
+      {"CffPostScriptNamesAreTheFontName", {}, {macRec(6, "LinLibertineO"), winRec(6, "LinLibertineO")},
+       winRec(6, ""), true, "This PostScript name string seems to fit the OTF guidelines.", true},
+      {"CffPostScriptNamesDifferFromTheFontName", {}, {macRec(6, "Foo-Bold"), winRec(6, "Foo-Bold")}, macRec(6, ""),
+       false,
+       "This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript "
+       "FontName \"LinLibertineO\".",
+       true},
   };
   return cases;
 }
@@ -116,7 +136,10 @@ struct Fixtures {
   quilltest::TempDir dir;
   Fixtures() {
     std::vector<FixtureFont> fonts;
-    for (const RuleCase& c : ruleCases()) fonts.push_back({std::string(c.name) + ".ttf", c.style, c.records});
+    for (const RuleCase& c : ruleCases()) {
+      fonts.push_back({std::string(c.name) + ".ttf", c.style, c.records});
+      if (c.libertine) fonts.back().base = quilltest::requireFont("LinLibertine_R.otf");
+    }
     // Records 0, 1, 2 and 4 fit, 3 does not.
     fonts.push_back({"five.ttf", {}, {winRec(1, "Foo"), winRec(3, "x"), winRec(5, "Version 1.0"),
                                       winRec(6, "Foo Bold"), winRec(8, "y")}});
