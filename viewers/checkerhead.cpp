@@ -35,23 +35,24 @@ OTFCheckerHead::OTFCheckerHead(QWidget* parent, Qt::WindowFlags flags) : OTFDisp
   connect(m_wsCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkWS);
   connect(m_fmCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkFM);
   connect(m_itCheckButton, &QPushButton::clicked, this, &OTFCheckerHead::checkIT);
-  bindEditors();
+  bindEditors(false);
 }
 
 void OTFCheckerHead::setOTF(QVYRffOTF* document, uint fontIndex) {
   pointAtFont(node, document, fontIndex);
-  bindEditors();
+  bindEditors(true);
 }
 
 void OTFCheckerHead::setFontIndex(int fontIndex) {
   setOTF(qobject_cast<QVYRffOTF*>(node.owner()), uint(fontIndex));
 }
 
-void OTFCheckerHead::bindEditors() {
+void OTFCheckerHead::bindEditors(bool showMissing) {
   removeValueEditors(this);
   const bool writable = canRepair();
   for (QPushButton* button : {m_wsCheckButton, m_fmCheckButton, m_itCheckButton}) button->setEnabled(writable);
-  if (!node.isValid()) return;
+  const bool resolved = node.isValid();
+  if (!resolved && !showMissing) return;
   const std::pair<const char*, QLineEdit*> editors[] = {
       {"OS2/Struct/fsSelection", m_fsSelectionEdit},
       {"OS2/Struct/usWeightClass", m_usWeightClassEdit},
@@ -68,7 +69,14 @@ void OTFCheckerHead::bindEditors() {
       {"vhea/Struct/caretSlopeRise", m_vhea_caretSlopeRise_edit},
       {"vhea/Struct/caretSlopeRun", m_vhea_caretSlopeRun_edit},
   };
-  for (const auto& [path, edit] : editors) connectValuePath(path, edit);
+  // Without a font the editors show "none", disabled, rather than the
+  // values of the font shown before.
+  for (const auto& [path, edit] : editors) {
+    if (resolved)
+      connectValuePath(path, edit);
+    else
+      connectValueNode(QVYRffXNode(), edit);
+  }
 }
 
 bool OTFCheckerHead::canRepair() { return node.isValid() && !node.isReadOnly(); }

@@ -25,7 +25,9 @@ class OTFCheckerHead : public OTFDisplay, public Ui::OTFCheckerHead {
   void checkIT();
 
  private:
-  void bindEditors();
+  // Binds the fourteen editors; showMissing: a font that does not resolve
+  // shows "none" in each (the form's empty editors stay before any font).
+  void bindEditors(bool showMissing);
   // Repairs write nothing into a font that cannot be written.
   bool canRepair();
 };

@@ -87,7 +87,15 @@ void OTFCheckerVersion::showRows() {
 
 void OTFCheckerVersion::bindEditors(bool bind) {
   removeValueEditors(this);
-  if (!bind || !node.isValid()) return;
+  if (!bind) return;
+  if (!node.isValid()) {
+    // Without a font the version editors show "none", disabled, rather than
+    // the values of the font shown before.
+    for (QLineEdit* edit : {m_headfontrevision_edit, m_cffversion_edit, m_cffcidfontversion_edit,
+                            m_cffcidfontrevision_edit})
+      connectValueNode(QVYRffXNode(), edit);
+    return;
+  }
   connectValuePath("head/Struct/fontRevision", m_headfontrevision_edit);
   connectValuePath("CFF /FontInfo/version", m_cffversion_edit);
   connectValuePath("CFF /FontInfo/CIDFontVersion", m_cffcidfontversion_edit);

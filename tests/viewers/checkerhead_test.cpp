@@ -163,12 +163,13 @@ TEST(CheckerHeadPage, EditorsShowTheFontsValuesAndNoneForAMissingTable) {
   host.grab(page, "OTFCheckerHead_DejaVuSans");
 }
 
-// Without a font the editors are bound to nothing and the repairs do nothing.
-TEST(CheckerHeadPage, WithoutAFontNothingIsBound) {
+// Without a font the editors show "none" and the repairs do nothing.
+TEST(CheckerHeadPage, WithoutAFontEditorsShowNoneAndRepairsDoNothing) {
   checkertest::CheckerHost host;
   host.setOTF(nullptr, 0);
   OTFCheckerHead* page = host.form.m_checkhead;
-  EXPECT_TRUE(page->m_fsSelectionEdit->text().isEmpty());
+  EXPECT_EQ(page->m_fsSelectionEdit->text(), "none");
+  EXPECT_FALSE(page->m_fsSelectionEdit->isEnabled());
   EXPECT_FALSE(page->m_wsCheckButton->isEnabled());
   page->checkWS();
   page->checkFM();

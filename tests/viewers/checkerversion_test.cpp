@@ -135,6 +135,35 @@ TEST_F(VersionPage, RowsStayWhenAFontWithFewerRecordsComes) {
   host.grab(page, "OTFCheckerVersion_NotoSansCJK");
 }
 
+// The checker hands a collection's font index to its pages: an index the
+// collection does not have leaves them empty, and the next index that it has
+// brings them back to that font.
+TEST_F(VersionPage, FontIndexOfACollectionRetargetsThePages) {
+  checkertest::OpenCopy cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  host.setOTF(cjk.doc.get(), 0);
+  ASSERT_EQ(page->rowsInUse(), 1);
+  page->setFontIndex(20);
+  host.form.m_checkname->setFontIndex(20);
+  EXPECT_EQ(page->rowsInUse(), 0);
+  EXPECT_EQ(row(0).label->text(), "'name' table is missing");
+  EXPECT_FALSE(page->m_headfontrevision_edit->isEnabled());
+  EXPECT_EQ(page->m_headfontrevision_edit->text(), "none");
+  host.form.m_checkhead->setFontIndex(20);
+  EXPECT_EQ(host.form.m_checkhead->m_usWeightClassEdit->text(), "none");
+  EXPECT_FALSE(host.form.m_checkhead->m_usWeightClassEdit->isEnabled());
+  EXPECT_FALSE(host.form.m_checkhead->m_wsCheckButton->isEnabled());
+  EXPECT_EQ(host.form.m_checkname->m_name_label->text(), "'name' table is empty");
+  page->setFontIndex(3);
+  host.form.m_checkname->setFontIndex(3);
+  EXPECT_EQ(page->rowsInUse(), 1);
+  EXPECT_TRUE(row(0).edit->isEnabled());
+  EXPECT_TRUE(row(0).edit->text().startsWith("Version 2.004"));
+  EXPECT_EQ(host.form.m_checkname->currentRecord(), 0);
+  host.form.m_checkhead->setFontIndex(3);
+  EXPECT_EQ(host.form.m_checkhead->m_usWeightClassEdit->text(), "400");
+  EXPECT_TRUE(host.form.m_checkhead->m_wsCheckButton->isEnabled());
+}
+
 TEST_F(VersionPage, FontsWithoutVersionRecordsOrNameTable) {
   quilltest::TempDir dir;
   checkertest::buildFixtureFonts(dir.path(), {{"noversion.ttf", {}, {{3, 1, 1033, 1, "Foo"}}},
