@@ -91,8 +91,8 @@ void OTFCheckerVersion::bindEditors(bool bind) {
   if (!node.isValid()) {
     // Without a font the version editors show "none", disabled, rather than
     // the values of the font shown before.
-    for (QLineEdit* edit : {m_headfontrevision_edit, m_cffversion_edit, m_cffcidfontversion_edit,
-                            m_cffcidfontrevision_edit})
+    for (QLineEdit* edit :
+         {m_headfontrevision_edit, m_cffversion_edit, m_cffcidfontversion_edit, m_cffcidfontrevision_edit})
       connectValueNode(QVYRffXNode(), edit);
     return;
   }
@@ -100,7 +100,8 @@ void OTFCheckerVersion::bindEditors(bool bind) {
   connectValuePath("CFF /FontInfo/version", m_cffversion_edit);
   connectValuePath("CFF /FontInfo/CIDFontVersion", m_cffcidfontversion_edit);
   connectValuePath("CFF /FontInfo/CIDFontRevision", m_cffcidfontrevision_edit);
-  for (int32_t k = 0; k < inUse; ++k) connectValueNode(names.child(rows[size_t(k)].record, "nameString"), rows[size_t(k)].edit);
+  for (int32_t k = 0; k < inUse; ++k)
+    connectValueNode(names.child(rows[size_t(k)].record, "nameString"), rows[size_t(k)].edit);
 }
 
 void OTFCheckerVersion::watchFormat() {

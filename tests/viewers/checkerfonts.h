@@ -97,8 +97,9 @@ for font in spec:
     if (i) json += ",";
     json += "{\"file\":" + quote(f.file) + ",\"style\":[" + std::to_string(f.style.fsSelection) + "," +
             std::to_string(f.style.usWeightClass) + "," + std::to_string(f.style.usWidthClass) + "," +
-            std::to_string(f.style.italicAngle) + "," + std::to_string(f.style.macStyle) + "],\"withName\":" +
-            (f.withName ? "true" : "false") + ",\"base\":" + quote(f.base) + ",\"filler\":" + std::to_string(f.filler) + ",\"records\":[";
+            std::to_string(f.style.italicAngle) + "," + std::to_string(f.style.macStyle) +
+            "],\"withName\":" + (f.withName ? "true" : "false") + ",\"base\":" + quote(f.base) +
+            ",\"filler\":" + std::to_string(f.filler) + ",\"records\":[";
     for (size_t k = 0; k < f.records.size(); ++k) {
       const NameRec& r = f.records[k];
       if (k) json += ",";

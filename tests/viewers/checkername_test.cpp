@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameRules, ::testing::ValuesIn(ruleCases()),
 struct NamePage : ::testing::Test {
   checkertest::CheckerHost host;
   OTFCheckerName* page = host.form.m_checkname;
-  void press(QPushButton* button) { QTest::mousePress(button, Qt::LeftButton); QTest::mouseRelease(button, Qt::LeftButton); }
+  // The page's buttons act on press; a release follows as from a user.
+  void press(QPushButton* button) {
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+  }
 };
 
 TEST_F(NamePage, WalkOnDejaVuStopsAtTheMacSubfamilyBook) {
