@@ -209,7 +209,10 @@ TEST_F(NamePage, WalkOnDejaVuStopsAtTheMacSubfamilyBook) {
   host.window.show();
   ASSERT_EQ(page->currentRecord(), 0);
   checkertest::BeepCounter counter;
-  press(page->m_check_button);
+  // The walk runs on the press, before the button is released.
+  QTest::mousePress(page->m_check_button, Qt::LeftButton);
+  EXPECT_EQ(page->currentRecord(), 2);
+  QTest::mouseRelease(page->m_check_button, Qt::LeftButton);
   EXPECT_EQ(page->currentRecord(), 2);
   EXPECT_EQ(page->m_name_edit->toPlainText(), "Book");
   EXPECT_TRUE(page->m_name_label->text().startsWith("#2 [1;0;0;2]")) << page->m_name_label->text().toStdString();
