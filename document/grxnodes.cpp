@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "document/cffinfo.h"
 #include "document/glyphservices.h"
 #include "document/grxcharset.h"
 #include "document/grxrepository.h"
@@ -220,6 +221,13 @@ bool QVYRffGRXNode::internToExtern() {
   // Reverted edits leave the node marked without its bytes parsed.
   if (!intern()) loadIntern();
   return QVYRffOTFExtTable::internToExtern();
+}
+
+void QVYRffGRXNode::updateChildren() {
+  loadIntern();
+  markChildrenStale();
+  if (tag() == SFNT_TAG('C', 'F', 'F', ' ') && kept) keepCffFontInfo(this, kept->bytes, kept->length);
+  deleteStaleChildren();
 }
 
 void QVYRffGRXNode::commit() {

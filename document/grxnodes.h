@@ -51,6 +51,8 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
 
   bool internToExtern() override;
   void commit() override;
+  // 'CFF ' shows the names and versions of its Top DICT as "FontInfo".
+  void updateChildren() override;
 
  private:
   std::unique_ptr<GrxRepository> repo;

@@ -1,6 +1,7 @@
 // Modal questions and file dialogs through the toolkit, replaceable as a whole.
 #include "nodes/prompt.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -59,6 +60,8 @@ QRgb QVYRPrompt::getRgba(QRgb initial, bool* ok, QWidget* parent) {
   if (ok) *ok = chosen.isValid();
   return chosen.isValid() ? chosen.rgba() : initial;
 }
+
+void QVYRPrompt::beep() { QApplication::beep(); }
 
 QVYRPrompt& QVYRPrompt::instance() {
   static QVYRPrompt toolkitPrompt;

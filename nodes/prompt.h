@@ -41,6 +41,8 @@ class QVYRPrompt {
   // A colour with its alpha channel; a cancelled question answers initial
   // and sets *ok (when given) to false.
   virtual QRgb getRgba(QRgb initial, bool* ok, QWidget* parent = nullptr);
+  // The system's alert sound, for a check that found something wrong.
+  virtual void beep();
 
   // The prompt in use: the one installed last, or the toolkit's dialogs.
   static QVYRPrompt& instance();

@@ -4346,6 +4346,18 @@
         <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>no version strings in &apos;name&apos; table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OTFCheckerName</name>
@@ -4371,6 +4383,126 @@
     </message>
     <message>
         <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No name string selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Full font name string seems to fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Full font name string does not fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This version string seems to fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This version string does not fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This PostScript name string seems to fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Trademark string seems to fit the OTF guidelines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about this name string.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,13 +1,5 @@
-// The checker pages build their forms on themselves; nothing more yet.
+// The Statistics page builds its form on itself; nothing more yet.
 #include "viewers/checkerpages.h"
-
-OTFCheckerHead::OTFCheckerHead(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) { setupUi(this); }
-
-OTFCheckerName::OTFCheckerName(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) { setupUi(this); }
-
-OTFCheckerVersion::OTFCheckerVersion(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
-  setupUi(this);
-}
 
 OTFCheckerStatistics::OTFCheckerStatistics(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
   setupUi(this);

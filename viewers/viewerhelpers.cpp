@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 
 #include "document/glyphfont.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
 #include "nodes/browserapp.h"
 #include "nodes/display.h"
 #include "nodes/file.h"
@@ -16,6 +18,7 @@
 #include "nodes/mediator.h"
 #include "nodes/node.h"
 #include "nodes/value.h"
+#include "nodes/xnode.h"
 
 namespace {
 
@@ -181,4 +184,19 @@ void fontBoxSizeInEm(QVYRffFile* file, uint32_t fontIndex, double* height, doubl
   }
   if (height) *height = h;
   if (width) *width = w;
+}
+
+void pointAtFont(QVYRffXNode& reference, QVYRffOTF* document, uint32_t fontIndex) {
+  if (!document) {
+    reference.clear();
+    return;
+  }
+  if (QVYRffOTFMainNode* font = document->fontNode(document->ttcFontCount() < 0 ? 0 : fontIndex)) {
+    reference = font;
+    return;
+  }
+  const QByteArray path = document->ttcFontCount() < 0
+                              ? QByteArray("/OTF")
+                              : "/TTC/OTF" + QByteArray::number(qulonglong(fontIndex) + 1);
+  reference.set(document, path.constData());
 }

@@ -23,6 +23,8 @@ class QLabel;
 class QObject;
 class QVYRffFile;
 class QVYRffNode;
+class QVYRffOTF;
+class QVYRffXNode;
 class QWidget;
 
 // "<application> <title>[ - <file name>[ (read only)]]".
@@ -71,3 +73,9 @@ void collectIntegerValues(std::vector<uint32_t>& values, QVYRffNode* node, const
 // The font bounding box in em, with 5 % margin: height and width 1.333
 // without a glyph interface or metrics.
 void fontBoxSizeInEm(QVYRffFile* file, uint32_t fontIndex, double* height, double* width);
+
+// Points reference at the main node of font fontIndex of document (the only
+// font of a single-font file). A collection without that font keeps the
+// document as owner with a path that resolves to nothing, so the index can
+// be changed again; no document empties the reference.
+void pointAtFont(QVYRffXNode& reference, QVYRffOTF* document, uint32_t fontIndex);

@@ -11,6 +11,7 @@
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
@@ -378,12 +379,24 @@ TEST_F(Browser, FileOpenEventsOpenOnlyWhatTheApplicationCanOpen) {
 TEST_F(Browser, TextDumpLeavesNoTemporaryFile) {
   app->openNames = {sans};
   window->fileOpen();
+  // A temp folder of the test's own: other tests running beside this one
+  // write to the system's.
+  QTemporaryDir own;
+  ASSERT_TRUE(own.isValid());
+  const QByteArray saved = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(own.path()));
   const QStringList before = QDir::temp().entryList(QDir::Files);
   QVYRffDumper dumper;
   dumper.m_xml_checkbox->setChecked(false);
   dumper.setNode(window->fileNodes()[0]->findNode("/OTF/maxp", 3));
   EXPECT_GT(dumper.m_logview->lineCount(), 1);
-  EXPECT_EQ(QDir::temp().entryList(QDir::Files), before);
+  const QStringList after = QDir::temp().entryList(QDir::Files);
+  if (saved.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", saved);
+  }
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(Browser, GrabWithHeadExpanded) {

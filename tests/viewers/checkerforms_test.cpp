@@ -17,7 +17,10 @@
 
 #include "tests/viewers/checkertables.h"
 #include "tests/viewers/formharness.h"
+#include "viewers/checkerhead.h"
+#include "viewers/checkername.h"
 #include "viewers/checkerpages.h"
+#include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
 
 namespace checkerforms_test {

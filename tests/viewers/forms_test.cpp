@@ -21,7 +21,10 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/checkertables.h"
 #include "tests/viewers/formharness.h"
+#include "viewers/checkerhead.h"
+#include "viewers/checkername.h"
 #include "viewers/checkerpages.h"
+#include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
@@ -539,7 +542,8 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
     shown.sort();
     expected.sort();
     EXPECT_EQ(shown, expected);
-    // The translation files hold each text of a form once.
+    // The translation files hold each text of a form once, first in its
+    // context; a page's own texts (verdicts, messages) follow them.
     QStringList once = e.texts;
     once.removeDuplicates();
     for (const char* ts : {"/resources/quill_en.ts", "/resources/quill_de.ts"}) {
@@ -549,7 +553,7 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
         sources << m.source;
         EXPECT_TRUE(m.translation.isEmpty()) << m.source.toStdString();
       }
-      EXPECT_EQ(sources, once);
+      EXPECT_EQ(sources.mid(0, once.size()), once);
     }
   }
 }
