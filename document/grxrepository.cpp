@@ -1,88 +1,29 @@
-// The glyph repository of a font: edited outlines over the target font's
-// glyphs, component relations of 'glyf' glyphs and the autohinting
-// guidelines.
+// The glyph repository's autohinting parameters and guidelines, and the
+// component relation of 'glyf' glyphs.
 #include "document/grxrepository.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "document/grxglyf.h"
 #include "fontlib/glyf.h"
-
-bool GrxOutline::operator==(const GrxOutline& o) const {
-  return x == o.x && y == o.y && labels == o.labels && advanceWidth == o.advanceWidth &&
-         leftSideBearing == o.leftSideBearing && advanceHeight == o.advanceHeight &&
-         topSideBearing == o.topSideBearing && kxb_get_flags(buffer.get()) == kxb_get_flags(o.buffer.get());
-}
-
-GrxGlyphEntry* grxIndexEntry(GrxRepository* r, int index) {
-  if (!r || index < 0 || size_t(index) >= r->glyphs.size()) return nullptr;
-  return &r->glyphs[size_t(index)];
-}
-
-const GrxOutline* grxIndexEditedOutline(GrxRepository* r, int index) {
-  GrxGlyphEntry* e = grxIndexEntry(r, index);
-  return e ? e->edited.get() : nullptr;
-}
-
-bool grxIndexIsUnchanged(GrxRepository* r, int index) {
-  GrxGlyphEntry* e = grxIndexEntry(r, index);
-  return e && !e->edited && index < r->originalCount;
-}
-
-bool grxIndexGlyphInfo(GrxRepository* r, int index, int* charNumber) {
-  if (charNumber) *charNumber = -1;
-  if (!grxIndexEntry(r, index)) return false;
-  if (charNumber) *charNumber = index;
-  return true;
-}
-
-int grxIndexSetKxb(GrxRepository* r, int index, const GrxOutline& outline) {
-  GrxGlyphEntry* e = grxIndexEntry(r, index);
-  if (!e) return 1;
-  if (e->edited && *e->edited == outline) return -1;
-  e->edited = std::make_unique<GrxOutline>(outline);
-  r->edited.insert(index);
-  return 0;
-}
-
-int grxIndexRevertGlyph(GrxRepository* r, int index) {
-  GrxGlyphEntry* e = grxIndexEntry(r, index);
-  if (!e) return 1;
-  e->edited.reset();
-  r->edited.erase(index);
-  return 0;
-}
-
-bool grxIndexOutline(GrxRepository* r, int index, GrxOutline* outline) {
-  GrxGlyphEntry* e = grxIndexEntry(r, index);
-  if (!e || !outline) return false;
-  if (e->edited) {
-    *outline = *e->edited;
-    return true;
-  }
-  if (index >= r->originalCount || !r->reader) return false;
-  *outline = GrxOutline();
-  return r->reader(r->readerContext, index, outline);
-}
-
-// ---- components ------------------------------------------------------------------
 
 namespace {
 
 struct ComponentWalk {
-  const GrxRepository* r;
+  GRXGlyfSource* s;
   uint16_t target;
   std::vector<uint8_t> onPath;  // glyphs being walked, to stop at cycles
   int32_t visits = 0;
 };
 
 bool refersTo(ComponentWalk& w, uint16_t glyph, int depth) {
-  if (depth > SFNT_GLYF_MAX_DEPTH || ++w.visits > SFNT_GLYF_MAX_VISITS) return false;
-  const uint32_t count = uint32_t(w.r->offsets.size());
+  if (depth > GRX_GLYF_MAX_DEPTH || ++w.visits > SFNT_GLYF_MAX_VISITS) return false;
+  const uint8_t* data = nullptr;
   uint32_t length = 0;
-  const uint8_t* data =
-      SfntGetGlyphData(w.r->glyf.data(), uint32_t(w.r->glyf.size()), w.r->offsets.data(), count, glyph, &length);
-  if (!data || SfntGetShort(data) >= 0) return false;
+  if (grxGlyfSourceGlyphData(w.s, glyph, &data, &length, nullptr) || !data || length < 10 || SfntGetShort(data) >= 0)
+    return false;
   w.onPath[glyph] = 1;
   bool found = false;
   for (const uint8_t* c = SfntGetComponent(data, length, 0); c && !found; c = SfntNextComponent(data, length, c)) {
@@ -96,52 +37,53 @@ bool refersTo(ComponentWalk& w, uint16_t glyph, int depth) {
 
 }  // namespace
 
-bool grxUsesComponent(GrxRepository* r, int a, int b) {
-  if (!r || r->sourceKind != GRX_SOURCE_TRUETYPE) return false;
-  const int count = int(r->glyphs.size());
+bool grxUsesComponent(GRX* r, int a, int b) {
+  const int count = grxGlyphCount(r);
   if (a < 0 || b < 0 || a >= count || b >= count) return false;
-  // Components live in the stored glyph bytes; an edited outline has none.
-  if (grxIndexEditedOutline(r, a) || r->offsets.size() < 2 || a >= int(r->offsets.size()) - 1) return false;
-  ComponentWalk w{r, uint16_t(b), std::vector<uint8_t>(r->offsets.size(), 0)};
-  return refersTo(w, uint16_t(a), 0);
+  // Components live in the source glyph bytes; an edited outline has none.
+  GRXGlyfSource* s = grxIndexGlyfSource(r, a);
+  if (!s || grxIndexEditedOutline(r, a)) return false;
+  const int32_t key = grxIndexSourceKey(r, a);
+  if (key < 0 || key > 0xFFFF) return false;
+  ComponentWalk w{s, uint16_t(b), std::vector<uint8_t>(size_t(grxGlyfSourceGlyphCount(s)), 0)};
+  return refersTo(w, uint16_t(key), 0);
 }
 
-// ---- autohinting -----------------------------------------------------------------
-
-bool grxAnyAutohintFlag(GrxRepository* r) {
-  if (!r) return false;
-  return std::any_of(r->edited.begin(), r->edited.end(), [r](int index) {
-    const GrxOutline* o = grxIndexEditedOutline(r, index);
-    return o && kxb_get_autohint_flag(o->buffer.get());
-  });
+bool grxAnyAutohintFlag(GRX* r) {
+  for (int32_t i = 0; i < grxGlyphCount(r); ++i)
+    if (kxb* o = grxIndexEditedOutline(r, i); o && kxb_get_autohint_flag(o)) return true;
+  return false;
 }
 
-void grxSetAutohintParameters(GrxRepository* r, double targetEm, uint32_t flags, double stemTolerance,
-                              double stemLength, double bodySize) {
+void grxSetAutohintParameters(GRX* r, double targetEm, uint32_t flags, double stemTolerance, double stemLength,
+                              double bodySize) {
   if (!r) return;
   const double factor = bodySize >= 1 ? targetEm / bodySize : 1.0;
   r->autohint.flags = flags;
-  r->autohint.stemTolerance = stemTolerance * factor;
-  r->autohint.stemLength = stemLength * factor;
-  r->autohint.targetEm = targetEm;
+  r->autohint.stem_tolerance = float(stemTolerance * factor);
+  r->autohint.stem_length = float(stemLength * factor);
+  r->autohint.body_size = float(targetEm);
 }
 
-void grxEvalAutohintingGuidelines(GrxRepository* r, double bodySize, const int32_t gids[11], float heights[11]) {
+void grxEvalAutohintingGuidelines(GRX* r, double bodySize, const int32_t gids[11], float heights[11]) {
+  const double em = grxTargetUnitsPerEm(r);
   for (int slot = 0; slot < 11; ++slot) {
     heights[slot] = 0;
-    if (!r || gids[slot] < 0) continue;
-    GrxOutline outline;
+    if (!r || gids[slot] < 0 || gids[slot] >= grxGlyphCount(r)) continue;
+    kxb* outline = grxIndexOutline(r, gids[slot], 0);
     float height = 0;
-    if (grxIndexOutline(r, gids[slot], &outline) && outline.count() > 0) {
+    const int32_t n = kxb_get_point_count(outline);
+    if (n > 0) {
       // Slots 0, 1 and 10 are bottoms (baseline, its overshoot, descender),
       // the others tops.
+      const float* y = kxb_get_y(outline);
       const bool bottom = slot <= 1 || slot == 10;
-      height = bottom ? *std::min_element(outline.y.begin(), outline.y.end())
-                      : *std::max_element(outline.y.begin(), outline.y.end());
+      height = bottom ? *std::min_element(y, y + n) : *std::max_element(y, y + n);
     }
-    if (bodySize > 0) height = float(height * bodySize / (r->unitsPerEm > 0 ? r->unitsPerEm : 15000.0));
+    grxIndexReleaseOutline(r, gids[slot], &outline);
+    if (bodySize > 0) height = float(height * bodySize / (em > 0 ? em : 15000.0));
     heights[slot] = height;
-    r->autohint.heights[slot] = height;
+    r->autohint.guidelines[slot] = height;
   }
   static int calls = 0;
   std::printf("grxEvalAutohintingGuidelines() was called %d times.\n", ++calls);

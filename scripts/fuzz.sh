@@ -438,7 +438,7 @@ run_one() {
     fuzz_document*) corpus="$seeds/doc" ;;
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*) corpus="$seeds/layout" ;;
-    fuzz_cff) corpus="$seeds/cff" ;;
+    fuzz_cff|fuzz_grx_cff) corpus="$seeds/cff" ;;
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;
