@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/glyphservices.h"
+#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/grxrepository.h"
 #include "fontlib/cmap.h"
@@ -503,6 +504,37 @@ TEST(GlyphDataGuidelines, HeightsOfKeyGlyphsScaledToTheBodySize) {
   captured([&] { d.doc->autohintingGuidelines(0, 0, codes, gids, heights); });
   EXPECT_FLOAT_EQ(heights[1], -29);
   EXPECT_FLOAT_EQ(heights[7], 1520);
+}
+
+TEST(GlyphDataMetrics, CffBearingsAreReadOnlyUntilTheGlyphChanges) {
+  const char* lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
+  ASSERT_TRUE(QFile::exists(lm)) << lm;
+  Doc d(lm);
+  ASSERT_TRUE(otfIsCFF(d.font()));
+  EXPECT_FALSE(otfIsCID(d.font()));
+  auto readOnly = [&](Doc& doc, int row) {
+    auto* list = qobject_cast<QVYRffList*>(doc.font()->findNode("hmtx/List"));
+    EXPECT_NE(list, nullptr);
+    if (!list) return false;
+    list->selectRow(row);
+    auto* v = list->child<QVYRffValue>("leftSideBearing");
+    return v && v->isReadOnly();
+  };
+  EXPECT_TRUE(readOnly(d, 40));
+  std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, 40, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  ASSERT_GT(o->count(), 0);
+  o->translate(10, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(d.doc->setOutline(0, 40, o.get()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(d.doc->glyphChanged(0, 40, 0), 40u);
+  EXPECT_FALSE(readOnly(d, 40));
+  EXPECT_TRUE(readOnly(d, 41));
+  // TrueType bearings can always be typed in.
+  Doc tt(quilltest::requireFont("DejaVuSans.ttf"));
+  EXPECT_FALSE(otfIsCFF(tt.font()));
+  EXPECT_FALSE(readOnly(tt, 40));
 }
 
 TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {

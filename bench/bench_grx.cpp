@@ -1,0 +1,93 @@
+// Times the glyph repository over NotoSansCJK-Regular face 0: the names and
+// CIDs of all glyphs (taken from the charset, no glyph program played), then
+// every glyph's advance and box through grxIndexGlyphInfo, next to fontTools
+// drawing every glyph of the same face into a BoundsPen (timed inside
+// python). Prints both figures and the ratio.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/runcapture.h"
+#include "document/grx.h"
+#include "platform/cff/cffdump.h"
+
+namespace {
+
+const char* kBoundsPen = R"(
+import sys, time
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+cs = f['CFF '].cff.topDictIndex[0].CharStrings
+names = f.getGlyphOrder()
+t0 = time.perf_counter()
+for n in names:
+    p = BoundsPen(None)
+    cs[n].draw(p)
+    p.bounds, cs[n].width
+print('%.6f' % (time.perf_counter() - t0))
+)";
+
+double seconds(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const uint8_t* cff = nullptr;
+  size_t len = 0;
+  if (!cffFindTable(file.data(), file.size(), 0, &cff, &len)) {
+    std::fprintf(stderr, "no CFF table in %s\n", path.c_str());
+    return 1;
+  }
+  GRX* g = nullptr;
+  auto t0 = std::chrono::steady_clock::now();
+  if (grxReadCffTable(cff, uint32_t(len), &g)) {
+    std::fprintf(stderr, "grxReadCffTable failed\n");
+    return 1;
+  }
+  const double open = seconds(t0);
+  const int32_t n = grxGlyphCount(g);
+
+  double names = 1e9;
+  long check = 0;
+  for (int round = 0; round < 5; ++round) {
+    t0 = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < n; ++i) {
+      const char* name = nullptr;
+      int32_t cid = -1;
+      grxIndexGlyphInfo(g, i, nullptr, nullptr, &name, &cid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      check += cid + (name ? name[0] : 0);
+    }
+    names = std::min(names, seconds(t0));
+  }
+  std::printf("%s face 0: %d glyphs, repository opened in %.1f ms\n", path.c_str(), n, open * 1000);
+  std::printf("names and CIDs of all glyphs: %.2f ms (target: under 20 ms)\n", names * 1000);
+
+  t0 = std::chrono::steady_clock::now();
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t advance = 0, x0, y0, x1, y1;
+    grxIndexGlyphInfo(g, i, nullptr, nullptr, nullptr, nullptr, nullptr, &advance, &x0, &y0, &x1, &y1);
+    check += advance + x1;
+  }
+  const double boxes = seconds(t0);
+  grxFreeTable(&g);
+  std::printf("advance and box of every glyph: %.3f s\n", boxes);
+  const std::string out = runCapture({"/usr/bin/python3", "-c", kBoundsPen, path}, 600);
+  const double theirs = std::atof(out.c_str());
+  if (theirs > 0)
+    std::printf("fontTools BoundsPen: %.3f s; repository is %.1f times faster (target: 20)\n", theirs,
+                theirs / boxes);
+  else
+    std::printf("fontTools run failed\n");
+  std::fprintf(stderr, "(checksum %ld)\n", check);
+  return 0;
+}
