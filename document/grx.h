@@ -157,6 +157,19 @@ int grxIndexSetKxb(GRX* grx, int32_t index, kxb* outline, int takeNumber);
 int grxIndexRevertGlyph(GRX* grx, int32_t index);
 int32_t grxIndexChanged(GRX* grx, int32_t index, int direction);
 int grxIndexIsUnchanged(GRX* grx, int32_t index);
+// Pasted glyph ranges: glyf and loca bytes (loca in the given format) or a
+// CFF written as a new font (its glyph 0 skipped), with a block of 64-byte
+// entry records whose metrics are scaled to the target's units. 0; the glyf
+// source's or context's status; 1 no memory; 3 when the repository would
+// pass 65,535 glyphs (nothing inserted).
+int grxPasteGlyf(GRX* grx, int32_t index, const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca,
+                 uint32_t locaLength, int16_t locaFormat, uint16_t unitsPerEm, const uint8_t* metrics,
+                 int32_t metricsCount);
+int grxPasteCff(GRX* grx, int32_t index, const uint8_t* cff, uint32_t length, const uint8_t* metrics,
+                int32_t metricsCount);
+// Frees the names of the glyphs in the clamped range; last + 1, or 0 for an
+// empty range.
+int32_t grxClearNames(GRX* grx, int32_t first, int32_t last);
 
 // ---- CFF and glyf tables ------------------------------------------------------------------
 int grxCreateFromCff(GRX** grx, const uint8_t* cff, uint32_t length);

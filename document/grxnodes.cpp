@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "document/grx.h"
+#include "document/grxglyf.h"
 #include "document/mainnode.h"
+#include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
 #include "fontlib/hmtx.h"
@@ -17,6 +19,7 @@
 #include "fontlib/sfnt.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
+#include "nodes/xnode.h"
 
 QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
     : QVYRffOTFExtTable(parent, name, access) {}
@@ -195,8 +198,9 @@ int QVYRffGRXNode::cidOfGlyph(uint32_t gid) {
 
 bool QVYRffGRXNode::internToExtern() {
   if (repo && grxIndexChanged(repo.get(), -1, 1) >= 0) {
-    // The table writer for edited outlines is not there: refuse rather than
-    // write the old glyphs as if the edits were saved.
+    if (tag() == SFNT_TAG('g', 'l', 'y', 'f')) return writeGlyfLoca();
+    // The CFF writer road is not there yet: refuse rather than write the
+    // old glyphs as if the edits were saved.
     QVYRApplication::message(
         tr("[ERROR] Edited glyph outlines of '%1' cannot be written.").arg(QString::fromUtf8(name())), true);
     setStatus(2);
@@ -205,6 +209,48 @@ bool QVYRffGRXNode::internToExtern() {
   // Reverted edits leave the node marked without its bytes parsed.
   if (!intern()) loadIntern();
   return QVYRffOTFExtTable::internToExtern();
+}
+
+bool QVYRffGRXNode::writeGlyfLoca() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  QVYRffOTF* doc = otfFileRoot(this);
+  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
+  uint8_t *glyf = nullptr, *loca = nullptr;
+  uint32_t glyfLength = 0, locaLength = 0;
+  int16_t format = -1;
+  uint16_t em = 0;
+  const int status = grxWriteGlyfTable(repo.get(), options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
+  if (status || !font) {
+    QVYRApplication::message(tr("[ERROR] grxWriteGlyfTable() failed with error code %1.").arg(status), true);
+    std::free(glyf);
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  // A glyf table of empty glyphs is still a table: one padding byte.
+  if (glyfLength == 0) {
+    std::free(glyf);
+    glyf = static_cast<uint8_t*>(std::calloc(1, 4));
+    glyfLength = glyf ? 4 : 0;
+  }
+  if (!glyf || replaceExternTable(SFNT_TAG('g', 'l', 'y', 'f'), glyf, glyfLength)) {
+    std::free(glyf);
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  if (replaceExternTable(SFNT_TAG('l', 'o', 'c', 'a'), loca, locaLength)) {
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  if (auto* locaNode = qobject_cast<QVYRffOTFTabNode*>(font->child("loca"))) locaNode->discardIntern();
+  // head's indexToLocFormat follows the loca written; head is saved after
+  // glyf and loca.
+  QVYRffXNode ref(font);
+  ref.descend("head/Struct");
+  if (ref.valueInt("indexToLocFormat") != format) ref.setValueInt("indexToLocFormat", format, true);
+  return true;
 }
 
 void QVYRffGRXNode::commit() {

@@ -57,6 +57,10 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   };
   std::unique_ptr<GRX, RepositoryFree> repo;
   bool repoFailed = false;
+  // Writes the repository as new 'glyf' and 'loca' tables and sets head's
+  // indexToLocFormat to the format written.
+  bool writeGlyfLoca();
+
   std::vector<float> pointsX, pointsY;
   std::vector<int16_t> pointLabels;
 };
