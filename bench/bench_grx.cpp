@@ -2,7 +2,9 @@
 // CIDs of all glyphs (taken from the charset, no glyph program played), then
 // every glyph's advance and box through grxIndexGlyphInfo, next to fontTools
 // drawing every glyph of the same face into a BoundsPen (timed inside
-// python). Prints both figures and the ratio.
+// python); and DejaVuSans's glyf and loca written again from an unedited
+// repository, next to fontTools compiling the two tables. Prints the
+// figures and the ratios.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 
 #include "bench/runcapture.h"
 #include "document/grx.h"
+#include "document/grxglyf.h"
+#include "fontlib/basics.h"
 #include "platform/cff/cffdump.h"
 
 namespace {
@@ -30,6 +34,22 @@ for n in names:
     cs[n].draw(p)
     p.bounds, cs[n].width
 print('%.6f' % (time.perf_counter() - t0))
+)";
+
+const char* kGlyfCompile = R"(
+import sys, time
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+glyf = f['glyf']
+for n in f.getGlyphOrder():
+    glyf[n]
+best = 1e9
+for _ in range(3):
+    t0 = time.perf_counter()
+    glyf.compile(f)
+    f['loca'].compile(f)
+    best = min(best, time.perf_counter() - t0)
+print('%.6f' % best)
 )";
 
 double seconds(std::chrono::steady_clock::time_point t0) {
@@ -89,5 +109,56 @@ int main(int argc, char** argv) {
   else
     std::printf("fontTools run failed\n");
   std::fprintf(stderr, "(checksum %ld)\n", check);
+
+  // glyf and loca of DejaVuSans.
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::ifstream din(dejavu, std::ios::binary);
+  std::vector<uint8_t> font((std::istreambuf_iterator<char>(din)), std::istreambuf_iterator<char>());
+  auto tableOf = [&](uint32_t tag, uint32_t* length) -> const uint8_t* {
+    const uint16_t n = font.size() >= 12 ? SfntGetUShort(font.data() + 4) : 0;
+    for (uint32_t i = 0; i < n && 12 + 16 * (i + 1) <= font.size(); ++i) {
+      const uint8_t* rec = font.data() + 12 + 16 * i;
+      const uint32_t t = uint32_t(SfntGetUShort(rec)) << 16 | SfntGetUShort(rec + 2);
+      const uint32_t off = uint32_t(SfntGetUShort(rec + 8)) << 16 | SfntGetUShort(rec + 10);
+      *length = uint32_t(SfntGetUShort(rec + 12)) << 16 | SfntGetUShort(rec + 14);
+      if (t == tag && uint64_t(off) + *length <= font.size()) return font.data() + off;
+    }
+    return nullptr;
+  };
+  uint32_t glyfLength = 0, locaLength = 0, headLength = 0;
+  const uint8_t* glyf = tableOf(SFNT_TAG('g', 'l', 'y', 'f'), &glyfLength);
+  const uint8_t* loca = tableOf(SFNT_TAG('l', 'o', 'c', 'a'), &locaLength);
+  const uint8_t* head = tableOf(SFNT_TAG('h', 'e', 'a', 'd'), &headLength);
+  if (!glyf || !loca || !head || headLength < 54) {
+    std::printf("no glyf, loca or head in %s\n", dejavu.c_str());
+    return 1;
+  }
+  GRX* t = nullptr;
+  if (grxReadGlyfTable(glyf, glyfLength, loca, locaLength, int16_t(SfntGetUShort(head + 50)), SfntGetUShort(head + 18),
+                       &t)) {
+    std::printf("grxReadGlyfTable failed\n");
+    return 1;
+  }
+  double write = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    uint8_t *g2 = nullptr, *l2 = nullptr;
+    uint32_t gl = 0, ll = 0;
+    int16_t format = -1;
+    uint16_t em = 0;
+    t0 = std::chrono::steady_clock::now();
+    const int st = grxWriteGlyfTable(t, 0, &g2, &gl, &l2, &ll, &format, &em);
+    write = std::min(write, seconds(t0));
+    std::free(g2);
+    std::free(l2);
+    if (st) return 1;
+  }
+  grxFreeTable(&t);
+  std::printf("%s: glyf and loca written in %.3f ms\n", dejavu.c_str(), write * 1000);
+  const double compile = std::atof(runCapture({"/usr/bin/python3", "-c", kGlyfCompile, dejavu}, 600).c_str());
+  if (compile > 0)
+    std::printf("fontTools compiling glyf and loca: %.3f ms; repository is %.1f times faster (target: 20)\n",
+                compile * 1000, compile / write);
+  else
+    std::printf("fontTools run failed\n");
   return 0;
 }

@@ -3,6 +3,7 @@
 // outline buffer with components transformed and nesting bounded.
 #include "document/grxglyf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,27 @@ int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* lo
   auto* s = static_cast<GRXGlyfSource*>(std::calloc(1, sizeof(GRXGlyfSource)));
   if (!s) return 1;
   s->unitsPerEm = unitsPerEm ? unitsPerEm : 2048;
-  const SfntStatus st = SfntExtIntLoca(&s->loca, loca, locaLength, format);
+  SfntStatus st = SfntExtIntLoca(&s->loca, loca, locaLength, format);
+  if (st == SFNT_ERR_BAD_DATA && (format == 0 || format == 1)) {
+    // Offsets that decrease are taken as they stand: the check below makes
+    // just those glyphs empty.
+    const uint32_t size = format ? 4 : 2;
+    const uint32_t count = std::min<uint32_t>(locaLength / size, 65536);
+    if (count >= 1) {
+      s->loca.offsets = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+      if (!s->loca.offsets) {
+        std::free(s);
+        return 1;
+      }
+      for (uint32_t i = 0; i < count; ++i)
+        s->loca.offsets[i] = format ? uint32_t(loca[4 * i]) << 24 | uint32_t(loca[4 * i + 1]) << 16 |
+                                          uint32_t(loca[4 * i + 2]) << 8 | loca[4 * i + 3]
+                                    : 2u * (uint32_t(loca[2 * i]) << 8 | loca[2 * i + 1]);
+      s->loca.count = count;
+      s->loca.format = format;
+      st = SFNT_OK;
+    }
+  }
   if (st != SFNT_OK && st != SFNT_WARN_LOCA_SIZE) {
     std::free(s);
     return int(st);
