@@ -13,7 +13,7 @@
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
 #include "document/grx.h"
-#include "document/grxrepository.h"
+#include "document/grxautohint.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -44,7 +44,7 @@ GRX* QVYRffOTFMainNode::glyphRepository() {
 bool QVYRffOTFMainNode::usesComponent(uint32_t a, uint32_t b) {
   GRX* r = glyphRepository();
   if (!r || a > 0xFFFFu || b > 0xFFFFu) return false;
-  return grxUsesComponent(r, int(a), int(b));
+  return grxIndexUsesGlyph(r, int32_t(a), int32_t(b)) != 0;
 }
 
 bool QVYRffOTFMainNode::glyphPoints(uint32_t gid, double pixelWidth, double pixelHeight, double scaleX,

@@ -77,6 +77,9 @@ struct GRX {
   uint8_t* scratch;  // owned glyph data, or (scratchBorrowed) a borrowed name
   uint32_t scratchSize;
   int32_t scratchBorrowed;
+  // Glyph 0's own name while a CFF is written as a new font (it is kept
+  // here, not in the scratch block that glyph data replace).
+  char* scratchBorrowedName;
   CffCode encodingNodes[256];  // spare nodes for glyphs with several codes
   autohint_params autohint;
 };
@@ -178,6 +181,9 @@ void grxFreeTable(GRX** grx);
 int grxCffCharsetKind(GRX* grx);
 int grxCffEncodingKind(GRX* grx);
 int32_t grxIndexCid(GRX* grx, int32_t index);
+// The CID a glyph has or will get in a CID-keyed CFF write: from its
+// "CID%d" name, else its CID source; -1 when neither tells.
+int32_t grxIndexCidForWrite(GRX* grx, int32_t index);
 // The target's top-dictionary copy (CFF targets), else null.
 CffTopDict* grxTopDict(GRX* grx);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/grx.h"
+#include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -198,17 +199,26 @@ int QVYRffGRXNode::cidOfGlyph(uint32_t gid) {
 
 bool QVYRffGRXNode::internToExtern() {
   if (repo && grxIndexChanged(repo.get(), -1, 1) >= 0) {
-    if (tag() == SFNT_TAG('g', 'l', 'y', 'f')) return writeGlyfLoca();
-    // The CFF writer road is not there yet: refuse rather than write the
-    // old glyphs as if the edits were saved.
-    QVYRApplication::message(
-        tr("[ERROR] Edited glyph outlines of '%1' cannot be written.").arg(QString::fromUtf8(name())), true);
-    setStatus(2);
-    return false;
+    return tag() == SFNT_TAG('g', 'l', 'y', 'f') ? writeGlyfLoca() : writeCff();
   }
   // Reverted edits leave the node marked without its bytes parsed.
   if (!intern()) loadIntern();
   return QVYRffOTFExtTable::internToExtern();
+}
+
+bool QVYRffGRXNode::writeCff() {
+  QVYRffOTF* doc = otfFileRoot(this);
+  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
+  uint8_t* bytes = nullptr;
+  uint32_t length = 0;
+  const int status = grxWriteCffTable(repo.get(), options, &bytes, &length);
+  if (status || !bytes || replaceExternTable(SFNT_TAG('C', 'F', 'F', ' '), bytes, length)) {
+    if (status) QVYRApplication::message(tr("[ERROR] grxWriteCffTable() failed with error code %1.").arg(status), true);
+    std::free(bytes);
+    setStatus(2);
+    return false;
+  }
+  return true;
 }
 
 bool QVYRffGRXNode::writeGlyfLoca() {

@@ -60,6 +60,8 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   // Writes the repository as new 'glyf' and 'loca' tables and sets head's
   // indexToLocFormat to the format written.
   bool writeGlyfLoca();
+  // Writes the repository as a new 'CFF ' table.
+  bool writeCff();
 
   std::vector<float> pointsX, pointsY;
   std::vector<int16_t> pointLabels;

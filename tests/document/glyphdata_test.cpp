@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -12,7 +13,7 @@
 #include "document/glyphservices.h"
 #include "document/grx.h"
 #include "document/grxnodes.h"
-#include "document/grxrepository.h"
+#include "document/grxautohint.h"
 #include "fontlib/cmap.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/xnode.h"
@@ -346,7 +347,7 @@ TEST(GlyphDataEdits, RevertBeyondTheOriginalGlyphsAndFailures) {
   EXPECT_EQ(doc.numGlyphs(0), 6253u);
 }
 
-TEST(GlyphDataEdits, SavingRefusesUnwrittenEditsAndReopensTheFace) {
+TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTF& doc = *d.doc;
   const uint32_t a = d.gidOf(0x41), b = d.gidOf(0x42);
@@ -359,25 +360,23 @@ TEST(GlyphDataEdits, SavingRefusesUnwrittenEditsAndReopensTheFace) {
     doc.setOutline(0, a, edited.get());
     doc.commit();
   });
-  EXPECT_EQ(doc.status(), 2);
-  EXPECT_NE(out.find("[ERROR] Edited glyph outlines of 'glyf' cannot be written."), std::string::npos) << out;
-  EXPECT_EQ(quilltest::readFile(d.path), bytes);
-
-  // Reverted, the font saves; the face then reads the file as written.
-  out = captured([&] {
-    doc.revertGlyph(0, a);
-    doc.setHorizontalMetrics(0, b, d.row("hmtx/List", b, "leftSideBearing"), 1400);
-    doc.commit();
-  });
   EXPECT_NE(doc.status(), 2) << out;
   EXPECT_NE(quilltest::readFile(d.path), bytes);
+  // Saved, the glyph is an ordinary glyph of the file again: the face reads
+  // the square, and B is drawn as before.
+  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
+  EXPECT_EQ(doc.glyphChanged(0, a, 0), kNo);
+  std::unique_ptr<QVYROutline> square(doc.glyphOutline(0, a, 0, 0, 1, 1, 0));
+  ASSERT_NE(square, nullptr);
+  ASSERT_EQ(square->count(), 5);
+  EXPECT_FLOAT_EQ(*std::max_element(square->x(), square->x() + 5) - *std::min_element(square->x(), square->x() + 5),
+                  700);
   std::unique_ptr<QImage> after(doc.glyphImage(0, b, 48, 48, 1, 1, 0x4, nullptr, nullptr));
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(*after, *before);
   std::unique_ptr<QVYROutline> outline(doc.glyphOutline(0, b, 0, 0, 1, 1, 0));
   ASSERT_NE(outline, nullptr);
   EXPECT_GT(outline->count(), 0);
-  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
 }
 
 // ---- metrics ---------------------------------------------------------------------------
@@ -466,11 +465,11 @@ TEST(GlyphDataRelations, ComponentCyclesEnd) {
   }
   GRX* r = nullptr;
   ASSERT_EQ(grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), 1, 1000, &r), 0);
-  EXPECT_TRUE(grxUsesComponent(r, 0, 1));
-  EXPECT_TRUE(grxUsesComponent(r, 0, 0));
-  EXPECT_FALSE(grxUsesComponent(r, 0, 2));
-  EXPECT_TRUE(grxUsesComponent(r, 2, 2));
-  EXPECT_FALSE(grxUsesComponent(r, 2, 0));
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 0, 1));
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 0, 0));
+  EXPECT_FALSE(grxIndexUsesGlyph(r, 0, 2));
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 2, 2));
+  EXPECT_FALSE(grxIndexUsesGlyph(r, 2, 0));
   // Drawing them stops at the glyph being drawn.
   const std::string out = captured([&] {
     kxb* outline = grxIndexOutline(r, 0, 0);

@@ -22,7 +22,7 @@
 
 #include "document/grx.h"
 #include "document/grxglyf.h"
-#include "document/grxrepository.h"
+#include "document/grxautohint.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/basics.h"
@@ -356,7 +356,7 @@ TEST(GrxGlyfFonts, AnEditedGlyphIsSavedWithJustItsPointMoved) {
   for (size_t i = 0; i < before.size(); ++i) {
     if (i == size_t(A)) continue;
     // Composites that use A show its new apex too.
-    if (grxUsesComponent(a.g, int(i), A)) {
+    if (grxIndexUsesGlyph(a.g, int(i), A)) {
       ++users;
       EXPECT_NE(before[i], after[i]) << i;
       continue;
