@@ -3,6 +3,7 @@
 #include "document/grxautohint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "fontlib/status.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
+#include "outline/kxbpath.h"
 
 // ---- decisions and parameters ------------------------------------------------------------
 
@@ -167,6 +169,33 @@ int grxIndexStems(GRX* g, int32_t index, GRXStems** stems) {
 
 namespace {
 
+void pointBox(GRX* g, int32_t index, int32_t* box) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+  if (!e || !s) return;
+  kxb* b = kxb_new();
+  if (!b) return;
+  kxb_path_begin(b);
+  kxb_set_kind(b, KXB_KIND_QQ);
+  const int st = grxGlyfSourceDraw(s, e->key, b);
+  kxb_path_end(b);
+  const int32_t n = kxb_get_point_count(b);
+  if (!st && n > 0) {
+    const float* x = kxb_get_x(b);
+    const float* y = kxb_get_y(b);
+    float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+    for (int32_t k = 1; k < n; ++k) {
+      x0 = std::min(x0, x[k]);
+      x1 = std::max(x1, x[k]);
+      y0 = std::min(y0, y[k]);
+      y1 = std::max(y1, y[k]);
+    }
+    auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
+    box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
+  }
+  kxb_delete(&b);
+}
+
 int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours, int32_t* points,
              int32_t* instructions, int32_t* components, int32_t* composites, int32_t* box, bool top) {
   const uint8_t* data = nullptr;
@@ -179,6 +208,9 @@ int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours
     int32_t x0, y0, x1, y1;
     SfntGetGlyphBBox(data, length, &x0, &y0, &x1, &y1);
     box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+    // A stored box may be stale: it is measured from the glyph's points
+    // (its components' for a composite), rounded, as font compilers do.
+    if (!grxIndexEditedOutline(g, index)) pointBox(g, index, box);
     uint16_t n = 0;
     SfntGetGlyphInstructions(data, length, &n);
     if (instructions) *instructions += n;
