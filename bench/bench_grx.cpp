@@ -15,6 +15,7 @@
 
 #include "bench/runcapture.h"
 #include "document/grx.h"
+#include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
 #include "fontlib/basics.h"
 #include "platform/cff/cffdump.h"
@@ -50,6 +51,19 @@ for _ in range(3):
     f['loca'].compile(f)
     best = min(best, time.perf_counter() - t0)
 print('%.6f' % best)
+)";
+
+const char* kCffCompile = R"(
+import io, sys, time
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+cff = f['CFF '].cff
+cs = cff.topDictIndex[0].CharStrings
+for n in f.getGlyphOrder():
+    cs[n].decompile()
+t0 = time.perf_counter()
+cff.compile(io.BytesIO(), f)
+print('%.6f' % (time.perf_counter() - t0))
 )";
 
 double seconds(std::chrono::steady_clock::time_point t0) {
@@ -99,6 +113,22 @@ int main(int argc, char** argv) {
     check += advance + x1;
   }
   const double boxes = seconds(t0);
+  // The whole table written again.
+  double cffWrite = 1e9;
+  uint32_t written = 0;
+  for (int round = 0; round < 3; ++round) {
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    t0 = std::chrono::steady_clock::now();
+    const int st = grxWriteCffTable(g, 0, &bytes, &length);
+    cffWrite = std::min(cffWrite, seconds(t0));
+    std::free(bytes);
+    if (st) {
+      std::printf("grxWriteCffTable failed with %d\n", st);
+      return 1;
+    }
+    written = length;
+  }
   grxFreeTable(&g);
   std::printf("advance and box of every glyph: %.3f s\n", boxes);
   const std::string out = runCapture({"/usr/bin/python3", "-c", kBoundsPen, path}, 600);
@@ -106,6 +136,13 @@ int main(int argc, char** argv) {
   if (theirs > 0)
     std::printf("fontTools BoundsPen: %.3f s; repository is %.1f times faster (target: 20)\n", theirs,
                 theirs / boxes);
+  else
+    std::printf("fontTools run failed\n");
+  std::printf("grxWriteCffTable: %.3f s, %u bytes (original %zu)\n", cffWrite, written, len);
+  const double cffCompile = std::atof(runCapture({"/usr/bin/python3", "-c", kCffCompile, path}, 900).c_str());
+  if (cffCompile > 0)
+    std::printf("fontTools compiling the table: %.3f s; repository is %.1f times faster (target: 10)\n", cffCompile,
+                cffCompile / cffWrite);
   else
     std::printf("fontTools run failed\n");
   std::fprintf(stderr, "(checksum %ld)\n", check);
