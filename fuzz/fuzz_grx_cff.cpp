@@ -1,12 +1,15 @@
 // The glyph repository over a 'CFF ' table (or bare CFF bytes): the
 // repository is created, then every glyph's information (name, CID, FD,
-// advance, box) and outline are asked for, and its stems collected.
+// advance, box) and outline are asked for, its stems collected, and the
+// table written again, which must read.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "document/grx.h"
 #include "document/grxcff.h"
+#include "document/grxcffwrite.h"
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
 
@@ -30,6 +33,15 @@ void run(const uint8_t* data, size_t size) {
     grxStemsDelete(&stems);
   }
   grxDefaultMetrics(g, 3);
+  // What reads is written again, and the table written must read.
+  uint8_t* bytes = nullptr;
+  uint32_t length = 0;
+  if (grxWriteCffTable(g, 0, &bytes, &length) == 0) {
+    GRX* again = nullptr;
+    if (length % 4 != 0 || grxReadCffTable(bytes, length, &again) != 0) __builtin_trap();
+    grxFreeTable(&again);
+  }
+  std::free(bytes);
   grxFreeTable(&g);
 }
 
