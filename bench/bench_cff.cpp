@@ -4,6 +4,8 @@
 // the writer making the table again from the decoded glyphs (the whole-font
 // copy less the decoding), next to fontTools compiling the same table, with
 // the written size against the original's. fontTools is timed inside python.
+// Then the subroutinising copies of the test fonts beside tx -cff +S: sizes,
+// wall time and tx's peak memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -139,5 +142,61 @@ int main(int argc, char** argv) {
     std::printf("fontTools compiling the table: %.3f s; writer is %.1f times faster\n", compile, compile / write);
   else
     std::printf("fontTools compile run failed\n");
+
+  // Subroutinised copies against the originals and against tx -cff +S.
+  std::printf("\nsubroutinised copy sizes (original, ours, tx -cff +S; ratios):\n");
+  const std::vector<std::pair<std::string, unsigned>> fonts = {
+    {"/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", 0},
+    {"/usr/share/texmf/fonts/opentype/public/lm/lmmono10-regular.otf", 0},
+    {"/usr/share/texmf/fonts/opentype/public/lm/lmroman10-italic.otf", 0},
+    {"/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf", 0},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0},
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", 0},
+    {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0},
+    {path, 0},
+    {path, 9},
+  };
+  char tmpl[] = "/tmp/bench_cff_XXXXXX";
+  const int fdTmp = mkstemp(tmpl);
+  if (fdTmp >= 0) close(fdTmp);
+  for (const auto& [font, face] : fonts) {
+    std::ifstream fin(font, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(fin)), std::istreambuf_iterator<char>());
+    const uint8_t* table = nullptr;
+    size_t tableLength = 0;
+    if (bytes.empty() || !cffFindTable(bytes.data(), bytes.size(), face, &table, &tableLength)) continue;
+    const auto t0 = std::chrono::steady_clock::now();
+    char* out = nullptr;
+    size_t ours = 0;
+    if (cffCopyTable(table, tableLength, &out, &ours, 0x70 | CFF_SET_SUBRS) != CFF_OK) continue;
+    const double oursTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::free(out);
+    // tx, wall time and peak memory through /usr/bin/time's report.
+    std::vector<std::string> args = {"/usr/bin/time", "-f", "%e %M", "/usr/libexec/afdko/tx", "-cff", "+S"};
+    if (font.size() > 4 && font.substr(font.size() - 4) == ".ttc") {
+      args.push_back("-i");
+      args.push_back(std::to_string(face));
+    }
+    args.push_back(font);
+    args.push_back(tmpl);
+    std::string cmd;
+    for (const auto& a : args) cmd += "'" + a + "' ";
+    cmd += "2>&1 >/dev/null | tail -1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char line[256] = "";
+    if (p) {
+      if (!std::fgets(line, sizeof line, p)) line[0] = 0;
+      pclose(p);
+    }
+    double txTime = 0;
+    long txKb = 0;
+    std::sscanf(line, "%lf %ld", &txTime, &txKb);
+    std::ifstream txin(tmpl, std::ios::binary | std::ios::ate);
+    const long long tx = txin ? (long long)txin.tellg() : 0;
+    std::printf("%s face %u: %zu, %zu, %lld; ours/original %.3f, ours/tx %.3f; ours %.2f s, tx %.2f s (%ld KB)\n",
+                font.c_str(), face, tableLength, ours, tx, double(ours) / double(tableLength),
+                tx > 0 ? double(ours) / double(tx) : 0.0, oursTime, txTime, txKb);
+  }
+  std::remove(tmpl);
   return 0;
 }

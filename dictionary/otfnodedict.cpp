@@ -7,7 +7,7 @@
 #include "dictionary/pathkeys.h"
 #include "dictionary/tagtables.h"
 #include "document/glyphservices.h"
-#include "document/grxcharset.h"
+#include "document/grx.h"
 #include "document/cmapnode.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
@@ -179,45 +179,11 @@ int lookupTypeAbove(QVYRffNode* node) {
 
 // Bits 1, 2 and 4 for the predefined charsets (ISOAdobe, Expert, Expert
 // Subset) whose leading names are the font's glyph names in glyph order.
-int predefinedCharsets(QVYRffOTFMainNode* font) {
-  const int count = font->numGlyphs();
-  QVYRffGlyphServices* names = font->glyphServices();
-  int bits = 0;
-  const struct {
-    int bit;
-    uint16_t size;
-    const char* (*name)(uint16_t);
-  } charsets[] = {{CFF_CHARSET_ISOADOBE, CffIsoAdobeCount(), CffIsoAdobeName},
-                  {CFF_CHARSET_EXPERT, CffExpertCount(), CffExpertName},
-                  {CFF_CHARSET_EXPERT_SUBSET, CffExpertSubsetCount(), CffExpertSubsetName}};
-  for (const auto& charset : charsets) {
-    if (count > charset.size) continue;
-    bool all = true;
-    for (int gid = 0; gid < count && all; ++gid) {
-      const char* name = names ? names->tableGlyphName(uint32_t(gid)) : nullptr;
-      all = name && qstrcmp(name, charset.name(uint16_t(gid))) == 0;
-    }
-    if (all) bits |= charset.bit;
-  }
-  return bits;
-}
+int predefinedCharsets(QVYRffOTFMainNode* font) { return grxCffCharsetKind(font->glyphRepository()); }
 
 // 1 when the font's CFF encoding equals the Standard Encoding at every code,
 // 2 when it equals the Expert Encoding, else 0.
-int predefinedEncoding(QVYRffOTFMainNode* font) {
-  TDEntry* entry = nullptr;
-  if (font->findTable(SFNT_TAG('C', 'F', 'F', ' '), &entry) != SFNT_OK || !entry || !entry->data) return 0;
-  GrxCffCharset charset;
-  if (GrxCffReadCharset(entry->data, entry->length, &charset) != SFNT_OK || charset.cidKeyed) return 0;
-  const std::vector<std::string> names = GrxCffEncodingNames(charset);
-  for (int kind : {1, 2}) {
-    bool equal = true;
-    for (uint32_t code = 0; code < 256 && equal; ++code)
-      equal = names[code] == (kind == 1 ? CffStandardEncodingName(code) : CffExpertEncodingName(code));
-    if (equal) return kind;
-  }
-  return 0;
-}
+int predefinedEncoding(QVYRffOTFMainNode* font) { return grxCffEncodingKind(font->glyphRepository()); }
 
 }  // namespace
 

@@ -12,7 +12,8 @@
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
-#include "document/grxrepository.h"
+#include "document/grx.h"
+#include "document/grxautohint.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -35,15 +36,15 @@ QVYRffGRXNode* QVYRffOTFMainNode::glyphTableNode() {
   return qobject_cast<QVYRffGRXNode*>(child("glyf"));
 }
 
-GrxRepository* QVYRffOTFMainNode::glyphRepository() {
+GRX* QVYRffOTFMainNode::glyphRepository() {
   QVYRffGRXNode* node = glyphTableNode();
   return node ? node->repository() : nullptr;
 }
 
 bool QVYRffOTFMainNode::usesComponent(uint32_t a, uint32_t b) {
-  GrxRepository* r = glyphRepository();
+  GRX* r = glyphRepository();
   if (!r || a > 0xFFFFu || b > 0xFFFFu) return false;
-  return grxUsesComponent(r, int(a), int(b));
+  return grxIndexUsesGlyph(r, int32_t(a), int32_t(b)) != 0;
 }
 
 bool QVYRffOTFMainNode::glyphPoints(uint32_t gid, double pixelWidth, double pixelHeight, double scaleX,
@@ -53,13 +54,11 @@ bool QVYRffOTFMainNode::glyphPoints(uint32_t gid, double pixelWidth, double pixe
   *x = *y = nullptr;
   *labels = nullptr;
   *autohintFlag = 0;
-  GrxRepository* r = glyphRepository();
-  if (!r) return false;
+  GRX* r = glyphRepository();
+  if (!r || gid > 0x7FFFFFFFu) return false;
   // An edited glyph is not in the file on disk: its points are in font units.
-  if (!grxIndexIsUnchanged(r, int(gid))) return repositoryPoints(gid, count, x, y, labels, autohintFlag);
-  int charNumber = -1;
-  if (!grxIndexGlyphInfo(r, int(gid), &charNumber)) return false;
-  return glyphServices()->fileOutlinePoints(uint32_t(charNumber), int(pixelWidth), int(pixelHeight), scaleX, scaleY,
+  if (!grxIndexIsUnchanged(r, int32_t(gid))) return repositoryPoints(gid, count, x, y, labels, autohintFlag);
+  return glyphServices()->fileOutlinePoints(gid, int(pixelWidth), int(pixelHeight), scaleX, scaleY,
                                             flags & 0x2, count, x, y, labels);
 }
 
@@ -105,7 +104,7 @@ QVYRffGRXNode* QVYRffOTF::glyphTableNode(uint32_t fontIndex) {
   return font ? font->glyphTableNode() : nullptr;
 }
 
-GrxRepository* QVYRffOTF::glyphRepository(uint32_t fontIndex) {
+GRX* QVYRffOTF::glyphRepository(uint32_t fontIndex) {
   QVYRffOTFMainNode* font = fontNode(fontIndex);
   return font ? font->glyphRepository() : nullptr;
 }
@@ -139,7 +138,7 @@ bool QVYRffOTF::autohintingGuidelines(uint32_t fontIndex, double bodySize, const
   int32_t gids[11];
   std::memcpy(gids, glyphIndices, sizeof gids);
   SfntCmapCodesToGids(font->glyphServices()->cmapTable(), codePoints, gids, 11);
-  if (GrxRepository* r = font->glyphRepository()) grxEvalAutohintingGuidelines(r, bodySize, gids, heights);
+  if (GRX* r = font->glyphRepository()) grxEvalAutohintingGuidelines(r, bodySize, gids, heights);
   return result;
 }
 
@@ -343,12 +342,12 @@ uint32_t QVYRffOTF::glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int in
 
 uint32_t QVYRffOTF::glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) {
   if (!fontNode(fontIndex)) return QVYRffFont::glyphFlags(fontIndex, glyphIndex);
-  GrxRepository* r = glyphRepository(fontIndex);
-  if (!grxIndexEntry(r, int(glyphIndex))) return 0;
+  GRX* r = glyphRepository(fontIndex);
+  if (glyphIndex > 0x7FFFFFFFu || !grxGlyph(r, int32_t(glyphIndex))) return 0;
   uint32_t flags = 1;
-  if (const GrxOutline* edited = grxIndexEditedOutline(r, int(glyphIndex))) {
+  if (kxb* edited = grxIndexEditedOutline(r, int32_t(glyphIndex))) {
     flags |= 2;
-    if (kxb_get_autohint_flag(edited->buffer.get())) flags |= 4;
+    if (kxb_get_autohint_flag(edited)) flags |= 4;
   }
   return flags;
 }

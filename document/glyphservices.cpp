@@ -16,6 +16,8 @@
 
 #include "document/cmapnode.h"
 #include "document/ebdtnode.h"
+#include "document/grx.h"
+#include "document/grxcff.h"
 #include "document/eblcnode.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -130,16 +132,19 @@ void QVYRffGlyphServices::loadGlyphNames() {
   const uint32_t n = glyphCount();
   namesValid = true;
   if (n == 0 || !node) return;
-  // CFF charset first: the repository's glyph list names CFF glyphs.
-  if (const GrxCffCharset* cs = cffCharset()) {
+  // CFF glyphs first: the repository's glyph list names them from the
+  // charset, without playing their programs.
+  if (GRXCff* cff = cffContext()) {
     names.assign(n, nullptr);
-    for (uint32_t g = 0; g < n && g < cs->ids.size(); ++g) {
-      if (cs->cidKeyed) {
+    for (uint32_t g = 0; g < n; ++g) {
+      const CffGlyphInfo* info = grxCffStoredGlyphInfo(cff, int32_t(g));
+      if (!info) break;
+      if (info->flags & CFF_GLYPH_CID) {
         char buf[16];
-        int len = std::snprintf(buf, sizeof buf, "CID%u", unsigned(cs->ids[g]));
+        int len = std::snprintf(buf, sizeof buf, "CID%u", unsigned(info->cid));
         names[g] = copyName(buf, size_t(len));
-      } else if (const char* s = GrxCffSidName(*cs, cs->ids[g])) {
-        names[g] = copyName(s, std::strlen(s));
+      } else if (info->name) {
+        names[g] = copyName(info->name, std::strlen(info->name));
       }
     }
     return;
@@ -308,33 +313,21 @@ uint32_t QVYRffGlyphServices::gidOfUnicode(uint32_t u) {
   return g == 0 ? noindex : g;
 }
 
-// ---- CFF charset (until the glyph repository reads the table) ---------------
+// ---- CFF glyphs through the glyph repository ------------------------------------
 
-const GrxCffCharset* QVYRffGlyphServices::cffCharset() {
-  if (!charsetValid) {
-    charsetValid = true;
-    charsetOk = false;
-    TDEntry* e = nullptr;
-    if (node && node->findTable(SFNT_TAG('C', 'F', 'F', ' '), &e) == SFNT_OK && e && e->data)
-      charsetOk = GrxCffReadCharset(e->data, e->length, &charset) == SFNT_OK;
-  }
-  return charsetOk ? &charset : nullptr;
+GRXCff* QVYRffGlyphServices::cffContext() {
+  TDEntry* e = nullptr;
+  if (!node || node->findTable(SFNT_TAG('C', 'F', 'F', ' '), &e) != SFNT_OK || !e) return nullptr;
+  return grxTargetCff(node->glyphRepository());
 }
 
 int QVYRffGlyphServices::cidOfGlyph(uint32_t gid) {
-  const GrxCffCharset* cs = cffCharset();
-  if (!cs || !cs->cidKeyed) return int(gid);
-  return gid < cs->ids.size() ? cs->ids[gid] : -1;
+  GRXCff* cff = cffContext();
+  if (!cff || !grxCffIsCid(cff)) return int(gid);
+  return gid > 0xFFFFu ? -1 : grxCffCidOfGlyph(cff, int32_t(gid));
 }
 
-uint32_t QVYRffGlyphServices::outlineFormat() {
-  uint32_t format = node ? node->outlineFormat() : 0;
-  if (format & QVYRffOTFMainNode::TrueTypeOutlines) return format;
-  // Until the glyph repository tells, the 'CFF ' charset does.
-  if (const GrxCffCharset* cs = cffCharset())
-    return QVYRffOTFMainNode::CffOutlines | (cs->cidKeyed ? uint32_t(QVYRffOTFMainNode::CidKeyed) : 0u);
-  return format;
-}
+uint32_t QVYRffGlyphServices::outlineFormat() { return node ? node->outlineFormat() : 0; }
 
 // ---- FreeType -----------------------------------------------------------------
 

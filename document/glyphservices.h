@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "document/freetypeface.h"
-#include "document/grxcharset.h"
 #include "fontlib/chafile.h"
 
 class QVYRffOTFMainNode;
+struct GRXCff;
 struct CmapTable;
 
 // An imported character layout table with its "GlyInd" and "PSName" keys;
@@ -57,7 +57,7 @@ class QVYRffGlyphServices {
   QVYRffGlyphServices& operator=(const QVYRffGlyphServices&) = delete;
 
   void setCharLayout(const QVYRffCharLayout* layout) { charLayout = layout; }
-  void invalidateCaches() { namesValid = mapValid = charsetValid = false; }
+  void invalidateCaches() { namesValid = mapValid = false; }
   void invalidateUnicodeMap() { mapValid = false; }
   void invalidateGlyphNames() { namesValid = false; }
 
@@ -82,8 +82,7 @@ class QVYRffGlyphServices {
   // The CID of a glyph of a CID-keyed CFF font (-1 when unreadable), else
   // the glyph number.
   int cidOfGlyph(uint32_t gid);
-  const GrxCffCharset* cffCharset();
-  // The font node's outline format, completed from the 'CFF ' charset.
+  // The font node's outline format.
   uint32_t outlineFormat();
 
   // FreeType. The face follows the file: when the file on disk changed
@@ -113,6 +112,8 @@ class QVYRffGlyphServices {
  private:
   uint32_t glyphCount();
   bool growPoints(int64_t count);
+  // The 'CFF ' table's context in the glyph repository, null for other fonts.
+  GRXCff* cffContext();
 
   QVYRffOTFMainNode* node;
   const QVYRffCharLayout* charLayout;
@@ -125,10 +126,6 @@ class QVYRffGlyphServices {
   std::vector<uint32_t> gidToUnicode;
   uint32_t bmpSubtable = noindex;
   uint32_t ucs4Subtable = noindex;
-
-  bool charsetValid = false;
-  bool charsetOk = false;
-  GrxCffCharset charset;
 
   FT_Face face = nullptr;
   qint64 faceStamp = 0;

@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "document/cffinfo.h"
-#include "document/glyphservices.h"
-#include "document/grxcharset.h"
-#include "document/grxrepository.h"
+#include "document/grx.h"
+#include "document/grxcffwrite.h"
+#include "document/grxglyf.h"
 #include "document/mainnode.h"
+#include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
+#include "fontlib/hmtx.h"
 #include "fontlib/loca.h"
 #include "fontlib/sfnt.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
+#include "nodes/xnode.h"
 
 QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
     : QVYRffOTFExtTable(parent, name, access) {}
@@ -25,22 +29,6 @@ QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
 QVYRffGRXNode::~QVYRffGRXNode() = default;
 
 namespace {
-
-// Unedited glyphs come from the font file through FreeType, at one pixel
-// per font unit and without hinting: their points are in font units.
-bool readFileOutline(void* context, int gid, GrxOutline* outline) {
-  auto* font = static_cast<QVYRffOTFMainNode*>(context);
-  QVYRffGlyphServices* services = font ? font->glyphServices() : nullptr;
-  if (!services) return false;
-  int count = 0;
-  const float *x = nullptr, *y = nullptr;
-  const int16_t* labels = nullptr;
-  if (!services->fileOutlinePoints(uint32_t(gid), 0, 0, 1.0, 1.0, false, &count, &x, &y, &labels)) return false;
-  outline->x.assign(x, x + count);
-  outline->y.assign(y, y + count);
-  outline->labels.assign(labels, labels + count);
-  return true;
-}
 
 const uint8_t* storedTable(QVYRffOTFMainNode* font, uint32_t tag, uint32_t* length) {
   TDEntry* e = nullptr;
@@ -52,61 +40,72 @@ const uint8_t* storedTable(QVYRffOTFMainNode* font, uint32_t tag, uint32_t* leng
 
 }  // namespace
 
-GrxRepository* QVYRffGRXNode::repository() {
-  if (repo) return repo.get();
+void QVYRffGRXNode::RepositoryFree::operator()(GRX* r) const { grxFreeTable(&r); }
+
+GRX* QVYRffGRXNode::repository() {
+  if (repo || repoFailed) return repo.get();
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (!font) return nullptr;
-  auto r = std::make_unique<GrxRepository>();
-  const bool trueType = tag() == SFNT_TAG('g', 'l', 'y', 'f');
-  if (trueType) {
-    r->sourceKind = GRX_SOURCE_TRUETYPE;
-  } else {
-    const GrxCffCharset* charset = font->glyphServices()->cffCharset();
-    r->sourceKind = charset && charset->cidKeyed ? GRX_SOURCE_CID : GRX_SOURCE_CFF;
-  }
-  const int count = std::max(font->numGlyphs(), 0);
-  r->originalCount = count;
-  r->glyphs.resize(size_t(count));
   uint32_t length = 0;
-  const uint8_t* head = storedTable(font, SFNT_TAG('h', 'e', 'a', 'd'), &length);
-  if (head && length >= 54) {
-    if (const uint16_t em = SfntGetUShort(head + 18)) r->unitsPerEm = em;
+  GRX* r = nullptr;
+  int status = 0;
+  const char* routine = "grxReadCffTable";
+  if (tag() == SFNT_TAG('g', 'l', 'y', 'f')) {
+    routine = "grxReadGlyfTable";
+    uint32_t headLength = 0, locaLength = 0;
+    const uint8_t* head = storedTable(font, SFNT_TAG('h', 'e', 'a', 'd'), &headLength);
+    const uint8_t* glyf = storedTable(font, SFNT_TAG('g', 'l', 'y', 'f'), &length);
+    const uint8_t* loca = storedTable(font, SFNT_TAG('l', 'o', 'c', 'a'), &locaLength);
+    const int16_t format = head && headLength >= 54 ? int16_t(SfntGetUShort(head + 50)) : int16_t(-1);
+    const uint16_t em = head && headLength >= 54 ? SfntGetUShort(head + 18) : uint16_t(0);
+    status = grxReadGlyfTable(glyf, length, loca, locaLength, format, em, &r);
+  } else {
+    const uint8_t* cff = storedTable(font, SFNT_TAG('C', 'F', 'F', ' '), &length);
+    status = grxReadCffTable(cff, length, &r);
   }
-  r->reader = readFileOutline;
-  r->readerContext = font;
-  if (trueType) {
-    // The stored glyph bytes answer component questions.
-    const int16_t format = head && length >= 54 ? int16_t(SfntGetUShort(head + 50)) : int16_t(-1);
-    uint32_t glyfLength = 0, locaLength = 0;
-    const uint8_t* glyf = storedTable(font, SFNT_TAG('g', 'l', 'y', 'f'), &glyfLength);
-    const uint8_t* locaBytes = storedTable(font, SFNT_TAG('l', 'o', 'c', 'a'), &locaLength);
-    SfntLoca loca{};
-    if (glyf && locaBytes && SfntExtIntLoca(&loca, locaBytes, locaLength, format) == SFNT_OK) {
-      r->glyf.assign(glyf, glyf + glyfLength);
-      r->offsets.assign(loca.offsets, loca.offsets + loca.count);
-    }
-    SfntFreeLoca(&loca);
+  if (status) {
+    grxFreeTable(&r);
+    repoFailed = true;
+    QVYRApplication::message(tr("[ERROR] %1() failed with error code %2.").arg(QLatin1String(routine)).arg(status),
+                             true);
+    return nullptr;
   }
-  repo = std::move(r);
-  return repo.get();
+  // The glyphs' horizontal metrics as the font stores them.
+  const SfntFontInfo* info = font->sfntFont() ? font->sfntFont()->info : nullptr;
+  uint32_t hmtxLength = 0;
+  const uint8_t* hmtx = storedTable(font, SFNT_TAG('h', 'm', 't', 'x'), &hmtxLength);
+  const int32_t n = grxGlyphCount(r);
+  HmtxMetric* metrics = nullptr;
+  if (info && hmtx && n > 0 && n <= 0xFFFF &&
+      SfntExtIntHmtx(hmtx, uint16_t(n), info->numberLongMetrics, &metrics, hmtxLength) == SFNT_OK && metrics) {
+    std::vector<GRXMetric> records(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) records[size_t(i)] = GRXMetric{metrics[i].advanceWidth, metrics[i].leftSideBearing};
+    grxSetHorizontalMetrics(r, 0, records.data(), n);
+  }
+  SfntFreeHmtx(&metrics);
+  repo.reset(r);
+  return r;
 }
 
 bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
   // Only loaded nodes take part in a save, which must see the edits.
   ensureLoaded();
-  GrxRepository* r = repository();
+  GRX* r = repository();
   int status = 1;
-  if (r && outline && outline->buffer()) {
-    GrxOutline copy;
-    copy.x.assign(outline->x(), outline->x() + outline->count());
-    copy.y.assign(outline->y(), outline->y() + outline->count());
-    copy.labels.assign(outline->labels(), outline->labels() + outline->count());
-    copy.advanceWidth = outline->advanceWidth();
-    copy.leftSideBearing = outline->leftSideBearing();
-    copy.advanceHeight = outline->advanceHeight();
-    copy.topSideBearing = outline->topSideBearing();
-    kxb_copy(copy.buffer.get(), outline->buffer());
-    status = grxIndexSetKxb(r, int(index), copy);
+  if (r && outline && outline->buffer() && index < uint32_t(grxGlyphCount(r))) {
+    KxbPtr copy;
+    status = copy ? 0 : 2;
+    if (!status && outline->count() > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, outline->count());
+    if (!status)
+      status = kxb_set_points(copy.get(), outline->count(), outline->labels(), outline->x(), outline->y());
+    if (!status) {
+      kxb_set_flags(copy.get(), kxb_get_flags(outline->buffer()) & ~uint32_t(KXB_BUILD_STATE));
+      kxb_set_kind(copy.get(), grxTargetOutlineKind(r));
+      kxb_set_units_per_em(copy.get(), grxTargetUnitsPerEm(r));
+      kxb_set_metrics(copy.get(), int32_t(index), outline->advanceWidth(), outline->leftSideBearing(),
+                      outline->advanceHeight(), outline->topSideBearing());
+      status = grxIndexSetKxb(r, int32_t(index), copy.get(), 1);
+    }
   }
   if (status == -1) return true;
   if (status) {
@@ -119,8 +118,9 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
 }
 
 bool QVYRffGRXNode::revertGlyph(uint32_t index) {
-  GrxRepository* r = repository();
-  const int status = r ? grxIndexRevertGlyph(r, int(index)) : 1;
+  GRX* r = repository();
+  const int status = r ? grxIndexRevertGlyph(r, index > 0x7FFFFFFFu ? -1 : int32_t(index)) : 1;
+  if (status == -1) return true;
   if (status) {
     QVYRApplication::message(tr("[ERROR] grxIndexRevertGlyph() failed with error code %1.").arg(status), true);
     return false;
@@ -131,26 +131,12 @@ bool QVYRffGRXNode::revertGlyph(uint32_t index) {
 }
 
 uint32_t QVYRffGRXNode::glyphChanged(uint32_t index, int incr) {
-  GrxRepository* r = repository();
+  GRX* r = repository();
   if (!r) return noindex;
-  const int64_t n = int64_t(r->glyphs.size());
-  const int64_t original = r->originalCount;
-  // Changed glyphs: the edited ones and those beyond the font as read.
-  if (incr == 0) return index != noindex && !grxIndexIsUnchanged(r, int(index)) && index < n ? index : noindex;
-  if (incr > 0) {
-    const int64_t start = index == noindex ? 0 : int64_t(index) + 1;
-    if (start >= n) return noindex;
-    int64_t best = std::max(start, original);
-    auto it = r->edited.lower_bound(int(start));
-    if (it != r->edited.end()) best = std::min<int64_t>(best, *it);
-    return best < n ? uint32_t(best) : noindex;
-  }
-  if (index == 0 || n == 0) return noindex;
-  const int64_t start = index == noindex ? n - 1 : std::min<int64_t>(int64_t(index) - 1, n - 1);
-  int64_t best = start >= original ? start : -1;
-  auto it = r->edited.upper_bound(int(start));
-  if (it != r->edited.begin()) best = std::max<int64_t>(best, *std::prev(it));
-  return best >= 0 ? uint32_t(best) : noindex;
+  const int32_t from = index > 0x7FFFFFFFu ? -1 : int32_t(index);
+  if (incr == 0 && from < 0) return noindex;
+  const int32_t found = grxIndexChanged(r, from, incr);
+  return found < 0 ? noindex : uint32_t(found);
 }
 
 GrxHintRecord* QVYRffGRXNode::glyphHints(uint32_t) { return nullptr; }
@@ -161,21 +147,25 @@ bool QVYRffGRXNode::outlinePoints(uint32_t index, int capacity, int16_t* count, 
   *x = *y = nullptr;
   *labels = nullptr;
   *autohintFlag = 0;
-  GrxRepository* r = repository();
-  GrxOutline outline;
-  if (!r || !grxIndexOutline(r, int(index), &outline)) return false;
-  *autohintFlag = kxb_get_autohint_flag(outline.buffer.get());
-  const int n = outline.count();
+  GRX* r = repository();
+  if (!r || index >= uint32_t(grxGlyphCount(r))) return false;
+  kxb* outline = grxIndexOutline(r, int32_t(index), 0);
+  if (!outline) return false;
+  *autohintFlag = kxb_get_autohint_flag(outline);
+  const int n = kxb_get_point_count(outline);
   // Point counts travel as 16-bit numbers.
-  if (capacity < 0 || n > capacity || n >= 0x8000) return false;
-  pointsX = std::move(outline.x);
-  pointsY = std::move(outline.y);
-  pointLabels = std::move(outline.labels);
-  *count = int16_t(n);
-  *x = pointsX.data();
-  *y = pointsY.data();
-  *labels = pointLabels.data();
-  return true;
+  const bool fits = capacity >= 0 && n <= capacity && n < 0x8000;
+  if (fits) {
+    pointsX.assign(kxb_get_x(outline), kxb_get_x(outline) + n);
+    pointsY.assign(kxb_get_y(outline), kxb_get_y(outline) + n);
+    pointLabels.assign(kxb_get_labels(outline), kxb_get_labels(outline) + n);
+    *count = int16_t(n);
+    *x = pointsX.data();
+    *y = pointsY.data();
+    *labels = pointLabels.data();
+  }
+  grxIndexReleaseOutline(r, int32_t(index), &outline);
+  return fits;
 }
 
 bool QVYRffGRXNode::cidMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth) {
@@ -183,9 +173,9 @@ bool QVYRffGRXNode::cidMapping(int* count, CmapMapping** mappings, int* codeWidt
   *mappings = nullptr;
   *codeWidth = 2;
   *gidWidth = 2;
-  GrxRepository* r = repository();
-  if (!r || r->sourceKind != GRX_SOURCE_CID || r->glyphs.empty()) return false;
-  const size_t n = r->glyphs.size();
+  GRX* r = repository();
+  if (!r || grxTargetKind(r) != GRX_SOURCE_CID || grxGlyphCount(r) == 0) return false;
+  const size_t n = size_t(grxGlyphCount(r));
   auto* records = new (std::nothrow) CmapMapping[n];
   if (!records) return false;
   int filled = 0;
@@ -203,20 +193,14 @@ bool QVYRffGRXNode::cidMapping(int* count, CmapMapping** mappings, int* codeWidt
 }
 
 int QVYRffGRXNode::cidOfGlyph(uint32_t gid) {
-  GrxRepository* r = repository();
-  if (!r || r->sourceKind != GRX_SOURCE_CID) return int(gid);
-  QVYRffOTFMainNode* font = otfMainNode(this);
-  return font ? font->glyphServices()->cidOfGlyph(gid) : -1;
+  GRX* r = repository();
+  if (!r || grxTargetKind(r) != GRX_SOURCE_CID) return int(gid);
+  return gid > 0x7FFFFFFFu ? -1 : grxIndexCid(r, int32_t(gid));
 }
 
 bool QVYRffGRXNode::internToExtern() {
-  if (repo && !repo->edited.empty()) {
-    // The table writer for edited outlines is not there: refuse rather than
-    // write the old glyphs as if the edits were saved.
-    QVYRApplication::message(
-        tr("[ERROR] Edited glyph outlines of '%1' cannot be written.").arg(QString::fromUtf8(name())), true);
-    setStatus(2);
-    return false;
+  if (repo && grxIndexChanged(repo.get(), -1, 1) >= 0) {
+    return tag() == SFNT_TAG('g', 'l', 'y', 'f') ? writeGlyfLoca() : writeCff();
   }
   // Reverted edits leave the node marked without its bytes parsed.
   if (!intern()) loadIntern();
@@ -230,11 +214,71 @@ void QVYRffGRXNode::updateChildren() {
   deleteStaleChildren();
 }
 
+bool QVYRffGRXNode::writeCff() {
+  QVYRffOTF* doc = otfFileRoot(this);
+  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
+  uint8_t* bytes = nullptr;
+  uint32_t length = 0;
+  const int status = grxWriteCffTable(repo.get(), options, &bytes, &length);
+  if (status || !bytes || replaceExternTable(SFNT_TAG('C', 'F', 'F', ' '), bytes, length)) {
+    if (status) QVYRApplication::message(tr("[ERROR] grxWriteCffTable() failed with error code %1.").arg(status), true);
+    std::free(bytes);
+    setStatus(2);
+    return false;
+  }
+  return true;
+}
+
+bool QVYRffGRXNode::writeGlyfLoca() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  QVYRffOTF* doc = otfFileRoot(this);
+  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
+  uint8_t *glyf = nullptr, *loca = nullptr;
+  uint32_t glyfLength = 0, locaLength = 0;
+  int16_t format = -1;
+  uint16_t em = 0;
+  const int status = grxWriteGlyfTable(repo.get(), options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
+  if (status || !font) {
+    QVYRApplication::message(tr("[ERROR] grxWriteGlyfTable() failed with error code %1.").arg(status), true);
+    std::free(glyf);
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  // A glyf table of empty glyphs is still a table: one padding byte.
+  if (glyfLength == 0) {
+    std::free(glyf);
+    glyf = static_cast<uint8_t*>(std::calloc(1, 4));
+    glyfLength = glyf ? 4 : 0;
+  }
+  if (!glyf || replaceExternTable(SFNT_TAG('g', 'l', 'y', 'f'), glyf, glyfLength)) {
+    std::free(glyf);
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  if (replaceExternTable(SFNT_TAG('l', 'o', 'c', 'a'), loca, locaLength)) {
+    std::free(loca);
+    setStatus(2);
+    return false;
+  }
+  if (auto* locaNode = qobject_cast<QVYRffOTFTabNode*>(font->child("loca"))) locaNode->discardIntern();
+  // head's indexToLocFormat follows the loca written; head is saved after
+  // glyf and loca.
+  QVYRffXNode ref(font);
+  ref.descend("head/Struct");
+  if (ref.valueInt("indexToLocFormat") != format) ref.setValueInt("indexToLocFormat", format, true);
+  return true;
+}
+
 void QVYRffGRXNode::commit() {
   const bool wasChanged = isChanged();
   QVYRffOTFExtTable::commit();
   // Written: the repository is made again from the file as saved.
-  if (wasChanged && !isChanged()) repo.reset();
+  if (wasChanged && !isChanged()) {
+    repo.reset();
+    repoFailed = false;
+  }
 }
 
 QVYRffGRXLocaNode::QVYRffGRXLocaNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "loca", access) {}

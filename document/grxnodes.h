@@ -12,8 +12,7 @@
 
 struct CmapMapping;
 struct GrxHintRecord;
-struct GrxOutline;
-struct GrxRepository;
+struct GRX;
 class QVYROutline;
 
 // "CFF " or "glyf": holds the font's glyph repository, made on first use.
@@ -26,8 +25,8 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   QVYRffGRXNode(QVYRffNode* parent, const char* name, int access = 0);
   ~QVYRffGRXNode() override;
 
-  // Null when the node has no font node to take the glyphs from.
-  GrxRepository* repository();
+  // Null when the node has no font node or its table cannot be read.
+  GRX* repository();
 
   // Stores a copy of the outline as the glyph's edited outline.
   bool setOutline(uint32_t index, QVYROutline* outline);
@@ -38,8 +37,8 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   uint32_t glyphChanged(uint32_t index, int incr);
   // Hints made by the autohinter; there is no autohinter yet: null.
   GrxHintRecord* glyphHints(uint32_t index);
-  // The glyph's outline (its edit, else the font file's outline in font
-  // units) in the node's point buffers when it has at most capacity points;
+  // The glyph's outline (its edit, else the repository's outline of the
+  // table glyph in font units) in the node's point buffers when it has at most capacity points;
   // the autohint flag is reported also on failure. The buffers stay valid
   // until the next call.
   bool outlinePoints(uint32_t index, int capacity, int16_t* count, const float** x, const float** y,
@@ -55,7 +54,17 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   void updateChildren() override;
 
  private:
-  std::unique_ptr<GrxRepository> repo;
+  struct RepositoryFree {
+    void operator()(GRX* r) const;
+  };
+  std::unique_ptr<GRX, RepositoryFree> repo;
+  bool repoFailed = false;
+  // Writes the repository as new 'glyf' and 'loca' tables and sets head's
+  // indexToLocFormat to the format written.
+  bool writeGlyfLoca();
+  // Writes the repository as a new 'CFF ' table.
+  bool writeCff();
+
   std::vector<float> pointsX, pointsY;
   std::vector<int16_t> pointLabels;
 };

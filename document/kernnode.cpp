@@ -27,7 +27,7 @@ using tablenode::setValue;
 
 constexpr uint32_t kPairSize = 6;
 constexpr uint32_t kFormat0Head = 8;
-constexpr uint32_t kSubtableRecord = 20;
+constexpr uint32_t kKernSubtableRecord = 20;
 
 uint32_t subtableHeader(uint16_t version) { return version == 0 ? 6 : 8; }
 
@@ -183,7 +183,7 @@ void QVYRffKernSubList::copyRange(QVYRClipboard* clip, unsigned first, unsigned 
   if (!clip || !usable() || first >= t->nTables || last < first) return;
   if (last >= t->nTables) last = t->nTables - 1;
   const uint32_t n = last - first + 1;
-  uint64_t size = 2 + uint64_t(kSubtableRecord) * n;
+  uint64_t size = 2 + uint64_t(kKernSubtableRecord) * n;
   for (uint32_t i = first; i <= last; ++i) size += SfntKernSubtableBodySize(&t->subtables[i], t->version);
   if (size > uint64_t(std::numeric_limits<int>::max())) {
     message(tr("[ERROR] Not enough memory to copy kern subtables."));
@@ -192,10 +192,10 @@ void QVYRffKernSubList::copyRange(QVYRClipboard* clip, unsigned first, unsigned 
   QByteArray block(qsizetype(size), '\0');
   auto* out = reinterpret_cast<uint8_t*>(block.data());
   put<uint16_t>(out, t->version);
-  uint32_t offset = 2 + kSubtableRecord * n;
+  uint32_t offset = 2 + kKernSubtableRecord * n;
   for (uint32_t i = 0; i < n; ++i) {
     const KernSubtable& s = t->subtables[first + i];
-    uint8_t* r = out + 2 + kSubtableRecord * i;
+    uint8_t* r = out + 2 + kKernSubtableRecord * i;
     const uint32_t dataSize = SfntKernSubtableBodySize(&s, t->version);
     put<uint16_t>(r + 0, s.version);
     put<uint32_t>(r + 4, s.length);
@@ -221,15 +221,15 @@ void QVYRffKernSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
   auto refuse = [&] { refuseClipboard(clip); };
   if (!bytes || size < 23) return refuse();
   const uint32_t first = get<uint32_t>(bytes + 2 + 16);
-  if (first < 2 + kSubtableRecord || (first - 2) % kSubtableRecord != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = (first - 2) / kSubtableRecord;
+  if (first < 2 + kKernSubtableRecord || (first - 2) % kKernSubtableRecord != 0 || first > uint32_t(size)) return refuse();
+  const uint32_t n = (first - 2) / kKernSubtableRecord;
   const uint16_t version = get<uint16_t>(bytes);
   // Every data block lies inside the block and has the size its record and
   // the table's version give it, so that no body is read past its end.
   for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* r = bytes + 2 + kSubtableRecord * i;
+    const uint8_t* r = bytes + 2 + kKernSubtableRecord * i;
     const uint32_t at = get<uint32_t>(r + 16);
-    const uint32_t end = i + 1 < n ? get<uint32_t>(r + kSubtableRecord + 16) : uint32_t(size);
+    const uint32_t end = i + 1 < n ? get<uint32_t>(r + kKernSubtableRecord + 16) : uint32_t(size);
     if (at < first || at > end || end > uint32_t(size)) return refuse();
     const uint32_t dataSize = end - at;
     if (get<uint16_t>(r + 8) == 0) {
@@ -254,9 +254,9 @@ void QVYRffKernSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
   auto* fresh = static_cast<KernSubtable*>(std::calloc(uint64_t(oldCount) + n, sizeof(KernSubtable)));
   bool failed = !fresh;
   for (uint32_t i = 0; i < n && !failed; ++i) {
-    const uint8_t* r = bytes + 2 + kSubtableRecord * i;
+    const uint8_t* r = bytes + 2 + kKernSubtableRecord * i;
     const uint32_t from = get<uint32_t>(r + 16);
-    const uint32_t end = i + 1 < n ? get<uint32_t>(r + kSubtableRecord + 16) : uint32_t(size);
+    const uint32_t end = i + 1 < n ? get<uint32_t>(r + kKernSubtableRecord + 16) : uint32_t(size);
     KernSubtable& s = fresh[at + i];
     s.version = get<uint16_t>(r + 0);
     s.length = get<uint32_t>(r + 4);

@@ -13,6 +13,7 @@
 #include "document/cmapnode.h"
 #include "document/dirnodes.h"
 #include "document/glyphservices.h"
+#include "document/grx.h"
 #include "document/grxnodes.h"
 #include "document/namenode.h"
 #include "document/otf.h"
@@ -125,8 +126,17 @@ uint32_t QVYRffOTFMainNode::outlineFormat() {
 }
 
 void QVYRffOTFMainNode::updateOutlineFormat() {
-  // Without a glyph repository only a 'glyf' table tells the outline kind.
   ensureLoaded();
+  // The kind of the repository's target tells; without one, a 'glyf' child.
+  if (GRX* r = glyphRepository()) {
+    switch (grxTargetKind(r)) {
+      case GRX_SOURCE_GLYF: outlineFlags = TrueTypeOutlines; break;
+      case GRX_SOURCE_CFF: outlineFlags = CffOutlines; break;
+      case GRX_SOURCE_CID: outlineFlags = CffOutlines | CidKeyed; break;
+      default: outlineFlags = NoOutlines; break;
+    }
+    return;
+  }
   outlineFlags = child("glyf") ? TrueTypeOutlines : NoOutlines;
 }
 

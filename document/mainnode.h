@@ -20,7 +20,7 @@ class QVYRffOTF;
 class QVYRffOTFTabNode;
 class QVYRffGlyphServices;
 class QVYRffGRXNode;
-struct GrxRepository;
+struct GRX;
 struct CmapMapping;
 struct CmapTable;
 class QVYRffCmapNode;
@@ -109,7 +109,7 @@ class QVYRffOTFMainNode : public QVYRffNode {
 
   // The 'CFF ' node, else the 'glyf' node, and its glyph repository.
   QVYRffGRXNode* glyphTableNode();
-  GrxRepository* glyphRepository();
+  GRX* glyphRepository();
   // Glyph a refers to glyph b through its components ('glyf' fonts only).
   bool usesComponent(uint32_t a, uint32_t b);
   // A glyph's points: from the font file through FreeType when unchanged,

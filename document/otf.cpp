@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "document/glyphservices.h"
-#include "document/grxrepository.h"
+#include "document/grx.h"
 #include "document/mainnode.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
@@ -429,11 +429,9 @@ QImage* QVYRffOTF::glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pi
   }
   // FreeType renders from the file on disk, which does not hold an edited
   // glyph: a changed glyph has no image.
-  GrxRepository* repository = font->glyphRepository();
-  int charNumber = -1;
-  if (!grxIndexIsUnchanged(repository, int(glyphIndex)) || !grxIndexGlyphInfo(repository, int(glyphIndex), &charNumber))
-    return nullptr;
-  return glyphs->renderGlyph(uint32_t(charNumber), int(pixelWidth), int(pixelHeight), scaleX, scaleY, flags & 0x4,
+  GRX* repository = font->glyphRepository();
+  if (glyphIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(repository, int32_t(glyphIndex))) return nullptr;
+  return glyphs->renderGlyph(glyphIndex, int(pixelWidth), int(pixelHeight), scaleX, scaleY, flags & 0x4,
                              flags & 0x2, offsetX, offsetY);
 }
 

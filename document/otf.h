@@ -23,7 +23,7 @@ class QVYRffCharLayout;
 class QVYRffCmapNode;
 struct CmapTable;
 class QVYRffGRXNode;
-struct GrxRepository;
+struct GRX;
 
 class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   Q_OBJECT
@@ -122,7 +122,7 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   uint32_t glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) override;
   // The 'CFF ' or 'glyf' node of a font and the glyph repository it holds.
   QVYRffGRXNode* glyphTableNode(uint32_t fontIndex);
-  GrxRepository* glyphRepository(uint32_t fontIndex);
+  GRX* glyphRepository(uint32_t fontIndex);
   // Before a glyph is autohinted: the autohinting parameters from the
   // settings go into the repository and the guidelines are evaluated, when
   // the glyph's edited outline asks for autohinting.

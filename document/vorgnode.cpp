@@ -17,7 +17,7 @@ namespace {
 
 using V = QVYRValidator;
 
-constexpr uint32_t kEntrySize = sizeof(VorgMetric);
+constexpr uint32_t kVorgEntrySize = sizeof(VorgMetric);
 constexpr uint32_t kMaxRows = 0xFFFF;
 
 // The count is the list's: it is shown but never moved back from the
@@ -128,7 +128,7 @@ void QVYRffVORGList::removeRange(unsigned first, unsigned last) {
   if (!vorg) return;
   uint32_t count = vorg->numVertOriginYMetrics;
   void* block = vorg->vertOriginYMetrics;
-  if (!removeItems(&count, &block, kEntrySize, 0, 0, CHeap, first, last)) return;
+  if (!removeItems(&count, &block, kVorgEntrySize, 0, 0, CHeap, first, last)) return;
   vorg->vertOriginYMetrics = static_cast<VorgMetric*>(block);
   vorg->numVertOriginYMetrics = uint16_t(count);
   // The cursor's row moved: drop it unstored.
@@ -138,7 +138,7 @@ void QVYRffVORGList::removeRange(unsigned first, unsigned last) {
 void QVYRffVORGList::copyRange(QVYRClipboard* clip, unsigned first, unsigned last) {
   VorgTable* vorg = table();
   if (!vorg) return;
-  copyItemsToClipboard(clip, vorg->numVertOriginYMetrics, vorg->vertOriginYMetrics, kEntrySize, 0, first, last);
+  copyItemsToClipboard(clip, vorg->numVertOriginYMetrics, vorg->vertOriginYMetrics, kVorgEntrySize, 0, first, last);
 }
 
 void QVYRffVORGList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
@@ -148,10 +148,10 @@ void QVYRffVORGList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& 
   const unsigned index = unsigned(clip->count() - 1);
   int size = 0;
   clip->data(static_cast<uint8_t**>(nullptr), &size, index);
-  if (size > 0 && uint32_t(size) % kEntrySize == 0 &&
-      uint64_t(vorg->numVertOriginYMetrics) + uint32_t(size) / kEntrySize > kMaxRows) {
+  if (size > 0 && uint32_t(size) % kVorgEntrySize == 0 &&
+      uint64_t(vorg->numVertOriginYMetrics) + uint32_t(size) / kVorgEntrySize > kMaxRows) {
     QVYRApplication::message(tr("[ERROR] Pasting %1 rows to list node \"%2\" would make more than %3 rows.")
-                                 .arg(uint32_t(size) / kEntrySize)
+                                 .arg(uint32_t(size) / kVorgEntrySize)
                                  .arg(QString::fromStdString(pathWithoutIndex()))
                                  .arg(kMaxRows),
                              true);
@@ -159,7 +159,7 @@ void QVYRffVORGList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& 
   }
   uint32_t count = vorg->numVertOriginYMetrics;
   void* block = vorg->vertOriginYMetrics;
-  if (!pasteClipboardItems(&count, &block, kEntrySize, 0, 0, CHeap, sel, clip, index)) return;
+  if (!pasteClipboardItems(&count, &block, kVorgEntrySize, 0, 0, CHeap, sel, clip, index)) return;
   vorg->vertOriginYMetrics = static_cast<VorgMetric*>(block);
   vorg->numVertOriginYMetrics = uint16_t(count);
   // The cursor's row moved: drop it unstored.
@@ -170,7 +170,7 @@ void QVYRffVORGList::createItem() {
   VorgTable* vorg = table();
   if (!vorg) return;
   void* block = vorg->vertOriginYMetrics;
-  if (!createInitialItem(&block, kEntrySize, 0, 0, CHeap)) return;
+  if (!createInitialItem(&block, kVorgEntrySize, 0, 0, CHeap)) return;
   vorg->vertOriginYMetrics = static_cast<VorgMetric*>(block);
   vorg->numVertOriginYMetrics = 1;
   setRowCount(1);
@@ -180,7 +180,7 @@ void QVYRffVORGList::fixup(int mode) {
   VorgTable* vorg = table();
   if (vorg && vorg->vertOriginYMetrics) {
     if (mode > 2 && vorg->numVertOriginYMetrics > 1)
-      std::qsort(vorg->vertOriginYMetrics, vorg->numVertOriginYMetrics, kEntrySize, SfntVorgCompare);
+      std::qsort(vorg->vertOriginYMetrics, vorg->numVertOriginYMetrics, kVorgEntrySize, SfntVorgCompare);
     if (mode > 3) {
       const SfntStatus status = SfntVorgUnique(vorg);
       if (status != SFNT_OK)

@@ -1,14 +1,17 @@
 // The CFF kit's reader on whole font files (their 'CFF ' table) and on bare
 // CFF bytes: begin font, then every glyph played into counting callbacks,
 // once with every callback and once with stems, flex and seac left null;
-// then the whole-font copy through the writer, which must read again.
+// then the whole-font copy through the writer, flat and subroutinised,
+// which must read again, the same glyphs both times.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
+#include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"
@@ -52,10 +55,14 @@ void play(const uint8_t* data, size_t size) {
     cffReaderClearSeen(r);
     cffReaderIterateGlyphs(r, &all);
     cffReaderEndFont(r);
-    // What reads is written again, and the copy must read.
-    char* copy = nullptr;
-    size_t copyLength = 0;
-    if (cffCopyTable(data, size, &copy, &copyLength) == CFF_OK) {
+    // What reads is written again, flat and subroutinised; both copies must
+    // read, and read the same glyphs.
+    std::string dumps[2];
+    int made = 0;
+    for (int32_t flags : {0x70, 0x70 | CFF_SET_SUBRS}) {
+      char* copy = nullptr;
+      size_t copyLength = 0;
+      if (cffCopyTable(data, size, &copy, &copyLength, flags) != CFF_OK) continue;
       CffMemStreams again;
       cffMemStreamsInit(&again, copy, copyLength);
       CffReader* r2 = cffReaderNew(&mem, &again.callbacks, CFF_READER_VERSION);
@@ -63,8 +70,11 @@ void play(const uint8_t* data, size_t size) {
       cffReaderEndFont(r2);
       cffReaderFree(r2);
       cffMemStreamsFree(&again);
+      if (cffDumpTable(reinterpret_cast<const uint8_t*>(copy), copyLength, 1, &dumps[made]) != CFF_OK) __builtin_trap();
+      ++made;
       std::free(copy);
     }
+    if (made == 2 && dumps[0] != dumps[1]) __builtin_trap();
   }
   cffReaderFree(r);
   cffMemStreamsFree(&streams);

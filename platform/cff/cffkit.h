@@ -189,6 +189,9 @@ struct CffTopDict {
   float UnderlineThickness;
   int32_t UniqueID;    // CFF_UNSET_INT when absent
   float FontBBox[4];   // left, bottom, right, top
+  // The top DICT's own FontMatrix (count 0 when it gives none); a name-keyed
+  // font's FDArray[0] carries the same matrix.
+  CffRealArray6 FontMatrix;
   float StrokeWidth;
   CffIntArray16 XUID;
   char* PostScript;    // the PostScript string without its FSType

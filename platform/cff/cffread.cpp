@@ -608,6 +608,7 @@ int beginFont(CffReader* r, int64_t origin) {
     return true;
   });
   if (!ok) return CFF_ERR_BAD_DICT;
+  top->FontMatrix = fd0.FontMatrix;
   if (refs.charstringType != 2 || refs.charStrings < 0) return CFF_ERR_BAD_DICT;
   if (!cffparse::openIndex(d, r->length, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
   r->glyphCount = r->charStrings.count;

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "fontlib/cffcharsets.h"
 #include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffsubr.h"
 #include "platform/cff/cffread.h"
 
 namespace {
@@ -830,7 +832,9 @@ int assemble(CffWriter* w, const CffTopDict* top) {
   MemVec<FdWidths> widths{w->mem};
   StringTable strings{w->mem, {w->mem}, {w->mem}, {w->mem}};
   Bytes charset{w->mem}, encoding{w->mem}, fdSelect{w->mem}, charStrings{w->mem}, privates{w->mem};
-  Bytes topDict{w->mem}, fdArray{w->mem}, nameIdx{w->mem}, topIdx{w->mem}, stringIdx{w->mem};
+  Bytes topDict{w->mem}, fdArray{w->mem}, nameIdx{w->mem}, topIdx{w->mem}, stringIdx{w->mem}, gsubrIdx{w->mem};
+  CffSubrResult subrs;
+  bool subroutinised = false;
   MemVec<uint32_t> privateOffsets{w->mem};
   MemVec<uint32_t> glyphOfSid{w->mem};
   const char* tmpBytes = nullptr;
@@ -841,7 +845,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
     widths.release();
     strings.release();
     for (Bytes* b : {&charset, &encoding, &fdSelect, &charStrings, &privates, &topDict, &fdArray, &nameIdx, &topIdx,
-                     &stringIdx})
+                     &stringIdx, &gsubrIdx})
       b->release();
     privateOffsets.release();
     glyphOfSid.release();
@@ -1039,17 +1043,55 @@ int assemble(CffWriter* w, const CffTopDict* top) {
       Encoder e{&to};
       csNumber(e, encodedValue(g.width - fw.nominalWidth));
     };
-    const bool ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
-      const GlyphRec& g = w->glyphs[order[i]];
-      one.clear();
-      widthBytes(g, one);
-      if (!out) return one.n + g.csLength;
-      return out->append(one.p, one.n) && out->append(reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset, g.csLength)
-                 ? 1
-                 : 0;
-    });
+    bool ok = true;
+    if ((w->setFlags & CFF_SET_SUBRS) && n > 1) {
+      // Whole charstrings (width in front) through the subroutiniser.
+      std::vector<std::vector<uint8_t>> full(n);
+      std::vector<const uint8_t*> starts(n);
+      std::vector<uint32_t> lengths(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        const GlyphRec& g = w->glyphs[order[i]];
+        one.clear();
+        widthBytes(g, one);
+        full[i].assign(one.p, one.p + one.n);
+        full[i].insert(full[i].end(), reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset,
+                       reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset + g.csLength);
+        starts[i] = full[i].data();
+        lengths[i] = uint32_t(full[i].size());
+      }
+      CffSubrStats stats;
+      // Kept only when the subroutines pay for their INDEX.
+      if (cffSubroutinise(starts.data(), lengths.data(), n, &subrs, &stats) &&
+          stats.after + 5 * uint64_t(stats.subrs) + 8 < stats.before) {
+        subroutinised = true;
+        ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
+          const std::vector<uint8_t>& cs = subrs.charstrings[i];
+          if (!out) return cs.size();
+          return out->append(cs.data(), cs.size()) ? 1 : 0;
+        });
+      }
+    }
+    if (!subroutinised) {
+      subrs.subrs.clear();
+      ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
+        const GlyphRec& g = w->glyphs[order[i]];
+        one.clear();
+        widthBytes(g, one);
+        if (!out) return one.n + g.csLength;
+        return out->append(one.p, one.n) &&
+                       out->append(reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset, g.csLength)
+                   ? 1
+                   : 0;
+      });
+    }
     one.release();
     if (!ok) return done(CFF_ERR_NO_MEMORY);
+    if (!writeIndex(gsubrIdx, uint32_t(subrs.subrs.size()), [&](uint32_t i, Bytes* out) -> uint64_t {
+          const std::vector<uint8_t>& b = subrs.subrs[i];
+          if (!out) return b.size();
+          return out->append(b.data(), b.size()) ? 1 : 0;
+        }))
+      return done(CFF_ERR_NO_MEMORY);
   }
 
   // Private DICTs, one per FD.
@@ -1099,6 +1141,10 @@ int assemble(CffWriter* w, const CffTopDict* top) {
     if (!cid) num(fd0.PaintType, 0, 1205);
     if (!cid && fd0.FontMatrix.count > 0) {
       for (int32_t i = 0; i < std::min(fd0.FontMatrix.count, 6); ++i) dictNumber(e, fd0.FontMatrix.array[i]);
+      e.op(1207);
+    } else if (cid && top->FontMatrix.count > 0) {
+      // A CID font's own top matrix (its FDs may give none).
+      for (int32_t i = 0; i < std::min(top->FontMatrix.count, 6); ++i) dictNumber(e, top->FontMatrix.array[i]);
       e.op(1207);
     }
     num(top->UniqueID, CFF_UNSET_INT, 13);
@@ -1206,7 +1252,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
         return out->append(topDict.p, topDict.n) ? 1 : 0;
       }))
     return done(CFF_ERR_NO_MEMORY);
-  const uint32_t posCharset = uint32_t(4 + nameIdx.n + topIdx.n + stringIdx.n + 2);
+  const uint32_t posCharset = uint32_t(4 + nameIdx.n + topIdx.n + stringIdx.n + gsubrIdx.n);
   const uint32_t posEncoding = posCharset + uint32_t(charset.n);
   const uint32_t posFdSelect = posEncoding + uint32_t(encoding.n);
   const uint32_t posCharStrings = posFdSelect + uint32_t(fdSelect.n);
@@ -1224,9 +1270,8 @@ int assemble(CffWriter* w, const CffTopDict* top) {
   Bytes& f = w->font;
   f.clear();
   const uint8_t header[4] = {1, 0, 4, 4};
-  const uint8_t noGsubrs[2] = {0, 0};
   bool ok = f.append(header, 4) && f.append(nameIdx.p, nameIdx.n) && f.append(topIdx.p, topIdx.n) &&
-            f.append(stringIdx.p, stringIdx.n) && f.append(noGsubrs, 2) && f.append(charset.p, charset.n) &&
+            f.append(stringIdx.p, stringIdx.n) && f.append(gsubrIdx.p, gsubrIdx.n) && f.append(charset.p, charset.n) &&
             f.append(encoding.p, encoding.n) && f.append(fdSelect.p, fdSelect.n) &&
             f.append(charStrings.p, charStrings.n) && f.append(fdArray.p, fdArray.n) &&
             f.append(privates.p, privates.n);
@@ -1339,7 +1384,7 @@ void cffWriterFree(CffWriter* w) {
   mem->manage(mem, w, 0);
 }
 
-int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength) {
+int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, int32_t setFlags) {
   *out = nullptr;
   *outLength = 0;
   CffMemory mem;
@@ -1352,7 +1397,7 @@ int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength) 
   CffTopDict* top = nullptr;
   if (!status) status = cffReaderBeginFont(r, 0, 0, &top);
   if (!status) {
-    int s = cffWriterBeginSet(w, 0x70);
+    int s = cffWriterBeginSet(w, setFlags);
     if (!s) s = cffWriterBeginFont(w, nullptr);
     if (!s) {
       CffGlyphCallbacks cb = cffWriterGlyphCallbacks;

@@ -9,12 +9,15 @@
 constexpr uint32_t CFF_WRITER_VERSION = 0x010022;  // 1.0.34
 
 // Flags of begin set. Without CFF_SET_KEEP_ORDER the glyphs of a CID-keyed
-// font are written in CID order; the other two bits are accepted for
-// callers that ask for them and change nothing here.
+// font are written in CID order; CFF_SET_SUBRS moves repeated command runs
+// into global subroutines (without it every charstring is written flat);
+// the other two bits are accepted for callers that ask for them and change
+// nothing here.
 enum : int32_t {
   CFF_SET_FLAG_10 = 0x10,
   CFF_SET_FLAG_20 = 0x20,
   CFF_SET_KEEP_ORDER = 0x40,
+  CFF_SET_SUBRS = 0x80,
 };
 
 struct CffWriter;
@@ -40,4 +43,4 @@ inline const char* cffWriterErrorText(int code) { return cffErrorText(code); }
 
 // Whole-table copy: every glyph of a CFF table read and written again with
 // the reader's own top dictionary. *out is a malloc'd block the caller frees.
-int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength);
+int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, int32_t setFlags = 0x70);

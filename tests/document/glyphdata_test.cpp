@@ -5,13 +5,15 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "document/glyphservices.h"
+#include "document/grx.h"
 #include "document/grxnodes.h"
-#include "document/grxrepository.h"
+#include "document/grxautohint.h"
 #include "fontlib/cmap.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/xnode.h"
@@ -319,12 +321,15 @@ TEST(GlyphDataEdits, StoreFlagsVersionsImagesAndRevert) {
 TEST(GlyphDataEdits, RevertBeyondTheOriginalGlyphsAndFailures) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTF& doc = *d.doc;
-  // A glyph appended after the last save (the repository grows by one).
-  GrxRepository* r = doc.glyphRepository(0);
+  // A glyph appended after the last save (the repository grows by one): it
+  // has nothing to be reverted to, so it does not count as changed.
+  GRX* r = doc.glyphRepository(0);
   ASSERT_NE(r, nullptr);
-  ASSERT_EQ(r->originalCount, 6253);
-  r->glyphs.resize(6254);
-  EXPECT_EQ(doc.glyphChanged(0, 6253, 0), 6253u);
+  ASSERT_EQ(grxGlyphCount(r), 6253);
+  ASSERT_EQ(grxInsertGlyphs(r, 6253, 1), 0);
+  grxGlyph(r, 6253)->source = grxTarget(r);
+  grxGlyph(r, 6253)->key = 6253;
+  EXPECT_EQ(doc.glyphChanged(0, 6253, 0), QVYRffFont::noindex);
   EXPECT_EQ(doc.glyphFlags(0, 6253), 1u);
   std::string out = captured([&] { EXPECT_FALSE(doc.revertGlyph(0, 6253)); });
   EXPECT_NE(out.find("[ERROR] Failed to revert metrics entries at GID 6253 out of original range 0 - 6253."),
@@ -342,7 +347,7 @@ TEST(GlyphDataEdits, RevertBeyondTheOriginalGlyphsAndFailures) {
   EXPECT_EQ(doc.numGlyphs(0), 6253u);
 }
 
-TEST(GlyphDataEdits, SavingRefusesUnwrittenEditsAndReopensTheFace) {
+TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTF& doc = *d.doc;
   const uint32_t a = d.gidOf(0x41), b = d.gidOf(0x42);
@@ -355,25 +360,23 @@ TEST(GlyphDataEdits, SavingRefusesUnwrittenEditsAndReopensTheFace) {
     doc.setOutline(0, a, edited.get());
     doc.commit();
   });
-  EXPECT_EQ(doc.status(), 2);
-  EXPECT_NE(out.find("[ERROR] Edited glyph outlines of 'glyf' cannot be written."), std::string::npos) << out;
-  EXPECT_EQ(quilltest::readFile(d.path), bytes);
-
-  // Reverted, the font saves; the face then reads the file as written.
-  out = captured([&] {
-    doc.revertGlyph(0, a);
-    doc.setHorizontalMetrics(0, b, d.row("hmtx/List", b, "leftSideBearing"), 1400);
-    doc.commit();
-  });
   EXPECT_NE(doc.status(), 2) << out;
   EXPECT_NE(quilltest::readFile(d.path), bytes);
+  // Saved, the glyph is an ordinary glyph of the file again: the face reads
+  // the square, and B is drawn as before.
+  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
+  EXPECT_EQ(doc.glyphChanged(0, a, 0), kNo);
+  std::unique_ptr<QVYROutline> square(doc.glyphOutline(0, a, 0, 0, 1, 1, 0));
+  ASSERT_NE(square, nullptr);
+  ASSERT_EQ(square->count(), 5);
+  EXPECT_FLOAT_EQ(*std::max_element(square->x(), square->x() + 5) - *std::min_element(square->x(), square->x() + 5),
+                  700);
   std::unique_ptr<QImage> after(doc.glyphImage(0, b, 48, 48, 1, 1, 0x4, nullptr, nullptr));
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(*after, *before);
   std::unique_ptr<QVYROutline> outline(doc.glyphOutline(0, b, 0, 0, 1, 1, 0));
   ASSERT_NE(outline, nullptr);
   EXPECT_GT(outline->count(), 0);
-  EXPECT_EQ(doc.glyphFlags(0, a), 1u);
 }
 
 // ---- metrics ---------------------------------------------------------------------------
@@ -448,25 +451,33 @@ TEST(GlyphDataRelations, ComponentsOfTrueTypeGlyphs) {
 
 TEST(GlyphDataRelations, ComponentCyclesEnd) {
   // Two composites that refer to each other, and one that refers to itself.
-  GrxRepository r;
-  r.glyphs.resize(3);
-  r.originalCount = 3;
   auto composite = [](uint16_t component) {
     std::vector<uint8_t> g = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,  // header, -1 contours
                               0x00, 0x02, uint8_t(component >> 8), uint8_t(component), 0, 0};
     return g;
   };
-  r.offsets.push_back(0);
+  std::vector<uint8_t> glyf, loca = {0, 0, 0, 0};
   for (uint16_t target : {1, 0, 2}) {
     std::vector<uint8_t> g = composite(target);
-    r.glyf.insert(r.glyf.end(), g.begin(), g.end());
-    r.offsets.push_back(uint32_t(r.glyf.size()));
+    glyf.insert(glyf.end(), g.begin(), g.end());
+    const uint32_t end = uint32_t(glyf.size());
+    loca.insert(loca.end(), {uint8_t(end >> 24), uint8_t(end >> 16), uint8_t(end >> 8), uint8_t(end)});
   }
-  EXPECT_TRUE(grxUsesComponent(&r, 0, 1));
-  EXPECT_TRUE(grxUsesComponent(&r, 0, 0));
-  EXPECT_FALSE(grxUsesComponent(&r, 0, 2));
-  EXPECT_TRUE(grxUsesComponent(&r, 2, 2));
-  EXPECT_FALSE(grxUsesComponent(&r, 2, 0));
+  GRX* r = nullptr;
+  ASSERT_EQ(grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), 1, 1000, &r), 0);
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 0, 1));
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 0, 0));
+  EXPECT_FALSE(grxIndexUsesGlyph(r, 0, 2));
+  EXPECT_TRUE(grxIndexUsesGlyph(r, 2, 2));
+  EXPECT_FALSE(grxIndexUsesGlyph(r, 2, 0));
+  // Drawing them stops at the glyph being drawn.
+  const std::string out = captured([&] {
+    kxb* outline = grxIndexOutline(r, 0, 0);
+    EXPECT_EQ(kxb_get_point_count(outline), 0);
+    grxIndexReleaseOutline(r, 0, &outline);
+  });
+  EXPECT_NE(out.find("refers back to a glyph being drawn"), std::string::npos) << out;
+  grxFreeTable(&r);
 }
 
 TEST(GlyphDataGuidelines, HeightsOfKeyGlyphsScaledToTheBodySize) {
@@ -485,13 +496,44 @@ TEST(GlyphDataGuidelines, HeightsOfKeyGlyphsScaledToTheBodySize) {
   const double k = 15000.0 / 2048;
   const double want[11] = {0, -29 * k, 1147 * k, 0, 1120 * k, 0, 1493 * k, 1520 * k, 0, 0, 0};
   for (int i = 0; i < 11; ++i) EXPECT_NEAR(heights[i], want[i], 0.01) << i;
-  GrxRepository* r = d.doc->glyphRepository(0);
-  EXPECT_NEAR(r->autohint.heights[6], 1493 * k, 0.01);
+  GRX* r = d.doc->glyphRepository(0);
+  EXPECT_NEAR(r->autohint.guidelines[6], 1493 * k, 0.01);
 
   // Body size 0: font units.
   captured([&] { d.doc->autohintingGuidelines(0, 0, codes, gids, heights); });
   EXPECT_FLOAT_EQ(heights[1], -29);
   EXPECT_FLOAT_EQ(heights[7], 1520);
+}
+
+TEST(GlyphDataMetrics, CffBearingsAreReadOnlyUntilTheGlyphChanges) {
+  const char* lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
+  ASSERT_TRUE(QFile::exists(lm)) << lm;
+  Doc d(lm);
+  ASSERT_TRUE(otfIsCFF(d.font()));
+  EXPECT_FALSE(otfIsCID(d.font()));
+  auto readOnly = [&](Doc& doc, int row) {
+    auto* list = qobject_cast<QVYRffList*>(doc.font()->findNode("hmtx/List"));
+    EXPECT_NE(list, nullptr);
+    if (!list) return false;
+    list->selectRow(row);
+    auto* v = list->child<QVYRffValue>("leftSideBearing");
+    return v && v->isReadOnly();
+  };
+  EXPECT_TRUE(readOnly(d, 40));
+  std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, 40, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  ASSERT_GT(o->count(), 0);
+  o->translate(10, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(d.doc->setOutline(0, 40, o.get()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(d.doc->glyphChanged(0, 40, 0), 40u);
+  EXPECT_FALSE(readOnly(d, 40));
+  EXPECT_TRUE(readOnly(d, 41));
+  // TrueType bearings can always be typed in.
+  Doc tt(quilltest::requireFont("DejaVuSans.ttf"));
+  EXPECT_FALSE(otfIsCFF(tt.font()));
+  EXPECT_FALSE(readOnly(tt, 40));
 }
 
 TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {

@@ -11,7 +11,7 @@
 
 #include "document/glyphfont.h"
 #include "document/glyphservices.h"
-#include "document/grxcharset.h"
+#include "fontlib/cffcharsets.h"
 #include "fontlib/cmap.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -267,8 +267,8 @@ TEST(GlyphNames, StandardStringsEqualFontTools) {
   ASSERT_EQ(exitCode, 0);
   std::vector<std::string> want = lines(out);
   ASSERT_EQ(want.size(), 391u);
-  for (uint32_t sid = 0; sid < 391; ++sid) EXPECT_EQ(want[sid], GrxCffStandardString(sid)) << sid;
-  EXPECT_EQ(GrxCffStandardString(391), nullptr);
+  for (uint32_t sid = 0; sid < 391; ++sid) EXPECT_EQ(want[sid], CffStandardString(uint16_t(sid))) << sid;
+  EXPECT_EQ(CffStandardString(391), nullptr);
 }
 
 TEST(GlyphNames, GeneratedNamesAndLookups) {

@@ -325,6 +325,9 @@ bool postScriptNameLocked(OpenCopy& copy, const QString& cffName, QString* shown
   if (!font) return false;
   testing::internal::CaptureStdout();
   font->ensureLoaded();
+  // The outline kind comes from the real table's glyph repository; the
+  // stand-in below only carries the dictionary's FontName.
+  font->outlineFormat();
   delete font->child("CFF ");
   new FakeCff(font, cffName);
   bool locked = false;
@@ -351,13 +354,13 @@ TEST(TextNodeFonts, PostScriptNameOfCffFontsIsLocked) {
     EXPECT_EQ(shown, QStringLiteral("DejaVuSans"));
   }
   const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
-  if (quilltest::readFile(lm).empty()) GTEST_SKIP() << "no " << lm;
+  ASSERT_FALSE(quilltest::readFile(lm).empty()) << "no " << lm;
   {
     OpenCopy probe(lm, "font.otf");
     testing::internal::CaptureStdout();
-    const bool cff = probe.font() && otfIsCFF(probe.font());
+    const bool cff = probe.font() && otfIsCFF(probe.font()) && !otfIsCID(probe.font());
     testing::internal::GetCapturedStdout();
-    if (!cff) GTEST_SKIP() << "the font node does not report CFF outlines for " << lm;
+    EXPECT_TRUE(cff) << lm;
   }
   {
     OpenCopy cff(lm, "font.otf");

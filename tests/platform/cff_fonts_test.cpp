@@ -187,6 +187,57 @@ TEST(CffFonts, CopiesReadTheSameInFontToolsTxAndFreeType) {
 #endif
 }
 
+// The subroutinising writer: every glyph reads back as the original in
+// fontTools and tx and draws the same in FreeType; the copy is no larger
+// than the flat one, and subroutines nest no deeper than our reader allows.
+TEST(CffFonts, SubroutinisedCopiesReadTheSame) {
+  const std::vector<FontCase> fonts = {
+    {"lmroman10-regular.otf", 1, 1}, {"EBGaramond12-Regular.otf", 1, 1}, {"FreeSerif.otf", 1, 1},
+    {"NotoSansCJK-Regular.ttc", 10, 50},
+  };
+  quilltest::TempDir dir;
+  for (const FontCase& f : fonts) {
+    const std::string path = fontPath(f.file);
+    if (path.empty()) continue;
+    const auto tables = quilltest::tablesOf(path, 0x43464620);
+    const std::string what = std::string(f.file) + " subroutinised copy";
+    char* out = nullptr;
+    size_t len = 0;
+    ASSERT_EQ(cffCopyTable(tables[0].data(), tables[0].size(), &out, &len, 0x70 | CFF_SET_SUBRS), CFF_OK) << what;
+    const std::vector<uint8_t> copy(out, out + len);
+    std::free(out);
+    // Never larger than the flat copy (the writer keeps that when the
+    // subroutines do not pay).
+    EXPECT_LE(copy.size(), copyOf(tables[0]).size()) << what;
+    const std::string copyPath = dir.file("subrs.cff");
+    ASSERT_TRUE(quilltest::writeFile(copyPath, copy));
+    // Our reader refuses nesting deeper than 10: the copy reads through.
+    EXPECT_EQ(compareDumps(sortedStems(ourDump(tables[0], stepOf(f))), sortedStems(ourDump(copy, stepOf(f))),
+                           what + " (our reader)"),
+              0);
+    const std::string original = sortedStems(ourDump(tables[0], stepOf(f)));
+    EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, stepOf(f))), what), 0);
+#ifdef QUILL_HAVE_FREETYPE
+    FT_Library ft;
+    ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+    FT_Face a = nullptr, b = nullptr;
+    ASSERT_EQ(FT_New_Face(ft, path.c_str(), 0, &a), 0) << what;
+    ASSERT_EQ(FT_New_Face(ft, copyPath.c_str(), 0, &b), 0) << what;
+    int bad = 0;
+    for (const std::string& line : lines(ourDump(tables[0], stepOf(f)))) {
+      const unsigned gid = unsigned(std::atoi(split(line, '\t')[0].c_str()));
+      long advA = 0, advB = 0;
+      if (freetypeOutline(a, gid, &advA) != freetypeOutline(b, gid, &advB) && ++bad <= 3)
+        ADD_FAILURE() << what << " glyph " << gid << " FreeType outline differs";
+    }
+    EXPECT_EQ(bad, 0) << what;
+    FT_Done_Face(a);
+    FT_Done_Face(b);
+    FT_Done_FreeType(ft);
+#endif
+  }
+}
+
 TEST(CffFonts, BoundsEqualBoundsPen) {
   const std::string path = quilltest::requireFont("EBGaramond12-Regular.otf");
   int code = -1;

@@ -1,0 +1,346 @@
+// The repository's autohinting decisions and parameters, Type 1 hinted
+// outlines and stems, and the glyph statistics.
+#include "document/grxautohint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "document/grx.h"
+#include "document/grxcff.h"
+#include "document/grxcffwrite.h"
+#include "document/grxglyf.h"
+#include "fontlib/glyf.h"
+#include "fontlib/maxpstats.h"
+#include "fontlib/status.h"
+#include "outline/autohint.h"
+#include "outline/kxbconvert.h"
+#include "outline/kxbpath.h"
+
+// ---- decisions and parameters ------------------------------------------------------------
+
+int grxIndexIsHinted(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e || e->edited || !e->source) return 0;
+  if (int32_t(e->source->kind) != grxTargetKind(g)) return 0;
+  if (grxIndexOutlineKind(g, index) != grxTargetOutlineKind(g)) return 0;
+  if (grxIndexUnitsPerEm(g, index) != grxTargetUnitsPerEm(g)) return 0;
+  switch (e->source->kind) {
+    case GRX_SOURCE_GLYF: return grxIndexHasInstructions(g, index);
+    case GRX_SOURCE_CFF:
+    case GRX_SOURCE_CID: return grxCffHasStems(static_cast<GRXCff*>(e->source->data), e->key);
+    default: return 0;
+  }
+}
+
+int grxNeedsAutohint(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e || (g->options & GRX_OPT_NOHINTS)) return 0;
+  if (e->edited && kxb_get_autohint_flag(e->edited)) return 1;
+  return (g->options & GRX_OPT_AUTOHINT) && !grxIndexIsHinted(g, index) ? 1 : 0;
+}
+
+int grxAnyAutohintFlag(GRX* g) {
+  for (int32_t i = 0; i < grxGlyphCount(g); ++i)
+    if (kxb* o = grxIndexEditedOutline(g, i); o && kxb_get_autohint_flag(o)) return 1;
+  return 0;
+}
+
+void grxSetAutohintParameters(GRX* g, double em, uint32_t flags, double stemTolerance, double stemLength,
+                              double bodySize) {
+  if (!g) return;
+  const double f = bodySize >= 1 ? em / bodySize : 1.0;
+  g->autohint.flags = flags;
+  g->autohint.stem_tolerance = float(stemTolerance * f);
+  g->autohint.stem_length = float(stemLength * f);
+  g->autohint.body_size = float(em);
+}
+
+void grxEvalAutohintingGuidelines(GRX* g, double bodySize, const int32_t gids[11], float heights[11]) {
+  for (int slot = 0; slot < 11; ++slot) {
+    heights[slot] = 0;
+    if (!g || gids[slot] < 0 || gids[slot] >= grxGlyphCount(g)) continue;
+    kxb* outline = grxIndexOutline(g, gids[slot], 0);
+    float height = 0;
+    const int32_t n = kxb_get_point_count(outline);
+    if (n > 0) {
+      // Slots 0, 1 and 10 are bottoms (baseline, its overshoot, descender),
+      // the others tops.
+      const float* y = kxb_get_y(outline);
+      const bool bottom = slot <= 1 || slot == 10;
+      height = bottom ? *std::min_element(y, y + n) : *std::max_element(y, y + n);
+    }
+    if (bodySize > 0) height = float(height * bodySize / kxb_get_units_per_em(outline, 15000));
+    grxIndexReleaseOutline(g, gids[slot], &outline);
+    heights[slot] = height;
+    g->autohint.guidelines[slot] = height;
+  }
+  static int calls = 0;
+  std::printf("grxEvalAutohintingGuidelines() was called %d times.\n", ++calls);
+  std::fflush(stdout);
+}
+
+// ---- Type 1 hinted outlines and stems --------------------------------------------------------
+
+int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** hints) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (outline) *outline = e ? e->edited : nullptr;
+  if (hints) *hints = nullptr;
+  if (!e || !outline || !hints) return 0;
+  if (grxTargetOutlineKind(g) != KXB_KIND_BE || !grxNeedsAutohint(g, index)) return 0;
+  int status = 0;
+  t1hints* h = t1hints_alloc();
+  kxb* b = nullptr;
+  if (!h) status = 1;
+  if (!status) {
+    b = e->edited ? kxb_duplicate(e->edited) : grxIndexOutline(g, index, 1);
+    std::printf(e->edited ? "single glyph or font autohinting for glyph %u, iktot = %ld\n"
+                          : "font autohinting for glyph %u, iktot = %ld\n",
+                unsigned(index), long(kxb_get_point_count(b)));
+    if (!b) status = 2;
+  }
+  const int32_t upm = kxb_get_units_per_em(b, 15000);
+  if (!status && kxb_convert(b, 15000, kxb_get_kind(b))) status = 3;
+  if (!status) {
+    static int calls = 0;
+    std::printf("autohint(%u) was called %d times.\n", unsigned(index), ++calls);
+    const autohint_params& p = g->autohint;
+    std::printf("flags = 0x%08x, stemtol = %g, stemlen = %g, bodysize = %g\nguidelines: ", p.flags,
+                double(p.stem_tolerance), double(p.stem_length), double(p.body_size));
+    for (float v : p.guidelines) std::printf("%g ", double(v));
+    std::printf("\n");
+    if (kxb_get_point_count(b) > 0) {
+      if (autohint(kxb_get_header(b), kxb_get_contour_dir(b), *kxb_get_contour_dir_size(b), kxb_get_labels(b),
+                   kxb_get_x(b), kxb_get_y(b), 15000.0f, &g->autohint, h))
+        status = 4;
+      if (!status) {
+        std::printf("autohint(%u) : (*ppah)->hint_count = %ld\n", unsigned(index), long(h->hint_count));
+        if (kxb_convert(b, upm, kxb_get_kind(b))) status = 5;
+      }
+    }
+  }
+  if (status) {
+    t1hints_free(&h);
+    if (b != e->edited) kxb_delete(&b);
+    *outline = e->edited;
+    std::printf("[WARNING] grxIndexKxbDataT1HintsAlloc(pgrx,index=%u) failed with error code %d.\n", unsigned(index),
+                status);
+    return status;
+  }
+  *outline = b;
+  *hints = h;
+  return 0;
+}
+
+void grxIndexKxbDataT1HintsFree(GRX* g, int32_t index, kxb** outline, t1hints** hints) {
+  if (hints) t1hints_free(hints);
+  if (outline && *outline) {
+    // An edited outline handed out stays with its glyph.
+    if (grxIndexEditedOutline(g, index) == *outline) *outline = nullptr;
+    else kxb_delete(outline);
+  }
+}
+
+int grxIndexStems(GRX* g, int32_t index, GRXStems** stems) {
+  if (!stems) return 1;
+  *stems = nullptr;
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e) return 1;
+  kxb* b = nullptr;
+  t1hints* h = nullptr;
+  if (grxIndexKxbDataT1HintsAlloc(g, index, &b, &h)) return 1;
+  int status = 0;
+  if (!b) {
+    if (e->source && (e->source->kind == GRX_SOURCE_CFF || e->source->kind == GRX_SOURCE_CID)) {
+      if (grxCffGlyphStems(static_cast<GRXCff*>(e->source->data), e->key, stems)) status = 7;
+    }
+  } else if (h) {
+    status = grxStemsFromOutline(b, h, stems);
+  }
+  grxIndexKxbDataT1HintsFree(g, index, &b, &h);
+  if (status) grxStemsDelete(stems);
+  return status;
+}
+
+// ---- statistics ---------------------------------------------------------------------------
+
+namespace {
+
+void pointBox(GRX* g, int32_t index, int32_t* box) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+  if (!e || !s) return;
+  kxb* b = kxb_new();
+  if (!b) return;
+  kxb_path_begin(b);
+  kxb_set_kind(b, KXB_KIND_QQ);
+  const int st = grxGlyfSourceDraw(s, e->key, b);
+  kxb_path_end(b);
+  const int32_t n = kxb_get_point_count(b);
+  if (!st && n > 0) {
+    const float* x = kxb_get_x(b);
+    const float* y = kxb_get_y(b);
+    float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+    for (int32_t k = 1; k < n; ++k) {
+      x0 = std::min(x0, x[k]);
+      x1 = std::max(x1, x[k]);
+      y0 = std::min(y0, y[k]);
+      y1 = std::max(y1, y[k]);
+    }
+    auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
+    box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
+  }
+  kxb_delete(&b);
+}
+
+int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours, int32_t* points,
+             int32_t* instructions, int32_t* components, int32_t* composites, int32_t* box, bool top) {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (int st = grxIndexGlyfData(g, index, 1, &data, &length, nullptr)) return st;
+  if (length > 0 && length < 12) return SFNT_ERR_BAD_DATA;
+  if (!data || length == 0) return 0;
+  ++marks[index];
+  if (top) {
+    int32_t x0, y0, x1, y1;
+    SfntGetGlyphBBox(data, length, &x0, &y0, &x1, &y1);
+    box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+    // A stored box may be stale: it is measured from the glyph's points
+    // (its components' for a composite), rounded, as font compilers do.
+    if (!grxIndexEditedOutline(g, index)) pointBox(g, index, box);
+    uint16_t n = 0;
+    SfntGetGlyphInstructions(data, length, &n);
+    if (instructions) *instructions += n;
+  }
+  if (SfntGetShort(data) >= 0) {
+    if (contours) *contours += SfntGetShort(data);
+    if (points) *points += int32_t(SfntGetPointCount(data, length));
+  } else {
+    if (top && components) *components = 0;
+    if (composites) *composites += 1;
+    // The data go with the next call of grxIndexGlyfData: keep the
+    // component list first.
+    std::vector<int32_t> kids;
+    for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
+      kids.push_back(SfntGetComponentGlyph(c));
+    for (int32_t kid : kids) {
+      if (kid >= grxGlyphCount(g)) continue;
+      if (marks[kid] || depth + 1 > GRX_GLYF_MAX_DEPTH) {
+        ++marks[kid];
+        continue;
+      }
+      int32_t ignored[4];
+      glyfWalk(g, kid, marks, depth + 1, contours, points, nullptr, nullptr, composites, ignored, false);
+      if (top && components) ++*components;
+    }
+  }
+  --marks[index];
+  return 0;
+}
+
+}  // namespace
+
+int grxIndexGlyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points,
+                           int32_t* instructions, int32_t* components, int32_t* composites, int32_t* xMin,
+                           int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  if (grxGlyphCount(g) == 0 || !marks || !grxGlyph(g, index)) return SFNT_ERR_BAD_DATA;
+  int32_t box[4] = {0, 0, 0, 0};
+  const int st = glyfWalk(g, index, marks, 0, contours, points, instructions, components, composites, box, true);
+  if (xMin) *xMin = box[0];
+  if (yMin) *yMin = box[1];
+  if (xMax) *xMax = box[2];
+  if (yMax) *yMax = box[3];
+  return st;
+}
+
+int grxIndexOutlineStatistics(GRX* g, int32_t index, int32_t* contours, int32_t* points, int32_t* xMin,
+                              int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  if (!grxGlyph(g, index)) return 1;
+  if (xMin || yMin || xMax || yMax)
+    grxIndexGlyphInfo(g, index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, xMin, yMin, xMax, yMax);
+  if (contours || points) {
+    kxb* b = grxIndexOutline(g, index, 1);
+    if (contours) *contours = kxb_contour_count(b);
+    if (points) *points = kxb_get_point_count(b);
+    grxIndexReleaseOutline(g, index, &b);
+  }
+  return 0;
+}
+
+int grxIndexUsesGlyph(GRX* g, int32_t a, int32_t b) {
+  const int32_t n = grxGlyphCount(g);
+  if (grxTargetKind(g) != GRX_SOURCE_GLYF || a < 0 || b < 0 || a >= n || b >= n) return 0;
+  std::vector<uint8_t> marks(size_t(n), 0);
+  marks[size_t(b)] = 1;
+  int32_t box[4];
+  if (a == b) {
+    // A glyph is its own component only through a reference back to it.
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (grxIndexGlyfData(g, a, 1, &data, &length, nullptr) || !data || length < 12 || SfntGetShort(data) >= 0)
+      return 0;
+    std::vector<int32_t> kids;
+    for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
+      kids.push_back(SfntGetComponentGlyph(c));
+    for (int32_t kid : kids)
+      if (kid == a || (kid < n && grxIndexUsesGlyph(g, kid, a))) return 1;
+    return 0;
+  }
+  glyfWalk(g, a, marks.data(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, box, true);
+  return marks[size_t(b)] > 1 ? 1 : 0;
+}
+
+int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
+  if (!values || !gids) return 1;
+  MaxpStatisticsInit(values, gids);
+  const int32_t n = grxGlyphCount(g);
+  if (n == 0) return 0;
+  std::vector<uint8_t> marks;
+  try {
+    marks.assign(size_t(n), 0);
+  } catch (...) {
+    return 1;
+  }
+  g->options = options;
+  const int32_t kind = grxTargetKind(g);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t contours = 0, points = 0, instructions = 0, components = 0, composites = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::fill(marks.begin(), marks.end(), 0);
+    if (kind == GRX_SOURCE_GLYF)
+      grxIndexGlyfStatistics(g, i, marks.data(), &contours, &points, &instructions, &components, &composites, &x0, &y0,
+                             &x1, &y1);
+    else if (kind == GRX_SOURCE_CFF || kind == GRX_SOURCE_CID)
+      grxIndexOutlineStatistics(g, i, &contours, &points, &x0, &y0, &x1, &y1);
+    if (composites > 0) {
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_POINTS, points, i);
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_CONTOURS, contours, i);
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENTS, components, i);
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENT_RECURSION, composites, i);
+    } else {
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_POINTS, points, i);
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_CONTOURS, contours, i);
+    }
+    MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_SIZE_OF_INSTRUCTIONS, instructions, i);
+    const GRXGlyph& e = g->glyphs[i];
+    MaxpStatisticsMax(values, gids, MAXPSTAT_ADVANCE_WIDTH_MAX, e.advanceWidth, i);
+    MaxpStatisticsMax(values, gids, MAXPSTAT_ADVANCE_HEIGHT_MAX, e.advanceHeight, i);
+    // A glyph without outline has an advance but no box, bearing or extent.
+    if (contours == 0 && points == 0) continue;
+    MaxpStatisticsMin(values, gids, MAXPSTAT_X_MIN, x0, i);
+    MaxpStatisticsMin(values, gids, MAXPSTAT_Y_MIN, y0, i);
+    MaxpStatisticsMax(values, gids, MAXPSTAT_X_MAX, x1, i);
+    MaxpStatisticsMax(values, gids, MAXPSTAT_Y_MAX, y1, i);
+    MaxpStatisticsMin(values, gids, MAXPSTAT_MIN_LEFT_SIDE_BEARING, e.lsb, i);
+    MaxpStatisticsMin(values, gids, MAXPSTAT_MIN_RIGHT_SIDE_BEARING, e.advanceWidth + x0 - e.lsb - x1, i);
+    MaxpStatisticsMax(values, gids, MAXPSTAT_X_MAX_EXTENT, e.lsb + x1 - x0, i);
+    MaxpStatisticsMin(values, gids, MAXPSTAT_MIN_TOP_SIDE_BEARING, e.tsb, i);
+    MaxpStatisticsMin(values, gids, MAXPSTAT_MIN_BOTTOM_SIDE_BEARING, e.advanceHeight + y0 - e.tsb - y1, i);
+    MaxpStatisticsMax(values, gids, MAXPSTAT_Y_MAX_EXTENT, e.tsb + y1 - y0, i);
+  }
+  g->options = 0;
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The repository's autohinting and statistics: which glyphs are autohinted
+// when a table is written and which carry hints of their own, the
+// autohinting parameters and guidelines, outlines with Type 1 hints for CFF
+// output and the editor's stem display, and the glyph statistics of 'maxp',
+// 'head', 'hhea' and 'vhea'.
+#pragma once
+
+#include <cstdint>
+
+#include "outline/kxb.h"
+
+struct GRX;
+struct GRXStems;
+struct t1hints;
+
+// 1 when the glyph is autohinted in the write that is running: never under
+// GRX_OPT_NOHINTS; when its edited outline carries the autohint flag; or
+// under GRX_OPT_AUTOHINT when it is not hinted.
+int grxNeedsAutohint(GRX* grx, int32_t index);
+// 1 when the glyph is taken unchanged from a source of the target's kind,
+// outline kind and units, and that source glyph carries hints.
+int grxIndexIsHinted(GRX* grx, int32_t index);
+int grxAnyAutohintFlag(GRX* grx);
+void grxSetAutohintParameters(GRX* grx, double em, uint32_t flags, double stemTolerance, double stemLength,
+                              double bodySize);
+void grxEvalAutohintingGuidelines(GRX* grx, double bodySize, const int32_t gids[11], float heights[11]);
+
+// The glyph's outline with Type 1 hints when it is autohinted in the write
+// that is running (cubic targets); otherwise its edited outline (or none)
+// and no hints. Statuses: 1 no hint record, 2 no outline, 3 conversion,
+// 4 autohinter, 5 conversion back.
+int grxIndexKxbDataT1HintsAlloc(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
+void grxIndexKxbDataT1HintsFree(GRX* grx, int32_t index, kxb** outline, t1hints** hints);
+// The stems the editor shows over a glyph of a CFF font.
+int grxIndexStems(GRX* grx, int32_t index, GRXStems** stems);
+
+// Statistics over all glyphs into 25 values and their glyph indices
+// (fontlib/maxpstats.h). 0, or 1 when the marks cannot be allocated.
+int grxStatistics(GRX* grx, uint32_t options, int32_t* values, int32_t* gids);
+// One glyf glyph; all outputs but the box are added to. marks: one byte per
+// glyph, raised while a glyph is walked.
+int grxIndexGlyfStatistics(GRX* grx, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points,
+                           int32_t* instructions, int32_t* components, int32_t* composites, int32_t* xMin,
+                           int32_t* yMin, int32_t* xMax, int32_t* yMax);
+// The same from the prepared outline and glyph information (CFF targets).
+int grxIndexOutlineStatistics(GRX* grx, int32_t index, int32_t* contours, int32_t* points, int32_t* xMin,
+                              int32_t* yMin, int32_t* xMax, int32_t* yMax);
+// 1 when glyph b occurs as a component anywhere in glyph a's component
+// tree (glyf targets).
+int grxIndexUsesGlyph(GRX* grx, int32_t a, int32_t b);

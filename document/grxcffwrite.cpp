@@ -1,0 +1,537 @@
+// The repository's CFF writer road: begin (options, glyph infos, encoding
+// lists, the new font's ".notdef"), one glyph at a time from its outline or
+// source charstring, and end (top dictionary, padding, the bytes).
+#include "document/grxcffwrite.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "document/grx.h"
+#include "document/grxautohint.h"
+#include "document/grxcff.h"
+#include "outline/autohint.h"
+#include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
+
+namespace {
+
+void printError(int code) { std::printf("[ERROR] %s\n", cffErrorText(code)); }
+
+bool isCff(const GRXSource* s) { return s && (s->kind == GRX_SOURCE_CFF || s->kind == GRX_SOURCE_CID); }
+
+// The CIDs the glyphs of a CID-keyed write have, one byte per CID.
+std::vector<uint8_t> usedCids;
+
+// The new-font top dictionary of a write with GRX_OPT_NEWFONT.
+CffTopDict* newFontTop = nullptr;
+
+void freeNewFontTop() {
+  if (!newFontTop) return;
+  std::free(newFontTop->FDArray.array);
+  std::free(newFontTop);
+  newFontTop = nullptr;
+}
+
+CffTopDict* makeNewFontTop(int32_t upm) {
+  freeNewFontTop();
+  auto* top = static_cast<CffTopDict*>(std::calloc(1, sizeof(CffTopDict)));
+  auto* fd = static_cast<CffFontDict*>(std::calloc(1, sizeof(CffFontDict)));
+  if (!top || !fd) {
+    std::free(top);
+    std::free(fd);
+    return nullptr;
+  }
+  top->FDArray.count = 1;
+  top->FDArray.array = fd;
+  cffInitTopDict(top);
+  static char name[] = "GRXGlyphRepository";
+  fd->FontName = name;
+  if (upm > 0 && upm != 1000) {
+    const float m[6] = {1.0f / float(upm), 0, 0, 1.0f / float(upm), 0, 0};
+    fd->FontMatrix.count = 6;
+    std::memcpy(fd->FontMatrix.array, m, sizeof m);
+    top->FontMatrix = fd->FontMatrix;
+  }
+  newFontTop = top;
+  return top;
+}
+
+// The writer's begin with the current glyph's info, whatever it is handed.
+int beginCurrent(CffGlyphCallbacks* cb, CffGlyphInfo*) {
+  GRX* g = static_cast<GRX*>(cb->indirect);
+  GRXGlyph* e = grxGlyph(g, g->currentGlyph);
+  if (!e) return CFF_BEGIN_FAIL;
+  return cffWriterGlyphCallbacks.begin(cb, &e->info);
+}
+
+// Prepares the current glyph's info; false when it cannot be written.
+bool prepareInfo(GRX* g, int32_t index) {
+  GRXGlyph& e = g->glyphs[index];
+  const CffGlyphInfo* source = nullptr;
+  if (isCff(e.source)) {
+    auto* cff = static_cast<GRXCff*>(e.source->data);
+    if (grxCffSelectGlyph(cff, e.key) == 0) source = grxCffGlyphInfo(cff);
+  }
+  const bool sourceCid = source && (source->flags & CFF_GLYPH_CID);
+  CffGlyphInfo& info = e.info;
+  const char* name = e.name ? e.name : (source && !sourceCid ? source->name : nullptr);
+  if (g->options & GRX_OPT_CID) {
+    int cid = -1;
+    if (name && std::sscanf(name, "CID%d", &cid) == 1 && cid >= 0 && cid <= 0xFFFF) {
+    } else if (sourceCid) {
+      cid = source->cid;
+    } else {
+      // A glyph without a CID takes the lowest CID not in use, kept as its
+      // name.
+      cid = -1;
+      for (int32_t c = 1; c <= 0xFFFF && cid < 0; ++c)
+        if (!usedCids[size_t(c)]) cid = c;
+      if (cid < 0) return false;
+      usedCids[size_t(cid)] = 1;
+      char buffer[24];
+      std::snprintf(buffer, sizeof buffer, "CID%d", cid);
+      char* copy = static_cast<char*>(std::malloc(std::strlen(buffer) + 1));
+      if (!copy) return false;
+      std::strcpy(copy, buffer);
+      std::free(e.name);
+      e.name = copy;
+    }
+    int32_t fd = e.fd >= 0 && e.fd <= 255 ? e.fd : (source && sourceCid ? source->fd : 0);
+    const int32_t fdCount = grxCffFdCount(grxTargetCff(g));
+    if (fd > fdCount - 1) fd = fdCount - 1;
+    if (fd < 0) fd = 0;
+    info.cid = uint16_t(cid);
+    info.fd = uint8_t(fd);
+    info.flags |= CFF_GLYPH_CID;
+    info.name = nullptr;
+    return true;
+  }
+  if (!name) {
+    char buffer[24];
+    if (sourceCid) std::snprintf(buffer, sizeof buffer, "CID%d", int(source->cid));
+    else std::snprintf(buffer, sizeof buffer, "GID%d", int(index));
+    char* copy = static_cast<char*>(std::malloc(std::strlen(buffer) + 1));
+    if (!copy) return false;
+    std::strcpy(copy, buffer);
+    std::free(e.name);
+    e.name = copy;
+    name = copy;
+  }
+  info.name = name;
+  info.flags &= uint16_t(~CFF_GLYPH_CID);
+  return true;
+}
+
+}  // namespace
+
+// The CID a glyph has or will get in a CID-keyed write: from its name, else
+// its CID source; -1 when neither tells.
+int32_t grxIndexCidForWrite(GRX* g, int32_t index) {
+  const GRXGlyph* e = grxGlyph(g, index);
+  if (!e) return -1;
+  int cid = -1;
+  if (e->name && std::sscanf(e->name, "CID%d", &cid) == 1) return cid;
+  if (isCff(e->source)) {
+    const CffGlyphInfo* info = grxCffStoredGlyphInfo(static_cast<GRXCff*>(e->source->data), e->key);
+    if (info && (info->flags & CFF_GLYPH_CID)) return info->cid;
+  }
+  return -1;
+}
+
+CffGlyphInfo* grxCffBeginGlyph(GRX* g, int32_t index) {
+  GRXCff* target = grxTargetCff(g);
+  if (!target || !grxGlyph(g, index)) return nullptr;
+  g->currentGlyph = index;
+  if (!prepareInfo(g, index)) {
+    g->currentGlyph = -1;
+    return nullptr;
+  }
+  CffGlyphCallbacks cb = cffWriterGlyphCallbacks;
+  cb.begin = beginCurrent;
+  if (g->options & GRX_OPT_NOHINTS) {
+    cb.stem = nullptr;
+    cb.flex = nullptr;
+  }
+  cb.direct = target->writer;
+  cb.indirect = g;
+  grxCffSetGlyphCallbacks(target, &cb);
+  return &g->glyphs[index].info;
+}
+
+void grxCffEndGlyph(GRX* g) {
+  if (g) g->currentGlyph = -1;
+}
+
+// ---- outlines into glyph callbacks -------------------------------------------------------
+
+int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbacks* cb) {
+  const int answer = cb->begin(cb, info);
+  if (answer == CFF_BEGIN_QUIT || answer == CFF_BEGIN_FAIL) return 1;
+  if (answer == CFF_BEGIN_CONTINUE || answer == CFF_BEGIN_WIDTH_ONLY) cb->width(cb, kxb_get_advance_width(b));
+  if (answer == CFF_BEGIN_CONTINUE) {
+    const int32_t n = kxb_get_point_count(b);
+    const int16_t* labels = kxb_get_labels(b);
+    const float* x = kxb_get_x(b);
+    const float* y = kxb_get_y(b);
+    const double dx = kxb_get_lsb(b) - kxb_get_xmin(b);
+    const double s = kxb_get_units_per_em(b, 15000) / 1000.0;
+    int32_t current = -1;  // hint set
+    bool anySet = false;
+    auto hintsFor = [&](int32_t p) {
+      if (!h || !cb->stem || h->group_count <= 0) return;
+      if (labels[p] == KXB_CONTROL && p > 0 && p + 2 < n && labels[p + 1] == KXB_CONTROL &&
+          labels[p + 2] != KXB_CONTROL)
+        p += 2;
+      int32_t set = -1;
+      for (int32_t k = current < 0 ? 0 : current; k < h->group_count && k < T1HINTS_ARRAY_INTS; ++k)
+        if (p >= h->range_first[k] && p < h->range_end[k]) {
+          set = k;
+          break;
+        }
+      if (set < 0 || set == current) return;
+      bool first = true;
+      for (int32_t k = 0; k < h->hint_count && k < T1HINTS_ARRAY_INTS; ++k) {
+        if (h->group[k] != set) continue;
+        const bool vertical = h->direction[k] == 2;
+        double e0 = h->edge1[k] * s, e1 = h->edge2[k] * s;
+        int flags = vertical ? CFF_STEM_VERT : 0;
+        if (vertical) {
+          e0 += dx;
+          e1 += dx;
+        }
+        if (first && anySet) flags |= CFF_STEM_NEW_SET;
+        first = false;
+        cb->stem(cb, flags, e0, e1);
+      }
+      anySet = true;
+      current = set;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      hintsFor(i);
+      const double px = x[i] + dx, py = y[i];
+      if (labels[i] == KXB_START) {
+        if (i + 1 < n && labels[i + 1] != KXB_START) cb->move(cb, px, py);
+      } else if (labels[i] == KXB_CONTROL) {
+        if (i == 0) cb->move(cb, px, py);
+        else if (n - i < 3 || labels[i + 1] != KXB_CONTROL || labels[i + 2] == KXB_CONTROL) cb->line(cb, px, py);
+        else {
+          cb->curve(cb, px, py, x[i + 1] + dx, y[i + 1], x[i + 2] + dx, y[i + 2]);
+          i += 2;
+        }
+      } else if (i == 0) {
+        cb->move(cb, px, py);
+      } else {
+        cb->line(cb, px, py);
+      }
+    }
+  }
+  if (answer == CFF_BEGIN_CONTINUE || answer == CFF_BEGIN_WIDTH_ONLY) cb->end(cb);
+  return 0;
+}
+
+namespace {
+
+struct StemCollect {
+  GRXStems* stems;
+  bool fill;
+  uint32_t hRoom, vRoom;
+};
+
+int collectBegin(CffGlyphCallbacks*, CffGlyphInfo*) { return CFF_BEGIN_CONTINUE; }
+void collectWidth(CffGlyphCallbacks*, double) {}
+void collectPoint(CffGlyphCallbacks*, double, double) {}
+void collectCurve(CffGlyphCallbacks*, double, double, double, double, double, double) {}
+void collectEnd(CffGlyphCallbacks*) {}
+void collectStem(CffGlyphCallbacks* cb, int flags, double e0, double e1) {
+  auto* c = static_cast<StemCollect*>(cb->direct);
+  const bool vertical = flags & CFF_STEM_VERT;
+  uint32_t& count = vertical ? c->stems->vCount : c->stems->hCount;
+  if (c->fill) {
+    if (count + 2 > (vertical ? c->vRoom : c->hRoom)) return;
+    float* edges = vertical ? c->stems->v : c->stems->h;
+    edges[count] = float(e0);
+    edges[count + 1] = float(e1);
+  }
+  count += 2;
+}
+
+}  // namespace
+
+int grxStemsFromOutline(kxb* b, const t1hints* h, GRXStems** out) {
+  *out = grxStemsNew();
+  if (!*out) return 2;
+  StemCollect c{*out, false, 0, 0};
+  CffGlyphCallbacks cb = {&c,           nullptr,      nullptr, collectBegin, collectWidth, collectPoint, collectPoint,
+                          collectCurve, collectStem,  nullptr, nullptr,      nullptr,      collectEnd};
+  CffGlyphInfo info;
+  cffInitGlyphInfo(&info);
+  if (grxEmitOutline(b, h, &info, &cb)) return 4;
+  GRXStems* s = *out;
+  if (s->hCount) s->h = static_cast<float*>(std::calloc(s->hCount, sizeof(float)));
+  if (s->vCount) s->v = static_cast<float*>(std::calloc(s->vCount, sizeof(float)));
+  if ((s->hCount && !s->h) || (s->vCount && !s->v)) return 5;
+  c.fill = true;
+  c.hRoom = s->hCount;
+  c.vRoom = s->vCount;
+  s->hCount = s->vCount = 0;
+  if (grxEmitOutline(b, h, &info, &cb)) return 6;
+  return 0;
+}
+
+// ---- the write ---------------------------------------------------------------------------
+
+int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t options) {
+  GRXCff* target = grxTargetCff(g);
+  if (!target || !grxCffTopDict(target)) return 1;
+  g->options = options;
+  if (grxCffIsCid(target) && !(options & GRX_OPT_NEWFONT)) g->options |= GRX_OPT_CID;
+  else g->options &= ~uint32_t(GRX_OPT_CID);
+  const int32_t n = indices ? count : grxGlyphCount(g);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = indices ? indices[k] : k;
+    GRXGlyph* e = grxGlyph(g, i);
+    if (!e) continue;
+    cffInitGlyphInfo(&e->info);
+    e->info.nameId = 0;
+    e->info.codes = CffCode{nullptr, CFF_NO_CODE};
+  }
+  if (g->options & GRX_OPT_CID) {
+    usedCids.assign(0x10000, 0);
+    usedCids[0] = 1;
+    for (int32_t i = 0; i < grxGlyphCount(g); ++i)
+      if (const int32_t cid = grxIndexCidForWrite(g, i); cid >= 0 && cid <= 0xFFFF) usedCids[size_t(cid)] = 1;
+  }
+  if (!(g->options & (GRX_OPT_CID | GRX_OPT_NEWFONT))) {
+    int spare = 0;
+    for (uint32_t code = 0; code < 256; ++code) {
+      GRXGlyph* e = grxGlyph(g, g->encoding[code]);
+      if (!e) continue;
+      CffCode* last = &e->info.codes;
+      bool present = false;
+      for (CffCode* c = &e->info.codes; c; c = c->next) {
+        present = present || c->code == code;
+        last = c;
+      }
+      if (present) continue;
+      if (e->info.codes.code == CFF_NO_CODE) {
+        e->info.codes.code = code;
+      } else if (spare < 256) {
+        CffCode* node = &g->encodingNodes[spare++];
+        *node = CffCode{nullptr, code};
+        last->next = node;
+      }
+    }
+  }
+  for (uint32_t s = 0; s < g->sourceCount; ++s) {
+    if (!isCff(&g->sources[s])) continue;
+    auto* cff = static_cast<GRXCff*>(g->sources[s].data);
+    grxCffForgetGlyph(cff);
+    if (int st = cffReaderClearSeen(cff->reader)) printError(st);
+  }
+  int status = cffWriterBeginSet(target->writer, 0x70);
+  if (status) {
+    printError(status);
+    g->options = 0;
+    return status;
+  }
+  status = cffWriterBeginFont(target->writer, nullptr);
+  if (status) {
+    printError(status);
+    cffWriterEndSet(target->writer);
+    g->options = 0;
+    return status;
+  }
+  if (!(g->options & GRX_OPT_NEWFONT)) return 0;
+  // A new font: its own empty ".notdef" first; glyph 0 steps aside.
+  GRXGlyph* first = grxGlyph(g, 0);
+  if (first) {
+    g->scratchBorrowedName = first->name;
+    static char notNotdef[] = ".not.notdef";
+    first->name = notNotdef;
+  }
+  CffGlyphInfo info;
+  cffInitGlyphInfo(&info);
+  info.name = ".notdef";
+  info.nameId = -1;
+  info.codes = CffCode{nullptr, CFF_NO_CODE};
+  CffGlyphCallbacks cb = cffWriterGlyphCallbacks;
+  cb.direct = target->writer;
+  const int answer = cb.begin(&cb, &info);
+  if (answer == CFF_BEGIN_CONTINUE) {
+    cb.width(&cb, 1000);
+    cb.end(&cb);
+    return 0;
+  }
+  printError(CFF_ERR_CALLBACK_FAIL);
+  if (first) first->name = g->scratchBorrowedName;
+  g->scratchBorrowedName = nullptr;
+  cffWriterEndFont(target->writer, nullptr);
+  cffWriterEndSet(target->writer);
+  g->options = 0;
+  return CFF_ERR_CALLBACK_FAIL;
+}
+
+int grxWriteCffGlyph(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXCff* target = grxTargetCff(g);
+  if (!e || !target) return 1;
+  kxb* b = nullptr;
+  t1hints* h = nullptr;
+  grxIndexKxbDataT1HintsAlloc(g, index, &b, &h);
+  bool loaded = false;
+  if (!b && !(isCff(e->source) && grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g))) {
+    b = grxIndexOutline(g, index, 1);
+    loaded = true;
+  }
+  (void)loaded;
+  int status = 0;
+  CffGlyphInfo* info = grxCffBeginGlyph(g, index);
+  if (!info) {
+    status = 1;
+  } else if (b) {
+    if (grxEmitOutline(b, h, info, grxCffGlyphCallbacks(target))) status = 2;
+  } else if (!isCff(e->source)) {
+    status = 4;
+  } else {
+    auto* source = static_cast<GRXCff*>(e->source->data);
+    grxCffForgetGlyph(source);
+    const int st = cffReaderGetGlyphByTag(source->reader, uint16_t(e->key), grxCffGlyphCallbacks(target));
+    if (st == CFF_ERR_QUIT || st == CFF_ERR_CALLBACK_FAIL) {
+      status = 2;
+    } else if (st) {
+      printError(st);
+      status = 3;
+    }
+  }
+  grxCffEndGlyph(g);
+  grxIndexKxbDataT1HintsFree(g, index, &b, &h);
+  return status;
+}
+
+int grxWriteCffEnd(GRX* g, uint8_t** bytes, uint32_t* length) {
+  if (bytes) *bytes = nullptr;
+  if (length) *length = 0;
+  GRXCff* target = grxTargetCff(g);
+  if (!target) return 1;
+  int status = 0;
+  const CffTopDict* top = grxCffTopDict(target);
+  if (g->options & GRX_OPT_NEWFONT) {
+    top = makeNewFontTop(grxTargetUnitsPerEm(g));
+    if (!top) status = 1;
+  }
+  if (!status) {
+    status = cffWriterEndFont(target->writer, top);
+    if (status) printError(status);
+    const int es = cffWriterEndSet(target->writer);
+    if (es) printError(es);
+    if (!status) status = es;
+  } else {
+    cffWriterEndFont(target->writer, nullptr);
+    cffWriterEndSet(target->writer);
+  }
+  CffStreamBuffer* dest = grxCffDestinationBuffer(target);
+  if (!status) {
+    const size_t pad = (4 - dest->length % 4) % 4;
+    static const char zeros[4] = {0, 0, 0, 0};
+    if (cffBufferSeek(dest, int64_t(dest->length)) || (pad && cffBufferWrite(dest, pad, zeros) != pad)) {
+      std::printf("[ERROR] Failed to add CFF padding bytes.\n");
+      status = 1;
+    }
+  }
+  if (!status) {
+    const char* borrowed = nullptr;
+    char* owned = nullptr;
+    size_t n = 0;
+    cffBufferDetach(dest, &borrowed, &owned, &n);
+    if (!owned || n > 0xFFFFFFFFu) {
+      std::free(owned);
+      status = 1;
+    } else {
+      *bytes = reinterpret_cast<uint8_t*>(owned);
+      *length = uint32_t(n);
+    }
+  }
+  if (g->options & GRX_OPT_NEWFONT) {
+    if (GRXGlyph* first = grxGlyph(g, 0)) first->name = g->scratchBorrowedName;
+    freeNewFontTop();
+  }
+  g->scratchBorrowedName = nullptr;
+  g->options = 0;
+  return status;
+}
+
+int grxWriteCff(GRX* g, int32_t count, const int32_t* indices, uint32_t options, uint8_t** bytes, uint32_t* length) {
+  if (bytes) *bytes = nullptr;
+  if (length) *length = 0;
+  if (!g || !bytes || !length) return 1;
+  if (indices && count == 0) return 0;
+  const int32_t n = indices ? count : grxGlyphCount(g);
+  int status = grxWriteCffBegin(g, n, indices, options);
+  if (status) return status;
+  int glyphStatus = 0;
+  for (int32_t k = 0; k < n && !glyphStatus; ++k) {
+    const int32_t i = indices ? indices[k] : k;
+    glyphStatus = grxWriteCffGlyph(g, i);
+    if (glyphStatus)
+      std::printf("write cff glyphs : grxWriteCffGlyph(pgrx,%u) failed with error code %d\n", unsigned(i),
+                  glyphStatus);
+  }
+  status = grxWriteCffEnd(g, bytes, length);
+  if (!status) status = glyphStatus;
+  if (status) {
+    std::free(*bytes);
+    *bytes = nullptr;
+    *length = 0;
+  }
+  return status;
+}
+
+int grxWriteCffTable(GRX* g, uint32_t options, uint8_t** bytes, uint32_t* length) {
+  return grxWriteCff(g, 0, nullptr, options, bytes, length);
+}
+
+int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyphCallbacks* callbacks) {
+  if (bytes) *bytes = nullptr;
+  if (length) *length = 0;
+  if (!cff || !bytes || !length) return 1;
+  grxCffForgetGlyph(cff);
+  CffGlyphCallbacks cb = callbacks ? *callbacks : cffWriterGlyphCallbacks;
+  cb.direct = cff->writer;
+  grxCffSetGlyphCallbacks(cff, &cb);
+  int status = cffReaderClearSeen(cff->reader);
+  if (status) {
+    printError(status);
+    return status;
+  }
+  status = cffWriterBeginSet(cff->writer, 0x70);
+  if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
+  if (status) {
+    printError(status);
+    return status;
+  }
+  status = cffReaderIterateGlyphs(cff->reader, grxCffGlyphCallbacks(cff));
+  if (status) printError(status);
+  int es = cffWriterEndFont(cff->writer, status ? nullptr : grxCffTopDict(cff));
+  if (es) printError(es);
+  if (!status) status = es;
+  es = cffWriterEndSet(cff->writer);
+  if (!status) status = es;
+  if (status) return status;
+  CffStreamBuffer* dest = grxCffDestinationBuffer(cff);
+  const size_t pad = (4 - dest->length % 4) % 4;
+  static const char zeros[4] = {0, 0, 0, 0};
+  if (cffBufferSeek(dest, int64_t(dest->length)) || (pad && cffBufferWrite(dest, pad, zeros) != pad)) {
+    std::printf("[ERROR] Failed to add CFF padding bytes.\n");
+    return 1;
+  }
+  const char* borrowed = nullptr;
+  char* owned = nullptr;
+  size_t n = 0;
+  cffBufferDetach(dest, &borrowed, &owned, &n);
+  *bytes = reinterpret_cast<uint8_t*>(owned);
+  *length = uint32_t(n);
+  return owned ? 0 : 1;
+}

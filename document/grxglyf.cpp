@@ -1,0 +1,520 @@
+// The TrueType source of the glyph repository: the copied 'glyf' bytes and
+// checked 'loca' offsets, each glyph's data, and glyph data drawn into an
+// outline buffer with components transformed and nesting bounded.
+#include "document/grxglyf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "document/grx.h"
+#include "document/grxautohint.h"
+#include "fontlib/glyf.h"
+#include "fontlib/status.h"
+#include "outline/autohint.h"
+#include "outline/glyfbridge.h"
+#include "outline/kxbconvert.h"
+#include "outline/kxbpath.h"
+
+int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca, uint32_t locaLength,
+                     int16_t format, uint16_t unitsPerEm, GRXGlyfSource** out) {
+  if (!out || (!glyf && glyfLength > 0) || !loca || locaLength == 0) return 1;
+  *out = nullptr;
+  auto* s = static_cast<GRXGlyfSource*>(std::calloc(1, sizeof(GRXGlyfSource)));
+  if (!s) return 1;
+  s->unitsPerEm = unitsPerEm ? unitsPerEm : 2048;
+  SfntStatus st = SfntExtIntLoca(&s->loca, loca, locaLength, format);
+  if (st == SFNT_ERR_BAD_DATA && (format == 0 || format == 1)) {
+    // Offsets that decrease are taken as they stand: the check below makes
+    // just those glyphs empty.
+    const uint32_t size = format ? 4 : 2;
+    const uint32_t count = std::min<uint32_t>(locaLength / size, 65536);
+    if (count >= 1) {
+      s->loca.offsets = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+      if (!s->loca.offsets) {
+        std::free(s);
+        return 1;
+      }
+      for (uint32_t i = 0; i < count; ++i)
+        s->loca.offsets[i] = format ? uint32_t(loca[4 * i]) << 24 | uint32_t(loca[4 * i + 1]) << 16 |
+                                          uint32_t(loca[4 * i + 2]) << 8 | loca[4 * i + 3]
+                                    : 2u * (uint32_t(loca[2 * i]) << 8 | loca[2 * i + 1]);
+      s->loca.count = count;
+      s->loca.format = format;
+      st = SFNT_OK;
+    }
+  }
+  if (st != SFNT_OK && st != SFNT_WARN_LOCA_SIZE) {
+    std::free(s);
+    return int(st);
+  }
+  if (glyfLength > 0) {
+    s->glyf = static_cast<uint8_t*>(std::malloc(glyfLength));
+    if (!s->glyf) {
+      SfntFreeLoca(&s->loca);
+      std::free(s);
+      return 7002;
+    }
+    std::memcpy(s->glyf, glyf, glyfLength);
+    s->glyfLength = glyfLength;
+  }
+  // Offsets that decrease or pass the glyf bytes make their glyph empty.
+  bool warned = false;
+  for (uint32_t i = 0; i + 1 < s->loca.count; ++i) {
+    uint32_t& a = s->loca.offsets[i];
+    uint32_t& b = s->loca.offsets[i + 1];
+    if (b < a || b > s->glyfLength || a > s->glyfLength) {
+      if (!warned)
+        std::printf("[WARNING] 'loca' offsets of glyph %u (%u, %u) do not fit the 'glyf' length %u: glyph taken as empty.\n",
+                    i, a, b, s->glyfLength);
+      warned = true;
+    }
+  }
+  *out = s;
+  return 0;
+}
+
+void grxGlyfSourceFree(GRXGlyfSource** ps) {
+  if (!ps || !*ps) return;
+  SfntFreeLoca(&(*ps)->loca);
+  std::free((*ps)->glyf);
+  std::free(*ps);
+  *ps = nullptr;
+}
+
+int32_t grxGlyfSourceGlyphCount(const GRXGlyfSource* s) {
+  return s && s->loca.count > 0 ? int32_t(s->loca.count - 1) : 0;
+}
+
+int32_t grxGlyfSourceUnitsPerEm(const GRXGlyfSource* s) { return s ? s->unitsPerEm : 2048; }
+
+int grxGlyfSourceGlyphData(GRXGlyfSource* s, int32_t gid, const uint8_t** data, uint32_t* length, uint32_t* offset) {
+  if (data) *data = nullptr;
+  if (length) *length = 0;
+  if (offset) *offset = 0;
+  if (!s || gid < 0 || gid >= grxGlyfSourceGlyphCount(s)) return 1;
+  const uint32_t a = s->loca.offsets[gid], b = s->loca.offsets[gid + 1];
+  if (offset) *offset = a;
+  if (b <= a || b > s->glyfLength) return 0;
+  if (data) *data = s->glyf + a;
+  if (length) *length = b - a;
+  return 0;
+}
+
+namespace {
+
+// Draws glyph gid of the source; *points gets the buffer index of each of
+// its TrueType points (a drawn contour repeats its start point at its end,
+// which has no TrueType number).
+int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, std::vector<uint8_t>& onPath,
+              std::vector<int32_t>* points) {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (int st = grxGlyfSourceGlyphData(s, gid, &data, &length, nullptr)) return st;
+  if (!data || length == 0) return 0;
+  SfntGlyfGlyph* glyph = nullptr;
+  if (SfntNewGlyfGlyph(data, length, &glyph) != SFNT_OK || !glyph) return SFNT_ERR_BAD_DATA;
+  int status = 0;
+  if (glyph->numberOfContours >= 0) {
+    if (const auto* simple = static_cast<const SfntGlyfSimple*>(glyph->data)) {
+      int32_t at = kxb_get_point_count(b);
+      status = kxb_draw_glyf_simple(b, simple);
+      for (uint16_t c = 0; c < simple->numberOfContours && simple->Contours && simple->Points; ++c) {
+        const SfntGlyfContour& r = simple->Contours[c];
+        if (r.first > r.last || r.last >= simple->numberOfPoints) break;
+        for (uint32_t i = r.first; i <= r.last; ++i) points->push_back(at++);
+        ++at;  // the closing point
+      }
+    }
+  } else if (auto* comp = static_cast<const SfntGlyfComposite*>(glyph->data)) {
+    onPath[size_t(gid)] = 1;
+    for (uint16_t i = 0; i < comp->numberOfParts && !status; ++i) {
+      const SfntGlyfComponent& c = comp->Components[i];
+      if (c.glyphindex >= onPath.size() || onPath[c.glyphindex] || depth + 1 > GRX_GLYF_MAX_DEPTH) {
+        std::printf("[WARNING] Component %u of glyph %d refers back to a glyph being drawn or nests deeper than %d: "
+                    "left out.\n",
+                    unsigned(c.glyphindex), int(gid), GRX_GLYF_MAX_DEPTH);
+        continue;
+      }
+      float ta, tb, tc, td, te, tf;
+      kxb_glyf_component_transform(&c, &ta, &tb, &tc, &td, &te, &tf);
+      const int32_t before = kxb_get_point_count(b);
+      std::vector<int32_t> own;
+      status = drawGlyph(s, c.glyphindex, b, depth + 1, onPath, &own);
+      const int32_t after = kxb_get_point_count(b);
+      if (status || after <= before) continue;
+      if (!(c.flags & SFNT_COMP_ARGS_ARE_XY)) {
+        // Placed by point numbers: the component's point argument2 (after
+        // its linear transform) goes onto the composite's point argument1.
+        kxb_transform_range(b, before, after - 1, 0, ta, tb, tc, td, 0, 0);
+        // Point numbers are unsigned; byte arguments were read sign-extended.
+        const bool words = c.flags & SFNT_COMP_ARGS_ARE_WORDS;
+        const uint16_t parent = words ? uint16_t(c.argument1) : uint8_t(c.argument1);
+        const uint16_t child = words ? uint16_t(c.argument2) : uint8_t(c.argument2);
+        if (parent < points->size() && child < own.size()) {
+          const int32_t p = (*points)[parent], q = own[child];
+          te = kxb_get_x(b)[p] - kxb_get_x(b)[q];
+          tf = kxb_get_y(b)[p] - kxb_get_y(b)[q];
+        } else {
+          std::printf("[WARNING] Component %u of glyph %d matches points %u and %u that do not exist: placed "
+                      "unshifted.\n",
+                      unsigned(c.glyphindex), int(gid), unsigned(parent), unsigned(child));
+          te = tf = 0;
+        }
+        kxb_translate_range(b, before, after - 1, 0, te, tf);
+      } else {
+        kxb_transform_range(b, before, after - 1, 0, ta, tb, tc, td, te, tf);
+      }
+      points->insert(points->end(), own.begin(), own.end());
+    }
+    onPath[size_t(gid)] = 0;
+  }
+  SfntDeleteGlyfGlyph(&glyph);
+  return status ? status : kxb_get_status(b);
+}
+
+}  // namespace
+
+int grxGlyfSourceDraw(GRXGlyfSource* s, int32_t gid, kxb* b) {
+  if (!s || !b) return 1;
+  std::vector<uint8_t> onPath(size_t(grxGlyfSourceGlyphCount(s)), 0);
+  std::vector<int32_t> points;
+  return drawGlyph(s, gid, b, 0, onPath, &points);
+}
+
+GRXGlyfSource* grxIndexGlyfSource(GRX* g, int32_t index) {
+  GRXSource* s = grxIndexSource(g, index);
+  return s && s->kind == GRX_SOURCE_GLYF ? static_cast<GRXGlyfSource*>(s->data) : nullptr;
+}
+
+int grxGlyfEntryBox(GRX* g, int32_t index, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  SfntGlyfGlyph header{};
+  if (grxIndexGlyfHeader(g, index, &header)) return 1;
+  *xMin = header.xMin;
+  *yMin = header.yMin;
+  *xMax = header.xMax;
+  *yMax = header.yMax;
+  SfntFreeGlyfGlyph(&header);
+  return 0;
+}
+
+int grxIndexIsComposite(GRX* g, int32_t index) {
+  GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+  if (!s || grxIndexEditedOutline(g, index)) return 0;
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (grxGlyfSourceGlyphData(s, grxIndexSourceKey(g, index), &data, &length, nullptr) || !data || length < 10) return 0;
+  return (data[0] & 0x80) ? 1 : 0;
+}
+
+namespace {
+
+// The scratch block takes over bytes (malloc'd); the previous block goes.
+void setScratch(GRX* g, uint8_t* bytes, uint32_t length) {
+  if (!g->scratchBorrowed) std::free(g->scratch);
+  g->scratch = bytes;
+  g->scratchSize = length;
+  g->scratchBorrowed = 0;
+}
+
+}  // namespace
+
+void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record) { kxb_hint_data_free(lists, record); }
+
+int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record) {
+  if (lists) *lists = nullptr;
+  if (record) *record = nullptr;
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e) return 1;
+  if (!e->edited && !force) return 0;
+  const bool autohint = grxTargetOutlineKind(g) == KXB_KIND_QQ && grxNeedsAutohint(g, index);
+  if (!e->edited && e->source && e->source->kind == uint32_t(grxTargetKind(g)) &&
+      grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g) &&
+      !((g->options & GRX_OPT_NOCOMPOSITE) && grxIndexIsComposite(g, index)) && !autohint)
+    return 0;
+  kxb* b = e->edited ? kxb_duplicate(e->edited) : grxIndexOutline(g, index, 1);
+  if (!b) return 1;
+  if (autohint)
+    std::printf(e->edited ? "single glyph or font autohinting for glyph %u, iktot = %ld\n"
+                          : "font autohinting for glyph %u, iktot = %ld\n",
+                unsigned(index), long(kxb_get_point_count(b)));
+  int status = kxb_set_lsb(b, std::floor(kxb_get_lsb(b))) ? 2 : 0;
+  bool hinted = false;
+  if (!status && autohint && kxb_get_point_count(b) > 0) {
+    const int32_t upm = kxb_get_units_per_em(b, 15000);
+    kxb* work = kxb_duplicate(b);
+    if (!work || kxb_convert(work, 15000, kxb_get_kind(work))) {
+      status = 3;
+    } else {
+      static int calls = 0;
+      std::printf("autohintqq(%u) was called %d times.\n", unsigned(index), ++calls);
+      const autohint_params& p = g->autohint;
+      std::printf("flags = 0x%08x, stemtol = %g, stemlen = %g, bodysize = %g\nguidelines: ", p.flags,
+                  double(p.stem_tolerance), double(p.stem_length), double(p.body_size));
+      for (float v : p.guidelines) std::printf("%g ", double(v));
+      std::printf("\n");
+      const int st = autohintqq(kxb_get_header(work), kxb_get_contour_dir(work), *kxb_get_contour_dir_size(work),
+                                kxb_get_labels(work), kxb_get_x(work), kxb_get_y(work), 15000.0f, &g->autohint,
+                                lists, record);
+      if (st == 0 && record && *record) {
+        // Back from the autohinter's em to the outline's units.
+        const float f = float(upm) / 15000.0f;
+        ik_char* r = *record;
+        for (float* v : {&r->advance_width, &r->lsb, &r->bbox_width, &r->rsb, &r->xmin, &r->xmax, &r->ymin, &r->ymax})
+          *v *= f;
+        for (int32_t k = 0; k < r->points.count; ++k) {
+          r->points.x[k] *= f;
+          r->points.y[k] *= f;
+        }
+        hinted = true;
+      } else {
+        // Autohinting never stops a write: the glyph goes unhinted.
+        std::printf("[WARNING] autohintqq() failed with error code %d for glyph %u: written without hints.\n", st,
+                    unsigned(index));
+        kxb_hint_data_free(lists, record);
+      }
+    }
+    kxb_delete(&work);
+  }
+  if (!status && !hinted) {
+    if (kxb_qq_prepare(b)) status = 3;
+    else if (kxb_hint_data_alloc(b, lists, record)) status = 5;
+  }
+  if (status) kxb_hint_data_free(lists, record);
+  if (b != e->edited) kxb_delete(&b);
+  return status;
+}
+
+int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
+  if (data) *data = nullptr;
+  if (length) *length = 0;
+  if (offset) *offset = 0;
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e) return 1;
+  hint_pair_lists* lists = nullptr;
+  ik_char* record = nullptr;
+  int status = grxIndexKxbDataQqHintsAlloc(g, index, force, &lists, &record);
+  if (status) return status;
+  if (record) {
+    uint8_t* bytes = nullptr;
+    uint32_t n = 0;
+    status = kxb_glyf_encode_hint_data(lists, record, &bytes, &n);
+    if (!status) {
+      setScratch(g, bytes, n);
+      if (data) *data = g->scratch;
+      if (length) *length = n;
+    }
+  } else if (GRXGlyfSource* s = grxIndexGlyfSource(g, index)) {
+    const uint8_t* bytes = nullptr;
+    uint32_t n = 0, at = 0;
+    if (grxGlyfSourceGlyphData(s, e->key, &bytes, &n, &at)) {
+      status = 1;
+    } else if ((g->options & GRX_OPT_NOHINTS) && n > 0) {
+      auto* copy = static_cast<uint8_t*>(std::malloc(size_t(n) + 1));
+      if (!copy) {
+        status = 1;
+      } else {
+        std::memcpy(copy, bytes, n);
+        // A glyph whose instructions run past its end keeps its bytes.
+        SfntStripGlyphInstructions(copy, &n);
+        setScratch(g, copy, n);
+        if (data) *data = g->scratch;
+        if (length) *length = n;
+      }
+    } else {
+      if (data) *data = bytes;
+      if (length) *length = n;
+      if (offset) *offset = at;
+    }
+  }
+  kxb_hint_data_free(&lists, &record);
+  return status;
+}
+
+int grxIndexGlyfLength(GRX* g, int32_t index, uint32_t* offset, uint32_t* length) {
+  return grxIndexGlyfData(g, index, 1, nullptr, length, offset);
+}
+
+int grxIndexGlyfHeader(GRX* g, int32_t index, SfntGlyfGlyph* glyph) {
+  if (!glyph) return 1;
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (int st = grxIndexGlyfData(g, index, 1, &data, &length, nullptr)) return st;
+  std::memset(glyph, 0, sizeof *glyph);
+  if (!data || length == 0) return 0;
+  return int(SfntExtIntGlyfGlyph(glyph, data, length));
+}
+
+namespace {
+
+bool hasInstructions(GRXGlyfSource* s, int32_t gid, int depth, std::vector<uint8_t>& onPath) {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (grxGlyfSourceGlyphData(s, gid, &data, &length, nullptr) || !data || length < 10) return false;
+  if (!(data[0] & 0x80)) {
+    uint16_t n = 0;
+    SfntGetGlyphInstructions(data, length, &n);
+    return n > 0;
+  }
+  if (depth > GRX_GLYF_MAX_DEPTH) return false;
+  onPath[size_t(gid)] = 1;
+  bool found = false;
+  for (const uint8_t* c = SfntGetComponent(data, length, 0); c && !found; c = SfntNextComponent(data, length, c)) {
+    const uint16_t child = SfntGetComponentGlyph(c);
+    if (SfntComponentFlags(c) & 0x0100) found = true;
+    else if (child < onPath.size() && !onPath[child]) found = hasInstructions(s, child, depth + 1, onPath);
+  }
+  onPath[size_t(gid)] = 0;
+  return found;
+}
+
+}  // namespace
+
+int grxIndexHasInstructions(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e) return 0;
+  if (e->edited) {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (grxIndexGlyfData(g, index, 0, &data, &length, nullptr) || !data || length < 10) return 0;
+    uint16_t n = 0;
+    SfntGetGlyphInstructions(data, length, &n);
+    return n > 0 ? 1 : 0;
+  }
+  GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+  if (!s) return 0;
+  std::vector<uint8_t> onPath(size_t(grxGlyfSourceGlyphCount(s)), 0);
+  return hasInstructions(s, e->key, 0, onPath) ? 1 : 0;
+}
+
+int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t options, uint8_t** glyf,
+                     uint32_t* glyfLength, uint8_t** loca, uint32_t* locaLength, int16_t* format,
+                     uint16_t* unitsPerEm) {
+  if (glyf) *glyf = nullptr;
+  if (glyfLength) *glyfLength = 0;
+  if (loca) *loca = nullptr;
+  if (locaLength) *locaLength = 0;
+  if (format) *format = -1;
+  if (unitsPerEm) *unitsPerEm = 0;
+  if (!g || !glyf || !glyfLength || !loca || !locaLength) return 1;
+  if (indices && count == 0) return 0;
+  const int32_t n = indices ? count : grxGlyphCount(g);
+  if (n < 0) return 1;
+  g->options = options;
+  auto glyphAt = [&](int32_t k) { return indices ? indices[k] : k; };
+  int status = 0;
+  // First pass: the lengths.
+  uint64_t total = 0;
+  for (int32_t k = 0; k < n && !status; ++k) {
+    uint32_t length = 0;
+    status = grxIndexGlyfData(g, glyphAt(k), 1, nullptr, &length, nullptr);
+    if (status)
+      std::printf("evaluate glyph data size : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
+                  unsigned(glyphAt(k)), status);
+    total += length;
+  }
+  if (!status && total > 0xFFFFFFFFull) status = 2;
+  uint8_t* block = nullptr;
+  SfntLoca rec{};
+  if (!status) {
+    block = static_cast<uint8_t*>(std::malloc(size_t(total) + 1));
+    if (!block) status = 2;
+  }
+  if (!status) {
+    rec.offsets = static_cast<uint32_t*>(std::calloc(size_t(n) + 1, sizeof(uint32_t)));
+    if (!rec.offsets) status = 3;
+    rec.count = uint32_t(n) + 1;
+    rec.format = (options & GRX_OPT_LONGLOCA) ? 1 : 0;
+  }
+  // Second pass: the bytes.
+  uint64_t at = 0;
+  for (int32_t k = 0; k < n && !status; ++k) {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    status = grxIndexGlyfData(g, glyphAt(k), 1, &data, &length, nullptr);
+    if (status) {
+      std::printf("write 'glyf' and 'loca' : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
+                  unsigned(glyphAt(k)), status);
+    } else if (at + length > total) {
+      status = 2;  // the two passes must agree
+    } else {
+      if (length) std::memcpy(block + at, data, length);
+      at += length;
+      rec.offsets[k + 1] = uint32_t(at);
+    }
+  }
+  uint8_t* locaBytes = nullptr;
+  uint32_t locaSize = 0;
+  if (!status) status = int(SfntIntExtLoca(&rec, &locaBytes, &locaSize));
+  if (status) {
+    std::free(block);
+    std::free(locaBytes);
+  } else {
+    *glyf = block;
+    *glyfLength = uint32_t(at);
+    *loca = locaBytes;
+    *locaLength = locaSize;
+    if (format) *format = rec.format;
+    if (unitsPerEm) *unitsPerEm = uint16_t(grxTargetUnitsPerEm(g));
+  }
+  std::free(rec.offsets);
+  g->options = 0;
+  return status;
+}
+
+int grxWriteGlyfTable(GRX* g, uint32_t options, uint8_t** glyf, uint32_t* glyfLength, uint8_t** loca,
+                      uint32_t* locaLength, int16_t* format, uint16_t* unitsPerEm) {
+  return grxWriteGlyfLoca(g, 0, nullptr, options, glyf, glyfLength, loca, locaLength, format, unitsPerEm);
+}
+
+int grxReadGlyfTable(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca, uint32_t locaLength,
+                     int16_t indexToLocFormat, uint16_t unitsPerEm, GRX** out) {
+  if (!out) return 1;
+  *out = nullptr;
+  GRX* g = grxNew();
+  if (!g) return 1;
+  *out = g;
+  if (grxAddSource(g, nullptr, GRX_SOURCE_NONE)) return 1;
+  GRXGlyfSource* s = nullptr;
+  if (int st = grxGlyfSourceNew(glyf, glyfLength, loca, locaLength, indexToLocFormat, unitsPerEm, &s)) return st;
+  g->sources[0].kind = GRX_SOURCE_GLYF;
+  g->sources[0].data = s;
+  const int32_t n = grxGlyfSourceGlyphCount(s);
+  if (n > 0) {
+    if (grxInsertGlyphs(g, 0, n)) return 1;
+    for (int32_t i = 0; i < n; ++i) {
+      GRXGlyph& e = g->glyphs[i];
+      e.reserved = -1;
+      e.key = i;
+      e.source = &g->sources[0];
+      e.fd = -1;
+      cffInitGlyphInfo(&e.info);
+    }
+  }
+  grxUpdateSortState(g);
+  return 0;
+}
+
+int grxKxbDrawGlyfDataGlyph(GRX* g, int32_t index, kxb* b) {
+  GRXGlyph* e = grxGlyph(g, index);
+  if (!e || !b) return 1;
+  if (!e->edited) {
+    GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+    return s ? grxGlyfSourceDraw(s, e->key, b) : 0;
+  }
+  // An edited glyph is drawn from its data as they would be written.
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (int st = grxIndexGlyfData(g, index, 0, &data, &length, nullptr)) return st;
+  if (!data || length == 0) return 0;
+  SfntGlyfGlyph* glyph = nullptr;
+  if (SfntNewGlyfGlyph(data, length, &glyph) != SFNT_OK || !glyph) return SFNT_ERR_BAD_DATA;
+  int status = 0;
+  if (glyph->numberOfContours >= 0 && glyph->data)
+    status = kxb_draw_glyf_simple(b, static_cast<const SfntGlyfSimple*>(glyph->data));
+  SfntDeleteGlyfGlyph(&glyph);
+  return status ? status : kxb_get_status(b);
+}

@@ -1,0 +1,70 @@
+// The glyph repository's TrueType source: a copy of a 'glyf' table with its
+// 'loca' offsets and units per em, the bytes of each glyph, and glyph data
+// drawn into an outline buffer (components resolved, walks bounded).
+#pragma once
+
+#include <cstdint>
+
+#include "fontlib/glyf.h"
+#include "fontlib/loca.h"
+#include "outline/ikchar.h"
+#include "outline/kxb.h"
+
+struct GRX;
+
+struct GRXGlyfSource {
+  uint16_t unitsPerEm;  // 2048 when 0 was given
+  SfntLoca loca;        // count = glyph count + 1
+  uint8_t* glyf;        // owned copy
+  uint32_t glyfLength;
+};
+
+// Composite glyphs nest at most this deep when drawn or walked.
+constexpr int GRX_GLYF_MAX_DEPTH = 16;
+
+// 0; 1 bad arguments or no memory; the loca parser's status; 7002 when the
+// glyf copy cannot be allocated.
+int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca, uint32_t locaLength,
+                     int16_t format, uint16_t unitsPerEm, GRXGlyfSource** out);
+void grxGlyfSourceFree(GRXGlyfSource** source);
+int32_t grxGlyfSourceGlyphCount(const GRXGlyfSource* source);
+int32_t grxGlyfSourceUnitsPerEm(const GRXGlyfSource* source);
+// 1 for a glyph at or beyond the glyph count, else 0. An offset pair that
+// decreases or passes the glyf length gives an empty glyph (with one warning
+// per source).
+int grxGlyfSourceGlyphData(GRXGlyfSource* source, int32_t gid, const uint8_t** data, uint32_t* length,
+                           uint32_t* offset);
+// Appends glyph gid's contours to a buffer that is building a path.
+int grxGlyfSourceDraw(GRXGlyfSource* source, int32_t gid, kxb* outline);
+// The glyf source of an entry's source, null for other kinds.
+GRXGlyfSource* grxIndexGlyfSource(GRX* grx, int32_t index);
+// 1 when an unedited glyph of a glyf source is composite.
+int grxIndexIsComposite(GRX* grx, int32_t index);
+
+// The glyph's glyf data: taken over from its glyf source (instructions
+// stripped under GRX_OPT_NOHINTS), or encoded anew from its outline (edited,
+// converted, decomposed or autohinted; with force also unedited glyphs that
+// need it). Encoded and stripped data live in the repository's scratch block
+// until the next call. offset: the source offset, 0 for new data.
+int grxIndexGlyfData(GRX* grx, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
+int grxIndexGlyfLength(GRX* grx, int32_t index, uint32_t* offset, uint32_t* length);
+// The glyph's data as it would be written, parsed (numberOfContours, box).
+int grxIndexGlyfHeader(GRX* grx, int32_t index, SfntGlyfGlyph* glyph);
+int grxIndexHasInstructions(GRX* grx, int32_t index);
+// The outline prepared for TrueType encoding as the encoder's two work
+// records (none when the glyph is taken over unchanged). Statuses: 1 no
+// outline, 2 side bearing, 3 conversion or preparation, 5 hint records.
+int grxIndexKxbDataQqHintsAlloc(GRX* grx, int32_t index, int force, hint_pair_lists** lists, ik_char** record);
+void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record);
+
+// Writes the listed glyphs (all for a null list) as new glyf and loca bytes
+// (malloc'd, the caller's); *format is the loca format chosen (-1 on
+// failure) and *unitsPerEm the target's (0 on failure).
+int grxWriteGlyfLoca(GRX* grx, int32_t count, const int32_t* indices, uint32_t options, uint8_t** glyf,
+                     uint32_t* glyfLength, uint8_t** loca, uint32_t* locaLength, int16_t* format,
+                     uint16_t* unitsPerEm);
+int grxWriteGlyfTable(GRX* grx, uint32_t options, uint8_t** glyf, uint32_t* glyfLength, uint8_t** loca,
+                      uint32_t* locaLength, int16_t* format, uint16_t* unitsPerEm);
+// The box of an unedited glyf glyph's header (all 0 for an empty glyph);
+// 1 when the glyph has no glyf data of its own (edited or other kinds).
+int grxGlyfEntryBox(GRX* grx, int32_t index, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);

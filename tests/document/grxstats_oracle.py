@@ -1,0 +1,53 @@
+# fontTools' recalculation of a TrueType font's glyph statistics, as
+# "name value gid" lines (gid: the first glyph to reach the value): maxp's
+# maxPoints, maxContours, maxCompositePoints, maxCompositeContours,
+# maxComponentElements and the largest instruction length; head's box;
+# hhea's advanceWidthMax, minLeftSideBearing, minRightSideBearing and
+# xMaxExtent (glyphs without contours count for the advance only).
+import sys
+
+from fontTools.ttLib import TTFont
+
+f = TTFont(sys.argv[1])
+glyf, hmtx = f["glyf"], f["hmtx"]
+# The maxp values start at 0 with no glyph, as the statistics record does.
+stats = {key: (0, -1) for key in ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours",
+                                  "maxComponentElements", "maxSizeOfInstructions")}
+
+
+def better(key, value, gid, larger):
+    if key not in stats or (value > stats[key][0] if larger else value < stats[key][0]):
+        stats[key] = (value, gid)
+
+
+for gid, name in enumerate(f.getGlyphOrder()):
+    g = glyf[name]
+    advance, lsb = hmtx[name]
+    better("advanceWidthMax", advance, gid, True)
+    program = getattr(g, "program", None)
+    better("maxSizeOfInstructions", len(program.getBytecode()) if program is not None else 0, gid, True)
+    if g.numberOfContours == 0:
+        continue
+    if g.numberOfContours > 0:
+        points, contours = g.getMaxpValues()
+        better("maxPoints", points, gid, True)
+        better("maxContours", contours, gid, True)
+    else:
+        points, contours, depth = g.getCompositeMaxpValues(glyf)
+        better("maxCompositePoints", points, gid, True)
+        better("maxCompositeContours", contours, gid, True)
+        better("maxComponentElements", len(g.components), gid, True)
+    g.recalcBounds(glyf)
+    better("xMin", g.xMin, gid, False)
+    better("yMin", g.yMin, gid, False)
+    better("xMax", g.xMax, gid, True)
+    better("yMax", g.yMax, gid, True)
+    width = g.xMax - g.xMin
+    better("minLeftSideBearing", lsb, gid, False)
+    better("minRightSideBearing", advance - lsb - width, gid, False)
+    better("xMaxExtent", lsb + width, gid, True)
+for key in ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours", "maxComponentElements",
+            "maxSizeOfInstructions", "xMin", "yMin", "xMax", "yMax", "advanceWidthMax", "minLeftSideBearing",
+            "minRightSideBearing", "xMaxExtent"):
+    value, gid = stats[key]
+    print(key, value, gid)
