@@ -9,7 +9,7 @@
 #include "app/quillapplication.h"
 #include "document/freetypeface.h"
 #include "fontlib/chafile.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "nodes/node.h"
 #include "nodes/xnode.h"
 
@@ -17,7 +17,7 @@ int quillMain(int& argc, char** argv, const QuillEntryHooks& hooks) {
   CharLayoutInit(&programCharLayoutTable);
   // The outline library's hinting routines: stand-ins until the autohinter
   // is built (no stems, no hints, glyphs encoded without instructions).
-  hinting_install_standins();
+  hinting_install();
 
   FT_Library library = nullptr;
   if (!hooks.initFreeType || hooks.initFreeType(&library) != 0) {

@@ -1,5 +1,6 @@
-// Times the autohint drivers over every glyph of a font with the stand-ins
-// of the autohinter's routines, so the drivers' own cost is known: autohint
+// Times the autohint drivers over every glyph of a font with the
+// autohinter's table as the program installs it (stand-ins where routines
+// are not built yet): autohint
 // on the cubic outlines and autohintqq on their quadratic form, both at
 // 15000 units per em as the glyph repository hands them over. Conversion
 // and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "tools/outline-cli/ftload.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
     return 1;
   }
-  hinting_install_standins();
+  hinting_install();
   // Compact copies: one outline buffer per glyph would hold its full point
   // capacity.
   struct Glyph {

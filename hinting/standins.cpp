@@ -11,18 +11,6 @@
 
 namespace {
 
-// Types whose items hold two point numbers (and a third word of at least -1).
-bool twoPoints(int type) {
-  switch (type) {
-    case 4: case 5: case 9: case 10: case 11: case 12: case 16: case 17: case 18: case 19:
-      return true;
-    default:
-      return false;
-  }
-}
-
-int itemWords(const hint_list& list) { return list.usNumOfBytes / 2; }
-
 void putShort(std::vector<uint8_t>& out, int v) {
   out.push_back(uint8_t((v >> 8) & 0xFF));
   out.push_back(uint8_t(v & 0xFF));
@@ -45,83 +33,7 @@ int16_t noHints(ik_char*, float, float, float, float, int32_t* hint_count, int32
   return 0;
 }
 
-int16_t copyOutline(const int16_t*, int32_t, int32_t n, const int16_t* labels, const float* x, const float* y,
-                    int16_t* out_labels, float* out_x, float* out_y, int32_t* map, int32_t capacity,
-                    int32_t* out_count) {
-  if (n < 0 || n > capacity) return 1;
-  for (int32_t i = 0; i < n; ++i) {
-    out_labels[i] = labels[i];
-    out_x[i] = x[i];
-    out_y[i] = y[i];
-    map[i] = i + 1;
-  }
-  *out_count = n;
-  return 0;
-}
-
 }  // namespace
-
-int16_t standin_AppInst(int type, const int16_t* item, ik_char* ch) {
-  if (!ch || !item || type < 1 || type > HINT_LIST_TYPES) return 17;
-  if (!ch->hints && !(ch->hints = hint_table_new())) return 17;
-  hint_list& list = ch->hints[type - 1];
-  if (list.usNumOfInstr == 0xFFFF) return 17;
-  if (list.usNumOfInstr >= list.capacity) {
-    const int32_t want = std::max<int32_t>(list.usNumOfInstr + 1, std::min<int32_t>(0xFFFF, list.capacity * 2 + 4));
-    if (hint_list_grow(&list, want)) return 17;
-  }
-  const int words = itemWords(list);
-  std::memcpy(list.items + size_t(list.usNumOfInstr) * size_t(words), item, size_t(words) * sizeof(int16_t));
-  ++list.usNumOfInstr;
-  return 0;
-}
-
-int16_t standin_insinsbe_stripped(ik_char* ch, int32_t point_count, const int16_t* item, int type) {
-  if (type < 1 || type > HINT_LIST_TYPES) return 999;
-  if (!ch || !item) return 998;
-  auto point = [&](int v) { return v >= 0 && v < point_count; };
-  if (!point(item[0])) return 998;
-  if (twoPoints(type) && (!point(item[1]) || item[2] < -1)) return 998;
-  if (ch->hints) {
-    const hint_list& list = ch->hints[type - 1];
-    const int words = itemWords(list);
-    for (int i = 0; i < list.usNumOfInstr; ++i)
-      if (list.items[size_t(i) * size_t(words)] == item[0]) return 0;
-  }
-  return standin_AppInst(type, item, ch);
-}
-
-int16_t standin_reinstr(const hint_list* source, hint_list** destination, int32_t point_count, const int32_t* map) {
-  if (!destination) return 2;
-  *destination = nullptr;
-  hint_list* t = hint_table_new();
-  if (!t) return 17;
-  for (int k = 0; source && k < HINT_LIST_TYPES; ++k) {
-    const hint_list& from = source[k];
-    hint_list& to = t[k];
-    const int words = itemWords(from);
-    if (from.usNumOfInstr == 0 || words != itemWords(to)) continue;
-    if (hint_list_grow(&to, from.usNumOfInstr)) {
-      hint_table_delete(&t);
-      return 17;
-    }
-    for (int i = 0; i < from.usNumOfInstr; ++i) {
-      int16_t* w = to.items + size_t(i) * size_t(words);
-      std::memcpy(w, from.items + size_t(i) * size_t(words), size_t(words) * sizeof(int16_t));
-      const int mapped = twoPoints(k + 1) ? 2 : 1;
-      for (int j = 0; j < mapped && j < words; ++j) {
-        if (w[j] < 0 || w[j] >= point_count || !map) {
-          hint_table_delete(&t);
-          return 2;
-        }
-        w[j] = int16_t(map[w[j]]);
-      }
-    }
-    to.usNumOfInstr = from.usNumOfInstr;
-  }
-  *destination = t;
-  return 0;
-}
 
 // A simple glyph of the record's points without instructions. A contour's
 // closing point that repeats its first point is not written (TrueType
@@ -216,9 +128,6 @@ int16_t standin_ttglyfencode(hint_pair_lists*, ik_char* ch, int, ttglyf_result* 
 }
 
 const HintKernel& hinting_standin_kernel() {
-  static const HintKernel k = {standin_ttglyfencode, noStems,         standin_insinsbe_stripped, standin_AppInst,
-                               standin_reinstr,      noHints,         copyOutline};
+  static const HintKernel k = {standin_ttglyfencode, noStems, nullptr, nullptr, nullptr, noHints, nullptr};
   return k;
 }
-
-void hinting_install_standins() { set_hint_kernel(&hinting_standin_kernel()); }

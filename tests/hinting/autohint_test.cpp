@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
+#include "hinting/truetype/hintlists.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 
@@ -68,7 +69,7 @@ int16_t fakeStems(int16_t*, int32_t n, const int32_t* depths, int32_t contours, 
 
 int16_t fakeReinstr(const hint_list* source, hint_list** dest, int32_t n, const int32_t* map) {
   if (g_script->reinstrStatus >= 0) return g_script->reinstrStatus;
-  return standin_reinstr(source, dest, n, map);
+  return reinstr(source, dest, n, map);
 }
 
 int16_t fakePshint(ik_char*, float em, float cap, float xh, float desc, int32_t* hints, int32_t* groups,
@@ -88,7 +89,7 @@ class Drivers : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script = &script_;
-    HintKernel k = hinting_standin_kernel();
+    HintKernel k = hinting_kernel();
     k.lgestem1 = fakeStems;
     k.reinstr = fakeReinstr;
     k.pshintgen = fakePshint;
@@ -331,10 +332,10 @@ TEST(HintTableDump, FreshTable) {
   ik_char c{};
   c.hints = t;
   const int16_t item[3] = {4, 5, -1};
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 4), 0);
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 4), 0);  // same first point: not added again
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 5, item, 4), 998);
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 27), 999);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 4), 0);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 4), 998);  // same first point: not added again
+  EXPECT_EQ(insinsbe_stripped(&c, 5, item, 4), 998);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 27), 999);
   testing::internal::CaptureStdout();
   hint_table_dump(t);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("usNumOfInstr 1\n    usNumOfBytes 6\n--->4 \n--->5 \n--->-1 \n"),
@@ -342,8 +343,8 @@ TEST(HintTableDump, FreshTable) {
   hint_table_delete(&t);
 }
 
-TEST(Standins, DriversRunWithoutTheAutohinter) {
-  hinting_install_standins();
+TEST(Standins, DriversRunWithTheInstalledTable) {
+  hinting_install();
   Glyph g({{0, 0, 4000, true}, {1000, 1000, 2000, false}});
   const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
   t1hints* h = t1hints_alloc();

@@ -18,7 +18,7 @@
 
 #include "fontlib/glyf.h"
 #include "fontlib/loca.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/glyfbridge.h"
 #include "outline/kxbpath.h"
 #include "tests/support/testsupport.h"
@@ -198,7 +198,7 @@ print('replaced', replaced, 'bad', bad)
 )";
 
 TEST(GlyfData, CopyWithEncodedGlyphsRendersLikeTheOriginal) {
-  hinting_install_standins();
+  hinting_install();
   const std::string path = quilltest::requireFont("LiberationSans-Regular.ttf");
   GlyfFont font(path);
   ASSERT_TRUE(font.ok());

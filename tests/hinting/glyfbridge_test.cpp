@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/kxbpath.h"
 #include "tests/support/testsupport.h"
 
@@ -95,7 +95,7 @@ TEST(GlyfBridge, ComponentTransforms) {
 }
 
 TEST(GlyfBridge, EncodedDataReadsBackInFontTools) {
-  hinting_install_standins();
+  hinting_install();
   // An empty buffer encodes as an empty glyph.
   KxbPtr empty;
   uint8_t* data = reinterpret_cast<uint8_t*>(1);
