@@ -120,7 +120,7 @@ void StemFinder::sortInto(ps_stem_list* out, bool y) {
   const int count = list_.count;
   std::vector<int64_t> keys(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) keys[size_t(k)] = ps_stem_key(list_.position[k], list_.width[k]);
-  std::qsort(keys.data(), keys.size(), sizeof(int64_t), cmpint32);
+  if (count > 0) std::qsort(keys.data(), keys.size(), sizeof(int64_t), cmpint32);
   out->count = int16_t(count);
   for (int i = 0; i < count; ++i) {
     const int64_t position = keys[size_t(i)] / 100000;

@@ -205,15 +205,20 @@ TEST(HintStems, VerticalStemsFromPairsOnly) {
 }
 
 TEST(HintStems, MoreStemsThanTheListHoldsAreRefused) {
+  // 251 pair stems fill the list; the baseline ghost would be the 252nd.
   std::vector<std::pair<int, int>> pts;
-  for (int i = 0; i < 260; ++i) pts.push_back({i, i});
+  for (int i = 0; i < 260; ++i) pts.push_back({i, i + 1});
   Glyph g(pts);
   g.m.values[6] = 30000;
-  for (int i = 1; i < 254; ++i) g.pair(g.h, 0, i);
-  EXPECT_EQ(g.run(1), 4345);
+  for (int i = 1; i <= 251; ++i) g.pair(g.h, 0, i);
+  EXPECT_EQ(g.run(1), 0);
+  EXPECT_EQ(g.hs.count, 251);
+  EXPECT_EQ(g.run(0), 4345);
   Glyph v(pts);
-  for (int i = 1; i < 254; ++i) v.pair(v.v, 0, i);
-  EXPECT_EQ(v.run(1), 4345);
+  v.m.values[4] = 30000;
+  for (int i = 1; i <= 251; ++i) v.pair(v.v, 0, i);
+  EXPECT_EQ(v.run(1), 0);
+  EXPECT_EQ(v.vs.count, 251);
 }
 
 }  // namespace psstems_test
