@@ -1,6 +1,7 @@
 // The autohinter's table of routines.
 #include "hinting/install.h"
 
+#include "hinting/pshints/pshintgen.h"
 #include "hinting/standins.h"
 #include "hinting/truetype/hintlists.h"
 
@@ -11,6 +12,7 @@ const HintKernel& hinting_kernel() {
     t.AppInst = AppInst;
     t.reinstr = reinstr;
     t.qqhintprepare = qqhintprepare;
+    t.pshintgen = pshintgen_entry;
     return t;
   }();
   return k;

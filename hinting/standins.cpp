@@ -24,15 +24,6 @@ int16_t noStems(int16_t* value, int32_t, const int32_t*, int32_t, const int16_t*
   return 0;
 }
 
-int16_t noHints(ik_char*, float, float, float, float, int32_t* hint_count, int32_t* group_count, int32_t* const*,
-                void** unkept, void** kept, int32_t* const*, int) {
-  if (hint_count) *hint_count = 0;
-  if (group_count) *group_count = 0;
-  if (unkept) *unkept = nullptr;
-  if (kept) *kept = nullptr;
-  return 0;
-}
-
 }  // namespace
 
 // A simple glyph of the record's points without instructions. A contour's
@@ -128,6 +119,6 @@ int16_t standin_ttglyfencode(hint_pair_lists*, ik_char* ch, int, ttglyf_result* 
 }
 
 const HintKernel& hinting_standin_kernel() {
-  static const HintKernel k = {standin_ttglyfencode, noStems, nullptr, nullptr, nullptr, noHints, nullptr};
+  static const HintKernel k = {standin_ttglyfencode, noStems, nullptr, nullptr, nullptr, nullptr, nullptr};
   return k;
 }

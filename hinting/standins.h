@@ -1,6 +1,6 @@
 // Stand-ins for the autohinter's routines not built yet: stem recognition
-// finds no stems, hint generation makes no hints, and the TrueType glyph
-// encoder writes the record as a plain simple glyph without instructions.
+// finds no stems, and the TrueType glyph encoder writes the record as a
+// plain simple glyph without instructions.
 #pragma once
 
 #include "outline/hintkernel.h"

@@ -350,7 +350,12 @@ TEST(Standins, DriversRunWithTheInstalledTable) {
   t1hints* h = t1hints_alloc();
   KxbPtr b(g.b);
   EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 0);
-  EXPECT_EQ(h->hint_count, 0);
+  // Without stems the glyph still gets the ghost stem at its baseline.
+  ASSERT_EQ(h->hint_count, 1);
+  EXPECT_EQ(h->group_count, 1);
+  EXPECT_EQ(h->direction[0], 1);
+  EXPECT_EQ(h->edge1[0], 0);
+  EXPECT_EQ(h->edge2[0], 20);
   t1hints_free(&h);
   KxbPtr q(g.b);
   kxb_set_kind(q.get(), KXB_KIND_QQ);
