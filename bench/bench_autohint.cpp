@@ -1,11 +1,13 @@
 // Times the autohint drivers over every glyph of a font with the
 // autohinter's table as the program installs it (stand-ins where routines
-// are not built yet): autohint
+// are not built yet), beside psautohint on the same face with
+// --psautohint (several minutes): autohint
 // on the cubic outlines and autohintqq on their quadratic form, both at
 // 15000 units per em as the glyph repository hands them over. Conversion
 // and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
 // font 0.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,10 +15,18 @@
 #include "hinting/install.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
+#include "bench/runcapture.h"
 #include "tools/outline-cli/ftload.h"
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  bool reference = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--psautohint")
+      reference = true;
+    else
+      path = argv[i];
+  }
   FtGlyphSource source;
   if (!source.open(path, 0)) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
@@ -47,7 +57,9 @@ int main(int argc, char** argv) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
     if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
     kxb_copy(q.get(), b.get());
-    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ)) continue;
+    // The quadratic form with its implied on-curve points made explicit, as
+    // the glyph repository hands TrueType outlines to the driver.
+    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ) || kxb_qq_cleanup(q.get())) continue;
     kxb_build_contour_dir(b.get());
     kxb_build_contour_dir(q.get());
     points += b->point_count;
@@ -89,5 +101,23 @@ int main(int argc, char** argv) {
   std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
   std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
   std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  if (reference) {
+    // psautohint on face 0 as fontTools writes it out, every glyph hinted.
+    char dir[] = "/tmp/bench_autohintXXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    const std::string face = std::string(dir) + "/face.otf", hinted = std::string(dir) + "/hinted.otf";
+    runCapture({"/usr/bin/python3", "-c",
+                "import sys\nfrom fontTools.ttLib import TTFont\nTTFont(sys.argv[1], fontNumber=0).save(sys.argv[2])",
+                path, face});
+    int status = 0;
+    const auto t0 = Clock::now();
+    runCapture({"/usr/bin/psautohint", "-a", "-o", hinted, face}, 0, &status);
+    const double tReference = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("psautohint %.1f s (status %d): autohint %.0f times as fast   target at least 20\n", tReference,
+                status, tCubic > 0 ? tReference / tCubic : 0.0);
+    std::remove(hinted.c_str());
+    std::remove(face.c_str());
+    rmdir(dir);
+  }
   return 0;
 }
