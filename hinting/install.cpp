@@ -4,6 +4,7 @@
 #include "hinting/pshints/pshintgen.h"
 #include "hinting/standins.h"
 #include "hinting/truetype/hintlists.h"
+#include "hinting/truetype/ttglyfencode.h"
 
 const HintKernel& hinting_kernel() {
   static const HintKernel k = [] {
@@ -13,6 +14,7 @@ const HintKernel& hinting_kernel() {
     t.reinstr = reinstr;
     t.qqhintprepare = qqhintprepare;
     t.pshintgen = pshintgen_entry;
+    t.ttglyfencode = ttglyfencode_entry;
     return t;
   }();
   return k;

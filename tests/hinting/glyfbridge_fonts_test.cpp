@@ -89,6 +89,7 @@ TEST_P(GlyfFonts, DrawnAsFontToolsReadsThem) {
     kxb_path_begin(b.get());
     font.draw(b.get(), gid);
     kxb_path_end(b.get());
+    hintingtest::keepLeftEdge(b.get());
     ASSERT_EQ(kxb_get_status(b.get()), 0) << gid;
     // Each contour comes back with its closing point: 13 at an on-curve
     // start, 14 at an off-curve one.
@@ -164,6 +165,7 @@ TEST(GlyfData, CopyWithEncodedGlyphsRendersLikeTheOriginal) {
     kxb_path_begin(b.get());
     font.draw(b.get(), gid);
     kxb_path_end(b.get());
+    hintingtest::keepLeftEdge(b.get());
     uint8_t* data = nullptr;
     uint32_t length = 0;
     ASSERT_EQ(kxb_glyf_data(b.get(), &data, &length), 0) << gid;

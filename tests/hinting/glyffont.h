@@ -2,6 +2,7 @@
 // readers, drawn into outline buffers, for the tests of the TrueType side.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "fontlib/loca.h"
 #include "outline/glyfbridge.h"
 #include "outline/kxb.h"
+#include "outline/kxbpath.h"
 #include "tests/support/testsupport.h"
 
 namespace hintingtest {
@@ -64,5 +66,16 @@ class GlyfFont {
   SfntLoca loca_{};
   bool ok_ = false;
 };
+
+// Gives the glyph the left side bearing its outline has, so that the glyph
+// encoder, which places the outline's left edge at the side bearing, keeps
+// every point where it was drawn.
+inline void keepLeftEdge(kxb* b) {
+  if (b->point_count <= 0) return;
+  float left = b->x[0];
+  for (int32_t i = 1; i < b->point_count; ++i) left = std::min(left, b->x[i]);
+  b->lsb = left;
+  kxb_update_header(b, 0, 1);
+}
 
 }  // namespace hintingtest
