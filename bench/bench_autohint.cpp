@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hinting/install.h"
+#include "hinting/truetype/ttglyfencode.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "bench/runcapture.h"
@@ -75,8 +76,8 @@ int main(int argc, char** argv) {
   // Each call works on a fresh copy (the drivers sort and relabel in place);
   // only the calls are timed.
   Glyph w;
-  double tCubic = 0, tQuad = 0;
-  int failures = 0, qfailures = 0;
+  double tCubic = 0, tQuad = 0, tEncode = 0;
+  int failures = 0, qfailures = 0, encodeFailures = 0;
   for (const Glyph& g : cubic) {
     w = g;
     t1hints* h = t1hints_alloc();
@@ -93,7 +94,21 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     qfailures += autohintqq(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(),
                             w.y.data(), 15000, &params, &lists, &record) != 0;
-    tQuad += std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto t1 = Clock::now();
+    tQuad += std::chrono::duration<double>(t1 - t0).count();
+    if (record) {
+      tt_glyph_record out{};
+      const int16_t st = ttglyfencode(lists, record, 0, &out);
+      if (st && ++encodeFailures <= 3) {
+        std::printf("ttglyfencode status %d, %d points, %d contours:", st, record->points.count, record->contours.count);
+        for (int i = 0; i < record->points.count; ++i)
+          std::printf(" %d(%g,%g)", record->points.labels[i], record->points.x[i], record->points.y[i]);
+        std::printf(" metrics %g %g %g %g %g %g\n", record->advance_width, record->lsb, record->xmin, record->xmax,
+                    record->ymin, record->ymax);
+      }
+      std::free(out.glyph_data);
+      tEncode += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
     hint_pair_lists_delete(&lists);
     ik_char_delete(&record);
   }
@@ -101,6 +116,8 @@ int main(int argc, char** argv) {
   std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
   std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
   std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
+              tQuad + tEncode);
   if (reference) {
     // psautohint on face 0 as fontTools writes it out, every glyph hinted.
     char dir[] = "/tmp/bench_autohintXXXXXX";
