@@ -10,6 +10,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "hinting/install.h"
+#include "hinting/truetype/hintlists.h"
 #include "hinting/truetype/ttglyfencode.h"
+#include "hinting/truetype/ttrecords.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
@@ -69,6 +72,45 @@ f.save(sys.argv[4])
 print('replaced', replaced, 'bad', bad, 'programs', programs)
 )";
 
+// Stems between the straight edges of a glyph, as the TrueType autohinter
+// makes them: a horizontal (vertical) edge anchored and the nearest edge
+// above (to its right) within a fifth of the em linked from it, each edge
+// in one stem at most (chained links add up their roundings). Returns the
+// linked points (record positions) per direction.
+void addStems(ik_char* r, int upem, std::vector<int32_t> linked[2]) {
+  for (int d = 0; d < 2; ++d) {
+    const float* c = d == 0 ? r->points.x : r->points.y;  // the coordinate across the edge
+    const float* along = d == 0 ? r->points.y : r->points.x;
+    std::vector<int32_t> edges;
+    int32_t first = 0;
+    for (int32_t k = 0; k < r->contours.count; ++k) {
+      const int32_t last = r->contours.last[k];
+      for (int32_t j = first; j < last; ++j)
+        if (r->points.labels[j] != 14 && r->points.labels[j + 1] != 14 && c[j] == c[j + 1] && along[j] != along[j + 1])
+          edges.push_back(j);
+      first = last + 1;
+    }
+    int stems = 0;
+    std::vector<float> used;
+    auto isUsed = [&](float v) { return std::find(used.begin(), used.end(), v) != used.end(); };
+    for (int32_t low : edges) {
+      if (isUsed(c[low])) continue;
+      int32_t best = -1;
+      for (int32_t high : edges)
+        if (c[high] > c[low] && c[high] - c[low] < upem / 5 && (best < 0 || c[high] < c[best])) best = high;
+      if (best < 0 || stems >= 8 || isUsed(c[best])) continue;
+      used.push_back(c[low]);
+      used.push_back(c[best]);
+      const int16_t link[3] = {int16_t(best), int16_t(low), -1}, anchor[1] = {int16_t(low)};
+      if (insinsbe_stripped(r, r->points.count, link, d == 0 ? 5 : 4) != 0) continue;
+      AppInst(d == 0 ? 2 : 1, anchor, r);
+      linked[d].push_back(best);
+      linked[d].push_back(low);
+      ++stems;
+    }
+  }
+}
+
 class TtGlyfFonts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
@@ -85,6 +127,7 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
   std::vector<uint8_t> blob;
   std::string expected;
   std::vector<int> gids;
+  std::vector<std::pair<int, int>> stemPoints[2];  // glyph, point number; x then y
   for (int gid = 0; gid < font.count(); ++gid) {
     if (!font.simple(gid) || !quilltest::inSweep(size_t(gid), size_t(font.count()), size_t(font.count() / 10 + 1)))
       continue;
@@ -102,6 +145,10 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
                          &lists, &record),
               0)
         << gid;
+    std::vector<int32_t> linked[2];
+    addStems(record, upem, linked);
+    for (int d = 0; d < 2; ++d)
+      for (int32_t p : linked[d]) stemPoints[d].push_back({gid, int(ttglyfpoint(record, p))});
     // The points as the glyph holds them: each contour from its last
     // position, rounded.
     std::string want;
@@ -154,6 +201,42 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
           ADD_FAILURE() << GetParam() << " glyph " << gid << " at " << ppem << " ppem, interpreter " << version;
       }
     }
+    // The linked stem points on the pixel grid at 9 to 48 ppem: in y under
+    // both interpreters, in x under 35; every point within a pixel of its
+    // unhinted place.
+    long onGrid[2] = {0, 0}, checked[2] = {0, 0}, far = 0;
+    for (int ppem = 9; ppem <= 48; ++ppem) {
+      ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)), 0);
+      for (int d = 0; d < 2; ++d) {
+        if (d == 0 && version != TT_INTERPRETER_VERSION_35) continue;
+        for (const auto& [gid, point] : stemPoints[d]) {
+          if (FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_AUTOHINT)) continue;
+          const FT_Outline& o = face->glyph->outline;
+          if (point >= o.n_points) continue;
+          const FT_Pos v = d == 0 ? o.points[point].x : o.points[point].y;
+          ++checked[d];
+          onGrid[d] += v % 64 == 0;
+        }
+      }
+      for (size_t i = 0; i < gids.size(); i += 7) {
+        if (FT_Load_Glyph(face, FT_UInt(gids[i]), FT_LOAD_NO_AUTOHINT)) continue;
+        std::vector<FT_Vector> hinted(face->glyph->outline.points,
+                                      face->glyph->outline.points + face->glyph->outline.n_points);
+        if (FT_Load_Glyph(face, FT_UInt(gids[i]), FT_LOAD_NO_HINTING)) continue;
+        const FT_Outline& o = face->glyph->outline;
+        for (int p = 0; p < o.n_points && p < int(hinted.size()); ++p)
+          far += std::labs(o.points[p].x - hinted[size_t(p)].x) > 64 || std::labs(o.points[p].y - hinted[size_t(p)].y) > 64;
+      }
+    }
+    for (int d = 0; d < 2; ++d) {
+      if (!checked[d]) continue;
+      const double share = double(onGrid[d]) / double(checked[d]);
+      std::printf("%s interpreter %u: %.1f %% of %ld linked stem points on the grid in %s\n", GetParam(), version,
+                  100 * share, checked[d], d == 0 ? "x" : "y");
+      EXPECT_GE(share, 0.95) << (d == 0 ? "x" : "y");
+    }
+    std::printf("%s interpreter %u: %ld points more than a pixel from their unhinted place\n", GetParam(), version, far);
+    EXPECT_EQ(far, 0);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
