@@ -224,8 +224,14 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
                                       face->glyph->outline.points + face->glyph->outline.n_points);
         if (FT_Load_Glyph(face, FT_UInt(gids[i]), FT_LOAD_NO_HINTING)) continue;
         const FT_Outline& o = face->glyph->outline;
+        // A pixel, and two 1/64 for the rounding of FreeType's scaled points.
         for (int p = 0; p < o.n_points && p < int(hinted.size()); ++p)
-          far += std::labs(o.points[p].x - hinted[size_t(p)].x) > 64 || std::labs(o.points[p].y - hinted[size_t(p)].y) > 64;
+          if (std::labs(o.points[p].x - hinted[size_t(p)].x) > 66 || std::labs(o.points[p].y - hinted[size_t(p)].y) > 66) {
+            if (++far <= 3)
+              std::printf("glyph %d point %d at %d ppem: (%ld, %ld) hinted (%ld, %ld)\n", gids[i], p, ppem,
+                          long(o.points[p].x), long(o.points[p].y), long(hinted[size_t(p)].x),
+                          long(hinted[size_t(p)].y));
+          }
       }
     }
     for (int d = 0; d < 2; ++d) {
