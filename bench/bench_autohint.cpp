@@ -1,7 +1,9 @@
 // Times the autohint drivers over every glyph of a font with the
 // autohinter's table as the program installs it (stand-ins where routines
 // are not built yet), beside psautohint on the same face with
-// --psautohint (several minutes): autohint
+// --psautohint (several minutes); given the TrueType form that
+// scripts/cjk_truetype.py makes, the quadratic road runs on its own
+// outlines (scripts/ttfautohint_bench.c times ttfautohint on it): autohint
 // on the cubic outlines and autohintqq on their quadratic form, both at
 // 15000 units per em as the glyph repository hands them over. Conversion
 // and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
@@ -56,8 +58,9 @@ int main(int argc, char** argv) {
   KxbPtr b, q;
   for (int gid = 0; gid < source.glyphCount(); ++gid) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
-    if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
+    // A TrueType font's own quadratic outlines go to the quadratic road.
     kxb_copy(q.get(), b.get());
+    if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
     // The quadratic form with its implied on-curve points made explicit, as
     // the glyph repository hands TrueType outlines to the driver.
     if (kxb_convert(q.get(), 15000, KXB_KIND_QQ) || kxb_qq_cleanup(q.get())) continue;
