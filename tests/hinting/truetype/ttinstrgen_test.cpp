@@ -237,4 +237,26 @@ TEST(TtGlyf, FlagRunsDeltasAndPadding) {
   EXPECT_EQ(out.glyph_data, nullptr);
 }
 
+TEST(TtGlyf, GeneratorFailureLeavesNoBytes) {
+  // Forty pairs on a three-point glyph need more values than its lists
+  // hold (20 a point).
+  Record r({polygon({{0, 0}, {100, 0}, {50, 100}})});
+  for (int i = 0; i < 40; ++i) add(r, 15, {0, 1, -1, -1});
+  tt_glyph_record out{};
+  const Control c;
+  EXPECT_EQ(ttglyfencode(&c.lists, r.get(), 0, &out), 3000);
+  EXPECT_EQ(out.glyph_data, nullptr);
+  EXPECT_EQ(out.glyph_size, 0u);
+  for (int i = 0; i < r->points.count; ++i) EXPECT_EQ(r->points.labels[i] & 0xFFF0, 0) << i;
+  // The text form of the same record has no instructions.
+  out = tt_glyph_record{};
+  out.text_mode = 2;
+  EXPECT_EQ(ttglyfencode(&c.lists, r.get(), 1, &out), 0);
+  ASSERT_NE(out.glyph_data, nullptr);
+  EXPECT_EQ(out.instruction_length, 0);
+  EXPECT_EQ(out.glyph_data[12] << 8 | out.glyph_data[13], 0);
+  std::free(out.glyph_data);
+  std::free(out.text);
+}
+
 }  // namespace ttinstrgen_test
