@@ -159,6 +159,24 @@ TEST(TtInstr, PointsAroundAStem) {
   EXPECT_NE(std::search(p.ops.begin(), p.ops.end(), ops.begin(), ops.end()), p.ops.end());
 }
 
+TEST(TtInstr, ZoneReferencesUseTwilightPoints) {
+  // The baseline zone (a type 14 point) below an anchor at 100: the points
+  // at 0 move from twilight point 2, the point between is interpolated
+  // between the zone and the anchor, each wrapped in SZP0 / SZP1.
+  Record r({polygon({{0, 0}, {100, 0}, {100, 100}, {30, 60}})});
+  Control own;
+  r->pairs = &own.lists;
+  add(r, 1, {2});
+  add(r, 14, {0, 2});
+  const Program p = compile(r, Control(0));
+  const V below = {0, 2, 0, 1, 1}, belowOps = {0x13, 0x10, 0xC0, 0xC0, 0x13};
+  EXPECT_NE(std::search(p.values.begin(), p.values.end(), below.begin(), below.end()), p.values.end());
+  EXPECT_NE(std::search(p.ops.begin(), p.ops.end(), belowOps.begin(), belowOps.end()), p.ops.end());
+  const V between = {0, 2, 2, 3, 1}, betweenOps = {0x13, 0x11, 0x12, 0x39, 0x13};
+  EXPECT_NE(std::search(p.values.begin(), p.values.end(), between.begin(), between.end()), p.values.end());
+  EXPECT_NE(std::search(p.ops.begin(), p.ops.end(), betweenOps.begin(), betweenOps.end()), p.ops.end());
+}
+
 TEST(TtInstr, UntouchedPointsAndTheMinimumDistance) {
   Record r({polygon({{0, 0}, {100, 0}, {100, 100}})});
   add(r, 6, {1});  // marks point 1 as anchored in y: rounded
