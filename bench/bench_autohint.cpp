@@ -1,21 +1,35 @@
-// Times the autohint drivers over every glyph of a font with the installed
-// autohinter table (stem recognition of our own, stand-ins for the rest):
-// autohint on the cubic outlines and autohintqq on their quadratic form,
-// both at 15000 units per em as the glyph repository hands them over, and
-// the slowest glyph of each. Conversion and copying are done beforehand.
-// Default font: NotoSansCJK-Regular.ttc, font 0.
+// Times the autohint drivers over every glyph of a font with the
+// autohinter's table as the program installs it (stand-ins where routines
+// are not built yet), beside psautohint on the same face with
+// --psautohint (several minutes); given the TrueType form that
+// scripts/cjk_truetype.py makes, the quadratic road runs on its own
+// outlines (scripts/ttfautohint_bench.c times ttfautohint on it): autohint
+// on the cubic outlines and autohintqq on their quadratic form, both at
+// 15000 units per em as the glyph repository hands them over. Conversion
+// and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
+// font 0.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hinting/install.h"
+#include "hinting/truetype/ttglyfencode.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
+#include "bench/runcapture.h"
 #include "tools/outline-cli/ftload.h"
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  bool reference = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--psautohint")
+      reference = true;
+    else
+      path = argv[i];
+  }
   FtGlyphSource source;
   if (!source.open(path, 0)) {
     std::fprintf(stderr, "%s\n", source.error().c_str());
@@ -44,9 +58,12 @@ int main(int argc, char** argv) {
   KxbPtr b, q;
   for (int gid = 0; gid < source.glyphCount(); ++gid) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
-    if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
+    // A TrueType font's own quadratic outlines go to the quadratic road.
     kxb_copy(q.get(), b.get());
-    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ)) continue;
+    if (kxb_convert(b.get(), 15000, KXB_KIND_BE)) continue;
+    // The quadratic form with its implied on-curve points made explicit, as
+    // the glyph repository hands TrueType outlines to the driver.
+    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ) || kxb_qq_cleanup(q.get())) continue;
     kxb_build_contour_dir(b.get());
     kxb_build_contour_dir(q.get());
     points += b->point_count;
@@ -56,50 +73,71 @@ int main(int argc, char** argv) {
   const double tPrepare = std::chrono::duration<double>(Clock::now() - c0).count();
   autohint_params params{};
   params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
-  // The tool's defaults for a body size of 1000.
-  params.stem_tolerance = 1000.0f * 10 / 15000;
-  params.stem_length = 1000.0f * 500 / 15000;
-  params.body_size = 1000;
   params.guidelines[4] = 7800;
   params.guidelines[6] = 11000;
   params.guidelines[10] = -1800;
   // Each call works on a fresh copy (the drivers sort and relabel in place);
   // only the calls are timed.
   Glyph w;
-  double tCubic = 0, tQuad = 0, slowCubic = 0, slowQuad = 0;
-  size_t slowCubicAt = 0, slowQuadAt = 0;
-  int failures = 0, qfailures = 0;
-  for (size_t i = 0; i < cubic.size(); ++i) {
-    w = cubic[i];
+  double tCubic = 0, tQuad = 0, tEncode = 0;
+  int failures = 0, qfailures = 0, encodeFailures = 0;
+  for (const Glyph& g : cubic) {
+    w = g;
     t1hints* h = t1hints_alloc();
     const auto t0 = Clock::now();
     failures += autohint(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(), w.y.data(),
                          15000, &params, h) != 0;
-    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    tCubic += t;
-    if (t > slowCubic) slowCubic = t, slowCubicAt = i;
+    tCubic += std::chrono::duration<double>(Clock::now() - t0).count();
     t1hints_free(&h);
   }
-  for (size_t i = 0; i < quadratic.size(); ++i) {
-    w = quadratic[i];
+  for (const Glyph& g : quadratic) {
+    w = g;
     hint_pair_lists* lists = nullptr;
     ik_char* record = nullptr;
     const auto t0 = Clock::now();
     qfailures += autohintqq(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(),
                             w.y.data(), 15000, &params, &lists, &record) != 0;
-    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    tQuad += t;
-    if (t > slowQuad) slowQuad = t, slowQuadAt = i;
+    const auto t1 = Clock::now();
+    tQuad += std::chrono::duration<double>(t1 - t0).count();
+    if (record) {
+      tt_glyph_record out{};
+      const int16_t st = ttglyfencode(lists, record, 0, &out);
+      if (st && ++encodeFailures <= 3) {
+        std::printf("ttglyfencode status %d, %d points, %d contours:", st, record->points.count, record->contours.count);
+        for (int i = 0; i < record->points.count; ++i)
+          std::printf(" %d(%g,%g)", record->points.labels[i], record->points.x[i], record->points.y[i]);
+        std::printf(" metrics %g %g %g %g %g %g\n", record->advance_width, record->lsb, record->xmin, record->xmax,
+                    record->ymin, record->ymax);
+      }
+      std::free(out.glyph_data);
+      tEncode += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
     hint_pair_lists_delete(&lists);
     ik_char_delete(&record);
   }
   std::printf("loading and conversion to 15000 units, both kinds: %.1f s (not part of the figures)\n", tPrepare);
   std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
-  std::printf("autohint   %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
-              tCubic, failures, slowCubicAt, cubic.empty() ? size_t(0) : cubic[slowCubicAt].labels.size(),
-              slowCubic * 1000);
-  std::printf("autohintqq %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
-              tQuad, qfailures, slowQuadAt, quadratic.empty() ? size_t(0) : quadratic[slowQuadAt].labels.size(),
-              slowQuad * 1000);
+  std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
+  std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
+              tQuad + tEncode);
+  if (reference) {
+    // psautohint on face 0 as fontTools writes it out, every glyph hinted.
+    char dir[] = "/tmp/bench_autohintXXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    const std::string face = std::string(dir) + "/face.otf", hinted = std::string(dir) + "/hinted.otf";
+    runCapture({"/usr/bin/python3", "-c",
+                "import sys\nfrom fontTools.ttLib import TTFont\nTTFont(sys.argv[1], fontNumber=0).save(sys.argv[2])",
+                path, face});
+    int status = 0;
+    const auto t0 = Clock::now();
+    runCapture({"/usr/bin/psautohint", "-a", "-o", hinted, face}, 0, &status);
+    const double tReference = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("psautohint %.1f s (status %d): autohint %.0f times as fast   target at least 20\n", tReference,
+                status, tCubic > 0 ? tReference / tCubic : 0.0);
+    std::remove(hinted.c_str());
+    std::remove(face.c_str());
+    rmdir(dir);
+  }
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "document/grxglyf.h"
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void write(GRX* g, uint32_t options, int32_t count = 0, const int32_t* list = nu
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = [] {
-    hinting_install_standins();
+    hinting_install();
     return true;
   }();
   (void)installed;

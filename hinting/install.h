@@ -1,9 +1,11 @@
-// The autohinter's table as the outline library calls it: stem recognition
-// of our own, and the stand-ins of the routines not built yet.
+// The autohinter's table of routines as the outline library calls them:
+// stem recognition, hint lists, PostScript hint generation, the quadratic
+// preparation and the TrueType glyph encoder.
 #pragma once
 
 #include "outline/hintkernel.h"
 
+// The table, and its installation as the outline library's table (the
+// program does this once at start-up).
 const HintKernel& hinting_kernel();
-// Installs that table as the outline library's.
 void hinting_install();

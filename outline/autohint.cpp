@@ -401,7 +401,11 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
   for (int t = 0; prep.record->hints && t < HINT_LIST_TYPES; ++t) anyItems |= prep.record->hints[t].usNumOfInstr > 0;
   if (anyItems) {
     hint_table_delete(&second->hints);
-    const int16_t r = k.reinstr(prep.record->hints, &second->hints, prep.ikCount, map.data());
+    // One entry per point of the analysed outline, -1 where the prepared
+    // copy has no such point.
+    std::vector<int32_t> images(size_t(std::max<int32_t>(prep.ikCount, 0)), -1);
+    for (int32_t i = 0; i < qn && i < prep.ikCount; ++i) images[size_t(i)] = map[size_t(i)];
+    const int16_t r = k.reinstr(prep.record->hints, &second->hints, prep.ikCount, images.data());
     if (r > 0) {
       std::printf("Bad status reinstr %d\n", r);
       ik_char_delete(&second);

@@ -61,13 +61,14 @@ struct HintKernel {
                       const float* x, const float* y, int32_t* stem_count, stem_records* stems, float em,
                       const autohint_params* params, curve_stem_lists* curves);
   // Adds a hint item: 999 type outside 1..26, 998 point numbers outside the
-  // outline, 0 added or already there, else AppInst's status.
+  // outline or an item with the same first point already there, 0 added,
+  // else AppInst's status.
   int16_t (*insinsbe_stripped)(ik_char* ch, int32_t point_count, const int16_t* item, int type);
   // Appends a copy of an item to the list of its type: 0, or 17 no memory.
   int16_t (*AppInst)(int type, const int16_t* item, ik_char* ch);
   // A new table with every point number mapped through map (0-based,
-  // point_count entries): 0, 17 no memory, other positive values for items
-  // that cannot be renumbered.
+  // point_count entries, -1 for none): 0, 17 no memory, -1 when items with
+  // a point without image were dropped.
   int16_t (*reinstr)(const hint_list* source, hint_list** destination, int32_t point_count, const int32_t* map);
   // Type 1 hints with hint replacement into the arrays of a t1hints record
   // (edges in a 1000-unit em): 0 on success.
@@ -75,8 +76,8 @@ struct HintKernel {
                        int32_t* hint_count, int32_t* group_count, int32_t* const arrays[6], void** unkept,
                        void** kept, int32_t* const further[4], int ignore_baselines);
   // Prepares a quadratic outline (0-based, n points, 15000-unit em) for stem
-  // recognition: the output points and for each the 1-based source point; 0
-  // or 1 when a contour cannot be prepared.
+  // recognition: the output points and for each the 1-based source point (0
+  // for none); 0, 1 when a contour cannot be prepared, 17 output full.
   int16_t (*qqhintprepare)(const int16_t* dir, int32_t dir_size, int32_t n, const int16_t* labels, const float* x,
                            const float* y, int16_t* out_labels, float* out_x, float* out_y, int32_t* map,
                            int32_t capacity, int32_t* out_count);

@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-fonttools libxml2-utils
   python3-numpy python3-shapely
   libharfbuzz-bin
-  afdko-bin ghostscript
+  afdko-bin ghostscript psautohint
   librsvg2-bin
   xvfb xauth
   # test fonts

@@ -38,6 +38,7 @@
 #include "app/treeitem.h"
 #include "dictionary/otfnodedict.h"
 #include "outline/hintkernel.h"
+#include "hinting/truetype/hintlists.h"
 #include "document/glyphservices.h"
 #include "document/mainnode.h"
 #include "nodes/autohintparams.h"
@@ -133,6 +134,7 @@ TEST_F(Entry, WithoutArgumentsTheWindowOpensEmptyAndQuietly) {
     // The hinting routines are in place, so an edited glyph can be encoded.
     EXPECT_NE(hint_kernel().ttglyfencode, nullptr);
     EXPECT_NE(hint_kernel().reinstr, nullptr);
+    EXPECT_EQ(hint_kernel().qqhintprepare, &qqhintprepare);
     const QStringList lines = messengerLines(app);
     EXPECT_FALSE(lines.join('\n').contains("[ERROR]")) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.join('\n').contains("[WARNING]")) << lines.join('\n').toStdString();

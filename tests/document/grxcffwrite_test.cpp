@@ -15,7 +15,7 @@
 #include "document/grxcff.h"
 #include "document/grxcffwrite.h"
 #include "fontlib/maxpstats.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
 
@@ -92,8 +92,8 @@ struct Written {
 };
 
 const auto* const kStandins = [] {
-  hinting_install_standins();
-  return &hinting_standin_kernel();
+  hinting_install();
+  return &hinting_kernel();
 }();
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/sfnt.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/testsupport.h"
@@ -229,7 +229,7 @@ std::vector<std::string> fontFiles() {
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
 const auto* const kStandins = [] {
-  hinting_install_standins();
+  hinting_install();
   return &kGlyf;
 }();
 

@@ -12,7 +12,7 @@
 
 #include "document/grx.h"
 #include "document/grxglyf.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "outline/hintkernel.h"
 
 namespace grxglyf_test {
@@ -95,8 +95,8 @@ struct Repo {
 };
 
 const auto* const kStandins = [] {
-  hinting_install_standins();
-  return &hinting_standin_kernel();
+  hinting_install();
+  return &hinting_kernel();
 }();
 
 }  // namespace
@@ -213,7 +213,7 @@ TEST(GrxGlyf, AFailingAutohinterLeavesTheGlyphUnhinted) {
   grxIndexReleaseOutline(r.g, 1, &b);
   // An encoder without an autohinter.
   HintKernel encoderOnly{};
-  encoderOnly.ttglyfencode = hinting_standin_kernel().ttglyfencode;
+  encoderOnly.ttglyfencode = hinting_kernel().ttglyfencode;
   set_hint_kernel(&encoderOnly);
   uint8_t *glyf = nullptr, *loca = nullptr;
   uint32_t glyfLength = 0, locaLength = 0;
@@ -222,7 +222,7 @@ TEST(GrxGlyf, AFailingAutohinterLeavesTheGlyphUnhinted) {
   int status = -1;
   const std::string log =
       quiet([&] { status = grxWriteGlyfTable(r.g, 0, &glyf, &glyfLength, &loca, &locaLength, &format, &em); });
-  hinting_install_standins();
+  hinting_install();
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("single glyph or font autohinting for glyph 1, iktot = 5"), std::string::npos) << log;
   EXPECT_NE(log.find("[WARNING] autohintqq() failed with error code 1 for glyph 1"), std::string::npos) << log;

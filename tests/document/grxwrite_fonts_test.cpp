@@ -24,7 +24,7 @@
 #include "document/grxcffwrite.h"
 #include "fontlib/basics.h"
 #include "fontlib/maxpstats.h"
-#include "hinting/standins.h"
+#include "hinting/install.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -102,8 +102,8 @@ struct Repository {
 };
 
 const auto* const kStandins = [] {
-  hinting_install_standins();
-  return &hinting_standin_kernel();
+  hinting_install();
+  return &hinting_kernel();
 }();
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hinting/install.h"
-#include "hinting/standins.h"
+#include "hinting/truetype/hintlists.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 
@@ -69,7 +69,7 @@ int16_t fakeStems(int16_t*, int32_t n, const int32_t* depths, int32_t contours, 
 
 int16_t fakeReinstr(const hint_list* source, hint_list** dest, int32_t n, const int32_t* map) {
   if (g_script->reinstrStatus >= 0) return g_script->reinstrStatus;
-  return standin_reinstr(source, dest, n, map);
+  return reinstr(source, dest, n, map);
 }
 
 int16_t fakePshint(ik_char*, float em, float cap, float xh, float desc, int32_t* hints, int32_t* groups,
@@ -89,7 +89,7 @@ class Drivers : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script = &script_;
-    HintKernel k = hinting_standin_kernel();
+    HintKernel k = hinting_kernel();
     k.lgestem1 = fakeStems;
     k.reinstr = fakeReinstr;
     k.pshintgen = fakePshint;
@@ -332,10 +332,10 @@ TEST(HintTableDump, FreshTable) {
   ik_char c{};
   c.hints = t;
   const int16_t item[3] = {4, 5, -1};
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 4), 0);
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 4), 0);  // same first point: not added again
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 5, item, 4), 998);
-  EXPECT_EQ(standin_insinsbe_stripped(&c, 6, item, 27), 999);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 4), 0);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 4), 998);  // same first point: not added again
+  EXPECT_EQ(insinsbe_stripped(&c, 5, item, 4), 998);
+  EXPECT_EQ(insinsbe_stripped(&c, 6, item, 27), 999);
   testing::internal::CaptureStdout();
   hint_table_dump(t);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("usNumOfInstr 1\n    usNumOfBytes 6\n--->4 \n--->5 \n--->-1 \n"),
@@ -343,15 +343,19 @@ TEST(HintTableDump, FreshTable) {
   hint_table_delete(&t);
 }
 
-TEST(Standins, DriversRunOverTheInstalledTable) {
-  // Stem recognition of our own, hint generation still a stand-in.
+TEST(InstalledTable, DriversRunWithIt) {
   hinting_install();
   Glyph g({{0, 0, 4000, true}, {1000, 1000, 2000, false}});
   const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
   t1hints* h = t1hints_alloc();
   KxbPtr b(g.b);
   EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 0);
-  EXPECT_EQ(h->hint_count, 0);
+  // A glyph without stems still gets the ghost stem at its baseline.
+  ASSERT_EQ(h->hint_count, 1);
+  EXPECT_EQ(h->group_count, 1);
+  EXPECT_EQ(h->direction[0], 1);
+  EXPECT_EQ(h->edge1[0], 0);
+  EXPECT_EQ(h->edge2[0], 20);
   t1hints_free(&h);
   KxbPtr q(g.b);
   kxb_set_kind(q.get(), KXB_KIND_QQ);

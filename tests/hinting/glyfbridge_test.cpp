@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hinting/install.h"
+#include "tests/hinting/glyffont.h"
 #include "outline/kxbpath.h"
 #include "tests/support/testsupport.h"
 
@@ -112,7 +113,7 @@ TEST(GlyfBridge, EncodedDataReadsBackInFontTools) {
   draw({{0, 2}, {3, 303}}, pts, b);
   b->x[1] += 0.5f;  // rounds away from zero
   b->y[2] -= 0.4f;
-  kxb_build_contour_dir(b.get());
+  hintingtest::keepLeftEdge(b.get());
   ASSERT_EQ(kxb_glyf_data(b.get(), &data, &length), 0);
   ASSERT_NE(data, nullptr);
   const std::string file = quilltest::outputDir() + "/glyfbridge.bin";

@@ -1,0 +1,257 @@
+// The stem finder with ghost stems.
+#include "hinting/pshints/psstems.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+int64_t ps_stem_key(int16_t position, int16_t width) {
+  return position >= 0 ? int64_t(position) * 100000 + width : int64_t(position) * 100000 - width;
+}
+
+int cmpint32(const void* a, const void* b) {
+  const int64_t x = *static_cast<const int64_t*>(a), y = *static_cast<const int64_t*>(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+namespace {
+
+class StemFinder {
+ public:
+  StemFinder(ps_point* records, const ps_stem_metrics* m, const ps_stem_zones* z, int ignore)
+      : r_(records), n_(m->values[1]), m_(m), z_(z), ignore_(ignore != 0) {
+    // Each record's contour start and end, found once.
+    startOf_.assign(size_t(std::max(n_, 0)), 0);
+    endOf_.assign(size_t(std::max(n_, 0)), 0);
+    int32_t start = 0;
+    for (int32_t i = 0; i < n_; ++i) {
+      if (r_[i].label == 12) start = i;
+      startOf_[size_t(i)] = start;
+    }
+    int32_t end = n_ - 1;
+    for (int32_t i = n_ - 1; i >= 0; --i) {
+      if (r_[i].label == -1) end = i;
+      endOf_[size_t(i)] = end;
+      if (r_[i].label == 12) end = i > 0 ? i - 1 : 0;
+    }
+  }
+
+  int16_t horizontal(const ps_pair_list* pairs, ps_stem_list* out);
+  int16_t vertical(const ps_pair_list* pairs, ps_stem_list* out);
+
+ private:
+  static constexpr int kGhost = 20;
+  int16_t coord(int32_t i, bool y) const { return y ? r_[i].y : r_[i].x; }
+  int16_t& stemOf(int32_t i, bool y) const { return y ? r_[i].hstem : r_[i].vstem; }
+  bool hasEdge(int32_t h) const {
+    for (int k = 0; k < list_.count; ++k)
+      if (list_.position[k] == h || list_.position[k] + list_.width[k] == h) return true;
+    return false;
+  }
+  int find(int32_t lo, int32_t w) const {
+    for (int k = 0; k < list_.count; ++k)
+      if (list_.position[k] == lo && list_.width[k] == w) return k;
+    return -1;
+  }
+  int append(int32_t lo, int32_t w) {
+    if (list_.count >= PS_MAX_STEMS) {
+      full_ = true;
+      return -1;
+    }
+    list_.position[list_.count] = int16_t(lo);
+    list_.width[list_.count] = int16_t(w);
+    return list_.count++;
+  }
+  bool onEdge(int32_t i, int k, bool y) const {
+    const int32_t c = coord(i, y);
+    return c == list_.position[k] || c == list_.position[k] + list_.width[k];
+  }
+  // Record v and its neighbours on the same line take stem k.
+  void assign(int32_t v, int k, bool y) {
+    const int16_t value = int16_t(k + 1), at = coord(v, y);
+    auto plain = [&](int32_t i) { return i >= 0 && i < n_ && r_[i].label != 14 && coord(i, y) == at; };
+    auto take = [&](int32_t i) {
+      if (i >= 0 && i < n_) stemOf(i, y) = value;
+    };
+    take(v);
+    const int32_t start = startOf_[size_t(v)], end = endOf_[size_t(v)];
+    if (r_[v].label == 12) {
+      if (plain(v + 1)) take(v + 1);
+      take(end);
+      if (plain(end - 1)) take(end - 1);
+    } else if (r_[v].label == -1) {
+      if (plain(v - 1)) take(v - 1);
+      take(start);
+      if (plain(start + 1)) take(start + 1);
+    } else {
+      for (int32_t i : {v - 1, v + 1}) {
+        if (!plain(i)) continue;
+        take(i);
+        if (r_[i].label == 12) take(endOf_[size_t(i)]);
+        if (r_[i].label == -1) take(startOf_[size_t(i)]);
+      }
+    }
+  }
+  // Records not off-curve without a stem take the first stem with an edge
+  // at their coordinate, or stem k alone when k >= 0.
+  void byEdges(bool y, int only = -1) {
+    for (int32_t i = 0; i < n_; ++i) {
+      if (r_[i].label == 14 || stemOf(i, y)) continue;
+      for (int k = only < 0 ? 0 : only; k < (only < 0 ? list_.count : only + 1); ++k)
+        if (onEdge(i, k, y)) {
+          stemOf(i, y) = int16_t(k + 1);
+          break;
+        }
+    }
+  }
+  void sortInto(ps_stem_list* out, bool y);
+
+  ps_point* r_;
+  int32_t n_;
+  const ps_stem_metrics* m_;
+  const ps_stem_zones* z_;
+  bool ignore_;
+  std::vector<int32_t> startOf_, endOf_;
+  ps_stem_list list_{};
+  bool full_ = false;
+};
+
+void StemFinder::sortInto(ps_stem_list* out, bool y) {
+  const int count = list_.count;
+  std::vector<int64_t> keys(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) keys[size_t(k)] = ps_stem_key(list_.position[k], list_.width[k]);
+  if (count > 0) std::qsort(keys.data(), keys.size(), sizeof(int64_t), cmpint32);
+  out->count = int16_t(count);
+  for (int i = 0; i < count; ++i) {
+    const int64_t position = keys[size_t(i)] / 100000;
+    out->position[i] = int16_t(position);
+    out->width[i] = int16_t(std::llabs(keys[size_t(i)]) - std::llabs(position) * 100000);
+  }
+  std::vector<int16_t> map(size_t(count), 0);
+  for (int j = 0; j < count; ++j)
+    for (int i = 0; i < count; ++i)
+      if (out->position[i] == list_.position[j] && out->width[i] == list_.width[j]) map[size_t(j)] = int16_t(i);
+  for (int32_t i = 0; i < n_; ++i) {
+    int16_t& s = stemOf(i, y);
+    if (s > 0 && s <= count) s = int16_t(map[size_t(s - 1)] + 1);
+  }
+}
+
+int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  const int32_t yMin = m_->values[5], yMax = m_->values[6], H = yMax - yMin;
+  auto someAt = [&](int32_t h) {
+    for (int32_t i = 0; i < n_; ++i)
+      if (r_[i].y == h) return true;
+    return false;
+  };
+  const bool at[4] = {someAt(B), someAt(C), someAt(X), someAt(D)};
+  // The height of a zone code, with whether a record lies there.
+  auto zoneOf = [&](uint16_t v, int32_t& h) {
+    switch (v) {
+      case 0xFF: case 0xFFFF: h = B; return at[0];
+      case 0xFE: case 0xFFFE: h = C; return at[1];
+      case 0xFD: case 0xFFFD: h = X; return at[2];
+      case 0xFC: case 0xFFFC: h = D; return at[3];
+      default: return false;
+    }
+  };
+  bool xFlag = false, capFlag = false;
+  for (int p = 0; p < pairs->count; ++p) {
+    const uint16_t a = pairs->pairs[p][0], b = pairs->pairs[p][1];
+    int32_t ya = 0, yb = 0;
+    auto yOf = [&](uint16_t v, int32_t& h) {
+      if (v > n_) return zoneOf(v, h);
+      if (v >= n_) return false;
+      h = r_[v].y;
+      return true;
+    };
+    const bool hasA = yOf(a, ya);
+    bool hasB = yOf(b, yb);
+    if (hasA && !hasB && (ya == X || ya == C)) yb = B, hasB = true;
+    if (!hasA || !hasB || ya == yb) continue;
+    const int32_t lo = std::min(ya, yb), w = std::abs(ya - yb);
+    int k = find(lo, w);
+    if (k < 0 && w <= H) {
+      if (lo == B && (lo + w == X || lo + w == C)) {
+        if (lo + w == X) xFlag = true;
+        if (lo + w == C) capFlag = true;
+      } else {
+        k = append(lo, w);
+      }
+    }
+    if (full_) return PS_TOO_MANY;
+    if (k < 0) continue;
+    if (a < n_) assign(a, k, true);
+    if (b < n_) assign(b, k, true);
+  }
+  if (!ignore_) {
+    if ((yMax == C || capFlag) && !hasEdge(C)) append(C - kGhost, kGhost);
+    if ((yMax == X || xFlag) && !hasEdge(X)) append(X - kGhost, kGhost);
+    if (!hasEdge(B)) append(B, kGhost);
+    if (yMin == D && !hasEdge(D)) append(D, kGhost);
+  }
+  byEdges(true);
+  if (!ignore_) {
+    for (int32_t i = 0; i < n_ && !full_; ++i) {
+      const uint16_t code = uint16_t(r_[i].code);
+      if (code <= n_) continue;
+      int32_t lo = 0;
+      switch (code) {
+        case 0xFF: case 0xFFFF: lo = std::min<int32_t>(r_[i].y, B); break;
+        case 0xFC: case 0xFFFC: lo = std::min<int32_t>(r_[i].y, D); break;
+        case 0xFD: case 0xFFFD: lo = std::max<int32_t>(r_[i].y, X) - kGhost; break;
+        case 0xFE: case 0xFFFE: lo = std::max<int32_t>(r_[i].y, C) - kGhost; break;
+        default: continue;
+      }
+      const bool below = code == 0xFF || code == 0xFFFF || code == 0xFC || code == 0xFFFC;
+      if (hasEdge(below ? lo : lo + kGhost)) continue;
+      const int k = append(lo, kGhost);
+      if (k >= 0 && !r_[i].hstem && onEdge(i, k, true)) r_[i].hstem = int16_t(k + 1);
+    }
+    auto overshoot = [&](int32_t edge, int32_t lo) {
+      if (hasEdge(edge)) return;
+      const int k = append(lo, kGhost);
+      if (k >= 0) byEdges(true, k);
+    };
+    const int O = kGhost;
+    if (B - O < yMin && yMin < B) overshoot(yMin, yMin);
+    if (C < yMax && yMax < C + O) overshoot(yMax, yMax - kGhost);
+    if (X < yMax && yMax < X + O) overshoot(yMax, yMax - kGhost);
+    if (D - O < yMin && yMin <= D) overshoot(yMin, yMin);
+  }
+  if (full_) return PS_TOO_MANY;
+  sortInto(out, true);
+  return PS_OK;
+}
+
+int16_t StemFinder::vertical(const ps_pair_list* pairs, ps_stem_list* out) {
+  list_.count = 0;
+  const int32_t extent = m_->values[4];
+  for (int p = 0; p < pairs->count; ++p) {
+    const uint16_t a = pairs->pairs[p][0], b = pairs->pairs[p][1];
+    if (a >= n_ || b >= n_) continue;
+    const int32_t xa = r_[a].x, xb = r_[b].x, lo = std::min(xa, xb), w = std::abs(xa - xb);
+    int k = find(lo, w);
+    if (k < 0 && w <= extent) k = append(lo, w);
+    if (full_) return PS_TOO_MANY;
+    if (k < 0) continue;
+    assign(a, k, false);
+    assign(b, k, false);
+  }
+  byEdges(false);
+  sortInto(out, false);
+  return PS_OK;
+}
+
+}  // namespace
+
+int16_t psstemfind(ps_point* records, const ps_stem_metrics* metrics, const ps_stem_zones* zones,
+                   int ignore_baselines, const ps_pair_list* hpairs, const ps_pair_list* vpairs,
+                   ps_stem_list* hstems_out, ps_stem_list* vstems_out) {
+  hstems_out->count = vstems_out->count = 0;
+  StemFinder finder(records, metrics, zones, ignore_baselines);
+  const int16_t st = finder.horizontal(hpairs, hstems_out);
+  if (st) return st;
+  return finder.vertical(vpairs, vstems_out);
+}

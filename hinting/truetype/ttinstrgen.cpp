@@ -1,0 +1,560 @@
+// The TrueType instruction generator: the phases of one direction and the
+// driver that frames them into a glyph program.
+#include "hinting/truetype/ttinstrgen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "hinting/truetype/hintlists.h"
+
+tt_settings tt_control_settings(const hint_pair_lists* control) {
+  tt_settings s{{0, 0}, {0, 0}, {64, 64}};
+  if (!control) return s;
+  const hint_pair_list& w = control->lists[0];
+  const int c = w.count;
+  if (c < 0 || w.capacity < c + 4 || !w.first || !w.second) return s;
+  s.single_width[TT_Y] = w.first[c], s.cut_in[TT_Y] = w.second[c];
+  s.single_width[TT_X] = w.first[c + 1], s.cut_in[TT_X] = w.second[c + 1];
+  s.min_distance[TT_Y] = w.first[c + 2];
+  s.min_distance[TT_X] = w.first[c + 3];
+  return s;
+}
+
+namespace {
+
+constexpr int16_t kFull = TT_VALUES_FULL, kOpsFull = TT_PROGRAM_FULL;
+
+struct Entry {
+  int32_t glyph;
+  int32_t group;
+  int32_t zone;     // phase 1
+  int32_t colour;   // phase 3
+  int32_t ref;      // phase 3: reference group
+  int32_t cv;       // phase 3: control value, -1 for none
+};
+
+// A reference of phases 4 to 6: a group (>= 0) or a zone z as -(z + 1).
+struct Hinted {
+  float coord;
+  int32_t ref;
+};
+
+struct Ranged {
+  int32_t glyph, lower, upper, kind;
+};
+
+class Axis {
+ public:
+  Axis(const hint_pair_lists* control, ik_char* ch, int d, int32_t sw, int32_t ci, tt_work* w)
+      : control_(control), ch_(ch), d_(d), sw_(sw), ci_(ci), w_(w), n_(ch->points.count) {}
+
+  int16_t run();
+
+ private:
+  // ---- the record
+  float coord(int32_t p) const { return d_ == TT_X ? ch_->points.x[p] : ch_->points.y[p]; }
+  uint16_t word(int32_t p) const { return uint16_t(ch_->points.labels[p]); }
+  void mark(int32_t p, uint16_t m, bool on) {
+    ch_->points.labels[p] = int16_t(on ? word(p) | m : word(p) & ~m);
+  }
+  bool point(int32_t p) const { return p >= 0 && p < n_; }
+  int32_t glyph(int32_t p) const { return ttglyfpoint(ch_, p); }
+  template <class F>
+  void items(int type, F f) const {
+    if (!ch_->hints) return;
+    const hint_list& l = ch_->hints[type - 1];
+    const int words = l.usNumOfBytes / 2;
+    for (int i = 0; l.items && words > 0 && i < l.usNumOfInstr; ++i) f(l.items + size_t(i) * size_t(words));
+  }
+  // Zones of the record's own control record, and of the argument's.
+  const hint_pair_list* ownZones() const { return ch_->pairs ? &ch_->pairs->lists[1] : nullptr; }
+  int32_t zoneCount() const { return control_ ? control_->lists[1].count : 0; }
+  int32_t widthCount() const { return control_ ? control_->lists[0].count : 0; }
+  int32_t controlValue(int32_t w) const { return w >= 0 && w < widthCount() ? zoneCount() + w : -1; }
+
+  // ---- candidates, from an index of the positions at each coordinate
+  static uint32_t keyOf(float v) {
+    if (v == 0) v = 0;  // one key for +0 and -0
+    uint32_t k;
+    std::memcpy(&k, &v, sizeof k);
+    return k;
+  }
+  void buildIndex() {
+    int32_t f = 0, l = 0;
+    for (int32_t c = 0; tt_contour_bounds(ch_, c, &f, &l); ++c)
+      for (int32_t j = f; j < l; ++j) {
+        index_[keyOf(coord(j))].push_back(j);
+        positions_.push_back(j);
+      }
+  }
+  // Lists the candidates at c into list (each glyph number once per list).
+  template <class Make>
+  int listCandidates(float c, std::vector<Entry>& list, std::vector<char>& listed, Make make) {
+    auto it = index_.find(keyOf(c));
+    if (it == index_.end()) return 0;
+    int added = 0;
+    for (int32_t j : it->second) {
+      if (!ttrefcandidate(ch_, d_, j, c)) continue;
+      const int32_t g = glyph(j);
+      if (listed[size_t(g)]) continue;
+      listed[size_t(g)] = 1;
+      list.push_back(make(g));
+      ++added;
+    }
+    return added;
+  }
+  bool candidate(int32_t p, float c) const { return ttrefcandidate(ch_, d_, p, c) != 0; }
+
+  // ---- emission
+  bool roomFor(int32_t values, int32_t ops, int16_t& st) const {
+    if (w_->value_count + values >= w_->value_capacity) {
+      st = kFull;
+      return false;
+    }
+    if (w_->opcode_count + ops >= w_->opcode_capacity) {
+      st = kOpsFull;
+      return false;
+    }
+    return true;
+  }
+  void v(int32_t x) { tt_add_value(w_, x); }
+  void op(uint8_t o) { tt_add_opcode(w_, o); }
+
+  int16_t phase1();
+  int16_t phase2();
+  int16_t phase3();
+  int16_t phases4to6();
+  int16_t phase7();
+  int16_t phase8();
+  int16_t phase9();
+  int16_t phase10();
+  int32_t refPoint(int32_t ref) const;
+  int32_t colourOf(int32_t p0, int32_t p1) const;
+
+  const hint_pair_lists* control_;
+  ik_char* ch_;
+  int d_;
+  int32_t sw_, ci_;
+  tt_work* w_;
+  int32_t n_;
+  int32_t counter_ = 0;
+  std::unordered_map<uint32_t, std::vector<int32_t>> index_;
+  std::vector<int32_t> positions_;  // every contour's first to second-last position
+  std::vector<Entry> p1_, p2_, p3_;
+  std::vector<int32_t> groupPoint_;  // per group: the glyph number of its first entry, -1 for none
+  std::vector<char> in20_, in21_;
+  bool hintedAny_ = false;
+};
+
+void noteGroup(std::vector<int32_t>& groupPoint, int32_t group, int32_t glyph) {
+  if (size_t(group) >= groupPoint.size()) groupPoint.resize(size_t(group) + 1, -1);
+  if (groupPoint[size_t(group)] < 0) groupPoint[size_t(group)] = glyph;
+}
+
+// Emits the groups of a list: consecutive entries of one group.
+template <class F>
+void eachGroup(const std::vector<Entry>& list, F f) {
+  for (size_t i = 0; i < list.size();) {
+    size_t j = i;
+    while (j < list.size() && list[j].group == list[i].group) ++j;
+    f(i, j);
+    i = j;
+  }
+}
+
+int16_t Axis::phase1() {
+  if (d_ != TT_Y) return TT_OK;
+  std::vector<char> listed(size_t(n_) + 1, 0);
+  items(3, [&](const int16_t* it) {
+    if (!point(it[0])) return;
+    int32_t zone = -1;
+    const hint_pair_list* z = ownZones();
+    for (int k = 0; z && z->first && k < z->count && zone < 0; ++k)
+      if (float(z->first[k]) == coord(it[0])) zone = k;
+    const int32_t g = counter_++;
+    listCandidates(coord(it[0]), p1_, listed, [&](int32_t gl) { return Entry{gl, g, zone, 0, 0, -1}; });
+  });
+  items(4, [&](const int16_t* it) {
+    const int32_t p1 = it[1];
+    if (!point(p1) || !point(it[0]) || !(word(p1) & TT_ZONE_POINT)) return;
+    int32_t zone = -1;
+    bool found = false;
+    items(8, [&](const int16_t* z) {
+      if (!found && z[0] == p1) zone = z[1], found = true;
+    });
+    const bool had = word(p1) & TT_ANCHOR_Y;
+    mark(p1, TT_ANCHOR_Y, true);
+    const int32_t g = counter_++;
+    const int32_t g1 = glyph(p1);
+    listCandidates(coord(p1), p1_, listed, [&](int32_t gl) {
+      if (gl == g1) mark(p1, TT_ZONE_POINT, false);
+      return Entry{gl, g, zone, 0, 0, -1};
+    });
+    if (!had) mark(p1, TT_ANCHOR_Y, false);
+  });
+  int16_t st = TT_OK;
+  eachGroup(p1_, [&](size_t i, size_t j) {
+    if (st) return;
+    const int32_t k = int32_t(j - i), zone = p1_[i].zone;
+    if (!roomFor(k + 2, 3, st)) return;
+    if (k > 3) v(k - 1);
+    if (zone != -1) v(zone);
+    for (size_t e = i; e < j; ++e) v(p1_[e].glyph);
+    if (k > 3) op(TT_SLOOP);
+    op(zone != -1 ? TT_MIAP_ROUND : TT_MDAP + 1);
+    if (k > 3)
+      op(TT_ALIGNRP);
+    else
+      for (int32_t e = 1; e < k; ++e) op(TT_ALIGNRP);
+  });
+  for (const Entry& e : p1_) noteGroup(groupPoint_, e.group, e.glyph);
+  return st;
+}
+
+int16_t Axis::phase2() {
+  std::vector<char> listed(size_t(n_) + 1, 0);
+  auto group = [&](float c) {
+    const int32_t g = counter_++;
+    listCandidates(c, p2_, listed, [&](int32_t gl) { return Entry{gl, g, -1, 0, 0, -1}; });
+  };
+  items(d_ == TT_Y ? 1 : 2, [&](const int16_t* it) {
+    if (point(it[0])) group(coord(it[0]));
+  });
+  const uint16_t anchor = d_ == TT_Y ? TT_ANCHOR_Y : TT_ANCHOR_X;
+  items(d_ == TT_Y ? 4 : 5, [&](const int16_t* it) {
+    if (!point(it[0]) || !point(it[1])) return;
+    if ((word(it[1]) & anchor) && !(word(it[1]) & TT_CURVE_STEM)) group(coord(it[1]));
+  });
+  int16_t st = TT_OK;
+  eachGroup(p2_, [&](size_t i, size_t j) {
+    if (st) return;
+    const int32_t k = int32_t(j - i);
+    if (!roomFor(k + 2, 3, st)) return;
+    v(k - 1);
+    for (size_t e = i; e < j; ++e) v(p2_[e].glyph);
+    op(TT_SLOOP);
+    op(TT_MDAP + 1);
+    op(TT_ALIGNRP);
+  });
+  for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
+  return st;
+}
+
+int32_t Axis::colourOf(int32_t p0, int32_t p1) const {
+  const bool above = coord(p0) > coord(p1);
+  if (in21_[size_t(p0)]) return above ? 2 : 1;
+  if (in20_[size_t(p0)]) return above ? 1 : 2;
+  return 0;
+}
+
+int16_t Axis::phase3() {
+  const int type = d_ == TT_Y ? 4 : 5;
+  if (ch_->hints) ttsortlinks(&ch_->hints[type - 1]);
+  std::vector<char> listed(size_t(n_) + 1, 0);
+  // The first entry of each glyph number in the lists of phases 1 and 2.
+  std::vector<int32_t> first1(size_t(n_) + 1, -1), first2(size_t(n_) + 1, -1), first3(size_t(n_) + 1, -1);
+  for (size_t i = p1_.size(); i-- > 0;) first1[size_t(p1_[i].glyph)] = p1_[i].group;
+  for (size_t i = p2_.size(); i-- > 0;) first2[size_t(p2_[i].glyph)] = p2_[i].group;
+  items(type, [&](const int16_t* it) {
+    const int32_t p0 = it[0], p1 = it[1];
+    if (!point(p0) || !point(p1)) return;
+    const int32_t g1 = glyph(p1), building = counter_;
+    int32_t ref = first2[size_t(g1)];
+    if (ref < 0 && first3[size_t(g1)] >= 0 && first3[size_t(g1)] != building) ref = first3[size_t(g1)];
+    if (ref < 0) ref = first1[size_t(g1)];
+    if (ref < 0) {
+      std::fputs(">>> ERROR: absolute reference stem not found !\n", stderr);
+      return;
+    }
+    const int32_t g = counter_++;
+    const int32_t colour = colourOf(p0, p1), cv = controlValue(it[2]);
+    const size_t before = p3_.size();
+    listCandidates(coord(p0), p3_, listed, [&](int32_t gl) { return Entry{gl, g, -1, colour, ref, cv}; });
+    for (size_t e = before; e < p3_.size(); ++e)
+      if (first3[size_t(p3_[e].glyph)] < 0) first3[size_t(p3_[e].glyph)] = g;
+    for (size_t e = before; e < p3_.size(); ++e) noteGroup(groupPoint_, e == before ? g : g, p3_[e].glyph);
+  });
+  if (p3_.empty() || (p1_.empty() && p2_.empty())) return TT_OK;
+  int16_t st = TT_OK;
+  const bool single = sw_ >= 1;
+  if (single) {
+    if (!roomFor(2, 2, st)) return st;
+    v(sw_), v(ci_), op(TT_SSW), op(TT_SSWCI);
+  }
+  eachGroup(p3_, [&](size_t i, size_t j) {
+    if (st) return;
+    const Entry& head = p3_[i];
+    const int32_t ref = refPoint(head.ref);
+    if (ref < 0) return;
+    const int32_t k = int32_t(j - i);
+    if (!roomFor(k + 3, 4, st)) return;
+    v(ref);
+    if (k >= 2) v(k - 1);
+    if (head.cv >= 0) v(head.cv);
+    for (size_t e = i; e < j; ++e) v(p3_[e].glyph);
+    op(TT_SRP0);
+    if (k >= 2) op(TT_SLOOP);
+    const uint8_t black = head.colour == 1 ? 0x08 : 0;
+    op(uint8_t((head.cv >= 0 ? 0xF4 : 0xD4) + head.colour + black));
+    if (k >= 2) op(TT_ALIGNRP);
+  });
+  if (!st && single) {
+    if (!roomFor(2, 2, st)) return st;
+    v(0), v(0), op(TT_SSW), op(TT_SSWCI);
+  }
+  return st;
+}
+
+int32_t Axis::refPoint(int32_t ref) const {
+  if (ref < 0) return -ref - 1;  // a zone's twilight point
+  return size_t(ref) < groupPoint_.size() ? groupPoint_[size_t(ref)] : -1;
+}
+
+int16_t Axis::phases4to6() {
+  // Hinted coordinates in the order phase 2, phase 3, phase 1, zones; at
+  // one coordinate the first found stands.
+  std::vector<Hinted> hinted;
+  for (const std::vector<Entry>* list : {&p2_, &p3_, &p1_})
+    for (const Entry& e : *list) hinted.push_back({coord(ttrecordpoint(ch_, e.glyph)), e.group});
+  const hint_pair_list* z = ownZones();
+  if (d_ == TT_Y && z && z->first) {
+    auto zone = [&](int32_t p, int32_t k) {
+      if (point(p) && k >= 0 && k < z->count) hinted.push_back({float(z->first[k]), -(k + 1)});
+    };
+    items(3, [&](const int16_t* it) { zone(it[0], it[1]); });
+    items(8, [&](const int16_t* it) { zone(it[0], it[1]); });
+    items(14, [&](const int16_t* it) { zone(it[0], it[1]); });
+    items(15, [&](const int16_t* it) { zone(it[0], it[3]); });
+  }
+  std::stable_sort(hinted.begin(), hinted.end(), [](const Hinted& a, const Hinted& b) { return a.coord < b.coord; });
+  hinted.erase(std::unique(hinted.begin(), hinted.end(),
+                           [](const Hinted& a, const Hinted& b) { return a.coord == b.coord; }),
+               hinted.end());
+  hintedAny_ = !hinted.empty();
+  if (hinted.empty()) return TT_OK;
+  int16_t st = TT_OK;
+  auto isZone = [](int32_t ref) { return ref < 0; };
+  // Phases 4 and 5: one reference each.
+  auto outside = [&](const Hinted& h, bool below) {
+    std::vector<Ranged> list;
+    for (int32_t p : positions_) {
+      const uint16_t w = word(p);
+      if (!tteligible(w, d_)) continue;
+      const float c = coord(p);
+      const bool take = below ? (c < h.coord || (c == h.coord && (!candidate(p, h.coord) || isZone(h.ref))))
+                              : c > h.coord;
+      if (take) list.push_back({glyph(p), h.ref, 0, ttpointkind(w, d_)});
+    }
+    if (list.empty()) return;
+    const int32_t k = int32_t(list.size());
+    if (!roomFor(k + 3, k + 3, st)) return;
+    const int32_t ref = refPoint(h.ref);
+    if (ref < 0) return;
+    if (isZone(h.ref)) v(0), op(TT_SZP0);
+    v(ref), op(TT_SRP0);
+    for (const Ranged& e : list) v(e.glyph), op(e.kind == 1 ? 0xC4 : 0xC0);
+    if (isZone(h.ref)) v(1), op(TT_SZP0);
+  };
+  outside(hinted.front(), true);
+  if (st) return st;
+  outside(hinted.back(), false);
+  if (st) return st;
+  // Phase 6: between each hinted coordinate and the next above it.
+  std::vector<std::vector<Ranged>> buckets(hinted.size());
+  for (int32_t p : positions_) {
+    const uint16_t w = word(p);
+    if (!tteligible(w, d_)) continue;
+    const float c = coord(p);
+    auto up = std::upper_bound(hinted.begin(), hinted.end(), c, [](float x, const Hinted& h) { return x < h.coord; });
+    size_t u = size_t(up - hinted.begin());
+    if (u > 0 && hinted[u - 1].coord == c) {
+      // At a hinted coordinate: listed with the interval it closes.
+      const Hinted& at = hinted[u - 1];
+      if (u - 1 == 0 || (candidate(p, c) && !isZone(at.ref))) continue;
+      u = u - 1;
+    }
+    if (u == 0 || u >= hinted.size()) continue;
+    buckets[u].push_back({glyph(p), hinted[u - 1].ref, hinted[u].ref, ttpointkind(w, d_)});
+  }
+  for (size_t u = 1; u < buckets.size() && !st; ++u) {
+    const std::vector<Ranged>& list = buckets[u];
+    if (list.empty()) continue;
+    const int32_t lowerRef = hinted[u - 1].ref, upperRef = hinted[u].ref;
+    const int32_t lower = refPoint(lowerRef), upper = refPoint(upperRef);
+    if (lower < 0 || upper < 0) continue;
+    const int32_t k = int32_t(list.size());
+    int32_t j = 0;
+    for (const Ranged& e : list) j += e.kind == 1;
+    const int32_t zones = isZone(lowerRef) + isZone(upperRef);
+    if (!roomFor(2 * zones + k + j + 3, j + 2 * zones + 4, st)) break;
+    if (isZone(lowerRef)) v(0);
+    v(lower);
+    if (isZone(upperRef)) v(0);
+    v(upper);
+    if (k > 1) v(k);
+    for (const Ranged& e : list) v(e.glyph);
+    for (int i = 0; i < zones; ++i) v(1);
+    for (const Ranged& e : list)
+      if (e.kind == 1) v(e.glyph);
+    if (isZone(lowerRef)) op(TT_SZP0);
+    op(TT_SRP1);
+    if (isZone(upperRef)) op(TT_SZP1);
+    op(TT_SRP2);
+    if (k > 1) op(TT_SLOOP);
+    op(TT_IP);
+    if (isZone(lowerRef)) op(TT_SZP0);
+    if (isZone(upperRef)) op(TT_SZP1);
+    for (int i = 0; i < j; ++i) op(TT_MDAP + 1);
+  }
+  return st;
+}
+
+int16_t Axis::phase7() {
+  if (!ch_->hints) return TT_OK;
+  const hint_list& l = ch_->hints[14];
+  const int words = l.usNumOfBytes / 2;
+  int16_t st = TT_OK;
+  for (int i = 0; l.items && words >= 2 && i < l.usNumOfInstr && !st; ++i) {
+    const int16_t* it = l.items + size_t(i) * size_t(words);
+    if (!point(it[0]) || !point(it[1])) continue;
+    const int32_t ref = d_ == TT_X ? it[1] : it[0], moved = d_ == TT_X ? it[0] : it[1];
+    if (!roomFor(2, 2, st)) break;
+    v(glyph(ref)), op(TT_SRP0), v(glyph(moved)), op(TT_MDRP);
+  }
+  return st;
+}
+
+int16_t Axis::phase8() {
+  if (hintedAny_) return TT_OK;
+  int16_t st = TT_OK;
+  for (int32_t p : positions_) {
+    const uint16_t w = word(p);
+    if (!tteligible(w, d_)) continue;
+    if (!roomFor(1, 1, st)) break;
+    v(glyph(p)), op(ttpointkind(w, d_) == 1 ? TT_MDAP + 1 : TT_MDAP);
+  }
+  return st;
+}
+
+int16_t Axis::phase9() {
+  if (d_ != TT_Y) return TT_OK;
+  int16_t st = TT_OK;
+  items(8, [&](const int16_t* it) {
+    if (st || !point(it[0]) || !(word(it[0]) & TT_ZONE_POINT) || it[1] < 0 || it[1] >= zoneCount()) return;
+    if (!roomFor(2, 1, st)) return;
+    v(it[1]), v(glyph(it[0])), op(TT_MIAP_ROUND);
+  });
+  return st;
+}
+
+int16_t Axis::phase10() {
+  const int type = d_ == TT_Y ? 9 : 10;
+  if (!ch_->hints) return TT_OK;
+  ttsortlinks(&ch_->hints[type - 1]);
+  std::vector<Entry> list;
+  items(type, [&](const int16_t* it) {
+    if (point(it[0]) && point(it[1])) list.push_back({it[0], 0, 0, colourOf(it[0], it[1]), it[1], controlValue(it[2])});
+  });
+  if (list.empty()) return TT_OK;
+  const int32_t n = int32_t(list.size());
+  int32_t cvs = 0;
+  for (const Entry& e : list) cvs += e.cv >= 0;
+  const bool single = sw_ > 0;
+  int16_t st = TT_OK;
+  if (!roomFor(2 * n + cvs + (single ? 4 : 0), 2 * n + (single ? 4 : 0), st)) return st;
+  if (single) v(sw_), v(ci_), op(TT_SSW), op(TT_SSWCI);
+  for (const Entry& e : list) {
+    v(glyph(e.ref));
+    if (e.cv >= 0) v(e.cv);
+    v(glyph(e.glyph));
+    op(TT_SRP0);
+    const uint8_t black = e.colour == 1 ? 0x08 : 0;
+    op(uint8_t((e.cv >= 0 ? 0xE4 : 0xC4) + e.colour + black));
+  }
+  if (single) v(0), v(0), op(TT_SSW), op(TT_SSWCI);
+  return st;
+}
+
+int16_t Axis::run() {
+  if (int16_t(n_) <= 0) return TT_OK;
+  in20_.assign(size_t(n_), 0);
+  in21_.assign(size_t(n_), 0);
+  items(20, [&](const int16_t* it) {
+    if (point(it[0])) in20_[size_t(it[0])] = 1;
+  });
+  items(21, [&](const int16_t* it) {
+    if (point(it[0])) in21_[size_t(it[0])] = 1;
+  });
+  buildIndex();
+  int16_t st = phase1();
+  if (!st) st = phase2();
+  if (!st) st = phase3();
+  if (!st) st = phases4to6();
+  if (!st) st = phase7();
+  if (!st) st = phase8();
+  if (!st) st = phase9();
+  if (!st) st = phase10();
+  return st;
+}
+
+}  // namespace
+
+int16_t ttinstraxis(const hint_pair_lists* control, ik_char* ch, int direction, int32_t single_width, int32_t cut_in,
+                    tt_work* work) {
+  try {
+    Axis axis(control, ch, direction, single_width, cut_in, work);
+    return axis.run();
+  } catch (const std::bad_alloc&) {
+    return TT_NO_MEMORY;
+  }
+}
+
+int16_t ttinstrgen(const hint_pair_lists* control, ik_char* ch, uint8_t** program, tt_glyph_record* out) {
+  *program = nullptr;
+  out->push_count = 0;
+  out->instruction_length = 0;
+  if (!ch || !ch->hints || int16_t(ch->points.count) <= 0) return TT_OK;
+  if (!tt_contours_valid(ch)) return TT_BAD_RECORD;
+  ttpointmarks(ch);
+  struct Unmark {
+    ik_char* ch;
+    ~Unmark() { ttpointunmark(ch); }
+  } unmark{ch};
+  TtWork work;
+  if (work.alloc(ch->points.count)) return TT_NO_MEMORY;
+  tt_work* w = work.get();
+  const tt_settings s = tt_control_settings(control);
+  // Minimum distances other than 64 px/64 are set before each direction.
+  if (s.min_distance[TT_X] != 64) tt_add_value(w, s.min_distance[TT_X]), tt_add_opcode(w, TT_SMD);
+  int16_t st = ttinstraxis(control, ch, TT_X, s.single_width[TT_X], s.cut_in[TT_X], w);
+  if (st) return st;
+  if (tt_add_opcode(w, TT_SVTCA_Y)) return TT_PROGRAM_FULL;
+  if (s.min_distance[TT_X] != 64 || s.min_distance[TT_Y] != 64) {
+    if (tt_add_value(w, s.min_distance[TT_Y])) return TT_VALUES_FULL;
+    if (tt_add_opcode(w, TT_SMD)) return TT_PROGRAM_FULL;
+  }
+  st = ttinstraxis(control, ch, TT_Y, s.single_width[TT_Y], s.cut_in[TT_Y], w);
+  if (st) return st;
+  if (w->opcode_capacity - w->opcode_count < 2) return TT_PROGRAM_FULL;
+  tt_add_opcode(w, TT_IUP_X);
+  tt_add_opcode(w, TT_IUP_Y);
+  int32_t length = 0;
+  st = ttpushpack(w->values, w->value_count, w->program, w->program_capacity, &length);
+  if (st) return st;
+  st = ttopcodecopy(w->opcodes, w->opcode_count, w->program, w->program_capacity, &length);
+  if (st) return st;
+  if (length < 4) return TT_OK;
+  if (length > 0xFFFF) return TT_PROGRAM_FULL;
+  uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size_t(length)));
+  if (!bytes) return TT_NO_MEMORY;
+  std::memcpy(bytes, w->program, size_t(length));
+  *program = bytes;
+  out->instruction_length = uint16_t(length);
+  out->push_count = int16_t(std::min<int32_t>(w->value_count, 0x7FFF));
+  return TT_OK;
+}

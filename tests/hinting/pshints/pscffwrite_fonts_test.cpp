@@ -1,0 +1,253 @@
+// Three CFF fonts written again through the CFF writer with every glyph's
+// own hints replaced by the autohinter's: the outline sorted as the driver
+// leaves it, the first hint set before the path and each replacement set
+// before the first path element its point range reaches. fontTools and
+// tx -dump -6 read the result, and no hint set they decode holds two
+// overlapping stems of one direction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hinting/install.h"
+#include "hinting/pshints/psstream.h"
+#include "outline/autohint.h"
+#include "outline/betoik.h"
+#include "outline/kxbconvert.h"
+#include "outline/kxbpath.h"
+#include "platform/cff/cffmemstreams.h"
+#include "platform/cff/cffread.h"
+#include "platform/cff/cffwrite.h"
+#include "tests/outline/testfonts.h"
+#include "tests/platform/cffsupport.h"
+#include "tests/support/testsupport.h"
+
+namespace pscffwrite_fonts_test {
+
+namespace {
+
+// Reader callbacks that gather a glyph's path and play it, autohinted, into
+// the writer's callbacks.
+struct Rehinter {
+  CffGlyphCallbacks writer;
+  double upem = 1000;
+  autohint_params params{};
+  CffGlyphInfo info{};
+  double width = 0;
+  bool hasWidth = false;
+  KxbPtr path;
+  int failures = 0, glyphs = 0, sets = 0;
+
+  static Rehinter& of(CffGlyphCallbacks* cb) { return *static_cast<Rehinter*>(cb->indirect); }
+
+  void replay();
+};
+
+int begin(CffGlyphCallbacks* cb, CffGlyphInfo* info) {
+  Rehinter& r = Rehinter::of(cb);
+  r.info = *info;
+  r.hasWidth = false;
+  r.path = KxbPtr();
+  kxb_set_kind(r.path.get(), KXB_KIND_BE);
+  kxb_set_units_per_em(r.path.get(), int32_t(r.upem));
+  kxb_path_begin(r.path.get());
+  return CFF_BEGIN_CONTINUE;
+}
+void width(CffGlyphCallbacks* cb, double w) {
+  Rehinter::of(cb).width = w;
+  Rehinter::of(cb).hasWidth = true;
+}
+void move(CffGlyphCallbacks* cb, double x, double y) { kxb_path_moveto(Rehinter::of(cb).path.get(), float(x), float(y)); }
+void line(CffGlyphCallbacks* cb, double x, double y) { kxb_path_lineto(Rehinter::of(cb).path.get(), float(x), float(y)); }
+void curve(CffGlyphCallbacks* cb, double x1, double y1, double x2, double y2, double x3, double y3) {
+  kxb_path_curveto(Rehinter::of(cb).path.get(), float(x1), float(y1), float(x2), float(y2), float(x3), float(y3));
+}
+void end(CffGlyphCallbacks* cb) {
+  Rehinter& r = Rehinter::of(cb);
+  kxb_path_end(r.path.get());
+  r.replay();
+}
+
+void Rehinter::replay() {
+  ++glyphs;
+  CffGlyphCallbacks* w = &writer;
+  if (w->begin(w, &info) != CFF_BEGIN_CONTINUE) {
+    ++failures;
+    return;
+  }
+  if (hasWidth) w->width(w, width);
+  kxb* b = path.get();
+  t1hints* h = t1hints_alloc();
+  bool hinted = false;
+  int16_t left = 0;
+  if (b->point_count > 0 && kxb_convert(b, 15000, KXB_KIND_BE) == 0 && kxb_build_contour_dir(b) == 0) {
+    const int n = b->point_count;
+    std::vector<int16_t> l(static_cast<size_t>(n)), dl(b->labels, b->labels + n);
+    std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n)), dx(b->x, b->x + n), dy(b->y, b->y + n);
+    hinted = autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h) == 0;
+    if (!hinted) ++failures;
+    // The left edge of the outline as sorted, in the generator's em.
+    const std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
+    dl.assign(b->labels, b->labels + n), dx.assign(b->x, b->x + n), dy.assign(b->y, b->y + n);
+    int count = 0, status = 0;
+    beik121(dir, 1.0f, dl, dx, dy, l, x, y, n, count, status);
+    left = 32767;
+    for (int i = 0; i < count; ++i) left = std::min(left, roundshort(x[size_t(i)] * (1000.0f / 15000.0f)));
+  }
+  const double k = upem / 1000.0, back = upem / 15000.0;
+  auto stems = [&](int group) {
+    bool first = true;
+    for (int i = 0; hinted && i < h->hint_count; ++i) {
+      if (h->group[i] != group) continue;
+      const bool vertical = h->direction[i] == 2;
+      const double shift = vertical ? left : 0;
+      int flags = vertical ? CFF_STEM_VERT : 0;
+      if (first && group > 0) flags |= CFF_STEM_NEW_SET;
+      first = false;
+      w->stem(w, flags, (h->edge1[i] + shift) * k, (h->edge2[i] + shift) * k);
+    }
+    if (group > 0) ++sets;
+  };
+  stems(0);
+  int nextGroup = 1;
+  const int groups = hinted ? h->group_count : 0;
+  auto at = [&](int p) { return std::round(double(b->x[p]) * back); };
+  auto atY = [&](int p) { return std::round(double(b->y[p]) * back); };
+  // Hint sets due before the element that ends at point e.
+  auto due = [&](int e) {
+    while (nextGroup < groups && h->range_first[nextGroup] <= e) stems(nextGroup++);
+  };
+  const int n = b->point_count;
+  double cx = 0, cy = 0;
+  for (int p = 0; p < n;) {
+    if (b->labels[p] == 12) {
+      due(p);
+      cx = at(p), cy = atY(p);
+      w->move(w, cx, cy);
+      ++p;
+    } else if (b->labels[p] == 14 && p + 2 < n) {
+      due(p + 2);
+      w->curve(w, at(p), atY(p), at(p + 1), atY(p + 1), at(p + 2), atY(p + 2));
+      cx = at(p + 2), cy = atY(p + 2);
+      p += 3;
+    } else {
+      due(p);
+      if (at(p) != cx || atY(p) != cy) w->line(w, at(p), atY(p));
+      cx = at(p), cy = atY(p);
+      ++p;
+    }
+  }
+  t1hints_free(&h);
+  w->end(w);
+}
+
+struct Interval {
+  double lo, hi;
+};
+
+bool overlap(const Interval& a, const Interval& b) {
+  return (b.lo >= a.lo && b.lo <= a.hi && b.lo != a.hi) || (a.lo >= b.lo && a.lo <= b.hi && a.lo != b.hi);
+}
+
+class PsCffWrite : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PsCffWrite, AutohintedFontsReadWithoutOverlappingStems) {
+  hinting_install();
+  const std::string path = outlinetest::testFont(GetParam());
+  const auto tables = quilltest::tablesOf(path, 0x43464620);
+  ASSERT_EQ(tables.size(), 1u);
+  int code = -1;
+  std::istringstream zones(quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1]); o = f['OS/2']\n"
+      "print(o.sxHeight, o.sCapHeight, o.sTypoDescender, f['head'].unitsPerEm)\n",
+      {path}, &code));
+  ASSERT_EQ(code, 0);
+  double xh = 0, cap = 0, desc = 0;
+  Rehinter r;
+  zones >> xh >> cap >> desc >> r.upem;
+  r.params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
+  r.params.guidelines[4] = float(xh * 15000 / r.upem);
+  r.params.guidelines[6] = float(cap * 15000 / r.upem);
+  r.params.guidelines[10] = float(desc * 15000 / r.upem);
+
+  const std::vector<uint8_t>& cff = tables[0];
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  CffMemStreams streams;
+  cffMemStreamsInit(&streams, cff.data(), cff.size());
+  CffReader* reader = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+  CffWriter* writer = cffWriterNew(&mem, &streams.callbacks, CFF_WRITER_VERSION);
+  ASSERT_TRUE(reader && writer);
+  CffTopDict* top = nullptr;
+  ASSERT_EQ(cffReaderBeginFont(reader, 0, 0, &top), CFF_OK);
+  ASSERT_EQ(cffWriterBeginSet(writer, 0x70), CFF_OK);
+  ASSERT_EQ(cffWriterBeginFont(writer, nullptr), CFF_OK);
+  r.writer = cffWriterGlyphCallbacks;
+  r.writer.direct = writer;
+  CffGlyphCallbacks cb{};
+  cb.indirect = &r;
+  cb.begin = begin, cb.width = width, cb.move = move, cb.line = line, cb.curve = curve, cb.end = end;
+  ASSERT_EQ(cffReaderClearSeen(reader), CFF_OK);
+  const int iterated = cffReaderIterateGlyphs(reader, &cb);
+  EXPECT_EQ(iterated, CFF_OK);
+  EXPECT_EQ(cffWriterEndFont(writer, iterated ? nullptr : top), CFF_OK);
+  EXPECT_EQ(cffWriterEndSet(writer), CFF_OK);
+  cffReaderEndFont(reader);
+  char* out = nullptr;
+  size_t length = 0;
+  const char* borrowed = nullptr;
+  cffBufferDetach(&streams.destination, &borrowed, &out, &length);
+  cffWriterFree(writer);
+  cffReaderFree(reader);
+  cffMemStreamsFree(&streams);
+  ASSERT_NE(out, nullptr);
+  const std::vector<uint8_t> written(out, out + length);
+  std::free(out);
+  EXPECT_EQ(r.failures, 0);
+
+  quilltest::TempDir dir;
+  const std::string file = dir.file("autohinted.cff");
+  ASSERT_TRUE(quilltest::writeFile(file, written));
+  // fontTools draws every glyph and tx dumps every hint set.
+  const std::string dump = cfftest::oracleDump(file, 0, 1);
+  int lines = 0, badSets = 0, setsSeen = 0;
+  for (const std::string& row : cfftest::lines(dump)) {
+    ++lines;
+    const auto fields = cfftest::split(row, '\t');
+    if (fields.size() <= 5) continue;
+    for (const std::string& set : cfftest::split(cfftest::mainStems(fields[5]), '|')) {
+      ++setsSeen;
+      std::istringstream in(set);
+      std::string kind;
+      double a = 0, b = 0;
+      std::vector<Interval> hs, vs;
+      while (in >> kind >> a >> b) (kind == "v" ? vs : hs).push_back({std::min(a, b), std::max(a, b)});
+      bool bad = false;
+      for (const auto* list : {&hs, &vs})
+        for (size_t i = 0; i < list->size(); ++i)
+          for (size_t j = i + 1; j < list->size(); ++j) bad = bad || overlap((*list)[i], (*list)[j]);
+      if (bad && ++badSets <= 3) ADD_FAILURE() << GetParam() << ": " << row.substr(0, 300);
+    }
+  }
+  std::printf("%s: %d glyphs written, %d replacement sets, %d glyphs and %d hint sets read back, %d overlapping\n",
+              GetParam(), r.glyphs, r.sets, lines, setsSeen, badSets);
+  EXPECT_EQ(lines, r.glyphs);
+  EXPECT_EQ(badSets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PsCffWrite,
+                         ::testing::Values("lmroman10-regular.otf", "STIXGeneral-Regular.otf",
+                                           "EBGaramond12-Regular.otf"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.index == 0   ? "LatinModern"
+                                              : i.index == 1 ? "STIXGeneral"
+                                                             : "EBGaramond");
+                         });
+
+}  // namespace
+
+}  // namespace pscffwrite_fonts_test
