@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -325,7 +326,7 @@ TEST(Mitre, CornerModeTwoBevelsOnlyBeyond135Degrees) {
 TEST(Mitre, AnalyticCornersMeetAtTheOffsetLines) {
   std::mt19937 rng(1151);
   std::uniform_real_distribution<double> unit(0, 1);
-  int checked = 0, bevels = 0;
+  int checked = 0, bevels = 0, plain = 0, trimmed = 0;
   for (int n = 0; n < 2000; ++n) {
     const int mode = n % 2 == 0 ? 1 : 2;
     const double dir = unit(rng) * 2 * kPi;
@@ -377,10 +378,20 @@ TEST(Mitre, AnalyticCornersMeetAtTheOffsetLines) {
     }
     // Trimming may take over only where the crossing lies more than 2 units
     // behind A or B; long edges give it a crossing on the neighbouring piece.
-    if (last != 4) continue;
+    if (last != 4) {
+      // The outgoing side trimmed: the join ends 5 units before the
+      // crossing, on the outgoing offset line.
+      ++trimmed;
+      EXPECT_LT(lineDistance(arr.x[2], arr.y[2], bxd, byd, c, d), 0.02) << n;
+      EXPECT_NEAR(std::hypot(arr.x[2] - mx, arr.y[2] - my), 5, 0.02) << n;
+      continue;
+    }
+    ++plain;
     EXPECT_NEAR(arr.x[2], mx, 0.02) << n << " turn " << turn * 180 / kPi << " dx " << dx << " dy " << dy;
     EXPECT_NEAR(arr.y[2], my, 0.02) << n << " turn " << turn * 180 / kPi << " dx " << dx << " dy " << dy << " x " << arr.x[2] - mx;
   }
+  std::printf("%d corners within the em, %d bevelled, %d at their plain mitre, %d trimmed\n", checked, bevels,
+              plain, trimmed);
   EXPECT_GT(checked, 1500);
   EXPECT_GT(bevels, 100);
 }
