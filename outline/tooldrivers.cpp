@@ -13,6 +13,7 @@
 #include "outline/ikgeometry.h"
 #include "outline/pointedit.h"
 #include "outline/splines.h"
+#include "outline/tdisconnect/tdisconnect.h"
 
 namespace {
 
@@ -34,18 +35,8 @@ void failHiddenBe(const int16_t*, const int16_t*, const float*, const float*, in
   status = 1;
 }
 void failHiddenIk(int, int, long&, int16_t*, float*, float*, int, float*, int& status) { status = 1; }
-void failDiscoPrepare(int, int16_t*, int, int16_t*, float*, float*, int&, int, int, int, int, int, int, int,
-                      int& status) {
-  status = 1;
-}
-void failDisco(int, const int32_t*, const int32_t*, const int32_t*, const float*, const float*, const float*,
-               const float*, const int16_t*, int16_t*, const float*, float*, const float*, float*, float* const*,
-               int&, int, int, int, int, int, int, int, int& status) {
-  status = 1;
-}
-
-const OutlineEngines kInstalled = {failContourIk, failContourBe, failHiddenBe, failHiddenIk, failDiscoPrepare,
-                                   failDisco};
+const OutlineEngines kInstalled = {failContourIk, failContourBe, failHiddenBe, failHiddenIk, discosubprepare,
+                                   discosub_};
 
 struct Points {
   std::vector<int16_t> l;

@@ -180,13 +180,15 @@ TEST(ToolDrivers, TDisconnectorSelection) {
       EXPECT_EQ(g_disco[3], 2);
     }
   }
-  // The installed engine fails: 1, points unchanged.
+  // The installed engine joins the two squares through the two corners
+  // into one contour.
   outline_engines_reset();
   std::vector<int32_t> flags(pts.size(), 0);
   flags[1] = flags[8] = 1;
   int count = int(pts.size());
-  EXPECT_EQ(kxb_tdisconnect_tool(KXB_KIND_BE, count, l.data(), x.data(), y.data(), 100, flags.data(), 20, 1000), 1);
-  EXPECT_EQ(x[1], 100);
+  l.resize(100), x.resize(100), y.resize(100);
+  EXPECT_EQ(kxb_tdisconnect_tool(KXB_KIND_BE, count, l.data(), x.data(), y.data(), 100, flags.data(), 20, 1000), 0);
+  EXPECT_EQ(std::count(l.begin(), l.begin() + count, int16_t(12)), 1);
 }
 
 // Stand-ins for the quadratic road's conversions: the cubic form is the

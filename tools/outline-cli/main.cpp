@@ -26,6 +26,7 @@
 #include "outline/kxb.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbepsimport.h"
+#include "outline/tooldrivers.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace {
@@ -51,7 +52,8 @@ int usage() {
                "       outline-cli ik-export [--glyphs N] FONT FILE\n"
                "       outline-cli ik-import FILE\n"
                "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
-               "       outline-cli import-eps FILE\n");
+               "       outline-cli import-eps FILE\n"
+               "       outline-cli tdisconnect FONT GLYPH P1 P2 [--overlap V]\n");
   return 2;
 }
 
@@ -268,6 +270,57 @@ int importSvgMain(int argc, char** argv);
 int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
 
+// Cuts a glyph's contour between points P1 and P2 (or joins two contours
+// through them) with the T-disconnector and prints the resulting points.
+int tdisconnectMain(int argc, char** argv) {
+  std::vector<const char*> rest;
+  long overlap = 20;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--overlap") == 0 && i + 1 < argc) {
+      if (!number(argv[++i], &overlap) || overlap > 100000) return usage();
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  long gid = 0, p1 = 0, p2 = 0;
+  if (rest.size() != 4 || !number(rest[1], &gid) || !number(rest[2], &p1) || !number(rest[3], &p2)) return usage();
+  FtGlyphSource source;
+  if (!source.open(rest[0], 0)) {
+    std::fprintf(stderr, "outline-cli: %s\n", source.error().c_str());
+    return 1;
+  }
+  if (gid >= source.glyphCount()) {
+    std::fprintf(stderr, "outline-cli: glyph %ld is beyond the font's %d glyphs\n", gid, source.glyphCount());
+    return 1;
+  }
+  KxbPtr b;
+  if (const int s = source.load(unsigned(gid), b.get())) {
+    std::fprintf(stderr, "outline-cli: loading glyph %ld failed with code %d\n", gid, s);
+    return 1;
+  }
+  int count = b->point_count;
+  if (p1 >= count || p2 >= count) {
+    std::fprintf(stderr, "outline-cli: the glyph has %d points\n", count);
+    return 1;
+  }
+  const int capacity = 4 * count + 200;
+  std::vector<int16_t> labels(b->labels, b->labels + count);
+  std::vector<float> x(b->x, b->x + count), y(b->y, b->y + count);
+  labels.resize(size_t(capacity)), x.resize(size_t(capacity)), y.resize(size_t(capacity));
+  std::vector<int32_t> flags(size_t(capacity), 0);
+  flags[size_t(p1)] = flags[size_t(p2)] = 1;
+  const int r = kxb_tdisconnect_tool(source.kind(), count, labels.data(), x.data(), y.data(), capacity,
+                                     flags.data(), int(overlap), source.unitsPerEm());
+  if (r != 0) {
+    std::fprintf(stderr, "outline-cli: the T-disconnector failed with code %d\n", r);
+    return 1;
+  }
+  std::printf("glyph %ld tdisconnect %ld %ld overlap %ld points %d\n", gid, p1, p2, overlap, count);
+  for (int i = 0; i < count; ++i)
+    std::printf("%d %s %g %g\n", i, labelName(labels[size_t(i)]), double(x[size_t(i)]), double(y[size_t(i)]));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
     return exportMain(argc, argv);
@@ -276,6 +329,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "tdisconnect") return tdisconnectMain(argc, argv);
   if (argc == 3 && std::string(argv[1]) == "import-eps") return importEpsMain(argv[2]);
   if (argc < 4 || std::string(argv[1]) != "dump") return usage();
   long gid = 0, index = 0;

@@ -1,0 +1,347 @@
+// Clean-up of raw offset contours: sharp-turn marks, loop cutting, tidying
+// and the hand-over to the splitting.
+#include "outline/contouring/cleanup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/tidy.h"
+#include "outline/ikgeometry.h"
+#include "outline/intersect.h"
+#include "outline/splines.h"
+
+namespace {
+
+using namespace ContourLabel;
+
+constexpr float kFiveDegrees = 0.08726646f;
+
+struct CleanChord {
+  float x = 1, y = 0;
+};
+
+CleanChord cleanChord(const OffsetArrays& arr, int j, int k) {
+  CleanChord c;
+  float len = 0;
+  unit_vector_(arr.x[j], arr.y[j], arr.x[k], arr.y[k], len, c.x, c.y);
+  return c;
+}
+
+// Positions inside a closed contour: stepping back from first + 1 continues
+// at last, stepping forward past last continues at first + 1.
+struct CleanRing {
+  int first, last;
+  int next(int j) const { return j >= last ? first + 1 : j + 1; }
+  int prev(int j) const { return j <= first + 1 ? last : j - 1; }
+};
+
+// Tangents of first..last on the scratch labels (marks taken off).
+void cleanTangents(OffsetArrays& arr, SplitWork& work, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    const int16_t l = arr.labels[i];
+    work.scratch[i] = l > kMark ? int16_t(l - kMark) : l;
+  }
+  const int n = last - first + 1;
+  runtangents_(n, IkArray<const int16_t>(work.scratch).tail(first), arr.x.tail(first), arr.y.tail(first),
+               arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
+               arr.chord_x.tail(first), arr.chord_y.tail(first));
+}
+
+// End tangent of segment j1..j2: the tangent at j2, or the arriving tangent
+// before an anchor.
+void cleanEndTangent(const OffsetArrays& arr, int j2, float& ex, float& ey) {
+  ex = arr.tx[j2], ey = arr.ty[j2];
+  if (std::abs(arr.labels[j2]) % kMark == kCorner && j2 >= 3) ex = arr.aux[j2 - 2], ey = arr.aux[j2 - 1];
+}
+
+struct CleanBiarc {
+  float jx = 0, jy = 0, r0 = 0, q0x = 0, q0y = 0, r1 = 0, q1x = 0, q1y = 0;
+  bool ok = false;
+};
+
+CleanBiarc cleanBiarc(const OffsetArrays& arr, int j1, int j2) {
+  CleanBiarc b;
+  float ex = 0, ey = 0;
+  cleanEndTangent(arr, j2, ex, ey);
+  int st = 1;
+  biarc_(arr.x[j1], arr.y[j1], arr.tx[j1], arr.ty[j1], arr.x[j2], arr.y[j2], ex, ey, b.jx, b.jy, b.r0, b.q0x, b.q0y,
+         b.r1, b.q1x, b.q1y, st);
+  b.ok = st == 0;
+  return b;
+}
+
+// Which arc of the biarc holds P, and the direction there.
+bool cleanOnSecond(const CleanBiarc& b, float px, float py, float cx, float cy) {
+  return (px - b.q0x) * cx + (py - b.q0y) * cy > 0;
+}
+
+void cleanArcDirection(const CleanBiarc& b, bool second, float px, float py, float& dx, float& dy) {
+  const float qx = second ? b.q1x : b.q0x, qy = second ? b.q1y : b.q0y;
+  float len = 0, ux = 0, uy = 0;
+  unit_vector_(qx, qy, px, py, len, ux, uy);
+  dx = -uy, dy = ux;
+  if (b.r0 < 0) dx = -dx, dy = -dy;
+}
+
+// Snapshot of one point with its companions.
+struct CleanPoint {
+  int16_t label;
+  float x, y, tx, ty, aux;
+};
+
+CleanPoint cleanGet(const OffsetArrays& arr, int i) {
+  return {arr.labels[i], arr.x[i], arr.y[i], arr.tx[i], arr.ty[i], arr.aux[i]};
+}
+
+}  // namespace
+
+void marksharpturns_(OffsetArrays& arr, const int& first, const int& last) {
+  if (last - first < 2) return;
+  const CleanRing ring{first, last};
+  auto chord = [&](int j) { return cleanChord(arr, j == last ? first : j, j == last ? first + 1 : j + 1); };
+  for (int i = first + 1; i <= last; ++i) {
+    const int prev = i - 1 == first ? last : i - 1;
+    const int next = ring.next(i);
+    const int16_t l = arr.labels[i];
+    bool test = l == kCurve;
+    if (l == kTangent) {
+      const int lp = std::abs(arr.labels[prev]);
+      test = arr.labels[next] == kCurve || lp == kCurve || lp == kCurve + kMark;
+    }
+    if (!test) continue;
+    const CleanChord ci = chord(i), cp = chord(prev);
+    if (ci.x * cp.x + ci.y * cp.y < 0.342f) {
+      const int16_t marked = int16_t(l + kMark);
+      arr.labels[i] = cp.x * ci.y - cp.y * ci.x >= 0 ? marked : int16_t(-marked);
+    }
+  }
+  // A mark stays only near another one.
+  auto walk = [&](int i, bool forward) {
+    int j = i;
+    for (int steps = 0; steps < 8; ++steps) {
+      j = forward ? ring.next(j) : ring.prev(j);
+      if (j == i) return false;
+      if (std::abs(arr.labels[j]) > kMark) return true;
+      if (arr.labels[j] == kTangent) return false;
+    }
+    return false;
+  };
+  for (int i = first + 1; i <= last; ++i) {
+    if (std::abs(arr.labels[i]) <= kMark) continue;
+    if (walk(i, true) || walk(i, false)) continue;
+    arr.labels[i] = int16_t(std::abs(arr.labels[i]) - kMark);
+  }
+  for (int i = first + 1; i <= last; ++i) arr.labels[i] = int16_t(std::abs(arr.labels[i]));
+}
+
+void segmentdirat_(const OffsetArrays& arr, IkArray<const int16_t> labels, const int& j1, const int& j2,
+                   const float& px, const float& py, float& dx, float& dy) {
+  if (labels[j1] != kCurve && labels[j2] != kCurve) return;
+  const CleanBiarc b = cleanBiarc(arr, j1, j2);
+  if (!b.ok) return;
+  cleanArcDirection(b, cleanOnSecond(b, px, py, dx, dy), px, py, dx, dy);
+}
+
+void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
+               int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
+               int& status) {
+  status = 1;
+  const CleanRing ring{first, last};
+  const float s = -orientation * (depth % 2 == 0 ? 1.0f : -1.0f) * contour_state.pass_sign;
+  const int lo = ring.prev(ring.prev(m)), hi = ring.next(ring.next(m));
+  const int c0 = arr.labels[m] == kInnerCorner ? m : ring.next(m);
+  bool skipShort = false;
+  for (int n = 1; n <= window; ++n) {
+    int cc = c0;
+    bool endRound = false;
+    for (int k1 = 1; k1 <= n && !endRound; ++k1) {
+      cc = ring.prev(cc);
+      if (k1 < n && skipShort) continue;
+      const int bb = ring.prev(cc);
+      if (arr.labels[cc] == kInnerCorner) {
+        if (cc == lo) continue;
+        break;
+      }
+      const int k2lo = k1 < n ? n : 1;
+      for (int k2 = k2lo; k2 <= n; ++k2) {
+        int dd = m;
+        for (int q = 1; q < k2; ++q) dd = ring.next(dd);
+        const int ee = ring.next(dd);
+        if (cc == dd) continue;
+        if (ee == bb) return;
+        if (arr.labels[ee] == kInnerCorner && ee != hi) {
+          skipShort = true;
+          endRound = true;
+          break;
+        }
+        // The crossing is taken on the plain labels.
+        const int16_t keep[4] = {arr.labels[bb], arr.labels[cc], arr.labels[dd], arr.labels[ee]};
+        const int pos[4] = {bb, cc, dd, ee};
+        for (int q = 0; q < 4; ++q)
+          if (arr.labels[pos[q]] > kMark) arr.labels[pos[q]] = int16_t(arr.labels[pos[q]] - kMark);
+        float ox = 0, oy = 0;
+        int st = 1;
+        ik_segment_intersection_(arr.labels, arr.x, arr.y, arr.tx, arr.ty, arr.aux, bb, cc, dd, ee, ox, oy, st);
+        for (int q = 3; q >= 0; --q) arr.labels[pos[q]] = keep[q];
+        if (st != 0) continue;
+        CleanChord da = cleanChord(arr, bb, cc), db = cleanChord(arr, dd, ee);
+        segmentdirat_(arr, arr.labels, bb, cc, ox, oy, da.x, da.y);
+        segmentdirat_(arr, arr.labels, dd, ee, ox, oy, db.x, db.y);
+        if ((da.x * db.y - da.y * db.x) * s > 0) {
+          b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
+          status = 0;
+          return;
+        }
+        break;
+      }
+    }
+  }
+}
+
+void cutloop_(OffsetArrays& arr, const int& first, int& last, const int& b, const int& c, const int& d, const int& e,
+              const float& xx, const float& xy, int& marked, int& status) {
+  status = 0;
+  auto plain = [&](int i) { return int16_t(arr.labels[i] > kMark ? arr.labels[i] - kMark : arr.labels[i]); };
+  std::vector<CleanPoint> run;
+  float arriveX = 0, arriveY = 0, leaveX = 0, leaveY = 0;
+  bool curvedA = false, curvedB = false;
+  if (plain(b) == kCurve || plain(c) == kCurve) {
+    const CleanBiarc arc = cleanBiarc(arr, b, c);
+    if (arc.ok) {
+      curvedA = true;
+      const CleanChord ch = cleanChord(arr, b, c);
+      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+      cleanArcDirection(arc, second, xx, xy, arriveX, arriveY);
+      const float tb = std::atan2(arr.ty[b], arr.tx[b]);
+      const float half = angle_diff_(std::atan2(arriveY, arriveX), tb) / 2;
+      const float chordTurn = angle_diff_(std::atan2(ch.y, ch.x), tb);
+      const bool useSecond = second && !(std::fabs(half) < std::fabs(chordTurn));
+      if (std::fabs(half) > kFiveDegrees) {
+        const float r = useSecond ? arc.r1 : arc.r0;
+        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
+        const float t = tb + half;
+        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
+        float len = 0, ux = 0, uy = 0;
+        unit_vector_(px, py, xx, xy, len, ux, uy);
+        run.push_back({kCurve, px, py, ux, uy, 0});
+      }
+    }
+  }
+  run.push_back({kCorner, xx, xy, 0, 0, 0});
+  const size_t xAt = run.size() - 1;
+  if (plain(d) == kCurve || plain(e) == kCurve) {
+    const CleanBiarc arc = cleanBiarc(arr, d, e);
+    if (arc.ok) {
+      curvedB = true;
+      const CleanChord ch = cleanChord(arr, d, e);
+      const bool second = cleanOnSecond(arc, xx, xy, ch.x, ch.y);
+      cleanArcDirection(arc, second, xx, xy, leaveX, leaveY);
+      float ex = 0, ey = 0;
+      cleanEndTangent(arr, e, ex, ey);
+      const float te = std::atan2(ey, ex);
+      const float half = angle_diff_(te, std::atan2(leaveY, leaveX)) / 2;
+      const float chordTurn = angle_diff_(te, std::atan2(ch.y, ch.x));
+      const bool useSecond = second || std::fabs(half) < std::fabs(chordTurn);
+      if (std::fabs(half) > kFiveDegrees) {
+        const float r = useSecond ? arc.r1 : arc.r0;
+        const float qx = useSecond ? arc.q1x : arc.q0x, qy = useSecond ? arc.q1y : arc.q0y;
+        const float t = te - half;
+        const float px = qx + r * std::sin(t), py = qy - r * std::cos(t);
+        float len = 0, ux = 0, uy = 0;
+        unit_vector_(px, py, xx, xy, len, ux, uy);
+        run.push_back({kCurve, px, py, ux, uy, 0});
+      }
+    }
+  }
+  if (curvedB) run[xAt].tx = leaveX, run[xAt].ty = leaveY;
+  // The contour as it will be, built aside so that nothing is removed
+  // before the replacement is known to fit.
+  std::vector<CleanPoint> pts;
+  int newMarked = 0;
+  if (c < e) {
+    for (int i = first; i < c; ++i) pts.push_back(cleanGet(arr, i));
+    for (const CleanPoint& p : run) pts.push_back(p);
+    newMarked = first + int(pts.size()) - 1;
+    for (int i = e; i <= last; ++i) pts.push_back(cleanGet(arr, i));
+  } else {
+    for (const CleanPoint& p : run) pts.push_back(p);
+    for (int i = e; i <= b; ++i) pts.push_back(cleanGet(arr, i));
+    CleanPoint close = pts.front();
+    pts.push_back(close);
+    pts.front().label = kStart;
+    newMarked = e <= marked ? first + int(pts.size()) - 1 : first + int(run.size()) - 1;
+  }
+  const int oldN = last - first + 1, newN = int(pts.size());
+  if (int64_t(arr.count) - oldN + newN >= arr.capacity) {
+    status = 1;
+    return;
+  }
+  std::vector<OffsetPoint> ins(pts.size());
+  for (size_t k = 0; k < pts.size(); ++k) {
+    ins[k].label = pts[k].label;
+    ins[k].x = pts[k].x, ins[k].y = pts[k].y;
+    ins[k].tx = pts[k].tx, ins[k].ty = pts[k].ty, ins[k].aux = pts[k].aux;
+  }
+  removerun_(first - 1, oldN, arr);
+  insertrun_(first - 1, newN, arr, ins, status);
+  if (status != 0) return;
+  last = first + newN - 1;
+  // Arriving tangent of X when A is curved.
+  int xPos = c < e ? first + (c - first) + int(xAt) : first + int(xAt);
+  if (curvedA && xPos > 2) arr.aux[xPos - 2] = arriveX, arr.aux[xPos - 1] = arriveY;
+  if (c >= e && xAt == 0) {
+    if (curvedB) arr.tx[last] = leaveX, arr.ty[last] = leaveY;
+    if (curvedA && last > 2) arr.aux[last - 2] = arriveX, arr.aux[last - 1] = arriveY;
+  }
+  marked = newMarked;
+  if (marked >= first && marked <= last && arr.labels[marked] > kMark)
+    arr.labels[marked] = int16_t(arr.labels[marked] - kMark);
+}
+
+void cutloops_(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& first,
+               int& last, int& status) {
+  status = 0;
+  if (contour_state.overlap_mode < 2 && last - first >= 3) {
+    cleanTangents(arr, work, first, last);
+    for (int window : {5, 15}) {
+      for (int i = first + 1; i <= last; ++i) {
+        if (arr.labels[i] <= kMark) continue;
+        int b = 0, c = 0, d = 0, e = 0, st = 1;
+        float xx = 0, xy = 0;
+        findloop_(arr, i, window, first, last, b, c, d, e, orientation, depth, xx, xy, st);
+        if (st != 0) continue;
+        int marked = i;
+        cutloop_(arr, first, last, b, c, d, e, xx, xy, marked, st);
+        if (st == 1) {
+          cleanTangents(arr, work, first, last);
+          continue;
+        }
+        i = marked;
+        cleanTangents(arr, work, first, last);
+      }
+    }
+  }
+  for (int i = first; i <= last; ++i)
+    if (arr.labels[i] > kMark) arr.labels[i] = int16_t(arr.labels[i] - kMark);
+  removezigzags_(arr, first, last);
+}
+
+void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& k,
+                   const int& first, int& last, int& pieces, IkArray<int32_t> starts, int& status) {
+  status = 0;
+  pieces = last >= first ? 1 : 0;
+  if (contour_state.overlap_mode == 0) return;
+  if (first < last) {
+    marksharpturns_(arr, first, last);
+    cutloops_(arr, work, orientation, depth, first, last, status);
+    if (status != 0) return;
+    if (last > first) spacecontrolpoints_(arr, first, last, 100);
+    mergeclosepoints_(arr, first, last, 1, 1);
+  }
+  if (contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2) {
+    splitoverlaps_(arr, work, first, last, orientation, depth, pieces, status);
+    if (status == 0 && k >= 1 && k <= starts.size()) starts[k] = first;
+  }
+}

@@ -1,0 +1,104 @@
+// The module-wide records of contouring: the parameters and tolerances of
+// the current pass, the retracted control points met during the passes, and
+// the positions of the outline buffer header and contour directory that the
+// contouring entries read and rewrite. Contouring is therefore not reentrant.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "outline/intersect.h"
+
+struct ContourState {
+  float pass_dx = 0;     // x offset distance of the current pass, never negative
+  float pass_dy = 0;     // y offset distance of the current pass, never negative
+  float pass_sign = 1;   // +1 outward, -1 inward
+  int32_t corner_mode = 1;   // 0 arc joins, 1 mitres, 2 mitres bevelled beyond 135 degrees
+  int32_t overlap_mode = 1;  // 0 no clean-up, 1 full clean-up and overlap removal, 3 clean-up without loop cutting
+  int32_t snap_enabled = 0;
+  float snap_angle = 0;  // radians
+  float min_contour_area = 2000;
+  float merge_tol_corner = 2;
+  float merge_tol_same = 2;
+  float collinear_tol = 5;
+  // The four tolerances the intersection routines read live in their shared
+  // record; the state reaches them there so that one store serves both.
+  ContourTolerances& tolerances = contour_tolerances;
+
+  float& pick_tol() { return tolerances.arc_reach; }
+  float& cross_margin() { return tolerances.parallel_offset; }
+  float& cross_eps() { return tolerances.slope; }
+  float& segment_cross_tol() { return tolerances.segment_band; }
+};
+extern ContourState contour_state;
+
+// The values both contouring entries store at the start of a call (the pass
+// fields are rewritten before every pass; corner and overlap mode are the
+// caller's).
+void contour_state_defaults_(ContourState& state, const int& corner_mode, const int& overlap_mode);
+
+// Retracted control points (control points lying on their anchor) that the
+// cubic-road pass turned back into ordinary control points.
+struct RetractedHandles {
+  static constexpr int kCapacity = 10000;
+  std::array<float, kCapacity> x{};
+  std::array<float, kCapacity> y{};
+  int32_t count = 0;
+
+  // Appends a position; a full list keeps its 10,000 entries and drops the
+  // new one (the point then stays an ordinary control point).
+  bool append(float px, float py);
+};
+extern RetractedHandles retracted_handles;
+
+// Temporary labels of the contouring passes.
+namespace ContourLabel {
+constexpr int16_t kStart = 12;
+constexpr int16_t kCorner = 13;
+constexpr int16_t kCurve = 14;
+constexpr int16_t kTangent = 15;
+constexpr int16_t kRetracted = 10014;    // control point lying on its anchor
+constexpr int16_t kInnerCorner = 1013;   // pending inner corner, resolved by loop cutting
+constexpr int16_t kMark = 1000;          // added to a label at a sharp turn
+}  // namespace ContourLabel
+
+// Positions (from 0) of the outline buffer header that the cubic entry reads
+// and rewrites; the second set is relative to the position base b held at
+// kHeaderBase.
+namespace ContourHeader {
+constexpr int kHeaderBase = 2;
+constexpr int kPointCount = 7;
+constexpr int kAdvance = 8;
+constexpr int kLsb = 9;
+constexpr int kWidth = 10;
+constexpr int kRsb = 11;
+constexpr int kXMin = 12;
+constexpr int kXMax = 13;
+constexpr int kYMin = 14;
+constexpr int kYMax = 15;
+constexpr int kValues = 17;  // the IK entry's header array
+// Relative to b: [b + kRelPointCount] ... [b + kRelYMax].
+constexpr int kRelPointCount = 4;
+constexpr int kRelAdvance = 5;
+constexpr int kRelLsb = 6;
+constexpr int kRelWidth = 7;
+constexpr int kRelRsb = 8;
+constexpr int kRelXMin = 9;
+constexpr int kRelXMax = 10;
+constexpr int kRelYMin = 11;
+constexpr int kRelYMax = 12;
+}  // namespace ContourHeader
+
+// Words (from 1) of contour k's entry in the IK contour directory: two words
+// of total length, then six per contour.
+namespace ContourDirWord {
+constexpr int kHeaderWords = 2;
+constexpr int kWordsPerContour = 6;
+constexpr int kStartHi = 1;
+constexpr int kStartLo = 2;
+constexpr int kDirection = 3;
+constexpr int kDepth = 4;
+constexpr int kPointCount = 6;
+// Position (from 1) of word w of contour k's entry.
+constexpr int of(int k, int w) { return kHeaderWords + kWordsPerContour * (k - 1) + w; }
+}  // namespace ContourDirWord

@@ -1,0 +1,245 @@
+// The contour offset pass of contouring.
+#include "outline/contouring/offsetpass.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "outline/contourdir.h"
+#include "outline/contouring/cleanup.h"
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/mitre.h"
+#include "outline/contouring/tidy.h"
+#include "outline/ikgeometry.h"
+
+namespace {
+
+using namespace ContourLabel;
+
+bool passIsControl(int16_t l, bool cubic) { return l == kCurve || (cubic && l == kRetracted); }
+
+OffsetPoint passPoint(float x, float y, float tx, float ty, float aux, int16_t label) {
+  OffsetPoint p;
+  p.x = x, p.y = y, p.tx = tx, p.ty = ty, p.aux = aux, p.label = label;
+  return p;
+}
+
+// Restores the pass's corner mode however the contour ends.
+struct CornerModeScope {
+  int32_t saved = contour_state.corner_mode;
+  ~CornerModeScope() { contour_state.corner_mode = saved; }
+};
+
+void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const float& orientation,
+                       const float& depth_sign, bool cubic, int& status) {
+  status = 0;
+  if (last < first) return;
+  CornerModeScope mode;
+  if (contour_state.corner_mode == 0 && (contour_state.pass_dx < 80 || contour_state.pass_dy < 80))
+    contour_state.corner_mode = 1;
+  if (cubic) {
+    // Tangents on a copy of the labels in which retracted points count as
+    // ordinary control points.
+    std::vector<int16_t> copy;
+    try {
+      copy.assign(arr.labels.data(), arr.labels.data() + arr.count);
+      copy.push_back(0);
+    } catch (const std::bad_alloc&) {
+      status = 1;
+      return;
+    }
+    IkArray<int16_t> view(copy);
+    unretract_(arr.count, view);
+    const int n = last - first + 1;
+    runtangents_(n, IkArray<const int16_t>(view).tail(first), arr.x.tail(first), arr.y.tail(first),
+                 arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
+                 arr.chord_x.tail(first), arr.chord_y.tail(first));
+  } else {
+    const int n = last - first + 1;
+    runtangents_(n, IkArray<const int16_t>(arr.labels).tail(first), arr.x.tail(first), arr.y.tail(first),
+                 arr.tx.tail(first), arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first),
+                 arr.chord_x.tail(first), arr.chord_y.tail(first));
+  }
+  const float s = -orientation * depth_sign * contour_state.pass_sign;
+  const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  float p0x = arr.x[last - 1], p0y = arr.y[last - 1];
+  for (int i = first; i < last; ++i) {
+    const bool corner = arr.labels[i] == kCorner || (i == first && arr.labels[last] == kCorner);
+    if (!corner) {
+      p0x = arr.x[i], p0y = arr.y[i];
+      const int t = i == first ? last : i;
+      offsetpoint_(arr.x[i], arr.y[i], arr.tx[t], arr.ty[t], dx, dy, s);
+      continue;
+    }
+    int prev = i == first ? last - 1 : i - 1;
+    if (prev == first) prev = last;
+    float a = 0, b = 0, c = 0, d = 0, len = 0;
+    if (passIsControl(arr.labels[prev], cubic) && prev >= 2) {
+      a = arr.aux[prev - 1], b = arr.aux[prev];
+    } else {
+      unit_vector_(p0x, p0y, arr.x[i], arr.y[i], len, a, b);
+    }
+    if (passIsControl(arr.labels[i + 1], cubic)) {
+      c = arr.tx[i], d = arr.ty[i];
+    } else {
+      unit_vector_(arr.x[i], arr.y[i], arr.x[i + 1], arr.y[i + 1], len, c, d);
+    }
+    p0x = arr.x[i], p0y = arr.y[i];
+    const float cross = a * d - b * c;
+    int st = 0;
+    if (cross * s > 0) {
+      innercorner_(arr, i, last, a, b, c, d, s, st);
+    } else if (contour_state.corner_mode == 0) {
+      arcjoin_(arr, i, first, last, a, b, c, d, s, st);
+    } else {
+      mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
+    }
+    if (st == 1) {
+      status = 1;
+      return;
+    }
+  }
+  arr.x[last] = arr.x[first];
+  arr.y[last] = arr.y[first];
+}
+
+void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir, IkArray<const int16_t> depths,
+                        IkArray<int32_t> starts, bool cubic, int& status) {
+  status = 0;
+  const int contours = int((split_pair_read(dir[1], dir[2]) - 2) / 6);
+  int shift = 0, pieces = 0;
+  bool removed = false;
+  for (int k = 1; k <= contours; ++k) {
+    if (pieces > 1) shift += pieces - 1;
+    if (removed) shift -= 1;
+    pieces = 0;
+    removed = false;
+    int direction = 0, dirDepth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, shift + k, direction, dirDepth, first, last, st);
+    if (st != 0 || last > arr.count) break;
+    if (last - first <= 2 || arr.x[last] != arr.x[first] || arr.y[last] != arr.y[first]) continue;
+    const int depth = k <= depths.size() ? depths[k] : dirDepth;
+    const float depthSign = depth % 2 == 0 ? 1.0f : -1.0f;
+    if (contour_state.pass_sign * depthSign < 0) {
+      dropsmallcontour_(arr, first, last);
+      if (last < first) {
+        removed = true;
+        build_contour_dir_(arr.labels, arr.count, dir, int(dir.size()), st);
+        continue;
+      }
+    }
+    float orientation = 1;
+    contour_orientation_(arr.labels, arr.x, arr.y, first, last, orientation, st);
+    if (contour_state.pass_dx != 0 || contour_state.pass_dy != 0) {
+      passOffsetContour(arr, first, last, orientation, depthSign, cubic, status);
+      if (cubic) {
+        for (int i = first; i <= last; ++i) {
+          if (arr.labels[i] != kRetracted) continue;
+          arr.labels[i] = kCurve;
+          retracted_handles.append(arr.x[i], arr.y[i]);
+        }
+      }
+      if (status != 0) return;
+      mergeclosepoints_(arr, first, last, contour_state.merge_tol_corner, contour_state.merge_tol_same);
+      if (last < first) {
+        removed = true;
+        build_contour_dir_(arr.labels, arr.count, dir, int(dir.size()), st);
+        continue;
+      }
+    }
+    cleancontour_(arr, work, orientation, depth, k, first, last, pieces, starts, status);
+    if (status != 0) return;
+    if (last < first) removed = true;
+    build_contour_dir_(arr.labels, arr.count, dir, int(dir.size()), st);
+  }
+}
+
+}  // namespace
+
+void dropsmallcontour_(OffsetArrays& arr, const int& first, int& last) {
+  if (last < first) return;
+  const int n = last - first + 1;
+  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  coord_minmax_(IkArray<const int16_t>(arr.labels).tail(first), IkArray<const float>(arr.x).tail(first), n, xmin,
+                xmax);
+  coord_minmax_(IkArray<const int16_t>(arr.labels).tail(first), IkArray<const float>(arr.y).tail(first), n, ymin,
+                ymax);
+  if (2 * contour_state.pass_dx < xmax - xmin && 2 * contour_state.pass_dy < ymax - ymin) return;
+  removerun_(first - 1, n, arr);
+  last = first - 1;
+}
+
+void offsetcontourbe_(OffsetArrays& arr, const int& first, int& last, const float& orientation,
+                      const float& depth_sign, int& status) {
+  passOffsetContour(arr, first, last, orientation, depth_sign, true, status);
+}
+
+void offsetcontourik_(OffsetArrays& arr, const int& first, int& last, const float& orientation,
+                      const float& depth_sign, int& status) {
+  passOffsetContour(arr, first, last, orientation, depth_sign, false, status);
+}
+
+void offsetcontoursbe_(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir, IkArray<const int16_t> depths,
+                       IkArray<int32_t> starts, int& status) {
+  passOffsetContours(arr, work, dir, depths, starts, true, status);
+}
+
+void offsetcontoursik_(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir, IkArray<const int16_t> depths,
+                       IkArray<int32_t> starts, int& status) {
+  passOffsetContours(arr, work, dir, depths, starts, false, status);
+}
+
+void innercorner_(OffsetArrays& arr, int& i, int& last, const float& a, const float& b, const float& c,
+                  const float& d, const float& s, int& status) {
+  const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  const float cs = a * c + b * d, sn = a * d - b * c;
+  const float h = dx + (dy - dx) * a * a, k = dx + (dy - dx) * c * c;
+  float e1 = 0, e2 = 0;
+  if (ik_round(dx) != ik_round(dy) && cs > 0 && std::fabs(sn) > 0.001f) {
+    e1 = std::fabs(cs * h / sn);
+    e2 = std::fabs(cs * k / sn);
+  }
+  const float px = arr.x[i], py = arr.y[i];
+  const OffsetPoint q = passPoint(px - d * k * s - 1.1f * e2 * c, py + c * k * s - 1.1f * e2 * d, c, d, arr.aux[i],
+                                  kInnerCorner);
+  insertrun_(i, 1, arr, IkArray<const OffsetPoint>(&q, 1), status);
+  if (status != 0) return;
+  arr.x[i] = px - b * h * s + 1.1f * e1 * a;
+  arr.y[i] = py + a * h * s + 1.1f * e1 * b;
+  ++i, ++last;
+}
+
+void arcjoin_(OffsetArrays& arr, int& i, const int& first, int& last, const float& a, const float& b, const float& c,
+              const float& d, const float& s, int& status) {
+  status = 0;
+  const float r = contour_state.pass_dx;
+  const float px = arr.x[i], py = arr.y[i];
+  const float aux = arr.aux[i];
+  const float angle = angle_wrap_(std::atan2(a * d - b * c, a * c + b * d));
+  const int n = int(std::fabs(angle) / (3.14159265358979f / 6) + 1);
+  const float step = angle / float(n);
+  const float mx = px + r * s * -b, my = py + r * s * a;
+  std::vector<OffsetPoint> run;
+  if (n > 1) {
+    const float start = std::atan2(my - py, mx - px);
+    for (int j = 1; j <= n - 1; ++j) {
+      const float t = start + float(j) * step;
+      run.push_back(passPoint(px + r * std::cos(t), py + r * std::sin(t), 0, 0, aux, kCurve));
+    }
+  }
+  const int16_t after = i + 1 <= arr.count ? arr.labels[i + 1] : 0;
+  run.push_back(passPoint(px + r * s * -d, py + r * s * c, c, d, aux,
+                          after == kCurve || after == kRetracted ? kCurve : kTangent));
+  // The corner itself ends the incoming piece.
+  int before = i == first ? last - 1 : i - 1;
+  if (i == first + 1) before = last;
+  const int16_t lb = arr.labels[before];
+  const int16_t label = lb == kCurve || lb == kRetracted ? kCurve : kTangent;
+  insertrun_(i, int(run.size()), arr, run, status);
+  if (status != 0) return;
+  arr.labels[i == first ? last + int(run.size()) : i] = label;
+  arr.x[i] = mx, arr.y[i] = my;
+  arr.tx[i] = a, arr.ty[i] = b;
+  i += int(run.size());
+  last += int(run.size());
+}

@@ -1,0 +1,493 @@
+// Self-overlap splitting of an offset contour through a chain of lines and
+// circular arcs.
+#include "outline/contouring/split.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "outline/betoik.h"
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/tidy.h"
+#include "outline/contours.h"
+#include "outline/ikgeometry.h"
+#include "outline/intersect.h"
+#include "outline/splines.h"
+
+SplitCrossing split_last_crossing;
+
+namespace {
+
+// The converted points are assembled here before they replace the contour.
+constexpr int kSplitScratch = 30000;
+
+struct ChainPt {
+  int16_t label = 0;
+  float x = 0, y = 0, cox = 0, coy = 0, r = 0;
+};
+
+ChainPt chainGet(const SplitWork& w, int i) {
+  return {w.labels[i], w.x[i], w.y[i], w.cox[i], w.coy[i], w.radius[i]};
+}
+
+void chainSet(SplitWork& w, int i, const ChainPt& p) {
+  w.labels[i] = p.label;
+  w.x[i] = p.x;
+  w.y[i] = p.y;
+  w.cox[i] = p.cox;
+  w.coy[i] = p.coy;
+  w.radius[i] = p.r;
+}
+
+// Appends one chain point; status 1 when the count would reach the capacity.
+bool chainPush(SplitWork& w, const ChainPt& p) {
+  if (w.count + 1 >= w.capacity) return false;
+  chainSet(w, ++w.count, p);
+  return true;
+}
+
+// Replaces points from..to of the chain arrays by `run`.
+bool chainReplace(SplitWork& w, int from, int to, const std::vector<ChainPt>& run) {
+  const int removed = to - from + 1, added = int(run.size());
+  const int64_t count = int64_t(w.count) - removed + added;
+  if (count >= w.capacity) return false;
+  std::vector<ChainPt> tail;
+  for (int i = to + 1; i <= w.count; ++i) tail.push_back(chainGet(w, i));
+  int k = from;
+  for (const ChainPt& p : run) chainSet(w, k++, p);
+  for (const ChainPt& p : tail) chainSet(w, k++, p);
+  w.count = int(count);
+  return true;
+}
+
+int chainKind(int16_t label) { return label / 16; }
+
+// Centre of the arc element that ends at e and starts at s.
+void chainCentre(const SplitWork& w, int s, int e, float& cx, float& cy) {
+  cx = w.x[s] - w.cox[e];
+  cy = w.y[s] - w.coy[e];
+}
+
+bool chainIsArc(int16_t label) {
+  const int k = chainKind(label);
+  return k == ChainKind::kArcCw || k == ChainKind::kArcCcw;
+}
+
+// The point on the arc about C at about 2.5 degrees from X towards F, or
+// none when the rest of the arc towards F is shorter than about 5 degrees.
+bool chainExtraPoint(float cx, float cy, float r, float xx, float xy, float fx, float fy, float& ex, float& ey) {
+  float l = 0, ux = 0, uy = 0, vx = 0, vy = 0;
+  unit_vector_(cx, cy, xx, xy, l, ux, uy);
+  unit_vector_(cx, cy, fx, fy, l, vx, vy);
+  if (ux * vx + uy * vy >= 0.9962f) return false;
+  const double half = std::acos(0.9962) / 2;
+  const double t = std::atan2(uy, ux);
+  double best = 1e300;
+  for (double sgn : {1.0, -1.0}) {
+    const double px = cx + r * std::cos(t + sgn * half), py = cy + r * std::sin(t + sgn * half);
+    const double dist = std::hypot(px - fx, py - fy);
+    if (dist < best) {
+      best = dist;
+      ex = float(px), ey = float(py);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+SplitStorage::SplitStorage(int chain_capacity, int pass_capacity, int contour_capacity) {
+  const size_t n = size_t(std::max(chain_capacity, 1));
+  labels_.assign(n, 0);
+  for (auto* v : {&x_, &y_, &cox_, &coy_, &r_}) v->assign(n, 0.0f);
+  scratch_.assign(size_t(std::max(pass_capacity, 1)), 0);
+  work_.labels = labels_;
+  work_.x = x_;
+  work_.y = y_;
+  work_.cox = cox_;
+  work_.coy = coy_;
+  work_.radius = r_;
+  work_.capacity = int(n);
+  work_.count = 0;
+  work_.scratch = scratch_;
+  work_.contour_capacity = contour_capacity;
+}
+
+void iktolinearc_(const OffsetArrays& arr, SplitWork& w, const int& first, const int& last, int& status) {
+  status = 0;
+  auto push = [&](const ChainPt& p) {
+    if (!chainPush(w, p)) status = 1;
+    return status == 0;
+  };
+  if (!push({int16_t(arr.labels[first] + 16), arr.x[first], arr.y[first], 0, 0, 0})) return;
+  for (int j = first + 1; j <= last; ++j) {
+    const int16_t lj = arr.labels[j], lp = arr.labels[j - 1];
+    const ChainPt line{int16_t(lj + 32), arr.x[j], arr.y[j], 0, 0, 0};
+    if (lj != ContourLabel::kCurve && lp != ContourLabel::kCurve) {
+      if (!push(line)) return;
+      continue;
+    }
+    float ex = arr.tx[j], ey = arr.ty[j];
+    if (lj == ContourLabel::kCorner && j >= 3) ex = arr.aux[j - 2], ey = arr.aux[j - 1];
+    const float tx = arr.tx[j - 1], ty = arr.ty[j - 1];
+    float len = 0, cx = 0, cy = 0;
+    unit_vector_(arr.x[j - 1], arr.y[j - 1], arr.x[j], arr.y[j], len, cx, cy);
+    float s1 = 0, s2 = 0, c1 = 0, c2 = 0;
+    int r = 0;
+    chord_tangent_angles_(cx, cy, tx, ty, ex, ey, s1, s2, c1, c2, r);
+    if (r == 0) {
+      if (!push(line)) return;
+      continue;
+    }
+    const double k = (1.0 - c2) / (1.0 - c1);
+    double r2 = len / (k * s1 + s2);
+    double r1 = k * r2;
+    if (!(r1 >= 0) || !(r2 >= 0) || r1 > 5.0e15 || r2 > 5.0e15) {
+      if (!push(line)) return;
+      continue;
+    }
+    r1 *= r, r2 *= r;
+    const double c1x = arr.x[j - 1] + r1 * -ty, c1y = arr.y[j - 1] + r1 * tx;
+    const double jx = c1x + r1 * cy, jy = c1y - r1 * cx;
+    const double c2x = arr.x[j] + r2 * -ey, c2y = arr.y[j] + r2 * ex;
+    const int kind = r > 0 ? ChainKind::kArcCcw : ChainKind::kArcCw;
+    if (!push({int16_t(kind * 16), float(jx), float(jy), float(arr.x[j - 1] - c1x), float(arr.y[j - 1] - c1y),
+               float(std::fabs(r1))}))
+      return;
+    if (!push({int16_t(lj + kind * 16), arr.x[j], arr.y[j], float(jx - c2x), float(jy - c2y), float(std::fabs(r2))}))
+      return;
+  }
+}
+
+void tolinearc_(OffsetArrays& arr, SplitWork& w, const int& first, const int& last, int& status) {
+  status = 0;
+  w.count = 0;
+  if (last <= first) {
+    if (!chainPush(w, {ChainKind::kStartLabel, arr.x[first], arr.y[first], 0, 0, 0})) status = 1;
+    return;
+  }
+  const int n = last - first + 1;
+  runtangents_(n, arr.labels.tail(first), arr.x.tail(first), arr.y.tail(first), arr.tx.tail(first),
+               arr.ty.tail(first), arr.aux.tail(first), arr.chord_len.tail(first), arr.chord_x.tail(first),
+               arr.chord_y.tail(first));
+  iktolinearc_(arr, w, first, last, status);
+}
+
+void nextchain_(const SplitWork& w, const int& after, int& first, int& last) {
+  first = after + 1;
+  while (first <= w.count && w.labels[first] != ChainKind::kStartLabel) ++first;
+  last = first;
+  while (last < w.count && w.labels[last + 1] != ChainKind::kStartLabel) ++last;
+}
+
+void elementcrossing_(const SplitWork& w, const int& a, const int& b, const int& c, const int& d, float& xx,
+                      float& xy, int& status) {
+  status = 1;
+  const float px = xx, py = xy;
+  auto same = [&](int i) { return w.x[i] == px && w.y[i] == py; };
+  const bool straight = same(a) || same(b) || same(c) || same(d);
+  const bool arcA = !straight && chainIsArc(w.labels[b]), arcB = !straight && chainIsArc(w.labels[d]);
+  if (!arcA && !arcB) {
+    int st = 0;
+    segment_intersection_(w.x[a], w.y[a], w.x[b], w.y[b], w.x[c], w.y[c], w.x[d], w.y[d], xx, xy, st);
+    if (st > 1) {
+      status = 0;
+    } else {
+      xx = px, xy = py;
+    }
+    return;
+  }
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int st = 0;
+  if (arcA != arcB) {
+    const int s = arcA ? a : c, e = arcA ? b : d;
+    const int ls = arcA ? c : a, le = arcA ? d : b;
+    float cx = 0, cy = 0;
+    chainCentre(w, s, e, cx, cy);
+    circle_line_intersection_(cx, cy, w.radius[e], w.x[ls], w.y[ls], w.x[le], w.y[le], x1, y1, x2, y2, st);
+    if (st < 1) return;
+  } else {
+    float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+    chainCentre(w, a, b, c1x, c1y);
+    chainCentre(w, c, d, c2x, c2y);
+    const float sense = chainKind(w.labels[b]) == ChainKind::kArcCw ? -1.0f : 1.0f;
+    circle_intersection_(c1x, c1y, w.radius[b], sense, c2x, c2y, w.radius[d], x1, y1, x2, y2, st);
+    if (st != 2) return;
+  }
+  float ox = 0, oy = 0;
+  int pick = 1;
+  accept_arc_point_(w.x[a], w.y[a], w.x[b], w.y[b], w.x[c], w.y[c], w.x[d], w.y[d], x1, y1, x2, y2, ox, oy, pick);
+  if (pick != 0) return;
+  xx = ox, xy = oy;
+  status = 0;
+}
+
+void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, const int& c, const int& d,
+               const float& xx, const float& xy, int& status) {
+  status = 0;
+  const int16_t lb = w.labels[b], ld = w.labels[d];
+  const int kindA = chainKind(lb), kindB = chainKind(ld);
+  const bool arcA = chainIsArc(lb), arcB = chainIsArc(ld);
+  float cax = 0, cay = 0, cbx = 0, cby = 0;
+  if (arcA) chainCentre(w, a, b, cax, cay);
+  if (arcB) chainCentre(w, c, d, cbx, cby);
+  const float ra = w.radius[b], rb = w.radius[d];
+  // An element ending at p, drawn on the circle of A or B (or straight).
+  auto onA = [&](int16_t base, float px, float py, float sx, float sy) {
+    return ChainPt{int16_t(kindA * 16 + base), px, py, arcA ? sx - cax : 0, arcA ? sy - cay : 0, arcA ? ra : 0};
+  };
+  auto onB = [&](int16_t base, float px, float py, float sx, float sy) {
+    return ChainPt{int16_t(kindB * 16 + base), px, py, arcB ? sx - cbx : 0, arcB ? sy - cby : 0, arcB ? rb : 0};
+  };
+  std::vector<ChainPt> piece1, piece2;
+  for (int i = h; i <= a; ++i) piece1.push_back(chainGet(w, i));
+  // Run 1: [A's arc before X], X, [B's arc after X].
+  float sx = w.x[a], sy = w.y[a], ex = 0, ey = 0;
+  ChainPt farD = chainGet(w, d);
+  if (arcA && chainExtraPoint(cax, cay, ra, xx, xy, w.x[a], w.y[a], ex, ey)) {
+    piece1.push_back(onA(14, ex, ey, sx, sy));
+    sx = ex, sy = ey;
+  }
+  piece1.push_back(onA(13, xx, xy, sx, sy));
+  sx = xx, sy = xy;
+  if (arcB && chainExtraPoint(cbx, cby, rb, xx, xy, w.x[d], w.y[d], ex, ey)) {
+    piece1.push_back(onB(14, ex, ey, sx, sy));
+    sx = ex, sy = ey;
+  } else if (arcB && farD.label % 16 == 0) {
+    farD.label = int16_t(kindB * 16 + 14);
+  }
+  const bool dropD = w.x[d] == xx && w.y[d] == xy;
+  if (!dropD) {
+    ChainPt pd = farD;
+    if (arcB) pd.cox = sx - cbx, pd.coy = sy - cby;
+    piece1.push_back(pd);
+  }
+  for (int i = d + 1; i <= l; ++i) piece1.push_back(chainGet(w, i));
+  // Run 2: piece 2 starts on B's arc before X (or at X), runs through X
+  // along A's rest to b .. c and closes.
+  float s2x = xx, s2y = xy;
+  bool startExtra = false;
+  if (arcB && chainExtraPoint(cbx, cby, rb, xx, xy, w.x[c], w.y[c], ex, ey)) {
+    s2x = ex, s2y = ey;
+    startExtra = true;
+  }
+  piece2.push_back({ChainKind::kStartLabel, s2x, s2y, 0, 0, 0});
+  sx = s2x, sy = s2y;
+  if (startExtra) {
+    piece2.push_back(onB(13, xx, xy, sx, sy));
+    sx = xx, sy = xy;
+  }
+  ChainPt pb = chainGet(w, b);
+  if (arcA && chainExtraPoint(cax, cay, ra, xx, xy, w.x[b], w.y[b], ex, ey)) {
+    piece2.push_back(onA(14, ex, ey, sx, sy));
+    sx = ex, sy = ey;
+  } else if (arcA && pb.label % 16 == 0) {
+    pb.label = int16_t(kindA * 16 + 14);
+  }
+  if (arcA) pb.cox = sx - cax, pb.coy = sy - cay;
+  const bool dropB = w.x[b] == xx && w.y[b] == xy;
+  if (!dropB) piece2.push_back(pb);
+  for (int i = b + 1; i <= c; ++i) piece2.push_back(chainGet(w, i));
+  ChainPt close = onB(startExtra ? 14 : 13, s2x, s2y, w.x[c], w.y[c]);
+  if (std::fabs(w.x[c] - s2x) <= 1 && std::fabs(w.y[c] - s2y) <= 1 && piece2.size() > 2) {
+    const ChainPt& before = piece2[piece2.size() - 2];
+    close = onB(startExtra ? 14 : 13, s2x, s2y, before.x, before.y);
+    piece2.back() = close;
+  } else {
+    piece2.push_back(close);
+  }
+  std::vector<ChainPt> both(piece1);
+  both.insert(both.end(), piece2.begin(), piece2.end());
+  if (!chainReplace(w, h, l, both)) {
+    status = 1;
+    return;
+  }
+  l = h + int(piece1.size()) - 1;
+}
+
+void splitchain_(SplitWork& w, const int& h, int& l, int& made, int& status) {
+  status = 0;
+  made = 0;
+  int bStart = h + 1;
+  while (l - h > 3) {
+    bool cut = false;
+    for (int bs = bStart; bs + 1 <= l && !cut; ++bs) {
+      const int eb = bs + 1;
+      for (int ea = eb == l ? h + 2 : h + 1; ea <= bs - 1 && !cut; ++ea) {
+        float xx = split_last_crossing.x, xy = split_last_crossing.y;
+        int st = 1;
+        elementcrossing_(w, ea - 1, ea, bs, eb, xx, xy, st);
+        if (st != 0) continue;
+        if (ea == bs - 1 && std::fabs(w.x[ea] - w.x[bs]) < 1.5f && std::fabs(w.y[ea] - w.y[bs]) < 1.5f) continue;
+        if (eb == l && ea == h + 2 && std::fabs(w.x[h] - w.x[h + 1]) < 1.5f &&
+            std::fabs(w.y[h] - w.y[h + 1]) < 1.5f)
+          continue;
+        if (std::fabs(xx - split_last_crossing.x) < 1 && std::fabs(xy - split_last_crossing.y) < 1) continue;
+        split_last_crossing.x = xx, split_last_crossing.y = xy;
+        cutchain_(w, h, l, ea - 1, ea, bs, eb, xx, xy, status);
+        if (status != 0) return;
+        ++made;
+        bStart = ea == h + 1 ? h + 1 : std::max(ea - 2, h + 1);
+        cut = true;
+      }
+    }
+    if (!cut) break;
+  }
+}
+
+void splitallchains_(SplitWork& w, int& status) {
+  status = 0;
+  int after = 0;
+  while (after < w.count) {
+    int h = 0, l = 0;
+    nextchain_(w, after, h, l);
+    if (h > w.count) break;
+    int made = 0;
+    splitchain_(w, h, l, made, status);
+    if (status != 0) return;
+    after = l;
+  }
+}
+
+void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& status) {
+  status = 0;
+  const float g = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
+  struct Chain {
+    int h, l;
+    float orientation;
+    float width;
+    bool keep;
+  };
+  std::vector<Chain> chains;
+  for (int after = 0; after < w.count;) {
+    int h = 0, l = 0;
+    nextchain_(w, after, h, l);
+    if (h > w.count) break;
+    chains.push_back({h, l, 0, 0, true});
+    after = l;
+  }
+  if (int(chains.size()) > w.contour_capacity) {
+    status = 2;
+    return;
+  }
+  float widest = 0;
+  for (Chain& ch : chains) {
+    float o = 0;
+    int st = 0;
+    contour_orientation_(w.labels, w.x, w.y, ch.h, ch.l, o, st);
+    ch.orientation = st == 0 ? o : 0;
+    if (g <= 0) {
+      float area = 0;
+      int open = 0;
+      range_area_(w.x, w.y, ch.h, ch.l, area, open);
+      ch.keep = ch.orientation == orientation && area >= 100;
+    } else if (ch.orientation == orientation) {
+      float lo = 0, hi = 0;
+      coord_minmax_(w.labels.tail(ch.h), w.x.tail(ch.h), ch.l - ch.h + 1, lo, hi);
+      ch.width = hi - lo;
+      widest = std::max(widest, ch.width);
+    }
+  }
+  if (g > 0)
+    for (Chain& ch : chains) ch.keep = ch.orientation != orientation || ch.width >= widest;
+  std::vector<ChainPt> kept;
+  for (const Chain& ch : chains)
+    if (ch.keep)
+      for (int i = ch.h; i <= ch.l; ++i) kept.push_back(chainGet(w, i));
+  int k = 1;
+  for (const ChainPt& p : kept) chainSet(w, k++, p);
+  w.count = int(kept.size());
+}
+
+void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
+  pieces = 0;
+  splitallchains_(w, status);
+  if (status != 0) return;
+  keeppieces_(w, orientation, depth, status);
+  if (status != 0) return;
+  for (int i = 1; i <= w.count; ++i) pieces += w.labels[i] == ChainKind::kStartLabel;
+}
+
+void linearctoik_(const SplitWork& w, std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y,
+                  int& status) {
+  status = 0;
+  labels.clear(), x.clear(), y.clear();
+  for (int i = 1; i <= w.count; ++i) {
+    if (w.labels[i] % 16 == 0) continue;
+    // The scratch of converted points holds 30,000 entries.
+    if (int(labels.size()) >= kSplitScratch) {
+      status = 1;
+      return;
+    }
+    labels.push_back(int16_t(w.labels[i] % 16));
+    x.push_back(w.x[i]);
+    y.push_back(w.y[i]);
+  }
+}
+
+void restartcontours_(OffsetArrays& arr, const int& first, const int& last, const int& contour_capacity,
+                      int& status) {
+  status = 0;
+  int contours = 0;
+  for (int f = first; f <= last;) {
+    int l = f;
+    while (l < last && arr.labels[l + 1] != ContourLabel::kStart) ++l;
+    if (++contours > contour_capacity) {
+      status = 2;
+      return;
+    }
+    if (l - f >= 2) contour_start_(f, l, arr.labels, arr.x, arr.y);
+    f = l + 1;
+  }
+}
+
+void mergeallclosepoints_(OffsetArrays& arr, const int& first, int& last) {
+  for (int f = first; f <= last;) {
+    int l = f;
+    while (l < last && arr.labels[l + 1] != ContourLabel::kStart) ++l;
+    const int before = l;
+    if (l - f > 3) mergeclosepoints_(arr, f, l, contour_state.merge_tol_corner, contour_state.merge_tol_same);
+    last -= before - l;
+    // A contour merged away leaves the next one at f.
+    if (l >= f) f = l + 1;
+  }
+}
+
+void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last, const float& orientation,
+                    const int& depth, int& pieces, int& status) {
+  status = 0;
+  pieces = 0;
+  if (last < first) return;
+  split_last_crossing = SplitCrossing{};
+  tolinearc_(arr, w, first, last, status);
+  if (status != 0) return;
+  splitchains_(w, orientation, depth, pieces, status);
+  if (status != 0) return;
+  std::vector<int16_t> labels;
+  std::vector<float> x, y;
+  linearctoik_(w, labels, x, y, status);
+  if (status != 0) return;
+  const int n = last - first + 1, m = int(labels.size());
+  if (int64_t(arr.count) - n + m >= arr.capacity) {
+    status = 1;
+    return;
+  }
+  removerun_(first - 1, n, arr);
+  std::vector<OffsetPoint> pts(static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    pts[size_t(k)].x = x[size_t(k)];
+    pts[size_t(k)].y = y[size_t(k)];
+    pts[size_t(k)].label = labels[size_t(k)];
+  }
+  insertrun_(first - 1, m, arr, pts, status);
+  if (status != 0) return;
+  last = first + m - 1;
+  restartcontours_(arr, first, last, w.contour_capacity, status);
+  if (status != 0) return;
+  for (int f = first; f <= last;) {
+    int l = f;
+    while (l < last && arr.labels[l + 1] != ContourLabel::kStart) ++l;
+    if (l > f) spacecontrolpoints_(arr, f, l, 100);
+    f = l + 1;
+  }
+  mergeallclosepoints_(arr, first, last);
+}

@@ -1,0 +1,78 @@
+// Self-overlap splitting of an offset contour: the contour drawn as a chain
+// of lines and circular arcs, the chain cut wherever two elements cross, the
+// pieces that belong to the offset outline kept, and the result turned back
+// into IK points.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "outline/contouring/offsetarrays.h"
+
+// Chain work arrays of a pass (label = base + 16 * kind; kind 1 start, 2
+// line, 3 and 4 arcs turning either way; base 0 an arc joint) with the label
+// scratch of the clean-up.
+struct SplitWork {
+  IkArray<int16_t> labels;
+  IkArray<float> x, y;
+  IkArray<float> cox, coy;  // element start minus the arc's centre
+  IkArray<float> radius;
+  int capacity = 0;
+  int count = 0;
+  IkArray<int16_t> scratch;  // label scratch of the clean-up, pass capacity
+  int contour_capacity = 0;
+};
+
+// Owner of the chain arrays and the label scratch.
+class SplitStorage {
+ public:
+  SplitStorage(int chain_capacity, int pass_capacity, int contour_capacity);
+  SplitWork& work() { return work_; }
+
+ private:
+  std::vector<int16_t> labels_, scratch_;
+  std::vector<float> x_, y_, cox_, coy_, r_;
+  SplitWork work_;
+};
+
+namespace ChainKind {
+constexpr int kStart = 1;
+constexpr int kLine = 2;
+constexpr int kArcCw = 3;
+constexpr int kArcCcw = 4;
+constexpr int16_t kStartLabel = 28;
+}  // namespace ChainKind
+
+// Splits contour first..last; last becomes the last point of the pieces.
+void splitoverlaps_(OffsetArrays& arr, SplitWork& work, const int& first, int& last, const float& orientation,
+                    const int& depth, int& pieces, int& status);
+
+// One contour into a chain (a contour of one point: a lone start).
+void tolinearc_(OffsetArrays& arr, SplitWork& work, const int& first, const int& last, int& status);
+void iktolinearc_(const OffsetArrays& arr, SplitWork& work, const int& first, const int& last, int& status);
+
+// Splits every chain and applies the keep rule; pieces: the chains left.
+void splitchains_(SplitWork& work, const float& orientation, const int& depth, int& pieces, int& status);
+void splitallchains_(SplitWork& work, int& status);
+void nextchain_(const SplitWork& work, const int& after, int& first, int& last);
+// Cuts chain h..l at each crossing of two of its elements; new: chains made.
+void splitchain_(SplitWork& work, const int& h, int& l, int& made, int& status);
+void elementcrossing_(const SplitWork& work, const int& a, const int& b, const int& c, const int& d, float& xx,
+                      float& xy, int& status);
+void cutchain_(SplitWork& work, const int& h, int& l, const int& a, const int& b, const int& c, const int& d,
+               const float& xx, const float& xy, int& status);
+// The keep rule; status 2 when the chains outnumber the contour capacity.
+void keeppieces_(SplitWork& work, const float& orientation, const int& depth, int& status);
+// The chains back into IK points after position `after` - 1 of the pass,
+// replacing `replaced` points there. Status 1 beyond a capacity.
+void linearctoik_(const SplitWork& work, std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y,
+                  int& status);
+void restartcontours_(OffsetArrays& arr, const int& first, const int& last, const int& contour_capacity,
+                      int& status);
+void mergeallclosepoints_(OffsetArrays& arr, const int& first, int& last);
+
+// The crossing accepted last by the splitting (reset per contour).
+struct SplitCrossing {
+  float x = 0, y = 0;
+};
+extern SplitCrossing split_last_crossing;
