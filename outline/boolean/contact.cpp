@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+namespace boolcontact {
 namespace {
 
 constexpr float kZone = 0.1f;       // half width of a tolerance zone
@@ -111,9 +112,11 @@ void twoPoints(ContactRecord& rec, Vec a1, Vec a2, Vec b1, Vec b2) {
 }
 
 }  // namespace
+}  // namespace boolcontact
 
 void contactlineline_(const float& x1, const float& y1, const float& x2, const float& y2, const float& x3,
                       const float& y3, const float& x4, const float& y4, ContactRecord& rec) {
+  using namespace boolcontact;
   rec.n = 0;
   const Vec P1{x1, y1}, P2{x2, y2}, Q1{x3, y3}, Q2{x4, y4};
   const float L1sq = normSq(P2 - P1), L2sq = normSq(Q2 - Q1);
@@ -295,7 +298,14 @@ void contactlineline_(const float& x1, const float& y1, const float& x2, const f
   if (n == 3) rec.kind(2) = middleKind(rec, 1, 2, 3);
 }
 
+namespace boolcontact {
 namespace {
+
+// v scaled to unit length; divided by r when v is zero.
+Vec unitOr(Vec v, float r) {
+  const float l = std::sqrt(normSq(v));
+  return (1 / (l > 0 ? l : r)) * v;
+}
 
 // The arc of a line–arc or arc–arc pair: its ends, centre, radius, direction
 // and the end directions ordered counter-clockwise.
@@ -310,13 +320,25 @@ struct ArcGeom {
     R = std::fabs(r);
     ccw = r > 0;
     Lc = std::sqrt(normSq(Q2 - Q1));
-    a1 = (1 / R) * (Q1 - C);
-    a2 = (1 / R) * (Q2 - C);
+    // Unit end directions: an end stored in floats lies off the circle by its
+    // rounding, and dividing by R would leave the directions that much off
+    // unit length, an error that the cap rays carry to the far centre.
+    a1 = unitOr(Q1 - C, R);
+    a2 = unitOr(Q2 - C, R);
     if (r <= 0) std::swap(a1, a2);
     const float qa = kZone / R, ca = 1 - qa * qa / 2;
     e1 = {a1.x * ca + a1.y * qa, a1.y * ca - a1.x * qa};
     e2 = {a2.x * ca - a2.y * qa, a2.x * qa + a2.y * ca};
+    // The same rays in double precision, for the arc–arc cap corrections.
+    double d1x = double(Q1.x) - C.x, d1y = double(Q1.y) - C.y, d2x = double(Q2.x) - C.x, d2y = double(Q2.y) - C.y;
+    if (r <= 0) std::swap(d1x, d2x), std::swap(d1y, d2y);
+    const double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
+    const double R64 = double(R), q64 = double(kZone) / R64, c64 = 1 - q64 * q64 / 2;
+    d1x /= l1 > 0 ? l1 : R64, d1y /= l1 > 0 ? l1 : R64, d2x /= l2 > 0 ? l2 : R64, d2y /= l2 > 0 ? l2 : R64;
+    e1d[0] = d1x * c64 + d1y * q64, e1d[1] = d1y * c64 - d1x * q64;
+    e2d[0] = d2x * c64 - d2y * q64, e2d[1] = d2x * q64 + d2y * c64;
   }
+  double e1d[2] = {0, 0}, e2d[2] = {0, 0};
   // Chord distance from the start, negative before it along the arc.
   float position(Vec X) const {
     float dsq = normSq(X - Q1);
@@ -331,11 +353,51 @@ struct ArcGeom {
   int a2Cap() const { return ccw ? 4 : 3; }
 };
 
+// A point p (a degenerate segment from p to pEnd, column pc) against a
+// proper arc (the other column): two entries on the circle around the foot
+// of p, when p lies within 0.1 of the arc inside its widened angular range.
+bool pointNearArc(ContactRecord& rec, Vec p, Vec pEnd, int pc, const ArcGeom& arc) {
+  const int ac = 3 - pc;
+  const Vec w = p - arc.C;
+  const float wsq = normSq(w);
+  if (wsq < 1.0e-6f) return false;
+  const float dw = std::sqrt(wsq);
+  if (dw <= arc.R - kZone || dw >= arc.R + kZone) return false;
+  if (cross(arc.e1, w) <= 0 || cross(arc.e2, w) >= 0) return false;
+  const float d = std::fabs(arc.R - dw), gsq = kZoneSq - d * d;
+  if (gsq <= 1.0e-6f) return false;
+  const float g = std::sqrt(gsq);
+  const Vec v = (1 / dw) * w;
+  const Vec F = arc.C + arc.R * v;
+  // Along a counter-clockwise arc the clockwise neighbour of F comes first.
+  Vec f1 = F + g * rightOf(v), f2 = F - g * rightOf(v);
+  if (!arc.ccw) std::swap(f1, f2);
+  const float sp1 = arc.position(f1), sp2 = arc.position(f2);
+  if (sp1 >= arc.Lc || (sp1 <= 0 && sp2 <= 0)) return false;
+  if (sp1 <= kZone)
+    setEntry(rec, 1, ac, arc.Q1, 0, 13);
+  else
+    setEntry(rec, 1, ac, f1, sp1, 3);
+  if (sp2 >= arc.Lc - kZone || sp2 < 0)
+    setEntry(rec, 2, ac, arc.Q2, arc.Lc, 23);
+  else
+    setEntry(rec, 2, ac, f2, sp2, 3);
+  setEntry(rec, 1, pc, p, 0, 11);
+  setEntry(rec, 2, pc, pEnd, 0, 22);
+  rec.kind(1) = kContactZoneStart;
+  rec.kind(2) = kContactZoneEnd;
+  rec.event(1) = rec.event(2) = 1;
+  rec.n = 2;
+  return true;
+}
+
 }  // namespace
+}  // namespace boolcontact
 
 void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const float& yl2, const float& xa1,
                      const float& ya1, const float& xa2, const float& ya2, const float& xc, const float& yc,
                      const float& r, ContactRecord& rec) {
+  using namespace boolcontact;
   rec.n = 0;
   const Vec P1{xl1, yl1}, P2{xl2, yl2};
   const ArcGeom arc({xa1, ya1}, {xa2, ya2}, {xc, yc}, r);
@@ -352,34 +414,7 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
   const bool arcDegenerate = normSq(arc.Q2 - arc.Q1) < 1.0e-4f;
 
   if (!lineProper && !arcDegenerate) {
-    // A point against the arc: two entries on the circle around its foot.
-    if (dAsq < 1.0e-6f) return;
-    const float dA = std::sqrt(dAsq);
-    if (dA <= Ri || dA >= Ro) return;
-    if (cross(arc.e1, P1 - C) <= 0 || cross(arc.e2, P1 - C) >= 0) return;
-    const float d = std::fabs(R - dA), gsq = kZoneSq - d * d;
-    if (gsq <= 1.0e-6f) return;
-    const float g = std::sqrt(gsq);
-    const Vec v = (1 / dA) * (P1 - C);
-    const Vec F = C + R * v;
-    Vec f1 = F + g * rightOf(v), f2 = F - g * rightOf(v);
-    if (!arc.ccw) std::swap(f1, f2);
-    const float sp1 = arc.position(f1), sp2 = arc.position(f2);
-    if (sp1 >= Lc || (sp1 <= 0 && sp2 <= 0)) return;
-    if (sp1 <= kZone)
-      setEntry(rec, 1, 2, arc.Q1, 0, 13);
-    else
-      setEntry(rec, 1, 2, f1, sp1, 3);
-    if (sp2 >= Lc - kZone || sp2 < 0)
-      setEntry(rec, 2, 2, arc.Q2, Lc, 23);
-    else
-      setEntry(rec, 2, 2, f2, sp2, 3);
-    setEntry(rec, 1, 1, P1, 0, 11);
-    setEntry(rec, 2, 1, P2, 0, 22);
-    rec.kind(1) = kContactZoneStart;
-    rec.kind(2) = kContactZoneEnd;
-    rec.event(1) = rec.event(2) = 1;
-    rec.n = 2;
+    pointNearArc(rec, P1, P2, 1, arc);
     return;
   }
   if (lineProper && arcDegenerate) {
@@ -638,6 +673,535 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
   }
   rec.n = n;
 }
+
+namespace boolcontact {
+namespace {
+
+// The thresholds of the cap corrections' side and mode rules: a ring
+// crossing whose two abscissas lie further apart than 1.9 times the other
+// radius sets mode 1 (the zone may not be split), and abscissas closer than
+// 0.3 choose the side point by the turn between the two points.
+constexpr double kModeSpan = 1.9;
+constexpr double kSideNear = 0.3;
+
+ArcArcState& lastArcArc() {
+  static ArcArcState state;
+  return state;
+}
+
+// Position of a direction against an arc's widened range: 1 inside, 2 before
+// its first cap ray, 3 past its last, 4 both.
+int rangePosition(const ArcGeom& o, Vec d) {
+  const bool before = cross(o.e1, d) < 0, past = cross(o.e2, d) > 0;
+  return before && past ? 4 : before ? 2 : past ? 3 : 1;
+}
+
+// The record writer of the arc–arc kernel, one call from its start to its
+// end; st carries the work state the tests read.
+class ArcArc {
+ public:
+  ArcArc(const ArcGeom& a1, const ArcGeom& a2, ContactRecord& rec, ArcArcState& st) : rec_(rec), st_(st) {
+    A_[1] = &a1;
+    A_[2] = &a2;
+  }
+  void run();
+
+ private:
+  const ArcGeom& arc(int j) const { return *A_[j]; }
+  Vec z(int j, int h, int m) const { return {st_.zx[j][h][m], st_.zy[j][h][m]}; }
+  void setZ(int j, int h, int m, Vec p, int code) {
+    st_.zx[j][h][m] = p.x;
+    st_.zy[j][h][m] = p.y;
+    st_.k[j][h][m] = code;
+  }
+  bool classify();
+  bool halves();
+  bool degenerate(bool& done);
+  bool ringCrossings();
+  void points();
+  void capCorrections();
+  bool splitAndCheck();
+  bool orderPositions();
+  void crossingsAndEntries();
+
+  const ArcGeom* A_[3] = {nullptr, nullptr, nullptr};
+  ContactRecord& rec_;
+  ArcArcState& st_;
+  double Rd_[3] = {}, Rod_[3] = {}, Rid_[3] = {};
+  float Ro_[3] = {}, Ri_[3] = {}, RoSq_[3] = {}, RiSq_[3] = {};
+  float Lc_[3] = {};
+  int B_ = 1, M_ = 2;
+  Vec D_{0, 0}, ud_{1, 0}, N_[3] = {};
+  float dist_ = 0;
+  float pos_[3][3][3] = {};  // arc position of Z(j, h, m)
+};
+
+bool ArcArc::classify() {
+  const double zone = double(kZone);
+  for (int k = 1; k <= 2; ++k) {
+    Rd_[k] = double(arc(k).R);
+    Rod_[k] = Rd_[k] + zone;
+    Rid_[k] = Rd_[k] - zone;
+    Ro_[k] = float(Rod_[k]);
+    Ri_[k] = float(Rid_[k]);
+    RoSq_[k] = float(Rod_[k] * Rod_[k]);
+    RiSq_[k] = float(Rid_[k] * Rid_[k]);
+    Lc_[k] = arc(k).Lc;
+  }
+  B_ = arc(1).R >= arc(2).R ? 1 : 2;
+  M_ = 3 - B_;
+  st_.big = B_;
+  const float RB = arc(B_).R, RM = arc(M_).R;
+  D_ = arc(M_).C - arc(B_).C;
+  const float distSq = normSq(D_);
+  if (distSq > 1.0e-4f) {
+    dist_ = std::sqrt(distSq);
+    if (dist_ >= Ro_[1] + arc(2).R) return false;
+    if (RM + dist_ <= Ri_[B_]) return false;
+    st_.cls = 0;
+    if (Ri_[1] + arc(2).R <= dist_) st_.cls = 1;
+    if (RM + dist_ <= Ro_[B_]) st_.cls = 2;
+    if (Ri_[B_] + dist_ <= RM) st_.cls = 3;
+    ud_ = (1 / dist_) * D_;
+    N_[1] = leftOf(ud_);
+    N_[2] = rightOf(ud_);
+  } else {
+    st_.cls = 4;
+    dist_ = 0;
+    if (RM <= Ri_[B_]) return false;
+  }
+  (void)RB;
+  st_.proper = st_.cls == 0;
+  return true;
+}
+
+bool ArcArc::halves() {
+  bool nearLine[3] = {false, false, false};
+  for (int j = 1; j <= 2; ++j) {
+    const int o = 3 - j;
+    const ArcGeom& a = arc(j);
+    const float s1 = cross(a.a1, ud_), s2 = cross(a.a2, ud_);
+    nearLine[j] = std::fabs(s1) <= 0.01f || std::fabs(s2) <= 0.01f;
+    const Vec first = a.ccw ? a.Q1 : a.Q2, last = a.ccw ? a.Q2 : a.Q1;
+    const Vec Co = arc(o).C;
+    const double aSq = double(first.x - Co.x) * (first.x - Co.x) + double(first.y - Co.y) * (first.y - Co.y);
+    const double bSq = double(last.x - Co.x) * (last.x - Co.x) + double(last.y - Co.y) * (last.y - Co.y);
+    const int hf = s1 < 0 ? 1 : 2, hl = s2 < 0 ? 1 : 2;
+    auto setPart = [&](int h, double u, double v) {
+      st_.part[j][h] = true;
+      st_.rangeLo[j][h] = std::min(u, v);
+      st_.rangeHi[j][h] = std::max(u, v);
+    };
+    if (hf == hl) {
+      setPart(hf, aSq, bSq);
+    } else {
+      const double R = Rd_[j], d = double(dist_);
+      const double c = hf == 1 ? (j == B_ ? R + d : d - R) : (j == B_ ? d - R : R + d);
+      setPart(hf, aSq, c * c);
+      setPart(hl, c * c, bSq);
+    }
+  }
+  bool shared = false;
+  for (int h = 1; h <= 2; ++h) shared = shared || (st_.part[1][h] && st_.part[2][h]);
+  if (st_.cls != 0 && !shared && nearLine[1] && nearLine[2]) return true;
+  st_.halfChecked = true;
+  bool any = false;
+  for (int h = 1; h <= 2; ++h) {
+    bool on = st_.part[1][h] && st_.part[2][h];
+    for (int j = 1; j <= 2 && on; ++j) {
+      const int o = 3 - j;
+      if (float(st_.rangeLo[j][h]) >= RoSq_[o] || float(st_.rangeHi[j][h]) <= RiSq_[o]) on = false;
+    }
+    st_.active[h] = on;
+    any = any || on;
+  }
+  return any;
+}
+
+bool ArcArc::degenerate(bool& done) {
+  const bool d1 = Lc_[1] * Lc_[1] <= 1.0e-4f, d2 = Lc_[2] * Lc_[2] <= 1.0e-4f;
+  done = d1 || d2;
+  if (!done) return true;
+  if (d1) Lc_[1] = 0;
+  if (d2) Lc_[2] = 0;
+  if (d1 && d2) {
+    if (normSq(arc(2).Q1 - arc(1).Q1) >= kZoneSq) return false;
+    twoPoints(rec_, arc(1).Q1, arc(1).Q2, arc(2).Q1, arc(2).Q2);
+    return true;
+  }
+  const int dc = d1 ? 1 : 2;
+  return pointNearArc(rec_, arc(dc).Q1, arc(dc).Q2, dc, arc(3 - dc));
+}
+
+bool ArcArc::ringCrossings() {
+  const double d = double(dist_), RB = Rd_[B_], RM = Rd_[M_];
+  const double RoB = Rod_[B_], RiB = Rid_[B_], RoM = Rod_[M_], RiM = Rid_[M_];
+  int& cls = st_.cls;
+  // B's circle against M's outer and inner side circles.
+  double x = (RB * RB + d * d - RoM * RoM) / (2 * d);
+  float y2 = float(RB * RB - x * x);
+  st_.X[B_][1] = x;
+  if (y2 > kZoneSq) {
+    st_.Y[B_][1] = std::sqrt(double(y2));
+    if (st_.proper) {
+      x = (RB * RB + d * d - RiM * RiM) / (2 * d);
+      y2 = float(RB * RB - x * x);
+      st_.X[B_][2] = x;
+      if (y2 > kZoneSq) {
+        st_.Y[B_][2] = std::sqrt(double(y2));
+      } else {
+        cls = RB < d ? 1 : 2;
+        st_.proper = false;
+      }
+    }
+  } else {
+    if (x > 0) return false;
+    cls = 3;
+    st_.proper = false;
+  }
+  // M's circle against B's outer and inner side circles.
+  if (cls != 2) {
+    x = (RoB * RoB + d * d - RM * RM) / (2 * d);
+    y2 = float(RoB * RoB - x * x);
+    st_.X[M_][1] = x;
+    if (y2 > kZoneSq) {
+      st_.Y[M_][1] = std::sqrt(double(y2));
+    } else {
+      if (cls == 1) return false;
+      cls = 2;
+      st_.proper = false;
+    }
+  }
+  if (cls != 1) {
+    x = (RiB * RiB + d * d - RM * RM) / (2 * d);
+    y2 = float(RiB * RiB - x * x);
+    st_.X[M_][2] = x;
+    if (y2 > kZoneSq) {
+      st_.Y[M_][2] = std::sqrt(double(y2));
+    } else {
+      if (cls == 2 && x > 0) return false;
+      cls = x < 0 ? 3 : 1;
+      st_.proper = false;
+    }
+  }
+  return true;
+}
+
+void ArcArc::points() {
+  if (!st_.proper) {
+    st_.active[1] = true;
+    st_.active[2] = false;
+  }
+  const Vec CB = arc(B_).C;
+  for (int j : {B_, M_}) {
+    const int o = 3 - j;
+    const ArcGeom& other = arc(o);
+    bool crosses[3] = {false, j == B_ || st_.cls != 2, j == B_ ? st_.proper : st_.cls != 1};
+    for (int h = 1; h <= 2; ++h) {
+      if (st_.proper && !st_.active[h]) continue;
+      for (int m = 1; m <= 2; ++m) {
+        if (!crosses[m]) continue;
+        const Vec P = CB + float(st_.X[j][m]) * ud_ + float(st_.Y[j][m]) * N_[h];
+        int code = m == 1 ? other.outerCode() : other.innerCode();
+        if (cross(other.a1, P - other.C) < 0) code = other.a1Cap();
+        if (cross(other.a2, P - other.C) > 0) code = other.a2Cap();
+        if (st_.proper)
+          setZ(j, h, m, P, code);
+        else
+          setZ(j, 1, h, P, code);
+      }
+    }
+  }
+}
+
+void ArcArc::capCorrections() {
+  for (int j = 1; j <= 2; ++j) {
+    const int o = 3 - j;
+    const ArcGeom& a = arc(j);
+    const ArcGeom& other = arc(o);
+    st_.split[j] = 0;
+    st_.T[j] = 0;
+    st_.mode[j] = -1;
+    for (int h = 1; h <= 2; ++h) {
+      if (!st_.active[h]) continue;
+      if (st_.cls == 4) {
+        for (int m = 1; m <= 2; ++m)
+          setZ(j, h, m, a.C + a.R * (m == 1 ? other.e1 : other.e2), other.ccw ? m + 2 : 5 - m);
+        continue;
+      }
+      int sel[3] = {0, 0, 0};
+      bool replace = false, drop = false;
+      if (st_.cls == 3) {
+        sel[1] = 1, sel[2] = 2;
+        replace = true;
+      } else {
+        if (st_.proper && ((float(st_.rangeLo[o][h]) <= RiSq_[j] && float(st_.rangeHi[o][h]) >= RoSq_[j])))
+          continue;
+        int pos[3] = {0, rangePosition(other, z(j, h, 1) - other.C), rangePosition(other, z(j, h, 2) - other.C)};
+        int side;
+        int& mode = st_.mode[j];
+        if (!st_.proper) {
+          mode = 0;
+          side = st_.cls == 1 && j == B_ ? 1 : 2;
+          if (st_.cls == 2 && ((j == M_ && st_.X[M_][2] < 0.1 * Rd_[B_]) ||
+                               (j == B_ && st_.X[B_][1] - double(dist_) < 0.1 * Rd_[M_])))
+            mode = 2;
+        } else {
+          if (mode == -1) {
+            st_.dx[j] = st_.X[j][1] - st_.X[j][2];
+            mode = std::fabs(st_.dx[j]) > kModeSpan * Rd_[o] ? 1 : 0;
+          }
+          const double dx = st_.dx[j];
+          side = 1;
+          if (std::fabs(dx) < kSideNear) {
+            if (cross(z(j, h, 1) - other.C, z(j, h, 2) - other.C) < 0) side = 2;
+          } else if ((h == 1 && dx < 0) || (h == 2 && dx > 0)) {
+            side = 2;
+          }
+        }
+        const int oth = 3 - side;
+        const bool bothInside = pos[1] == 1 && pos[2] == 1;
+        bool gap = false;
+        if (bothInside) {
+          if (mode == 0) continue;
+          gap = true;
+        } else {
+          sel[1] = side, sel[2] = oth;
+          const int ps = pos[side], po = pos[oth];
+          if (ps == 1) {
+            if (po == 2 && mode == 0)
+              drop = true;
+            else
+              sel[1] = 0, replace = true;
+          } else if (po == 1) {
+            if (ps == 3 && mode == 0)
+              drop = true;
+            else
+              sel[2] = 0, replace = true;
+          } else if (ps == 2 && po == 3) {
+            replace = true;
+          } else if (mode == 0) {
+            drop = true;
+          } else if ((ps == 4 && po == 3) || (ps == 2 && po == 4)) {
+            replace = true;
+          } else if ((ps != 3 || po == 3) && (po != 2 || ps == 2)) {
+            gap = true;
+          } else {
+            drop = true;
+          }
+        }
+        if (gap) {
+          const int gpos = rangePosition(other, mode == 2 ? ud_ : N_[h]);
+          if (bothInside) {
+            if (gpos == 1) continue;
+            if (mode == 1) {
+              drop = true;
+            } else {
+              st_.split[j] = 1;
+              setZ(j, 2, 1, z(j, 1, 2), st_.k[j][1][2]);
+              sel[1] = sel[2] = 2;
+              replace = true;
+            }
+          } else if (pos[1] == gpos) {
+            drop = true;
+          } else {
+            replace = true;
+          }
+        }
+      }
+      if (drop) {
+        st_.active[h] = false;
+        continue;
+      }
+      if (replace) {
+        for (int b = 1; b <= 2; ++b) {
+          if (sel[b] == 0) continue;
+          // In double precision: the centres may lie 100,000 units from the
+          // arcs, and the crossing of the ray with circle j is wanted to a
+          // small part of the 0.1 zone.
+          const double* e = b == 1 ? other.e1d : other.e2d;
+          const double wx = double(a.C.x) - other.C.x, wy = double(a.C.y) - other.C.y;
+          const double pr = wx * e[0] + wy * e[1], c = std::fabs(e[0] * wy - e[1] * wx);
+          const double g2 = (double(a.R) - c) * (double(a.R) + c);
+          if (!(float(g2) > kZoneSq)) continue;
+          const double d1 = pr + std::sqrt(g2), d2 = pr - std::sqrt(g2);
+          const bool use1 = st_.cls == 3 || st_.split[j] ? true : (Rid_[o] < d1 && d1 < Rod_[o]);
+          const bool use2 = Rid_[o] < d2 && d2 < Rod_[o];
+          if (use1 == use2) continue;
+          const int hh = st_.split[j] ? b : h;
+          const double d = use1 ? d1 : d2;
+          setZ(j, hh, sel[b], Vec{float(other.C.x + d * e[0]), float(other.C.y + d * e[1])},
+               other.ccw ? b + 2 : 5 - b);
+        }
+      }
+      st_.sel[j][1] = sel[1];
+      st_.sel[j][2] = sel[2];
+      if (st_.cls == 2) st_.T[j] = sel[1] + sel[2];
+    }
+  }
+}
+
+bool ArcArc::splitAndCheck() {
+  if (!st_.active[1] && !st_.active[2]) return false;
+  if (st_.split[1] || st_.split[2]) {
+    st_.active[2] = true;
+    st_.proper = true;
+    for (int j = 1; j <= 2; ++j) {
+      if (st_.split[j]) continue;
+      for (int m = 1; m <= 2; ++m) setZ(j, 2, m, z(j, 1, m), st_.k[j][1][m]);
+      if (st_.T[j] == 1 || st_.T[j] == 2) st_.active[st_.T[j]] = false;
+    }
+  }
+  return st_.active[1] || st_.active[2];
+}
+
+bool ArcArc::orderPositions() {
+  for (int j = 1; j <= 2; ++j) {
+    const ArcGeom& a = arc(j);
+    for (int h = 1; h <= 2; ++h) {
+      if (!st_.active[h]) continue;
+      const float turn = cross(z(j, h, 1) - a.C, z(j, h, 2) - a.C);
+      if (a.ccw ? turn < 0 : turn > 0) {
+        std::swap(st_.zx[j][h][1], st_.zx[j][h][2]);
+        std::swap(st_.zy[j][h][1], st_.zy[j][h][2]);
+        std::swap(st_.k[j][h][1], st_.k[j][h][2]);
+      }
+      float q[3];
+      for (int m = 1; m <= 2; ++m) {
+        const Vec X = z(j, h, m);
+        q[m] = normSq(X - a.Q1);
+        const float side = cross(a.Q1 - a.C, X - a.C);
+        if (a.ccw ? side < 0 : side > 0) q[m] = -q[m];
+      }
+      const float LcSq = Lc_[j] * Lc_[j];
+      if ((q[2] > 0 && q[1] < LcSq) || (q[1] > 0 && q[1] < LcSq)) {
+        for (int m = 1; m <= 2; ++m)
+          pos_[j][h][m] = std::fabs(q[m]) < 1.0e-6f ? 0 : std::copysign(std::sqrt(std::fabs(q[m])), q[m]);
+      } else {
+        st_.active[h] = false;
+      }
+    }
+  }
+  return st_.active[1] || st_.active[2];
+}
+
+void ArcArc::crossingsAndEntries() {
+  bool has[3] = {false, false, false};
+  Vec cp[3] = {};
+  float cpos[3][3] = {};  // [h][j]
+  if (st_.cls != 4) {
+    const double d = double(dist_), RB = Rd_[B_], RM = Rd_[M_];
+    const double x0 = (RB * RB + d * d - RM * RM) / (2 * d);
+    const float y2 = float(RB * RB - x0 * x0);
+    if (y2 >= kZoneSq) {
+      for (int h = 1; h <= 2; ++h) {
+        if (st_.proper && !st_.active[h]) continue;
+        has[h] = true;
+        cp[h] = arc(B_).C + float(x0) * ud_ + std::sqrt(y2) * N_[h];
+        for (int j = 1; j <= 2; ++j) cpos[h][j] = arc(j).position(cp[h]);
+      }
+    }
+  }
+  int n = 0;
+  for (int h = 1; h <= 2; ++h) {
+    if (!st_.active[h]) continue;
+    if (n + 2 > kContactMaxEntries) break;
+    const int first = n + 1;
+    bool moved = false, crossOff = false;
+    for (int j = 1; j <= 2; ++j) {
+      const float p = pos_[j][h][1];
+      if (p < kZone) {
+        setEntry(rec_, first, j, arc(j).Q1, 0, 10 + st_.k[j][h][1]);
+        moved = true;
+      } else {
+        setEntry(rec_, first, j, z(j, h, 1), p, st_.k[j][h][1]);
+      }
+    }
+    n = first;
+    // Both crossings of a touching zone go in their order along arc 1.
+    int order[2] = {1, 2};
+    if (has[1] && has[2] && cpos[2][1] < cpos[1][1]) order[0] = 2, order[1] = 1;
+    for (int c : order) {
+      if (!has[c] || (st_.proper && c != h)) continue;
+      int code[3];
+      for (int j = 1; j <= 2; ++j) code[j] = cpos[c][j] <= 0 ? 1 : cpos[c][j] >= Lc_[j] ? 2 : 0;
+      if (code[1] != 0 || code[2] != 0) crossOff = true;
+      if (code[1] != 0 && code[2] != 0) continue;
+      if (n + 2 > kContactMaxEntries) break;
+      ++n;
+      for (int j = 1; j <= 2; ++j) setEntry(rec_, n, j, cp[c], cpos[c][j], code[j]);
+    }
+    ++n;
+    for (int j = 1; j <= 2; ++j) {
+      const float p = pos_[j][h][2];
+      if (p > Lc_[j] - kZone || p < 0) {
+        setEntry(rec_, n, j, arc(j).Q2, Lc_[j], 20 + st_.k[j][h][2]);
+        moved = true;
+      } else {
+        setEntry(rec_, n, j, z(j, h, 2), p, st_.k[j][h][2]);
+      }
+    }
+    bool cap = false;
+    for (int j = 1; j <= 2; ++j)
+      for (int i : {first, n}) {
+        const int ones = rec_.code(i, j) % 10;
+        if (ones == 3 || ones == 4) cap = true;
+      }
+    const int id = first == 1 ? 1 : first - 1;
+    rec_.event(first) = rec_.event(n) = id;
+    for (int i = first + 1; i < n; ++i) rec_.event(i) = id + (i - first);
+    if (st_.proper && n - first == 2 && !moved && !cap && !crossOff) {
+      rec_.kind(first) = kCrossZoneStart;
+      rec_.kind(first + 1) = kCrossExact;
+      rec_.kind(n) = kCrossZoneEnd;
+    } else {
+      rec_.kind(first) = kContactZoneStart;
+      rec_.kind(n) = kContactZoneEnd;
+      for (int i = first + 1; i < n; ++i) rec_.kind(i) = middleKind(rec_, first, i, n);
+    }
+  }
+  rec_.n = n;
+}
+
+void ArcArc::run() {
+  rec_.n = 0;
+  if (!classify()) return void(st_.end = "class");
+  if (st_.cls <= 2 && !halves()) return void(st_.end = "halves");
+  bool done = false;
+  if (!degenerate(done)) return void(st_.end = "degenerate");
+  if (done) return void(st_.end = "degenerate entries");
+  if (st_.cls <= 2 && !ringCrossings()) return void(st_.end = "ring crossings");
+  if (st_.cls <= 2) {
+    points();
+  } else {
+    st_.active[1] = true;
+    st_.active[2] = false;
+    // Class 3 places its points on the cap rays; a ray that misses leaves
+    // the arc's own end in its place.
+    for (int j = 1; j <= 2; ++j) setZ(j, 1, 1, arc(j).ccw ? arc(j).Q1 : arc(j).Q2, 0);
+    for (int j = 1; j <= 2; ++j) setZ(j, 1, 2, arc(j).ccw ? arc(j).Q2 : arc(j).Q1, 0);
+  }
+  capCorrections();
+  if (!splitAndCheck()) return void(st_.end = "cap corrections");
+  if (!orderPositions()) return void(st_.end = "order");
+  crossingsAndEntries();
+  st_.end = "entries";
+}
+
+}  // namespace
+}  // namespace boolcontact
+
+void contactarcarc_(const float& xs1, const float& ys1, const float& xe1, const float& ye1, const float& xc1,
+                    const float& yc1, const float& r1, const float& xs2, const float& ys2, const float& xe2,
+                    const float& ye2, const float& xc2, const float& yc2, const float& r2, ContactRecord& rec) {
+  using namespace boolcontact;
+  const ArcGeom a1({xs1, ys1}, {xe1, ye1}, {xc1, yc1}, r1), a2({xs2, ys2}, {xe2, ye2}, {xc2, yc2}, r2);
+  ArcArcState st;
+  ArcArc(a1, a2, rec, st).run();
+  lastArcArc() = st;
+}
+
+const ArcArcState& contactarcarc_state() { return boolcontact::lastArcArc(); }
 
 std::string contact_record_dump(const ContactRecord& rec) {
   std::string out;

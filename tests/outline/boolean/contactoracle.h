@@ -124,6 +124,17 @@ inline std::vector<P> crossings(const Seg& s, const Seg& t) {
   return out;
 }
 
+// Crossings of the segments' carriers (whole lines and circles).
+inline std::vector<P> carrierCrossings(const Seg& s, const Seg& t) {
+  std::vector<P> out;
+  if (s.arc && t.arc) return circleCircle(s, t);
+  if (!s.arc && !t.arc) return crossings(s, t);
+  const Seg& l = s.arc ? t : s;
+  const Seg& a = s.arc ? s : t;
+  for (double u : lineCircle(l.a(), l.b(), a)) out.push_back(l.a() + u * (l.b() - l.a()));
+  return out;
+}
+
 // Distance between two segments: the ends of each against the other, the
 // points where the connecting line is normal to both, and crossings.
 inline double segDist(const Seg& s, const Seg& t) {
@@ -241,6 +252,52 @@ struct Gen {
     }
     double R = logUni(10, 100000);
     return arcThrough(q, dir, R, sweepFor(R, range / 4), g, uni(0, 1) < 0.5);
+  }
+
+  static Seg reversed(Seg s) {
+    std::swap(s.ax, s.bx);
+    std::swap(s.ay, s.by);
+    s.r = -s.r;
+    return s;
+  }
+  // The point and the direction of travel at fraction f of arc s.
+  static void along(const Seg& s, double f, P& q, double& th, P& radial) {
+    double a0 = std::atan2(s.ay - s.cy, s.ax - s.cx), sw = sweep(s) * (s.r > 0 ? 1 : -1);
+    double a = a0 + f * sw;
+    radial = {std::cos(a), std::sin(a)};
+    q = s.c() + s.R() * radial;
+    th = a + (s.r > 0 ? kPi / 2 : -kPi / 2);
+  }
+  // An arc touching arc s from inside or outside near one of its points,
+  // its circle within `near` of s's circle there.
+  Seg tangentTo(const Seg& s, bool inside, double near, double range) {
+    P q, radial;
+    double th;
+    along(s, uni(0, 1), q, th, radial);
+    q = q + uni(-near, near) * radial;
+    double R = logUni(10, 100000);
+    Seg t = arcThrough(q, th, R, sweepFor(R, range / 4), uni(0, 1), inside ? s.r > 0 : s.r < 0);
+    return uni(0, 1) < 0.5 ? reversed(t) : t;
+  }
+  // An arc about s's own centre with a radius within `near` of s's.
+  Seg concentricTo(const Seg& s, double near) {
+    double R = s.R() + uni(-near, near);
+    double a0 = std::atan2(s.ay - s.cy, s.ax - s.cx) + uni(-1, 1) * sweep(s);
+    double sw = sweepFor(R, 20000) * kPi / 180 * (uni(0, 1) < 0.5 ? 1 : -1);
+    Seg t;
+    t.arc = true;
+    t.cx = s.cx, t.cy = s.cy;
+    t.r = float(sw > 0 ? R : -R);
+    t.ax = float(s.cx + R * std::cos(a0)), t.ay = float(s.cy + R * std::sin(a0));
+    t.bx = float(s.cx + R * std::cos(a0 + sw)), t.by = float(s.cy + R * std::sin(a0 + sw));
+    return t;
+  }
+  // An arc starting where s ends.
+  Seg fromEndOf(const Seg& s, double range) {
+    double R = logUni(10, 100000);
+    Seg t = arcThrough(s.b(), uni(0, 2 * kPi), R, sweepFor(R, range / 4), 0, uni(0, 1) < 0.5);
+    t.ax = s.bx, t.ay = s.by;
+    return t;
   }
 };
 
