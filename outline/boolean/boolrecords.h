@@ -132,6 +132,7 @@ struct BoolCrossings {
   BoolArray2<int, kBoolMaxCrossings, 2> cross_kind, cross_id, cross_code, cross_segment, cross_contour;
   int cross_count = 0;
   int cross_maxid = 0;
+  BoolArray<int, kBoolMaxContours> candidates;  // scratch of the crossing collection
   BoolArray2<int, kBoolMaxCrossings, 2> cross_order;
   BoolArray3<int, kBoolMaxEvents, 2, 2> event_position;
 };
