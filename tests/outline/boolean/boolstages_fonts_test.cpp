@@ -1,0 +1,412 @@
+// The first stages of a boolean pass on real glyphs: areas, point location
+// and nesting of glyph rings against shapely, the curved IK form of glyphs
+// against fontTools' pens, and the crossing list and touch test of letter
+// pairs against shapely's boundary crossings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "outline/betoik.h"
+#include "outline/boolean/boolsegments.h"
+#include "outline/contourdir.h"
+#include "outline/kxbconvert.h"
+#include "tests/geometry/fontcontours.h"
+#include "tests/outline/boolean/boolgroups.h"
+#include "tests/outline/glyphrings.h"
+#include "tests/outline/testfonts.h"
+#include "tests/support/testsupport.h"
+#include "tools/outline-cli/ftload.h"
+
+namespace {
+
+using glyphrings::Glyph;
+using glyphrings::Ring;
+
+double ringDistance(const Ring& r, double px, double py) {
+  double best = 1e300;
+  for (size_t i = 0; i < r.size(); ++i) {
+    const size_t j = (i + 1) % r.size();
+    const double ax = r.x[i], ay = r.y[i], dx = r.x[j] - ax, dy = r.y[j] - ay, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+  }
+  return best;
+}
+
+std::string fmt(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.9g", v);
+  return b;
+}
+
+// Per glyph: the rings, the engine's doubled areas, container counts and
+// signs, and random points with the engine's answer; vertices and edge
+// midpoints must be on the contour. Returns the JSON record, or "" for a
+// glyph the engine cannot hold.
+std::string measureGlyph(const Glyph& g, std::mt19937& rng, long& onFaults, std::string& firstFault) {
+  boolgroups::Ik ik = glyphrings::toIk(g.rings);
+  if (ik.n() + 1 > kBoolMaxSegments || g.rings.size() > size_t(kBoolMaxContours)) return "";
+  if (boolgroups::load(1, ik) != 0) return "";
+  const BoolEngine& e = bool_engine();
+  if (e.seg.contour_count != int(g.rings.size())) {
+    ADD_FAILURE() << g.name << ": " << e.seg.contour_count << " contours for " << g.rings.size() << " rings";
+    return "";
+  }
+  const int nestStatus = boolgroups::measure();
+  std::string s = "{\"name\":\"" + g.name + "\",\"rings\":" + glyphrings::ringsJson(g.rings) +
+                  ",\"nest\":" + std::to_string(nestStatus) + ",\"c\":[";
+  for (size_t k = 0; k < g.rings.size(); ++k) {
+    const int c = int(k) + 1;
+    const Ring& r = g.rings[k];
+    s += k ? ",{" : "{";
+    s += "\"area2\":" + fmt(e.nest.contour_area(c)) + ",\"count\":" + std::to_string(e.nest.container_count(c)) +
+         ",\"sign\":" + std::to_string(e.nest.contour_sign(c)) + ",\"pts\":[";
+    // Vertices and edge midpoints lie on the contour.
+    for (size_t i = 0; i < r.size(); ++i) {
+      const size_t j = (i + 1) % r.size();
+      for (int half = 0; half < 2; ++half) {
+        const float px = half ? (r.x[i] + r.x[j]) / 2 : r.x[i], py = half ? (r.y[i] + r.y[j]) / 2 : r.y[i];
+        int res = 9;
+        pointcontour_(px, py, c, res);
+        if (res != 0 && onFaults++ == 0)
+          firstFault = g.name + " ring " + std::to_string(c) + ": (" + fmt(px) + ", " + fmt(py) + ") gives " +
+                       std::to_string(res);
+      }
+    }
+    // 200 random points of its box (a little widened) more than 0.1 from it.
+    const float x0 = e.seg.box_xmin(c), x1 = e.seg.box_xmax(c), y0 = e.seg.box_ymin(c), y1 = e.seg.box_ymax(c);
+    const float mx = (x1 - x0) * 0.1f + 1, my = (y1 - y0) * 0.1f + 1;
+    std::uniform_real_distribution<float> ux(x0 - mx, x1 + mx), uy(y0 - my, y1 + my);
+    int made = 0;
+    for (int tries = 0; made < 200 && tries < 2000; ++tries) {
+      const float px = ux(rng), py = uy(rng);
+      if (ringDistance(r, px, py) <= 0.1) continue;
+      int res = 9;
+      pointcontour_(px, py, c, res);
+      s += (made++ ? ",[" : "[") + fmt(px) + "," + fmt(py) + "," + std::to_string(res) + "]";
+    }
+    s += "]}";
+  }
+  return s + "]}";
+}
+
+const char kRingsCheck[] = R"(
+bad_area = bad_point = bad_nest = bad_sign = points = skipped = 0
+first = []
+def note(msg):
+    if len(first) < 5: first.append(msg)
+for g in data:
+    rings = g['rings']
+    for k, c in enumerate(g['c']):
+        a = signed_area(rings[k])
+        if abs(c['area2'] / 2 - a) > 1e-4 * abs(a) + 1e-3:
+            bad_area += 1; note('%s ring %d: area %r, shapely %r' % (g['name'], k + 1, c['area2'] / 2, a))
+        if c['pts']:
+            inside = contains(rings[k], [p[0] for p in c['pts']], [p[1] for p in c['pts']])
+            for p, i in zip(c['pts'], inside):
+                points += 1
+                if p[2] != (-1 if i else 1):
+                    bad_point += 1; note('%s ring %d: point %r' % (g['name'], k + 1, p))
+    # Nesting, for glyphs whose rings do not cross one another.
+    lr = [LinearRing(r) for r in rings]
+    if any(lr[i].intersects(lr[j]) for i in range(len(lr)) for j in range(i)):
+        skipped += 1; continue
+    if g['nest'] != 0:
+        bad_nest += 1; note('%s: nesting status %d' % (g['name'], g['nest'])); continue
+    polys = [Polygon(r) for r in rings]
+    for k, c in enumerate(g['c']):
+        q = Point(rings[k][0])
+        n = sum(1 for j, p in enumerate(polys) if j != k and p.contains(q))
+        if n != c['count']:
+            bad_nest += 1; note('%s ring %d: %d containers, shapely %d' % (g['name'], k + 1, c['count'], n))
+        if c['sign'] != (-1 if n % 2 else 1):
+            bad_sign += 1
+print('glyphs %d points %d skipped %d bad_area %d bad_point %d bad_nest %d bad_sign %d' % (
+    len(data), points, skipped, bad_area, bad_point, bad_nest, bad_sign))
+for f in first: print(f)
+)";
+
+TEST(BoolStagesFonts, GlyphRingsAgreeWithShapely) {
+  for (const std::string& font : geometryTestFonts()) {
+    SCOPED_TRACE(font);
+    const std::vector<Glyph> glyphs = glyphrings::glyphRings(font);
+    std::mt19937 rng(147);
+    std::string json = "[";
+    long onFaults = 0, used = 0, refused = 0;
+    std::string firstFault;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      if (glyphs[i].rings.empty() || !quilltest::inSweep(i, glyphs.size(), 400)) continue;
+      const std::string rec = measureGlyph(glyphs[i], rng, onFaults, firstFault);
+      if (rec.empty()) {
+        ++refused;
+        continue;
+      }
+      json += (used++ ? "," : "") + rec;
+    }
+    json += "]";
+    int rc = -1;
+    const std::string out = glyphrings::runShapely(kRingsCheck, json, &rc);
+    std::printf("%s: %ld glyphs, %ld refused; %s", font.c_str(), used, refused, out.c_str());
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(onFaults, 0) << firstFault;
+    EXPECT_NE(out.find("bad_area 0 bad_point 0 bad_nest 0 bad_sign 0"), std::string::npos) << out;
+  }
+}
+
+
+// Per glyph of the list: one line "gid area xmin ymin xmax ymax ..." with
+// AreaPen's signed area and BoundsPen's box of every contour.
+const char kContourPens[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+font = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+gs = font.getGlyphSet(); order = font.getGlyphOrder()
+for gid in map(int, sys.argv[2:]):
+    rec = DecomposingRecordingPen(gs); gs[order[gid]].draw(rec)
+    contours = []
+    for op, args in rec.value:
+        if op == 'moveTo': contours.append([])
+        if contours: contours[-1].append((op, args))
+    out = [str(gid)]
+    for c in contours:
+        a = AreaPen(gs); b = BoundsPen(gs)
+        for op, args in c:
+            getattr(a, op)(*args); getattr(b, op)(*args)
+        if b.bounds is None: continue
+        out += ['%r' % a.value] + ['%r' % v for v in b.bounds]
+    print(' '.join(out))
+)";
+
+TEST(BoolStagesFonts, CurvedIkContoursKeepAreaAndBox) {
+  for (const std::string& font : geometryTestFonts()) {
+    SCOPED_TRACE(font);
+    FtGlyphSource source;
+    ASSERT_TRUE(source.open(font, 0)) << source.error();
+    const int upm = source.unitsPerEm(), total = source.glyphCount();
+    const float scale = 15000.0f / float(upm);
+    std::vector<std::string> gids;
+    for (int g = 0; g < total; ++g)
+      if (quilltest::inSweep(size_t(g), size_t(total), 400)) gids.push_back(std::to_string(g));
+    std::vector<std::string> args{font};
+    args.insert(args.end(), gids.begin(), gids.end());
+    int rc = -1;
+    std::istringstream pens(quilltest::runPython(kContourPens, args, &rc));
+    ASSERT_EQ(rc, 0);
+    KxbPtr b;
+    long overTenth = 0, contours = 0, unmatched = 0, badArea = 0, glyphs = 0, boxBeyondOne = 0, changed = 0;
+    double worstArea = 0, worstBox = 0;
+    std::string firstFault;
+    std::string line;
+    while (std::getline(pens, line)) {
+      std::istringstream in(line);
+      int gid;
+      in >> gid;
+      struct Src {
+        double area, box[4];
+      };
+      std::vector<Src> src;
+      Src sc;
+      while (in >> sc.area >> sc.box[0] >> sc.box[1] >> sc.box[2] >> sc.box[3]) src.push_back(sc);
+      ASSERT_EQ(source.load(unsigned(gid), b.get()), 0) << gid;
+      if (b->point_count == 0) continue;
+      if (source.kind() == KXB_KIND_QQ) {
+        ASSERT_EQ(kxb_qq_to_be(b.get(), upm), 0) << gid;
+      }
+      const int n = b->point_count;
+      std::vector<int16_t> l(b->labels, b->labels + n);
+      std::vector<float> x(b->x, b->x + n), y(b->y, b->y + n);
+      const std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
+      const int capacity = 60 * n + 100;
+      boolgroups::Ik ik;
+      ik.l.resize(size_t(capacity)), ik.x.resize(size_t(capacity)), ik.y.resize(size_t(capacity));
+      int count = 0, status = -1;
+      betoik_hiddenlines_(dir, scale, l, x, y, ik.l, ik.x, ik.y, capacity, count, status);
+      ASSERT_EQ(status, 0) << gid;
+      ik.l.resize(size_t(count)), ik.x.resize(size_t(count)), ik.y.resize(size_t(count));
+      if (count == 0 || count + 1 > kBoolMaxSegments / 2) continue;
+      if (boolgroups::load(1, ik) != 0) continue;
+      boolgroups::measure();
+      ++glyphs;
+      // Where each IK contour starts (1-based), and one past the end.
+      std::vector<int> ikFirst;
+      for (int i = 1; i <= count; ++i)
+        if (ik.l[size_t(i - 1)] == 12) ikFirst.push_back(i);
+      ikFirst.push_back(count + 1);
+      if (int(ikFirst.size()) - 1 != bool_engine().seg.contour_count) continue;
+      const BoolEngine& e = bool_engine();
+      for (int c = 1; c <= e.seg.contour_count; ++c) {
+        ++contours;
+        const double box[4] = {e.seg.box_xmin(c), e.seg.box_ymin(c), e.seg.box_xmax(c), e.seg.box_ymax(c)};
+        // The source contour: the one whose box is nearest (within 2 units;
+        // beyond 1 is counted).
+        const Src* match = nullptr;
+        double off = 1e300;
+        for (const Src& s : src) {
+          double d = 0;
+          for (int k = 0; k < 4; ++k) d = std::max(d, std::fabs(s.box[k] * scale - box[k]));
+          if (d < off) off = d, match = &s;
+        }
+        if (off > 2) match = nullptr;
+        if (match && off > 1) ++boxBeyondOne;
+        worstBox = std::max(worstBox, match ? off : 0.0);
+        // The IK outline's own polygon: where the conversion to IK changed
+        // the contour (a self-overlapping source contour), it is not this
+        // stage's to keep its area.
+        double poly = 0;
+        const int first = ikFirst[size_t(c - 1)], last = ikFirst[size_t(c)] - 1;
+        for (int i = first; i < last; ++i)
+          poly += double(ik.x[size_t(i - 1)]) * ik.y[size_t(i)] - double(ik.x[size_t(i)]) * ik.y[size_t(i - 1)];
+        if (match && std::fabs(poly / 2 - match->area * scale * scale) > 0.05 * std::fabs(match->area * scale * scale)) {
+          ++changed;
+          continue;
+        }
+        if (!match) {
+          if (unmatched++ == 0)
+            firstFault = "glyph " + std::to_string(gid) + " contour " + std::to_string(c) + ": box " + fmt(box[0]) +
+                         " " + fmt(box[1]) + " " + fmt(box[2]) + " " + fmt(box[3]) + " matches no source contour";
+          if (unmatched == 1)
+            for (const Src& s : src)
+              firstFault += "\n  source " + fmt(s.box[0] * scale) + " " + fmt(s.box[1] * scale) + " " +
+                            fmt(s.box[2] * scale) + " " + fmt(s.box[3] * scale);
+          continue;
+        }
+        const double want = match->area * scale * scale, got = e.nest.contour_area(c) / 2;
+        const double rel = std::fabs(got - want) / std::max(1.0, std::fabs(want));
+        worstArea = std::max(worstArea, rel);
+        if (rel > 1e-3) ++overTenth;
+        if (rel > 1e-3 && std::getenv("BOOL_VERBOSE"))
+          std::printf("glyph %d contour %d: area %.0f, AreaPen %.0f (%.3f %%)\n", gid, c, got, want, rel * 100);
+        if (rel > 5e-2 && badArea++ == 0)
+          firstFault = "glyph " + std::to_string(gid) + " contour " + std::to_string(c) + ": area " + fmt(got) +
+                       ", AreaPen " + fmt(want);
+      }
+    }
+    std::printf("%s: %ld glyphs, %ld contours (%ld changed by the IK conversion), %ld without a source contour "
+                "within 2, %ld boxes off by 1 to 2 (worst %.3f), areas off by more than 0.1 %%: %ld, by more than 5 %%: "
+                "%ld (worst %.4f %%)\n",
+                font.c_str(), glyphs, contours, changed, unmatched, boxBeyondOne, worstBox, overTenth, badArea,
+                worstArea * 100);
+    // A contour with no source box within 2 units comes from a glyph that
+    // FreeType and fontTools draw differently (composites); it is counted,
+    // and it stays a small part of the sweep.
+    EXPECT_LE(unmatched * 50, contours) << firstFault;
+    // Biarcs through the IK points keep the area within 0.1 % on all but a
+    // few contours (small dots, tight turns); none strays by 5 %.
+    EXPECT_EQ(badArea, 0) << firstFault;
+    EXPECT_LE(overTenth * 200, contours);
+  }
+}
+
+const char kCrossingsCheck[] = R"(
+from shapely.geometry import MultiPoint
+checked = missing = far_ends = ends = touch_bad = touch_pairs = 0
+first = []
+def note(msg):
+    if len(first) < 6: first.append(msg)
+def segs(rings):
+    return [(r[i], r[(i + 1) % len(r)]) for r in rings for i in range(len(r))]
+def nearest_dir(sg, p):
+    best = None
+    for a, b in sg:
+        d = LineString([a, b]).distance(Point(p))
+        if best is None or d < best[0]: best = (d, (b[0] - a[0], b[1] - a[1]))
+    return best[1]
+for pair in data:
+    A, B = pair['a'], pair['b']
+    ba, bb = boundary(A), boundary(B)
+    inter = ba.intersection(bb)
+    pts = [g for g in parts(inter) if g.geom_type == 'Point']
+    sa, sb = segs(A), segs(B)
+    verts = [v for r in A + B for v in r]
+    exact = [(e[3], e[4]) for e in pair['e'] if e[0] == 1]
+    for p in pts:
+        u, v = nearest_dir(sa, (p.x, p.y)), nearest_dir(sb, (p.x, p.y))
+        c = abs(u[0] * v[0] + u[1] * v[1]) / (math.hypot(*u) * math.hypot(*v))
+        ang = math.acos(min(1.0, c))
+        if ang <= math.radians(10): continue
+        # 0.5 clear of every vertex beyond the reach of the crossing's zone.
+        reach = 0.5 + 0.1 * (1 + math.cos(ang)) / math.sin(ang)
+        if min(math.hypot(p.x - w[0], p.y - w[1]) for w in verts) <= reach: continue
+        if any(0 < q.distance(p) <= 2 * reach for q in pts): continue
+        checked += 1
+        if not any(math.hypot(p.x - x, p.y - y) <= 0.01 for x, y in exact):
+            missing += 1; note('%s/%s: crossing (%r, %r) at %.1f degrees not recorded' % (pair['na'], pair['nb'], p.x, p.y, math.degrees(ang)))
+    for e in pair['e']:
+        if e[0] not in (10, 11, 15, 16): continue
+        for col, (x, y) in ((1, (e[3], e[4])), (2, (e[5], e[6]))):
+            ends += 1
+            limit = 0.15 if e[col] < 10 else 0.25
+            da, db = ba.distance(Point(x, y)), bb.distance(Point(x, y))
+            if max(da, db) > limit + 0.002:
+                far_ends += 1; note('%s/%s: zone end %r column %d at %.3f and %.3f' % (pair['na'], pair['nb'], e, col, da, db))
+    for ia, ib, t in pair['t']:
+        touch_pairs += 1
+        d = LinearRing(A[ia]).distance(LinearRing(B[ib]))
+        if (d < 0.09 and t != 1) or (d > 0.15 and t != 0):
+            touch_bad += 1; note('%s/%s: rings %d, %d at %.4f touch %d' % (pair['na'], pair['nb'], ia, ib, d, t))
+print('pairs %d crossings_checked %d missing %d zone_ends %d far_ends %d touch_pairs %d touch_bad %d' % (
+    len(data), checked, missing, ends, far_ends, touch_pairs, touch_bad))
+for f in first: print(f)
+)";
+
+TEST(BoolStagesFonts, LetterPairCrossingsAgreeWithShapely) {
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  const std::vector<Glyph> glyphs = glyphrings::glyphRings(font);
+  std::vector<const Glyph*> letters;
+  for (const char* set : {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"})
+    for (const char* c = set; *c; ++c)
+      for (const Glyph& g : glyphs)
+        if (g.name == std::string(1, *c)) letters.push_back(&g);
+  ASSERT_EQ(letters.size(), 52u);
+  std::string json = "[";
+  long statusFaults = 0, entries = 0;
+  for (size_t i = 0; i + 1 < letters.size(); ++i) {
+    const Glyph& a = *letters[i];
+    const Glyph b = glyphrings::shifted(*letters[i + 1], 5000, 0);
+    boolgroups::Ik ia = glyphrings::toIk(a.rings), ib = glyphrings::toIk(b.rings);
+    ASSERT_EQ(boolgroups::load(1, ia), 0);
+    ASSERT_EQ(boolgroups::load(2, ib), 0);
+    boolgroups::measure();
+    int status = -1;
+    boolcrossings_(status);
+    if (status != 0) ++statusFaults;
+    const BoolEngine& e = bool_engine();
+    std::string rec = "{\"na\":\"" + a.name + "\",\"nb\":\"" + b.name + "\",\"a\":" + glyphrings::ringsJson(a.rings) +
+                      ",\"b\":" + glyphrings::ringsJson(b.rings) + ",\"e\":[";
+    for (int n = 1; n <= e.cross.cross_count; ++n, ++entries)
+      rec += (n > 1 ? ",[" : "[") + std::to_string(e.cross.cross_kind(n, 1)) + "," +
+             std::to_string(e.cross.cross_code(n, 1)) + "," + std::to_string(e.cross.cross_code(n, 2)) + "," +
+             fmt(e.cross.cross_x(n, 1)) + "," + fmt(e.cross.cross_y(n, 1)) + "," + fmt(e.cross.cross_x(n, 2)) + "," +
+             fmt(e.cross.cross_y(n, 2)) + "]";
+    rec += "],\"t\":[";
+    bool firstT = true;
+    for (int ca = 1; ca <= e.seg.group_last(1); ++ca)
+      for (int cb = e.seg.group_last(1) + 1; cb <= e.seg.group_last(2); ++cb) {
+        int t = -1;
+        boolcontourstouch_(ca, cb, t);
+        rec += (firstT ? "[" : ",[") + std::to_string(ca - 1) + "," + std::to_string(cb - e.seg.group_last(1) - 1) +
+               "," + std::to_string(t) + "]";
+        firstT = false;
+      }
+    json += (i ? "," : "") + rec + "]}";
+  }
+  json += "]";
+  int rc = -1;
+  const std::string out = glyphrings::runShapely(kCrossingsCheck, json, &rc);
+  std::printf("DejaVuSans letter pairs: %ld entries; %s", entries, out.c_str());
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(statusFaults, 0);
+  EXPECT_NE(out.find("missing 0 "), std::string::npos) << out;
+  EXPECT_NE(out.find("far_ends 0 "), std::string::npos) << out;
+  EXPECT_NE(out.find("touch_bad 0"), std::string::npos) << out;
+}
+
+}  // namespace
