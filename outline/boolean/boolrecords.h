@@ -77,6 +77,9 @@ struct BoolArray3 {
     if (k < 1 || k > N3) ik_index_fault(k, N3);
     return v[size_t((i - 1) + (j - 1) * int64_t(N1) + (k - 1) * int64_t(N1) * N2)];
   }
+  const T& operator()(int64_t i, int64_t j, int64_t k) const {
+    return const_cast<BoolArray3*>(this)->operator()(i, j, k);
+  }
   void fill(const T& value) { v.fill(value); }
 };
 
