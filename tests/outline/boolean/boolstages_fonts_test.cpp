@@ -13,6 +13,7 @@
 
 #include "outline/betoik.h"
 #include "outline/boolean/boolsegments.h"
+#include "outline/boolean/booltrace.h"
 #include "outline/contourdir.h"
 #include "outline/kxbconvert.h"
 #include "tests/geometry/fontcontours.h"
@@ -407,6 +408,103 @@ TEST(BoolStagesFonts, LetterPairCrossingsAgreeWithShapely) {
   EXPECT_NE(out.find("missing 0 "), std::string::npos) << out;
   EXPECT_NE(out.find("far_ends 0 "), std::string::npos) << out;
   EXPECT_NE(out.find("touch_bad 0"), std::string::npos) << out;
+}
+
+const char kTraceCheck[] = R"(
+ops = ['intersection', '1 - 2', '2 - 1', 'union']
+bad_count = far_junctions = junctions = failed = 0
+by_op = [0, 0, 0, 0]
+first = []
+def note(msg):
+    if len(first) < 8: first.append(msg)
+skipped = 0
+def self_crossing(rings):
+    lr = [LinearRing(r) for r in rings]
+    return any(lr[i].intersects(lr[j]) for i in range(len(lr)) for j in range(i)) or not all(l.is_simple for l in lr)
+for pair in data:
+    # Glyphs whose own contours cross or touch one another are left out:
+    # their even-odd fill is not the one the engine's nesting gives.
+    if self_crossing(pair['a']) or self_crossing(pair['b']):
+        skipped += 1; continue
+    A, B = polygon(pair['a']), polygon(pair['b'])
+    ba, bb = boundary(pair['a']), boundary(pair['b'])
+    for r in pair['r']:
+        op = r['op']
+        if r['status'] != 0:
+            failed += 1; note('%s/%s %s: status %d' % (pair['na'], pair['nb'], ops[op], r['status'])); continue
+        want = [A.intersection(B), A.difference(B), B.difference(A), A.union(B)][op]
+        outer, holes = ring_counts(want, 100)
+        # Slivers below 100 square units may be traced or not.
+        every = sum(ring_counts(want, 0))
+        if not (outer + holes <= r['count'] <= every):
+            bad_count += 1; by_op[op] += 1
+            note('%s/%s %s: %d contours, shapely %d + %d (%r without the area limit)' % (pair['na'], pair['nb'], ops[op], r['count'], outer, holes, ring_counts(want, 0)))
+        lines = [list(q.exterior.coords) for q in parts(want) if q.geom_type == 'Polygon']
+        lines += [list(h.coords) for q in parts(want) if q.geom_type == 'Polygon' for h in q.interiors]
+        rb = MultiLineString(lines) if lines else None
+        for x, y, moved in r['j']:
+            junctions += 1
+            p = Point(x, y)
+            # An end moved to its own segment's end (side code 1 or 2) may lie
+            # up to 0.1 further from the other boundary.
+            limit = 0.25 if moved in (1, 2) else 0.15
+            if ba.distance(p) > limit or bb.distance(p) > limit or (rb is not None and rb.distance(p) > 0.2):
+                far_junctions += 1; note('%s/%s %s: junction (%r, %r) at %.3f, %.3f from the inputs, %.3f from the result' % (pair['na'], pair['nb'], ops[op], x, y, ba.distance(p), bb.distance(p), rb.distance(p) if rb is not None else -1))
+print('pairs %d skipped %d failed %d bad_count %d (%s) junctions %d far_junctions %d' % (
+    len(data), skipped, failed, bad_count, ' '.join(map(str, by_op)), junctions, far_junctions))
+for f in first: print(f)
+)";
+
+TEST(BoolStagesFonts, TracedGlyphPairsAgreeWithShapely) {
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  std::vector<Glyph> glyphs = glyphrings::glyphRings(font);
+  std::vector<const Glyph*> usable;
+  for (const Glyph& g : glyphs)
+    if (!g.rings.empty()) usable.push_back(&g);
+  std::string json = "[";
+  int pairs = 0;
+  const size_t limit = quilltest::fullSweeps() ? usable.size() : 200;
+  for (size_t i = 0; i + 1 < usable.size() && size_t(pairs) < limit; ++i) {
+    if (!quilltest::inSweep(i, usable.size(), 200)) continue;
+    const Glyph& a = *usable[i];
+    const Glyph b = glyphrings::shifted(*usable[i + 1], 5000, 0);
+    std::string rec = "{\"na\":\"" + a.name + "\",\"nb\":\"" + b.name + "\",\"a\":" + glyphrings::ringsJson(a.rings) +
+                      ",\"b\":" + glyphrings::ringsJson(b.rings) + ",\"r\":[";
+    for (int op = 0; op < 4; ++op) {
+      boolgroups::Ik ia = glyphrings::toIk(a.rings), ib = glyphrings::toIk(b.rings);
+      BoolEngine& e = bool_engine();
+      e.seg.mode = op;
+      int status = boolgroups::load(1, ia);
+      if (status == 0) status = boolgroups::load(2, ib);
+      if (status == 0) status = boolgroups::measure();
+      if (status == 0) boolcrossings_(status);
+      if (status == 0) booltrace_(status);
+      rec += std::string(op ? "," : "") + "{\"op\":" + std::to_string(op) + ",\"status\":" + std::to_string(status) +
+             ",\"count\":" + std::to_string(e.result.result_count) + ",\"j\":[";
+      bool firstJ = true;
+      if (status == 0)
+        for (int n = 1; n <= e.result.result_end(std::max(1, e.result.traced_count)) && e.result.traced_count > 0; ++n) {
+          // Group-1 entries of the trace list are its odd places within a contour.
+          const int k = e.trace.trace_list(n);
+          int tc = 1;
+          while (tc < e.result.traced_count && e.result.result_end(tc) < n) ++tc;
+          const int first = tc == 1 ? 1 : e.result.result_end(tc - 1) + 1;
+          const int g = (n - first) % 2 == 0 ? 1 : 2;
+          rec += (firstJ ? "[" : ",[") + fmt(e.cross.cross_x(k, g)) + "," + fmt(e.cross.cross_y(k, g)) + "," +
+                 std::to_string(std::abs(e.cross.cross_code(k, g))) + "]";
+          firstJ = false;
+        }
+      rec += "]}";
+    }
+    json += (pairs++ ? "," : "") + rec + "]}";
+  }
+  json += "]";
+  int rc = -1;
+  const std::string out = glyphrings::runShapely(kTraceCheck, json, &rc);
+  std::printf("DejaVuSans glyph pairs: %s", out.c_str());
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("failed 0 bad_count 0 "), std::string::npos) << out;
+  EXPECT_NE(out.find("far_junctions 0"), std::string::npos) << out;
 }
 
 }  // namespace

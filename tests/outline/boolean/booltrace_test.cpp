@@ -2,6 +2,8 @@
 // traced through junctions or taken whole, for the four operations.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,116 @@ TEST(BoolTrace, ModesOutsideTheRangeAreClamped) {
   EXPECT_EQ(empty.whole, 1);
   const Traced none = trace(rect(0, 0, 100, 100), Ik(), 0);
   EXPECT_EQ(none.whole, 0);
+}
+
+// Hand-made crossing entries for boolorder_: kind, segment and position.
+void setEntries(const std::vector<std::array<float, 3>>& rows) {
+  BoolCrossings& cr = bool_engine().cross;
+  cr.cross_count = int(rows.size());
+  for (int n = 1; n <= cr.cross_count; ++n)
+    for (int g = 1; g <= 2; ++g) {
+      cr.cross_kind(n, g) = int(rows[size_t(n - 1)][0]);
+      cr.cross_segment(n, g) = int(rows[size_t(n - 1)][1]);
+      cr.cross_t(n, g) = rows[size_t(n - 1)][2];
+    }
+}
+std::vector<int> order(int g) {
+  std::vector<int> o;
+  for (int p = 1; p <= bool_engine().cross.cross_count; ++p) o.push_back(bool_engine().cross.cross_order(p, g));
+  return o;
+}
+
+TEST(BoolTrace, OrderOfTheCrossingEntries) {
+  // A zone that closes before every entry there is goes in as one block.
+  setEntries({{15, 2, 1}, {16, 2, 3}, {15, 1, 5}, {16, 1, 0.5f}});
+  boolorder_(1);
+  EXPECT_EQ(order(1), (std::vector<int>{3, 4, 1, 2}));
+  // At an equal segment and position the opening goes before the entry
+  // there, the exact crossing and the closing after it.
+  setEntries({{15, 2, 1}, {16, 2, 3}, {10, 2, 3}, {1, 2, 3.05f}, {11, 2, 3.1f}});
+  boolorder_(2);
+  EXPECT_EQ(order(2), (std::vector<int>{1, 3, 2, 4, 5}));
+  // Two exact crossings of one zone in position order.
+  setEntries({{15, 1, 1}, {5, 1, 3}, {5, 1, 2}, {16, 1, 4}});
+  boolorder_(1);
+  EXPECT_EQ(order(1), (std::vector<int>{1, 3, 2, 4}));
+}
+
+TEST(BoolTrace, ContactZonesOfContourPairs) {
+  const BoolEngine& e = bool_engine();
+  {
+    SCOPED_TRACE("three touching contact zones along a shared edge become one");
+    Ik b;
+    b.polygon({{100, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 66}, {100, 33}});
+    const Traced t = trace(rect(0, 0, 100, 100), b, 3);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.traced + t.whole, 1) << t.dump;
+    int cancelled = 0, twoSided = 0;
+    for (int n = 1; n <= e.cross.cross_count; ++n) {
+      cancelled += e.cross.cross_kind(n, 1) == 0;
+      const int k = std::abs(e.cross.cross_kind(n, 1));
+      twoSided += k >= 31 && k <= 34;
+    }
+    EXPECT_GE(cancelled, 4);
+    // The shared edge is a two-sided contact: junction kinds 21..24, marked.
+    EXPECT_GE(twoSided, 1);
+  }
+  {
+    SCOPED_TRACE("equal squares are cancelled as a pair");
+    for (int op : {0, 1, 3}) {
+      const Traced t = trace(rect(0, 0, 100, 100), rect(0, 0, 100, 100), op);
+      EXPECT_EQ(t.status, 0);
+      const bool kept = op != 1;  // signs and keep signs multiply to 1
+      EXPECT_EQ(e.trace.contour_state(1), kept ? -1 : -2) << op;
+      EXPECT_EQ(e.trace.contour_state(2), -2) << op;
+      if (kept) {
+        EXPECT_EQ(bool_engine().contour_container()(1), 2);
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("a pair that only crosses keeps its crossing zones");
+    const Traced t = trace(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3);
+    EXPECT_EQ(t.traced, 1);
+    for (int n = 1; n <= e.cross.cross_count; ++n) {
+      const int k = std::abs(e.cross.cross_kind(n, 1));
+      EXPECT_TRUE(k == 10 || k == 11 || k == 30) << n << ": " << k;
+    }
+  }
+  {
+    SCOPED_TRACE("a contour inside the other group's outer contour");
+    const Traced u = trace(rect(0, 0, 300, 300), rect(100, 100, 200, 200), 3);
+    ASSERT_EQ(u.whole, 1);
+    EXPECT_EQ(e.result.result_end(1), 1);  // union: the outer contour only
+    const Traced i = trace(rect(0, 0, 300, 300), rect(100, 100, 200, 200), 0);
+    ASSERT_EQ(i.whole, 1);
+    EXPECT_EQ(e.result.result_end(1), 2);  // intersection: the inner one
+    EXPECT_EQ(bool_engine().contour_container()(2), 1);
+  }
+}
+
+TEST(BoolTrace, AMarkedJunctionEndsTheWalk) {
+  const Traced t = trace(rect(0, 0, 100, 100), rect(50, 50, 150, 150), 3);
+  ASSERT_EQ(t.traced, 1);
+  BoolEngine& e = bool_engine();
+  // Unmark every junction, then mark one of group 2 as used.
+  int marked = 0;
+  for (int n = 1; n <= e.cross.cross_count; ++n)
+    for (int g = 1; g <= 2; ++g) {
+      int& k = e.cross.cross_kind(n, g);
+      if (std::abs(k) >= 30) k += k < 0 ? 10 : -10;
+    }
+  // The group-2 junction the first walk went through.
+  int& k = e.cross.cross_kind(e.trace.trace_list(2), 2);
+  if (std::abs(k) >= 20 && std::abs(k) <= 24) {
+    k += k < 0 ? -10 : 10;
+    marked = 1;
+  }
+  ASSERT_EQ(marked, 1);
+  e.result.traced_count = 0;
+  int status = -1;
+  booltracecontours_(status);
+  EXPECT_EQ(status, 1);
 }
 
 }  // namespace
