@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "outline/boolean/booltrace.h"
 #include "outline/boolean/boolsegments.h"
 #include "tests/outline/boolean/boolgroups.h"
+#include "tests/outline/glyphrings.h"
+#include "tests/support/testsupport.h"
 
 using boolgroups::Ik;
 
@@ -209,6 +212,27 @@ TEST(BoolTrace, AMarkedJunctionEndsTheWalk) {
   int status = -1;
   booltracecontours_(status);
   EXPECT_EQ(status, 1);
+}
+
+// Glyph pairs through the whole trace, for the sanitizer tree: every run
+// returns, with status 0 or 1 (1 for a few glyphs whose own contours lie on
+// one another, which the nesting cannot order).
+TEST(BoolTrace, GlyphPairsRunToTheirEnd) {
+  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphRings(quilltest::requireFont("DejaVuSans.ttf"));
+  int runs = 0, failed = 0;
+  for (size_t i = 0; i + 1 < glyphs.size(); ++i) {
+    if (glyphs[i].rings.empty() || glyphs[i + 1].rings.empty() || !quilltest::inSweep(i, glyphs.size(), 60)) continue;
+    const glyphrings::Glyph b = glyphrings::shifted(glyphs[i + 1], 5000, 0);
+    for (int op = 0; op < 4; ++op) {
+      const Traced t = trace(glyphrings::toIk(glyphs[i].rings), glyphrings::toIk(b.rings), op);
+      ++runs;
+      EXPECT_TRUE(t.status == 0 || t.status == 1) << glyphs[i].name;
+      if (t.status != 0) ++failed;
+    }
+  }
+  std::printf("glyph pairs: %d runs, %d ended with status 1\n", runs, failed);
+  EXPECT_GT(runs, 100);
+  EXPECT_LE(failed * 20, runs);
 }
 
 }  // namespace
