@@ -231,4 +231,36 @@ TEST(BoolPass, ResultOrderAndWinding) {
   EXPECT_NEAR(a, M_PI, 1e-6);
 }
 
+TEST(BoolPass, RobustnessFixturesEndWithStatusZeroOrOne) {
+  auto circle = [](float cx, float cy, float r) {
+    Ik ik;
+    ik.circle(cx, cy, r, 16);
+    return ik;
+  };
+  Ik repeated;
+  repeated.polygon({{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 100}});
+  struct Row {
+    const char* name;
+    Ik a, b;
+  };
+  const std::vector<Row> rows = {
+      {"repeated points", repeated, rect(50, 50, 150, 150)},
+      {"a shared edge", rect(0, 0, 100, 100), rect(100, 0, 200, 100)},
+      {"a shared corner", rect(0, 0, 100, 100), rect(100, 100, 200, 200)},
+      {"circles touching outside", circle(0, 0, 100), circle(200, 0, 100)},
+      {"circles touching inside", circle(0, 0, 100), circle(50, 0, 50)},
+      {"equal contours", rect(0, 0, 100, 100), rect(0, 0, 100, 100)},
+      {"equal circles", circle(0, 0, 100), circle(0, 0, 100)},
+      {"a circle in a square, touching", rect(-100, -100, 100, 100), circle(0, 0, 100)},
+  };
+  for (const Row& r : rows)
+    for (int op = 0; op < 4; ++op) {
+      SCOPED_TRACE(std::string(r.name) + " " + std::to_string(op));
+      const Pass p = run(r.a, r.b, op);
+      EXPECT_TRUE(p.status == 0 || p.status == 1);
+      for (int i = 0; i < p.out.n(); ++i)
+        ASSERT_TRUE(std::isfinite(p.out.x[size_t(i)]) && std::isfinite(p.out.y[size_t(i)])) << dump(p.out);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // pairs against shapely's boundary crossings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -14,6 +15,7 @@
 #include "outline/betoik.h"
 #include "outline/boolean/boolsegments.h"
 #include "outline/boolean/booltrace.h"
+#include "outline/boolean/boolpass.h"
 #include "outline/contourdir.h"
 #include "outline/kxbconvert.h"
 #include "tests/geometry/fontcontours.h"
@@ -505,6 +507,190 @@ TEST(BoolStagesFonts, TracedGlyphPairsAgreeWithShapely) {
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("failed 0 bad_count 0 "), std::string::npos) << out;
   EXPECT_NE(out.find("far_junctions 0"), std::string::npos) << out;
+}
+
+// One pass on two sets of rings; the result rings (closing point left out)
+// as JSON, or "" with the status.
+std::string passRings(const Glyph& a, const Glyph& b, int op, int& status, std::vector<double>* areas = nullptr) {
+  boolgroups::Ik ia = glyphrings::toIk(a.rings), ib = glyphrings::toIk(b.rings);
+  BoolEngine& e = bool_engine();
+  e.seg.mode = op;
+  e.nest.parity_modulus = 1;
+  std::vector<float> extent(6, 0);
+  const size_t n = std::max(ia.l.size(), ib.l.size()) + 1;
+  std::vector<float> w1(n), w2(n), w3(n), a1(n), a2(n), a3(n);
+  boolloadgroup_(1, ia.n(), extent, ia.l, ia.x, ia.y, w1, w2, w3, a1, a2, a3, status);
+  if (status == 0) boolloadgroup_(2, ib.n(), extent, ib.l, ib.x, ib.y, w1, w2, w3, a1, a2, a3, status);
+  if (status != 0) return "";
+  const int capacity = 10000;
+  std::vector<int16_t> l(capacity + 1);
+  std::vector<float> x(capacity + 1), y(capacity + 1);
+  int count = 0;
+  boolpass_(capacity, count, extent, l, x, y, status);
+  if (status != 0) return "";
+  std::string s = "[";
+  bool firstRing = true;
+  for (int i = 0; i < count;) {
+    int last = i;
+    while (last + 1 < count && l[size_t(last + 1)] != 12) ++last;
+    s += firstRing ? "[" : ",[";
+    firstRing = false;
+    for (int k = i; k < last; ++k) s += (k > i ? ",[" : "[") + fmt(x[size_t(k)]) + "," + fmt(y[size_t(k)]) + "]";
+    s += "]";
+    for (int k = i; k <= last; ++k)
+      if (!std::isfinite(x[size_t(k)]) || !std::isfinite(y[size_t(k)])) status = 9;
+    if (areas) {
+      double area = 0;
+      for (int k = i; k < last; ++k)
+        area += double(x[size_t(k)]) * y[size_t(k + 1)] - double(x[size_t(k + 1)]) * y[size_t(k)];
+      areas->push_back(area / 2);
+    }
+    i = last + 1;
+  }
+  return s + "]";
+}
+
+const char kPassCheck[] = R"(
+ops = ['intersection', '1 - 2', '2 - 1', 'union']
+runs = failed = skipped = bad_area = bad_count = invalid = bad_depth = 0
+worst = 0.0
+first = []
+def note(msg):
+    if len(first) < 8: first.append(msg)
+def self_crossing(rings):
+    lr = [LinearRing(r) for r in rings]
+    return any(lr[i].intersects(lr[j]) for i in range(len(lr)) for j in range(i)) or not all(l.is_simple for l in lr)
+def length(rings): return sum(LinearRing(r).length for r in rings)
+for pair in data:
+    if self_crossing(pair['a']) or self_crossing(pair['b']):
+        skipped += 1; continue
+    A, B = polygon(pair['a']), polygon(pair['b'])
+    limit = 0.5 * (length(pair['a']) + length(pair['b']))
+    for r in pair['r']:
+        runs += 1
+        name = '%s/%s %s' % (pair['na'], pair['nb'], ops[r['op']])
+        if r['status'] not in (0, 1):
+            failed += 1; note('%s: status %d' % (name, r['status'])); continue
+        if r['status'] == 1:
+            failed += 1; continue
+        want = [A.intersection(B), A.difference(B), B.difference(A), A.union(B)][r['op']]
+        rings = [q for q in r['rings'] if len(q) >= 3]
+        got = polygon(rings)
+        d = symdiff_area(got, want)
+        worst = max(worst, d / max(limit, 1e-9))
+        if d > limit:
+            bad_area += 1; note('%s: symmetric difference %.1f, limit %.1f' % (name, d, limit))
+        if ring_counts(got, 100) != ring_counts(want, 100):
+            bad_count += 1; note('%s: rings %r, shapely %r' % (name, ring_counts(got, 100), ring_counts(want, 100)))
+        lr = [LinearRing(q) for q in rings]
+        if not all(l.is_simple for l in lr) or any(lr[i].crosses(lr[j]) for i in range(len(lr)) for j in range(i)):
+            from shapely.validation import explain_validity
+            why = [explain_validity(Polygon(q)) for q in rings if not LinearRing(q).is_simple][:1]
+            invalid += 1; note('%s: result rings not simple or crossing %s' % (name, why))
+        polys = [Polygon(q) for q in rings]
+        for k, q in enumerate(rings):
+            if polys[k].area <= 100: continue
+            p = polys[k].representative_point()
+            depth = sum(1 for j, o in enumerate(polys) if j != k and o.contains(Point(q[0])) and o.area > polys[k].area)
+            if (signed_area(q) < 0) != (depth % 2 == 0):
+                bad_depth += 1; note('%s: ring %d at depth %d with area %.1f' % (name, k, depth, signed_area(q)))
+print('runs %d skipped_pairs %d failed %d bad_area %d bad_count %d invalid %d bad_depth %d worst %.4f' % (
+    runs, skipped, failed, bad_area, bad_count, invalid, bad_depth, worst))
+for f in first: print(f)
+)";
+
+void passSweep(const std::string& font, double dx, double dy, bool self, size_t limit, const char* what,
+               bool mayFail = false) {
+  const std::vector<Glyph> glyphs = glyphrings::glyphRings(font);
+  const int upm = glyphrings::unitsPerEm(font);
+  (void)upm;
+  std::vector<const Glyph*> usable;
+  for (const Glyph& g : glyphs)
+    if (!g.rings.empty()) usable.push_back(&g);
+  std::string json = "[";
+  size_t pairs = 0;
+  for (size_t i = 0; i + 1 < usable.size(); ++i) {
+    if (!quilltest::inSweep(i, usable.size(), limit)) continue;
+    const Glyph& a = *usable[i];
+    const Glyph b = glyphrings::shifted(self ? a : *usable[i + 1], float(dx), float(dy));
+    std::string rec = "{\"na\":\"" + a.name + "\",\"nb\":\"" + b.name + "\",\"a\":" + glyphrings::ringsJson(a.rings) +
+                      ",\"b\":" + glyphrings::ringsJson(b.rings) + ",\"r\":[";
+    for (int op = 0; op < 4; ++op) {
+      int status = 0;
+      const std::string rings = passRings(a, b, op, status);
+      rec += std::string(op ? "," : "") + "{\"op\":" + std::to_string(op) + ",\"status\":" +
+             std::to_string(status) + ",\"rings\":" + (rings.empty() ? "[]" : rings) + "}";
+    }
+    json += (pairs++ ? "," : "") + rec + "]}";
+  }
+  json += "]";
+  int rc = -1;
+  const std::string out = glyphrings::runShapely(kPassCheck, json, &rc);
+  std::printf("%s: %zu pairs; %s", what, pairs, out.c_str());
+  ASSERT_EQ(rc, 0) << out;
+  if (!mayFail) {
+    EXPECT_NE(out.find(" failed 0 "), std::string::npos) << out;
+  }
+  EXPECT_NE(out.find(" bad_area 0 bad_count 0 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" bad_depth 0 "), std::string::npos) << out;
+  // Where the groups touch at points or run along each other, the tolerance
+  // joins a few results into rings that touch or cross themselves at one
+  // point; they are counted and stay rare.
+  int runs = 0, invalid = 0;
+  std::sscanf(out.c_str(), "runs %d", &runs);
+  if (const size_t at = out.find("invalid "); at != std::string::npos) std::sscanf(out.c_str() + at, "invalid %d", &invalid);
+  EXPECT_LE(invalid * 50, runs) << out;
+}
+
+TEST(BoolStagesFonts, PassResultsAgreeWithShapely) {
+  for (const std::string& font : geometryTestFonts()) {
+    const double em = 15000;
+    const bool lm = font.find("lmroman") != std::string::npos;
+    if (lm) {
+      passSweep(font, 0.31 * em, 0.17 * em, false, 400, "Latin Modern, next glyph shifted by (0.31, 0.17) em");
+      passSweep(font, 0.2 * em, 0, true, 400, "Latin Modern, each glyph with itself shifted by (0.2, 0) em");
+    } else {
+      passSweep(font, 0.31 * em, 0.17 * em, false, 1000, "DejaVuSans, next glyph shifted by (0.31, 0.17) em");
+    }
+    // A glyph against itself unshifted: status 0 or 1, and every status-0
+    // result passes the same check.
+    passSweep(font, 0, 0, true, 100, "each glyph against itself", true);
+  }
+}
+
+TEST(BoolStagesFonts, ASquareCutFromTheStemOfLLeavesAHole) {
+  for (const std::string& font : geometryTestFonts()) {
+    SCOPED_TRACE(font);
+    const std::vector<Glyph> glyphs = glyphrings::glyphRings(font);
+    const Glyph* l = nullptr;
+    for (const Glyph& g : glyphs)
+      if (g.name == "l") l = &g;
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->rings.size(), 1u);
+    const Ring& r = l->rings[0];
+    const float x0 = *std::min_element(r.x.begin(), r.x.end()), x1 = *std::max_element(r.x.begin(), r.x.end());
+    const float y0 = *std::min_element(r.y.begin(), r.y.end()), y1 = *std::max_element(r.y.begin(), r.y.end());
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, h = (x1 - x0) / 8;
+    Glyph square;
+    square.rings.push_back({{cx - h, cx + h, cx + h, cx - h}, {cy - h, cy - h, cy + h, cy + h}});
+    // The square runs the same way as the stem, as a shape of its own would.
+    double stem = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+      const size_t j = (i + 1) % r.size();
+      stem += double(r.x[i]) * r.y[j] - double(r.x[j]) * r.y[i];
+    }
+    if (stem < 0) std::reverse(square.rings[0].x.begin(), square.rings[0].x.end()),
+                  std::reverse(square.rings[0].y.begin(), square.rings[0].y.end());
+    int status = -1;
+    std::vector<double> areas;
+    passRings(*l, square, 1, status, &areas);
+    ASSERT_EQ(status, 0);
+    // The stem first, clockwise; the hole counter-clockwise, the square's size.
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_LT(areas[0], 0);
+    EXPECT_GT(areas[1], 0);
+    EXPECT_NEAR(areas[1], 4.0 * h * h, 4 * h + 2);
+  }
 }
 
 }  // namespace
