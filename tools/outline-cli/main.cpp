@@ -11,6 +11,8 @@
 //   outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]
 // converts the glyph's outline to cubic (be) or quadratic (qq), rescaled to
 // N units per em when given, and prints the labelled points.
+//   outline-cli boolean --op N [--json] A B
+// one boolean operation on two glyphs or JSON ring files (booleancmd.cpp).
 //   outline-cli import-eps FILE
 // imports the glyph an EPS file paints and prints its status, kind, units
 // per em, metrics and labelled points.
@@ -51,7 +53,8 @@ int usage() {
                "       outline-cli ik-export [--glyphs N] FONT FILE\n"
                "       outline-cli ik-import FILE\n"
                "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
-               "       outline-cli import-eps FILE\n");
+               "       outline-cli import-eps FILE\n"
+               "       outline-cli boolean --op N [--json] OPERAND OPERAND\n");
   return 2;
 }
 
@@ -267,12 +270,14 @@ int exportMain(int argc, char** argv);
 int importSvgMain(int argc, char** argv);
 int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
+int booleanMain(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
     return exportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "import-svg") return importSvgMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "boolean") return booleanMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -691,6 +694,37 @@ TEST(BoolStagesFonts, ASquareCutFromTheStemOfLLeavesAHole) {
     EXPECT_GT(areas[1], 0);
     EXPECT_NEAR(areas[1], 4.0 * h * h, 4 * h + 2);
   }
+}
+
+// The command-line tool: a glyph and a JSON ring file through the engine,
+// the JSON result checked against shapely.
+TEST(BoolStagesFonts, CommandLineBoolean) {
+  const char* cli = std::getenv("OUTLINE_CLI");
+  if (!cli) GTEST_SKIP() << "no outline-cli";
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  std::string path = (std::filesystem::temp_directory_path() / "quill-rings-XXXXXX.json").string();
+  const int fd = mkstemps(path.data(), 5);
+  ASSERT_GE(fd, 0);
+  const std::string ring = "[[[2000,2000],[6000,2000],[6000,6000],[2000,6000]]]";
+  ASSERT_EQ(write(fd, ring.data(), ring.size()), ssize_t(ring.size()));
+  close(fd);
+  // Glyph 68 of DejaVuSans is "a"; shifted a little for the second run.
+  for (const char* shift : {"", " --shift 37 23"}) {
+    const std::string command = std::string(cli) + " boolean --op 1 --json '" + font + "' 68" + shift + " '" + path + "'";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << command;
+    ASSERT_FALSE(out.empty());
+    int rc = -1;
+    const std::string check = glyphrings::runShapely(
+        "r = polygon(data)\nprint('valid' if r.is_valid and r.area > 1000 else 'invalid', round(r.area))\n", out, &rc);
+    EXPECT_EQ(rc, 0) << check;
+    EXPECT_EQ(check.rfind("valid ", 0), 0u) << check << out;
+  }
+  unlink(path.c_str());
 }
 
 }  // namespace
