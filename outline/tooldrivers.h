@@ -22,8 +22,9 @@ struct CN_PARAM {
 
 // The engines of the outline operations, behind one table. Arrays are
 // indexed from 0; `capacity` is the room of the arrays an engine writes;
-// status 0 is success. The installed engines report failure (status 1)
-// until the outline operations fill the table.
+// status 0 is success. The hidden-lines entries are the boolean engine's;
+// the others report failure (status 1) until the outline operations fill
+// the table.
 struct OutlineEngines {
   // IK offsetting: marked points in, result in the out arrays; header[7]
   // holds the count in and out. offsets: 14 floats (12 offsets and the two
@@ -61,7 +62,7 @@ struct OutlineEngines {
 };
 
 OutlineEngines& outline_engines();
-// Restores the installed engines (those that report failure).
+// Restores the installed engines.
 void outline_engines_reset();
 
 // Minimum and maximum of count values; 0 and 0 for none.

@@ -168,6 +168,19 @@ struct HlInput {
   BoolArray<float, kBoolMaxInputPoints> work1, work2, work3;
 };
 
+// The saved input of the hidden-lines entry and its components.
+struct HlSaved {
+  int saved_count = 0;
+  BoolArray<float, 6> saved_extent;
+  BoolArray<int16_t, kBoolMaxInputPoints> saved_label;
+  BoolArray<float, kBoolMaxInputPoints> saved_x, saved_y;
+  BoolArray<int, kBoolMaxInputContours> contour_first, contour_last;
+  int saved_contours = 0;
+  BoolArray<int, kBoolMaxInputContours> run_first, run_last, run_flag;
+  BoolArray<int, kBoolMaxInputContours> component_list, component_end;
+  int component_count = 0;
+};
+
 // All records of the engine. Some fields share storage in the stages that
 // follow one another: BoolTrace's contour_container is BoolNesting's
 // container_count, and the result's depth and order live in the trace's
@@ -179,6 +192,7 @@ struct BoolEngine {
   BoolTrace trace;
   BoolResult result;
   HlInput hl;
+  HlSaved saved;
 
   BoolArray<int, kBoolMaxContours>& contour_container() { return nest.container_count; }
   BoolArray<int, kBoolMaxResults>& result_depth() { return trace.contour_first_interval; }
