@@ -16,7 +16,9 @@
 #include "outline/betoik.h"
 #include "outline/boolean/boolpass.h"
 #include "outline/kxb.h"
+#include "outline/contourdir.h"
 #include "outline/kxbconvert.h"
+#include "outline/tooldrivers.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace {
@@ -234,5 +236,73 @@ int booleanMain(int argc, char** argv) {
     i = last + 1;
   }
   std::printf("]\n");
+  return 0;
+}
+
+// outline-cli hiddenlines --op N FONT GLYPH [--index I] [--with FONT GLYPH
+// --shift DX DY]: the hidden-lines tool on the glyph (with a shifted copy of
+// a second glyph added), every contour selected; prints the kind and the
+// labelled result points in font units.
+int hiddenlinesMain(int argc, char** argv) {
+  int op = -1;
+  long index = 0;
+  std::vector<const char*> rest;
+  const char* withFont = nullptr;
+  long withGid = -1;
+  float dx = 0, dy = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--op") == 0 && i + 1 < argc) {
+      op = int(std::strtol(argv[++i], nullptr, 10));
+    } else if (std::strcmp(argv[i], "--index") == 0 && i + 1 < argc) {
+      index = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--with") == 0 && i + 2 < argc) {
+      withFont = argv[++i];
+      withGid = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--shift") == 0 && i + 2 < argc) {
+      dx = std::strtof(argv[++i], nullptr);
+      dy = std::strtof(argv[++i], nullptr);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (op < 0 || op > 3 || rest.size() != 2) {
+    std::fprintf(stderr, "usage: outline-cli hiddenlines --op N FONT GLYPH [--index I] [--with FONT GLYPH --shift DX DY]\n");
+    return 2;
+  }
+  FtGlyphSource source;
+  if (!source.open(rest[0], int(index))) {
+    std::fprintf(stderr, "outline-cli: %s\n", source.error().c_str());
+    return 1;
+  }
+  KxbPtr b;
+  const long gid = std::strtol(rest[1], nullptr, 10);
+  if (!b || gid < 0 || gid >= source.glyphCount() || source.load(unsigned(gid), b.get()) != 0) {
+    std::fprintf(stderr, "outline-cli: cannot load glyph %ld\n", gid);
+    return 1;
+  }
+  std::vector<int16_t> l(b->labels, b->labels + b->point_count);
+  std::vector<float> x(b->x, b->x + b->point_count), y(b->y, b->y + b->point_count);
+  if (withFont) {
+    FtGlyphSource other;
+    KxbPtr c;
+    if (!other.open(withFont, int(index)) || withGid < 0 || withGid >= other.glyphCount() ||
+        other.load(unsigned(withGid), c.get()) != 0 || other.kind() != source.kind()) {
+      std::fprintf(stderr, "outline-cli: cannot load glyph %ld of %s\n", withGid, withFont);
+      return 1;
+    }
+    for (int i = 0; i < c->point_count; ++i) l.push_back(c->labels[i]), x.push_back(c->x[i] + dx), y.push_back(c->y[i] + dy);
+  }
+  if (kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()) != 0) return 1;
+  const int contours = b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
+  std::vector<int32_t> sel(size_t(std::max(contours, 1)), 1);
+  kxb_set_selection(b.get(), sel.data(), KXB_SELECT_CONTOURS);
+  const int status = kxb_hidden_lines_tool(b.get(), op);
+  if (status != 0) {
+    std::fprintf(stderr, "outline-cli: the hidden-lines tool failed with status %d\n", status);
+    return 1;
+  }
+  std::printf("hiddenlines op %d kind %d points %d\n", op, kxb_get_kind(b.get()), b->point_count);
+  for (int i = 0; i < b->point_count; ++i)
+    std::printf("%d %d %.9g %.9g\n", i, b->labels[i], double(b->x[i]), double(b->y[i]));
   return 0;
 }

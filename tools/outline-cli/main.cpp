@@ -54,7 +54,8 @@ int usage() {
                "       outline-cli ik-import FILE\n"
                "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
                "       outline-cli import-eps FILE\n"
-               "       outline-cli boolean --op N [--json] OPERAND OPERAND\n");
+               "       outline-cli boolean --op N [--json] OPERAND OPERAND\n"
+               "       outline-cli hiddenlines --op N FONT GLYPH [--with FONT GLYPH --shift DX DY]\n");
   return 2;
 }
 
@@ -271,6 +272,7 @@ int importSvgMain(int argc, char** argv);
 int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
 int booleanMain(int argc, char** argv);
+int hiddenlinesMain(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::string(argv[1]) == "export-eps" || std::string(argv[1]) == "export-svg"))
@@ -278,6 +280,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "import-svg") return importSvgMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "boolean") return booleanMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "hiddenlines") return hiddenlinesMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);
