@@ -14,9 +14,15 @@ namespace booljunctions {
 namespace {
 
 BoolEngine& E() { return bool_engine(); }
-int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
-int opening(int id, int g) { return entryAt(E().cross.event_position(id, 1, g), g); }
-int closingOf(int id, int g) { return entryAt(E().cross.event_position(id, 2, g), g); }
+// The entry at position pos of group g's order; 0 for none.
+int entryAt(int pos, int g) {
+  return pos >= 1 && pos <= E().cross.cross_count ? E().cross.cross_order(pos, g) : 0;
+}
+int eventEntry(int id, int a, int g) {
+  return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, a, g), g) : 0;
+}
+int opening(int id, int g) { return eventEntry(id, 1, g); }
+int closingOf(int id, int g) { return eventEntry(id, 2, g); }
 int& choice(int id) { return E().trace.trace_list(id); }
 int sgn(int v) { return v < 0 ? -1 : 1; }
 int groupFirst(int g) { return g == 1 ? 1 : E().seg.group_last(1) + 1; }
@@ -44,7 +50,8 @@ void setzonekinds_(const int& id, const int (&values)[2], const int& clear) {
   BoolCrossings& cr = E().cross;
   for (int g = 1; g <= 2; ++g)
     for (int a = 1; a <= 2; ++a) {
-      const int k = entryAt(cr.event_position(id, a, g), g);
+      const int k = eventEntry(id, a, g);
+      if (k == 0) continue;
       cr.cross_kind(k, g) = cr.cross_kind(k, g) < 0 ? -values[a - 1] : values[a - 1];
     }
   if (clear) choice(id) = 0;
@@ -128,10 +135,12 @@ void boolcontactflags_() {
     const int k = entryAt(pos, 1);
     const int kind = cr.cross_kind(k, 1);
     if (!(std::abs(kind) == 10 || std::abs(kind) == 15) || cr.cross_id(k, 1) != id) continue;
-    const int close = cr.cross_kind(closingOf(id, 1), 1);
+    const int kc = closingOf(id, 1), k2 = opening(id, 2);
+    if (kc == 0 || k2 == 0) continue;
+    const int close = cr.cross_kind(kc, 1);
     if (sgn(kind) == sgn(close)) {
       choice(id) = 1;
-    } else if (kind < 0 && cr.cross_kind(opening(id, 2), 2) <= 0) {
+    } else if (kind < 0 && cr.cross_kind(k2, 2) <= 0) {
       choice(id) = 2;
     }
   }
@@ -261,6 +270,7 @@ void booltracekinds_() {
     const int f = choice(id);
     if (f <= 0) continue;
     const int k1 = opening(id, 1), k2 = opening(id, 2);
+    if (k1 == 0 || k2 == 0) continue;
     const int s1 = cr.cross_code(k1, 1), s2 = cr.cross_code(k2, 2);
     const int c1 = cr.cross_contour(k1, 1), c2 = cr.cross_contour(k2, 2);
     if (f == 2) {
@@ -285,11 +295,13 @@ void booltracekinds_() {
       eEnd[g] = cr.cross_kind(g == 1 ? k1 : k2, g) > 0 ? 2 : 1;
       d[g] = eEnd[g];
       const int digit = g == 1 ? (f / 10) % 10 : (f / 100) % 10;
-      if (f != 1 && digit != 0) d[g] = digit;
+      if (f != 1 && (digit == 1 || digit == 2)) d[g] = digit;
     }
     auto endPoint = [&](int g, int a, float& x, float& y) {
-      const int k = entryAt(cr.event_position(id, a, g), g);
+      const int k = eventEntry(id, a, g);
+      if (k == 0) return false;
       x = cr.cross_x(k, g), y = cr.cross_y(k, g);
+      return true;
     };
     int best1 = 0, best2 = 0;
     float bestSq = 0;
@@ -303,8 +315,7 @@ void booltracekinds_() {
         if (tried == 4 && any && bestSq < 1.0f) break;
         if (!(a == eEnd[1] || b == eEnd[2])) continue;
         float x1, y1, x2, y2;
-        endPoint(1, a, x1, y1);
-        endPoint(2, b, x2, y2);
+        if (!endPoint(1, a, x1, y1) || !endPoint(2, b, x2, y2)) continue;
         const float sq = (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
         if (!any || sq <= bestSq) bestSq = sq, best1 = a, best2 = b;
         const bool firstAllowed = !any;
@@ -316,7 +327,7 @@ void booltracekinds_() {
     if (!any) continue;
     {
       static const int kJunction[3][3] = {{0, 0, 0}, {0, 21, 22}, {0, 23, 24}};
-      const int k1e = entryAt(cr.event_position(id, best1, 1), 1), k2e = entryAt(cr.event_position(id, best2, 2), 2);
+      const int k1e = eventEntry(id, best1, 1), k2e = eventEntry(id, best2, 2);
       cr.cross_kind(k1e, 1) = cr.cross_kind(k1e, 1) < 0 ? -kJunction[best1][best2] : kJunction[best1][best2];
       cr.cross_kind(k2e, 2) = cr.cross_kind(k2e, 2) < 0 ? -kJunction[best2][best1] : kJunction[best2][best1];
       tr.contour_state(c1) += 1;

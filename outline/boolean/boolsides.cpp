@@ -14,7 +14,11 @@ namespace {
 BoolEngine& E() { return bool_engine(); }
 bool opening(int kind) { return std::abs(kind) == 10 || std::abs(kind) == 15; }
 bool closing(int kind) { return std::abs(kind) == 11 || std::abs(kind) == 16; }
-int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+// The entry at position pos of group g's order; 0 for a position that
+// holds none (an event without an entry in this group).
+int entryAt(int pos, int g) {
+  return pos >= 1 && pos <= E().cross.cross_count ? E().cross.cross_order(pos, g) : 0;
+}
 
 int successorOf(int s, int c) {
   const BoolSegmentStore& st = E().seg;
@@ -30,11 +34,11 @@ int groupLast(int g) { return E().seg.group_last(g); }
 // The opening and closing entries of interval j of group g.
 int intervalOpening(int j, int g) {
   const int id = std::abs(E().trace.interval_id(j, g));
-  return entryAt(E().cross.event_position(id, 1, g), g);
+  return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, 1, g), g) : 0;
 }
 int intervalClosing(int j, int g) {
   const int id = std::abs(E().trace.interval_id(j, g));
-  return entryAt(E().cross.event_position(id, 2, g), g);
+  return id >= 1 && id <= kBoolMaxEvents ? entryAt(E().cross.event_position(id, 2, g), g) : 0;
 }
 
 // Sets the side code of entry k of group g and negates its kind where the
@@ -128,11 +132,11 @@ int neighbour(int j, int g, int cg, int oc, bool backwards, bool& nested) {
   for (int steps = 0; steps <= l - f; ++steps) {
     m = backwards ? (m == f ? l : m - 1) : (m == l ? f : m + 1);
     const int e = backwards ? intervalClosing(m, g) : intervalOpening(m, g);
-    if (cr.cross_contour(e, o) != oc) continue;
+    if (e == 0 || cr.cross_contour(e, o) != oc) continue;
     if (backwards && tr.interval_top_open(m, g) == 0 && tr.interval_top_close(m, g) == 0) {
       const int before = m == f ? l : m - 1;
       const int eb = intervalClosing(before, g);
-      if (cr.cross_contour(eb, o) == oc) {
+      if (eb != 0 && cr.cross_contour(eb, o) == oc) {
         nested = true;
         return eb;
       }
@@ -154,6 +158,8 @@ void boolintervals_(int& status) {
   for (int g = 1; g <= 2; ++g) {
     tr.interval_count = 0;
     tr.nested_count(g) = 0;
+    // Intervals of the other group's count beyond this group's stay empty.
+    for (int j = 1; j <= kBoolMaxIntervals; ++j) tr.interval_id(j, g) = 0;
     for (int c = groupFirst(g); c <= groupLast(g); ++c) {
       tr.contour_first_interval(c) = tr.contour_last_interval(c) = 0;
       const int first = tr.contour_first_pos(c), last = tr.contour_last_pos(c);
@@ -364,15 +370,18 @@ void boolresolve_(int& status) {
   for (int g = 1; g <= 2; ++g) {
     const int o = 3 - g;
     for (int j = 1; j <= count; ++j) {
-      if (std::abs(cr.cross_kind(intervalOpening(j, g), g)) != 15) continue;
+      const int opening = intervalOpening(j, g);
+      if (opening == 0 || std::abs(cr.cross_kind(opening, g)) != 15) continue;
       for (int a = 1; a <= 2; ++a) {
-        const int k = a == 1 ? intervalOpening(j, g) : intervalClosing(j, g);
+        const int k = a == 1 ? opening : intervalClosing(j, g);
+        if (k == 0) continue;
         const int code = cr.cross_code(k, g);
         if (std::abs(code) % 10 != 0) continue;
         const int tens = std::abs(code) / 10, cg = cr.cross_contour(k, g), oc = cr.cross_contour(k, o);
         if (tr.interval_id(j, g) < 0) {
           const int partner = tr.interval_top_open(j, g) == 1 ? j + 1 : j - 1;
-          if (partner >= 1 && partner <= count && cr.cross_contour(intervalOpening(partner, g), o) == oc)
+          const int po = partner >= 1 && partner <= count ? intervalOpening(partner, g) : 0;
+          if (po != 0 && cr.cross_contour(po, o) == oc)
             return void(status = 1);
         }
         bool nested = false;
@@ -399,6 +408,7 @@ void intervalside_(const int& g, const int& j, int& side) {
   const BoolCrossings& cr = E().cross;
   const int o = 3 - g;
   const int k = intervalOpening(j, g);
+  if (k == 0) return void(side = 1);
   const int cg = cr.cross_contour(k, g), oc = cr.cross_contour(k, o);
   bool nested = false;
   const int r = neighbour(j, g, cg, oc, true, nested);
