@@ -24,6 +24,8 @@
 #include "outline/tooldrivers.h"
 #include "tests/geometry/fontcontours.h"
 #include "tests/outline/boolean/boolgroups.h"
+#include "tests/outline/boolean/randomsets.h"
+#include "outline/boolean/hiddenlines.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
@@ -854,6 +856,76 @@ TEST(BoolStagesFonts, HiddenLinesUnionOfGlyphAndShiftedCopy) {
   for (const std::string& font : geometryTestFonts())
     if (font.find("lmroman") != std::string::npos) hiddenSweep(font, 0, 300, 100000);
   hiddenSweep(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 0, 200, 2000);
+}
+
+// The random sets of the hidden-lines property test whose contours are
+// simple polygons, none inside another: their union against shapely's.
+const char kRandomUnionCheck[] = R"(
+from shapely.ops import unary_union
+checked = skipped = bad = 0
+worst = 0.0
+first = []
+for s in data:
+    polys = [Polygon(r) for r in s['in']]
+    if any(a.contains(b) for a in polys for b in polys if a is not b) or not all(p.is_valid for p in polys):
+        skipped += 1; continue
+    want = unary_union(polys)
+    got = polygon([r for r in s['out'] if len(r) >= 3])
+    checked += 1
+    if want.area <= 0: continue
+    d = symdiff_area(got, want) / want.area
+    worst = max(worst, d)
+    if abs(got.area - want.area) > 0.005 * want.area or d > 0.01 or ring_counts(got, 1) != ring_counts(want, 1) or not got.is_valid:
+        bad += 1
+        if len(first) < 5: first.append('set %d: area %.1f want %.1f rings %r want %r' % (s['i'], got.area, want.area, ring_counts(got, 1), ring_counts(want, 1)))
+print('checked %d skipped %d bad %d worst %.5f' % (checked, skipped, bad, worst))
+for f in first: print(f)
+)";
+
+TEST(BoolStagesFonts, RandomSimpleSetsUniteAsShapelyDoes) {
+  std::mt19937 rng(150150);
+  std::string json = "[";
+  int used = 0, refused = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const randomsets::Set set = randomsets::make(rng);
+    const int mode = int(rng() % 4);
+    (void)mode;
+    if (!set.simple || !set.polygons) continue;
+    boolgroups::Ik in = set.ik;
+    const int n = in.n();
+    in.l.resize(10001), in.x.resize(10001), in.y.resize(10001);
+    std::vector<float> aux(30000), record(17, 0);
+    record[7] = float(n);
+    int status = -1;
+    hiddenlinesik_(1, 0, kBoolUnion, in.l, in.x, in.y, aux, aux, aux, IkArray<float>(record), status);
+    if (status != 0) {
+      ++refused;
+      continue;
+    }
+    auto ringsOf = [](const std::vector<int16_t>& l, const std::vector<float>& x, const std::vector<float>& y, int count) {
+      std::string r = "[";
+      bool firstRing = true;
+      for (int a = 0; a < count;) {
+        int b = a;
+        while (b + 1 < count && l[size_t(b + 1)] != 12) ++b;
+        r += firstRing ? "[" : ",[";
+        firstRing = false;
+        for (int k = a; k < b; ++k) r += (k > a ? ",[" : "[") + fmt(x[size_t(k)]) + "," + fmt(y[size_t(k)]) + "]";
+        r += "]";
+        a = b + 1;
+      }
+      return r + "]";
+    };
+    json += std::string(used++ ? "," : "") + "{\"i\":" + std::to_string(i) +
+            ",\"in\":" + ringsOf(set.ik.l, set.ik.x, set.ik.y, set.ik.n()) +
+            ",\"out\":" + ringsOf(in.l, in.x, in.y, int(record[7])) + "}";
+  }
+  json += "]";
+  int rc = -1;
+  const std::string out = glyphrings::runShapely(kRandomUnionCheck, json, &rc);
+  std::printf("random simple sets: %d united, %d refused; %s", used, refused, out.c_str());
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find(" bad 0 "), std::string::npos) << out;
 }
 
 }  // namespace

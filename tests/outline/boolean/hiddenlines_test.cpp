@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
 #include "tests/outline/boolean/boolgroups.h"
+#include "tests/outline/boolean/randomsets.h"
 
 using boolgroups::Ik;
 
@@ -143,6 +146,21 @@ TEST(HiddenLines, TangentPointsAreRepaired) {
     iklabelrepair_(1, int(l.size()), l);
     EXPECT_EQ(l, r.out);
   }
+}
+
+TEST(HiddenLines, RandomSetsEndWithStatusZeroOrOne) {
+  std::mt19937 rng(150150);
+  int ok = 0, refused = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const randomsets::Set set = randomsets::make(rng);
+    const HlRun r = hidden(set.ik, int(rng() % 4));
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << i;
+    (r.status == 0 ? ok : refused)++;
+    for (int k = 0; k < r.out.n(); ++k)
+      ASSERT_TRUE(std::isfinite(r.out.x[size_t(k)]) && std::isfinite(r.out.y[size_t(k)])) << i;
+  }
+  std::printf("random sets: %d with status 0, %d with status 1\n", ok, refused);
+  EXPECT_GT(ok, 4000);
 }
 
 }  // namespace
