@@ -68,6 +68,81 @@ int passWorking() {
   return status;
 }
 
+// The runs take a shape as an outer contour followed by the contours nested
+// in it. Outlines that list a counter before its outer contour (TrueType
+// glyphs do) are put in that order first: each contour goes right after its
+// own container, the nearest containing contour in the outline's order
+// (following it when the outline starts with a counter, else preceding it).
+void reorderOuterFirst(int& contours, int& status) {
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  BoolSegmentStore& st = e.seg;
+  status = 0;
+  if (contours != sv.saved_contours) return;
+  std::vector<std::vector<int>> holders(size_t(contours) + 1);
+  for (int c = 1; c <= contours; ++c)
+    for (int d = 1; d <= contours; ++d)
+      if (d != c && within(boxOf(c), boxOf(d)) && probeInside(c, d)) holders[size_t(c)].push_back(d);
+  const bool counterFirst = !holders[1].empty();
+  std::vector<int> parent(size_t(contours) + 1, 0);
+  for (int c = 1; c <= contours; ++c) {
+    int best = 0, bestKey = 0;
+    for (int d : holders[size_t(c)]) {
+      const bool ahead = d > c;
+      const int key = std::abs(d - c) + (ahead == counterFirst ? 0 : contours);
+      if (best == 0 || key < bestKey) best = d, bestKey = key;
+    }
+    parent[size_t(c)] = best;
+  }
+  // Roots in order, each followed by its descendants (depth first).
+  std::vector<int> order, stack;
+  std::vector<bool> placed(size_t(contours) + 1, false);
+  for (int root = 1; root <= contours; ++root) {
+    if (parent[size_t(root)] != 0) continue;
+    stack.assign(1, root);
+    while (!stack.empty()) {
+      const int c = stack.back();
+      stack.pop_back();
+      if (placed[size_t(c)]) continue;
+      placed[size_t(c)] = true;
+      order.push_back(c);
+      for (int d = contours; d >= 1; --d)
+        if (parent[size_t(d)] == c && !placed[size_t(d)]) stack.push_back(d);
+    }
+  }
+  for (int c = 1; c <= contours; ++c)
+    if (!placed[size_t(c)]) order.push_back(c);
+  bool same = true;
+  for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
+  if (same) return;
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  std::vector<int> firsts, lasts;
+  for (int c : order) {
+    firsts.push_back(int(l.size()) + 1);
+    for (int i = sv.contour_first(c); i <= sv.contour_last(c); ++i)
+      l.push_back(sv.saved_label(i)), x.push_back(sv.saved_x(i)), y.push_back(sv.saved_y(i));
+    lasts.push_back(int(l.size()));
+  }
+  const int n = int(l.size());
+  for (int i = 1; i <= n; ++i) {
+    sv.saved_label(i) = hl.label(i) = l[size_t(i - 1)];
+    sv.saved_x(i) = hl.x(i) = x[size_t(i - 1)];
+    sv.saved_y(i) = hl.y(i) = y[size_t(i - 1)];
+  }
+  sv.saved_count = hl.point_count = n;
+  for (int k = 1; k <= contours; ++k) sv.contour_first(k) = firsts[size_t(k - 1)], sv.contour_last(k) = lasts[size_t(k - 1)];
+  int segments = 0, count = 0;
+  componentsegments_(n, hl.label.view(), hl.x.view(), hl.y.view(), hl.work1.view(), hl.work2.view(), hl.work3.view(),
+                     1, segments, count, status);
+  if (status != 0 || count != contours) return void(status = 1);
+  st.segment_count = segments;
+  st.contour_count = count;
+  st.group_last(1) = st.group_last(2) = count;
+  boolboxes_();
+}
+
 }  // namespace
 }  // namespace hiddenlines
 
@@ -124,6 +199,8 @@ void hlcomponents_(int& status) {
   st.group_last(1) = st.group_last(2) = contours;
   st.group_case = 2;
   boolboxes_();
+  reorderOuterFirst(contours, status);
+  if (status != 0) return void(status = 1);
   // Runs: a head contour and the contours nested in it.
   int runs = 1, h = 1;
   sv.run_first(1) = sv.run_last(1) = 1;

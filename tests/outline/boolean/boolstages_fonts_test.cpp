@@ -843,10 +843,10 @@ void hiddenSweep(const std::string& font, int index, size_t limit, size_t maxGly
               out.c_str());
   ASSERT_EQ(rc, 0) << out;
   // Every glyph runs and gives a valid outline. Its area matches shapely's
-  // union for most glyphs; where a glyph lists a counter before its outer
-  // contour (TrueType fonts do), the component partition separates the
-  // counter from its outer contour and the union of the copies loses it.
-  // The figures are printed.
+  // union for most glyphs; glyphs whose own contours overlap one another
+  // (composites of overlapping components, some symbols) are united shape by
+  // shape by the tool, which is not the even-odd fill shapely is given. The
+  // figures are printed.
   EXPECT_EQ(failed, 0);
   EXPECT_NE(out.find(" invalid 0"), std::string::npos) << out;
 }
