@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "outline/boolean/hiddenlines.h"
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
@@ -30,13 +31,8 @@ void failContourBe(float*, const int16_t*, int, int16_t*, float*, float*, int, f
                    int, int, int, int, int& status) {
   status = 1;
 }
-void failHiddenBe(const int16_t*, const int16_t*, const float*, const float*, int&, int, int16_t*, float*, float*,
-                  int, int16_t*, int, float* const*, int, long&, int& status) {
-  status = 1;
-}
-void failHiddenIk(int, int, long&, int16_t*, float*, float*, int, float*, int& status) { status = 1; }
-const OutlineEngines kInstalled = {failContourIk, failContourBe, failHiddenBe, failHiddenIk, discosubprepare,
-                                   discosub_};
+const OutlineEngines kInstalled = {failContourIk,        failContourBe,   hiddenlinesbe_engine,
+                                   hiddenlinesik_engine, discosubprepare, discosub_};
 
 struct Points {
   std::vector<int16_t> l;

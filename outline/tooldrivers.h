@@ -22,8 +22,9 @@ struct CN_PARAM {
 
 // The engines of the outline operations, behind one table. Arrays are
 // indexed from 0; `capacity` is the room of the arrays an engine writes;
-// status 0 is success. The installed contouring and hidden-lines engines
-// report failure (status 1) until the outline operations fill the table.
+// status 0 is success. The hidden-lines entries are the boolean engine's,
+// the T-disconnector's its own; the contouring entries report failure
+// (status 1) until the contouring drivers fill the table.
 struct OutlineEngines {
   // IK offsetting: marked points in, result in the out arrays; header[7]
   // holds the count in and out. offsets: 14 floats (12 offsets and the two

@@ -135,7 +135,6 @@ TEST(ToolDrivers, FailuresLeaveTheOutline) {
 
   const int32_t sel[] = {1, 1};
   kxb_set_selection(b.get(), sel, KXB_SELECT_CONTOURS);
-  EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 3), 1);
   outline_engines().hiddenlinesbe = failingHiddenBe;
   EXPECT_EQ(kxb_hidden_lines_tool(b.get(), 3), 7);
   outline_engines().hiddenlinesbe = overflowHiddenBe;

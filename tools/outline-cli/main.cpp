@@ -11,6 +11,8 @@
 //   outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]
 // converts the glyph's outline to cubic (be) or quadratic (qq), rescaled to
 // N units per em when given, and prints the labelled points.
+//   outline-cli boolean --op N [--json] A B
+// one boolean operation on two glyphs or JSON ring files (booleancmd.cpp).
 //   outline-cli import-eps FILE
 // imports the glyph an EPS file paints and prints its status, kind, units
 // per em, metrics and labelled points.
@@ -53,7 +55,9 @@ int usage() {
                "       outline-cli ik-import FILE\n"
                "       outline-cli convert FONT GLYPH --to be|qq [--upm N] [--index FONT-INDEX]\n"
                "       outline-cli import-eps FILE\n"
-               "       outline-cli tdisconnect FONT GLYPH P1 P2 [--overlap V]\n");
+               "       outline-cli tdisconnect FONT GLYPH P1 P2 [--overlap V]\n"
+               "       outline-cli boolean --op N [--json] OPERAND OPERAND\n"
+               "       outline-cli hiddenlines --op N FONT GLYPH [--with FONT GLYPH --shift DX DY]\n");
   return 2;
 }
 
@@ -269,6 +273,8 @@ int exportMain(int argc, char** argv);
 int importSvgMain(int argc, char** argv);
 int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
+int booleanMain(int argc, char** argv);
+int hiddenlinesMain(int argc, char** argv);
 
 // Cuts a glyph's contour between points P1 and P2 (or joins two contours
 // through them) with the T-disconnector and prints the resulting points.
@@ -326,6 +332,8 @@ int main(int argc, char** argv) {
     return exportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "import-svg") return importSvgMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "boolean") return booleanMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "hiddenlines") return hiddenlinesMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);

@@ -1,0 +1,578 @@
+// The result of a boolean pass written as an IK outline: whole contours
+// point for point, traced contours piece by piece with their junctions and
+// the points that keep the curve through them on the pieces; redundant
+// corners removed; the group loader and the pass driver.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "outline/boolean/boolpass.h"
+#include "outline/boolean/booltrace.h"
+#include "outline/boolean/boolsegments.h"
+#include "outline/contours.h"
+
+namespace boolassemble {
+namespace {
+
+BoolEngine& E() { return bool_engine(); }
+int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+int successorOf(int s, int c) {
+  const BoolSegmentStore& st = E().seg;
+  return s == st.last_segment(c) ? st.first_segment(c) : s + 1;
+}
+int predecessorOf(int s, int c) {
+  const BoolSegmentStore& st = E().seg;
+  return s == st.first_segment(c) ? st.last_segment(c) : s - 1;
+}
+float sq(float x0, float y0, float x1, float y1) { return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0); }
+
+constexpr float kStandIn = 625;     // a junction within 25 units stands in for an outline point
+constexpr float kShortArc = 2500;   // an arc piece shorter than 50 gets no added point
+constexpr float kGuide = 10000;     // a stretch of 100 or more gets a guide point
+constexpr float kLongArc = 40000;   // an arc piece longer than 200 gets two added points
+constexpr float kArcStep = 50;      // added points lie 50 (as a chord) from the piece's ends
+
+// The writer of one result outline.
+class Writer {
+ public:
+  Writer(int capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y)
+      : capacity_(capacity), n_(n), label_(label), x_(x), y_(y) {}
+  bool failed() const { return status_ != 0; }
+  // A point that counts as the last one written.
+  void point(int lab, float fx, float fy) { emit(lab, fx, fy, true); }
+  // A junction or a piece's first outline point: left out when it rounds to
+  // the last point written.
+  void junction(int lab, float fx, float fy) {
+    if (n_ > 0 && haveLast_ && ik_round(fx) == lastX_ && ik_round(fy) == lastY_) return;
+    emit(lab, fx, fy, true);
+  }
+  // Added points on arcs and guide points.
+  void added(float fx, float fy) { emit(14, fx, fy, false); }
+  void startContour() { haveLast_ = false; }
+
+ private:
+  void emit(int lab, float fx, float fy, bool counts) {
+    if (status_ != 0) return;
+    float ix, iy;
+    emitpoint_(capacity_, n_, label_, x_, y_, lab, fx, fy, ix, iy, status_);
+    if (status_ == 0 && counts) lastX_ = ix, lastY_ = iy, haveLast_ = true;
+  }
+  int capacity_;
+  int& n_;
+  IkArray<int16_t> label_;
+  IkArray<float> x_, y_;
+  int status_ = 0;
+  float lastX_ = 0, lastY_ = 0;
+  bool haveLast_ = false;
+};
+
+// The points added on the arc of segment s (radius r in the walking
+// direction) from A to B.
+void arcPoints(Writer& w, int s, float r, float ax, float ay, float bx, float by) {
+  const BoolSegmentStore& st = E().seg;
+  if (!bool_is_arc(st.kind(s))) return;
+  const float d = sq(ax, ay, bx, by);
+  if (d < kShortArc) return;
+  const float cx = st.centre_x(s), cy = st.centre_y(s);
+  if (d > kLongArc) {
+    float px, py, qx, qy;
+    arcstep_(ax, ay, r, cx, cy, kArcStep, px, py);
+    arcstep_(bx, by, -r, cx, cy, kArcStep, qx, qy);
+    w.added(px, py);
+    w.added(qx, qy);
+    return;
+  }
+  float mx, my;
+  segmentmidpoint_(ax, ay, bx, by, r, st.kind(s), mx, my);
+  w.added(mx, my);
+}
+
+// A piece of group g from entry ka (at position pos) to entry kb.
+void writePiece(Writer& w, int g, int ka, int pos, int kb) {
+  BoolEngine& e = E();
+  BoolSegmentStore& st = e.seg;
+  const BoolCrossings& cr = e.cross;
+  const int s1 = cr.cross_segment(ka, g), s2 = cr.cross_segment(kb, g), c = cr.cross_contour(ka, g);
+  const int dir = cr.cross_kind(ka, g) < 0 ? -1 : 1;
+  const float ax = cr.cross_x(ka, g), ay = cr.cross_y(ka, g), bx = cr.cross_x(kb, g), by = cr.cross_y(kb, g);
+  auto lab = [&](int v) -> int { return st.label(v); };
+  auto line = [&](int s) { return !bool_is_arc(st.kind(s)); };
+  auto rdir = [&](int s) { return st.radius(s) * float(dir); };
+  bool onceMore = false;
+  if (s1 == s2) {
+    int how;  // 0 within, 1 empty, 2 around
+    if (e.trace.nested_count(g) < 1) {
+      const int ab = std::abs(cr.cross_kind(kb, g)) > 32 ? 2 : 1;
+      const int pb = cr.event_position(cr.cross_id(kb, g), ab, g);
+      how = (pb - pos) * dir >= 0 ? 0 : 2;
+    } else {
+      assemblepiececheck_(ka, kb, g, 0, how);
+    }
+    if (how == 1) return;
+    if (how == 0) {
+      if (!line(s1)) arcPoints(w, s1, rdir(s1), ax, ay, bx, by);
+      return;
+    }
+  } else if (e.trace.nested_count(g) > 0) {
+    int r;
+    assemblepiececheck_(ka, kb, g, 1, r);
+    if (r == 1) return;
+    onceMore = r == 2;
+  }
+  // The outline points the piece passes, V1 .. VL in walking order.
+  const int V1 = dir > 0 ? successorOf(s1, c) : s1;
+  const int VL = dir > 0 ? s2 : successorOf(s2, c);
+  auto step = [&](int v) { return dir > 0 ? successorOf(v, c) : predecessorOf(v, c); };
+  auto back = [&](int v) { return dir > 0 ? predecessorOf(v, c) : successorOf(v, c); };
+  // The segment joining v and the next point in walking order.
+  auto segAfter = [&](int v) { return dir > 0 ? v : predecessorOf(v, c); };
+  std::vector<int> walk{V1};
+  const int span = st.last_segment(c) - st.first_segment(c) + 1;
+  if (V1 != VL || onceMore) {
+    bool passed = false;
+    for (int v = step(V1), guard = 0; guard <= 2 * span + 2; v = step(v), ++guard) {
+      walk.push_back(v);
+      if (v == VL) {
+        if (!onceMore || passed) break;
+        passed = true;
+      }
+    }
+  }
+  const int V2 = walk.size() > 1 ? walk[1] : step(V1), V3 = step(V2);
+  const int VLm1 = back(VL), VLm2 = back(VLm1);
+  const float d1 = sq(ax, ay, st.x(V1), st.y(V1)), dL = sq(bx, by, st.x(VL), st.y(VL));
+  auto is1315 = [&](int v) { return lab(v) == 13 || lab(v) == 15; };
+
+  // Short pieces.
+  if (!onceMore && lab(V1) != 13) {
+    if (walk.size() == 2 && d1 < kStandIn && dL < kStandIn && lab(VL) != 13 && !(lab(V1) == 15 && lab(VL) == 15)) {
+      const int s = segAfter(V1);
+      if (line(s)) {
+        w.junction(13, st.x(V1), st.y(V1));
+        w.point(13, st.x(VL), st.y(VL));
+      } else {
+        arcPoints(w, s, rdir(s), st.x(V1), st.y(V1), st.x(VL), st.y(VL));
+      }
+      return;
+    }
+    if (walk.size() == 1 && (d1 < kStandIn || dL < kStandIn)) {
+      const bool bNear = dL < kStandIn;
+      const int s = bNear ? s1 : s2;
+      const float px = bNear ? ax : st.x(V1), py = bNear ? ay : st.y(V1);
+      const float qx = bNear ? st.x(V1) : bx, qy = bNear ? st.y(V1) : by;
+      if (sq(px, py, qx, qy) < kShortArc || line(s))
+        w.junction(13, st.x(V1), st.y(V1));
+      else
+        arcPoints(w, s, rdir(s), px, py, qx, qy);
+      return;
+    }
+  }
+
+  // The start of the walk at V1.
+  bool v1Written = false;
+  {
+    const int s1p = segAfter(V1);
+    if (lab(V1) == 13 && line(s1)) {
+      w.junction(13, st.x(V1), st.y(V1));
+      v1Written = true;
+    } else if (d1 >= kGuide) {
+      if (lab(V1) == 15 && line(s1) && is1315(V2)) {
+        st.label(V1) = 13;
+        w.junction(13, st.x(V1), st.y(V1));
+        v1Written = true;
+      } else {
+        float gx, gy;
+        if (!line(s1)) {
+          arcstep_(ax, ay, rdir(s1), st.centre_x(s1), st.centre_y(s1), kArcStep, gx, gy);
+        } else {
+          gx = (ax + st.x(V1)) / 2, gy = (ay + st.y(V1)) / 2;
+        }
+        w.added(gx, gy);
+        if (lab(V1) != 0) {
+          w.junction(lab(V1), st.x(V1), st.y(V1));
+          v1Written = true;
+        }
+      }
+    } else if (lab(V1) == 13) {
+      w.junction(13, st.x(V1), st.y(V1));
+      v1Written = true;
+    } else if (lab(V1) == 15 && (!line(s1) || d1 >= kStandIn)) {
+      if (is1315(V2)) st.label(V1) = 13;
+      w.junction(lab(V1), st.x(V1), st.y(V1));
+      v1Written = true;
+    } else if (d1 >= kStandIn) {
+      if (lab(V1) == 0 && sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) >= kStandIn) st.label(V1) = 14;
+      if (lab(V1) != 0) {
+        w.junction(lab(V1), st.x(V1), st.y(V1));
+        v1Written = true;
+      }
+    } else {
+      // A stands in for V1.
+      if (sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) > kGuide) {
+        float gx, gy;
+        if (line(s1p)) {
+          gx = (st.x(V1) + st.x(V2)) / 2, gy = (st.y(V1) + st.y(V2)) / 2;
+        } else {
+          arcstep_(st.x(V1), st.y(V1), rdir(s1p), st.centre_x(s1p), st.centre_y(s1p), kArcStep, gx, gy);
+        }
+        w.added(gx, gy);
+      } else if (lab(V2) == 0 && sq(st.x(V2), st.y(V2), st.x(V3), st.y(V3)) >= kStandIn) {
+        st.label(V2) = 14;
+      }
+    }
+  }
+  // The points between.
+  for (size_t i = 1; i + 1 < walk.size(); ++i)
+    if (lab(walk[i]) != 0) w.point(lab(walk[i]), st.x(walk[i]), st.y(walk[i]));
+  // The end of the walk at VL.
+  if (walk.size() == 1 && v1Written) return;
+  const int s2p = segAfter(VLm1);
+  if (lab(VL) == 13 && line(s2)) {
+    w.point(13, st.x(VL), st.y(VL));
+  } else if (dL >= kGuide) {
+    if (lab(VL) == 15 && line(s2) && is1315(VLm1)) {
+      st.label(VL) = 13;
+      w.point(13, st.x(VL), st.y(VL));
+    } else {
+      if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
+      float gx, gy;
+      if (!line(s2)) {
+        arcstep_(bx, by, -rdir(s2), st.centre_x(s2), st.centre_y(s2), kArcStep, gx, gy);
+      } else {
+        gx = (st.x(VL) + bx) / 2, gy = (st.y(VL) + by) / 2;
+      }
+      w.added(gx, gy);
+    }
+  } else if (lab(VL) == 13) {
+    w.point(13, st.x(VL), st.y(VL));
+  } else if (lab(VL) == 15 && (!line(s2) || dL >= kStandIn)) {
+    if (is1315(VLm1)) st.label(VL) = 13;
+    w.point(lab(VL), st.x(VL), st.y(VL));
+  } else if (dL >= kStandIn) {
+    if (lab(VL) == 0 && sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) >= kStandIn) st.label(VL) = 14;
+    if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
+  } else {
+    if (sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) > kGuide) {
+      float gx, gy;
+      if (line(s2p)) {
+        gx = (st.x(VL) + st.x(VLm1)) / 2, gy = (st.y(VL) + st.y(VLm1)) / 2;
+      } else {
+        arcstep_(st.x(VL), st.y(VL), -rdir(s2p), st.centre_x(s2p), st.centre_y(s2p), kArcStep, gx, gy);
+      }
+      w.added(gx, gy);
+    } else if (lab(VLm1) == 0 && sq(st.x(VLm1), st.y(VLm1), st.x(VLm2), st.y(VLm2)) >= kStandIn) {
+      w.point(14, st.x(VLm1), st.y(VLm1));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace boolassemble
+
+void emitpoint_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
+                const int& point_label, const float& fx, const float& fy, float& ix, float& iy, int& status) {
+  if (n + 1 > capacity || n + 1 > label.size()) {
+    status = 1;
+    return;
+  }
+  ++n;
+  label[n] = int16_t(point_label);
+  ix = float(ik_round(fx));
+  iy = float(ik_round(fy));
+  x[n] = ix;
+  y[n] = iy;
+}
+
+void arcstep_(const float& x1, const float& y1, const float& radius, const float& cx, const float& cy,
+              const float& d, float& ox, float& oy) {
+  const float R = std::fabs(radius);
+  float vx = x1 - cx, vy = y1 - cy;
+  if (R > 0) {
+    const float s = d / (2 * R), c = 1 - 2 * s * s, sin2 = 4 * (s * s - s * s * s * s);
+    if (sin2 >= 1.0e-36f) {
+      const float sn = std::sqrt(sin2) * (radius < 0 ? -1.0f : 1.0f);
+      const float rx = vx * c - vy * sn, ry = vx * sn + vy * c;
+      vx = rx, vy = ry;
+    }
+  }
+  ox = cx + vx;
+  oy = cy + vy;
+}
+
+void intervalneighbour_(const int& ida, const int& idb, const int& g, int& result) {
+  const BoolTrace& tr = bool_engine().trace;
+  result = 0;
+  int j = 0;
+  for (int i = 1; i <= tr.interval_count; ++i)
+    if (tr.interval_id(i, g) == -ida) {
+      j = i;
+      break;
+    }
+  if (j == 0) return;
+  if (tr.interval_top_open(j, g) == 0) {
+    if (j > 1 && tr.interval_id(j - 1, g) == -idb) result = 2;
+    return;
+  }
+  if (j + 1 <= tr.interval_count && tr.interval_id(j + 1, g) == -idb && tr.interval_top_open(j + 1, g) == 0) result = 1;
+}
+
+void assemblepiececheck_(const int& ka, const int& kb, const int& g, const int& within, int& result) {
+  using namespace boolassemble;
+  const BoolCrossings& cr = E().cross;
+  result = 0;
+  int sgn = 1, ta = cr.cross_kind(ka, g);
+  if (ta < 1) ta = -ta, sgn = -1;
+  const int aa = ta <= 32 ? 1 : 2;
+  const int tb = std::abs(cr.cross_kind(kb, g)), ab = tb <= 32 ? 1 : 2;
+  const int idA = cr.cross_id(ka, g), idB = cr.cross_id(kb, g);
+  const float dt = (cr.cross_t(kb, g) - cr.cross_t(ka, g)) * float(sgn);
+  if (within == 0) {
+    const int ida = idA - (ta == 30 ? 1 : 0), idb = idB - (tb == 30 ? 1 : 0);
+    bool zoneOrder = false;
+    if (ida != idb) {
+      int r;
+      intervalneighbour_(ida, idb, g, r);
+      if (r == 0) {
+        result = dt < 0 ? 2 : 0;
+        return;
+      }
+      zoneOrder = ta != 30 && tb != 30;
+    }
+    if (!zoneOrder) {
+      const int pa = cr.event_position(idA, aa, g), pb = cr.event_position(idB, ab, g);
+      if ((pb - pa) * sgn < 1)
+        result = 2;
+      else if (dt < 0)
+        result = 1;
+      return;
+    }
+  } else if (ta == 30 || tb == 30) {
+    return;
+  }
+  // The order of the two zones along the contour against their order in the
+  // crossing order, counting zones that wrap past the contour's start.
+  if (idA == idB) return;
+  int op[2], cp[2], os[2], cs[2];
+  bool wraps[2];
+  const int ids[2] = {idA, idB};
+  for (int z = 0; z < 2; ++z) {
+    op[z] = cr.event_position(ids[z], 1, g);
+    cp[z] = cr.event_position(ids[z], 2, g);
+    const int eo = entryAt(op[z], g), ec = entryAt(cp[z], g);
+    os[z] = cr.cross_segment(eo, g);
+    cs[z] = cr.cross_segment(ec, g);
+    wraps[z] = cs[z] < os[z] || (cs[z] == os[z] && cr.cross_t(ec, g) <= cr.cross_t(eo, g) - 0.05f);
+  }
+  if (wraps[0] && wraps[1]) {
+    const int m = std::max(os[0], os[1]);
+    cs[0] += m, cs[1] += m;
+    const int first = cp[0] <= cp[1] ? 0 : 1, other = 1 - first;
+    op[first] += cp[other];
+    cp[first] += cp[other];
+  } else {
+    const int wz = wraps[1] ? 1 : 0, oz = 1 - wz;
+    int r;
+    intervalneighbour_(ids[wz], ids[oz], g, r);
+    if (r == 0) return;
+    if (wraps[wz]) {
+      if (r == 1) {
+        os[oz] += os[wz], cs[oz] += os[wz], cs[wz] += os[wz];
+        const int maxOp = std::max(op[0], op[1]);
+        for (int* p : {&op[0], &op[1], &cp[0], &cp[1]})
+          if (*p < maxOp) *p += maxOp;
+      } else {
+        cs[wz] += cs[oz];
+        const int later = op[0] >= op[1] ? 0 : 1;
+        cp[later] += op[later];
+      }
+    }
+  }
+  const int segA = aa == 1 ? os[0] : cs[0], segB = ab == 1 ? os[1] : cs[1];
+  const int posA = aa == 1 ? op[0] : cp[0], posB = ab == 1 ? op[1] : cp[1];
+  const int ds = segB - segA, dp = posB - posA;
+  if (ds * dp < 1) {
+    if (sgn * dp > 0) result = 1;
+    if (sgn * dp < 0) result = 2;
+  }
+}
+
+void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
+                   int& status) {
+  using namespace boolassemble;
+  BoolEngine& e = E();
+  BoolSegmentStore& st = e.seg;
+  const BoolCrossings& cr = e.cross;
+  const BoolResult& res = e.result;
+  status = 0;
+  n = 0;
+  Writer w(capacity, n, label, x, y);
+  for (int r = 1; r <= res.result_count && !w.failed(); ++r) {
+    const int i = e.result_order()(r);
+    w.startContour();
+    if (i > res.traced_count) {
+      const int c = res.result_end(i);
+      const int first = st.first_segment(c);
+      const int kept = st.label(first);
+      st.label(first) = 12;
+      for (int k = first; k <= st.last_segment(c); ++k)
+        if (st.label(k) != 0) w.point(st.label(k), st.x(k), st.y(k));
+      w.point(kept, st.x(first), st.y(first));
+      continue;
+    }
+    const int f = i == 1 ? 1 : res.result_end(i - 1) + 1, l = res.result_end(i);
+    const int k0 = e.trace.trace_list(f);
+    w.point(12, cr.cross_x(k0, 1), cr.cross_y(k0, 1));
+    int g = 1;
+    for (int p = f; p <= l && !w.failed(); ++p) {
+      const int k = e.trace.trace_list(p);
+      const int t = std::abs(cr.cross_kind(k, g));
+      const int a = (t == 32 || t == 34) ? 2 : 1;
+      const int gOld = g;
+      g = 3 - g;
+      const int pos = cr.event_position(cr.cross_id(k, gOld), a, g);
+      const int ka = entryAt(pos, g);
+      if (t != 30) w.junction(13, cr.cross_x(ka, g), cr.cross_y(ka, g));
+      const int kb = e.trace.trace_list(p == l ? f : p + 1);
+      writePiece(w, g, ka, pos, kb);
+      w.junction(13, cr.cross_x(kb, g), cr.cross_y(kb, g));
+    }
+  }
+  if (w.failed()) status = 1;
+}
+
+void removecollinear_(int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y) {
+  auto redundant = [&](int p, int q, int r) {
+    const float qx = x[q], qy = y[q], rx = x[r], ry = y[r];
+    const float dx = qx - rx, dy = qy - ry, d2 = dx * dx + dy * dy;
+    if (d2 < 1.0e-6f) return false;
+    const float d = std::sqrt(d2), ux = dx / d, uy = dy / d;
+    const float px = x[p] - rx, py = y[p] - ry;
+    const float perp = px * uy - py * ux, along = px * ux + py * uy;
+    return perp >= -0.2f && perp <= 0.2f && along >= 0 && along <= d;
+  };
+  auto remove = [&](int at) {
+    for (int k = at; k < n; ++k) label[k] = label[k + 1], x[k] = x[k + 1], y[k] = y[k + 1];
+    --n;
+  };
+  int i = 1;
+  while (i + 1 <= n) {
+    const int j = i + 1;
+    const int li = label[i], lj = label[j];
+    if (li == 14 || !(lj == 13 || lj == 15)) {
+      ++i;
+      continue;
+    }
+    if (li == 13 || li == 15) {
+      if (i - 1 < 1 || label[i - 1] == 14 || !redundant(i, i - 1, j)) {
+        ++i;
+        continue;
+      }
+      remove(i);
+      continue;
+    }
+    if (li == 12) {
+      int e = j;
+      while (e + 1 <= n && label[e + 1] != 12) ++e;
+      if (!(label[e] == 13 && e - 1 > j && (label[e - 1] == 13 || label[e - 1] == 15) && redundant(i, e - 1, j))) {
+        ++i;
+        continue;
+      }
+      if (lj == 13) {
+        remove(i);
+        label[i] = 12;
+        // The closing point follows the new start (the contour's last point
+        // is now one place lower).
+        label[e - 1] = 13;
+        x[e - 1] = x[i];
+        y[e - 1] = y[i];
+      } else {
+        x[i] = x[e - 1];
+        y[i] = y[e - 1];
+        remove(e);
+      }
+      continue;
+    }
+    ++i;
+  }
+}
+
+void boolloadgroup_(const int& g, const int& n, IkArray<const float> extent, IkArray<int16_t> label,
+                    IkArray<float> x, IkArray<float> y, IkArray<float> work1, IkArray<float> work2,
+                    IkArray<float> work3, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
+                    int& status) {
+  BoolEngine& e = bool_engine();
+  status = 0;
+  const int gg = std::clamp(g, 1, 2);
+  if (gg == 1) {
+    e.seg.segment_count = 0;
+    e.seg.contour_count = 0;
+    e.seg.group_last(1) = e.seg.group_last(2) = 0;
+  }
+  for (int k = 1; k <= 4; ++k) e.seg.group_extent(gg, k) = extent.size() >= k + 2 ? extent[k + 2] : 0.0f;
+  int segments = e.seg.segment_count, contours = e.seg.contour_count;
+  if (n > 0) outlinesegments_(n, label, x, y, work1, work2, work3, aux1, aux2, aux3, 1, segments, contours, status);
+  if (status != 0) return void(status = 1);
+  e.seg.segment_count = segments;
+  e.seg.contour_count = contours;
+  e.seg.group_last(gg) = contours;
+  if (gg == 1) e.seg.group_last(2) = contours;
+}
+
+void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16_t> label, IkArray<float> x,
+               IkArray<float> y, int& status) {
+  BoolEngine& e = bool_engine();
+  BoolSegmentStore& st = e.seg;
+  status = 0;
+  st.group_case = 0;
+  if (st.group_last(1) <= 0) st.group_case += 1;
+  if (st.group_last(2) <= st.group_last(1)) st.group_case += 2;
+  boolboxes_();
+  if (st.group_case == 0) contourareas_();
+  boolnesting_(status);
+  if (status == 0) boolcrossings_(status);
+  if (status == 0) booltrace_(status);
+  if (status == 0 && e.result.result_count > 0) {
+    boolresultboxes_();
+    boolresultnesting_(status);
+  }
+  if (status != 0) return void(status = 1);
+  auto ext = [&](int entry) -> float& { return extent[entry + 1]; };
+  if (extent.size() >= 6) {
+    if (st.mode == kBoolSecondMinusFirst) {
+      for (int k = 1; k <= 4; ++k) ext(k + 1) = st.group_extent(2, k);
+    } else {
+      ext(4) = st.group_extent(1, 3);
+      ext(5) = st.group_extent(1, 4);
+      if (st.mode == kBoolUnion) {
+        ext(2) = std::min(st.group_extent(1, 1), st.group_extent(2, 1));
+        ext(3) = std::max(st.group_extent(1, 2), st.group_extent(2, 2));
+      } else {
+        ext(2) = st.group_extent(1, 1);
+        ext(3) = st.group_extent(1, 2);
+      }
+    }
+  }
+  if (e.result.result_count <= 0) {
+    n = 0;
+    if (extent.size() >= 2) ext(0) = ext(1) = 0;
+    return;
+  }
+  boolassemble_(capacity, n, label, x, y, status);
+  if (status != 0) return void(status = 1);
+  removecollinear_(n, label, x, y);
+  // Outer contours run clockwise and holes counter-clockwise, by their
+  // depth in the result, whichever group they came from.
+  int r = 0;
+  for (int first = 1; first <= n; ++r) {
+    int last = first;
+    while (last + 1 <= n && label[last + 1] != 12) ++last;
+    double area = 0;
+    for (int k = first; k < last; ++k) area += double(x[k]) * y[k + 1] - double(x[k + 1]) * y[k];
+    const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;
+    const int depth = i > 0 ? e.result_depth()(i) : 0;
+    const bool wantClockwise = depth % 2 == 0;
+    if (area != 0 && (area < 0) != wantClockwise) reverse_range_(first, last, label, x, y);
+    first = last + 1;
+  }
+}

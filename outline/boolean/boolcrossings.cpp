@@ -1,0 +1,151 @@
+// The crossing collection of a boolean pass and the contour touch test:
+// pairs of segments pruned by their boxes, handed to the contact kernels.
+#include <algorithm>
+
+#include "outline/boolean/boolsegments.h"
+#include "outline/boolean/contact.h"
+
+namespace boolcrossings {
+namespace {
+
+struct Box {
+  float xmin, xmax, ymin, ymax;
+  bool meets(const Box& o) const { return !(xmin > o.xmax || o.xmin > xmax || ymin > o.ymax || o.ymin > ymax); }
+  Box widened() const { return {xmin - 1, xmax + 1, ymin - 1, ymax + 1}; }
+};
+
+Box segmentBox(int k, int next) {
+  Box b;
+  boolsegmentbox_(k, next, b.xmin, b.xmax, b.ymin, b.ymax);
+  return b;
+}
+Box contourBox(const BoolSegmentStore& st, int c) {
+  return {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
+}
+int successor(const BoolSegmentStore& st, int k, int c) { return k == st.last_segment(c) ? st.first_segment(c) : k + 1; }
+
+// Runs the kernel for segments K (ending at kn) and L (ending at ln); swapped
+// is set when the line–arc kernel took L as its line, so that its columns
+// belong the other way round.
+void contact(const BoolSegmentStore& st, int K, int kn, int L, int ln, ContactRecord& rec, bool& swapped) {
+  swapped = false;
+  const bool kArc = bool_is_arc(st.kind(K)), lArc = bool_is_arc(st.kind(L));
+  if (kArc || lArc) {
+    if (!kArc) {
+      contactlinearc_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.x(L), st.y(L), st.x(ln), st.y(ln), st.centre_x(L),
+                      st.centre_y(L), st.radius(L), rec);
+    } else if (!lArc) {
+      contactlinearc_(st.x(L), st.y(L), st.x(ln), st.y(ln), st.x(K), st.y(K), st.x(kn), st.y(kn), st.centre_x(K),
+                      st.centre_y(K), st.radius(K), rec);
+      swapped = true;
+    } else {
+      contactarcarc_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.centre_x(K), st.centre_y(K), st.radius(K), st.x(L),
+                     st.y(L), st.x(ln), st.y(ln), st.centre_x(L), st.centre_y(L), st.radius(L), rec);
+    }
+  } else {
+    contactlineline_(st.x(K), st.y(K), st.x(kn), st.y(kn), st.x(L), st.y(L), st.x(ln), st.y(ln), rec);
+  }
+}
+
+// The nesting filter of a contour pair when the parity modulus exceeds 1.
+bool nestingPasses(const BoolEngine& e, int c1, int c2) {
+  const int N = e.nest.parity_modulus;
+  if (N <= 1) return true;
+  const int s1 = e.nest.contour_sign(c1), s2 = e.nest.contour_sign(c2);
+  const int k1 = e.nest.contour_level(c1), k2 = e.nest.contour_level(c2);
+  const bool difference = e.seg.mode == kBoolFirstMinusSecond || e.seg.mode == kBoolSecondMinusFirst;
+  if (difference) return (s1 == s2 && k1 + k2 == N + 1) || (s1 != s2 && k1 == k2);
+  return (s1 == s2 && k1 == k2) || (s1 != s2 && k1 + k2 == N + 1);
+}
+
+}  // namespace
+}  // namespace boolcrossings
+
+void boolcrossings_(int& status) {
+  using namespace boolcrossings;
+  BoolEngine& e = bool_engine();
+  const BoolSegmentStore& st = e.seg;
+  BoolCrossings& cr = e.cross;
+  status = 0;
+  cr.cross_count = 0;
+  if (st.group_case != 0) return;
+  int offset = 0;
+  const Box g2{e.nest.group_xmin(2), e.nest.group_xmax(2), e.nest.group_ymin(2), e.nest.group_ymax(2)};
+  ContactRecord rec;
+  for (int c1 = 1; c1 <= st.group_last(1); ++c1) {
+    if (!contourBox(st, c1).meets(g2)) continue;
+    const Box w1 = contourBox(st, c1).widened();
+    int candidates = 0;
+    for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2)
+      if (contourBox(st, c2).meets(w1) && nestingPasses(e, c1, c2)) cr.candidates(++candidates) = c2;
+    if (candidates == 0) continue;
+    for (int K = st.first_segment(c1); K <= st.last_segment(c1); ++K) {
+      const int kn = successor(st, K, c1);
+      const Box kb = segmentBox(K, kn);
+      if (!kb.meets(g2)) continue;
+      const Box kw = kb.widened();
+      for (int ci = 1; ci <= candidates; ++ci) {
+        const int c2 = cr.candidates(ci);
+        if (!contourBox(st, c2).meets(kw)) continue;
+        for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
+          if (st.kind(L) <= 9) continue;
+          const int ln = successor(st, L, c2);
+          if (!segmentBox(L, ln).meets(kw)) continue;
+          bool swapped;
+          contact(st, K, kn, L, ln, rec, swapped);
+          if (rec.n == 0) continue;
+          cr.cross_maxid = 0;
+          for (int i = 1; i <= rec.n; ++i) {
+            const int kind = rec.kind(i);
+            if (kind == kContactDisagreeing || kind == kContactAgreeing) {
+              // The ids of the entries after the dropped one close up.
+              if (i + 3 <= rec.n)
+                for (int j = i + 2; j <= rec.n; ++j) --rec.event(j);
+              continue;
+            }
+            if (cr.cross_count >= kBoolMaxCrossings) return void(status = 1);
+            const int n = ++cr.cross_count;
+            const int id = offset + rec.event(i);
+            cr.cross_maxid = std::max(cr.cross_maxid, id);
+            for (int g = 1; g <= 2; ++g) {
+              const int col = swapped ? 3 - g : g;
+              cr.cross_x(n, g) = rec.x(i, col);
+              cr.cross_y(n, g) = rec.y(i, col);
+              cr.cross_t(n, g) = rec.t(i, col);
+              cr.cross_code(n, g) = rec.code(i, col);
+              cr.cross_kind(n, g) = kind;
+              cr.cross_id(n, g) = id;
+            }
+            cr.cross_segment(n, 1) = K, cr.cross_segment(n, 2) = L;
+            cr.cross_contour(n, 1) = c1, cr.cross_contour(n, 2) = c2;
+          }
+          offset = cr.cross_maxid;
+        }
+      }
+    }
+  }
+}
+
+void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
+  using namespace boolcrossings;
+  const BoolSegmentStore& st = bool_engine().seg;
+  touches = 0;
+  auto count = [&](int c) { return st.last_segment(c) - st.first_segment(c) + 1; };
+  const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
+  const int S = F == contour_a ? contour_b : contour_a;
+  const Box sw = contourBox(st, S).widened();
+  ContactRecord rec;
+  for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
+    const int in = successor(st, i, F);
+    const Box ib = segmentBox(i, in);
+    if (!ib.meets(sw)) continue;
+    const Box iw = ib.widened();
+    for (int j = st.first_segment(S); j <= st.last_segment(S); ++j) {
+      const int jn = successor(st, j, S);
+      if (!segmentBox(j, jn).meets(iw)) continue;
+      bool swapped;
+      contact(st, i, in, j, jn, rec, swapped);
+      if (rec.n > 0) return void(touches = 1);
+    }
+  }
+}

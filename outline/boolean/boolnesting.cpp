@@ -1,0 +1,279 @@
+// Boxes, areas, point location and nesting of the contours in the segment
+// store of the boolean engine.
+#include <algorithm>
+#include <cmath>
+
+#include "outline/boolean/boolsegments.h"
+
+namespace boolnesting {
+namespace {
+
+constexpr float kBig = 1.0e20f;
+constexpr double kOnContour = 0.05;
+
+struct SegGeom {
+  double ax, ay, bx, by, cx, cy, r;
+  bool arc;
+};
+
+// Segment k of contour c: start, end (its successor's start), centre.
+SegGeom segment(const BoolSegmentStore& st, int k, int first, int last) {
+  const int next = k == last ? first : k + 1;
+  SegGeom g;
+  g.ax = st.x(k), g.ay = st.y(k), g.bx = st.x(next), g.by = st.y(next);
+  g.cx = st.centre_x(k), g.cy = st.centre_y(k), g.r = st.radius(k);
+  g.arc = bool_is_arc(st.kind(k)) && g.r != 0;
+  return g;
+}
+
+// The angle swept from a to b about c along the arc's direction, in [0, 2π).
+double sweepTo(const SegGeom& g, double px, double py) {
+  const double a0 = std::atan2(g.ay - g.cy, g.ax - g.cx), a = std::atan2(py - g.cy, px - g.cx);
+  double d = g.r > 0 ? a - a0 : a0 - a;
+  while (d < 0) d += 2 * M_PI;
+  while (d >= 2 * M_PI) d -= 2 * M_PI;
+  return d;
+}
+bool onArcPart(const SegGeom& g, double px, double py) {
+  return sweepTo(g, px, py) <= sweepTo(g, g.bx, g.by) + 1e-12;
+}
+
+double pointSegmentDistance(const SegGeom& g, double px, double py) {
+  double best = std::min(std::hypot(px - g.ax, py - g.ay), std::hypot(px - g.bx, py - g.by));
+  if (g.arc) {
+    const double d = std::hypot(px - g.cx, py - g.cy);
+    if (d > 0 && onArcPart(g, px, py)) best = std::min(best, std::fabs(d - std::fabs(g.r)));
+    return best;
+  }
+  const double dx = g.bx - g.ax, dy = g.by - g.ay, l2 = dx * dx + dy * dy;
+  if (l2 > 0) {
+    const double t = std::clamp(((px - g.ax) * dx + (py - g.ay) * dy) / l2, 0.0, 1.0);
+    best = std::min(best, std::hypot(px - (g.ax + t * dx), py - (g.ay + t * dy)));
+  }
+  return best;
+}
+
+// Crossings above P of the ray x = px with a piece from a to b that is
+// monotone in x; y(x) gives its height at px. A point on the ray counts as
+// being on its right (x >= px), so a crossing at a shared vertex counts once.
+int monotoneCrossing(double ax, double bx, double px, double py, double yAt) {
+  const bool ra = ax >= px, rb = bx >= px;
+  if (ra == rb) return 0;
+  return yAt > py ? 1 : 0;
+}
+
+int segmentCrossings(const SegGeom& g, double px, double py) {
+  if (!g.arc) {
+    const bool ra = g.ax >= px, rb = g.bx >= px;
+    if (ra == rb) return 0;
+    const double y = g.ay + (g.by - g.ay) * (px - g.ax) / (g.bx - g.ax);
+    return y > py ? 1 : 0;
+  }
+  // An arc splits at the leftmost and rightmost points of its circle into
+  // pieces monotone in x, each on one half of the circle.
+  const double R = std::fabs(g.r);
+  double cuts[4];
+  int nc = 0;
+  for (double ex : {g.cx - R, g.cx + R}) {
+    const double s = sweepTo(g, ex, g.cy), end = sweepTo(g, g.bx, g.by);
+    if (s > 0 && s < end) cuts[nc++] = s;
+  }
+  if (nc == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+  const double a0 = std::atan2(g.ay - g.cy, g.ax - g.cx), dir = g.r > 0 ? 1 : -1;
+  double sx = g.ax, sy = g.ay, prev = 0;
+  int count = 0;
+  auto piece = [&](double ex, double ey, double mid) {
+    const double my = g.cy + R * std::sin(a0 + dir * mid);
+    const double h = R * R - (px - g.cx) * (px - g.cx);
+    const double yAt = g.cy + (my >= g.cy ? 1 : -1) * std::sqrt(std::max(0.0, h));
+    count += monotoneCrossing(sx, ex, px, py, yAt);
+    sx = ex, sy = ey;
+  };
+  for (int i = 0; i < nc; ++i) {
+    const double ang = a0 + dir * cuts[i];
+    piece(g.cx + R * std::cos(ang), g.cy + R * std::sin(ang), (prev + cuts[i]) / 2);
+    prev = cuts[i];
+  }
+  piece(g.bx, g.by, (prev + sweepTo(g, g.bx, g.by)) / 2);
+  (void)sy;
+  return count;
+}
+
+void widen(float& xmin, float& xmax, float& ymin, float& ymax, float a, float b, float c, float d) {
+  xmin = std::min(xmin, a), xmax = std::max(xmax, b), ymin = std::min(ymin, c), ymax = std::max(ymax, d);
+}
+
+bool boxesMeet(float axmin, float axmax, float aymin, float aymax, float bxmin, float bxmax, float bymin,
+               float bymax) {
+  return !(axmin > bxmax || bxmin > axmax || aymin > bymax || bymin > aymax);
+}
+
+}  // namespace
+}  // namespace boolnesting
+
+void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
+  const BoolSegmentStore& st = bool_engine().seg;
+  const float ax = st.x(k), ay = st.y(k), bx = st.x(next), by = st.y(next);
+  xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
+  if (!bool_is_arc(st.kind(k))) return;
+  const float cx = st.centre_x(k), cy = st.centre_y(k), r = st.radius(k), R = std::fabs(r);
+  const bool ccw = r > 0;
+  const int sa = ax >= cx ? 1 : -1, sb = bx >= cx ? 1 : -1;
+  if (sa == 1 && sb == -1) (ccw ? ymax : ymin) = ccw ? cy + R : cy - R;
+  if (sa == -1 && sb == 1) (ccw ? ymin : ymax) = ccw ? cy - R : cy + R;
+  const int ta = ay >= cy ? 1 : -1, tb = by >= cy ? 1 : -1;
+  if (ta == 1 && tb == -1) (ccw ? xmin : xmax) = ccw ? cx - R : cx + R;
+  if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
+}
+
+void boolboxes_() {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  BoolSegmentStore& st = e.seg;
+  BoolNesting& ne = e.nest;
+  for (int g = 1; g <= 2; ++g) {
+    const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);
+    if (c1 < c0) continue;
+    float gxmin = kBig, gxmax = -kBig, gymin = kBig, gymax = -kBig;
+    const bool mark = g == 2 && st.group_last(1) >= 1;
+    for (int c = c0; c <= c1; ++c) {
+      float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
+      const int first = st.first_segment(c), last = st.last_segment(c);
+      for (int k = first; k <= last; ++k) {
+        float a, b, p, q;
+        boolsegmentbox_(k, k == last ? first : k + 1, a, b, p, q);
+        widen(xmin, xmax, ymin, ymax, a, b, p, q);
+        if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
+          st.kind(k) = st.kind(k) % kBoolNearMark + kBoolNearMark;
+      }
+      st.box_xmin(c) = xmin, st.box_xmax(c) = xmax, st.box_ymin(c) = ymin, st.box_ymax(c) = ymax;
+      widen(gxmin, gxmax, gymin, gymax, xmin, xmax, ymin, ymax);
+    }
+    ne.group_xmin(g) = gxmin - 1, ne.group_xmax(g) = gxmax + 1;
+    ne.group_ymin(g) = gymin - 1, ne.group_ymax(g) = gymax + 1;
+  }
+}
+
+void contourareas_() {
+  using namespace boolnesting;
+  BoolEngine& e = bool_engine();
+  const BoolSegmentStore& st = e.seg;
+  for (int c = 1; c <= st.group_last(2); ++c) {
+    const double ox = (double(st.box_xmin(c)) + st.box_xmax(c)) / 2, oy = (double(st.box_ymin(c)) + st.box_ymax(c)) / 2;
+    const int first = st.first_segment(c), last = st.last_segment(c);
+    double sum = 0;
+    for (int k = first; k <= last; ++k) {
+      const SegGeom g = segment(st, k, first, last);
+      sum += (g.ax - ox) * (g.by - oy) - (g.ay - oy) * (g.bx - ox);
+      if (g.arc) {
+        const double r2 = g.r * g.r;
+        const double cr = (g.ax - g.cx) * (g.by - g.cy) - (g.ay - g.cy) * (g.bx - g.cx);
+        sum += r2 * std::asin(std::clamp(cr / r2, -1.0, 1.0)) - cr;
+      }
+    }
+    e.nest.contour_area(c) = float(sum);
+  }
+}
+
+void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const float& y2, const float& radius,
+                      const int& kind, float& mx, float& my) {
+  mx = (x1 + x2) / 2;
+  my = (y1 + y2) / 2;
+  if (!bool_is_arc(kind)) return;
+  const float dx = x2 - x1, dy = y2 - y1, L2 = dx * dx + dy * dy;
+  if (L2 < 1.0e-7f) return;
+  const float L = std::sqrt(L2);
+  const float ux = dx / L, uy = dy / L;
+  const float R = std::fabs(radius);
+  float s = R - 0.5f * std::sqrt(std::max(0.0f, 4 * radius * radius - L2));
+  if (radius < 0) s = -s;
+  mx += s * uy;
+  my += s * -ux;
+}
+
+void pointcontour_(const float& px, const float& py, const int& c, int& result) {
+  using namespace boolnesting;
+  const BoolSegmentStore& st = bool_engine().seg;
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  const double x = px, y = py;
+  // On the contour: within 0.05 of one of its segments.
+  for (int k = first; k <= last; ++k) {
+    if (pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) {
+      result = 0;
+      return;
+    }
+  }
+  // Otherwise the parity of the crossings of the ray upwards from P.
+  int n = 0;
+  for (int k = first; k <= last; ++k) n += segmentCrossings(segment(st, k, first, last), x, y);
+  result = n % 2 == 1 ? -1 : 1;
+}
+
+void boolnesting_(int& status) {
+  BoolEngine& e = bool_engine();
+  const BoolSegmentStore& st = e.seg;
+  BoolNesting& ne = e.nest;
+  status = 0;
+  for (int g = 1; g <= 2; ++g) {
+    const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);
+    for (int c = c0; c <= c1; ++c) {
+      ne.container_count(c) = 0;
+      ne.contour_parent(c) = 0;
+      const int first = st.first_segment(c), last = st.last_segment(c);
+      // The test point: the middle of the contour's second-to-last segment.
+      const int q = std::max(first, last - 1);
+      float qx, qy;
+      segmentmidpoint_(st.x(q), st.y(q), st.x(q + 1 <= last ? q + 1 : first), st.y(q + 1 <= last ? q + 1 : first),
+                       st.radius(q), st.kind(q), qx, qy);
+      for (int b = c0; b <= c1; ++b) {
+        if (b == c) continue;
+        if (!(st.box_xmax(c) - 1 <= st.box_xmax(b) && st.box_xmin(b) <= st.box_xmin(c) + 1 &&
+              st.box_ymax(c) - 1 <= st.box_ymax(b) && st.box_ymin(b) <= st.box_ymin(c) + 1))
+          continue;
+        int r;
+        pointcontour_(qx, qy, b, r);
+        for (int k = first; k <= last && r == 0; ++k) pointcontour_(st.x(k), st.y(k), b, r);
+        if (r == 0) {
+          // Every vertex lies on b: halve the longest segment towards its
+          // start until a point off b turns up.
+          int longest = first;
+          float best = -1;
+          for (int k = first; k <= last; ++k) {
+            const int nx = k == last ? first : k + 1;
+            const float d = std::hypot(st.x(nx) - st.x(k), st.y(nx) - st.y(k));
+            if (d >= best) best = d, longest = k;
+          }
+          const int nx = longest == last ? first : longest + 1;
+          float ex = st.x(nx), ey = st.y(nx);
+          while (r == 0) {
+            float mx, my;
+            segmentmidpoint_(st.x(longest), st.y(longest), ex, ey, st.radius(longest), st.kind(longest), mx, my);
+            const float dx = ex - mx, dy = ey - my;
+            if (!(dx * dx + dy * dy >= 1)) return void(status = 1);
+            pointcontour_(mx, my, b, r);
+            ex = mx, ey = my;
+          }
+        }
+        if (r == -1) {
+          if (ne.container_count(c) >= kBoolMaxContainers) return void(status = 1);
+          ++ne.container_count(c);
+          ne.containers(ne.container_count(c), c) = b;
+        }
+      }
+    }
+    for (int c = c0; c <= c1; ++c) {
+      const int n = ne.container_count(c);
+      for (int i = 1; i <= n; ++i) {
+        const int b = ne.containers(i, c);
+        if (ne.container_count(b) >= n - 1) {
+          ne.contour_parent(c) = b;
+          break;
+        }
+      }
+      const int N = std::max(1, ne.parity_modulus);
+      ne.contour_sign(c) = (n / N) % 2 == 1 ? -1 : 1;
+      const int level = (n + 1) % N;
+      ne.contour_level(c) = level == 0 ? N : level;
+    }
+  }
+}

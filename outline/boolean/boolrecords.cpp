@@ -1,0 +1,9 @@
+// The engine object of the boolean operations.
+#include "outline/boolean/boolrecords.h"
+
+BoolEngine& bool_engine() {
+  static std::unique_ptr<BoolEngine> engine = bool_engine_new();
+  return *engine;
+}
+
+std::unique_ptr<BoolEngine> bool_engine_new() { return std::make_unique<BoolEngine>(); }

@@ -1,0 +1,330 @@
+// The result contours of a boolean pass as geometry: the walk of a traced
+// contour piece by piece, its box, a sample point, the winding test, and
+// the nesting and output order of the result contours.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "outline/boolean/boolpass.h"
+#include "outline/boolean/booltrace.h"
+#include "outline/boolean/boolsegments.h"
+
+namespace boolresult {
+namespace {
+
+BoolEngine& E() { return bool_engine(); }
+int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+int successorOf(int s, int c) {
+  const BoolSegmentStore& st = E().seg;
+  return s == st.last_segment(c) ? st.first_segment(c) : s + 1;
+}
+int predecessorOf(int s, int c) {
+  const BoolSegmentStore& st = E().seg;
+  return s == st.first_segment(c) ? st.last_segment(c) : s - 1;
+}
+
+// A piece of a traced contour from (x1, y1) to (x2, y2) in the walking
+// direction, on segment seg (0 for a straight link or a straight piece);
+// reversed when walked against the segment's direction.
+struct Piece {
+  float x1, y1, x2, y2;
+  int seg;
+  bool reversed;
+  bool link;
+};
+
+bool pieceIsArc(const Piece& p) { return p.seg > 0 && bool_is_arc(E().seg.kind(p.seg)); }
+
+// The pieces of traced result contour i in walking order.
+void walkTraced(int i, const std::function<void(const Piece&)>& visit) {
+  BoolEngine& e = E();
+  const BoolCrossings& cr = e.cross;
+  const BoolSegmentStore& st = e.seg;
+  const int f = i == 1 ? 1 : e.result.result_end(i - 1) + 1, l = e.result.result_end(i);
+  int g = 1;
+  for (int m = f; m <= l; ++m) {
+    const int k = e.trace.trace_list(m);
+    const int t = std::abs(cr.cross_kind(k, g));
+    const int a = (t == 32 || t == 34) ? 2 : 1;
+    const int gOld = g;
+    g = 3 - g;
+    const int pos = cr.event_position(cr.cross_id(k, gOld), a, g);
+    const int en = entryAt(pos, g);
+    const int c = cr.cross_contour(en, g), s = cr.cross_segment(en, g);
+    const int dir = cr.cross_kind(en, g) >= 0 ? 1 : -1;
+    const int x = e.trace.trace_list(m == l ? f : m + 1);
+    const int s2 = cr.cross_segment(x, g);
+    const float ex = cr.cross_x(en, g), ey = cr.cross_y(en, g), xx = cr.cross_x(x, g), xy = cr.cross_y(x, g);
+    visit({cr.cross_x(k, gOld), cr.cross_y(k, gOld), ex, ey, 0, false, true});
+    enum { Single, Straight, Around } how = Around;
+    bool twice = false;
+    if (s2 == s && e.trace.nested_count(g) == 0) {
+      const int ab = std::abs(cr.cross_kind(x, g)) > 32 ? 2 : 1;
+      const int xpos = cr.event_position(cr.cross_id(x, g), ab, g);
+      how = (xpos - pos) * dir >= 0 ? Single : Around;
+    } else if (s2 == s) {
+      int r;
+      assemblepiececheck_(en, x, g, 0, r);
+      how = r == 2 ? Around : r == 1 ? Straight : Single;
+    } else if (e.trace.nested_count(g) > 0) {
+      int r;
+      assemblepiececheck_(en, x, g, 1, r);
+      if (r == 1) how = Straight;
+      twice = r == 2;
+    }
+    if (how == Single) {
+      visit({ex, ey, xx, xy, s, dir < 0, false});
+      continue;
+    }
+    if (how == Straight) {
+      visit({ex, ey, xx, xy, 0, false, false});
+      continue;
+    }
+    // Around the contour from s to s2.
+    int seg = s;
+    float px = ex, py = ey;
+    bool passedOnce = !twice && s2 != s;
+    const int span = st.last_segment(c) - st.first_segment(c) + 1;
+    for (int steps = 0; steps <= 2 * span + 2; ++steps) {
+      const int next = successorOf(seg, c);
+      // The end of seg in the walking direction.
+      const float qx = dir > 0 ? st.x(next) : st.x(seg), qy = dir > 0 ? st.y(next) : st.y(seg);
+      if (steps > 0 && seg == s2) {
+        if (passedOnce || s2 == s) {
+          visit({px, py, xx, xy, seg, dir < 0, false});
+          break;
+        }
+        passedOnce = true;
+      }
+      visit({px, py, qx, qy, seg, dir < 0, false});
+      px = qx, py = qy;
+      seg = dir > 0 ? next : predecessorOf(seg, c);
+      if (steps == 0 && s2 == s) passedOnce = true;
+    }
+  }
+}
+
+void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax) {
+  float ax = p.x1, ay = p.y1, bx = p.x2, by = p.y2;
+  if (p.reversed) std::swap(ax, bx), std::swap(ay, by);
+  xmin = std::min(xmin, std::min(ax, bx)), xmax = std::max(xmax, std::max(ax, bx));
+  ymin = std::min(ymin, std::min(ay, by)), ymax = std::max(ymax, std::max(ay, by));
+  if (p.link || !pieceIsArc(p)) return;
+  const BoolSegmentStore& st = E().seg;
+  const float cx = st.centre_x(p.seg), cy = st.centre_y(p.seg), r = st.radius(p.seg), R = std::fabs(r);
+  const bool ccw = r > 0;
+  const int sa = ax >= cx ? 1 : -1, sb = bx >= cx ? 1 : -1;
+  if (sa != sb) {
+    const bool top = (sa == 1 && ccw) || (sa == -1 && !ccw);
+    if (top)
+      ymax = std::max(ymax, cy + R);
+    else
+      ymin = std::min(ymin, cy - R);
+  }
+  const int ta = ay >= cy ? 1 : -1, tb = by >= cy ? 1 : -1;
+  if (ta != tb) {
+    const bool left = (ta == 1 && ccw) || (ta == -1 && !ccw);
+    if (left)
+      xmin = std::min(xmin, cx - R);
+    else
+      xmax = std::max(xmax, cx + R);
+  }
+}
+
+}  // namespace
+}  // namespace boolresult
+
+void segmentangle_(const float& x1, const float& y1, const float& x2, const float& y2, const float& r,
+                   const float& cx, const float& cy, const int& kind, const float& px, const float& py,
+                   float& angle) {
+  const float ax = x1 - px, ay = y1 - py, bx = x2 - px, by = y2 - py;
+  const float cr = ax * by - ay * bx, dt = ax * bx + ay * by;
+  const float pi = 3.14159265f;
+  if (std::fabs(dt) <= 1.0e-6f * std::fabs(cr)) {
+    angle = cr < 0 ? -pi / 2 : pi / 2;
+  } else {
+    angle = std::atan(cr / dt);
+    if (dt < 0) angle -= pi * (angle < 0 ? -1.0f : 1.0f);
+  }
+  if (!bool_is_arc(kind) || r == 0) return;
+  const float dcx = cx - px, dcy = cy - py;
+  const float chx = x2 - x1, chy = y2 - y1, ch2 = chx * chx + chy * chy;
+  if (!(dcx * dcx + dcy * dcy < r * r) || ch2 < 1.0e-4f) return;
+  const float line = ax * chy - ay * chx;  // distance from the chord line times its length
+  if (line * line / ch2 < 1.0e-4f) {
+    angle = r > 0 ? pi : -pi;
+    return;
+  }
+  if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) angle -= 2 * pi * (angle < 0 ? -1.0f : 1.0f);
+}
+
+void boolresultboxes_() {
+  using namespace boolresult;
+  BoolEngine& e = E();
+  BoolResult& res = e.result;
+  for (int i = 1; i <= res.traced_count; ++i) {
+    float xmin = 1e20f, xmax = -1e20f, ymin = 1e20f, ymax = -1e20f;
+    walkTraced(i, [&](const Piece& p) {
+      if (!p.link) pieceBox(p, xmin, xmax, ymin, ymax);
+    });
+    res.result_xmin(i) = xmin, res.result_xmax(i) = xmax, res.result_ymin(i) = ymin, res.result_ymax(i) = ymax;
+  }
+  for (int i = res.traced_count + 1; i <= res.result_count; ++i) {
+    const int c = res.result_end(i);
+    res.result_xmin(i) = e.seg.box_xmin(c), res.result_xmax(i) = e.seg.box_xmax(c);
+    res.result_ymin(i) = e.seg.box_ymin(c), res.result_ymax(i) = e.seg.box_ymax(c);
+  }
+}
+
+void resultsample_(const int& i, float& x, float& y) {
+  using namespace boolresult;
+  BoolEngine& e = E();
+  const BoolSegmentStore& st = e.seg;
+  const BoolCrossings& cr = e.cross;
+  if (i > e.result.traced_count) {
+    const int c = e.result.result_end(i), l = st.last_segment(c);
+    const int p = predecessorOf(l, c);
+    segmentmidpoint_(st.x(p), st.y(p), st.x(l), st.y(l), st.radius(p), st.kind(p), x, y);
+    return;
+  }
+  const int f = i == 1 ? 1 : e.result.result_end(i - 1) + 1;
+  const int k = e.trace.trace_list(f);
+  const int t = std::abs(cr.cross_kind(k, 1));
+  const int a = (t == 32 || t == 34) ? 2 : 1;
+  const int pos = cr.event_position(cr.cross_id(k, 1), a, 2);
+  const int en = entryAt(pos, 2);
+  const int c = cr.cross_contour(en, 2), s = cr.cross_segment(en, 2);
+  const int dir = cr.cross_kind(en, 2) >= 0 ? 1 : -1;
+  const int xn = e.trace.trace_list(f + 1 <= e.result.result_end(i) ? f + 1 : f);
+  const float ex = cr.cross_x(en, 2), ey = cr.cross_y(en, 2);
+  if (cr.cross_segment(xn, 2) == s) {
+    bool single = false;
+    int check = 0;
+    if (e.trace.nested_count(2) == 0) {
+      const int ab = std::abs(cr.cross_kind(xn, 2)) > 32 ? 2 : 1;
+      single = (cr.event_position(cr.cross_id(xn, 2), ab, 2) - pos) * dir >= 0;
+    } else {
+      assemblepiececheck_(en, xn, 2, 0, check);
+      single = check != 2;
+    }
+    if (single) {
+      const float r = check == 1 ? 0.0f : st.radius(s) * float(dir);
+      segmentmidpoint_(ex, ey, cr.cross_x(xn, 2), cr.cross_y(xn, 2), r, check == 1 ? kBoolLine : st.kind(s), x, y);
+      return;
+    }
+  }
+  const int to = dir > 0 ? successorOf(s, c) : s;
+  segmentmidpoint_(ex, ey, st.x(to), st.y(to), st.radius(s) * float(dir), st.kind(s), x, y);
+}
+
+void resultwinding_(const float& x, const float& y, const int& i, int& res) {
+  using namespace boolresult;
+  const BoolSegmentStore& st = E().seg;
+  float sum = 0;
+  walkTraced(i, [&](const Piece& p) {
+    float a;
+    if (p.link || p.seg == 0) {
+      segmentangle_(p.x1, p.y1, p.x2, p.y2, 0, 0, 0, kBoolLine, x, y, a);
+    } else {
+      const float r = p.reversed ? -st.radius(p.seg) : st.radius(p.seg);
+      segmentangle_(p.x1, p.y1, p.x2, p.y2, r, st.centre_x(p.seg), st.centre_y(p.seg), st.kind(p.seg), x, y, a);
+    }
+    sum += a;
+  });
+  res = std::fabs(sum) > 3.14159274f ? -1 : 1;
+}
+
+void boolresultnesting_(int& status) {
+  using namespace boolresult;
+  BoolEngine& e = E();
+  BoolResult& res = e.result;
+  const BoolSegmentStore& st = e.seg;
+  const BoolNesting& ne = e.nest;
+  auto& containers = e.result_containers();
+  auto& depth = e.result_depth();
+  auto& order = e.result_order();
+  status = 0;
+  const int n = res.result_count;
+  for (int i = 1; i <= n; ++i) {
+    int count = 0;
+    res.result_parent(i) = 0;
+    const float bx0 = res.result_xmin(i) + 1, bx1 = res.result_xmax(i) - 1, by0 = res.result_ymin(i) + 1,
+                by1 = res.result_ymax(i) - 1;
+    float px, py;
+    resultsample_(i, px, py);
+    for (int j = 1; j <= n; ++j) {
+      if (j == i || (i > res.traced_count && j > res.traced_count)) continue;
+      if (!(res.result_xmin(j) <= bx0 && res.result_ymin(j) <= by0 && bx1 <= res.result_xmax(j) &&
+            by1 <= res.result_ymax(j)))
+        continue;
+      int r;
+      if (j > res.traced_count)
+        pointcontour_(px, py, res.result_end(j), r);
+      else
+        resultwinding_(px, py, j, r);
+      if (r == 1) continue;
+      if (count >= kBoolMaxContainers) return void(status = 1);
+      containers(++count, i) = j;
+    }
+    depth(i) = count;
+  }
+  // Whole contours keep the nesting they had among the inputs.
+  for (int i = res.traced_count + 1; i <= n; ++i) {
+    const int c = res.result_end(i);
+    int count = depth(i);
+    std::vector<int> chain;
+    for (int p = ne.contour_parent(c), steps = 0; p > 0 && steps < kBoolMaxContours; p = ne.contour_parent(p), ++steps)
+      chain.push_back(p);
+    for (int p = e.contour_container()(c), steps = 0; p > 0 && steps < kBoolMaxContours;
+         p = ne.contour_parent(p), ++steps)
+      chain.push_back(p);
+    for (int p : chain) {
+      for (int m = res.traced_count + 1; m <= n; ++m) {
+        if (res.result_end(m) != p) continue;
+        if (count >= kBoolMaxContainers) return void(status = 1);
+        containers(++count, i) = m;
+        break;
+      }
+    }
+    depth(i) = count;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const int d = depth(i);
+    for (int k = 1; k <= d; ++k)
+      if (depth(containers(k, i)) >= d - 1) {
+        res.result_parent(i) = containers(k, i);
+        break;
+      }
+  }
+  int out = 0;
+  std::vector<int> members;
+  for (int t = 1; t <= n; ++t) {
+    if (depth(t) != 0) continue;
+    members.assign(1, t);
+    int D = 0;
+    for (int q = 1; q <= n; ++q) {
+      if (depth(q) <= 0) continue;
+      for (int k = 1; k <= depth(q); ++k)
+        if (containers(k, q) == t) {
+          members.push_back(q);
+          D = std::max(D, depth(q));
+          break;
+        }
+    }
+    if (D < 2) {
+      for (int q : members)
+        if (out < kBoolMaxResults) order(++out) = q;
+      continue;
+    }
+    for (int d = D - D % 2; d >= 0; d -= 2)
+      for (int q : members) {
+        if (depth(q) != d) continue;
+        if (out < kBoolMaxResults) order(++out) = q;
+        for (int w : members)
+          if (res.result_parent(w) == q && out < kBoolMaxResults) order(++out) = w;
+      }
+  }
+  (void)st;
+}

@@ -1,0 +1,278 @@
+// IK outlines turned into the segment store of the boolean engine: lines
+// between corners and tangent points, biarcs through every smooth run.
+#include "outline/boolean/boolsegments.h"
+
+#include <cmath>
+
+#include "outline/ikgeometry.h"
+#include "outline/splines.h"
+
+namespace boolsegments {
+namespace {
+
+constexpr float kMinRadius = 10;
+constexpr float kMaxRadius = 100000;
+constexpr float kClosedRun = 100;  // squared distance of a run's ends that closes it
+
+bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
+  if (count >= kBoolMaxSegments) return false;
+  ++count;
+  st.x(count) = x;
+  st.y(count) = y;
+  st.kind(count) = kBoolLine;
+  st.label(count) = label;
+  st.centre_x(count) = st.centre_y(count) = st.radius(count) = 0;
+  return true;
+}
+
+bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, float cy, float r, int& count) {
+  if (count >= kBoolMaxSegments) return false;
+  ++count;
+  st.x(count) = x;
+  st.y(count) = y;
+  st.kind(count) = kBoolArc;
+  st.label(count) = label;
+  st.centre_x(count) = cx;
+  st.centre_y(count) = cy;
+  st.radius(count) = r;
+  return true;
+}
+
+// The chord i-1 -> i of a run with its tangents: length, direction, sines,
+// cosines and turn.
+struct Chord {
+  float L = 0, ux = 1, uy = 0, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+  int turn = 0;
+};
+Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int i) {
+  Chord c;
+  unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
+  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+  return c;
+}
+
+enum class Tangents { Splines, Natural };
+
+// The walk of outlinesegments_ and componentsegments_.
+void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y, IkArray<float> work1,
+          IkArray<float> work2, IkArray<float> work3, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
+          int& segment_count, int& contour_count, int& status, Tangents tangents) {
+  BoolSegmentStore& st = bool_engine().seg;
+  status = 0;
+  if (n < 1) return;
+  if (segment_count == 0) label[1] = 12;
+  int start = 1;
+  bool open = false;
+  // Closes the contour in progress; closingLabel is the label of its last
+  // outline point (the repeated start).
+  auto closeContour = [&](int closingLabel) -> bool {
+    if (!open) return true;
+    open = false;
+    const int s0 = contour_count == 0 ? 1 : st.contour_end(contour_count) + 1;
+    if (segment_count - s0 < 2) {
+      segment_count = s0 - 1;
+      return true;
+    }
+    if (contour_count >= kBoolMaxContours) return false;
+    st.label(s0) = closingLabel;
+    ++contour_count;
+    st.contour_end(contour_count) = segment_count;
+    return true;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const int k = label[i];
+    if (k == 12 || i == 1) {
+      if (i > 1 && !closeContour(label[i - 1])) return void(status = 1);
+      start = i;
+      open = true;
+      if (k == 12) {
+        if (segment_count >= kBoolMaxSegments) return void(status = 1);
+        st.x(segment_count + 1) = x[i];
+        st.y(segment_count + 1) = y[i];
+      }
+    } else if (k == 14) {
+      const int first = i - 1;
+      while (label[i] == 14 && i < n) ++i;
+      const int reached = label[i];
+      const bool atEnd = i == n;
+      if (reached != 13 && reached != 14 && reached != 15) --i;
+      const int last = i;
+      if (reached == 12 || atEnd) {
+        // The run closes its contour: its last point goes onto the
+        // contour's first point as the store holds it.
+        const int s0 = contour_count == 0 ? 1 : st.contour_end(contour_count) + 1;
+        if (s0 <= kBoolMaxSegments) {
+          x[last] = st.x(s0);
+          y[last] = st.y(s0);
+        }
+      }
+      if (tangents == Tangents::Splines) {
+        chord_vectors_(first, last, start, n, label, x, y, aux1, aux2, aux3);
+        spline_tangents_(first, last, start, n, label, x, y, work1, work2, work3, aux1, aux2, aux3);
+      } else {
+        naturaltangents_(first, last, label, x, y, work1, work2, work3, start);
+      }
+      arcsegments_(first, last, label, x, y, work1, work2, segment_count, status);
+      if (status != 0) return void(status = 1);
+    } else if (k == 13 || k == 15) {
+      if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
+    }
+  }
+  if (!closeContour(label[n])) status = 1;
+}
+
+}  // namespace
+}  // namespace boolsegments
+
+void outlinesegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
+                      IkArray<float> work1, IkArray<float> work2, IkArray<float> work3, IkArray<float> aux1,
+                      IkArray<float> aux2, IkArray<float> aux3, const int& close, int& segment_count,
+                      int& contour_count, int& status) {
+  (void)close;  // every caller closes the contours at the end of the outline
+  boolsegments::walk(n, label, x, y, work1, work2, work3, aux1, aux2, aux3, segment_count, contour_count, status,
+                     boolsegments::Tangents::Splines);
+}
+
+void componentsegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,
+                        IkArray<float> work1, IkArray<float> work2, IkArray<float> work3, const int& close,
+                        int& segment_count, int& contour_count, int& status) {
+  (void)close;
+  boolsegments::walk(n, label, x, y, work1, work2, work3, {}, {}, {}, segment_count, contour_count, status,
+                     boolsegments::Tangents::Natural);
+}
+
+void arcsegments_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
+                  IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int& segment_count, int& status) {
+  using namespace boolsegments;
+  BoolSegmentStore& st = bool_engine().seg;
+  status = 0;
+  if (last - first < 2) {
+    if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
+    return;
+  }
+  Chord cur = evalChord(x, y, tx, ty, first + 1);
+  for (int i = first + 1; i <= last; ++i) {
+    Chord next;
+    if (i < last) next = evalChord(x, y, tx, ty, i + 1);
+    if (cur.turn != 0 && i < last) {
+      if (next.turn == 0) {
+        // A straight chord follows: both its ends take its direction.
+        tx[i] = tx[i + 1] = next.ux;
+        ty[i] = ty[i + 1] = next.uy;
+        next = evalChord(x, y, tx, ty, i + 1);
+        cur = evalChord(x, y, tx, ty, i);
+      } else if (next.turn == cur.turn) {
+        int done = 0;
+        rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
+        if (done) {
+          next = evalChord(x, y, tx, ty, i + 1);
+          cur = evalChord(x, y, tx, ty, i);
+        }
+      }
+    }
+    bool line = cur.turn == 0;
+    float r1 = 0, r2 = 0;
+    if (!line) {
+      const float k = (1 - cur.c1) / (1 - cur.c0);
+      r2 = cur.L / (k * cur.s0 + cur.s1);
+      r1 = k * r2;
+      if (!(r2 >= kMinRadius && r1 >= kMinRadius && r1 <= kMaxRadius && r2 <= kMaxRadius)) line = true;
+    }
+    if (line) {
+      if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
+    } else {
+      if (cur.turn == -1) r1 = -r1, r2 = -r2;
+      const float t0x = tx[i - 1], t0y = ty[i - 1];
+      const float c1x = x[i - 1] + r1 * -t0y, c1y = y[i - 1] + r1 * t0x;
+      const float jx = c1x + r1 * cur.uy, jy = c1y + r1 * -cur.ux;
+      const float c2x = jx - r2 * cur.uy, c2y = jy - r2 * -cur.ux;
+      if (!appendArc(st, x[i - 1], y[i - 1], label[i - 1], c1x, c1y, r1, segment_count) ||
+          !appendArc(st, jx, jy, 0, c2x, c2y, r2, segment_count))
+        return void(status = 1);
+    }
+    cur = next;
+  }
+}
+
+void splinesecondderivs_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> mx, IkArray<float> my, IkArray<float> scratch) {
+  auto chord = [&](int j, float& h, float& ux, float& uy) {
+    const float dx = x[j + 1] - x[j], dy = y[j + 1] - y[j];
+    h = std::sqrt(dx * dx + dy * dy);
+    if (h > 0)
+      ux = dx / h, uy = dy / h;
+    else
+      ux = uy = 1;
+  };
+  // Forward elimination: mx, my hold the reduced right-hand sides, scratch
+  // the factors q.
+  scratch[first] = 0;
+  mx[first] = my[first] = 0;
+  float hp, upx, upy;
+  chord(first, hp, upx, upy);
+  for (int j = first + 1; j <= last - 1; ++j) {
+    float h, ux, uy;
+    chord(j, h, ux, uy);
+    const float f = 2 * (hp + h) - hp * scratch[j - 1];
+    const float inv = f != 0 ? 1 / f : 1;
+    scratch[j] = h * inv;
+    mx[j] = (6 * (ux - upx) - hp * mx[j - 1]) * inv;
+    my[j] = (6 * (uy - upy) - hp * my[j - 1]) * inv;
+    hp = h, upx = ux, upy = uy;
+  }
+  mx[last] = my[last] = 0;
+  for (int j = last - 1; j >= first + 1; --j) {
+    mx[j] -= scratch[j] * mx[j + 1];
+    my[j] -= scratch[j] * my[j + 1];
+  }
+}
+
+void splineunittangents_(const int& first, const int& last, IkArray<const float> x, IkArray<const float> y,
+                         IkArray<float> tx, IkArray<float> ty) {
+  auto store = [&](int j, float vx, float vy) {
+    const float l = std::sqrt(vx * vx + vy * vy);
+    if (l > 0) tx[j] = vx / l, ty[j] = vy / l;
+  };
+  // tx, ty hold the second derivatives on entry; the tangent at j needs those
+  // at j and j + 1, the last one those at last - 1 and last.
+  float mPrevX = 0, mPrevY = 0;
+  for (int j = first; j <= last - 1; ++j) {
+    const float dx = x[j + 1] - x[j], dy = y[j + 1] - y[j], h2 = dx * dx + dy * dy;
+    const float mjx = tx[j], mjy = ty[j];
+    const float vx = dx - (2 * mjx + tx[j + 1]) * h2 / 6, vy = dy - (2 * mjy + ty[j + 1]) * h2 / 6;
+    mPrevX = mjx, mPrevY = mjy;
+    store(j, vx, vy);
+  }
+  const float dx = x[last] - x[last - 1], dy = y[last] - y[last - 1], h2 = dx * dx + dy * dy;
+  store(last, dx + (2 * tx[last] + mPrevX) * h2 / 6, dy + (2 * ty[last] + mPrevY) * h2 / 6);
+}
+
+void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
+                      IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, IkArray<float> scratch,
+                      const int& start) {
+  if (last - first < 2) return;
+  tx[first] = ty[first] = tx[last] = ty[last] = 0;
+  splinesecondderivs_(first, last, x, y, tx, ty, scratch);
+  splineunittangents_(first, last, x, y, tx, ty);
+  auto unit = [](float& vx, float& vy) {
+    const float l = std::sqrt(vx * vx + vy * vy);
+    if (l > 0) vx /= l, vy /= l;
+    return l > 0;
+  };
+  const float ex = x[last] - x[first], ey = y[last] - y[first];
+  if (label[last] == 14 && ex * ex + ey * ey <= boolsegments::kClosedRun) {
+    float sx = tx[first] + tx[last], sy = ty[first] + ty[last];
+    if (unit(sx, sy)) tx[first] = tx[last] = sx, ty[first] = ty[last] = sy;
+    return;
+  }
+  if (label[first] == 15 && first > 1) {
+    float vx = x[first] - x[first - 1], vy = y[first] - y[first - 1];
+    if (unit(vx, vy)) tx[first] = vx, ty[first] = vy;
+  }
+  if (label[last] == 15) {
+    const bool next = last < label.size() && label[last + 1] > 12;
+    const int to = next ? last + 1 : start;
+    float vx = x[to] - x[last], vy = y[to] - y[last];
+    if (unit(vx, vy)) tx[last] = vx, ty[last] = vy;
+  }
+}

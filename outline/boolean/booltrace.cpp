@@ -1,0 +1,562 @@
+// The trace driver of a boolean pass, the order of the crossing entries
+// along each group's contours, and the contact zone analysis of a contour
+// pair.
+#include "outline/boolean/booltrace.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "outline/boolean/boolsegments.h"
+
+namespace booltrace {
+namespace {
+
+BoolEngine& E() { return bool_engine(); }
+bool opening(int kind) { return std::abs(kind) == 10 || std::abs(kind) == 15; }
+bool closing(int kind) { return std::abs(kind) == 11 || std::abs(kind) == 16; }
+int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
+int segOf(int k, int g) { return E().cross.cross_segment(k, g); }
+float tOf(int k, int g) { return E().cross.cross_t(k, g); }
+
+}  // namespace
+}  // namespace booltrace
+
+void boolorder_(const int& g) {
+  using namespace booltrace;
+  BoolCrossings& cr = E().cross;
+  const int total = cr.cross_count;
+  if (total <= 0) return;
+  auto zoneEnd = [&](int f) {
+    int e = f + 1;
+    while (e < total && !(cr.cross_kind(e, g) == 11 || cr.cross_kind(e, g) == 16 ||
+                          std::abs(cr.cross_kind(e, g)) == 11 || std::abs(cr.cross_kind(e, g)) == 16))
+      ++e;
+    return std::min(e, total);
+  };
+  std::vector<int> ord;  // existing order, 0-based
+  ord.reserve(size_t(total));
+  int e = zoneEnd(1);
+  for (int k = 1; k <= e; ++k) ord.push_back(k);
+  if (e == 4 && cr.cross_t(3, g) < cr.cross_t(2, g)) std::swap(ord[1], ord[2]);
+  int n = e;
+  while (n < total) {
+    const int f = n + 1;
+    e = zoneEnd(f);
+    std::vector<int> inner;
+    for (int k = f + 1; k < e; ++k) inner.push_back(k);
+    if (inner.size() == 2 && cr.cross_t(inner[1], g) < cr.cross_t(inner[0], g)) std::swap(inner[0], inner[1]);
+    const int nOld = int(ord.size());
+    // Opening place p (1-based): after the last entry before f.
+    int p = 1;
+    for (int j = nOld; j >= 1; --j) {
+      const int r = ord[size_t(j - 1)];
+      if (segOf(r, g) < segOf(f, g) || (segOf(r, g) == segOf(f, g) && tOf(r, g) < tOf(f, g))) {
+        p = j + 1;
+        break;
+      }
+    }
+    if (p > nOld) {
+      ord.push_back(f);
+      for (int k : inner) ord.push_back(k);
+      if (e != f) ord.push_back(e);
+    } else {
+      int q = nOld;
+      for (int j = p; j <= nOld; ++j) {
+        const int r = ord[size_t(j - 1)];
+        if (segOf(r, g) > segOf(e, g) || tOf(r, g) > tOf(e, g)) {
+          q = j - 1;
+          break;
+        }
+      }
+      std::vector<int> out;
+      out.reserve(ord.size() + inner.size() + 2);
+      if (q < p) {
+        for (int j = 1; j <= nOld; ++j) {
+          if (j == p) {
+            out.push_back(f);
+            for (int k : inner) out.push_back(k);
+            out.push_back(e);
+          }
+          out.push_back(ord[size_t(j - 1)]);
+        }
+      } else {
+        // Slots: before existing position j (1..nOld) or after q (nOld + 1).
+        std::vector<int> slot(inner.size());
+        int from = p;
+        for (size_t i = 0; i < inner.size(); ++i) {
+          int s = 0;
+          for (int j = from; j <= q; ++j)
+            if (tOf(ord[size_t(j - 1)], g) > tOf(inner[i], g)) {
+              s = j;
+              break;
+            }
+          slot[i] = s == 0 ? -1 : s;  // -1: after q
+          from = s == 0 ? q : s;
+        }
+        for (int j = 1; j <= nOld; ++j) {
+          if (j == p) out.push_back(f);
+          for (size_t i = 0; i < inner.size(); ++i)
+            if (slot[i] == j) out.push_back(inner[i]);
+          out.push_back(ord[size_t(j - 1)]);
+          if (j == q) {
+            for (size_t i = 0; i < inner.size(); ++i)
+              if (slot[i] == -1) out.push_back(inner[i]);
+            out.push_back(e);
+          }
+        }
+      }
+      ord.swap(out);
+    }
+    n = e;
+  }
+  for (int pos = 1; pos <= total && pos <= int(ord.size()); ++pos) cr.cross_order(pos, g) = ord[size_t(pos - 1)];
+}
+
+void crossdistance_(const int& p, const int& q, const int& g, float& d) {
+  using namespace booltrace;
+  const BoolCrossings& cr = E().cross;
+  const BoolSegmentStore& st = E().seg;
+  const int e = entryAt(p, g), f = entryAt(q, g);
+  const int se = segOf(e, g), sf = segOf(f, g);
+  if (se == sf && p <= q) {
+    d = std::hypot(cr.cross_x(f, g) - cr.cross_x(e, g), cr.cross_y(f, g) - cr.cross_y(e, g));
+    return;
+  }
+  const int c = cr.cross_contour(e, g);
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  auto next = [&](int s) { return s == last ? first : s + 1; };
+  auto length = [](float dx, float dy) {
+    const float sq = dx * dx + dy * dy;
+    return sq > 1.0e-6f ? std::sqrt(sq) : 0.0f;
+  };
+  int s = next(se);
+  const float fx = st.x(s) - cr.cross_x(e, g), fy = st.y(s) - cr.cross_y(e, g);
+  const float fsq = fx * fx + fy * fy;
+  d = (fsq > 1.0e-6f ? std::sqrt(fsq) : fsq) + tOf(f, g);
+  for (int guard = 0; s != sf && guard <= last - first + 1; ++guard) {
+    const int n = next(s);
+    d += length(st.x(n) - st.x(s), st.y(n) - st.y(s));
+    s = n;
+  }
+}
+
+void zonerelation_(const int& a_open, const int& a_close, const int& b_open, const int& b_close,
+                   const int& a_close_seg, const float& a_open_t, const float& a_close_t, const int& a_open_moved,
+                   const int& a_close_at_end, const int& g, const int& first_seg, const int& last_seg, int& related,
+                   int& b_open_covered, int& b_close_covered) {
+  using namespace booltrace;
+  const BoolCrossings& cr = E().cross;
+  related = 0;
+  b_open_covered = 1;
+  b_close_covered = 0;
+  const int bo = entryAt(b_open, g), bc = entryAt(b_close, g);
+  if (b_open < a_open) {
+    if (a_close <= b_close) {
+      related = 1, b_open_covered = 0, b_close_covered = 0;
+      return;
+    }
+    if (b_close <= a_open) {
+      const int r = bc, s = segOf(r, g);
+      if (s < a_close_seg) {
+        if (!(s == a_close_seg - 1 && a_open_moved == 1 && cr.cross_code(r, g) >= 21)) {
+          if (s == first_seg && a_close_seg == last_seg && a_close_at_end == 1 && cr.cross_code(bo, g) >= 10)
+            related = 1;
+          return;
+        }
+      } else if (tOf(r, g) < a_open_t - 0.1f) {
+        return;
+      }
+      related = 1, b_open_covered = 0, b_close_covered = 1;
+      return;
+    }
+    related = 1, b_open_covered = 0, b_close_covered = 1;
+    return;
+  }
+  if (b_close <= a_close) {
+    related = 1, b_open_covered = 1, b_close_covered = 1;
+    return;
+  }
+  if (a_close <= b_open) {
+    const int r = bo, s = segOf(r, g);
+    if (a_close_seg < s) {
+      if (!(s == a_close_seg + 1 && a_close_at_end == 1 && cr.cross_code(r, g) >= 11)) {
+        if (s == last_seg && a_close_seg == first_seg && a_open_moved == 1 && cr.cross_code(bc, g) >= 20)
+          related = 1, b_open_covered = 0, b_close_covered = 1;
+        return;
+      }
+    } else if (a_close_t + 0.1f < tOf(r, g)) {
+      return;
+    }
+    related = 1;
+    return;
+  }
+  related = 1;
+}
+
+namespace booltrace {
+namespace {
+
+// The zones of one contour pair, as boolshared_ works on them.
+class Shared {
+ public:
+  Shared(int c1, int c2) : c_{0, c1, c2} {
+    const BoolSegmentStore& st = E().seg;
+    for (int g = 1; g <= 2; ++g) {
+      first_seg_[g] = st.first_segment(c_[g]);
+      last_seg_[g] = st.last_segment(c_[g]);
+    }
+  }
+  int run();
+
+ private:
+  BoolTrace& tr() { return E().trace; }
+  BoolCrossings& cr() { return E().cross; }
+  int n() { return tr().interval_count; }
+  int id(int i) { return tr().pair_id(i); }
+  int& cls(int i) { return tr().pair_class(i); }
+  int openPos(int i, int g) { return cr().event_position(id(i), 1, g); }
+  int closePos(int i, int g) { return cr().event_position(id(i), 2, g); }
+  int openEntry(int i, int g) { return entryAt(openPos(i, g), g); }
+  int closeEntry(int i, int g) { return entryAt(closePos(i, g), g); }
+  int& openCovered(int i, int g) { return tr().interval_top_open(i, g); }
+  int& closeCovered(int i, int g) { return tr().interval_top_close(i, g); }
+  int& freeEnds(int m, int g) { return tr().interval_id(m, g); }
+  int classSize(int m) { return tr().trace_list(m); }
+  // Zone of the pair list with this event id, 0 when none.
+  int zoneOf(int eventId) {
+    for (int i = 1; i <= n(); ++i)
+      if (id(i) == eventId) return i;
+    return 0;
+  }
+  bool ofPair(int k) { return cr().cross_contour(k, 1) == c_[1] && cr().cross_contour(k, 2) == c_[2]; }
+  void relate(int a, int b, int g, int& related, int& boc, int& bcc) {
+    const int ao = openPos(a, g), ac = closePos(a, g);
+    const int ke = openEntry(a, g), kc = closeEntry(a, g);
+    const int moved = cr().cross_code(ke, g) > 10 ? 1 : 0, atEnd = cr().cross_code(kc, g) > 20 ? 1 : 0;
+    zonerelation_(ao, ac, openPos(b, g), closePos(b, g), segOf(kc, g), tOf(ke, g), tOf(kc, g), moved, atEnd, g,
+                  first_seg_[g], last_seg_[g], related, boc, bcc);
+  }
+  void replaceClass(int from, int to, int startAt) {
+    for (int m = startAt; m <= n(); ++m)
+      if (cls(m) == from) cls(m) = to;
+  }
+  void flagEnds(int i, int j, int g, int boc, int bcc) {
+    (boc == 1 ? openCovered(j, g) : openCovered(i, g)) = 1;
+    (bcc == 1 ? closeCovered(j, g) : closeCovered(i, g)) = 1;
+  }
+  bool freeOpening(int i, int g);
+  void relabelEnd(int z, int g, bool isOpening);
+
+  int c_[3];
+  int first_seg_[3], last_seg_[3];
+};
+
+// Walks backwards from zone i's opening in group g: true when the opening
+// is a free end of its class, false when another zone of the class covers it.
+bool Shared::freeOpening(int i, int g) {
+  const int o = 3 - g;
+  const int cg = c_[g];
+  const int cfirst = tr().contour_first_pos(cg), clast = tr().contour_last_pos(cg);
+  const int op = openPos(i, g), ke = openEntry(i, g);
+  const int s0 = segOf(ke, g);
+  const float limit = tOf(ke, g) - 0.1f;
+  const bool moved = cr().cross_code(ke, g) > 10, onFirst = s0 == first_seg_[g];
+  auto wrapWalk = [&]() {
+    if (!(moved && onFirst)) return true;
+    for (int pos = clast; pos >= cfirst; --pos) {
+      const int r = entryAt(pos, g);
+      if (segOf(r, g) < last_seg_[g]) return true;
+      if (!closing(cr().cross_kind(r, g))) continue;
+      if (cr().cross_code(r, g) < 20) return true;
+      if (!ofPair(r)) continue;
+      const int z = zoneOf(cr().cross_id(r, g));
+      if (z == 0 || cls(z) == cls(i)) return false;
+    }
+    return true;
+  };
+  for (int pos = op - 1;; --pos) {
+    if (pos < cfirst) return wrapWalk();
+    const int r = entryAt(pos, g);
+    const int sr = segOf(r, g), kind = cr().cross_kind(r, g);
+    if (sr < s0) {
+      if (!moved) return true;
+      if (onFirst) return wrapWalk();
+      if (sr < s0 - 1) return true;
+      if (closing(kind) && cr().cross_code(r, g) < 20) return true;
+      if (closing(kind) && ofPair(r)) {
+        const int z = zoneOf(cr().cross_id(r, g));
+        if (z == 0) return wrapWalk();
+        if (cls(z) == cls(i)) return false;
+      }
+      continue;
+    }
+    if (opening(kind) && ofPair(r)) {
+      const int z = zoneOf(cr().cross_id(r, g));
+      if (z != 0 && cls(z) != cls(i)) continue;
+      const int zc = cr().event_position(cr().cross_id(r, g), 2, g);
+      if (op < zc || tOf(entryAt(zc, g), g) > limit) return false;
+    }
+  }
+  (void)o;
+}
+
+void Shared::relabelEnd(int z, int g, bool isOpening) {
+  const int o = 3 - g;
+  const int pos = isOpening ? openPos(z, g) : closePos(z, g);
+  const int k = entryAt(pos, g);
+  const int code = cr().cross_code(k, g);
+  if (std::abs(code) % 10 >= 3) return;
+  for (int w = 1; w <= n(); ++w) {
+    if (w == z || cls(w) != cls(z)) continue;
+    const int wpos = isOpening ? openPos(w, g) : closePos(w, g);
+    const int kw = entryAt(wpos, g);
+    if (segOf(kw, o) == segOf(k, o) || std::abs(cr().cross_code(kw, g)) % 10 == std::abs(code) % 10) continue;
+    float d;
+    if (isOpening)
+      crossdistance_(pos, wpos, g, d);
+    else
+      crossdistance_(wpos, pos, g, d);
+    if (!(d < 0.05f)) continue;
+    const BoolSegmentStore& st = E().seg;
+    const int s = segOf(k, o), oc = cr().cross_contour(k, o);
+    const int next = s == st.last_segment(oc) ? st.first_segment(oc) : s + 1;
+    const float px = cr().cross_x(k, g), py = cr().cross_y(k, g);
+    const float d0 = (px - st.x(s)) * (px - st.x(s)) + (py - st.y(s)) * (py - st.y(s));
+    const float d1 = (px - st.x(next)) * (px - st.x(next)) + (py - st.y(next)) * (py - st.y(next));
+    int ones = d1 <= d0 ? 4 : 3;
+    if (std::min(d0, d1) > 0.04f) ones = 0;
+    cr().cross_code(k, g) = (code / 10) * 10 + ones;
+    return;
+  }
+}
+
+int Shared::run() {
+  // The zone list: openings of this pair along c1.
+  int count = 0;
+  bool contact = false;
+  for (int pos = tr().contour_first_pos(c_[1]); pos >= 1 && pos <= tr().contour_last_pos(c_[1]); ++pos) {
+    const int k = entryAt(pos, 1);
+    const int kind = cr().cross_kind(k, 1);
+    if (cr().cross_contour(k, 2) != c_[2] || !(kind == 10 || kind == 15)) continue;
+    if (count >= kBoolMaxIntervals) return 1;
+    ++count;
+    tr().pair_id(count) = cr().cross_id(k, 1);
+    tr().pair_class(count) = 0;
+    for (int g = 1; g <= 2; ++g) openCovered(count, g) = closeCovered(count, g) = 0;
+    contact = contact || kind == 15;
+  }
+  tr().interval_count = count;
+  if (!contact) return 0;
+
+  // Joining.
+  for (int i = 1; i <= n(); ++i) {
+    if (cls(i) == 0) cls(i) = i;
+    for (int j = i + 1; j <= n(); ++j) {
+      int r1, o1, c1v, r2, o2, c2v;
+      relate(i, j, 1, r1, o1, c1v);
+      if (!r1 || o1 == 0) break;
+      relate(i, j, 2, r2, o2, c2v);
+      if (!r2) continue;
+      if (cls(j) == 0) {
+        cls(j) = cls(i);
+      } else if (cls(j) != cls(i)) {
+        const int hi = std::max(cls(i), cls(j)), lo = std::min(cls(i), cls(j));
+        replaceClass(hi, lo, hi);
+      }
+      flagEnds(i, j, 1, o1, c1v);
+      flagEnds(i, j, 2, o2, c2v);
+    }
+    // Wrap joining across the contour's start.
+    const int kc = closeEntry(i, 1);
+    if (segOf(kc, 1) == last_seg_[1] && cr().cross_code(kc, 1) > 20) {
+      for (int j = 1; j <= i; ++j) {
+        const int kj = openEntry(j, 1);
+        if (!(segOf(kj, 1) == first_seg_[1] && cr().cross_code(kj, 1) >= 10)) break;
+        int r2, o2, c2v;
+        relate(i, j, 2, r2, o2, c2v);
+        if (!r2) continue;
+        if (cls(j) != cls(i)) {
+          if (j < cls(j) && cls(j) <= cls(i))
+            replaceClass(cls(i), cls(j), 1);
+          else
+            replaceClass(cls(j), cls(i), 1);
+        }
+        closeCovered(i, 1) = 1;
+        openCovered(j, 1) = 1;
+        flagEnds(i, j, 2, o2, c2v);
+      }
+    }
+  }
+
+  // Class sizes and free ends.
+  for (int m = 1; m <= n(); ++m) {
+    freeEnds(m, 1) = freeEnds(m, 2) = 0;
+    tr().trace_list(m) = 0;
+  }
+  for (int i = 1; i <= n(); ++i) ++tr().trace_list(cls(i));
+  for (int g = 1; g <= 2; ++g) {
+    const int cfirst = tr().contour_first_pos(c_[g]), clast = tr().contour_last_pos(c_[g]);
+    const int span = clast - cfirst + 1;
+    for (int i = 1; i <= n(); ++i) {
+      const int m = cls(i);
+      if (classSize(m) < 2 || openCovered(i, g) || freeEnds(m, g) != 0) continue;
+      if (g == 1 && i != m) continue;
+      if (!freeOpening(i, g)) {
+        openCovered(i, g) = 1;
+        continue;
+      }
+      ++freeEnds(m, g);
+      // One closing of the class stays free: the last after i's opening.
+      const int op = openPos(i, g);
+      int best = 0, bestKey = -1;
+      for (int z = 1; z <= n(); ++z) {
+        if (cls(z) != m || closeCovered(z, g)) continue;
+        const int key = ((closePos(z, g) - op) % span + span) % span;
+        if (key > bestKey) bestKey = key, best = z;
+      }
+      for (int z = 1; z <= n(); ++z)
+        if (cls(z) == m && !closeCovered(z, g) && z != best) closeCovered(z, g) = 1;
+      if (best != 0) ++freeEnds(m, g);
+    }
+  }
+
+  // Every joined class keeps one opening and one closing in each group;
+  // fewer means the two contours run together all along.
+  for (int m = 1; m <= n(); ++m) {
+    if (classSize(m) < 2) continue;
+    const int f1 = freeEnds(m, 1), f2 = freeEnds(m, 2);
+    if (f1 == 2 && f2 == 2) continue;
+    if (f1 > 1 || f2 > 1) return 1;
+    for (int i = 1; i <= n(); ++i)
+      for (int g = 1; g <= 2; ++g) {
+        const int ke = openEntry(i, g), kc = closeEntry(i, g);
+        cr().cross_kind(ke, g) = 0;
+        cr().cross_kind(kc, g) = 0;
+        if (ke + 1 <= cr().cross_count && cr().cross_kind(ke + 1, g) == 1) cr().cross_kind(ke + 1, g) = 5;
+      }
+    BoolTrace& t = tr();
+    t.contour_state(c_[1]) = t.contour_state(c_[2]) = -2;
+    const BoolEngine& e = E();
+    if (e.nest.contour_sign(c_[1]) * e.seg.keep(1) * e.seg.keep(2) * e.nest.contour_sign(c_[2]) == 1) {
+      t.contour_state(c_[1]) = -1;
+      E().contour_container()(c_[1]) = c_[2];
+    }
+    return 0;
+  }
+
+  // End labels near vertices, cancelling and renaming.
+  for (int z = 1; z <= n(); ++z) {
+    if (classSize(cls(z)) < 2) continue;
+    for (int g = 1; g <= 2; ++g) {
+      if (!openCovered(z, g)) relabelEnd(z, g, true);
+      if (!closeCovered(z, g)) relabelEnd(z, g, false);
+    }
+  }
+  for (int z = 1; z <= n(); ++z) {
+    if (classSize(cls(z)) < 2) continue;
+    for (int g = 1; g <= 2; ++g) {
+      const int ke = openEntry(z, g), kc = closeEntry(z, g);
+      if (ke + 1 <= cr().cross_count && cr().cross_kind(ke + 1, g) == 1) cr().cross_kind(ke + 1, g) = 5;
+      if (openCovered(z, g)) cr().cross_kind(ke, g) = 0;
+      if (closeCovered(z, g)) cr().cross_kind(kc, g) = 0;
+    }
+  }
+  for (int z = 1; z <= n(); ++z) {
+    if (classSize(cls(z)) < 2) continue;
+    const int name = id(cls(z));
+    for (int g = 1; g <= 2; ++g) {
+      const int op = openPos(z, g), cp = closePos(z, g);
+      const int ke = entryAt(op, g), kc = entryAt(cp, g);
+      if (!openCovered(z, g)) {
+        cr().cross_kind(ke, g) = 15;
+        cr().cross_id(ke, g) = name;
+        cr().event_position(name, 1, g) = op;
+      }
+      if (!closeCovered(z, g)) {
+        cr().cross_kind(kc, g) = 16;
+        cr().cross_id(kc, g) = name;
+        cr().event_position(name, 2, g) = cp;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace booltrace
+
+void boolshared_(const int& c1, const int& c2, int& status) {
+  status = booltrace::Shared(c1, c2).run();
+}
+
+void booltrace_(int& status) {
+  using namespace booltrace;
+  BoolEngine& e = E();
+  BoolCrossings& cr = e.cross;
+  BoolTrace& tr = e.trace;
+  status = 0;
+  const int s = std::clamp(e.seg.mode + 1, 1, 4);
+  static const int keeps[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  e.seg.keep(1) = keeps[s][0];
+  e.seg.keep(2) = keeps[s][1];
+  for (int c = 1; c <= kBoolMaxContours; ++c) {
+    tr.contour_first_pos(c) = tr.contour_last_pos(c) = tr.contour_state(c) = 0;
+    e.contour_container()(c) = 0;
+  }
+  e.result.traced_count = 0;
+  if (cr.cross_count > 0) {
+    for (int g = 1; g <= 2; ++g) {
+      boolorder_(g);
+      int c = cr.cross_contour(cr.cross_order(1, g), g);
+      tr.contour_first_pos(c) = 1;
+      for (int pos = 2; pos <= cr.cross_count; ++pos) {
+        const int c2 = cr.cross_contour(cr.cross_order(pos, g), g);
+        if (c2 != c) {
+          tr.contour_last_pos(c) = pos - 1;
+          c = c2;
+          tr.contour_first_pos(c) = pos;
+        }
+      }
+      tr.contour_last_pos(c) = cr.cross_count;
+      for (int pos = 1; pos <= cr.cross_count; ++pos) {
+        const int k = cr.cross_order(pos, g);
+        const int a = closing(cr.cross_kind(k, g)) ? 2 : 1;
+        const int id = cr.cross_id(k, g);
+        if (id < 1 || id > kBoolMaxEvents) return void(status = 1);
+        cr.event_position(id, a, g) = pos;
+      }
+    }
+    for (int c = 1; c <= e.seg.group_last(1); ++c) {
+      if (tr.contour_first_pos(c) <= 0) continue;
+      std::array<int, kBoolMaxContours> met{};
+      int nmet = 0;
+      for (int pos = tr.contour_first_pos(c); pos <= tr.contour_last_pos(c); ++pos) {
+        const int d = cr.cross_contour(cr.cross_order(pos, 1), 2);
+        if (std::find(met.begin(), met.begin() + nmet, d) == met.begin() + nmet && nmet < kBoolMaxContours)
+          met[size_t(nmet++)] = d;
+      }
+      for (int i = 0; i < nmet; ++i) {
+        boolshared_(c, met[size_t(i)], status);
+        if (status != 0) return void(status = 1);
+      }
+    }
+    boolintervals_(status);
+    if (status != 0) return void(status = 1);
+    boolclassify_();
+    boolresolve_(status);
+    if (status != 0) return void(status = 1);
+    boolcontactflags_();
+    boolcontactsides_();
+    boolcontactchoice_();
+    booltracekinds_();
+    booltracecontours_(status);
+    if (status != 0) return void(status = 1);
+  }
+  e.result.result_count = e.result.traced_count;
+  boolwholecontours_(status);
+  if (status != 0) status = 1;
+}

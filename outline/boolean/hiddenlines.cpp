@@ -1,0 +1,432 @@
+// The hidden-lines entries: the contours of the working outline divided into
+// components, the components combined pass by pass, the result finished by
+// a pass against an empty group; the cubic entry around the IK one.
+#include "outline/boolean/hiddenlines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "outline/backtobe.h"
+#include "outline/betoik.h"
+#include "outline/boolean/boolpass.h"
+#include "outline/boolean/boolsegments.h"
+#include "outline/contourdir.h"
+#include "outline/iktoconic.h"
+#include "outline/tooldrivers.h"
+
+namespace hiddenlines {
+namespace {
+
+BoolEngine& E() { return bool_engine(); }
+
+struct Box {
+  float xmin, xmax, ymin, ymax;
+};
+Box boxOf(int c) {
+  const BoolSegmentStore& st = E().seg;
+  return {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
+}
+// Box a lies within box b (1 unit of slack).
+bool within(const Box& a, const Box& b) {
+  return b.xmin <= a.xmin + 1 && a.xmax - 1 <= b.xmax && b.ymin <= a.ymin + 1 && a.ymax - 1 <= b.ymax;
+}
+bool meetsWidened(const Box& a, const Box& b) {
+  return a.xmin - 1 <= b.xmax && b.xmin <= a.xmax + 1 && a.ymin - 1 <= b.ymax && b.ymin <= a.ymax + 1;
+}
+// Contour c's probe point (the start of its last segment) lies inside d.
+bool probeInside(int c, int d) {
+  const BoolSegmentStore& st = E().seg;
+  const int s = st.last_segment(c);
+  int r;
+  pointcontour_(st.x(s), st.y(s), d, r);
+  return r == -1;
+}
+bool touch(int a, int b) {
+  int t;
+  boolcontourstouch_(a, b, t);
+  return t == 1;
+}
+
+// The caller's work arrays for the tangent routines of the loader.
+IkArray<float> aux_[3];
+
+// The working outline as the loader takes it.
+int loadWorking(int g) {
+  HlInput& hl = E().hl;
+  int status = 0;
+  boolloadgroup_(g, hl.point_count, hl.extent_record.view(), hl.label.view(), hl.x.view(), hl.y.view(),
+                 hl.work1.view(), hl.work2.view(), hl.work3.view(), aux_[0], aux_[1], aux_[2], status);
+  return status;
+}
+
+int passWorking() {
+  HlInput& hl = E().hl;
+  int status = 0, n = 0;
+  boolpass_(kBoolMaxInputPoints, n, hl.extent_record.view(), hl.label.view(), hl.x.view(), hl.y.view(), status);
+  if (status == 0) hl.point_count = n;
+  return status;
+}
+
+// The runs take a shape as an outer contour followed by the contours nested
+// in it. Outlines that list a counter before its outer contour (TrueType
+// glyphs do) are put in that order first: each contour goes right after its
+// own container, the nearest containing contour in the outline's order
+// (following it when the outline starts with a counter, else preceding it).
+void reorderOuterFirst(int& contours, int& status) {
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  BoolSegmentStore& st = e.seg;
+  status = 0;
+  if (contours != sv.saved_contours) return;
+  std::vector<std::vector<int>> holders(size_t(contours) + 1);
+  for (int c = 1; c <= contours; ++c)
+    for (int d = 1; d <= contours; ++d)
+      if (d != c && within(boxOf(c), boxOf(d)) && probeInside(c, d)) holders[size_t(c)].push_back(d);
+  const bool counterFirst = !holders[1].empty();
+  std::vector<int> parent(size_t(contours) + 1, 0);
+  for (int c = 1; c <= contours; ++c) {
+    int best = 0, bestKey = 0;
+    for (int d : holders[size_t(c)]) {
+      const bool ahead = d > c;
+      const int key = std::abs(d - c) + (ahead == counterFirst ? 0 : contours);
+      if (best == 0 || key < bestKey) best = d, bestKey = key;
+    }
+    parent[size_t(c)] = best;
+  }
+  // Roots in order, each followed by its descendants (depth first).
+  std::vector<int> order, stack;
+  std::vector<bool> placed(size_t(contours) + 1, false);
+  for (int root = 1; root <= contours; ++root) {
+    if (parent[size_t(root)] != 0) continue;
+    stack.assign(1, root);
+    while (!stack.empty()) {
+      const int c = stack.back();
+      stack.pop_back();
+      if (placed[size_t(c)]) continue;
+      placed[size_t(c)] = true;
+      order.push_back(c);
+      for (int d = contours; d >= 1; --d)
+        if (parent[size_t(d)] == c && !placed[size_t(d)]) stack.push_back(d);
+    }
+  }
+  for (int c = 1; c <= contours; ++c)
+    if (!placed[size_t(c)]) order.push_back(c);
+  bool same = true;
+  for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
+  if (same) return;
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  std::vector<int> firsts, lasts;
+  for (int c : order) {
+    firsts.push_back(int(l.size()) + 1);
+    for (int i = sv.contour_first(c); i <= sv.contour_last(c); ++i)
+      l.push_back(sv.saved_label(i)), x.push_back(sv.saved_x(i)), y.push_back(sv.saved_y(i));
+    lasts.push_back(int(l.size()));
+  }
+  const int n = int(l.size());
+  for (int i = 1; i <= n; ++i) {
+    sv.saved_label(i) = hl.label(i) = l[size_t(i - 1)];
+    sv.saved_x(i) = hl.x(i) = x[size_t(i - 1)];
+    sv.saved_y(i) = hl.y(i) = y[size_t(i - 1)];
+  }
+  sv.saved_count = hl.point_count = n;
+  for (int k = 1; k <= contours; ++k) sv.contour_first(k) = firsts[size_t(k - 1)], sv.contour_last(k) = lasts[size_t(k - 1)];
+  int segments = 0, count = 0;
+  componentsegments_(n, hl.label.view(), hl.x.view(), hl.y.view(), hl.work1.view(), hl.work2.view(), hl.work3.view(),
+                     1, segments, count, status);
+  if (status != 0 || count != contours) return void(status = 1);
+  st.segment_count = segments;
+  st.contour_count = count;
+  st.group_last(1) = st.group_last(2) = count;
+  boolboxes_();
+}
+
+}  // namespace
+}  // namespace hiddenlines
+
+void hlsaveinput_(int& status) {
+  BoolEngine& e = bool_engine();
+  const HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  status = 0;
+  const int n = hl.point_count;
+  sv.saved_count = n;
+  for (int i = 1; i <= n; ++i) sv.saved_label(i) = hl.label(i), sv.saved_x(i) = hl.x(i), sv.saved_y(i) = hl.y(i);
+  for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
+  sv.saved_contours = 0;
+  if (n <= 1) return;
+  auto counts = [&](int i) { return hl.label(i) >= 12 && hl.label(i) <= 15; };
+  int start = 1, count = counts(1) ? 1 : 0;
+  auto record = [&](int last) {
+    if (count <= 3) return true;
+    if (sv.saved_contours >= kBoolMaxInputContours) return false;
+    ++sv.saved_contours;
+    sv.contour_first(sv.saved_contours) = start;
+    sv.contour_last(sv.saved_contours) = last;
+    return true;
+  };
+  for (int i = 2; i <= n; ++i) {
+    if (hl.label(i) == 12) {
+      if (!record(i - 1)) return void(status = 1);
+      start = i;
+      count = 1;
+    } else if (counts(i)) {
+      ++count;
+    }
+  }
+  if (!record(n)) status = 1;
+}
+
+void hlcomponents_(int& status) {
+  using namespace hiddenlines;
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  BoolSegmentStore& st = e.seg;
+  status = 0;
+  sv.component_count = 0;
+  st.segment_count = st.contour_count = 0;
+  int segments = 0, contours = 0;
+  if (hl.point_count > 0)
+    componentsegments_(hl.point_count, hl.label.view(), hl.x.view(), hl.y.view(), hl.work1.view(), hl.work2.view(),
+                       hl.work3.view(), 1, segments, contours, status);
+  if (status != 0) return void(status = 1);
+  st.segment_count = segments;
+  st.contour_count = contours;
+  if (contours < 2) return;
+  st.group_last(1) = st.group_last(2) = contours;
+  st.group_case = 2;
+  boolboxes_();
+  reorderOuterFirst(contours, status);
+  if (status != 0) return void(status = 1);
+  // Runs: a head contour and the contours nested in it.
+  int runs = 1, h = 1;
+  sv.run_first(1) = sv.run_last(1) = 1;
+  sv.run_flag(1) = 0;
+  for (int i = 2; i <= contours; ++i) {
+    int flag = 0;
+    bool fresh = false;
+    if (!within(boxOf(i), boxOf(h)) || touch(i, h)) {
+      fresh = true;
+    } else if (!probeInside(i, h)) {
+      flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
+      fresh = true;
+    } else {
+      for (int j = h + 1; j < i && !fresh; ++j) {
+        if (!meetsWidened(boxOf(i), boxOf(j))) continue;
+        if (touch(i, j)) {
+          fresh = true, flag = 0;
+        } else if (within(boxOf(i), boxOf(j)) && probeInside(i, j)) {
+          fresh = true, flag = 1;
+        } else if (within(boxOf(j), boxOf(i)) && probeInside(j, i)) {
+          fresh = true, flag = 0;
+        }
+      }
+    }
+    if (!fresh) {
+      sv.run_last(runs) = i;
+      continue;
+    }
+    if (runs >= kBoolMaxInputContours) return void(status = 1);
+    ++runs;
+    sv.run_first(runs) = sv.run_last(runs) = i;
+    sv.run_flag(runs) = flag;
+    h = i;
+  }
+  // Components: runs whose heads' boxes do not meet, deferring the others.
+  int listed = 0;
+  while (runs > 0) {
+    for (int r = 1; r < runs; ++r) {
+      if (sv.run_first(r) < 0) continue;
+      const Box hb = boxOf(sv.run_first(r));
+      for (int r2 = r + 1; r2 <= runs; ++r2) {
+        if (sv.run_first(r2) < 0) continue;
+        const int head2 = sv.run_first(r2);
+        if (!meetsWidened(hb, boxOf(head2))) continue;
+        if (head2 == sv.run_last(r) + 1 && sv.run_flag(r2) == 1) continue;
+        sv.run_first(r2) = -head2;
+      }
+    }
+    int kept = 0;
+    for (int r = 1; r <= runs; ++r) {
+      if (sv.run_first(r) < 0) {
+        ++kept;
+        sv.run_first(kept) = -sv.run_first(r);
+        sv.run_last(kept) = sv.run_last(r);
+        sv.run_flag(kept) = sv.run_flag(r);
+        continue;
+      }
+      for (int c = sv.run_first(r); c <= sv.run_last(r); ++c) {
+        if (listed >= kBoolMaxInputContours) return void(status = 1);
+        sv.component_list(++listed) = c;
+      }
+    }
+    if (sv.component_count >= kBoolMaxInputContours) return void(status = 1);
+    sv.component_end(++sv.component_count) = listed;
+    if (kept == runs) return void(status = 1);  // nothing taken: cannot happen, but never loop
+    runs = kept;
+  }
+}
+
+void hlloadcomponent_(const int& k) {
+  BoolEngine& e = bool_engine();
+  HlInput& hl = e.hl;
+  const HlSaved& sv = e.saved;
+  int n = 0;
+  const int from = k <= 1 ? 1 : sv.component_end(k - 1) + 1, to = sv.component_end(k);
+  for (int m = from; m <= to; ++m) {
+    const int c = sv.component_list(m);
+    for (int i = sv.contour_first(c); i <= sv.contour_last(c) && n < kBoolMaxInputPoints; ++i) {
+      ++n;
+      hl.label(n) = sv.saved_label(i);
+      hl.x(n) = sv.saved_x(i);
+      hl.y(n) = sv.saved_y(i);
+    }
+  }
+  hl.point_count = n;
+  for (int j = 1; j <= 6; ++j) hl.extent_record(j) = sv.saved_extent(j);
+}
+
+void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
+  if (last - first <= 2) return;
+  label[first] = label[last];
+  auto fix = [&](int i, int before, int after) {
+    if (label[i] != 15) return;
+    const bool b14 = label[before] == 14, a14 = label[after] == 14;
+    if (b14 && a14) label[i] = 14;
+    if (!b14 && !a14) label[i] = 13;
+  };
+  for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
+  fix(last, last - 1, first + 1);
+  label[first] = 12;
+}
+
+void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
+                    IkArray<float> y, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
+                    IkArray<float> record, int& status) {
+  using namespace hiddenlines;
+  (void)request;
+  (void)flag;
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  e.seg.mode = mode;
+  status = 0;
+  e.nest.parity_modulus = 1;
+  const float count = record[8];
+  const int n = count > 0 ? int(count) : 0;
+  if (!(count <= float(kBoolMaxInputPoints)) || n > label.size()) return void(status = 1);
+  hl.point_count = n;
+  for (int i = 1; i <= n; ++i) hl.label(i) = label[i], hl.x(i) = x[i], hl.y(i) = y[i];
+  hl.extent_record(1) = record[13];
+  hl.extent_record(2) = record[14];
+  hl.extent_record(3) = record[13] - record[10];
+  hl.extent_record(4) = record[14] + record[12];
+  hl.extent_record(5) = hl.extent_record(6) = 0;
+  aux_[0] = aux1, aux_[1] = aux2, aux_[2] = aux3;
+  hlsaveinput_(status);
+  if (status != 0) return void(status = 1);
+  hlcomponents_(status);
+  if (status != 0) return void(status = 1);
+  if (e.saved.component_count > 1) {
+    hlloadcomponent_(1);
+    for (int k = 2; k <= e.saved.component_count; ++k) {
+      if (loadWorking(1) != 0) return void(status = 1);
+      hlloadcomponent_(k);
+      if (loadWorking(2) != 0 || passWorking() != 0) return void(status = 1);
+    }
+    const int kept = e.seg.mode;
+    e.seg.mode = kBoolFirstMinusSecond;
+    const int first = loadWorking(1);
+    hl.point_count = 0;
+    const int second = first == 0 ? loadWorking(2) : 1;
+    const int pass = second == 0 ? passWorking() : 1;
+    e.seg.mode = kept;
+    if (pass != 0) return void(status = 1);
+    record[8] = float(hl.point_count);
+  }
+  if (hl.point_count > label.size()) return void(status = 1);
+  for (int i = 1; i <= hl.point_count; ++i) label[i] = hl.label(i), x[i] = hl.x(i), y[i] = hl.y(i);
+}
+
+void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_label, IkArray<const float> cubic_x,
+                    IkArray<const float> cubic_y, int& cubic_count, IkArray<int16_t> out_label,
+                    IkArray<float> out_x, IkArray<float> out_y, const int& out_capacity, IkArray<int16_t> ik_dir,
+                    const int& ik_dir_capacity, IkArray<int16_t> ik_label, IkArray<float> ik_x, IkArray<float> ik_y,
+                    const int& ik_capacity, IkArray<float> work1, IkArray<float> work2, IkArray<float> work3,
+                    IkArray<float> work4, IkArray<float> work5, IkArray<float> work6, const float& fit_tolerance,
+                    const int& mode, int& status) {
+  status = 0;
+  // Tangent points that do not follow a control point are corners.
+  if (cubic_dir.size() >= 2) {
+    const int length = split_pair_read(cubic_dir[1], cubic_dir[2]);
+    const int contours = (length - 2) / 6;
+    if (contours > 0) {
+      int direction, depth, first, last = 0, st = 0;
+      ik_contour_range_(cubic_dir, contours, direction, depth, first, last, st);
+      if (st == 0)
+        for (int i = 1; i <= last && i <= cubic_label.size(); ++i)
+          if (cubic_label[i] == 15 && (i == 1 || cubic_label[i - 1] != 14)) cubic_label[i] = 13;
+    }
+  }
+  std::vector<int16_t> srcLabel(cubic_label.data(), cubic_label.data() + cubic_label.size());
+  std::vector<float> srcX(cubic_x.data(), cubic_x.data() + cubic_x.size()),
+      srcY(cubic_y.data(), cubic_y.data() + cubic_y.size());
+  int m = 0;
+  const float one = 1.0f;
+  betoik_hiddenlines_(cubic_dir, one, srcLabel, srcX, srcY, ik_label, ik_x, ik_y, ik_capacity, m, status);
+  if (status != 0) return;
+  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  if (status != 0) return;
+  for (int k = 1;; ++k) {
+    int direction, depth, first, last, st = 0;
+    ik_contour_range_(ik_dir, k, direction, depth, first, last, st);
+    if (st != 0) break;
+    iklabelrepair_(first, last, ik_label);
+  }
+  merge_near_points_(m, ik_label, ik_x, ik_y, one);
+  float record[17] = {0};
+  IkArray<float> rec(record, 17);
+  rec[8] = float(m);
+  minmax_(ik_x.data(), m, rec[13], rec[14]);
+  hiddenlinesik_(1, 0, mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, status);
+  if (status != 0) return;
+  m = int(ik_round(rec[8]));
+  fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);
+  if (status != 0) return;
+  int onum = 0;
+  backtobe_(m, ik_dir, ik_label, ik_x, ik_y, cubic_dir, cubic_label, cubic_x, cubic_y, cubic_count, out_label, out_x,
+            out_y, out_capacity, onum, work1, work2, work3, work4, work5, work6, fit_tolerance, status);
+  if (status != 0) return;
+  cubic_count = onum;
+}
+
+void hiddenlinesik_engine(int one_a, int one_b, long& mode, int16_t* labels, float* x, float* y, int capacity,
+                          float* header, int& status) {
+  static std::vector<float> aux1(30000), aux2(30000), aux3(30000);
+  const int op = int(std::clamp(mode, -1000L, 1000L));
+  hiddenlinesik_(one_a, one_b, op, IkArray<int16_t>(labels, capacity), IkArray<float>(x, capacity),
+                 IkArray<float>(y, capacity), aux1, aux2, aux3, IkArray<float>(header, 17), status);
+}
+
+void hiddenlinesbe_engine(const int16_t* dir, const int16_t* labels, const float* x, const float* y, int& count,
+                          int contours, int16_t* out_labels, float* out_x, float* out_y, int capacity,
+                          int16_t* out_dir, int out_dir_size, float* const work[6], int ten, long& mode,
+                          int& status) {
+  (void)contours;
+  if (count < 0) return void(status = 1);
+  // The directory's words: its two length words give 6 per contour + 2.
+  const int dirLength = dir ? std::clamp(int(split_pair_read(dir[0], dir[1])), 2, 6 * kBoolMaxInputContours + 2) : 0;
+  std::vector<int16_t> cubicLabels(labels, labels + count);
+  const size_t room = size_t(std::max(capacity, 0));
+  std::vector<int16_t> ikLabels(room), ikDir(size_t(std::max(out_dir_size, 1000)));
+  std::vector<float> ikX(room), ikY(room);
+  const int op = int(std::clamp(mode, -1000L, 1000L));
+  auto w = [&](int i) { return IkArray<float>(work[i], capacity); };
+  hiddenlinesbe_(IkArray<const int16_t>(dir, dirLength), cubicLabels, IkArray<const float>(x, count),
+                 IkArray<const float>(y, count), count, IkArray<int16_t>(out_labels, capacity),
+                 IkArray<float>(out_x, capacity), IkArray<float>(out_y, capacity), capacity, ikDir, int(ikDir.size()),
+                 ikLabels, ikX, ikY, capacity, w(0), w(1), w(2), w(3), w(4), w(5), float(ten), op, status);
+  (void)out_dir;
+}

@@ -1,0 +1,309 @@
+// The first stages of a boolean pass on hand-made contours: segments from IK
+// outlines, boxes, areas, point location, nesting, the crossing list and
+// the touch test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "outline/boolean/boolsegments.h"
+#include "outline/boolean/contact.h"
+#include "tests/outline/boolean/boolgroups.h"
+
+using boolgroups::Ik;
+
+namespace {
+
+BoolSegmentStore& store() { return bool_engine().seg; }
+
+int segmentsOf(int c) { return store().last_segment(c) - store().first_segment(c) + 1; }
+
+TEST(BoolSegments, OutlinesBecomeLinesAndBiarcs) {
+  // A contour of a start point and one further point: two segments, dropped.
+  Ik two;
+  two.polygon({{0, 0}, {100, 0}});
+  two.rect(0, 200, 100, 300);
+  ASSERT_EQ(boolgroups::load(1, two), 0);
+  EXPECT_EQ(store().contour_count, 1);
+  EXPECT_EQ(store().segment_count, 4);
+  EXPECT_EQ(store().x(1), 0);
+  EXPECT_EQ(store().y(1), 200);
+  EXPECT_EQ(store().label(1), 13);  // the closing point's label
+
+  // The first label is forced to 12 when the store is empty.
+  Ik first;
+  first.rect(0, 0, 100, 100);
+  first.l[0] = 13;
+  ASSERT_EQ(boolgroups::load(1, first), 0);
+  EXPECT_EQ(first.l[0], 12);
+  EXPECT_EQ(store().contour_count, 1);
+
+  // A circle of one 12 and only 14s closes smoothly through its start: all
+  // arcs about the centre, the doubled area 2πr².
+  Ik circle;
+  circle.circle(500, 500, 300, 12);
+  ASSERT_EQ(boolgroups::load(1, circle), 0);
+  ASSERT_EQ(store().contour_count, 1);
+  for (int k = 1; k <= store().segment_count; ++k) {
+    ASSERT_EQ(store().kind(k), kBoolArc) << k;
+    EXPECT_NEAR(std::hypot(store().centre_x(k) - 500, store().centre_y(k) - 500), 0, 15) << k;
+    EXPECT_NEAR(std::fabs(store().radius(k)), 300, 15) << k;
+  }
+  boolgroups::measure();
+  EXPECT_NEAR(bool_engine().nest.contour_area(1) / (2 * M_PI * 300 * 300), 1, 2e-3);
+
+  // Straight runs of 14s, too flat and too tight runs give lines.
+  struct Case {
+    const char* name;
+    Ik ik;
+  };
+  std::vector<Case> cases(3);
+  cases[0].name = "a straight 14-run";
+  cases[0].ik.add(12, 0, 0);
+  cases[0].ik.add(14, 100, 0);
+  cases[0].ik.add(14, 200, 0);
+  cases[0].ik.add(13, 300, 0);
+  cases[0].ik.add(13, 300, 100);
+  cases[0].ik.add(13, 0, 0);
+  cases[1].name = "a run on a circle of radius 200,000";
+  cases[1].ik.add(12, 0, 0);
+  for (int i = 1; i <= 3; ++i) {
+    const double a = i * 0.002;
+    cases[1].ik.add(14, float(200000 * std::sin(a)), float(200000 * (1 - std::cos(a))));
+  }
+  cases[1].ik.add(13, float(200000 * std::sin(0.008)), float(200000 * (1 - std::cos(0.008))));
+  cases[1].ik.add(13, 0, 500);
+  cases[1].ik.add(13, 0, 0);
+  cases[2].name = "a circle of radius 4";
+  cases[2].ik.circle(0, 0, 4, 12);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(boolgroups::load(1, c.ik), 0);
+    ASSERT_EQ(store().contour_count, 1);
+    for (int k = 1; k <= store().segment_count; ++k) EXPECT_EQ(store().kind(k), kBoolLine) << k;
+  }
+}
+
+TEST(BoolSegments, NaturalTangentsOfARunOnACircle) {
+  // Points on a circle: the natural spline's tangents are close to the
+  // circle's, and a closed smooth run gets one tangent at its joint.
+  Ik c;
+  c.circle(0, 0, 1000, 16);
+  std::vector<float> tx(c.l.size()), ty(c.l.size()), scratch(c.l.size());
+  naturaltangents_(1, c.n(), c.l, c.x, c.y, tx, ty, scratch, 1);
+  for (int i = 3; i <= c.n() - 2; ++i) {
+    const double a = 2 * M_PI * ((i - 1) % 16) / 16;
+    EXPECT_NEAR(tx[size_t(i - 1)], -std::sin(a), 0.01) << i;
+    EXPECT_NEAR(ty[size_t(i - 1)], std::cos(a), 0.01) << i;
+  }
+  EXPECT_FLOAT_EQ(tx[0], tx[size_t(c.n() - 1)]);
+  EXPECT_FLOAT_EQ(ty[0], ty[size_t(c.n() - 1)]);
+  EXPECT_NEAR(ty[0], 1, 0.01);
+}
+
+TEST(BoolNesting, PointLocationOnLinesAndArcs) {
+  Ik square;
+  square.rect(0, 0, 100, 100);
+  ASSERT_EQ(boolgroups::load(1, square), 0);
+  struct P {
+    float x, y;
+    int expect;
+  };
+  for (const P& p : std::vector<P>{{0, 50, 0},      {0.06f, 50, -1}, {-0.06f, 50, 1}, {50, 50, -1}, {150, 50, 1},
+                                   {100, 100, 0},   {50, 100.04f, 0}, {50, 100.06f, 1}, {0, 120, 1}, {0, -20, 1},
+                                   {100, -20, 1},   {50, -0.04f, 0}}) {
+    int r = 9;
+    pointcontour_(p.x, p.y, 1, r);
+    EXPECT_EQ(r, p.expect) << p.x << " " << p.y;
+  }
+
+  // Two half circles about the origin, radius 50, as hand-made arcs.
+  BoolSegmentStore& st = store();
+  st.segment_count = 2;
+  st.contour_count = 1;
+  st.contour_end(1) = 2;
+  st.group_last(1) = st.group_last(2) = 1;
+  st.x(1) = 50, st.y(1) = 0, st.kind(1) = kBoolArc, st.centre_x(1) = 0, st.centre_y(1) = 0, st.radius(1) = 50;
+  st.x(2) = -50, st.y(2) = 0, st.kind(2) = kBoolArc, st.centre_x(2) = 0, st.centre_y(2) = 0, st.radius(2) = 50;
+  for (const P& p : std::vector<P>{{0, 0, -1},      {0.5f, 0.5f, -1}, {-0.3f, -0.9f, -1}, {0, 49.9f, -1},
+                                   {0, 50.04f, 0},  {0, 60, 1},        {49.97f, 0, 0},    {30, 30, -1},
+                                   {40, 40, 1},     {-50, 0, 0},       {-50.1f, 0, 1},    {0, -50.2f, 1},
+                                   {50, 10, 1},     {-49.5f, 0, -1}}) {
+    int r = 9;
+    pointcontour_(p.x, p.y, 1, r);
+    EXPECT_EQ(r, p.expect) << p.x << " " << p.y;
+  }
+  float mx, my;
+  segmentmidpoint_(50, 0, -50, 0, 50, kBoolArc, mx, my);
+  EXPECT_NEAR(mx, 0, 1e-3);
+  EXPECT_NEAR(my, 50, 1e-3);
+  segmentmidpoint_(50, 0, -50, 0, 50, kBoolLine, mx, my);
+  EXPECT_NEAR(my, 0, 1e-6);
+}
+
+TEST(BoolNesting, ContainersSignsAndParents) {
+  // An outer contour, a hole in it, an island in the hole, and a separate
+  // square beside them.
+  Ik g;
+  g.rect(0, 0, 300, 300);
+  g.rect(50, 50, 250, 250, true);
+  g.rect(100, 100, 200, 200);
+  g.rect(400, 0, 500, 100);
+  ASSERT_EQ(boolgroups::load(1, g), 0);
+  ASSERT_EQ(store().contour_count, 4);
+  ASSERT_EQ(boolgroups::measure(), 0);
+  const BoolNesting& ne = bool_engine().nest;
+  struct Row {
+    int c, count, sign, parent, level;
+  };
+  for (const Row& r : std::vector<Row>{{1, 0, 1, 0, 1}, {2, 1, -1, 1, 1}, {3, 2, 1, 2, 1}, {4, 0, 1, 0, 1}}) {
+    SCOPED_TRACE(r.c);
+    EXPECT_EQ(ne.container_count(r.c), r.count);
+    EXPECT_EQ(ne.contour_sign(r.c), r.sign);
+    EXPECT_EQ(ne.contour_parent(r.c), r.parent);
+    EXPECT_EQ(ne.contour_level(r.c), r.level);
+  }
+  EXPECT_EQ(ne.containers(1, 3), 1);
+  EXPECT_EQ(ne.containers(2, 3), 2);
+  EXPECT_FLOAT_EQ(ne.contour_area(1), 2 * 300 * 300);
+  EXPECT_FLOAT_EQ(ne.contour_area(2), -2 * 200 * 200);
+
+  // With a parity modulus of 2 the hole and the island count as one level.
+  ASSERT_EQ(boolgroups::measure(2), 0);
+  EXPECT_EQ(ne.contour_sign(2), 1);
+  EXPECT_EQ(ne.contour_level(2), 2);
+  EXPECT_EQ(ne.contour_sign(3), -1);
+  EXPECT_EQ(ne.contour_level(3), 1);
+
+  // Two identical contours: every point of one lies on the other.
+  Ik same;
+  same.rect(0, 0, 100, 100);
+  same.rect(0, 0, 100, 100);
+  ASSERT_EQ(boolgroups::load(1, same), 0);
+  EXPECT_EQ(boolgroups::measure(), 1);
+}
+
+TEST(BoolNesting, BoxesMarkGroupTwoSegmentsNearGroupOne) {
+  Ik a, b;
+  a.rect(0, 0, 100, 100);
+  b.rect(100.5f, 0, 200, 100);  // its left side within the widening
+  b.rect(500, 500, 600, 600);   // far away
+  ASSERT_EQ(boolgroups::load(1, a), 0);
+  ASSERT_EQ(boolgroups::load(2, b), 0);
+  boolgroups::measure();
+  const BoolSegmentStore& st = store();
+  EXPECT_FLOAT_EQ(bool_engine().nest.group_xmax(1), 101);
+  EXPECT_FLOAT_EQ(bool_engine().nest.group_ymin(1), -1);
+  // Contour 2 (segments 5..8): bottom, right, top, left; all but the right
+  // side reach group 1's widened box.
+  EXPECT_EQ(st.kind(5), 10);
+  EXPECT_EQ(st.kind(6), 0);
+  EXPECT_EQ(st.kind(7), 10);
+  EXPECT_EQ(st.kind(8), 10);
+  for (int k = 9; k <= 12; ++k) EXPECT_EQ(st.kind(k), 0);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(st.kind(k), 0);
+}
+
+struct Crossings {
+  int status = -1;
+  std::vector<int> kinds;
+};
+Crossings collect(Ik& a, Ik& b) {
+  boolgroups::load(1, a);
+  boolgroups::load(2, b);
+  boolgroups::measure();
+  Crossings c;
+  boolcrossings_(c.status);
+  for (int i = 1; i <= bool_engine().cross.cross_count; ++i) c.kinds.push_back(bool_engine().cross.cross_kind(i, 1));
+  return c;
+}
+
+TEST(BoolCrossings, EntriesOfContourPairs) {
+  {
+    SCOPED_TRACE("two crossing squares");
+    Ik a, b;
+    a.rect(0, 0, 100, 100);
+    b.rect(50, 50, 150, 150);
+    const Crossings c = collect(a, b);
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.kinds, (std::vector<int>{10, 1, 11, 10, 1, 11}));
+    const BoolCrossings& cr = bool_engine().cross;
+    EXPECT_EQ(cr.cross_maxid, 4);
+    // Ids run in blocks: 1, 2, 1 then 3, 4, 3.
+    EXPECT_EQ(cr.cross_id(5, 1), 4);
+    EXPECT_EQ(cr.cross_id(6, 2), 3);
+    EXPECT_EQ(cr.cross_contour(1, 2), 2);
+  }
+  {
+    SCOPED_TRACE("groups more than 1 apart");
+    Ik a, b;
+    a.rect(0, 0, 100, 100);
+    b.rect(101.5f, 0, 200, 100);
+    const Crossings c = collect(a, b);
+    EXPECT_EQ(c.status, 0);
+    EXPECT_TRUE(c.kinds.empty());
+  }
+  {
+    SCOPED_TRACE("squares sharing an edge touch: contact zones only");
+    Ik a, b;
+    a.rect(0, 0, 100, 100);
+    b.rect(100, 20, 200, 80);
+    const Crossings c = collect(a, b);
+    EXPECT_EQ(c.status, 0);
+    ASSERT_FALSE(c.kinds.empty());
+    for (int k : c.kinds) EXPECT_TRUE(k == 15 || k == 16) << k;
+  }
+  {
+    SCOPED_TRACE("a line of group 2 against an arc of group 1");
+    Ik a, b;
+    a.circle(0, 0, 100, 12);
+    b.rect(-20, 90, 20, 200);
+    const Crossings c = collect(a, b);
+    EXPECT_EQ(c.status, 0);
+    ASSERT_EQ(c.kinds.size(), 6u);
+    const BoolCrossings& cr = bool_engine().cross;
+    const BoolSegmentStore& st = store();
+    for (int i = 1; i <= cr.cross_count; ++i) {
+      EXPECT_EQ(st.kind(cr.cross_segment(i, 1)), kBoolArc);
+      EXPECT_EQ(st.kind(cr.cross_segment(i, 2)), kBoolLine + kBoolNearMark);
+      // Column 1's point lies on the group-1 circle.
+      EXPECT_NEAR(std::hypot(cr.cross_x(i, 1), cr.cross_y(i, 1)), 100, 0.5);
+    }
+  }
+}
+
+TEST(BoolCrossings, TheEntryPastTwoThousandFails) {
+  // 100 squares, each crossed by two bars in eight places: 2,400 entries.
+  Ik a, b;
+  for (int i = 0; i < 100; ++i) {
+    const float x = float(i % 10) * 300, y = float(i / 10) * 300;
+    a.rect(x, y, x + 100, y + 100);
+    b.rect(x - 50, y + 40, x + 150, y + 60);
+    b.rect(x + 40, y - 50, x + 60, y + 150);
+  }
+  const Crossings c = collect(a, b);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(bool_engine().cross.cross_count, 2000);
+}
+
+TEST(BoolCrossings, ContourTouchTest) {
+  Ik g;
+  g.rect(0, 0, 100, 100);
+  g.rect(100.08f, 0, 200, 100);  // 0.08 from the first
+  g.rect(300, 0, 400, 100);      // far
+  g.polygon({{400.05f, 100.05f}, {500, 100}, {500, 200}});  // one corner near the third
+  ASSERT_EQ(boolgroups::load(1, g), 0);
+  boolgroups::measure();
+  struct Row {
+    int a, b, touches;
+  };
+  for (const Row& r : std::vector<Row>{{1, 2, 1}, {2, 1, 1}, {1, 3, 0}, {2, 3, 0}, {3, 4, 1}, {4, 3, 1}, {1, 4, 0}}) {
+    int t = -1;
+    boolcontourstouch_(r.a, r.b, t);
+    EXPECT_EQ(t, r.touches) << r.a << " " << r.b;
+  }
+  EXPECT_EQ(segmentsOf(1), segmentsOf(2));
+}
+
+}  // namespace

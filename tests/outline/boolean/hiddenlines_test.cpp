@@ -1,0 +1,166 @@
+// The hidden-lines entries: components of an outline's contours and their
+// combination, on hand-made IK outlines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "outline/boolean/hiddenlines.h"
+#include "tests/outline/boolean/boolgroups.h"
+#include "tests/outline/boolean/randomsets.h"
+
+using boolgroups::Ik;
+
+namespace {
+
+struct HlRun {
+  int status = -1;
+  Ik out;
+};
+
+HlRun hidden(Ik in, int mode) {
+  HlRun r;
+  const size_t room = 10001;
+  in.l.resize(std::max(in.l.size(), room)), in.x.resize(std::max(in.x.size(), room)),
+      in.y.resize(std::max(in.y.size(), room));
+  const int n = int(std::count_if(in.l.begin(), in.l.end(), [](int16_t v) { return v != 0; }));
+  std::vector<float> aux1(30000), aux2(30000), aux3(30000), record(17, 0);
+  record[7] = float(n);
+  IkArray<float> rec(record);
+  hiddenlinesik_(1, 0, mode, in.l, in.x, in.y, aux1, aux2, aux3, rec, r.status);
+  const int m = int(record[7]);
+  r.out.l.assign(in.l.begin(), in.l.begin() + m);
+  r.out.x.assign(in.x.begin(), in.x.begin() + m);
+  r.out.y.assign(in.y.begin(), in.y.begin() + m);
+  return r;
+}
+
+int contourCount(const Ik& ik) { return int(std::count(ik.l.begin(), ik.l.end(), int16_t(12))); }
+
+TEST(HiddenLines, ContoursApartComeBackUnchanged) {
+  Ik one;
+  one.rect(0, 0, 100, 100);
+  Ik apart = one;
+  apart.rect(300, 0, 400, 100);
+  apart.circle(700, 50, 50, 12);
+  for (const Ik& in : {one, apart})
+    for (int mode = 0; mode < 4; ++mode) {
+      const HlRun r = hidden(in, mode);
+      ASSERT_EQ(r.status, 0);
+      ASSERT_EQ(r.out.n(), in.n());
+      for (int i = 0; i < in.n(); ++i) {
+        EXPECT_EQ(r.out.l[size_t(i)], in.l[size_t(i)]) << i;
+        EXPECT_NEAR(r.out.x[size_t(i)], in.x[size_t(i)], 1e-3) << i;
+        EXPECT_NEAR(r.out.y[size_t(i)], in.y[size_t(i)], 1e-3) << i;
+      }
+    }
+  EXPECT_EQ(bool_engine().saved.component_count, 1);
+}
+
+TEST(HiddenLines, OverlappingDisksUnite) {
+  Ik disks;
+  disks.circle(0, 0, 1000, 12);
+  disks.circle(1200, 0, 1000, 12);
+  const HlRun r = hidden(disks, 3);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(bool_engine().saved.component_count, 2);
+  EXPECT_EQ(contourCount(r.out), 1);
+  // Its points stay near the two circles' outer sides.
+  for (int i = 0; i < r.out.n(); ++i) {
+    const double d = std::min(std::hypot(r.out.x[size_t(i)], r.out.y[size_t(i)]),
+                              std::hypot(r.out.x[size_t(i)] - 1200, r.out.y[size_t(i)]));
+    EXPECT_NEAR(d, 1000, 30) << i;
+  }
+}
+
+TEST(HiddenLines, AHoleStaysWithItsOuterContour) {
+  Ik o;
+  o.circle(0, 0, 1000, 12);   // outer contour of an "o"
+  o.circle(0, 0, 600, 12);    // its hole
+  o.circle(900, 0, 400, 12);  // a disk across the ring
+  const HlRun r = hidden(o, 3);
+  ASSERT_EQ(r.status, 0);
+  const HlSaved& sv = bool_engine().saved;
+  ASSERT_EQ(sv.component_count, 2);
+  EXPECT_EQ(sv.component_end(1), 2);
+  EXPECT_EQ(sv.component_list(1), 1);
+  EXPECT_EQ(sv.component_list(2), 2);
+  EXPECT_EQ(sv.component_list(3), 3);
+}
+
+TEST(HiddenLines, DisjointShapesWithOverlappingBoxes) {
+  // An "L" and a square reaching into its box, apart: two components, and
+  // an empty intersection.
+  Ik in;
+  in.polygon({{0, 0}, {1000, 0}, {1000, 200}, {200, 200}, {200, 1000}, {0, 1000}});
+  in.rect(500, 500, 1100, 900);
+  const HlRun inter = hidden(in, 0);
+  EXPECT_EQ(inter.status, 0);
+  EXPECT_EQ(inter.out.n(), 0);
+  EXPECT_EQ(bool_engine().saved.component_count, 2);
+  const HlRun uni = hidden(in, 3);
+  EXPECT_EQ(uni.status, 0);
+  EXPECT_EQ(contourCount(uni.out), 2);
+  // A square wholly inside the L's box but outside the L is known to be
+  // apart: one component, the outline unchanged.
+  Ik inside;
+  inside.polygon({{0, 0}, {1000, 0}, {1000, 200}, {200, 200}, {200, 1000}, {0, 1000}});
+  inside.rect(500, 500, 900, 900);
+  const HlRun same = hidden(inside, 0);
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(bool_engine().saved.component_count, 1);
+  EXPECT_EQ(same.out.n(), inside.n());
+}
+
+TEST(HiddenLines, TooManyPointsChangeNothing) {
+  std::vector<int16_t> l(10001, 13);
+  std::vector<float> x(10001), y(10001), aux(30000), record(17, 0);
+  for (int i = 0; i < 10001; ++i) x[size_t(i)] = float(i % 100), y[size_t(i)] = float(i / 100);
+  l[0] = 12;
+  const std::vector<float> before = x;
+  record[7] = 10001;
+  int status = -1;
+  hiddenlinesik_(1, 0, 3, l, x, y, aux, aux, aux, IkArray<float>(record), status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(x, before);
+  EXPECT_EQ(record[7], 10001);
+}
+
+TEST(HiddenLines, TangentPointsAreRepaired) {
+  struct Row {
+    std::vector<int16_t> in, out;
+  };
+  const std::vector<Row> rows = {
+      {{12, 14, 15, 14, 13, 13}, {12, 14, 14, 14, 13, 13}},  // between smooth points: smooth
+      {{12, 13, 15, 13, 13, 13}, {12, 13, 13, 13, 13, 13}},  // between corners: a corner
+      {{12, 14, 15, 13, 13, 13}, {12, 14, 15, 13, 13, 13}},  // a real tangent point stays
+      {{12, 14, 13, 15}, {12, 14, 13, 15}},                  // too short: nothing
+      {{15, 14, 13, 13, 14, 15}, {12, 14, 13, 13, 14, 14}},  // the closing point against point 2
+  };
+  for (const Row& r : rows) {
+    std::vector<int16_t> l = r.in;
+    iklabelrepair_(1, int(l.size()), l);
+    EXPECT_EQ(l, r.out);
+  }
+}
+
+TEST(HiddenLines, RandomSetsEndWithStatusZeroOrOne) {
+  std::mt19937 rng(150150);
+  int ok = 0, refused = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const randomsets::Set set = randomsets::make(rng);
+    const HlRun r = hidden(set.ik, int(rng() % 4));
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << i;
+    (r.status == 0 ? ok : refused)++;
+    for (int k = 0; k < r.out.n(); ++k)
+      ASSERT_TRUE(std::isfinite(r.out.x[size_t(k)]) && std::isfinite(r.out.y[size_t(k)])) << i;
+  }
+  std::printf("random sets: %d with status 0, %d with status 1\n", ok, refused);
+  EXPECT_GT(ok, 4000);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Glyph rings at the IK scale and the shapely helper of the engine tests.
+#include "tests/outline/glyphrings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <filesystem>
+
+#include "tests/geometry/fontcontours.h"
+#include "tests/support/testsupport.h"
+
+namespace glyphrings {
+
+int unitsPerEm(const std::string& font) {
+  int rc = -1;
+  const std::string out = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1], fontNumber=0, lazy=True)['head'].unitsPerEm)",
+      {font}, &rc);
+  EXPECT_EQ(rc, 0);
+  return std::atoi(out.c_str());
+}
+
+std::vector<Glyph> glyphRings(const std::string& font, double dx, double dy) {
+  const double scale = 15000.0 / unitsPerEm(font);
+  std::vector<Glyph> out;
+  for (const FontGlyph& fg : fontGlyphs(font, 8)) {
+    Glyph g;
+    g.name = fg.name;
+    for (const FontContour& c : fg.contours) {
+      if (!c.closed) continue;
+      Ring r;
+      for (size_t i = 0; i < c.size(); ++i) {
+        const float x = float(c.xy[2 * i] * scale + dx), y = float(c.xy[2 * i + 1] * scale + dy);
+        if (!r.x.empty() && r.x.back() == x && r.y.back() == y) continue;
+        r.x.push_back(x);
+        r.y.push_back(y);
+      }
+      while (r.size() > 1 && r.x.back() == r.x.front() && r.y.back() == r.y.front()) r.x.pop_back(), r.y.pop_back();
+      if (r.size() >= 3) g.rings.push_back(std::move(r));
+    }
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+Glyph shifted(const Glyph& g, float dx, float dy) {
+  Glyph s = g;
+  for (Ring& r : s.rings)
+    for (size_t i = 0; i < r.size(); ++i) r.x[i] += dx, r.y[i] += dy;
+  return s;
+}
+
+boolgroups::Ik toIk(const std::vector<Ring>& rings) {
+  boolgroups::Ik ik;
+  for (const Ring& r : rings) {
+    for (size_t i = 0; i < r.size(); ++i) ik.add(i == 0 ? 12 : 13, r.x[i], r.y[i]);
+    ik.add(13, r.x[0], r.y[0]);
+  }
+  return ik;
+}
+
+std::string ringsJson(const std::vector<Ring>& rings) {
+  std::string s = "[";
+  char buf[64];
+  for (size_t k = 0; k < rings.size(); ++k) {
+    s += k ? ",[" : "[";
+    for (size_t i = 0; i < rings[k].size(); ++i) {
+      std::snprintf(buf, sizeof buf, "%s[%.9g,%.9g]", i ? "," : "", double(rings[k].x[i]), double(rings[k].y[i]));
+      s += buf;
+    }
+    s += "]";
+  }
+  return s + "]";
+}
+
+namespace {
+
+const char kPrelude[] = R"(
+import sys, json, math
+from functools import reduce
+from shapely.geometry import Polygon, LinearRing, Point, LineString, MultiLineString
+import shapely.vectorized
+
+def signed_area(ring):
+    s = 0.0
+    for i in range(len(ring)):
+        x0, y0 = ring[i]; x1, y1 = ring[(i + 1) % len(ring)]
+        s += x0 * y1 - x1 * y0
+    return s / 2
+
+def polygon(rings):
+    polys = [Polygon(r).buffer(0) for r in rings if len(r) >= 3]
+    if not polys: return Polygon()
+    return reduce(lambda a, b: a.symmetric_difference(b), polys)
+
+def parts(geom):
+    if geom.is_empty: return []
+    return list(geom.geoms) if hasattr(geom, 'geoms') else [geom]
+
+def ring_counts(geom, min_area):
+    outer = holes = 0
+    for p in parts(geom):
+        if p.geom_type != 'Polygon': continue
+        if p.area > min_area: outer += 1
+        holes += sum(1 for h in p.interiors if Polygon(h).area > min_area)
+    return outer, holes
+
+def symdiff_area(a, b): return a.symmetric_difference(b).area
+
+def boundary(rings): return MultiLineString([list(r) + [r[0]] for r in rings])
+
+def contains(ring, xs, ys):
+    import numpy
+    return shapely.vectorized.contains(Polygon(ring), numpy.array(xs), numpy.array(ys))
+
+def is_valid(geom): return geom.is_valid
+
+data = json.load(open(sys.argv[1]))
+)";
+
+}  // namespace
+
+std::string runShapely(const std::string& body, const std::string& json, int* rc) {
+  // The rings go through a private temporary file: they are too long for an
+  // argument.
+  std::string path = (std::filesystem::temp_directory_path() / "quill-rings-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  if (fd < 0) {
+    if (rc) *rc = -1;
+    return {};
+  }
+  bool written = write(fd, json.data(), json.size()) == ssize_t(json.size());
+  close(fd);
+  std::string out;
+  if (written) {
+    out = quilltest::runPython(std::string(kPrelude) + body, {path}, rc);
+  } else if (rc) {
+    *rc = -1;
+  }
+  unlink(path.c_str());
+  return out;
+}
+
+}  // namespace glyphrings
