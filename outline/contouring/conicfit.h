@@ -3,6 +3,7 @@
 // its ends tangent to the end tangents. Positions from 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct AssemblyWork {
   std::vector<float> w;       // elimination factors; arriving tangents before corners
   std::vector<float> sx, sy;  // unit chord directions
   std::vector<float> cl;      // chord lengths
-  explicit AssemblyWork(size_t n = 0) : tx(n), ty(n), w(n), sx(n), sy(n), cl(n) {}
+  explicit AssemblyWork(std::size_t n = 0) : tx(n), ty(n), w(n), sx(n), sy(n), cl(n) {}
 };
 
 // Samples of one piece (512 entries each) and the working point of every

@@ -11,6 +11,7 @@
 #include "outline/contouring/mitre.h"
 #include "outline/contouring/offsetarrays.h"
 #include "outline/contouring/tidy.h"
+#include "outline/ikgeometry.h"
 
 namespace contouring_test {
 
