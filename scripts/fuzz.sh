@@ -455,7 +455,7 @@ f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
 glyf = f['glyf']
 for name in ('A', 'H', 'O', 'a', 'k', 'zero', 'w'):
     coords, ends, flags = glyf[name].getCoordinates(glyf)
-    out = bytearray([len(ends) - 1, 4])
+    out = bytearray([len(ends) - 1, 4 | 8])  # the drivers, and every curve stage
     start = 0
     for depth, end in enumerate(ends):
         pts = list(range(start, end + 1))[:24]

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hinting/stems/stemclassify.h"
+#include "hinting/stems/stemcurves.h"
 #include "hinting/stems/stemdiagonal.h"
 #include "hinting/stems/stemextrema.h"
 #include "hinting/stems/stemgeometry.h"
@@ -241,7 +242,14 @@ int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_s
 
 }  // namespace
 
-int16_t stem_recognize(int16_t, stem_glyph* g, stem_diagonals* d, stem_curve_stems* curves, stem_hv_stems* hv,
+int16_t stem_curve_selector(int16_t mode) {
+  int32_t m = mode;
+  if (m >= 10000) m -= 10000;
+  if (m >= 1000) m -= 1000;
+  return int16_t(m);
+}
+
+int16_t stem_recognize(int16_t mode, stem_glyph* g, stem_diagonals* d, stem_curve_stems* curves, stem_hv_stems* hv,
                        stem_result* result, stem_params* params, stem_point_work* work, int32_t capacity,
                        curve_stem_pairs* pairs) {
   stem_state& state = stem_module_state();
@@ -277,6 +285,14 @@ int16_t stem_recognize(int16_t, stem_glyph* g, stem_diagonals* d, stem_curve_ste
         for (int i = 0; i < 4 && !status; ++i) status = stem_candidate_table_create(&w.tables[i], sizes[i]);
         if (!status) status = recognizeRuns(g, params, w, hv, pairs);
         if (!status) status = stem_diagonal_stage(g, work, d);
+        if (!status) {
+          switch (stem_curve_selector(mode)) {
+            case 1: status = stem_curve_stage_full(g, work, curves); break;
+            case 2: status = stem_curve_stage_curves(g, work, curves); break;
+            case 3: status = stem_curve_stage_lines(g, work, curves); break;
+            default: break;
+          }
+        }
         if (!status) status = stem_collect_result(g, curves, d, hv, result);
       }
     }
