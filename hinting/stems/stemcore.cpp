@@ -16,6 +16,7 @@
 #include "hinting/stems/stemgeometry.h"
 #include "hinting/stems/stemoutput.h"
 #include "hinting/stems/stemsegments.h"
+#include "hinting/stems/stemserifs.h"
 #include "hinting/stems/stemsetup.h"
 
 namespace {
@@ -275,6 +276,10 @@ int16_t stem_recognize(int16_t mode, stem_glyph* g, stem_diagonals* d, stem_curv
       stem_group_counts_clear(&w.counts);
       stem_classify_extrema(g, params, &w.counts);
       stem_classify_segments(g, &w.counts, params);
+      if (extended) {
+        stem_serif_stage(g, params, &w.counts);
+        stem_choose_contour_starts(&g->points, g->contour_count, g->contour_last_point);
+      }
       if (w.counts.x_extrema > capacity || w.counts.y_extrema > capacity || w.counts.diagonal_segments > capacity) {
         status = STEM_CORE_OVERFLOW;
       } else {

@@ -393,6 +393,11 @@ const uint8_t* stem_read_short_advance(int16_t* value, const uint8_t* cursor) {
   return cursor + 2;
 }
 
+int16_t read_host_short(const uint8_t* at) { return stem_read_host_short(at); }
+const uint8_t* read_short_advance(int16_t* value, const uint8_t* cursor) {
+  return stem_read_short_advance(value, cursor);
+}
+
 void stem_zone_list_free(stem_zone_list* zones) {
   release(zones->entries);
   release(zones->kinds);

@@ -128,6 +128,9 @@ struct stem_params {
   double serif_band[2];
   double h_single_band[2];
   double v_single_band[2];
+  // Two further value arrays a settings run may hold (freed with the zones).
+  double* further[2];
+  int32_t further_count[2];
 };
 
 // Flag bits of `stem_params`.
@@ -371,6 +374,8 @@ void stem_read_packed_delta(const uint8_t* stream, uint8_t zero_mask, uint8_t wo
                             int32_t flag_pos, int16_t* cursor, int16_t* value);
 // The two byte readers of the point stream: host order.
 int16_t stem_read_host_short(const uint8_t* at);
+int16_t read_host_short(const uint8_t* at);
+const uint8_t* read_short_advance(int16_t* value, const uint8_t* cursor);
 const uint8_t* stem_read_short_advance(int16_t* value, const uint8_t* cursor);
 
 // Zone lists (inside stem_params).
