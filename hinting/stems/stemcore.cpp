@@ -18,6 +18,7 @@
 #include "hinting/stems/stemsegments.h"
 #include "hinting/stems/stemserifs.h"
 #include "hinting/stems/stemsetup.h"
+#include "hinting/stems/stemwidthadjust.h"
 
 namespace {
 
@@ -299,6 +300,14 @@ int16_t stem_recognize(int16_t mode, stem_glyph* g, stem_diagonals* d, stem_curv
           }
         }
         if (!status) status = stem_collect_result(g, curves, d, hv, result);
+        // The width adjustment answers to a mode word and an amount that no
+        // recognition run sets.
+        const int32_t adjustMode = 0;
+        const float adjustAmount = 0;
+        if (!status && adjustMode == -40 && adjustAmount != 0 && result->diag_count > 0) {
+          int32_t adjusted = 0;
+          stem_width_adjust(adjustMode, adjustAmount, g, result, &adjusted);
+        }
       }
     }
   }

@@ -22,7 +22,7 @@ bool hookRefuses() {
   return g_failAt >= 0 && n == g_failAt;
 }
 
-stem_state g_state{1, 0.0f, 0.0f};
+stem_state g_state{1, 0.0f, 0.0f, {nullptr, 0}, 0, 0, {nullptr, 0}, {0, 0}};
 
 // Reallocates *p to n entries of T; on failure *p stays as it was.
 template <class T>
@@ -42,7 +42,10 @@ void release(T*& p) {
 }  // namespace
 
 stem_state& stem_module_state() { return g_state; }
-void stem_state_reset() { g_state = stem_state{1, 0.0f, 0.0f}; }
+void stem_state_reset() {
+  g_state.mode_flags = 1;
+  g_state.scale_x = g_state.scale_y = 0.0f;
+}
 
 void* stem_alloc(size_t size) {
   if (hookRefuses()) return nullptr;

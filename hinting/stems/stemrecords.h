@@ -302,11 +302,24 @@ struct stem_candidate_table {
   stem_candidate* entries;
 };
 
-// The recogniser's module words, reset at the start of every run.
+// A block of the heap with its size (none when empty).
+struct stem_buffer {
+  void* block;
+  size_t size;
+};
+
+// The recogniser's module words, reset at the start of every run, and the
+// width adjustment's two buffers with their counts, which exist only while
+// an adjustment runs.
 struct stem_state {
   uint16_t mode_flags;
   float scale_x;
   float scale_y;
+  stem_buffer adjust_stems;
+  int32_t adjust_stem_count;
+  int32_t adjust_stem_capacity;
+  stem_buffer adjust_points;
+  int32_t adjust_point_count[2];
 };
 stem_state& stem_module_state();
 void stem_state_reset();
