@@ -2,7 +2,9 @@
 // (`lgestem1`), then the two autohint drivers over the installed table.
 // Layout: contour count (1 to 50), a mode byte (bit 0: any 16-bit labels,
 // else 13 to 15 after a start point; bit 1: any float coordinates, else
-// 16-bit integers; bit 2: the drivers too), then per contour its point
+// 16-bit integers; bit 2: the drivers too; bits 3 and 4: the recognition
+// mode, which picks the curve stages; bit 5: the mode's option offsets
+// 10000 and 1000 added), then per contour its point
 // count (1 to 24), its depth and its points; each contour gets a closing
 // point unless labels are raw. At most 400 points.
 #include <cstdint>
@@ -81,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (labels.empty()) return 0;
   const int32_t n = int32_t(labels.size());
-  const int16_t capacity = 500, mode = 0;
+  const int16_t capacity = 500;
+  const int16_t mode = int16_t(((head[1] >> 3) & 3) + ((head[1] & 0x20) ? 11000 : 0));
   const float body = 15000;
   std::vector<float> corners(size_t(capacity) * 7 * 8), widths(size_t(capacity) * 7);
   std::vector<int32_t> kinds(size_t(capacity) * 7), points(size_t(capacity) * 7 * 4);

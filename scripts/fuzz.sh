@@ -467,7 +467,7 @@ f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
 glyf = f['glyf']
 for name in ('A', 'H', 'O', 'a', 'k', 'zero', 'w'):
     coords, ends, flags = glyf[name].getCoordinates(glyf)
-    out = bytearray([len(ends) - 1, 4])
+    out = bytearray([len(ends) - 1, 4 | 8])  # the drivers, and every curve stage
     start = 0
     for depth, end in enumerate(ends):
         pts = list(range(start, end + 1))[:24]
@@ -477,6 +477,41 @@ for name in ('A', 'H', 'O', 'a', 'k', 'zero', 'w'):
             out += bytes([0 if flags[i] & 1 else 1]) + struct.pack('<hh', int(x * 15000 / 2048), int(y * 15000 / 2048))
         start = end + 1
     open(os.path.join(sys.argv[1], name), 'wb').write(bytes(out))
+PY
+fi
+
+# The IK character reader's seeds: a serifed I and a two-contour glyph in
+# the target's layout (zones, sizes, header, directory, types, x, y).
+mkdir -p "$seeds/stemik"
+if [ ! -f "$seeds/stemik/I" ]; then
+  /usr/bin/python3 - "$seeds/stemik" <<'PY' || true
+import os, struct, sys
+def char(contours, zones):
+    pts = [p for c in contours for p in c + [c[0]]]
+    header = [0.0] * 17
+    header[2], header[7] = 3, len(pts)
+    directory = [0, 2 + 6 * len(contours)]
+    for i, c in enumerate(contours):
+        directory += [0, 0, -1, i, 0, len(c) + 1]
+    types = []
+    for c in contours:
+        types += [12] + [13] * (len(c) - 1) + [13]
+    out = bytes([len(zones)]) + b''.join(struct.pack('<h', z) for z in zones)
+    cap = (len(pts) + 1) // 2
+    types += [13] * (2 * cap - len(pts))
+    xs = [p[0] for p in pts] + [0] * (2 * cap - len(pts))
+    ys = [p[1] for p in pts] + [0] * (2 * cap - len(pts))
+    out += bytes([len(header), len(directory), cap])
+    out += struct.pack('<%df' % len(header), *header) + struct.pack('<%dh' % len(directory), *directory)
+    out += struct.pack('<%dh' % len(types), *types)
+    out += struct.pack('<%df' % len(xs), *xs) + struct.pack('<%df' % len(ys), *ys)
+    return out
+serif_i = [(0, 0), (0, 400), (600, 400), (600, 4900), (0, 4900), (0, 5300), (2000, 5300), (2000, 4900),
+           (1400, 4900), (1400, 400), (2000, 400), (2000, 0)]
+open(os.path.join(sys.argv[1], 'I'), 'wb').write(char([serif_i], [0, 5300]))
+box = [(0, 0), (0, 1000), (1000, 1000), (1000, 0)]
+inner = [(200, 200), (800, 200), (800, 800), (200, 800)]
+open(os.path.join(sys.argv[1], 'O'), 'wb').write(char([box, inner], [0, 1000, 700]))
 PY
 fi
 
@@ -503,6 +538,7 @@ run_one() {
     fuzz_eps) corpus="$seeds/eps" ;;
     fuzz_selection) corpus="$seeds/selection" ;;
     fuzz_stems) corpus="$seeds/stems" ;;
+    fuzz_stemik) corpus="$seeds/stemik" ;;
     *) corpus="$seeds/sfnt" ;;
   esac
   local work=$tree/corpus/$name

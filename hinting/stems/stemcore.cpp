@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "hinting/stems/stemclassify.h"
+#include "hinting/stems/stemcurves.h"
 #include "hinting/stems/stemdiagonal.h"
 #include "hinting/stems/stemextrema.h"
 #include "hinting/stems/stemgeometry.h"
 #include "hinting/stems/stemoutput.h"
 #include "hinting/stems/stemsegments.h"
+#include "hinting/stems/stemserifs.h"
 #include "hinting/stems/stemsetup.h"
+#include "hinting/stems/stemwidthadjust.h"
 
 namespace {
 
@@ -241,7 +244,14 @@ int16_t recognizeRuns(stem_glyph* g, stem_params* params, CoreWork& w, stem_hv_s
 
 }  // namespace
 
-int16_t stem_recognize(int16_t, stem_glyph* g, stem_diagonals* d, stem_curve_stems* curves, stem_hv_stems* hv,
+int16_t stem_curve_selector(int16_t mode) {
+  int32_t m = mode;
+  if (m >= 10000) m -= 10000;
+  if (m >= 1000) m -= 1000;
+  return int16_t(m);
+}
+
+int16_t stem_recognize(int16_t mode, stem_glyph* g, stem_diagonals* d, stem_curve_stems* curves, stem_hv_stems* hv,
                        stem_result* result, stem_params* params, stem_point_work* work, int32_t capacity,
                        curve_stem_pairs* pairs) {
   stem_state& state = stem_module_state();
@@ -267,6 +277,10 @@ int16_t stem_recognize(int16_t, stem_glyph* g, stem_diagonals* d, stem_curve_ste
       stem_group_counts_clear(&w.counts);
       stem_classify_extrema(g, params, &w.counts);
       stem_classify_segments(g, &w.counts, params);
+      if (extended) {
+        stem_serif_stage(g, params, &w.counts);
+        stem_choose_contour_starts(&g->points, g->contour_count, g->contour_last_point);
+      }
       if (w.counts.x_extrema > capacity || w.counts.y_extrema > capacity || w.counts.diagonal_segments > capacity) {
         status = STEM_CORE_OVERFLOW;
       } else {
@@ -277,7 +291,23 @@ int16_t stem_recognize(int16_t, stem_glyph* g, stem_diagonals* d, stem_curve_ste
         for (int i = 0; i < 4 && !status; ++i) status = stem_candidate_table_create(&w.tables[i], sizes[i]);
         if (!status) status = recognizeRuns(g, params, w, hv, pairs);
         if (!status) status = stem_diagonal_stage(g, work, d);
+        if (!status) {
+          switch (stem_curve_selector(mode)) {
+            case 1: status = stem_curve_stage_full(g, work, curves); break;
+            case 2: status = stem_curve_stage_curves(g, work, curves); break;
+            case 3: status = stem_curve_stage_lines(g, work, curves); break;
+            default: break;
+          }
+        }
         if (!status) status = stem_collect_result(g, curves, d, hv, result);
+        // The width adjustment answers to a mode word and an amount that no
+        // recognition run sets.
+        const int32_t adjustMode = 0;
+        const float adjustAmount = 0;
+        if (!status && adjustMode == -40 && adjustAmount != 0 && result->diag_count > 0) {
+          int32_t adjusted = 0;
+          stem_width_adjust(adjustMode, adjustAmount, g, result, &adjusted);
+        }
       }
     }
   }

@@ -29,6 +29,11 @@ constexpr int16_t STEM_CORE_OVERFLOW = -6;
 int16_t stem_collect_result(const stem_glyph* glyph, const stem_curve_stems* curves, const stem_diagonals* diagonals,
                             stem_hv_stems* stems, stem_result* result);
 
+// The curve stages a recognition mode asks for: the mode without its
+// leading 10000 and 1000 (1 all, 2 curve against curve, 3 curve against
+// straight pieces, anything else none).
+int16_t stem_curve_selector(int16_t mode);
+
 // The core over records filled by stem_setup; capacity bounds the counts
 // (STEM_CORE_OVERFLOW when classification already exceeds it).
 int16_t stem_recognize(int16_t mode, stem_glyph* glyph, stem_diagonals* diagonals, stem_curve_stems* curves,

@@ -22,7 +22,7 @@ bool hookRefuses() {
   return g_failAt >= 0 && n == g_failAt;
 }
 
-stem_state g_state{1, 0.0f, 0.0f};
+stem_state g_state{1, 0.0f, 0.0f, {nullptr, 0}, 0, 0, {nullptr, 0}, {0, 0}};
 
 // Reallocates *p to n entries of T; on failure *p stays as it was.
 template <class T>
@@ -42,7 +42,10 @@ void release(T*& p) {
 }  // namespace
 
 stem_state& stem_module_state() { return g_state; }
-void stem_state_reset() { g_state = stem_state{1, 0.0f, 0.0f}; }
+void stem_state_reset() {
+  g_state.mode_flags = 1;
+  g_state.scale_x = g_state.scale_y = 0.0f;
+}
 
 void* stem_alloc(size_t size) {
   if (hookRefuses()) return nullptr;
@@ -391,6 +394,11 @@ int16_t stem_read_host_short(const uint8_t* at) {
 const uint8_t* stem_read_short_advance(int16_t* value, const uint8_t* cursor) {
   std::memcpy(value, cursor, 2);
   return cursor + 2;
+}
+
+int16_t read_host_short(const uint8_t* at) { return stem_read_host_short(at); }
+const uint8_t* read_short_advance(int16_t* value, const uint8_t* cursor) {
+  return stem_read_short_advance(value, cursor);
 }
 
 void stem_zone_list_free(stem_zone_list* zones) {

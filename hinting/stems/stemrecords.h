@@ -128,6 +128,9 @@ struct stem_params {
   double serif_band[2];
   double h_single_band[2];
   double v_single_band[2];
+  // Two further value arrays a settings run may hold (freed with the zones).
+  double* further[2];
+  int32_t further_count[2];
 };
 
 // Flag bits of `stem_params`.
@@ -185,19 +188,43 @@ struct stem_curve_list {
   int32_t *p1, *p2, *p3, *p4;
   double *x1, *y1, *x2, *y2, *x3, *y3, *x4, *y4;
   double* width;
+  int32_t capacity;  // entries of the arrays; the pairing grows them
 };
 
 struct stem_curve_stems {
-  stem_curve_list curve_stems;
-  stem_curve_list horizontal_line_stems;
-  stem_curve_list vertical_line_stems;
-  stem_curve_list diagonal_line_stems;
+  // Curve segments: runs of curve points cut at extrema and bend changes.
+  int32_t *segment_first, *segment_last, *segment_contour;
+  int32_t segment_count;
+  int32_t* segments_per_contour;
+  int32_t* segments_per_group;
+  double *segment_chord_x, *segment_chord_y, *segment_slope;
+  double *segment_start_tangent_x, *segment_end_tangent_x, *segment_start_tangent_y, *segment_end_tangent_y;
+  double *segment_length, *segment_turn, *segment_curvature;
+  int32_t* segment_rejected;
+  // The link partners of the linked interior points, and a mark per point
+  // that names the same points.
+  int32_t* partners;
+  int32_t partner_count;
+  uint8_t* partner_mark;
+  // Straight pieces between two non-curve points.
+  int32_t *line_first, *line_last, *line_contour;
+  int32_t* lines_per_contour;
+  int32_t* lines_per_group;
+  int32_t line_count;
+  double *line_chord_x, *line_chord_y, *line_slope, *line_length;
+  int32_t* line_rejected;
+  stem_curve_list curve_stems;             // kind 8
+  stem_curve_list horizontal_line_stems;   // kind 9
+  stem_curve_list vertical_line_stems;     // kind 10
+  stem_curve_list diagonal_line_stems;     // kind 11
   double min_length;
-  double piece_limit;
+  double max_length_ratio;
   double ratio;
+  double near_limit;
+  double overlap_margin;
   double limit;
-  double tolerance;
-  double limit2;
+  double line_tolerance;
+  double max_angle;
   int32_t capacity;
 };
 
@@ -275,11 +302,24 @@ struct stem_candidate_table {
   stem_candidate* entries;
 };
 
-// The recogniser's module words, reset at the start of every run.
+// A block of the heap with its size (none when empty).
+struct stem_buffer {
+  void* block;
+  size_t size;
+};
+
+// The recogniser's module words, reset at the start of every run, and the
+// width adjustment's two buffers with their counts, which exist only while
+// an adjustment runs.
 struct stem_state {
   uint16_t mode_flags;
   float scale_x;
   float scale_y;
+  stem_buffer adjust_stems;
+  int32_t adjust_stem_count;
+  int32_t adjust_stem_capacity;
+  stem_buffer adjust_points;
+  int32_t adjust_point_count[2];
 };
 stem_state& stem_module_state();
 void stem_state_reset();
@@ -347,6 +387,8 @@ void stem_read_packed_delta(const uint8_t* stream, uint8_t zero_mask, uint8_t wo
                             int32_t flag_pos, int16_t* cursor, int16_t* value);
 // The two byte readers of the point stream: host order.
 int16_t stem_read_host_short(const uint8_t* at);
+int16_t read_host_short(const uint8_t* at);
+const uint8_t* read_short_advance(int16_t* value, const uint8_t* cursor);
 const uint8_t* stem_read_short_advance(int16_t* value, const uint8_t* cursor);
 
 // Zone lists (inside stem_params).

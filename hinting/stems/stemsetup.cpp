@@ -3,6 +3,7 @@
 #include "hinting/stems/stemsetup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -179,14 +180,44 @@ int16_t stem_diagonals_reserve(stem_diagonals* d, int32_t n) {
   return STEM_OK;
 }
 
+namespace {
+
+template <class F>
+bool curveWorkArrays(stem_curve_stems& s, F&& f) {
+  return f(s.segment_first) && f(s.segment_last) && f(s.segment_contour) && f(s.segments_per_contour) &&
+         f(s.segments_per_group) && f(s.segment_chord_x) && f(s.segment_chord_y) && f(s.segment_slope) &&
+         f(s.segment_start_tangent_x) && f(s.segment_end_tangent_x) && f(s.segment_start_tangent_y) &&
+         f(s.segment_end_tangent_y) && f(s.segment_length) && f(s.segment_turn) && f(s.segment_curvature) &&
+         f(s.segment_rejected) && f(s.partners) && f(s.partner_mark) && f(s.line_first) && f(s.line_last) &&
+         f(s.line_contour) && f(s.lines_per_contour) && f(s.lines_per_group) && f(s.line_chord_x) &&
+         f(s.line_chord_y) && f(s.line_slope) && f(s.line_length) && f(s.line_rejected);
+}
+
+}  // namespace
+
 int16_t stem_curve_stems_alloc(stem_curve_stems* s, int32_t n) {
   Arrays a(n);
   auto get = [&](auto*& p) { return a.get(p); };
   if (!curveArrays(s->curve_stems, get) || !curveArrays(s->horizontal_line_stems, get) ||
-      !curveArrays(s->vertical_line_stems, get) || !curveArrays(s->diagonal_line_stems, get))
+      !curveArrays(s->vertical_line_stems, get) || !curveArrays(s->diagonal_line_stems, get) ||
+      !curveWorkArrays(*s, get))
     return 1;
   s->capacity = std::max(n, 1);
+  for (stem_curve_list* l : {&s->curve_stems, &s->horizontal_line_stems, &s->vertical_line_stems,
+                             &s->diagonal_line_stems})
+    l->capacity = s->capacity;
   return 0;
+}
+
+int16_t stem_curve_list_reserve(stem_curve_list* l, int32_t n) {
+  if (n <= l->capacity) return STEM_OK;
+  const int64_t want64 = std::max<int64_t>(int64_t(n), int64_t(l->capacity) * 2);
+  const int32_t want = int32_t(std::min<int64_t>(want64, INT32_MAX));
+  Arrays a(want);
+  const size_t old = size_t(std::max(l->capacity, 0));
+  if (!curveArrays(*l, [&](auto*& p) { return a.grow(p, old); })) return STEM_NO_MEMORY;
+  l->capacity = want;
+  return STEM_OK;
 }
 
 void stem_curve_stems_free(stem_curve_stems* s) {
@@ -194,6 +225,10 @@ void stem_curve_stems_free(stem_curve_stems* s) {
   curveArrays(s->horizontal_line_stems, freeing());
   curveArrays(s->vertical_line_stems, freeing());
   curveArrays(s->diagonal_line_stems, freeing());
+  curveWorkArrays(*s, freeing());
+  for (stem_curve_list* l : {&s->curve_stems, &s->horizontal_line_stems, &s->vertical_line_stems,
+                             &s->diagonal_line_stems})
+    l->capacity = l->count = 0;
   s->capacity = 0;
 }
 
@@ -297,11 +332,12 @@ int16_t stem_setup(stem_glyph* g, stem_curve_stems* curves, stem_diagonals* diag
   curves->curve_stems.count = curves->horizontal_line_stems.count = 0;
   curves->vertical_line_stems.count = curves->diagonal_line_stems.count = 0;
   curves->min_length = 250 * s / 15000;
-  curves->piece_limit = 4;
+  curves->max_length_ratio = 4;
   curves->ratio = 1.666;
   curves->limit = 0.6;
-  curves->tolerance = tolerances.stemtol;
-  curves->limit2 = 0.6;
+  curves->line_tolerance = tolerances.stemtol;
+  curves->max_angle = 0.6;
+  curves->segment_count = curves->line_count = curves->partner_count = 0;
   diagonals->count = 0;
   const float scale = bs / 15000.0f;
   diagonals->near_limit = 0;

@@ -30,6 +30,7 @@ void stem_point_work_free(stem_point_work* work);
 int16_t stem_result_reserve(stem_result* result, int32_t n);
 int16_t stem_hv_stems_reserve(stem_hv_stems* stems, int32_t n);
 int16_t stem_diagonals_reserve(stem_diagonals* diagonals, int32_t n);
+int16_t stem_curve_list_reserve(stem_curve_list* list, int32_t n);
 
 // The two autohinting settings stem recognition reads, in outline units.
 struct stem_tolerances {

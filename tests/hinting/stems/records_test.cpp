@@ -580,7 +580,7 @@ TEST(StemSetup, ContoursFlagsAndParameters) {
     EXPECT_DOUBLE_EQ(r.diagonals.min_length, c.diagonal);
     EXPECT_EQ(r.diagonals.max_angle, 0.6);
     EXPECT_DOUBLE_EQ(r.curves.min_length, c.diagonal);
-    EXPECT_EQ(r.curves.tolerance, 3.5);
+    EXPECT_EQ(r.curves.line_tolerance, 3.5);
     EXPECT_EQ(r.result.stem_count, 0);
   }
 }
