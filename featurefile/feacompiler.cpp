@@ -77,6 +77,10 @@ const char* const kAbbreviations[39][2] = {
 
 }  // namespace
 
+void FeaCompilerBackend::convertFont(CompilerClient& client, const std::string&, const std::string&) {
+  compilerFatal(&client, "this feature compiler does not convert whole fonts");
+}
+
 void setFeatureCompilerBackend(FeaCompilerBackend* backend) { gBackend = backend; }
 FeaCompilerBackend* featureCompilerBackend() { return gBackend; }
 
@@ -305,17 +309,85 @@ int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName,
   return result;
 }
 
+namespace {
+
+int noBackend(const char* programName, FeaMessageCallback callback) {
+  CompilerClient client;
+  client.programName = programName ? programName : "HOT";
+  client.callback = callback;
+  compilerMessage(&client, FEA_FATAL, "no feature compiler is available");
+  return 1;
+}
+
+}  // namespace
+
 int runFeatureCompiler(const char* programName, const char* outputDirectory, const char* featureFile,
                        const char* aliasDatabase, const char* name2gidFile, FeaMessageCallback callback) {
-  if (!gBackend) {
-    CompilerClient client;
-    client.programName = programName ? programName : "HOT";
-    client.callback = callback;
-    compilerMessage(&client, FEA_FATAL, "no feature compiler is available");
-    return 1;
-  }
+  if (!gBackend) return noBackend(programName, callback);
   return runFeatureCompilerWith(*gBackend, programName, outputDirectory, featureFile, aliasDatabase, name2gidFile,
                                 callback);
+}
+
+int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* directory,
+                        const char* featureFile, const char* hCMap, const char* vCMap, const char* uvsFile,
+                        const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
+                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback) {
+  name2gidInit();
+  char program[256], feature[256], cmaps[3][256], menu[256], alias[256], source[256], output[256], folder[261];
+  if (copyDriverArgument(program, sizeof program, programName ? programName : "HOT") ||
+      copyDriverArgument(feature, sizeof feature, featureFile) ||
+      copyDriverArgument(cmaps[0], sizeof cmaps[0], hCMap) || copyDriverArgument(cmaps[1], sizeof cmaps[1], vCMap) ||
+      copyDriverArgument(cmaps[2], sizeof cmaps[2], uvsFile) ||
+      copyDriverArgument(menu, sizeof menu, fontMenuNameDb) || copyDriverArgument(alias, sizeof alias, aliasDatabase) ||
+      copyDriverArgument(source, sizeof source, sourceFont) || copyDriverArgument(output, sizeof output, outputName) ||
+      copyDriverArgument(folder, sizeof folder, directory)) {
+    name2gidFree();
+    return 1;
+  }
+  int result = 1;
+  {
+    auto client = std::make_unique<CompilerClient>();
+    client->programName = program;
+    client->outputDirectory = folder;
+    client->includeDirectories[1] = folder;
+    client->callback = callback;
+    client->featureFile = feature;
+    for (int i = 0; i < 3; ++i) client->cmapFiles[i] = cmaps[i];
+    client->fontMenuNameDb = menu;
+    client->aliasDatabase = alias;
+    client->fontFlags = fontFlags;
+    client->conversionFlags = ((options & 0x1) ? 0x1u : 0u) | ((options & 0x2) ? 0x10u : 0u);
+    if (feature[0]) {
+      const char* slash = std::strrchr(feature, '/');
+      client->includeDirectories[0] = slash ? std::string(feature, size_t(slash - feature + 1)) : "./";
+    }
+    WorkDirectory work;
+    client->workDirectory = work.path;
+    try {
+      if (work.path.empty()) compilerFatal(client.get(), "file error <%s> [%s]", "no private folder", "temp");
+      // The name is made from the source font's own name when none is given
+      // (the backend knows it once it has read the font).
+      const std::string target = output[0] ? client->outputDirectory + output : std::string();
+      backend.convertFont(*client, source[0] ? client->outputDirectory + source : std::string(), target);
+      result = 0;
+    } catch (const FeaFatal&) {
+      result = 1;
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "%s [FATAL]: out of memory\n", program);
+      result = 1;
+    }
+  }
+  name2gidFree();
+  return result;
+}
+
+int runFontCompiler(const char* programName, const char* directory, const char* featureFile, const char* hCMap,
+                    const char* vCMap, const char* uvsFile, const char* fontMenuNameDb, const char* aliasDatabase,
+                    const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
+                    FeaMessageCallback callback) {
+  if (!gBackend) return noBackend(programName, callback);
+  return runFontCompilerWith(*gBackend, programName, directory, featureFile, hCMap, vCMap, uvsFile, fontMenuNameDb,
+                             aliasDatabase, sourceFont, outputName, fontFlags, options, callback);
 }
 
 // ---- AFM kerning ---------------------------------------------------------------------------

@@ -24,6 +24,12 @@ struct CompilerClient {
   std::string includeDirectories[2];    // the feature file's folder, the output folder
   std::string featureFile;
   std::string workDirectory;            // private to the run, removed at its end
+  // A complete font conversion's parameters (runFontCompiler).
+  std::string cmapFiles[3];             // horizontal CMap, vertical CMap, Unicode CMap
+  std::string fontMenuNameDb;
+  std::string aliasDatabase;
+  int fontFlags = 0;                    // bit 0x1000: rename glyphs to their final names
+  uint32_t conversionFlags = 0;         // option bit 0 gives 0x1, option bit 1 gives 0x10
   FeaMessageCallback callback = nullptr;
   int errors = 0;                       // ERROR messages sent
 };
@@ -43,6 +49,10 @@ class FeaCompilerBackend {
   // through the message functions; a failure is a compilerFatal.
   virtual void compile(CompilerClient& client, const std::string& featureFile,
                        std::map<uint32_t, std::vector<uint8_t>>* tables) = 0;
+  // Converts a Type 1 or CFF source font with the client's feature file,
+  // databases and flags into the complete OpenType font at outputPath. A
+  // backend that only compiles feature files ends the run.
+  virtual void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath);
 };
 
 // The backend that runFeatureCompiler uses (null: none; the run fails).
@@ -57,6 +67,19 @@ int runFeatureCompiler(const char* programName, const char* outputDirectory, con
 int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* outputDirectory,
                            const char* featureFile, const char* aliasDatabase, const char* name2gidFile,
                            FeaMessageCallback callback);
+
+// A complete font conversion: the source font with the feature file, the
+// CMaps, the font menu name database and the alias database into an
+// OpenType font in the directory (named from outputName, or made by
+// makeOutputFileName from the source's name). 0 when it ended normally.
+int runFontCompiler(const char* programName, const char* directory, const char* featureFile, const char* hCMap,
+                    const char* vCMap, const char* uvsFile, const char* fontMenuNameDb, const char* aliasDatabase,
+                    const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
+                    FeaMessageCallback callback);
+int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* directory,
+                        const char* featureFile, const char* hCMap, const char* vCMap, const char* uvsFile,
+                        const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
+                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback);
 
 // Copies text into a buffer of size bytes (cut and terminated): 1 when it
 // did not fit, else 0; null gives an empty buffer.
