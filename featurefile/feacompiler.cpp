@@ -14,13 +14,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "featurefile/makeotf.h"
 #include "featurefile/name2gid.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-FeaCompilerBackend* gBackend = nullptr;
+// makeotfexe unless another backend is set.
+FeaCompilerBackend* defaultBackend() {
+  static MakeotfBackend backend;
+  return &backend;
+}
+FeaCompilerBackend* gBackend = defaultBackend();
 
 std::string vformat(const char* format, va_list args) {
   va_list copy;

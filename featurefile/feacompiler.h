@@ -55,7 +55,8 @@ class FeaCompilerBackend {
   virtual void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath);
 };
 
-// The backend that runFeatureCompiler uses (null: none; the run fails).
+// The backend that runFeatureCompiler and runFontCompiler use: makeotfexe
+// (MakeotfBackend) unless another is set; null: none, the run fails.
 void setFeatureCompilerBackend(FeaCompilerBackend* backend);
 FeaCompilerBackend* featureCompilerBackend();
 
