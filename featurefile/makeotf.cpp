@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +61,13 @@ std::string fontNames(const std::string& text) {
   return out;
 }
 
+bool writeWhole(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 std::string makeotfStubGlyphName(int gid) { return gid == 0 ? ".notdef" : kStubPrefix + std::to_string(gid); }
@@ -70,18 +76,28 @@ std::string makeotfType1Stub(int glyphCount) {
   std::string charstring;
   // 0 500 hsbw endchar, after four lead bytes
   encrypt(std::string("\0\0\0\0", 4) + "\x8b\xf8\x88\x0d\x0e", 4330, charstring);
+  const std::string glyphTail = " " + std::to_string(charstring.size()) + " RD " + charstring + " ND\n";
   std::string priv = std::string("\0\0\0\0", 4);
   priv +=
       "dup /Private 8 dict dup begin\n/RD{string currentfile exch readstring pop}executeonly def\n"
       "/ND{noaccess def}executeonly def\n/NP{noaccess put}executeonly def\n/BlueValues[]def\n"
       "/MinFeature{16 16}def\n/password 5839 def\n/lenIV 4 def\n2 index /CharStrings " +
       std::to_string(glyphCount) + " dict dup begin\n";
-  for (int gid = 0; gid < glyphCount; ++gid)
-    priv += "/" + makeotfStubGlyphName(gid) + " " + std::to_string(charstring.size()) + " RD " + charstring + " ND\n";
+  priv.reserve(priv.size() + size_t(glyphCount) * (glyphTail.size() + 18) + 200);
+  char number[16];
+  for (int gid = 0; gid < glyphCount; ++gid) {
+    if (gid == 0) {
+      priv += "/.notdef";
+    } else {
+      priv += '/';
+      priv += kStubPrefix;
+      const int n = std::snprintf(number, sizeof number, "%d", gid);
+      priv.append(number, size_t(n));
+    }
+    priv += glyphTail;
+  }
   priv +=
       "end\nend\nreadonly put\nnoaccess put\ndup/FontName get exch definefont pop\nmark currentfile closefile\n";
-  std::string encrypted;
-  encrypt(priv, 55665, encrypted);
   std::string out = std::string("%!PS-AdobeFont-1.0: ") + kStubFontName +
                     " 001.000\n11 dict begin\n/FontInfo 3 dict dup begin\n/FullName (" + kStubFontName +
                     ") readonly def\n/FamilyName (" + kStubFontName +
@@ -89,15 +105,21 @@ std::string makeotfType1Stub(int glyphCount) {
                     " def\n/Encoding StandardEncoding def\n/PaintType 0 def\n/FontType 1 def\n"
                     "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 500 500} readonly def\n"
                     "currentdict end\ncurrentfile eexec\n";
+  // eexec-encrypted and written as hexadecimal text, 64 digits a line.
   static const char hex[] = "0123456789abcdef";
-  out.reserve(out.size() + encrypted.size() * 2 + encrypted.size() / 32 + 600);
-  for (size_t i = 0; i < encrypted.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(encrypted[i]);
-    out += hex[c >> 4];
-    out += hex[c & 15];
-    if (i % 32 == 31) out += '\n';
+  const size_t head = out.size();
+  out.resize(head + priv.size() * 2 + priv.size() / 32 + 1);
+  char* at = &out[head];
+  uint16_t r = 55665;
+  for (size_t i = 0; i < priv.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(priv[i]) ^ (r >> 8);
+    r = uint16_t((c + r) * 52845u + 22719u);
+    *at++ = hex[c >> 4];
+    *at++ = hex[c & 15];
+    if (i % 32 == 31) *at++ = '\n';
   }
-  out += '\n';
+  *at++ = '\n';
+  out.resize(size_t(at - out.data()));
   for (int i = 0; i < 8; ++i) out += std::string(64, '0') + "\n";
   out += "cleartomark\n";
   return out;
@@ -203,18 +225,19 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
   const std::string folder = client.workDirectory + "/";
   const std::string stubPath = folder + "stub.pfa", aliasPath = folder + "alias.txt", outPath = folder + "out.otf";
   {
-    std::ofstream stub(stubPath, std::ios::binary);
-    stub << makeotfType1Stub(count < 1 ? 1 : count);
-    std::ofstream alias(aliasPath, std::ios::binary);
+    std::string aliases;
+    aliases.reserve(size_t(count) * 32);
     for (int gid = 0; gid < (count < 1 ? 1 : count); ++gid) {
       const std::string stubName = makeotfStubGlyphName(gid);
-      const std::string fontName = gid == 0 ? ".notdef" : name2gidFindName(uint16_t(gid));
-      const bool holds = name2gidFindGid(fontName.c_str()) == gid && makeotfAliasNameHolds(fontName);
-      alias << (holds ? fontName : stubName) << ' ' << stubName << '\n';
+      const char* fontName = gid == 0 ? ".notdef" : name2gidFindName(uint16_t(gid));
+      const bool holds = gid == 0 || (name2gidFindGid(fontName) == gid && makeotfAliasNameHolds(fontName));
+      aliases += holds ? fontName : stubName.c_str();
+      aliases += ' ';
+      aliases += stubName;
+      aliases += '\n';
     }
-    stub.close();
-    alias.close();
-    if (!stub || !alias) compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
+    if (!writeWhole(stubPath, makeotfType1Stub(count < 1 ? 1 : count)) || !writeWhole(aliasPath, aliases))
+      compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
   }
   std::error_code ec;
   const std::string feature = fs::absolute(featureFile, ec).string();
