@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "featurefile/aliasdb.h"
+
 // Receives every message: continued 0 for a whole line (the receiver ends
 // it), 1 for free text that carries its own line ends.
 using FeaMessageCallback = void (*)(int continued, const char* text);
@@ -25,9 +27,11 @@ struct CompilerClient {
   std::string featureFile;
   std::string workDirectory;            // private to the run, removed at its end
   // A complete font conversion's parameters (runFontCompiler).
-  std::string cmapFiles[3];             // horizontal CMap, vertical CMap, Unicode CMap
+  std::string cmapFiles[3];             // horizontal, vertical and Mac CMap
   std::string fontMenuNameDb;
+  std::string variationFile;          // Unicode variation sequences
   std::string aliasDatabase;
+  AliasDatabase aliases;                // read by readAliasDatabase
   int fontFlags = 0;                    // bit 0x1000: rename glyphs to their final names
   uint32_t conversionFlags = 0;         // option bit 0 gives 0x1, option bit 1 gives 0x10
   FeaMessageCallback callback = nullptr;
@@ -74,13 +78,18 @@ int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName,
 // OpenType font in the directory (named from outputName, or made by
 // makeOutputFileName from the source's name). 0 when it ended normally.
 int runFontCompiler(const char* programName, const char* directory, const char* featureFile, const char* hCMap,
-                    const char* vCMap, const char* uvsFile, const char* fontMenuNameDb, const char* aliasDatabase,
+                    const char* vCMap, const char* macCMap, const char* fontMenuNameDb, const char* aliasDatabase,
                     const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
                     FeaMessageCallback callback);
 int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* directory,
-                        const char* featureFile, const char* hCMap, const char* vCMap, const char* uvsFile,
+                        const char* featureFile, const char* hCMap, const char* vCMap, const char* macCMap,
                         const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
-                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback);
+                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback,
+                        const char* variationFile = nullptr);
+// The conversion's databases: the font menu name database and a CMap (in
+// the directory) must open; the compiler reads them.
+void addFontMenuNameDb(CompilerClient* client, const char* path);
+void readCMapFile(CompilerClient* client, const char* name);
 
 // Copies text into a buffer of size bytes (cut and terminated): 1 when it
 // did not fit, else 0; null gives an empty buffer.

@@ -1,6 +1,8 @@
 #include "featurefile/makeotf.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +68,21 @@ bool writeWhole(const std::string& path, const std::string& text) {
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
+}
+
+// Runs makeotfexe with its messages mapped; a run that did not end with
+// status 0 ends the driver's run with one FATAL naming the cause.
+void runCompiler(CompilerClient& client, const MakeotfBackend& backend, const std::vector<std::string>& argv,
+                 bool stub) {
+  bool fatal = false;
+  const ProcessResult run = runProcess(argv, client.workDirectory, backend.limits, [&](const std::string& line) {
+    if (makeotfMessage(client, line, stub) == FEA_FATAL) fatal = true;
+  });
+  if (!run.cause.empty()) {
+    if (!fatal || run.how != ProcessResult::Exited)
+      compilerMessage(&client, FEA_FATAL, ("the feature compiler " + run.cause).c_str());
+    throw FeaFatal();
+  }
 }
 
 }  // namespace
@@ -173,7 +190,7 @@ std::vector<uint8_t> makeotfFeatureNames(const std::vector<uint8_t>& name) {
   return out;
 }
 
-int makeotfMessage(CompilerClient& client, const std::string& line) {
+int makeotfMessage(CompilerClient& client, const std::string& line, bool stub) {
   static const char* const kTypes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
   static const char* const kNoise[] = {
       "FontMenuNameDB file was not specified",
@@ -192,8 +209,9 @@ int makeotfMessage(CompilerClient& client, const std::string& line) {
   for (int type = 0; type < 4; ++type) {
     if (!startsWith(rest, kTypes[type])) continue;
     std::string text = rest.substr(std::strlen(kTypes[type]));
-    for (const char* noise : kNoise)
-      if (text.find(noise) != std::string::npos) return -1;
+    if (stub)
+      for (const char* noise : kNoise)
+        if (text.find(noise) != std::string::npos) return -1;
     replaceAll(text, std::string("<") + kStubFontName + "> ", "");
     replaceAll(text, std::string(" [") + kStubFontName + "]", "");
     text = fontNames(text);
@@ -236,6 +254,16 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
       aliases += stubName;
       aliases += '\n';
     }
+    // The aliases of the database whose final names are glyphs of the font.
+    const AliasDatabase& db = client.aliases;
+    for (const AliasEntry& e : db.byAlias) {
+      const char* finalName = db.text(e.finalName);
+      const char* alias = db.text(e.alias);
+      if (std::strcmp(finalName, alias) == 0 || name2gidFindGid(alias) != 0xFFFF) continue;
+      const uint16_t gid = name2gidFindGid(finalName);
+      if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
+      aliases += std::string(finalName) + ' ' + alias + '\n';
+    }
     if (!writeWhole(stubPath, makeotfType1Stub(count < 1 ? 1 : count)) || !writeWhole(aliasPath, aliases))
       compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
   }
@@ -243,16 +271,7 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
   const std::string feature = fs::absolute(featureFile, ec).string();
   const std::vector<std::string> argv = {program,  "-f",  stubPath, "-ff", feature, "-gf",
                                          aliasPath, "-ga", "-shw",   "-o",  outPath};
-  bool fatal = false;
-  const ProcessResult run =
-      runProcess(argv, client.workDirectory, limits, [&](const std::string& line) {
-        if (makeotfMessage(client, line) == FEA_FATAL) fatal = true;
-      });
-  if (!run.cause.empty()) {
-    if (!fatal || run.how != ProcessResult::Exited)
-      compilerMessage(&client, FEA_FATAL, ("the feature compiler " + run.cause).c_str());
-    throw FeaFatal();
-  }
+  runCompiler(client, *this, argv, true);
   struct stat info;
   if (stat(outPath.c_str(), &info) != 0 || info.st_size == 0)
     compilerFatal(&client, "the feature compiler wrote no font");
@@ -275,4 +294,215 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
     if (!bytes.empty()) (*tables)[t] = std::move(bytes);
   }
   SfntFree(&font);
+}
+
+// ---- complete conversion -------------------------------------------------------------------
+
+namespace {
+
+enum Type1Start { kType1Ok, kType1Unknown, kType1BadSegment };
+
+Type1Start splitType1(const std::vector<uint8_t>& file, std::string* clear, std::string* encrypted) {
+  if (file.size() >= 2 && file[0] == 0x80 && file[1] == 0x01) {
+    size_t at = 0;
+    while (at < file.size()) {
+      if (file[at] != 0x80 || at + 2 > file.size()) return kType1BadSegment;
+      const uint8_t type = file[at + 1];
+      if (type == 3) break;
+      if ((type != 1 && type != 2) || at + 6 > file.size()) return kType1BadSegment;
+      const uint32_t length = uint32_t(file[at + 2]) | uint32_t(file[at + 3]) << 8 | uint32_t(file[at + 4]) << 16 |
+                              uint32_t(file[at + 5]) << 24;
+      at += 6;
+      if (length > file.size() - at) return kType1BadSegment;
+      (type == 1 ? clear : encrypted)->append(reinterpret_cast<const char*>(file.data() + at), length);
+      at += length;
+    }
+    return kType1Ok;
+  }
+  if (file.size() < 2 || file[0] != '%' || file[1] != '!') return kType1Unknown;
+  const std::string text(file.begin(), file.end());
+  const size_t eexec = text.find("eexec");
+  *clear = text.substr(0, eexec);
+  if (eexec == std::string::npos) return kType1Ok;
+  size_t at = eexec + 5;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool hexText = at + 4 <= text.size();
+  for (size_t i = at; hexText && i < at + 4; ++i) hexText = std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
+  if (!hexText) {
+    encrypted->assign(text, at, std::string::npos);
+    return kType1Ok;
+  }
+  int high = -1;
+  for (; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (std::isspace(c)) continue;
+    if (!std::isxdigit(c)) break;
+    const int v = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    if (high < 0) {
+      high = v;
+    } else {
+      *encrypted += char(high << 4 | v);
+      high = -1;
+    }
+  }
+  return kType1Ok;
+}
+
+// The number of entries of the CharStrings dictionary in the decrypted
+// private part, or -1.
+int countCharStrings(const std::string& text) {
+  size_t at = text.find("/CharStrings");
+  if (at == std::string::npos) return -1;
+  at = text.find("begin", at);
+  if (at == std::string::npos) return -1;
+  at += 5;
+  int count = 0;
+  auto skipSpace = [&]() {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  };
+  auto token = [&]() {
+    const size_t start = at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return text.substr(start, at - start);
+  };
+  for (;;) {
+    skipSpace();
+    if (at >= text.size()) return -1;
+    if (text.compare(at, 3, "end") == 0) return count;
+    if (text[at] != '/') return -1;
+    token();
+    skipSpace();
+    const std::string length = token();
+    skipSpace();
+    token();  // RD or -|
+    if (length.empty() || length.size() > 6 || !std::all_of(length.begin(), length.end(), ::isdigit)) return -1;
+    at += 1 + size_t(std::stoul(length));
+    if (at > text.size()) return -1;
+    skipSpace();
+    token();  // ND or |-
+    ++count;
+  }
+}
+
+bool readWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+// Moves the finished font to its place: renamed, or copied beside the
+// target and renamed over it when the folders lie on different devices.
+bool moveInto(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  std::vector<uint8_t> bytes;
+  if (!readWhole(from, &bytes)) return false;
+  std::string temporary = to + ".XXXXXX";
+  const int fd = mkstemp(&temporary[0]);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), to.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  chmod(to.c_str(), 0644);
+  return true;
+}
+
+}  // namespace
+
+bool readType1Facts(const std::vector<uint8_t>& file, Type1Facts* facts) {
+  std::string clear, encrypted;
+  if (splitType1(file, &clear, &encrypted) != kType1Ok) return false;
+  const size_t name = clear.find("/FontName");
+  if (name != std::string::npos) {
+    size_t at = clear.find('/', name + 9);
+    if (at != std::string::npos) {
+      const size_t end = clear.find_first_of(" \t\r\n/{}[]()<>%", at + 1);
+      facts->fontName = clear.substr(at + 1, (end == std::string::npos ? clear.size() : end) - at - 1);
+    }
+  }
+  std::string plain;
+  plain.reserve(encrypted.size());
+  uint16_t r = 55665;
+  for (unsigned char c : encrypted) {
+    plain += char(c ^ (r >> 8));
+    r = uint16_t((c + r) * 52845u + 22719u);
+  }
+  facts->glyphCount = plain.size() > 4 ? countCharStrings(plain) : -1;
+  return true;
+}
+
+void MakeotfBackend::convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath) {
+  std::vector<uint8_t> source;
+  if (sourceFont.empty() || !readWhole(sourceFont, &source)) {
+    compilerError(&client, "Specifed source font file not found: %s \n", sourceFont.c_str());
+    throw FeaFatal();
+  }
+  if (!client.featureFile.empty()) {
+    FILE* probe = std::fopen(client.featureFile.c_str(), "r");
+    if (!probe) {
+      compilerError(&client, "Specifed feature file not found: %s \n", client.featureFile.c_str());
+      throw FeaFatal();
+    }
+    std::fclose(probe);
+  }
+  std::string clear, encrypted;
+  const Type1Start start = splitType1(source, &clear, &encrypted);
+  if (start == kType1Unknown) compilerFatal(&client, "unknown file type [%s]\n", sourceFont.c_str());
+  if (start == kType1BadSegment) compilerFatal(&client, "invalid segment [%s]", sourceFont.c_str());
+  Type1Facts facts;
+  readType1Facts(source, &facts);
+  if (client.aliases.rename && client.aliases.empty())
+    compilerFatal(&client, "Glyph renaming is requested, but the Glyph Alias And Order DB file was not specified.");
+  if (client.workDirectory.empty()) compilerFatal(&client, "file error <%s> [%s]", "no private folder", "temp");
+  const std::string built = client.workDirectory + "/font.otf";
+  std::vector<std::string> argv = {program, "-f", sourceFont, "-o", built};
+  if (!client.featureFile.empty()) {
+    std::error_code ec;
+    argv.insert(argv.end(), {"-ff", fs::absolute(client.featureFile, ec).string()});
+  }
+  if (!client.aliasDatabase.empty()) {
+    argv.insert(argv.end(), {"-gf", client.aliasDatabase});
+    argv.push_back(client.aliases.rename ? "-ga" : "-nga");
+  }
+  if (!client.fontMenuNameDb.empty()) argv.insert(argv.end(), {"-mf", client.fontMenuNameDb});
+  const char* cmapSwitches[3] = {"-ch", "-cv", "-cm"};
+  for (int i = 0; i < 3; ++i) {
+    if (client.cmapFiles[i].empty()) continue;
+    readCMapFile(&client, client.cmapFiles[i].c_str());
+    argv.insert(argv.end(), {cmapSwitches[i], client.outputDirectory + client.cmapFiles[i]});
+  }
+  if (!client.variationFile.empty()) {
+    FILE* probe = std::fopen(client.variationFile.c_str(), "rb");
+    if (!probe) compilerFatal(&client, "file error <%s> [%s]", std::strerror(errno), client.variationFile.c_str());
+    std::fclose(probe);
+    argv.insert(argv.end(), {"-ci", client.variationFile});
+  }
+  const std::string target = outputPath.empty() ? makeOutputFileName(&client, facts.fontName.c_str()) : outputPath;
+  runCompiler(client, *this, argv, false);
+  SfntFont* font = nullptr;
+  const SfntStatus status = SfntRead(&font, built.c_str());
+  if (!font) compilerFatal(&client, "the feature compiler's font does not read (status %d)", int(status));
+  const int written = font->info ? font->info->numGlyphs : -1;
+  SfntFree(&font);
+  if (facts.glyphCount >= 0 && written != facts.glyphCount) {
+    compilerError(&client, "The feature compiler wrote %d glyphs for the source's %d.", written, facts.glyphCount);
+    throw FeaFatal();
+  }
+  if (!moveInto(built, target)) compilerFatal(&client, "file error <%s> [%s]", std::strerror(errno), target.c_str());
+  if (client.conversionFlags)
+    compilerMessage(&client, FEA_NOTE,
+                    ("conversion flags 0x" + [](uint32_t v) {
+                      char b[16];
+                      std::snprintf(b, sizeof b, "%x", v);
+                      return std::string(b);
+                    }(client.conversionFlags) + " have no switch of the feature compiler and were not applied")
+                        .c_str());
+  compilerMessage(&client, FEA_NOTE, ("Wrote new font file '" + target + "'.").c_str());
 }

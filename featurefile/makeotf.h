@@ -29,7 +29,8 @@ std::vector<uint8_t> makeotfFeatureNames(const std::vector<uint8_t>& name);
 // removed and stub glyph names replaced by the font's; other lines go out
 // as continued text; the stub's own noise is dropped. Returns the type
 // sent (-1: continued text or dropped).
-int makeotfMessage(CompilerClient& client, const std::string& line);
+// (A complete conversion, stub false, keeps every message as it is.)
+int makeotfMessage(CompilerClient& client, const std::string& line, bool stub = true);
 
 class MakeotfBackend : public FeaCompilerBackend {
  public:
@@ -37,4 +38,14 @@ class MakeotfBackend : public FeaCompilerBackend {
   ProcessLimits limits;
   void compile(CompilerClient& client, const std::string& featureFile,
                std::map<uint32_t, std::vector<uint8_t>>* tables) override;
+  void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath) override;
 };
+
+// What a Type 1 source font says of itself: its PostScript name and the
+// number of its charstrings (-1 when they cannot be counted). A text font
+// ("%!") or a segmented one (0x80 0x01); false for any other start.
+struct Type1Facts {
+  std::string fontName;
+  int glyphCount = -1;
+};
+bool readType1Facts(const std::vector<uint8_t>& file, Type1Facts* facts);

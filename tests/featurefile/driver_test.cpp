@@ -159,6 +159,7 @@ TEST(FeaDriver, RunsShareNothing) {
 // Records what the complete conversion receives.
 struct ConvertingBackend : FakeBackend {
   std::string source, output, cmaps[3], menu, alias, include;
+  bool renames = false;
   int flags = -1;
   uint32_t conversion = 0;
   void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath) override {
@@ -167,6 +168,7 @@ struct ConvertingBackend : FakeBackend {
     for (int i = 0; i < 3; ++i) cmaps[i] = client.cmapFiles[i];
     menu = client.fontMenuNameDb;
     alias = client.aliasDatabase;
+    renames = client.aliases.rename && !client.aliases.empty();
     include = client.includeDirectories[0];
     flags = client.fontFlags;
     conversion = client.conversionFlags;
@@ -176,13 +178,17 @@ struct ConvertingBackend : FakeBackend {
 TEST(FeaDriver, FontCompilerFrame) {
   DriverRun r;
   ConvertingBackend backend;
-  EXPECT_EQ(runFontCompilerWith(backend, nullptr, r.out.c_str(), r.fea.c_str(), "h.cmap", "v.cmap", "u.txt", "menu.db",
-                                "alias.db", "font.pfa", "out.otf", 0x1000, 3, collect),
+  const std::string menu = r.dir.file("menu.db"), alias = r.dir.file("alias.db");
+  quilltest::writeFile(menu, {'#', '\n'});
+  quilltest::writeFile(alias, {'A', ' ', 'A', '\n'});
+  EXPECT_EQ(runFontCompilerWith(backend, nullptr, r.out.c_str(), r.fea.c_str(), "h.cmap", "v.cmap", "u.txt",
+                                menu.c_str(), alias.c_str(), "font.pfa", "out.otf", 0x1000, 3, collect),
             0);
   EXPECT_EQ(backend.source, r.out + "font.pfa");
   EXPECT_EQ(backend.output, r.out + "out.otf");
   EXPECT_EQ(backend.cmaps[0] + backend.cmaps[1] + backend.cmaps[2], "h.cmapv.cmapu.txt");
-  EXPECT_EQ(backend.menu + backend.alias, "menu.dbalias.db");
+  EXPECT_EQ(backend.menu + backend.alias, menu + alias);
+  EXPECT_TRUE(backend.renames);  // font flag 0x1000, with the database read
   EXPECT_EQ(backend.include, r.dir.path() + "/");
   EXPECT_EQ(backend.flags, 0x1000);
   EXPECT_EQ(backend.conversion, 0x11u);  // option bits 0 and 1
