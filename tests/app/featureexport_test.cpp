@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -215,6 +216,36 @@ TEST_F(FeatureExport, RoundTripShapesAsTheOriginal) {
   EXPECT_EQ(outcomes,
             "DejaVuSans.ttf refused\nDejaVuSerif.ttf refused\nNotoSans-Regular.ttf refused\n"
             "LiberationSans-Regular.ttf compiled\nFreeSerif.otf refused\nGentiumPlus-Regular.ttf refused\n");
+}
+
+// The CJK collection's first face (65,535 glyphs, beyond the feature
+// compiler's limit) compiled with feaLib: vertical forms and proportional kana.
+TEST_F(FeatureExport, CjkRoundTripThroughFeaLib) {
+  const std::string cjk = quilltest::findFont("NotoSansCJK-Regular.ttc");
+  if (cjk.empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  QVYRffFile* file = open(QString::fromStdString(cjk));
+  ASSERT_NE(file, nullptr);
+  const QString fea = path("cjk.fea");
+  log.clear();
+  prompt.fileNames = {fea};
+  prompt.filterChoices = {kFea};
+  prompt.dialogResult = QDialog::Accepted;
+  prompt.onDialog = nullptr;
+  app->exportFile(file, QVYRffSelection("/TTC/OTF1"));
+  const QString m = log.toPlainText();
+  if (m.contains("[ERROR]")) std::printf("omissions: %s\n", m.section("[ERROR]", 1).trimmed().toUtf8().constData());
+  ASSERT_TRUE(QFile::exists(fea)) << m.toStdString();
+  std::printf("CJK feature file: %lld bytes\n", static_cast<long long>(QFileInfo(fea).size()));
+  const std::string n2g = dir.file("cjk.n2g");
+  ASSERT_TRUE(writeFeatureNames(otfMainNode(file->findNode("/TTC/OTF1", 3), 0), QString::fromStdString(n2g)));
+  const char* sample =
+      "--direction=ttb|\u30C6\u30B9\u30C8\u3001\u3002\uFF08\u3042\uFF09\u30FC\u301C\n"
+      "--features=palt|\u304B\u306A\u30AB\u30CA\u3063\u3066\u30FC\u3001\u300C\u6F22\u5B57\u300D\n";
+  const std::string textFile = dir.file("cjk.txt");
+  quilltest::writeFile(textFile, std::vector<uint8_t>(sample, sample + strlen(sample)));
+  EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "shape", cjk + "#0", fea.toStdString(),
+                                      "-", textFile, n2g}),
+            "equal\n");
 }
 
 }  // namespace

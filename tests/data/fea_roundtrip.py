@@ -34,8 +34,12 @@ def fixtures(path, out):
     f.save(os.path.join(out, 'basegdef.ttf'))
 
 
-def shape(font, text):
-    r = subprocess.run(['hb-shape', '--no-clusters', '--no-glyph-names', font, text], capture_output=True, text=True)
+def shape(font, line):
+    # "OPTIONS|text" passes hb-shape options (a collection's face is "path#index")
+    options, _, text = line.rpartition('|')
+    path, _, index = font.partition('#')
+    args = ['hb-shape', '--no-clusters', '--no-glyph-names'] + options.split() + (['--face-index', index] if index else [])
+    r = subprocess.run(args + [path, text], capture_output=True, text=True)
     return r.stdout.strip() + r.stderr.strip()
 
 
@@ -56,7 +60,8 @@ def main():
     except Exception as e:
         print('feaLib failed: %s' % e)
         return
-    pa = os.path.join(tmp, 'fealib' + os.path.splitext(font)[1])
+    ext = '.otf' if 'CFF ' in a else '.ttf'
+    pa = os.path.join(tmp, 'fealib' + ext)
     a.save(pa)
     if stub == '-':
         pb = None
@@ -77,8 +82,13 @@ def main():
     print('\n'.join(out[:6]) if out else 'equal')
 
 
+def load(font):
+    path, _, index = font.partition('#')
+    return TTFont(path, fontNumber=int(index) if index else -1)
+
+
 def renamed(font, names):
-    f = TTFont(font)
+    f = load(font)
     f.setGlyphOrder(names)
     return f
 
@@ -93,7 +103,7 @@ def stub_copy(font, stub, tmp, names):
             tb = newTable(t)
             tb.decompile(s.reader[t], b)
             b[t] = tb
-    pb = os.path.join(tmp, 'stub' + os.path.splitext(font)[1])
+    pb = os.path.join(tmp, 'stub' + ('.otf' if 'CFF ' in b else '.ttf'))
     b.save(pb)
     return pb
 
