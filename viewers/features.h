@@ -8,8 +8,14 @@
 
 #include "nodes/xnode.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
+#include "viewers/forms/OTFFeatureImportDialog.h"
+
+#include <vector>
 
 struct BaseTableRaw;
+struct SfntFont;
+struct TDEntry;
+class QVYRClipboard;
 struct GdefTableRaw;
 struct LayoutTable;
 
@@ -40,5 +46,24 @@ class OTFFeatureExportDialog : public QDialog, public Ui::OTFFeatureExportDialog
 
  public slots:
   // OK is enabled exactly when a box is checked.
+  void updateAcceptable();
+};
+
+// Shows the import dialog for the stub font's tables (through the prompt)
+// and gives the chosen ones in the order BASE, GDEF, GPOS, GSUB, name;
+// empty when the user cancels.
+std::vector<TDEntry*> chooseImportTables(QVYRffOTFMainNode* font, SfntFont* stub);
+// Merges the 'name' table on the clipboard into the font's (mode 1: the
+// font's records of the imported name IDs are replaced on every platform).
+QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip, int mode);
+
+class OTFFeatureImportDialog : public QDialog, public Ui::OTFFeatureImportDialog {
+  Q_OBJECT
+
+ public:
+  explicit OTFFeatureImportDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+ public slots:
+  // OK is enabled exactly when a layout table box is checked.
   void updateAcceptable();
 };

@@ -2,6 +2,10 @@
 #
 #   python3 fea_roundtrip.py fixtures FONT OUTDIR   writes gsubonly.ttf (no
 #       GPOS, GDEF or BASE) and basegdef.ttf (GDEF and a BASE table only)
+#   python3 fea_roundtrip.py names256 FONT OUT   a copy with a name ID 256
+#   python3 fea_roundtrip.py compare ORIGINAL SAVED TEXTFILE   hb-shape of
+#       each line and name IDs 1-6 equal: "equal" or the differences
+#   python3 fea_roundtrip.py hb FONT LINE   hb-shape's GIDs and positions
 #   python3 fea_roundtrip.py shape FONT FEA STUB TEXTFILE NAMES
 #       compiles FEA with feaLib into a copy of FONT without layout tables
 #       whose glyphs carry the names of NAMES ("GID; name" lines, the names
@@ -34,6 +38,28 @@ def fixtures(path, out):
     f.save(os.path.join(out, 'basegdef.ttf'))
 
 
+def names256(path, out):
+    # a copy with a (3,1,1033) record of name ID 256 beside its ID 1
+    f = TTFont(path)
+    f['name'].setName('Own 256', 256, 3, 1, 0x409)
+    f.save(out)
+
+
+def compare(original, saved, textfile):
+    # hb-shape of each line equal in both, and name IDs 1-6 unchanged
+    out = []
+    for line in open(textfile, encoding='utf-8'):
+        line = line.rstrip('\n')
+        if line and shape(original, line) != shape(saved, line):
+            out.append('%r: %s | %s' % (line, shape(original, line)[:200], shape(saved, line)[:200]))
+    a, b = TTFont(original), TTFont(saved)
+    ids = lambda f: sorted((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode()) for n in f['name'].names
+                           if 1 <= n.nameID <= 6)
+    if ids(a) != ids(b):
+        out.append('name IDs 1-6 differ')
+    print('\n'.join(out[:6]) if out else 'equal')
+
+
 def shape(font, line):
     # "OPTIONS|text" passes hb-shape options (a collection's face is "path#index")
     options, _, text = line.rpartition('|')
@@ -46,6 +72,15 @@ def shape(font, line):
 def main():
     if sys.argv[1] == 'fixtures':
         fixtures(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == 'names256':
+        names256(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == 'compare':
+        compare(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
+    if sys.argv[1] == 'hb':
+        print(shape(sys.argv[2], sys.argv[3]))
         return
     font, fea, stub, textfile, namesfile = sys.argv[2:7]
     names = [l.rstrip('\n').split('; ', 1)[1] for l in open(namesfile, encoding='utf-8')]
