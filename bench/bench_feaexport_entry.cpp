@@ -4,11 +4,16 @@
 // the font's tables; the best of the later runs is the export alone.
 // Target for font 0 of the Noto CJK collection: under 2 s.
 //
+// Then the import of a one-feature file into DejaVu Sans through
+// hatchFeatures (glyph names, compiler, stub, dialog, table replaced) beside
+// the compiler run alone. Target: at most 1 s more.
+//
 //   bench_feaexport_entry [font] [runs]
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -18,6 +23,7 @@
 
 #include "document/mainnode.h"
 #include "document/otf.h"
+#include "featurefile/feacompiler.h"
 #include "nodes/prompt.h"
 #include "viewers/features.h"
 
@@ -64,5 +70,40 @@ int main(int argc, char** argv) {
   std::printf("first run %.0f ms (tables parsed), best of %d later runs %.0f ms  %s (under 2000 ms)\n", first, runs,
               best, first < 2000 ? "met" : "MISSED");
   if (!error.isEmpty()) std::printf("export says: %s\n", error.toUtf8().constData());
+
+  // The import beside the compiler alone.
+  const QString sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const QString copy = dir.filePath("DejaVuSans.ttf");
+  QFile::copy(sans, copy);
+  QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  QVYRffOTF target(copy, QVYRffNode::Readable | QVYRffNode::Writable);
+  QVYRffOTFMainNode* targetFont = target.fontNode(0);
+  if (!targetFont) return 0;
+  const QString fea = dir.filePath("one.fea");
+  QFile feaFile(fea);
+  if (!feaFile.open(QIODevice::WriteOnly)) return 1;
+  feaFile.write("languagesystem DFLT dflt;\nfeature liga { sub f i by fi; sub f l by fl; } liga;\n");
+  feaFile.close();
+  const QString names = dir.filePath("name2gid.txt");
+  writeFeatureNames(targetFont, names);
+  QDir().mkpath(dir.filePath("out"));
+  const QByteArray outDir = QFile::encodeName(dir.filePath("out") + "/");
+  double importBest = 1e300, compilerBest = 1e300;
+  QString importError;
+  int compilerResult = -1;
+  for (int run = 0; run < runs; ++run) {
+    t.restart();
+    importError = hatchFeatures(QVYRffXNode(targetFont), 0, fea);
+    importBest = std::min(importBest, double(t.nsecsElapsed()) / 1e6);
+    t.restart();
+    compilerResult = runFeatureCompiler(nullptr, outDir.constData(), QFile::encodeName(fea).constData(), nullptr,
+                                        QFile::encodeName(names).constData(), [](int, const char*) {});
+    compilerBest = std::min(compilerBest, double(t.nsecsElapsed()) / 1e6);
+  }
+  std::printf("import of one feature into DejaVu Sans: %.0f ms, compiler alone %.0f ms, added %.0f ms  %s (at most "
+              "1000 ms)%s\n",
+              importBest, compilerBest, importBest - compilerBest, importBest - compilerBest <= 1000 ? "met" : "MISSED",
+              importError.isEmpty() && compilerResult == 0 ? "" : "  [a run failed]");
+  if (!importError.isEmpty()) std::printf("import says: %s\n", importError.toUtf8().constData());
   return 0;
 }
