@@ -25,6 +25,7 @@
 #include "app/quillapplication.h"
 #include "document/mainnode.h"
 #include "document/namenode.h"
+#include "document/otf.h"
 #include "fontlib/basics.h"
 #include "fontlib/name.h"
 #include "fontlib/sfnt.h"
@@ -348,6 +349,21 @@ TEST_F(FeatureImport, AddReplaceCancelAndRejected) {
       << m.toStdString();
   EXPECT_EQ(table(sans, "GSUB"), replaced);
   EXPECT_EQ(table(sans, "GPOS"), std::vector<uint8_t>());
+}
+
+// A font opened read-only is refused before the compiler runs.
+TEST_F(FeatureImport, ReadOnlyFontIsRefused) {
+  QVYRffOTF readOnly(path("gsubonly.ttf"), QVYRffNode::Readable);
+  auto* font = qobject_cast<QVYRffOTFMainNode*>(readOnly.findNode("/OTF", 3));
+  ASSERT_NE(font, nullptr);
+  const std::vector<uint8_t> before = table(qobject_cast<QVYRffFile*>(&readOnly), "GSUB");
+  log.clear();
+  dialogs = 0;
+  prompt.onDialog = [&](QDialog*) { ++dialogs; };
+  EXPECT_EQ(hatchFeatures(QVYRffXNode(font), 0, writeFea("liga.fea", kLiga)), "the font is read-only");
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(log.toPlainText().contains("HOT")) << log.toPlainText().toStdString();
+  EXPECT_EQ(table(qobject_cast<QVYRffFile*>(&readOnly), "GSUB"), before);
 }
 
 TEST_F(FeatureImport, StubBoxesAndNameMerge) {
