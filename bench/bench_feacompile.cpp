@@ -3,6 +3,11 @@
 // lookups. CPU time of the working thread, best of the runs. Target: load
 // and lookups together under 50 ms.
 //
+// Then a whole driver run with makeotfexe beside makeotfexe alone on the
+// same stub, alias file and feature file (wall-clock time, best of the
+// runs), for DejaVu Sans and for a font of 65,145 glyphs. Target: the
+// driver adds at most 10%.
+//
 //   bench_feacompile [runs]
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +18,17 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "featurefile/feacompiler.h"
+#include "featurefile/feaprocess.h"
+#include "featurefile/makeotf.h"
 #include "featurefile/name2gid.h"
+#include "fontlib/basics.h"
+#include "fontlib/post.h"
+#include "fontlib/sfnt.h"
 
 namespace {
 
@@ -21,6 +36,72 @@ double cpuMs() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void quiet(int, const char*) {}
+
+// DejaVu Sans's glyph names from its 'post' table.
+std::vector<std::string> dejaVuNames() {
+  const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  SfntFont* font = nullptr;
+  SfntRead(&font, path);
+  std::vector<std::string> names;
+  TDEntry* entry = nullptr;
+  SfntPost* post = nullptr;
+  if (font && SfntFindTable(font, SFNT_TAG('p', 'o', 's', 't'), &entry))
+    SfntExtIntPost(entry->data, entry->length, &post);
+  for (int g = 0; font && post && g < font->info->numGlyphs; ++g) {
+    const char* n = SfntPostGlyphName(&post->names, g);
+    names.push_back(n ? n : "GID" + std::to_string(g));
+  }
+  SfntFreePost(&post);
+  SfntFree(&font);
+  return names;
+}
+
+void compareWithBareCompiler(const char* label, const std::vector<std::string>& names, const std::string& feature,
+                             int runs) {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "bench_feacompile_XXXXXX").string();
+  if (!mkdtemp(&folder[0])) return;
+  const std::string fea = folder + "/test.fea", table = folder + "/name2gid.txt", out = folder + "/";
+  {
+    std::ofstream f(fea);
+    f << feature;
+    std::ofstream t(table);
+    for (size_t g = 0; g < names.size(); ++g) t << g << "; " << names[g] << "\n";
+    // The bare run's files, made as the driver makes them.
+    std::ofstream stub(folder + "/stub.pfa");
+    stub << makeotfType1Stub(int(names.size()));
+    std::ofstream alias(folder + "/alias.txt");
+    for (size_t g = 0; g < names.size(); ++g)
+      alias << (g ? names[g] : ".notdef") << ' ' << makeotfStubGlyphName(int(g)) << "\n";
+  }
+  MakeotfBackend backend;
+  double driver = 1e300, bare = 1e300;
+  int driverResult = -1, bareStatus = -1;
+  for (int r = 0; r < runs; ++r) {
+    const double t0 = wallMs();
+    driverResult = runFeatureCompilerWith(backend, nullptr, out.c_str(), fea.c_str(), nullptr, table.c_str(), quiet);
+    const double t1 = wallMs();
+    const ProcessResult p = runProcess({backend.program, "-f", folder + "/stub.pfa", "-ff", fea, "-gf",
+                                        folder + "/alias.txt", "-ga", "-shw", "-o", folder + "/bare.otf"},
+                                       folder, backend.limits, [](const std::string&) {});
+    const double t2 = wallMs();
+    bareStatus = p.how == ProcessResult::Exited ? p.code : -1;
+    driver = std::min(driver, t1 - t0);
+    bare = std::min(bare, t2 - t1);
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  const double added = (driver - bare) / bare * 100;
+  std::printf("%-28s %6zu glyphs  driver %8.1f ms  makeotfexe alone %8.1f ms  added %+5.1f%%  %s (at most 10%%)%s\n",
+              label, names.size(), driver, bare, added, added <= 10 ? "met" : "MISSED",
+              driverResult == 0 && bareStatus == 0 ? "" : "  [a run failed]");
 }
 
 }  // namespace
@@ -54,5 +135,19 @@ int main(int argc, char** argv) {
   std::printf("name-to-GID table, 65,535 lines, best of %d runs (CPU ms)\n", runs);
   std::printf("load %.1f  lookups %.1f  total %.1f  %s (under 50 ms)  [check %u]\n", load, lookups, load + lookups,
               load + lookups < 50 ? "met" : "MISSED", check);
+  if (access("/usr/libexec/afdko/makeotfexe", X_OK) != 0) {
+    std::printf("makeotfexe is not installed: no compiler runs\n");
+    return 0;
+  }
+  std::printf("\ndriver run beside makeotfexe alone, best of %d runs (wall ms)\n", runs);
+  const std::vector<std::string> dejaVu = dejaVuNames();
+  if (!dejaVu.empty())
+    compareWithBareCompiler("DejaVuSans.ttf", dejaVu,
+                            "languagesystem DFLT dflt;\nfeature liga { sub f i by fi; sub f l by fl; } liga;\n"
+                            "feature kern { pos A V -80; pos [T V W] [a e o] -40; } kern;\n",
+                            runs);
+  std::vector<std::string> big = {".notdef"};
+  for (int g = 1; g < kMakeotfMaxGlyphs; ++g) big.push_back("g" + std::to_string(g));
+  compareWithBareCompiler("65,145 glyphs", big, "feature liga { sub g65143 g65144 by g65142; } liga;\n", runs);
   return 0;
 }

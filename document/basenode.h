@@ -25,6 +25,8 @@ class QVYRffBASENode : public QVYRffOTFTabNode {
   // are unsaved edits). Owned by the node and valid until the next call;
   // null when the bytes cannot be read.
   BaseTableRaw* rawRecord();
+  // The same for the feature export: parsed afresh and kept until the next call.
+  BaseTableRaw* exportTable() { return rawRecord(); }
 
  private:
   void freeRawRecord();

@@ -23,6 +23,8 @@ class QVYRffGDEFNode : public QVYRffOTFExtTable {
   // Owned by the node and valid until the next call; null when the bytes
   // cannot be read.
   GdefTableRaw* rawRecord();
+  // The same for the feature export: parsed afresh and kept until the next call.
+  GdefTableRaw* exportTable() { return rawRecord(); }
 
  private:
   void freeRawRecord();

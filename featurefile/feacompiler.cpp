@@ -14,13 +14,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "featurefile/makeotf.h"
 #include "featurefile/name2gid.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-FeaCompilerBackend* gBackend = nullptr;
+// makeotfexe unless another backend is set.
+FeaCompilerBackend* defaultBackend() {
+  static MakeotfBackend backend;
+  return &backend;
+}
+FeaCompilerBackend* gBackend = defaultBackend();
 
 std::string vformat(const char* format, va_list args) {
   va_list copy;
@@ -76,6 +82,26 @@ const char* const kAbbreviations[39][2] = {
 };
 
 }  // namespace
+
+void FeaCompilerBackend::convertFont(CompilerClient& client, const std::string&, const std::string&) {
+  compilerFatal(&client, "this feature compiler does not convert whole fonts");
+}
+
+void addFontMenuNameDb(CompilerClient* client, const char* path) {
+  // The compiler reads and checks the records; the driver checks that the
+  // file is there.
+  FILE* probe = path ? std::fopen(path, "r") : nullptr;
+  if (!probe) compilerFatal(client, "file error <%s> [%s]", std::strerror(errno ? errno : ENOENT), path ? path : "");
+  std::fclose(probe);
+  client->fontMenuNameDb = path;
+}
+
+void readCMapFile(CompilerClient* client, const char* name) {
+  const std::string path = client->outputDirectory + (name ? name : "");
+  FILE* probe = name ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!probe) compilerFatal(client, "file error <%s> [%s]", std::strerror(errno ? errno : ENOENT), path.c_str());
+  std::fclose(probe);
+}
 
 void setFeatureCompilerBackend(FeaCompilerBackend* backend) { gBackend = backend; }
 FeaCompilerBackend* featureCompilerBackend() { return gBackend; }
@@ -290,7 +316,7 @@ int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName,
       std::error_code ec;
       fs::remove(stale, ec);
       if (work.path.empty()) compilerFatal(client.get(), "file error <%s> [%s]", "no private folder", "temp");
-      if (alias[0]) compilerWarning(client.get(), "glyph alias database \"%s\" is not used by the stub conversion", alias);
+      if (alias[0]) readAliasDatabase(client.get(), alias);
       convertFeatureStub(client.get(), backend, name2gidFile ? name2gid : nullptr, nullptr,
                          featureFile ? feature : nullptr);
       result = 0;
@@ -305,17 +331,92 @@ int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName,
   return result;
 }
 
+namespace {
+
+int noBackend(const char* programName, FeaMessageCallback callback) {
+  CompilerClient client;
+  client.programName = programName ? programName : "HOT";
+  client.callback = callback;
+  compilerMessage(&client, FEA_FATAL, "no feature compiler is available");
+  return 1;
+}
+
+}  // namespace
+
 int runFeatureCompiler(const char* programName, const char* outputDirectory, const char* featureFile,
                        const char* aliasDatabase, const char* name2gidFile, FeaMessageCallback callback) {
-  if (!gBackend) {
-    CompilerClient client;
-    client.programName = programName ? programName : "HOT";
-    client.callback = callback;
-    compilerMessage(&client, FEA_FATAL, "no feature compiler is available");
-    return 1;
-  }
+  if (!gBackend) return noBackend(programName, callback);
   return runFeatureCompilerWith(*gBackend, programName, outputDirectory, featureFile, aliasDatabase, name2gidFile,
                                 callback);
+}
+
+int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* directory,
+                        const char* featureFile, const char* hCMap, const char* vCMap, const char* macCMap,
+                        const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
+                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback,
+                        const char* variationFile) {
+  name2gidInit();
+  char program[256], feature[256], cmaps[3][256], menu[256], alias[256], source[256], output[256], folder[261],
+      variations[256];
+  if (copyDriverArgument(program, sizeof program, programName ? programName : "HOT") ||
+      copyDriverArgument(feature, sizeof feature, featureFile) ||
+      copyDriverArgument(cmaps[0], sizeof cmaps[0], hCMap) || copyDriverArgument(cmaps[1], sizeof cmaps[1], vCMap) ||
+      copyDriverArgument(cmaps[2], sizeof cmaps[2], macCMap) ||
+      copyDriverArgument(menu, sizeof menu, fontMenuNameDb) || copyDriverArgument(alias, sizeof alias, aliasDatabase) ||
+      copyDriverArgument(source, sizeof source, sourceFont) || copyDriverArgument(output, sizeof output, outputName) ||
+      copyDriverArgument(folder, sizeof folder, directory) ||
+      copyDriverArgument(variations, sizeof variations, variationFile)) {
+    name2gidFree();
+    return 1;
+  }
+  int result = 1;
+  {
+    auto client = std::make_unique<CompilerClient>();
+    client->programName = program;
+    client->outputDirectory = folder;
+    client->includeDirectories[1] = folder;
+    client->callback = callback;
+    client->featureFile = feature;
+    for (int i = 0; i < 3; ++i) client->cmapFiles[i] = cmaps[i];
+    client->fontMenuNameDb = menu;
+    client->aliasDatabase = alias;
+    client->fontFlags = fontFlags;
+    client->variationFile = variations;
+    client->aliases.rename = (fontFlags & 0x1000) != 0;
+    client->conversionFlags = ((options & 0x1) ? 0x1u : 0u) | ((options & 0x2) ? 0x10u : 0u);
+    if (feature[0]) {
+      const char* slash = std::strrchr(feature, '/');
+      client->includeDirectories[0] = slash ? std::string(feature, size_t(slash - feature + 1)) : "./";
+    }
+    WorkDirectory work;
+    client->workDirectory = work.path;
+    try {
+      if (work.path.empty()) compilerFatal(client.get(), "file error <%s> [%s]", "no private folder", "temp");
+      if (menu[0]) addFontMenuNameDb(client.get(), menu);
+      if (alias[0]) readAliasDatabase(client.get(), alias);
+      // The name is made from the source font's own name when none is given
+      // (the backend knows it once it has read the font).
+      const std::string target = output[0] ? client->outputDirectory + output : std::string();
+      backend.convertFont(*client, source[0] ? client->outputDirectory + source : std::string(), target);
+      result = 0;
+    } catch (const FeaFatal&) {
+      result = 1;
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "%s [FATAL]: out of memory\n", program);
+      result = 1;
+    }
+  }
+  name2gidFree();
+  return result;
+}
+
+int runFontCompiler(const char* programName, const char* directory, const char* featureFile, const char* hCMap,
+                    const char* vCMap, const char* macCMap, const char* fontMenuNameDb, const char* aliasDatabase,
+                    const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
+                    FeaMessageCallback callback) {
+  if (!gBackend) return noBackend(programName, callback);
+  return runFontCompilerWith(*gBackend, programName, directory, featureFile, hCMap, vCMap, macCMap, fontMenuNameDb,
+                             aliasDatabase, sourceFont, outputName, fontFlags, options, callback);
 }
 
 // ---- AFM kerning ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "featurefile/aliasdb.h"
+
 // Receives every message: continued 0 for a whole line (the receiver ends
 // it), 1 for free text that carries its own line ends.
 using FeaMessageCallback = void (*)(int continued, const char* text);
@@ -24,6 +26,14 @@ struct CompilerClient {
   std::string includeDirectories[2];    // the feature file's folder, the output folder
   std::string featureFile;
   std::string workDirectory;            // private to the run, removed at its end
+  // A complete font conversion's parameters (runFontCompiler).
+  std::string cmapFiles[3];             // horizontal, vertical and Mac CMap
+  std::string fontMenuNameDb;
+  std::string variationFile;          // Unicode variation sequences
+  std::string aliasDatabase;
+  AliasDatabase aliases;                // read by readAliasDatabase
+  int fontFlags = 0;                    // bit 0x1000: rename glyphs to their final names
+  uint32_t conversionFlags = 0;         // option bit 0 gives 0x1, option bit 1 gives 0x10
   FeaMessageCallback callback = nullptr;
   int errors = 0;                       // ERROR messages sent
 };
@@ -43,9 +53,14 @@ class FeaCompilerBackend {
   // through the message functions; a failure is a compilerFatal.
   virtual void compile(CompilerClient& client, const std::string& featureFile,
                        std::map<uint32_t, std::vector<uint8_t>>* tables) = 0;
+  // Converts a Type 1 or CFF source font with the client's feature file,
+  // databases and flags into the complete OpenType font at outputPath. A
+  // backend that only compiles feature files ends the run.
+  virtual void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath);
 };
 
-// The backend that runFeatureCompiler uses (null: none; the run fails).
+// The backend that runFeatureCompiler and runFontCompiler use: makeotfexe
+// (MakeotfBackend) unless another is set; null: none, the run fails.
 void setFeatureCompilerBackend(FeaCompilerBackend* backend);
 FeaCompilerBackend* featureCompilerBackend();
 
@@ -57,6 +72,24 @@ int runFeatureCompiler(const char* programName, const char* outputDirectory, con
 int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* outputDirectory,
                            const char* featureFile, const char* aliasDatabase, const char* name2gidFile,
                            FeaMessageCallback callback);
+
+// A complete font conversion: the source font with the feature file, the
+// CMaps, the font menu name database and the alias database into an
+// OpenType font in the directory (named from outputName, or made by
+// makeOutputFileName from the source's name). 0 when it ended normally.
+int runFontCompiler(const char* programName, const char* directory, const char* featureFile, const char* hCMap,
+                    const char* vCMap, const char* macCMap, const char* fontMenuNameDb, const char* aliasDatabase,
+                    const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
+                    FeaMessageCallback callback);
+int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* directory,
+                        const char* featureFile, const char* hCMap, const char* vCMap, const char* macCMap,
+                        const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
+                        const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback,
+                        const char* variationFile = nullptr);
+// The conversion's databases: the font menu name database and a CMap (in
+// the directory) must open; the compiler reads them.
+void addFontMenuNameDb(CompilerClient* client, const char* path);
+void readCMapFile(CompilerClient* client, const char* name);
 
 // Copies text into a buffer of size bytes (cut and terminated): 1 when it
 // did not fit, else 0; null gives an empty buffer.

@@ -104,5 +104,6 @@ void Name2GidTable::clear() {
 int readName2GidTable(const char* path) { return gRunTable.read(path); }
 uint16_t name2gidFindGid(const char* name) { return gRunTable.findGid(name); }
 const char* name2gidFindName(uint16_t gid) { return gRunTable.findName(gid); }
+int name2gidGlyphCount() { return gRunTable.glyphCount(); }
 void name2gidInit() { gRunTable.clear(); }
 void name2gidFree() { gRunTable.clear(); }

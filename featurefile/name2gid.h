@@ -22,6 +22,8 @@ class Name2GidTable {
   const char* findName(uint16_t gid) const;
   void clear();
   size_t size() const { return byName_.size(); }
+  // One past the highest GID of the table (0 when empty).
+  int glyphCount() const { return byGid_.empty() ? 0 : int(byGid_.back().gid) + 1; }
 
  private:
   struct Entry {
@@ -39,6 +41,7 @@ class Name2GidTable {
 int readName2GidTable(const char* path);
 uint16_t name2gidFindGid(const char* name);
 const char* name2gidFindName(uint16_t gid);
+int name2gidGlyphCount();
 // Makes the table empty at the start of a run; frees it at the end.
 void name2gidInit();
 void name2gidFree();

@@ -171,6 +171,15 @@ if [ ! -f "$seeds/name2gid/names.txt" ]; then
   printf '0; .notdef\n1; a\n2; b\n3 ; skipped\n70000; big\n-1; minus\n5; .unknown.\n9; .unknown.\n3; b\n' \
     >"$seeds/name2gid/names.txt"
 fi
+# makeotfexe output lines for the compiler's message mapper.
+mkdir -p "$seeds/hotmessages"
+[ -f "$seeds/hotmessages/lines.txt" ] ||
+  printf 'makeotfexe [ERROR] <QuillStub> Glyph "quillstub.3" not in font. [a.fea 3]\nmakeotfexe [FATAL] <QuillStub> aborting because of errors\nsyntax error at "}" [a.fea 2]\nmakeotfexe [WARNING] glyph quillstub.65534 quillstub.99999999 [QuillStub]\n' \
+    >"$seeds/hotmessages/lines.txt"
+# Glyph alias databases of the complete conversion.
+mkdir -p "$seeds/aliasdb"
+[ -f "$seeds/aliasdb/aliases.txt" ] ||
+  printf '# comment\nA A uni0041\nf_i fi # ligature\nB A\nA Aalt uni0391\nC 1bad\n.5 five\n' >"$seeds/aliasdb/aliases.txt"
 # AFM files for the kerning converter of the feature-compiler driver.
 mkdir -p "$seeds/afm"
 cp -n /usr/share/fonts/type1/urw-base35/C059-Roman.afm "$seeds/afm/" 2>/dev/null || true
@@ -529,6 +538,8 @@ run_one() {
     fuzz_cha*) corpus="$seeds/cha" ;;
     fuzz_name2gid) corpus="$seeds/name2gid" ;;
     fuzz_afmkern) corpus="$seeds/afm" ;;
+    fuzz_hotmessages) corpus="$seeds/hotmessages" ;;
+    fuzz_aliasdb) corpus="$seeds/aliasdb" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*|fuzz_feaexport) corpus="$seeds/layout" ;;
     fuzz_cff|fuzz_cffinfo|fuzz_grx_cff) corpus="$seeds/cff" ;;
     fuzz_svg*) corpus="$seeds/svg" ;;

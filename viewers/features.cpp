@@ -1,28 +1,319 @@
-// Feature files. The feature writers and the feature compiler are not part
-// of the program yet: both roads check their font and then say so.
+// Feature files: the export writes the chosen layout tables of a font as a
+// feature file; the import compiles a feature file against the font's glyph
+// names and adds, replaces or merges the tables the user chooses.
 #include "viewers/features.h"
 
-#include <QCoreApplication>
+#include <cstring>
+#include <new>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "document/basenode.h"
+#include "document/gdefnode.h"
+#include "document/layoutnodes.h"
 #include "document/mainnode.h"
+#include "document/namenode.h"
+#include "featurefile/feacompiler.h"
+#include "fontlib/sfnt.h"
+#include "nodes/clipboard.h"
+#include "nodes/selection.h"
+#include "featurefile/featureexport.h"
+#include "fontlib/layout.h"
+#include "fontlib/name.h"
+#include "nodes/application.h"
+#include "nodes/prompt.h"
 
 namespace {
 
-bool resolvesToMainNode(const QVYRffXNode& mainNode) {
+QVYRffOTFMainNode* mainNodeOf(const QVYRffXNode& mainNode) {
   QVYRffXNode ref(mainNode);
-  return qobject_cast<QVYRffOTFMainNode*>(ref.node()) != nullptr;
+  return qobject_cast<QVYRffOTFMainNode*>(ref.node());
 }
 
 QString text(const char* source) { return QCoreApplication::translate("QVYRffFeatures", source); }
 
-}  // namespace
-
-QString exportFeatures(const QVYRffXNode& mainNode, unsigned, const QString&) {
-  if (!resolvesToMainNode(mainNode)) return text("missing OTF main node");
-  return text("feature file export is not available yet");
+// The layout table of a GSUB or GPOS node, parsed first when it has not
+// been; null with the error text when it does not parse.
+LayoutTable* layoutTableOf(QVYRffLayoutTableNode* node, const char* tag, QString* error) {
+  if (!node) return nullptr;
+  if (!node->table()) node->loadIntern();
+  if (node->table()) return node->table();
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  SfntStatus status = node->externTableData(&data, &size);
+  if (status == 0) {
+    LayoutTable* table = nullptr;
+    const bool gsub = std::string(tag) == "GSUB";
+    status = gsub ? SfntExtIntGsub(data, &table, size) : SfntExtIntGpos(data, &table, size);
+    if (table) gsub ? SfntFreeGsub(&table) : SfntFreeGpos(&table);
+  }
+  if (error && error->isEmpty())
+    *error = text("table '%1' could not be read (status %2)").arg(QLatin1String(tag)).arg(status);
+  return nullptr;
 }
 
-QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString&) {
-  if (!resolvesToMainNode(mainNode)) return text("missing OTF main node");
-  return text("feature file import is not available yet");
+}  // namespace
+
+FeaGlyphNames featureNamesOfFont(QVYRffOTFMainNode* font) {
+  std::vector<std::string> fontNames;
+  const int count = font ? font->numGlyphs() : 0;
+  fontNames.reserve(size_t(count > 0 ? count : 0));
+  for (int gid = 0; gid < count; ++gid) {
+    const char* name = font->glyphName(uint32_t(gid));
+    fontNames.push_back(name ? name : "");
+  }
+  return featureGlyphNames(fontNames);
+}
+
+bool writeFeatureNames(QVYRffOTFMainNode* font, const QString& path) {
+  const FeaGlyphNames names = featureNamesOfFont(font);
+  QByteArray text;
+  for (int gid = 0; gid < names.count(); ++gid)
+    text += QByteArray::number(gid) + "; " + QByteArray::fromStdString(names.name(gid)) + '\n';
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+OTFFeatureExportDialog::OTFFeatureExportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+  setupUi(this);
+  for (QCheckBox* box : {m_checkbox_BASE, m_checkbox_GDEF, m_checkbox_GPOS, m_checkbox_GSUB})
+    connect(box, &QCheckBox::toggled, this, &OTFFeatureExportDialog::updateAcceptable);
+  updateAcceptable();
+}
+
+void OTFFeatureExportDialog::updateAcceptable() {
+  const bool any = m_checkbox_BASE->isChecked() || m_checkbox_GDEF->isChecked() || m_checkbox_GPOS->isChecked() ||
+                   m_checkbox_GSUB->isChecked();
+  if (QPushButton* ok = m_button_box->button(QDialogButtonBox::Ok)) ok->setEnabled(any);
+}
+
+bool chooseExportTables(const QVYRffXNode& mainNode, unsigned, BaseTableRaw** base, GdefTableRaw** gdef,
+                        LayoutTable** gpos, LayoutTable** gsub, QString* error) {
+  *base = nullptr;
+  *gdef = nullptr;
+  *gpos = nullptr;
+  *gsub = nullptr;
+  OTFFeatureExportDialog dialog;
+  QVYRffXNode refs[4] = {mainNode.child("BASE"), mainNode.child("GDEF"), mainNode.child("GPOS"),
+                         mainNode.child("GSUB")};
+  QCheckBox* boxes[4] = {dialog.m_checkbox_BASE, dialog.m_checkbox_GDEF, dialog.m_checkbox_GPOS,
+                         dialog.m_checkbox_GSUB};
+  for (int i = 0; i < 4; ++i) {
+    const bool present = refs[i].isValid();
+    boxes[i]->setChecked(present);
+    boxes[i]->setEnabled(present);
+  }
+  dialog.updateAcceptable();
+  if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) {
+    QVYRApplication::message(text("[NOTE] Export feature file canceled by user."));
+    return false;
+  }
+  if (boxes[0]->isChecked())
+    if (auto* node = qobject_cast<QVYRffBASENode*>(refs[0].node())) *base = node->exportTable();
+  if (boxes[1]->isChecked())
+    if (auto* node = qobject_cast<QVYRffGDEFNode*>(refs[1].node())) *gdef = node->exportTable();
+  if (boxes[2]->isChecked()) *gpos = layoutTableOf(qobject_cast<QVYRffLayoutTableNode*>(refs[2].node()), "GPOS", error);
+  if (boxes[3]->isChecked()) *gsub = layoutTableOf(qobject_cast<QVYRffLayoutTableNode*>(refs[3].node()), "GSUB", error);
+  return *base || *gdef || *gpos || *gsub;
+}
+
+QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QString& path) {
+  // A node outside any font has no tables to offer: said before any dialog.
+  QVYRffOTFMainNode* font = mainNodeOf(mainNode);
+  if (!font) return text("missing OTF main node");
+  FeaExportTables tables;
+  BaseTableRaw* base = nullptr;
+  GdefTableRaw* gdef = nullptr;
+  LayoutTable *gpos = nullptr, *gsub = nullptr;
+  QString error;
+  if (!chooseExportTables(mainNode, fontIndex, &base, &gdef, &gpos, &gsub, &error)) return error;
+  if (!error.isEmpty()) return error;
+  tables.base = base;
+  tables.gdef = gdef;
+  tables.gpos = gpos;
+  tables.gsub = gsub;
+  // Lookup flags name the font's mark classes even when GDEF is not exported.
+  if (auto* gdefNode = qobject_cast<QVYRffGDEFNode*>(QVYRffXNode(mainNode).child("GDEF").node()))
+    tables.fontGdef = gdef ? gdef : gdefNode->exportTable();
+  try {
+    const FeaGlyphNames names = featureNamesOfFont(font);
+    FeaOutput out(FeaOutput::Console::Collect);
+    exportFeatureFile2fea(tables, names, out);
+    // Written beside the target and renamed over it once complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return text("failed to open file \"%1\" for writing").arg(path);
+    const std::string& written = out.text();
+    if (file.write(written.data(), qint64(written.size())) != qint64(written.size()) || !file.commit())
+      return text("failed to write file \"%1\": %2").arg(path, file.errorString());
+    const std::vector<FeaOmission>& omissions = out.omissions();
+    if (!omissions.empty()) {
+      const FeaOmission& first = omissions.front();
+      QString where = QString::fromStdString(first.table);
+      if (first.lookup >= 0) where += text(" lookup %1").arg(first.lookup);
+      if (first.subtable >= 0) where += text(" subtable %1").arg(first.subtable);
+      return text("%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file")
+          .arg(omissions.size())
+          .arg(where, QString::fromStdString(first.reason));
+    }
+  } catch (const std::bad_alloc&) {
+    return text("not enough memory for c-string glyph name list");
+  }
+  return QString();
+}
+
+// ---- import ------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kImportTags[5] = {"BASE", "GDEF", "GPOS", "GSUB", "name"};
+
+uint32_t tagOf(const char* t) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
+         uint8_t(t[3]);
+}
+
+}  // namespace
+
+OTFFeatureImportDialog::OTFFeatureImportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+  setupUi(this);
+  for (QCheckBox* box : {m_checkbox_BASE, m_checkbox_GDEF, m_checkbox_GPOS, m_checkbox_GSUB})
+    connect(box, &QCheckBox::toggled, this, &OTFFeatureImportDialog::updateAcceptable);
+  updateAcceptable();
+}
+
+void OTFFeatureImportDialog::updateAcceptable() {
+  const bool any = m_checkbox_BASE->isChecked() || m_checkbox_GDEF->isChecked() || m_checkbox_GPOS->isChecked() ||
+                   m_checkbox_GSUB->isChecked();
+  if (QPushButton* ok = m_button_box->button(QDialogButtonBox::Ok)) ok->setEnabled(any);
+}
+
+std::vector<TDEntry*> chooseImportTables(QVYRffOTFMainNode* font, SfntFont* stub) {
+  std::vector<TDEntry*> chosen;
+  OTFFeatureImportDialog dialog;
+  QCheckBox* boxes[5] = {dialog.m_checkbox_BASE, dialog.m_checkbox_GDEF, dialog.m_checkbox_GPOS,
+                         dialog.m_checkbox_GSUB, dialog.m_checkbox_name};
+  TDEntry* entries[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    const char* tag = kImportTags[i];
+    TDEntry* entry = nullptr;
+    bool offered = SfntFindTable(stub, tagOf(tag), &entry) == 1;
+    if (offered && i == 4) offered = entry->length >= 4 && (entry->data[2] << 8 | entry->data[3]) != 0;
+    entries[i] = offered ? entry : nullptr;
+    const bool present = font->findNode((font->path() + "/" + tag).constData()) != nullptr;
+    if (present)
+      boxes[i]->setText(i == 4 ? text("Merge imported '%1' table into existing one.").arg(QLatin1String(tag))
+                               : text("Replace '%1' table with imported version.").arg(QLatin1String(tag)));
+    boxes[i]->setChecked(offered);
+    boxes[i]->setEnabled(offered);
+  }
+  dialog.updateAcceptable();
+  if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) {
+    QVYRApplication::message(text("[NOTE] Import feature file canceled by user."));
+    return chosen;
+  }
+  for (int i = 0; i < 5; ++i)
+    if (boxes[i]->isChecked() && entries[i]) chosen.push_back(entries[i]);
+  return chosen;
+}
+
+QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip, int mode) {
+  auto* naming = qobject_cast<QVYRffNamingNode*>(QVYRffXNode(mainNode).child("name").node());
+  if (!naming) return text("missing 'name' table");
+  // The merge reports its own failure; it is seen here in the table.
+  uint8_t* bytes = nullptr;
+  int size = 0;
+  clip->lastData(&bytes, &size);
+  NameTable* scratch = nullptr;
+  if (!bytes || size <= 0 || SfntExtIntName(bytes, &scratch, uint32_t(size)) != SFNT_OK) {
+    if (scratch) SfntFreeName(&scratch);
+    return text("the imported 'name' table cannot be read");
+  }
+  SfntFreeName(&scratch);
+  naming->mergeExtern(clip, mode == 1);
+  // The merged table goes into the font's bytes now, as the pasted ones do.
+  naming->setChanged(true);
+  if (!naming->internToExtern()) return text("the merged 'name' table cannot be written");
+  return QString();
+}
+
+QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path) {
+  QVYRffOTFMainNode* font = mainNodeOf(mainNode);
+  if (!font) return text("missing OTF main node");
+  if (font->isReadOnly()) return text("the font is read-only");
+  // The name list and the stub live in a folder of this import only.
+  QTemporaryDir work(QDir::tempPath() + "/quill-import-XXXXXX");
+  if (!work.isValid()) return text("failed to create intermediate name to glyph index lookup file %1").arg(work.path());
+  const QString names = work.filePath("name2gid.txt");
+  if (!writeFeatureNames(font, names))
+    return text("failed to create intermediate name to glyph index lookup file %1").arg(names);
+  const QByteArray directory = QFile::encodeName(work.path() + "/");
+  int result;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    result = runFeatureCompiler(nullptr, directory.constData(), QFile::encodeName(path).constData(), nullptr,
+                                QFile::encodeName(names).constData(),
+                                [](int partial, const char* line) { QVYRApplication::messageCallback(partial, line); });
+    QApplication::restoreOverrideCursor();
+  }
+  if (result != 0) return text("feature file \"%1\" failed with error code %2").arg(path).arg(result);
+  const QVYRffSelection selection(font->path().constData());
+  SfntFont* stub = nullptr;
+  const SfntStatus status = SfntRead(&stub, QFile::encodeName(work.filePath("features.otf")).constData());
+  if (!stub || (status != 0 && status != 7010 && status != 7011 && status != 7014)) {
+    if (stub) SfntFree(&stub);
+    return text("the compiled tables cannot be read (status %1)").arg(status);
+  }
+  const std::vector<TDEntry*> chosen = chooseImportTables(font, stub);
+  QStringList failed;
+  for (TDEntry* entry : chosen) {
+    char tagText[5] = {char(entry->tag >> 24), char(entry->tag >> 16), char(entry->tag >> 8), char(entry->tag), 0};
+    const QString tag = QString::fromLatin1(tagText);
+    const bool present = font->findNode((font->path() + "/" + tagText).constData()) != nullptr;
+    QVYRClipboard clip;
+    const QByteArray entryName = font->path() + "/" + tagText;
+    clip.setEntry(nullptr, int(entry->length), entryName.constData());
+    uint8_t* block = nullptr;
+    int size = 0;
+    clip.lastData(&block, &size);
+    if (!block || size != int(entry->length) || !entry->data) {
+      QVYRApplication::message(
+          text("[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
+      failed << tag;
+      continue;
+    }
+    if (!present)
+      QVYRApplication::message(text("[NOTE] Adding imported version of '%1' table.").arg(tag));
+    else if (tag == QLatin1String("name"))
+      QVYRApplication::message(text("[NOTE] Merging imported and original versions of 'name' table."));
+    else
+      QVYRApplication::message(text("[NOTE] Replacing '%1' table with imported version.").arg(tag));
+    std::memcpy(block, entry->data, entry->length);
+    if (tag == QLatin1String("name") && present) {
+      const QString merged = mergeImportedNameTable(mainNode, &clip, 1);
+      if (!merged.isEmpty()) {
+        QVYRApplication::message(text("[ERROR] Merge 'name' table, %1.").arg(merged));
+        failed << tag;
+      }
+      continue;
+    }
+    font->pasteSelection(&clip, selection, 0, false);
+    // The paste reports its own failures; the table is checked here.
+    TDEntry* now = nullptr;
+    if (font->findTable(entry->tag, &now) != SFNT_OK || !now || now->length != entry->length ||
+        std::memcmp(now->data, entry->data, entry->length) != 0) {
+      QVYRApplication::message(
+          text("[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
+      failed << tag;
+    }
+  }
+  if (!chosen.empty()) font->fixupSelection(selection, 1, true);
+  SfntFree(&stub);
+  if (!failed.isEmpty()) return text("tables not imported: %1").arg(failed.join(QLatin1String(", ")));
+  return QString();
 }

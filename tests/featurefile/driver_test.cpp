@@ -156,6 +156,66 @@ TEST(FeaDriver, RunsShareNothing) {
   EXPECT_EQ(second.run(backend), 1);  // "a" belonged to the first run's table only
 }
 
+// Records what the complete conversion receives.
+struct ConvertingBackend : FakeBackend {
+  std::string source, output, cmaps[3], menu, alias, include;
+  bool renames = false;
+  int flags = -1;
+  uint32_t conversion = 0;
+  void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath) override {
+    source = sourceFont;
+    output = outputPath;
+    for (int i = 0; i < 3; ++i) cmaps[i] = client.cmapFiles[i];
+    menu = client.fontMenuNameDb;
+    alias = client.aliasDatabase;
+    renames = client.aliases.rename && !client.aliases.empty();
+    include = client.includeDirectories[0];
+    flags = client.fontFlags;
+    conversion = client.conversionFlags;
+  }
+};
+
+TEST(FeaDriver, FontCompilerFrame) {
+  DriverRun r;
+  ConvertingBackend backend;
+  const std::string menu = r.dir.file("menu.db"), alias = r.dir.file("alias.db");
+  quilltest::writeFile(menu, {'#', '\n'});
+  quilltest::writeFile(alias, {'A', ' ', 'A', '\n'});
+  EXPECT_EQ(runFontCompilerWith(backend, nullptr, r.out.c_str(), r.fea.c_str(), "h.cmap", "v.cmap", "u.txt",
+                                menu.c_str(), alias.c_str(), "font.pfa", "out.otf", 0x1000, 3, collect),
+            0);
+  EXPECT_EQ(backend.source, r.out + "font.pfa");
+  EXPECT_EQ(backend.output, r.out + "out.otf");
+  EXPECT_EQ(backend.cmaps[0] + backend.cmaps[1] + backend.cmaps[2], "h.cmapv.cmapu.txt");
+  EXPECT_EQ(backend.menu + backend.alias, menu + alias);
+  EXPECT_TRUE(backend.renames);  // font flag 0x1000, with the database read
+  EXPECT_EQ(backend.include, r.dir.path() + "/");
+  EXPECT_EQ(backend.flags, 0x1000);
+  EXPECT_EQ(backend.conversion, 0x11u);  // option bits 0 and 1
+  // No output name: the backend names the font; a 256-character argument
+  // anywhere gives 1 before the backend is called.
+  ConvertingBackend second;
+  EXPECT_EQ(runFontCompilerWith(second, "X", r.out.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                "font.pfa", nullptr, 0, 0, collect),
+            0);
+  EXPECT_TRUE(second.output.empty());
+  EXPECT_EQ(second.conversion, 0u);
+  ConvertingBackend third;
+  const std::string tooLong(256, 'm');
+  gMessages.clear();
+  EXPECT_EQ(runFontCompilerWith(third, nullptr, r.out.c_str(), nullptr, nullptr, nullptr, nullptr, tooLong.c_str(),
+                                nullptr, "font.pfa", nullptr, 0, 0, collect),
+            1);
+  EXPECT_EQ(third.flags, -1);
+  EXPECT_TRUE(gMessages.empty());
+  // A backend that compiles feature files only ends the run with a FATAL.
+  FakeBackend featuresOnly;
+  EXPECT_EQ(runFontCompilerWith(featuresOnly, nullptr, r.out.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, "font.pfa", nullptr, 0, 0, collect),
+            1);
+  EXPECT_EQ(gMessages.at(0), "HOT [FATAL] this feature compiler does not convert whole fonts");
+}
+
 TEST(FeaDriver, OutputFileNames) {
   CompilerClient client;
   client.outputDirectory = "/out/";
