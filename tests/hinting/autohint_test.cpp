@@ -350,12 +350,18 @@ TEST(InstalledTable, DriversRunWithIt) {
   t1hints* h = t1hints_alloc();
   KxbPtr b(g.b);
   EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 0);
-  // A glyph without stems still gets the ghost stem at its baseline.
-  ASSERT_EQ(h->hint_count, 1);
+  // The frame (a square with a square hole) has two stems each way, each as
+  // thick as the frame's side (1000 of 15000 units, 67 in the 1000-unit em);
+  // the baseline stem makes the ghost stem needless. One group holds them all.
+  const int32_t want[4][3] = {{1, 0, 67}, {1, 200, 267}, {2, 0, 67}, {2, 200, 267}};
+  ASSERT_EQ(h->hint_count, 4);
   EXPECT_EQ(h->group_count, 1);
-  EXPECT_EQ(h->direction[0], 1);
-  EXPECT_EQ(h->edge1[0], 0);
-  EXPECT_EQ(h->edge2[0], 20);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(h->group[i], 0) << i;
+    EXPECT_EQ(h->direction[i], want[i][0]) << i;
+    EXPECT_EQ(h->edge1[i], want[i][1]) << i;
+    EXPECT_EQ(h->edge2[i], want[i][2]) << i;
+  }
   t1hints_free(&h);
   KxbPtr q(g.b);
   kxb_set_kind(q.get(), KXB_KIND_QQ);
