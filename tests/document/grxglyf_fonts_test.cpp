@@ -250,7 +250,7 @@ std::vector<std::string> fontFiles() {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
-const auto* const kStandins = [] {
+const auto* const kAutohinter = [] {
   hinting_install();
   return &kGlyf;
 }();

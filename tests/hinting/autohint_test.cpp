@@ -1,7 +1,7 @@
 // The autohint drivers with recording fakes of the autohinter's routines:
 // what stem recognition receives, how stems become hint items, the pair
 // lists, the renumbering failure, the Type 1 record and the hint table
-// dump; and both drivers over the stand-ins.
+// dump; and both drivers over the installed table.
 #include "outline/autohint.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct Stem {
 struct Script {
   std::vector<Stem> stems;
   std::vector<std::pair<int, int>> curves[2];
-  int16_t reinstrStatus = -1;  // -1: the stand-in's
+  int16_t reinstrStatus = -1;  // -1: the installed reinstr's
   // seen by stem recognition
   std::vector<int16_t> labels;
   std::vector<float> x, y;

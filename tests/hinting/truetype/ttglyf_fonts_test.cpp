@@ -234,7 +234,7 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
       const double share = double(onGrid[d]) / double(checked[d]);
       std::printf("%s interpreter %u: %.1f %% of %ld linked stem points on the grid in %s\n", GetParam(), version,
                   100 * share, checked[d], d == 0 ? "x" : "y");
-      EXPECT_GE(share, 0.95) << (d == 0 ? "x" : "y");
+      EXPECT_GE(share, 0.99) << (d == 0 ? "x" : "y");
     }
     std::printf("%s interpreter %u: %ld of %ld points more than a pixel from their unhinted place, at most %.2f px\n",
                 GetParam(), version, far, compared, double(worst) / 64);
