@@ -379,6 +379,38 @@ TEST(InstalledTable, DriversRunWithIt) {
             1);
 }
 
+TEST(InstalledTable, AContourOfOnePointIsRefused) {
+  // The IK copy drops the lone point, so items found on it would name the
+  // wrong points: both drivers refuse the glyph, which stays unhinted.
+  hinting_install();
+  std::vector<int16_t> l = {12};
+  std::vector<float> x = {500}, y = {500};
+  square(l, x, y, 0, 0, 4000, true);
+  square(l, x, y, 1000, 1000, 2000, false);
+  const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
+  for (int kind : {KXB_KIND_BE, KXB_KIND_QQ}) {
+    KxbPtr b;
+    kxb_set_kind(b.get(), kind);
+    kxb_set_units_per_em(b.get(), 15000);
+    ASSERT_EQ(kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()), 0);
+    kxb_update_header(b.get(), 0, 1);
+    ASSERT_EQ(kxb_build_contour_dir(b.get()), 0);
+    testing::internal::CaptureStderr();
+    if (kind == KXB_KIND_BE) {
+      t1hints* h = t1hints_alloc();
+      EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 1);
+      t1hints_free(&h);
+    } else {
+      ik_char* rec = nullptr;
+      EXPECT_EQ(autohintqq(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, nullptr,
+                           &rec),
+                1);
+      EXPECT_EQ(rec, nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "status beik121: 10 of 11 points\n") << kind;
+  }
+}
+
 }  // namespace
 
 }  // namespace autohint_test

@@ -224,13 +224,15 @@ void itemsOnStemEdges(const std::string& path) {
     testing::internal::GetCapturedStdout();
     g_reported = nullptr;
     ++glyphs;
-    // The driver numbers items through the IK form of its cubic copy; when
-    // the IK conversion changed the copy's point count (a contour of one
-    // point) its map does not hold, a fault of the driver's own that is
-    // counted apart.
-    const bool sameCount = g_points == g_prepared;
-    renumbered += !sameCount;
-    if (st == 0 && record && record->hints && sameCount) {
+    // The driver numbers items through the IK form of its cubic copy; the IK
+    // conversion leaves out contours of one point, and the driver refuses
+    // such a glyph before recognition rather than name the wrong points.
+    const bool refused = g_points < 0 && g_prepared >= 0;
+    if (refused) {
+      EXPECT_NE(st, 0) << g;
+    }
+    renumbered += refused;
+    if (st == 0 && record && record->hints) {
       for (int type : {4, 5}) {
         const hint_list& l = record->hints[type - 1];
         const int words = l.usNumOfBytes / 2;
@@ -251,8 +253,8 @@ void itemsOnStemEdges(const std::string& path) {
     hint_pair_lists_delete(&lists);
     ik_char_delete(&record);
   }
-  std::printf("%s: %ld simple glyphs, %ld stem items, %ld off the reported edges; %ld glyphs whose IK form has "
-              "another point count left out\n",
+  std::printf("%s: %ld simple glyphs, %ld stem items, %ld off the reported edges; %ld glyphs with a contour of one "
+              "point refused\n",
               path.c_str(), glyphs, items, faults, renumbered);
   EXPECT_EQ(faults, 0) << first;
   EXPECT_GT(items, glyphs);
