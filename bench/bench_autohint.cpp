@@ -1,7 +1,6 @@
 // Times the autohint drivers over every glyph of a font with the
-// autohinter's table as the program installs it (stand-ins where routines
-// are not built yet), beside psautohint on the same face with
-// --psautohint (several minutes); given the TrueType form that
+// autohinter's table as the program installs it, beside psautohint on the
+// same face with --psautohint (several minutes); given the TrueType form that
 // scripts/cjk_truetype.py makes, the quadratic road runs on its own
 // outlines (scripts/ttfautohint_bench.c times ttfautohint on it): autohint
 // on the cubic outlines and autohintqq on their quadratic form, both at

@@ -104,6 +104,13 @@ int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int 
     std::fprintf(stderr, "status beik121: %d\n", status);
     return 1;
   }
+  // The IK copy leaves out contours of a single point; the caller's
+  // directory and point numbers then no longer fit it, and items found on it
+  // would name the wrong points.
+  if (count != n) {
+    std::fprintf(stderr, "status beik121: %d of %d points\n", count, n);
+    return 1;
+  }
   out.ikCount = count;
   const float scale = em != 0 ? 15000.0f / em : 1.0f;
   (void)scale;

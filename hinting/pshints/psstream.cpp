@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hinting/stems/stemrecords.h"
+
 uint8_t* putshort_le(int32_t value, uint8_t* out) {
   out[0] = uint8_t(value & 0xFF);
   out[1] = uint8_t((value >> 8) & 0xFF);
@@ -133,19 +135,17 @@ struct StreamReader {
   int at(int32_t i) const { return i >= 0 && i < size ? bytes[i] : 0; }
   int16_t shortAt(int32_t i) const { return int16_t(uint16_t(at(i) | (at(i + 1) << 8))); }
   // The delta of the flag byte at flag_pos: 0 when the flag has zero,
-  // else one byte or two (wide) after read_pos, negated with sign.
+  // else one byte or two (wide) after read_pos, negated with sign. The
+  // recogniser's packed-delta reader does the decoding, over a copy of the
+  // three bytes it may touch, so that nothing past the stream is read. A
+  // wide delta comes back as 16 bits; the points hold 16-bit coordinates,
+  // so its sign does not matter.
   int32_t delta(int zero, int wide, int sign, int32_t flagPos, int32_t& readPos) const {
-    const int f = at(flagPos);
-    if (f & zero) return 0;
-    int32_t v = 0;
-    if (f & wide) {
-      v = uint16_t(shortAt(readPos + 1));
-      readPos += 2;
-    } else {
-      v = at(readPos + 1);
-      readPos += 1;
-    }
-    return (f & sign) ? -v : v;
+    const uint8_t window[3] = {uint8_t(at(flagPos)), uint8_t(at(readPos + 1)), uint8_t(at(readPos + 2))};
+    int16_t cursor = 0, value = 0;
+    stem_read_packed_delta(window, uint8_t(zero), uint8_t(wide), uint8_t(sign), 0, &cursor, &value);
+    readPos += cursor;
+    return value;
   }
 };
 

@@ -91,7 +91,7 @@ struct Written {
   }
 };
 
-const auto* const kStandins = [] {
+const auto* const kAutohinter = [] {
   hinting_install();
   return &hinting_kernel();
 }();
@@ -221,8 +221,7 @@ TEST(GrxAutohint, DecisionsAndParameters) {
   EXPECT_EQ(grxNeedsAutohint(r.g, 2), 0);
   r.g->options = 0;
   grxIndexReleaseOutline(r.g, 2, &b);
-  // The autohinted glyph is written (the stand-in autohinter finds no
-  // stems) and its stems for display are none.
+  // The autohinted glyph is written.
   Written w(r.g, 0);
   ASSERT_EQ(w.status, 0) << w.log;
   EXPECT_NE(w.log.find("single glyph or font autohinting for glyph 2"), std::string::npos) << w.log;

@@ -146,6 +146,28 @@ std::string ourPoints(GRX* g, int32_t i) {
   return out;
 }
 
+// A point list moved in x so that its leftmost point lies at x = lsb.
+std::string leftEdgeAt(const std::string& list, int lsb) {
+  struct P {
+    int label, x, y;
+  };
+  std::vector<P> pts;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    P p{};
+    if (std::sscanf(item.c_str(), "%d %d %d", &p.label, &p.x, &p.y) == 3) pts.push_back(p);
+  }
+  if (pts.empty()) return list;
+  int left = pts[0].x;
+  for (const P& p : pts) left = std::min(left, p.x);
+  std::string out;
+  for (const P& p : pts) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(p.label) + ' ' + std::to_string(p.x + lsb - left) + ' ' + std::to_string(p.y);
+  }
+  return out;
+}
+
 // A point list without the on-curve points that lie between two off-curve
 // points (within a unit of their midpoint): TrueType implies those, and the
 // encoder leaves them out.
@@ -228,7 +250,7 @@ std::vector<std::string> fontFiles() {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
-const auto* const kStandins = [] {
+const auto* const kAutohinter = [] {
   hinting_install();
   return &kGlyf;
 }();
@@ -403,16 +425,20 @@ TEST(GrxGlyfFonts, NoHintsAndNoCompositeWrites) {
     ASSERT_EQ(after.size(), before.size());
     int bad = 0;
     for (size_t i = 0; i < after.size(); ++i) {
-      // Decomposed glyphs are encoded anew, without implied points.
-      bool same = options & GRX_OPT_NOCOMPOSITE
-                      ? withoutImpliedPoints(field(after[i], 3)) == withoutImpliedPoints(field(before[i], 3))
-                      : field(after[i], 3) == field(before[i], 3);
+      // Decomposed glyphs are encoded anew, without implied points, and
+      // with the left edge at the side bearing (a composite's stored side
+      // bearing may differ from its resolved outline's left edge).
+      const bool decomposed = (options & GRX_OPT_NOCOMPOSITE) && field(before[i], 1) == "-1";
+      const std::string want = decomposed ? leftEdgeAt(field(before[i], 3), std::stoi(field(before[i], 4)))
+                                          : field(before[i], 3);
+      bool same = options & GRX_OPT_NOCOMPOSITE ? withoutImpliedPoints(field(after[i], 3)) == withoutImpliedPoints(want)
+                                                : field(after[i], 3) == want;
       if (options & GRX_OPT_NOHINTS) same = same && field(after[i], 2) == "0";
       else if (field(before[i], 1) != "-1") same = same && field(after[i], 2) == field(before[i], 2);
       if (options & GRX_OPT_NOCOMPOSITE) same = same && field(after[i], 1) != "-1";
       else same = same && field(after[i], 1) == field(before[i], 1);
       if (!same && ++bad <= 3) {
-        const std::string x = withoutImpliedPoints(field(before[i], 3)), y = withoutImpliedPoints(field(after[i], 3));
+        const std::string x = withoutImpliedPoints(want), y = withoutImpliedPoints(field(after[i], 3));
         size_t at = 0;
         while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
         at = at > 40 ? at - 40 : 0;

@@ -3,7 +3,8 @@
 #   font FONT          index, numberOfContours, instruction length, and the
 #                      points with components resolved ("label x y", label 12
 #                      a contour's start, 13 on-curve, 14 off-curve; each
-#                      contour closed by its start point again, as drawn)
+#                      contour closed by its start point again, as drawn),
+#                      then the left side bearing of 'hmtx'
 #   raw GLYF LOCA FMT  the same from bare glyf and loca bytes (simple glyphs;
 #                      a composite shows numberOfContours -1 and no points)
 import struct
@@ -40,8 +41,9 @@ def main():
     if sys.argv[1] == "font":
         f = TTFont(sys.argv[2])
         glyf = f["glyf"]
+        hmtx = f["hmtx"]
         for gid, name in enumerate(f.getGlyphOrder()):
-            print(line(gid, glyf[name], glyf))
+            print("%s\t%d" % (line(gid, glyf[name], glyf), hmtx[name][1]))
     else:
         data = open(sys.argv[2], "rb").read()
         loca = open(sys.argv[3], "rb").read()

@@ -94,7 +94,7 @@ struct Repo {
   }
 };
 
-const auto* const kStandins = [] {
+const auto* const kAutohinter = [] {
   hinting_install();
   return &hinting_kernel();
 }();

@@ -101,7 +101,7 @@ struct Repository {
   ~Repository() { grxFreeTable(&g); }
 };
 
-const auto* const kStandins = [] {
+const auto* const kAutohinter = [] {
   hinting_install();
   return &hinting_kernel();
 }();

@@ -1,7 +1,7 @@
 // The autohint drivers with recording fakes of the autohinter's routines:
 // what stem recognition receives, how stems become hint items, the pair
 // lists, the renumbering failure, the Type 1 record and the hint table
-// dump; and both drivers over the stand-ins.
+// dump; and both drivers over the installed table.
 #include "outline/autohint.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct Stem {
 struct Script {
   std::vector<Stem> stems;
   std::vector<std::pair<int, int>> curves[2];
-  int16_t reinstrStatus = -1;  // -1: the stand-in's
+  int16_t reinstrStatus = -1;  // -1: the installed reinstr's
   // seen by stem recognition
   std::vector<int16_t> labels;
   std::vector<float> x, y;
@@ -350,12 +350,18 @@ TEST(InstalledTable, DriversRunWithIt) {
   t1hints* h = t1hints_alloc();
   KxbPtr b(g.b);
   EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 0);
-  // A glyph without stems still gets the ghost stem at its baseline.
-  ASSERT_EQ(h->hint_count, 1);
+  // The frame (a square with a square hole) has two stems each way, each as
+  // thick as the frame's side (1000 of 15000 units, 67 in the 1000-unit em);
+  // the baseline stem makes the ghost stem needless. One group holds them all.
+  const int32_t want[4][3] = {{1, 0, 67}, {1, 200, 267}, {2, 0, 67}, {2, 200, 267}};
+  ASSERT_EQ(h->hint_count, 4);
   EXPECT_EQ(h->group_count, 1);
-  EXPECT_EQ(h->direction[0], 1);
-  EXPECT_EQ(h->edge1[0], 0);
-  EXPECT_EQ(h->edge2[0], 20);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(h->group[i], 0) << i;
+    EXPECT_EQ(h->direction[i], want[i][0]) << i;
+    EXPECT_EQ(h->edge1[i], want[i][1]) << i;
+    EXPECT_EQ(h->edge2[i], want[i][2]) << i;
+  }
   t1hints_free(&h);
   KxbPtr q(g.b);
   kxb_set_kind(q.get(), KXB_KIND_QQ);
@@ -371,6 +377,38 @@ TEST(InstalledTable, DriversRunWithIt) {
   EXPECT_EQ(autohintqq(c->header, c->contour_dir, c->contour_dir_size, c->labels, c->x, c->y, 15000, &p, nullptr,
                        nullptr),
             1);
+}
+
+TEST(InstalledTable, AContourOfOnePointIsRefused) {
+  // The IK copy drops the lone point, so items found on it would name the
+  // wrong points: both drivers refuse the glyph, which stays unhinted.
+  hinting_install();
+  std::vector<int16_t> l = {12};
+  std::vector<float> x = {500}, y = {500};
+  square(l, x, y, 0, 0, 4000, true);
+  square(l, x, y, 1000, 1000, 2000, false);
+  const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
+  for (int kind : {KXB_KIND_BE, KXB_KIND_QQ}) {
+    KxbPtr b;
+    kxb_set_kind(b.get(), kind);
+    kxb_set_units_per_em(b.get(), 15000);
+    ASSERT_EQ(kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()), 0);
+    kxb_update_header(b.get(), 0, 1);
+    ASSERT_EQ(kxb_build_contour_dir(b.get()), 0);
+    testing::internal::CaptureStderr();
+    if (kind == KXB_KIND_BE) {
+      t1hints* h = t1hints_alloc();
+      EXPECT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 1);
+      t1hints_free(&h);
+    } else {
+      ik_char* rec = nullptr;
+      EXPECT_EQ(autohintqq(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, nullptr,
+                           &rec),
+                1);
+      EXPECT_EQ(rec, nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "status beik121: 10 of 11 points\n") << kind;
+  }
 }
 
 }  // namespace

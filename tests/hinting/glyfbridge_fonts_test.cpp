@@ -1,6 +1,6 @@
 // The glyf bridge on real fonts: every simple glyph drawn as fontTools reads
 // its coordinates, composites placed with the component transform as
-// fontTools decomposes them, and glyph data made by the stand-in encoder in
+// fontTools decomposes them, and glyph data made by the glyph encoder in
 // a copy of the font that FreeType renders like the original.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The glyf bridge: simple glyphs drawn into the outline buffer, component
-// transforms, and glyph data made by the stand-in encoder read back by
+// transforms, and glyph data made by the glyph encoder read back by
 // fontTools.
 #include "outline/glyfbridge.h"
 

@@ -89,8 +89,8 @@ bool matches(const Stem& a, const std::vector<Stem>& others) {
   return false;
 }
 
-// The floors are the agreement recorded with stem recognition finding no
-// stems yet (only the ghost stems are made); raise them with it.
+// The floors lie just under the agreement measured on this sample with stem
+// recognition and hint generation in place; raise them as either improves.
 struct Case {
   const char* font;
   double floor[4];  // theirs found in ours (h, v), ours found in theirs (h, v)
@@ -198,9 +198,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.19, 0, 0.95, 0}},
-                                           Case{"STIXGeneral-Regular.otf", {0.24, 0, 0.92, 0}},
-                                           Case{"EBGaramond12-Regular.otf", {0.18, 0, 0.92, 0}}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.41, 0.49, 0.95, 0.19}},
+                                           Case{"STIXGeneral-Regular.otf", {0.55, 0.59, 0.97, 0.45}},
+                                           Case{"EBGaramond12-Regular.otf", {0.40, 0.67, 0.94, 0.21}}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.index == 0   ? "LatinModern"
                                               : i.index == 1 ? "STIXGeneral"

@@ -15,6 +15,7 @@
 
 #include "hinting/install.h"
 #include "hinting/stems/stemcore.h"
+#include "hinting/truetype/hintlists.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "tests/hinting/stems/ikglyphs.h"
@@ -36,7 +37,8 @@ struct Reported {
   double e1, e3;
 };
 std::vector<Reported>* g_reported = nullptr;
-int32_t g_points = 0;  // points of the outline recognition saw
+int32_t g_points = 0;    // points of the outline recognition saw
+int32_t g_prepared = 0;  // points of the cubic copy the driver prepared
 
 int16_t recording(int16_t* value, int32_t n, const int32_t* depths, int32_t contours, const int16_t* labels,
                   const float* x, const float* y, int32_t* stem_count, stem_records* stems, float em,
@@ -53,11 +55,20 @@ int16_t recording(int16_t* value, int32_t n, const int32_t* depths, int32_t cont
   return s;
 }
 
+int16_t preparing(const int16_t* dir, int32_t dir_size, int32_t n, const int16_t* labels, const float* x,
+                  const float* y, int16_t* out_labels, float* out_x, float* out_y, int32_t* map, int32_t capacity,
+                  int32_t* out_count) {
+  const int16_t s = qqhintprepare(dir, dir_size, n, labels, x, y, out_labels, out_x, out_y, map, capacity, out_count);
+  g_prepared = out_count ? *out_count : -1;
+  return s;
+}
+
 class Recording {
  public:
   Recording() {
     kernel_ = hinting_kernel();
     kernel_.lgestem1 = recording;
+    kernel_.qqhintprepare = preparing;
     set_hint_kernel(&kernel_);
   }
   ~Recording() {
@@ -197,12 +208,14 @@ void itemsOnStemEdges(const std::string& path) {
   KxbPtr q;
   for (int g : simple) {
     if (source.load(unsigned(g), q.get()) || q->point_count == 0) continue;
-    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ)) continue;
+    // Implied on-curve points made explicit, as the glyph repository hands
+    // quadratic outlines to the driver.
+    if (kxb_convert(q.get(), 15000, KXB_KIND_QQ) || kxb_qq_cleanup(q.get())) continue;
     kxb_build_contour_dir(q.get());
     std::vector<Reported> stems;
     g_reported = &stems;
     g_points = -1;
-    const int32_t callerPoints = q->point_count;
+    g_prepared = -2;
     hint_pair_lists* lists = nullptr;
     ik_char* record = nullptr;
     testing::internal::CaptureStdout();
@@ -211,12 +224,15 @@ void itemsOnStemEdges(const std::string& path) {
     testing::internal::GetCapturedStdout();
     g_reported = nullptr;
     ++glyphs;
-    // The driver numbers items through the IK form; when the conversion
-    // changed the point count (a contour of one point) its map does not
-    // hold, a fault of the driver's own that is counted apart.
-    const bool sameCount = g_points == callerPoints;
-    renumbered += !sameCount;
-    if (st == 0 && record && record->hints && sameCount) {
+    // The driver numbers items through the IK form of its cubic copy; the IK
+    // conversion leaves out contours of one point, and the driver refuses
+    // such a glyph before recognition rather than name the wrong points.
+    const bool refused = g_points < 0 && g_prepared >= 0;
+    if (refused) {
+      EXPECT_NE(st, 0) << g;
+    }
+    renumbered += refused;
+    if (st == 0 && record && record->hints) {
       for (int type : {4, 5}) {
         const hint_list& l = record->hints[type - 1];
         const int words = l.usNumOfBytes / 2;
@@ -237,8 +253,8 @@ void itemsOnStemEdges(const std::string& path) {
     hint_pair_lists_delete(&lists);
     ik_char_delete(&record);
   }
-  std::printf("%s: %ld simple glyphs, %ld stem items, %ld off the reported edges; %ld glyphs whose IK form has "
-              "another point count left out\n",
+  std::printf("%s: %ld simple glyphs, %ld stem items, %ld off the reported edges; %ld glyphs with a contour of one "
+              "point refused\n",
               path.c_str(), glyphs, items, faults, renumbered);
   EXPECT_EQ(faults, 0) << first;
   EXPECT_GT(items, glyphs);

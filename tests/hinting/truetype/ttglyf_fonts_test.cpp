@@ -72,41 +72,16 @@ f.save(sys.argv[4])
 print('replaced', replaced, 'bad', bad, 'programs', programs)
 )";
 
-// Stems between the straight edges of a glyph, as the TrueType autohinter
-// makes them: a horizontal (vertical) edge anchored and the nearest edge
-// above (to its right) within a fifth of the em linked from it, each edge
-// in one stem at most (chained links add up their roundings). Returns the
-// linked points (record positions) per direction.
-void addStems(ik_char* r, int upem, std::vector<int32_t> linked[2]) {
+// The points the driver's straight-stem items link (record positions), x
+// then y: each item's linked point and its anchor.
+void driverStems(const ik_char* r, std::vector<int32_t> linked[2]) {
+  if (!r->hints) return;
   for (int d = 0; d < 2; ++d) {
-    const float* c = d == 0 ? r->points.x : r->points.y;  // the coordinate across the edge
-    const float* along = d == 0 ? r->points.y : r->points.x;
-    std::vector<int32_t> edges;
-    int32_t first = 0;
-    for (int32_t k = 0; k < r->contours.count; ++k) {
-      const int32_t last = r->contours.last[k];
-      for (int32_t j = first; j < last; ++j)
-        if (r->points.labels[j] != 14 && r->points.labels[j + 1] != 14 && c[j] == c[j + 1] && along[j] != along[j + 1])
-          edges.push_back(j);
-      first = last + 1;
-    }
-    int stems = 0;
-    std::vector<float> used;
-    auto isUsed = [&](float v) { return std::find(used.begin(), used.end(), v) != used.end(); };
-    for (int32_t low : edges) {
-      if (isUsed(c[low])) continue;
-      int32_t best = -1;
-      for (int32_t high : edges)
-        if (c[high] > c[low] && c[high] - c[low] < upem / 5 && (best < 0 || c[high] < c[best])) best = high;
-      if (best < 0 || stems >= 8 || isUsed(c[best])) continue;
-      used.push_back(c[low]);
-      used.push_back(c[best]);
-      const int16_t link[3] = {int16_t(best), int16_t(low), -1}, anchor[1] = {int16_t(low)};
-      if (insinsbe_stripped(r, r->points.count, link, d == 0 ? 5 : 4) != 0) continue;
-      AppInst(d == 0 ? 2 : 1, anchor, r);
-      linked[d].push_back(best);
-      linked[d].push_back(low);
-      ++stems;
+    const hint_list& l = r->hints[d == 0 ? 4 : 3];
+    const int words = l.usNumOfBytes / 2;
+    for (int i = 0; i < l.usNumOfInstr; ++i) {
+      linked[d].push_back(l.items[words * i]);
+      linked[d].push_back(l.items[words * i + 1]);
     }
   }
 }
@@ -122,8 +97,8 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
   const int upem = head.at(18) << 8 | head.at(19);
   autohint_params params{};
   params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
-  params.guidelines[4] = 0.5f * float(upem), params.guidelines[6] = 0.7f * float(upem);
-  params.guidelines[10] = -0.2f * float(upem);
+  params.guidelines[4] = 0.5f * 15000, params.guidelines[6] = 0.7f * 15000;
+  params.guidelines[10] = -0.2f * 15000;
   std::vector<uint8_t> blob;
   std::string expected;
   std::vector<int> gids;
@@ -133,6 +108,7 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
       continue;
     KxbPtr b;
     kxb_set_kind(b.get(), KXB_KIND_QQ);
+    kxb_set_units_per_em(b.get(), upem);
     kxb_path_begin(b.get());
     font.draw(b.get(), gid);
     kxb_path_end(b.get());
@@ -141,12 +117,23 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
     hintingtest::keepLeftEdge(b.get());
     hint_pair_lists* lists = nullptr;
     ik_char* record = nullptr;
-    ASSERT_EQ(autohintqq(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, float(upem), &params,
+    // As the glyph repository hints: in the autohinter's em of 15000, the
+    // record scaled back to the font's units.
+    ASSERT_EQ(kxb_convert(b.get(), 15000, KXB_KIND_QQ), 0) << gid;
+    ASSERT_EQ(autohintqq(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000.0f, &params,
                          &lists, &record),
               0)
         << gid;
+    const float back = float(upem) / 15000.0f;
+    for (float* v : {&record->advance_width, &record->lsb, &record->bbox_width, &record->rsb, &record->xmin,
+                     &record->xmax, &record->ymin, &record->ymax})
+      *v *= back;
+    for (int32_t k = 0; k < record->points.count; ++k) {
+      record->points.x[k] *= back;
+      record->points.y[k] *= back;
+    }
     std::vector<int32_t> linked[2];
-    addStems(record, upem, linked);
+    driverStems(record, linked);
     for (int d = 0; d < 2; ++d)
       for (int32_t p : linked[d]) stemPoints[d].push_back({gid, int(ttglyfpoint(record, p))});
     // The points as the glyph holds them: each contour from its last
@@ -202,9 +189,12 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
       }
     }
     // The linked stem points on the pixel grid at 9 to 48 ppem: in y under
-    // both interpreters, in x under 35; every point within a pixel of its
-    // unhinted place.
-    long onGrid[2] = {0, 0}, checked[2] = {0, 0}, far = 0;
+    // both interpreters, in x under 35. Points stay near their unhinted
+    // place: an edge aligned to another and linked on adds up two stem
+    // widths' rounding (a descender tab on a stem's edge), so a few lie
+    // beyond a pixel, none beyond a pixel and a half.
+    long onGrid[2] = {0, 0}, checked[2] = {0, 0}, far = 0, compared = 0;
+    FT_Pos worst = 0;
     for (int ppem = 9; ppem <= 48; ++ppem) {
       ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)), 0);
       for (int d = 0; d < 2; ++d) {
@@ -225,13 +215,18 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
         if (FT_Load_Glyph(face, FT_UInt(gids[i]), FT_LOAD_NO_HINTING)) continue;
         const FT_Outline& o = face->glyph->outline;
         // A pixel, and two 1/64 for the rounding of FreeType's scaled points.
-        for (int p = 0; p < o.n_points && p < int(hinted.size()); ++p)
-          if (std::labs(o.points[p].x - hinted[size_t(p)].x) > 66 || std::labs(o.points[p].y - hinted[size_t(p)].y) > 66) {
+        for (int p = 0; p < o.n_points && p < int(hinted.size()); ++p) {
+          const FT_Pos moved = std::max(std::labs(o.points[p].x - hinted[size_t(p)].x),
+                                        std::labs(o.points[p].y - hinted[size_t(p)].y));
+          ++compared;
+          worst = std::max(worst, moved);
+          if (moved > 66) {
             if (++far <= 3)
               std::printf("glyph %d point %d at %d ppem: (%ld, %ld) hinted (%ld, %ld)\n", gids[i], p, ppem,
                           long(o.points[p].x), long(o.points[p].y), long(hinted[size_t(p)].x),
                           long(hinted[size_t(p)].y));
           }
+        }
       }
     }
     for (int d = 0; d < 2; ++d) {
@@ -239,10 +234,12 @@ TEST_P(TtGlyfFonts, AutohintedGlyphsReadAndRender) {
       const double share = double(onGrid[d]) / double(checked[d]);
       std::printf("%s interpreter %u: %.1f %% of %ld linked stem points on the grid in %s\n", GetParam(), version,
                   100 * share, checked[d], d == 0 ? "x" : "y");
-      EXPECT_GE(share, 0.95) << (d == 0 ? "x" : "y");
+      EXPECT_GE(share, 0.99) << (d == 0 ? "x" : "y");
     }
-    std::printf("%s interpreter %u: %ld points more than a pixel from their unhinted place\n", GetParam(), version, far);
-    EXPECT_EQ(far, 0);
+    std::printf("%s interpreter %u: %ld of %ld points more than a pixel from their unhinted place, at most %.2f px\n",
+                GetParam(), version, far, compared, double(worst) / 64);
+    EXPECT_LE(far * 1000, compared);
+    EXPECT_LE(worst, 96 + 2);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
