@@ -319,7 +319,7 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
   if (gpos) out.write("\n\n\n#***** Done. ******\n");
 }
 
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules) {
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
   for (const FeatureBlockFeature& f : tree->features) {
@@ -342,8 +342,16 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
       for (const FeatureBlockScript& s : f.scripts)
         for (const FeatureBlockLanguage& l : s.languages) {
           scripted = scripted || !isDefaultTag(s.tag) || !isDefaultTag(l.tag);
-          for (uint16_t lookup : l.lookups)
-            if (written.insert(lookup).second) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          for (uint16_t lookup : l.lookups) {
+            if (!written.insert(lookup).second) continue;
+            if (!aaltRules) {
+              out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+            } else if (!aaltRules(lookup)) {
+              out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
+              out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
+                       " is not a single or alternate substitution");
+            }
+          }
         }
       if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
     } else {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -113,8 +114,12 @@ void defineLookupFlagClasses2fea(const LookupFeatureEntry& entry, FeaExport& ctx
 std::string markAttachClassName2fea(int cls);
 std::string markFilteringSetName2fea(int set);
 
-// The feature blocks of the tree.
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out);
+// The feature blocks of the tree. The compilers differ on lookup references
+// in 'aalt': with `aaltRules`, each lookup of 'aalt' is written as its own
+// rules through it in place of a reference (false: the lookup's rules
+// cannot stand there and it is left out).
+using FeaAaltRules = std::function<bool(uint16_t lookup)>;
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr);
 
 void freeLookupFeatureMap2fea(LookupFeatureMap** map);
 void freeFeatureBlockTree2fea(FeatureBlockTree** tree);

@@ -108,6 +108,30 @@ void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupT
   ctx.out.setSubtable(-1);
 }
 
+bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
+  if (!lookup->SubTables) return lookup->SubTableCount == 0;
+  for (int i = 0; i < lookup->SubTableCount; ++i) {
+    const int type = wrappedGsubType(lookup, &lookup->SubTables[i]);
+    if (type != 1 && type != 3) return false;
+  }
+  // Within the lookup the first subtable that covers a glyph wins, as in
+  // its own block; the compilers merge the rules of the lookups of 'aalt'.
+  GsubCovered covered;
+  for (int i = 0; i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    ctx.out.setSubtable(i);
+    if (lookup->LookupType == GSUB_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (!slot) continue;
+    if (wrappedGsubType(lookup, &lookup->SubTables[i]) == 1)
+      dumpSubTableSingle2fea(slot, ctx, &covered);
+    else
+      dumpSubTableAlternate2fea(slot, ctx, &covered);
+  }
+  ctx.out.setSubtable(-1);
+  return true;
+}
+
 void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
   std::string rule;
   if (slot->SubstFormat == 1 && slot->Subtable) {

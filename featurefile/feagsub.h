@@ -35,6 +35,11 @@ struct GsubCovered {
   std::unordered_map<uint16_t, std::vector<std::vector<uint16_t>>> ligatures;
 };
 
+// The rules of a single or alternate substitution lookup written in place,
+// as 'aalt' takes them ("sub a by b;", "sub a from [...];"); false, and
+// nothing written, for a lookup of another type.
+bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx);
+
 void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);
 void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);
 void dumpSubTableAlternate2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);
