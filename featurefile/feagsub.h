@@ -30,6 +30,9 @@ struct GsubCovered {
   // For a ligature lookup that also has ligatures of two or more glyphs,
   // a one-glyph ligature cannot be written in the same block.
   bool mixedLigatures = false;
+  // Likewise a sequence of one glyph in a multiple substitution lookup that
+  // also has longer sequences.
+  bool mixedMultiple = false;
   // Per first glyph the ligatures written so far: a later ligature that
   // one of them begins never applies (the compilers would sort it first).
   std::unordered_map<uint16_t, std::vector<std::vector<uint16_t>>> ligatures;
