@@ -78,6 +78,9 @@ struct FeaExport {
   // already: a rule may call only those (the compilers read a lookup name
   // only after its block).
   std::vector<bool> written = {};
+  // The lookups whose blocks hold no rule: a feature leaves its reference
+  // to one out (one compiler then takes another lookup in its place).
+  std::vector<bool> ruleless = {};
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the
@@ -119,7 +122,8 @@ std::string markFilteringSetName2fea(int set);
 // rules through it in place of a reference (false: the lookup's rules
 // cannot stand there and it is left out).
 using FeaAaltRules = std::function<bool(uint16_t lookup)>;
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr);
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr,
+                           const std::vector<bool>* ruleless = nullptr);
 
 void freeLookupFeatureMap2fea(LookupFeatureMap** map);
 void freeFeatureBlockTree2fea(FeatureBlockTree** tree);

@@ -29,9 +29,9 @@ void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, Fea
       const bool written = dumpAaltRules2fea(&table->LookupList.Lookup[index], ctx);
       ctx.out.at("GSUB");
       return written;
-    });
+    }, &ctx.ruleless);
   } else {
-    dumpFeatureBlocks2fea(tree, ctx.out);
+    dumpFeatureBlocks2fea(tree, ctx.out, nullptr, &ctx.ruleless);
   }
   freeLookupFeatureMap2fea(&map);
   freeFeatureBlockTree2fea(&tree);

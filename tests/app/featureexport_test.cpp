@@ -218,11 +218,8 @@ TEST_F(FeatureExport, RoundTripShapesAsTheOriginal) {
     const size_t error = compilerLog.find("[ERROR]");
     if (error != std::string::npos) firstError = compilerLog.substr(error, compilerLog.find('\n', error) - error);
     std::printf("%s: makeotfexe %s %s\n", name.c_str(), result == 0 ? "compiled" : "refused", firstError.c_str());
-    if (result != 0 && getenv("FEA_DEBUG")) { std::printf("result %d log %s\n", result, compilerLog.c_str()); QDir().mkpath("/tmp/feadbg"); QFile::copy(fea, "/tmp/feadbg/f.fea"); QFile::copy(QString::fromStdString(n2g), "/tmp/feadbg/n2g"); }
     outcomes += name + (result == 0 ? " compiled\n" : " refused\n");
-    // GentiumPlus's compiled copy substitutes by default where the original
-    // does not (see the closing check); only feaLib's copy is shaped.
-    const bool shapeStub = result == 0 && name != "GentiumPlus-Regular.ttf";
+    const bool shapeStub = result == 0;
     EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "shape", font, fea.toStdString(),
                                         shapeStub ? out + "features.otf" : std::string("-"), textFile, n2g}),
               "equal\n");
