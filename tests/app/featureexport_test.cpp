@@ -123,9 +123,11 @@ TEST_F(FeatureExport, DialogAndFileOrder) {
                                 "m_checkbox_GSUB:11"}));
   EXPECT_TRUE(okEnabled);
   EXPECT_EQ(shown, "Feature Export Dialog|Choose which of the existing layout tables you wish to export:");
-  // The file is complete; what it leaves out is the export's error.
+  // The file is complete; what it leaves out is the export's error ('aalt',
+  // written first, and the ' RQD' feature).
   EXPECT_TRUE(m.contains("[ERROR] Export Features failure : 2 lookups or subtables could not be written (the first: "
-                         "GSUB, feature ' RQD': the tag has no feature-file form); see the comments in the file."))
+                         "GSUB, feature aalt: its scripts and languages cannot be written); see the comments in the "
+                         "file."))
       << m.toStdString();
   const QString gsubText = fileText(out);
   EXPECT_TRUE(QRegularExpression("^(\n\n)+languagesystem DFLT dflt;\n").match(gsubText).hasMatch())
