@@ -179,7 +179,7 @@ void dumpSubTableMarkToBase2fea(int lookupIndex, int subtableIndex, int lookupTy
     if (added)
       covered->baseStatements.emplace_back(bases[k], name + anchors);
     else
-      covered->baseStatements[at->second].second += anchors;
+      covered->baseStatements[at->second].second += anchors.substr(1);  // the space after the name
     covered->baseComments += comments;
   }
 }
