@@ -166,9 +166,32 @@ void dumpSubTableMarkToBase2fea(int lookupIndex, int subtableIndex, int lookupTy
               " mark " + markClassName(c, lookupIndex, subtableIndex) + " ";
     }
     if (!entries) continue;
-    ctx.out.rule(text + ";\n");
-    ctx.out.put(comments);
+    if (!covered) {
+      ctx.out.rule(text + ";\n");
+      ctx.out.put(comments);
+      continue;
+    }
+    // Gathered for the end of the lookup: a base in several subtables gets
+    // one statement with the mark classes of each (the marks of the classes
+    // are disjoint, so each pair attaches as in the subtable that held it).
+    const std::string anchors = text.substr(text.find(name) + name.size());
+    auto [at, added] = covered->baseIndex.emplace(bases[k], covered->baseStatements.size());
+    if (added)
+      covered->baseStatements.emplace_back(bases[k], name + anchors);
+    else
+      covered->baseStatements[at->second].second += anchors.substr(1);  // the space after the name
+    covered->baseComments += comments;
   }
+}
+
+void flushBaseStatements2fea(int lookupType, FeaExport& ctx, GposCovered& covered) {
+  const char* kind = lookupType == 6 ? "mark" : "base";
+  for (const auto& [gid, text] : covered.baseStatements)
+    ctx.out.rule("    pos " + std::string(kind) + " " + text + ";\n");
+  ctx.out.put(covered.baseComments);
+  covered.baseStatements.clear();
+  covered.baseIndex.clear();
+  covered.baseComments.clear();
 }
 
 void dumpSubTableMarkToLigature2fea(int lookupIndex, int subtableIndex, const SubTableStruct* slot, FeaExport& ctx,

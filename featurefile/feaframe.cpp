@@ -254,6 +254,7 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
   const uint16_t extensionType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
   const int count = int(map->entries.size());
   ctx.written.assign(size_t(count), false);
+  ctx.ruleless.assign(size_t(count), false);
   if (languageSystem) out.write("languagesystem DFLT dflt;\n\n");
   auto block = [&](int i) {
     const LookupTable* lookup = &lookups->Lookup[i];
@@ -274,7 +275,9 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
     }
     out.write("%s", kBanner);
     out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
+    const long rules = out.ruleCount();
     body(i, lookups, lookup, e, ctx);
+    ctx.ruleless[size_t(i)] = out.ruleCount() == rules;
     out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
     ctx.written[size_t(i)] = true;
     out.at(table);
@@ -319,10 +322,20 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
   if (gpos) out.write("\n\n\n#***** Done. ******\n");
 }
 
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules,
+                           const std::vector<bool>* ruleless) {
+  auto empty = [&](uint16_t lookup) { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; };
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
-  for (const FeatureBlockFeature& f : tree->features) {
+  // 'aalt' comes first: one compiler gives its lookups to the feature
+  // before it otherwise.
+  std::vector<const FeatureBlockFeature*> order;
+  for (const FeatureBlockFeature& f : tree->features)
+    if (std::strcmp(f.tag, "aalt") == 0) order.push_back(&f);
+  for (const FeatureBlockFeature& f : tree->features)
+    if (std::strcmp(f.tag, "aalt") != 0) order.push_back(&f);
+  for (const FeatureBlockFeature* feature : order) {
+    const FeatureBlockFeature& f = *feature;
     if (!feaTagHoldsSyntax(f.tag)) {
       out.omit(std::string("feature '") + f.tag + "': the tag has no feature-file form");
       continue;
@@ -342,8 +355,17 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
       for (const FeatureBlockScript& s : f.scripts)
         for (const FeatureBlockLanguage& l : s.languages) {
           scripted = scripted || !isDefaultTag(s.tag) || !isDefaultTag(l.tag);
-          for (uint16_t lookup : l.lookups)
-            if (written.insert(lookup).second) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          for (uint16_t lookup : l.lookups) {
+            if (!written.insert(lookup).second) continue;
+            if (empty(lookup)) continue;
+            if (!aaltRules) {
+              out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+            } else if (!aaltRules(lookup)) {
+              out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
+              out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
+                       " is not a single or alternate substitution");
+            }
+          }
         }
       if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
     } else {
@@ -362,7 +384,12 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out) {
           // exclude_dflt: a language system holds the lookups its own
           // LangSys lists, not also those of the script's default.
           if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
-          for (uint16_t lookup : l.lookups) out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          for (uint16_t lookup : l.lookups) {
+            if (empty(lookup))
+              out.write("        # lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
+            else
+              out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+          }
         }
       }
     }

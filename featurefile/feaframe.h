@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,6 +78,9 @@ struct FeaExport {
   // already: a rule may call only those (the compilers read a lookup name
   // only after its block).
   std::vector<bool> written = {};
+  // The lookups whose blocks hold no rule: a feature leaves its reference
+  // to one out (one compiler then takes another lookup in its place).
+  std::vector<bool> ruleless = {};
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the
@@ -113,8 +117,13 @@ void defineLookupFlagClasses2fea(const LookupFeatureEntry& entry, FeaExport& ctx
 std::string markAttachClassName2fea(int cls);
 std::string markFilteringSetName2fea(int set);
 
-// The feature blocks of the tree.
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out);
+// The feature blocks of the tree. The compilers differ on lookup references
+// in 'aalt': with `aaltRules`, each lookup of 'aalt' is written as its own
+// rules through it in place of a reference (false: the lookup's rules
+// cannot stand there and it is left out).
+using FeaAaltRules = std::function<bool(uint16_t lookup)>;
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr,
+                           const std::vector<bool>* ruleless = nullptr);
 
 void freeLookupFeatureMap2fea(LookupFeatureMap** map);
 void freeFeatureBlockTree2fea(FeatureBlockTree** tree);

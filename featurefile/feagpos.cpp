@@ -280,6 +280,10 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
     }
   }
   ctx.out.setSubtable(-1);
+  if (!covered.baseStatements.empty()) {
+    const SubTableStruct* first = lookup->SubTables ? &lookup->SubTables[0] : nullptr;
+    flushBaseStatements2fea(first ? wrappedGposType(lookup, first) : lookup->LookupType, ctx, covered);
+  }
 }
 
 void dumpSubTableSinglePos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,7 +30,16 @@ struct GposCovered {
   std::unordered_set<uint32_t> pairs;                             // (first << 16 | second) of glyph pairs
   long classRules = 0;                                            // class pair statements written
   std::vector<bool> marks = std::vector<bool>(65536, false);      // marks in a mark class of the lookup
+  // The compilers take a base glyph (or base mark) in one statement of a
+  // lookup, so its anchors from all subtables are gathered and written at
+  // the end of the lookup: the base glyph and the text after it.
+  std::vector<std::pair<uint16_t, std::string>> baseStatements;
+  std::unordered_map<uint16_t, size_t> baseIndex;
+  std::string baseComments;
 };
+
+// Writes the gathered mark-to-base or mark-to-mark statements of a lookup.
+void flushBaseStatements2fea(int lookupType, FeaExport& ctx, GposCovered& covered);
 
 void dumpSubTableSinglePos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered = nullptr);
 void dumpSubTablePairPos2fea(const SubTableStruct* slot, FeaExport& ctx, GposCovered* covered = nullptr);

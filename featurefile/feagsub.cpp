@@ -43,6 +43,25 @@ bool mixedLigatureLookup(const LookupTable* lookup) {
   return single && longer;
 }
 
+// True when a multiple substitution lookup holds sequences of one glyph
+// beside longer ones.
+bool mixedMultipleLookup(const LookupTable* lookup) {
+  bool single = false, longer = false;
+  for (int s = 0; lookup->SubTables && s < lookup->SubTableCount; ++s) {
+    const SubTableStruct* slot = &lookup->SubTables[s];
+    if (wrappedGsubType(lookup, slot) != 2) continue;
+    if (lookup->LookupType == GSUB_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (!slot || slot->SubstFormat != 1 || !slot->Subtable) continue;
+    const auto* t = static_cast<const MultipleSubstFormat1Subtable*>(slot->Subtable);
+    for (int i = 0; t->Sequence && i < t->SequenceCount; ++i) {
+      single = single || t->Sequence[i].GlyphCount == 1;
+      longer = longer || t->Sequence[i].GlyphCount > 1;
+    }
+  }
+  return single && longer;
+}
+
 // Marks the input glyph of a rule; false when an earlier subtable covers it
 // (the rule is then written as a comment).
 bool claim(GsubCovered* covered, FeaExport& ctx, uint16_t gid) {
@@ -77,6 +96,7 @@ void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupT
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
   GsubCovered covered;
   covered.mixedLigatures = mixedLigatureLookup(lookup);
+  covered.mixedMultiple = mixedMultipleLookup(lookup);
   // A separator stands only after rules: the compilers refuse one at the
   // start of a block, and two in a row add nothing.
   long rulesAtBreak = ctx.out.ruleCount();
@@ -106,6 +126,30 @@ void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupT
     }
   }
   ctx.out.setSubtable(-1);
+}
+
+bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
+  if (!lookup->SubTables) return lookup->SubTableCount == 0;
+  for (int i = 0; i < lookup->SubTableCount; ++i) {
+    const int type = wrappedGsubType(lookup, &lookup->SubTables[i]);
+    if (type != 1 && type != 3) return false;
+  }
+  // Within the lookup the first subtable that covers a glyph wins, as in
+  // its own block; the compilers merge the rules of the lookups of 'aalt'.
+  GsubCovered covered;
+  for (int i = 0; i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    ctx.out.setSubtable(i);
+    if (lookup->LookupType == GSUB_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (!slot) continue;
+    if (wrappedGsubType(lookup, &lookup->SubTables[i]) == 1)
+      dumpSubTableSingle2fea(slot, ctx, &covered);
+    else
+      dumpSubTableAlternate2fea(slot, ctx, &covered);
+  }
+  ctx.out.setSubtable(-1);
+  return true;
 }
 
 void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered) {
@@ -176,6 +220,15 @@ void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
   std::string rule;
   for (size_t i = 0; i < n; ++i) {
     if (!claim(covered, ctx, glyphs[i])) continue;
+    if (s->Sequence[i].GlyphCount == 1 && covered && covered->mixedMultiple) {
+      // One glyph is read as a single substitution, which one compiler
+      // refuses in a block of longer sequences.
+      if (ctx.names.valid(glyphs[i]) && s->Sequence[i].Substitute && ctx.names.valid(s->Sequence[i].Substitute[0]))
+        ctx.out.write("    # sub \\%s by \\%s; (a sequence of one glyph)\n", ctx.names.name(glyphs[i]).c_str(),
+                      ctx.names.name(s->Sequence[i].Substitute[0]).c_str());
+      ctx.out.omit("a sequence of one glyph beside longer sequences");
+      continue;
+    }
     rule = "    sub ";
     if (!appendGlyph(rule, ctx.out, ctx.names, glyphs[i])) continue;
     rule += " by ";

@@ -30,10 +30,18 @@ struct GsubCovered {
   // For a ligature lookup that also has ligatures of two or more glyphs,
   // a one-glyph ligature cannot be written in the same block.
   bool mixedLigatures = false;
+  // Likewise a sequence of one glyph in a multiple substitution lookup that
+  // also has longer sequences.
+  bool mixedMultiple = false;
   // Per first glyph the ligatures written so far: a later ligature that
   // one of them begins never applies (the compilers would sort it first).
   std::unordered_map<uint16_t, std::vector<std::vector<uint16_t>>> ligatures;
 };
+
+// The rules of a single or alternate substitution lookup written in place,
+// as 'aalt' takes them ("sub a by b;", "sub a from [...];"); false, and
+// nothing written, for a lookup of another type.
+bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx);
 
 void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);
 void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCovered* covered = nullptr);

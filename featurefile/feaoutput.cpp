@@ -25,7 +25,9 @@ bool feaNameHoldsSyntax(const char* name) {
   if (!name || !*name) return false;
   if (std::strcmp(name, ".notdef") == 0) return true;
   const size_t length = std::strlen(name);
-  if (length > 63 || !feaNameStart(name[0])) return false;
+  // A leading period is the syntax's own, but the feature compiler refuses
+  // it on every name other than ".notdef"; such a name gets a placeholder.
+  if (length > 63 || !feaNameStart(name[0]) || name[0] == '.') return false;
   for (size_t i = 1; i < length; ++i)
     if (!feaNameChar(name[i])) return false;
   return true;

@@ -37,8 +37,9 @@ class FeaGlyphNames {
 };
 
 // True when the feature-file syntax holds a glyph name as it stands:
-// ".notdef", or a letter, "_" or "." followed by letters, digits and
-// "._*+-:^|~", at most 63 characters.
+// ".notdef", or a letter or "_" followed by letters, digits and
+// "._*+-:^|~", at most 63 characters (a leading "." the feature compiler
+// refuses).
 bool feaNameHoldsSyntax(const char* name);
 
 // The names of a font's glyphs for a feature file: each GID keeps the

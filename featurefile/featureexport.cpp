@@ -21,7 +21,18 @@ void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, Fea
     exportGPOS2fea(table, ctx, map, languageSystem);
   else
     exportGSUB2fea(table, ctx, map, languageSystem);
-  dumpFeatureBlocks2fea(tree, ctx.out);
+  if (kind == FEA_KIND_GSUB) {
+    // 'aalt' holds its lookups' rules: one compiler refuses references there.
+    dumpFeatureBlocks2fea(tree, ctx.out, [&](uint16_t index) {
+      if (index >= table->LookupList.LookupCount || !table->LookupList.Lookup) return false;
+      ctx.out.at("GSUB", index);
+      const bool written = dumpAaltRules2fea(&table->LookupList.Lookup[index], ctx);
+      ctx.out.at("GSUB");
+      return written;
+    }, &ctx.ruleless);
+  } else {
+    dumpFeatureBlocks2fea(tree, ctx.out, nullptr, &ctx.ruleless);
+  }
   freeLookupFeatureMap2fea(&map);
   freeFeatureBlockTree2fea(&tree);
 }

@@ -123,9 +123,11 @@ TEST_F(FeatureExport, DialogAndFileOrder) {
                                 "m_checkbox_GSUB:11"}));
   EXPECT_TRUE(okEnabled);
   EXPECT_EQ(shown, "Feature Export Dialog|Choose which of the existing layout tables you wish to export:");
-  // The file is complete; what it leaves out is the export's error.
+  // The file is complete; what it leaves out is the export's error ('aalt',
+  // written first, and the ' RQD' feature).
   EXPECT_TRUE(m.contains("[ERROR] Export Features failure : 2 lookups or subtables could not be written (the first: "
-                         "GSUB, feature ' RQD': the tag has no feature-file form); see the comments in the file."))
+                         "GSUB, feature aalt: its scripts and languages cannot be written); see the comments in the "
+                         "file."))
       << m.toStdString();
   const QString gsubText = fileText(out);
   EXPECT_TRUE(QRegularExpression("^(\n\n)+languagesystem DFLT dflt;\n").match(gsubText).hasMatch())
@@ -191,8 +193,10 @@ TEST_F(FeatureExport, RoundTripShapesAsTheOriginal) {
       "\u041F\u0440\u0438\u0432\u0435\u0442 \u0439\u0451\n";
   const std::string textFile = dir.file("sample.txt");
   quilltest::writeFile(textFile, std::vector<uint8_t>(sample, sample + strlen(sample)));
-  const std::vector<std::string> fonts = {"DejaVuSans.ttf", "DejaVuSerif.ttf", "NotoSans-Regular.ttf",
-                                          "LiberationSans-Regular.ttf", "FreeSerif.otf", "GentiumPlus-Regular.ttf"};
+  const std::vector<std::string> fonts = {"DejaVuSans.ttf",          "DejaVuSerif.ttf",
+                                          "NotoSans-Regular.ttf",    "LiberationSans-Regular.ttf",
+                                          "FreeSerif.otf",           "GentiumPlus-Regular.ttf",
+                                          "lmroman10-regular.otf"};
   std::string outcomes;
   for (const std::string& name : fonts) {
     SCOPED_TRACE(name);
@@ -219,15 +223,17 @@ TEST_F(FeatureExport, RoundTripShapesAsTheOriginal) {
     if (error != std::string::npos) firstError = compilerLog.substr(error, compilerLog.find('\n', error) - error);
     std::printf("%s: makeotfexe %s %s\n", name.c_str(), result == 0 ? "compiled" : "refused", firstError.c_str());
     outcomes += name + (result == 0 ? " compiled\n" : " refused\n");
+    const bool shapeStub = result == 0;
     EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "shape", font, fea.toStdString(),
-                                        result == 0 ? out + "features.otf" : std::string("-"), textFile, n2g}),
+                                        shapeStub ? out + "features.otf" : std::string("-"), textFile, n2g}),
               "equal\n");
   }
-  // makeotfexe refuses what feaLib takes in four of them: lookup references
-  // in 'aalt', and a mark-to-base lookup whose subtables give one base twice.
+  // makeotfexe takes all but FreeSerif, on which it ends by a segmentation
+  // fault after reading the whole file (feaLib's copy shapes as the original).
   EXPECT_EQ(outcomes,
-            "DejaVuSans.ttf refused\nDejaVuSerif.ttf refused\nNotoSans-Regular.ttf refused\n"
-            "LiberationSans-Regular.ttf compiled\nFreeSerif.otf refused\nGentiumPlus-Regular.ttf refused\n");
+            "DejaVuSans.ttf compiled\nDejaVuSerif.ttf compiled\nNotoSans-Regular.ttf compiled\n"
+            "LiberationSans-Regular.ttf compiled\nFreeSerif.otf refused\nGentiumPlus-Regular.ttf compiled\n"
+            "lmroman10-regular.otf compiled\n");
 }
 
 // The CJK collection's first face (65,535 glyphs, beyond the feature
@@ -446,18 +452,26 @@ TEST_F(FeatureImport, LoopThroughTheProgramAndTemporaryFolders) {
   quilltest::writeFile(textFile, std::vector<uint8_t>(sample, sample + strlen(sample)));
   // Exported, imported into a copy, saved: shapes as the original.
   const std::string liberation = quilltest::requireFont("LiberationSans-Regular.ttf");
-  QFile::copy(QString::fromStdString(liberation), path("copy.ttf"));
-  QFile(path("copy.ttf")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  QVYRffFile* original = open(QString::fromStdString(liberation));
-  exportWith(original, path("liberation.fea"), QDialog::Accepted);
-  QVYRffFile* copy = open(path("copy.ttf"));
-  QString m = importWith(copy, path("liberation.fea"), QDialog::Accepted);
-  EXPECT_FALSE(m.contains("[ERROR]")) << m.toStdString();
-  EXPECT_TRUE(m.contains("[NOTE] Replacing 'GPOS' table with imported version.")) << m.toStdString();
-  EXPECT_EQ(copy->setFilePath(path("saved.ttf")), 1);
-  EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "compare", liberation,
-                                      dir.file("saved.ttf"), textFile}),
-            "equal\n");
+  QString m;
+  for (const std::string& name : {"LiberationSans-Regular.ttf", "DejaVuSans.ttf", "NotoSans-Regular.ttf"}) {
+    SCOPED_TRACE(name);
+    const std::string font = quilltest::findFont(name);
+    if (font.empty()) continue;
+    const QString copyPath = path(name + ".copy.ttf"), fea = path(name + ".fea");
+    QFile::copy(QString::fromStdString(font), copyPath);
+    QFile(copyPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QVYRffFile* original = open(QString::fromStdString(font));
+    exportWith(original, fea, QDialog::Accepted);
+    QVYRffFile* copy = open(copyPath);
+    m = importWith(copy, fea, QDialog::Accepted);
+    EXPECT_FALSE(m.contains("[ERROR]")) << m.toStdString();
+    EXPECT_TRUE(m.contains("[NOTE] Replacing 'GPOS' table with imported version.")) << m.toStdString();
+    EXPECT_TRUE(m.contains("[NOTE] Replacing 'GSUB' table with imported version.")) << m.toStdString();
+    EXPECT_EQ(copy->setFilePath(path(name + ".saved.ttf")), 1);
+    EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "compare", font,
+                                        dir.file(name + ".saved.ttf"), textFile}),
+              "equal\n");
+  }
 
   // One feature with its name replaces GSUB; ss01 then substitutes.
   QFile::copy(QString::fromStdString(liberation), path("ss01.ttf"));
@@ -488,7 +502,7 @@ TEST_F(FeatureImport, LoopThroughTheProgramAndTemporaryFolders) {
   if (!cjk.empty()) {
     QVYRffFile* big = open(QString::fromStdString(cjk));
     const std::vector<uint8_t> gsub = table(big, "GSUB", "/TTC/OTF1");
-    m = importWith(big, path("liberation.fea"), QDialog::Accepted, "/TTC/OTF1");
+    m = importWith(big, path("LiberationSans-Regular.ttf.fea"), QDialog::Accepted, "/TTC/OTF1");
     EXPECT_TRUE(m.contains("HOT [ERROR] Font has 65535 glyphs; the feature compiler takes at most 65,145."))
         << m.toStdString();
     EXPECT_EQ(table(big, "GSUB", "/TTC/OTF1"), gsub);

@@ -83,6 +83,49 @@ TEST(FeaAttachment, MarkClassesAndBases) {
   }
 }
 
+TEST(FeaAttachment, BaseOfTwoSubtablesIsOneStatementAtTheEnd) {
+  // Subtable 0: mark 10 on bases 1 and 2; subtable 1: mark 10 again (left
+  // out) and mark 13 on bases 1 and 3. Base 1 gets one statement with the
+  // classes of both; every statement follows the mark classes.
+  std::vector<uint16_t> marks0 = {10}, bases0 = {1, 2}, marks1 = {10, 13}, bases1 = {1, 3};
+  CoverageFormat1Table m0b, b0b, m1b, b1b;
+  CoverageTable m0 = coverage(marks0, m0b), b0 = coverage(bases0, b0b), m1 = coverage(marks1, m1b),
+                b1 = coverage(bases1, b1b);
+  MarkRecord mr0[] = {{0, 6, anchor(1, 2)}}, mr1[] = {{0, 6, anchor(3, 4)}, {0, 12, anchor(5, 6)}};
+  BaseAnchorRecord a01[] = {{4, anchor(10, 11)}}, a02[] = {{4, anchor(20, 21)}}, a11[] = {{4, anchor(30, 31)}},
+                   a13[] = {{4, anchor(40, 41)}};
+  BaseAnchorRecord* ba0[] = {a01, a02};
+  BaseAnchorRecord* ba1[] = {a11, a13};
+  MarkBasePosFormat1Subtable s0{}, s1{};
+  s0.MarkCoverage = &m0;
+  s0.BaseCoverage = &b0;
+  s0.ClassCount = 1;
+  s0.MAT = MarkArray{1, mr0};
+  s0.BAT = BaseArray{2, ba0};
+  s1.MarkCoverage = &m1;
+  s1.BaseCoverage = &b1;
+  s1.ClassCount = 1;
+  s1.MAT = MarkArray{2, mr1};
+  s1.BAT = BaseArray{2, ba1};
+  SubTableStruct slot0{0, 1, &s0, 0}, slot1{0, 1, &s1, 0};
+  Context c;
+  GposCovered covered;
+  dumpSubTableMarkToBase2fea(7, 0, 4, &slot0, c.ctx, &covered);
+  dumpSubTableMarkToBase2fea(7, 1, 4, &slot1, c.ctx, &covered);
+  EXPECT_EQ(c.out.ruleCount(), 0);
+  flushBaseStatements2fea(4, c.ctx, covered);
+  EXPECT_EQ(c.out.ruleCount(), 3);
+  const std::string text = c.out.text();
+  const size_t statements = text.find("    pos base");
+  EXPECT_GT(statements, text.find("@MARKS_CLASS_0_LUT7_SUB1;"));
+  EXPECT_EQ(text.substr(statements),
+            "    pos base \\g1 \n        <anchor 10 11> mark @MARKS_CLASS_0_LUT7_SUB0 "
+            "\n        <anchor 30 31> mark @MARKS_CLASS_0_LUT7_SUB1 ;\n"
+            "    pos base \\g2 \n        <anchor 20 21> mark @MARKS_CLASS_0_LUT7_SUB0 ;\n"
+            "    pos base \\g3 \n        <anchor 40 41> mark @MARKS_CLASS_0_LUT7_SUB1 ;\n");
+  EXPECT_EQ(c.reasons(), std::vector<std::string>({"mark \\g10 of an earlier subtable is left out"}));
+}
+
 TEST(FeaAttachment, LigaturesAreOneStatementWithTheirComponents) {
   std::vector<uint16_t> markGlyphs = {10}, ligGlyphs = {5, 6};
   CoverageFormat1Table mb, lb;

@@ -236,6 +236,38 @@ TEST(FeaGsubBodies, RulesOfEachLookupType) {
   EXPECT_NE(w.console.find("unknown Lookup Type 10 \n"), std::string::npos);
 }
 
+// What makeotfexe needs beside feaLib: 'aalt' first and with its lookups'
+// own rules, no reference to a lookup without rules, and no one-glyph
+// sequence in a multiple substitution of longer ones.
+TEST(FeaFrame, AaltRulesEmptyLookupsAndMixedSequences) {
+  Gsub g;
+  g.lookupCount(5);
+  g.single1Sub(0, {1, 2}, 5);
+  g.alternateSub(1, {1, 3}, {{9}, {10, 11}});
+  g.ligatureSub(2, {1}, {{{{2}, 12}}});
+  g.lookup(3).LookupType = 1;  // no subtables
+  g.multipleSub(4, {1, 2}, {{3}, {4, 5}});
+  g.feature("liga", {3, 2, 4});
+  g.feature("aalt", {0, 1, 2, 3});
+  const LangSysTable dflt = g.langSys({0, 1});
+  g.script("DFLT", &dflt, {});
+  const Written w = exportGsub(g);
+  EXPECT_LT(w.text.find("feature aalt {"), w.text.find("feature liga {"));
+  EXPECT_EQ(block(w.text, "aalt"),
+            "    sub \\g1 by \\g6;\n    sub \\g2 by \\g7;\n    sub \\g1 from [\\g9];\n"
+            "    sub \\g3 from [\\g10 \\g11];\n"
+            "        # lookup GSUB_LOOKUP_00002 holds rules that 'aalt' cannot hold\n");
+  EXPECT_EQ(block(w.text, "liga"),
+            "        # lookup GSUB_LOOKUP_00003 holds no rule\n        lookup GSUB_LOOKUP_00002;\n"
+            "        lookup GSUB_LOOKUP_00004;\n");
+  EXPECT_EQ(body(w.text, 4), " lookupflag 0;\n    # sub \\g1 by \\g3; (a sequence of one glyph)\n"
+                             "    sub \\g2 by \\g4 \\g5 ;\n");
+  std::vector<std::string> reasons;
+  for (const auto& o : w.omissions) reasons.push_back(o.reason);
+  EXPECT_EQ(reasons, std::vector<std::string>({"a sequence of one glyph beside longer sequences",
+                                               "feature aalt: lookup 2 is not a single or alternate substitution"}));
+}
+
 TEST(FeaGsubBodies, ExtensionLookupsWriteWhatTheyWrap) {
   Gsub g;
   g.lookupCount(1);

@@ -158,7 +158,9 @@ TEST(FeaGlyphNames, KeepsNamesTheSyntaxHoldsAndReplacesTheRest) {
   EXPECT_EQ(names.all(), expected);
   EXPECT_FALSE(feaNameHoldsSyntax("include(x)"));
   EXPECT_TRUE(feaNameHoldsSyntax("_x"));
-  EXPECT_TRUE(feaNameHoldsSyntax(".alt"));
+  EXPECT_FALSE(feaNameHoldsSyntax(".alt"));  // makeotfexe refuses a leading period
+  EXPECT_FALSE(feaNameHoldsSyntax(".null"));
+  EXPECT_TRUE(feaNameHoldsSyntax(".notdef"));
   EXPECT_FALSE(feaNameHoldsSyntax(nullptr));
 }
 
