@@ -92,12 +92,13 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
   ensureLoaded();
   GRX* r = repository();
   int status = 1;
-  if (r && outline && outline->buffer() && index < uint32_t(grxGlyphCount(r))) {
+  if (r && outline && outline->isValid() && index < uint32_t(grxGlyphCount(r))) {
     KxbPtr copy;
     status = copy ? 0 : 2;
-    if (!status && outline->count() > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, outline->count());
+    const int n = outline->pointCount();
+    if (!status && n > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, n);
     if (!status)
-      status = kxb_set_points(copy.get(), outline->count(), outline->labels(), outline->x(), outline->y());
+      status = kxb_set_points(copy.get(), n, outline->labels(), outline->xCoordinates(), outline->yCoordinates());
     if (!status) {
       kxb_set_flags(copy.get(), kxb_get_flags(outline->buffer()) & ~uint32_t(KXB_BUILD_STATE));
       kxb_set_kind(copy.get(), grxTargetOutlineKind(r));
