@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,8 +230,8 @@ TEST(GlyphOutlineEdits, DragsShiftsAndInsertion) {
   EXPECT_NEAR(s->xCoordinates()[0], -10, 1e-3);
   EXPECT_NEAR(s->yCoordinates()[0], -20, 1e-3);
   EXPECT_NEAR(s->xMin(), -10, 1e-3);
-  auto [X2, Y2] = device(5, 5);
-  const std::string out = captured([&] { s->movePoint(0, X2, Y2, t); });
+  const std::pair<double, double> start = device(5, 5);
+  const std::string out = captured([&] { s->movePoint(0, start.first, start.second, t); });
   EXPECT_NE(out.find("[WARNING] possibly open contour in character -1."), std::string::npos) << out;
   EXPECT_NEAR(s->xCoordinates()[4], -10, 1e-3);
 
