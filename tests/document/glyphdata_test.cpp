@@ -379,6 +379,61 @@ TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
   EXPECT_GT(outline->pointCount(), 0);
 }
 
+// The records that sum up the glyphs as fontTools recalculates them from
+// the saved glyphs, and the edited glyph as fontTools reads it.
+const char* kSummaryScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+def stored(f):
+    m, h, hh = f['maxp'], f['head'], f['hhea']
+    return [m.maxPoints, m.maxContours, m.maxCompositePoints, m.maxCompositeContours, m.maxComponentElements,
+            h.xMin, h.yMin, h.xMax, h.yMax, hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing,
+            hh.xMaxExtent]
+f = TTFont(sys.argv[1])
+print(" ".join(map(str, stored(f))))
+f['maxp'].recalc(f)
+f['hhea'].recalc(f)
+print(" ".join(map(str, stored(f))))
+g = f['glyf'][f.getBestCmap()[0x41]]
+print(max(y for x, y in g.getCoordinates(f['glyf'])[0]))
+)PY";
+
+TEST(GlyphDataEdits, SavedGlyphsCarryHeadHheaAndMaxpAlong) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTF& doc = *d.doc;
+  const uint32_t a = d.gidOf(0x41);
+  std::unique_ptr<QVYROutline> o(doc.glyphOutline(0, a, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  // The apex (and its closing repetition, when it starts a contour) goes
+  // far above the font's box.
+  float top = -1e9f;
+  for (int i = 0; i < o->pointCount(); ++i) top = std::max(top, o->yCoordinates()[i]);
+  for (int i = 0; i < o->pointCount(); ++i)
+    if (o->yCoordinates()[i] == top) o->yCoordinates()[i] = 4000;
+  o->recalculate();
+  std::string out = captured([&] {
+    EXPECT_TRUE(doc.setOutline(0, a, o.get()));
+    doc.commit();
+  });
+  ASSERT_NE(doc.status(), 2) << out;
+  int code = -1;
+  std::istringstream in(quilltest::runPython(kSummaryScript, {d.path}, &code));
+  ASSERT_EQ(code, 0);
+  std::string saved, recalculated, apex;
+  std::getline(in, saved);
+  std::getline(in, recalculated);
+  std::getline(in, apex);
+  EXPECT_EQ(saved, recalculated);
+  EXPECT_EQ(apex, "4000");
+  // head's yMax is the apex (the ninth value).
+  std::istringstream fields(saved);
+  std::string field;
+  for (int i = 0; i < 9; ++i) fields >> field;
+  EXPECT_EQ(field, "4000") << saved;
+  std::unique_ptr<QImage> image(doc.glyphImage(0, a, 48, 48, 1, 1, 0x4, nullptr, nullptr));
+  EXPECT_NE(image, nullptr);
+}
+
 // ---- metrics ---------------------------------------------------------------------------
 
 TEST(GlyphDataMetrics, SideBearingFlooredAdvanceRounded) {
