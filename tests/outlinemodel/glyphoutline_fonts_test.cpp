@@ -125,12 +125,10 @@ TEST(GlyphOutlineFonts, SelectionModesOnBAndO) {
   ASSERT_NE(o, nullptr);
   ASSERT_EQ(o->contourCount(), 2);
   o->setSelection(QVYROutlineSelection(QVYROutlineSelection::WholeGlyph));
-  const double origin = o->xMin() - o->leftSideBearing();
   EXPECT_TRUE(captured([&] { o->removeSelected(); }).find("[ERROR]") == std::string::npos);
   EXPECT_EQ(o->contourCount(), 0);
   EXPECT_EQ(o->selection().rangeCount(), 0u);
   EXPECT_EQ(o->selection().mode(), QVYROutlineSelection::WholeGlyph);
-  (void)origin;
 }
 
 TEST(GlyphOutlineFonts, CubicDragsOnLatinModernO) {

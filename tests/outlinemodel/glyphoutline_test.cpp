@@ -161,10 +161,8 @@ TEST(GlyphOutlineKinds, FromKxbDefaultsTypesAndClones) {
   EXPECT_EQ(QVYROutline::fromKxb(b.get()), nullptr);
 
   // Which outlines take contours of which kind.
-  const std::vector<float> none;
   QVYRQSplineOutline q(0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 2048);
   QVYRBezierOutline be(0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 1000);
-  std::string out = captured([] {});
   EXPECT_TRUE(q.acceptsType("BezierOutline"));
   EXPECT_TRUE(be.acceptsType("BezierOutline"));
   EXPECT_TRUE(be.acceptsType("QuadraticSplineOutline"));
