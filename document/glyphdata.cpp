@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -158,21 +159,22 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
                          &autohint))
     return nullptr;
   const uint32_t format = font->glyphServices()->outlineFormat();
-  const double em = pixelHeight * scaleY;
+  // Unset (0) units per em read as the kind's default.
+  const int em = int(std::lround(std::clamp(pixelHeight * scaleY, 0.0, 65535.0)));
   QVYROutline* outline = nullptr;
   if (format & QVYRffOTFMainNode::CffOutlines)
     outline = new QVYRBezierOutline(count, x, y, labels, advanceWidth, lsb, advanceHeight, tsb, em);
   else if (format & QVYRffOTFMainNode::TrueTypeOutlines)
     outline = new QVYRQSplineOutline(count, x, y, labels, advanceWidth, lsb, advanceHeight, tsb, em);
   if (!outline) return nullptr;
-  if (!outline->buffer()) {
+  if (!outline->isValid()) {
     // The constructor reported it; an outline without buffer is of no use.
     delete outline;
     return nullptr;
   }
   kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
   // The left edge goes to the box's xMin.
-  outline->translate(xMin - outline->xMin(), 0);
+  outline->translate(float(xMin - outline->xMin()), 0);
   return outline;
 }
 

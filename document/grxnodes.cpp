@@ -10,6 +10,7 @@
 
 #include "document/cffinfo.h"
 #include "document/grx.h"
+#include "document/grxautohint.h"
 #include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
 #include "document/mainnode.h"
@@ -18,6 +19,7 @@
 #include "fontlib/cmap.h"
 #include "fontlib/hmtx.h"
 #include "fontlib/loca.h"
+#include "fontlib/maxpstats.h"
 #include "fontlib/sfnt.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
@@ -92,12 +94,13 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
   ensureLoaded();
   GRX* r = repository();
   int status = 1;
-  if (r && outline && outline->buffer() && index < uint32_t(grxGlyphCount(r))) {
+  if (r && outline && outline->isValid() && index < uint32_t(grxGlyphCount(r))) {
     KxbPtr copy;
     status = copy ? 0 : 2;
-    if (!status && outline->count() > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, outline->count());
+    const int n = outline->pointCount();
+    if (!status && n > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, n);
     if (!status)
-      status = kxb_set_points(copy.get(), outline->count(), outline->labels(), outline->x(), outline->y());
+      status = kxb_set_points(copy.get(), n, outline->labels(), outline->xCoordinates(), outline->yCoordinates());
     if (!status) {
       kxb_set_flags(copy.get(), kxb_get_flags(outline->buffer()) & ~uint32_t(KXB_BUILD_STATE));
       kxb_set_kind(copy.get(), grxTargetOutlineKind(r));
@@ -214,6 +217,40 @@ void QVYRffGRXNode::updateChildren() {
   deleteStaleChildren();
 }
 
+namespace {
+
+// After a glyph table was written the records that sum up the glyphs follow
+// them: maxp's point, contour and component maxima (glyf only), head's box
+// and the extremes of hhea and vhea. Values without a glyph behind them stay.
+void updateGlyphSummaries(QVYRffOTFMainNode* font, GRX* repository, bool glyf) {
+  if (!font || !repository) return;
+  int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
+  if (grxStatistics(repository, 0, values, gids)) return;
+  auto apply = [&](const char* path, std::initializer_list<int> which) {
+    QVYRffXNode ref(font);
+    ref.descend(path);
+    if (!ref.isValid()) return;
+    for (int i : which) {
+      if (gids[i] < 0) continue;
+      const char* name = i == MAXPSTAT_MAX_COMPONENTS ? "maxComponentElements" : MaxpStatisticsName(i);
+      bool ok = false;
+      const int now = ref.valueInt(name, &ok);
+      if (ok && now != values[i]) ref.setValueInt(name, values[i], true);
+    }
+  };
+  if (glyf)
+    apply("maxp/Struct", {MAXPSTAT_MAX_POINTS, MAXPSTAT_MAX_CONTOURS, MAXPSTAT_MAX_COMPOSITE_POINTS,
+                          MAXPSTAT_MAX_COMPOSITE_CONTOURS, MAXPSTAT_MAX_COMPONENTS});
+  apply("head/Struct", {MAXPSTAT_X_MIN, MAXPSTAT_Y_MIN, MAXPSTAT_X_MAX, MAXPSTAT_Y_MAX});
+  apply("hhea/Struct", {MAXPSTAT_ADVANCE_WIDTH_MAX, MAXPSTAT_MIN_LEFT_SIDE_BEARING, MAXPSTAT_MIN_RIGHT_SIDE_BEARING,
+                        MAXPSTAT_X_MAX_EXTENT});
+  if (font->child("vhea"))
+    apply("vhea/Struct", {MAXPSTAT_ADVANCE_HEIGHT_MAX, MAXPSTAT_MIN_TOP_SIDE_BEARING,
+                          MAXPSTAT_MIN_BOTTOM_SIDE_BEARING, MAXPSTAT_Y_MAX_EXTENT});
+}
+
+}  // namespace
+
 bool QVYRffGRXNode::writeCff() {
   QVYRffOTF* doc = otfFileRoot(this);
   const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
@@ -226,6 +263,7 @@ bool QVYRffGRXNode::writeCff() {
     setStatus(2);
     return false;
   }
+  updateGlyphSummaries(otfMainNode(this), repo.get(), false);
   return true;
 }
 
@@ -268,6 +306,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   QVYRffXNode ref(font);
   ref.descend("head/Struct");
   if (ref.valueInt("indexToLocFormat") != format) ref.setValueInt("indexToLocFormat", format, true);
+  updateGlyphSummaries(font, repo.get(), true);
   return true;
 }
 

@@ -111,7 +111,7 @@ for gid in map(int, sys.argv[3].split(',')):
 // "x,y" moved by dx; CFF keeps only the on-curve points.
 std::string contoursOf(const QVYROutline& o, bool onCurveOnly, double dx) {
   std::string out;
-  const int n = o.count();
+  const int n = o.pointCount();
   for (int s = 0; s < n;) {
     int e = s + 1;
     while (e < n && o.labels()[e] != KXB_START) ++e;
@@ -121,7 +121,7 @@ std::string contoursOf(const QVYROutline& o, bool onCurveOnly, double dx) {
     for (int i = s; i < e - 1; ++i) {
       if (onCurveOnly && off(i)) continue;
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.1f,%.1f", o.x()[i] + dx, double(o.y()[i]));
+      std::snprintf(buf, sizeof buf, "%.1f,%.1f", o.xCoordinates()[i] + dx, double(o.yCoordinates()[i]));
       points.push_back(buf);
     }
     if (onCurveOnly && points.size() > 1 && points.back() == points.front()) points.pop_back();
@@ -154,7 +154,7 @@ void compareOutlinesWithFontTools(const std::string& path, uint32_t fontIndex, c
     d.doc->glyphMetrics(0, gid, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
     std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->kind(), cff ? QVYROutline::Bezier : QVYROutline::QSpline);
+    EXPECT_EQ(o->outlineType(), cff ? 2 : 1);
     EXPECT_NEAR(o->xMin(), xMin, 1e-3);
     const int dx = int(std::lround(xMin)) - minX;
     std::string expected;
@@ -193,7 +193,7 @@ TEST(GlyphDataOutlines, LargestGlyphAndOutlinesBeyondThirtyThousandPoints) {
   // DejaVuSans' largest glyph (852 points before the implied ones).
   std::unique_ptr<QVYROutline> snowman(d.doc->glyphOutline(0, d.gidOf(0x2603), 0, 0, 1, 1, 0));
   ASSERT_NE(snowman, nullptr);
-  EXPECT_GT(snowman->count(), 852);
+  EXPECT_GT(snowman->pointCount(), 852);
 
   // An edited outline is not held to a fixed point buffer, only to the
   // 16-bit point count.
@@ -219,7 +219,7 @@ TEST(GlyphDataOutlines, LargestGlyphAndOutlinesBeyondThirtyThousandPoints) {
   std::vector<int16_t> hugeLabels(0x8000, KXB_ANCHOR);
   std::string out = captured([&] {
     QVYRQSplineOutline tooMany(0x8000, huge.data(), huge.data(), hugeLabels.data(), 0, 0, 0, 0, 2048);
-    EXPECT_EQ(tooMany.buffer(), nullptr);
+    EXPECT_FALSE(tooMany.isValid());
     EXPECT_FALSE(d.doc->setOutline(0, gid, &tooMany));
   });
   EXPECT_NE(out.find("[ERROR] QVYROutline constructor failed."), std::string::npos) << out;
@@ -302,7 +302,7 @@ TEST(GlyphDataEdits, StoreFlagsVersionsImagesAndRevert) {
   EXPECT_EQ(autohint, KXB_AUTOHINT);
   std::unique_ptr<QVYROutline> back(doc.glyphOutline(0, o, 64, 64, 1, 1, 0));
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->count(), 5);
+  EXPECT_EQ(back->pointCount(), 5);
   EXPECT_NE(kxb_get_autohint_flag(back->buffer()), 0u);
   EXPECT_EQ(doc.glyphHints(0, o), nullptr);
 
@@ -368,15 +368,70 @@ TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
   EXPECT_EQ(doc.glyphChanged(0, a, 0), kNo);
   std::unique_ptr<QVYROutline> square(doc.glyphOutline(0, a, 0, 0, 1, 1, 0));
   ASSERT_NE(square, nullptr);
-  ASSERT_EQ(square->count(), 5);
-  EXPECT_FLOAT_EQ(*std::max_element(square->x(), square->x() + 5) - *std::min_element(square->x(), square->x() + 5),
+  ASSERT_EQ(square->pointCount(), 5);
+  EXPECT_FLOAT_EQ(*std::max_element(square->xCoordinates(), square->xCoordinates() + 5) - *std::min_element(square->xCoordinates(), square->xCoordinates() + 5),
                   700);
   std::unique_ptr<QImage> after(doc.glyphImage(0, b, 48, 48, 1, 1, 0x4, nullptr, nullptr));
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(*after, *before);
   std::unique_ptr<QVYROutline> outline(doc.glyphOutline(0, b, 0, 0, 1, 1, 0));
   ASSERT_NE(outline, nullptr);
-  EXPECT_GT(outline->count(), 0);
+  EXPECT_GT(outline->pointCount(), 0);
+}
+
+// The records that sum up the glyphs as fontTools recalculates them from
+// the saved glyphs, and the edited glyph as fontTools reads it.
+const char* kSummaryScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+def stored(f):
+    m, h, hh = f['maxp'], f['head'], f['hhea']
+    return [m.maxPoints, m.maxContours, m.maxCompositePoints, m.maxCompositeContours, m.maxComponentElements,
+            h.xMin, h.yMin, h.xMax, h.yMax, hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing,
+            hh.xMaxExtent]
+f = TTFont(sys.argv[1])
+print(" ".join(map(str, stored(f))))
+f['maxp'].recalc(f)
+f['hhea'].recalc(f)
+print(" ".join(map(str, stored(f))))
+g = f['glyf'][f.getBestCmap()[0x41]]
+print(max(y for x, y in g.getCoordinates(f['glyf'])[0]))
+)PY";
+
+TEST(GlyphDataEdits, SavedGlyphsCarryHeadHheaAndMaxpAlong) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffOTF& doc = *d.doc;
+  const uint32_t a = d.gidOf(0x41);
+  std::unique_ptr<QVYROutline> o(doc.glyphOutline(0, a, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  // The apex (and its closing repetition, when it starts a contour) goes
+  // far above the font's box.
+  float top = -1e9f;
+  for (int i = 0; i < o->pointCount(); ++i) top = std::max(top, o->yCoordinates()[i]);
+  for (int i = 0; i < o->pointCount(); ++i)
+    if (o->yCoordinates()[i] == top) o->yCoordinates()[i] = 4000;
+  o->recalculate();
+  std::string out = captured([&] {
+    EXPECT_TRUE(doc.setOutline(0, a, o.get()));
+    doc.commit();
+  });
+  ASSERT_NE(doc.status(), 2) << out;
+  int code = -1;
+  std::istringstream in(quilltest::runPython(kSummaryScript, {d.path}, &code));
+  ASSERT_EQ(code, 0);
+  std::string saved, recalculated, apex;
+  std::getline(in, saved);
+  std::getline(in, recalculated);
+  std::getline(in, apex);
+  EXPECT_EQ(saved, recalculated);
+  EXPECT_EQ(apex, "4000");
+  // head's yMax is the apex (the ninth value).
+  std::istringstream fields(saved);
+  std::string field;
+  for (int i = 0; i < 9; ++i) fields >> field;
+  EXPECT_EQ(field, "4000") << saved;
+  std::unique_ptr<QImage> image(doc.glyphImage(0, a, 48, 48, 1, 1, 0x4, nullptr, nullptr));
+  EXPECT_NE(image, nullptr);
 }
 
 // ---- metrics ---------------------------------------------------------------------------
@@ -522,7 +577,7 @@ TEST(GlyphDataMetrics, CffBearingsAreReadOnlyUntilTheGlyphChanges) {
   EXPECT_TRUE(readOnly(d, 40));
   std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, 40, 0, 0, 1, 1, 0));
   ASSERT_NE(o, nullptr);
-  ASSERT_GT(o->count(), 0);
+  ASSERT_GT(o->pointCount(), 0);
   o->translate(10, 0);
   testing::internal::CaptureStdout();
   EXPECT_TRUE(d.doc->setOutline(0, 40, o.get()));
