@@ -147,7 +147,10 @@ int grxCreateFromKxs(const char* path, int mode, GRX** out) {
   return 0;
 }
 
-int grxKxsFontWrite(GRX* g, int32_t count, const int32_t* indices, kxs* file) {
+namespace {
+
+// grxKxsFontWrite naming the file by shown (the path a new file will have).
+int writeCharacters(GRX* g, int32_t count, const int32_t* indices, kxs* file, const char* shown) {
   if (!g || !file) return 1;
   if (!indices) count = grxGlyphCount(g);
   if (count <= 0) return 0;
@@ -188,11 +191,17 @@ int grxKxsFontWrite(GRX* g, int32_t count, const int32_t* indices, kxs* file) {
     status = kxs_write_char(file, b);
     if (!status)
       std::printf("grxKxsFontWrite() : character %ld written to font file \"%s\".\n", long(kxb_get_char_number(b)),
-                  kxs_get_path(file));
+                  shown);
     grxIndexReleaseOutline(g, index, &b);
   }
   releaseEarly();
   return status;
+}
+
+}  // namespace
+
+int grxKxsFontWrite(GRX* g, int32_t count, const int32_t* indices, kxs* file) {
+  return writeCharacters(g, count, indices, file, kxs_get_path(file));
 }
 
 int grxDeleteObsolete(GRX* g, kxs* file) {
@@ -226,7 +235,7 @@ int grxKxsFontWriteFile(GRX* g, const char* path) {
   kxs* file = kxs_new(0);
   int status = file ? kxs_open(file, temporary.c_str(), nullptr, 1) : 1;
   if (!status) status = kxs_copy_header(file, target);
-  if (!status) status = grxKxsFontWrite(g, 0, nullptr, file);
+  if (!status) status = writeCharacters(g, 0, nullptr, file, path);
   if (!status) status = grxDeleteObsolete(g, file);
   if (!status) status = kxs_flush(file);
   kxs_delete(&file);
