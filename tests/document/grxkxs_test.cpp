@@ -37,7 +37,7 @@ void box(kxb* b, int32_t n, float x0) {
   kxb_path_lineto(b, x0 + 100 + n, 700);
   kxb_path_lineto(b, x0, 700);
   kxb_path_end(b);
-  kxb_set_metrics(b, n, 500 + n, x0, 0, 0);
+  kxb_set_metrics(b, n, 500.0 + n, x0, 0, 0);
 }
 
 std::vector<uint8_t> blobsOf(const std::vector<int32_t>& numbers) {
