@@ -410,7 +410,10 @@ kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
   kxb* b = kxb_new();
   if (!b) return nullptr;
   int status = loadFromSource(g, index, b);
-  if (!status) status = kxb_convert(b, grxTargetUnitsPerEm(g), grxTargetOutlineKind(g));
+  // A blob target has no kind or units of its own: its glyphs keep those of
+  // their blob headers.
+  if (!status && grxTargetKind(g) != int32_t(GRX_SOURCE_BLOBS))
+    status = kxb_convert(b, grxTargetUnitsPerEm(g), grxTargetOutlineKind(g));
   if (!status && e.source &&
       (e.source->kind == GRX_SOURCE_GLYF || e.source->kind == GRX_SOURCE_CFF || e.source->kind == GRX_SOURCE_CID))
     status = kxb_set_metrics(b, kxb_get_char_number(b), e.advanceWidth, e.lsb, e.advanceHeight, e.tsb);
