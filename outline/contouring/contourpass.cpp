@@ -18,7 +18,7 @@ int passDirContours(IkArray<const int16_t> dir) { return std::max(0, (split_pair
 
 // The small-offset clean-up: contours below 100 square units go when both
 // distances are below 10. True when it removed a point.
-bool passSmallOffsetCleanup(OffsetArrays& a, int& status) {
+bool passSmallOffsetCleanup(OffsetArrays &a, int &status) {
   if (!(contour_state.pass_dx < 10.0f && contour_state.pass_dy < 10.0f)) return false;
   const float kept = contour_state.min_contour_area;
   contour_state.min_contour_area = 100.0f;
@@ -30,22 +30,22 @@ bool passSmallOffsetCleanup(OffsetArrays& a, int& status) {
 
 // Every input contour without an offset contour starts where the next one
 // does, so that equal neighbouring starts mean "no points".
-void passFillStarts(ContourPass& p, int n) {
+void passFillStarts(ContourPass &p, int n) {
   for (int k = n; k >= 1; --k) {
     const int next = k < n ? p.starts[k + 1] : p.arr->count + 1;
     if (p.starts[k] < 1 || p.starts[k] > next) p.starts[k] = next;
   }
 }
 
-void passOverlaps(ContourPass& p, int capacity, int& status) {
-  OffsetArrays& a = *p.arr;
-  OverlapRun run{a.labels, a.x, a.y, capacity, a.count, p.scratch_labels, p.scratch_x, p.scratch_y,
+void passOverlaps(ContourPass &p, int capacity, int &status) {
+  OffsetArrays &a = *p.arr;
+  OverlapRun run{a.labels,           a.x,    a.y,      capacity,   a.count,  p.scratch_labels, p.scratch_x, p.scratch_y,
                  p.scratch_capacity, p.work, p.extent, p.contours, p.depths, p.starts};
   contouroverlaps_(run, status);
   a.count = run.count;
 }
 
-std::vector<int16_t> passShortDepths(const ContourPass& p, int n) {
+std::vector<int16_t> passShortDepths(const ContourPass &p, int n) {
   std::vector<int16_t> d(size_t(std::max(n, 1)), 0);
   for (int k = 1; k <= n && k <= p.depths.size(); ++k) d[size_t(k - 1)] = int16_t(p.depths[k]);
   return d;
@@ -53,8 +53,8 @@ std::vector<int16_t> passShortDepths(const ContourPass& p, int n) {
 
 }  // namespace
 
-void contourpassbe_(ContourPass& p, int& status) {
-  OffsetArrays& a = *p.arr;
+void contourpassbe_(ContourPass &p, int &status) {
+  OffsetArrays &a = *p.arr;
   const bool f = contour_state.pass_sign == -2.0f;
   contour_state.pass_dx = std::fabs(contour_state.pass_dx);
   contour_state.pass_dy = std::fabs(contour_state.pass_dy);
@@ -77,8 +77,8 @@ void contourpassbe_(ContourPass& p, int& status) {
   if (a.count <= 0) a.count = 0, status = 1;
 }
 
-void contourpassik_(ContourPass& p, int& status) {
-  OffsetArrays& a = *p.arr;
+void contourpassik_(ContourPass &p, int &status) {
+  OffsetArrays &a = *p.arr;
   const int half = std::min(a.capacity / 2, 10000);
   if (half < a.count) return void(status = 1);
   status = 0;
@@ -115,7 +115,7 @@ void contourpassik_(ContourPass& p, int& status) {
   if (a.count <= 0) a.count = 0, status = 1;
 }
 
-void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int& count, int& status) {
+void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int &count, int &status) {
   status = 0;
   int last = 0;
   while (true) {
@@ -139,7 +139,7 @@ void dropsmallcontours_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float
   }
 }
 
-void passfinish_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int& contour_capacity,
+void passfinish_(int &count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int &contour_capacity,
                  IkArray<int32_t> starts) {
   int status = 0;
   straightsmooth_(labels, count, contour_capacity, starts, status);
@@ -147,25 +147,25 @@ void passfinish_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<
   if (status == 0) dropsmallcontours_(labels, x, y, count, status);
 }
 
-void straightsmooth_(IkArray<int16_t> labels, const int& count, const int& contour_capacity, IkArray<int32_t> starts,
-                     int& status) {
+void straightsmooth_(IkArray<int16_t> labels, const int &count, const int &contour_capacity, IkArray<int32_t> starts,
+                     int &status) {
   int found = 0;
   contour_starts_(labels, count, contour_capacity, found, starts, status);
   if (status != 0) return;
-  auto onCurve = [&](int i) { return labels[i] == 13 || labels[i] == 15; };
+  auto onCurve = [&](int i) { return labels[i] == ContourLabel::kCorner || labels[i] == ContourLabel::kTangent; };
   for (int c = 1; c <= found; ++c) {
     const int first = starts[c], last = c < found ? starts[c + 1] - 1 : count;
     for (int i = first + 1; i <= last; ++i) {
       const int prev = i - 1 == first ? last : i - 1;
       const int next = i + 1 > last ? first + 1 : i + 1;
       if (next > last) continue;
-      if (labels[i] == 15 && onCurve(prev) && onCurve(next)) labels[i] = 13;
+      if (labels[i] == ContourLabel::kTangent && onCurve(prev) && onCurve(next)) labels[i] = ContourLabel::kCorner;
     }
   }
 }
 
-void dropcollinear_(int& count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, IkArray<int32_t> starts,
-                    const int& contour_capacity, int& status) {
+void dropcollinear_(int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels, IkArray<int32_t> starts,
+                    const int &contour_capacity, int &status) {
   int found = 0;
   contour_starts_(labels, count, contour_capacity, found, starts, status);
   if (status != 0) return;
@@ -185,7 +185,8 @@ void dropcollinear_(int& count, IkArray<float> x, IkArray<float> y, IkArray<int1
       }
       const int prev = i - 1 == first ? last : i - 1;
       const int next = i + 1 > last ? first + 1 : i + 1;
-      if (labels[i] == 14 || labels[prev] == 14 || labels[next] == 14 || prev == i || next == i) {
+      if (labels[i] == ContourLabel::kCurve || labels[prev] == ContourLabel::kCurve ||
+          labels[next] == ContourLabel::kCurve || prev == i || next == i) {
         ++i;
         continue;
       }

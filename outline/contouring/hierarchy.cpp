@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "outline/contourdir.h"
+#include "outline/contouring/contourstate.h"
 #include "outline/contouring/offsetarrays.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
@@ -21,7 +22,7 @@ int hierDirContours(IkArray<const int16_t> dir) {
 }
 
 // Larger extent of points 1..count and the flattening step.
-float hierOutlineExtent(IkArray<const float> x, IkArray<const float> y, const int& count) {
+float hierOutlineExtent(IkArray<const float> x, IkArray<const float> y, const int &count) {
   float xmin = x[1], xmax = x[1], ymin = y[1], ymax = y[1];
   for (int i = 2; i <= count; ++i) {
     xmin = std::min(xmin, x[i]), xmax = std::max(xmax, x[i]);
@@ -32,13 +33,13 @@ float hierOutlineExtent(IkArray<const float> x, IkArray<const float> y, const in
 
 // Appends the straight piece from the last flattened point to (px, py) at
 // spacing step, then the point itself.
-bool hierAppendLine(FlatOutline& flat, int16_t label, float px, float py, float step) {
+bool hierAppendLine(FlatOutline &flat, int16_t label, float px, float py, float step) {
   if (flat.count > 0) {
     float len = 0, ux = 1, uy = 0;
     const float ax = flat.x[flat.count], ay = flat.y[flat.count];
     unit_vector_(ax, ay, px, py, len, ux, uy);
     for (int k = 1; float(k) * step < len; ++k)
-      if (!flat.append(13, ax + float(k) * step * ux, ay + float(k) * step * uy)) return false;
+      if (!flat.append(ContourLabel::kCorner, ax + float(k) * step * ux, ay + float(k) * step * uy)) return false;
   }
   return flat.append(label, px, py);
 }
@@ -66,8 +67,8 @@ bool FlatOutline::append(int16_t label, float px, float py) {
   return true;
 }
 
-void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, const int& count,
-                IkArray<int16_t> dir, const int& dir_size, int& status) {
+void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, const int &count,
+                IkArray<int16_t> dir, const int &dir_size, int &status) {
   fkhik_(labels, x, y, count, dir, dir_size, status);
   if (status != 0 || count <= 1) return;
   const int contours = hierDirContours(dir);
@@ -77,7 +78,7 @@ void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
     const size_t cap = size_t(count) * 100;
     fl.resize(cap), fx.resize(cap), fy.resize(cap);
     dir2.resize(size_t(6 * contours + 12));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     std::printf("info: fkhbegenau giving up (malloc failed), using standard result \n");
     return;
   }
@@ -88,13 +89,13 @@ void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
   // needs more (long diagonal lines) keeps the standard directory.
   if (!flat.append(labels[1], x[1], y[1])) return;
   for (int i = 2; i <= count; ++i) {
-    if (labels[i] == 14) {
+    if (labels[i] == ContourLabel::kCurve) {
       const int p = i - 1;
-      while (i <= count && labels[i] == 14) ++i;
-      if (i > count || labels[i] < 13 || labels[i] > 15) --i;
+      while (i <= count && labels[i] == ContourLabel::kCurve) ++i;
+      if (i > count || labels[i] < ContourLabel::kCorner || labels[i] > ContourLabel::kTangent) --i;
       const int e = i;
       if (e - p != 3) {
-        flat.append(13, x[e], y[e]);
+        flat.append(ContourLabel::kCorner, x[e], y[e]);
         std::printf("fkkbegenau: strange data\n");
         return;
       }
@@ -105,15 +106,15 @@ void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
         for (double t = dt; t < 1.0; t += dt) {
           const double u = 1 - t;
           const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-          if (!flat.append(13, float(b0 * x[p] + b1 * x[p + 1] + b2 * x[p + 2] + b3 * x[e]),
+          if (!flat.append(ContourLabel::kCorner, float(b0 * x[p] + b1 * x[p + 1] + b2 * x[p + 2] + b3 * x[e]),
                            float(b0 * y[p] + b1 * y[p + 1] + b2 * y[p + 2] + b3 * y[e])))
             return;
         }
       }
-      if (!flat.append(13, x[e], y[e])) return;
-    } else if (labels[i] == 12) {
-      if (!flat.append(12, x[i], y[i])) return;
-    } else if (!hierAppendLine(flat, 13, x[i], y[i], step)) {
+      if (!flat.append(ContourLabel::kCorner, x[e], y[e])) return;
+    } else if (labels[i] == ContourLabel::kStart) {
+      if (!flat.append(ContourLabel::kStart, x[i], y[i])) return;
+    } else if (!hierAppendLine(flat, ContourLabel::kCorner, x[i], y[i], step)) {
       return;
     }
   }
@@ -126,8 +127,8 @@ void fkhbegenau(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
   hierCopyDepths(dir, dir2);
 }
 
-void contourdepthik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
-                     const int& count, IkArray<int16_t> dir, const int& dir_size, int& status) {
+void contourdepthik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, const int &count,
+                     IkArray<int16_t> dir, const int &dir_size, int &status) {
   fkhik2_(labels, x, y, count, dir, dir_size, status);
   if (status != 0 || count <= 1) return;
   const int contours = hierDirContours(dir);
@@ -141,7 +142,7 @@ void contourdepthik_(IkArray<const int16_t> labels, IkArray<const float> x, IkAr
     tx.resize(n), ty.resize(n), c.resize(n), dx.resize(n), dy.resize(n), l.resize(n);
     fl.resize(cap), fx.resize(cap), fy.resize(cap);
     dir2.resize(size_t(6 * contours + 12));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     return;
   }
   const float step = hierOutlineExtent(x, y, count) / 100.0f;
@@ -160,39 +161,40 @@ void contourdepthik_(IkArray<const int16_t> labels, IkArray<const float> x, IkAr
   if (st == 0) hierCopyDepths(dir, dir2);
 }
 
-void flattenik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
-                IkArray<const float> tx, IkArray<const float> ty, const int& first, const int& last, FlatOutline& flat,
-                const float& step, int& status) {
+void flattenik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, IkArray<const float> tx,
+                IkArray<const float> ty, const int &first, const int &last, FlatOutline &flat, const float &step,
+                int &status) {
   status = 0;
   int i = first + 1;
   while (i <= last) {
-    if (labels[i] == 14 && i < last) {
+    if (labels[i] == ContourLabel::kCurve && i < last) {
       const int p = i - 1;
-      while (i < last && labels[i] == 14) ++i;
+      while (i < last && labels[i] == ContourLabel::kCurve) ++i;
       flattenrun_(x, y, tx, ty, p, i, first, flat, step, status);
       if (status != 0) return;
       ++i;
       continue;
     }
-    const int16_t lab = i - 1 == first ? labels[first] : 13;
+    const int16_t lab = i - 1 == first ? labels[first] : ContourLabel::kCorner;
     if (!flat.append(lab, x[i - 1], y[i - 1])) return void(status = 1);
     float len = 0, ux = 1, uy = 0;
     unit_vector_(x[i - 1], y[i - 1], x[i], y[i], len, ux, uy);
     const int n = int(ik_round(len / step));
     for (int k = 1; k <= n && float(k) * step < len; ++k) {
       const float t = float(k) / float(n);
-      if (!flat.append(13, x[i - 1] + t * (x[i] - x[i - 1]), y[i - 1] + t * (y[i] - y[i - 1]))) return void(status = 1);
+      if (!flat.append(ContourLabel::kCorner, x[i - 1] + t * (x[i] - x[i - 1]), y[i - 1] + t * (y[i] - y[i - 1])))
+        return void(status = 1);
     }
     ++i;
   }
-  if (!flat.append(13, x[last], y[last])) status = 1;
+  if (!flat.append(ContourLabel::kCorner, x[last], y[last])) status = 1;
 }
 
 namespace {
 
 // Points along the arc from (ax, ay) around centre (cx, cy) over angle
 // sweep, spaced step apart, excluding both ends.
-bool hierAppendArc(FlatOutline& flat, float ax, float ay, float cx, float cy, double sweep, float step) {
+bool hierAppendArc(FlatOutline &flat, float ax, float ay, float cx, float cy, double sweep, float step) {
   const double r = std::hypot(double(ax) - cx, double(ay) - cy);
   const double length = std::fabs(r * sweep);
   if (r <= 0 || length <= step) return true;
@@ -202,7 +204,7 @@ bool hierAppendArc(FlatOutline& flat, float ax, float ay, float cx, float cy, do
     const double s = double(k) * step;
     if (s >= length) break;
     const double a = a0 + sweep * s / length;
-    if (!flat.append(13, float(cx + r * std::cos(a)), float(cy + r * std::sin(a)))) return false;
+    if (!flat.append(ContourLabel::kCorner, float(cx + r * std::cos(a)), float(cy + r * std::sin(a)))) return false;
   }
   return true;
 }
@@ -225,10 +227,10 @@ double hierSweepOf(float ax, float ay, float bx, float by, float cx, float cy, f
 }  // namespace
 
 void flattenrun_(IkArray<const float> x, IkArray<const float> y, IkArray<const float> tx, IkArray<const float> ty,
-                 const int& p, const int& e, const int& first, FlatOutline& flat, const float& step, int& status) {
+                 const int &p, const int &e, const int &first, FlatOutline &flat, const float &step, int &status) {
   status = 0;
   for (int j = p; j < e; ++j) {
-    if (!flat.append(j == first ? 12 : 13, x[j], y[j])) return void(status = 1);
+    if (!flat.append(j == first ? ContourLabel::kStart : ContourLabel::kCorner, x[j], y[j])) return void(status = 1);
     float len = 0, ux = 1, uy = 0;
     unit_vector_(x[j], y[j], x[j + 1], y[j + 1], len, ux, uy);
     float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
@@ -236,19 +238,21 @@ void flattenrun_(IkArray<const float> x, IkArray<const float> y, IkArray<const f
     chord_tangent_angles_(ux, uy, tx[j], ty[j], tx[j + 1], ty[j + 1], s0, s1, c0, c1, sign);
     float jx = 0, jy = 0, r0 = 0, q0x = 0, q0y = 0, r1 = 0, q1x = 0, q1y = 0;
     int st = 1;
-    if (sign != 0) biarc_(x[j], y[j], tx[j], ty[j], x[j + 1], y[j + 1], tx[j + 1], ty[j + 1], jx, jy, r0, q0x, q0y, r1,
-                          q1x, q1y, st);
+    if (sign != 0)
+      biarc_(x[j], y[j], tx[j], ty[j], x[j + 1], y[j + 1], tx[j + 1], ty[j + 1], jx, jy, r0, q0x, q0y, r1, q1x, q1y,
+             st);
     if (sign == 0 || st != 0 || r0 == 0 || r1 == 0) {
       const int n = int(ik_round(len / step));
       for (int k = 1; k < n; ++k) {
         const float t = float(k) / float(n);
-        if (!flat.append(13, x[j] + t * (x[j + 1] - x[j]), y[j] + t * (y[j + 1] - y[j]))) return void(status = 1);
+        if (!flat.append(ContourLabel::kCorner, x[j] + t * (x[j + 1] - x[j]), y[j] + t * (y[j + 1] - y[j])))
+          return void(status = 1);
       }
       continue;
     }
     const double sw0 = hierSweepOf(x[j], y[j], jx, jy, q0x, q0y, tx[j], ty[j]);
     if (!hierAppendArc(flat, x[j], y[j], q0x, q0y, sw0, step)) return void(status = 1);
-    if (!flat.append(13, jx, jy)) return void(status = 1);
+    if (!flat.append(ContourLabel::kCorner, jx, jy)) return void(status = 1);
     const double a = std::atan2(double(jy) - q0y, double(jx) - q0x);
     const float jtx = float(sw0 >= 0 ? -std::sin(a) : std::sin(a)), jty = float(sw0 >= 0 ? std::cos(a) : -std::cos(a));
     const double sw1 = hierSweepOf(jx, jy, x[j + 1], y[j + 1], q1x, q1y, jtx, jty);
@@ -256,8 +260,8 @@ void flattenrun_(IkArray<const float> x, IkArray<const float> y, IkArray<const f
   }
 }
 
-void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, const int& count,
-                  IkArray<int16_t> dir, const int& dir_size, int& status) {
+void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, const int &count,
+                  IkArray<int16_t> dir, const int &dir_size, int &status) {
   status = 0;
   if (count == 0) {
     dir[1] = 0, dir[2] = 2;
@@ -274,14 +278,14 @@ void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray
   s = std::max(1.0f, s / 30000.0f);
   std::vector<int> firsts;
   for (int i = 1; i <= count; ++i)
-    if (labels[i] == 12) firsts.push_back(i);
+    if (labels[i] == ContourLabel::kStart) firsts.push_back(i);
   if (firsts.empty()) {
     dir[1] = 0, dir[2] = 2;
     return;
   }
   const int n = int(firsts.size());
   if (n > (dir_size - 2) / 6) return void(status = 17);
-  auto word = [&](int k, int w) -> int16_t& { return dir[ContourDirWord::of(k, w)]; };
+  auto word = [&](int k, int w) -> int16_t & { return dir[ContourDirWord::of(k, w)]; };
   for (int k = 1; k <= n; ++k) {
     const int first = firsts[size_t(k - 1)], last = k < n ? firsts[size_t(k)] - 1 : count;
     float xmin = x[first], xmax = xmin, ymin = y[first], ymax = ymin;
@@ -312,9 +316,9 @@ void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray
   }
 }
 
-void polylinedepth_(IkArray<const float> x, IkArray<const float> y, const int& base, IkArray<int16_t> dir,
-                    const int& contours) {
-  auto word = [&](int k, int w) -> int16_t& { return dir[ContourDirWord::of(k, w)]; };
+void polylinedepth_(IkArray<const float> x, IkArray<const float> y, const int &base, IkArray<int16_t> dir,
+                    const int &contours) {
+  auto word = [&](int k, int w) -> int16_t & { return dir[ContourDirWord::of(k, w)]; };
   // Temporary entries hold counts; the contours follow one another from base.
   std::vector<int> first(size_t(contours) + 1), last(size_t(contours) + 1);
   std::vector<int16_t> depth(size_t(contours) + 1, 0);
@@ -346,11 +350,11 @@ void polylinedepth_(IkArray<const float> x, IkArray<const float> y, const int& b
   for (int k = 1; k <= contours; ++k) word(k, 4) = word(k, 4) == -1 ? depth[size_t(k)] : int16_t(0);
 }
 
-void groupcontours_(const int& capacity, const int& count, IkArray<float> x, IkArray<float> y,
-                    IkArray<int16_t> labels, const int& scratch_capacity, IkArray<float> scratch_x,
-                    IkArray<float> scratch_y, IkArray<int16_t> scratch_labels, const int& contour_capacity,
-                    int& contours, IkArray<int32_t> starts, int& deepest_even, IkArray<int32_t> depths,
-                    IkArray<const int16_t> dir, int& status) {
+void groupcontours_(const int &capacity, const int &count, IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels,
+                    const int &scratch_capacity, IkArray<float> scratch_x, IkArray<float> scratch_y,
+                    IkArray<int16_t> scratch_labels, const int &contour_capacity, int &contours,
+                    IkArray<int32_t> starts, int &deepest_even, IkArray<int32_t> depths, IkArray<const int16_t> dir,
+                    int &status) {
   status = 0;
   contours = 0;
   deepest_even = 0;
@@ -376,8 +380,9 @@ void groupcontours_(const int& capacity, const int& count, IkArray<float> x, IkA
       // that a removed contour always goes back in.
       if (n >= scratch_capacity || count >= capacity) return false;
       int used = 0, st = 0;
-      insert_points_(0, n, used, scratch_capacity, IkArray<const float>(x).tail(first), IkArray<const float>(y).tail(first),
-                     IkArray<const int16_t>(labels).tail(first), scratch_x, scratch_y, scratch_labels, st);
+      insert_points_(0, n, used, scratch_capacity, IkArray<const float>(x).tail(first),
+                     IkArray<const float>(y).tail(first), IkArray<const int16_t>(labels).tail(first), scratch_x,
+                     scratch_y, scratch_labels, st);
       if (st != 0) return false;
       int total = count;
       removepoints_(first - 1, n, x, y, labels, total);

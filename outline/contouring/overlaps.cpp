@@ -12,21 +12,21 @@
 namespace {
 
 // First position of input contour k and the position after its points.
-int ovStartOf(const OverlapRun& r, int k) { return r.starts[k]; }
-int ovEndOf(const OverlapRun& r, int k) { return k < r.contours ? r.starts[k + 1] : r.count + 1; }
-bool ovHasPoints(const OverlapRun& r, int k) { return ovStartOf(r, k) >= 1 && ovStartOf(r, k) < ovEndOf(r, k); }
+int ovStartOf(const OverlapRun &r, int k) { return r.starts[k]; }
+int ovEndOf(const OverlapRun &r, int k) { return k < r.contours ? r.starts[k + 1] : r.count + 1; }
+bool ovHasPoints(const OverlapRun &r, int k) { return ovStartOf(r, k) >= 1 && ovStartOf(r, k) < ovEndOf(r, k); }
 
 // Runs the combination on the run from position s to the end.
-void ovCombineTail(OverlapRun& r, int mode, int s, int split, int& status) {
+void ovCombineTail(OverlapRun &r, int mode, int s, int split, int &status) {
   int n = r.count - s + 1;
-  contourcombine_(mode, 1, r.capacity - s + 1, n, r.extent.tail(s), r.labels.tail(s), r.x.tail(s), r.y.tail(s),
-                  r.work, split, status);
+  contourcombine_(mode, 1, r.capacity - s + 1, n, r.extent, r.labels.tail(s), r.x.tail(s), r.y.tail(s), r.work, split,
+                  status);
   if (status == 0) r.count = s - 1 + n;
 }
 
 }  // namespace
 
-void contouroverlaps_(OverlapRun& run, int& status) {
+void contouroverlaps_(OverlapRun &run, int &status) {
   status = 0;
   if (contour_state.pass_sign > 0)
     contourmergeoutward_(run, status);
@@ -34,7 +34,7 @@ void contouroverlaps_(OverlapRun& run, int& status) {
     contourmergeinward_(run, status);
 }
 
-void contourmergeoutward_(OverlapRun& run, int& status) {
+void contourmergeoutward_(OverlapRun &run, int &status) {
   status = 0;
   int prev = 0;
   for (int k = run.contours; k >= 1; --k) {
@@ -50,7 +50,7 @@ void contourmergeoutward_(OverlapRun& run, int& status) {
   }
 }
 
-void contourmergeinward_(OverlapRun& run, int& status) {
+void contourmergeinward_(OverlapRun &run, int &status) {
   status = 0;
   std::vector<int> holes;  // starts of the pending holes, last first
   int e = 0;
@@ -84,7 +84,7 @@ void contourmergeinward_(OverlapRun& run, int& status) {
     const int shift = run.count - len - s + 1;
     const int o = s + shift;
     std::vector<int> h(holes.rbegin(), holes.rend());
-    for (int& p : h) p += shift;
+    for (int &p : h) p += shift;
     for (int j = int(h.size()) - 2; j >= 0; --j) {
       ovCombineTail(run, kBoolUnion, h[size_t(j)], h[size_t(j) + 1] - h[size_t(j)] + 1, status);
       if (status != 0) return;
@@ -95,11 +95,11 @@ void contourmergeinward_(OverlapRun& run, int& status) {
   }
 }
 
-void contourcombine_(const int& mode, const int& parity_modulus, const int& capacity, int& count,
-                     IkArray<float> extent, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
-                     const std::array<IkArray<float>, 6>& work, const int& split, int& status) {
+void contourcombine_(const int &mode, const int &parity_modulus, const int &capacity, int &count, IkArray<float> extent,
+                     IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                     const std::array<IkArray<float>, 6> &work, const int &split, int &status) {
   status = 0;
-  BoolEngine& e = bool_engine();
+  BoolEngine &e = bool_engine();
   e.seg.mode = mode;
   e.nest.parity_modulus = parity_modulus;
   int st = 0;
@@ -117,8 +117,8 @@ void contourcombine_(const int& mode, const int& parity_modulus, const int& capa
   if (st != 0) status = 22;
 }
 
-void contourboolpass_(const int& capacity, int& count, IkArray<float> extent, IkArray<int16_t> labels,
-                      IkArray<float> x, IkArray<float> y, int& status) {
+void contourboolpass_(const int &capacity, int &count, IkArray<float> extent, IkArray<int16_t> labels, IkArray<float> x,
+                      IkArray<float> y, int &status) {
   // The engine's own pass driver runs exactly the stages contouring needs,
   // in the same order and with the same failure rule; contouring differs
   // only in how it sets the operation and loads the groups.

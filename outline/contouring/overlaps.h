@@ -28,17 +28,17 @@ struct OverlapRun {
 // Union after an outward pass (pass_sign > 0), hole subtraction otherwise.
 // Status 0, 20 (a group beyond the engine's limits, or a block that cannot
 // be moved) or 22 (an engine stage failed).
-void contouroverlaps_(OverlapRun& run, int& status);
-void contourmergeoutward_(OverlapRun& run, int& status);
-void contourmergeinward_(OverlapRun& run, int& status);
+void contouroverlaps_(OverlapRun &run, int &status);
+void contourmergeoutward_(OverlapRun &run, int &status);
+void contourmergeinward_(OverlapRun &run, int &status);
 
 // Loads points 1..split-1 as group 1 and split..count as group 2, runs the
 // operation and writes the result over the run; count becomes its count.
-void contourcombine_(const int& mode, const int& parity_modulus, const int& capacity, int& count,
-                     IkArray<float> extent, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
-                     const std::array<IkArray<float>, 6>& work, const int& split, int& status);
+void contourcombine_(const int &mode, const int &parity_modulus, const int &capacity, int &count, IkArray<float> extent,
+                     IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                     const std::array<IkArray<float>, 6> &work, const int &split, int &status);
 
 // One boolean operation on the loaded groups, result within capacity;
 // status 0 or 1.
-void contourboolpass_(const int& capacity, int& count, IkArray<float> extent, IkArray<int16_t> labels,
-                      IkArray<float> x, IkArray<float> y, int& status);
+void contourboolpass_(const int &capacity, int &count, IkArray<float> extent, IkArray<int16_t> labels, IkArray<float> x,
+                      IkArray<float> y, int &status);

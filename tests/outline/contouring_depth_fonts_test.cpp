@@ -3,6 +3,7 @@
 // of other contours that contain it, as fontTools' PointInsidePen finds for
 // points along that contour.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
@@ -25,7 +24,7 @@ namespace contouring_depth_fonts_test {
 
 namespace {
 
-const char* kOracle = R"PY(
+const char *kOracle = R"PY(
 import sys
 from fontTools.pens.pointInsidePen import PointInsidePen
 
@@ -101,7 +100,7 @@ struct Cubic {
 // The glyph as a cubic outline at the IK scale; quadratic runs (when the
 // outline's own conversion failed) raised to cubic segments through their
 // implied on-curve points.
-Cubic cubicForm(const kxb* b, bool cubic, double scale) {
+Cubic cubicForm(const kxb *b, bool cubic, double scale) {
   Cubic out;
   const int n = b->point_count;
   auto px = [&](int i) { return b->x[i] * scale; };
@@ -133,7 +132,7 @@ Cubic cubicForm(const kxb* b, bool cubic, double scale) {
   return out;
 }
 
-std::vector<int> depthsOf(const std::vector<int16_t>& dir) {
+std::vector<int> depthsOf(const std::vector<int16_t> &dir) {
   std::vector<int> out;
   const int n = (split_pair_read(dir[0], dir[1]) - 2) / 6;
   for (int k = 1; k <= n; ++k) {
@@ -144,7 +143,7 @@ std::vector<int> depthsOf(const std::vector<int16_t>& dir) {
   return out;
 }
 
-void sweep(const std::string& file) {
+void sweep(const std::string &file) {
   const std::string path = outlinetest::testFont(file);
   if (path.empty()) return;
   FtGlyphSource source;

@@ -32,14 +32,14 @@ struct Points {
     x.push_back(float(px));
     y.push_back(float(py));
   }
-  void ring(const Ring& r) {
+  void ring(const Ring &r) {
     for (size_t k = 0; k < r.size(); ++k) add(k == 0 ? 12 : 13, r[k].first, r[k].second);
     add(13, r[0].first, r[0].second);
   }
   int count() const { return int(labels.size()); }
 };
 
-std::vector<int> depthsOf(const std::vector<int16_t>& dir) {
+std::vector<int> depthsOf(const std::vector<int16_t> &dir) {
   std::vector<int> out;
   const int n = (split_pair_read(dir[0], dir[1]) - 2) / 6;
   for (int k = 1; k <= n; ++k) {
@@ -50,9 +50,10 @@ std::vector<int> depthsOf(const std::vector<int16_t>& dir) {
   return out;
 }
 
-double shoelace(const std::vector<float>& x, const std::vector<float>& y, int first, int last) {
+double shoelace(const std::vector<float> &x, const std::vector<float> &y, int first, int last) {
   double s = 0;
-  for (int i = first; i < last; ++i) s += double(x[size_t(i)]) * y[size_t(i) + 1] - double(x[size_t(i) + 1]) * y[size_t(i)];
+  for (int i = first; i < last; ++i)
+    s += double(x[size_t(i)]) * y[size_t(i) + 1] - double(x[size_t(i) + 1]) * y[size_t(i)];
   return s / 2;
 }
 
@@ -80,20 +81,20 @@ struct PassRun {
   std::vector<float> extent = std::vector<float>(6, 0);
   int status = 0;
 
-  explicit PassRun(const std::vector<Ring>& rings) {
-    for (const Ring& r : rings) {
+  explicit PassRun(const std::vector<Ring> &rings) {
+    for (const Ring &r : rings) {
       for (size_t k = 0; k < r.size(); ++k) store.push(k == 0 ? 12 : 13, float(r[k].first), float(r[k].second));
       store.push(13, float(r[0].first), float(r[0].second));
     }
   }
   int run() {
-    OffsetArrays& a = store.arrays();
+    OffsetArrays &a = store.arrays();
     int st = 0;
     contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
     if (st != 0) return st;
     int contours = 0, deepest = 0;
-    groupcontours_(kCap, a.count, a.x, a.y, a.labels, kCap, sx, sy, sl, 1000, contours, gstarts, deepest, depths,
-                   dir, st);
+    groupcontours_(kCap, a.count, a.x, a.y, a.labels, kCap, sx, sy, sl, 1000, contours, gstarts, deepest, depths, dir,
+                   st);
     if (st != 0) return st;
     contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
     ContourPass p;
@@ -114,7 +115,7 @@ struct PassRun {
   }
   // Signed areas of the result contours.
   std::vector<double> areas() {
-    OffsetArrays& a = store.arrays();
+    OffsetArrays &a = store.arrays();
     std::vector<double> out;
     std::vector<float> x(a.x.data(), a.x.data() + a.count), y(a.y.data(), a.y.data() + a.count);
     int first = 0;
@@ -129,7 +130,7 @@ struct PassRun {
   }
 };
 
-double absSum(const std::vector<double>& v) {
+double absSum(const std::vector<double> &v) {
   double s = 0;
   for (double a : v) s += a;
   return std::fabs(s);
@@ -143,7 +144,7 @@ TEST(ContourHierarchy, ExactStageRunsFromExtentTenAndStopsOnStrangeData) {
     double extent;
     bool runs;
   } cases[] = {{9.9, false}, {10.0, true}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Points p;
     p.add(12, 0, 0);
     p.add(13, c.extent, 0);
@@ -164,19 +165,22 @@ TEST(ContourHierarchy, ExactStageRunsFromExtentTenAndStopsOnStrangeData) {
 
 TEST(ContourHierarchy, DepthsOfNestedOverlappingAndOpenContours) {
   struct Case {
-    const char* name;
+    const char *name;
     std::vector<Ring> rings;
     bool last_open;
     std::vector<int> depths;
   } cases[] = {
-      {"island in hole in outer", {rect(0, 0, 1000, 1000), rect(100, 100, 900, 900, false), rect(300, 300, 700, 700)}, false, {0, 1, 2}},
+      {"island in hole in outer",
+       {rect(0, 0, 1000, 1000), rect(100, 100, 900, 900, false), rect(300, 300, 700, 700)},
+       false,
+       {0, 1, 2}},
       {"overlapping, not nested", {rect(0, 0, 1000, 1000), rect(400, 400, 1400, 1400)}, false, {0, 0}},
       {"mostly inside", {rect(0, 0, 1000, 1000), rect(100, 100, 1100, 900)}, false, {0, 1}},
       {"open contour inside", {rect(0, 0, 1000, 1000), rect(200, 200, 800, 800)}, true, {0, 0}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Points p;
-    for (const Ring& r : c.rings) p.ring(r);
+    for (const Ring &r : c.rings) p.ring(r);
     if (c.last_open) {
       for (int k = 0; k < 4; ++k) p.labels.pop_back(), p.x.pop_back(), p.y.pop_back();
     }
@@ -269,8 +273,8 @@ TEST(ContourHierarchy, GroupingPutsDeepestEvenFirstAndHolesAfterTheirOuter) {
   std::vector<int16_t> rdir(64, 0);
   fkhbegenau(r.labels, r.x, r.y, r.count(), rdir, 64, st);
   const Points before = r;
-  groupcontours_(r.count(), r.count(), r.x, r.y, r.labels, cap, sx, sy, sl, 10, contours, starts, deepest, depths,
-                 rdir, st2);
+  groupcontours_(r.count(), r.count(), r.x, r.y, r.labels, cap, sx, sy, sl, 10, contours, starts, deepest, depths, rdir,
+                 st2);
   EXPECT_EQ(st2, 1);
   EXPECT_EQ(r.x, before.x);
   EXPECT_EQ(r.labels, before.labels);
@@ -302,8 +306,8 @@ TEST(ContourOverlaps, OutwardMergeLeavesOutContoursWithoutPoints) {
   std::vector<int16_t> sl(cap);
   std::vector<float> sx(cap), sy(cap), extent(6, 0);
   std::vector<int32_t> depths{0, 0, 0}, starts{1, 6, 6};
-  OverlapRun run{p.labels, p.x, p.y, cap, 10, sl, sx, sy, cap, {w[0], w[1], w[2], w[3], w[4], w[5]}, extent, 3,
-                 depths, starts};
+  OverlapRun run{p.labels, p.x, p.y,    cap,   10, sl, sx, sy, cap, {w[0], w[1], w[2], w[3], w[4], w[5]},
+                 extent,   3,   depths, starts};
   StateScope scope(20, 1);
   int st = -1;
   contouroverlaps_(run, st);
@@ -316,24 +320,59 @@ TEST(ContourOverlaps, OutwardMergeLeavesOutContoursWithoutPoints) {
 
 TEST(ContourPass, MergesAndShapesOfOnePass) {
   struct Case {
-    const char* name;
+    const char *name;
     std::vector<Ring> rings;
     float d, sign;
     int status;
     std::vector<double> areas;  // absolute areas of the result's contours, any order
     double net;                 // absolute area of the region
   } cases[] = {
-      {"two squares merged outward", {rect(0, 0, 1000, 1000), rect(1030, 0, 2030, 1000)}, 20, 1, 0,
-       {2070.0 * 1040}, 2070.0 * 1040},
-      {"hole kept inside the union", {rect(0, 0, 1000, 1000), rect(300, 300, 700, 700, false)}, 20, 1, 0,
-       {1040.0 * 1040, 360.0 * 360}, 1040.0 * 1040 - 360.0 * 360},
-      {"inward ring cut in two", {rect(0, 0, 1000, 1000), rect(100, 300, 900, 700, false)}, 60, -1, 0,
-       {880.0 * 180, 880.0 * 180}, 2 * 880.0 * 180},
-      {"sign -2 inward, merged as outward", {rect(0, 0, 1000, 1000), rect(300, 300, 700, 700, false)}, 20, -2, 0,
-       {960.0 * 960, 440.0 * 440}, 960.0 * 960 - 440.0 * 440},
+      {"two squares merged outward",
+       {rect(0, 0, 1000, 1000), rect(1030, 0, 2030, 1000)},
+       20,
+       1,
+       0,
+       {2070.0 * 1040},
+       2070.0 * 1040},
+      {"hole kept inside the union",
+       {rect(0, 0, 1000, 1000), rect(300, 300, 700, 700, false)},
+       20,
+       1,
+       0,
+       {1040.0 * 1040, 360.0 * 360},
+       1040.0 * 1040 - 360.0 * 360},
+      {"inward ring cut in two",
+       {rect(0, 0, 1000, 1000), rect(100, 300, 900, 700, false)},
+       60,
+       -1,
+       0,
+       {880.0 * 180, 880.0 * 180},
+       2 * 880.0 * 180},
+      {"sign -2 inward, merged as outward",
+       {rect(0, 0, 1000, 1000), rect(300, 300, 700, 700, false)},
+       20,
+       -2,
+       0,
+       {960.0 * 960, 440.0 * 440},
+       960.0 * 960 - 440.0 * 440},
+      {"two holes grown into one",
+       {rect(0, 0, 2000, 1000), rect(200, 200, 950, 800, false), rect(1050, 200, 1800, 800, false)},
+       60,
+       -1,
+       0,
+       {1880.0 * 880, 1720.0 * 720},
+       1880.0 * 880 - 1720.0 * 720},
+      {"two glyph parts, each with a hole",
+       {rect(0, 0, 1000, 1000), rect(300, 300, 700, 700, false), rect(2000, 0, 3000, 1000),
+        rect(2300, 300, 2700, 700, false)},
+       60,
+       -1,
+       0,
+       {880.0 * 880, 520.0 * 520, 880.0 * 880, 520.0 * 520},
+       2 * (880.0 * 880 - 520.0 * 520)},
       {"inward to nothing", {rect(0, 0, 100, 100)}, 60, -1, 1, {}, 0},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     StateScope scope(c.d, c.sign);
     PassRun r(c.rings);
     EXPECT_EQ(r.run(), c.status) << c.name;
@@ -366,7 +405,7 @@ TEST(ContourPassFinish, SmallContoursAreDroppedBelowTheMinimumArea) {
     double w, h;
     bool kept;
   } cases[] = {{1999, 1, false}, {2000, 1, true}, {40, 50, true}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     StateScope scope(0, 1);
     Points p;
     p.ring(rect(0, 0, c.w, c.h));
@@ -386,8 +425,8 @@ TEST(ContourPassFinish, SmallContoursAreDroppedBelowTheMinimumArea) {
 
 TEST(ContourPassFinish, SmoothPointsBetweenCornersBecomeCorners) {
   Points p;
-  p.add(12, 0, 0), p.add(15, 100, 0), p.add(13, 200, 0), p.add(14, 250, 50), p.add(15, 200, 100),
-      p.add(13, 0, 100), p.add(13, 0, 0);
+  p.add(12, 0, 0), p.add(15, 100, 0), p.add(13, 200, 0), p.add(14, 250, 50), p.add(15, 200, 100), p.add(13, 0, 100),
+      p.add(13, 0, 0);
   std::vector<int32_t> starts(10);
   int st = -1;
   straightsmooth_(p.labels, p.count(), 10, starts, st);
@@ -403,7 +442,7 @@ TEST(ContourPassFinish, CollinearPointsWithinTheTolerance) {
     double off, before;
     bool removed;
   } cases[] = {{4.9, 6, true}, {5.1, 6, false}, {4.9, 5, false}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     StateScope scope(0, 1);
     Points p;
     p.add(12, 0, 0), p.add(13, 100 - c.before, c.off), p.add(13, 100, 0), p.add(13, 100, 100), p.add(13, 0, 100),
