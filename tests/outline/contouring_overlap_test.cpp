@@ -400,6 +400,53 @@ TEST(ContourPass, SmallOffsetCleanupSwitchesOverlapRemovalOff) {
   EXPECT_EQ(contour_state.overlap_mode, 0);
 }
 
+TEST(ContourPass, IkRoadUsesHalfTheRoomAsScratch) {
+  // Two squares on the IK road: merged outward within half the arrays; an
+  // input larger than half the room is refused before anything changes.
+  for (const bool fits : {true, false}) {
+    StateScope scope(20, 1);
+    const int cap = fits ? 4000 : 16;
+    OffsetStorage store(cap);
+    for (const Ring &r : {rect(0, 0, 1000, 1000), rect(1030, 0, 2030, 1000)}) {
+      for (size_t k = 0; k < r.size(); ++k) store.push(k == 0 ? 12 : 13, float(r[k].first), float(r[k].second));
+      store.push(13, float(r[0].first), float(r[0].second));
+    }
+    OffsetArrays &a = store.arrays();
+    SplitStorage split(8000, cap, 20);
+    std::vector<int16_t> dir(2 + 6 * 20, 0);
+    int st = 0;
+    fkhik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
+    ASSERT_EQ(st, 0);
+    std::vector<int32_t> depths(20), starts(40), cstarts(20);
+    std::vector<std::vector<float>> work(6, std::vector<float>(size_t(cap)));
+    std::vector<float> extent(6);
+    ContourPass p;
+    p.arr = &a;
+    p.split = &split.work();
+    p.dir = dir;
+    p.depths = depths;
+    p.starts = starts;
+    p.contour_starts = cstarts;
+    p.contour_capacity = 20;
+    for (size_t k = 0; k < 6; ++k) p.work[k] = work[k];
+    p.extent = extent;
+    const std::vector<float> before(a.x.data(), a.x.data() + a.count);
+    contourpassik_(p, st);
+    if (!fits) {
+      EXPECT_EQ(st, 1);
+      EXPECT_EQ(a.count, 10);
+      EXPECT_EQ(std::vector<float>(a.x.data(), a.x.data() + a.count), before);
+      continue;
+    }
+    EXPECT_EQ(st, 0);
+    std::vector<float> x(a.x.data(), a.x.data() + a.count), y(a.y.data(), a.y.data() + a.count);
+    int contours = 0;
+    for (int i = 1; i <= a.count; ++i) contours += a.labels[i] == 12;
+    EXPECT_EQ(contours, 1);
+    EXPECT_NEAR(std::fabs(shoelace(x, y, 0, a.count - 1)), 2070.0 * 1040, 3);
+  }
+}
+
 TEST(ContourPassFinish, SmallContoursAreDroppedBelowTheMinimumArea) {
   struct Case {
     double w, h;
