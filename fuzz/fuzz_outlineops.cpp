@@ -1,12 +1,20 @@
 // Builds IK outlines from the input bytes (up to 64 contours of corners and
 // smooth runs, coordinates within the IK em of 15,000 units) and runs them
-// through the hidden-lines entry under the four operations. libFuzzer's
-// timeout catches a pass that does not end.
+// through the hidden-lines entry under the four operations, through one
+// contouring pass (depths, grouping, offset and overlap removal) each way,
+// and through the
+// T-disconnector as cubic outlines cut or joined between two on-curve
+// points the input picks. libFuzzer's timeout catches a pass that does not
+// end.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/contouring/contourpass.h"
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/hierarchy.h"
+#include "outline/tdisconnect/tdisconnect.h"
 
 namespace {
 
@@ -17,6 +25,45 @@ struct Reader {
   uint16_t word() { return uint16_t(byte() | byte() << 8); }
   bool empty() const { return n == 0; }
 };
+
+// Depths, grouping and one contouring pass on the cubic road.
+void contourPass(const std::vector<int16_t>& labels, const std::vector<float>& x, const std::vector<float>& y,
+                 float distance, float sign) {
+  constexpr int kCap = 10001;
+  const int n = int(labels.size());
+  std::vector<int16_t> l = labels, dir(2 + 6 * 1000, 0), sl(kCap);
+  std::vector<float> px = x, py = y, tx(kCap), ty(kCap), aux(kCap), len(kCap), cx(kCap), cy(kCap), sx(kCap), sy(kCap),
+                     extent(6);
+  l.resize(kCap), px.resize(kCap), py.resize(kCap);
+  std::vector<int32_t> depths(1000), starts(2000), cstarts(1000), gstarts(1000);
+  std::vector<std::vector<float>> work(6, std::vector<float>(kCap));
+  int st = 0, contours = 0, deepest = 0;
+  contourdepthik_(l, px, py, n, dir, int(dir.size()), st);
+  if (st != 0) return;
+  groupcontours_(kCap, n, px, py, l, kCap, sx, sy, sl, 1000, contours, gstarts, deepest, depths, dir, st);
+  if (st != 0) return;
+  contourdepthik_(l, px, py, n, dir, int(dir.size()), st);
+  if (st != 0) return;
+  OffsetArrays a{l, px, py, tx, ty, aux, len, cx, cy, n, kCap};
+  SplitStorage split(20000, kCap, 1000);
+  contour_state_defaults_(contour_state, 1, 1);
+  contour_state.pass_dx = contour_state.pass_dy = distance;
+  contour_state.pass_sign = sign;
+  ContourPass p;
+  p.arr = &a;
+  p.split = &split.work();
+  p.dir = dir;
+  p.depths = depths;
+  p.starts = starts;
+  p.contour_starts = cstarts;
+  p.scratch_labels = sl;
+  p.scratch_x = sx;
+  p.scratch_y = sy;
+  p.scratch_capacity = kCap;
+  for (size_t k = 0; k < 6; ++k) p.work[k] = work[k];
+  p.extent = extent;
+  contourpassbe_(p, st);
+}
 
 }  // namespace
 
@@ -50,6 +97,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record[7] = float(n);
     int status = 0;
     hiddenlinesik_(1, 0, mode, l, px, py, aux1, aux2, aux3, IkArray<float>(record), status);
+  }
+  const float distance = float(1 + in.byte() * 4);
+  for (const float sign : {1.0f, -1.0f}) contourPass(labels, x, y, distance, sign);
+  // A cut (one contour) or a join (two contours) between two on-curve
+  // points, with the points read as a cubic outline.
+  std::vector<int> onCurve, contourOf;
+  int contour = 0;
+  for (int i = 0; i < n; ++i) {
+    if (labels[size_t(i)] == 12) ++contour;
+    contourOf.push_back(contour);
+    const bool closing = i + 1 == n || labels[size_t(i) + 1] == 12;
+    if (!closing && labels[size_t(i)] != 14) onCurve.push_back(i);
+  }
+  if (onCurve.size() >= 2) {
+    const int a = onCurve[in.word() % onCurve.size()], b = onCurve[in.word() % onCurve.size()];
+    constexpr int kCapacity = 10001;
+    std::vector<int16_t> l = labels, dir(10000, 0);
+    std::vector<float> px = x, py = y;
+    l.resize(kCapacity), px.resize(kCapacity), py.resize(kCapacity);
+    int count = n, failed = 0;
+    discosubprepare(kCapacity, dir.data(), int(dir.size()), l.data(), px.data(), py.data(), count, contour, 4424,
+                    in.byte() % 64, a + 1, b + 1, contourOf[size_t(a)], contourOf[size_t(b)], failed);
   }
   return 0;
 }

@@ -1,0 +1,160 @@
+// One contouring pass on whole glyphs against shapely: the corner rings of
+// real glyphs at the IK scale, grouped, offset both ways with mitres and
+// merged through the boolean engine, compared with shapely's mitre buffer
+// of the even-odd glyph.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "outline/contouring/contourpass.h"
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/hierarchy.h"
+#include "tests/outline/glyphrings.h"
+#include "tests/outline/testfonts.h"
+
+namespace contouring_passfonts_test {
+
+namespace {
+
+const char kCheck[] = R"(
+from shapely.geometry import JOIN_STYLE, MultiPolygon
+# The pass drops every contour, outer or hole, of less than 2,000 square
+# units; so does the reference.
+def no_small(geom):
+    keep = [Polygon(p.exterior, [h for h in p.interiors if Polygon(h).area >= 2000])
+            for p in parts(geom) if p.geom_type == 'Polygon' and Polygon(p.exterior).area >= 2000]
+    return MultiPolygon(keep) if keep else Polygon()
+n = bad = empty = 0
+worst = []
+per = {}
+for c in data:
+    src = polygon(c['src'])
+    want = no_small(src.buffer(c['d'] * c['s'], join_style=JOIN_STYLE.mitre, mitre_limit=1000))
+    got = polygon(c['res'])
+    n += 1
+    a, b = want.area, got.area
+    if a < 1 and b < 1:
+        empty += 1; continue
+    sd = symdiff_area(want, got) / max(a, 1)
+    ad = abs(a - b) / max(a, 1)
+    # The finish drops points up to 5 units off the line of their
+    # neighbours: thin results may differ by that band along the boundary.
+    band = 5.0 * want.length / max(a, 1)
+    problems = []
+    if ad > max(0.005, band): problems.append('area %.4f (band %.4f)' % (ad, band))
+    if sd > max(0.01, band): problems.append('symmetric difference %.4f (band %.4f)' % (sd, band))
+    if ring_counts(want, 2000) != ring_counts(got, 2000):
+        problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
+    lr = [LinearRing(r) for r in c['res'] if len(r) >= 3]
+    if any(lr[i].crosses(lr[j]) for i in range(len(lr)) for j in range(i)):
+        problems.append('contours cross')
+    worst.append((sd, c['name'], c['d'] * c['s'], a, b, ring_counts(want, 2000), ring_counts(got, 2000), ring_counts(src, 2000)))
+    if problems:
+        per[c['d'] * c['s']] = per.get(c['d'] * c['s'], 0) + 1
+        bad += 1
+        if bad <= 15: print(c['name'], c['d'] * c['s'], '; '.join(problems))
+worst.sort(reverse=True)
+print('%d passes (%d empty), %d off %r; worst:' % (n, empty, bad, per), ', '.join('%s %g %.4f' % (w[1], w[2], w[0]) for w in worst[:5]))
+if 'QUILL_PASS_DETAIL' in __import__('os').environ: print(worst[:3])
+# Known gaps (ring counts where a stroke pinches, thin crossings left by
+# the finish) stay below the share the caller allows.
+sys.exit(1 if bad > data[0]['lim'] * n else 0)
+)";
+
+// One pass over the glyph's rings; status and result rings.
+int runPass(const std::vector<glyphrings::Ring> &rings, float d, float sign, std::vector<glyphrings::Ring> &out) {
+  constexpr int kCap = 10000;
+  const boolgroups::Ik ik = glyphrings::toIk(rings);
+  if (ik.n() * 4 >= kCap) return -1;
+  OffsetStorage store(kCap);
+  for (int i = 0; i < ik.n(); ++i) store.push(ik.l[size_t(i)], ik.x[size_t(i)], ik.y[size_t(i)]);
+  SplitStorage split(20000, kCap, 1000);
+  OffsetArrays &a = store.arrays();
+  std::vector<int16_t> dir(2 + 6 * 1000, 0), sl(kCap);
+  std::vector<int32_t> depths(1000), starts(2000), cstarts(1000), gstarts(1000);
+  std::vector<float> sx(kCap), sy(kCap), extent(6);
+  std::vector<std::vector<float>> work(6, std::vector<float>(kCap));
+  int st = 0, contours = 0, deepest = 0;
+  contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
+  if (st != 0) return 100 + st;
+  groupcontours_(kCap, a.count, a.x, a.y, a.labels, kCap, sx, sy, sl, 1000, contours, gstarts, deepest, depths, dir,
+                 st);
+  if (st != 0) return 200 + st;
+  contourdepthik_(a.labels, a.x, a.y, a.count, dir, int(dir.size()), st);
+  contour_state_defaults_(contour_state, 1, 1);
+  contour_state.pass_dx = contour_state.pass_dy = d;
+  contour_state.pass_sign = sign;
+  ContourPass p;
+  p.arr = &a;
+  p.split = &split.work();
+  p.dir = dir;
+  p.depths = depths;
+  p.starts = starts;
+  p.contour_starts = cstarts;
+  p.scratch_labels = sl;
+  p.scratch_x = sx;
+  p.scratch_y = sy;
+  p.scratch_capacity = kCap;
+  for (size_t k = 0; k < 6; ++k) p.work[k] = work[k];
+  p.extent = extent;
+  contourpassbe_(p, st);
+  contour_state_defaults_(contour_state, 1, 1);
+  out.clear();
+  for (int i = 1; i <= a.count; ++i) {
+    if (a.labels[i] == 12) out.emplace_back();
+    if (out.empty()) continue;
+    out.back().x.push_back(a.x[i]);
+    out.back().y.push_back(a.y[i]);
+  }
+  for (glyphrings::Ring &r : out) {
+    if (r.size() > 1 && r.x.back() == r.x.front() && r.y.back() == r.y.front()) r.x.pop_back(), r.y.pop_back();
+  }
+  return st;
+}
+
+void sweep(const std::string &file, int limit, double allowed) {
+  const std::string font = outlinetest::testFont(file);
+  if (font.empty()) return;
+  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphRings(font);
+  const int total = int(glyphs.size());
+  const int used = std::min(limit, total);
+  std::string json = "[";
+  int cases = 0, refused = 0, failed = 0;
+  for (int k = 0; k < used; ++k) {
+    const glyphrings::Glyph &g = glyphs[size_t(int64_t(k) * total / used)];
+    if (g.rings.empty()) continue;
+    for (float d : {150.0f, 450.0f}) {
+      for (float sign : {1.0f, -1.0f}) {
+        std::vector<glyphrings::Ring> res;
+        const int st = runPass(g.rings, d, sign, res);
+        if (st < 0) {
+          ++refused;
+          continue;
+        }
+        if (st != 0 && st != 1) {
+          ++failed;
+          ADD_FAILURE() << file << " " << g.name << " " << d * sign << " status " << st;
+          continue;
+        }
+        json += std::string(cases++ ? "," : "") + "{\"name\":\"" + g.name + "\",\"d\":" + std::to_string(d) +
+                ",\"s\":" + std::to_string(int(sign)) + ",\"lim\":" + std::to_string(allowed) +
+                ",\"src\":" + glyphrings::ringsJson(g.rings) + ",\"res\":" + glyphrings::ringsJson(res) + "}";
+      }
+    }
+  }
+  json += "]";
+  int rc = -1;
+  const std::string out = glyphrings::runShapely(kCheck, json, &rc);
+  std::printf("%s: %d refused (too large), %d failed; %s", file.c_str(), refused, failed, out.c_str());
+  EXPECT_EQ(rc, 0) << out;
+}
+
+}  // namespace
+
+TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", 100000, 0.005); }
+TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", 1000, 0.02); }
+
+}  // namespace contouring_passfonts_test
