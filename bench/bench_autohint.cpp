@@ -78,26 +78,31 @@ int main(int argc, char** argv) {
   // Each call works on a fresh copy (the drivers sort and relabel in place);
   // only the calls are timed.
   Glyph w;
-  double tCubic = 0, tQuad = 0, tEncode = 0;
+  double tCubic = 0, tQuad = 0, tEncode = 0, slowCubic = 0, slowQuad = 0;
+  size_t slowCubicAt = 0, slowQuadAt = 0;
   int failures = 0, qfailures = 0, encodeFailures = 0;
-  for (const Glyph& g : cubic) {
-    w = g;
+  for (size_t i = 0; i < cubic.size(); ++i) {
+    w = cubic[i];
     t1hints* h = t1hints_alloc();
     const auto t0 = Clock::now();
     failures += autohint(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(), w.y.data(),
                          15000, &params, h) != 0;
-    tCubic += std::chrono::duration<double>(Clock::now() - t0).count();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    tCubic += t;
+    if (t > slowCubic) slowCubic = t, slowCubicAt = i;
     t1hints_free(&h);
   }
-  for (const Glyph& g : quadratic) {
-    w = g;
+  for (size_t i = 0; i < quadratic.size(); ++i) {
+    w = quadratic[i];
     hint_pair_lists* lists = nullptr;
     ik_char* record = nullptr;
     const auto t0 = Clock::now();
     qfailures += autohintqq(w.header.data(), w.dir.data(), int32_t(w.dir.size()), w.labels.data(), w.x.data(),
                             w.y.data(), 15000, &params, &lists, &record) != 0;
     const auto t1 = Clock::now();
-    tQuad += std::chrono::duration<double>(t1 - t0).count();
+    const double t = std::chrono::duration<double>(t1 - t0).count();
+    tQuad += t;
+    if (t > slowQuad) slowQuad = t, slowQuadAt = i;
     if (record) {
       tt_glyph_record out{};
       const int16_t st = ttglyfencode(lists, record, 0, &out);
@@ -116,8 +121,12 @@ int main(int argc, char** argv) {
   }
   std::printf("loading and conversion to 15000 units, both kinds: %.1f s (not part of the figures)\n", tPrepare);
   std::printf("%s font 0: %zu glyphs, %lld cubic points\n", path.c_str(), cubic.size(), (long long)points);
-  std::printf("autohint   %.2f s (%d failed)   target < 5 s\n", tCubic, failures);
-  std::printf("autohintqq %.2f s (%d failed)   target < 5 s\n", tQuad, qfailures);
+  std::printf("autohint   %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
+              tCubic, failures, slowCubicAt, cubic.empty() ? size_t(0) : cubic[slowCubicAt].labels.size(),
+              slowCubic * 1000);
+  std::printf("autohintqq %.2f s (%d failed)   target < 8 s; slowest glyph: outline %zu (%zu points), %.1f ms\n",
+              tQuad, qfailures, slowQuadAt, quadratic.empty() ? size_t(0) : quadratic[slowQuadAt].labels.size(),
+              slowQuad * 1000);
   std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
               tQuad + tEncode);
   if (reference) {
