@@ -79,6 +79,56 @@ bool quadraticWithin(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
   return withinTolerance(c[0] - a, c[1] - e1, c[2] - e2, c[3] - b, tolerance, 0);
 }
 
+// True when the degree-6 curve with control points d (a difference of two
+// curves at corresponding parameters) stays within the tolerance of the
+// origin: inside once its control points are; halved while its midpoint is
+// inside, a few times, before it gives up (false: not shown, not refuted).
+bool sexticWithin(const Pt d[7], double tolerance, int depth) {
+  const double t2 = tolerance * tolerance;
+  auto inside = [&](Pt p) { return p.x * p.x + p.y * p.y <= t2; };
+  bool all = true;
+  for (int k = 0; k <= 6 && all; ++k) all = inside(d[k]);
+  if (all) return true;
+  if (depth >= 3 || !inside(d[0]) || !inside(d[6])) return false;
+  // de Casteljau at one half: the left half's points are the first of each
+  // row, the right half's the last.
+  Pt row[7], left[7], right[7];
+  for (int k = 0; k <= 6; ++k) row[k] = d[k];
+  left[0] = row[0], right[6] = row[6];
+  for (int r = 1; r <= 6; ++r) {
+    for (int k = 0; k + r <= 6; ++k) row[k] = 0.5 * (row[k] + row[k + 1]);
+    left[r] = row[0], right[6 - r] = row[6 - r];
+  }
+  if (!inside(left[6])) return false;
+  return sexticWithin(left, tolerance, depth + 1) && sexticWithin(right, tolerance, depth + 1);
+}
+
+// True when the quadratic a, q, b, run at the parameter phi(t) of a cubic
+// (0, u, v, 1) that matches the cubic c's speed at both ends, stays within
+// the tolerance of c(t) for every t. phi runs from 0 to 1 inside [0, 1], so
+// every point of either curve has a point of the other that near: a sure
+// bound that holds where the fit's parameters do not follow the cubic's.
+bool quadraticWithinMatched(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
+  const double qa = length(q - a), qb = length(b - q);
+  const double u = qa > 0 ? std::clamp(length(c[1] - c[0]) / (2 * qa), 0.0, 1.0) : 1.0 / 3;
+  const double v = qb > 0 ? std::clamp(1 - length(c[3] - c[2]) / (2 * qb), 0.0, 1.0) : 2.0 / 3;
+  // Products of cubic Bernstein forms as degree 6: (1 - phi)^2, (1 - phi) phi, phi^2.
+  const double f[4] = {1, 1 - u, 1 - v, 0}, g[4] = {0, u, v, 1};
+  static constexpr double kBin3[4] = {1, 3, 3, 1}, kBin6[7] = {1, 6, 15, 20, 15, 6, 1};
+  Pt d[7];
+  for (int k = 0; k <= 6; ++k) {
+    double ff = 0, fg = 0, gg = 0, e[4] = {0, 0, 0, 0};
+    for (int i = std::max(0, k - 3); i <= std::min(3, k); ++i) {
+      const double w = kBin3[i] * kBin3[k - i] / kBin6[k];
+      ff += w * f[i] * f[k - i], fg += w * f[i] * g[k - i], gg += w * g[i] * g[k - i];
+      e[i] += w;  // the cubic raised to degree 6
+    }
+    const Pt cubic = e[0] * c[0] + e[1] * c[1] + e[2] * c[2] + e[3] * c[3];
+    d[k] = cubic - (ff * a + (2 * fg) * q + gg * b);
+  }
+  return sexticWithin(d, tolerance, 0);
+}
+
 // True when the cubic c stays within the tolerance of the segment a b: its
 // control points do, so its hull does, and running from one end to the
 // other it passes every point of the segment within the tolerance too.
@@ -542,6 +592,31 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
         if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
+        // Two pieces: the cubic split where it comes nearest their joint
+        // (a sample, then Newton steps), each half held as one piece.
+        auto twoWithin = [&](const Pt p[4], int a, int b, Pt start, Pt c1, Pt mid, Pt c2, Pt end) {
+          int nearest = a;
+          double best = std::numeric_limits<double>::infinity();
+          for (int k = a + 1; k < b; ++k) {
+            const double dx = sx[k] - mid.x, dy = sy[k] - mid.y;
+            if (const double d = dx * dx + dy * dy; d < best) best = d, nearest = k;
+          }
+          if (nearest == a) return false;
+          const Piece whole{3, {p[0], p[1], p[2], p[3]}};
+          double t = double(nearest - a) / (b - a);
+          for (int step = 0; step < 2; ++step) {
+            const Pt r = whole.at(t) - mid, v = whole.d1(t), w = whole.d2(t);
+            const double df = v.x * v.x + v.y * v.y + r.x * w.x + r.y * w.y;
+            if (!(df > 0)) break;
+            t = std::clamp(t - (r.x * v.x + r.y * v.y) / df, 0.0, 1.0);
+          }
+          if (!(t > 0 && t < 1)) return false;
+          Pt left[4], right[4];
+          cubicPart(p, 0, t, left);
+          cubicPart(p, t, 1, right);
+          return quadraticWithinMatched(left, start, c1, mid, tolerance) &&
+                 quadraticWithinMatched(right, mid, c2, end, tolerance);
+        };
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
           const double t0 = a / 15.0, t1 = b / 15.0;
           const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
@@ -550,7 +625,10 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           // At equal parameters first: a sure bound, and cheap.
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
-          if (controls == 1 && quadraticWithin(part.p, start, c1, end, tolerance)) return true;
+          if (controls == 1 && (quadraticWithinMatched(part.p, start, c1, end, tolerance) ||
+                                quadraticWithin(part.p, start, c1, end, tolerance)))
+            return true;
+          if (controls == 2 && twoWithin(part.p, a, b, start, c1, mid, c2, end)) return true;
           // Else every point of the pieces near the cubic (the parameters of
           // a conic fit need not follow the cubic's); the cubic's samples
           // near the pieces the fit's own error holds.
