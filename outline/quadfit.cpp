@@ -167,6 +167,48 @@ struct Piece {
   }
 };
 
+// The parameter of the cubic c nearest m: the nearest of a few samples,
+// then Newton steps on the squared distance.
+double nearestParameter(const Pt c[4], Pt m) {
+  const Piece curve{3, {c[0], c[1], c[2], c[3]}};
+  double t = 0.5, best = std::numeric_limits<double>::infinity();
+  for (int k = 1; k < 8; ++k) {
+    const Pt r = curve.at(k / 8.0) - m;
+    if (const double d = r.x * r.x + r.y * r.y; d < best) best = d, t = k / 8.0;
+  }
+  for (int step = 0; step < 3; ++step) {
+    const Pt r = curve.at(t) - m, v = curve.d1(t), w = curve.d2(t);
+    const double df = v.x * v.x + v.y * v.y + r.x * w.x + r.y * w.y;
+    if (!(df > 0)) break;
+    t = std::clamp(t - (r.x * v.x + r.y * v.y) / df, 0.0, 1.0);
+  }
+  return t;
+}
+
+bool quadraticWithinSplit(const Pt c[4], Pt a, Pt q, Pt b, double tolerance, int depth);
+
+// True when the quadratics a, q1, m and m, q2, b stay within the tolerance
+// of the cubic c split where it comes nearest m, each half against its
+// piece (the correspondence of parameters runs on through the joint).
+bool piecesWithin(const Pt c[4], Pt a, Pt q1, Pt m, Pt q2, Pt b, double tolerance, int depth) {
+  const double t = nearestParameter(c, m);
+  if (!(t > 0 && t < 1)) return false;
+  Pt left[4], right[4];
+  cubicPart(c, 0, t, left);
+  cubicPart(c, t, 1, right);
+  return quadraticWithinSplit(left, a, q1, m, tolerance, depth) &&
+         quadraticWithinSplit(right, m, q2, b, tolerance, depth);
+}
+
+// As quadraticWithinMatched; where that shows nothing, the quadratic is
+// halved and each half held against its part of the cubic (depth times).
+bool quadraticWithinSplit(const Pt c[4], Pt a, Pt q, Pt b, double tolerance, int depth) {
+  if (quadraticWithinMatched(c, a, q, b, tolerance)) return true;
+  if (depth <= 0) return false;
+  const Pt q1 = 0.5 * (a + q), q2 = 0.5 * (q + b), m = 0.5 * (q1 + q2);
+  return piecesWithin(c, a, q1, m, q2, b, tolerance, depth - 1);
+}
+
 // Distance from m to the nearest point of the pieces (one after the other,
 // the chain's parameter running over [0, 1]): Newton steps on the squared
 // distance from the chain parameter guess, and the pieces' ends.
@@ -586,37 +628,13 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
       auto straightWithin = [&] {
         const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
         return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
+               quadraticWithinSplit(cubic, cubic[0], 0.5 * (cubic[0] + cubic[3]), cubic[3], tolerance, 2) ||
                (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
       };
       if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
         if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
-        // Two pieces: the cubic split where it comes nearest their joint
-        // (a sample, then Newton steps), each half held as one piece.
-        auto twoWithin = [&](const Pt p[4], int a, int b, Pt start, Pt c1, Pt mid, Pt c2, Pt end) {
-          int nearest = a;
-          double best = std::numeric_limits<double>::infinity();
-          for (int k = a + 1; k < b; ++k) {
-            const double dx = sx[k] - mid.x, dy = sy[k] - mid.y;
-            if (const double d = dx * dx + dy * dy; d < best) best = d, nearest = k;
-          }
-          if (nearest == a) return false;
-          const Piece whole{3, {p[0], p[1], p[2], p[3]}};
-          double t = double(nearest - a) / (b - a);
-          for (int step = 0; step < 2; ++step) {
-            const Pt r = whole.at(t) - mid, v = whole.d1(t), w = whole.d2(t);
-            const double df = v.x * v.x + v.y * v.y + r.x * w.x + r.y * w.y;
-            if (!(df > 0)) break;
-            t = std::clamp(t - (r.x * v.x + r.y * v.y) / df, 0.0, 1.0);
-          }
-          if (!(t > 0 && t < 1)) return false;
-          Pt left[4], right[4];
-          cubicPart(p, 0, t, left);
-          cubicPart(p, t, 1, right);
-          return quadraticWithinMatched(left, start, c1, mid, tolerance) &&
-                 quadraticWithinMatched(right, mid, c2, end, tolerance);
-        };
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
           const double t0 = a / 15.0, t1 = b / 15.0;
           const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
@@ -626,9 +644,10 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
           if (controls == 1 && (quadraticWithinMatched(part.p, start, c1, end, tolerance) ||
-                                quadraticWithin(part.p, start, c1, end, tolerance)))
+                                quadraticWithin(part.p, start, c1, end, tolerance) ||
+                                quadraticWithinSplit(part.p, start, c1, end, tolerance, 2)))
             return true;
-          if (controls == 2 && twoWithin(part.p, a, b, start, c1, mid, c2, end)) return true;
+          if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
           // Else every point of the pieces near the cubic (the parameters of
           // a conic fit need not follow the cubic's); the cubic's samples
           // near the pieces the fit's own error holds.
