@@ -112,20 +112,26 @@ bool quadraticWithinMatched(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
   const double qa = length(q - a), qb = length(b - q);
   const double u = qa > 0 ? std::clamp(length(c[1] - c[0]) / (2 * qa), 0.0, 1.0) : 1.0 / 3;
   const double v = qb > 0 ? std::clamp(1 - length(c[3] - c[2]) / (2 * qb), 0.0, 1.0) : 2.0 / 3;
-  // Products of cubic Bernstein forms as degree 6: (1 - phi)^2, (1 - phi) phi, phi^2.
-  const double f[4] = {1, 1 - u, 1 - v, 0}, g[4] = {0, u, v, 1};
-  static constexpr double kBin3[4] = {1, 3, 3, 1}, kBin6[7] = {1, 6, 15, 20, 15, 6, 1};
+  // In degree 6: the cubic raised, and the Bernstein coefficients of
+  // (1 - phi) phi and phi^2 (those of (1 - phi)^2 make the sum 1).
+  const double fg[7] = {0,
+                        0.5 * u,
+                        0.2 * v + 0.6 * (1 - u) * u,
+                        0.05 + 0.45 * ((1 - u) * v + (1 - v) * u),
+                        0.2 * (1 - u) + 0.6 * (1 - v) * v,
+                        0.5 * (1 - v),
+                        0};
+  const double gg[7] = {0, 0, 0.6 * u * u, 0.9 * u * v, 0.4 * u + 0.6 * v * v, v, 1};
+  const Pt raised[7] = {c[0],
+                        0.5 * (c[0] + c[1]),
+                        0.2 * (c[0] + c[2]) + 0.6 * c[1],
+                        0.05 * (c[0] + c[3]) + 0.45 * (c[1] + c[2]),
+                        0.2 * (c[1] + c[3]) + 0.6 * c[2],
+                        0.5 * (c[2] + c[3]),
+                        c[3]};
+  const Pt qa2 = 2.0 * (q - a), ba = b - a;
   Pt d[7];
-  for (int k = 0; k <= 6; ++k) {
-    double ff = 0, fg = 0, gg = 0, e[4] = {0, 0, 0, 0};
-    for (int i = std::max(0, k - 3); i <= std::min(3, k); ++i) {
-      const double w = kBin3[i] * kBin3[k - i] / kBin6[k];
-      ff += w * f[i] * f[k - i], fg += w * f[i] * g[k - i], gg += w * g[i] * g[k - i];
-      e[i] += w;  // the cubic raised to degree 6
-    }
-    const Pt cubic = e[0] * c[0] + e[1] * c[1] + e[2] * c[2] + e[3] * c[3];
-    d[k] = cubic - (ff * a + (2 * fg) * q + gg * b);
-  }
+  for (int k = 0; k <= 6; ++k) d[k] = raised[k] - (a + fg[k] * qa2 + gg[k] * ba);
   return sexticWithin(d, tolerance, 0);
 }
 
@@ -643,9 +649,8 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           // At equal parameters first: a sure bound, and cheap.
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
-          if (controls == 1 && (quadraticWithinMatched(part.p, start, c1, end, tolerance) ||
-                                quadraticWithin(part.p, start, c1, end, tolerance) ||
-                                quadraticWithinSplit(part.p, start, c1, end, tolerance, 2)))
+          if (controls == 1 && (quadraticWithinSplit(part.p, start, c1, end, tolerance, 2) ||
+                                quadraticWithin(part.p, start, c1, end, tolerance)))
             return true;
           if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
           // Else every point of the pieces near the cubic (the parameters of
