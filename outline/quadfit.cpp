@@ -646,16 +646,17 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
           Piece part{3, {}};
           cubicPart(cubic, t0, t1, part.p);
-          // At equal parameters first: a sure bound, and cheap.
+          // Sure bounds first, and cheap: the pieces against the cubic at
+          // parameters matched at the ends (halved where that shows nothing),
+          // then at equal parameters; most fits pass here.
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
           if (controls == 1 && (quadraticWithinSplit(part.p, start, c1, end, tolerance, 2) ||
                                 quadraticWithin(part.p, start, c1, end, tolerance)))
             return true;
           if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
-          // Else every point of the pieces near the cubic (the parameters of
-          // a conic fit need not follow the cubic's); the cubic's samples
-          // near the pieces the fit's own error holds.
+          // Else, sampled: every point of the pieces near the cubic; the
+          // cubic's samples near the pieces the fit's own error holds.
           const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
           for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
             if (farthest(pieces[k], &part, 1) > tolerance) return false;
