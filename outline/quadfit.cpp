@@ -79,6 +79,62 @@ bool quadraticWithin(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
   return withinTolerance(c[0] - a, c[1] - e1, c[2] - e2, c[3] - b, tolerance, 0);
 }
 
+// True when the degree-6 curve with control points d (a difference of two
+// curves at corresponding parameters) stays within the tolerance of the
+// origin: inside once its control points are; halved while its midpoint is
+// inside, a few times, before it gives up (false: not shown, not refuted).
+bool sexticWithin(const Pt d[7], double tolerance, int depth) {
+  const double t2 = tolerance * tolerance;
+  auto inside = [&](Pt p) { return p.x * p.x + p.y * p.y <= t2; };
+  bool all = true;
+  for (int k = 0; k <= 6 && all; ++k) all = inside(d[k]);
+  if (all) return true;
+  if (depth >= 3 || !inside(d[0]) || !inside(d[6])) return false;
+  // de Casteljau at one half: the left half's points are the first of each
+  // row, the right half's the last.
+  Pt row[7], left[7], right[7];
+  for (int k = 0; k <= 6; ++k) row[k] = d[k];
+  left[0] = row[0], right[6] = row[6];
+  for (int r = 1; r <= 6; ++r) {
+    for (int k = 0; k + r <= 6; ++k) row[k] = 0.5 * (row[k] + row[k + 1]);
+    left[r] = row[0], right[6 - r] = row[6 - r];
+  }
+  if (!inside(left[6])) return false;
+  return sexticWithin(left, tolerance, depth + 1) && sexticWithin(right, tolerance, depth + 1);
+}
+
+// True when the quadratic a, q, b, run at the parameter phi(t) of a cubic
+// (0, u, v, 1) that matches the cubic c's speed at both ends, stays within
+// the tolerance of c(t) for every t. phi runs from 0 to 1 inside [0, 1], so
+// every point of either curve has a point of the other that near: a sure
+// bound that holds where the fit's parameters do not follow the cubic's.
+bool quadraticWithinMatched(const Pt c[4], Pt a, Pt q, Pt b, double tolerance) {
+  const double qa = length(q - a), qb = length(b - q);
+  const double u = qa > 0 ? std::clamp(length(c[1] - c[0]) / (2 * qa), 0.0, 1.0) : 1.0 / 3;
+  const double v = qb > 0 ? std::clamp(1 - length(c[3] - c[2]) / (2 * qb), 0.0, 1.0) : 2.0 / 3;
+  // In degree 6: the cubic raised, and the Bernstein coefficients of
+  // (1 - phi) phi and phi^2 (those of (1 - phi)^2 make the sum 1).
+  const double fg[7] = {0,
+                        0.5 * u,
+                        0.2 * v + 0.6 * (1 - u) * u,
+                        0.05 + 0.45 * ((1 - u) * v + (1 - v) * u),
+                        0.2 * (1 - u) + 0.6 * (1 - v) * v,
+                        0.5 * (1 - v),
+                        0};
+  const double gg[7] = {0, 0, 0.6 * u * u, 0.9 * u * v, 0.4 * u + 0.6 * v * v, v, 1};
+  const Pt raised[7] = {c[0],
+                        0.5 * (c[0] + c[1]),
+                        0.2 * (c[0] + c[2]) + 0.6 * c[1],
+                        0.05 * (c[0] + c[3]) + 0.45 * (c[1] + c[2]),
+                        0.2 * (c[1] + c[3]) + 0.6 * c[2],
+                        0.5 * (c[2] + c[3]),
+                        c[3]};
+  const Pt qa2 = 2.0 * (q - a), ba = b - a;
+  Pt d[7];
+  for (int k = 0; k <= 6; ++k) d[k] = raised[k] - (a + fg[k] * qa2 + gg[k] * ba);
+  return sexticWithin(d, tolerance, 0);
+}
+
 // True when the cubic c stays within the tolerance of the segment a b: its
 // control points do, so its hull does, and running from one end to the
 // other it passes every point of the segment within the tolerance too.
@@ -116,6 +172,48 @@ struct Piece {
     return (6 * (1 - t)) * (p[2] - 2.0 * p[1] + p[0]) + (6 * t) * (p[3] - 2.0 * p[2] + p[1]);
   }
 };
+
+// The parameter of the cubic c nearest m: the nearest of a few samples,
+// then Newton steps on the squared distance.
+double nearestParameter(const Pt c[4], Pt m) {
+  const Piece curve{3, {c[0], c[1], c[2], c[3]}};
+  double t = 0.5, best = std::numeric_limits<double>::infinity();
+  for (int k = 1; k < 8; ++k) {
+    const Pt r = curve.at(k / 8.0) - m;
+    if (const double d = r.x * r.x + r.y * r.y; d < best) best = d, t = k / 8.0;
+  }
+  for (int step = 0; step < 3; ++step) {
+    const Pt r = curve.at(t) - m, v = curve.d1(t), w = curve.d2(t);
+    const double df = v.x * v.x + v.y * v.y + r.x * w.x + r.y * w.y;
+    if (!(df > 0)) break;
+    t = std::clamp(t - (r.x * v.x + r.y * v.y) / df, 0.0, 1.0);
+  }
+  return t;
+}
+
+bool quadraticWithinSplit(const Pt c[4], Pt a, Pt q, Pt b, double tolerance, int depth);
+
+// True when the quadratics a, q1, m and m, q2, b stay within the tolerance
+// of the cubic c split where it comes nearest m, each half against its
+// piece (the correspondence of parameters runs on through the joint).
+bool piecesWithin(const Pt c[4], Pt a, Pt q1, Pt m, Pt q2, Pt b, double tolerance, int depth) {
+  const double t = nearestParameter(c, m);
+  if (!(t > 0 && t < 1)) return false;
+  Pt left[4], right[4];
+  cubicPart(c, 0, t, left);
+  cubicPart(c, t, 1, right);
+  return quadraticWithinSplit(left, a, q1, m, tolerance, depth) &&
+         quadraticWithinSplit(right, m, q2, b, tolerance, depth);
+}
+
+// As quadraticWithinMatched; where that shows nothing, the quadratic is
+// halved and each half held against its part of the cubic (depth times).
+bool quadraticWithinSplit(const Pt c[4], Pt a, Pt q, Pt b, double tolerance, int depth) {
+  if (quadraticWithinMatched(c, a, q, b, tolerance)) return true;
+  if (depth <= 0) return false;
+  const Pt q1 = 0.5 * (a + q), q2 = 0.5 * (q + b), m = 0.5 * (q1 + q2);
+  return piecesWithin(c, a, q1, m, q2, b, tolerance, depth - 1);
+}
 
 // Distance from m to the nearest point of the pieces (one after the other,
 // the chain's parameter running over [0, 1]): Newton steps on the squared
@@ -536,6 +634,7 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
       auto straightWithin = [&] {
         const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
         return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
+               quadraticWithinSplit(cubic, cubic[0], 0.5 * (cubic[0] + cubic[3]), cubic[3], tolerance, 2) ||
                (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
       };
       if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
@@ -547,13 +646,17 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
           const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
           Piece part{3, {}};
           cubicPart(cubic, t0, t1, part.p);
-          // At equal parameters first: a sure bound, and cheap.
+          // Sure bounds first, and cheap: the pieces against the cubic at
+          // parameters matched at the ends (halved where that shows nothing),
+          // then at equal parameters; most fits pass here.
           if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
           const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
-          if (controls == 1 && quadraticWithin(part.p, start, c1, end, tolerance)) return true;
-          // Else every point of the pieces near the cubic (the parameters of
-          // a conic fit need not follow the cubic's); the cubic's samples
-          // near the pieces the fit's own error holds.
+          if (controls == 1 && (quadraticWithinSplit(part.p, start, c1, end, tolerance, 2) ||
+                                quadraticWithin(part.p, start, c1, end, tolerance)))
+            return true;
+          if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
+          // Else, sampled: every point of the pieces near the cubic; the
+          // cubic's samples near the pieces the fit's own error holds.
           const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
           for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
             if (farthest(pieces[k], &part, 1) > tolerance) return false;

@@ -289,6 +289,39 @@ TEST(QuadOutline, SmallCurvesStayWithinTheTolerance) {
   }
 }
 
+TEST(QuadOutline, FitsWithinTheToleranceAreKept) {
+  // Curves of lmroman10 (1000-unit em) whose fit runs at other parameters
+  // than the cubic (a control on an end point, uneven speeds): the check
+  // against the whole curve once split them although the fit stays within
+  // the tolerance (25 IK units); it keeps the fit, and still within.
+  struct Row {
+    double x[4], y[4];
+    int controls;
+  };
+  const double tolerance = 25.0 / 15;
+  const std::vector<Row> rows = {
+      {{401, 401, 363, 319}, {651, 651, 603, 603}, 1},  // first control on the start
+      {{96, 96, 94, 94}, {481, 481, 495, 499}, 1},
+      {{301, 361, 361, 361}, {694, 694, 588, 588}, 2},  // second control on the end
+      {{580, 588, 641, 722}, {592, 600, 651, 652}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "curve from " << r.x[0] << "," << r.y[0]);
+    Pts p;
+    p.add(12, float(15 * r.x[0]), float(15 * r.y[0])), p.add(14, float(15 * r.x[1]), float(15 * r.y[1])),
+        p.add(14, float(15 * r.x[2]), float(15 * r.y[2])), p.add(15, float(15 * r.x[3]), float(15 * r.y[3])),
+        p.add(13, float(15 * r.x[0]), float(15 * r.y[0]));
+    const std::vector<int32_t> ends = {4};
+    std::vector<int16_t> ol(60);
+    std::vector<float> ox(60), oy(60);
+    std::vector<int32_t> src(60);
+    int count = 0;
+    ASSERT_EQ(be_to_qq_outline_(p.l, p.x, p.y, p.n(), 1, ends, 1.0f / 15, 25.0f, ol, ox, oy, src, count, 60, 2), 0);
+    EXPECT_EQ(std::count(ol.begin(), ol.begin() + count, int16_t(14)), r.controls);
+    EXPECT_LE(worstPieceDistance(r.x, r.y, ol, ox, oy, src, count), tolerance + 1e-3);
+  }
+}
+
 TEST(QuadOutline, DropImplied) {
   for (float off : {0.6f, 1.0f}) {
     Pts p;
