@@ -38,13 +38,14 @@ T& entryFor(std::vector<T>& list, std::unordered_map<std::string, size_t>& index
   return list.back();
 }
 
-void collectFeature(FeatureBlockTree* tree, const FeatureList* features, int featureIndex, const char* script,
-                    const char* language, FeaOutput& out) {
-  if (featureIndex >= features->FeatureCount) {
-    out.omit("language system " + std::string(script) + "/" + language + " lists feature " +
-             std::to_string(featureIndex) + " outside the FeatureList");
-    return;
-  }
+// Language systems may share one LangSys table, so a small file can list a
+// feature index very many times: the walk stops after this many.
+constexpr size_t kMaxFeatureVisits = size_t(1) << 20;
+
+// False when the feature index lies outside the FeatureList.
+bool collectFeature(FeatureBlockTree* tree, const FeatureList* features, int featureIndex, const char* script,
+                    const char* language) {
+  if (featureIndex >= features->FeatureCount) return false;
   const FeatureRecord& fr = features->FeatureRecord[featureIndex];
   char tag[5];
   tagText2fea(fr.FeatureTag, tag);
@@ -56,13 +57,37 @@ void collectFeature(FeatureBlockTree* tree, const FeatureList* features, int fea
     if (lookup >= tree->lookupCount) continue;  // the lookup-feature map reports it
     if (l.held.insert(lookup).second) l.lookups.push_back(lookup);
   }
+  return true;
 }
 
-void collectLangSys(FeatureBlockTree* tree, const FeatureList* features, const LangSysTable& ls, const char* script,
-                    const char* language, FeaOutput& out) {
-  if (ls.ReqFeatureIndex != 0xFFFF) collectFeature(tree, features, ls.ReqFeatureIndex, script, language, out);
-  for (int k = 0; ls.FeatureIndex && k < ls.FeatureCount; ++k)
-    collectFeature(tree, features, ls.FeatureIndex[k], script, language, out);
+// False once the walk has used up its visits.
+bool collectLangSys(FeatureBlockTree* tree, const FeatureList* features, const LangSysTable& ls, const char* script,
+                    const char* language, FeaOutput& out, size_t& visits) {
+  int outside = 0, firstOutside = -1;
+  auto visit = [&](int featureIndex) {
+    if (collectFeature(tree, features, featureIndex, script, language)) return;
+    if (outside++ == 0) firstOutside = featureIndex;
+  };
+  if (ls.ReqFeatureIndex != 0xFFFF) visit(ls.ReqFeatureIndex);
+  const int count = ls.FeatureIndex ? ls.FeatureCount : 0;
+  bool complete = true;
+  for (int k = 0; k < count; ++k) {
+    if (++visits > kMaxFeatureVisits) {
+      complete = false;
+      break;
+    }
+    visit(ls.FeatureIndex[k]);
+  }
+  if (outside == 1)
+    out.omit("language system " + std::string(script) + "/" + language + " lists feature " +
+             std::to_string(firstOutside) + " outside the FeatureList");
+  else if (outside > 1)
+    out.omit("language system " + std::string(script) + "/" + language + " lists " + std::to_string(outside) +
+             " features outside the FeatureList, the first " + std::to_string(firstOutside));
+  if (!complete)
+    out.omit("the language systems list more than " + std::to_string(kMaxFeatureVisits) +
+             " features: the rest is left out");
+  return complete;
 }
 
 bool isDefaultTag(const char* tag) { return std::strcmp(tag, "DFLT") == 0 || std::strcmp(tag, "dflt") == 0; }
@@ -173,17 +198,20 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
   out.at(tableName(tree->kind));
   static const FeatureList kNoFeatures = {};
   if (!features) features = &kNoFeatures;
+  size_t visits = 0;
   for (int s = 0; scripts && scripts->ScriptRecord && s < scripts->ScriptCount; ++s) {
     const ScriptRecord& sr = scripts->ScriptRecord[s];
     out.write("\n\n");
     char script[5];
     tagText2fea(sr.ScriptTag, script);
-    if (sr.Script.DefaultLangSysOffset) collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out);
+    if (sr.Script.DefaultLangSysOffset &&
+        !collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out, visits))
+      return 0;
     if (std::strcmp(script, "DFLT") == 0) continue;
     for (int l = 0; sr.Script.LangSysRecord && l < sr.Script.LangSysCount; ++l) {
       char language[5];
       tagText2fea(sr.Script.LangSysRecord[l].LangSysTag, language);
-      collectLangSys(tree, features, sr.Script.LangSysRecord[l].LangSys, script, language, out);
+      if (!collectLangSys(tree, features, sr.Script.LangSysRecord[l].LangSys, script, language, out, visits)) return 0;
     }
   }
   return 0;

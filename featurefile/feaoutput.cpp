@@ -154,7 +154,18 @@ void FeaOutput::at(const char* table, int lookup, int subtable) {
   subtable_ = subtable;
 }
 
-void FeaOutput::omit(const std::string& reason) { omissions_.push_back({table_, lookup_, subtable_, reason}); }
+void FeaOutput::omit(const std::string& reason) {
+  // A damaged table can repeat one fault without end: the list keeps the
+  // first ones and says that it stopped.
+  constexpr size_t kMaxOmissions = 10000;
+  if (omissions_.size() > kMaxOmissions) return;
+  if (omissions_.size() == kMaxOmissions) {
+    omissions_.push_back({table_, lookup_, subtable_, "more than " + std::to_string(kMaxOmissions) +
+                                                          " omissions: the rest are not listed"});
+    return;
+  }
+  omissions_.push_back({table_, lookup_, subtable_, reason});
+}
 
 void FeaOutput::spill(bool all) {
   if (!file_ || (!all && text_.size() < kSpillSize)) return;

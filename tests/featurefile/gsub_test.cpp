@@ -148,6 +148,25 @@ TEST(FeaFrame, IndicesOutsideTheirListsAreOmitted) {
   EXPECT_EQ(w.omissions[1].reason, "language system DFLT/dflt lists feature 5 outside the FeatureList");
 }
 
+// Language systems sharing one list of features that lie outside the
+// FeatureList: one omission per language system, naming the count.
+TEST(FeaFrame, ManyIndicesOutsideTheListAreOneOmissionPerLanguageSystem) {
+  Gsub g;
+  g.lookupCount(1);
+  g.single1Sub(0, {1}, 1);
+  g.feature("liga", {0});
+  std::vector<uint16_t> indices(1000, 9);
+  indices[0] = 0;
+  const LangSysTable shared = g.langSys(indices);
+  g.script("DFLT", &shared, {});
+  g.script("latn", &shared, {{"DEU ", g.langSys(indices)}});
+  const Written w = exportGsub(g);
+  EXPECT_EQ(block(w.text, "liga").find("lookup GSUB_LOOKUP_00000;"), 8u);
+  ASSERT_EQ(w.omissions.size(), 3u);
+  EXPECT_EQ(w.omissions[0].reason, "language system DFLT/dflt lists 999 features outside the FeatureList, the first 9");
+  EXPECT_EQ(w.omissions[2].reason, "language system latn/DEU  lists 999 features outside the FeatureList, the first 9");
+}
+
 TEST(FeaFrame, TagsTheSyntaxCannotHoldAreOmitted) {
   Gsub g;
   g.lookupCount(1);
