@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/fonttoolscff.h"
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
@@ -36,19 +37,6 @@ names = f.getGlyphOrder()
 t0 = time.perf_counter()
 for n in names:
     cs[n].draw(RecordingPen())
-print('%.6f' % (time.perf_counter() - t0))
-)";
-
-const char* kFontToolsCompile = R"(
-import io, sys, time
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
-cff = f['CFF '].cff
-cs = cff.topDictIndex[0].CharStrings
-for n in f.getGlyphOrder():
-    cs[n].decompile()
-t0 = time.perf_counter()
-cff.compile(io.BytesIO(), f)
 print('%.6f' % (time.perf_counter() - t0))
 )";
 
@@ -137,7 +125,7 @@ int main(int argc, char** argv) {
   std::printf("CFF writer: whole-font copy %.3f s, of which writing %.3f s; %zu bytes against the original's %zu "
               "(%.1f%%)\n",
               bestCopy, write, written, len, 100.0 * double(written) / double(len));
-  const double compile = runFontTools(kFontToolsCompile, path);
+  const double compile = runFontTools(kFontToolsCffCompile, path);
   if (compile > 0)
     std::printf("fontTools compiling the table: %.3f s; writer is %.1f times faster\n", compile, compile / write);
   else

@@ -20,6 +20,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
 #include "fontlib/reader.h"
+#include "bench/fontfile.h"
 #include "bench/runcapture.h"
 
 namespace {
@@ -39,17 +40,6 @@ double msSince(double start) { return Clock::now() - start; }
 
 // Best of the runs: the least disturbed by other work on the machine.
 double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-std::vector<uint8_t> readAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  return bytes;
-}
 
 // The cmap of the first font of a collection (or of a single font).
 std::vector<uint8_t> firstCmap(const std::vector<uint8_t>& file) {

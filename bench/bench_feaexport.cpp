@@ -22,6 +22,7 @@
 #include "fontlib/maxp.h"
 #include "fontlib/post.h"
 #include "fontlib/reader.h"
+#include "bench/fontfile.h"
 #include "featurefile/featureexport.h"
 
 namespace {
@@ -30,30 +31,6 @@ double cpuMs() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-std::vector<uint8_t> readAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  return bytes;
-}
-
-// A table of the first font of a collection (or of a single font).
-std::vector<uint8_t> firstTable(const std::vector<uint8_t>& file, uint32_t tag) {
-  SfntReader r(file.data(), file.size());
-  const uint64_t dir = r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(12) : 0;
-  for (uint32_t i = 0, n = r.u16(dir + 4); i < n && r.ok(); ++i) {
-    const uint64_t rec = dir + 12 + 16ull * i;
-    if (r.u32(rec) != tag) continue;
-    const uint64_t off = r.u32(rec + 8), len = r.u32(rec + 12);
-    if (r.has(off, len)) return std::vector<uint8_t>(file.begin() + long(off), file.begin() + long(off + len));
-  }
-  return {};
 }
 
 // The parser prints its diagnostics on standard output; keep them out of the figures.

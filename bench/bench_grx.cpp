@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fonttoolscff.h"
 #include "bench/runcapture.h"
 #include "document/grx.h"
 #include "document/grxcffwrite.h"
@@ -51,19 +52,6 @@ for _ in range(3):
     f['loca'].compile(f)
     best = min(best, time.perf_counter() - t0)
 print('%.6f' % best)
-)";
-
-const char* kCffCompile = R"(
-import io, sys, time
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
-cff = f['CFF '].cff
-cs = cff.topDictIndex[0].CharStrings
-for n in f.getGlyphOrder():
-    cs[n].decompile()
-t0 = time.perf_counter()
-cff.compile(io.BytesIO(), f)
-print('%.6f' % (time.perf_counter() - t0))
 )";
 
 double seconds(std::chrono::steady_clock::time_point t0) {
@@ -139,7 +127,7 @@ int main(int argc, char** argv) {
   else
     std::printf("fontTools run failed\n");
   std::printf("grxWriteCffTable: %.3f s, %u bytes (original %zu)\n", cffWrite, written, len);
-  const double cffCompile = std::atof(runCapture({"/usr/bin/python3", "-c", kCffCompile, path}, 900).c_str());
+  const double cffCompile = std::atof(runCapture({"/usr/bin/python3", "-c", kFontToolsCffCompile, path}, 900).c_str());
   if (cffCompile > 0)
     std::printf("fontTools compiling the table: %.3f s; repository is %.1f times faster (target: 10)\n", cffCompile,
                 cffCompile / cffWrite);

@@ -29,6 +29,7 @@
 #include "fontlib/layout.h"
 #include "fontlib/layoutapply.h"
 #include "fontlib/reader.h"
+#include "bench/fontfile.h"
 #include "bench/runcapture.h"
 
 namespace {
@@ -40,30 +41,6 @@ double cpuMs() {
 }
 
 double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-std::vector<uint8_t> readAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  return bytes;
-}
-
-// A table of the first font of a collection (or of a single font).
-std::vector<uint8_t> firstTable(const std::vector<uint8_t>& file, uint32_t tag) {
-  SfntReader r(file.data(), file.size());
-  const uint64_t dir = r.u32(0) == SFNT_TAG('t', 't', 'c', 'f') ? r.u32(12) : 0;
-  for (uint32_t i = 0, n = r.u16(dir + 4); i < n && r.ok(); ++i) {
-    const uint64_t rec = dir + 12 + 16ull * i;
-    if (r.u32(rec) != tag) continue;
-    const uint64_t off = r.u32(rec + 8), len = r.u32(rec + 12);
-    if (r.has(off, len)) return std::vector<uint8_t>(file.begin() + long(off), file.begin() + long(off + len));
-  }
-  return {};
-}
 
 // Prints "parse build" for GSUB then GPOS, in ms.
 const char* kFontToolsScript = R"(

@@ -7,55 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzzikoutline.h"
 #include "hinting/pshints/pshintgen.h"
 #include "hinting/truetype/hintlists.h"
 #include "outline/ikchar.h"
 
-namespace {
-
-struct Input {
-  const uint8_t* p;
-  size_t n;
-  bool more() const { return n > 0; }
-  uint8_t byte() {
-    if (!n) return 0;
-    --n;
-    return *p++;
-  }
-  int16_t word() { return int16_t(uint16_t(byte() << 8 | byte())); }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input in{data, size};
-  const int contours = 1 + in.byte() % 8;
-  std::vector<int16_t> labels;
-  std::vector<float> x, y;
-  std::vector<int32_t> last;
-  for (int c = 0; c < contours && in.more(); ++c) {
-    const int count = 2 + in.byte() % 63;
-    const size_t first = labels.size();
-    for (int i = 0; i < count && in.more(); ++i) {
-      const uint8_t l = in.byte();
-      labels.push_back(int16_t(i == 0 ? 12 : 13 + l % 3));
-      x.push_back(float(in.word()) * (l & 0x80 ? 15.0f : 1.0f));
-      y.push_back(float(in.word()) * (l & 0x40 ? 15.0f : 1.0f));
-    }
-    if (labels.size() == first) break;
-    labels.push_back(13);
-    x.push_back(x[first]);
-    y.push_back(y[first]);
-    last.push_back(int32_t(labels.size()) - 1);
-  }
-  const int32_t n = int32_t(labels.size());
-  ik_char* ch = ik_char_new(int32_t(last.size()), n);
+  quillfuzz::ByteInput in{data, size};
+  ik_char* ch = quillfuzz::readIkOutline(in, 2, 63, 15.0f, 15.0f);
   if (!ch) return 0;
-  for (int32_t i = 0; i < n; ++i) ch->points.labels[i] = labels[size_t(i)], ch->points.x[i] = x[size_t(i)],
-                                  ch->points.y[i] = y[size_t(i)];
-  for (size_t c = 0; c < last.size(); ++c) ch->contours.last[c] = last[c];
-  ch->points.count = ch->point_count = n;
-  ch->contours.count = int32_t(last.size());
+  const int32_t n = ch->point_count;
   ch->bbox_width = float(in.word());
   ch->ymin = float(in.word());
   ch->ymax = float(in.word());

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "hinting/stems/stemclassify.h"
 #include "hinting/stems/stemcore.h"
 #include "hinting/stems/stemik.h"
@@ -20,20 +21,8 @@
 
 namespace {
 
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  bool take(void* out, size_t n) {
-    if (left < n) return false;
-    std::memcpy(out, p, n);
-    p += n;
-    left -= n;
-    return true;
-  }
-};
-
 template <class T>
-bool takeArray(Input& in, std::vector<T>& v, size_t n) {
+bool takeArray(quillfuzz::TakeInput& in, std::vector<T>& v, size_t n) {
   v.assign(n, T{});
   return n == 0 || in.take(v.data(), n * sizeof(T));
 }
@@ -43,7 +32,7 @@ bool takeArray(Input& in, std::vector<T>& v, size_t n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (std::freopen("/dev/null", "w", stdout), true);
   (void)quiet;
-  Input in{data, size};
+  quillfuzz::TakeInput in{data, size};
   uint8_t zoneCount;
   if (!in.take(&zoneCount, 1)) return 0;
   zoneCount %= 4;

@@ -13,32 +13,17 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "hinting/install.h"
 #include "hinting/stems/stemcore.h"
 #include "outline/autohint.h"
 #include "outline/kxb.h"
 
-namespace {
-
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  bool take(void* out, size_t n) {
-    if (left < n) return false;
-    std::memcpy(out, p, n);
-    p += n;
-    left -= n;
-    return true;
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The drivers' messages would drown the fuzzer's own output.
   static bool installed = (hinting_install(), std::freopen("/dev/null", "w", stdout), true);
   (void)installed;
-  Input in{data, size};
+  quillfuzz::TakeInput in{data, size};
   uint8_t head[2];
   if (!in.take(head, 2)) return 0;
   const int contours = head[0] % 50 + 1;

@@ -13,6 +13,20 @@
 
 namespace quillfuzz {
 
+// Fuzz input taken in whole pieces: a piece the input no longer holds is
+// refused and nothing is taken.
+struct TakeInput {
+  const uint8_t* p;
+  size_t left;
+  bool take(void* out, size_t n) {
+    if (left < n) return false;
+    std::memcpy(out, p, n);
+    p += n;
+    left -= n;
+    return true;
+  }
+};
+
 // Bytes of the table with this tag in an sfnt file (or in the first font of
 // a collection), copied into a buffer padded to 4 bytes as the library keeps
 // table data, with the unpadded length in *length. Empty when the directory

@@ -20,21 +20,13 @@ namespace grx_fonts_test {
 
 namespace {
 
+using cfftest::fontPath;
+
 struct FontCase {
   const char* file;
   unsigned face;
   size_t limit;  // glyphs of the normal run's sample
 };
-
-std::string fontPath(const std::string& file) {
-  std::string p = quilltest::findFont(file);
-  if (p.empty()) {
-    const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + file;
-    if (!quilltest::readFile(lm).empty()) return lm;
-    p = quilltest::requireFont(file);
-  }
-  return p;
-}
 
 struct Repository {
   GRX* g = nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/geometry/flatpen.h"
+
 struct TGF_Contour;
 
 struct FontContour {
@@ -26,11 +28,6 @@ struct FontGlyph {
 // order. curveSamples > 0: curves replaced by that many points each (the
 // curve's end point last), the closing point not repeated.
 std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples);
-
-// A fontTools pen, class Flat, for the oracle scripts: its list c holds one
-// list of points a contour, curves flattened to eight points each. The
-// script imports BasePen before it.
-extern const char kFlatPenPython[];
 
 // The test fonts of the geometry library: DejaVuSans and Latin Modern Roman.
 std::vector<std::string> geometryTestFonts();

@@ -31,27 +31,10 @@ struct FontCase {
   unsigned step;
 };
 
-// Latin Modern is installed under TeX's font tree.
-std::string fontPath(const std::string& file) {
-  std::string p = quilltest::findFont(file);
-  if (p.empty()) {
-    const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/" + file;
-    if (!quilltest::readFile(lm).empty()) return lm;
-    p = quilltest::requireFont(file);
-  }
-  return p;
-}
-
 // The glyph step of a font in this run, and whether it looks at a face.
 unsigned stepOf(const FontCase& f) { return quilltest::fullSweeps() ? f.step : f.step * 6; }
 bool faceInRun(const FontCase& f, unsigned face) {
   return quilltest::fullSweeps() || f.faces == 1 || face == 0 || face + 1 == f.faces;
-}
-
-std::string ourDump(const std::vector<uint8_t>& cff, unsigned step) {
-  std::string out;
-  EXPECT_EQ(cffDumpTable(cff.data(), cff.size(), step, &out), CFF_OK);
-  return out;
 }
 
 TEST(CffFonts, EveryGlyphAsFontToolsAndTxSeeIt) {
@@ -80,36 +63,6 @@ std::vector<uint8_t> copyOf(const std::vector<uint8_t>& cff) {
   std::vector<uint8_t> b(out, out + len);
   std::free(out);
   return b;
-}
-
-// Stems compare as sorted sets per hint set: the writer sorts and
-// de-duplicates a glyph's stems.
-std::string sortedStems(const std::string& dump) {
-  std::string out;
-  for (const std::string& line : lines(dump)) {
-    auto f = split(line, '\t');
-    if (f.size() > 5) {
-      std::string sets;
-      for (const std::string& part : split(mainStems(f[5]), '|')) {
-        std::istringstream in(part);
-        std::vector<std::tuple<std::string, double, double>> items;
-        std::string k, a, b;
-        while (in >> k >> a >> b) items.emplace_back(k, std::atof(a.c_str()), std::atof(b.c_str()));
-        std::sort(items.begin(), items.end());
-        items.erase(std::unique(items.begin(), items.end()), items.end());
-        if (!sets.empty()) sets += " | ";
-        std::string one;
-        for (const auto& [kk, x, y] : items)
-          one += (one.empty() ? "" : " ") + kk + " " + cffDumpNumber(x) + " " + cffDumpNumber(y);
-        sets += one;
-      }
-      f[5] = sets;
-    }
-    std::string joined;
-    for (size_t i = 0; i < f.size(); ++i) joined += (i ? "\t" : "") + f[i];
-    out += joined + "\n";
-  }
-  return out;
 }
 
 std::string dicts(const std::string& path, unsigned face) {

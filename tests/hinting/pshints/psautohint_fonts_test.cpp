@@ -18,6 +18,7 @@
 #include "outline/autohint.h"
 #include "outline/betoik.h"
 #include "outline/kxbconvert.h"
+#include "tests/hinting/pshints/psfonts.h"
 #include "tests/outline/testfonts.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
@@ -201,11 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
                          ::testing::Values(Case{"lmroman10-regular.otf", {0.41, 0.49, 0.95, 0.19}},
                                            Case{"STIXGeneral-Regular.otf", {0.55, 0.59, 0.97, 0.45}},
                                            Case{"EBGaramond12-Regular.otf", {0.40, 0.67, 0.94, 0.21}}),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           return std::string(i.index == 0   ? "LatinModern"
-                                              : i.index == 1 ? "STIXGeneral"
-                                                             : "EBGaramond");
-                         });
+                         pstest::psFontName<Case>);
 
 }  // namespace
 

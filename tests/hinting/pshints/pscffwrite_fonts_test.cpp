@@ -23,6 +23,7 @@
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"
+#include "tests/hinting/pshints/psfonts.h"
 #include "tests/outline/testfonts.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/testsupport.h"
@@ -262,14 +263,7 @@ TEST_P(PsCffWrite, AutohintedFontsReadWithoutOverlappingStems) {
   EXPECT_EQ(badSets, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, PsCffWrite,
-                         ::testing::Values("lmroman10-regular.otf", "STIXGeneral-Regular.otf",
-                                           "EBGaramond12-Regular.otf"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           return std::string(i.index == 0   ? "LatinModern"
-                                              : i.index == 1 ? "STIXGeneral"
-                                                             : "EBGaramond");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, PsCffWrite, ::testing::ValuesIn(pstest::kPsFonts), pstest::psFontName<const char*>);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
+#include "tests/hinting/pshints/psfonts.h"
 #include "tests/outline/testfonts.h"
 #include "tools/outline-cli/ftload.h"
 
@@ -156,14 +157,7 @@ TEST_P(PsFonts, StreamRoundTripAndStems) {
   EXPECT_EQ(faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, PsFonts,
-                         ::testing::Values("lmroman10-regular.otf", "STIXGeneral-Regular.otf",
-                                           "EBGaramond12-Regular.otf"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           return std::string(i.index == 0   ? "LatinModern"
-                                              : i.index == 1 ? "STIXGeneral"
-                                                             : "EBGaramond");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, PsFonts, ::testing::ValuesIn(pstest::kPsFonts), pstest::psFontName<const char*>);
 
 }  // namespace
 

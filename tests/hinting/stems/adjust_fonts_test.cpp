@@ -70,16 +70,9 @@ TEST(StemInterpolationFonts, CurvePointsFollowNumpysMappingBetweenAnchors) {
   const std::string path = packageFont(stemtest::kLatinModern, "/lmroman10-regular.otf");
   if (path.empty()) return;
   const std::vector<std::string> names = {"o", "c", "e", "s", "O", "C", "G", "S", "a", "g"};
-  std::vector<std::string> args = {stemtest::oracle(), "bounds", path};
-  args.insert(args.end(), names.begin(), names.end());
   int code = 0;
-  std::istringstream in(quilltest::runPythonFile(args, &code));
+  std::map<std::string, int> gids = stemtest::oracleGlyphIds(path, names, &code);
   ASSERT_EQ(code, 0);
-  std::map<std::string, int> gids;
-  std::string name;
-  int gid;
-  double b[4];
-  while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
   IkGlyphs glyphs(path);
   ASSERT_TRUE(glyphs.ok());
   std::mt19937 rng(11);

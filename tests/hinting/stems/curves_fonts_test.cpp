@@ -31,16 +31,9 @@ TEST(StemCurveStagesFonts, BowlsGetKind8StemsAcrossTheirStroke) {
     IkGlyphs glyphs(path);
     ASSERT_TRUE(glyphs.ok()) << path;
     const double toFont = glyphs.unitsPerEm() / 15000.0;
-    std::vector<std::string> args = {stemtest::oracle(), "bounds", path};
-    args.insert(args.end(), names.begin(), names.end());
     int code = 0;
-    std::istringstream in(quilltest::runPythonFile(args, &code));
+    std::map<std::string, int> gids = stemtest::oracleGlyphIds(path, names, &code);
     ASSERT_EQ(code, 0);
-    std::map<std::string, int> gids;
-    std::string name;
-    int gid;
-    double b[4];
-    while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
     const std::string listing = quilltest::outputDir() + "/curve_stems_" + std::to_string(font++) + ".txt";
     std::ofstream out(listing);
     int stems = 0;

@@ -54,16 +54,11 @@ TEST(StemDiagonalStageFonts, DiagonalStrokesGetStemsInsideTheGlyph) {
     ASSERT_TRUE(glyphs.ok()) << path;
     const double toFont = glyphs.unitsPerEm() / 15000.0;
     // Glyph ids by name, from the oracle's bounds listing.
-    std::vector<std::string> args = {oracle(), "bounds", path};
-    for (const Strokes& s : kStrokes) args.push_back(s.glyph);
+    std::vector<std::string> names;
+    for (const Strokes& s : kStrokes) names.push_back(s.glyph);
     int code = 0;
-    std::istringstream in(quilltest::runPythonFile(args, &code));
+    std::map<std::string, int> gids = stemtest::oracleGlyphIds(path, names, &code);
     ASSERT_EQ(code, 0);
-    std::map<std::string, int> gids;
-    std::string name;
-    int gid;
-    double b[4];
-    while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
     const std::string listing = quilltest::outputDir() + "/diagonal_stems_" + std::to_string(column) + ".txt";
     std::ofstream out(listing);
     int stems = 0;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,21 @@ constexpr float kStemLen = 150;
 
 inline std::string oracle() {
   return std::string(std::getenv("QUILL_SOURCE_DIR")) + "/tests/hinting/stems/segments_oracle.py";
+}
+
+// Glyph ids by name, from the oracle's bounds listing of these glyphs;
+// *code is the oracle's exit status.
+inline std::map<std::string, int> oracleGlyphIds(const std::string& path, const std::vector<std::string>& names,
+                                                 int* code) {
+  std::vector<std::string> args = {oracle(), "bounds", path};
+  args.insert(args.end(), names.begin(), names.end());
+  std::istringstream in(quilltest::runPythonFile(args, code));
+  std::map<std::string, int> gids;
+  std::string name;
+  int gid;
+  double b[4];
+  while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
+  return gids;
 }
 
 inline std::string packageFont(const std::string& folder, const std::string& name) {

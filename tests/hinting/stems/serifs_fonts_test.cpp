@@ -75,15 +75,9 @@ TEST(StemSerifsFonts, SerifsOnTheZonesAndStartsKeepTheOutline) {
     ASSERT_EQ(code, 0);
     double xHeight, capHeight, descender;
     ASSERT_TRUE(bool(zin >> xHeight >> capHeight >> descender));
-    std::vector<std::string> args = {stemtest::oracle(), "bounds", face.path};
-    for (const char* n : kNames) args.push_back(n);
-    std::istringstream in(quilltest::runPythonFile(args, &code));
+    const std::vector<std::string> names(std::begin(kNames), std::end(kNames));
+    std::map<std::string, int> gids = stemtest::oracleGlyphIds(face.path, names, &code);
     ASSERT_EQ(code, 0);
-    std::map<std::string, int> gids;
-    std::string name;
-    int gid;
-    double b[4];
-    while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
     IkGlyphs glyphs(face.path);
     ASSERT_TRUE(glyphs.ok());
     int total = 0;

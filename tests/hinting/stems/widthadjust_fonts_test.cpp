@@ -69,16 +69,9 @@ TEST(StemWidthAdjustFonts, DiagonalStemsTakeTheNewWidth) {
     if (path.empty()) continue;
     IkGlyphs glyphs(path);
     ASSERT_TRUE(glyphs.ok());
-    std::vector<std::string> args = {stemtest::oracle(), "bounds", path};
-    args.insert(args.end(), names.begin(), names.end());
     int code = 0;
-    std::istringstream in(quilltest::runPythonFile(args, &code));
+    std::map<std::string, int> gids = stemtest::oracleGlyphIds(path, names, &code);
     ASSERT_EQ(code, 0);
-    std::map<std::string, int> gids;
-    std::string name;
-    int gid;
-    double b[4];
-    while (in >> name >> gid >> b[0] >> b[1] >> b[2] >> b[3]) gids[name] = gid;
     const std::string listing = quilltest::outputDir() + "/width_adjust.txt";
     std::ofstream out(listing);
     int stems = 0;

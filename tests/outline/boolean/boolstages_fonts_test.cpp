@@ -733,29 +733,13 @@ TEST(BoolStagesFonts, CommandLineBoolean) {
 // Union through the hidden-lines tool of each glyph with its copy shifted
 // by (0.037, 0.023) em; the result drawn flat (8 points a curve) against
 // shapely's union of the flattened inputs.
-const char kHiddenCheck[] = R"(
+const std::string kHiddenCheck = std::string(R"(
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
 gs = font.getGlyphSet(); order = font.getGlyphOrder()
 )" R"(
-class Flat(BasePen):
-    def __init__(s, gs): super().__init__(gs); s.c = []
-    def _moveTo(s, p): s.c.append([p])
-    def _lineTo(s, p): s.c[-1].append(p)
-    def _curveToOne(s, a, b, c):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 9):
-            t = i / 8; u = 1 - t
-            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
-                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
-    def _qCurveToOne(s, a, b):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 9):
-            t = i / 8; u = 1 - t
-            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
-    def _closePath(s): pass
-    def _endPath(s): pass
+)") + kFlatPenPython + R"(
 def rings_of(c): return [r for r in c if len(r) >= 3]
 checked = bad_area = bad_diff = bad_count = invalid = 0
 worst = []

@@ -1,0 +1,24 @@
+// A fontTools pen, class Flat, for oracle scripts in tests and benches: its
+// list c holds one list of points a contour, curves flattened to eight
+// points each. The script imports BasePen before it.
+#pragma once
+
+inline constexpr char kFlatPenPython[] = R"(
+class Flat(BasePen):
+    def __init__(s, gs): super().__init__(gs); s.c = []
+    def _moveTo(s, p): s.c.append([p])
+    def _lineTo(s, p): s.c[-1].append(p)
+    def _curveToOne(s, a, b, c):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 9):
+            t = i / 8; u = 1 - t
+            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
+                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
+    def _qCurveToOne(s, a, b):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 9):
+            t = i / 8; u = 1 - t
+            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
+    def _closePath(s): pass
+    def _endPath(s): pass
+)";
