@@ -360,3 +360,114 @@ void contourbe_engine(float *header, const int16_t *dir, int dir_size, int16_t *
              IkArray<float>(x, capacity), IkArray<float>(y, capacity), capacity, em, factor_x, factor_y,
              IkArray<const float>(offsets, 12), rounded_corners, keep, one, no_baseline, zero, status);
 }
+
+void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                IkArray<int16_t> out_labels, IkArray<float> out_x, IkArray<float> out_y, const int &capacity,
+                IkArray<float> header, IkArray<const int16_t> dir, IkArray<int16_t> out_dir, const int &dir_size,
+                IkArray<const float> offsets, const int &keep_original, const int &mode,
+                IkArray<const int32_t> selection, int &status) {
+  contour_state_defaults_(contour_state, mode % 10, mode / 10);
+  status = 0;
+  const int room = int(std::min<int64_t>({capacity, out_labels.size(), out_x.size(), out_y.size()}));
+  const float fx = offsets[13], fy = offsets[14];
+  const int contours = contourCount(dir);
+  // Output from 1; f the next free position.
+  Outline out(room);
+  auto copyContour = [&](int k, bool close) -> int {
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k, d, depth, first, last, st);
+    if (st != 0) return st;
+    if (last > labels.size() || last > x.size() || last > y.size()) return 1;
+    const int at = out.n + 1;
+    for (int i = first; i <= last; ++i)
+      if (!out.push(labels[i], x[i] * fx, y[i] * fy)) return 1;
+    if (close) {
+      int f = at, l = out.n, used = out.n;
+      closeopencontour_(f, l, used, out.l, out.x, out.y, room, st);
+      if (st != 0) return st;
+      out.n = used;
+    }
+    return 0;
+  };
+  std::vector<int16_t> wdir(size_t(std::max(dir_size, 2)), 0);
+  OffsetStorage store(room + 1);
+  SplitStorage split(2 * room, room, kContours);
+  std::vector<int32_t> depths(kContours), starts(2 * kContours), cstarts(kContours);
+  std::vector<float> extent(6);
+  for (int k = 1; k <= 6; ++k) {
+    const float ox = offsets[k], oy = offsets[6 + k];
+    if (ox == 0 && oy == 0) continue;
+    const int e = out.n;
+    for (int c = 1; c <= contours; ++c) {
+      if (c > selection.size() || selection[c] == 0) continue;
+      const int st = copyContour(c, true);
+      if (st != 0) return void(status = st);
+    }
+    const int count = out.n - e;
+    int st = 0;
+    fkhik_(IkArray<const int16_t>(out.l.data() + e, count), IkArray<const float>(out.x.data() + e, count),
+           IkArray<const float>(out.y.data() + e, count), count, wdir, int(wdir.size()), st);
+    if (st != 0) return void(status = st);
+    contour_state.pass_dx = std::fabs(ox);
+    contour_state.pass_dy = std::fabs(oy);
+    contour_state.pass_sign = ox < 0 ? -1.f : 1.f;
+    OffsetArrays &a = store.arrays();
+    for (int i = 1; i <= count; ++i)
+      a.labels[i] = out.l[size_t(e + i - 1)], a.x[i] = out.x[size_t(e + i - 1)], a.y[i] = out.y[size_t(e + i - 1)];
+    a.count = count;
+    a.capacity = room - e;
+    std::fill(extent.begin(), extent.end(), 0.f);
+    ContourPass p;
+    p.arr = &a;
+    p.split = &split.work();
+    p.dir = wdir;
+    p.depths = depths;
+    p.starts = starts;
+    p.contour_starts = cstarts;
+    p.contour_capacity = kContours;
+    p.extent = extent;
+    std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(room) + 1));
+    for (size_t w = 0; w < 6; ++w) p.work[w] = pw[w];
+    contourpassik_(p, st);
+    if (st != 0) return void(status = st);
+    out.n = e;
+    for (int i = 1; i <= a.count; ++i)
+      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = 17);
+  }
+  for (int c = 1; c <= contours; ++c) {
+    if (!keep_original && c <= selection.size() && selection[c] != 0) continue;
+    const int st = copyContour(c, false);
+    if (st != 0) return void(status = st);
+  }
+  int st = 0;
+  std::vector<int16_t> rdir(size_t(std::max(dir_size, 2)), 0);
+  if (out.n > 0) {
+    contourdepthik_(out.l, out.x, out.y, out.n, rdir, int(rdir.size()), st);
+    if (st != 0) return void(status = st);
+    orient(out, rdir, nullptr);
+  } else {
+    rdir[0] = 0, rdir[1] = 2;
+  }
+  for (int i = 0; i < out.n; ++i)
+    out_labels[i + 1] = out.l[size_t(i)], out_x[i + 1] = out.x[size_t(i)], out_y[i + 1] = out.y[size_t(i)];
+  for (int i = 1; i <= std::min<int64_t>(dir_size, out_dir.size()); ++i) out_dir[i] = rdir[size_t(i - 1)];
+  header[8] = float(out.n);
+  status = 0;
+}
+
+void contourik_engine(const int16_t *labels, const float *x, const float *y, int16_t *out_labels, float *out_x,
+                      float *out_y, float *const work[6], int capacity, float *header, const int16_t *dir,
+                      int16_t *out_dir, int out_dir_size, const float *offsets, int keep_source, int mode,
+                      int pair_second, const int32_t *contour_flags, int &status) {
+  (void)work, (void)pair_second;
+  const int n = int(std::trunc(header[7]));
+  if (n < 0 || n > capacity) return void(status = 1);
+  int dirWords = 2;
+  if (dir) dirWords = std::max(2, int(split_pair_read(dir[0], dir[1])));
+  const int contours = contourCount(IkArray<const int16_t>(dir, dirWords));
+  contourik_(IkArray<const int16_t>(labels, n), IkArray<const float>(x, n), IkArray<const float>(y, n),
+             IkArray<int16_t>(out_labels, capacity), IkArray<float>(out_x, capacity), IkArray<float>(out_y, capacity),
+             capacity, IkArray<float>(header, 17), IkArray<const int16_t>(dir, dirWords),
+             IkArray<int16_t>(out_dir, out_dir_size), out_dir_size, IkArray<const float>(offsets, 14), keep_source,
+             mode, IkArray<const int32_t>(contour_flags, std::max(contours, 1)), status);
+}

@@ -319,4 +319,48 @@ TEST(ContourDrivers, EmptyOutlineOnlyScalesTheMetrics) {
   }
 }
 
+// Through the contouring tool: both roads, offsets in font units.
+TEST(ContourDrivers, ToolOffsetsCubicAndIkSquares) {
+  struct Case {
+    int kind;
+    float dx, dy;
+    int keep;
+    float x0, x1, y0, y1;
+    int contours;
+  };
+  const Case cases[] = {
+      {KXB_KIND_BE, 20, 20, 0, -20, 1020, -20, 1020, 1},  {KXB_KIND_BE, -10, -10, 0, 10, 990, 10, 990, 1},
+      {KXB_KIND_QQ, 20, 20, 0, -20, 1020, -20, 1020, 1},  {KXB_KIND_IK, 20, 20, 0, -20, 1020, -20, 1020, 1},
+      {KXB_KIND_IK, -10, -10, 0, 10, 990, 10, 990, 1},    {KXB_KIND_IK, 0, 20, 0, 0, 1000, -20, 1020, 1},
+      {KXB_KIND_BE, 0, 20, 0, 0, 1000, 20, 980, 1},       {KXB_KIND_IK, 20, 20, 1, -20, 1020, -20, 1020, 2},
+      {KXB_KIND_BE, 20, 20, 1, -20, 1020, -20, 1020, 2},
+  };
+  for (const Case &k : cases) {
+    KxbPtr b;
+    const std::vector<int16_t> l = {12, 13, 13, 13, 13};
+    const std::vector<float> x = {0, 0, 1000, 1000, 0}, y = {0, 1000, 1000, 0, 0};
+    kxb_set_kind(b.get(), k.kind);
+    kxb_set_units_per_em(b.get(), 1000);
+    ASSERT_EQ(kxb_set_points(b.get(), 5, l.data(), x.data(), y.data()), 0);
+    CN_PARAM params = {{k.dx, 0, 0}, {k.dy, 0, 0}, 1, 1, k.keep, 0, 0, 0};
+    const int32_t flags[] = {1};
+    ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0) << k.kind << " " << k.dx;
+    Glyph g;
+    for (int i = 0; i < b->point_count; ++i) g.add(b->labels[i], b->x[i], b->y[i]);
+    const std::vector<Ring> rs = rings(g);
+    ASSERT_EQ(int(rs.size()), k.contours) << k.kind << " " << k.dx;
+    double x0, x1, y0, y1;
+    box(rs[0], x0, x1, y0, y1);
+    EXPECT_NEAR(x0, k.x0, 0.5) << k.kind << " " << k.dx << " " << k.dy;
+    EXPECT_NEAR(x1, k.x1, 0.5) << k.kind << " " << k.dx << " " << k.dy;
+    EXPECT_NEAR(y0, k.y0, 0.5) << k.kind << " " << k.dx << " " << k.dy;
+    EXPECT_NEAR(y1, k.y1, 0.5) << k.kind << " " << k.dx << " " << k.dy;
+    if (k.contours == 2) {
+      box(rs[1], x0, x1, y0, y1);
+      EXPECT_NEAR(x0, 0, 0.5);
+      EXPECT_NEAR(x1, 1000, 0.5);
+    }
+  }
+}
+
 }  // namespace contouring_drivers_test
