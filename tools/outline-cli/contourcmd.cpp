@@ -13,7 +13,7 @@
 #include "tools/outline-cli/ftload.h"
 
 int contourMain(int argc, char** argv) {
-  CN_PARAM params = {{0, 0, 0}, {0, 0, 0}, 1, 1, 0, 1, 0, 0};
+  CN_PARAM params = {{0, 0, 0}, {0, 0, 0}, 1, 1, 0, 0, 0, 0};
   int slots = 0;
   long index = 0;
   bool bad = false;
@@ -31,7 +31,7 @@ int contourMain(int argc, char** argv) {
       bad = bad || *end1 != 0 || *end2 != 0;
       ++slots;
     } else if (std::strcmp(argv[i], "--arcs") == 0) {
-      params.cut_corners = 0;
+      params.cut_corners = 1;
     } else if (std::strcmp(argv[i], "--keep-original") == 0) {
       params.keep_source = 1;
     } else if (std::strcmp(argv[i], "--keep-baseline") == 0) {
