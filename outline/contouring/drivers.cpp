@@ -88,7 +88,6 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
                 IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
                 const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
                 const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
-  (void)mode;
   auto H = [&](int i) -> float & { return header[i + 1]; };
   contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
   if (em == 0) em = kWorkEm;
@@ -156,7 +155,11 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   // Working IK outline.
   Outline work(kPoints);
   const float m = 1.0f;
-  betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+  // Mode 99: the conversion that places IK points by length.
+  if (mode == 99)
+    betoik_bylength_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+  else
+    betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
   if (st != 0) {
     status = st;
     return;

@@ -141,16 +141,73 @@ TEST(ContourDrivers, SquareWithMitresIsTheExactLargerOrSmallerSquare) {
 }
 
 TEST(ContourDrivers, CircleStaysNearTheLargerCircle) {
+  // Both conversions: the standard one and the one by length (mode 99).
+  for (int mode : {1, 99}) {
+    Glyph g;
+    g.circle(2000, 2000, 1000);
+    g.finish(4000, 1000, 1000);
+    Call c;
+    c.mode = mode;
+    c.offsets[0] = c.offsets[6] = 20;
+    ASSERT_EQ(run(g, c), 0);
+    const std::vector<Ring> rs = rings(g);
+    ASSERT_EQ(rs.size(), 1u);
+    for (size_t i = 0; i < rs[0].x.size(); ++i)
+      EXPECT_NEAR(std::hypot(rs[0].x[i] - 2000, rs[0].y[i] - 2000), 1020, 2) << mode << " " << i;
+  }
+}
+
+TEST(ContourDrivers, PassesBeyondTheRoomFailWithTheOutlineKept) {
+  // 60 polygons of 100 points: one pass fits, the second's result does not
+  // fit behind the first's.
   Glyph g;
-  g.circle(2000, 2000, 1000);
-  g.finish(4000, 1000, 1000);
-  Call c;
-  c.offsets[0] = c.offsets[6] = 20;
-  ASSERT_EQ(run(g, c), 0);
-  const std::vector<Ring> rs = rings(g);
-  ASSERT_EQ(rs.size(), 1u);
-  for (size_t i = 0; i < rs[0].x.size(); ++i)
-    EXPECT_NEAR(std::hypot(rs[0].x[i] - 2000, rs[0].y[i] - 2000), 1020, 2) << i;
+  for (int k = 0; k < 60; ++k) {
+    const float cx = float(k % 10) * 1000 + 500, cy = float(k / 10) * 1000 + 500;
+    for (int i = 0; i <= 100; ++i) {
+      const double a = -2 * M_PI * (i % 100) / 100;
+      g.add(int16_t(i == 0 ? 12 : 13), cx + float(std::round(400 * std::cos(a))), cy + float(std::round(400 * std::sin(a))));
+    }
+  }
+  g.finish(10000, 0, 0);
+  const std::vector<float> x0(g.x), y0(g.y);
+  const int n0 = g.n;
+  Call one;
+  one.offsets[0] = one.offsets[6] = 10;
+  Glyph copy = g;
+  EXPECT_EQ(run(copy, one), 0);
+  Call two = one;
+  two.offsets[1] = two.offsets[7] = 20;
+  EXPECT_EQ(run(g, two), 17);
+  EXPECT_EQ(g.x, x0);
+  EXPECT_EQ(g.y, y0);
+  EXPECT_EQ(g.header[7], float(n0));
+}
+
+TEST(ContourDrivers, IkCopiesBeyondTheCapacityFail) {
+  Glyph g;
+  g.square(0, 0, 1000);
+  g.square(2000, 0, 1000);
+  g.finish(3000, 0, 0);
+  const float offsets[14] = {20, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 1, 1};
+  const int32_t selection[2] = {1, 1};
+  for (int capacity : {8, 30000}) {
+    std::vector<int16_t> ol(static_cast<size_t>(capacity)), odir(1000);
+    std::vector<float> ox(static_cast<size_t>(capacity)), oy(static_cast<size_t>(capacity)), header(17);
+    int status = -1;
+    contourik_(IkArray<const int16_t>(g.l.data(), g.n), IkArray<const float>(g.x.data(), g.n),
+               IkArray<const float>(g.y.data(), g.n), ol, ox, oy, capacity, header, g.dir, odir, 1000,
+               IkArray<const float>(offsets, 14), 1, 31, IkArray<const int32_t>(selection, 2), status);
+    if (capacity == 8) {
+      EXPECT_NE(status, 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    // Two offset squares, then both originals (keep original).
+    EXPECT_EQ(header[7], 20);
+    EXPECT_EQ(ox[0], -20);
+    EXPECT_EQ(ol[10], 12);
+    EXPECT_EQ(ox[10], 0);
+  }
 }
 
 TEST(ContourDrivers, ArcJoinsRoundTheCorners) {
