@@ -1,7 +1,7 @@
 // The contouring tool on whole glyphs against shapely: the flattened rings
 // of every glyph (at 15,000 units to the em) offset outward by 20 font units
-// and inward by 10 with mitres on the cubic and the IK road, filled
-// non-zero, compared with shapely's mitre buffer of the even-odd glyph.
+// and inward by 10 with mitres on the cubic and the IK road, and the
+// glyph's own cubic outline outward where the font has one, filled non-zero, compared with shapely's mitre buffer of the even-odd glyph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "outline/tooldrivers.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/outline/testfonts.h"
+#include "tools/outline-cli/ftload.h"
 
 namespace contouring_drivers_fonts_test {
 
@@ -102,9 +103,37 @@ void sweep(const std::string &file, int limit, double allowed) {
   const int used = std::min(limit, total);
   std::string json = "[";
   int cases = 0, refused = 0, failed = 0;
+  FtGlyphSource source;
+  const bool curved = source.open(font, 0) && source.glyphCount() == total;
   for (int k = 0; k < used; ++k) {
-    const glyphrings::Glyph &g = glyphs[size_t(int64_t(k) * total / used)];
+    const int gid = int(int64_t(k) * total / used);
+    const glyphrings::Glyph &g = glyphs[size_t(gid)];
     if (g.rings.empty()) continue;
+    // The glyph's own cubic outline (road 3), offsets in font units;
+    // outward only: the eight-point flattening of the reference cuts up to
+    // two units off a curve, as much as an inward offset leaves of a
+    // hairline.
+    KxbPtr own;
+    if (curved && source.load(unsigned(gid), own.get()) == 0 && kxb_get_kind(own.get()) == KXB_KIND_BE &&
+        own->point_count > 0) {
+      for (float d : {20.0f}) {
+        KxbPtr b = own;
+        CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 0, 0};
+        std::vector<int32_t> flags(size_t(std::max(kxb_contour_count(b.get()), 1)), 1);
+        if (kxb_contour_tool(b.get(), 0, &params, flags.data()) != 0) {
+          ++failed;
+          std::printf("%s %s %g curved: the tool failed\n", file.c_str(), g.name.c_str(), double(d));
+          continue;
+        }
+        std::vector<glyphrings::Ring> res = resultRings(b.get());
+        const float s = 15000.0f / float(upm);
+        for (glyphrings::Ring &r : res)
+          for (size_t i = 0; i < r.size(); ++i) r.x[i] *= s, r.y[i] *= s;
+        json += std::string(cases++ ? "," : "") + "{\"name\":\"" + g.name + "\",\"d\":" + std::to_string(d * s) +
+                ",\"road\":3,\"lim\":" + std::to_string(allowed) + ",\"src\":" + glyphrings::ringsJson(g.rings) +
+                ",\"res\":" + glyphrings::ringsJson(res) + "}";
+      }
+    }
     const boolgroups::Ik ik = glyphrings::toIk(g.rings);
     if (ik.n() > 2500) {
       ++refused;
