@@ -3,7 +3,8 @@
 // through the hidden-lines entry under the four operations, through one
 // contouring pass (depths, grouping, offset and overlap removal) each way,
 // and through the
-// T-disconnector as cubic outlines cut or joined between two on-curve
+// T-disconnector as cubic outlines; both contouring drivers run on the
+// outline as a cubic and as an IK outline with two slots. The cut or joined between two on-curve
 // points the input picks. libFuzzer's timeout catches a pass that does not
 // end.
 #include <cstddef>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "outline/boolean/hiddenlines.h"
+#include "outline/contourdir.h"
 #include "outline/contouring/contourpass.h"
+#include "outline/contouring/drivers.h"
 #include "outline/contouring/contourstate.h"
 #include "outline/contouring/hierarchy.h"
 #include "outline/tdisconnect/tdisconnect.h"
@@ -100,6 +103,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const float distance = float(1 + in.byte() * 4);
   for (const float sign : {1.0f, -1.0f}) contourPass(labels, x, y, distance, sign);
+  {
+    std::vector<int16_t> dir(6002, 0);
+    int st = 0;
+    fkhik_(labels, x, y, n, dir, int(dir.size()), st);
+    if (st == 0) {
+      constexpr int kRoom = 30000;
+      const float offsets[14] = {distance, -distance / 2, 0, 0, 0, 0, distance, 0, 0, 0, 0, 0, 1, 1};
+      std::vector<int16_t> l = labels, ol(kRoom), odir(1000);
+      std::vector<float> px = x, py = y, ox(kRoom), oy(kRoom);
+      l.resize(kRoom), px.resize(kRoom), py.resize(kRoom);
+      float header[17] = {0};
+      header[7] = float(n);
+      contourbe_engine(header, dir.data(), int(dir.size()), l.data(), px.data(), py.data(), kRoom, 1000, 1, 1, offsets,
+                       in.byte() & 1, 1, 1, 0, 0, st);
+      std::vector<std::vector<float>> work(6, std::vector<float>(kRoom));
+      float* w[6];
+      for (int k = 0; k < 6; ++k) w[k] = work[size_t(k)].data();
+      std::vector<int32_t> flags(1000, 1);
+      header[7] = float(n);
+      if (int(split_pair_read(dir[0], dir[1])) <= int(dir.size()))
+        contourik_engine(labels.data(), x.data(), y.data(), ol.data(), ox.data(), oy.data(), w, kRoom, header,
+                         dir.data(), odir.data(), int(odir.size()), offsets, 0, 31, 3, flags.data(), st);
+    }
+  }
   // A cut (one contour) or a join (two contours) between two on-curve
   // points, with the points read as a cubic outline.
   std::vector<int> onCurve, contourOf;

@@ -10,6 +10,7 @@
 
 #include "outline/boolean/hiddenlines.h"
 #include "outline/contourdir.h"
+#include "outline/contouring/drivers.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
 #include "outline/pointedit.h"
@@ -23,15 +24,7 @@ constexpr int kDirWords = 1000;    // directories of the engines' points
 constexpr int kDiscoDirWords = 10000;
 constexpr int kDiscoOption = 4424;
 
-void failContourIk(const int16_t*, const float*, const float*, int16_t*, float*, float*, float* const*, int, float*,
-                   const int16_t*, int16_t*, int, const float*, int, int, int, const int32_t*, int& status) {
-  status = 1;
-}
-void failContourBe(float*, const int16_t*, int, int16_t*, float*, float*, int, float, float, float, const float*, int,
-                   int, int, int, int, int& status) {
-  status = 1;
-}
-const OutlineEngines kInstalled = {failContourIk,        failContourBe,   hiddenlinesbe_engine,
+const OutlineEngines kInstalled = {contourik_engine,     contourbe_engine, hiddenlinesbe_engine,
                                    hiddenlinesik_engine, discosubprepare, discosub_};
 
 struct Points {

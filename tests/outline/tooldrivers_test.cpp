@@ -67,6 +67,10 @@ void overflowContourBe(float* header, const int16_t*, int, int16_t*, float*, flo
   header[7] = float(capacity + 1);
   status = 0;
 }
+void failingContourBe(float*, const int16_t*, int, int16_t*, float*, float*, int, float, float, float, const float*,
+                      int, int, int, int, int, int& status) {
+  status = 17;
+}
 void overflowHiddenBe(const int16_t*, const int16_t*, const float*, const float*, int& count, int, int16_t*, float*,
                       float*, int capacity, int16_t*, int, float* const*, int, long&, int& status) {
   count = capacity + 1;
@@ -127,7 +131,7 @@ TEST(ToolDrivers, FailuresLeaveTheOutline) {
   const auto before = pointsOf(b.get());
   CN_PARAM params = {{10, 0, 0}, {10, 0, 0}, 1, 1, 0, 0, 0, 0};
   const int32_t flags[] = {1, 1};
-  // The installed engines fail until the outline operations replace them.
+  outline_engines().contourbe = failingContourBe;
   EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);
   outline_engines().contourbe = overflowContourBe;
   EXPECT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 1);

@@ -57,7 +57,9 @@ int usage() {
                "       outline-cli import-eps FILE\n"
                "       outline-cli tdisconnect FONT GLYPH P1 P2 [--overlap V]\n"
                "       outline-cli boolean --op N [--json] OPERAND OPERAND\n"
-               "       outline-cli hiddenlines --op N FONT GLYPH [--with FONT GLYPH --shift DX DY]\n");
+               "       outline-cli hiddenlines --op N FONT GLYPH [--with FONT GLYPH --shift DX DY]\n"
+               "       outline-cli contour FONT GLYPH --offset DX DY [--offset DX DY ...] [--arcs] [--keep-original]\n"
+               "                   [--keep-baseline] [--index I]\n");
   return 2;
 }
 
@@ -275,6 +277,7 @@ int ikExportMain(int argc, char** argv);
 int ikImportMain(int argc, char** argv);
 int booleanMain(int argc, char** argv);
 int hiddenlinesMain(int argc, char** argv);
+int contourMain(int argc, char** argv);
 
 // Cuts a glyph's contour between points P1 and P2 (or joins two contours
 // through them) with the T-disconnector and prints the resulting points.
@@ -334,6 +337,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "be2ik") return be2ikMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "boolean") return booleanMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "hiddenlines") return hiddenlinesMain(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "contour") return contourMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-export") return ikExportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "ik-import") return ikImportMain(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "convert") return convertMain(argc, argv);

@@ -1,0 +1,476 @@
+// The contouring drivers. contourbe_ works on copies of the caller's outline
+// and writes back only a complete result, so a failing call leaves the
+// caller's arrays as they were.
+#include "outline/contouring/drivers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "outline/betoik.h"
+#include "outline/contourdir.h"
+#include "outline/contouring/assemble.h"
+#include "outline/contouring/contourpass.h"
+#include "outline/contouring/contourstate.h"
+#include "outline/contouring/hierarchy.h"
+#include "outline/contouring/offsetarrays.h"
+#include "outline/contouring/prepare.h"
+#include "outline/contouring/split.h"
+#include "outline/contours.h"
+
+namespace {
+
+constexpr int kPoints = 10000;      // working outline, pass results, result
+constexpr int kContours = 1000;     // contour lists
+constexpr int kMaxInputContours = 300;
+constexpr int kDirWords = 2 + 6 * kContours;
+constexpr float kWorkEm = 15000;
+
+struct Outline {
+  std::vector<int16_t> l;
+  std::vector<float> x, y;
+  int n = 0;
+  explicit Outline(int room = kPoints) : l(size_t(room), 0), x(size_t(room), 0), y(size_t(room), 0) {}
+  bool push(int16_t label, float px, float py) {
+    if (n >= int(l.size())) return false;
+    l[size_t(n)] = label, x[size_t(n)] = px, y[size_t(n)] = py;
+    ++n;
+    return true;
+  }
+};
+
+int contourCount(IkArray<const int16_t> dir) {
+  int k = 0;
+  for (;;) {
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k + 1, d, depth, first, last, st);
+    if (st != 0) return k;
+    ++k;
+  }
+}
+
+void bounds(const Outline &o, float &x0, float &x1, float &y0, float &y1) {
+  x0 = x1 = y0 = y1 = 0;
+  for (int i = 0; i < o.n; ++i) {
+    if (i == 0) x0 = x1 = o.x[0], y0 = y1 = o.y[0];
+    x0 = std::min(x0, o.x[size_t(i)]), x1 = std::max(x1, o.x[size_t(i)]);
+    y0 = std::min(y0, o.y[size_t(i)]), y1 = std::max(y1, o.y[size_t(i)]);
+  }
+}
+
+// Outer contours (even depth) run with direction -1, holes with +1.
+void orient(Outline &o, IkArray<int16_t> dir, std::vector<int32_t> *ends) {
+  const int contours = contourCount(dir);
+  for (int k = 1; k <= contours; ++k) {
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k, d, depth, first, last, st);
+    if (st != 0 || first < 1 || last > o.n) continue;
+    if (ends) {
+      ends->push_back(last - 1);
+      contour_start_(first, last, o.l, o.x, o.y);
+    }
+    const int want = depth % 2 == 0 ? -1 : 1;
+    if (d != 0 && d != want) {
+      reverse_range_(first, last, o.l, o.x, o.y);
+      dir[ContourDirWord::of(k, ContourDirWord::kDirection)] = int16_t(-d);
+    }
+  }
+}
+
+}  // namespace
+
+void contourscale_(const float &factor, const int &n, IkArray<float> x, IkArray<float> y, IkArray<float> header) {
+  for (int i = 1; i <= n; ++i) x[i] *= factor, y[i] *= factor;
+  for (int i = 8; i <= 15; ++i) header[i + 1] *= factor;
+}
+
+void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
+                IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
+                const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
+                const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
+  auto H = [&](int i) -> float & { return header[i + 1]; };
+  contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
+  if (em == 0) em = kWorkEm;
+  const float s = kWorkEm / em;
+  float sign[7] = {0}, dx[7] = {0}, dy[7] = {0};
+  int last_slot = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const float ox = offsets[k], oy = offsets[6 + k];
+    dx[k] = std::fabs(ox) * s, dy[k] = std::fabs(oy) * s;
+    sign[k] = (ox == 0 && oy == 0) ? 0.f : (ox > 0 ? 1.f : -1.f);
+    if (sign[k] != 0) last_slot = k;
+  }
+  status = 0;
+  retracted_handles.count = 0;
+  const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
+  if (n0 > kPoints || n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
+    status = 17;
+    return;
+  }
+  float hdr[17];
+  for (int i = 0; i < 17; ++i) hdr[i] = H(i);
+  const float advance0 = hdr[ContourHeader::kAdvance], lsb0 = hdr[ContourHeader::kLsb],
+              rsb0 = hdr[ContourHeader::kRsb];
+  if (contourCount(dir) > kMaxInputContours) {
+    status = 1;
+    return;
+  }
+  if (n0 <= 1) {
+    float shift = 0;
+    if (metric_mode == 1) {
+      shift = -15000;
+      for (int k = 1; k <= 6; ++k)
+        if (sign[k] != 0) shift = std::max(shift, sign[k] * std::fabs(offsets[k]));
+      if (shift == -15000) shift = 0;
+    }
+    H(ContourHeader::kLsb) = (lsb0 + shift) * factor_x;
+    H(ContourHeader::kWidth) = hdr[ContourHeader::kWidth] * factor_x;
+    H(ContourHeader::kRsb) = (rsb0 + shift) * factor_x;
+    H(ContourHeader::kAdvance) = H(ContourHeader::kLsb) + H(ContourHeader::kWidth) + H(ContourHeader::kRsb);
+    H(ContourHeader::kPointCount) = 0;
+    if (dir_size >= 2) dir[1] = 0, dir[2] = 2;
+    return;
+  }
+
+  // The caller's outline, its copy for keep original, and the cubic outline
+  // prepared in the working space.
+  Outline original(n0), cubic(kPoints);
+  for (int i = 1; i <= n0; ++i) original.push(labels[i], x[i], y[i]);
+  cubic = original;
+  cubic.l.resize(kPoints), cubic.x.resize(kPoints), cubic.y.resize(kPoints);
+  std::vector<float> h(hdr, hdr + 17);
+  contourscale_(s, cubic.n, cubic.x, cubic.y, h);
+  int cn = cubic.n;
+  dropflatcontrols_(cn, cubic.l, cubic.x, cubic.y);
+  cubic.n = cn;
+  std::vector<int16_t> cdir(size_t(std::max(dir_size, kDirWords)), 0);
+  int st = 0;
+  fkhbegenau(cubic.l, cubic.x, cubic.y, cubic.n, cdir, int(cdir.size()), st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  startatline_(cdir, cubic.l, cubic.x, cubic.y);
+
+  // Working IK outline.
+  Outline work(kPoints);
+  const float m = 1.0f;
+  // Mode 99: the conversion that places IK points by length.
+  if (mode == 99)
+    betoik_bylength_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+  else
+    betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  float wx0, wx1, wy0, wy1;
+  bounds(work, wx0, wx1, wy0, wy1);
+  float lsb = float(ik_round(h[ContourHeader::kLsb] * m)), rsb = float(ik_round(h[ContourHeader::kRsb] * m));
+  const float width = wx1 - wx0;
+  if (float(ik_round(h[ContourHeader::kAdvance] * m)) != lsb + width + rsb) {
+    float cx0, cx1, cy0, cy1;
+    bounds(cubic, cx0, cx1, cy0, cy1);
+    lsb = lsb + wx0 - m * cx0;
+    rsb = m * cx1 + rsb - wx1;
+  }
+  const float origin = (wx0 - lsb) * factor_x, advance_pos = (wx1 + rsb) * factor_x;
+  for (int i = 0; i < work.n; ++i) work.x[size_t(i)] *= factor_x, work.y[size_t(i)] *= factor_y;
+
+  std::vector<int16_t> wdir(kDirWords, 0), sl(kPoints);
+  std::vector<float> sx(kPoints), sy(kPoints);
+  std::vector<int32_t> depths(kContours), gstarts(kContours);
+  contourdepthik_(work.l, work.x, work.y, work.n, wdir, kDirWords, st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  int contours = 0, deepest = 0;
+  groupcontours_(kPoints, work.n, work.x, work.y, work.l, kPoints, sx, sy, sl, kContours, contours, gstarts, deepest,
+                 depths, wdir, st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  if (last_slot == 0) {
+    status = 11;
+    return;
+  }
+  markcoincident_(work.n, work.l, work.x, work.y, cubic.n, cubic.l, cubic.x, cubic.y);
+
+  // One pass per slot up to the last non-empty one; every pass starts from
+  // the prepared working outline and its result goes behind the earlier ones.
+  Outline total(kPoints);
+  int keep = keep_original;
+  float baseline = -200000.0f;
+  {
+    OffsetStorage store(kPoints);
+    SplitStorage split(2 * kPoints, kPoints, kContours);
+    std::vector<int32_t> starts(2 * kContours), cstarts(kContours);
+    std::vector<float> extent(6);
+    std::vector<std::vector<float>> pw(6, std::vector<float>(kPoints));
+    for (int j = 1; j <= last_slot; ++j) {
+      if (sign[j] == 0) {
+        keep = 1;
+        continue;
+      }
+      baseline = std::max(baseline, sign[j] * dy[j]);
+      OffsetArrays &a = store.arrays();
+      for (int i = 1; i <= work.n; ++i)
+        a.labels[i] = work.l[size_t(i - 1)], a.x[i] = work.x[size_t(i - 1)], a.y[i] = work.y[size_t(i - 1)];
+      a.count = work.n;
+      contourdepthik_(a.labels, a.x, a.y, a.count, wdir, kDirWords, st);
+      if (st != 0) {
+        status = st;
+        return;
+      }
+      contour_state.pass_sign = sign[j];
+      contour_state.pass_dx = dx[j];
+      contour_state.pass_dy = dy[j];
+      std::fill(extent.begin(), extent.end(), 0.f);
+      std::fill(starts.begin(), starts.begin() + kContours, 0);
+      ContourPass p;
+      p.arr = &a;
+      p.split = &split.work();
+      p.dir = wdir;
+      p.depths = depths;
+      p.starts = starts;
+      p.contour_starts = cstarts;
+      p.contour_capacity = kContours;
+      p.scratch_labels = sl;
+      p.scratch_x = sx;
+      p.scratch_y = sy;
+      p.scratch_capacity = kPoints;
+      for (size_t k = 0; k < 6; ++k) p.work[k] = pw[k];
+      p.extent = extent;
+      contourpassbe_(p, st);
+      if (st != 0) {
+        status = st;
+        return;
+      }
+      for (int i = 1; i <= a.count; ++i)
+        if (!total.push(a.labels[i], a.x[i], a.y[i])) {
+          status = 17;
+          return;
+        }
+    }
+  }
+
+  // Containment order of all passes' contours.
+  {
+    std::vector<int32_t> starts(kContours), mdepths(kContours);
+    std::vector<int16_t> order(kContours);
+    int found = 0;
+    contour_starts_(total.l, total.n, kContours, found, starts, st);
+    if (st != 0) {
+      status = st == 2 ? 1 : st;
+      return;
+    }
+    std::vector<int16_t> matrix(size_t(kContours) * kContours);
+    contour_matrix_(total.x, total.y, starts, found, total.n, int(matrix.size()), matrix, mdepths, order, st);
+    if (st == 4) {
+      reorder_contours_(total.l, total.x, total.y, starts, found, total.n, order, sx, sy, sl);
+    } else if (st != 0) {
+      status = st;
+      return;
+    }
+  }
+  const bool keepBaseline = no_baseline < 1;
+  if (keepBaseline) {
+    for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
+    for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
+  }
+
+  // Orientation, then the cubic result.
+  contourdepthik_(total.l, total.x, total.y, total.n, wdir, kDirWords, st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  AssemblyInput in;
+  orient(total, wdir, &in.ends);
+  markretracted_(total.n, total.l, total.x, total.y);
+  in.labels.assign(total.l.begin(), total.l.begin() + total.n);
+  in.x.assign(total.x.begin(), total.x.begin() + total.n);
+  in.y.assign(total.y.begin(), total.y.begin() + total.n);
+  AssemblyWork aw(size_t(total.n));
+  ContourResult res;
+  res.capacity = kPoints;
+  st = contourassemble_(in, aw, m, 25.0f, res, 0);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  Outline result(kPoints + n0);
+  for (int i = 0; i < res.count; ++i) result.push(res.labels[size_t(i)], res.x[size_t(i)], res.y[size_t(i)]);
+  if (keep == 1)
+    for (int i = 0; i < original.n; ++i)
+      result.push(original.l[size_t(i)], original.x[size_t(i)] * s * factor_x,
+                  original.y[size_t(i)] * s * factor_y + (keepBaseline ? baseline : 0.f));
+  std::vector<int16_t> rdir(size_t(std::max(dir_size, 2)), 0);
+  fkhbegenau(result.l, result.x, result.y, result.n, rdir, int(rdir.size()), st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  orient(result, rdir, nullptr);
+  if (result.n > capacity || result.n > labels.size() || result.n > x.size() || result.n > y.size()) {
+    status = 17;
+    return;
+  }
+
+  // Back to the caller's units, on integers.
+  for (int i = 0; i < result.n; ++i) {
+    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s));
+    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s));
+  }
+  float x0, x1, y0, y1;
+  bounds(result, x0, x1, y0, y1);
+  lsb = lsb0 * factor_x;
+  rsb = rsb0 * factor_x;
+  if (metric_mode != 1) {
+    // The origin and the advance position stay where they were.
+    lsb = x0 - origin / s;
+    rsb = advance_pos / s - x1;
+  }
+  float adv = lsb + (x1 - x0) + rsb;
+  if (metric_mode == 0) {
+    const float d = adv - advance0;
+    if (d != 0) rsb -= d, adv -= d;
+  } else {
+    lsb = lsb0, rsb = rsb0;
+    adv = (x1 - x0) + lsb + rsb;
+  }
+  for (int i = 0; i < result.n; ++i) labels[i + 1] = result.l[size_t(i)], x[i + 1] = result.x[size_t(i)],
+                                     y[i + 1] = result.y[size_t(i)];
+  for (int i = 1; i <= std::min<int64_t>(dir_size, dir.size()); ++i) dir[i] = rdir[size_t(i - 1)];
+  H(ContourHeader::kPointCount) = float(result.n);
+  H(ContourHeader::kXMin) = x0, H(ContourHeader::kXMax) = x1;
+  H(ContourHeader::kYMin) = y0, H(ContourHeader::kYMax) = y1;
+  H(ContourHeader::kWidth) = x1 - x0;
+  H(ContourHeader::kLsb) = lsb, H(ContourHeader::kRsb) = rsb, H(ContourHeader::kAdvance) = adv;
+  keep_original = keep;
+  status = 0;
+}
+
+void contourbe_engine(float *header, const int16_t *dir, int dir_size, int16_t *labels, float *x, float *y,
+                      int capacity, float units_per_em, float factor_x, float factor_y, const float *offsets,
+                      int rounded_corners, int keep_source, int one, int no_baseline, int zero, int &status) {
+  std::vector<int16_t> d(dir, dir + std::max(dir_size, 0));
+  float em = units_per_em;
+  int keep = keep_source;
+  contourbe_(IkArray<float>(header, 17), IkArray<int16_t>(d), dir_size, IkArray<int16_t>(labels, capacity),
+             IkArray<float>(x, capacity), IkArray<float>(y, capacity), capacity, em, factor_x, factor_y,
+             IkArray<const float>(offsets, 12), rounded_corners, keep, one, no_baseline, zero, status);
+}
+
+void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                IkArray<int16_t> out_labels, IkArray<float> out_x, IkArray<float> out_y, const int &capacity,
+                IkArray<float> header, IkArray<const int16_t> dir, IkArray<int16_t> out_dir, const int &dir_size,
+                IkArray<const float> offsets, const int &keep_original, const int &mode,
+                IkArray<const int32_t> selection, int &status) {
+  contour_state_defaults_(contour_state, mode % 10, mode / 10);
+  status = 0;
+  const int room = int(std::min<int64_t>({capacity, out_labels.size(), out_x.size(), out_y.size()}));
+  const float fx = offsets[13], fy = offsets[14];
+  const int contours = contourCount(dir);
+  // Output from 1; f the next free position.
+  Outline out(room);
+  auto copyContour = [&](int k, bool close) -> int {
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(dir, k, d, depth, first, last, st);
+    if (st != 0) return st;
+    if (last > labels.size() || last > x.size() || last > y.size()) return 1;
+    const int at = out.n + 1;
+    for (int i = first; i <= last; ++i)
+      if (!out.push(labels[i], x[i] * fx, y[i] * fy)) return 1;
+    if (close) {
+      int f = at, l = out.n, used = out.n;
+      closeopencontour_(f, l, used, out.l, out.x, out.y, room, st);
+      if (st != 0) return st;
+      out.n = used;
+    }
+    return 0;
+  };
+  std::vector<int16_t> wdir(size_t(std::max(dir_size, 2)), 0);
+  OffsetStorage store(room + 1);
+  SplitStorage split(2 * room, room, kContours);
+  std::vector<int32_t> depths(kContours), starts(2 * kContours), cstarts(kContours);
+  std::vector<float> extent(6);
+  for (int k = 1; k <= 6; ++k) {
+    const float ox = offsets[k], oy = offsets[6 + k];
+    if (ox == 0 && oy == 0) continue;
+    const int e = out.n;
+    for (int c = 1; c <= contours; ++c) {
+      if (c > selection.size() || selection[c] == 0) continue;
+      const int st = copyContour(c, true);
+      if (st != 0) return void(status = st);
+    }
+    const int count = out.n - e;
+    int st = 0;
+    fkhik_(IkArray<const int16_t>(out.l.data() + e, count), IkArray<const float>(out.x.data() + e, count),
+           IkArray<const float>(out.y.data() + e, count), count, wdir, int(wdir.size()), st);
+    if (st != 0) return void(status = st);
+    contour_state.pass_dx = std::fabs(ox);
+    contour_state.pass_dy = std::fabs(oy);
+    contour_state.pass_sign = ox < 0 ? -1.f : 1.f;
+    OffsetArrays &a = store.arrays();
+    for (int i = 1; i <= count; ++i)
+      a.labels[i] = out.l[size_t(e + i - 1)], a.x[i] = out.x[size_t(e + i - 1)], a.y[i] = out.y[size_t(e + i - 1)];
+    a.count = count;
+    a.capacity = room - e;
+    std::fill(extent.begin(), extent.end(), 0.f);
+    ContourPass p;
+    p.arr = &a;
+    p.split = &split.work();
+    p.dir = wdir;
+    p.depths = depths;
+    p.starts = starts;
+    p.contour_starts = cstarts;
+    p.contour_capacity = kContours;
+    p.extent = extent;
+    std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(room) + 1));
+    for (size_t w = 0; w < 6; ++w) p.work[w] = pw[w];
+    contourpassik_(p, st);
+    if (st != 0) return void(status = st);
+    out.n = e;
+    for (int i = 1; i <= a.count; ++i)
+      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = 17);
+  }
+  for (int c = 1; c <= contours; ++c) {
+    if (!keep_original && c <= selection.size() && selection[c] != 0) continue;
+    const int st = copyContour(c, false);
+    if (st != 0) return void(status = st);
+  }
+  int st = 0;
+  std::vector<int16_t> rdir(size_t(std::max(dir_size, 2)), 0);
+  if (out.n > 0) {
+    contourdepthik_(out.l, out.x, out.y, out.n, rdir, int(rdir.size()), st);
+    if (st != 0) return void(status = st);
+    orient(out, rdir, nullptr);
+  } else {
+    rdir[0] = 0, rdir[1] = 2;
+  }
+  for (int i = 0; i < out.n; ++i)
+    out_labels[i + 1] = out.l[size_t(i)], out_x[i + 1] = out.x[size_t(i)], out_y[i + 1] = out.y[size_t(i)];
+  for (int i = 1; i <= std::min<int64_t>(dir_size, out_dir.size()); ++i) out_dir[i] = rdir[size_t(i - 1)];
+  header[8] = float(out.n);
+  status = 0;
+}
+
+void contourik_engine(const int16_t *labels, const float *x, const float *y, int16_t *out_labels, float *out_x,
+                      float *out_y, float *const work[6], int capacity, float *header, const int16_t *dir,
+                      int16_t *out_dir, int out_dir_size, const float *offsets, int keep_source, int mode,
+                      int pair_second, const int32_t *contour_flags, int &status) {
+  (void)work, (void)pair_second;
+  const int n = int(std::trunc(header[7]));
+  if (n < 0 || n > capacity) return void(status = 1);
+  int dirWords = 2;
+  if (dir) dirWords = std::max(2, int(split_pair_read(dir[0], dir[1])));
+  const int contours = contourCount(IkArray<const int16_t>(dir, dirWords));
+  contourik_(IkArray<const int16_t>(labels, n), IkArray<const float>(x, n), IkArray<const float>(y, n),
+             IkArray<int16_t>(out_labels, capacity), IkArray<float>(out_x, capacity), IkArray<float>(out_y, capacity),
+             capacity, IkArray<float>(header, 17), IkArray<const int16_t>(dir, dirWords),
+             IkArray<int16_t>(out_dir, out_dir_size), out_dir_size, IkArray<const float>(offsets, 14), keep_source,
+             mode, IkArray<const int32_t>(contour_flags, std::max(contours, 1)), status);
+}
