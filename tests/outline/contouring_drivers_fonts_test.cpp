@@ -14,6 +14,7 @@
 #include "outline/tooldrivers.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/outline/testfonts.h"
+#include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace contouring_drivers_fonts_test {
@@ -173,8 +174,12 @@ void sweep(const std::string &file, int limit, double allowed) {
 
 }  // namespace
 
-TEST(ContouringDriversFonts, LatinModern) { sweep("lmroman10-regular.otf", 100000, 0.02); }
-TEST(ContouringDriversFonts, DejaVuSans) { sweep("DejaVuSans.ttf", 100000, 0.02); }
-TEST(ContouringDriversFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", 1000, 0.03); }
+// A glyph sample spread over each font; every glyph (1,000 of the CJK face)
+// with QUILL_FULL_SWEEPS=1.
+int sampleOf(int all, int sample) { return quilltest::fullSweeps() ? all : sample; }
+
+TEST(ContouringDriversFonts, LatinModern) { sweep("lmroman10-regular.otf", sampleOf(100000, 300), 0.02); }
+TEST(ContouringDriversFonts, DejaVuSans) { sweep("DejaVuSans.ttf", sampleOf(100000, 800), 0.02); }
+TEST(ContouringDriversFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 200), 0.03); }
 
 }  // namespace contouring_drivers_fonts_test
