@@ -302,25 +302,25 @@ class PairFunction:
             if st.Format == 1:
                 for g, ps in zip(st.Coverage.glyphs, st.PairSet):
                     g1 = meaning.gid(g)
-                    spec, final = self.steps.setdefault(g1, ({}, None))
+                    explicit, final = self.steps.setdefault(g1, ({}, None))
                     if final is not None:
                         continue
                     for r in ps.PairValueRecord:
-                        spec.setdefault(meaning.gid(r.SecondGlyph), (value(r.Value1), value(r.Value2)))
+                        explicit.setdefault(meaning.gid(r.SecondGlyph), (value(r.Value1), value(r.Value2)))
             else:
                 c1 = st.ClassDef1.classDefs if st.ClassDef1 else {}
                 c2 = {meaning.gid(n): c for n, c in (st.ClassDef2.classDefs if st.ClassDef2 else {}).items()}
                 table = [[(value(r.Value1), value(r.Value2)) for r in row.Class2Record] for row in st.Class1Record]
                 for g in st.Coverage.glyphs:
                     g1 = meaning.gid(g)
-                    spec, final = self.steps.setdefault(g1, ({}, None))
+                    explicit, final = self.steps.setdefault(g1, ({}, None))
                     if final is None:
-                        self.steps[g1] = (spec, (k, c1.get(g, 0), c2, table))
+                        self.steps[g1] = (explicit, (k, c1.get(g, 0), c2, table))
         self.empty = not any(self.nonzero(g1) for g1 in self.steps)
 
     def nonzero(self, g1):
-        spec, final = self.steps[g1]
-        if any(v != (ZERO, ZERO) for v in spec.values()):
+        explicit, final = self.steps[g1]
+        if any(v != (ZERO, ZERO) for v in explicit.values()):
             return True
         return final is not None and any(v != (ZERO, ZERO) for v in final[3][final[1]])
 
@@ -333,9 +333,9 @@ class PairFunction:
         return table[row][cls] if cls < len(table[row]) else (ZERO, ZERO)
 
     def at(self, g1, g2):
-        spec, final = self.steps.get(g1, ({}, None))
-        if g2 in spec:
-            return spec[g2]
+        explicit, final = self.steps.get(g1, ({}, None))
+        if g2 in explicit:
+            return explicit[g2]
         return self.row_value(final, g2)
 
     def differences(self, other, limit=5):

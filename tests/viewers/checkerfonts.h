@@ -44,8 +44,8 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._n_a_m_e import NameRecord, newTable
-folder, spec = sys.argv[1], json.loads(sys.argv[2])
-for font in spec:
+folder, wanted = sys.argv[1], json.loads(sys.argv[2])
+for font in wanted:
     if font['base']:
         f = TTFont(font['base'])
     else:
