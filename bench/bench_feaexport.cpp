@@ -23,6 +23,7 @@
 #include "fontlib/post.h"
 #include "fontlib/reader.h"
 #include "bench/fontfile.h"
+#include "bench/quietstdout.h"
 #include "featurefile/featureexport.h"
 
 namespace {
@@ -32,23 +33,6 @@ double cpuMs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
-
-// The parser prints its diagnostics on standard output; keep them out of the figures.
-struct QuietStdout {
-  int saved;
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = dup(1);
-    FILE* null = std::fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    std::fclose(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-  }
-};
 
 // The font's glyph names: 'post' names where it has them, else "GID%d".
 std::vector<std::string> fontNames(const std::vector<uint8_t>& file) {

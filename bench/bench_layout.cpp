@@ -30,6 +30,7 @@
 #include "fontlib/layoutapply.h"
 #include "fontlib/reader.h"
 #include "bench/fontfile.h"
+#include "bench/quietstdout.h"
 #include "bench/runcapture.h"
 
 namespace {
@@ -62,23 +63,6 @@ for tag in ('GSUB', 'GPOS'):
     out.append('%.3f %.3f' % (min(parse), min(build)))
 print(' '.join(out))
 )";
-
-// The parser prints its diagnostics on standard output; keep them out of the figures.
-struct QuietStdout {
-  int saved;
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = dup(1);
-    FILE* null = std::fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    std::fclose(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-  }
-};
 
 struct Times {
   double parse, write;
