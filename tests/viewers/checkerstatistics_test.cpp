@@ -296,6 +296,36 @@ TEST(StatisticsPage, ReadOnlyFontTakesNoWrites) {
   EXPECT_FALSE(copy.doc->isChanged());
 }
 
+// A DejaVu Sans copy whose 'prep' is cut to the length of the longest glyph
+// program (534 bytes) and whose 'fpgm' is one byte shorter.
+const char* const kProgramsScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+f = TTFont(sys.argv[1])
+glyf = f['glyf']
+longest = max(len(glyf[n].program.getBytecode()) if hasattr(glyf[n], 'program') else 0 for n in f.getGlyphOrder())
+for tag, length in (('prep', longest), ('fpgm', longest - 1)):
+    raw = DefaultTable(tag)
+    raw.data = f.getTableData(tag)[:length].ljust(length, b'\x00')
+    f[tag] = raw
+f.save(sys.argv[2])
+print(longest)
+)PY";
+
+TEST(StatisticsPage, AProgramTableAsLongAsTheLongestGlyphProgramLeavesTheGlyphAsSource) {
+  quilltest::TempDir made;
+  const std::string cut = made.file("DejaVuSans.ttf");
+  const std::string longest = checkertest::python(kProgramsScript, {quilltest::requireFont("DejaVuSans.ttf"), cut});
+  checkertest::OpenCopy copy(cut);
+  Page p(copy.doc.get());
+  p.check();
+  EXPECT_EQ(p.text(kSizeOfInstructionsRow).toStdString() + "\n", longest);
+  bool isNumber = false;
+  p.source(kSizeOfInstructionsRow).toInt(&isNumber);
+  EXPECT_TRUE(isNumber) << p.source(kSizeOfInstructionsRow).toStdString();
+}
+
 const char* const kNoGlyphsScript = R"PY(
 import sys
 from fontTools.ttLib import TTFont
