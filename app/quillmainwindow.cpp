@@ -15,6 +15,7 @@
 #include "document/otf.h"
 #include "nodes/application.h"
 #include "nodes/file.h"
+#include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 
 namespace {
@@ -151,10 +152,14 @@ QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint) {
   return nullptr;
 }
 
-QWidget* QuillMainWindow::createChecker(QVYRffFile* file, uint) {
+QWidget* QuillMainWindow::createChecker(QVYRffFile* file, uint fontIndex) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The consistency checker is not available yet."));
-  return nullptr;
+  auto* checker = new OTFChecker(nullptr, Qt::Window);
+  checker->setAttribute(Qt::WA_DeleteOnClose);
+  checker->setOTF(otfFileRoot(file), fontIndex);
+  checker->show();
+  connect(file, &QObject::destroyed, checker, &QWidget::close);
+  return checker;
 }
 
 QWidget* QuillMainWindow::createGlyfCopyTool() {

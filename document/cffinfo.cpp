@@ -2,6 +2,9 @@
 // "FontInfo" stand-in node.
 #include "document/cffinfo.h"
 
+#include <cmath>
+
+#include "nodes/validator.h"
 #include "nodes/value.h"
 #include "platform/cff/cffparse.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 // Standard strings end before SID 391; the version of a font is its own.
 constexpr int kFirstCustomSid = 391;
-enum : int { OpVersion = 0, OpRos = 1230, OpCidFontVersion = 1231, OpCidFontRevision = 1232 };
+enum : int { OpVersion = 0, OpFontBBox = 5, OpRos = 1230, OpCidFontVersion = 1231, OpCidFontRevision = 1232 };
 // Names and versions longer than this are cut for display.
 constexpr uint64_t kMaxText = 1024;
 
@@ -18,6 +21,13 @@ QString indexText(const uint8_t* data, const cffparse::Index& index, uint32_t i)
   cffparse::indexEntry(data, index, i, &begin, &end);
   if (end - begin > kMaxText) end = begin + kMaxText;
   return QString::fromLatin1(reinterpret_cast<const char*>(data + begin), qsizetype(end - begin));
+}
+
+// A DICT number as the nearest int, held inside the int range.
+int32_t roundedInt(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (!(v < 2147483647.0)) return INT32_MAX;
+  return int32_t(std::floor(v + 0.5));
 }
 
 }  // namespace
@@ -39,6 +49,11 @@ bool readCffFontInfo(const uint8_t* data, uint32_t length, CffFontInfoTexts* out
     switch (d.op) {
       case OpVersion:
         versionSid = int(d.args[0]);
+        break;
+      case OpFontBBox:
+        if (d.count < 4) break;
+        texts.hasFontBBox = true;
+        for (int i = 0; i < 4; ++i) texts.fontBBox[i] = roundedInt(d.args[i]);
         break;
       case OpRos:
         cidKeyed = true;
@@ -92,6 +107,10 @@ void QVYRffCffFontInfoNode::updateChildren() {
   };
   for (const auto& [present, entry] : entries)
     if (present) setChildString(entry.first, *entry.second, Readable);
+  if (info.hasFontBBox) {
+    const char* const sides[4] = {"FontBBox.left", "FontBBox.bottom", "FontBBox.right", "FontBBox.top"};
+    for (int i = 0; i < 4; ++i) setChildInteger(sides[i], QVYRValidator::Long, info.fontBBox[i], false, Readable);
+  }
   deleteStaleChildren();
 }
 

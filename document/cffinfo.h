@@ -1,6 +1,7 @@
 // A narrow stand-in for the CFF dictionary nodes until they are built: the
 // node "FontInfo" below the 'CFF ' table node, holding as read-only texts
-// the Top DICT entries the consistency checker reads. The dictionary nodes
+// the Top DICT entries the consistency checker reads (the box as read-only
+// integers). The dictionary nodes
 // proper replace it (with editable values) when they come.
 #pragma once
 
@@ -14,12 +15,13 @@
 // table does not have stays absent.
 struct CffFontInfoTexts {
   bool hasFontName = false, hasCidFontName = false, hasVersion = false, hasCidFontVersion = false,
-       hasCidFontRevision = false;
+       hasCidFontRevision = false, hasFontBBox = false;
   QString fontName;         // Name INDEX entry 0 of a name-keyed font
   QString cidFontName;      // Name INDEX entry 0 of a CID-keyed font (Top DICT has ROS)
   QString version;          // Top DICT version (a string of the String INDEX)
   QString cidFontVersion;   // Top DICT CIDFontVersion
   QString cidFontRevision;  // Top DICT CIDFontRevision
+  int32_t fontBBox[4] = {};  // Top DICT FontBBox: left, bottom, right, top, rounded
 };
 
 // Reads them from length bytes of a CFF table; false (nothing read) when

@@ -196,8 +196,13 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
   kxb_delete(&b);
 }
 
+// levels (may be null) is set to the glyph's nesting: 0 for a simple or
+// empty glyph, 1 for a composite of simple glyphs, one more per level of
+// composites below (maxp's maxComponentDepth).
 int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours, int32_t* points,
-             int32_t* instructions, int32_t* components, int32_t* composites, int32_t* box, bool top) {
+             int32_t* instructions, int32_t* components, int32_t* composites, int32_t* box, bool top,
+             int32_t* levels = nullptr) {
+  if (levels) *levels = 0;
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (int st = grxIndexGlyfData(g, index, 1, &data, &length, nullptr)) return st;
@@ -226,6 +231,7 @@ int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours
     std::vector<int32_t> kids;
     for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
       kids.push_back(SfntGetComponentGlyph(c));
+    int32_t deepest = 0;
     for (int32_t kid : kids) {
       if (kid >= grxGlyphCount(g)) continue;
       if (marks[kid] || depth + 1 > GRX_GLYF_MAX_DEPTH) {
@@ -233,9 +239,12 @@ int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours
         continue;
       }
       int32_t ignored[4];
-      glyfWalk(g, kid, marks, depth + 1, contours, points, nullptr, nullptr, composites, ignored, false);
+      int32_t kidLevels = 0;
+      glyfWalk(g, kid, marks, depth + 1, contours, points, nullptr, nullptr, composites, ignored, false, &kidLevels);
+      deepest = std::max(deepest, kidLevels);
       if (top && components) ++*components;
     }
+    if (levels) *levels = deepest + 1;
   }
   --marks[index];
   return 0;
@@ -243,17 +252,29 @@ int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours
 
 }  // namespace
 
-int grxIndexGlyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points,
-                           int32_t* instructions, int32_t* components, int32_t* composites, int32_t* xMin,
-                           int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+namespace {
+
+int glyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points, int32_t* instructions,
+                   int32_t* components, int32_t* composites, int32_t* levels, int32_t* xMin, int32_t* yMin,
+                   int32_t* xMax, int32_t* yMax) {
   if (grxGlyphCount(g) == 0 || !marks || !grxGlyph(g, index)) return SFNT_ERR_BAD_DATA;
   int32_t box[4] = {0, 0, 0, 0};
-  const int st = glyfWalk(g, index, marks, 0, contours, points, instructions, components, composites, box, true);
+  const int st =
+      glyfWalk(g, index, marks, 0, contours, points, instructions, components, composites, box, true, levels);
   if (xMin) *xMin = box[0];
   if (yMin) *yMin = box[1];
   if (xMax) *xMax = box[2];
   if (yMax) *yMax = box[3];
   return st;
+}
+
+}  // namespace
+
+int grxIndexGlyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points,
+                           int32_t* instructions, int32_t* components, int32_t* composites, int32_t* xMin,
+                           int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  return glyfStatistics(g, index, marks, contours, points, instructions, components, composites, nullptr, xMin, yMin,
+                        xMax, yMax);
 }
 
 int grxIndexOutlineStatistics(GRX* g, int32_t index, int32_t* contours, int32_t* points, int32_t* xMin,
@@ -307,19 +328,23 @@ int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
   g->options = options;
   const int32_t kind = grxTargetKind(g);
   for (int32_t i = 0; i < n; ++i) {
-    int32_t contours = 0, points = 0, instructions = 0, components = 0, composites = 0;
+    int32_t contours = 0, points = 0, instructions = 0, components = 0, composites = 0, levels = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::fill(marks.begin(), marks.end(), 0);
-    if (kind == GRX_SOURCE_GLYF)
-      grxIndexGlyfStatistics(g, i, marks.data(), &contours, &points, &instructions, &components, &composites, &x0, &y0,
-                             &x1, &y1);
-    else if (kind == GRX_SOURCE_CFF || kind == GRX_SOURCE_CID)
+    if (kind == GRX_SOURCE_GLYF) {
+      glyfStatistics(g, i, marks.data(), &contours, &points, &instructions, &components, &composites, &levels, &x0,
+                     &y0, &x1, &y1);
+      // A simple glyph leaves the marks as it found them; a composite may
+      // leave the marks of repeated or too deep components raised.
+      if (composites > 0) std::fill(marks.begin(), marks.end(), 0);
+    } else if (kind == GRX_SOURCE_CFF || kind == GRX_SOURCE_CID)
       grxIndexOutlineStatistics(g, i, &contours, &points, &x0, &y0, &x1, &y1);
     if (composites > 0) {
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_POINTS, points, i);
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_CONTOURS, contours, i);
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENTS, components, i);
-      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENT_RECURSION, composites, i);
+      // The depth of nesting, not the number of composites met on the way:
+      // two composites side by side below a third are two levels.
+      MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENT_RECURSION, levels, i);
     } else {
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_POINTS, points, i);
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_CONTOURS, contours, i);

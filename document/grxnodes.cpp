@@ -21,6 +21,8 @@
 #include "fontlib/loca.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/sfnt.h"
+#include "fontlib/vhea.h"
+#include "fontlib/vmtx.h"
 #include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
 #include "nodes/xnode.h"
@@ -85,6 +87,26 @@ GRX* QVYRffGRXNode::repository() {
     grxSetHorizontalMetrics(r, 0, records.data(), n);
   }
   SfntFreeHmtx(&metrics);
+  // And the vertical ones, in a font with 'vhea' and 'vmtx'.
+  uint32_t vheaLength = 0, vmtxLength = 0;
+  const uint8_t* vheaData = storedTable(font, SFNT_TAG('v', 'h', 'e', 'a'), &vheaLength);
+  const uint8_t* vmtxData = storedTable(font, SFNT_TAG('v', 'm', 't', 'x'), &vmtxLength);
+  VheaTable* vhea = nullptr;
+  VmtxTable* vmtx = nullptr;
+  if (vheaData && vmtxData && n > 0 && n <= 0xFFFF && SfntExtIntVhea(vheaData, &vhea, vheaLength) == SFNT_OK &&
+      SfntExtIntVmtx(vmtxData, &vmtx, uint16_t(n), vhea->numberOfLongVerMetrics, vmtxLength) == SFNT_OK) {
+    const int32_t longCount = vhea->numberOfLongVerMetrics;
+    std::vector<GRXMetric> records(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      // Glyphs past the long metrics keep the last advance.
+      const uint16_t advance = longCount > 0 ? vmtx->advanceHeight[std::min(i, longCount - 1)] : 0;
+      const int16_t bearing = i < longCount ? vmtx->topSideBearing[i] : vmtx->extraTopSideBearing[i - longCount];
+      records[size_t(i)] = GRXMetric{advance, bearing};
+    }
+    grxSetVerticalMetrics(r, 0, records.data(), n);
+  }
+  SfntFreeVmtx(&vmtx);
+  SfntFreeVhea(&vhea);
   repo.reset(r);
   return r;
 }

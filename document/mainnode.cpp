@@ -5,15 +5,19 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "document/cmapnode.h"
 #include "document/dirnodes.h"
 #include "document/glyphservices.h"
 #include "document/grx.h"
+#include "document/grxautohint.h"
 #include "document/grxnodes.h"
 #include "document/namenode.h"
 #include "document/otf.h"
@@ -21,6 +25,7 @@
 #include "document/tabnode.h"
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
+#include "fontlib/maxpstats.h"
 #include "fontlib/name.h"
 #include "listing/ttdump.h"
 #include "nodes/application.h"
@@ -431,6 +436,43 @@ bool QVYRffOTFMainNode::cidEncodingMapping(int* count, CmapMapping** mappings, i
   return records != nullptr;
 }
 
+namespace {
+
+// The current length of a program table ('fpgm', 'prep') of the font: as its
+// node would write it, 0 without the table.
+uint32_t programLength(QVYRffOTFMainNode* font, const char* name) {
+  auto* table = qobject_cast<QVYRffOTFTabNode*>(font->child(name));
+  if (!table) return 0;
+  uint8_t* data = nullptr;
+  uint32_t size = 0;
+  if (table->externData(&data, &size)) size = 0;
+  table->releaseExternData(&data);
+  return size;
+}
+
+}  // namespace
+
+bool QVYRffOTFMainNode::computeMaxpStatistics(int32_t* statistics, int32_t* sources) {
+  GRX* repository = glyphRepository();
+  if (!repository || !statistics || !sources) return false;
+  QVYRffOTF* doc = document();
+  const uint32_t mode = doc && doc->hasOption("grxautohint") ? uint32_t(GRX_OPT_AUTOHINT) : 0u;
+  int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
+  if (grxStatistics(repository, mode, values, gids)) return false;
+  // The font programs count as instructions too.
+  const std::pair<const char*, int32_t> programs[] = {{"fpgm", MAXPSTAT_GID_FPGM}, {"prep", MAXPSTAT_GID_PREP}};
+  for (const auto& [name, source] : programs) {
+    const uint32_t length = programLength(this, name);
+    if (int64_t(values[MAXPSTAT_MAX_SIZE_OF_INSTRUCTIONS]) < int64_t(length)) {
+      values[MAXPSTAT_MAX_SIZE_OF_INSTRUCTIONS] = int32_t(std::min<uint32_t>(length, INT32_MAX));
+      gids[MAXPSTAT_MAX_SIZE_OF_INSTRUCTIONS] = source;
+    }
+  }
+  std::memcpy(statistics, values, sizeof values);
+  std::memcpy(sources, gids, sizeof gids);
+  return true;
+}
+
 // ---- free functions ------------------------------------------------------------
 
 bool isOTFFile(QVYRffNode* node) {
@@ -561,4 +603,12 @@ QImage* glyphBitmapToImage(int width, int height, const uint8_t* bits, int bitDe
   auto* scaled = new QImage(image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   delete image;
   return scaled;
+}
+
+int prepareFontAutohinting(QVYRffNode* node, uint32_t glyphIndex) {
+  QVYRffOTFMainNode* font = otfMainNode(node);
+  QVYRffOTF* doc = font ? font->document() : nullptr;
+  if (!doc) return 0;
+  doc->prepareAutohinting(font->fontIndex(), glyphIndex);
+  return glyphIndex == QVYRffGRXNode::noindex && doc->hasOption("grxautohint") ? 2 : 0;
 }

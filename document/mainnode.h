@@ -112,6 +112,13 @@ class QVYRffOTFMainNode : public QVYRffNode {
   GRX* glyphRepository();
   // Glyph a refers to glyph b through its components ('glyf' fonts only).
   bool usesComponent(uint32_t a, uint32_t b);
+  // The 25 font statistics over all glyphs (fontlib/maxpstats.h order) and
+  // the glyph that gave each (-1 none, -2 'fpgm', -3 'prep'), autohinted
+  // when the document has the option "grxautohint". maxSizeOfInstructions
+  // is raised to the length of 'fpgm' or 'prep' when one is longer. False,
+  // with both arrays untouched, for a font without glyph table or when the
+  // walk cannot run.
+  bool computeMaxpStatistics(int32_t* statistics, int32_t* sources);
   // A glyph's points: from the font file through FreeType when unchanged,
   // else from the glyph repository in font units. The arrays stay valid
   // until the next call.
@@ -165,6 +172,11 @@ bool otfIsCFF(QVYRffNode* node, uint32_t fontIndex = 0);
 bool otfIsCID(QVYRffNode* node, uint32_t fontIndex = 0);
 // The tag of a table node's path directly under a font node, else 0.
 uint32_t tagOfTablePath(const char* path);
+// Loads the autohinting parameters into the glyph repository of the node's
+// font (glyphIndex noindex: as a save would, re-reading the autohinting
+// option). 2 for noindex when the document then has the option
+// "grxautohint", else 0.
+int prepareFontAutohinting(QVYRffNode* node, uint32_t glyphIndex);
 
 // The program-wide glyph-name block the layout listings print from.
 void buildListingGlyphNames(QVYRffOTFMainNode* font);

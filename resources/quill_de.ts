@@ -4544,6 +4544,10 @@
         <source>Statistics</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OTFCheckerHead</name>
@@ -4780,6 +4784,18 @@
     </message>
     <message>
         <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[ERROR] Calculation of font statistics failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click on values you don&apos;t want to apply.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All values match.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5603,10 +5619,6 @@
     <message>
         <source>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</source>
         <translation>[NOTE] Die Anzeige der &apos;GPOS&apos;/&apos;GSUB&apos;-Tabellen ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The consistency checker is not available yet.</source>
-        <translation>[NOTE] Die Konsistenzprüfung ist noch nicht verfügbar.</translation>
     </message>
     <message>
         <source>[NOTE] The glyph copy tool is not available yet.</source>

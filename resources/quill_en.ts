@@ -4536,6 +4536,10 @@
         <source>Statistics</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OTFCheckerHead</name>
@@ -4772,6 +4776,18 @@
     </message>
     <message>
         <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[ERROR] Calculation of font statistics failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click on values you don&apos;t want to apply.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All values match.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5595,10 +5611,6 @@
     <message>
         <source>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</source>
         <translation>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The consistency checker is not available yet.</source>
-        <translation>[NOTE] The consistency checker is not available yet.</translation>
     </message>
     <message>
         <source>[NOTE] The glyph copy tool is not available yet.</source>

@@ -1,10 +1,16 @@
 // The main window's Tools menu: its actions, the font and font index the
-// tools start on, the font viewer's ties to its file, the tools whose
-// windows are still to come, and glyphs handed on from a font viewer.
+// tools start on, the font viewer's and the consistency checker's ties to
+// their file, the tools whose windows are still to come, and glyphs handed
+// on from a font viewer.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +26,8 @@
 #include "app/quillmainwindow.h"
 #include "app/editortree.h"
 #include "app/treeitem.h"
+#include "dictionary/otfnodedict.h"
+#include "document/mainnode.h"
 #include "document/otf.h"
 #include "nodes/browserapp.h"
 #include "nodes/display.h"
@@ -27,6 +35,7 @@
 #include "nodes/prompt.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/opentrigger.h"
 
@@ -102,12 +111,19 @@ QList<OTFFontDisplay*> fontViewers() {
   return viewers;
 }
 
+QList<OTFChecker*> checkers() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<OTFChecker*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<OTFChecker*>(w)) found.append(c);
+  return found;
+}
+
 const char* const kNotes[] = {
     "[NOTE] The glyph viewer is not available yet.",
     "[NOTE] The embedded bitmap viewer is not available yet.",
     "[NOTE] The 'kern' table viewer is not available yet.",
     "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
-    "[NOTE] The consistency checker is not available yet.",
     "[NOTE] The glyph copy tool is not available yet.",
     "[NOTE] The glyph editor is not available yet.",
 };
@@ -123,6 +139,7 @@ class MainWindow : public ::testing::Test {
     for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
     app->dropWindow();
     for (OTFFontDisplay* v : fontViewers()) delete v;
+    for (OTFChecker* c : checkers()) delete c;
     app->removeMessageTextEdit(&log);
   }
   QVYRffFile* open(const char* fontName) {
@@ -313,7 +330,7 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   QTest::keyPress(viewer, Qt::Key_Shift, Qt::ShiftModifier);
   emit viewer->takeNode(sans, "/OTF/glyf/List#36");
   QTest::keyRelease(viewer, Qt::Key_Shift, Qt::NoModifier);
-  EXPECT_EQ(notes(), QStringList({kNotes[6]}));
+  EXPECT_EQ(notes(), QStringList({kNotes[5]}));
 
   // A second viewer on the same font is a window of its own.
   tool("fontViewer")->trigger();
@@ -333,8 +350,7 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
   } cases[] = {
       {"glyphViewer", kNotes[0]},         {"bitmapViewer", kNotes[1]},
       {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
-      {"consistencyChecker", kNotes[4]},  {"glyphCopyTool", kNotes[5]},
-      {"glyphEditor", kNotes[6]},
+      {"glyphCopyTool", kNotes[4]},       {"glyphEditor", kNotes[5]},
   };
   notes();
   for (const auto& c : cases) {
@@ -375,6 +391,101 @@ TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {
   EXPECT_TRUE(fontViewers().isEmpty());
 }
 
+// The head box of a font as fontTools reads it.
+const char* const kHeadBoxScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+h = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))['head']
+print(h.xMin, h.yMin, h.xMax, h.yMax)
+)PY";
+
+TEST_F(MainWindow, ConsistencyCheckerMovesItsFourPagesToTheFontChosenInACollection) {
+  // The program's dictionary names the fonts and records.
+  QVYRffOTFNodeDict dict;
+  QVYRff::nodeDictionary = &dict;
+  struct Unset {
+    ~Unset() { QVYRff::nodeDictionary = nullptr; }
+  } unset;
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  choose(cjk, "/TTC/OTF2");
+  tool("consistencyChecker")->trigger();
+  QList<OTFChecker*> windows = checkers();
+  ASSERT_EQ(windows.size(), 1);
+  OTFChecker* checker = windows[0];
+  EXPECT_EQ(checker->parentWidget(), nullptr);
+  EXPECT_TRUE(checker->windowFlags() & Qt::Window);
+  EXPECT_TRUE(checker->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(checker->isVisible());
+  EXPECT_TRUE(static_cast<QWidget*>(checker)->windowTitle().endsWith("Consistency Checker - NotoSansCJK-Regular.ttc"))
+      << static_cast<QWidget*>(checker)->windowTitle().toStdString();
+  EXPECT_FALSE(checker->m_ttc_groupbox->isHidden());
+  EXPECT_EQ(checker->m_ttc_combo->count(), 10);
+  EXPECT_EQ(checker->m_ttc_combo->currentIndex(), 1);
+  const QList<OTFDisplay*> pages = {checker->m_checkhead, checker->m_checkname, checker->m_checkversion,
+                                    checker->m_checkstatistics};
+  for (OTFDisplay* page : pages) EXPECT_EQ(page->node.node(), otfMainNode(cjk, 1));
+
+  // The user picks the third font in the selector.
+  checker->m_ttc_combo->setFocus();
+  QTest::keyClick(checker->m_ttc_combo, Qt::Key_Down);
+  EXPECT_EQ(checker->m_ttc_combo->currentIndex(), 2);
+  for (OTFDisplay* page : pages) EXPECT_EQ(page->node.node(), otfMainNode(cjk, 2));
+  const QString box = checker->m_checkstatistics->m_head_xMin_edit->text() + " " +
+                      checker->m_checkstatistics->m_head_yMin_edit->text() + " " +
+                      checker->m_checkstatistics->m_head_xMax_edit->text() + " " +
+                      checker->m_checkstatistics->m_head_yMax_edit->text() + "\n";
+  EXPECT_EQ(box.toStdString(),
+            quilltest::runPython(kHeadBoxScript, {quilltest::requireFont("NotoSansCJK-Regular.ttc"), "2"}));
+
+  // A look at each page on the third font, the Statistics page checked.
+  QTest::mouseClick(checker->m_checkstatistics->m_check_button, Qt::LeftButton);
+  EXPECT_EQ(checker->m_checkstatistics->m_message_label->text(), "All values match.");
+  const QString out = QString::fromStdString(quilltest::outputDir()) + "/checker";
+  QDir().mkpath(out);
+  checker->resize(720, 600);
+  const char* const names[] = {"Header", "Name", "Version", "Statistics"};
+  for (int i = 0; i < 4; ++i) {
+    checker->m_checker_tab->setCurrentIndex(i);
+    QApplication::processEvents();
+    EXPECT_TRUE(checker->grab().save(out + "/OTFChecker_NotoSansCJK3_" + names[i] + ".png"));
+  }
+}
+
+TEST_F(MainWindow, ConsistencyCheckerReopensWhereItWasLeftAndClosesWithItsFile) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  tool("consistencyChecker")->trigger();
+  ASSERT_EQ(checkers().size(), 1);
+  OTFChecker* first = checkers()[0];
+  // A single font needs no selector.
+  EXPECT_TRUE(first->m_ttc_groupbox->isHidden());
+  EXPECT_EQ(first->m_checkhead->node.node(), otfMainNode(sans, 0));
+
+  // The user leaves it on the Statistics page, moved and resized; the
+  // window writes its settings when it stops being the active window.
+  first->m_checker_tab->setCurrentIndex(3);
+  first->setGeometry(QRect(60, 70, 760, 640));
+  first->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  first->close();
+  EXPECT_TRUE(checkers().isEmpty());
+
+  tool("consistencyChecker")->trigger();
+  ASSERT_EQ(checkers().size(), 1);
+  OTFChecker* second = checkers()[0];
+  EXPECT_EQ(second->m_checker_tab->currentIndex(), 3);
+  EXPECT_EQ(second->geometry(), QRect(60, 70, 760, 640));
+
+  // Closing the file closes the checker.
+  window->fileClose();
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+  EXPECT_TRUE(checkers().isEmpty());
+}
+
 TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
   QVYRffFile* sans = open("DejaVuSans.ttf");
   QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
@@ -388,9 +499,9 @@ TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
     const char* note;  // null: nothing made, nothing said
   } cases[] = {
       {sans, "/OTF/glyf/List#36", Qt::NoModifier, kNotes[0]},
-      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, kNotes[6]},
+      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, kNotes[5]},
       {sans, "/OTF/glyf/List#36", Qt::ControlModifier, kNotes[0]},
-      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, kNotes[6]},
+      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, kNotes[5]},
       // A path the font cannot place: the editor is refused, the viewer
       // still gets the unplaced glyph.
       {sans, "/head", Qt::ShiftModifier, nullptr},

@@ -285,7 +285,8 @@ TEST(GrxStatistics, CompositesOfCompositesAndEmptyGlyphs) {
   grxSetHorizontalMetrics(g, 0, m, 6);
   int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
   ASSERT_EQ(grxStatistics(g, 0, values, gids), 0);
-  EXPECT_EQ(values[MAXPSTAT_MAX_COMPONENT_RECURSION], 3);
+  // Glyph 5 nests two levels of composites (it meets three of them).
+  EXPECT_EQ(values[MAXPSTAT_MAX_COMPONENT_RECURSION], 2);
   EXPECT_EQ(gids[MAXPSTAT_MAX_COMPONENT_RECURSION], 5);
   EXPECT_EQ(values[MAXPSTAT_MAX_COMPONENTS], 2);
   EXPECT_EQ(values[MAXPSTAT_MAX_COMPOSITE_POINTS], 16);

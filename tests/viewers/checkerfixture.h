@@ -20,7 +20,7 @@
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
 #include "viewers/checkername.h"
-#include "viewers/checkerpages.h"
+#include "viewers/checkerstatistics.h"
 #include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
 #include "viewers/viewerhelpers.h"
@@ -71,6 +71,7 @@ struct CheckerHost {
     form.m_checkhead->setOTF(doc, index);
     form.m_checkname->setOTF(doc, index);
     form.m_checkversion->setOTF(doc, index);
+    form.m_checkstatistics->setOTF(doc, index);
   }
   // Shows the page's tab and writes a grab of the window.
   QString grab(QWidget* page, const QString& name) {

@@ -19,7 +19,7 @@
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
 #include "viewers/checkername.h"
-#include "viewers/checkerpages.h"
+#include "viewers/checkerstatistics.h"
 #include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
 
@@ -491,8 +491,10 @@ TEST_F(CheckerForms, StatisticsPageGrowsBetweenGridAndButtons) {
 
 TEST_F(CheckerForms, StatisticsPageTabsRowByRow) {
   OTFCheckerStatistics page(nullptr);
-  // A bound window enables the edits; the chain is the form's either way.
+  // A bound window enables the edits and Apply; the chain is the form's
+  // either way.
   for (QLineEdit* e : statisticsEdits(page)) e->setEnabled(true);
+  page.m_apply_button->setEnabled(true);
   formtest::showAndSettle(&page);
   QStringList expected;
   for (int row = 2; row <= 20; ++row)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "viewers/checkerpages.h"
+#include "viewers/checkerstatistics.h"
 
 namespace formtest {
 

@@ -23,7 +23,7 @@
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
 #include "viewers/checkername.h"
-#include "viewers/checkerpages.h"
+#include "viewers/checkerstatistics.h"
 #include "viewers/checkerversion.h"
 #include "viewers/forms/OTFChecker.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
