@@ -81,7 +81,9 @@ uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length) {
   if (!bytes) return 0;
   // Two running sums over aligned-size chunks let the compiler vectorise.
   uint32_t sum = 0, sum2 = 0;
-  const uint64_t words = SfntRound4(length) / 4;
+  // Only the table's own bytes are read: the zero padding of the last word
+  // is counted without being there, since a table in memory need not carry it.
+  const uint64_t words = length / 4;
   uint64_t i = 0;
   for (; i + 2 <= words; i += 2) {
     uint32_t w[2];
@@ -89,7 +91,12 @@ uint32_t SfntCalcTableChecksum(const uint8_t* bytes, uint32_t length) {
     sum += __builtin_bswap32(w[0]);
     sum2 += __builtin_bswap32(w[1]);
   }
-  if (i < words) sum += SfntGetULong(bytes + 4 * i);
+  if (i < words) sum += SfntGetULong(bytes + 4 * i++);
+  if (const uint32_t tail = length % 4) {
+    uint8_t last[4] = {0, 0, 0, 0};
+    std::memcpy(last, bytes + 4 * i, tail);
+    sum += SfntGetULong(last);
+  }
   return sum + sum2;
 }
 

@@ -112,9 +112,12 @@ TEST(SfntSearchFields, FollowThePowerOfTwoBelowTheCount) {
 }
 
 TEST(SfntCalcTableChecksum, CountsTheZeroPaddingOfTheLastWord) {
-  const uint8_t bytes[8] = {1, 2, 3, 4, 5, 0, 0, 0};
-  EXPECT_EQ(SfntCalcTableChecksum(bytes, 5), 0x01020304u + 0x05000000u);
-  EXPECT_EQ(SfntCalcTableChecksum(bytes, 0), 0u);
+  // Heap buffers of exactly the table's length: the padding is counted, not read.
+  const std::vector<uint8_t> five{1, 2, 3, 4, 5};
+  EXPECT_EQ(SfntCalcTableChecksum(five.data(), 5), 0x01020304u + 0x05000000u);
+  const std::vector<uint8_t> eleven{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(SfntCalcTableChecksum(eleven.data(), 11), 0x01020304u + 0x05060708u + 0x090A0B00u);
+  EXPECT_EQ(SfntCalcTableChecksum(five.data(), 0), 0u);
 }
 
 TEST(SfntRead, ReadsTablesAndInfo) {
