@@ -407,6 +407,34 @@ TEST(BoolTrace, JoinedZoneEndsAreRelabelledNearVertices) {
   }
 }
 
+TEST(BoolTrace, AJoinedStretchKeepsOneOpeningAndOneClosingInEachGroup) {
+  // With the square clockwise the joining along the square leaves two of
+  // the four zones' openings uncovered; the free one found by the walk is
+  // kept and the other one, inside the stretch, is cancelled with the
+  // inner ends. (Two openings named by one event gave the square a nested
+  // interval of its own.)
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "square clockwise" : "square counter-clockwise");
+    crossed(rect(0, 0, 100, 100, reversed), spiked(true), 3);
+    ASSERT_EQ(sharedStage(), 0);
+    const BoolCrossings& cr = bool_engine().cross;
+    for (int g = 1; g <= 2; ++g) {
+      int openings = 0, closings = 0;
+      for (int n = 1; n <= cr.cross_count; ++n) {
+        openings += cr.cross_kind(n, g) == 15;
+        closings += cr.cross_kind(n, g) == 16;
+      }
+      EXPECT_EQ(openings, 1) << g;
+      EXPECT_EQ(closings, 1) << g;
+    }
+    int status = -1;
+    boolintervals_(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(bool_engine().trace.interval_count, 1);
+    EXPECT_EQ(bool_engine().trace.nested_count(1), 0);
+  }
+}
+
 TEST(BoolTrace, AnEntryAtADoublingBackVertexWaitsForTheResolution) {
   crossed(rect(0, 0, 100, 100), spiked(false), 3);
   ASSERT_EQ(sharedStage(), 0);
@@ -428,6 +456,34 @@ TEST(BoolTrace, AnEntryAtADoublingBackVertexWaitsForTheResolution) {
   // corner: a side code again, the trace's choice made on it.
   EXPECT_EQ(std::abs(cr.cross_code(k, 1)), 3);
   EXPECT_EQ(std::abs(cr.cross_kind(k, 1)), 15);
+}
+
+TEST(BoolTrace, BothEndsAtDoublingBackVerticesAreSettledByASamplePoint) {
+  // A stem under a wide rectangle sends spikes both ways along its bottom
+  // edge: the joined zone runs from tip to tip, both ends undecided, each
+  // the other's neighbour. The resolution takes a point of the rectangle
+  // between them, around the contour (its corner before the edge), which
+  // lies outside the stem: both ends outside (+3).
+  Ik b;
+  b.polygon({{140, -100}, {160, -100}, {160, 0}, {250, 0}, {160, 0}, {140, 0}, {50, 0}, {140, 0}});
+  crossed(rect(0, 0, 300, 100), b, 3);
+  ASSERT_EQ(sharedStage(), 0);
+  int status = -1;
+  boolintervals_(status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(bool_engine().trace.interval_count, 1);
+  const BoolCrossings& cr = bool_engine().cross;
+  const int id = std::abs(bool_engine().trace.interval_id(1, 1));
+  const int open = eventEntry(id, 1, 1), close = eventEntry(id, 2, 1);
+  EXPECT_NEAR(cr.cross_x(open, 1), 50, 0.2);
+  EXPECT_NEAR(cr.cross_x(close, 1), 250, 0.2);
+  boolclassify_();
+  EXPECT_EQ(cr.cross_code(open, 1) % 10, 0);
+  EXPECT_EQ(cr.cross_code(close, 1) % 10, 0);
+  boolresolve_(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(cr.cross_code(open, 1), 3);
+  EXPECT_EQ(cr.cross_code(close, 1), 3);
 }
 
 TEST(BoolTrace, TwoSidedContactsGiveJunctionsAtBothEnds) {
