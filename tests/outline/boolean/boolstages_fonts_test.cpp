@@ -777,6 +777,12 @@ for g in data['glyphs']:
         j = i + 1
         while j < len(pts) and pts[j][0] != 12: j += 1
         c = pts[i:j]
+        if not data['cubic'] and len(c) > 2 and c[-1][0] == 14:
+            # A quadratic contour that starts at a control point: its closing
+            # point, labelled 14, is that control; drawn from an on-curve one.
+            c = c[1:]
+            on = [k for k in range(len(c)) if c[k][0] != 14]
+            if on: c = c[on[0]:] + c[:on[0]]
         out.moveTo(tuple(c[0][1:]))
         k = 1
         while k < len(c):
