@@ -410,6 +410,10 @@ int Shared::run() {
         continue;
       }
       ++freeEnds(m, g);
+      // The free opening is the class's only one: openings of the class's
+      // other zones that joining left uncovered lie within the stretch.
+      for (int z = 1; z <= n(); ++z)
+        if (z != i && cls(z) == m) openCovered(z, g) = 1;
       // One closing of the class stays free: the last after i's opening.
       const int op = openPos(i, g);
       int best = 0, bestKey = -1;

@@ -71,8 +71,14 @@ int passWorking() {
 // The runs take a shape as an outer contour followed by the contours nested
 // in it. Outlines that list a counter before its outer contour (TrueType
 // glyphs do) are put in that order first: each contour goes right after its
-// own container, the nearest containing contour in the outline's order
-// (following it when the outline starts with a counter, else preceding it).
+// own container. A contour's container is one that holds it without touching
+// it, preferably one running the other way (a counter in its outer contour,
+// a shape in a counter), the smallest of those. Where shapes overlap, as a
+// glyph does with a shifted copy of itself, a counter lies in two outer
+// contours of one size: its own is one that holds no contour touching it
+// (the copy of the counter goes to the other), then the nearest in the
+// outline's order on the side where the outline keeps the holders of that
+// kind of contour.
 void reorderOuterFirst(int& contours, int& status) {
   BoolEngine& e = E();
   HlInput& hl = e.hl;
@@ -80,35 +86,94 @@ void reorderOuterFirst(int& contours, int& status) {
   BoolSegmentStore& st = e.seg;
   status = 0;
   if (contours != sv.saved_contours) return;
+  contourareas_();
+  std::vector<float> area(size_t(contours) + 1);
+  for (int c = 1; c <= contours; ++c) area[size_t(c)] = e.nest.contour_area(c);
   std::vector<std::vector<int>> holders(size_t(contours) + 1);
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
-      if (d != c && within(boxOf(c), boxOf(d)) && probeInside(c, d)) holders[size_t(c)].push_back(d);
-  const bool counterFirst = !holders[1].empty();
+      if (d != c && within(boxOf(c), boxOf(d)) && std::fabs(area[size_t(d)]) >= std::fabs(area[size_t(c)]) &&
+          probeInside(c, d) && !touch(c, d))
+        holders[size_t(c)].push_back(d);
+  // Held by a contour running the other way; a counter when the smallest of
+  // those is an outer contour (held by none).
+  auto heldOpposite = [&](int c) {
+    for (int d : holders[size_t(c)])
+      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0)) return true;
+    return false;
+  };
+  auto counter = [&](int c) {
+    int smallest = 0;
+    for (int d : holders[size_t(c)])
+      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0) &&
+          (smallest == 0 || std::fabs(area[size_t(d)]) < std::fabs(area[size_t(smallest)])))
+        smallest = d;
+    return smallest != 0 && holders[size_t(smallest)].empty();
+  };
+  // Whether the outline keeps its counters before the outer contours that
+  // hold them, and its inner shapes before the counters that hold them: as
+  // the first of each kind does.
+  bool leads[2] = {false, false}, seen[2] = {false, false};
+  for (int c = 1; c <= contours; ++c) {
+    if (!heldOpposite(c)) continue;
+    const int kind = counter(c) ? 0 : 1;
+    if (seen[kind]) continue;
+    seen[kind] = true;
+    leads[kind] = true;
+    for (int d : holders[size_t(c)])
+      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0)) leads[kind] = leads[kind] && d > c;
+  }
   std::vector<int> parent(size_t(contours) + 1, 0);
   for (int c = 1; c <= contours; ++c) {
+    const float ac = area[size_t(c)];
+    const bool opposite = heldOpposite(c);
+    const bool counterFirst = leads[opposite && !counter(c) ? 1 : 0];
+    // A candidate is clear when none of the contours placed in it so far
+    // touches c: two copies of a counter never share an outer contour.
+    auto clear = [&](int d) {
+      for (int e = 1; e < c; ++e)
+        if (parent[size_t(e)] == d && touch(c, e)) return false;
+      return true;
+    };
     int best = 0, bestKey = 0;
+    bool bestClear = false;
+    float bestArea = 0;
     for (int d : holders[size_t(c)]) {
+      if (opposite && (area[size_t(d)] < 0) == (ac < 0)) continue;
+      const float ad = std::fabs(area[size_t(d)]);
       const bool ahead = d > c;
       const int key = std::abs(d - c) + (ahead == counterFirst ? 0 : contours);
-      if (best == 0 || key < bestKey) best = d, bestKey = key;
+      const float tie = 1.0e-3f * std::max(ad, bestArea);
+      if (best != 0 && ad > bestArea + tie) continue;
+      const bool isClear = clear(d);
+      if (best == 0 || ad < bestArea - tie || (isClear && !bestClear) || (isClear == bestClear && key < bestKey))
+        best = d, bestKey = key, bestArea = ad, bestClear = isClear;
     }
     parent[size_t(c)] = best;
   }
-  // Roots in order, each followed by its descendants (depth first).
-  std::vector<int> order, stack;
+  // Shapes in order: an outer contour, then its counters, then the shapes
+  // inside each counter in turn (depth first over shapes).
+  std::vector<int> order, heads;
   std::vector<bool> placed(size_t(contours) + 1, false);
+  auto place = [&](int c) {
+    if (placed[size_t(c)]) return false;
+    placed[size_t(c)] = true;
+    order.push_back(c);
+    return true;
+  };
   for (int root = 1; root <= contours; ++root) {
     if (parent[size_t(root)] != 0) continue;
-    stack.assign(1, root);
-    while (!stack.empty()) {
-      const int c = stack.back();
-      stack.pop_back();
-      if (placed[size_t(c)]) continue;
-      placed[size_t(c)] = true;
-      order.push_back(c);
-      for (int d = contours; d >= 1; --d)
-        if (parent[size_t(d)] == c && !placed[size_t(d)]) stack.push_back(d);
+    heads.assign(1, root);
+    while (!heads.empty()) {
+      const int h = heads.back();
+      heads.pop_back();
+      if (!place(h)) continue;
+      std::vector<int> inner;
+      for (int d = 1; d <= contours; ++d)
+        if (parent[size_t(d)] == h && place(d))
+          for (int e = 1; e <= contours; ++e)
+            if (parent[size_t(e)] == d && !placed[size_t(e)]) inner.push_back(e);
+      for (auto it = inner.rbegin(); it != inner.rend(); ++it) heads.push_back(*it);
     }
   }
   for (int c = 1; c <= contours; ++c)

@@ -732,23 +732,43 @@ TEST(BoolStagesFonts, CommandLineBoolean) {
 
 // Union through the hidden-lines tool of each glyph with its copy shifted
 // by (0.037, 0.023) em; the result drawn flat (8 points a curve) against
-// shapely's union of the flattened inputs.
+// shapely's union of the flattened inputs, each filled as the font fills it
+// (non-zero winding: faces of the noded rings whose winding number is not
+// 0). Glyphs whose own contours overlap (composites of overlapping
+// components, some symbols) are counted: for them the even-odd fill of the
+// rings is not the glyph's shape.
 const std::string kHiddenCheck = std::string(R"(
+import numpy
+from shapely.ops import unary_union, polygonize
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
 gs = font.getGlyphSet(); order = font.getGlyphOrder()
-)" R"(
+def winding(rings, px, py):
+    w = 0
+    for r in rings:
+        a = numpy.array(r, dtype=float); b = numpy.roll(a, -1, axis=0)
+        up = (a[:, 1] <= py) & (b[:, 1] > py); dn = (a[:, 1] > py) & (b[:, 1] <= py)
+        cross = (b[:, 0] - a[:, 0]) * (py - a[:, 1]) - (px - a[:, 0]) * (b[:, 1] - a[:, 1])
+        w += int(numpy.sum(up & (cross > 0))) - int(numpy.sum(dn & (cross < 0)))
+    return w
+def nonzero(rings):
+    if not rings: return Polygon()
+    faces = polygonize(unary_union([LineString(list(r) + [r[0]]) for r in rings]))
+    keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
+    return unary_union(keep) if keep else Polygon()
 )") + kFlatPenPython + R"(
 def rings_of(c): return [r for r in c if len(r) >= 3]
-checked = bad_area = bad_diff = bad_count = invalid = 0
-worst = []
+checked = bad_area = bad_diff = bad_count = invalid = overlapping = 0
+worst = []; counts = []
 for g in data['glyphs']:
     pen = Flat(gs); gs[order[g['gid']]].draw(pen)
     orig = rings_of(pen.c)
     dx, dy = data['dx'], data['dy']
     moved = [[(x + dx, y + dy) for x, y in r] for r in orig]
-    want = polygon(orig).union(polygon(moved))
+    filled = nonzero(orig)
+    if abs(filled.area - polygon(orig).area) > 1e-6 * max(filled.area, 1): overlapping += 1
+    want = filled.union(nonzero(moved))
     # The result points: 12 start, 13/15 on the curve, 14 control points.
     out = Flat(gs)
     pts = g['p']
@@ -757,6 +777,12 @@ for g in data['glyphs']:
         j = i + 1
         while j < len(pts) and pts[j][0] != 12: j += 1
         c = pts[i:j]
+        if not data['cubic'] and len(c) > 2 and c[-1][0] == 14:
+            # A quadratic contour that starts at a control point: its closing
+            # point, labelled 14, is that control; drawn from an on-curve one.
+            c = c[1:]
+            on = [k for k in range(len(c)) if c[k][0] != 14]
+            if on: c = c[on[0]:] + c[:on[0]]
         out.moveTo(tuple(c[0][1:]))
         k = 1
         while k < len(c):
@@ -779,11 +805,14 @@ for g in data['glyphs']:
     worst.append((dd, da, g['gid']))
     if da > 0.005: bad_area += 1
     if dd > 0.01: bad_diff += 1
-    if ring_counts(got, 1) != ring_counts(want, 1): bad_count += 1
+    if ring_counts(got, 1) != ring_counts(want, 1):
+        bad_count += 1
+        if len(counts) < 5: counts.append('gid %d: rings %r, shapely %r' % (g['gid'], ring_counts(got, 1), ring_counts(want, 1)))
     if not got.is_valid: invalid += 1
 worst.sort(reverse=True)
-print('glyphs %d bad_area %d bad_diff %d bad_count %d invalid %d' % (checked, bad_area, bad_diff, bad_count, invalid))
+print('glyphs %d bad_area %d bad_diff %d bad_count %d invalid %d overlapping %d' % (checked, bad_area, bad_diff, bad_count, invalid, overlapping))
 for w in worst[:5]: print('worst gid %d: symmetric difference %.4f %%, area %.4f %%' % (w[2], 100 * w[0], 100 * w[1]))
+for c in counts: print('ring count differs, ' + c)
 )";
 
 void hiddenSweep(const std::string& font, int index, size_t limit, size_t maxGlyphs) {
@@ -826,13 +855,22 @@ void hiddenSweep(const std::string& font, int index, size_t limit, size_t maxGly
   std::printf("%s: %ld glyphs united, %ld refused (status 1), %ld empty; %s", font.c_str(), used, failed, empty,
               out.c_str());
   ASSERT_EQ(rc, 0) << out;
-  // Every glyph runs and gives a valid outline. Its area matches shapely's
-  // union for most glyphs; glyphs whose own contours overlap one another
-  // (composites of overlapping components, some symbols) are united shape by
-  // shape by the tool, which is not the even-odd fill shapely is given. The
-  // figures are printed.
+  // Every glyph runs and gives a valid outline. The rest is counted: areas
+  // off by more than 0.5 % stay rare (glyphs with counters cutting across
+  // other counters, which no partition into shapes can unite); symmetric
+  // differences over 1 % come mostly from thin curved strokes refitted within
+  // the curve tolerance, ring counts from slivers between the two copies
+  // joined or split at the contact tolerance.
   EXPECT_EQ(failed, 0);
   EXPECT_NE(out.find(" invalid 0"), std::string::npos) << out;
+  int glyphs = 0, badArea = 0, badDiff = 0, badCount = 0;
+  if (const size_t at = out.find("glyphs "); at != std::string::npos)
+    std::sscanf(out.c_str() + at, "glyphs %d bad_area %d bad_diff %d bad_count %d", &glyphs, &badArea, &badDiff,
+                &badCount);
+  EXPECT_GT(glyphs, 0) << out;
+  EXPECT_LE(badArea * 50, glyphs) << out;
+  EXPECT_LE(badDiff * 10, glyphs) << out;
+  EXPECT_LE(badCount * 10, glyphs) << out;
 }
 
 TEST(BoolStagesFonts, HiddenLinesUnionOfGlyphAndShiftedCopy) {

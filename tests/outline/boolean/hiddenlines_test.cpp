@@ -116,6 +116,49 @@ TEST(HiddenLines, DisjointShapesWithOverlappingBoxes) {
   EXPECT_EQ(same.out.n(), inside.n());
 }
 
+// A glyph united with a copy of itself shifted a little: each counter must
+// stay with its own outer contour (it lies inside both), whatever order the
+// outline lists its contours in. Corners only, so the result's area is
+// exact: the outer contours' union less the counters' overlaps plus the
+// islands' union.
+TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
+  enum Part { kOuter, kLeft, kRight, kIsland };
+  auto add = [](Ik& ik, Part p, float dx, float dy, bool flip) {
+    switch (p) {
+      case kOuter: ik.rect(0 + dx, 0 + dy, 600 + dx, 300 + dy, flip); break;
+      case kLeft: ik.rect(100 + dx, 100 + dy, 250 + dx, 200 + dy, !flip); break;
+      case kRight: ik.rect(350 + dx, 100 + dy, 500 + dx, 200 + dy, !flip); break;
+      case kIsland: ik.rect(150 + dx, 130 + dy, 200 + dx, 170 + dy, flip); break;
+    }
+  };
+  struct Row {
+    const char* name;
+    std::vector<Part> order;
+    bool flip;
+  };
+  const std::vector<Row> rows = {
+      {"outer contour first", {kOuter, kLeft, kIsland, kRight}, false},
+      {"counters first, running the other way", {kLeft, kRight, kOuter, kIsland}, true},
+      {"the island first", {kIsland, kOuter, kLeft, kRight}, false},
+      {"counters on both sides of the outer contour", {kLeft, kOuter, kRight, kIsland}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ik in;
+    for (Part p : row.order) add(in, p, 0, 0, row.flip);
+    for (Part p : row.order) add(in, p, 20, 10, row.flip);
+    const HlRun r = hidden(in, 3);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(contourCount(r.out), 4);  // outer contour, two counters, the islands
+    double area = 0;
+    for (int i = 0; i + 1 < r.out.n(); ++i)
+      if (r.out.l[size_t(i + 1)] != 12)
+        area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+    const double want = (2 * 600.0 * 300 - 580.0 * 290) - 2 * 130.0 * 90 + (2 * 50.0 * 40 - 30.0 * 30);
+    EXPECT_NEAR(std::fabs(area) / 2, want, 1.0);
+  }
+}
+
 TEST(HiddenLines, TooManyPointsChangeNothing) {
   std::vector<int16_t> l(10001, 13);
   std::vector<float> x(10001), y(10001), aux(30000), record(17, 0);
