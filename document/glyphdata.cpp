@@ -178,7 +178,7 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
   return outline;
 }
 
-GrxHintRecord* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
+GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
   if (glyphIndex == QVYRffFont::noindex) return nullptr;
   prepareAutohinting(fontIndex, glyphIndex);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);

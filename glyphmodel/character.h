@@ -24,6 +24,8 @@
 #include "outlinemodel/chardisplay.h"
 #include "outlinemodel/coordinatetransform.h"
 
+class QPainter;
+class QPixmap;
 class QVYRffFont;
 class QVYROutline;
 class QWidget;
@@ -174,6 +176,79 @@ class QVYRffCharacter {
   // The crying face held when no glyph can be shown.
   void buildPlaceholder();
 
+  // ---- painting ----
+  // Element kinds of what is drawn; each picks its font, pen and brush.
+  enum Element {
+    DefaultElement = 0,
+    InfoTextElement = 1,
+    BoxElement = 2,
+    BaselineElement = 3,
+    VerticalOriginElement = 4,
+    AscDscElement = 5,
+    TypoAscDscElement = 6,
+    WinAscDscElement = 7,
+    SideBearingsElement = 8,
+    VerticalSideBearingsElement = 9,
+    FillElement = 10,
+    OutlineElement = 11,
+    SelectionElement = 12,
+    StartPointElement = 13,
+    AnchorPointElement = 14,
+    SoftAnchorPointElement = 15,
+    ControlPointElement = 16,
+    HintsElement = 17,
+    PointNumberElement = 18,
+    MarkElement = 19,
+    MarkNumberElement = 20,
+    StatusTextElement = 21,
+  };
+  // Marker kind of a mark; the point labels 12 to 15 are the others.
+  static constexpr int MarkMarker = 101;
+
+  // Paints the glyph; background, when given, is what lies under it on the
+  // device and is blended with the glyph image.
+  void paint(QPainter* painter, const QPalette& palette, const QPixmap* background = nullptr);
+  QRectF boundingRect();
+  QRectF selectionRect();
+  QRectF charBoxRect() const;
+  QRectF glyphRect() const;
+  QRectF metricLinesRect() const;
+  QRectF marksRect() const;
+  const QImage* cachedImage(double* offsetX, double* offsetY);
+  const QPainterPath& outlinePath();
+  QFont& selectFont(int kind);
+  QPen& selectPen(int kind);
+  QBrush& selectBrush(int kind);
+
+  void DrawImage(QPainter* painter, const QPixmap* background);
+  void DrawCharBox(QPainter* painter);
+  void DrawPath(QPainter* painter);
+  void DrawOutline(QPainter* painter);
+  void DrawPoints(QPainter* painter);
+  void DrawQuadraticPoints(QPainter* painter);
+  void DrawCubicPoints(QPainter* painter);
+  void DrawOutlinePoints(QPainter* painter);
+  void DrawIndices(QPainter* painter);
+  void DrawMarks(QPainter* painter);
+  void DrawMarkNumbers(QPainter* painter);
+  void DrawHints(QPainter* painter);
+  void DrawInfoText(QPainter* painter);
+  void DrawSelection(QPainter* painter);
+  void DrawStatusText(QPainter* painter, const QString& text);
+  void DrawPointMarker(QPainter* painter, double x, double y, int kind);
+  void DrawPixelPointMarker(QPainter* painter, double x, double y, int kind);
+  void DrawStartPoint(QPainter* painter, double x, double y, float inX, float inY, float outX, float outY,
+                      int orientation);
+  void DrawLine(QPainter* painter, double x1, double y1, double x2, double y2);
+  void DrawPixelLine(QPainter* painter, double x1, double y1, double x2, double y2);
+  void DrawNumber(double x, double y, int number);
+  void DrawCoverageImage(QPainter* painter, const QColor& color, int alpha, const QPointF& position,
+                         const QImage* image, const QPixmap* background);
+
+  // The coverage (0 none to 255 full) of a pixel of an 8-bit glyph image:
+  // the one place that knows how glyph images store it.
+  static int coverageAt(const QImage& image, int x, int y);
+
  protected:
   bool selected = false;
   int32_t hitPoint_ = -1;
@@ -200,7 +275,7 @@ class QVYRffCharacter {
   QImage* image_ = nullptr;
   double imageOffsetX = 0, imageOffsetY = 0;
   bool outlineStale = true, imageStale = true, pathStale = true;
-  QPainterPath outlinePath;
+  QPainterPath outlinePath_;
   QList<Mark> marks;
   double dx = 0, dy = 0, extraWidth = 0, extraHeight = 0;
   int32_t status_ = NoFont;
@@ -212,6 +287,11 @@ class QVYRffCharacter {
   // are grid-fitted.
   void markViewStale(bool outlineToo);
   void horizontalExtent(double* left, double* right) const;
+  QPointF device(double x, double y) const;
+  // Font, pen and brush of an element kind onto the painter.
+  void useElement(QPainter* painter, int kind);
+  void drawBufferPoints(QPainter* painter, bool handles);
+  bool onWholePixels() const;
 
   static bool fastDisplay;
 };

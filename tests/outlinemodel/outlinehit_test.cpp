@@ -3,7 +3,6 @@
 // selection marks and the point markers of IK outlines.
 #include <gtest/gtest.h>
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -14,70 +13,10 @@
 #include "outlinemodel/chardisplay.h"
 #include "outlinemodel/coordinatetransform.h"
 #include "outlinemodel/glyphoutline.h"
+#include "tests/outlinemodel/recordingdevice.h"
 
 namespace outlinehit_test {
 namespace {
-
-// Every line, rectangle and path drawn, with the pen colour of the moment.
-class Recorder : public QPaintEngine {
- public:
-  Recorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState& state) override {
-    if (state.state() & DirtyPen) pen = state.pen();
-  }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  Type type() const override { return User; }
-  void drawLines(const QLineF* lines, int count) override {
-    for (int i = 0; i < count; ++i) this->lines.push_back({lines[i], pen.color()});
-  }
-  void drawRects(const QRectF* rects, int count) override {
-    for (int i = 0; i < count; ++i) this->rects.push_back(rects[i]);
-  }
-  void drawPath(const QPainterPath& path) override { paths.push_back(path); }
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-
-  struct Line {
-    QLineF line;
-    QColor color;
-  };
-  QPen pen;
-  std::vector<Line> lines;
-  std::vector<QRectF> rects;
-  std::vector<QPainterPath> paths;
-};
-
-class Device : public QPaintDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &engine; }
-  int metric(PaintDeviceMetric m) const override {
-    switch (m) {
-      case PdmWidth:
-      case PdmHeight:
-        return 1000;
-      case PdmWidthMM:
-      case PdmHeightMM:
-        return 265;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDepth:
-        return 32;
-      case PdmNumColors:
-        return 0x7FFFFFFF;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-  mutable Recorder engine;
-};
 
 struct Pt {
   float x, y;
@@ -140,7 +79,7 @@ TEST(OutlineContourPath, SkipsBadSequencesWithAWarning) {
 TEST(OutlineSelectionMarks, SquaresOnPointsAndWholeContours) {
   auto o = make<QVYRBezierOutline>({{0, 0, 12}, {100, 0, 13}, {100, 100, 13}, {0, 100, 13}, {0, 0, 13},
                                     {300, 0, 12}, {400, 0, 13}, {400, 100, 13}, {300, 0, 13}});
-  Device device;
+  quilltest::Device device;
   QPainter painter(&device);
   QVYRCoordinateTransform t = halfScale();
   t.setPainter(&painter);
@@ -185,7 +124,7 @@ TEST(OutlinePointMarkers, OnePerPointOfAnIkOutlineInItsLabelsColour) {
   for (const auto* points : {&ccw, &cw}) {
     SCOPED_TRACE(points == &ccw ? "counter-clockwise" : "clockwise");
     auto o = make<QVYRIkOutline>(*points, 15000);
-    Device device;
+    quilltest::Device device;
     QPainter painter(&device);
     QVYRCoordinateTransform t = halfScale();
     t.setPainter(&painter);
@@ -215,7 +154,7 @@ TEST(OutlinePointMarkers, OnePerPointOfAnIkOutlineInItsLabelsColour) {
   }
   // Other kinds paint no markers there.
   auto cubic = make<QVYRBezierOutline>(ccw);
-  Device device;
+  quilltest::Device device;
   QPainter painter(&device);
   QVYRCoordinateTransform t = halfScale();
   t.setPainter(&painter);
@@ -226,7 +165,7 @@ TEST(OutlinePointMarkers, OnePerPointOfAnIkOutlineInItsLabelsColour) {
 
 TEST(OutlinePointMarkers, ShapesAndGuards) {
   QVYRCharDisplaySettings settings;
-  Device device;
+  quilltest::Device device;
   QPainter painter(&device);
   QVYRCoordinateTransform t;  // identity: font y runs down the device
   QVYROutline::PaintContext context{&painter, &t, &settings, 1.0f};
