@@ -326,7 +326,7 @@ bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
 
 int32_t QVYRffOTF::glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) {
   if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionOriginal(fontIndex, glyphIndex);
-  return int32_t(loadSaveTime());
+  return loadSaveVersion();
 }
 
 int32_t QVYRffOTF::glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) {

@@ -28,6 +28,7 @@ class QPainter;
 class QPixmap;
 class QVYRffFont;
 class QVYROutline;
+class QVYRUndoStore;
 class QWidget;
 
 class QVYRffCharacter {
@@ -73,6 +74,13 @@ class QVYRffCharacter {
   virtual void moveHit(double x, double y);
   virtual void storeOutline();
   virtual void restoreOriginal();
+  // A snapshot of the shown glyph pushed onto its stack in the store, under
+  // the edit step's label; false when there is nothing to snapshot.
+  virtual bool saveSnapshot(QVYRUndoStore* store, const QString& label);
+  // The glyph restored from the newest snapshot of its stack (which stays
+  // there): a snapshot of the saved glyph reverts it, any other is stored
+  // into the font as an edit. False when the snapshot does not fit.
+  virtual bool loadSnapshot(QVYRUndoStore* store);
 
   // The outline in status 0, else null.
   QVYROutline* outline();
