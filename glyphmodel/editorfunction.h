@@ -5,12 +5,22 @@
 // redo through the scene's stores. Every operation has a neutral default.
 #pragma once
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QMap>
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <cstring>
+
+#include "glyphmodel/editorscene.h"
 
 class QAction;
+class QLineEdit;
+class QMenu;
+class QToolBar;
 class QGraphicsSceneMouseEvent;
 class QKeyEvent;
 class QVYRGraphicsEditorItem;
@@ -84,6 +94,91 @@ class QVYRGraphicsEditorFunction : public QObject {
   // Views and the main window take the function's attributes and fittings again.
   void notifyFunctionChanged();
 
+  // ---- fittings in the main window ----
+  // Every fitting is found again by its object name "name.scene.id": the
+  // function's own actions, docks, line edits and labels carry its id,
+  // menus and tool bars, which functions share, the id 0. With remove false
+  // the operations find or create, with remove true they find and take away.
+  static QString makeObjectName(const QString& name, int sceneNumber, int id);
+  void refAction(QAction* action);
+  void unrefAction(QAction* action);
+  bool isActionReferenced(QAction* action) const;
+  QAction* findAction(QObject* parent, const QString& text) const;
+  // Flags: 0x01 checkable (toggled(bool) to member, else triggered(bool)),
+  // 0x02 checked, 0x04 disabled. keep holds a reference of the function's own.
+  QAction* createAction(QObject* parent, const QString& text, const char* member, int flags, bool remove, bool keep);
+  // Deletes an action nothing refers to any more (null then).
+  QAction* releaseAction(QAction* action);
+  void updateWidgetAction(QWidget* widget, QAction* action, bool remove);
+
+  // A menu path: titles, outermost first.
+  QMenu* findMenu(QMainWindow* window, const QStringList& path) const;
+  QMenu* findOrCreateMenu(QMainWindow* window, const QStringList& path, bool findOnly);
+  QMenu* createMenu(QMainWindow* window, const QStringList& path);
+  void updateMenuAction(QMenu* menu, QAction* action, bool remove);
+  // Deletes the menu while it is empty, then its parent menus likewise.
+  static void pruneEmptyMenus(QMenu* menu);
+  static bool isEmptyMenu(QMenu* menu);
+
+  QToolBar* findToolBar(QMainWindow* window, const QString& title) const;
+  QToolBar* findOrCreateToolBar(QMainWindow* window, const QString& title, bool findOnly);
+  QToolBar* createToolBar(QMainWindow* window, const QString& title);
+  void updateToolBarAction(QToolBar* toolBar, QAction* action, bool remove);
+  static bool isEmptyToolBar(QToolBar* toolBar);
+  QLineEdit* updateToolBarLineEdit(QToolBar* toolBar, const QString& name, bool remove);
+
+  // A non-exclusive group of the scene that keeps at most one action checked.
+  void updateGroupAction(const QString& groupName, QAction* action, bool remove);
+  // A label in the status bar fed by the function's signal (SIGNAL form).
+  void updateStatusLabel(QMainWindow* window, const QString& name, const char* signal, bool visible, bool remove);
+
+  // The function's dock of that title in the right dock area, without old
+  // connections; deleted with remove.
+  template <class DockWidget>
+  DockWidget* findOrCreateDockWidget(QMainWindow* window, const QString& title, bool remove) {
+    if (!window) return nullptr;
+    const QString name = makeObjectName(title, sceneNumber(), id());
+    DockWidget* d = window->findChild<DockWidget*>(name);
+    if (remove) {
+      delete d;
+      return nullptr;
+    }
+    if (!d) {
+      d = new DockWidget(title, window, Qt::WindowFlags());
+      d->setObjectName(name);
+      window->addDockWidget(Qt::RightDockWidgetArea, d);
+    }
+    cutConnections(d);
+    return d;
+  }
+
+  // The function's one ground item of a kind in the scene's foreground or
+  // background list, made, flagged and moved to the end of its list, or
+  // taken out and deleted.
+  template <class Item>
+  void updateGroundItem(QVYRGraphicsEditorScene* scene, bool remove, Item*& item, bool foreground, bool enabled) {
+    if (remove) {
+      if (!item) return;
+      if (scene) scene->removeGroundItem(item);
+      delete item;
+      item = nullptr;
+      return;
+    }
+    if (!item) item = new Item;
+    item->setEnabled(enabled);
+    if (!scene) return;
+    if (foreground)
+      scene->addForegroundItem(item);
+    else
+      scene->addBackgroundItem(item);
+  }
+
+  // Whether two parameter records hold the same bytes.
+  template <class Parameter>
+  static bool parameterEquals(const Parameter& a, const Parameter& b) {
+    return std::memcmp(&a, &b, sizeof(Parameter)) == 0;
+  }
+
  signals:
   void executableChanged(int value);
 
@@ -99,6 +194,10 @@ class QVYRGraphicsEditorFunction : public QObject {
   QMap<QAction*, int> actionReferences;
 
  private:
+  // Drops every connection from this function to object and every one
+  // leaving object.
+  void cutConnections(QObject* object);
+
   QVYRGraphicsEditorScene* scene_ = nullptr;
   int id_ = 0;
   int mask = 0;

@@ -59,3 +59,22 @@ class QVYRGraphicsEditorGroundItem {
   QVYRGraphicsEditorScene* scene_ = nullptr;
   bool enabled = true;
 };
+
+// Two lines through a position across the exposed area, in the painter's pen.
+class QVYRGraphicsCrossHairs : public QVYRGraphicsEditorGroundItem {
+ public:
+  void setPosition(const QPointF& p) { position = p; }
+  QPointF pos() const { return position; }
+  void paint(QPainter* painter, const QRectF& exposed, QVYRGraphicsEditorView* view) override;
+
+ private:
+  QPointF position;
+};
+
+// The handle of a transformation frame under p: -1 none, 0 the centre third,
+// 1 elsewhere inside, 2 to 5 the corners (top-left, top-right, bottom-left,
+// bottom-right), 6 and 9 the middles of the top and bottom edges, 7 and 8
+// of the left and right edges, 10/11 and 16/17 the left and right thirds of
+// the top and bottom edges, 12/14 and 13/15 the upper and lower thirds of
+// the left and right edges. hx and hy are the handles' half sizes.
+int affineHandleAt(QRectF frame, double hx, double hy, QPointF p);

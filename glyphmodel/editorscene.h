@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRectF>
 
+#include "glyphmodel/editoritems.h"
 #include "glyphmodel/undostore.h"
 
 class QAction;
@@ -17,8 +18,6 @@ class QGraphicsView;
 class QKeyEvent;
 class QPainter;
 class QVYRGraphicsEditorFunction;
-class QVYRGraphicsEditorGroundItem;
-class QVYRGraphicsEditorItem;
 class QVYRGraphicsEditorMainWindow;
 class QVYRGraphicsEditorView;
 
