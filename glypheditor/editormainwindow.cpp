@@ -21,7 +21,11 @@ QVYRGraphicsEditorMainWindow::QVYRGraphicsEditorMainWindow(QVYRGraphicsEditorSce
   closeAnswer = 0;
 }
 
-QVYRGraphicsEditorMainWindow::~QVYRGraphicsEditorMainWindow() = default;
+QVYRGraphicsEditorMainWindow::~QVYRGraphicsEditorMainWindow() {
+  // A scene that outlives the window, or dies with its children, no longer
+  // reaches it.
+  if (scene_) disconnect(scene_, nullptr, this, nullptr);
+}
 
 void QVYRGraphicsEditorMainWindow::setScene(QVYRGraphicsEditorScene* scene) {
   if (scene_) {
