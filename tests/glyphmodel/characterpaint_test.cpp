@@ -278,4 +278,39 @@ TEST(Painting, NullPainterAndStatusTextPlacement) {
   }
 }
 
+TEST(Painting, FastDisplayModeFillsWithoutAntialiasing) {
+  FakeFont font;
+  QVYRffCharacter c;
+  c.setFont(&font, 0);
+  c.setGlyph(3);
+  const float x[] = {0, 500, 250, 0};
+  const float y[] = {0, 0, 600, 0};
+  const int16_t l[] = {KXB_START, KXB_ANCHOR, KXB_ANCHOR, KXB_ANCHOR};
+  // Flags first: leaving grey levels makes the font's outline stale.
+  c.setShowFlags(Settings::ShowFilled | Settings::ShowSmoothFill | Settings::ShowImage);
+  c.setOutline(new QVYRBezierOutline(4, x, y, l, 600, 0, 1000, 0, 1000));
+  c.setImageRgba(QColor(0, 0, 0, 255));
+  c.setDisplayTransform(20, 180, 200, 200);
+  auto greys = [&] {
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    c.paint(&p, QPalette());
+    p.end();
+    int n = 0, black = 0;
+    for (int yy = 0; yy < 200; ++yy)
+      for (int xx = 0; xx < 200; ++xx) {
+        const int g = qGray(image.pixel(xx, yy));
+        n += g > 0 && g < 255;
+        black += g == 0;
+      }
+    EXPECT_GT(black, 1000);
+    return n;
+  };
+  EXPECT_GT(greys(), 20);
+  QVYRffCharacter::setFastDisplayMode(true);
+  EXPECT_EQ(greys(), 0);
+  QVYRffCharacter::setFastDisplayMode(false);
+}
+
 }  // namespace characterpaint_test
