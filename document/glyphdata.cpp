@@ -178,7 +178,7 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
   return outline;
 }
 
-GrxHintRecord* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
+GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
   if (glyphIndex == QVYRffFont::noindex) return nullptr;
   prepareAutohinting(fontIndex, glyphIndex);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
@@ -326,7 +326,7 @@ bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
 
 int32_t QVYRffOTF::glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) {
   if (!fontNode(fontIndex)) return QVYRffFont::glyphVersionOriginal(fontIndex, glyphIndex);
-  return int32_t(loadSaveTime());
+  return loadSaveVersion();
 }
 
 int32_t QVYRffOTF::glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) {

@@ -164,8 +164,6 @@ uint32_t QVYRffGRXNode::glyphChanged(uint32_t index, int incr) {
   return found < 0 ? noindex : uint32_t(found);
 }
 
-GrxHintRecord* QVYRffGRXNode::glyphHints(uint32_t) { return nullptr; }
-
 bool QVYRffGRXNode::outlinePoints(uint32_t index, int capacity, int16_t* count, const float** x, const float** y,
                                   const int16_t** labels, uint32_t* autohintFlag) {
   *count = 0;

@@ -11,7 +11,7 @@
 #include "document/tabnode.h"
 
 struct CmapMapping;
-struct GrxHintRecord;
+struct GRXStems;
 struct GRX;
 class QVYROutline;
 
@@ -35,8 +35,10 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   // saved; > 0 the next changed glyph (from 0 for noindex), < 0 the
   // previous one (from the last for noindex); noindex when there is none.
   uint32_t glyphChanged(uint32_t index, int incr);
-  // Hints made by the autohinter; there is no autohinter yet: null.
-  GrxHintRecord* glyphHints(uint32_t index);
+  // Glyph model addition (document/grxnodehints.cpp): the glyph's stems
+  // for display, a new record the caller frees with grxStemsDelete; null
+  // when they cannot be made.
+  GRXStems* glyphHints(uint32_t index);
   // The glyph's outline (its edit, else the repository's outline of the
   // table glyph in font units) in the node's point buffers when it has at most capacity points;
   // the autohint flag is reported also on failure. The buffers stay valid

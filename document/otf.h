@@ -56,6 +56,8 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   static qint64 currentLongDateTime();
 
   std::time_t loadSaveTime() const { return loadSaveStamp; }
+  // Raised at every load and save: the version of the saved glyphs.
+  int32_t loadSaveVersion() const { return loadSaveCount; }
 
   // The fonts of a collection share the bytes of identical tables. A table
   // whose bytes are about to be patched in place gets its own copy in that
@@ -110,7 +112,7 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
                              const int32_t glyphIndices[11], float heights[11]) override;
   QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
                             double scaleX, double scaleY, unsigned flags) override;
-  GrxHintRecord* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
+  GRXStems* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
   bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) override;
   bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) override;
   bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) override;
@@ -150,6 +152,8 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   SfntFont* single = nullptr;
   TTCFont* ttc = nullptr;
   std::time_t loadSaveStamp = 0;
+  int32_t loadSaveCount = 0;
+  static int32_t nextLoadSaveVersion();
   int commitFailures = 0;
   bool committing = false;
   std::unique_ptr<QVYRffCharLayout> layout;

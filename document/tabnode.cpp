@@ -141,7 +141,18 @@ void QVYRffOTFTabNode::releaseExternData(uint8_t** data) {
 SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   SfntStatus status = SFNT_ERR_BAD_DATA;
-  if (font && font->sfntFont() && data && size) {
+  // The font file's writer sums and writes every table in whole 32-bit
+  // words: a table whose length is no multiple of 4 goes in as a copy with
+  // zero padding, and the caller's block is released once the copy is in.
+  uint8_t* padded = nullptr;
+  if (data && size % 4 != 0) {
+    const size_t room = size_t(SfntRound4(size));
+    padded = static_cast<uint8_t*>(std::calloc(room, 1));
+    if (padded) std::memcpy(padded, data, size);
+    else status = SFNT_ERR_NO_MEMORY;
+  }
+  uint8_t* bytes = padded ? padded : data;
+  if (font && font->sfntFont() && data && size && (padded || size % 4 == 0)) {
     // The old entry is unlinked, not released, until the new one is in, so
     // that a failure puts the table back as it was.
     TDEntry* present = nullptr;
@@ -149,12 +160,18 @@ SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* 
     const TDEntry old = had ? *present : TDEntry{nullptr, 0, 0, 0, 0};
     if (had) SfntUnlinkTable(font->sfntFont(), tagToReplace);
     // In a collection the old bytes may still be another font's table.
-    status = font->addTable(TDEntry{data, tagToReplace, 0, 0, size});
+    status = font->addTable(TDEntry{bytes, tagToReplace, 0, 0, size});
     // Another row may name the same bytes and keep the buffer.
     if (status == SFNT_OK)
       font->releaseTableBytes(old.data);
     else if (had && font->addTable(old) != SFNT_OK)
       font->releaseTableBytes(old.data);
+  }
+  if (padded) {
+    if (status == SFNT_OK)
+      std::free(data);
+    else
+      std::free(padded);
   }
   if (status) {
     QVYRApplication::message(tr("[ERROR] Adding or replacing external '%1' table failed with error code %2.")

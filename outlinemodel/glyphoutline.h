@@ -9,7 +9,9 @@
 // anchor; a contour is closed by repeating its first point as its last.
 #pragma once
 
+#include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include "outline/kxb.h"
 #include "outlinemodel/selection.h"
 
+class QPainter;
+class QVYRCharDisplaySettings;
 class QVYRCoordinateTransform;
 
 class QVYROutline {
@@ -113,6 +117,47 @@ class QVYROutline {
   bool canHold(int n) const;
   bool canHoldAll() const { return canHold(pointCount()); }
 
+  // ---- hit testing and painting (device coordinates through the transform) ----
+  // What the point-marker painter draws with.
+  struct PaintContext {
+    QPainter* painter = nullptr;
+    const QVYRCoordinateTransform* transform = nullptr;
+    const QVYRCharDisplaySettings* settings = nullptr;
+    float lineWidth = 0;
+  };
+  // The point within tolerance device units of (x, y), nearest first and
+  // the higher index among equals; -1 for none.
+  int nearestPoint(double x, double y, const QVYRCoordinateTransform& transform, double tolerance) const;
+  // Each clears out first. Picking an end of a closed contour selects both
+  // its first point and its closing repetition.
+  void selectPointAt(QPointF position, const QVYRCoordinateTransform& transform, vyrselection<unsigned long>& out,
+                     double tolerance) const;
+  void selectContourAt(QPointF position, const QVYRCoordinateTransform& transform, vyrselection<unsigned long>& out,
+                       double tolerance) const;
+  // The points inside the rectangle grown by the tolerance, edges included.
+  void selectPointsInRect(const QRectF& rectangle, const QVYRCoordinateTransform& transform,
+                          vyrselection<unsigned long>& out, double tolerance) const;
+  void selectPointsNear(QPointF position, const QVYRCoordinateTransform& transform,
+                        vyrselection<unsigned long>& out, double tolerance) const;
+  // Box of the selected points in font units (all 0 without any); the
+  // buffer keeps the point flags afterwards.
+  void selectionBounds(double* xMin, double* xMax, double* yMin, double* yMax);
+  // One closed device subpath of a contour of the bezier data.
+  QPainterPath contourPath(int contour, const QVYRCoordinateTransform& transform) const;
+  // The contours whose mask entry is not 0 (all without mask), each cut to
+  // clip when one is given; the caller picks the fill rule.
+  QPainterPath painterPath(const QVYRCoordinateTransform& transform, const int* contourMask = nullptr,
+                           const QRectF* clip = nullptr) const;
+  // Squares on selected points (point mode), else the selected contours.
+  virtual void paintSelection(QPainter* painter, const QVYRCoordinateTransform& transform) const;
+  // Point markers; only IK outlines draw them.
+  virtual void paintPoints(QPainter* painter, const QVYRCoordinateTransform& transform,
+                           const QVYRCharDisplaySettings* settings) const;
+  // One marker by label (12 start flag, 13 anchor, 14 control, 15 soft
+  // anchor) turned to the side orientation chooses; always 0.
+  static int paintPointMarker(PaintContext* context, int contour, int point, int label, float x, float y, float inX,
+                              float inY, float outX, float outY, float orientation);
+
   static const char* const typeNames[4];
 
  protected:
@@ -171,4 +216,6 @@ class QVYRIkOutline : public QVYROutline {
   void updateBezierData() override;
   QVYROutline* clone() const override { return copyAsIk(); }
   QVYRIkOutline* copyAsIk() const;
+  void paintPoints(QPainter* painter, const QVYRCoordinateTransform& transform,
+                   const QVYRCharDisplaySettings* settings) const override;
 };

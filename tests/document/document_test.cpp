@@ -450,6 +450,32 @@ TEST(KeptBytes, BuildPadsToFourBytesAndReportsTheUnpaddedLength) {
   EXPECT_EQ(size, 0u);
 }
 
+// A table handed over unpadded (the glyph table's writer makes glyf tables
+// of any length) is taken as a padded copy: the file writer sums and writes
+// whole words and must not read past the block.
+TEST(KeptBytes, ReplacedTableOfOddLengthIsPaddedForTheWriter) {
+  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  f.font()->ensureLoaded();
+  auto* gasp = qobject_cast<QVYRffOTFTabNode*>(f.font()->child("gasp"));
+  ASSERT_NE(gasp, nullptr);
+  const uint8_t table[] = {0, 1, 0, 1, 0xFF, 0xFF, 0, 0x0F, 9};  // one range, one trailing byte
+  auto* block = static_cast<uint8_t*>(std::malloc(sizeof table));
+  std::memcpy(block, table, sizeof table);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(gasp->replaceExternTable(SFNT_TAG('g', 'a', 's', 'p'), block, sizeof table), SFNT_OK);
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(gasp->externTableData(&data, &size), SFNT_OK);
+  EXPECT_EQ(size, sizeof table);
+  EXPECT_EQ(std::vector<uint8_t>(data, data + 12), (std::vector<uint8_t>{0, 1, 0, 1, 0xFF, 0xFF, 0, 0x0F, 9, 0, 0, 0}));
+  const std::string out = f.dir.file("odd.ttf");
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), 1);
+  testing::internal::GetCapturedStdout();
+  const std::vector<std::vector<uint8_t>> written = quilltest::tablesOf(out, SFNT_TAG('g', 'a', 's', 'p'));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], std::vector<uint8_t>(table, table + sizeof table));
+}
+
 TEST(TableNodes, DamagedTableReportsOnceShowsNothingAndKeepsItsBytes) {
   OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
   // An odd length cannot be read as words.

@@ -393,8 +393,8 @@ TEST(GlyphInfoMetrics, GlyphMetricsFromBoxAndMetricRows) {
     EXPECT_TRUE(f->glyphMetrics(0, gid, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7]));
     return m;
   };
-  // Without glyph list the box is 0: rsb is the advance less the lsb.
-  EXPECT_EQ(metrics(0), std::vector<double>({50, 450, 0, 0, 0, 0, 0, 0}));
+  // Without glyph list the box comes from the glyph repository.
+  EXPECT_EQ(metrics(0), std::vector<double>({50, 50, 0, 0, 50, -10, 450, 700}));
   EXPECT_EQ(metrics(kNone), std::vector<double>(8, 0));
 
   // With a glyph list the box counts; no 'vmtx' leaves tsb and bsb at 0.
@@ -404,8 +404,8 @@ TEST(GlyphInfoMetrics, GlyphMetricsFromBoxAndMetricRows) {
   new BoxGlyphNode(font, false, {{50, -10, 450, 700}, {20, 0, 300, 500}});
   EXPECT_EQ(metrics(0), std::vector<double>({50, 50, 0, 0, 50, -10, 450, 700}));
   EXPECT_EQ(metrics(1), std::vector<double>({20, 100, 0, 0, 20, 0, 300, 500}));
-  // A row beyond the list: no box, the hmtx row still counts.
-  EXPECT_EQ(metrics(2), std::vector<double>({0, 100, 0, 0, 0, 0, 0, 0}));
+  // A row beyond the list: the repository's box, the hmtx row still counts.
+  EXPECT_EQ(metrics(2), std::vector<double>({0, 90, 0, 0, 0, 0, 10, 10}));
   EXPECT_EQ(metrics(kNone), std::vector<double>(8, 0));
 
   // Without 'glyf' rows the 'CFF ' glyph list gives the box, which need not
