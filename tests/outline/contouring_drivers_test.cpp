@@ -45,6 +45,7 @@ struct Glyph {
     int st = 0;
     fkhik_(l, x, y, n, dir, int(dir.size()), st);
     ASSERT_EQ(st, 0);
+    header[2] = 3;
     header[7] = float(n);
     header[8] = advance, header[9] = lsb, header[11] = rsb;
     float x0 = *std::min_element(x.begin(), x.begin() + n), x1 = *std::max_element(x.begin(), x.begin() + n);
@@ -181,6 +182,62 @@ TEST(ContourDrivers, PassesBeyondTheRoomFailWithTheOutlineKept) {
   EXPECT_EQ(g.x, x0);
   EXPECT_EQ(g.y, y0);
   EXPECT_EQ(g.header[7], float(n0));
+}
+
+TEST(ContourDrivers, PrepareByLengthAndHeaderBase) {
+  // The alternative preparation: IK points by length, the directory and
+  // the point count of the working outline.
+  {
+    Glyph g;
+    g.circle(0, 0, 1000);
+    g.finish(2000, 0, 0);
+    std::vector<int16_t> wl(10000);
+    std::vector<float> wx(10000), wy(10000);
+    float m = 3;
+    int status = -1;
+    contourprepare99_(g.header, g.dir, int(g.dir.size()), m, g.l, g.x, g.y, wl, wx, wy, 10000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(m, 1.0f);
+    const int n = int(g.header[7]);
+    ASSERT_GT(n, 13);
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(g.dir, 1, d, depth, first, last, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::hypot(wx[size_t(i)], wy[size_t(i)]), 1000, 1.0) << i;
+    // Too little room: 17.
+    contourprepare99_(g.header, g.dir, int(g.dir.size()), m, g.l, g.x, g.y, wl, wx, wy, 8, status);
+    EXPECT_EQ(status, 17);
+  }
+  // The working metrics go to [b+4] .. [b+12]: a base that puts them
+  // outside the header fails with everything unchanged; mode 99 offsets as
+  // mode 1 does.
+  for (float base : {-1.f, 5.f, 3.f}) {
+    for (int mode : {1, 99}) {
+      Glyph g;
+      g.circle(0, 0, 1000);
+      g.finish(2200, 100, 100);
+      g.header[2] = base;
+      const std::vector<float> x0(g.x), h0(g.header);
+      Call c;
+      c.offsets[0] = c.offsets[6] = 20;
+      c.mode = mode;
+      const int status = run(g, c);
+      if (base != 3) {
+        EXPECT_EQ(status, 1) << base;
+        EXPECT_EQ(g.x, x0);
+        EXPECT_EQ(g.header, h0);
+        continue;
+      }
+      ASSERT_EQ(status, 0) << mode;
+      for (int i = 0; i < g.n; ++i)
+        if (g.l[size_t(i)] != 14) EXPECT_NEAR(std::hypot(g.x[size_t(i)], g.y[size_t(i)]), 1020, 2.0) << mode << " " << i;
+      EXPECT_EQ(g.header[8], 2200) << mode;
+      EXPECT_EQ(g.header[12], -1020) << mode;
+      EXPECT_EQ(g.header[9], 80) << mode;
+    }
+  }
 }
 
 TEST(ContourDrivers, IkCopiesBeyondTheCapacityFail) {
@@ -399,9 +456,15 @@ TEST(ContourDrivers, ToolOffsetsCubicAndIkSquares) {
     kxb_set_kind(b.get(), k.kind);
     kxb_set_units_per_em(b.get(), 1000);
     ASSERT_EQ(kxb_set_points(b.get(), 5, l.data(), x.data(), y.data()), 0);
+    ASSERT_EQ(kxb_set_hmetrics(b.get(), 0, 1300, 0), 0);
     CN_PARAM params = {{k.dx, 0, 0}, {k.dy, 0, 0}, 1, 1, k.keep, 0, 0, 0};
     const int32_t flags[] = {1};
     ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0) << k.kind << " " << k.dx;
+    // The advance and the origin stay; the side bearings follow the box.
+    EXPECT_EQ(b->advance_width, 1300) << k.kind << " " << k.dx;
+    EXPECT_EQ(b->header[8], 1300) << k.kind << " " << k.dx;
+    EXPECT_NEAR(b->header[9], k.keep ? std::min(k.x0, 0.f) : k.x0, 0.5) << k.kind;
+    EXPECT_NEAR(b->header[9] + b->header[10] + b->header[11], 1300, 0.01) << k.kind;
     Glyph g;
     for (int i = 0; i < b->point_count; ++i) g.add(b->labels[i], b->x[i], b->y[i]);
     const std::vector<Ring> rs = rings(g);
