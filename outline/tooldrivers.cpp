@@ -121,6 +121,29 @@ bool cubicForm(const Points& q, Points& c, int room) {
   return true;
 }
 
+// A quadratic outline with its implied on-curve points made explicit, and
+// its exact cubic form: the conversion reads every control point as one
+// segment's, so that two controls in a row need the point between them.
+bool explicitCubicForm(const Points& q, Points& explicitQ, Points& c, int room) {
+  explicitQ = q;
+  int n = q.count();
+  explicitQ.reserveRoom(2 * n + 2);
+  if (qq_insert_implied_(n, IkArray<int16_t>(explicitQ.l), IkArray<float>(explicitQ.x), IkArray<float>(explicitQ.y),
+                         int(explicitQ.l.size())))
+    return false;
+  explicitQ.truncate(n);
+  return cubicForm(explicitQ, c, std::max(room, 2 * n + 2));
+}
+
+// The implied on-curve points of a rebuilt quadratic outline dropped again.
+void dropImplied(Points& p) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.qq_drop_implied) return;
+  int n = p.count();
+  k.qq_drop_implied(n, p.l.data(), p.x.data(), p.y.data());
+  p.truncate(n);
+}
+
 bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
                       int room) {
   const PointEditKernel& k = point_edit_kernel();
@@ -248,7 +271,7 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
   const bool quadratic = kind == KXB_KIND_QQ;
   Points quad = marked, cubic;
   if (quadratic) {
-    if (!cubicForm(marked, cubic, kWork)) return 1;
+    if (!explicitCubicForm(marked, quad, cubic, kWork)) return 1;
     marked = cubic;
   }
   std::vector<int16_t> dir;
@@ -288,6 +311,7 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
   }
   Points rebuilt;
   if (!quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
+  dropImplied(rebuilt);
   if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
   contourMetrics(b, origin, advance);
   return 0;
@@ -419,8 +443,8 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
   };
 
   if (kind == KXB_KIND_QQ) {
-    Points cubic;
-    if (!cubicForm(all, cubic, std::max(2 * count + 2, capacity))) return 1;
+    Points quad, cubic;
+    if (!explicitCubicForm(all, quad, cubic, std::max(2 * count + 2, capacity))) return 1;
     std::vector<int16_t> cdir;
     if (!directoryOf(cubic, cdir, kDiscoDirWords)) return 1;
     int a[2] = {0, 0};
@@ -439,8 +463,9 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
     if (status || n < 0 || n > capacity) return 1;
     copy.truncate(n);
     Points rebuilt;
-    if (!quadraticRebuild(copy, n, all, cubic, rebuilt, 3 * std::max(n, count) + 16)) return 1;
+    if (!quadraticRebuild(copy, n, quad, cubic, rebuilt, 3 * std::max(n, count) + 16)) return 1;
     orientByDepth(rebuilt);
+    dropImplied(rebuilt);
     return copyOut(rebuilt, rebuilt.count()) ? 0 : 1;
   }
 

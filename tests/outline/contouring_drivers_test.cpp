@@ -433,6 +433,49 @@ TEST(ContourDrivers, EmptyOutlineOnlyScalesTheMetrics) {
   }
 }
 
+// A TrueType circle: eight controls in a row, every on-curve point but the
+// start implied. Through the tool the offset follows the circle, not the
+// control polygon, and comes back quadratic.
+TEST(ContourDrivers, ToolOffsetsQuadraticCurvesWithImpliedPoints) {
+  const double r = 1000, R = r / std::cos(M_PI / 8);
+  std::vector<int16_t> l = {12};
+  std::vector<float> x = {float(r)}, y = {0};
+  for (int k = 0; k < 8; ++k) {
+    const double a = M_PI / 8 + k * M_PI / 4;
+    l.push_back(14), x.push_back(float(R * std::cos(a))), y.push_back(float(R * std::sin(a)));
+  }
+  l.push_back(13), x.push_back(float(r)), y.push_back(0);
+  KxbPtr b;
+  kxb_set_kind(b.get(), KXB_KIND_QQ);
+  kxb_set_units_per_em(b.get(), 1000);
+  ASSERT_EQ(kxb_set_points(b.get(), int(l.size()), l.data(), x.data(), y.data()), 0);
+  CN_PARAM params = {{20, 0, 0}, {20, 0, 0}, 1, 1, 0, 0, 0, 0};
+  const int32_t flags[] = {1};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  // Every quadratic segment, implied points included, near radius 1,020
+  // (the source's own segments bulge 3.2 units past its circle).
+  const int n = b->point_count;
+  ASSERT_GT(n, 4);
+  int controls = 0;
+  for (int i = 0; i < n; ++i) {
+    if (b->labels[i] != 14) {
+      EXPECT_NEAR(std::hypot(b->x[i], b->y[i]), r + 20, 3) << i;
+      continue;
+    }
+    ++controls;
+    const int prev = i == 0 ? n - 1 : i - 1, next = i + 1 < n ? i + 1 : 0;
+    auto onCurve = [&](int k, int toward) -> std::pair<double, double> {
+      if (b->labels[k] != 14) return {b->x[k], b->y[k]};
+      return {(double(b->x[k]) + b->x[toward]) / 2, (double(b->y[k]) + b->y[toward]) / 2};
+    };
+    const auto a = onCurve(prev, i), e = onCurve(next, i);
+    const double mx = 0.25 * a.first + 0.5 * b->x[i] + 0.25 * e.first, my = 0.25 * a.second + 0.5 * b->y[i] + 0.25 * e.second;
+    EXPECT_NEAR(std::hypot(mx, my), r + 20, 5) << i;
+  }
+  EXPECT_GT(controls, 0);
+}
+
 // Through the contouring tool: both roads, offsets in font units.
 TEST(ContourDrivers, ToolOffsetsCubicAndIkSquares) {
   struct Case {
