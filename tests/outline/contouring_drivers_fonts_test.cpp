@@ -35,7 +35,7 @@ n = bad = 0
 worst = []
 for c in data:
     src = polygon(c['src'])
-    want = no_small(src.buffer(c['d'], join_style=JOIN_STYLE.mitre, mitre_limit=1000))
+    want = no_small(mitre_buffer(src, c['d']))
     # Filled as a renderer fills it (non-zero): outer contours run with
     # negative area, holes with positive, larger before smaller; the IK
     # road leaves overlapping offsets of separate contours unmerged.
@@ -102,16 +102,15 @@ void sweep(const std::string &file, int limit, double allowed) {
   if (font.empty()) return;
   const int upm = glyphrings::unitsPerEm(font);
   ASSERT_GT(upm, 0);
-  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphRings(font);
-  const int total = int(glyphs.size());
-  const int used = std::min(limit, total);
+  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphSample(font, limit);
+  const int used = int(glyphs.size());
   std::string json = "[";
   int cases = 0, refused = 0, failed = 0, moved = 0;
   FtGlyphSource source;
-  const bool curved = source.open(font, 0) && source.glyphCount() == total;
+  const bool curved = source.open(font, 0);
   for (int k = 0; k < used; ++k) {
-    const int gid = int(int64_t(k) * total / used);
-    const glyphrings::Glyph &g = glyphs[size_t(gid)];
+    const glyphrings::Glyph &g = glyphs[size_t(k)];
+    const int gid = g.index;
     if (g.rings.empty()) continue;
     // The glyph's own cubic outline (road 3), offsets in font units;
     // outward only: the eight-point flattening of the reference cuts up to
