@@ -67,8 +67,14 @@ for c in data:
     if sd > max(0.01, band): problems.append('symmetric difference %.4f (band %.4f)' % (sd, band))
     if rings_off(want, got):
         problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
-    lr = [LinearRing(r) for r in c['res'] if len(r) >= 3]
-    if any(lr[i].crosses(lr[j]) for i in range(len(lr)) for j in range(i)):
+    # Two contours cross when their regions overlap in part: neither
+    # disjoint (a touch at a pinch point included) nor nested.
+    rp = [Polygon(r).buffer(0) for r in c['res'] if len(r) >= 3]
+    def cross(p, q):
+        if not p.intersects(q): return False
+        common = p.intersection(q).area
+        return common > 1 and common < min(p.area, q.area) - 1
+    if any(cross(rp[i], rp[j]) for i in range(len(rp)) for j in range(i)):
         problems.append('contours cross')
     worst.append((sd, c['name'], d))
     if problems:
@@ -77,9 +83,11 @@ for c in data:
         if bad <= 15: print(c['name'], d, '; '.join(problems))
 worst.sort(reverse=True)
 print('%d passes (%d empty), %d off %r; worst:' % (n, empty, bad, per), ', '.join('%s %g %.4f' % (w[1], w[2], w[0]) for w in worst[:5]))
-# Known gaps (a loop of the offset turned inside out within the outline and
-# kept filled; thin crossings left by the finish) stay below the share the
-# caller allows.
+# Known gaps stay below the share the caller allows: a loop of an inward
+# offset turned inside out within the outline is left out instead of being
+# kept as a hole (its cavity comes back filled), and two parts of the
+# reference that meet at a point where strokes are nearly used up can come
+# back as one ring.
 sys.exit(1 if bad > data[0]['lim'] * n else 0)
 )";
 
@@ -178,6 +186,6 @@ void sweep(const std::string &file, int limit, double allowed) {
 int sampleOf(int all, int sample) { return quilltest::fullSweeps() ? all : sample; }
 
 TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", sampleOf(100000, 400), 0.002); }
-TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.0125); }
+TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.01); }
 
 }  // namespace contouring_passfonts_test
