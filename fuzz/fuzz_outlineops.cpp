@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<float> px = x, py = y, ox(kRoom), oy(kRoom);
       l.resize(kRoom), px.resize(kRoom), py.resize(kRoom);
       float header[17] = {0};
+      header[2] = 3;
       header[7] = float(n);
       contourbe_engine(header, dir.data(), int(dir.size()), l.data(), px.data(), py.data(), kRoom, 1000, 1, 1, offsets,
                        in.byte() & 1, 1, 1, 0, 0, st);

@@ -121,6 +121,29 @@ bool cubicForm(const Points& q, Points& c, int room) {
   return true;
 }
 
+// A quadratic outline with its implied on-curve points made explicit, and
+// its exact cubic form: the conversion reads every control point as one
+// segment's, so that two controls in a row need the point between them.
+bool explicitCubicForm(const Points& q, Points& explicitQ, Points& c, int room) {
+  explicitQ = q;
+  int n = q.count();
+  explicitQ.reserveRoom(2 * n + 2);
+  if (qq_insert_implied_(n, IkArray<int16_t>(explicitQ.l), IkArray<float>(explicitQ.x), IkArray<float>(explicitQ.y),
+                         int(explicitQ.l.size())))
+    return false;
+  explicitQ.truncate(n);
+  return cubicForm(explicitQ, c, std::max(room, 2 * n + 2));
+}
+
+// The implied on-curve points of a rebuilt quadratic outline dropped again.
+void dropImplied(Points& p) {
+  const PointEditKernel& k = point_edit_kernel();
+  if (!k.qq_drop_implied) return;
+  int n = p.count();
+  k.qq_drop_implied(n, p.l.data(), p.x.data(), p.y.data());
+  p.truncate(n);
+}
+
 bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
                       int room) {
   const PointEditKernel& k = point_edit_kernel();
@@ -172,6 +195,28 @@ void minmax_(const float* values, const int& count, float& minimum, float& maxim
 
 // ---- contouring ----------------------------------------------------------------------------------
 
+// The buffer's origin: xMin less the left side bearing, from its header.
+double originOf(const kxb* b) { return double(b->header[12]) - double(b->header[9]); }
+
+// After contouring the origin and the advance stay; the bounding box,
+// the side bearings and the width follow the new points.
+void contourMetrics(kxb* b, double origin, double advance) {
+  const int n = b->point_count;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (n > 0) {
+    IkLabels labels(b->labels, n);
+    coord_minmax_(labels, IkCoords(b->x, n), n, x0, x1);
+    coord_minmax_(labels, IkCoords(b->y, n), n, y0, y1);
+  }
+  double xmin = x0, xmax = x1, ymin = y0, ymax = y1, width = xmax - xmin;
+  double lsb = n > 0 ? xmin - origin : double(b->header[9]);
+  double rsb = advance - lsb - width;
+  b->advance_width = advance;
+  b->lsb = lsb;
+  kxb_header_fields(b, 1, nullptr, nullptr, nullptr, nullptr, &advance, &lsb, &width, &rsb, &xmin, &xmax, &ymin, &ymax,
+                    nullptr);
+}
+
 int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags) {
   (void)unused;
   if (!b || !params || kxb_alloc(b)) return 1;
@@ -216,19 +261,38 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
     const double n = ik_round(header[7]);
     if (!(n >= 0 && n <= kWork)) return 1;
     scalePoints(out, 1 / s, false);
-    return writeBack(b, out, int(n), kept, false) ? 0 : 1;
+    const double origin = originOf(b), advance = b->header[8];
+    if (!writeBack(b, out, int(n), kept, false)) return 1;
+    contourMetrics(b, origin, advance);
+    return 0;
   }
 
   // Cubic and quadratic: the cubic engine on the points in place.
   const bool quadratic = kind == KXB_KIND_QQ;
   Points quad = marked, cubic;
   if (quadratic) {
-    if (!cubicForm(marked, cubic, kWork)) return 1;
+    if (!explicitCubicForm(marked, quad, cubic, kWork)) return 1;
     marked = cubic;
   }
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, kDirWords)) return 1;
   scalePoints(marked, s, true);
+  // The buffer's header for the marked points, in their units: the engine
+  // keeps their origin and the advance.
+  const double origin = originOf(b);
+  {
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (marked.count() > 0) {
+      minmax_(marked.x.data(), marked.count(), x0, x1);
+      minmax_(marked.y.data(), marked.count(), y0, y1);
+    }
+    header[2] = 3;
+    header[8] = float(b->header[8] * s);
+    header[9] = float(x0 - origin * s);
+    header[10] = x1 - x0;
+    header[11] = header[8] - header[9] - header[10];
+    header[12] = x0, header[13] = x1, header[14] = y0, header[15] = y1;
+  }
   header[7] = float(marked.count());
   marked.reserveRoom(kWork);
   e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), kWork,
@@ -239,10 +303,18 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
   if (!(n >= 0 && n <= kWork)) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, true);
-  if (!quadratic) return writeBack(b, marked, int(n), kept, true) ? 0 : 1;
+  const double advance = header[8] / s;
+  if (!quadratic) {
+    if (!writeBack(b, marked, int(n), kept, true)) return 1;
+    contourMetrics(b, origin, advance);
+    return 0;
+  }
   Points rebuilt;
   if (!quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
-  return writeBack(b, rebuilt, rebuilt.count(), kept, false) ? 0 : 1;
+  dropImplied(rebuilt);
+  if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
+  contourMetrics(b, origin, advance);
+  return 0;
 }
 
 // ---- hidden lines -----------------------------------------------------------------------------------
@@ -371,8 +443,8 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
   };
 
   if (kind == KXB_KIND_QQ) {
-    Points cubic;
-    if (!cubicForm(all, cubic, std::max(2 * count + 2, capacity))) return 1;
+    Points quad, cubic;
+    if (!explicitCubicForm(all, quad, cubic, std::max(2 * count + 2, capacity))) return 1;
     std::vector<int16_t> cdir;
     if (!directoryOf(cubic, cdir, kDiscoDirWords)) return 1;
     int a[2] = {0, 0};
@@ -391,8 +463,9 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
     if (status || n < 0 || n > capacity) return 1;
     copy.truncate(n);
     Points rebuilt;
-    if (!quadraticRebuild(copy, n, all, cubic, rebuilt, 3 * std::max(n, count) + 16)) return 1;
+    if (!quadraticRebuild(copy, n, quad, cubic, rebuilt, 3 * std::max(n, count) + 16)) return 1;
     orientByDepth(rebuilt);
+    dropImplied(rebuilt);
     return copyOut(rebuilt, rebuilt.count()) ? 0 : 1;
   }
 

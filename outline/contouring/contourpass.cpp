@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "outline/betoik.h"
@@ -170,12 +171,17 @@ void dropcollinear_(int &count, IkArray<float> x, IkArray<float> y, IkArray<int1
   contour_starts_(labels, count, contour_capacity, found, starts, status);
   if (status != 0) return;
   const float tol = contour_state.collinear_tol;
+  std::vector<std::pair<float, float>> dropped;
   int last = 0;
   for (int c = 1; c <= found; ++c) {
     int first = 0;
     nextcontour_(last, count, labels, first, last);
     if (first < 1 || last - first <= 2) continue;
     int i = first + 1;
+    // Points removed since the last point kept: a removal must keep them
+    // within the tolerance too, or a gentle curve would be worn down point by
+    // point far beyond it.
+    dropped.clear();
     while (true) {
       if (i > last) {
         x[first] = x[last];
@@ -188,17 +194,23 @@ void dropcollinear_(int &count, IkArray<float> x, IkArray<float> y, IkArray<int1
       if (labels[i] == ContourLabel::kCurve || labels[prev] == ContourLabel::kCurve ||
           labels[next] == ContourLabel::kCurve || prev == i || next == i) {
         ++i;
+        dropped.clear();
         continue;
       }
       float len = 0, ux = 1, uy = 0;
       unit_vector_(x[prev], y[prev], x[next], y[next], len, ux, uy);
       const float dist = std::fabs((y[i] - y[next]) * ux - (x[i] - x[next]) * uy);
       const float along = (y[next] - y[i]) * uy + (x[next] - x[i]) * ux;
-      if (dist <= tol && along > tol && along < len && last - first > 3) {
+      bool near = dist <= tol;
+      for (size_t k = 0; k < dropped.size() && near; ++k)
+        near = std::fabs((dropped[k].second - y[next]) * ux - (dropped[k].first - x[next]) * uy) <= tol;
+      if (near && along > tol && along < len && last - first > 3) {
+        dropped.push_back({x[i], y[i]});
         removepoints_(i - 1, 1, x, y, labels, count);
         --last;
       } else {
         ++i;
+        dropped.clear();
       }
     }
   }

@@ -84,6 +84,19 @@ void contourscale_(const float &factor, const int &n, IkArray<float> x, IkArray<
   for (int i = 8; i <= 15; ++i) header[i + 1] *= factor;
 }
 
+void contourprepare99_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, float &m,
+                       IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, IkArray<int16_t> work_labels,
+                       IkArray<float> work_x, IkArray<float> work_y, const int &capacity, int &status) {
+  m = 1.0f;
+  int n = 0;
+  status = 0;
+  betoik_bylength_(dir, m, labels, x, y, work_labels, work_x, work_y, capacity, n, status);
+  if (status != 0) return;
+  fkhik_(work_labels, work_x, work_y, n, dir, dir_size, status);
+  if (status != 0) return;
+  header[ContourHeader::kPointCount + 1] = float(n);
+}
+
 void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
                 IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
                 const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
@@ -109,6 +122,12 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   }
   float hdr[17];
   for (int i = 0; i < 17; ++i) hdr[i] = H(i);
+  // The metrics of the working outline go to positions b + 4 .. b + 12.
+  const float base = hdr[ContourHeader::kHeaderBase];
+  if (!(base >= 0 && base < 17 - ContourHeader::kRelYMax)) {
+    status = 1;
+    return;
+  }
   const float advance0 = hdr[ContourHeader::kAdvance], lsb0 = hdr[ContourHeader::kLsb],
               rsb0 = hdr[ContourHeader::kRsb];
   if (contourCount(dir) > kMaxInputContours) {
@@ -154,27 +173,43 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
 
   // Working IK outline.
   Outline work(kPoints);
-  const float m = 1.0f;
-  // Mode 99: the conversion that places IK points by length.
-  if (mode == 99)
-    betoik_bylength_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
-  else
+  float m = 1.0f;
+  if (mode == 99) {
+    contourprepare99_(h, cdir, int(cdir.size()), m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, st);
+    if (st == 0) work.n = int(std::trunc(h[ContourHeader::kPointCount]));
+  } else {
     betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+  }
   if (st != 0) {
     status = st;
     return;
   }
+
+  // Metrics of the working outline, at the positions the header's base b
+  // names. When the rounded advance no longer equals lsb + width + rsb, the
+  // origin and the advance position stay where the prepared cubic outline
+  // had them.
+  using namespace ContourHeader;
+  const int b = int(std::trunc(h[kHeaderBase]));
+  h[kPointCount] = float(work.n);
   float wx0, wx1, wy0, wy1;
   bounds(work, wx0, wx1, wy0, wy1);
-  float lsb = float(ik_round(h[ContourHeader::kLsb] * m)), rsb = float(ik_round(h[ContourHeader::kRsb] * m));
-  const float width = wx1 - wx0;
-  if (float(ik_round(h[ContourHeader::kAdvance] * m)) != lsb + width + rsb) {
+  h[size_t(b + kRelLsb)] = float(ik_round(h[size_t(b + kRelLsb)] * m));
+  h[size_t(b + kRelRsb)] = float(ik_round(h[size_t(b + kRelRsb)] * m));
+  h[size_t(b + kRelXMin)] = wx0, h[size_t(b + kRelXMax)] = wx1;
+  h[size_t(b + kRelYMin)] = wy0, h[size_t(b + kRelYMax)] = wy1;
+  h[size_t(b + kRelPointCount)] = float(work.n);
+  h[size_t(b + kRelWidth)] = wx1 - wx0;
+  if (float(ik_round(h[size_t(b + kRelAdvance)] * m)) !=
+      h[size_t(b + kRelLsb)] + h[size_t(b + kRelWidth)] + h[size_t(b + kRelRsb)]) {
     float cx0, cx1, cy0, cy1;
     bounds(cubic, cx0, cx1, cy0, cy1);
-    lsb = lsb + wx0 - m * cx0;
-    rsb = m * cx1 + rsb - wx1;
+    h[size_t(b + kRelLsb)] += wx0 - m * cx0;
+    h[size_t(b + kRelRsb)] = m * cx1 + h[size_t(b + kRelRsb)] - wx1;
   }
-  const float origin = (wx0 - lsb) * factor_x, advance_pos = (wx1 + rsb) * factor_x;
+  h[size_t(b + kRelAdvance)] = h[size_t(b + kRelLsb)] + h[size_t(b + kRelWidth)] + h[size_t(b + kRelRsb)];
+  const float origin = (h[size_t(b + kRelXMin)] - h[size_t(b + kRelLsb)]) * factor_x;
+  const float advance_pos = (h[size_t(b + kRelXMax)] + h[size_t(b + kRelRsb)]) * factor_x;
   for (int i = 0; i < work.n; ++i) work.x[size_t(i)] *= factor_x, work.y[size_t(i)] *= factor_y;
 
   std::vector<int16_t> wdir(kDirWords, 0), sl(kPoints);
@@ -326,8 +361,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   }
   float x0, x1, y0, y1;
   bounds(result, x0, x1, y0, y1);
-  lsb = lsb0 * factor_x;
-  rsb = rsb0 * factor_x;
+  float lsb = lsb0 * factor_x, rsb = rsb0 * factor_x;
   if (metric_mode != 1) {
     // The origin and the advance position stay where they were.
     lsb = x0 - origin / s;

@@ -13,7 +13,9 @@
 // result out (`capacity` points of room). offsets: x offsets of slots 1..6
 // then y offsets, in the caller's units. Status 0; 1 more than 300 contours
 // or more than 10,000 points; 11 every slot empty; 17 no room; or the
-// status of a failing preparation, grouping, pass, listing or ordering. On
+// status of a failing preparation, grouping, pass, listing or ordering; 1
+// when header[2], the base b of the working metrics [b+4] .. [b+12], lies
+// outside 0..4. On
 // a nonzero status the caller's arrays, header and dir are unchanged.
 void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
                 IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
@@ -22,6 +24,15 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
 
 // x[1..n], y[1..n] and header positions 8..15 times the factor.
 void contourscale_(const float &factor, const int &n, IkArray<float> x, IkArray<float> y, IkArray<float> header);
+
+// The alternative preparation (mode 99): m becomes 1.0; the cubic outline
+// (labels, x, y; directory dir) is converted with IK points placed by length
+// into the working outline (capacity points), whose directory fkhik_ writes
+// into dir; header[7] (from 0) receives its point count. Status that of the
+// conversion (17 no room) or of the directory.
+void contourprepare99_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, float &m,
+                       IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, IkArray<int16_t> work_labels,
+                       IkArray<float> work_x, IkArray<float> work_y, const int &capacity, int &status);
 
 // The engine-table form of contourbe_ (arrays from 0).
 void contourbe_engine(float *header, const int16_t *dir, int dir_size, int16_t *labels, float *x, float *y,

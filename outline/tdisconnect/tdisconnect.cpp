@@ -51,7 +51,7 @@ bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
   int16_t ls = 13;
   if (s.curved_before) ls = c.labels[s.before] == 14 ? 15 : 14;
   if (!discoRunPush(c, ls, s.x, s.y)) return false;
-  const float px = s.x + e * s.in_x, py = s.y + e * s.in_y;
+  const float px = s.x + c.side * e * s.in_x, py = s.y + c.side * e * s.in_y;
   float wx = 0, wy = 0;
   discoUnit(s.x, s.y, f.x, f.y, wx, wy);
   const float den = f.out_y * wx - f.out_x * wy;
@@ -77,7 +77,7 @@ bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
 // The curved join of length e: a quadratic from S over the tangent crossing
 // to F, cut by the line through the extension point along the chord.
 bool discoCurvedJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, float e) {
-  const float px = s.x + e * s.in_x, py = s.y + e * s.in_y;
+  const float px = s.x + c.side * e * s.in_x, py = s.y + c.side * e * s.in_y;
   float wx = 0, wy = 0;
   discoUnit(s.x, s.y, f.x, f.y, wx, wy);
   float cx = 0, cy = 0;
@@ -267,7 +267,9 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
     return chord(ls, lf);
   }
   const bool straddle = (s.cross >= 0.007f && f.cross <= -0.007f) || (s.cross <= -0.007f && f.cross >= 0.007f);
-  if (!straddle) return chord(13, 13);
+  // A join needs a strip of some width whichever sides its ends turn to: the
+  // plain chord back and forth would touch both contours at their anchors.
+  if (!straddle && c.side > 0) return chord(13, 13);
   // The join method and its options from the flags.
   const bool bothCurved = s.curved_before && f.curved_after;
   const bool bothStraight = !s.curved_before && !f.curved_after;
@@ -393,6 +395,7 @@ int discocut(DiscoContext& c, const DiscoAnchor& a, const DiscoAnchor& b, bool s
       return -2;
   }
   const int dirB = one || inside != same_dir ? 1 : -1;
+  c.side = one ? 1.0f : -1.0f;
   DiscoEnd s, f;
   discoendinfo(c, a.at, a.first, a.last, s, 1);
   discoendinfo(c, b.at, b.first, b.last, f, dirB);

@@ -36,6 +36,11 @@ struct DiscoContext {
   IkArray<float> tx, ty, aux, dx, dy, len;
   int flags = 0;
   int overlap = 0;
+  // +1 for a cut: the bridges run on past the chord, so that the two pieces
+  // overlap. -1 for a join of two contours: they start back along the edges
+  // that meet the anchors, so that the joining strip overlaps each contour
+  // along an edge instead of touching it at the anchor.
+  float side = 1;
   int run = 0;      // points of the bridge under construction
   int resume = 1;   // contour where the last crossing test stopped
 };

@@ -118,7 +118,11 @@ samples = int(sys.argv[2])
 gs = font.getGlyphSet()
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 out = sys.stdout
-for name in font.getGlyphOrder():
+order = font.getGlyphOrder()
+sample = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+chosen = range(len(order)) if sample <= 0 or sample >= len(order) else [k * len(order) // sample for k in range(sample)]
+for index in chosen:
+    name = order[index]
     rec = DecomposingRecordingPen(gs)
     gs[name].draw(rec)
     if samples == 0:
@@ -129,7 +133,7 @@ for name in font.getGlyphOrder():
     bp = ControlBoundsPen(gs)
     rec.replay(bp)
     contours = [c for c in pen.contours if c[1]]
-    out.write('G %s %d\n' % (name, len(contours)))
+    out.write('G %s %d %d\n' % (name, len(contours), index))
     for closed, pts in contours:
         if samples and closed and len(pts) > 1 and pts[-1] == pts[0]:
             pts = pts[:-1]
@@ -142,9 +146,10 @@ for name in font.getGlyphOrder():
 
 }  // namespace
 
-std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples) {
+std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples, int sample) {
   int rc = -1;
-  std::istringstream in(quilltest::runPython(kScript, {path, std::to_string(curveSamples)}, &rc));
+  std::istringstream in(
+      quilltest::runPython(kScript, {path, std::to_string(curveSamples), std::to_string(sample)}, &rc));
   EXPECT_EQ(rc, 0) << "fontTools could not read " << path;
   std::vector<FontGlyph> glyphs;
   std::string tag;
@@ -152,7 +157,7 @@ std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples) {
     if (tag == "G") {
       FontGlyph g;
       size_t n;
-      in >> g.name >> n;
+      in >> g.name >> n >> g.index;
       glyphs.push_back(std::move(g));
     } else if (tag == "C") {
       FontContour c;

@@ -19,6 +19,7 @@ struct FontContour {
 
 struct FontGlyph {
   std::string name;
+  int index = 0;  // in the font's glyph order
   std::vector<FontContour> contours;
   bool hasBounds = false;
   double bounds[4] = {0, 0, 0, 0};  // fontTools' control bounds: xmin, ymin, xmax, ymax
@@ -26,8 +27,9 @@ struct FontGlyph {
 
 // curveSamples 0: the points of every pen call (on- and off-curve) in font
 // order. curveSamples > 0: curves replaced by that many points each (the
-// curve's end point last), the closing point not repeated.
-std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples);
+// curve's end point last), the closing point not repeated. sample > 0 reads
+// only that many glyphs spread evenly over the font (index k * count / sample).
+std::vector<FontGlyph> fontGlyphs(const std::string& path, int curveSamples, int sample = 0);
 
 // The test fonts of the geometry library: DejaVuSans and Latin Modern Roman.
 std::vector<std::string> geometryTestFonts();

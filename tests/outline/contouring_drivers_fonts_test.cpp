@@ -1,10 +1,13 @@
 // The contouring tool on whole glyphs against shapely: the flattened rings
 // of every glyph (at 15,000 units to the em) offset outward by 20 font units
 // and inward by 10 with mitres on the cubic and the IK road, and the
-// glyph's own cubic outline outward where the font has one, filled non-zero, compared with shapely's mitre buffer of the even-odd glyph.
+// glyph's own cubic outline outward where the font has one (its advance
+// width and origin kept), filled non-zero, compared with shapely's mitre
+// buffer of the even-odd glyph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +35,7 @@ n = bad = 0
 worst = []
 for c in data:
     src = polygon(c['src'])
-    want = no_small(src.buffer(c['d'], join_style=JOIN_STYLE.mitre, mitre_limit=1000))
+    want = no_small(mitre_buffer(src, c['d']))
     # Filled as a renderer fills it (non-zero): outer contours run with
     # negative area, holes with positive, larger before smaller; the IK
     # road leaves overlapping offsets of separate contours unmerged.
@@ -99,16 +102,15 @@ void sweep(const std::string &file, int limit, double allowed) {
   if (font.empty()) return;
   const int upm = glyphrings::unitsPerEm(font);
   ASSERT_GT(upm, 0);
-  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphRings(font);
-  const int total = int(glyphs.size());
-  const int used = std::min(limit, total);
+  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphSample(font, limit);
+  const int used = int(glyphs.size());
   std::string json = "[";
-  int cases = 0, refused = 0, failed = 0;
+  int cases = 0, refused = 0, failed = 0, moved = 0;
   FtGlyphSource source;
-  const bool curved = source.open(font, 0) && source.glyphCount() == total;
+  const bool curved = source.open(font, 0);
   for (int k = 0; k < used; ++k) {
-    const int gid = int(int64_t(k) * total / used);
-    const glyphrings::Glyph &g = glyphs[size_t(gid)];
+    const glyphrings::Glyph &g = glyphs[size_t(k)];
+    const int gid = g.index;
     if (g.rings.empty()) continue;
     // The glyph's own cubic outline (road 3), offsets in font units;
     // outward only: the eight-point flattening of the reference cuts up to
@@ -125,6 +127,14 @@ void sweep(const std::string &file, int limit, double allowed) {
           ++failed;
           std::printf("%s %s %g curved: the tool failed\n", file.c_str(), g.name.c_str(), double(d));
           continue;
+        }
+        // The advance width and the origin stay.
+        const double origin = double(own->header[12]) - own->header[9];
+        if (b->advance_width != own->advance_width || b->header[8] != own->header[8] ||
+            std::fabs(double(b->header[12]) - b->header[9] - origin) > 0.01) {
+          if (++moved <= 5)
+            std::printf("%s %s: advance %g -> %g, origin %g -> %g\n", file.c_str(), g.name.c_str(),
+                        own->advance_width, b->advance_width, origin, double(b->header[12]) - b->header[9]);
         }
         std::vector<glyphrings::Ring> res = resultRings(b.get());
         const float s = 15000.0f / float(upm);
@@ -167,7 +177,9 @@ void sweep(const std::string &file, int limit, double allowed) {
   json += "]";
   int rc = -1;
   const std::string out = glyphrings::runShapely(kCheck, json, &rc);
-  std::printf("%s: %d refused (too large), %d failed; %s", file.c_str(), refused, failed, out.c_str());
+  std::printf("%s: %d refused (too large), %d failed, %d advances or origins moved; %s", file.c_str(), refused, failed,
+              moved, out.c_str());
+  EXPECT_EQ(moved, 0);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_LE(failed, 1 + cases / 1000);
 }

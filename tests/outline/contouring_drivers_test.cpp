@@ -45,6 +45,7 @@ struct Glyph {
     int st = 0;
     fkhik_(l, x, y, n, dir, int(dir.size()), st);
     ASSERT_EQ(st, 0);
+    header[2] = 3;
     header[7] = float(n);
     header[8] = advance, header[9] = lsb, header[11] = rsb;
     float x0 = *std::min_element(x.begin(), x.begin() + n), x1 = *std::max_element(x.begin(), x.begin() + n);
@@ -181,6 +182,62 @@ TEST(ContourDrivers, PassesBeyondTheRoomFailWithTheOutlineKept) {
   EXPECT_EQ(g.x, x0);
   EXPECT_EQ(g.y, y0);
   EXPECT_EQ(g.header[7], float(n0));
+}
+
+TEST(ContourDrivers, PrepareByLengthAndHeaderBase) {
+  // The alternative preparation: IK points by length, the directory and
+  // the point count of the working outline.
+  {
+    Glyph g;
+    g.circle(0, 0, 1000);
+    g.finish(2000, 0, 0);
+    std::vector<int16_t> wl(10000);
+    std::vector<float> wx(10000), wy(10000);
+    float m = 3;
+    int status = -1;
+    contourprepare99_(g.header, g.dir, int(g.dir.size()), m, g.l, g.x, g.y, wl, wx, wy, 10000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(m, 1.0f);
+    const int n = int(g.header[7]);
+    ASSERT_GT(n, 13);
+    int d = 0, depth = 0, first = 0, last = 0, st = 0;
+    ik_contour_range_(g.dir, 1, d, depth, first, last, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::hypot(wx[size_t(i)], wy[size_t(i)]), 1000, 1.0) << i;
+    // Too little room: 17.
+    contourprepare99_(g.header, g.dir, int(g.dir.size()), m, g.l, g.x, g.y, wl, wx, wy, 8, status);
+    EXPECT_EQ(status, 17);
+  }
+  // The working metrics go to [b+4] .. [b+12]: a base that puts them
+  // outside the header fails with everything unchanged; mode 99 offsets as
+  // mode 1 does.
+  for (float base : {-1.f, 5.f, 3.f}) {
+    for (int mode : {1, 99}) {
+      Glyph g;
+      g.circle(0, 0, 1000);
+      g.finish(2200, 100, 100);
+      g.header[2] = base;
+      const std::vector<float> x0(g.x), h0(g.header);
+      Call c;
+      c.offsets[0] = c.offsets[6] = 20;
+      c.mode = mode;
+      const int status = run(g, c);
+      if (base != 3) {
+        EXPECT_EQ(status, 1) << base;
+        EXPECT_EQ(g.x, x0);
+        EXPECT_EQ(g.header, h0);
+        continue;
+      }
+      ASSERT_EQ(status, 0) << mode;
+      for (int i = 0; i < g.n; ++i)
+        if (g.l[size_t(i)] != 14) EXPECT_NEAR(std::hypot(g.x[size_t(i)], g.y[size_t(i)]), 1020, 2.0) << mode << " " << i;
+      EXPECT_EQ(g.header[8], 2200) << mode;
+      EXPECT_EQ(g.header[12], -1020) << mode;
+      EXPECT_EQ(g.header[9], 80) << mode;
+    }
+  }
 }
 
 TEST(ContourDrivers, IkCopiesBeyondTheCapacityFail) {
@@ -376,6 +433,49 @@ TEST(ContourDrivers, EmptyOutlineOnlyScalesTheMetrics) {
   }
 }
 
+// A TrueType circle: eight controls in a row, every on-curve point but the
+// start implied. Through the tool the offset follows the circle, not the
+// control polygon, and comes back quadratic.
+TEST(ContourDrivers, ToolOffsetsQuadraticCurvesWithImpliedPoints) {
+  const double r = 1000, R = r / std::cos(M_PI / 8);
+  std::vector<int16_t> l = {12};
+  std::vector<float> x = {float(r)}, y = {0};
+  for (int k = 0; k < 8; ++k) {
+    const double a = M_PI / 8 + k * M_PI / 4;
+    l.push_back(14), x.push_back(float(R * std::cos(a))), y.push_back(float(R * std::sin(a)));
+  }
+  l.push_back(13), x.push_back(float(r)), y.push_back(0);
+  KxbPtr b;
+  kxb_set_kind(b.get(), KXB_KIND_QQ);
+  kxb_set_units_per_em(b.get(), 1000);
+  ASSERT_EQ(kxb_set_points(b.get(), int(l.size()), l.data(), x.data(), y.data()), 0);
+  CN_PARAM params = {{20, 0, 0}, {20, 0, 0}, 1, 1, 0, 0, 0, 0};
+  const int32_t flags[] = {1};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  EXPECT_EQ(kxb_get_kind(b.get()), KXB_KIND_QQ);
+  // Every quadratic segment, implied points included, near radius 1,020
+  // (the source's own segments bulge 3.2 units past its circle).
+  const int n = b->point_count;
+  ASSERT_GT(n, 4);
+  int controls = 0;
+  for (int i = 0; i < n; ++i) {
+    if (b->labels[i] != 14) {
+      EXPECT_NEAR(std::hypot(b->x[i], b->y[i]), r + 20, 3) << i;
+      continue;
+    }
+    ++controls;
+    const int prev = i == 0 ? n - 1 : i - 1, next = i + 1 < n ? i + 1 : 0;
+    auto onCurve = [&](int k, int toward) -> std::pair<double, double> {
+      if (b->labels[k] != 14) return {b->x[k], b->y[k]};
+      return {(double(b->x[k]) + b->x[toward]) / 2, (double(b->y[k]) + b->y[toward]) / 2};
+    };
+    const auto a = onCurve(prev, i), e = onCurve(next, i);
+    const double mx = 0.25 * a.first + 0.5 * b->x[i] + 0.25 * e.first, my = 0.25 * a.second + 0.5 * b->y[i] + 0.25 * e.second;
+    EXPECT_NEAR(std::hypot(mx, my), r + 20, 5) << i;
+  }
+  EXPECT_GT(controls, 0);
+}
+
 // Through the contouring tool: both roads, offsets in font units.
 TEST(ContourDrivers, ToolOffsetsCubicAndIkSquares) {
   struct Case {
@@ -399,9 +499,15 @@ TEST(ContourDrivers, ToolOffsetsCubicAndIkSquares) {
     kxb_set_kind(b.get(), k.kind);
     kxb_set_units_per_em(b.get(), 1000);
     ASSERT_EQ(kxb_set_points(b.get(), 5, l.data(), x.data(), y.data()), 0);
+    ASSERT_EQ(kxb_set_hmetrics(b.get(), 0, 1300, 0), 0);
     CN_PARAM params = {{k.dx, 0, 0}, {k.dy, 0, 0}, 1, 1, k.keep, 0, 0, 0};
     const int32_t flags[] = {1};
     ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0) << k.kind << " " << k.dx;
+    // The advance and the origin stay; the side bearings follow the box.
+    EXPECT_EQ(b->advance_width, 1300) << k.kind << " " << k.dx;
+    EXPECT_EQ(b->header[8], 1300) << k.kind << " " << k.dx;
+    EXPECT_NEAR(b->header[9], k.keep ? std::min(k.x0, 0.f) : k.x0, 0.5) << k.kind;
+    EXPECT_NEAR(b->header[9] + b->header[10] + b->header[11], 1300, 0.01) << k.kind;
     Glyph g;
     for (int i = 0; i < b->point_count; ++i) g.add(b->labels[i], b->x[i], b->y[i]);
     const std::vector<Ring> rs = rings(g);

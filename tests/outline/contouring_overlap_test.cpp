@@ -2,8 +2,10 @@
 // grouping by depth, merges through the boolean engine and the finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outline/boolean/boolrecords.h"
@@ -510,6 +512,39 @@ TEST(ContourPassFinish, CollinearPointsWithinTheTolerance) {
   EXPECT_EQ(count, 5);
   EXPECT_EQ(p.x[size_t(count) - 1], p.x[0]);
   EXPECT_EQ(p.y[size_t(count) - 1], p.y[0]);
+}
+
+TEST(ContourPassFinish, CollinearRemovalStaysWithinTheToleranceAlongAGentleCurve) {
+  // A 60-degree arc of radius 5,000 in steps of a tenth of a degree (8.7
+  // units): every point lies 0.01 units off the chord of its neighbours.
+  // Removed one after another, each tested only against its current
+  // neighbours, they would wear the arc down to chords hundreds of units
+  // off it; every point removed stays within 5 units of the line that
+  // replaces it.
+  StateScope scope(0, 1);
+  Points p;
+  std::vector<std::pair<double, double>> arc;
+  for (int a = -300; a <= 300; ++a)
+    arc.push_back({5000 * std::cos(a * M_PI / 1800), 5000 * std::sin(a * M_PI / 1800)});
+  for (size_t k = 0; k < arc.size(); ++k) p.add(k == 0 ? 12 : 13, float(arc[k].first), float(arc[k].second));
+  p.add(13, 0, 0), p.add(13, float(arc[0].first), float(arc[0].second));
+  std::vector<int32_t> starts(10);
+  int count = p.count(), st = -1;
+  dropcollinear_(count, p.x, p.y, p.labels, starts, 10, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_LT(count, p.count() / 4);
+  double worst = 0;
+  for (const auto &[ax, ay] : arc) {
+    double best = 1e9;
+    for (int i = 0; i + 1 < count; ++i) {
+      const double x0 = p.x[size_t(i)], y0 = p.y[size_t(i)], dx = p.x[size_t(i) + 1] - x0, dy = p.y[size_t(i) + 1] - y0;
+      const double l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((ax - x0) * dx + (ay - y0) * dy) / l2, 0.0, 1.0) : 0;
+      best = std::min(best, std::hypot(ax - x0 - t * dx, ay - y0 - t * dy));
+    }
+    worst = std::max(worst, best);
+  }
+  EXPECT_LE(worst, 5.01);
 }
 
 }  // namespace contouring_overlap_test

@@ -14,6 +14,7 @@
 #include "outline/contouring/hierarchy.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/outline/testfonts.h"
+#include "tests/support/testsupport.h"
 
 namespace contouring_passfonts_test {
 
@@ -27,12 +28,28 @@ def no_small(geom):
     keep = [Polygon(p.exterior, [h for h in p.interiors if Polygon(h).area >= 2000])
             for p in parts(geom) if p.geom_type == 'Polygon' and Polygon(p.exterior).area >= 2000]
     return MultiPolygon(keep) if keep else Polygon()
+# Rings counted above 2,000 square units. A sliver no thicker (twice its
+# area over its perimeter) than twice the finish's collinear tolerance of 5
+# units is within the tolerance of vanishing or pinching: every ring thicker
+# than that on one side needs a ring counted on the other.
+def counts(geom, thick):
+    def ok(q): return q.area > 2000 and (not thick or 2 * q.area / q.length > 10)
+    outer = holes = 0
+    for p in parts(geom):
+        if p.geom_type != 'Polygon': continue
+        outer += ok(Polygon(p.exterior))
+        holes += sum(1 for h in p.interiors if ok(Polygon(h)))
+    return outer, holes
+def rings_off(want, got):
+    def within(a, b): return a[0] <= b[0] and a[1] <= b[1]
+    return not (within(counts(want, True), counts(got, False)) and within(counts(got, True), counts(want, False)))
 n = bad = empty = 0
 worst = []
 per = {}
 for c in data:
+    d = c['d'] * c['s']
     src = polygon(c['src'])
-    want = no_small(src.buffer(c['d'] * c['s'], join_style=JOIN_STYLE.mitre, mitre_limit=1000))
+    want = no_small(mitre_buffer(src, d))
     got = polygon(c['res'])
     n += 1
     a, b = want.area, got.area
@@ -41,26 +58,36 @@ for c in data:
     sd = symdiff_area(want, got) / max(a, 1)
     ad = abs(a - b) / max(a, 1)
     # The finish drops points up to 5 units off the line of their
-    # neighbours: thin results may differ by that band along the boundary.
+    # neighbours (and keeps every dropped point within 5 units of the line
+    # that replaces it): thin results may differ by that band along the
+    # boundary.
     band = 5.0 * want.length / max(a, 1)
     problems = []
     if ad > max(0.005, band): problems.append('area %.4f (band %.4f)' % (ad, band))
     if sd > max(0.01, band): problems.append('symmetric difference %.4f (band %.4f)' % (sd, band))
-    if ring_counts(want, 2000) != ring_counts(got, 2000):
+    if rings_off(want, got):
         problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
-    lr = [LinearRing(r) for r in c['res'] if len(r) >= 3]
-    if any(lr[i].crosses(lr[j]) for i in range(len(lr)) for j in range(i)):
+    # Two contours cross when their regions overlap in part: neither
+    # disjoint (a touch at a pinch point included) nor nested.
+    rp = [Polygon(r).buffer(0) for r in c['res'] if len(r) >= 3]
+    def cross(p, q):
+        if not p.intersects(q): return False
+        common = p.intersection(q).area
+        return common > 1 and common < min(p.area, q.area) - 1
+    if any(cross(rp[i], rp[j]) for i in range(len(rp)) for j in range(i)):
         problems.append('contours cross')
-    worst.append((sd, c['name'], c['d'] * c['s'], a, b, ring_counts(want, 2000), ring_counts(got, 2000), ring_counts(src, 2000)))
+    worst.append((sd, c['name'], d))
     if problems:
-        per[c['d'] * c['s']] = per.get(c['d'] * c['s'], 0) + 1
+        per[d] = per.get(d, 0) + 1
         bad += 1
-        if bad <= 15: print(c['name'], c['d'] * c['s'], '; '.join(problems))
+        if bad <= 15: print(c['name'], d, '; '.join(problems))
 worst.sort(reverse=True)
 print('%d passes (%d empty), %d off %r; worst:' % (n, empty, bad, per), ', '.join('%s %g %.4f' % (w[1], w[2], w[0]) for w in worst[:5]))
-if 'QUILL_PASS_DETAIL' in __import__('os').environ: print(worst[:3])
-# Known gaps (ring counts where a stroke pinches, thin crossings left by
-# the finish) stay below the share the caller allows.
+# Known gaps stay below the share the caller allows: a loop of an inward
+# offset turned inside out within the outline is left out instead of being
+# kept as a hole (its cavity comes back filled), and two parts of the
+# reference that meet at a point where strokes are nearly used up can come
+# back as one ring.
 sys.exit(1 if bad > data[0]['lim'] * n else 0)
 )";
 
@@ -118,18 +145,18 @@ int runPass(const std::vector<glyphrings::Ring> &rings, float d, float sign, std
 void sweep(const std::string &file, int limit, double allowed) {
   const std::string font = outlinetest::testFont(file);
   if (font.empty()) return;
-  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphRings(font);
-  const int total = int(glyphs.size());
-  const int used = std::min(limit, total);
+  const std::vector<glyphrings::Glyph> glyphs = glyphrings::glyphSample(font, limit);
+  const int used = int(glyphs.size());
   std::string json = "[";
   int cases = 0, refused = 0, failed = 0;
   for (int k = 0; k < used; ++k) {
-    const glyphrings::Glyph &g = glyphs[size_t(int64_t(k) * total / used)];
+    const glyphrings::Glyph &g = glyphs[size_t(k)];
     if (g.rings.empty()) continue;
+    const std::vector<glyphrings::Ring> &rings = g.rings;
     for (float d : {150.0f, 450.0f}) {
       for (float sign : {1.0f, -1.0f}) {
         std::vector<glyphrings::Ring> res;
-        const int st = runPass(g.rings, d, sign, res);
+        const int st = runPass(rings, d, sign, res);
         if (st < 0) {
           ++refused;
           continue;
@@ -141,7 +168,7 @@ void sweep(const std::string &file, int limit, double allowed) {
         }
         json += std::string(cases++ ? "," : "") + "{\"name\":\"" + g.name + "\",\"d\":" + std::to_string(d) +
                 ",\"s\":" + std::to_string(int(sign)) + ",\"lim\":" + std::to_string(allowed) +
-                ",\"src\":" + glyphrings::ringsJson(g.rings) + ",\"res\":" + glyphrings::ringsJson(res) + "}";
+                ",\"src\":" + glyphrings::ringsJson(rings) + ",\"res\":" + glyphrings::ringsJson(res) + "}";
       }
     }
   }
@@ -154,7 +181,11 @@ void sweep(const std::string &file, int limit, double allowed) {
 
 }  // namespace
 
-TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", 100000, 0.005); }
-TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", 1000, 0.02); }
+// A glyph sample spread over each font; every Latin Modern glyph and 1,000
+// CJK glyphs with QUILL_FULL_SWEEPS=1.
+int sampleOf(int all, int sample) { return quilltest::fullSweeps() ? all : sample; }
+
+TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", sampleOf(100000, 400), 0.002); }
+TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.01); }
 
 }  // namespace contouring_passfonts_test

@@ -24,12 +24,15 @@ int unitsPerEm(const std::string& font) {
   return std::atoi(out.c_str());
 }
 
-std::vector<Glyph> glyphRings(const std::string& font, double dx, double dy) {
+namespace {
+
+std::vector<Glyph> readRings(const std::string& font, double dx, double dy, int sample) {
   const double scale = 15000.0 / unitsPerEm(font);
   std::vector<Glyph> out;
-  for (const FontGlyph& fg : fontGlyphs(font, 8)) {
+  for (const FontGlyph& fg : fontGlyphs(font, 8, sample)) {
     Glyph g;
     g.name = fg.name;
+    g.index = fg.index;
     for (const FontContour& c : fg.contours) {
       if (!c.closed) continue;
       Ring r;
@@ -46,6 +49,12 @@ std::vector<Glyph> glyphRings(const std::string& font, double dx, double dy) {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<Glyph> glyphRings(const std::string& font, double dx, double dy) { return readRings(font, dx, dy, 0); }
+
+std::vector<Glyph> glyphSample(const std::string& font, int count) { return readRings(font, 0, 0, count); }
 
 Glyph shifted(const Glyph& g, float dx, float dy) {
   Glyph s = g;
@@ -118,6 +127,22 @@ def contains(ring, xs, ys):
     return shapely.vectorized.contains(Polygon(ring), numpy.array(xs), numpy.array(ys))
 
 def is_valid(geom): return geom.is_valid
+
+# The mitre buffer (limit 1,000) of an even-odd region: each part's outer
+# ring buffered and its holes buffered the other way. GEOS's buffer of a
+# whole polygon with mitres can lose a hole whose frame survives (seen in 11
+# of 4,000 CJK passes at 150 and 450 units); elsewhere the two agree within
+# 0.1 %.
+def mitre_buffer(region, d):
+    from shapely.geometry import JOIN_STYLE
+    from shapely.ops import unary_union
+    out = []
+    for p in parts(region):
+        if p.geom_type != 'Polygon': continue
+        g = Polygon(p.exterior).buffer(d, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
+        holes = [Polygon(h).buffer(-d, join_style=JOIN_STYLE.mitre, mitre_limit=1000) for h in p.interiors]
+        out.append(g.difference(unary_union(holes)) if holes else g)
+    return unary_union(out) if out else Polygon()
 
 data = json.load(open(sys.argv[1]))
 )";

@@ -19,6 +19,7 @@ struct Ring {
 };
 struct Glyph {
   std::string name;
+  int index = 0;  // in the font's glyph order
   std::vector<Ring> rings;
 };
 
@@ -27,6 +28,9 @@ int unitsPerEm(const std::string& font);
 // (dx, dy) IK units; repeated points and rings of fewer than three points
 // left out.
 std::vector<Glyph> glyphRings(const std::string& font, double dx = 0, double dy = 0);
+// `count` glyphs spread evenly over the font (every glyph when it has no
+// more), read alone.
+std::vector<Glyph> glyphSample(const std::string& font, int count);
 Glyph shifted(const Glyph& g, float dx, float dy);
 // The rings as an IK outline of corners: 12, 13 ..., the start repeated.
 boolgroups::Ik toIk(const std::vector<Ring>& rings);

@@ -1,6 +1,7 @@
 // T-disconnector cuts of real glyphs against shapely: "H", "T", "E" and "L"
 // of DejaVu Sans and Latin Modern cut between two concave corners of one
-// contour whose chord runs inside the glyph, with an overlap of 20 units.
+// contour whose chord runs inside the glyph, with an overlap of 20 units; and
+// joins of the two contours of small two-part glyphs through a corner each.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -246,7 +247,137 @@ void cuts(const std::string& file) {
   EXPECT_EQ(exit, 0) << report;
 }
 
+const char* kJoinOracle = R"PY(
+import sys
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+cur = None; cases = []
+for ln in open(sys.argv[1]).read().split('\n'):
+    w = ln.split()
+    if not w: continue
+    if w[0] == 'case': cur = {'id': ' '.join(w[1:]), 'src': []}; cases.append(cur); continue
+    v = list(map(float, w[1:])); ring = list(zip(v[0::2], v[1::2]))
+    if w[0] == 'chord': cur['chord'] = float(w[1])
+    elif w[0] == 'joined': cur['joined'] = ring
+    else: cur['src'].append(ring)
+bad = 0; worst = 0.0; widest = 0.0
+for c in cases:
+    src = unary_union([Polygon(r).buffer(0) for r in c['src']])
+    got = Polygon(c['joined'])
+    msgs = []
+    if not got.is_valid: msgs.append('joined contour not valid')
+    got = got.buffer(0)
+    lost = src.difference(got).area / src.area
+    worst = max(worst, lost)
+    if lost > 0.005: msgs.append('leaves %.4f of the two contours out' % lost)
+    strip = (got.area - src.area) / max(c['chord'], 1)
+    widest = max(widest, strip)
+    if strip > 2 * 20 * 1.5: msgs.append('strip %.1f units wide' % strip)
+    if msgs:
+        bad += 1; print(c['id'], '; '.join(msgs))
+print('%d joins, %d failed, worst part left out %.5f, strip at most %.1f units wide' % (len(cases), bad, worst, widest))
+sys.exit(1 if bad or not cases else 0)
+)PY";
+
+// Joins of the two contours of "i", "j", "colon", "equal" and "quotedbl"
+// through the two nearest pairs of corners (one of each contour) whose chord
+// runs clear of both, overlap 20.
+void joins(const std::string& file) {
+  const std::string path = outlinetest::testFont(file);
+  if (path.empty()) return;
+  FtGlyphSource source;
+  ASSERT_TRUE(source.open(path)) << source.error();
+  const bool cubic = source.kind() == KXB_KIND_BE;
+  std::ostringstream cases;
+  int made = 0;
+  for (int gid = 0; gid < source.glyphCount(); ++gid) {
+    const std::string name = source.glyphName(unsigned(gid));
+    if (name != "i" && name != "j" && name != "colon" && name != "equal" && name != "quotedbl") continue;
+    KxbPtr b;
+    ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
+    Outline o;
+    o.n = b->point_count;
+    o.l.assign(b->labels, b->labels + o.n);
+    o.x.assign(b->x, b->x + o.n);
+    o.y.assign(b->y, b->y + o.n);
+    const auto cs = contoursOf(o);
+    if (cs.size() != 2) continue;
+    const std::vector<Ring> src = {draw(o, cs[0].first, cs[0].second, cubic), draw(o, cs[1].first, cs[1].second, cubic)};
+    // Corners: on-curve points between straight edges.
+    std::vector<int> corners[2];
+    for (int k = 0; k < 2; ++k)
+      for (int i = cs[size_t(k)].first + 1; i < cs[size_t(k)].second; ++i)
+        if (o.l[size_t(i)] != 14 && o.l[size_t(i) - 1] != 14 && o.l[size_t(i) + 1] != 14) corners[k].push_back(i);
+    std::vector<std::pair<double, std::pair<int, int>>> pairs;
+    for (int i : corners[0])
+      for (int j : corners[1])
+        pairs.push_back({std::hypot(o.x[size_t(i)] - o.x[size_t(j)], o.y[size_t(i)] - o.y[size_t(j)]), {i, j}});
+    std::sort(pairs.begin(), pairs.end());
+    // Chords that run between the contours, clear of both (a chord along an
+    // edge of one contour joins nothing).
+    auto clear = [&](int i, int j) {
+      for (int s = 1; s < 20; ++s) {
+        const double t = s / 20.0, px = o.x[size_t(i)] + t * (o.x[size_t(j)] - o.x[size_t(i)]),
+                     py = o.y[size_t(i)] + t * (o.y[size_t(j)] - o.y[size_t(i)]);
+        if (insideEvenOdd(src, px, py)) return false;
+        for (const Ring& r : src)
+          for (size_t k = 0; k + 1 < r.size(); ++k) {
+            const double dx = r[k + 1].first - r[k].first, dy = r[k + 1].second - r[k].second, l2 = dx * dx + dy * dy;
+            const double u = l2 > 0 ? std::clamp(((px - r[k].first) * dx + (py - r[k].second) * dy) / l2, 0.0, 1.0) : 0;
+            if (std::hypot(px - r[k].first - u * dx, py - r[k].second - u * dy) < 1) return false;
+          }
+      }
+      return true;
+    };
+    int tried = 0;
+    for (size_t p = 0; p < pairs.size() && tried < 2; ++p) {
+      const auto [i, j] = pairs[p].second;
+      if (!clear(i, j)) continue;
+      ++tried;
+      const int capacity = 4 * o.n + 200;
+      std::vector<int16_t> l(o.l);
+      std::vector<float> x(o.x), y(o.y);
+      l.resize(size_t(capacity)), x.resize(size_t(capacity)), y.resize(size_t(capacity));
+      std::vector<int32_t> flags(size_t(capacity), 0);
+      flags[size_t(i)] = flags[size_t(j)] = 1;
+      int count = o.n;
+      ASSERT_EQ(kxb_tdisconnect_tool(source.kind(), count, l.data(), x.data(), y.data(), capacity, flags.data(), 20,
+                                     source.unitsPerEm()),
+                0)
+          << file << " " << name << " " << i << " " << j;
+      Outline r;
+      r.n = count, r.l = l, r.x = x, r.y = y;
+      const auto rc = contoursOf(r);
+      ASSERT_EQ(rc.size(), 1u) << file << " " << name;
+      cases << "case " << file << " " << name << " " << i << " " << j << "\n";
+      writeRings(cases, "src", src);
+      writeRings(cases, "joined", {draw(r, rc[0].first, rc[0].second, cubic)});
+      cases << "chord " << pairs[p].first << "\n";
+      ++made;
+    }
+  }
+  EXPECT_GT(made, 0);
+  std::string file_ = (std::filesystem::temp_directory_path() / "quill-tdisconnect-XXXXXX").string();
+  const int fd = mkstemp(file_.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  {
+    std::FILE* f = std::fopen(file_.c_str(), "w");
+    ASSERT_TRUE(f);
+    const std::string text = cases.str();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  int exit = -1;
+  const std::string report = quilltest::runPython(kJoinOracle, {file_}, &exit);
+  std::remove(file_.c_str());
+  std::printf("%s: %s", file.c_str(), report.c_str());
+  EXPECT_EQ(exit, 0) << report;
+}
+
 TEST(TDisconnectFonts, DejaVuSans) { cuts("DejaVuSans.ttf"); }
+TEST(TDisconnectFonts, DejaVuSansJoins) { joins("DejaVuSans.ttf"); }
+TEST(TDisconnectFonts, LatinModernJoins) { joins("lmroman10-regular.otf"); }
 TEST(TDisconnectFonts, LatinModern) { cuts("lmroman10-regular.otf"); }
 
 }  // namespace

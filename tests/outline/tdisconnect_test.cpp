@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 #include "outline/tdisconnect/tdisconnect.h"
+#include "outline/tooldrivers.h"
 
 namespace tdisconnect_test {
 
@@ -127,28 +129,97 @@ TEST(TDisconnect, BarCutAcrossOverlapsByTheOverlap) {
   for (const Ring& r : out) EXPECT_GT(area(r), 0);
 }
 
-TEST(TDisconnect, TwoContoursJoinIntoOne) {
-  Ik ik({square(0, 0, 100), square(300, 0, 100), square(0, 500, 50)});
-  std::vector<Ring> out;
-  // A corner of each square.
-  ASSERT_EQ(ik.cut(3, 9, 1, 2, 20, out), 0);
-  ASSERT_EQ(out.size(), 2u);
-  // Every corner of both squares lies on the joined contour (corners that
-  // the bridges carry straight on are dropped as collinear).
-  auto onRing = [&](const std::pair<float, float>& p) {
-    const Ring& r = out[0];
-    for (size_t k = 0; k < r.size(); ++k) {
-      const auto& a = r[k];
-      const auto& b = r[(k + 1) % r.size()];
-      const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
-      const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
-      if (std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy) < 0.01) return true;
+// Distance from p to the segment a-b.
+double segmentDistance(const std::pair<float, float>& p, const std::pair<float, float>& a,
+                       const std::pair<float, float>& b) {
+  const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+  const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
+  return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
+}
+
+// A simple ring: no repeated vertex, no spike, and no two edges that are
+// not neighbours meeting anywhere.
+std::string ringFault(const Ring& r) {
+  const size_t n = r.size();
+  if (n < 3) return "fewer than three points";
+  for (size_t i = 0; i < n; ++i) {
+    const auto &p = r[(i + n - 1) % n], &q = r[i], &s = r[(i + 1) % n];
+    const double ax = q.first - p.first, ay = q.second - p.second, bx = s.first - q.first, by = s.second - q.second;
+    if (std::fabs(ax * by - ay * bx) < 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by) && ax * bx + ay * by < 0)
+      return "spike at " + std::to_string(q.first) + " " + std::to_string(q.second);
+    for (size_t j = i + 1; j < n; ++j) {
+      if (r[i] == r[j]) return "repeated vertex " + std::to_string(q.first) + " " + std::to_string(q.second);
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;
+      const auto &a = r[i], &b = r[(i + 1) % n], &c = r[j], &d = r[(j + 1) % n];
+      auto side = [](const std::pair<float, float>& o, const std::pair<float, float>& u, const std::pair<float, float>& v) {
+        const double cr = (double(u.first) - o.first) * (double(v.second) - o.second) -
+                          (double(u.second) - o.second) * (double(v.first) - o.first);
+        return cr > 1e-9 ? 1 : cr < -1e-9 ? -1 : 0;
+      };
+      const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+      const bool cross = s1 * s2 < 0 && s3 * s4 < 0;
+      const bool touch = segmentDistance(c, a, b) < 1e-3 || segmentDistance(d, a, b) < 1e-3 ||
+                         segmentDistance(a, c, d) < 1e-3 || segmentDistance(b, c, d) < 1e-3;
+      if (cross || touch) return "edges " + std::to_string(i) + " and " + std::to_string(j) + " meet";
     }
-    return false;
+  }
+  return "";
+}
+
+// Inside or on the ring.
+bool covers(const Ring& r, const std::pair<float, float>& p) {
+  bool in = false;
+  for (size_t k = 0, j = r.size() - 1; k < r.size(); j = k++) {
+    if (segmentDistance(p, r[j], r[k]) < 0.01) return true;
+    const auto &a = r[k], &b = r[j];
+    if ((a.second > p.second) != (b.second > p.second) &&
+        p.first < (b.first - a.first) * (p.second - a.second) / (b.second - a.second) + a.first)
+      in = !in;
+  }
+  return in;
+}
+
+TEST(TDisconnect, TwoContoursJoinIntoOneValidContour) {
+  // Two squares side by side, an "i" (stem and dot), a square beside a
+  // larger one lower down: joined through one corner of each, with a third
+  // contour untouched. The joined contour is simple, runs as its parts did
+  // and covers both, the strip between them adding about twice the overlap
+  // times the chord at most.
+  struct Case {
+    const char* what;
+    Ring a, b;
+    int ca, cb;  // corners (from 0) of a and b
   };
-  for (const Ring& r : {square(0, 0, 100), square(300, 0, 100)})
-    for (const auto& p : r) EXPECT_TRUE(onRing(p)) << p.first << " " << p.second;
-  EXPECT_EQ(out[1], square(0, 500, 50));
+  const std::vector<Case> cases = {
+      {"squares, top corners", square(0, 0, 100), square(300, 0, 100), 2, 3},
+      {"squares, bottom corners", square(0, 0, 100), square(300, 0, 100), 1, 0},
+      {"squares, top right to bottom left", square(0, 0, 100), square(300, 0, 100), 2, 0},
+      {"i, stem to dot", {{0, 0}, {100, 0}, {100, 500}, {0, 500}}, square(0, 600, 100), 3, 0},
+      {"i, right side", {{0, 0}, {100, 0}, {100, 500}, {0, 500}}, square(0, 600, 100), 2, 1},
+      {"squares offset", square(0, 0, 100), square(250, 150, 300), 2, 0},
+  };
+  for (const Case& k : cases) {
+    Ik ik({k.a, k.b, square(0, 2000, 50)});
+    std::vector<Ring> out;
+    const int pa = 1 + k.ca, pb = int(k.a.size()) + 2 + k.cb;
+    ASSERT_EQ(ik.cut(pa, pb, 1, 2, 20, out), 0) << k.what;
+    ASSERT_EQ(out.size(), 2u) << k.what;
+    EXPECT_EQ(out[1], square(0, 2000, 50)) << k.what;
+    const Ring& r = out[0];
+    EXPECT_EQ(ringFault(r), "") << k.what;
+    EXPECT_GT(area(r), 0) << k.what;
+    for (const Ring* part : {&k.a, &k.b}) {
+      for (const auto& p : *part) EXPECT_TRUE(covers(r, p)) << k.what << ": " << p.first << " " << p.second;
+      float cx = 0, cy = 0;
+      for (const auto& p : *part) cx += p.first / float(part->size()), cy += p.second / float(part->size());
+      EXPECT_TRUE(covers(r, {cx, cy})) << k.what;
+    }
+    const double chord = std::hypot(k.a[size_t(k.ca)].first - k.b[size_t(k.cb)].first,
+                                    k.a[size_t(k.ca)].second - k.b[size_t(k.cb)].second);
+    const double parts = area(k.a) + area(k.b);
+    EXPECT_GE(area(r), parts - 1) << k.what;
+    EXPECT_LE(area(r), parts + 2 * 20 * chord * 1.5 + 1) << k.what;
+  }
 }
 
 // One bridge straight from its ends.
@@ -267,6 +338,66 @@ TEST(TDisconnect, DriverFailsOnAnAnchorWithoutIkPoint) {
                   failed);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(std::count(l.begin(), l.begin() + count, int16_t(12)), 2);
+}
+
+TEST(TDisconnect, DriverTakesTheLaterOfTwoCoincidentIkPoints) {
+  // Two squares meeting at (100, 100): that corner is an IK point of both,
+  // and the later one, on the second square, is taken.
+  struct Case {
+    const char* what;
+    int anchor1, anchor2, contour;  // cubic positions from 1
+    int failed, contours;
+  };
+  const Case cases[] = {
+      {"the corner named on the second square", 6, 8, 2, 0, 3},
+      {"the corner named on the first square", 3, 1, 1, 1, 2},
+  };
+  for (const Case& k : cases) {
+    std::vector<int16_t> l = {12, 13, 13, 13, 13, 12, 13, 13, 13, 13};
+    std::vector<float> x = {0, 100, 100, 0, 0, 100, 200, 200, 100, 100},
+                       y = {0, 0, 100, 100, 0, 100, 100, 200, 200, 100};
+    l.resize(200), x.resize(200), y.resize(200);
+    std::vector<int16_t> dir(2000, 0);
+    int count = 10, failed = -1;
+    testing::internal::CaptureStdout();
+    discosubprepare(200, dir.data(), int(dir.size()), l.data(), x.data(), y.data(), count, 2, 0x1148, 20, k.anchor1,
+                    k.anchor2, k.contour, k.contour, failed);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failed, k.failed) << k.what << ": " << out;
+    EXPECT_EQ(std::count(l.begin(), l.begin() + count, int16_t(12)), k.contours) << k.what;
+    if (k.failed) EXPECT_EQ(out, "discosubprepare: bad status discosub_ -1\n") << k.what;
+  }
+}
+
+TEST(TDisconnect, ToolKeepsQuadraticCurvesWithImpliedPoints) {
+  // A bar with an arch of two controls in a row (the on-curve point between
+  // them implied), cut across below the arch: the arch comes back as it was.
+  std::vector<int16_t> l = {12, 13, 13, 13, 14, 14, 13, 13, 13};
+  std::vector<float> x = {0, 500, 1000, 1000, 1000, 0, 0, 0, 0}, y = {0, 0, 0, 200, 400, 400, 200, 100, 0};
+  const int capacity = 200;
+  l.resize(capacity), x.resize(capacity), y.resize(capacity);
+  std::vector<int32_t> flags(capacity, 0);
+  flags[1] = flags[7] = 1;
+  int count = 9;
+  ASSERT_EQ(kxb_tdisconnect_tool(KXB_KIND_QQ, count, l.data(), x.data(), y.data(), capacity, flags.data(), 20, 1000),
+            0);
+  EXPECT_EQ(std::count(l.begin(), l.begin() + count, int16_t(12)), 2);
+  // The two controls side by side between (1000, 200) and (0, 200), in
+  // either direction (the piece may come back reversed).
+  int arch = -1;
+  for (int i = 1; i + 2 < count; ++i)
+    if (l[size_t(i)] == 14 && l[size_t(i) + 1] == 14) arch = i;
+  ASSERT_GE(arch, 1);
+  const bool forward = x[size_t(arch)] == 1000;
+  EXPECT_EQ(x[size_t(arch)], forward ? 1000 : 0);
+  EXPECT_EQ(x[size_t(arch) + 1], forward ? 0 : 1000);
+  EXPECT_EQ(y[size_t(arch)], 400);
+  EXPECT_EQ(y[size_t(arch) + 1], 400);
+  EXPECT_EQ(x[size_t(arch) - 1], forward ? 1000 : 0);
+  EXPECT_EQ(y[size_t(arch) - 1], 200);
+  EXPECT_EQ(x[size_t(arch) + 2], forward ? 0 : 1000);
+  EXPECT_EQ(y[size_t(arch) + 2], 200);
+  for (int i = 0; i < count; ++i) EXPECT_FALSE(x[size_t(i)] == 500 && y[size_t(i)] == 400) << "implied point kept";
 }
 
 }  // namespace
