@@ -55,7 +55,7 @@ QImage* QVYRffFont::glyphImage(uint32_t, uint32_t, double, double, double, doubl
   return nullptr;
 }
 
-GrxHintRecord* QVYRffFont::glyphHints(uint32_t, uint32_t) { return nullptr; }
+GRXStems* QVYRffFont::glyphHints(uint32_t, uint32_t) { return nullptr; }
 
 bool QVYRffFont::encodingMapping(uint32_t, uint32_t, int* count, CmapMapping** records, int* codeWidth,
                                  int* selectorWidth, int* gidWidth, bool* isCmap) {

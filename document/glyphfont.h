@@ -15,7 +15,7 @@
 class QVYRffNode;
 class QVYROutline;
 struct CmapMapping;
-struct GrxHintRecord;
+struct GRXStems;
 
 class QVYRffFont {
  public:
@@ -42,7 +42,7 @@ class QVYRffFont {
                                     double scaleX, double scaleY, unsigned flags);
   virtual QImage* glyphImage(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
                              double scaleX, double scaleY, unsigned flags, double* offsetX, double* offsetY);
-  virtual GrxHintRecord* glyphHints(uint32_t fontIndex, uint32_t glyphIndex);
+  virtual GRXStems* glyphHints(uint32_t fontIndex, uint32_t glyphIndex);
   virtual bool encodingMapping(uint32_t fontIndex, uint32_t encoding, int* count, CmapMapping** records,
                                int* codeWidth, int* selectorWidth, int* gidWidth, bool* isCmap);
   virtual QString fontName(uint32_t fontIndex, int kind);

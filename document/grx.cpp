@@ -853,6 +853,9 @@ int grxIndexIsUnchanged(GRX* g, int32_t index) {
   const GRXGlyph* e = grxGlyph(g, index);
   if (!e || e->edited || !grxIsTarget(g, e->source)) return 0;
   const int32_t kind = grxTargetKind(g);
+  // A table glyph moved to another index (glyphs removed or pasted before
+  // it) is not the table's glyph at this index.
+  if (kind >= int32_t(GRX_SOURCE_GLYF) && kind <= int32_t(GRX_SOURCE_CID) && e->key != index) return 0;
   const int32_t key = kind == GRX_SOURCE_KXS || kind == GRX_SOURCE_BLOBS ? grxIndexNumber(e) : index;
   return grxSourceIndex(e->source, key) >= 0 ? 1 : 0;
 }

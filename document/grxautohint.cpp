@@ -173,8 +173,12 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
   GRXGlyph* e = grxGlyph(g, index);
   GRXGlyfSource* s = grxIndexGlyfSource(g, index);
   if (!e || !s) return;
-  kxb* b = kxb_new();
+  // One buffer serves every glyph: a new one per glyph costs more in
+  // zero-filled arrays than the drawing itself.
+  static thread_local KxbPtr work;
+  kxb* b = work.get();
   if (!b) return;
+  kxb_clear(b);
   kxb_path_begin(b);
   kxb_set_kind(b, KXB_KIND_QQ);
   const int st = grxGlyfSourceDraw(s, e->key, b);
@@ -193,7 +197,6 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
     auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
     box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
   }
-  kxb_delete(&b);
 }
 
 int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours, int32_t* points,
@@ -306,16 +309,22 @@ int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
   }
   g->options = options;
   const int32_t kind = grxTargetKind(g);
+  bool marked = false;
   for (int32_t i = 0; i < n; ++i) {
     int32_t contours = 0, points = 0, instructions = 0, components = 0, composites = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::fill(marks.begin(), marks.end(), 0);
+    // Only the walk of a composite leaves marks raised (on components it
+    // did not enter): clearing after every glyph would make the whole walk
+    // quadratic in the glyph count.
+    if (marked) std::fill(marks.begin(), marks.end(), 0);
+    marked = false;
     if (kind == GRX_SOURCE_GLYF)
       grxIndexGlyfStatistics(g, i, marks.data(), &contours, &points, &instructions, &components, &composites, &x0, &y0,
                              &x1, &y1);
     else if (kind == GRX_SOURCE_CFF || kind == GRX_SOURCE_CID)
       grxIndexOutlineStatistics(g, i, &contours, &points, &x0, &y0, &x1, &y1);
     if (composites > 0) {
+      marked = true;
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_POINTS, points, i);
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPOSITE_CONTOURS, contours, i);
       MaxpStatisticsMax(values, gids, MAXPSTAT_MAX_COMPONENTS, components, i);

@@ -110,7 +110,7 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
                              const int32_t glyphIndices[11], float heights[11]) override;
   QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
                             double scaleX, double scaleY, unsigned flags) override;
-  GrxHintRecord* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
+  GRXStems* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
   bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) override;
   bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) override;
   bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) override;

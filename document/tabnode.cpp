@@ -138,10 +138,11 @@ void QVYRffOTFTabNode::releaseExternData(uint8_t** data) {
   *data = nullptr;
 }
 
-SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size) {
+SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size,
+                                                bool allowEmpty) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   SfntStatus status = SFNT_ERR_BAD_DATA;
-  if (font && font->sfntFont() && data && size) {
+  if (font && font->sfntFont() && data && (size || allowEmpty)) {
     // The old entry is unlinked, not released, until the new one is in, so
     // that a failure puts the table back as it was.
     TDEntry* present = nullptr;

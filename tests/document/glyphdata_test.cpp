@@ -607,7 +607,7 @@ TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {
     EXPECT_EQ(records[i].code, uint32_t(i));
     EXPECT_EQ(records[i].gid, uint16_t(i));
   }
-  EXPECT_EQ(node->cidOfGlyph(9481), 9481);
+  EXPECT_EQ(node->cidOrIndex(9481), 9481u);
 
   Doc tt(quilltest::requireFont("DejaVuSans.ttf"));
   count = -1;
@@ -616,7 +616,7 @@ TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(records, nullptr);
   EXPECT_EQ(std::make_pair(codeWidth, gidWidth), std::make_pair(2, 2));
-  EXPECT_EQ(tt.font()->glyphTableNode()->cidOfGlyph(77), 77);
+  EXPECT_EQ(tt.font()->glyphTableNode()->cidOrIndex(77), 77u);
 }
 
 // ---- images ------------------------------------------------------------------------------
