@@ -1,6 +1,7 @@
 // The glyph table node: the CID mapping of a CJK face (a walk over the
-// charset, no charstring is played), and saving DejaVuSans with 100 edited
-// glyphs through the document beside fontTools saving the same edits.
+// charset, no charstring is played), DejaVuSans's 'glyf' list shown after
+// opening, and saving DejaVuSans with 100 edited glyphs through the document
+// beside fontTools saving the same edits.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/cmap.h"
+#include "nodes/list.h"
 #include "hinting/install.h"
 #include "nodes/application.h"
 #include "outlinemodel/glyphoutline.h"
@@ -85,6 +87,27 @@ void cidMappingFigures(const char* cjk) {
                ms, parseMs);
 }
 
+// Opening the font and showing its 'glyf' list: the glyph table node reads
+// 'loca' and copies 'glyf', the list gets its row count; a glyph is parsed
+// only when its row is loaded.
+void glyphListFigures(const char* dejavu) {
+  if (!QFile::exists(QString::fromLocal8Bit(dejavu))) return;
+  QuietStdout quiet;
+  double ms = 1e30;
+  int rows = 0;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer t;
+    t.start();
+    QVYRffOTF doc(QString::fromLocal8Bit(dejavu), 1);
+    auto* list = qobject_cast<QVYRffList*>(doc.findNode("/OTF/glyf/List", 3));
+    if (!list) return;
+    list->ensureLoaded();
+    rows = list->count();
+    ms = std::min(ms, t.nsecsElapsed() / 1e6);
+  }
+  std::fprintf(stderr, "DejaVuSans opened and its 'glyf' list of %d rows shown: %.2f ms (target 50 ms)\n", rows, ms);
+}
+
 void saveFigures(const char* dejavu) {
   QTemporaryDir dir;
   const QString source = QString::fromLocal8Bit(dejavu);
@@ -145,6 +168,7 @@ int main(int argc, char** argv) {
   QVYRApplication::quietMessages();
   hinting_install();
   cidMappingFigures(argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+  glyphListFigures(argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   saveFigures(argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   return 0;
 }

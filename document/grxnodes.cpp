@@ -14,6 +14,7 @@
 #include <new>
 
 #include "document/cffinfo.h"
+#include "document/glyfnodes.h"
 #include "document/grx.h"
 #include "document/grxautohint.h"
 #include "document/grxcff.h"
@@ -173,12 +174,18 @@ void QVYRffGRXNode::updateChildren() {
   updating = true;
   loadIntern();
   markChildrenStale();
-  if (repo) {
+  if (repo && grxTargetKind(repo) == GRX_SOURCE_GLYF) {
+    if (auto* list = child<QVYRffGRXGlyfList>("List")) {
+      list->setIntern(repo);
+      keepChild(list);
+    } else {
+      new QVYRffGRXGlyfList(repo, this, 0);
+    }
+  } else if (repo) {
     // The CFF dictionaries show as the names and versions of the Top DICT.
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (grxTargetKind(repo) != GRX_SOURCE_GLYF && externTableData(&data, &size) == SFNT_OK)
-      keepCffFontInfo(this, data, size);
+    if (externTableData(&data, &size) == SFNT_OK) keepCffFontInfo(this, data, size);
   }
   deleteStaleChildren();
   updating = false;
@@ -820,14 +827,3 @@ void QVYRffGRXLocaList::storeRow() {
   if (auto* v = child<QVYRffValue>("Offset")) offset = uint32_t(v->intValue());
   if (auto* v = child<QVYRffValue>("Length")) length = uint32_t(v->intValue());
 }
-
-// ---- tables kept as bytes --------------------------------------------------------------------
-
-QVYRffCvtNode::QVYRffCvtNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "cvt ", access) {}
-
-QVYRffCvtNode::~QVYRffCvtNode() = default;
-
-QVYRffProgramNode::QVYRffProgramNode(QVYRffNode* parent, const char* name, int access)
-    : QVYRffOTFExtTable(parent, name, access) {}
-
-QVYRffProgramNode::~QVYRffProgramNode() = default;

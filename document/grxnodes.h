@@ -1,8 +1,6 @@
-// Nodes of the glyph-data tables as the font node creates them: the glyph
-// table node of 'CFF ' or 'glyf', which owns the font's glyph repository and
-// serves the document's glyph operations and the glyph lists' range
-// operations; the read-only 'loca' view over that repository; and 'cvt ',
-// 'fpgm' and 'prep', which keep their tables' stored bytes.
+// The glyph table node of 'CFF ' or 'glyf', which owns the font's glyph
+// repository and serves the document's glyph operations and the glyph lists'
+// range operations, and the read-only 'loca' view over that repository.
 #pragma once
 
 #include <cstdint>
@@ -158,21 +156,4 @@ class QVYRffGRXLocaList : public QVYRffOTFTabList {
   GRX* repo = nullptr;  // borrowed
   uint32_t offset = 0;
   uint32_t length = 0;
-};
-
-class QVYRffCvtNode : public QVYRffOTFExtTable {
-  Q_OBJECT
-
- public:
-  QVYRffCvtNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffCvtNode() override;
-};
-
-// "fpgm" or "prep": its intern is the kept-bytes record.
-class QVYRffProgramNode : public QVYRffOTFExtTable {
-  Q_OBJECT
-
- public:
-  QVYRffProgramNode(QVYRffNode* parent, const char* name, int access = 0);
-  ~QVYRffProgramNode() override;
 };

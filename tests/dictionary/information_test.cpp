@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/cmapnode.h"
+#include "document/glyfnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "tests/dictionary/dictionary_fixture.h"
@@ -422,6 +423,21 @@ TEST(ValueExplanations, StrikeRowsOfABitmapFont) {
       dict.glyphText(glyph, strike, uint32_t(first), false);
       EXPECT_EQ(info(dict, strike, 0), glyph);
     }
+  }
+}
+
+TEST(ValueExplanations, InstructionRowsExplainTheirByte) {
+  QVYRffOTFNodeDict dict;
+  QVYRffOTF doc(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")), 1);
+  auto* prep = qobject_cast<QVYRffInstructionList*>(doc.findNode("/OTF/prep/Instructions", 3));
+  ASSERT_NE(prep, nullptr);
+  prep->ensureLoaded();
+  ASSERT_GT(prep->count(), 2);
+  for (int row : {0, 1, 2}) {
+    prep->selectRow(row);
+    const QString text = dict.nodeInformation(prep);
+    EXPECT_FALSE(text.isEmpty()) << row;
+    EXPECT_EQ(text, prep->mnemonic()) << row;
   }
 }
 
