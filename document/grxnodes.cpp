@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-#include "document/cffinfo.h"
+#include "document/cffnodes.h"
 #include "document/glyfnodes.h"
 #include "document/grx.h"
 #include "document/grxautohint.h"
@@ -88,6 +88,17 @@ bool listMetrics(QVYRffOTFTabList* list, std::vector<GRXMetric>* out) {
   return true;
 }
 
+// A child of the class over the repository: kept and given it again, or made.
+template <class T>
+void keepChildOf(QVYRffNode* parent, const char* name, GRX* repository) {
+  if (auto* c = parent->child<T>(name)) {
+    c->setIntern(repository);
+    parent->keepChild(c);
+  } else {
+    new T(repository, parent, 0);
+  }
+}
+
 // Repository metric records as a C-heap entry array a metric list takes over.
 QVYRffMetricEntry* entryArray(const GRXMetric* records, int32_t count) {
   auto* array = static_cast<QVYRffMetricEntry*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(QVYRffMetricEntry)));
@@ -134,6 +145,7 @@ SfntStatus QVYRffGRXNode::buildExtern(uint8_t** data, uint32_t* size) {
 void QVYRffGRXNode::freeIntern() {
   grxFreeTable(&repo);
   readTried = false;
+  dictionaryEdited = false;
 }
 
 void QVYRffGRXNode::externToIntern() {
@@ -149,7 +161,7 @@ bool QVYRffGRXNode::internToExtern() {
   // Nothing to write: the stored table stands (a write of a CFF table would
   // only grow it).
   const uint32_t options = writeOptions(this, noindex);
-  if (!repo || (!(options & GRX_OPT_AUTOHINT) && !differsFromTable())) return true;
+  if (!repo || (!(options & GRX_OPT_AUTOHINT) && !dictionaryEdited && !differsFromTable())) return true;
   loadMetrics();
   if (isGlyf()) return writeGlyfLoca();
   if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return true;
@@ -175,17 +187,14 @@ void QVYRffGRXNode::updateChildren() {
   loadIntern();
   markChildrenStale();
   if (repo && grxTargetKind(repo) == GRX_SOURCE_GLYF) {
-    if (auto* list = child<QVYRffGRXGlyfList>("List")) {
-      list->setIntern(repo);
-      keepChild(list);
-    } else {
-      new QVYRffGRXGlyfList(repo, this, 0);
-    }
-  } else if (repo) {
-    // The CFF dictionaries show as the names and versions of the Top DICT.
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    if (externTableData(&data, &size) == SFNT_OK) keepCffFontInfo(this, data, size);
+    keepChildOf<QVYRffGRXGlyfList>(this, "List", repo);
+  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CFF) {
+    keepChildOf<QVYRffCffT1FontInfoStruct>(this, "FontInfo", repo);
+    keepChildOf<QVYRffCffT1GlyphInfoList>(this, "GlyphInfo", repo);
+    keepChildOf<QVYRffCffEncodingList>(this, "Encoding", repo);
+  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CID) {
+    keepChildOf<QVYRffCffCIDFontInfoStruct>(this, "FontInfo", repo);
+    keepChildOf<QVYRffCffCIDGlyphInfoList>(this, "GlyphInfo", repo);
   }
   deleteStaleChildren();
   updating = false;
@@ -335,6 +344,9 @@ void QVYRffGRXNode::notifyFormatChange(const char* changedPath) {
             .arg(QString::fromUtf8(otfMainNodePath(this))),
         true);
   }
+  // Edits of the top-dictionary copy are not seen in the glyph entries.
+  if (changedPath && (std::strstr(changedPath, "/FontInfo/") || std::strstr(changedPath, "/FontInfo#")))
+    dictionaryEdited = true;
   QVYRffNode::notifyFormatChange(changedPath);
   setCommitMode(1);
 }

@@ -108,6 +108,7 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
   GRX* repo = nullptr;
   bool updating = false;
   bool readTried = false;  // since the repository was last freed
+  bool dictionaryEdited = false;  // the CFF dictionaries since the last read
   // Glyphs were removed or pasted since the last change report of the list.
   bool warnNotRenumbered = false;
   std::vector<float> pointsX, pointsY;
