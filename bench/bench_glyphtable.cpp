@@ -85,6 +85,19 @@ void cidMappingFigures(const char* cjk) {
   });
   std::fprintf(stderr, "cidMapping of face 0 (%d CIDs): %.2f ms (target 20 ms); table read first: %.1f ms\n", count,
                ms, parseMs);
+
+  // The "GlyphInfo" list gets its 65,535 rows from the glyph count; a row's
+  // box plays that glyph's charstring when the row is loaded.
+  t.restart();
+  auto* list = qobject_cast<QVYRffList*>(doc.fontNode(0)->findNode("CFF /GlyphInfo", 3));
+  if (!list) return;
+  list->ensureLoaded();
+  const double showMs = t.nsecsElapsed() / 1e6;
+  t.restart();
+  list->selectRow(0x4E00 % list->count());
+  const double rowMs = t.nsecsElapsed() / 1e6;
+  std::fprintf(stderr, "\"GlyphInfo\" of face 0 shown with %d rows: %.2f ms; one row loaded: %.3f ms\n", list->count(),
+               showMs, rowMs);
 }
 
 // Opening the font and showing its 'glyf' list: the glyph table node reads

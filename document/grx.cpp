@@ -686,6 +686,8 @@ int grxVerticalMetrics(GRX* g, GRXMetric** r, int32_t* n) { return getMetrics(g,
 
 int grxDefaultMetrics(GRX* g, int which) {
   if (!g) return 1;
+  // Nothing asked: no glyph is played for its box.
+  if (!(which & 3)) return 0;
   for (uint32_t i = 0; i < g->glyphCount; ++i) {
     GRXSource* source = nullptr;
     int32_t fd = -1, advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -162,7 +162,8 @@ bool QVYRffGRXNode::internToExtern() {
   // only grow it).
   const uint32_t options = writeOptions(this, noindex);
   if (!repo || (!(options & GRX_OPT_AUTOHINT) && !dictionaryEdited && !differsFromTable())) return true;
-  loadMetrics();
+  // The rows typed since: the defaults of a missing table are in place.
+  loadMetricRows(false);
   if (isGlyf()) return writeGlyfLoca();
   if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return true;
   if (!QVYRffOTFTabNode::internToExtern()) return false;
@@ -634,13 +635,15 @@ bool QVYRffGRXNode::pasteGlyphs(QVYRClipboard* clip, const QVYRffSelection& sel)
   return true;
 }
 
-bool QVYRffGRXNode::loadMetrics() {
+bool QVYRffGRXNode::loadMetrics() { return loadMetricRows(true); }
+
+bool QVYRffGRXNode::loadMetricRows(bool defaults) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (!font) return false;
   auto* h = qobject_cast<QVYRffOTFTabList*>(font->findNode("hmtx/List"));
   auto* v = qobject_cast<QVYRffOTFTabList*>(font->findNode("vmtx/List"));
   if (!repo) return true;
-  grxDefaultMetrics(repo, (h ? 0 : 0x1) | (v ? 0 : 0x2));
+  if (defaults) grxDefaultMetrics(repo, (h ? 0 : 0x1) | (v ? 0 : 0x2));
   std::vector<GRXMetric> records;
   if (h && listMetrics(h, &records)) grxSetHorizontalMetrics(repo, 0, records.data(), int32_t(records.size()));
   if (v && listMetrics(v, &records)) grxSetVerticalMetrics(repo, 0, records.data(), int32_t(records.size()));

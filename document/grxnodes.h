@@ -95,6 +95,9 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
 
  private:
   bool isGlyf() const;
+  // The metric records from the 'hmtx' and 'vmtx' rows; with defaults the
+  // records of a table the font lacks are made first.
+  bool loadMetricRows(bool defaults);
   // Whether the repository holds anything the stored table does not: edits,
   // pasted, removed or moved glyphs, names or FD choices.
   bool differsFromTable();
