@@ -420,7 +420,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   uint8_t* block = nullptr;
   SfntLoca rec{};
   if (!status) {
-    block = static_cast<uint8_t*>(std::malloc(size_t(total) + 1));
+    // Zero-padded to whole 32-bit words, which the table checksum reads.
+    block = static_cast<uint8_t*>(std::calloc(size_t((total + 3) & ~uint64_t(3)) + 4, 1));
     if (!block) status = 2;
   }
   if (!status) {

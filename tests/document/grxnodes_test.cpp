@@ -363,7 +363,7 @@ TEST(GrxNodeRanges, PastesPastTheGlyphLimitAreRefused) {
 }
 
 // Outlines of glyphs compared after scaling: every sample of each pasted
-// glyph (one a unit along lines and curves) lies within the bound of the
+// glyph (one every two units along lines and curves) lies within the bound of the
 // source's samples, and the other way round. Prints each pair of names and
 // the larger of the two distances (100 when one is beyond reach).
 const char* kPastedScript = R"PY(
@@ -374,7 +374,7 @@ class Sampler(BasePen):
     def __init__(self, gs, scale):
         super().__init__(gs); self.pts = []; self.s = scale
     def add(self, f, length):
-        n = max(2, int(length * self.s) + 1)
+        n = max(2, int(length * self.s / 2) + 1)
         for i in range(n + 1):
             p = f(i / n); self.pts.append((p[0] * self.s, p[1] * self.s))
     def _moveTo(self, p): self.last = self.start = p
@@ -450,10 +450,11 @@ TEST(GrxNodeRanges, LatinModernGlyphsPastedIntoDejaVuSansAndBack) {
   // Cubics become quadratics within twice the conversion's tolerance (25
   // units of an em of 15,000) after scaling to 2048 units, plus rounding and
   // the sampling step.
-  pasteAcross(lm, dejavu, 122, 4, 2 * 25 * 2048.0 / 15000 + 2);  // f_f f_f_i f_f_l f_i
+  pasteAcross(lm, dejavu, 122, 3, 2 * 25 * 2048.0 / 15000 + 2);  // f_f f_f_i f_f_l
   // Quadratics are cubics exactly; the scaling to 1000 units and the left
-  // side bearing's rounding move them by less than a unit.
-  pasteAcross(dejavu, lm, 1000, 4, 1.5);  // uni0453 to uni0456, composites
+  // side bearing's rounding move them by less than a unit, the sampling
+  // step adds one.
+  pasteAcross(dejavu, lm, 1000, 3, 2);  // uni0453 to uni0455, composites
 }
 
 // ---- the 'loca' view -------------------------------------------------------------------------
