@@ -179,9 +179,10 @@ bool simpleGlyphPointBox(const uint8_t* data, uint32_t length, int32_t* box) {
   if (at + 2 > length) return false;
   const uint32_t points = uint32_t((data[at - 2] << 8) | data[at - 1]) + 1;
   at += 2 + ((uint32_t(data[at]) << 8) | data[at + 1]);
-  // Flags with their repeats expanded.
-  std::vector<uint8_t> flags;
-  flags.reserve(points);
+  // Flags with their repeats expanded; the buffers serve every glyph.
+  static thread_local std::vector<uint8_t> flags;
+  static thread_local std::vector<int32_t> xs, ys;
+  flags.clear();
   while (flags.size() < points) {
     if (at >= length) return false;
     const uint8_t flag = data[at++];
@@ -192,7 +193,8 @@ bool simpleGlyphPointBox(const uint8_t* data, uint32_t length, int32_t* box) {
     }
     for (uint32_t k = 0; k < repeat && flags.size() < points; ++k) flags.push_back(flag);
   }
-  std::vector<int32_t> xs(points), ys(points);
+  xs.resize(points);
+  ys.resize(points);
   for (int axis = 0; axis < 2; ++axis) {
     const uint8_t shortBit = axis ? 0x04 : 0x02, sameBit = axis ? 0x20 : 0x10;
     std::vector<int32_t>& v = axis ? ys : xs;
