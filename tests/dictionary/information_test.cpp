@@ -441,6 +441,24 @@ TEST(ValueExplanations, InstructionRowsExplainTheirByte) {
   }
 }
 
+TEST(ValueExplanations, CffGlyphAndEncodingRowsOfLatinModern) {
+  QVYRffOTFNodeDict dict;
+  QVYRffOTF doc(QString::fromStdString(quilltest::requireFont("lmroman10-regular.otf")), 1);
+  auto* codes = qobject_cast<QVYRffList*>(doc.findNode("/OTF/CFF /Encoding", 3));
+  ASSERT_NE(codes, nullptr);
+  codes->ensureLoaded();
+  ASSERT_EQ(codes->count(), 256);
+  // Latin Modern uses the Standard Encoding: "space" at 32 has that place
+  // in both predefined encodings, "A" at 65 only in the standard one.
+  EXPECT_EQ(info(dict, codes, 32), "Standard or Expert Encoding.");
+  EXPECT_EQ(info(dict, codes, 65), "Standard Encoding.");
+  auto* glyphs = qobject_cast<QVYRffList*>(doc.findNode("/OTF/CFF /GlyphInfo", 3));
+  ASSERT_NE(glyphs, nullptr);
+  glyphs->ensureLoaded();
+  const QString text = info(dict, glyphs, 36);
+  EXPECT_TRUE(text.contains(glyphs->valueText("id"))) << text.toStdString();
+}
+
 }  // namespace
 
 }  // namespace information_test

@@ -236,6 +236,18 @@ fb.save(sys.argv[1])
   const char* kept = grxIndexName(d.font()->glyphTableNode()->repository(), 7);
   EXPECT_EQ(std::string(kept ? kept : "g7"), "g7");
 
+  // Pasted glyphs keep their names; a name taken gets a suffix.
+  QVYRClipboard copies;
+  ASSERT_TRUE(d.font()->glyphTableNode()->copyGlyphs(&copies, 1, 2));
+  captured([&] { glyphs->pasteSelection(&copies, QVYRffSelection(glyphs->path().constData()), 1, true); });
+  ASSERT_EQ(glyphs->count(), 302);
+  glyphs->selectRow(300);
+  EXPECT_EQ(glyphs->valueText("id"), QStringLiteral("g1.1"));
+  glyphs->selectRow(301);
+  EXPECT_EQ(glyphs->valueText("id"), QStringLiteral("g2.1"));
+  captured([&] { glyphs->removeSelection(QVYRffSelection(glyphs->path().constData(), 300, 301), 1, true); });
+  ASSERT_EQ(glyphs->count(), 300);
+
   // Removing 3..5 through the list.
   const std::string listPath = glyphs->path().toStdString();
   glyphs->selectRow(4);
