@@ -7,6 +7,7 @@
 
 QVYRffCvtNode::QVYRffCvtNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "cvt ", access) {
   tableTag = SFNT_TAG('c', 'v', 't', ' ');
+  addCapabilities(Removable);
 }
 
 QVYRffCvtNode::~QVYRffCvtNode() { QVYRffCvtNode::freeIntern(); }

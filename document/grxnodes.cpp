@@ -116,6 +116,8 @@ QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
   char four[5] = "    ";
   for (int i = 0; i < 4 && name && name[i]; ++i) four[i] = name[i];
   tableTag = SfntStringToTag(four);
+  // Like every table node, the table can be taken out of its font.
+  addCapabilities(Removable);
 }
 
 QVYRffGRXNode::~QVYRffGRXNode() { QVYRffGRXNode::freeIntern(); }
@@ -758,6 +760,7 @@ bool QVYRffGRXNode::removePostNames(uint32_t first, uint32_t last) {
 
 QVYRffGRXLocaNode::QVYRffGRXLocaNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "loca", access) {
   tableTag = kLocaTag;
+  addCapabilities(Removable);
 }
 
 QVYRffGRXLocaNode::~QVYRffGRXLocaNode() { QVYRffGRXLocaNode::freeIntern(); }
