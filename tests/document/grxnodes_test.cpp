@@ -214,6 +214,45 @@ TEST(GrxNodeSaves, ALatinModernGlyphEditedThroughTheCffTable) {
   EXPECT_NE(image, nullptr);
 }
 
+// Each glyph's bytes in 'glyf' by its loca slice, one hash a line.
+const char* kGlyphBytesScript = R"PY(
+import sys, hashlib
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+data = f.reader['glyf']
+loca = f['loca']
+for i in range(len(loca) - 1):
+    print(hashlib.md5(data[loca[i]:loca[i + 1]]).hexdigest())
+)PY";
+
+TEST(GrxNodeSaves, ADejaVuGlyphEditedLeavesEveryOtherGlyphsBytes) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  const std::string before = python(kGlyphBytesScript, {d.path});
+  const uint32_t a = d.gidOf(0x41);
+  std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, a, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  float top = -1e9f;
+  for (int i = 0; i < o->pointCount(); ++i) top = std::max(top, o->yCoordinates()[i]);
+  for (int i = 0; i < o->pointCount(); ++i)
+    if (o->yCoordinates()[i] == top) o->yCoordinates()[i] = 4000;
+  o->recalculate();
+  std::string out = captured([&] {
+    EXPECT_TRUE(d.doc->setOutline(0, a, o.get()));
+    d.doc->commit();
+  });
+  ASSERT_NE(d.doc->status(), 2) << out;
+  std::istringstream was(before), now(python(kGlyphBytesScript, {d.path}));
+  std::string x, y;
+  int differing = 0;
+  for (uint32_t gid = 0; std::getline(was, x) && std::getline(now, y); ++gid) {
+    if (gid == a)
+      EXPECT_NE(x, y);
+    else if (x != y && differing++ < 5)
+      ADD_FAILURE() << "glyph " << gid << " changed";
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(GrxNodeSaves, AFailedTableWriteKeepsTheEditAndTheFile) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTF& doc = *d.doc;
