@@ -6,6 +6,7 @@
 
 #include "dictionary/pathkeys.h"
 #include "dictionary/tagtables.h"
+#include "document/glyfnodes.h"
 #include "document/glyphservices.h"
 #include "document/grx.h"
 #include "document/cmapnode.h"
@@ -500,8 +501,8 @@ QString QVYRffOTFNodeDict::nodeInformation(QVYRffNode* node) {
   } else if (points.matches(path)) {
     if (rowLoaded) text = (intOf(node, "flags") & 0x01) ? tr("on curve") : tr("off curve");
   } else if (instructions.matches(path)) {
-    // The instruction lists of the glyph programs come with the glyph-data
-    // nodes; until then nothing is explained here.
+    // A byte of a glyph program, 'fpgm' or 'prep': what it means there.
+    if (auto* program = qobject_cast<QVYRffInstructionList*>(node)) text = program->mnemonic();
   } else if (cffEncoding.matches(path)) {
     if (row >= 0) {
       const QString name = node->valueText("id", nullptr, 3);

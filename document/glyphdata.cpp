@@ -39,7 +39,7 @@ QVYRffGRXNode* QVYRffOTFMainNode::glyphTableNode() {
 
 GRX* QVYRffOTFMainNode::glyphRepository() {
   QVYRffGRXNode* node = glyphTableNode();
-  return node ? node->repository() : nullptr;
+  return node ? node->loadRepository() : nullptr;
 }
 
 bool QVYRffOTFMainNode::usesComponent(uint32_t a, uint32_t b) {
@@ -73,7 +73,7 @@ bool QVYRffOTFMainNode::repositoryPoints(uint32_t gid, int* count, const float**
   if (!node) return false;
   // The buffers follow the glyph; only the 16-bit point count limits them.
   int16_t n = 0;
-  if (!node->outlinePoints(gid, 0x7FFF, &n, x, y, labels, autohintFlag)) return false;
+  if (!node->outlinePoints(gid, &n, x, y, labels, autohintFlag)) return false;
   *count = n;
   return true;
 }

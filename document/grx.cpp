@@ -686,6 +686,8 @@ int grxVerticalMetrics(GRX* g, GRXMetric** r, int32_t* n) { return getMetrics(g,
 
 int grxDefaultMetrics(GRX* g, int which) {
   if (!g) return 1;
+  // Nothing asked: no glyph is played for its box.
+  if (!(which & 3)) return 0;
   for (uint32_t i = 0; i < g->glyphCount; ++i) {
     GRXSource* source = nullptr;
     int32_t fd = -1, advance = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -853,6 +855,9 @@ int grxIndexIsUnchanged(GRX* g, int32_t index) {
   const GRXGlyph* e = grxGlyph(g, index);
   if (!e || e->edited || !grxIsTarget(g, e->source)) return 0;
   const int32_t kind = grxTargetKind(g);
+  // A table glyph moved to another index (glyphs removed or pasted before
+  // it) is not the table's glyph at this index.
+  if (kind >= int32_t(GRX_SOURCE_GLYF) && kind <= int32_t(GRX_SOURCE_CID) && e->key != index) return 0;
   const int32_t key = kind == GRX_SOURCE_KXS || kind == GRX_SOURCE_BLOBS ? grxIndexNumber(e) : index;
   return grxSourceIndex(e->source, key) >= 0 ? 1 : 0;
 }

@@ -169,12 +169,69 @@ int grxIndexStems(GRX* g, int32_t index, GRXStems** stems) {
 
 namespace {
 
+// The box of a simple glyph's points read straight from its bytes (every
+// read inside length); false for a composite or malformed data.
+bool simpleGlyphPointBox(const uint8_t* data, uint32_t length, int32_t* box) {
+  if (!data || length < 10) return false;
+  const int16_t contours = SfntGetShort(data);
+  if (contours <= 0) return false;
+  uint64_t at = 10 + 2ull * uint64_t(contours);
+  if (at + 2 > length) return false;
+  const uint32_t points = uint32_t((data[at - 2] << 8) | data[at - 1]) + 1;
+  at += 2 + ((uint32_t(data[at]) << 8) | data[at + 1]);
+  // Flags with their repeats expanded; the buffers serve every glyph.
+  static thread_local std::vector<uint8_t> flags;
+  static thread_local std::vector<int32_t> xs, ys;
+  flags.clear();
+  while (flags.size() < points) {
+    if (at >= length) return false;
+    const uint8_t flag = data[at++];
+    uint32_t repeat = 1;
+    if (flag & 0x08) {
+      if (at >= length) return false;
+      repeat += data[at++];
+    }
+    for (uint32_t k = 0; k < repeat && flags.size() < points; ++k) flags.push_back(flag);
+  }
+  xs.resize(points);
+  ys.resize(points);
+  for (int axis = 0; axis < 2; ++axis) {
+    const uint8_t shortBit = axis ? 0x04 : 0x02, sameBit = axis ? 0x20 : 0x10;
+    std::vector<int32_t>& v = axis ? ys : xs;
+    int32_t value = 0;
+    for (uint32_t k = 0; k < points; ++k) {
+      if (flags[k] & shortBit) {
+        if (at >= length) return false;
+        value += (flags[k] & sameBit) ? int32_t(data[at]) : -int32_t(data[at]);
+        at += 1;
+      } else if (!(flags[k] & sameBit)) {
+        if (at + 2 > length) return false;
+        value += int16_t((data[at] << 8) | data[at + 1]);
+        at += 2;
+      }
+      v[k] = value;
+    }
+  }
+  box[0] = *std::min_element(xs.begin(), xs.end());
+  box[1] = *std::min_element(ys.begin(), ys.end());
+  box[2] = *std::max_element(xs.begin(), xs.end());
+  box[3] = *std::max_element(ys.begin(), ys.end());
+  return true;
+}
+
 void pointBox(GRX* g, int32_t index, int32_t* box) {
   GRXGlyph* e = grxGlyph(g, index);
   GRXGlyfSource* s = grxIndexGlyfSource(g, index);
   if (!e || !s) return;
-  kxb* b = kxb_new();
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (!grxGlyfSourceGlyphData(s, e->key, &data, &length, nullptr) && simpleGlyphPointBox(data, length, box)) return;
+  // One buffer serves every glyph: a new one per glyph costs more in
+  // zero-filled arrays than the drawing itself.
+  static thread_local KxbPtr work;
+  kxb* b = work.get();
   if (!b) return;
+  kxb_clear(b);
   kxb_path_begin(b);
   kxb_set_kind(b, KXB_KIND_QQ);
   const int st = grxGlyfSourceDraw(s, e->key, b);
@@ -193,7 +250,6 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
     auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
     box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
   }
-  kxb_delete(&b);
 }
 
 // levels (may be null) is set to the glyph's nesting: 0 for a simple or

@@ -191,13 +191,12 @@ GRXGlyfSource* grxIndexGlyfSource(GRX* g, int32_t index) {
 }
 
 int grxGlyfEntryBox(GRX* g, int32_t index, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax) {
-  SfntGlyfGlyph header{};
-  if (grxIndexGlyfHeader(g, index, &header)) return 1;
-  *xMin = header.xMin;
-  *yMin = header.yMin;
-  *xMax = header.xMax;
-  *yMax = header.yMax;
-  SfntFreeGlyfGlyph(&header);
+  // The header alone: the glyph is not parsed for its box.
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (grxIndexGlyfData(g, index, 1, &data, &length, nullptr)) return 1;
+  *xMin = *yMin = *xMax = *yMax = 0;
+  if (data && length >= 10) SfntGetGlyphBBox(data, length, xMin, yMin, xMax, yMax);
   return 0;
 }
 
@@ -420,7 +419,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   uint8_t* block = nullptr;
   SfntLoca rec{};
   if (!status) {
-    block = static_cast<uint8_t*>(std::malloc(size_t(total) + 1));
+    // Zero-padded to whole 32-bit words, which the table checksum reads.
+    block = static_cast<uint8_t*>(std::calloc(size_t((total + 3) & ~uint64_t(3)) + 4, 1));
     if (!block) status = 2;
   }
   if (!status) {

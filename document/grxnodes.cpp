@@ -1,243 +1,51 @@
-// Glyph-data table nodes as created by the font node, and the glyph
-// repository that the 'CFF ' or 'glyf' node holds.
+// Glyph-data table nodes: the glyph table node of 'CFF ' or 'glyf' (the
+// repository's reading and writing, the tables that follow a change of the
+// glyph list, the document's glyph operations, glyph ranges on the clipboard)
+// and the 'loca' view over the repository.
 #include "document/grxnodes.h"
 
 #include <QObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <vector>
 
-#include "document/cffinfo.h"
+#include "document/cffnodes.h"
+#include "document/glyfnodes.h"
 #include "document/grx.h"
 #include "document/grxautohint.h"
+#include "document/grxcff.h"
 #include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
+#include "document/hmtxnode.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
+#include "document/postnode.h"
+#include "document/vmtxnode.h"
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
-#include "fontlib/hmtx.h"
-#include "fontlib/loca.h"
 #include "fontlib/maxpstats.h"
+#include "fontlib/post.h"
 #include "fontlib/sfnt.h"
-#include "fontlib/vhea.h"
-#include "fontlib/vmtx.h"
-#include "outlinemodel/glyphoutline.h"
 #include "nodes/application.h"
+#include "nodes/clipboard.h"
+#include "nodes/list.h"
+#include "nodes/selection.h"
+#include "nodes/validator.h"
+#include "nodes/value.h"
 #include "nodes/xnode.h"
-
-QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
-    : QVYRffOTFExtTable(parent, name, access) {}
-
-QVYRffGRXNode::~QVYRffGRXNode() = default;
+#include "outlinemodel/glyphoutline.h"
 
 namespace {
 
-const uint8_t* storedTable(QVYRffOTFMainNode* font, uint32_t tag, uint32_t* length) {
-  TDEntry* e = nullptr;
-  *length = 0;
-  if (font->findTable(tag, &e) != SFNT_OK || !e || !e->data) return nullptr;
-  *length = e->length;
-  return e->data;
-}
+constexpr uint32_t kGlyfTag = SFNT_TAG('g', 'l', 'y', 'f');
+constexpr uint32_t kLocaTag = SFNT_TAG('l', 'o', 'c', 'a');
 
-}  // namespace
-
-void QVYRffGRXNode::RepositoryFree::operator()(GRX* r) const { grxFreeTable(&r); }
-
-GRX* QVYRffGRXNode::repository() {
-  if (repo || repoFailed) return repo.get();
-  QVYRffOTFMainNode* font = otfMainNode(this);
-  if (!font) return nullptr;
-  uint32_t length = 0;
-  GRX* r = nullptr;
-  int status = 0;
-  const char* routine = "grxReadCffTable";
-  if (tag() == SFNT_TAG('g', 'l', 'y', 'f')) {
-    routine = "grxReadGlyfTable";
-    uint32_t headLength = 0, locaLength = 0;
-    const uint8_t* head = storedTable(font, SFNT_TAG('h', 'e', 'a', 'd'), &headLength);
-    const uint8_t* glyf = storedTable(font, SFNT_TAG('g', 'l', 'y', 'f'), &length);
-    const uint8_t* loca = storedTable(font, SFNT_TAG('l', 'o', 'c', 'a'), &locaLength);
-    const int16_t format = head && headLength >= 54 ? int16_t(SfntGetUShort(head + 50)) : int16_t(-1);
-    const uint16_t em = head && headLength >= 54 ? SfntGetUShort(head + 18) : uint16_t(0);
-    status = grxReadGlyfTable(glyf, length, loca, locaLength, format, em, &r);
-  } else {
-    const uint8_t* cff = storedTable(font, SFNT_TAG('C', 'F', 'F', ' '), &length);
-    status = grxReadCffTable(cff, length, &r);
-  }
-  if (status) {
-    grxFreeTable(&r);
-    repoFailed = true;
-    QVYRApplication::message(tr("[ERROR] %1() failed with error code %2.").arg(QLatin1String(routine)).arg(status),
-                             true);
-    return nullptr;
-  }
-  // The glyphs' horizontal metrics as the font stores them.
-  const SfntFontInfo* info = font->sfntFont() ? font->sfntFont()->info : nullptr;
-  uint32_t hmtxLength = 0;
-  const uint8_t* hmtx = storedTable(font, SFNT_TAG('h', 'm', 't', 'x'), &hmtxLength);
-  const int32_t n = grxGlyphCount(r);
-  HmtxMetric* metrics = nullptr;
-  if (info && hmtx && n > 0 && n <= 0xFFFF &&
-      SfntExtIntHmtx(hmtx, uint16_t(n), info->numberLongMetrics, &metrics, hmtxLength) == SFNT_OK && metrics) {
-    std::vector<GRXMetric> records(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) records[size_t(i)] = GRXMetric{metrics[i].advanceWidth, metrics[i].leftSideBearing};
-    grxSetHorizontalMetrics(r, 0, records.data(), n);
-  }
-  SfntFreeHmtx(&metrics);
-  // And the vertical ones, in a font with 'vhea' and 'vmtx'.
-  uint32_t vheaLength = 0, vmtxLength = 0;
-  const uint8_t* vheaData = storedTable(font, SFNT_TAG('v', 'h', 'e', 'a'), &vheaLength);
-  const uint8_t* vmtxData = storedTable(font, SFNT_TAG('v', 'm', 't', 'x'), &vmtxLength);
-  VheaTable* vhea = nullptr;
-  VmtxTable* vmtx = nullptr;
-  if (vheaData && vmtxData && n > 0 && n <= 0xFFFF && SfntExtIntVhea(vheaData, &vhea, vheaLength) == SFNT_OK &&
-      SfntExtIntVmtx(vmtxData, &vmtx, uint16_t(n), vhea->numberOfLongVerMetrics, vmtxLength) == SFNT_OK) {
-    const int32_t longCount = vhea->numberOfLongVerMetrics;
-    std::vector<GRXMetric> records(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-      // Glyphs past the long metrics keep the last advance.
-      const uint16_t advance = longCount > 0 ? vmtx->advanceHeight[std::min(i, longCount - 1)] : 0;
-      const int16_t bearing = i < longCount ? vmtx->topSideBearing[i] : vmtx->extraTopSideBearing[i - longCount];
-      records[size_t(i)] = GRXMetric{advance, bearing};
-    }
-    grxSetVerticalMetrics(r, 0, records.data(), n);
-  }
-  SfntFreeVmtx(&vmtx);
-  SfntFreeVhea(&vhea);
-  repo.reset(r);
-  return r;
-}
-
-bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
-  // Only loaded nodes take part in a save, which must see the edits.
-  ensureLoaded();
-  GRX* r = repository();
-  int status = 1;
-  if (r && outline && outline->isValid() && index < uint32_t(grxGlyphCount(r))) {
-    KxbPtr copy;
-    status = copy ? 0 : 2;
-    const int n = outline->pointCount();
-    if (!status && n > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, n);
-    if (!status)
-      status = kxb_set_points(copy.get(), n, outline->labels(), outline->xCoordinates(), outline->yCoordinates());
-    if (!status) {
-      kxb_set_flags(copy.get(), kxb_get_flags(outline->buffer()) & ~uint32_t(KXB_BUILD_STATE));
-      kxb_set_kind(copy.get(), grxTargetOutlineKind(r));
-      kxb_set_units_per_em(copy.get(), grxTargetUnitsPerEm(r));
-      kxb_set_metrics(copy.get(), int32_t(index), outline->advanceWidth(), outline->leftSideBearing(),
-                      outline->advanceHeight(), outline->topSideBearing());
-      status = grxIndexSetKxb(r, int32_t(index), copy.get(), 1);
-    }
-  }
-  if (status == -1) return true;
-  if (status) {
-    QVYRApplication::message(tr("[ERROR] grxIndexSetKxb() failed with error code %1.").arg(status), true);
-    return false;
-  }
-  const char* list = tag() == SFNT_TAG('g', 'l', 'y', 'f') ? "/List#" : "/GlyphInfo#";
-  notifyFormatChange((path() + list + QByteArray::number(index)).constData());
-  return true;
-}
-
-bool QVYRffGRXNode::revertGlyph(uint32_t index) {
-  GRX* r = repository();
-  const int status = r ? grxIndexRevertGlyph(r, index > 0x7FFFFFFFu ? -1 : int32_t(index)) : 1;
-  if (status == -1) return true;
-  if (status) {
-    QVYRApplication::message(tr("[ERROR] grxIndexRevertGlyph() failed with error code %1.").arg(status), true);
-    return false;
-  }
-  const char* list = tag() == SFNT_TAG('g', 'l', 'y', 'f') ? "/List#" : "/GlyphInfo#";
-  notifyFormatChange((path() + list + QByteArray::number(index)).constData());
-  return true;
-}
-
-uint32_t QVYRffGRXNode::glyphChanged(uint32_t index, int incr) {
-  GRX* r = repository();
-  if (!r) return noindex;
-  const int32_t from = index > 0x7FFFFFFFu ? -1 : int32_t(index);
-  if (incr == 0 && from < 0) return noindex;
-  const int32_t found = grxIndexChanged(r, from, incr);
-  return found < 0 ? noindex : uint32_t(found);
-}
-
-bool QVYRffGRXNode::outlinePoints(uint32_t index, int capacity, int16_t* count, const float** x, const float** y,
-                                  const int16_t** labels, uint32_t* autohintFlag) {
-  *count = 0;
-  *x = *y = nullptr;
-  *labels = nullptr;
-  *autohintFlag = 0;
-  GRX* r = repository();
-  if (!r || index >= uint32_t(grxGlyphCount(r))) return false;
-  kxb* outline = grxIndexOutline(r, int32_t(index), 0);
-  if (!outline) return false;
-  *autohintFlag = kxb_get_autohint_flag(outline);
-  const int n = kxb_get_point_count(outline);
-  // Point counts travel as 16-bit numbers.
-  const bool fits = capacity >= 0 && n <= capacity && n < 0x8000;
-  if (fits) {
-    pointsX.assign(kxb_get_x(outline), kxb_get_x(outline) + n);
-    pointsY.assign(kxb_get_y(outline), kxb_get_y(outline) + n);
-    pointLabels.assign(kxb_get_labels(outline), kxb_get_labels(outline) + n);
-    *count = int16_t(n);
-    *x = pointsX.data();
-    *y = pointsY.data();
-    *labels = pointLabels.data();
-  }
-  grxIndexReleaseOutline(r, int32_t(index), &outline);
-  return fits;
-}
-
-bool QVYRffGRXNode::cidMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth) {
-  *count = 0;
-  *mappings = nullptr;
-  *codeWidth = 2;
-  *gidWidth = 2;
-  GRX* r = repository();
-  if (!r || grxTargetKind(r) != GRX_SOURCE_CID || grxGlyphCount(r) == 0) return false;
-  const size_t n = size_t(grxGlyphCount(r));
-  auto* records = new (std::nothrow) CmapMapping[n];
-  if (!records) return false;
-  int filled = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int cid = cidOfGlyph(uint32_t(i));
-    if (cid == -1) continue;
-    records[filled].code = uint32_t(cid);
-    records[filled].varSelector = 0;
-    records[filled].gid = uint16_t(i);
-    ++filled;
-  }
-  *count = filled;
-  *mappings = records;
-  return true;
-}
-
-int QVYRffGRXNode::cidOfGlyph(uint32_t gid) {
-  GRX* r = repository();
-  if (!r || grxTargetKind(r) != GRX_SOURCE_CID) return int(gid);
-  return gid > 0x7FFFFFFFu ? -1 : grxIndexCid(r, int32_t(gid));
-}
-
-bool QVYRffGRXNode::internToExtern() {
-  if (repo && grxIndexChanged(repo.get(), -1, 1) >= 0) {
-    return tag() == SFNT_TAG('g', 'l', 'y', 'f') ? writeGlyfLoca() : writeCff();
-  }
-  // Reverted edits leave the node marked without its bytes parsed.
-  if (!intern()) loadIntern();
-  return QVYRffOTFExtTable::internToExtern();
-}
-
-void QVYRffGRXNode::updateChildren() {
-  loadIntern();
-  markChildrenStale();
-  if (tag() == SFNT_TAG('C', 'F', 'F', ' ') && kept) keepCffFontInfo(this, kept->bytes, kept->length);
-  deleteStaleChildren();
-}
-
-namespace {
+// The point count travels as a 16-bit number.
+constexpr uint32_t kPointBufferCapacity = 0x7FFF;
 
 // After a glyph table was written the records that sum up the glyphs follow
 // them: maxp's point, contour and component maxima (glyf only), head's box
@@ -269,86 +77,771 @@ void updateGlyphSummaries(QVYRffOTFMainNode* font, GRX* repository, bool glyf) {
                           MAXPSTAT_MIN_BOTTOM_SIDE_BEARING, MAXPSTAT_Y_MAX_EXTENT});
 }
 
-}  // namespace
-
-bool QVYRffGRXNode::writeCff() {
-  QVYRffOTF* doc = otfFileRoot(this);
-  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
-  uint8_t* bytes = nullptr;
-  uint32_t length = 0;
-  const int status = grxWriteCffTable(repo.get(), options, &bytes, &length);
-  if (status || !bytes || replaceExternTable(SFNT_TAG('C', 'F', 'F', ' '), bytes, length)) {
-    if (status) QVYRApplication::message(tr("[ERROR] grxWriteCffTable() failed with error code %1.").arg(status), true);
-    std::free(bytes);
-    setStatus(2);
-    return false;
-  }
-  updateGlyphSummaries(otfMainNode(this), repo.get(), false);
+// The metric records of a 'hmtx' or 'vmtx' list as repository records.
+bool listMetrics(QVYRffOTFTabList* list, std::vector<GRXMetric>* out) {
+  list->commitIfLoaded();  // the row on show may hold typed values
+  auto** holder = static_cast<QVYRffMetricEntry**>(list->intern());
+  const QVYRffMetricEntry* entries = holder ? *holder : nullptr;
+  if (!entries || list->count() <= 0) return false;
+  out->resize(size_t(list->count()));
+  for (size_t i = 0; i < out->size(); ++i) (*out)[i] = GRXMetric{entries[i].advanceWidth, entries[i].leftSideBearing};
   return true;
 }
 
+// A child of the class over the repository: kept and given it again, or made.
+template <class T>
+void keepChildOf(QVYRffNode* parent, const char* name, GRX* repository) {
+  if (auto* c = parent->child<T>(name)) {
+    c->setIntern(repository);
+    parent->keepChild(c);
+  } else {
+    new T(repository, parent, 0);
+  }
+}
+
+// Repository metric records as a C-heap entry array a metric list takes over.
+QVYRffMetricEntry* entryArray(const GRXMetric* records, int32_t count) {
+  auto* array = static_cast<QVYRffMetricEntry*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(QVYRffMetricEntry)));
+  if (!array) return nullptr;
+  for (int32_t i = 0; i < count; ++i) array[i] = QVYRffMetricEntry{records[i].advance, records[i].bearing};
+  return array;
+}
+
+}  // namespace
+
+// ---- glyph table node: framework ----------------------------------------------------
+
+QVYRffGRXNode::QVYRffGRXNode(QVYRffNode* parent, const char* name, int access)
+    : QVYRffOTFTabNode(parent, name, access) {
+  char four[5] = "    ";
+  for (int i = 0; i < 4 && name && name[i]; ++i) four[i] = name[i];
+  tableTag = SfntStringToTag(four);
+  // Like every table node, the table can be taken out of its font.
+  addCapabilities(Removable);
+}
+
+QVYRffGRXNode::~QVYRffGRXNode() { QVYRffGRXNode::freeIntern(); }
+
+bool QVYRffGRXNode::isGlyf() const { return tableTag == kGlyfTag; }
+
+SfntStatus QVYRffGRXNode::parseExtern(const uint8_t* data, uint32_t size) {
+  freeIntern();
+  GRX* r = nullptr;
+  const int status = grxReadCffTable(data, size, &r);
+  if (status) {
+    grxFreeTable(&r);
+    return SfntStatus(uint16_t(status));
+  }
+  repo = r;
+  return SFNT_OK;
+}
+
+SfntStatus QVYRffGRXNode::buildExtern(uint8_t** data, uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  // A 'glyf' repository is written with its 'loca' by writeGlyfLoca.
+  if (isGlyf() || !repo) return SFNT_OK;
+  return SfntStatus(uint16_t(grxWriteCffTable(repo, writeOptions(this, noindex), data, size)));
+}
+
+void QVYRffGRXNode::freeIntern() {
+  grxFreeTable(&repo);
+  readTried = false;
+  dictionaryEdited = false;
+}
+
+void QVYRffGRXNode::externToIntern() {
+  if (tableTag == SFNT_TAG('C', 'F', 'F', ' '))
+    QVYRffOTFTabNode::externToIntern();
+  else if (isGlyf())
+    readGlyfLoca();
+  // The glyphs' metrics are the font's 'hmtx' and 'vmtx' rows.
+  if (repo) loadMetrics();
+}
+
+bool QVYRffGRXNode::internToExtern() {
+  // Nothing to write: the stored table stands (a write of a CFF table would
+  // only grow it).
+  const uint32_t options = writeOptions(this, noindex);
+  if (!repo || (!(options & GRX_OPT_AUTOHINT) && !dictionaryEdited && !differsFromTable())) return true;
+  // The rows typed since: the defaults of a missing table are in place.
+  loadMetricRows(false);
+  if (isGlyf()) return writeGlyfLoca();
+  if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return true;
+  if (!QVYRffOTFTabNode::internToExtern()) return false;
+  updateGlyphSummaries(otfMainNode(this), repo, false);
+  return true;
+}
+
+bool QVYRffGRXNode::differsFromTable() {
+  const GRXSource* target = grxTarget(repo);
+  const int32_t n = grxGlyphCount(repo);
+  if (!target || n != grxSourceGlyphCount(target)) return true;
+  for (int32_t i = 0; i < n; ++i) {
+    const GRXGlyph* e = grxGlyph(repo, i);
+    if (e->edited || e->source != target || e->key != i || e->name || e->fd != -1) return true;
+  }
+  return false;
+}
+
+void QVYRffGRXNode::updateChildren() {
+  if (updating) return;
+  updating = true;
+  loadIntern();
+  markChildrenStale();
+  if (repo && grxTargetKind(repo) == GRX_SOURCE_GLYF) {
+    keepChildOf<QVYRffGRXGlyfList>(this, "List", repo);
+  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CFF) {
+    keepChildOf<QVYRffCffT1FontInfoStruct>(this, "FontInfo", repo);
+    keepChildOf<QVYRffCffT1GlyphInfoList>(this, "GlyphInfo", repo);
+    keepChildOf<QVYRffCffEncodingList>(this, "Encoding", repo);
+  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CID) {
+    keepChildOf<QVYRffCffCIDFontInfoStruct>(this, "FontInfo", repo);
+    keepChildOf<QVYRffCffCIDGlyphInfoList>(this, "GlyphInfo", repo);
+  }
+  deleteStaleChildren();
+  updating = false;
+}
+
+GRX* QVYRffGRXNode::loadRepository() {
+  // Parsed on its own, without the children: a failed reading is tried
+  // again only when the children are built again.
+  if (!repo && !updating && !readTried) {
+    updating = true;
+    loadIntern();
+    updating = false;
+    readTried = true;
+  }
+  return repo;
+}
+
+void QVYRffGRXNode::readGlyfLoca() {
+  freeIntern();
+  const uint8_t *glyf = nullptr, *loca = nullptr;
+  uint32_t glyfLength = 0, locaLength = 0;
+  if (externTableData(kGlyfTag, &glyf, &glyfLength) == SFNT_OK &&
+      externTableData(kLocaTag, &loca, &locaLength) == SFNT_OK) {
+    GRX* r = nullptr;
+    const int status = grxReadGlyfTable(glyf, glyfLength, loca, locaLength, locaFormat(), unitsPerEm(), &r);
+    if (status == 0) {
+      repo = r;
+      QVYRApplication::message(tr("[NOTE] Extern to intern conversion of 'glyf' and 'loca' tables successfully done."),
+                               true);
+    } else {
+      grxFreeTable(&r);
+      QVYRApplication::message(
+          tr("[ERROR] Extern to intern conversion of 'glyf' and 'loca' tables failed with eror code %1.").arg(status),
+          true);
+      setStatus(2);
+    }
+  }
+  invalidateChildren();
+  // The 'loca' rows show this repository from now on.
+  if (QVYRffOTFMainNode* font = otfMainNode(this))
+    if (auto* loca = font->child<QVYRffGRXLocaNode>("loca")) loca->invalidateChildren();
+}
+
 bool QVYRffGRXNode::writeGlyfLoca() {
-  QVYRffOTFMainNode* font = otfMainNode(this);
-  QVYRffOTF* doc = otfFileRoot(this);
-  const uint32_t options = doc && doc->hasOption("grxautohint") ? GRX_OPT_AUTOHINT : 0;
+  const uint32_t options = writeOptions(this, noindex);
   uint8_t *glyf = nullptr, *loca = nullptr;
   uint32_t glyfLength = 0, locaLength = 0;
   int16_t format = -1;
   uint16_t em = 0;
-  const int status = grxWriteGlyfTable(repo.get(), options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
-  if (status || !font) {
-    QVYRApplication::message(tr("[ERROR] grxWriteGlyfTable() failed with error code %1.").arg(status), true);
+  const int status = grxWriteGlyfTable(repo, options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
+  if (status) {
     std::free(glyf);
     std::free(loca);
+    QVYRApplication::message(
+        tr("[ERROR] Intern to extern conversion of 'glyf' and 'loca' tables failed with error code %1.").arg(status),
+        true);
     setStatus(2);
     return false;
   }
-  // A glyf table of empty glyphs is still a table: one padding byte.
-  if (glyfLength == 0) {
-    std::free(glyf);
-    glyf = static_cast<uint8_t*>(std::calloc(1, 4));
-    glyfLength = glyf ? 4 : 0;
-  }
-  if (!glyf || replaceExternTable(SFNT_TAG('g', 'l', 'y', 'f'), glyf, glyfLength)) {
+  QVYRApplication::message(tr("[NOTE] Intern to extern conversion of 'glyf' and 'loca' tables successfully done."),
+                           true);
+  const bool hasGlyf = glyf && glyfLength > 0, hasLoca = loca && locaLength > 0;
+  if (!hasLoca) {
     std::free(glyf);
     std::free(loca);
+    if (hasGlyf)
+      QVYRApplication::message(
+          tr("[ERROR] Cannot save 'glyf' and 'loca' tables because '%1' table is empty.").arg(QStringLiteral("loca")),
+          true);
+    else
+      QVYRApplication::message(tr("[ERROR] Cannot save 'glyf' and 'loca' tables because both tables are empty."),
+                               true);
     setStatus(2);
     return false;
   }
-  if (replaceExternTable(SFNT_TAG('l', 'o', 'c', 'a'), loca, locaLength)) {
+  // Glyphs that are all empty make a 'glyf' table of no bytes, which is
+  // legal beside its 'loca'.
+  if (!hasGlyf) {
+    std::free(glyf);
+    glyf = static_cast<uint8_t*>(std::calloc(4, 1));
+    glyfLength = 0;
+  }
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  // The old 'glyf' comes back when the new 'loca' is not taken.
+  const uint8_t* oldGlyf = nullptr;
+  uint32_t oldGlyfLength = 0;
+  TDEntry* entry = nullptr;
+  uint8_t* keptGlyf = nullptr;
+  if (font && font->findTable(kGlyfTag, &entry) == SFNT_OK) {
+    oldGlyf = entry->data;
+    oldGlyfLength = entry->length;
+    keptGlyf = static_cast<uint8_t*>(std::malloc(oldGlyfLength ? oldGlyfLength : 1));
+    if (keptGlyf && oldGlyfLength) std::memcpy(keptGlyf, oldGlyf, oldGlyfLength);
+  }
+  if (!glyf || replaceExternTable(kGlyfTag, glyf, glyfLength, true)) {
+    std::free(glyf);
     std::free(loca);
+    std::free(keptGlyf);
     setStatus(2);
     return false;
   }
-  if (auto* locaNode = qobject_cast<QVYRffOTFTabNode*>(font->child("loca"))) locaNode->discardIntern();
-  // head's indexToLocFormat follows the loca written; head is saved after
-  // glyf and loca.
-  QVYRffXNode ref(font);
-  ref.descend("head/Struct");
-  if (ref.valueInt("indexToLocFormat") != format) ref.setValueInt("indexToLocFormat", format, true);
-  updateGlyphSummaries(font, repo.get(), true);
+  if (replaceExternTable(kLocaTag, loca, locaLength)) {
+    std::free(loca);
+    if (keptGlyf && replaceExternTable(kGlyfTag, keptGlyf, oldGlyfLength, true) == SFNT_OK) keptGlyf = nullptr;
+    std::free(keptGlyf);
+    setStatus(2);
+    return false;
+  }
+  std::free(keptGlyf);
+  // head is saved after glyf and loca.
+  setLocaFormat(format);
+  setUnitsPerEm(em);
+  updateGlyphSummaries(font, repo, true);
   return true;
 }
 
-void QVYRffGRXNode::commit() {
-  const bool wasChanged = isChanged();
-  QVYRffOTFExtTable::commit();
-  // Written: the repository is made again from the file as saved.
-  if (wasChanged && !isChanged()) {
-    repo.reset();
-    repoFailed = false;
+void QVYRffGRXNode::notifyFormatChange(const char* changedPath) {
+  const char* last = changedPath ? QVYRff::lastPathComponent(changedPath) : nullptr;
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  if (last && (std::strcmp(last, "GlyphInfo") == 0 || std::strcmp(last, "List") == 0) && font && repo) {
+    font->invalidateCaches();
+    font->setValueInt("maxp/Struct/numGlyphs", grxGlyphCount(repo), true);
+    GRXMetric* records = nullptr;
+    int32_t count = 0;
+    if (auto* h = qobject_cast<QVYRffHmtxEntryList*>(font->findNode("hmtx/List"))) {
+      if (grxHorizontalMetrics(repo, &records, &count) == 0)
+        if (QVYRffMetricEntry* array = entryArray(records, count)) h->replaceEntries(array, uint32_t(count));
+      std::free(records);
+      records = nullptr;
+    }
+    if (auto* v = qobject_cast<QVYRffVmtxEntryList*>(font->findNode("vmtx/List"))) {
+      if (grxVerticalMetrics(repo, &records, &count) == 0)
+        if (QVYRffMetricEntry* array = entryArray(records, count)) v->replaceEntries(array, uint32_t(count));
+      std::free(records);
+      records = nullptr;
+    }
+    if (QVYRffNode* loca = font->child("loca")) {
+      loca->invalidateChildren();
+      const QByteArray locaList = QByteArray::fromStdString(loca->pathWithoutIndex()) + "/List";
+      QVYRffNode::notifyFormatChange(locaList.constData());
+    }
+  }
+  if (warnNotRenumbered && last && (std::strcmp(last, "GlyphInfo") == 0 || std::strcmp(last, "List") == 0)) {
+    warnNotRenumbered = false;
+    QVYRApplication::message(
+        tr("[WARNING] Glyph indices in 'cmap', in the layout tables and in 'kern' of '%1' were not renumbered.")
+            .arg(QString::fromUtf8(otfMainNodePath(this))),
+        true);
+  }
+  // Edits of the top-dictionary copy are not seen in the glyph entries.
+  if (changedPath && (std::strstr(changedPath, "/FontInfo/") || std::strstr(changedPath, "/FontInfo#")))
+    dictionaryEdited = true;
+  QVYRffNode::notifyFormatChange(changedPath);
+  setCommitMode(1);
+}
+
+// ---- glyph table node: the document's operations -----------------------------------------
+
+int32_t QVYRffGRXNode::targetKind() { return grxTargetKind(loadRepository()); }
+
+QByteArray QVYRffGRXNode::rowPath(uint32_t index) {
+  return path() + (isGlyf() ? "/List#" : "/GlyphInfo#") + QByteArray::number(index);
+}
+
+bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
+  // Only loaded nodes take part in a save, which must see the change.
+  ensureLoaded();
+  GRX* r = loadRepository();
+  int status = 1;
+  if (r && outline && outline->isValid() && index < uint32_t(grxGlyphCount(r))) {
+    // The repository keeps a copy in its own outline kind and units.
+    KxbPtr copy;
+    status = copy ? 0 : 2;
+    const int n = outline->pointCount();
+    if (!status && n > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, n);
+    if (!status)
+      status = kxb_set_points(copy.get(), n, outline->labels(), outline->xCoordinates(), outline->yCoordinates());
+    if (!status) {
+      kxb_set_flags(copy.get(), kxb_get_flags(outline->buffer()) & ~uint32_t(KXB_BUILD_STATE));
+      kxb_set_kind(copy.get(), grxTargetOutlineKind(r));
+      kxb_set_units_per_em(copy.get(), grxTargetUnitsPerEm(r));
+      kxb_set_metrics(copy.get(), int32_t(index), outline->advanceWidth(), outline->leftSideBearing(),
+                      outline->advanceHeight(), outline->topSideBearing());
+      // The stored edit carries an updated header: so must the copy that is
+      // compared with it.
+      status = kxb_update_header(copy.get(), 0, 1);
+      if (!status) status = grxIndexSetKxb(r, int32_t(index), copy.get(), 1);
+    }
+  }
+  if (status == -1) return true;
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] grxIndexSetKxb() failed with error code %1.").arg(status), true);
+    return false;
+  }
+  glyphDataChanged(index);
+  return true;
+}
+
+bool QVYRffGRXNode::revertGlyph(uint32_t index) {
+  // Only loaded nodes take part in a save, which must see the change.
+  ensureLoaded();
+  GRX* r = loadRepository();
+  const int status = r ? grxIndexRevertGlyph(r, index > 0x7FFFFFFFu ? -1 : int32_t(index)) : 1;
+  if (status == -1) return true;
+  if (status) {
+    QVYRApplication::message(tr("[ERROR] grxIndexRevertGlyph() failed with error code %1.").arg(status), true);
+    return false;
+  }
+  glyphDataChanged(index);
+  return true;
+}
+
+void QVYRffGRXNode::glyphDataChanged(uint32_t index) {
+  notifyFormatChange(rowPath(index).constData());
+  // A 'loca' row on show has the glyph's old offset and length.
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  auto* loca = font ? font->child<QVYRffGRXLocaNode>("loca") : nullptr;
+  auto* rows = loca ? loca->child<QVYRffGRXLocaList>("List") : nullptr;
+  if (rows && rows->currentRow() == int(index)) rows->deselectRow();
+}
+
+uint32_t QVYRffGRXNode::glyphChanged(uint32_t index, int step) {
+  GRX* r = loadRepository();
+  if (!r) return noindex;
+  const int32_t from = index > 0x7FFFFFFFu ? -1 : int32_t(index);
+  if (step == 0 && from < 0) return noindex;
+  const int32_t found = grxIndexChanged(r, from, step);
+  return found < 0 ? noindex : uint32_t(found);
+}
+
+GRXStems* QVYRffGRXNode::glyphHints(uint32_t index) {
+  GRX* r = loadRepository();
+  GRXStems* stems = nullptr;
+  if (!r || index >= uint32_t(grxGlyphCount(r)) || grxIndexStems(r, int32_t(index), &stems)) {
+    grxStemsDelete(&stems);
+    return nullptr;
+  }
+  return stems;
+}
+
+bool QVYRffGRXNode::glyphPoints(uint32_t index, uint32_t capacity, int16_t* count, float* x, float* y,
+                                int16_t* labels, int32_t* autohintFlag) {
+  *count = 0;
+  *autohintFlag = 0;
+  GRX* r = loadRepository();
+  if (!r || index >= uint32_t(grxGlyphCount(r))) return false;
+  kxb* outline = grxIndexOutline(r, int32_t(index), 1);
+  if (!outline) return false;
+  const int32_t n = kxb_get_point_count(outline);
+  const bool fits = n >= 0 && uint32_t(n) <= capacity && n <= 0x7FFF;
+  if (fits) {
+    *count = int16_t(n);
+    if (n > 0) {
+      std::memcpy(x, kxb_get_x(outline), sizeof(float) * size_t(n));
+      std::memcpy(y, kxb_get_y(outline), sizeof(float) * size_t(n));
+      std::memcpy(labels, kxb_get_labels(outline), sizeof(int16_t) * size_t(n));
+    }
+  }
+  *autohintFlag = int32_t(kxb_get_autohint_flag(outline));
+  grxIndexReleaseOutline(r, int32_t(index), &outline);
+  return fits;
+}
+
+bool QVYRffGRXNode::outlinePoints(uint32_t index, int16_t* count, const float** x, const float** y,
+                                  const int16_t** labels, uint32_t* autohintFlag) {
+  pointsX.resize(kPointBufferCapacity);
+  pointsY.resize(kPointBufferCapacity);
+  pointLabels.resize(kPointBufferCapacity);
+  int32_t flag = 0;
+  const bool result =
+      glyphPoints(index, kPointBufferCapacity, count, pointsX.data(), pointsY.data(), pointLabels.data(), &flag);
+  *x = result ? pointsX.data() : nullptr;
+  *y = result ? pointsY.data() : nullptr;
+  *labels = result ? pointLabels.data() : nullptr;
+  *autohintFlag = uint32_t(flag);
+  return result;
+}
+
+uint32_t QVYRffGRXNode::cidOrIndex(uint32_t index) {
+  GRX* r = loadRepository();
+  if (!r || grxTargetKind(r) != GRX_SOURCE_CID) return index;
+  return index > 0x7FFFFFFFu ? noindex : uint32_t(grxIndexCid(r, int32_t(index)));
+}
+
+bool QVYRffGRXNode::cidMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth) {
+  *count = 0;
+  *mappings = nullptr;
+  *codeWidth = 2;
+  *gidWidth = 2;
+  GRX* r = loadRepository();
+  if (!r || grxTargetKind(r) != GRX_SOURCE_CID || grxGlyphCount(r) == 0) return false;
+  const int32_t n = grxGlyphCount(r);
+  auto* records = new (std::nothrow) CmapMapping[size_t(n)];
+  if (!records) return false;
+  int filled = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t cid = -1;
+    if (grxIndexGlyphInfo(r, i, nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr) ||
+        cid == -1)
+      continue;
+    records[filled].code = uint32_t(cid);
+    records[filled].varSelector = 0;
+    records[filled].gid = uint16_t(i);
+    ++filled;
+  }
+  *count = filled;
+  *mappings = records;
+  return true;
+}
+
+QVYRffList* QVYRffGRXNode::glyphList() {
+  ensureLoaded();
+  return qobject_cast<QVYRffList*>(child(isGlyf() ? "List" : "GlyphInfo"));
+}
+
+// ---- glyph table node: glyph ranges --------------------------------------------------------
+
+bool QVYRffGRXNode::removeGlyphs(uint32_t first, uint32_t last) {
+  // Only loaded nodes take part in a save, which must see the change.
+  ensureLoaded();
+  GRX* r = loadRepository();
+  if (!r) return false;
+  const int32_t n = grxGlyphCount(r);
+  // Indices past the list clamp to its end (the repository works on 32-bit
+  // signed indices).
+  const int32_t from = int32_t(std::min<uint32_t>(first, uint32_t(n)));
+  const int32_t to = int32_t(std::min<uint32_t>(last, 0x7FFFFFFFu));
+  if (grxRemoveGlyphs(r, from, to)) return false;
+  if (grxGlyphCount(r) != n) warnNotRenumbered = true;
+  return removePostNames(first, last);
+}
+
+bool QVYRffGRXNode::copyGlyphs(QVYRClipboard* clip, uint32_t first, uint32_t last) {
+  GRX* r = loadRepository();
+  if (!r || !clip || first > last || last >= uint32_t(grxGlyphCount(r))) return false;
+  // A composite's component indices mean nothing in the numbering of the
+  // font the copy goes to: copied glyphs are always written with their
+  // components' contours.
+  uint32_t options = GRX_OPT_NEWFONT | GRX_OPT_LONGLOCA | GRX_OPT_NOCOMPOSITE;
+  if (QVYRffFile* f = file()) {
+    if (f->hasOption("grxnohints")) options |= GRX_OPT_NOHINTS;
+  }
+  const int32_t n = int32_t(last - first + 1);
+  std::vector<int32_t> indices(static_cast<size_t>(n));
+  std::vector<uint8_t> entries(static_cast<size_t>(n) * GRX_ENTRY_SIZE);
+  for (int32_t i = 0; i < n; ++i) {
+    indices[size_t(i)] = int32_t(first) + i;
+    grxGlyphEntryWrite(r, int32_t(first) + i, entries.data() + size_t(i) * GRX_ENTRY_SIZE);
+  }
+  if (!isGlyf()) {
+    if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return false;
+    uint8_t* cff = nullptr;
+    uint32_t length = 0;
+    const int status = grxWriteCff(r, n, indices.data(), options, &cff, &length);
+    const bool copied = status == 0 && cff && length > 0;
+    if (copied) {
+      const QByteArray name = path() + "/GlyphInfo";
+      clip->setEntry(entries.data(), int(entries.size()), name.constData(), 0);
+      clip->setEntry(cff, int(length), name.constData(), 1);
+      copyPostNames(clip, first, last, name.constData(), 2);
+    }
+    std::free(cff);
+    return copied;
+  }
+  uint8_t *glyf = nullptr, *loca = nullptr;
+  uint32_t glyfLength = 0, locaLength = 0;
+  uint16_t em = 0;
+  const int status =
+      grxWriteGlyfLoca(r, n, indices.data(), options, &glyf, &glyfLength, &loca, &locaLength, nullptr, &em);
+  const bool copied = status == 0 && loca && locaLength > 0 && (glyf || glyfLength == 0);
+  if (copied) {
+    const QByteArray name = path() + "/List";
+    const uint8_t emBytes[2] = {uint8_t(em & 0xFF), uint8_t(em >> 8)};
+    clip->setEntry(entries.data(), int(entries.size()), name.constData(), 0);
+    clip->setEntry(loca, int(locaLength), name.constData(), 1);
+    clip->setEntry(glyf, int(glyfLength), name.constData(), 2);
+    clip->setEntry(emBytes, 2, name.constData(), 3);
+    copyPostNames(clip, first, last, name.constData(), 4);
+  }
+  std::free(glyf);
+  std::free(loca);
+  return copied;
+}
+
+bool QVYRffGRXNode::pasteGlyphs(QVYRClipboard* clip, const QVYRffSelection& sel) {
+  if (!clip) return false;
+  ensureLoaded();
+  GRX* r = loadRepository();
+  uint8_t* entries = nullptr;
+  int entriesSize = 0;
+  clip->data(&entries, &entriesSize, 0);
+  const int32_t n = entries && entriesSize > 0 && entriesSize % int(GRX_ENTRY_SIZE) == 0
+                        ? entriesSize / int32_t(GRX_ENTRY_SIZE)
+                        : 0;
+  const char* newest = clip->lastName();
+  const QString clipName = QString::fromUtf8(newest ? newest : "");
+  static const QRegularExpression cffClip(QStringLiteral("CFF /GlyphInfo$"));
+  static const QRegularExpression glyfClip(QStringLiteral("glyf/List$"));
+  const uint32_t position = sel.first();
+  const int32_t at = position > 0x7FFFFFFFu ? -1 : int32_t(position);
+  const int32_t before = grxGlyphCount(r);
+  int status = 1;
+  uint32_t namesEntry = 0;
+  if (cffClip.match(clipName).hasMatch()) {
+    if (!r || clip->count() != 3) return false;
+    uint8_t* cff = nullptr;
+    int cffSize = 0;
+    clip->data(&cff, &cffSize, 1);
+    status = grxPasteCff(r, at, cff, uint32_t(std::max(cffSize, 0)), entries, n);
+    namesEntry = 2;
+  } else if (glyfClip.match(clipName).hasMatch()) {
+    if (!r || clip->count() != 5) return false;
+    uint8_t *loca = nullptr, *glyf = nullptr, *emBytes = nullptr;
+    int locaSize = 0, glyfSize = 0, emSize = 0;
+    clip->data(&loca, &locaSize, 1);
+    clip->data(&glyf, &glyfSize, 2);
+    clip->data(&emBytes, &emSize, 3);
+    const uint16_t em = emBytes && emSize == 2 ? uint16_t(emBytes[0] | (emBytes[1] << 8)) : 0;
+    status = grxPasteGlyf(r, at, glyf, uint32_t(std::max(glyfSize, 0)), loca, uint32_t(std::max(locaSize, 0)), 1,
+                          em, entries, n);
+    namesEntry = 4;
+  } else {
+    return false;
+  }
+  if (status == 3)
+    QVYRApplication::message(
+        tr("[ERROR] Cannot paste %1 glyphs into '%2': a font holds at most 65535 glyphs.")
+            .arg(n)
+            .arg(QString::fromUtf8(name())),
+        true);
+  if (status) return false;
+  if (grxGlyphCount(r) != before) warnNotRenumbered = true;
+  const uint32_t placed = at < 0 || at > before ? uint32_t(before) : uint32_t(at);
+  namePastedGlyphs(clip, placed, uint32_t(n), namesEntry);
+  pastePostNames(clip, placed, uint32_t(n), namesEntry);
+  return true;
+}
+
+bool QVYRffGRXNode::loadMetrics() { return loadMetricRows(true); }
+
+bool QVYRffGRXNode::loadMetricRows(bool defaults) {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  if (!font) return false;
+  auto* h = qobject_cast<QVYRffOTFTabList*>(font->findNode("hmtx/List"));
+  auto* v = qobject_cast<QVYRffOTFTabList*>(font->findNode("vmtx/List"));
+  if (!repo) return true;
+  if (defaults) grxDefaultMetrics(repo, (h ? 0 : 0x1) | (v ? 0 : 0x2));
+  std::vector<GRXMetric> records;
+  if (h && listMetrics(h, &records)) grxSetHorizontalMetrics(repo, 0, records.data(), int32_t(records.size()));
+  if (v && listMetrics(v, &records)) grxSetVerticalMetrics(repo, 0, records.data(), int32_t(records.size()));
+  return true;
+}
+
+// ---- glyph table node: supporting operations ---------------------------------------------
+
+uint32_t QVYRffGRXNode::writeOptions(QVYRffNode* node, uint32_t glyphIndex) {
+  QVYRffOTF* doc = node ? otfFileRoot(node) : nullptr;
+  if (!doc) return 0;
+  doc->prepareAutohinting(otfFontIndex(node), glyphIndex);
+  return glyphIndex == noindex && doc->hasOption("grxautohint") ? uint32_t(GRX_OPT_AUTOHINT) : 0u;
+}
+
+uint16_t QVYRffGRXNode::unitsPerEm() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  return font ? uint16_t(font->valueInt("head/Struct/unitsPerEm")) : 0;
+}
+
+int16_t QVYRffGRXNode::locaFormat() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  bool ok = false;
+  const int format = font ? font->valueInt("head/Struct/indexToLocFormat", &ok) : -1;
+  return ok ? int16_t(format) : int16_t(-1);
+}
+
+void QVYRffGRXNode::setUnitsPerEm(uint16_t em) {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  bool ok = false;
+  if (font && font->valueInt("head/Struct/unitsPerEm", &ok) != em && ok)
+    font->setValueInt("head/Struct/unitsPerEm", em, true);
+}
+
+void QVYRffGRXNode::setLocaFormat(int16_t format) {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  bool ok = false;
+  if (font && font->valueInt("head/Struct/indexToLocFormat", &ok) != format && ok)
+    font->setValueInt("head/Struct/indexToLocFormat", format, true);
+}
+
+QVYRffPostNameList* QVYRffGRXNode::postNameList() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  return font ? qobject_cast<QVYRffPostNameList*>(font->findNode("post/List")) : nullptr;
+}
+
+void QVYRffGRXNode::copyPostNames(QVYRClipboard* clip, uint32_t first, uint32_t last, const char* entryName,
+                                  uint32_t entry) {
+  QVYRffPostNameList* list = postNameList();
+  const SfntPostNames* names = list ? list->names() : nullptr;
+  if (names) {
+    const uint32_t size = SfntPostNamesBlockSize(names, int(first), int(last));
+    clip->setEntry(nullptr, int(size), entryName, entry);
+    uint8_t* block = nullptr;
+    int stored = 0;
+    clip->data(&block, &stored, entry);
+    if (block && stored > 0) SfntPostNamesToBlock(names, int(first), int(last), block, uint32_t(stored));
+    return;
+  }
+  // A font without 'post' names (CFF fonts as a rule) gives the names its
+  // glyphs have in the repository.
+  QByteArray block;
+  for (uint32_t i = first; i <= last && i < uint32_t(grxGlyphCount(repo)); ++i) {
+    const char* name = nullptr;
+    grxIndexGlyphInfo(repo, int32_t(i), nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr);
+    const QByteArray text = QByteArray(name ? name : "").left(255);
+    block.append(char(text.size()));
+    block.append(text);
+  }
+  clip->setEntry(block.constData(), int(block.size()), entryName, entry);
+}
+
+void QVYRffGRXNode::namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry) {
+  if (grxTargetKind(repo) != GRX_SOURCE_CFF) return;
+  uint8_t* block = nullptr;
+  int size = 0;
+  clip->data(&block, &size, entry);
+  if (!block || size <= 0) return;
+  // A CFF holds one glyph of a name: a name taken gets the first free
+  // ".n" suffix.
+  QSet<QByteArray> taken;
+  const int32_t n = grxGlyphCount(repo);
+  for (int32_t i = 0; i < n; ++i) {
+    if (uint32_t(i) >= position && uint32_t(i) < position + count) continue;
+    const char* name = nullptr;
+    grxIndexGlyphInfo(repo, i, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr);
+    if (name) taken.insert(QByteArray(name));
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    const char* text = SfntBlockStringAt(int(k), block, uint32_t(size));
+    if (!text || !*text) continue;
+    QByteArray name(text);
+    for (int suffix = 1; taken.contains(name); ++suffix) name = QByteArray(text) + "." + QByteArray::number(suffix);
+    taken.insert(name);
+    grxIndexSetNameAndFd(repo, int32_t(position + k), name.constData(), grxGlyph(repo, int32_t(position + k))->fd);
   }
 }
 
-QVYRffGRXLocaNode::QVYRffGRXLocaNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "loca", access) {}
+bool QVYRffGRXNode::pastePostNames(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry) {
+  QVYRffPostNameList* list = postNameList();
+  return list ? list->pasteNames(clip, position, count, entry) : true;
+}
 
-QVYRffGRXLocaNode::~QVYRffGRXLocaNode() = default;
+bool QVYRffGRXNode::removePostNames(uint32_t first, uint32_t last) {
+  QVYRffPostNameList* list = postNameList();
+  return list ? list->removeNames(first, last) : true;
+}
 
-QVYRffCvtNode::QVYRffCvtNode(QVYRffNode* parent, int access) : QVYRffOTFExtTable(parent, "cvt ", access) {}
+// ---- 'loca' view ----------------------------------------------------------------------------
 
-QVYRffCvtNode::~QVYRffCvtNode() = default;
+QVYRffGRXLocaNode::QVYRffGRXLocaNode(QVYRffNode* parent, int access) : QVYRffOTFTabNode(parent, "loca", access) {
+  tableTag = kLocaTag;
+  addCapabilities(Removable);
+}
 
-QVYRffProgramNode::QVYRffProgramNode(QVYRffNode* parent, const char* name, int access)
-    : QVYRffOTFExtTable(parent, name, access) {}
+QVYRffGRXLocaNode::~QVYRffGRXLocaNode() { QVYRffGRXLocaNode::freeIntern(); }
 
-QVYRffProgramNode::~QVYRffProgramNode() = default;
+GRX* QVYRffGRXLocaNode::currentRepository() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  if (!font) return nullptr;
+  auto* glyphs = font->child<QVYRffGRXNode>("CFF ");
+  if (!glyphs) glyphs = font->child<QVYRffGRXNode>("glyf");
+  return glyphs ? glyphs->repository() : nullptr;
+}
+
+void QVYRffGRXLocaNode::externToIntern() {
+  freeIntern();
+  repo = currentRepository();
+  invalidateChildren();
+}
+
+bool QVYRffGRXLocaNode::internToExtern() { return true; }
+
+SfntStatus QVYRffGRXLocaNode::parseExtern(const uint8_t*, uint32_t) { return SFNT_ERR_BAD_DATA; }
+
+SfntStatus QVYRffGRXLocaNode::buildExtern(uint8_t** data, uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  return SFNT_ERR_BAD_DATA;
+}
+
+void QVYRffGRXLocaNode::freeIntern() { repo = nullptr; }
+
+void QVYRffGRXLocaNode::updateChildren() {
+  // The glyph table node may have parsed, freed or parsed again since the
+  // last look: the repository is taken anew at every rebuild.
+  externToIntern();
+  markChildrenStale();
+  if (repo) {
+    if (auto* list = child<QVYRffGRXLocaList>("List")) {
+      list->setIntern(repo);
+      keepChild(list);
+    } else {
+      new QVYRffGRXLocaList(repo, this, 0);
+    }
+  }
+  deleteStaleChildren();
+}
+
+QVYRffGRXLocaList::QVYRffGRXLocaList(GRX* repository, QVYRffNode* parent, int access)
+    : QVYRffOTFTabList(parent, "List", access) {
+  capabilityBits = 0;
+  columns = {"Offset", "Length"};
+  setIntern(repository);
+}
+
+QVYRffGRXLocaList::~QVYRffGRXLocaList() = default;
+
+void QVYRffGRXLocaList::setIntern(void* repository) {
+  repo = static_cast<GRX*>(repository);
+  setRowCount(grxGlyphCount(repo));
+  ensureColumns();
+}
+
+void QVYRffGRXLocaList::createColumns() {
+  if (!child("Offset")) new QVYRffValue(this, QVYRValidator::ULong, 0, false, "Offset", 1);
+  if (!child("Length")) new QVYRffValue(this, QVYRValidator::ULong, 0, false, "Length", 1);
+}
+
+bool QVYRffGRXLocaList::loadRow(int row) {
+  // Only the repository the glyph table node holds now is read: the one
+  // this list was given may have been freed by a save since.
+  auto* node = qobject_cast<QVYRffGRXLocaNode*>(parentNode());
+  GRX* live = node ? node->currentRepository() : nullptr;
+  if (live != repo || row < 0 || row >= grxGlyphCount(live)) return false;
+  QVYRffGRXNode::writeOptions(this, uint32_t(row));
+  offset = length = 0;
+  grxIndexGlyfLength(live, row, &offset, &length);
+  if (auto* v = child<QVYRffValue>("Offset")) v->assignInt(int(offset));
+  if (auto* v = child<QVYRffValue>("Length")) v->assignInt(int(length));
+  return true;
+}
+
+void QVYRffGRXLocaList::storeRow() {
+  if (auto* v = child<QVYRffValue>("Offset")) offset = uint32_t(v->intValue());
+  if (auto* v = child<QVYRffValue>("Length")) length = uint32_t(v->intValue());
+}

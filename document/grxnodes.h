@@ -1,11 +1,9 @@
-// Nodes of the glyph-data tables as the font node creates them: 'CFF ' and
-// 'glyf' (which will hold the glyph repository), 'loca', 'cvt ', 'fpgm' and
-// 'prep'. Until the glyph repository gives them parsed forms they keep their
-// tables' stored bytes.
+// The glyph table node of 'CFF ' or 'glyf', which owns the font's glyph
+// repository and serves the document's glyph operations and the glyph lists'
+// range operations, and the read-only 'loca' view over that repository.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "document/tabnode.h"
@@ -13,10 +11,15 @@
 struct CmapMapping;
 struct GRXStems;
 struct GRX;
+class QVYRClipboard;
+class QVYRffList;
+class QVYRffPostNameList;
+class QVYRffSelection;
 class QVYROutline;
 
-// "CFF " or "glyf": holds the font's glyph repository, made on first use.
-class QVYRffGRXNode : public QVYRffOTFExtTable {
+// "CFF " or "glyf": the glyph repository of that table, made from the table
+// bytes when the node's children are first built and written back on commit.
+class QVYRffGRXNode : public QVYRffOTFTabNode {
   Q_OBJECT
 
  public:
@@ -25,73 +28,136 @@ class QVYRffGRXNode : public QVYRffOTFExtTable {
   QVYRffGRXNode(QVYRffNode* parent, const char* name, int access = 0);
   ~QVYRffGRXNode() override;
 
-  // Null when the node has no font node or its table cannot be read.
-  GRX* repository();
+  // ---- table-node framework ----
+  void updateChildren() override;
+  void notifyFormatChange(const char* path) override;
+  const void* intern() const override { return repo; }
+  void externToIntern() override;
+  bool internToExtern() override;
+  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
+  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
+  void freeIntern() override;
 
-  // Stores a copy of the outline as the glyph's edited outline.
+  // ---- what the font document calls ----
+  // The repository as the node holds it, without parsing.
+  GRX* repository() const { return repo; }
+  // The repository, parsing the table first when the node has not yet.
+  GRX* loadRepository();
+  int32_t targetKind();
   bool setOutline(uint32_t index, QVYROutline* outline);
   bool revertGlyph(uint32_t index);
-  // incr 0: the index when the glyph differs from the font as loaded or
-  // saved; > 0 the next changed glyph (from 0 for noindex), < 0 the
-  // previous one (from the last for noindex); noindex when there is none.
-  uint32_t glyphChanged(uint32_t index, int incr);
-  // Glyph model addition (document/grxnodehints.cpp): the glyph's stems
-  // for display, a new record the caller frees with grxStemsDelete; null
-  // when they cannot be made.
+  // step 0: the index when the glyph differs from the font's table; > 0 the
+  // next, < 0 the previous changed glyph (from either end for noindex);
+  // noindex when there is none.
+  uint32_t glyphChanged(uint32_t index, int step);
+  // A new stem record of the glyph for display (the caller's, free with
+  // grxStemsFree), or null.
   GRXStems* glyphHints(uint32_t index);
-  // The glyph's outline (its edit, else the repository's outline of the
-  // table glyph in font units) in the node's point buffers when it has at most capacity points;
-  // the autohint flag is reported also on failure. The buffers stay valid
-  // until the next call.
-  bool outlinePoints(uint32_t index, int capacity, int16_t* count, const float** x, const float** y,
-                     const int16_t** labels, uint32_t* autohintFlag);
-  // CID-keyed CFF: a new[] array of one mapping per glyph with a CID
+  // The glyph's outline (its edit, else the repository's outline in font
+  // units) copied into the caller's arrays when it has at most capacity
+  // points; the autohint flag is set also on failure.
+  bool glyphPoints(uint32_t index, uint32_t capacity, int16_t* count, float* x, float* y, int16_t* labels,
+                   int32_t* autohintFlag);
+  // glyphPoints into buffers of the node's own that stay valid until the
+  // next call (capacity: the 16-bit point count).
+  bool outlinePoints(uint32_t index, int16_t* count, const float** x, const float** y, const int16_t** labels,
+                     uint32_t* autohintFlag);
+  // The CID of a glyph of a CID-keyed target, else the index.
+  uint32_t cidOrIndex(uint32_t index);
+  // CID-keyed targets: a new[] array of one mapping per glyph with a CID
   // (code = CID, gid = glyph index); else count 0 and null. Widths 2 and 2.
   bool cidMapping(int* count, CmapMapping** mappings, int* codeWidth, int* gidWidth);
-  int cidOfGlyph(uint32_t gid);
+  // "List" of a 'glyf' node, "GlyphInfo" of a 'CFF ' node, or null.
+  QVYRffList* glyphList();
 
-  bool internToExtern() override;
-  void commit() override;
-  // 'CFF ' shows the names and versions of its Top DICT as "FontInfo".
-  void updateChildren() override;
+  // ---- glyph ranges (the glyph lists forward to these) ----
+  bool removeGlyphs(uint32_t first, uint32_t last);
+  bool copyGlyphs(QVYRClipboard* clip, uint32_t first, uint32_t last);
+  bool pasteGlyphs(QVYRClipboard* clip, const QVYRffSelection& sel);
+  // The repository's metric records from the font's 'hmtx' and 'vmtx' rows.
+  bool loadMetrics();
+
+  // ---- supporting operations ----
+  // Repository options for a write (glyphIndex noindex) or for one glyph;
+  // loads the autohinting parameters that the write or glyph needs.
+  static uint32_t writeOptions(QVYRffNode* node, uint32_t glyphIndex);
+  uint16_t unitsPerEm();
+  int16_t locaFormat();
+  void setUnitsPerEm(uint16_t unitsPerEm);
+  void setLocaFormat(int16_t format);
+  QVYRffPostNameList* postNameList();
+  void copyPostNames(QVYRClipboard* clip, uint32_t first, uint32_t last, const char* entryName, uint32_t entry);
+  bool pastePostNames(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry);
+  bool removePostNames(uint32_t first, uint32_t last);
+  // The glyf road of externToIntern and internToExtern.
+  void readGlyfLoca();
+  bool writeGlyfLoca();
 
  private:
-  struct RepositoryFree {
-    void operator()(GRX* r) const;
-  };
-  std::unique_ptr<GRX, RepositoryFree> repo;
-  bool repoFailed = false;
-  // Writes the repository as new 'glyf' and 'loca' tables and sets head's
-  // indexToLocFormat to the format written.
-  bool writeGlyfLoca();
-  // Writes the repository as a new 'CFF ' table.
-  bool writeCff();
+  bool isGlyf() const;
+  // The metric records from the 'hmtx' and 'vmtx' rows; with defaults the
+  // records of a table the font lacks are made first.
+  bool loadMetricRows(bool defaults);
+  // Whether the repository holds anything the stored table does not: edits,
+  // pasted, removed or moved glyphs, names or FD choices.
+  bool differsFromTable();
+  // Pasted glyphs of a name-keyed CFF target take the clipboard's names.
+  void namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry);
+  // Reports a stored or reverted outline at the glyph's row path.
+  void glyphDataChanged(uint32_t index);
+  // The row path of a glyph ("/List#n" or "/GlyphInfo#n" below the node).
+  QByteArray rowPath(uint32_t index);
 
+  GRX* repo = nullptr;
+  bool updating = false;
+  bool readTried = false;  // since the repository was last freed
+  bool dictionaryEdited = false;  // the CFF dictionaries since the last read
+  // Glyphs were removed or pasted since the last change report of the list.
+  bool warnNotRenumbered = false;
   std::vector<float> pointsX, pointsY;
   std::vector<int16_t> pointLabels;
 };
 
-class QVYRffGRXLocaNode : public QVYRffOTFExtTable {
+// "loca": one row per glyph of the font's glyph repository, with the
+// glyph's offset in the 'glyf' table it comes from and the length of its
+// data as it would be written now. The 'glyf' node reads and writes 'loca'.
+class QVYRffGRXLocaNode : public QVYRffOTFTabNode {
   Q_OBJECT
 
  public:
   QVYRffGRXLocaNode(QVYRffNode* parent, int access = 0);
   ~QVYRffGRXLocaNode() override;
+
+  void updateChildren() override;
+  const void* intern() const override { return repo; }
+  void externToIntern() override;
+  bool internToExtern() override;
+  SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
+  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
+  void freeIntern() override;
+
+  // The repository the glyph table node holds now (never parsing it).
+  GRX* currentRepository();
+
+ private:
+  GRX* repo = nullptr;  // borrowed
 };
 
-class QVYRffCvtNode : public QVYRffOTFExtTable {
+class QVYRffGRXLocaList : public QVYRffOTFTabList {
   Q_OBJECT
 
  public:
-  QVYRffCvtNode(QVYRffNode* parent, int access = 0);
-  ~QVYRffCvtNode() override;
-};
+  QVYRffGRXLocaList(GRX* repository, QVYRffNode* parent, int access = 0);
+  ~QVYRffGRXLocaList() override;
 
-// "fpgm" or "prep": its intern is the kept-bytes record.
-class QVYRffProgramNode : public QVYRffOTFExtTable {
-  Q_OBJECT
+  void createColumns() override;
+  bool loadRow(int row) override;
+  void storeRow() override;
+  void setIntern(void* repository) override;
+  void* intern() const override { return repo; }
 
- public:
-  QVYRffProgramNode(QVYRffNode* parent, const char* name, int access = 0);
-  ~QVYRffProgramNode() override;
+ private:
+  GRX* repo = nullptr;  // borrowed
+  uint32_t offset = 0;
+  uint32_t length = 0;
 };

@@ -591,22 +591,6 @@ bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* ls
   } else if (QVYRffList* cff = row("CFF /GlyphInfo")) {
     const char* names[4] = {"left", "bottom", "right", "top"};
     for (int i = 0; i < 4; ++i) box[i] = numberAt(cff, names[i]);
-  } else if (GRX* repository = font->glyphRepository(); repository && glyphIndex <= 0x7FFFFFFFu) {
-    // Glyph model seam: while the glyph table has no glyph list of rows,
-    // the box comes from the glyph repository itself: an edited glyph's
-    // from its edited outline, the others' as the table stores them.
-    int32_t b[4] = {0, 0, 0, 0};
-    if (kxb* edited = grxIndexEditedOutline(repository, int32_t(glyphIndex))) {
-      double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-      kxb_get_bbox(edited, &x0, &x1, &y0, &y1);
-      box[0] = std::floor(x0);
-      box[1] = std::floor(y0);
-      box[2] = std::ceil(x1);
-      box[3] = std::ceil(y1);
-    } else if (grxIndexGlyphInfo(repository, int32_t(glyphIndex), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, &b[0], &b[1], &b[2], &b[3]) == 0) {
-      for (int i = 0; i < 4; ++i) box[i] = b[i];
-    }
   }
   double values[4] = {0, 0, 0, 0};  // lsb, rsb, tsb, bsb
   if (QVYRffList* hmtx = row("hmtx/List")) {

@@ -195,26 +195,27 @@ void QVYRffPostNameList::fixup(int level) {
   dropCachedNames();
 }
 
-bool QVYRffPostNameList::insertGlyphNames(QVYRClipboard* clip, int first, int count, int entry) {
+bool QVYRffPostNameList::pasteNames(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry) {
   SfntPostNames* list = names();
   if (!list) return true;
+  if (count > 0xFFFFu) return false;
   uint8_t* block = nullptr;
   int size = 0;
-  if (clip && entry >= 0) clip->data(&block, &size, unsigned(entry));
-  first = std::clamp(first, 0, SfntPostNamesCount(list));
+  if (clip) clip->data(&block, &size, entry);
+  const int first = int(std::min<uint32_t>(position, uint32_t(SfntPostNamesCount(list))));
   const SfntStatus status =
-      SfntPostNamesInsertBlock(list, first, count, block, size > 0 ? uint32_t(size) : 0);
+      SfntPostNamesInsertBlock(list, first, int(count), block, size > 0 ? uint32_t(size) : 0);
   setRowCount(SfntPostNamesCount(list));
   notifyFormatChange(path().constData());
   return status == SFNT_OK;
 }
 
-bool QVYRffPostNameList::removeGlyphNames(int first, int last) {
+bool QVYRffPostNameList::removeNames(uint32_t first, uint32_t last) {
   SfntPostNames* list = names();
-  const int n = SfntPostNamesCount(list);
-  if (!list || first < 0 || first >= n || last < first) return true;
+  const uint32_t n = uint32_t(std::max(SfntPostNamesCount(list), 0));
+  if (!list || first >= n || last < first) return true;
   last = std::min(last, n - 1);
-  const SfntStatus status = SfntPostNamesResize(list, first, -(last - first + 1));
+  const SfntStatus status = SfntPostNamesResize(list, int(first), -int(last - first + 1));
   setRowCount(SfntPostNamesCount(list));
   notifyFormatChange(path().constData());
   return status == SFNT_OK;

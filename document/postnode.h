@@ -53,11 +53,13 @@ class QVYRffPostNameList : public QVYRffOTFTabList {
   void notifyFormatChange(const char* path) override;
   void fixup(int level) override;
 
-  // Inserts count glyphs at first, named by the length-prefixed strings of
-  // clipboard entry entry (".notdef" past its end).
-  bool insertGlyphNames(QVYRClipboard* clip, int first, int count, int entry);
-  // Removes the names of glyphs first..last.
-  bool removeGlyphNames(int first, int last);
+  // Inserts count glyphs at position (the end for a position past it),
+  // named by the length-prefixed strings of clipboard entry entry
+  // (".notdef" past its end). True without a name record.
+  bool pasteNames(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry);
+  // Removes the names of glyphs first..last, clamped to the list; an empty
+  // range removes nothing and succeeds.
+  bool removeNames(uint32_t first, uint32_t last);
 
  private:
   void dropCachedNames();

@@ -9,6 +9,8 @@
 #include "document/namenode.h"
 #include "document/postnode.h"
 #include "document/grxnodes.h"
+#include "document/cvtnode.h"
+#include "document/programnode.h"
 #include "document/headnode.h"
 #include "document/hheanode.h"
 #include "document/hmtxnode.h"

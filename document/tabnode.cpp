@@ -138,7 +138,8 @@ void QVYRffOTFTabNode::releaseExternData(uint8_t** data) {
   *data = nullptr;
 }
 
-SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size) {
+SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* data, uint32_t size,
+                                                bool allowEmpty) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   SfntStatus status = SFNT_ERR_BAD_DATA;
   // The font file's writer sums and writes every table in whole 32-bit
@@ -152,7 +153,7 @@ SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* 
     else status = SFNT_ERR_NO_MEMORY;
   }
   uint8_t* bytes = padded ? padded : data;
-  if (font && font->sfntFont() && data && size && (padded || size % 4 == 0)) {
+  if (font && font->sfntFont() && data && (size || allowEmpty) && (padded || size % 4 == 0)) {
     // The old entry is unlinked, not released, until the new one is in, so
     // that a failure puts the table back as it was.
     TDEntry* present = nullptr;

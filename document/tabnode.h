@@ -68,8 +68,9 @@ class QVYRffOTFTabNode : public QVYRffNode {
   SfntStatus externData(uint8_t** data, uint32_t* size);
   void releaseExternData(uint8_t** data);
   // Puts bytes for the tag into the font's directory; on success the font
-  // owns them, on failure they stay with the caller.
-  SfntStatus replaceExternTable(uint32_t tableTag, uint8_t* data, uint32_t size);
+  // owns them, on failure they stay with the caller. A table of no bytes
+  // (still a block) is taken only when allowEmpty is set.
+  SfntStatus replaceExternTable(uint32_t tableTag, uint8_t* data, uint32_t size, bool allowEmpty = false);
   // Drops the parsed structure so that the stored bytes are parsed anew on
   // next use (after the font's bytes were replaced under the node).
   void discardIntern();

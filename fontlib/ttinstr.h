@@ -10,7 +10,7 @@
 // An instruction stream with its lines. lines is null until made; then it
 // holds numberOfInstructions NUL-terminated texts, line i describing byte i.
 struct SfntInstructionList {
-  uint16_t numberOfInstructions;
+  uint32_t numberOfInstructions;  // a program (fpgm, prep) may pass 65,535 bytes
   uint8_t* bytes;
   char** lines;
 };

@@ -1,5 +1,6 @@
 // The glyph repository over a font's glyf and loca tables: the repository
-// is read, every glyph drawn and asked for its box and instructions, the
+// is read, every glyph drawn and asked for its box, instructions and parsed
+// row, the statistics of the save road gathered, the
 // table written back (plainly, without hints, decomposed), and the first
 // glyphs written as a range pasted into the repository and written again.
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "document/grx.h"
+#include "document/grxautohint.h"
 #include "document/grxglyf.h"
 #include "fontlib/basics.h"
 #include "fuzz/fuzzsupport.h"
@@ -56,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t adv, x0, y0, x1, y1;
       grxIndexGlyphInfo(g, i, nullptr, nullptr, nullptr, nullptr, nullptr, &adv, &x0, &y0, &x1, &y1);
       grxIndexHasInstructions(g, i);
+      // The glyph list's row: the glyph parsed as it would be written.
+      SfntGlyfGlyph row{};
+      if (grxIndexGlyfHeader(g, i, &row) == 0) SfntFreeGlyfGlyph(&row);
     }
+    // The save road's summary of every glyph (boxes read from the bytes).
+    int32_t values[25], gids[25];
+    grxStatistics(g, 0, values, gids);
     write(g, 0);
     write(g, GRX_OPT_NOHINTS | GRX_OPT_NOCOMPOSITE);
     const int32_t range[3] = {0, 1, 2};

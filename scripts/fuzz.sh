@@ -541,7 +541,7 @@ run_one() {
     fuzz_hotmessages) corpus="$seeds/hotmessages" ;;
     fuzz_aliasdb) corpus="$seeds/aliasdb" ;;
     fuzz_layout*|fuzz_gdef*|fuzz_base*|fuzz_feaexport) corpus="$seeds/layout" ;;
-    fuzz_cff|fuzz_cffinfo|fuzz_grx_cff) corpus="$seeds/cff" ;;
+    fuzz_cff|fuzz_grx_cff) corpus="$seeds/cff" ;;
     fuzz_svg*) corpus="$seeds/svg" ;;
     fuzz_psfile) corpus="$seeds/psfile" ;;
     fuzz_psscan|fuzz_psrun) corpus="$seeds/psprog" ;;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/cmapnode.h"
+#include "document/glyfnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "tests/dictionary/dictionary_fixture.h"
@@ -423,6 +424,39 @@ TEST(ValueExplanations, StrikeRowsOfABitmapFont) {
       EXPECT_EQ(info(dict, strike, 0), glyph);
     }
   }
+}
+
+TEST(ValueExplanations, InstructionRowsExplainTheirByte) {
+  QVYRffOTFNodeDict dict;
+  QVYRffOTF doc(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")), 1);
+  auto* prep = qobject_cast<QVYRffInstructionList*>(doc.findNode("/OTF/prep/Instructions", 3));
+  ASSERT_NE(prep, nullptr);
+  prep->ensureLoaded();
+  ASSERT_GT(prep->count(), 2);
+  for (int row : {0, 1, 2}) {
+    prep->selectRow(row);
+    const QString text = dict.nodeInformation(prep);
+    EXPECT_FALSE(text.isEmpty()) << row;
+    EXPECT_EQ(text, prep->mnemonic()) << row;
+  }
+}
+
+TEST(ValueExplanations, CffGlyphAndEncodingRowsOfLatinModern) {
+  QVYRffOTFNodeDict dict;
+  QVYRffOTF doc(QString::fromStdString(quilltest::requireFont("lmroman10-regular.otf")), 1);
+  auto* codes = qobject_cast<QVYRffList*>(doc.findNode("/OTF/CFF /Encoding", 3));
+  ASSERT_NE(codes, nullptr);
+  codes->ensureLoaded();
+  ASSERT_EQ(codes->count(), 256);
+  // Latin Modern uses the Standard Encoding: "space" at 32 has that place
+  // in both predefined encodings, "A" at 65 only in the standard one.
+  EXPECT_EQ(info(dict, codes, 32), "Standard or Expert Encoding.");
+  EXPECT_EQ(info(dict, codes, 65), "Standard Encoding.");
+  auto* glyphs = qobject_cast<QVYRffList*>(doc.findNode("/OTF/CFF /GlyphInfo", 3));
+  ASSERT_NE(glyphs, nullptr);
+  glyphs->ensureLoaded();
+  const QString text = info(dict, glyphs, 36);
+  EXPECT_TRUE(text.contains(glyphs->valueText("id"))) << text.toStdString();
 }
 
 }  // namespace

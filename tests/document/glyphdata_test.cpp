@@ -341,10 +341,10 @@ TEST(GlyphDataEdits, RevertBeyondTheOriginalGlyphsAndFailures) {
   EXPECT_NE(out.find("[ERROR] QVYRffOTF::revertGlyph(fontindex=0,charindex=7000) failed."), std::string::npos)
       << out;
 
-  // No glyph list: a new glyph cannot be made, and nothing breaks.
-  out = captured([&] { EXPECT_FALSE(doc.newGlyph(0)); });
-  EXPECT_NE(out.find("[ERROR] Unknown font format or missing glyph list."), std::string::npos) << out;
-  EXPECT_EQ(doc.numGlyphs(0), 6253u);
+  // A new glyph is a copy of glyph 0 after the last one, 'maxp' following.
+  out = captured([&] { EXPECT_TRUE(doc.newGlyph(0)); });
+  EXPECT_EQ(doc.numGlyphs(0), 6255u) << out;
+  EXPECT_EQ(grxGlyphCount(r), 6255);
 }
 
 TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
@@ -607,7 +607,7 @@ TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {
     EXPECT_EQ(records[i].code, uint32_t(i));
     EXPECT_EQ(records[i].gid, uint16_t(i));
   }
-  EXPECT_EQ(node->cidOfGlyph(9481), 9481);
+  EXPECT_EQ(node->cidOrIndex(9481), 9481u);
 
   Doc tt(quilltest::requireFont("DejaVuSans.ttf"));
   count = -1;
@@ -616,7 +616,7 @@ TEST(GlyphDataCids, CidMappingOfACidKeyedFontOnly) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(records, nullptr);
   EXPECT_EQ(std::make_pair(codeWidth, gidWidth), std::make_pair(2, 2));
-  EXPECT_EQ(tt.font()->glyphTableNode()->cidOfGlyph(77), 77);
+  EXPECT_EQ(tt.font()->glyphTableNode()->cidOrIndex(77), 77u);
 }
 
 // ---- images ------------------------------------------------------------------------------

@@ -160,9 +160,9 @@ TEST(GlyphInfoFonts, GlyphListOfACffFontIsItsGlyphInfo) {
   QVYRffXNode ref = cjk.glyphListNode(3);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(ref.path(), "/TTC/OTF4/CFF /GlyphInfo");
-  // The 'CFF ' node does not show its glyph list yet.
-  EXPECT_FALSE(ref.isList());
-  EXPECT_NE(log.find("[ERROR] Unknown font format or missing glyph list.\n"), std::string::npos) << log;
+  EXPECT_TRUE(ref.isList());
+  EXPECT_EQ(ref.rowCount(), 65535);
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
 // ---- names and titles -------------------------------------------------------------------

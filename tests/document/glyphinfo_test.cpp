@@ -219,12 +219,11 @@ TEST(GlyphInfoNames, FontNameTitleAndGlyphList) {
   EXPECT_EQ(f->fontTitle(0), "OTF1");
   EXPECT_EQ(f->fontTitle(4), "OTF5");
 
-  // The 'glyf' table does not show a glyph list (yet): the reference names
-  // the missing list and the message says so.
+  // The 'glyf' table shows its glyph list.
   QVYRffXNode ref;
-  EXPECT_EQ(messagesOf([&] { ref = f->glyphListNode(0); }), "[ERROR] Unknown font format or missing glyph list.\n");
+  EXPECT_EQ(messagesOf([&] { ref = f->glyphListNode(0); }), "");
   EXPECT_EQ(ref.path(), "/OTF/glyf/List");
-  EXPECT_FALSE(ref.isList());
+  EXPECT_TRUE(ref.isList());
 
   QVYRffOTF empty(QString::fromStdString(tiny.dir.file("missing.ttf")), 3);
   EXPECT_EQ(messagesOf([&] { ref = empty.glyphListNode(0); }), "[ERROR] Unknown font format or missing glyph list.\n");
@@ -393,7 +392,7 @@ TEST(GlyphInfoMetrics, GlyphMetricsFromBoxAndMetricRows) {
     EXPECT_TRUE(f->glyphMetrics(0, gid, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7]));
     return m;
   };
-  // Without glyph list the box comes from the glyph repository.
+  // The 'glyf' glyph list gives the box as the glyph would be written.
   EXPECT_EQ(metrics(0), std::vector<double>({50, 50, 0, 0, 50, -10, 450, 700}));
   EXPECT_EQ(metrics(kNone), std::vector<double>(8, 0));
 
@@ -404,8 +403,8 @@ TEST(GlyphInfoMetrics, GlyphMetricsFromBoxAndMetricRows) {
   new BoxGlyphNode(font, false, {{50, -10, 450, 700}, {20, 0, 300, 500}});
   EXPECT_EQ(metrics(0), std::vector<double>({50, 50, 0, 0, 50, -10, 450, 700}));
   EXPECT_EQ(metrics(1), std::vector<double>({20, 100, 0, 0, 20, 0, 300, 500}));
-  // A row beyond the list: the repository's box, the hmtx row still counts.
-  EXPECT_EQ(metrics(2), std::vector<double>({0, 90, 0, 0, 0, 0, 10, 10}));
+  // A row beyond the list: no box, the hmtx row still counts.
+  EXPECT_EQ(metrics(2), std::vector<double>({0, 100, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(metrics(kNone), std::vector<double>(8, 0));
 
   // Without 'glyf' rows the 'CFF ' glyph list gives the box, which need not

@@ -276,7 +276,7 @@ TEST(TextNodeFonts, PostVersionTwoFitsTheNameListToTheGlyphs) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), glyphs);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(list->removeGlyphNames(0, 9));
+  EXPECT_TRUE(list->removeNames(0, 9));
   EXPECT_EQ(list->count(), glyphs - 10);
   copy.value("post/Header/formatType")->setIntValue(0x30000);
   const bool listGone = font->findNode("post/List") == nullptr;

@@ -506,14 +506,14 @@ TEST(PostNodes, InsertRemoveAndFixupOfGlyphNames) {
   QVYRClipboard clip;
   const char block[] = "\x05" "alpha" "\x04" "beta";
   clip.setEntry(block, int(sizeof block - 1), "glyphs");
-  EXPECT_TRUE(list.insertGlyphNames(&clip, 1, 3, 0));
+  EXPECT_TRUE(list.pasteNames(&clip, 1, 3, 0));
   ASSERT_EQ(list.count(), 7);
   EXPECT_EQ(nameOf(names, 1), "alpha");
   EXPECT_EQ(nameOf(names, 2), "beta");
   EXPECT_EQ(nameOf(names, 3), ".notdef");
-  EXPECT_TRUE(list.removeGlyphNames(9, 12));  // nothing there
+  EXPECT_TRUE(list.removeNames(9, 12));  // nothing there
   EXPECT_EQ(list.count(), 7);
-  EXPECT_TRUE(list.removeGlyphNames(5, 5));   // the only user of the second custom name
+  EXPECT_TRUE(list.removeNames(5, 5));   // the only user of the second custom name
   EXPECT_EQ(list.count(), 6);
   const uint32_t before = names->count;
   list.fixup(3);
