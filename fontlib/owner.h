@@ -1,12 +1,13 @@
 // One owner for library records: C++ code holds a record that a library
 // routine allocated in an SfntOwner (the routine hands out a pointer, freed
-// through Free(T**), as SfntFree or SfntFreeCmap do) or an SfntHeld (the
-// record is a value the caller owns, emptied through Free(T*), as
-// SfntFreeLoca or cffReaderFree do). Both are move-only and call the
+// through Free(T**), as SfntFree or SfntFreeCmap do, or through Free(T*), as
+// cffReaderFree does) or an SfntHeld (the record is a value the caller owns,
+// emptied through Free(T*), as SfntFreeLoca or cffMemStreamsFree do). Both are move-only and call the
 // record's own free routine once, so no path leaks or frees twice; the C
 // routines stay as they are.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 template <class T, auto Free>
@@ -28,7 +29,12 @@ class SfntOwner {
 
   // Frees the record held now and takes record in its place.
   void reset(T* record = nullptr) {
-    if (p_) Free(&p_);
+    if (p_) {
+      if constexpr (std::is_invocable_v<decltype(Free), T**>)
+        Free(&p_);
+      else
+        Free(p_);
+    }
     p_ = record;
   }
   // The slot itself, for a routine that fills it: hold nothing yet, since a
