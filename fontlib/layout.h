@@ -234,6 +234,15 @@ struct LayoutTable {
 };
 
 enum : uint16_t { LOOKUP_FLAG_USE_MARK_FILTERING_SET = 0x0010 };
+// GSUB lookup types.
+enum : uint16_t {
+  GSUB_SINGLE_TYPE = 1,
+  GSUB_MULTIPLE_TYPE = 2,
+  GSUB_ALTERNATE_TYPE = 3,
+  GSUB_LIGATURE_TYPE = 4,
+  GSUB_CONTEXT_TYPE = 5,
+  GSUB_CHAINING_CONTEXT_TYPE = 6,
+};
 enum : uint16_t { GSUB_EXTENSION_TYPE = 7, GPOS_EXTENSION_TYPE = 9 };
 
 // ---- parsing ---------------------------------------------------------------------------

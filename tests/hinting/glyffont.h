@@ -30,7 +30,7 @@ class GlyfFont {
     const std::vector<uint8_t> head = quilltest::tablesOf(path, tag("head")).at(0);
     const std::vector<uint8_t> loca = quilltest::tablesOf(path, tag("loca")).at(0);
     const int16_t format = int16_t(head.at(50) << 8 | head.at(51));
-    ok_ = SfntExtIntLoca(loca_->get(), loca.data(), uint32_t(loca.size()), format) == 0;
+    ok_ = SfntExtIntLoca(loca_.get(), loca.data(), uint32_t(loca.size()), format) == 0;
   }
   bool ok() const { return ok_; }
   int count() const { return loca_->count ? int(loca_->count) - 1 : 0; }
