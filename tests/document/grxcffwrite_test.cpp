@@ -148,7 +148,7 @@ TEST(GrxCffWrite, CodesNamesAndUnits) {
   ASSERT_EQ(grxAddSource(r.g.get(), context, GRX_SOURCE_CFF), 0);
   ASSERT_EQ(grxInsertGlyphs(r.g.get(), 3, 1), 0);
   GRXGlyph* e = grxGlyph(r.g.get(), 3);
-  e->source = r.g.out()->sources[1];
+  e->source = &r.g->sources[1];
   e->key = 1;
   e->fd = -1;
   e->advanceWidth = 488;
@@ -188,7 +188,7 @@ TEST(GrxCffWrite, CidTargetsCutFdsAndGiveFreeCids) {
   ASSERT_EQ(grxAddSource(r.g.get(), context, GRX_SOURCE_CFF), 0);
   ASSERT_EQ(grxInsertGlyphs(r.g.get(), 3, 1), 0);
   GRXGlyph* e = grxGlyph(r.g.get(), 3);
-  e->source = r.g.out()->sources[1];
+  e->source = &r.g->sources[1];
   e->key = 1;
   e->fd = -1;
   Written w(r.g.get(), 0);

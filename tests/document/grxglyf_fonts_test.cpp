@@ -464,24 +464,24 @@ TEST(GrxGlyfFonts, AGlyphRangePastedAtAnotherEm) {
   EXPECT_EQ(copy.em, 2048);
   uint8_t records[3 * GRX_ENTRY_SIZE];
   for (int k = 0; k < 3; ++k) ASSERT_EQ(grxGlyphEntryWrite(from.g.get(), range[k], records + k * GRX_ENTRY_SIZE), 0);
-  const int32_t count = grxGlyphCount(to.g);
+  const int32_t count = grxGlyphCount(to.g.get());
   testing::internal::CaptureStdout();
-  ASSERT_EQ(grxPasteGlyf(to.g, 10, copy.glyf, copy.glyfLength, copy.loca, copy.locaLength, 1, copy.em, records, 3), 0);
+  ASSERT_EQ(grxPasteGlyf(to.g.get(), 10, copy.glyf, copy.glyfLength, copy.loca, copy.locaLength, 1, copy.em, records, 3), 0);
   testing::internal::GetCapturedStdout();
-  ASSERT_EQ(grxGlyphCount(to.g), count + 3);
+  ASSERT_EQ(grxGlyphCount(to.g.get()), count + 3);
   const double f = 1000.0 / 2048;
   for (int k = 0; k < 3; ++k) {
     const GRXGlyph* src = grxGlyph(from.g.get(), range[k]);
-    const GRXGlyph* e = grxGlyph(to.g, 10 + k);
+    const GRXGlyph* e = grxGlyph(to.g.get(), 10 + k);
     EXPECT_EQ(e->advanceWidth, int(src->advanceWidth * f + 0.5)) << k;
     EXPECT_EQ(e->lsb, int(std::floor(src->lsb * f))) << k;
-    EXPECT_EQ(grxIndexSourceKind(to.g, 10 + k), int32_t(GRX_SOURCE_GLYF));
-    EXPECT_FALSE(grxIsTarget(to.g, e->source));
+    EXPECT_EQ(grxIndexSourceKind(to.g.get(), 10 + k), int32_t(GRX_SOURCE_GLYF));
+    EXPECT_FALSE(grxIsTarget(to.g.get(), e->source));
   }
   // Pasted over glyphs the target has: changed, and revertible.
-  EXPECT_EQ(grxIndexChanged(to.g, 10, 0), 10);
-  EXPECT_EQ(grxIndexChanged(to.g, -1, 1), 10);
-  Written w(to.g, 0);
+  EXPECT_EQ(grxIndexChanged(to.g.get(), 10, 0), 10);
+  EXPECT_EQ(grxIndexChanged(to.g.get(), -1, 1), 10);
+  Written w(to.g.get(), 0);
   ASSERT_EQ(w.status, 0);
   quilltest::TempDir dir;
   const std::string glyfPath = dir.file("glyf"), locaPath = dir.file("loca");
@@ -520,9 +520,9 @@ TEST(GrxGlyfFonts, AGlyphRangePastedAtAnotherEm) {
   for (int i : {9, 10, 11, 200})
     if (field(notos[size_t(i)], 1) != "-1") EXPECT_EQ(field(ours[size_t(i >= 10 ? i + 3 : i)], 3), field(notos[size_t(i)], 3)) << i;
   // Reverting a pasted glyph takes the target's glyph of that index back.
-  EXPECT_EQ(grxIndexRevertGlyph(to.g, 10), 0);
-  EXPECT_TRUE(grxIsTarget(to.g, grxGlyph(to.g, 10)->source));
-  EXPECT_EQ(grxIndexRevertGlyph(to.g, 10), -1);
+  EXPECT_EQ(grxIndexRevertGlyph(to.g.get(), 10), 0);
+  EXPECT_TRUE(grxIsTarget(to.g.get(), grxGlyph(to.g.get(), 10)->source));
+  EXPECT_EQ(grxIndexRevertGlyph(to.g.get(), 10), -1);
 }
 
 }  // namespace grxglyf_fonts_test

@@ -87,9 +87,9 @@ struct Repo {
     });
   }
   int32_t points(int32_t i) {
-    kxb* b = grxIndexOutline(g, i, 0);
+    kxb* b = grxIndexOutline(g.get(), i, 0);
     const int32_t n = kxb_get_point_count(b);
-    grxIndexReleaseOutline(g, i, &b);
+    grxIndexReleaseOutline(g.get(), i, &b);
     return n;
   }
 };
