@@ -22,9 +22,8 @@ SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slo
     return SFNT_OK;
   }
   if (format == 1) {
-    auto* s = p.make<SinglePosFormat1Subtable>();
+    auto* s = newSubtable<SinglePosFormat1Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->Coverage = newCoverage(p, at + s->CoverageOffset);
     s->ValueFormat = p.r.u16(at + 4);
@@ -35,9 +34,8 @@ SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slo
     s->Value[0] = p.valueRecord(&pos, s->ValueFormat, at);
     return p.status();
   }
-  auto* s = p.make<SinglePosFormat2Subtable>();
+  auto* s = newSubtable<SinglePosFormat2Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   const int covered = coverageCount(s->Coverage);
@@ -62,9 +60,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
     return SFNT_OK;
   }
   if (format == 1) {
-    auto* s = p.make<PairPosFormat1Subtable>();
+    auto* s = newSubtable<PairPosFormat1Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->Coverage = newCoverage(p, at + s->CoverageOffset);
     if (p.dead() || coverageCount(s->Coverage) == 0) return p.status();
@@ -96,9 +93,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
     }
     return p.status();
   }
-  auto* s = p.make<PairPosFormat2Subtable>();
+  auto* s = newSubtable<PairPosFormat2Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->SubstFormat = 2;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
@@ -131,9 +127,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
 
 SfntStatus fillCursivePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat != 1) return SFNT_ERR_BAD_DATA;
-  auto* s = p.make<CursivePosFormat1Subtable>();
+  auto* s = newSubtable<CursivePosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->SubstFormat = 1;
   s->CoverageOffset = p.r.u16(at + 2);
   ExtIntCoverageTable(p, at + s->CoverageOffset, &s->Coverage);
@@ -170,9 +165,8 @@ SfntStatus fillMarkToBaseSubTab(LayoutParser& p, uint64_t at, SubTableStruct* sl
     std::printf("Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
     return SFNT_OK;
   }
-  auto* s = p.make<MarkBasePosFormat1Subtable>();
+  auto* s = newSubtable<MarkBasePosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->MarkCoverageOffset = p.r.u16(at + 2);
   s->BaseCoverageOffset = p.r.u16(at + 4);
   s->ClassCount = p.r.u16(at + 6);
@@ -211,9 +205,8 @@ SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct
     std::printf("unknown format identifier ! %d\n", slot->SubstFormat);
     return SFNT_OK;
   }
-  auto* s = p.make<MarkLigPosFormat1Subtable>();
+  auto* s = newSubtable<MarkLigPosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->MarkCoverageOffset = p.r.u16(at + 2);
   s->LigatureCoverageOffset = p.r.u16(at + 4);
   s->ClassCount = p.r.u16(at + 6);
@@ -260,48 +253,20 @@ SfntStatus fillContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTa
                 slot->SubstFormat);
     return SFNT_ERR_UNSUPPORTED;
   }
-  auto* s = p.make<ContextPosFormat2Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  return parseContextFormat2<GposContext>(p, at, s);
+  return parseContextFormat2<GposContext>(p, at, slot);
 }
 
 SfntStatus fillChainedContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat == kContextClassFormat) {
-    auto* s = p.make<ChainContextPosFormat2Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    return parseChainFormat2<GposContext>(p, at, s);
-  }
-  if (slot->SubstFormat == kContextCoverageFormat) {
-    auto* s = p.make<ChainContextPosFormat3Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    s->SubstFormat = kContextCoverageFormat;
-    return parseChainFormat3<GposContext>(p, at, s);
-  }
+  if (slot->SubstFormat == kContextClassFormat) return parseChainFormat2<GposContext>(p, at, slot);
+  if (slot->SubstFormat == kContextCoverageFormat) return parseChainFormat3<GposContext>(p, at, slot);
   std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n", slot->SubstFormat);
   return SFNT_ERR_UNSUPPORTED;
 }
 
 SfntStatus fillPosTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat != 1) {
-    std::printf("tteigpos: unexpected format %d", slot->SubstFormat);
-    return SFNT_OK;
-  }
-  auto* s = p.make<ExtensionPosFormat1Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  s->ExtensionLookupType = p.r.u16(at + 2);
-  s->ExtensionOffset = p.r.u32(at + 4);
-  if (p.dead()) return p.status();
-  if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 8) {
-    std::printf("<fillPosTableExtension> unknown Lookup Type: %d !\n", s->ExtensionLookupType);
-    return SFNT_OK;
-  }
-  s->ExtensionSubTable = p.make<SubTableStruct>();
-  if (!s->ExtensionSubTable) return p.status();
-  return fillGposSubtable(p, s->ExtensionLookupType, at + s->ExtensionOffset, s->ExtensionSubTable);
+  return parseExtension<ExtensionPosFormat1Subtable>(p, at, slot, 8, "tteigpos: unexpected format %d",
+                                                     "<fillPosTableExtension> unknown Lookup Type: %d !\n",
+                                                     fillGposSubtable);
 }
 
 // ---- freeing ------------------------------------------------------------------------------
@@ -446,11 +411,9 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeChainFormat3<GposContext>(static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable));
       break;
     case 9:
-      if (format == 1) {
-        auto* s = static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable);
-        if (s->ExtensionSubTable && s->ExtensionLookupType != 9) freeGposSlot(s->ExtensionSubTable, s->ExtensionLookupType, quiet);
-        release(s->ExtensionSubTable);
-      }
+      if (format == 1)
+        freeExtension(static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable), GPOS_EXTENSION_TYPE,
+                      [quiet](SubTableStruct* inner, uint16_t type) { freeGposSlot(inner, type, quiet); });
       break;
     default:
       break;

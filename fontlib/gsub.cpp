@@ -25,16 +25,14 @@ constexpr uint32_t kGsubFirstComponent = 1;
 
 SfntStatus fillSubTableSingle(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat == kGsubSingleDeltaFormat) {
-    auto* s = p.make<SingleSubstFormat1Subtable>();
+    auto* s = newSubtable<SingleSubstFormat1Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->DeltaGlyphID = p.r.s16(at + 4);
     ExtIntCoverageTable(p, at + s->CoverageOffset, &s->Coverage);
   } else if (slot->SubstFormat == kGsubSingleListFormat) {
-    auto* s = p.make<SingleSubstFormat2Subtable>();
+    auto* s = newSubtable<SingleSubstFormat2Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->GlyphCount = p.r.u16(at + 4);
     s->Substitute = p.words(at + 6, s->GlyphCount);
@@ -56,9 +54,8 @@ SfntStatus fillSubTableMultiple(LayoutParser& p, uint64_t at, SubTableStruct* sl
     std::printf("unknown format identifier for multiple substitution subtable !\n");
     return SFNT_OK;
   }
-  auto* s = p.make<MultipleSubstFormat1Subtable>();
+  auto* s = newSubtable<MultipleSubstFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->SubstFormat = kGsubSoleFormat;
   s->CoverageOffset = p.r.u16(at + 2);
   s->SequenceCount = p.r.u16(at + 4);
@@ -77,9 +74,8 @@ SfntStatus fillSubTableAlternate(LayoutParser& p, uint64_t at, SubTableStruct* s
                 slot->SubstFormat);
     return SFNT_OK;
   }
-  auto* s = p.make<AlternateSubstFormat1Subtable>();
+  auto* s = newSubtable<AlternateSubstFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   s->AlternateSetCount = p.r.u16(at + 4);
@@ -106,9 +102,8 @@ SfntStatus fillSubTableLigature(LayoutParser& p, uint64_t at, SubTableStruct* sl
     std::printf("unknown format identifier for ligature subst subtable ! %d\n", slot->SubstFormat);
     return kGsubFormatRefused;
   }
-  auto* s = p.make<LigatureSubstFormat1Subtable>();
+  auto* s = newSubtable<LigatureSubstFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   const int covered = coverageCount(s->Coverage);
@@ -152,10 +147,7 @@ SfntStatus fillSubTableContext(LayoutParser& p, uint64_t at, SubTableStruct* slo
     std::printf("Error: unknown CONTEXT_SUBSTITUTION Format %d\n", slot->SubstFormat);
     return kGsubFormatRefused;
   }
-  auto* s = p.make<ContextSubstFormat2Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  return parseContextFormat2<GsubContext>(p, at, s);
+  return parseContextFormat2<GsubContext>(p, at, slot);
 }
 
 SfntStatus fillSubTableChainingContext(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
@@ -163,40 +155,16 @@ SfntStatus fillSubTableChainingContext(LayoutParser& p, uint64_t at, SubTableStr
     std::printf("Error: CHAINING_CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     return kGsubFormatRefused;
   }
-  if (slot->SubstFormat == kContextClassFormat) {
-    auto* s = p.make<ChainContextSubstFormat2Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    return parseChainFormat2<GsubContext>(p, at, s);
-  }
-  if (slot->SubstFormat == kContextCoverageFormat) {
-    auto* s = p.make<ChainContextSubstFormat3Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    return parseChainFormat3<GsubContext>(p, at, s);
-  }
+  if (slot->SubstFormat == kContextClassFormat) return parseChainFormat2<GsubContext>(p, at, slot);
+  if (slot->SubstFormat == kContextCoverageFormat) return parseChainFormat3<GsubContext>(p, at, slot);
   std::printf("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d\n", slot->SubstFormat);
   return kGsubFormatRefused;
 }
 
 SfntStatus fillSubTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat != kGsubSoleFormat) {
-    std::printf("tteigsub <fillSubTableExtension>: unexpected format %d\n", slot->SubstFormat);
-    return SFNT_OK;
-  }
-  auto* s = p.make<ExtensionSubstFormat1Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  s->ExtensionLookupType = p.r.u16(at + 2);
-  s->ExtensionOffset = p.r.u32(at + 4);
-  if (p.dead()) return p.status();
-  if (s->ExtensionLookupType < GSUB_SINGLE_TYPE || s->ExtensionLookupType > GSUB_CHAINING_CONTEXT_TYPE) {
-    std::printf("<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", s->ExtensionLookupType);
-    return SFNT_OK;
-  }
-  s->ExtensionSubTable = p.make<SubTableStruct>();
-  if (!s->ExtensionSubTable) return p.status();
-  return fillGsubSubtable(p, s->ExtensionLookupType, at + s->ExtensionOffset, s->ExtensionSubTable);
+  return parseExtension<ExtensionSubstFormat1Subtable>(
+      p, at, slot, GSUB_CHAINING_CONTEXT_TYPE, "tteigsub <fillSubTableExtension>: unexpected format %d\n",
+      "<fillSubTableExtension> GSUB unknown Extension Lookup Type: %d !\n", fillGsubSubtable);
 }
 
 }  // namespace
@@ -271,14 +239,8 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
         freeChainFormat3<GsubContext>(static_cast<ChainContextSubstFormat3Subtable*>(slot->Subtable));
       break;
     case GSUB_EXTENSION_TYPE:
-      if (format == kGsubSoleFormat) {
-        auto* s = static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable);
-        if (s->ExtensionSubTable && s->ExtensionLookupType != GSUB_EXTENSION_TYPE)
-          freeGsubSubtable(s->ExtensionSubTable, s->ExtensionLookupType);
-        release(s->ExtensionSubTable);
-      }
-      break;
-    default:
+      if (format == kGsubSoleFormat)
+        freeExtension(static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable), GSUB_EXTENSION_TYPE, freeGsubSubtable);
       break;
   }
   release(slot->Subtable);

@@ -1,76 +1,81 @@
 // The context and chained-context subtables of both layout tables (GSUB
 // lookup types 5 and 6, GPOS 7 and 8) share one layout and differ only in
-// the names of their fields. A family names them once (GsubContext,
-// GposContext); the class-based rule sets and format 3 are parsed, written,
-// freed and walked by the templates below, written once for both tables.
+// the names of their fields. ContextFamily names them once for each table
+// (GsubContext, GposContext); the class-based rule sets and format 3 are
+// parsed, written, freed and walked by the templates below, written once for
+// both tables.
 #pragma once
+
+#include <tuple>
 
 #include "fontlib/gpos.h"
 #include "fontlib/gsub.h"
 #include "fontlib/layoutparse.h"
 #include "fontlib/layoutwrite.h"
 
-struct GsubContext {
-  using Context = ContextSubstFormat2Subtable;
-  using Set = SubClassSetTab;
-  using Rule = SubClassRuleTab;
-  using Chain = ChainContextSubstFormat2Subtable;
-  using ChainSet = ChainSubClassSetTable;
-  using ChainRule = ChainSubClassRuleTab;
-  using Chain3 = ChainContextSubstFormat3Subtable;
+// Picks the GSUB or the GPOS name of a field.
+enum ContextTable { kContextGsub, kContextGpos };
+template <ContextTable T, class Gsub, class Gpos>
+constexpr auto pickName(Gsub gsub, Gpos gpos) {
+  return std::get<T>(std::tuple<Gsub, Gpos>(gsub, gpos));
+}
 
-  static constexpr auto setCount = &Context::SubClassSetCnt;
-  static constexpr auto setOffsets = &Context::SubClassSetOffsets;
-  static constexpr auto sets = &Context::SubClassSet;
-  static constexpr auto ruleCount = &Set::SubClassRuleCnt;
-  static constexpr auto ruleOffsets = &Set::SubClassRuleOffsets;
-  static constexpr auto rules = &Set::SubClassRule;
-  static constexpr auto lookupCount = &Rule::SubstCount;
-  static constexpr auto lookups = &Rule::SubstLookupRecord;
+// The records and field names of one table: GSUB's first, GPOS' second.
+template <ContextTable T>
+struct ContextFamily {
+  template <class Gsub, class Gpos>
+  using Pick = std::tuple_element_t<T, std::tuple<Gsub, Gpos>>;
 
-  static constexpr auto chainSetCount = &Chain::ChainSubClassSetCnt;
-  static constexpr auto chainSetOffsets = &Chain::ChainSubClassSetOffsets;
-  static constexpr auto chainSets = &Chain::ChainSubClassSet;
-  static constexpr auto chainRuleCount = &ChainSet::ChainSubClassRuleCnt;
-  static constexpr auto chainRuleOffsets = &ChainSet::ChainSubClassRuleOffsets;
-  static constexpr auto chainRules = &ChainSet::ChainSubClassRule;
-  static constexpr auto chainLookupCount = &ChainRule::SubstCount;
-  static constexpr auto chainLookups = &ChainRule::SubstLookupRecord;
+  using Context = Pick<ContextSubstFormat2Subtable, ContextPosFormat2Subtable>;
+  using Set = Pick<SubClassSetTab, PosClassSetTable>;
+  using Rule = Pick<SubClassRuleTab, PosClassRuleTab>;
+  using Chain = Pick<ChainContextSubstFormat2Subtable, ChainContextPosFormat2Subtable>;
+  using ChainSet = Pick<ChainSubClassSetTable, ChainPosClassSetTable>;
+  using ChainRule = Pick<ChainSubClassRuleTab, ChainPosClassRuleTab>;
+  using Chain3 = Pick<ChainContextSubstFormat3Subtable, ChainContextPosFormat3Subtable>;
 
-  static constexpr auto chain3LookupCount = &Chain3::SubstCount;
-  static constexpr auto chain3Lookups = &Chain3::SubstLookupRecord;
+  // Context: the rule sets of the subtable, the rules of a set, the lookup
+  // records of a rule.
+  static constexpr auto setCount =
+      pickName<T>(&ContextSubstFormat2Subtable::SubClassSetCnt, &ContextPosFormat2Subtable::PosClassSetCnt);
+  static constexpr auto setOffsets =
+      pickName<T>(&ContextSubstFormat2Subtable::SubClassSetOffsets, &ContextPosFormat2Subtable::PosClassSetOffsets);
+  static constexpr auto sets =
+      pickName<T>(&ContextSubstFormat2Subtable::SubClassSet, &ContextPosFormat2Subtable::PosClassSet);
+  static constexpr auto ruleCount = pickName<T>(&SubClassSetTab::SubClassRuleCnt, &PosClassSetTable::PosClassRuleCnt);
+  static constexpr auto ruleOffsets =
+      pickName<T>(&SubClassSetTab::SubClassRuleOffsets, &PosClassSetTable::PosClassRuleOffsets);
+  static constexpr auto rules = pickName<T>(&SubClassSetTab::SubClassRule, &PosClassSetTable::PosClassRule);
+  static constexpr auto lookupCount = pickName<T>(&SubClassRuleTab::SubstCount, &PosClassRuleTab::PosCount);
+  static constexpr auto lookups =
+      pickName<T>(&SubClassRuleTab::SubstLookupRecord, &PosClassRuleTab::PosLookupRecord);
+
+  // Chained context, class-based: the same three levels.
+  static constexpr auto chainSetCount = pickName<T>(&ChainContextSubstFormat2Subtable::ChainSubClassSetCnt,
+                                                    &ChainContextPosFormat2Subtable::ChainPosClassSetCnt);
+  static constexpr auto chainSetOffsets = pickName<T>(&ChainContextSubstFormat2Subtable::ChainSubClassSetOffsets,
+                                                      &ChainContextPosFormat2Subtable::ChainPosClassSetOffsets);
+  static constexpr auto chainSets = pickName<T>(&ChainContextSubstFormat2Subtable::ChainSubClassSet,
+                                                &ChainContextPosFormat2Subtable::ChainPosClassSet);
+  static constexpr auto chainRuleCount =
+      pickName<T>(&ChainSubClassSetTable::ChainSubClassRuleCnt, &ChainPosClassSetTable::ChainPosClassRuleCnt);
+  static constexpr auto chainRuleOffsets =
+      pickName<T>(&ChainSubClassSetTable::ChainSubClassRuleOffsets, &ChainPosClassSetTable::ChainPosClassRuleOffsets);
+  static constexpr auto chainRules =
+      pickName<T>(&ChainSubClassSetTable::ChainSubClassRule, &ChainPosClassSetTable::ChainPosClassRule);
+  static constexpr auto chainLookupCount = pickName<T>(&ChainSubClassRuleTab::SubstCount, &ChainPosClassRuleTab::PosCount);
+  static constexpr auto chainLookups =
+      pickName<T>(&ChainSubClassRuleTab::SubstLookupRecord, &ChainPosClassRuleTab::PosLookupRecord);
+
+  // Chained context, coverage-based: the lookup records.
+  static constexpr auto chain3LookupCount =
+      pickName<T>(&ChainContextSubstFormat3Subtable::SubstCount, &ChainContextPosFormat3Subtable::PosCount);
+  static constexpr auto chain3Lookups = pickName<T>(&ChainContextSubstFormat3Subtable::SubstLookupRecord,
+                                                    &ChainContextPosFormat3Subtable::PosLookupRecord);
 };
 
-struct GposContext {
-  using Context = ContextPosFormat2Subtable;
-  using Set = PosClassSetTable;
-  using Rule = PosClassRuleTab;
-  using Chain = ChainContextPosFormat2Subtable;
-  using ChainSet = ChainPosClassSetTable;
-  using ChainRule = ChainPosClassRuleTab;
-  using Chain3 = ChainContextPosFormat3Subtable;
-
-  static constexpr auto setCount = &Context::PosClassSetCnt;
-  static constexpr auto setOffsets = &Context::PosClassSetOffsets;
-  static constexpr auto sets = &Context::PosClassSet;
-  static constexpr auto ruleCount = &Set::PosClassRuleCnt;
-  static constexpr auto ruleOffsets = &Set::PosClassRuleOffsets;
-  static constexpr auto rules = &Set::PosClassRule;
-  static constexpr auto lookupCount = &Rule::PosCount;
-  static constexpr auto lookups = &Rule::PosLookupRecord;
-
-  static constexpr auto chainSetCount = &Chain::ChainPosClassSetCnt;
-  static constexpr auto chainSetOffsets = &Chain::ChainPosClassSetOffsets;
-  static constexpr auto chainSets = &Chain::ChainPosClassSet;
-  static constexpr auto chainRuleCount = &ChainSet::ChainPosClassRuleCnt;
-  static constexpr auto chainRuleOffsets = &ChainSet::ChainPosClassRuleOffsets;
-  static constexpr auto chainRules = &ChainSet::ChainPosClassRule;
-  static constexpr auto chainLookupCount = &ChainRule::PosCount;
-  static constexpr auto chainLookups = &ChainRule::PosLookupRecord;
-
-  static constexpr auto chain3LookupCount = &Chain3::PosCount;
-  static constexpr auto chain3Lookups = &Chain3::PosLookupRecord;
-};
+using GsubContext = ContextFamily<kContextGsub>;
+using GposContext = ContextFamily<kContextGpos>;
 
 // The offset of each field of the format 2 subtables from the subtable start.
 enum : uint8_t {
@@ -104,21 +109,30 @@ SfntStatus parseContextRule(LayoutParser& p, uint64_t at, typename F::Rule* rule
   return p.status();
 }
 
-template <class F>
-SfntStatus parseContextSet(LayoutParser& p, uint64_t at, typename F::Set* set) {
-  uint16_t& count = set->*F::ruleCount;
+// A rule set of either kind: the rule count, the rule offsets from the set,
+// each rule read by parseRule; the walk ends where the parse dies.
+template <class Set, class Rule, class ParseRule>
+SfntStatus parseRuleSet(LayoutParser& p, uint64_t at, Set* set, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
+                        Rule* Set::*rules, ParseRule parseRule) {
+  uint16_t& count = set->*ruleCount;
   count = p.r.u16(at);
-  set->*F::ruleOffsets = p.words(at + 2, count);
-  set->*F::rules = p.alloc<typename F::Rule>(count);
-  for (uint32_t i = 0; i < count && !p.dead(); ++i)
-    if (parseContextRule<F>(p, at + (set->*F::ruleOffsets)[i], &(set->*F::rules)[i]) != SFNT_OK) break;
+  set->*ruleOffsets = p.words(at + 2, count);
+  set->*rules = p.alloc<Rule>(count);
+  for (uint32_t i = 0; i < count && !p.dead(); ++i) parseRule(p, at + (set->*ruleOffsets)[i], &(set->*rules)[i]);
   return p.status();
 }
 
-// The body of a class-based context subtable at 'at' into s (its format
-// already read); an absent rule set keeps offset 0.
 template <class F>
-SfntStatus parseContextFormat2(LayoutParser& p, uint64_t at, typename F::Context* s) {
+SfntStatus parseContextSet(LayoutParser& p, uint64_t at, typename F::Set* set) {
+  return parseRuleSet(p, at, set, F::ruleCount, F::ruleOffsets, F::rules, parseContextRule<F>);
+}
+
+// A class-based context subtable at 'at' into the slot (its format already
+// read); an absent rule set keeps offset 0.
+template <class F>
+SfntStatus parseContextFormat2(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  auto* s = newSubtable<typename F::Context>(p, slot);
+  if (!s) return p.status();
   uint16_t& count = s->*F::setCount;
   s->SubstFormat = kContextClassFormat;
   s->CoverageOffset = p.r.u16(at + kContextCoverageField);
@@ -156,18 +170,14 @@ SfntStatus parseChainRule(LayoutParser& p, uint64_t at, typename F::ChainRule* r
 
 template <class F>
 SfntStatus parseChainSet(LayoutParser& p, uint64_t at, typename F::ChainSet* set) {
-  uint16_t& count = set->*F::chainRuleCount;
-  count = p.r.u16(at);
-  set->*F::chainRuleOffsets = p.words(at + 2, count);
-  set->*F::chainRules = p.alloc<typename F::ChainRule>(count);
-  for (uint32_t i = 0; i < count && !p.dead(); ++i)
-    parseChainRule<F>(p, at + (set->*F::chainRuleOffsets)[i], &(set->*F::chainRules)[i]);
-  return p.status();
+  return parseRuleSet(p, at, set, F::chainRuleCount, F::chainRuleOffsets, F::chainRules, parseChainRule<F>);
 }
 
-// The body of a class-based chained context subtable at 'at' into s.
+// A class-based chained context subtable at 'at' into the slot.
 template <class F>
-SfntStatus parseChainFormat2(LayoutParser& p, uint64_t at, typename F::Chain* s) {
+SfntStatus parseChainFormat2(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  auto* s = newSubtable<typename F::Chain>(p, slot);
+  if (!s) return p.status();
   uint16_t& count = s->*F::chainSetCount;
   s->SubstFormat = kContextClassFormat;
   s->CoverageOffset = p.r.u16(at + kContextCoverageField);
@@ -188,9 +198,13 @@ SfntStatus parseChainFormat2(LayoutParser& p, uint64_t at, typename F::Chain* s)
   return p.status();
 }
 
-// The body of a coverage-based chained context subtable at 'at' into s.
+// A coverage-based chained context subtable at 'at' into the slot (the GPOS
+// record keeps a copy of its format, the GSUB one has none).
 template <class F>
-SfntStatus parseChainFormat3(LayoutParser& p, uint64_t at, typename F::Chain3* s) {
+SfntStatus parseChainFormat3(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  auto* s = newSubtable<typename F::Chain3>(p, slot);
+  if (!s) return p.status();
+  if constexpr (requires { s->SubstFormat; }) s->SubstFormat = kContextCoverageFormat;
   uint64_t pos = at + 2;
   coverageSequence(p, at, &pos, &s->BacktrackGlyphCount, &s->BacktrackCoverageOffsets, &s->BacktrackCoverage);
   coverageSequence(p, at, &pos, &s->InputGlyphCount, &s->InputCoverageOffsets, &s->InputCoverage);
