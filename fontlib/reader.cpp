@@ -19,6 +19,12 @@ SfntReader SfntReader::from(uint64_t offset) const {
   return SfntReader(data_ + offset, size_ - offset);
 }
 
+SfntReader SfntReader::clip(uint64_t start, uint64_t end) const {
+  start = start < size_ ? start : size_;
+  end = end < start ? start : end < size_ ? end : size_;
+  return SfntReader(data_ ? data_ + start : nullptr, end - start);
+}
+
 uint8_t SfntReader::u8(uint64_t off) {
   if (!need(off, 1)) return 0;
   return data_[off];

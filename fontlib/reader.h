@@ -41,6 +41,9 @@ class SfntReader {
   SfntReader sub(uint64_t offset, uint64_t length) const;
   // A reader from offset to the end of this one.
   SfntReader from(uint64_t offset) const;
+  // A reader over [start, end) cut to this one's bytes: what of the range
+  // lies inside, empty (at the end) when nothing does. Never failed.
+  SfntReader clip(uint64_t start, uint64_t end) const;
 
   // Reads at an absolute offset.
   uint8_t u8(uint64_t off);
