@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fontlib/status.h"
@@ -85,6 +86,29 @@ class SfntReader {
   uint64_t size_ = 0;
   uint64_t pos_ = 0;
   bool failed_ = false;
+};
+
+// Host-order words of T already decoded into memory (a cmap subtable body),
+// under the same range checks as SfntReader, counted in words: has() says
+// whether a run of words lies inside, and a read outside gives 0.
+template <class T>
+class SfntWords {
+ public:
+  SfntWords(const void* data, uint64_t bytes)
+      : bytes_(static_cast<const uint8_t*>(data), bytes - bytes % sizeof(T)) {}
+
+  uint64_t count() const { return bytes_.size() / sizeof(T); }
+  bool has(uint64_t index, uint64_t n = 1) const {
+    return index <= count() && bytes_.hasArray(index * sizeof(T), n, sizeof(T));
+  }
+  T operator[](uint64_t index) const {
+    T v = 0;
+    if (has(index)) std::memcpy(&v, bytes_.data() + index * sizeof(T), sizeof(T));
+    return v;
+  }
+
+ private:
+  SfntReader bytes_;
 };
 
 class SfntWriter {
