@@ -46,13 +46,17 @@ class SfntReader {
   // lies inside, empty (at the end) when nothing does. Never failed.
   SfntReader clip(uint64_t start, uint64_t end) const;
 
-  // Reads at an absolute offset.
-  uint8_t u8(uint64_t off);
+  // Reads at an absolute offset (inline: codecs read in tight loops).
+  uint8_t u8(uint64_t off) { return need(off, 1) ? data_[off] : 0; }
   int8_t s8(uint64_t off) { return int8_t(u8(off)); }
-  uint16_t u16(uint64_t off);
+  uint16_t u16(uint64_t off) { return need(off, 2) ? uint16_t((data_[off] << 8) | data_[off + 1]) : 0; }
   int16_t s16(uint64_t off) { return int16_t(u16(off)); }
   uint32_t u24(uint64_t off);
-  uint32_t u32(uint64_t off);
+  uint32_t u32(uint64_t off) {
+    if (!need(off, 4)) return 0;
+    const uint8_t* p = data_ + off;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  }
   int32_t s32(uint64_t off) { return int32_t(u32(off)); }
   uint64_t u64(uint64_t off);
   // Copies length bytes; out of range copies nothing and fails.
