@@ -122,6 +122,16 @@ SfntStatus parseRuleSet(LayoutParser& p, uint64_t at, Set* set, uint16_t Set::*r
   return p.status();
 }
 
+// The rule sets of a format 2 subtable at 'at': count sets behind offsets
+// from the subtable, an absent one (offset 0) left empty.
+template <class Set, class ParseSet>
+void parseRuleSets(LayoutParser& p, uint64_t at, uint16_t count, const uint16_t* offsets, Set*& sets,
+                   ParseSet parseSet) {
+  sets = p.alloc<Set>(count);
+  for (uint32_t i = 0; i < count && !p.dead(); ++i)
+    if (offsets[i] != 0) parseSet(p, at + offsets[i], &sets[i]);
+}
+
 template <class F>
 SfntStatus parseContextSet(LayoutParser& p, uint64_t at, typename F::Set* set) {
   return parseRuleSet(p, at, set, F::ruleCount, F::ruleOffsets, F::rules, parseContextRule<F>);
@@ -143,9 +153,7 @@ SfntStatus parseContextFormat2(LayoutParser& p, uint64_t at, SubTableStruct* slo
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   ExtIntClassDefTab(p, at + s->ClassDefOffset, &s->ClassDef);
   s->ClassFormat = s->ClassDef ? s->ClassDef->ClassFormat : 0;
-  s->*F::sets = p.alloc<typename F::Set>(count);
-  for (uint32_t i = 0; i < count && !p.dead(); ++i)
-    if ((s->*F::setOffsets)[i] != 0) parseContextSet<F>(p, at + (s->*F::setOffsets)[i], &(s->*F::sets)[i]);
+  parseRuleSets(p, at, count, s->*F::setOffsets, s->*F::sets, parseContextSet<F>);
   return p.status();
 }
 
@@ -186,10 +194,7 @@ SfntStatus parseChainFormat2(LayoutParser& p, uint64_t at, SubTableStruct* slot)
   s->LookaheadClassDefOffset = p.r.u16(at + kChainLookaheadClassDefField);
   count = p.r.u16(at + kChainSetCountField);
   s->*F::chainSetOffsets = p.words(at + kChainSetOffsetsField, count);
-  s->*F::chainSets = p.alloc<typename F::ChainSet>(count);
-  for (uint32_t i = 0; i < count && !p.dead(); ++i)
-    if ((s->*F::chainSetOffsets)[i] != 0)
-      parseChainSet<F>(p, at + (s->*F::chainSetOffsets)[i], &(s->*F::chainSets)[i]);
+  parseRuleSets(p, at, count, s->*F::chainSetOffsets, s->*F::chainSets, parseChainSet<F>);
   if (p.dead()) return p.status();
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   optionalClassDef(p, at, s->BacktrackClassDefOffset, &s->BacktrackClassFormat, &s->BacktrackClassDef);
