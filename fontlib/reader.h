@@ -99,20 +99,20 @@ template <class T>
 class SfntWords {
  public:
   SfntWords(const void* data, uint64_t bytes)
-      : bytes_(static_cast<const uint8_t*>(data), bytes - bytes % sizeof(T)) {}
+      : bytes_(static_cast<const uint8_t*>(data), bytes - bytes % sizeof(T)), count_(bytes_.size() / sizeof(T)) {}
 
-  uint64_t count() const { return bytes_.size() / sizeof(T); }
-  bool has(uint64_t index, uint64_t n = 1) const {
-    return index <= count() && bytes_.hasArray(index * sizeof(T), n, sizeof(T));
-  }
+  uint64_t count() const { return count_; }
+  // SfntReader::has() in words.
+  bool has(uint64_t index, uint64_t n = 1) const { return index <= count_ && n <= count_ - index; }
   T operator[](uint64_t index) const {
     T v = 0;
-    if (has(index)) std::memcpy(&v, bytes_.data() + index * sizeof(T), sizeof(T));
+    if (index < count_) std::memcpy(&v, bytes_.data() + index * sizeof(T), sizeof(T));
     return v;
   }
 
  private:
   SfntReader bytes_;
+  uint64_t count_;
 };
 
 class SfntWriter {
