@@ -419,7 +419,8 @@ void QVYRffWidget::editCopy() {
 }
 
 void QVYRffWidget::editPaste() {
-  if (QVYRClipboard* clip = appClipboard()) nodeRef.pasteSelection(clip, QVYRffSelection(*selection()), QVYRffNode::FixupCounts, true);
+  if (QVYRClipboard* clip = appClipboard())
+    nodeRef.pasteSelection(clip, QVYRffSelection(*selection()), QVYRffNode::FixupCounts, true);
 }
 
 void QVYRffWidget::editGrow() { nodeRef.growSelection(QVYRffSelection(*selection()), QVYRffNode::FixupCounts, true); }

@@ -391,7 +391,8 @@ const uint8_t* SfntGetGlyphData(const uint8_t* glyf, uint32_t glyfLength, const 
   if (glyphLength) *glyphLength = 0;
   if (!glyf || !offsets || count < 2 || glyphIndex >= count - 1) return nullptr;
   const uint32_t start = offsets[glyphIndex], end = offsets[glyphIndex + 1];
-  if (start > end || end - start <= kHeaderSize || !SfntReader(glyf, glyfLength).has(start, end - start)) return nullptr;
+  if (start > end || end - start <= kHeaderSize || !SfntReader(glyf, glyfLength).has(start, end - start))
+    return nullptr;
   if (glyphLength) *glyphLength = end - start;
   return glyf + start;
 }

@@ -264,7 +264,8 @@ SfntStatus fillChainedContextualPositioningSubtable(LayoutParser& p, uint64_t at
 }
 
 SfntStatus fillPosTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  return parseExtension<ExtensionPosFormat1Subtable>(p, at, slot, 8, "tteigpos: unexpected format %d",
+  return parseExtension<ExtensionPosFormat1Subtable>(p, at, slot, GPOS_CHAINED_CONTEXT_TYPE,
+                                                     "tteigpos: unexpected format %d",
                                                      "<fillPosTableExtension> unknown Lookup Type: %d !\n",
                                                      fillGposSubtable);
 }
@@ -285,15 +286,15 @@ SfntStatus fillGposSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, S
   slot->SubstFormat = p.r.u16(at);
   if (p.dead()) return p.status();
   switch (lookupType) {
-    case 1: return fillSinglePosSubTab(p, at, slot);
-    case 2: return fillPairPosSubTab(p, at, slot);
-    case 3: return fillCursivePosSubTab(p, at, slot);
-    case 4:
-    case 6: return fillMarkToBaseSubTab(p, at, slot);
-    case 5: return fillMarkToLigatureSubTab(p, at, slot);
-    case 7: return fillContextualPositioningSubtable(p, at, slot);
-    case 8: return fillChainedContextualPositioningSubtable(p, at, slot);
-    case 9: return fillPosTableExtension(p, at, slot);
+    case GPOS_SINGLE_TYPE: return fillSinglePosSubTab(p, at, slot);
+    case GPOS_PAIR_TYPE: return fillPairPosSubTab(p, at, slot);
+    case GPOS_CURSIVE_TYPE: return fillCursivePosSubTab(p, at, slot);
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE: return fillMarkToBaseSubTab(p, at, slot);
+    case GPOS_MARK_TO_LIGATURE_TYPE: return fillMarkToLigatureSubTab(p, at, slot);
+    case GPOS_CONTEXT_TYPE: return fillContextualPositioningSubtable(p, at, slot);
+    case GPOS_CHAINED_CONTEXT_TYPE: return fillChainedContextualPositioningSubtable(p, at, slot);
+    case GPOS_EXTENSION_TYPE: return fillPosTableExtension(p, at, slot);
     default: return SFNT_OK;
   }
 }
@@ -303,13 +304,13 @@ SfntStatus freeGposSubtable(SubTableStruct* slot, uint16_t lookupType) { return 
 SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
   if (!slot) return SFNT_OK;
   const uint16_t format = slot->SubstFormat;
-  if ((lookupType == 1 || lookupType == 2) && format != 1 && format != 2) {
+  if ((lookupType == GPOS_SINGLE_TYPE || lookupType == GPOS_PAIR_TYPE) && format != 1 && format != 2) {
     if (!quiet) std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
     return SFNT_ERR_UNSUPPORTED;
   }
   if (!slot->Subtable) return SFNT_OK;
   switch (lookupType) {
-    case 1:
+    case GPOS_SINGLE_TYPE:
       if (format == 1) {
         auto* s = static_cast<SinglePosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->Coverage);
@@ -322,7 +323,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeCoverageRecord(s->Coverage);
       }
       break;
-    case 2:
+    case GPOS_PAIR_TYPE:
       if (format == 1) {
         auto* s = static_cast<PairPosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->Coverage);
@@ -355,7 +356,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeClassDefRecord(s->ClassDef2, s->ClassFormat2);
       }
       break;
-    case 3:
+    case GPOS_CURSIVE_TYPE:
       if (format == 1) {
         auto* s = static_cast<CursivePosFormat1Subtable*>(slot->Subtable);
         freeCoverageTable(&s->Coverage);
@@ -366,8 +367,8 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         release(s->EntryExitRecord);
       }
       break;
-    case 4:
-    case 6:
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
       if (format == 1) {
         auto* s = static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->MarkCoverage);
@@ -381,7 +382,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeMarkArray(&s->MAT);
       }
       break;
-    case 5:
+    case GPOS_MARK_TO_LIGATURE_TYPE:
       if (format == 1) {
         auto* s = static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->MarkCoverage);
@@ -401,16 +402,17 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeMarkArray(&s->MAT);
       }
       break;
-    case 7:
-      if (format == kContextClassFormat) freeContextFormat2<GposContext>(static_cast<ContextPosFormat2Subtable*>(slot->Subtable));
+    case GPOS_CONTEXT_TYPE:
+      if (format == kContextClassFormat)
+        freeContextFormat2<GposContext>(static_cast<ContextPosFormat2Subtable*>(slot->Subtable));
       break;
-    case 8:
+    case GPOS_CHAINED_CONTEXT_TYPE:
       if (format == kContextClassFormat)
         freeChainFormat2<GposContext>(static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable));
       else if (format == kContextCoverageFormat)
         freeChainFormat3<GposContext>(static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable));
       break;
-    case 9:
+    case GPOS_EXTENSION_TYPE:
       if (format == 1)
         freeExtension(static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable), GPOS_EXTENSION_TYPE,
                       [quiet](SubTableStruct* inner, uint16_t type) { freeGposSlot(inner, type, quiet); });
@@ -712,35 +714,35 @@ uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, S
   *st = SFNT_OK;
   const char* name = nullptr;
   switch (lookupType) {
-    case 1:
+    case GPOS_SINGLE_TYPE:
       name = "IntExtGposLookupTypeSingleAdjustment";
       pos = IntExtGposLookupTypeSingleAdjustment(w, pos, slot, st);
       break;
-    case 2:
+    case GPOS_PAIR_TYPE:
       name = "IntExtGposLookupTypePairAdjustment";
       pos = IntExtGposLookupTypePairAdjustment(w, pos, slot, st);
       break;
-    case 3:
+    case GPOS_CURSIVE_TYPE:
       name = "ExtIntGposCursivePosFormat1Subtable";
       pos = ExtIntGposCursivePosFormat1Subtable(w, pos, slot, st);
       break;
-    case 4:
-    case 6:
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
       name = "IntExtGposLookupTypeMarkToBase";
       pos = IntExtGposLookupTypeMarkToBase(w, pos, slot, st);
       break;
-    case 5:
+    case GPOS_MARK_TO_LIGATURE_TYPE:
       name = "IntExtGposLookupTypeMarkToLigature";
       pos = IntExtGposLookupTypeMarkToLigature(w, pos, slot, st);
       break;
-    case 7:
+    case GPOS_CONTEXT_TYPE:
       if (slot->Subtable && slot->SubstFormat == kContextClassFormat)
         return writeContextFormat2<GposContext>(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
       std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS context positioning format %d\n",
                   slot->SubstFormat);
       *st = SFNT_ERR_UNSUPPORTED;
       return pos;
-    case 8:
+    case GPOS_CHAINED_CONTEXT_TYPE:
       if (slot->Subtable && slot->SubstFormat == kContextClassFormat)
         return writeChainFormat2<GposContext>(w, pos, static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable), st);
       if (slot->Subtable && slot->SubstFormat == kContextCoverageFormat) {

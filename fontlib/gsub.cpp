@@ -230,7 +230,8 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
       }
       break;
     case GSUB_CONTEXT_TYPE:
-      if (format == kContextClassFormat) freeContextFormat2<GsubContext>(static_cast<ContextSubstFormat2Subtable*>(slot->Subtable));
+      if (format == kContextClassFormat)
+        freeContextFormat2<GsubContext>(static_cast<ContextSubstFormat2Subtable*>(slot->Subtable));
       break;
     case GSUB_CHAINING_CONTEXT_TYPE:
       if (format == kContextClassFormat)
@@ -240,7 +241,8 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
       break;
     case GSUB_EXTENSION_TYPE:
       if (format == kGsubSoleFormat)
-        freeExtension(static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable), GSUB_EXTENSION_TYPE, freeGsubSubtable);
+        freeExtension(static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable), GSUB_EXTENSION_TYPE,
+                      freeGsubSubtable);
       break;
   }
   release(slot->Subtable);

@@ -293,6 +293,17 @@ enum : uint16_t {
   GSUB_CONTEXT_TYPE = 5,
   GSUB_CHAINING_CONTEXT_TYPE = 6,
 };
+// GPOS lookup types.
+enum : uint16_t {
+  GPOS_SINGLE_TYPE = 1,
+  GPOS_PAIR_TYPE = 2,
+  GPOS_CURSIVE_TYPE = 3,
+  GPOS_MARK_TO_BASE_TYPE = 4,
+  GPOS_MARK_TO_LIGATURE_TYPE = 5,
+  GPOS_MARK_TO_MARK_TYPE = 6,
+  GPOS_CONTEXT_TYPE = 7,
+  GPOS_CHAINED_CONTEXT_TYPE = 8,
+};
 enum : uint16_t { GSUB_EXTENSION_TYPE = 7, GPOS_EXTENSION_TYPE = 9 };
 
 // ---- parsing ---------------------------------------------------------------------------

@@ -63,7 +63,8 @@ struct ContextFamily {
       pickName<T>(&ChainSubClassSetTable::ChainSubClassRuleOffsets, &ChainPosClassSetTable::ChainPosClassRuleOffsets);
   static constexpr auto chainRules =
       pickName<T>(&ChainSubClassSetTable::ChainSubClassRule, &ChainPosClassSetTable::ChainPosClassRule);
-  static constexpr auto chainLookupCount = pickName<T>(&ChainSubClassRuleTab::SubstCount, &ChainPosClassRuleTab::PosCount);
+  static constexpr auto chainLookupCount =
+      pickName<T>(&ChainSubClassRuleTab::SubstCount, &ChainPosClassRuleTab::PosCount);
   static constexpr auto chainLookups =
       pickName<T>(&ChainSubClassRuleTab::SubstLookupRecord, &ChainPosClassRuleTab::PosLookupRecord);
 
