@@ -42,8 +42,8 @@ QVYRffBrowserMainWindow::QVYRffBrowserMainWindow(QWidget* parent, Qt::WindowFlag
   setCentralWidget(central);
 
   browserEditor = new QVYRffBrowser(nullptr, nullptr, nullptr, "browser");
-  browserEditor->setEditType(2);
-  browserEditor->setEditParent(this, 1);
+  browserEditor->setEditType(QVYRffEditor::EditNestedTables);
+  browserEditor->setEditParent(this, QVYRffEditor::PlaceInCentralWidget);
   browserEditor->show();
 
   if (QVYRApplication* app = shellApp()) app->setMessageStatusBar(statusBar());
@@ -191,8 +191,8 @@ QVYR_CALL(editCut, cut())
 QVYR_CALL(editCopy, copy())
 QVYR_CALL(editPaste, paste())
 QVYR_CALL(editGrow, create())
-QVYR_CALL(editSort, fixup(3))
-QVYR_CALL(editFixup, fixup(5))
+QVYR_CALL(editSort, fixup(QVYRffNode::FixupSort))
+QVYR_CALL(editFixup, fixup(QVYRffNode::FixupAll))
 QVYR_CALL(viewBack, selectParent())
 #undef QVYR_CALL
 
@@ -208,18 +208,15 @@ void QVYRffBrowserMainWindow::fileQuit() {
 
 void QVYRffBrowserMainWindow::viewAction(QAction* a) {
   if (!browserEditor) return;
-  if (a == dumpAct) browserEditor->setEditType(3);
-  else if (a == nestedAct) browserEditor->setEditType(2);
+  if (a == dumpAct) browserEditor->setEditType(QVYRffEditor::EditTextDump);
+  else if (a == nestedAct) browserEditor->setEditType(QVYRffEditor::EditNestedTables);
 }
 
 void QVYRffBrowserMainWindow::numbAction(QAction* a) {
-  int mode = 0;
-  if (a == decAct) mode = 1;
-  else if (a == hexAct) mode = 2;
-  if (mode != QVYRValidator::displayMode) {
-    QVYRValidator::displayMode = mode;
-    QVYRValidator::displayModeChanged = true;
-  }
+  int mode = QVYRValidator::BestFitting;
+  if (a == decAct) mode = QVYRValidator::AllDecimal;
+  else if (a == hexAct) mode = QVYRValidator::AllHexadecimal;
+  if (mode != QVYRValidator::displayMode) QVYRValidator::chooseDisplayMode(mode);
   if (browserEditor) browserEditor->makeWidget();
 }
 

@@ -143,8 +143,8 @@ void QVYRffBrowserWidget::openPath(QString path) {
     connect(selector, &QVYRffEditor::selectNode, other, &QVYRffEditor::setNoSelection);
     connect(other, &QVYRffEditor::selectNode, selector, &QVYRffEditor::setNoSelection);
   }
-  selector->setEditType(1);
-  selector->setEditParent(selectorPane, 0);
+  selector->setEditType(QVYRffEditor::EditTables);
+  selector->setEditParent(selectorPane, QVYRffEditor::PlaceInContainer);
   selector->setNodeSelected("/");
   selector->setFocus();
   selector->show();
@@ -294,7 +294,7 @@ void QVYRffBrowserWidget::dropEditor() {
   if (!browser) return;
   if (auto* display = qobject_cast<QVYRDisplay*>(browser->widget())) display->syncSettings(true);
   browser->hide();
-  browser->setEditParent(nullptr, 0);
+  browser->setEditParent(nullptr, QVYRffEditor::PlaceInContainer);
   browser->updateFocus(false);
   if (QVYRffEditor::currentEditor == browser) QVYRffEditor::currentEditor = nullptr;
   browser->disconnect();
@@ -314,7 +314,7 @@ void QVYRffBrowserWidget::makeBrowserEditor(QVYRffFile* file, const char* path, 
   connect(browser, &QVYRffEditor::takeNode, this, &QVYRffBrowserWidget::createOrCloneEditor);
   connect(browser, &QVYRffEditor::editTitleChanged, this, &QVYRffBrowserWidget::editCaptionChanged);
   browser->setEditType(type);
-  browser->setEditParent(editorPane, 0);
+  browser->setEditParent(editorPane, QVYRffEditor::PlaceInContainer);
   if (wasCurrent) browser->setFocus();
   browser->show();
   syncSelector();
@@ -347,14 +347,14 @@ void QVYRffBrowserWidget::cloneEditor() {
   const QByteArray path = browser->nodePath();
   auto* dock = new QVYRffDrawWindow(browser->file(), path.constData(), this, "DockEditor");
   dock->setEditType(browser->editType());
-  dock->setEditParent(app->mainWindow(), 2);
+  dock->setEditParent(app->mainWindow(), QVYRffEditor::PlaceAsWindow);
   if (rect.isValid()) dock->setGeometry(rect.translated(20, 30));
   dock->show();
 }
 
 void QVYRffBrowserWidget::detachEditor() {
   if (!browser) return;
-  browser->setEditParent(browser->editParent() == editorPane ? nullptr : editorPane, 0);
+  browser->setEditParent(browser->editParent() == editorPane ? nullptr : editorPane, QVYRffEditor::PlaceInContainer);
 }
 
 void QVYRffBrowserWidget::updateEditor() {

@@ -98,9 +98,9 @@ void QVYRffEditor::setEditParent(QObject* parent, int mode) {
   if (editWidget) {
     editWidget->hide();
     auto* window = qobject_cast<QMainWindow*>(parent);
-    if (mode == 2 && window) {
+    if (mode == PlaceAsWindow && window) {
       // A window of its own: left where it is.
-    } else if (mode == 1 && window) {
+    } else if (mode == PlaceInCentralWidget && window) {
       if (QWidget* central = window->centralWidget(); central && central->layout())
         central->layout()->addWidget(editWidget);
     } else if (auto* container = qobject_cast<QWidget*>(parent)) {
@@ -334,17 +334,17 @@ void QVYRffTableEditor::cut() {
   if (!file()) return;
   const QVYRffSelection sel = selection();
   if (!copyToClipboard(sel)) return;
-  file()->removeSelection(sel, 1, true);
+  file()->removeSelection(sel, QVYRffNode::FixupCounts, true);
 }
 
 void QVYRffTableEditor::paste() {
   if (!file()) return;
-  file()->pasteSelection(appClipboard(), selection(), 1, true);
+  file()->pasteSelection(appClipboard(), selection(), QVYRffNode::FixupCounts, true);
 }
 
 void QVYRffTableEditor::create() {
   if (!file()) return;
-  file()->growSelection(selection(), 1, true);
+  file()->growSelection(selection(), QVYRffNode::FixupCounts, true);
 }
 
 void QVYRffTableEditor::fixup(int mode) {

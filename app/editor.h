@@ -96,6 +96,10 @@ class QVYRffEditor : public QVYRffEditorInterface {
   virtual QVYRffSelection selection();
   virtual bool isCurrent();
   virtual QString editTitle();
+  // Where setEditParent() puts the widget: into the parent widget's layout,
+  // into the central widget of the parent main window, or in a window of
+  // its own beside the parent main window.
+  enum EditParentMode : int { PlaceInContainer = 0, PlaceInCentralWidget = 1, PlaceAsWindow = 2 };
   virtual void setEditParent(QObject* parent, int mode);
   // Adds the widget to the container's layout, giving the container a
   // vertical box layout when it has none.

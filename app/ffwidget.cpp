@@ -408,7 +408,7 @@ void QVYRffWidget::editCut() {
   const QVYRffSelection s = *selection();
   clip->clear();
   nodeRef.copySelection(clip, s);
-  nodeRef.removeSelection(s, 1, true);
+  nodeRef.removeSelection(s, QVYRffNode::FixupCounts, true);
 }
 
 void QVYRffWidget::editCopy() {
@@ -419,21 +419,22 @@ void QVYRffWidget::editCopy() {
 }
 
 void QVYRffWidget::editPaste() {
-  if (QVYRClipboard* clip = appClipboard()) nodeRef.pasteSelection(clip, QVYRffSelection(*selection()), 1, true);
+  if (QVYRClipboard* clip = appClipboard())
+    nodeRef.pasteSelection(clip, QVYRffSelection(*selection()), QVYRffNode::FixupCounts, true);
 }
 
-void QVYRffWidget::editGrow() { nodeRef.growSelection(QVYRffSelection(*selection()), 1, true); }
+void QVYRffWidget::editGrow() { nodeRef.growSelection(QVYRffSelection(*selection()), QVYRffNode::FixupCounts, true); }
 
 void QVYRffWidget::editSort() {
   const QVYRffSelection s = *selection();
   if (QByteArray(s.nodepath()) == "/") return;
-  nodeRef.fixupSelection(s, 3, true);
+  nodeRef.fixupSelection(s, QVYRffNode::FixupSort, true);
 }
 
 void QVYRffWidget::editFixup() {
   const QVYRffSelection s = *selection();
   if (QByteArray(s.nodepath()) == "/") return;
-  nodeRef.fixupSelection(s, 5, true);
+  nodeRef.fixupSelection(s, QVYRffNode::FixupAll, true);
 }
 
 void QVYRffWidget::viewUp() {

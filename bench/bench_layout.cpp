@@ -22,16 +22,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "fontlib/basics.h"
+#include "bench/fontfile.h"
+#include "bench/quietstdout.h"
+#include "bench/runcapture.h"
 #include "fontlib/base.h"
+#include "fontlib/basics.h"
 #include "fontlib/cmap.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
 #include "fontlib/layoutapply.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
-#include "bench/fontfile.h"
-#include "bench/quietstdout.h"
-#include "bench/runcapture.h"
 
 namespace {
 
@@ -123,22 +124,16 @@ std::vector<int> featureLookups(const LayoutTable* t, uint32_t script, uint32_t 
 
 // The lists of one ligature or pair subtable, built once per lookup.
 struct Lists {
-  GSUBLut4LigatureList* ligatures = nullptr;
-  GPOSLut2PairList* pairs = nullptr;
-  LayoutIndexList coverage{};
-  LayoutIndexListList class1{}, class2{};
+  SfntOwner<GSUBLut4LigatureList, GSUBLut4LigatureListFree> ligatures;
+  SfntOwner<GPOSLut2PairList, GPOSLut2PairListFree> pairs;
+  SfntHeld<LayoutIndexList, LayoutIndexListFree> coverage;
+  SfntHeld<LayoutIndexListList, LayoutIndexListListFree> class1;
+  SfntHeld<LayoutIndexListList, LayoutIndexListListFree> class2;
   bool byClass = false;
-  ~Lists() {
-    GSUBLut4LigatureListFree(&ligatures);
-    GPOSLut2PairListFree(&pairs);
-    LayoutIndexListFree(&coverage);
-    LayoutIndexListListFree(&class1);
-    LayoutIndexListListFree(&class2);
-  }
   int apply(GlyphBuffer* b, int32_t i) {
-    if (ligatures) return GSUBLut4Apply(ligatures, b, i);
-    if (pairs) return byClass ? GPOSLut2Apply(&coverage, &class1, &class2, pairs, b, i)
-                              : GPOSLut2Apply(nullptr, nullptr, nullptr, pairs, b, i);
+    if (ligatures) return GSUBLut4Apply(ligatures.get(), b, i);
+    if (pairs) return byClass ? GPOSLut2Apply(coverage.get(), class1.get(), class2.get(), pairs.get(), b, i)
+                              : GPOSLut2Apply(nullptr, nullptr, nullptr, pairs.get(), b, i);
     return -1;
   }
 };
@@ -259,15 +254,15 @@ void applyBench(int runs) {
         auto lists = std::make_unique<Lists>();
         const SubTableStruct& slot = lookup.SubTables[s];
         if (!pass && lookup.LookupType == 4) {
-          GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), &lists->ligatures);
+          GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), lists->ligatures.out());
         } else if (pass && lookup.LookupType == 2 && slot.Subtable) {
-          GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, &lists->pairs);
+          GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, lists->pairs.out());
           if (slot.SubstFormat == 2) {
             auto* p = static_cast<const PairPosFormat2Subtable*>(slot.Subtable);
             lists->byClass = true;
-            CoverageIndexListAlloc(p->Coverage, &lists->coverage);
-            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, &lists->class1);
-            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, &lists->class2);
+            CoverageIndexListAlloc(p->Coverage, lists->coverage.get());
+            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, lists->class1.get());
+            GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, lists->class2.get());
           }
         }
         subs.push_back(std::move(lists));

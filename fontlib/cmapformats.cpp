@@ -18,14 +18,11 @@ uint64_t bodyBytes(const CmapRawSubtable* sub) {
   return sub->length > header ? sub->length - header : 0;
 }
 
-// The 16-bit words of a body, read with bounds.
-struct Words {
-  const uint16_t* w;
-  uint64_t n;
-  explicit Words(const CmapRawSubtable* sub)
-      : w(static_cast<const uint16_t*>(sub->body)), n(sub->body ? bodyBytes(sub) / 2 : 0) {}
-  bool has(uint64_t index, uint64_t count = 1) const { return index <= n && count <= n - index; }
-};
+// The host-order words of a body, read with bounds.
+template <class T>
+SfntWords<T> bodyWords(const CmapRawSubtable* sub) {
+  return SfntWords<T>(sub->body, sub->body ? bodyBytes(sub) : 0);
+}
 
 constexpr uint16_t kMaxGid = 0xFFFE;
 
@@ -93,29 +90,30 @@ int SfntCmapCompareUvsMappings(const void* a, const void* b) {
 // ---- parsers -------------------------------------------------------------------------
 
 SfntStatus SfntCmapParseFormat0(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb) {
-  if (!sub || !sub->body || bodyBytes(sub) < 256) return SFNT_ERR_BAD_DATA;
-  const auto* glyphs = static_cast<const uint8_t*>(sub->body);
+  if (!sub || !sub->body) return SFNT_ERR_BAD_DATA;
+  SfntReader glyphs(static_cast<const uint8_t*>(sub->body), bodyBytes(sub));
+  if (!glyphs.has(0, 256)) return SFNT_ERR_BAD_DATA;
   for (uint32_t c = 0; c < 256; ++c)
-    if (SfntStatus s = cb(list, c, SFNT_CMAP_NO_VARSEL, glyphs[c])) return s;
+    if (SfntStatus s = cb(list, c, SFNT_CMAP_NO_VARSEL, glyphs.u8(c))) return s;
   return SFNT_OK;
 }
 
 SfntStatus SfntCmapParseFormat2(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb) {
   if (!sub) return SFNT_ERR_BAD_DATA;
-  const Words words(sub);
+  const SfntWords<uint16_t> words = bodyWords<uint16_t>(sub);
   if (!words.has(0, 256)) return SFNT_ERR_BAD_DATA;
   for (uint32_t h = 0; h < 256; ++h) {
-    const uint64_t header = 256 + (words.w[h] >> 1);
+    const uint64_t header = 256 + (words[h] >> 1);
     if (!words.has(header, 4)) return SFNT_ERR_BAD_DATA;
-    const uint16_t firstCode = words.w[header], entryCount = words.w[header + 1];
-    const uint16_t idDelta = words.w[header + 2], idRangeOffset = words.w[header + 3];
+    const uint16_t firstCode = words[header], entryCount = words[header + 1];
+    const uint16_t idDelta = words[header + 2], idRangeOffset = words[header + 3];
     const uint64_t entries = header + 3 + (idRangeOffset >> 1);
     if (header == 256) {
       if (h < firstCode || h >= uint32_t(firstCode) + entryCount) continue;
       const uint64_t at = entries + (h - firstCode);
       if (!words.has(at)) return SFNT_ERR_BAD_DATA;
-      if (words.w[at] == 0) continue;
-      if (SfntStatus s = cb(list, h, SFNT_CMAP_NO_VARSEL, uint16_t(words.w[at] + idDelta))) return s;
+      if (words[at] == 0) continue;
+      if (SfntStatus s = cb(list, h, SFNT_CMAP_NO_VARSEL, uint16_t(words[at] + idDelta))) return s;
       continue;
     }
     // Low bytes end at 255, whatever entryCount claims.
@@ -123,8 +121,8 @@ SfntStatus SfntCmapParseFormat2(const CmapRawSubtable* sub, CmapMappingList* lis
     for (uint32_t l = firstCode; l < end; ++l) {
       const uint64_t at = entries + (l - firstCode);
       if (!words.has(at)) return SFNT_ERR_BAD_DATA;
-      if (words.w[at] == 0) continue;
-      if (SfntStatus s = cb(list, (h << 8) | l, SFNT_CMAP_NO_VARSEL, uint16_t(words.w[at] + idDelta))) return s;
+      if (words[at] == 0) continue;
+      if (SfntStatus s = cb(list, (h << 8) | l, SFNT_CMAP_NO_VARSEL, uint16_t(words[at] + idDelta))) return s;
     }
   }
   return SFNT_OK;
@@ -132,15 +130,15 @@ SfntStatus SfntCmapParseFormat2(const CmapRawSubtable* sub, CmapMappingList* lis
 
 SfntStatus SfntCmapParseFormat4(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb) {
   if (!sub) return SFNT_ERR_BAD_DATA;
-  const Words words(sub);
+  const SfntWords<uint16_t> words = bodyWords<uint16_t>(sub);
   if (!words.has(0, 4)) return SFNT_ERR_BAD_DATA;
-  const uint32_t segCount = words.w[0] / 2;
+  const uint32_t segCount = words[0] / 2;
   const uint64_t ends = 4, starts = 5 + uint64_t(segCount), deltas = starts + segCount,
                  ranges = deltas + segCount;
   if (!words.has(4, 4ull * segCount + 1)) return SFNT_ERR_BAD_DATA;
   for (uint32_t i = 0; i < segCount; ++i) {
-    const uint16_t start = words.w[starts + i], end = words.w[ends + i];
-    const uint16_t delta = words.w[deltas + i], rangeOffset = words.w[ranges + i];
+    const uint16_t start = words[starts + i], end = words[ends + i];
+    const uint16_t delta = words[deltas + i], rangeOffset = words[ranges + i];
     const bool sentinel = i + 1 == segCount && start == 0xFFFF && end == 0xFFFF;
     for (uint32_t c = start; c <= end; ++c) {
       uint16_t gid;
@@ -152,7 +150,7 @@ SfntStatus SfntCmapParseFormat4(const CmapRawSubtable* sub, CmapMappingList* lis
           if (sentinel) break;
           return SFNT_ERR_BAD_DATA;
         }
-        gid = words.w[at] ? uint16_t(words.w[at] + delta) : 0;
+        gid = words[at] ? uint16_t(words[at] + delta) : 0;
       }
       // Only the closing 0xFFFF segment is skipped, and only while it maps
       // to no glyph; every real mapping up to 0xFFFF is kept.
@@ -165,28 +163,27 @@ SfntStatus SfntCmapParseFormat4(const CmapRawSubtable* sub, CmapMappingList* lis
 
 SfntStatus SfntCmapParseFormat6(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb) {
   if (!sub) return SFNT_ERR_BAD_DATA;
-  const Words words(sub);
+  const SfntWords<uint16_t> words = bodyWords<uint16_t>(sub);
   if (!words.has(0, 2)) return SFNT_ERR_BAD_DATA;
-  const uint32_t firstCode = words.w[0], entryCount = words.w[1];
+  const uint32_t firstCode = words[0], entryCount = words[1];
   if (!words.has(2, entryCount)) return SFNT_ERR_BAD_DATA;
-  const uint16_t* glyphs = words.w + 2;
   if (firstCode + entryCount <= 256) {
     for (uint32_t c = 0; c < 256; ++c) {
-      const uint16_t gid = c >= firstCode && c < firstCode + entryCount ? glyphs[c - firstCode] : 0;
+      const uint16_t gid = c >= firstCode && c < firstCode + entryCount ? words[2 + c - firstCode] : 0;
       if (SfntStatus s = cb(list, c, SFNT_CMAP_NO_VARSEL, gid)) return s;
     }
     return SFNT_OK;
   }
   for (uint32_t k = 0; k < entryCount; ++k)
-    if (SfntStatus s = cb(list, firstCode + k, SFNT_CMAP_NO_VARSEL, glyphs[k])) return s;
+    if (SfntStatus s = cb(list, firstCode + k, SFNT_CMAP_NO_VARSEL, words[2 + k])) return s;
   return SFNT_OK;
 }
 
 SfntStatus SfntCmapParseFormat12(const CmapRawSubtable* sub, CmapMappingList* list, SfntCmapMappingCallback cb) {
   if (!sub || !sub->body || sub->length < 16) return SFNT_ERR_BAD_DATA;
-  const auto* w = static_cast<const uint32_t*>(sub->body);
+  const SfntWords<uint32_t> w(sub->body, sub->length - 12);  // after the 12-byte header
   const uint64_t numGroups = w[0];
-  if (uint64_t(sub->length) < 12 * numGroups + 16) return SFNT_ERR_BAD_DATA;
+  if (!w.has(1, 3 * numGroups)) return SFNT_ERR_BAD_DATA;
   bool leftOut = false;
   for (uint64_t g = 0; g < numGroups; ++g) {
     const uint64_t start = w[1 + 3 * g], end = w[2 + 3 * g], startGid = w[3 + 3 * g];

@@ -16,7 +16,8 @@ SfntStatus SfntExtIntCvt(const uint8_t* data, SfntCvt** cvt, uint32_t length) {
   if (uint64_t(rec->count) * sizeof(int16_t) > uint64_t(INT32_MAX)) return SFNT_ERR_NO_MEMORY;
   rec->values = static_cast<int16_t*>(vyrmalloc(int32_t(rec->count * sizeof(int16_t))));
   if (!rec->values) return SFNT_ERR_NO_MEMORY;
-  for (uint32_t i = 0; i < rec->count; ++i) rec->values[i] = int16_t(SfntGetUShort(data + 2 * uint64_t(i)));
+  SfntReader r(data, length);
+  for (uint32_t i = 0; i < rec->count; ++i) rec->values[i] = r.s16(2 * uint64_t(i));
   return SFNT_OK;
 }
 

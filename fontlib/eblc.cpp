@@ -8,6 +8,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/eblcraw.h"
+#include "fontlib/reader.h"
 
 namespace {
 
@@ -178,9 +179,10 @@ SfntStatus SfntEblcFullTableUpdateData(SfntEblc* eblc, const SfntEbdt* ebdt) {
       SfntEblcGlyph& g = list.entries[k];
       if (g.size < g.metricsSize) return SFNT_ERR_BAD_DATA;
       if (!ebdt || !ebdt->data) return SFNT_ERR_BAD_DATA;
-      if (uint64_t(g.offset) + g.size > ebdt->length) return SFNT_ERR_BAD_DATA;
+      SfntReader bytes(ebdt->data, ebdt->length);
+      if (!bytes.has(g.offset, g.size)) return SFNT_ERR_BAD_DATA;
       g.data = ebdt->data + g.offset;
-      if (g.metricsSize == 5 || g.metricsSize == 8) std::memcpy(g.metrics, g.data, g.metricsSize);
+      if (g.metricsSize == 5 || g.metricsSize == 8) bytes.bytes(g.offset, g.metrics, g.metricsSize);
     }
   }
   return SFNT_OK;

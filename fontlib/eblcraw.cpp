@@ -1,11 +1,12 @@
 // Raw EBLC reader of the table listing. Every offset, count and range is
-// checked against the table length in 64 bits before it is followed.
+// checked against the table length (the shared bounded reader, in 64 bits)
+// before it is followed.
 #include "fontlib/eblcraw.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "fontlib/basics.h"
+#include "fontlib/reader.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ void* rawAlloc(uint64_t count, size_t size) {
   if (gAllocHook) return gAllocHook(size_t(count), size);
   return std::calloc(size_t(count), size);
 }
-
-// Bounds-checked view of the table bytes. Callers check has() before reading.
-struct Bytes {
-  const uint8_t* data;
-  uint64_t size;
-  bool has(uint64_t offset, uint64_t length) const { return offset <= size && length <= size - offset; }
-  uint16_t u16(uint64_t off) const { return SfntGetUShort(data + off); }
-  uint32_t u32(uint64_t off) const { return SfntGetULong(data + off); }
-};
 
 void freeSubTable(EblcRawSubTable& t) {
   std::free(t.offsets32);
@@ -37,7 +29,7 @@ void freeSubTable(EblcRawSubTable& t) {
 
 // Decodes the index subtable at offset. The header and any array it carries
 // must lie inside the table.
-SfntStatus readSubTable(const Bytes& b, uint64_t offset, EblcRawSubTableEntry& e) {
+SfntStatus readSubTable(SfntReader& b, uint64_t offset, EblcRawSubTableEntry& e) {
   EblcRawSubTable& t = e.subTable;
   if (!b.has(offset, 8)) return SFNT_ERR_BAD_DATA;
   t.indexFormat = b.u16(offset);
@@ -50,7 +42,7 @@ SfntStatus readSubTable(const Bytes& b, uint64_t offset, EblcRawSubTableEntry& e
     case 3: {
       const uint64_t n = rangeCount + 1;
       const uint64_t elem = t.indexFormat == 1 ? 4 : 2;
-      if (!b.has(body, n * elem)) return SFNT_ERR_BAD_DATA;
+      if (!b.hasArray(body, n, elem)) return SFNT_ERR_BAD_DATA;
       t.numOffsets = uint32_t(n);
       if (t.indexFormat == 1) {
         t.offsets32 = static_cast<uint32_t*>(rawAlloc(n, sizeof(uint32_t)));
@@ -66,14 +58,14 @@ SfntStatus readSubTable(const Bytes& b, uint64_t offset, EblcRawSubTableEntry& e
     case 2:
       if (!b.has(body, 12)) return SFNT_ERR_BAD_DATA;
       t.imageSize = b.u32(body);
-      std::memcpy(t.bigMetrics, b.data + body + 4, 8);
+      b.bytes(body + 4, t.bigMetrics, 8);
       return SFNT_OK;
     case 5: {
       if (!b.has(body, 16)) return SFNT_ERR_BAD_DATA;
       const uint64_t n = b.u32(body + 12);
-      if (n > SFNT_EBLC_MAX_STRIKE_GLYPHS || !b.has(body + 16, n * 2)) return SFNT_ERR_BAD_DATA;
+      if (n > SFNT_EBLC_MAX_STRIKE_GLYPHS || !b.hasArray(body + 16, n, 2)) return SFNT_ERR_BAD_DATA;
       t.imageSize = b.u32(body);
-      std::memcpy(t.bigMetrics, b.data + body + 4, 8);
+      b.bytes(body + 4, t.bigMetrics, 8);
       t.numGlyphs = uint32_t(n);
       t.glyphIdArray = static_cast<uint16_t*>(rawAlloc(n, sizeof(uint16_t)));
       if (!t.glyphIdArray) return SFNT_ERR_NO_MEMORY;
@@ -85,23 +77,23 @@ SfntStatus readSubTable(const Bytes& b, uint64_t offset, EblcRawSubTableEntry& e
   }
 }
 
-SfntStatus readSize(const Bytes& b, uint64_t offset, EblcRawSize& s, uint64_t* tableGlyphs) {
+SfntStatus readSize(SfntReader& b, uint64_t offset, EblcRawSize& s, uint64_t* tableGlyphs) {
   s.indexSubTableArrayOffset = b.u32(offset);
   s.indexTablesSize = b.u32(offset + 4);
   s.numberOfIndexSubTables = b.u32(offset + 8);
   s.colorRef = b.u32(offset + 12);
-  std::memcpy(s.hori, b.data + offset + 16, 12);
-  std::memcpy(s.vert, b.data + offset + 28, 12);
+  b.bytes(offset + 16, s.hori, 12);
+  b.bytes(offset + 28, s.vert, 12);
   s.startGlyphIndex = b.u16(offset + 40);
   s.endGlyphIndex = b.u16(offset + 42);
-  s.ppemX = b.data[offset + 44];
-  s.ppemY = b.data[offset + 45];
-  s.bitDepth = b.data[offset + 46];
-  s.flags = int8_t(b.data[offset + 47]);
+  s.ppemX = b.u8(offset + 44);
+  s.ppemY = b.u8(offset + 45);
+  s.bitDepth = b.u8(offset + 46);
+  s.flags = b.s8(offset + 47);
 
   const uint64_t arrayOffset = s.indexSubTableArrayOffset;
   const uint64_t count = s.numberOfIndexSubTables;
-  if (!b.has(arrayOffset, count * 8)) return SFNT_ERR_BAD_DATA;
+  if (!b.hasArray(arrayOffset, count, 8)) return SFNT_ERR_BAD_DATA;
   s.subTables = static_cast<EblcRawSubTableEntry*>(rawAlloc(count, sizeof(EblcRawSubTableEntry)));
   if (!s.subTables) return SFNT_ERR_NO_MEMORY;
   uint64_t strikeGlyphs = 0;
@@ -142,10 +134,10 @@ uint64_t SfntEblcSubTableGlyphs(const EblcRawSubTableEntry& entry) {
 
 SfntStatus SfntEblcReadRaw(const uint8_t* data, EblcRawTable** eblc, uint32_t length) {
   if (!eblc) return SFNT_ERR_BAD_DATA;
-  const Bytes b{data, data ? length : 0u};
+  SfntReader b(data, length);
   if (!b.has(0, 8)) return SFNT_ERR_BAD_DATA;
   const uint64_t numSizes = b.u32(4);
-  if (!b.has(8, numSizes * 48)) return SFNT_ERR_BAD_DATA;
+  if (!b.hasArray(8, numSizes, 48)) return SFNT_ERR_BAD_DATA;
 
   auto* rec = static_cast<EblcRawTable*>(rawAlloc(1, sizeof(EblcRawTable)));
   if (!rec) return SFNT_ERR_NO_MEMORY;  // nothing was made

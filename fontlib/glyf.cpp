@@ -12,9 +12,8 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 10;
 
-// Size of the component record at c (flags word first); c must have 2 bytes.
-uint32_t componentSizeAt(const uint8_t* c) {
-  const uint16_t flags = SfntGetUShort(c);
+// Size of a component record with these flags.
+uint32_t componentSize(uint16_t flags) {
   uint32_t size = (flags & SFNT_COMP_ARGS_ARE_WORDS) ? 8 : 6;
   if (flags & SFNT_COMP_HAVE_SCALE)
     size += 2;
@@ -25,28 +24,30 @@ uint32_t componentSizeAt(const uint8_t* c) {
   return size;
 }
 
-// True when a whole component record starts at offset.
-bool componentFits(uint32_t length, const uint8_t* glyph, uint64_t offset) {
-  if (offset + 4 > length) return false;
-  return offset + componentSizeAt(glyph + offset) <= length;
+// Size of the component record at c (flags word first); c must have 2 bytes.
+uint32_t componentSizeAt(const uint8_t* c) { return componentSize(SfntGetUShort(c)); }
+
+// True when a whole component record starts at offset of the glyph.
+bool componentFits(SfntReader& glyph, uint64_t offset) {
+  return glyph.has(offset, 4) && glyph.has(offset, componentSize(glyph.u16(offset)));
 }
 
-bool isComposite(const uint8_t* glyph, uint32_t length) {
-  return glyph && length >= kHeaderSize && SfntGetShort(glyph) < 0;
-}
+bool hasHeader(const uint8_t* glyph, uint32_t length) { return SfntReader(glyph, length).has(0, kHeaderSize); }
+
+bool isComposite(const uint8_t* glyph, uint32_t length) { return hasHeader(glyph, length) && SfntGetShort(glyph) < 0; }
 
 // Walks the component chain of a composite glyph. Returns false when it runs
-// past length; *end gets the offset behind the last component.
-bool walkComponents(const uint8_t* glyph, uint32_t length, uint32_t* count, bool* anyInstructions, uint64_t* end) {
+// past the glyph's end; *end gets the offset behind the last component.
+bool walkComponents(SfntReader& glyph, uint32_t* count, bool* anyInstructions, uint64_t* end) {
   uint64_t offset = kHeaderSize;
   uint32_t n = 0;
   bool instr = false;
   for (;;) {
-    if (!componentFits(length, glyph, offset)) return false;
-    const uint16_t flags = SfntGetUShort(glyph + offset);
+    if (!componentFits(glyph, offset)) return false;
+    const uint16_t flags = glyph.u16(offset);
     ++n;
     instr |= (flags & SFNT_COMP_HAVE_INSTRUCTIONS) != 0;
-    offset += componentSizeAt(glyph + offset);
+    offset += componentSize(flags);
     if (!(flags & SFNT_COMP_MORE_COMPONENTS)) break;
   }
   *count = n;
@@ -58,27 +59,29 @@ bool walkComponents(const uint8_t* glyph, uint32_t length, uint32_t* count, bool
 // Where a glyph's instruction length field lies. 0: the glyph has no
 // instruction field (a composite without flag 0x0100), 1: found, -1: the
 // glyph's structure or its instructions run past length.
-int findInstructions(const uint8_t* glyph, uint32_t length, uint64_t* field, uint16_t* count) {
-  if (!glyph || length < kHeaderSize) return -1;
-  const int16_t nc = SfntGetShort(glyph);
+int findInstructions(const uint8_t* bytes, uint32_t length, uint64_t* field, uint16_t* count) {
+  SfntReader glyph(bytes, length);
+  if (!glyph.has(0, kHeaderSize)) return -1;
+  const int16_t nc = glyph.s16(0);
   uint64_t at;
   if (nc >= 0) {
     at = kHeaderSize + 2ull * uint64_t(nc);
   } else {
     uint32_t n;
     bool any;
-    if (!walkComponents(glyph, length, &n, &any, &at)) return -1;
+    if (!walkComponents(glyph, &n, &any, &at)) return -1;
     if (!any) return 0;
   }
-  if (at + 2 > length) return -1;
-  const uint16_t c = SfntGetUShort(glyph + at);
-  if (at + 2 + c > length) return -1;
+  if (!glyph.has(at, 2)) return -1;
+  const uint16_t c = glyph.u16(at);
+  if (!glyph.has(at + 2, c)) return -1;
   *field = at;
   *count = c;
   return 1;
 }
 
-bool copyInstructions(SfntInstructionList* list, const uint8_t* src, uint16_t count) {
+// Copies count instruction bytes at 'at' of the glyph (the caller checked them).
+bool copyInstructions(SfntInstructionList* list, SfntReader& glyph, uint64_t at, uint16_t count) {
   list->numberOfInstructions = count;
   list->lines = nullptr;
   list->bytes = nullptr;
@@ -88,7 +91,7 @@ bool copyInstructions(SfntInstructionList* list, const uint8_t* src, uint16_t co
     list->numberOfInstructions = 0;
     return false;
   }
-  std::memcpy(list->bytes, src, count);
+  glyph.bytes(at, list->bytes, count);
   return true;
 }
 
@@ -97,16 +100,16 @@ T* allocArray(uint32_t n) {
   return static_cast<T*>(vyrmalloc(int32_t(uint64_t(n) * sizeof(T))));
 }
 
-SfntStatus parseSimple(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t length) {
+SfntStatus parseSimple(SfntGlyfGlyph* glyph, SfntReader& r) {
   const uint32_t nc = uint32_t(glyph->numberOfContours);
   uint64_t pos = kHeaderSize;
-  if (pos + 2ull * nc + 2 > length) return SFNT_ERR_BAD_DATA;
-  const uint32_t lastPoint = nc ? SfntGetUShort(bytes + pos + 2ull * (nc - 1)) : 0;
+  if (!r.has(pos, 2ull * nc + 2)) return SFNT_ERR_BAD_DATA;
+  const uint32_t lastPoint = nc ? r.u16(pos + 2ull * (nc - 1)) : 0;
   const uint32_t numPoints = nc ? lastPoint + 1 : 0;
   if (numPoints > 0xFFFF) return SFNT_ERR_BAD_DATA;
-  const uint16_t instrLength = SfntGetUShort(bytes + pos + 2ull * nc);
+  const uint16_t instrLength = r.u16(pos + 2ull * nc);
   const uint64_t instrAt = pos + 2ull * nc + 2;
-  if (instrAt + instrLength > length) return SFNT_ERR_BAD_DATA;
+  if (!r.has(instrAt, instrLength)) return SFNT_ERR_BAD_DATA;
 
   auto* simple = allocArray<SfntGlyfSimple>(1);
   if (!simple) return SFNT_ERR_NO_MEMORY;
@@ -116,12 +119,12 @@ SfntStatus parseSimple(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t leng
     if (!(simple->Contours = allocArray<SfntGlyfContour>(nc))) return SFNT_ERR_NO_MEMORY;
     uint16_t first = 0;
     for (uint32_t i = 0; i < nc; ++i) {
-      const uint16_t last = SfntGetUShort(bytes + pos + 2ull * i);
+      const uint16_t last = r.u16(pos + 2ull * i);
       simple->Contours[i] = {first, last};
       first = uint16_t(last + 1);
     }
   }
-  if (!copyInstructions(&simple->Instructions, bytes + instrAt, instrLength)) return SFNT_ERR_NO_MEMORY;
+  if (!copyInstructions(&simple->Instructions, r, instrAt, instrLength)) return SFNT_ERR_NO_MEMORY;
   if (numPoints == 0) return SFNT_OK;
 
   SfntGlyfPoint* pts = allocArray<SfntGlyfPoint>(numPoints);
@@ -129,7 +132,6 @@ SfntStatus parseSimple(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t leng
   simple->Points = pts;
   simple->numberOfPoints = uint16_t(numPoints);
 
-  SfntReader r(bytes, length);
   r.seek(instrAt + instrLength);
   for (uint32_t i = 0; i < numPoints && r.ok();) {
     const uint8_t f = r.next8();
@@ -160,17 +162,17 @@ SfntStatus parseSimple(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t leng
   return r.status();
 }
 
-SfntStatus parseComposite(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t length) {
+SfntStatus parseComposite(SfntGlyfGlyph* glyph, SfntReader& r) {
   uint32_t count;
   bool anyInstructions;
   uint64_t end;
-  if (!walkComponents(bytes, length, &count, &anyInstructions, &end)) return SFNT_ERR_BAD_DATA;
+  if (!walkComponents(r, &count, &anyInstructions, &end)) return SFNT_ERR_BAD_DATA;
   if (count > 0xFFFF) return SFNT_ERR_BAD_DATA;
   uint16_t instrLength = 0;
   if (anyInstructions) {
-    if (end + 2 > length) return SFNT_ERR_BAD_DATA;
-    instrLength = SfntGetUShort(bytes + end);
-    if (end + 2 + instrLength > length) return SFNT_ERR_BAD_DATA;
+    if (!r.has(end, 2)) return SFNT_ERR_BAD_DATA;
+    instrLength = r.u16(end);
+    if (!r.has(end + 2, instrLength)) return SFNT_ERR_BAD_DATA;
   }
 
   auto* composite = allocArray<SfntGlyfComposite>(1);
@@ -179,42 +181,42 @@ SfntStatus parseComposite(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint32_t l
   if (!(composite->Components = allocArray<SfntGlyfComponent>(count))) return SFNT_ERR_NO_MEMORY;
   composite->numberOfParts = uint16_t(count);
 
-  const uint8_t* p = bytes + kHeaderSize;
+  uint64_t p = kHeaderSize;
   for (uint32_t i = 0; i < count; ++i) {
     SfntGlyfComponent& c = composite->Components[i];
-    c.flags = SfntGetUShort(p);
-    c.glyphindex = SfntGetUShort(p + 2);
-    const uint8_t* q = p + 4;
+    c.flags = r.u16(p);
+    c.glyphindex = r.u16(p + 2);
+    uint64_t q = p + 4;
     if (c.flags & SFNT_COMP_ARGS_ARE_WORDS) {
-      c.argument1 = int16_t(SfntGetUShort(q));
-      c.argument2 = int16_t(SfntGetUShort(q + 2));
+      c.argument1 = r.s16(q);
+      c.argument2 = r.s16(q + 2);
       q += 4;
     } else if (c.flags & SFNT_COMP_ARGS_ARE_XY) {
-      c.argument1 = int8_t(q[0]);
-      c.argument2 = int8_t(q[1]);
+      c.argument1 = r.s8(q);
+      c.argument2 = r.s8(q + 1);
       q += 2;
     } else {
-      c.argument1 = q[0];
-      c.argument2 = q[1];
+      c.argument1 = r.u8(q);
+      c.argument2 = r.u8(q + 1);
       q += 2;
     }
     c.scale01 = c.scale10 = 0;
     if (c.flags & SFNT_COMP_HAVE_SCALE) {
-      c.xscale = c.yscale = int16_t(SfntGetUShort(q));
+      c.xscale = c.yscale = r.s16(q);
     } else if (c.flags & SFNT_COMP_HAVE_XY_SCALE) {
-      c.xscale = int16_t(SfntGetUShort(q));
-      c.yscale = int16_t(SfntGetUShort(q + 2));
+      c.xscale = r.s16(q);
+      c.yscale = r.s16(q + 2);
     } else if (c.flags & SFNT_COMP_HAVE_2X2) {
-      c.xscale = int16_t(SfntGetUShort(q));
-      c.scale01 = int16_t(SfntGetUShort(q + 2));
-      c.scale10 = int16_t(SfntGetUShort(q + 4));
-      c.yscale = int16_t(SfntGetUShort(q + 6));
+      c.xscale = r.s16(q);
+      c.scale01 = r.s16(q + 2);
+      c.scale10 = r.s16(q + 4);
+      c.yscale = r.s16(q + 6);
     } else {
       c.xscale = c.yscale = 0x4000;
     }
-    p += componentSizeAt(p);
+    p += componentSize(c.flags);
   }
-  if (!copyInstructions(&composite->Instructions, bytes + end + 2, instrLength)) return SFNT_ERR_NO_MEMORY;
+  if (!copyInstructions(&composite->Instructions, r, end + 2, instrLength)) return SFNT_ERR_NO_MEMORY;
   return SFNT_OK;
 }
 
@@ -244,13 +246,14 @@ SfntStatus SfntExtIntGlyfGlyph(SfntGlyfGlyph* glyph, const uint8_t* bytes, uint3
   if (!glyph) return SFNT_ERR_BAD_DATA;
   std::memset(glyph, 0, sizeof *glyph);
   if (!bytes || length == 0) return SFNT_OK;
-  if (length < kHeaderSize) return SFNT_ERR_BAD_DATA;
-  glyph->numberOfContours = SfntGetShort(bytes);
-  glyph->xMin = SfntGetShort(bytes + 2);
-  glyph->yMin = SfntGetShort(bytes + 4);
-  glyph->xMax = SfntGetShort(bytes + 6);
-  glyph->yMax = SfntGetShort(bytes + 8);
-  SfntStatus st = glyph->numberOfContours < 0 ? parseComposite(glyph, bytes, length) : parseSimple(glyph, bytes, length);
+  SfntReader r(bytes, length);
+  if (!r.has(0, kHeaderSize)) return SFNT_ERR_BAD_DATA;
+  glyph->numberOfContours = r.s16(0);
+  glyph->xMin = r.s16(2);
+  glyph->yMin = r.s16(4);
+  glyph->xMax = r.s16(6);
+  glyph->yMax = r.s16(8);
+  SfntStatus st = glyph->numberOfContours < 0 ? parseComposite(glyph, r) : parseSimple(glyph, r);
   if (SfntFailed(st)) SfntFreeGlyfGlyph(glyph);
   return st;
 }
@@ -282,20 +285,21 @@ int16_t SfntGetShort(const uint8_t* p) { return p ? int16_t(SfntGetUShort(p)) : 
 
 void SfntGetGlyphBBox(const uint8_t* glyph, uint32_t length, int32_t* xMin, int32_t* yMin, int32_t* xMax,
                       int32_t* yMax) {
-  const bool have = glyph && length >= kHeaderSize;
+  const bool have = hasHeader(glyph, length);
   if (xMin) *xMin = have ? SfntGetShort(glyph + 2) : 0;
   if (yMin) *yMin = have ? SfntGetShort(glyph + 4) : 0;
   if (xMax) *xMax = have ? SfntGetShort(glyph + 6) : 0;
   if (yMax) *yMax = have ? SfntGetShort(glyph + 8) : 0;
 }
 
-uint32_t SfntGetPointCount(const uint8_t* glyph, uint32_t length) {
-  if (!glyph || length < kHeaderSize) return 0;
-  const int16_t nc = SfntGetShort(glyph);
+uint32_t SfntGetPointCount(const uint8_t* bytes, uint32_t length) {
+  SfntReader glyph(bytes, length);
+  if (!glyph.has(0, kHeaderSize)) return 0;
+  const int16_t nc = glyph.s16(0);
   if (nc <= 0) return 0;
   const uint64_t last = kHeaderSize + 2ull * uint64_t(nc - 1);
-  if (last + 2 > length) return 0;
-  return uint32_t(SfntGetUShort(glyph + last)) + 1;
+  if (!glyph.has(last, 2)) return 0;
+  return uint32_t(glyph.u16(last)) + 1;
 }
 
 const uint8_t* SfntGetGlyphInstructions(const uint8_t* glyph, uint32_t length, uint16_t* count) {
@@ -308,22 +312,26 @@ const uint8_t* SfntGetGlyphInstructions(const uint8_t* glyph, uint32_t length, u
 
 const uint8_t* SfntGetComponent(const uint8_t* glyph, uint32_t length, uint32_t index) {
   if (!isComposite(glyph, length)) return nullptr;
+  SfntReader r(glyph, length);
   uint64_t offset = kHeaderSize;
   for (uint32_t k = 0;; ++k) {
-    if (!componentFits(length, glyph, offset)) return nullptr;
+    if (!componentFits(r, offset)) return nullptr;
     if (k == index) return glyph + offset;
-    if (!(SfntGetUShort(glyph + offset) & SFNT_COMP_MORE_COMPONENTS)) return nullptr;
-    offset += componentSizeAt(glyph + offset);
+    const uint16_t flags = r.u16(offset);
+    if (!(flags & SFNT_COMP_MORE_COMPONENTS)) return nullptr;
+    offset += componentSize(flags);
   }
 }
 
 const uint8_t* SfntNextComponent(const uint8_t* glyph, uint32_t length, const uint8_t* component) {
   if (!isComposite(glyph, length) || !component || component < glyph + kHeaderSize) return nullptr;
+  SfntReader r(glyph, length);
   const uint64_t offset = uint64_t(component - glyph);
-  if (!componentFits(length, glyph, offset)) return nullptr;
-  if (!(SfntGetUShort(component) & SFNT_COMP_MORE_COMPONENTS)) return nullptr;
-  const uint64_t next = offset + componentSizeAt(component);
-  return componentFits(length, glyph, next) ? glyph + next : nullptr;
+  if (!componentFits(r, offset)) return nullptr;
+  const uint16_t flags = r.u16(offset);
+  if (!(flags & SFNT_COMP_MORE_COMPONENTS)) return nullptr;
+  const uint64_t next = offset + componentSize(flags);
+  return componentFits(r, next) ? glyph + next : nullptr;
 }
 
 uint16_t SfntGetComponentGlyph(const uint8_t* component) { return component ? SfntGetUShort(component + 2) : 0; }
@@ -383,7 +391,8 @@ const uint8_t* SfntGetGlyphData(const uint8_t* glyf, uint32_t glyfLength, const 
   if (glyphLength) *glyphLength = 0;
   if (!glyf || !offsets || count < 2 || glyphIndex >= count - 1) return nullptr;
   const uint32_t start = offsets[glyphIndex], end = offsets[glyphIndex + 1];
-  if (end > glyfLength || start > end || end - start <= kHeaderSize) return nullptr;
+  if (start > end || end - start <= kHeaderSize || !SfntReader(glyf, glyfLength).has(start, end - start))
+    return nullptr;
   if (glyphLength) *glyphLength = end - start;
   return glyf + start;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "fontlib/layoutcontext.h"
 #include "fontlib/layoutparse.h"
 #include "fontlib/layoutwrite.h"
 
@@ -21,9 +22,8 @@ SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slo
     return SFNT_OK;
   }
   if (format == 1) {
-    auto* s = p.make<SinglePosFormat1Subtable>();
+    auto* s = newSubtable<SinglePosFormat1Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->Coverage = newCoverage(p, at + s->CoverageOffset);
     s->ValueFormat = p.r.u16(at + 4);
@@ -34,9 +34,8 @@ SfntStatus fillSinglePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slo
     s->Value[0] = p.valueRecord(&pos, s->ValueFormat, at);
     return p.status();
   }
-  auto* s = p.make<SinglePosFormat2Subtable>();
+  auto* s = newSubtable<SinglePosFormat2Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
   const int covered = coverageCount(s->Coverage);
@@ -61,9 +60,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
     return SFNT_OK;
   }
   if (format == 1) {
-    auto* s = p.make<PairPosFormat1Subtable>();
+    auto* s = newSubtable<PairPosFormat1Subtable>(p, slot);
     if (!s) return p.status();
-    slot->Subtable = s;
     s->CoverageOffset = p.r.u16(at + 2);
     s->Coverage = newCoverage(p, at + s->CoverageOffset);
     if (p.dead() || coverageCount(s->Coverage) == 0) return p.status();
@@ -95,9 +93,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
     }
     return p.status();
   }
-  auto* s = p.make<PairPosFormat2Subtable>();
+  auto* s = newSubtable<PairPosFormat2Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->SubstFormat = 2;
   s->CoverageOffset = p.r.u16(at + 2);
   s->Coverage = newCoverage(p, at + s->CoverageOffset);
@@ -130,9 +127,8 @@ SfntStatus fillPairPosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot)
 
 SfntStatus fillCursivePosSubTab(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
   if (slot->SubstFormat != 1) return SFNT_ERR_BAD_DATA;
-  auto* s = p.make<CursivePosFormat1Subtable>();
+  auto* s = newSubtable<CursivePosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->SubstFormat = 1;
   s->CoverageOffset = p.r.u16(at + 2);
   ExtIntCoverageTable(p, at + s->CoverageOffset, &s->Coverage);
@@ -169,9 +165,8 @@ SfntStatus fillMarkToBaseSubTab(LayoutParser& p, uint64_t at, SubTableStruct* sl
     std::printf("Error: <fillMarkToBaseSubTab> GPOS pSubTableStruct->SubstFormat == 1 expected !\n");
     return SFNT_OK;
   }
-  auto* s = p.make<MarkBasePosFormat1Subtable>();
+  auto* s = newSubtable<MarkBasePosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->MarkCoverageOffset = p.r.u16(at + 2);
   s->BaseCoverageOffset = p.r.u16(at + 4);
   s->ClassCount = p.r.u16(at + 6);
@@ -210,9 +205,8 @@ SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct
     std::printf("unknown format identifier ! %d\n", slot->SubstFormat);
     return SFNT_OK;
   }
-  auto* s = p.make<MarkLigPosFormat1Subtable>();
+  auto* s = newSubtable<MarkLigPosFormat1Subtable>(p, slot);
   if (!s) return p.status();
-  slot->Subtable = s;
   s->MarkCoverageOffset = p.r.u16(at + 2);
   s->LigatureCoverageOffset = p.r.u16(at + 4);
   s->ClassCount = p.r.u16(at + 6);
@@ -253,134 +247,27 @@ SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct
   return p.status();
 }
 
-SfntStatus fillPosClassRule(LayoutParser& p, uint64_t at, PosClassRuleTab* rule) {
-  rule->GlyphCount = p.r.u16(at);
-  rule->PosCount = p.r.u16(at + 2);
-  const uint32_t classes = rule->GlyphCount > 0 ? rule->GlyphCount - 1u : 0;
-  rule->Class = p.words(at + 4, classes);
-  lookupRecords(p, at + 4 + 2ull * classes, rule->PosCount, &rule->PosLookupRecord);
-  return p.status();
-}
-
-SfntStatus fillPosClassSet(LayoutParser& p, uint64_t at, PosClassSetTable* set) {
-  set->PosClassRuleCnt = p.r.u16(at);
-  set->PosClassRuleOffsets = p.words(at + 2, set->PosClassRuleCnt);
-  set->PosClassRule = p.alloc<PosClassRuleTab>(set->PosClassRuleCnt);
-  for (uint32_t i = 0; i < set->PosClassRuleCnt && !p.dead(); ++i)
-    if (fillPosClassRule(p, at + set->PosClassRuleOffsets[i], &set->PosClassRule[i]) != SFNT_OK) break;
-  return p.status();
-}
-
 SfntStatus fillContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat != 2) {
+  if (slot->SubstFormat != kContextClassFormat) {
     std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
                 slot->SubstFormat);
     return SFNT_ERR_UNSUPPORTED;
   }
-  auto* s = p.make<ContextPosFormat2Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  s->SubstFormat = 2;
-  s->CoverageOffset = p.r.u16(at + 2);
-  s->ClassDefOffset = p.r.u16(at + 4);
-  s->PosClassSetCnt = p.r.u16(at + 6);
-  s->PosClassSetOffsets = p.words(at + 8, s->PosClassSetCnt);
-  if (p.dead()) return p.status();
-  s->Coverage = newCoverage(p, at + s->CoverageOffset);
-  ExtIntClassDefTab(p, at + s->ClassDefOffset, &s->ClassDef);
-  s->ClassFormat = s->ClassDef ? s->ClassDef->ClassFormat : 0;
-  s->PosClassSet = p.alloc<PosClassSetTable>(s->PosClassSetCnt);
-  for (uint32_t i = 0; i < s->PosClassSetCnt && !p.dead(); ++i)
-    if (s->PosClassSetOffsets[i] != 0) fillPosClassSet(p, at + s->PosClassSetOffsets[i], &s->PosClassSet[i]);
-  return p.status();
+  return parseContextFormat2<GposContext>(p, at, slot);
 }
-
-
-SfntStatus fillChainPosClassRule(LayoutParser& p, uint64_t at, ChainPosClassRuleTab* rule) {
-  uint64_t pos = at;
-  rule->BacktrackGlyphCount = p.r.u16(pos);
-  pos += 2;
-  rule->Backtrack = classList(p, &pos, rule->BacktrackGlyphCount);
-  rule->InputGlyphCount = p.r.u16(pos);
-  pos += 2;
-  rule->Input = classList(p, &pos, rule->InputGlyphCount > 1 ? rule->InputGlyphCount - 1u : 0);
-  rule->LookaheadGlyphCount = p.r.u16(pos);
-  pos += 2;
-  rule->LookAhead = classList(p, &pos, rule->LookaheadGlyphCount);
-  rule->PosCount = p.r.u16(pos);
-  lookupRecords(p, pos + 2, rule->PosCount, &rule->PosLookupRecord);
-  return p.status();
-}
-
-SfntStatus fillChainPosClassSet(LayoutParser& p, uint64_t at, ChainPosClassSetTable* set) {
-  set->ChainPosClassRuleCnt = p.r.u16(at);
-  set->ChainPosClassRuleOffsets = p.words(at + 2, set->ChainPosClassRuleCnt);
-  set->ChainPosClassRule = p.alloc<ChainPosClassRuleTab>(set->ChainPosClassRuleCnt);
-  for (uint32_t i = 0; i < set->ChainPosClassRuleCnt && !p.dead(); ++i)
-    fillChainPosClassRule(p, at + set->ChainPosClassRuleOffsets[i], &set->ChainPosClassRule[i]);
-  return p.status();
-}
-
-
 
 SfntStatus fillChainedContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat == 2) {
-    auto* s = p.make<ChainContextPosFormat2Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    s->SubstFormat = 2;
-    s->CoverageOffset = p.r.u16(at + 2);
-    s->BacktrackClassDefOffset = p.r.u16(at + 4);
-    s->InputClassDefOffset = p.r.u16(at + 6);
-    s->LookaheadClassDefOffset = p.r.u16(at + 8);
-    s->ChainPosClassSetCnt = p.r.u16(at + 10);
-    s->ChainPosClassSetOffsets = p.words(at + 12, s->ChainPosClassSetCnt);
-    s->ChainPosClassSet = p.alloc<ChainPosClassSetTable>(s->ChainPosClassSetCnt);
-    for (uint32_t i = 0; i < s->ChainPosClassSetCnt && !p.dead(); ++i)
-      if (s->ChainPosClassSetOffsets[i] != 0)
-        fillChainPosClassSet(p, at + s->ChainPosClassSetOffsets[i], &s->ChainPosClassSet[i]);
-    if (p.dead()) return p.status();
-    s->Coverage = newCoverage(p, at + s->CoverageOffset);
-    optionalClassDef(p, at, s->BacktrackClassDefOffset, &s->BacktrackClassFormat, &s->BacktrackClassDef);
-    optionalClassDef(p, at, s->InputClassDefOffset, &s->InputClassFormat, &s->InputClassDef);
-    optionalClassDef(p, at, s->LookaheadClassDefOffset, &s->LookaheadClassFormat, &s->LookaheadClassDef);
-    return p.status();
-  }
-  if (slot->SubstFormat == 3) {
-    auto* s = p.make<ChainContextPosFormat3Subtable>();
-    if (!s) return p.status();
-    slot->Subtable = s;
-    s->SubstFormat = 3;
-    uint64_t pos = at + 2;
-    coverageSequence(p, at, &pos, &s->BacktrackGlyphCount, &s->BacktrackCoverageOffsets, &s->BacktrackCoverage);
-    coverageSequence(p, at, &pos, &s->InputGlyphCount, &s->InputCoverageOffsets, &s->InputCoverage);
-    coverageSequence(p, at, &pos, &s->LookaheadGlyphCount, &s->LookaheadCoverageOffsets, &s->LookaheadCoverage);
-    s->PosCount = p.r.u16(pos);
-    lookupRecords(p, pos + 2, s->PosCount, &s->PosLookupRecord);
-    return p.status();
-  }
+  if (slot->SubstFormat == kContextClassFormat) return parseChainFormat2<GposContext>(p, at, slot);
+  if (slot->SubstFormat == kContextCoverageFormat) return parseChainFormat3<GposContext>(p, at, slot);
   std::printf("<fillChainedContextualPositioningSubtable> unexpected SubstFormat %d, 2 expected.\n", slot->SubstFormat);
   return SFNT_ERR_UNSUPPORTED;
 }
 
 SfntStatus fillPosTableExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
-  if (slot->SubstFormat != 1) {
-    std::printf("tteigpos: unexpected format %d", slot->SubstFormat);
-    return SFNT_OK;
-  }
-  auto* s = p.make<ExtensionPosFormat1Subtable>();
-  if (!s) return p.status();
-  slot->Subtable = s;
-  s->ExtensionLookupType = p.r.u16(at + 2);
-  s->ExtensionOffset = p.r.u32(at + 4);
-  if (p.dead()) return p.status();
-  if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > 8) {
-    std::printf("<fillPosTableExtension> unknown Lookup Type: %d !\n", s->ExtensionLookupType);
-    return SFNT_OK;
-  }
-  s->ExtensionSubTable = p.make<SubTableStruct>();
-  if (!s->ExtensionSubTable) return p.status();
-  return fillGposSubtable(p, s->ExtensionLookupType, at + s->ExtensionOffset, s->ExtensionSubTable);
+  return parseExtension<ExtensionPosFormat1Subtable>(p, at, slot, GPOS_CHAINED_CONTEXT_TYPE,
+                                                     "tteigpos: unexpected format %d",
+                                                     "<fillPosTableExtension> unknown Lookup Type: %d !\n",
+                                                     fillGposSubtable);
 }
 
 // ---- freeing ------------------------------------------------------------------------------
@@ -393,32 +280,21 @@ void freeMarkArray(MarkArray* marks) {
   release(marks->MarkRecord);
 }
 
-template <class Rule>
-void freeChainRules(uint16_t count, Rule*& rules) {
-  for (uint32_t j = 0; j < count && rules; ++j) {
-    release(rules[j].Backtrack);
-    release(rules[j].Input);
-    release(rules[j].LookAhead);
-    release(rules[j].PosLookupRecord);
-  }
-  release(rules);
-}
-
 }  // namespace
 
 SfntStatus fillGposSubtable(LayoutParser& p, uint16_t lookupType, uint64_t at, SubTableStruct* slot) {
   slot->SubstFormat = p.r.u16(at);
   if (p.dead()) return p.status();
   switch (lookupType) {
-    case 1: return fillSinglePosSubTab(p, at, slot);
-    case 2: return fillPairPosSubTab(p, at, slot);
-    case 3: return fillCursivePosSubTab(p, at, slot);
-    case 4:
-    case 6: return fillMarkToBaseSubTab(p, at, slot);
-    case 5: return fillMarkToLigatureSubTab(p, at, slot);
-    case 7: return fillContextualPositioningSubtable(p, at, slot);
-    case 8: return fillChainedContextualPositioningSubtable(p, at, slot);
-    case 9: return fillPosTableExtension(p, at, slot);
+    case GPOS_SINGLE_TYPE: return fillSinglePosSubTab(p, at, slot);
+    case GPOS_PAIR_TYPE: return fillPairPosSubTab(p, at, slot);
+    case GPOS_CURSIVE_TYPE: return fillCursivePosSubTab(p, at, slot);
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE: return fillMarkToBaseSubTab(p, at, slot);
+    case GPOS_MARK_TO_LIGATURE_TYPE: return fillMarkToLigatureSubTab(p, at, slot);
+    case GPOS_CONTEXT_TYPE: return fillContextualPositioningSubtable(p, at, slot);
+    case GPOS_CHAINED_CONTEXT_TYPE: return fillChainedContextualPositioningSubtable(p, at, slot);
+    case GPOS_EXTENSION_TYPE: return fillPosTableExtension(p, at, slot);
     default: return SFNT_OK;
   }
 }
@@ -428,13 +304,13 @@ SfntStatus freeGposSubtable(SubTableStruct* slot, uint16_t lookupType) { return 
 SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
   if (!slot) return SFNT_OK;
   const uint16_t format = slot->SubstFormat;
-  if ((lookupType == 1 || lookupType == 2) && format != 1 && format != 2) {
+  if ((lookupType == GPOS_SINGLE_TYPE || lookupType == GPOS_PAIR_TYPE) && format != 1 && format != 2) {
     if (!quiet) std::printf("Error: GPOS pSubTableStruct->SubstFormat == 1/2 expected !\n");
     return SFNT_ERR_UNSUPPORTED;
   }
   if (!slot->Subtable) return SFNT_OK;
   switch (lookupType) {
-    case 1:
+    case GPOS_SINGLE_TYPE:
       if (format == 1) {
         auto* s = static_cast<SinglePosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->Coverage);
@@ -447,7 +323,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeCoverageRecord(s->Coverage);
       }
       break;
-    case 2:
+    case GPOS_PAIR_TYPE:
       if (format == 1) {
         auto* s = static_cast<PairPosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->Coverage);
@@ -480,7 +356,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeClassDefRecord(s->ClassDef2, s->ClassFormat2);
       }
       break;
-    case 3:
+    case GPOS_CURSIVE_TYPE:
       if (format == 1) {
         auto* s = static_cast<CursivePosFormat1Subtable*>(slot->Subtable);
         freeCoverageTable(&s->Coverage);
@@ -491,8 +367,8 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         release(s->EntryExitRecord);
       }
       break;
-    case 4:
-    case 6:
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
       if (format == 1) {
         auto* s = static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->MarkCoverage);
@@ -506,7 +382,7 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeMarkArray(&s->MAT);
       }
       break;
-    case 5:
+    case GPOS_MARK_TO_LIGATURE_TYPE:
       if (format == 1) {
         auto* s = static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable);
         freeCoverageRecord(s->MarkCoverage);
@@ -526,52 +402,20 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
         freeMarkArray(&s->MAT);
       }
       break;
-    case 7:
-      if (format == 2) {
-        auto* s = static_cast<ContextPosFormat2Subtable*>(slot->Subtable);
-        freeCoverageRecord(s->Coverage);
-        freeClassDefRecord(s->ClassDef, s->ClassFormat);
-        release(s->PosClassSetOffsets);
-        for (uint32_t i = 0; i < s->PosClassSetCnt && s->PosClassSet; ++i) {
-          PosClassSetTable& set = s->PosClassSet[i];
-          release(set.PosClassRuleOffsets);
-          for (uint32_t j = 0; j < set.PosClassRuleCnt && set.PosClassRule; ++j) {
-            release(set.PosClassRule[j].Class);
-            release(set.PosClassRule[j].PosLookupRecord);
-          }
-          release(set.PosClassRule);
-        }
-        release(s->PosClassSet);
-      }
+    case GPOS_CONTEXT_TYPE:
+      if (format == kContextClassFormat)
+        freeContextFormat2<GposContext>(static_cast<ContextPosFormat2Subtable*>(slot->Subtable));
       break;
-    case 8:
-      if (format == 2) {
-        auto* s = static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable);
-        freeCoverageRecord(s->Coverage);
-        freeClassDefRecord(s->BacktrackClassDef, s->BacktrackClassFormat);
-        freeClassDefRecord(s->InputClassDef, s->InputClassFormat);
-        freeClassDefRecord(s->LookaheadClassDef, s->LookaheadClassFormat);
-        release(s->ChainPosClassSetOffsets);
-        for (uint32_t i = 0; i < s->ChainPosClassSetCnt && s->ChainPosClassSet; ++i) {
-          ChainPosClassSetTable& set = s->ChainPosClassSet[i];
-          release(set.ChainPosClassRuleOffsets);
-          freeChainRules(set.ChainPosClassRuleCnt, set.ChainPosClassRule);
-        }
-        release(s->ChainPosClassSet);
-      } else if (format == 3) {
-        auto* s = static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable);
-        freeCoverageArray(s->BacktrackGlyphCount, s->BacktrackCoverageOffsets, s->BacktrackCoverage);
-        freeCoverageArray(s->InputGlyphCount, s->InputCoverageOffsets, s->InputCoverage);
-        freeCoverageArray(s->LookaheadGlyphCount, s->LookaheadCoverageOffsets, s->LookaheadCoverage);
-        release(s->PosLookupRecord);
-      }
+    case GPOS_CHAINED_CONTEXT_TYPE:
+      if (format == kContextClassFormat)
+        freeChainFormat2<GposContext>(static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable));
+      else if (format == kContextCoverageFormat)
+        freeChainFormat3<GposContext>(static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable));
       break;
-    case 9:
-      if (format == 1) {
-        auto* s = static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable);
-        if (s->ExtensionSubTable && s->ExtensionLookupType != 9) freeGposSlot(s->ExtensionSubTable, s->ExtensionLookupType, quiet);
-        release(s->ExtensionSubTable);
-      }
+    case GPOS_EXTENSION_TYPE:
+      if (format == 1)
+        freeExtension(static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable), GPOS_EXTENSION_TYPE,
+                      [quiet](SubTableStruct* inner, uint16_t type) { freeGposSlot(inner, type, quiet); });
       break;
     default:
       break;
@@ -864,90 +708,47 @@ uint64_t IntExtGposLookupTypeMarkToLigature(LayoutWriter& w, uint64_t pos, SubTa
       });
 }
 
-uint64_t IntExtGposContextFmt2(LayoutWriter& w, uint64_t pos, ContextPosFormat2Subtable* s, SfntStatus* st) {
-  const uint64_t start = pos;
-  pos = w.put16(pos, 2);
-  pos = w.put16(pos, s->CoverageOffset);
-  pos = w.put16(pos, s->ClassDefOffset);
-  pos = w.put16(pos, s->PosClassSetCnt);
-  pos = w.words(pos, s->PosClassSetOffsets, s->PosClassSetCnt);
-  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
-  if (*st) return pos;
-  pos = classDefAt(w, start + 4, start, pos, s->ClassFormat, s->ClassDef, &s->ClassDefOffset, st);
-  if (*st) return pos;
-  return writeClassSets(w, pos, start, start + 8, s->PosClassSetCnt, s->PosClassSetOffsets, s->PosClassSet,
-                        &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRuleOffsets,
-                        &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord,
-                        st);
-}
-
-
-uint64_t IntExtGposChainContextFmt2(LayoutWriter& w, uint64_t pos, ChainContextPosFormat2Subtable* s, SfntStatus* st) {
-  const uint64_t start = pos;
-  pos = w.put16(pos, 2);
-  for (uint16_t v : {s->CoverageOffset, s->BacktrackClassDefOffset, s->InputClassDefOffset, s->LookaheadClassDefOffset,
-                     s->ChainPosClassSetCnt})
-    pos = w.put16(pos, v);
-  pos = w.words(pos, s->ChainPosClassSetOffsets, s->ChainPosClassSetCnt);
-  pos = coverageAt(w, start + 2, start, pos, s->Coverage, &s->CoverageOffset, st);
-  if (*st) return pos;
-  pos = optionalClassDefAt(w, start + 4, start, pos, s->BacktrackClassFormat, s->BacktrackClassDef,
-                           &s->BacktrackClassDefOffset, st);
-  if (*st) return pos;
-  pos = optionalClassDefAt(w, start + 6, start, pos, s->InputClassFormat, s->InputClassDef, &s->InputClassDefOffset, st);
-  if (*st) return pos;
-  pos = optionalClassDefAt(w, start + 8, start, pos, s->LookaheadClassFormat, s->LookaheadClassDef,
-                           &s->LookaheadClassDefOffset, st);
-  if (*st) return pos;
-  return writeChainClassSets(w, pos, start, start + 12, s->ChainPosClassSetCnt, s->ChainPosClassSetOffsets,
-                             s->ChainPosClassSet, &ChainPosClassSetTable::ChainPosClassRuleCnt,
-                             &ChainPosClassSetTable::ChainPosClassRuleOffsets, &ChainPosClassSetTable::ChainPosClassRule,
-                             &ChainPosClassRuleTab::PosCount, &ChainPosClassRuleTab::PosLookupRecord, st);
-}
-
-uint64_t IntExtGposChainContextFmt3(LayoutWriter& w, uint64_t pos, ChainContextPosFormat3Subtable* s, SfntStatus* st) {
-  return writeChainFormat3(w, pos, s, s->PosCount, s->PosLookupRecord, st);
-}
-
 }  // namespace
 
 uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* st) {
   *st = SFNT_OK;
   const char* name = nullptr;
   switch (lookupType) {
-    case 1:
+    case GPOS_SINGLE_TYPE:
       name = "IntExtGposLookupTypeSingleAdjustment";
       pos = IntExtGposLookupTypeSingleAdjustment(w, pos, slot, st);
       break;
-    case 2:
+    case GPOS_PAIR_TYPE:
       name = "IntExtGposLookupTypePairAdjustment";
       pos = IntExtGposLookupTypePairAdjustment(w, pos, slot, st);
       break;
-    case 3:
+    case GPOS_CURSIVE_TYPE:
       name = "ExtIntGposCursivePosFormat1Subtable";
       pos = ExtIntGposCursivePosFormat1Subtable(w, pos, slot, st);
       break;
-    case 4:
-    case 6:
+    case GPOS_MARK_TO_BASE_TYPE:
+    case GPOS_MARK_TO_MARK_TYPE:
       name = "IntExtGposLookupTypeMarkToBase";
       pos = IntExtGposLookupTypeMarkToBase(w, pos, slot, st);
       break;
-    case 5:
+    case GPOS_MARK_TO_LIGATURE_TYPE:
       name = "IntExtGposLookupTypeMarkToLigature";
       pos = IntExtGposLookupTypeMarkToLigature(w, pos, slot, st);
       break;
-    case 7:
-      if (slot->Subtable && slot->SubstFormat == 2)
-        return IntExtGposContextFmt2(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
+    case GPOS_CONTEXT_TYPE:
+      if (slot->Subtable && slot->SubstFormat == kContextClassFormat)
+        return writeContextFormat2<GposContext>(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
       std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS context positioning format %d\n",
                   slot->SubstFormat);
       *st = SFNT_ERR_UNSUPPORTED;
       return pos;
-    case 8:
-      if (slot->Subtable && slot->SubstFormat == 2)
-        return IntExtGposChainContextFmt2(w, pos, static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable), st);
-      if (slot->Subtable && slot->SubstFormat == 3)
-        return IntExtGposChainContextFmt3(w, pos, static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable), st);
+    case GPOS_CHAINED_CONTEXT_TYPE:
+      if (slot->Subtable && slot->SubstFormat == kContextClassFormat)
+        return writeChainFormat2<GposContext>(w, pos, static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable), st);
+      if (slot->Subtable && slot->SubstFormat == kContextCoverageFormat) {
+        auto* s = static_cast<ChainContextPosFormat3Subtable*>(slot->Subtable);
+        return writeChainFormat3(w, pos, s, s->PosCount, s->PosLookupRecord, st);
+      }
       std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS_LOOKUP_TYPE_CHAINED_CONTEXT_POSITIONING other "
                   "than format 2 or 3, found %d\n",
                   slot->SubstFormat);

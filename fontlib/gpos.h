@@ -160,13 +160,7 @@ struct PosClassSetTable {
   PosClassRuleTab* PosClassRule;
 };
 
-struct ContextPosFormat2Subtable {
-  uint16_t SubstFormat;
-  uint16_t CoverageOffset;
-  CoverageTable* Coverage;
-  uint16_t ClassDefOffset;
-  uint16_t ClassFormat;
-  ClassDefTab* ClassDef;
+struct ContextPosFormat2Subtable : ContextClassHead {
   uint16_t PosClassSetCnt;
   uint16_t* PosClassSetOffsets;
   PosClassSetTable* PosClassSet;
@@ -189,35 +183,15 @@ struct ChainPosClassSetTable {
   ChainPosClassRuleTab* ChainPosClassRule;
 };
 
-struct ChainContextPosFormat2Subtable {
-  uint16_t SubstFormat;
-  uint16_t CoverageOffset;
-  CoverageTable* Coverage;
-  uint16_t BacktrackClassDefOffset;
-  uint16_t BacktrackClassFormat;
-  ClassDefTab* BacktrackClassDef;
-  uint16_t InputClassDefOffset;
-  uint16_t InputClassFormat;
-  ClassDefTab* InputClassDef;
-  uint16_t LookaheadClassDefOffset;
-  uint16_t LookaheadClassFormat;
-  ClassDefTab* LookaheadClassDef;
+struct ChainContextPosFormat2Subtable : ChainContextClassHead {
   uint16_t ChainPosClassSetCnt;
   uint16_t* ChainPosClassSetOffsets;
   ChainPosClassSetTable* ChainPosClassSet;
 };
 
-struct ChainContextPosFormat3Subtable {
+// Unlike the GSUB record, keeps a copy of its format.
+struct ChainContextPosFormat3Subtable : ChainContextCoverages {
   uint16_t SubstFormat;
-  uint16_t BacktrackGlyphCount;
-  uint16_t* BacktrackCoverageOffsets;
-  CoverageTable* BacktrackCoverage;
-  uint16_t InputGlyphCount;
-  uint16_t* InputCoverageOffsets;
-  CoverageTable* InputCoverage;
-  uint16_t LookaheadGlyphCount;
-  uint16_t* LookaheadCoverageOffsets;
-  CoverageTable* LookaheadCoverage;
   uint16_t PosCount;
   struct SubstLookupRecord* PosLookupRecord;
 };

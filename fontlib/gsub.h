@@ -82,13 +82,7 @@ struct SubClassSetTab {
   SubClassRuleTab* SubClassRule;
 };
 
-struct ContextSubstFormat2Subtable {
-  uint16_t SubstFormat;
-  uint16_t CoverageOffset;
-  CoverageTable* Coverage;
-  uint16_t ClassDefOffset;
-  uint16_t ClassFormat;
-  ClassDefTab* ClassDef;
+struct ContextSubstFormat2Subtable : ContextClassHead {
   uint16_t SubClassSetCnt;
   uint16_t* SubClassSetOffsets;  // 0 for an absent set
   SubClassSetTab* SubClassSet;
@@ -116,38 +110,13 @@ struct ChainSubClassSetTable {
   ChainSubClassRuleTab* ChainSubClassRule;
 };
 
-// Each class definition triple: offset (0: absent), copy of the format (0
-// when absent), owned record (null when absent).
-struct ChainContextSubstFormat2Subtable {
-  uint16_t SubstFormat;
-  uint16_t CoverageOffset;
-  CoverageTable* Coverage;
-  uint16_t BacktrackClassDefOffset;
-  uint16_t BacktrackClassFormat;
-  ClassDefTab* BacktrackClassDef;
-  uint16_t InputClassDefOffset;
-  uint16_t InputClassFormat;
-  ClassDefTab* InputClassDef;
-  uint16_t LookaheadClassDefOffset;
-  uint16_t LookaheadClassFormat;
-  ClassDefTab* LookaheadClassDef;
+struct ChainContextSubstFormat2Subtable : ChainContextClassHead {
   uint16_t ChainSubClassSetCnt;
   uint16_t* ChainSubClassSetOffsets;  // 0 for an absent set
   ChainSubClassSetTable* ChainSubClassSet;
 };
 
-// The coverage arrays hold embedded coverage records; all arrays are null
-// when their count is 0.
-struct ChainContextSubstFormat3Subtable {
-  uint16_t BacktrackGlyphCount;
-  uint16_t* BacktrackCoverageOffsets;
-  CoverageTable* BacktrackCoverage;
-  uint16_t InputGlyphCount;
-  uint16_t* InputCoverageOffsets;
-  CoverageTable* InputCoverage;
-  uint16_t LookaheadGlyphCount;
-  uint16_t* LookaheadCoverageOffsets;
-  CoverageTable* LookaheadCoverage;
+struct ChainContextSubstFormat3Subtable : ChainContextCoverages {
   uint16_t SubstCount;
   struct SubstLookupRecord* SubstLookupRecord;
 };

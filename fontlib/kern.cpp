@@ -37,19 +37,19 @@ void wordsToFile(const uint8_t* src, uint8_t* dst, uint64_t bytes) {
 // can make the parts overlap; the header and the class table head are copied
 // last, so the record always holds them as read and builds back to them.
 bool stateBodyToHost(const uint8_t* src, uint8_t* dst, uint64_t n) {
-  if (n < sizeof(KernStateHeader)) return false;
-  const uint64_t stateSize = SfntGetUShort(src), classTable = SfntGetUShort(src + 2),
-                 stateArray = SfntGetUShort(src + 4), entryTable = SfntGetUShort(src + 6),
-                 valueTable = SfntGetUShort(src + 8);
-  if (classTable + 4 > n) return false;
-  const uint64_t nGlyphs = SfntGetUShort(src + classTable + 2);
-  if (classTable + 4 + nGlyphs > n) return false;
+  SfntReader body(src, n);
+  if (!body.has(0, sizeof(KernStateHeader))) return false;
+  const uint64_t stateSize = body.u16(0), classTable = body.u16(2), stateArray = body.u16(4),
+                 entryTable = body.u16(6), valueTable = body.u16(8);
+  if (!body.has(classTable, 4)) return false;
+  const uint64_t nGlyphs = body.u16(classTable + 2);
+  if (!body.has(classTable + 4, nGlyphs)) return false;
   uint64_t stateBytes = 0;
   if (stateSize && entryTable > stateArray) {
     stateBytes = (entryTable - stateArray) / stateSize * stateSize;
-    if (stateArray + stateBytes > n) return false;
+    if (!body.has(stateArray, stateBytes)) return false;
   }
-  if (valueTable > n) return false;
+  if (!body.has(valueTable, 0)) return false;
   wordsToHost(src + valueTable, dst + valueTable, (n - valueTable) & ~uint64_t(1));
   if (valueTable > entryTable) wordsToHost(src + entryTable, dst + entryTable, (valueTable - entryTable) & ~uint64_t(1));
   std::memcpy(dst + stateArray, src + stateArray, size_t(stateBytes));

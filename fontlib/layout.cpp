@@ -821,27 +821,18 @@ uint64_t writeLangSys(LayoutWriter& w, uint64_t pos, const LangSysTable& l) {
   return w.words(pos, l.FeatureIndex, l.FeatureCount);
 }
 
-// The body of both writers; 'end' receives the table length.
-// 'interleaved' is the older GPOS layout: each lookup table followed at once
-// by its own subtables, with neither FeatureParams nor MarkFilteringSet.
-SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end) {
-  const bool ext = extension == 1 && !interleaved;
-  const bool near = interleaved || (w.nearLookups && !ext);
-  const uint16_t extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
-  const char* who = gpos ? "SfntIntExtGposExtended" : "SfntIntExtGsubExtended";
-  if (SfntLayoutHasStraySubtables(t)) {
-    std::printf("<%s> ERROR: an extension lookup wraps subtables of several lookup types\n", who);
-    return SFNT_ERR_UNSUPPORTED;
-  }
-  SfntStatus st = SFNT_OK;
-  w.put32(0, t->Version);
-  t->ScriptListOffset = 10;
-  w.put16(4, 10);
-  w.put16(6, t->FeatureListOffset);
-  w.put16(8, t->LookupListOffset);
+// How one writer call lays out the table.
+struct LayoutShape {
+  bool gpos;
+  bool interleaved;  // the older GPOS layout (see writeTable)
+  bool ext;          // every lookup written as an extension lookup
+  bool near;         // subtables right behind their lookup
+  uint16_t extType;
+  const char* who;   // the writer's name in messages
+};
 
-  // ScriptList
-  ScriptList& scripts = t->ScriptList;
+// The ScriptList at offset 10, its scripts and their language systems.
+uint64_t writeScriptList(LayoutWriter& w, ScriptList& scripts, SfntStatus* st) {
   uint64_t pos = w.put16(10, scripts.ScriptCount);
   for (uint32_t i = 0; i < scripts.ScriptCount; ++i) {
     pos = w.put32(pos, scripts.ScriptRecord[i].ScriptTag);
@@ -851,7 +842,7 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     ScriptRecord& sr = scripts.ScriptRecord[i];
     ScriptTable& s = sr.Script;
     const uint64_t start = pos;
-    if (!w.offset(10 + 2 + 6ull * i + 4, 10, start, &st, &sr.ScriptOffset)) return st;
+    if (!w.offset(10 + 2 + 6ull * i + 4, 10, start, st, &sr.ScriptOffset)) return pos;
     pos = w.put16(start, s.DefaultLangSysOffset);
     pos = w.put16(pos, s.LangSysCount);
     for (uint32_t j = 0; j < s.LangSysCount; ++j) {
@@ -862,19 +853,22 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     pos = start + 4 + 22ull * s.LangSysCount;
     w.room(pos);
     for (uint32_t j = 0; j < s.LangSysCount; ++j) {
-      if (!w.offset(start + 4 + 6ull * j + 4, start, pos, &st, &s.LangSysRecord[j].LangSysOffset)) return st;
+      if (!w.offset(start + 4 + 6ull * j + 4, start, pos, st, &s.LangSysRecord[j].LangSysOffset)) return pos;
       pos = writeLangSys(w, pos, s.LangSysRecord[j].LangSys);
     }
     if (s.DefaultLangSysOffset != 0) {
-      if (!w.offset(start, start, pos, &st, &s.DefaultLangSysOffset)) return st;
+      if (!w.offset(start, start, pos, st, &s.DefaultLangSysOffset)) return pos;
       pos = writeLangSys(w, pos, s.DefaultLangSys);
     }
   }
+  return pos;
+}
 
-  // FeatureList
+// The FeatureList at pos, its offset patched into the header.
+uint64_t writeFeatureList(LayoutWriter& w, LayoutTable* t, uint64_t pos, bool interleaved, SfntStatus* st) {
   FeatureList& features = t->FeatureList;
   const uint64_t featureList = pos;
-  if (!w.offset(6, 0, featureList, &st, &t->FeatureListOffset)) return st;
+  if (!w.offset(6, 0, featureList, st, &t->FeatureListOffset)) return pos;
   pos = w.put16(pos, features.FeatureCount);
   for (uint32_t i = 0; i < features.FeatureCount; ++i) {
     pos = w.put32(pos, features.FeatureRecord[i].FeatureTag);
@@ -883,108 +877,162 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
   for (uint32_t i = 0; i < features.FeatureCount; ++i) {
     FeatureRecord& f = features.FeatureRecord[i];
     const uint64_t start = pos;
-    if (!w.offset(featureList + 2 + 6ull * i + 4, featureList, start, &st, &f.FeatureOffset)) return st;
+    if (!w.offset(featureList + 2 + 6ull * i + 4, featureList, start, st, &f.FeatureOffset)) return pos;
     pos = w.put16(start, f.FeatureParamsOffset);
     pos = w.put16(pos, f.LookupIndexCount);
     pos = w.words(pos, f.LookupListIndex, f.LookupIndexCount);
     if (f.FeatureParamsOffset != 0 && !interleaved) {
-      if (!w.offset(start, start, pos, &st, &f.FeatureParamsOffset)) return st;
+      if (!w.offset(start, start, pos, st, &f.FeatureParamsOffset)) return pos;
       pos = IntExtFeatureParams(w, pos, f.FeatureTag, &f.FeatureParams);
     }
   }
+  return pos;
+}
 
-  // LookupList
+// The bytes of all lookup tables (without their subtables), or the status
+// that refuses a lookup of the extension type.
+SfntStatus lookupTablesSize(const LookupList& lookups, const LayoutShape& shape, uint64_t* sizes) {
+  *sizes = 0;
+  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    const LookupTable& l = lookups.Lookup[i];
+    if (shape.interleaved && l.LookupType == shape.extType) {
+      std::printf("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", l.LookupType);
+      return SFNT_ERR_UNSUPPORTED;
+    }
+    if (!shape.ext && l.LookupType == shape.extType) return SFNT_ERR_OFFSET_OVERFLOW;
+    *sizes += 6 + 2ull * l.SubTableCount + ((l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) ? 2 : 0) +
+              (shape.ext ? 8ull * l.SubTableCount : 0);
+  }
+  return SFNT_OK;
+}
+
+// The slot and lookup type a subtable is written as: a stored extension
+// lookup's record names and holds the wrapped subtable.
+SfntStatus unwrapExtension(const LayoutShape& shape, SubTableStruct** slot, uint16_t* type) {
+  if (*type != shape.extType) return SFNT_OK;
+  if ((*slot)->SubstFormat != 1 || !(*slot)->Subtable) {
+    std::printf("<%s> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", shape.who, (*slot)->SubstFormat);
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  SubTableStruct* wrapped = nullptr;
+  if (shape.gpos) {
+    auto* e = static_cast<ExtensionPosFormat1Subtable*>((*slot)->Subtable);
+    *type = e->ExtensionLookupType;
+    wrapped = e->ExtensionSubTable;
+  } else {
+    auto* e = static_cast<ExtensionSubstFormat1Subtable*>((*slot)->Subtable);
+    *type = e->ExtensionLookupType;
+    wrapped = e->ExtensionSubTable;
+  }
+  if (!wrapped || *type == shape.extType) {
+    std::printf("<%s> ERROR: cannot convert extended LookupType %d\n", shape.who, *type);
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  *slot = wrapped;
+  return SFNT_OK;
+}
+
+// One subtable at subPos. Where the writer's order overflows an offset
+// inside it, it is written again with its tables first, over zeroed bytes.
+uint64_t writeSubtableAt(LayoutWriter& w, uint64_t subPos, const LayoutShape& shape, uint16_t type,
+                         SubTableStruct* slot, SfntStatus* st) {
+  auto writeSubtable = [&] {
+    return shape.gpos ? writeGposSubtable(w, subPos, type, slot, st) : writeGsubSubtable(w, subPos, type, slot, st);
+  };
+  const size_t devicesBefore = w.devices.size(), sharedBefore = w.sharedRefs.size();
+  uint64_t next = writeSubtable();
+  if (*st == SFNT_ERR_OFFSET_OVERFLOW) {
+    if (w.buf.size() > subPos) w.buf.resize(size_t(subPos));
+    w.devices.resize(devicesBefore);
+    w.sharedRefs.resize(sharedBefore);
+    *st = SFNT_OK;
+    w.tablesFirst = true;
+    next = writeSubtable();
+    w.tablesFirst = false;
+  }
+  return next;
+}
+
+// Lookup i's table at pos and its subtables from *subPos on (moved past
+// them and the lookup's shared tables); returns the position after the
+// lookup table.
+uint64_t writeLookup(LayoutWriter& w, LookupList& lookups, uint32_t i, uint64_t lookupList, uint64_t pos,
+                     uint64_t* subPos, const LayoutShape& shape, SfntStatus* st) {
+  LookupTable& l = lookups.Lookup[i];
+  const uint64_t start = pos;
+  if (!w.offset(lookupList + 2 + 2ull * i, lookupList, start, st, &lookups.LookupOffsets[i])) return pos;
+  const bool markSet = (l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) && !shape.interleaved;
+  pos = w.put16(pos, shape.ext ? shape.extType : l.LookupType);
+  pos = w.put16(pos, l.LookupFlag);
+  pos = w.put16(pos, l.SubTableCount);
+  const uint64_t offsets = pos;
+  for (uint32_t k = 0; k < l.SubTableCount; ++k) pos = w.put16(pos, l.SubTables[k].SubTableOffset);
+  if (markSet) pos = w.put16(pos, l.MarkFilteringSet);
+  const uint64_t extStart = pos;
+  if (shape.ext) pos += 8ull * l.SubTableCount;
+  if (shape.near) *subPos = pos;
+  for (uint32_t k = 0; k < l.SubTableCount; ++k) {
+    SubTableStruct* slot = &l.SubTables[k];
+    uint16_t type = l.LookupType;
+    if ((*st = unwrapExtension(shape, &slot, &type))) return pos;
+    if (shape.ext) {
+      const uint64_t e = extStart + 8ull * k;
+      w.put16(e, 1);
+      w.put16(e + 2, type);
+      w.put32(e + 4, uint32_t(*subPos - e));
+      w.put16(offsets + 2ull * k, uint32_t(e - start));
+    } else if (!w.offset(offsets + 2ull * k, start, *subPos, st)) {
+      return pos;
+    }
+    const uint64_t next = writeSubtableAt(w, *subPos, shape, type, slot, st);
+    if (*st) return pos;
+    *subPos = next;
+  }
+  // The lookup's shared tables follow its last subtable.
+  if (w.share) *subPos = w.flushShared(*subPos, st);
+  return pos;
+}
+
+// The body of both writers; 'end' receives the table length.
+// 'interleaved' is the older GPOS layout: each lookup table followed at once
+// by its own subtables, with neither FeatureParams nor MarkFilteringSet.
+SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end) {
+  LayoutShape shape;
+  shape.gpos = gpos;
+  shape.interleaved = interleaved;
+  shape.ext = extension == 1 && !interleaved;
+  shape.near = interleaved || (w.nearLookups && !shape.ext);
+  shape.extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+  shape.who = gpos ? "SfntIntExtGposExtended" : "SfntIntExtGsubExtended";
+  if (SfntLayoutHasStraySubtables(t)) {
+    std::printf("<%s> ERROR: an extension lookup wraps subtables of several lookup types\n", shape.who);
+    return SFNT_ERR_UNSUPPORTED;
+  }
+  SfntStatus st = SFNT_OK;
+  w.put32(0, t->Version);
+  t->ScriptListOffset = 10;
+  w.put16(4, 10);
+  w.put16(6, t->FeatureListOffset);
+  w.put16(8, t->LookupListOffset);
+
+  uint64_t pos = writeScriptList(w, t->ScriptList, &st);
+  if (st) return st;
+  pos = writeFeatureList(w, t, pos, interleaved, &st);
+  if (st) return st;
+
   LookupList& lookups = t->LookupList;
   const uint64_t lookupList = pos;
   if (!w.offset(8, 0, lookupList, &st, &t->LookupListOffset)) return st;
   pos = w.put16(pos, lookups.LookupCount);
   pos = w.words(pos, lookups.LookupOffsets, lookups.LookupCount);
   uint64_t sizes = 0;
-  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
-    const LookupTable& l = lookups.Lookup[i];
-    if (interleaved && l.LookupType == extType) {
-      std::printf("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", l.LookupType);
-      return SFNT_ERR_UNSUPPORTED;
-    }
-    if (!ext && l.LookupType == extType) return SFNT_ERR_OFFSET_OVERFLOW;
-    sizes += 6 + 2ull * l.SubTableCount + ((l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) ? 2 : 0) +
-             (ext ? 8ull * l.SubTableCount : 0);
-  }
-  uint64_t subPos = near ? pos : pos + sizes;
+  if ((st = lookupTablesSize(lookups, shape, &sizes))) return st;
+  uint64_t subPos = shape.near ? pos : pos + sizes;
   w.room(subPos);
   for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
-    LookupTable& l = lookups.Lookup[i];
-    const uint64_t start = pos;
-    if (!w.offset(lookupList + 2 + 2ull * i, lookupList, start, &st, &lookups.LookupOffsets[i])) return st;
-    const bool markSet = (l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) && !interleaved;
-    pos = w.put16(pos, ext ? extType : l.LookupType);
-    pos = w.put16(pos, l.LookupFlag);
-    pos = w.put16(pos, l.SubTableCount);
-    const uint64_t offsets = pos;
-    for (uint32_t k = 0; k < l.SubTableCount; ++k) pos = w.put16(pos, l.SubTables[k].SubTableOffset);
-    if (markSet) pos = w.put16(pos, l.MarkFilteringSet);
-    const uint64_t extStart = pos;
-    if (ext) pos += 8ull * l.SubTableCount;
-    if (near) subPos = pos;
-    for (uint32_t k = 0; k < l.SubTableCount; ++k) {
-      SubTableStruct* slot = &l.SubTables[k];
-      uint16_t type = l.LookupType;
-      if (type == extType) {
-        // A stored extension lookup: its record names and holds the wrapped subtable.
-        if (slot->SubstFormat != 1 || !slot->Subtable) {
-          std::printf("<%s> unexpected: pSubTabStr->SubstFormat != 1 (got %d)\n", who, slot->SubstFormat);
-          return SFNT_ERR_UNSUPPORTED;
-        }
-        SubTableStruct* wrapped = nullptr;
-        if (gpos) {
-          auto* e = static_cast<ExtensionPosFormat1Subtable*>(slot->Subtable);
-          type = e->ExtensionLookupType;
-          wrapped = e->ExtensionSubTable;
-        } else {
-          auto* e = static_cast<ExtensionSubstFormat1Subtable*>(slot->Subtable);
-          type = e->ExtensionLookupType;
-          wrapped = e->ExtensionSubTable;
-        }
-        if (!wrapped || type == extType) {
-          std::printf("<%s> ERROR: cannot convert extended LookupType %d\n", who, type);
-          return SFNT_ERR_UNSUPPORTED;
-        }
-        slot = wrapped;
-      }
-      if (ext) {
-        const uint64_t e = extStart + 8ull * k;
-        w.put16(e, 1);
-        w.put16(e + 2, type);
-        w.put32(e + 4, uint32_t(subPos - e));
-        w.put16(offsets + 2ull * k, uint32_t(e - start));
-      } else if (!w.offset(offsets + 2ull * k, start, subPos, &st)) {
-        return st;
-      }
-      auto writeSubtable = [&] {
-        return gpos ? writeGposSubtable(w, subPos, type, slot, &st) : writeGsubSubtable(w, subPos, type, slot, &st);
-      };
-      const size_t devicesBefore = w.devices.size(), sharedBefore = w.sharedRefs.size();
-      uint64_t next = writeSubtable();
-      if (st == SFNT_ERR_OFFSET_OVERFLOW) {
-        // Where the writer's order overflows an offset inside the subtable,
-        // it is written again with its tables first, over zeroed bytes.
-        if (w.buf.size() > subPos) w.buf.resize(size_t(subPos));
-        w.devices.resize(devicesBefore);
-        w.sharedRefs.resize(sharedBefore);
-        st = SFNT_OK;
-        w.tablesFirst = true;
-        next = writeSubtable();
-        w.tablesFirst = false;
-      }
-      if (st) return st;
-      subPos = next;
-    }
-    // The lookup's shared tables follow its last subtable.
-    if (w.share) {
-      subPos = w.flushShared(subPos, &st);
-      if (st) return st;
-    }
-    if (near) pos = subPos;
+    pos = writeLookup(w, lookups, i, lookupList, pos, &subPos, shape, &st);
+    if (st) return st;
+    if (shape.near) pos = subPos;
   }
   if (w.tooLarge) return SFNT_ERR_BAD_DATA;
   *end = subPos;

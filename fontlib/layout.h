@@ -195,6 +195,56 @@ struct FeatureList {
   struct FeatureRecord* FeatureRecord;
 };
 
+// ---- context subtables ----------------------------------------------------------------
+
+// The parts the context and chained-context subtables of GSUB and GPOS have
+// in common; each table's record adds its rule sets (or lookup records)
+// under its own field names.
+
+// Class-based context (GSUB 5.2, GPOS 7.2): the coverage and the class
+// definition, each as offset, owned record and (for the classes) a copy of
+// the format.
+struct ContextClassHead {
+  uint16_t SubstFormat;
+  uint16_t CoverageOffset;
+  CoverageTable* Coverage;
+  uint16_t ClassDefOffset;
+  uint16_t ClassFormat;
+  ClassDefTab* ClassDef;
+};
+
+// Class-based chained context (GSUB 6.2, GPOS 8.2). Each class definition
+// triple: offset (0: absent), copy of the format (0 when absent), owned
+// record (null when absent).
+struct ChainContextClassHead {
+  uint16_t SubstFormat;
+  uint16_t CoverageOffset;
+  CoverageTable* Coverage;
+  uint16_t BacktrackClassDefOffset;
+  uint16_t BacktrackClassFormat;
+  ClassDefTab* BacktrackClassDef;
+  uint16_t InputClassDefOffset;
+  uint16_t InputClassFormat;
+  ClassDefTab* InputClassDef;
+  uint16_t LookaheadClassDefOffset;
+  uint16_t LookaheadClassFormat;
+  ClassDefTab* LookaheadClassDef;
+};
+
+// Coverage-based chained context (GSUB 6.3, GPOS 8.3): the coverage arrays
+// hold embedded coverage records; all arrays are null when their count is 0.
+struct ChainContextCoverages {
+  uint16_t BacktrackGlyphCount;
+  uint16_t* BacktrackCoverageOffsets;
+  CoverageTable* BacktrackCoverage;
+  uint16_t InputGlyphCount;
+  uint16_t* InputCoverageOffsets;
+  CoverageTable* InputCoverage;
+  uint16_t LookaheadGlyphCount;
+  uint16_t* LookaheadCoverageOffsets;
+  CoverageTable* LookaheadCoverage;
+};
+
 // ---- lookups -------------------------------------------------------------------------
 
 // One subtable slot. Subtable points to the format record that the table,
@@ -234,6 +284,26 @@ struct LayoutTable {
 };
 
 enum : uint16_t { LOOKUP_FLAG_USE_MARK_FILTERING_SET = 0x0010 };
+// GSUB lookup types.
+enum : uint16_t {
+  GSUB_SINGLE_TYPE = 1,
+  GSUB_MULTIPLE_TYPE = 2,
+  GSUB_ALTERNATE_TYPE = 3,
+  GSUB_LIGATURE_TYPE = 4,
+  GSUB_CONTEXT_TYPE = 5,
+  GSUB_CHAINING_CONTEXT_TYPE = 6,
+};
+// GPOS lookup types.
+enum : uint16_t {
+  GPOS_SINGLE_TYPE = 1,
+  GPOS_PAIR_TYPE = 2,
+  GPOS_CURSIVE_TYPE = 3,
+  GPOS_MARK_TO_BASE_TYPE = 4,
+  GPOS_MARK_TO_LIGATURE_TYPE = 5,
+  GPOS_MARK_TO_MARK_TYPE = 6,
+  GPOS_CONTEXT_TYPE = 7,
+  GPOS_CHAINED_CONTEXT_TYPE = 8,
+};
 enum : uint16_t { GSUB_EXTENSION_TYPE = 7, GPOS_EXTENSION_TYPE = 9 };
 
 // ---- parsing ---------------------------------------------------------------------------

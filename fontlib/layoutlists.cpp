@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontlib/basics.h"
+#include "fontlib/layoutcontext.h"
 #include "fontlib/layoutparse.h"
 
 namespace {
@@ -768,25 +769,23 @@ int forEachRule(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Ru
   return 0;
 }
 
-template <class Set, class Rule>
-int classRuleSets(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
-                  uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, void* context,
-                  ClassRuleCallback rule, LookupRecordCallback record) {
-  return forEachRule(setCount, sets, ruleCount, rules, lookupCount, records, context,
-                     [&](uint16_t c, const Rule& r) {
-                       return rule ? rule(context, c, r.GlyphCount, r.Class, r.*lookupCount) : 0;
+template <class F>
+int classRuleSets(uint16_t setCount, const typename F::Set* sets, void* context, ClassRuleCallback rule,
+                  LookupRecordCallback record) {
+  return forEachRule(setCount, sets, F::ruleCount, F::rules, F::lookupCount, F::lookups, context,
+                     [&](uint16_t c, const typename F::Rule& r) {
+                       return rule ? rule(context, c, r.GlyphCount, r.Class, r.*F::lookupCount) : 0;
                      },
                      record);
 }
 
-template <class Set, class Rule>
-int chainClassRuleSets(uint16_t setCount, const Set* sets, uint16_t Set::*ruleCount, Rule* Set::*rules,
-                       uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records, void* context,
-                       ChainClassRuleCallback rule, LookupRecordCallback record) {
-  return forEachRule(setCount, sets, ruleCount, rules, lookupCount, records, context,
-                     [&](uint16_t c, const Rule& r) {
+template <class F>
+int chainClassRuleSets(uint16_t setCount, const typename F::ChainSet* sets, void* context, ChainClassRuleCallback rule,
+                       LookupRecordCallback record) {
+  return forEachRule(setCount, sets, F::chainRuleCount, F::chainRules, F::chainLookupCount, F::chainLookups, context,
+                     [&](uint16_t c, const typename F::ChainRule& r) {
                        return rule ? rule(context, c, r.BacktrackGlyphCount, r.Backtrack, r.InputGlyphCount, r.Input,
-                                          r.LookaheadGlyphCount, r.LookAhead, r.*lookupCount)
+                                          r.LookaheadGlyphCount, r.LookAhead, r.*F::chainLookupCount)
                                    : 0;
                      },
                      record);
@@ -891,28 +890,22 @@ SfntStatus chainFormat3(const Sub* s, const SubstLookupRecord* records, uint16_t
 
 int ClassRuleSetsForEach(uint16_t setCount, const SubClassSetTab* sets, void* context, ClassRuleCallback rule,
                          LookupRecordCallback record) {
-  return classRuleSets(setCount, sets, &SubClassSetTab::SubClassRuleCnt, &SubClassSetTab::SubClassRule,
-                       &SubClassRuleTab::SubstCount, &SubClassRuleTab::SubstLookupRecord, context, rule, record);
+  return classRuleSets<GsubContext>(setCount, sets, context, rule, record);
 }
 
 int ClassRuleSetsForEach(uint16_t setCount, const PosClassSetTable* sets, void* context, ClassRuleCallback rule,
                          LookupRecordCallback record) {
-  return classRuleSets(setCount, sets, &PosClassSetTable::PosClassRuleCnt, &PosClassSetTable::PosClassRule,
-                       &PosClassRuleTab::PosCount, &PosClassRuleTab::PosLookupRecord, context, rule, record);
+  return classRuleSets<GposContext>(setCount, sets, context, rule, record);
 }
 
 int ChainClassRuleSetsForEach(uint16_t setCount, const ChainSubClassSetTable* sets, void* context,
                               ChainClassRuleCallback rule, LookupRecordCallback record) {
-  return chainClassRuleSets(setCount, sets, &ChainSubClassSetTable::ChainSubClassRuleCnt,
-                            &ChainSubClassSetTable::ChainSubClassRule, &ChainSubClassRuleTab::SubstCount,
-                            &ChainSubClassRuleTab::SubstLookupRecord, context, rule, record);
+  return chainClassRuleSets<GsubContext>(setCount, sets, context, rule, record);
 }
 
 int ChainClassRuleSetsForEach(uint16_t setCount, const ChainPosClassSetTable* sets, void* context,
                               ChainClassRuleCallback rule, LookupRecordCallback record) {
-  return chainClassRuleSets(setCount, sets, &ChainPosClassSetTable::ChainPosClassRuleCnt,
-                            &ChainPosClassSetTable::ChainPosClassRule, &ChainPosClassRuleTab::PosCount,
-                            &ChainPosClassRuleTab::PosLookupRecord, context, rule, record);
+  return chainClassRuleSets<GposContext>(setCount, sets, context, rule, record);
 }
 
 SfntStatus GSUBLut5Fmt2ContextRuleListAlloc(const ContextSubstFormat2Subtable* s, ContextRuleList* out) {

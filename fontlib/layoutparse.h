@@ -58,12 +58,55 @@ struct LayoutParser {
   PackedValueRecord valueRecord(uint64_t* at, uint16_t valueFormat, uint64_t base);
 };
 
+// Makes the subtable record of a slot; null when the parse is dead.
+template <class Sub>
+Sub* newSubtable(LayoutParser& p, SubTableStruct* slot) {
+  auto* s = p.make<Sub>();
+  if (s) slot->Subtable = s;
+  return s;
+}
+
+// An extension subtable (GSUB 7, GPOS 9) of either table: the lookup type
+// of the subtable it stands for and a 32-bit offset to it, parsed by fill
+// into a slot of its own. Another format, or a type outside 1..lastType,
+// is left unread with the given message.
+template <class Ext>
+SfntStatus parseExtension(LayoutParser& p, uint64_t at, SubTableStruct* slot, uint16_t lastType,
+                          const char* formatMessage, const char* typeMessage,
+                          SfntStatus (*fill)(LayoutParser&, uint16_t, uint64_t, SubTableStruct*)) {
+  if (slot->SubstFormat != 1) {
+    std::printf(formatMessage, slot->SubstFormat);
+    return SFNT_OK;
+  }
+  auto* s = newSubtable<Ext>(p, slot);
+  if (!s) return p.status();
+  s->ExtensionLookupType = p.r.u16(at + 2);
+  s->ExtensionOffset = p.r.u32(at + 4);
+  if (p.dead()) return p.status();
+  if (s->ExtensionLookupType < 1 || s->ExtensionLookupType > lastType) {
+    std::printf(typeMessage, s->ExtensionLookupType);
+    return SFNT_OK;
+  }
+  s->ExtensionSubTable = p.make<SubTableStruct>();
+  if (!s->ExtensionSubTable) return p.status();
+  return fill(p, s->ExtensionLookupType, at + s->ExtensionOffset, s->ExtensionSubTable);
+}
+
 // Releases an owned array or record through free_and_null.
 template <class T>
 inline void release(T*& p) {
   void* v = p;
   free_and_null(&v);
   p = static_cast<T*>(v);
+}
+
+// What an extension subtable owns: the slot it stands for, freed by
+// freeSlot(slot, lookupType) unless it claims to be an extension itself.
+template <class Ext, class FreeSlot>
+void freeExtension(Ext* s, uint16_t extensionType, FreeSlot freeSlot) {
+  if (s->ExtensionSubTable && s->ExtensionLookupType != extensionType)
+    freeSlot(s->ExtensionSubTable, s->ExtensionLookupType);
+  release(s->ExtensionSubTable);
 }
 
 // Shared readers (layout.cpp).

@@ -148,69 +148,6 @@ inline uint64_t optionalClassDefAt(LayoutWriter& w, uint64_t field, uint64_t sta
 uint64_t writeGsubSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* status);
 uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, SubTableStruct* slot, SfntStatus* status);
 
-// Rule sets of the class-based context subtables of both tables: per set
-// a count and rule offsets from the set, then the rules, each written by
-// writeRule(pos, rule) (which returns the position after it).
-template <class Set, class Rule, class WriteRule>
-uint64_t writeRuleSets(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, uint16_t count,
-                       uint16_t* offsets, Set* sets, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
-                       Rule* Set::*rules, SfntStatus* st, WriteRule writeRule) {
-  for (uint32_t i = 0; i < count && sets; ++i) {
-    if (!offsets || offsets[i] == 0) {
-      w.put16(offsetsAt + 2ull * i, 0);
-      continue;
-    }
-    Set& set = sets[i];
-    const uint64_t setStart = pos;
-    if (!w.offset(offsetsAt + 2ull * i, start, setStart, st, &offsets[i])) return pos;
-    pos = w.put16(pos, set.*ruleCount);
-    pos = w.words(pos, set.*ruleOffsets, set.*ruleCount);
-    for (uint32_t j = 0; j < set.*ruleCount && set.*rules; ++j) {
-      if (!w.offset(setStart + 2 + 2ull * j, setStart, pos, st, set.*ruleOffsets ? &(set.*ruleOffsets)[j] : nullptr))
-        return pos;
-      pos = writeRule(pos, (set.*rules)[j]);
-    }
-  }
-  return pos;
-}
-
-// Context rule sets (GSUB 5.2 and GPOS 7.2): per rule GlyphCount, lookup
-// count, GlyphCount - 1 classes and the lookup records.
-template <class Set, class Rule>
-uint64_t writeClassSets(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, uint16_t count,
-                        uint16_t* offsets, Set* sets, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
-                        Rule* Set::*rules, uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records,
-                        SfntStatus* st) {
-  return writeRuleSets(w, pos, start, offsetsAt, count, offsets, sets, ruleCount, ruleOffsets, rules, st,
-                       [&](uint64_t at, Rule& r) {
-                         at = w.put16(at, r.GlyphCount);
-                         at = w.put16(at, r.*lookupCount);
-                         at = w.words(at, r.Class, r.GlyphCount > 0 ? r.GlyphCount - 1u : 0);
-                         return IntExtSubstLookupRecord(w, at, r.*records, r.*lookupCount);
-                       });
-}
-
-// Chained context rule sets (GSUB 6.2 and GPOS 8.2): per rule the
-// backtrack, input (first glyph left out) and lookahead classes with their
-// counts, then the lookup records.
-template <class Set, class Rule>
-uint64_t writeChainClassSets(LayoutWriter& w, uint64_t pos, uint64_t start, uint64_t offsetsAt, uint16_t count,
-                             uint16_t* offsets, Set* sets, uint16_t Set::*ruleCount, uint16_t* Set::*ruleOffsets,
-                             Rule* Set::*rules, uint16_t Rule::*lookupCount, SubstLookupRecord* Rule::*records,
-                             SfntStatus* st) {
-  return writeRuleSets(w, pos, start, offsetsAt, count, offsets, sets, ruleCount, ruleOffsets, rules, st,
-                       [&](uint64_t at, Rule& r) {
-                         at = w.put16(at, r.BacktrackGlyphCount);
-                         at = w.words(at, r.Backtrack, r.BacktrackGlyphCount);
-                         at = w.put16(at, r.InputGlyphCount);
-                         at = w.words(at, r.Input, r.InputGlyphCount > 0 ? r.InputGlyphCount - 1u : 0);
-                         at = w.put16(at, r.LookaheadGlyphCount);
-                         at = w.words(at, r.LookAhead, r.LookaheadGlyphCount);
-                         at = w.put16(at, r.*lookupCount);
-                         return IntExtSubstLookupRecord(w, at, r.*records, r.*lookupCount);
-                       });
-}
-
 // Chained context format 3 of both tables: counts and coverage offsets, then
 // every coverage on its own.
 template <class Sub>

@@ -19,25 +19,16 @@ SfntReader SfntReader::from(uint64_t offset) const {
   return SfntReader(data_ + offset, size_ - offset);
 }
 
-uint8_t SfntReader::u8(uint64_t off) {
-  if (!need(off, 1)) return 0;
-  return data_[off];
-}
-
-uint16_t SfntReader::u16(uint64_t off) {
-  if (!need(off, 2)) return 0;
-  return SfntGetUShort(data_ + off);
+SfntReader SfntReader::clip(uint64_t start, uint64_t end) const {
+  start = start < size_ ? start : size_;
+  end = end < start ? start : end < size_ ? end : size_;
+  return SfntReader(data_ ? data_ + start : nullptr, end - start);
 }
 
 uint32_t SfntReader::u24(uint64_t off) {
   if (!need(off, 3)) return 0;
   const uint8_t* p = data_ + off;
   return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
-
-uint32_t SfntReader::u32(uint64_t off) {
-  if (!need(off, 4)) return 0;
-  return SfntGetULong(data_ + off);
 }
 
 uint64_t SfntReader::u64(uint64_t off) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fontlib/status.h"
@@ -41,14 +42,21 @@ class SfntReader {
   SfntReader sub(uint64_t offset, uint64_t length) const;
   // A reader from offset to the end of this one.
   SfntReader from(uint64_t offset) const;
+  // A reader over [start, end) cut to this one's bytes: what of the range
+  // lies inside, empty (at the end) when nothing does. Never failed.
+  SfntReader clip(uint64_t start, uint64_t end) const;
 
-  // Reads at an absolute offset.
-  uint8_t u8(uint64_t off);
+  // Reads at an absolute offset (inline: codecs read in tight loops).
+  uint8_t u8(uint64_t off) { return need(off, 1) ? data_[off] : 0; }
   int8_t s8(uint64_t off) { return int8_t(u8(off)); }
-  uint16_t u16(uint64_t off);
+  uint16_t u16(uint64_t off) { return need(off, 2) ? uint16_t((data_[off] << 8) | data_[off + 1]) : 0; }
   int16_t s16(uint64_t off) { return int16_t(u16(off)); }
   uint32_t u24(uint64_t off);
-  uint32_t u32(uint64_t off);
+  uint32_t u32(uint64_t off) {
+    if (!need(off, 4)) return 0;
+    const uint8_t* p = data_ + off;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  }
   int32_t s32(uint64_t off) { return int32_t(u32(off)); }
   uint64_t u64(uint64_t off);
   // Copies length bytes; out of range copies nothing and fails.
@@ -82,6 +90,29 @@ class SfntReader {
   uint64_t size_ = 0;
   uint64_t pos_ = 0;
   bool failed_ = false;
+};
+
+// Host-order words of T already decoded into memory (a cmap subtable body),
+// under the same range checks as SfntReader, counted in words: has() says
+// whether a run of words lies inside, and a read outside gives 0.
+template <class T>
+class SfntWords {
+ public:
+  SfntWords(const void* data, uint64_t bytes)
+      : bytes_(static_cast<const uint8_t*>(data), bytes - bytes % sizeof(T)), count_(bytes_.size() / sizeof(T)) {}
+
+  uint64_t count() const { return count_; }
+  // SfntReader::has() in words.
+  bool has(uint64_t index, uint64_t n = 1) const { return index <= count_ && n <= count_ - index; }
+  T operator[](uint64_t index) const {
+    T v = 0;
+    if (index < count_) std::memcpy(&v, bytes_.data() + index * sizeof(T), sizeof(T));
+    return v;
+  }
+
+ private:
+  SfntReader bytes_;
+  uint64_t count_;
 };
 
 class SfntWriter {

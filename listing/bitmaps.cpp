@@ -10,6 +10,8 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/eblc.h"
+#include "fontlib/owner.h"
+#include "fontlib/reader.h"
 #include "listing/parsers.h"
 
 namespace {
@@ -49,20 +51,26 @@ void draw(uint16_t imageFormat, const uint8_t* bytes, uint64_t size, const Metri
     ttdumpDrawBitAlignedBitmap(bytes, size, m.width, m.height, f);
 }
 
-// The glyph image of an index format 1 subtable at [start, end) of EBDT: its
-// metrics lines and picture.
-void imageWithMetrics(const EblcRawSubTable& t, const TTDumpEbdtBytes& ebdt, uint64_t start, uint64_t end,
+// The glyph image of an index format 1 subtable at [start, end) of EBDT (as
+// much of it as the table holds): its metrics lines and picture.
+void imageWithMetrics(const EblcRawSubTable& t, const SfntReader& ebdt, uint64_t start, uint64_t end,
                       TTDumpFile& f) {
-  end = std::min<uint64_t>(end, ebdt.length);
-  if (start > end) start = end;
+  SfntReader glyph = ebdt.clip(start, end);
   const uint64_t head = smallMetrics(t.imageFormat) ? 5 : 8;
   uint8_t bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  for (uint64_t k = 0; k < head && start + k < end; ++k) bytes[k] = ebdt.data[start + k];
+  glyph.bytes(0, bytes, std::min(head, glyph.size()));
   Metrics m = bigMetrics(bytes);
   if (head == 5) m.vertBearingX = m.vertBearingY = 0, m.vertAdvance = 0;
   metricLines(m, f);
-  const uint64_t image = std::min(start + head, end);
-  draw(t.imageFormat, ebdt.data + image, end - image, m, f);
+  const SfntReader image = glyph.clip(head, glyph.size());
+  draw(t.imageFormat, image.data(), image.size(), m, f);
+}
+
+// The image of glyph code position j of an index format 5 subtable, cut to
+// the table: the images follow one another, imageSize bytes each.
+SfntReader format5Image(const EblcRawSubTable& t, uint32_t j, const SfntReader& ebdt) {
+  const uint64_t start = uint64_t(t.imageDataOffset) + uint64_t(t.imageSize) * j;
+  return ebdt.clip(start, start + t.imageSize);
 }
 
 // Where glyph j of an index format 1 subtable lies in EBDT: from its offset
@@ -75,19 +83,18 @@ void format1Range(const EblcRawSubTableEntry& e, uint32_t j, uint64_t* start, ui
 }
 
 // The entry of glyph code position j of an index format 5 subtable.
-void format5Glyph(const EblcRawSubTable& t, uint32_t j, const TTDumpEbdtBytes& ebdt, TTDumpFile& f) {
+void format5Glyph(const EblcRawSubTable& t, uint32_t j, const SfntReader& ebdt, TTDumpFile& f) {
   f.line("             image size       %8d", t.imageSize);
   const Metrics m = bigMetrics(t.bigMetrics);
   metricLines(m, f);
   f.line(" %6d", t.glyphIdArray[j]);
-  const uint64_t start = uint64_t(t.imageDataOffset) + uint64_t(t.imageSize) * j;
-  const uint64_t end = std::min<uint64_t>(start + t.imageSize, ebdt.length);
-  draw(t.imageFormat, ebdt.data + std::min(start, end), start < end ? end - start : 0, m, f);
+  const SfntReader image = format5Image(t, j, ebdt);
+  draw(t.imageFormat, image.data(), image.size(), m, f);
   f.newlines();
 }
 
 // Glyph g of index format 1 subtable i in the strike-glyph listing.
-void format1Glyph(const EblcRawSubTableEntry& e, uint32_t j, const TTDumpEbdtBytes& ebdt, TTDumpFile& f) {
+void format1Glyph(const EblcRawSubTableEntry& e, uint32_t j, const SfntReader& ebdt, TTDumpFile& f) {
   uint64_t start, end;
   format1Range(e, j, &start, &end);
   imageWithMetrics(e.subTable, ebdt, start, end, f);
@@ -151,7 +158,7 @@ void ttdumpSbitLineMetrics(const uint8_t m[12], TTDumpFile& f) {
   f.line("           pad2:                     %8d", int8_t(m[11]));
 }
 
-void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TTDumpFile& f) {
+void ttdumpBitmapSizeTable(const EblcRawSize& s, const SfntReader& ebdt, TTDumpFile& f) {
   f.line("       indexSubTableArrayOffset:     %8d", s.indexSubTableArrayOffset);
   f.line("       indexTableSize:               %8d", s.indexTablesSize);
   f.line("       NumberOfIndexSubTables:       %8d", s.numberOfIndexSubTables);
@@ -213,10 +220,8 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
       f.newlines(2);
       for (uint32_t j = 0; j < t.numGlyphs && !f.full(); ++j) {
         f.line(" %6d", t.glyphIdArray[j]);
-        const uint64_t start = uint64_t(t.imageDataOffset) + uint64_t(t.imageSize) * j;
-        const uint64_t end = std::min<uint64_t>(start + t.imageSize, ebdt.length);
-        draw(t.imageFormat, ebdt.data + std::min(start, end), start < end ? end - start : 0,
-             bigMetrics(t.bigMetrics), f);
+        const SfntReader image = format5Image(t, j, ebdt);
+        draw(t.imageFormat, image.data(), image.size(), bigMetrics(t.bigMetrics), f);
       }
       f.newlines(2);
     } else {
@@ -226,7 +231,7 @@ void ttdumpBitmapSizeTable(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, TT
   }
 }
 
-void ttdumpStrikeGlyph(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, uint16_t glyph, TTDumpFile& f) {
+void ttdumpStrikeGlyph(const EblcRawSize& s, const SfntReader& ebdt, uint16_t glyph, TTDumpFile& f) {
   f.line("       horizontal pixels per em:     %8d", s.ppemX);
   f.line("       vertical pixels per em:       %8d", s.ppemY);
   // Index subtables of other formats are named once per glyph and strike,
@@ -251,8 +256,8 @@ namespace {
 
 // Both tables parsed, or the status of the first that is missing or bad.
 struct BitmapTables {
-  EblcRawTable* eblc = nullptr;
-  SfntEbdt* ebdt = nullptr;
+  SfntOwner<EblcRawTable, SfntEblcFreeRaw> eblc;
+  SfntOwner<SfntEbdt, SfntFreeEbdt> ebdt;
   int status = TTDUMP_OK;
   explicit BitmapTables(SfntFont* font) {
     const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('E', 'B', 'L', 'C'));
@@ -260,30 +265,19 @@ struct BitmapTables {
       status = TTDUMP_ERR_NO_EBLC;
       return;
     }
-    if ((status = SfntEblcReadRaw(e->data, &eblc, e->length))) return;
+    if ((status = SfntEblcReadRaw(e->data, eblc.out(), e->length))) return;
     const TDEntry* d = ttdumpFindTable(font, SFNT_TAG('E', 'B', 'D', 'T'));
     if (!d) {
       status = TTDUMP_ERR_NO_EBDT;
       return;
     }
-    status = SfntExtIntEbdt(d->data, &ebdt, d->length);
+    status = SfntExtIntEbdt(d->data, ebdt.out(), d->length);
     ebdtEntry = d;
-  }
-  ~BitmapTables() {
-    SfntFreeEbdt(&ebdt);
-    SfntEblcFreeRaw(&eblc);
   }
   // The EBDT bytes from the table's start, version included: the parsed
   // record holds only those after the version, and image offsets count from
   // the table's start.
-  TTDumpEbdtBytes bytes() const {
-    TTDumpEbdtBytes b;
-    if (ebdtEntry && ebdtEntry->data) {
-      b.data = ebdtEntry->data;
-      b.length = ebdtEntry->length;
-    }
-    return b;
-  }
+  SfntReader bytes() const { return ebdtEntry ? SfntReader(ebdtEntry->data, ebdtEntry->length) : SfntReader(); }
   const TDEntry* ebdtEntry = nullptr;
 };
 
@@ -320,7 +314,7 @@ struct StrikeMap {
   }
 
   // The glyph's listing, the same as ttdumpStrikeGlyph writes.
-  void list(const EblcRawSize& s, const TTDumpEbdtBytes& ebdt, uint16_t glyph, TTDumpFile& f) const {
+  void list(const EblcRawSize& s, const SfntReader& ebdt, uint16_t glyph, TTDumpFile& f) const {
     f.line("       horizontal pixels per em:     %8d", s.ppemX);
     f.line("       vertical pixels per em:       %8d", s.ppemY);
     auto it = std::lower_bound(entries.begin(), entries.end(), Entry{glyph, 0, 0});
@@ -377,7 +371,7 @@ int ttdumpEBLC(SfntFont* font, const char* fileName) {
   f.line("   Version  :               %6.4f", ttdumpFixed(int32_t(tables.eblc->version)));
   f.line("   # strikes:               %6d", tables.eblc->numSizes);
   f.newlines();
-  const TTDumpEbdtBytes ebdt = tables.bytes();
+  const SfntReader ebdt = tables.bytes();
   for (uint32_t i = 0; i < tables.eblc->numSizes && !f.full(); ++i) {
     strikeHeader(f, i);
     ttdumpBitmapSizeTable(tables.eblc->sizes[i], ebdt, f);
@@ -391,7 +385,7 @@ int ttdumpEBDT(SfntFont* font, const char* fileName, int first, int end) {
   BitmapTables tables(font);
   if (!tables.status) {
     ebdtBanner(f);
-    const TTDumpEbdtBytes ebdt = tables.bytes();
+    const SfntReader ebdt = tables.bytes();
     for (uint32_t i = 0; i < tables.eblc->numSizes && !f.full(); ++i) {
       strikeHeader(f, i);
       const EblcRawSize& s = tables.eblc->sizes[i];
@@ -417,7 +411,7 @@ int ttdumpEBDTGlyph(SfntFont* font, const char* fileName, uint16_t glyph) {
   TTDumpFile f(font);
   if (f.open(fileName)) return TTDUMP_ERR_OPEN;
   ebdtBanner(f);
-  const TTDumpEbdtBytes ebdt = tables.bytes();
+  const SfntReader ebdt = tables.bytes();
   for (uint32_t i = 0; i < tables.eblc->numSizes; ++i) {
     strikeHeader(f, i);
     ttdumpStrikeGlyph(tables.eblc->sizes[i], ebdt, glyph, f);

@@ -6,16 +6,9 @@
 #include <cstdint>
 
 #include "fontlib/eblcraw.h"
+#include "fontlib/reader.h"
 #include "listing/ttdump.h"
 
-// The bytes of an EBDT table addressed from the table's start; reads outside
-// them give 0 and has() tells whether a range lies inside.
-struct TTDumpEbdtBytes {
-  const uint8_t* data = nullptr;  // the table's first byte
-  uint64_t length = 0;
-  bool has(uint64_t offset, uint64_t count) const { return offset <= length && count <= length - offset; }
-  uint8_t u8(uint64_t offset) const { return offset < length ? data[offset] : 0; }
-};
 
 // Bit n (from 1) of the bytes, the most significant bit of each byte first.
 void ttdumpBitIsSet(const uint8_t* bytes, uint32_t n, int* isSet);
@@ -26,8 +19,8 @@ void ttdumpDrawBitAlignedBitmap(const uint8_t* bytes, uint64_t size, uint8_t wid
 void ttdumpDrawByteAlignedBitmap(const uint8_t* bytes, uint64_t size, uint8_t width, uint8_t height, TTDumpFile& f);
 
 void ttdumpSbitLineMetrics(const uint8_t metrics[12], TTDumpFile& f);
-void ttdumpBitmapSizeTable(const EblcRawSize& strike, const TTDumpEbdtBytes& ebdt, TTDumpFile& f);
-void ttdumpStrikeGlyph(const EblcRawSize& strike, const TTDumpEbdtBytes& ebdt, uint16_t glyph, TTDumpFile& f);
+void ttdumpBitmapSizeTable(const EblcRawSize& strike, const SfntReader& ebdt, TTDumpFile& f);
+void ttdumpStrikeGlyph(const EblcRawSize& strike, const SfntReader& ebdt, uint16_t glyph, TTDumpFile& f);
 
 // Every strike's listing of one glyph; 0, 44, 45, a parse status, 10 or 40.
 int ttdumpEBDTGlyph(SfntFont* font, const char* fileName, uint16_t glyph);

@@ -16,6 +16,7 @@
 #include "fontlib/hhea.h"
 #include "fontlib/hmtx.h"
 #include "fontlib/maxp.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "fontlib/ttinstr.h"
 #include "listing/cmaplist.h"
@@ -423,22 +424,13 @@ int ttdumpAllGlyphs(SfntFont* font, const char* fileName) {
 }
 
 int ttdumpShortCharacterListing(SfntFont* font, const char* fileName) {
-  CmapRawTable* cmap = nullptr;
+  SfntOwner<CmapRawTable, SfntCmapFreeRaw> cmap;
   bool format4 = false;
   if (const TDEntry* e = ttdumpFindTable(font, SFNT_TAG('c', 'm', 'a', 'p'))) {
-    if (const int status = ttdumpReadCmap(e->data, &cmap, e->length)) return status;
+    if (const int status = ttdumpReadCmap(e->data, cmap.out(), e->length)) return status;
     for (uint32_t i = 0; i < cmap->numTables; ++i) format4 |= cmap->subtables[i].format == 4;
   }
-  struct Release {
-    CmapRawTable** cmap;
-    HmtxMetric** hmtx;
-    ~Release() {
-      SfntCmapFreeRaw(cmap);
-      SfntFreeHmtx(hmtx);
-    }
-  };
-  HmtxMetric* hmtx = nullptr;
-  const Release release{&cmap, &hmtx};
+  SfntOwner<HmtxMetric, SfntFreeHmtx> hmtx;
   TTDumpGlyfTables tables;
   if (const int status = glyfLocFormat(font, &tables.indexToLocFormat)) return status;
   const TDEntry* hheaEntry = ttdumpFindTable(font, SFNT_TAG('h', 'h', 'e', 'a'));
@@ -451,7 +443,7 @@ int ttdumpShortCharacterListing(SfntFont* font, const char* fileName) {
   if (const int status = glyfNumGlyphs(font, &numGlyphs)) return status;
   const TDEntry* hmtxEntry = ttdumpFindTable(font, SFNT_TAG('h', 'm', 't', 'x'));
   if (!hmtxEntry) return TTDUMP_ERR_NO_HMTX;
-  if (const int status = SfntExtIntHmtx(hmtxEntry->data, numGlyphs, longMetrics, &hmtx, hmtxEntry->length))
+  if (const int status = SfntExtIntHmtx(hmtxEntry->data, numGlyphs, longMetrics, hmtx.out(), hmtxEntry->length))
     return status;
   const TDEntry* loca = ttdumpFindTable(font, SFNT_TAG('l', 'o', 'c', 'a'));
   if (!loca) return TTDUMP_ERR_NO_LOCA;
@@ -489,9 +481,9 @@ int ttdumpShortCharacterListing(SfntFont* font, const char* fileName) {
         digits = n > 0 ? int16_t(r.u16(10 + 2ull * (n - 1)) + 1) : int16_t(-n);
       }
     }
-    const int16_t advance = int16_t(hmtx[g].advanceWidth), lsb = hmtx[g].leftSideBearing;
+    const int16_t advance = int16_t(hmtx.get()[g].advanceWidth), lsb = hmtx.get()[g].leftSideBearing;
     const int16_t rsb = int16_t(advance - (xMax - xMin) - lsb);
-    const int32_t code = format4 && g != 0 ? int32_t(ttdumpGlyphToUnicode(cmap, uint16_t(g))) : 0;
+    const int32_t code = format4 && g != 0 ? int32_t(ttdumpGlyphToUnicode(cmap.get(), uint16_t(g))) : 0;
     f.line("  %5d %8d  %8d  %5d  %5d %5d %5d %6d %6d %6d %6d", g, code, contours, digits, advance, lsb, rsb, xMin,
            xMax, yMin, yMax);
   }

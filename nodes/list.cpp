@@ -84,7 +84,7 @@ void QVYRffList::removeSelection(const QVYRffSelection& sel, int mode, bool noti
     commitIfLoaded();
     removeRange(sel.first(), sel.last());
     fixup(mode);
-    if (notify && mode >= 1) notifyFormatChange(path().constData());
+    if (notify && mode >= FixupCounts) notifyFormatChange(path().constData());
   } else {
     QVYRffNode::removeSelection(sel, mode, notify);
   }
@@ -237,10 +237,10 @@ void QVYRffList::createInitialRecord(void* item, int childIndex, RecArrayAccesso
 }
 
 void QVYRffList::fixupRecords(int mode, void* item, int childIndex, RecArrayAccessor accessor) {
-  if (mode <= 0) return;
-  if (mode == 3)
+  if (mode <= FixupNothing) return;
+  if (mode == FixupSort)
     RecArrayChildSort(item, childIndex, accessor);
-  else if (mode >= 4)
+  else if (mode >= FixupSortUnique)
     RecArrayChildSortUnique(item, childIndex, accessor);
   setRowCount(int(RecArrayChildCount(item, childIndex, accessor)));
 }

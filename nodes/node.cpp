@@ -145,12 +145,12 @@ void QVYRffNode::pasteSelection(QVYRClipboard* clip, const QVYRffSelection& sel,
   if (isOwnSelection(sel, true)) {
     if (!canPaste(clip, sel)) return;
     if (sel.hasRows() && canRemove(clip, sel))
-      removeSelection(sel, 0, false);
+      removeSelection(sel, FixupNothing, false);
     else
       commitIfLoaded();
     pasteClipboard(clip, sel);
     fixup(mode);
-    if (notify && mode > 0) notifyFormatChange(path().constData());
+    if (notify && mode > FixupNothing) notifyFormatChange(path().constData());
   } else if (QVYRffNode* target = forwardTarget(sel)) {
     ForwardGuard guard;
     target->pasteSelection(clip, sel, mode, notify);
@@ -164,7 +164,7 @@ void QVYRffNode::growSelection(const QVYRffSelection& sel, int mode, bool notify
     commitIfLoaded();
     grow(sel);
     fixup(mode);
-    if (notify && mode > 0) notifyFormatChange(path().constData());
+    if (notify && mode > FixupNothing) notifyFormatChange(path().constData());
   } else if (QVYRffNode* target = forwardTarget(sel)) {
     ForwardGuard guard;
     target->growSelection(sel, mode, notify);
@@ -176,7 +176,7 @@ void QVYRffNode::fixupSelection(const QVYRffSelection& sel, int mode, bool notif
   if (isOwnSelection(sel, false)) {
     commitIfLoaded();
     fixup(mode);
-    if (notify && mode > 0) notifyFormatChange(path().constData());
+    if (notify && mode > FixupNothing) notifyFormatChange(path().constData());
   } else if (QVYRffNode* target = forwardTarget(sel)) {
     ForwardGuard guard;
     target->fixupSelection(sel, mode, notify);

@@ -43,6 +43,17 @@ class QVYRffNode : public QObject, public QVYRff {
   Q_OBJECT
 
  public:
+  // How far fixup() tidies a node's records after a change; each level
+  // does what the ones below it do.
+  enum FixupLevel : int {
+    FixupNothing = 0,     // the records stay as they are
+    FixupCounts = 1,      // counts and rows follow an edit
+    FixupFields = 2,      // fields derived from others are set again
+    FixupSort = 3,        // rows sorted (the Sort command)
+    FixupSortUnique = 4,  // rows sorted and repeated rows dropped
+    FixupAll = 5,         // all the Fixup command does
+  };
+
   using Entry = vyrnode<QVYRffNode*>;
 
   // Capability bits.

@@ -233,7 +233,7 @@ bool QVYRValidator::isSigned() const {
 }
 
 bool QVYRValidator::isHexMode() const {
-  if (displayMode != BestFitting) return (displayMode & 2) != 0;
+  if (displayMode != BestFitting) return displayMode == AllHexadecimal;
   return (modeBits & Hexadecimal) != 0;
 }
 

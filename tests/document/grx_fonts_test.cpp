@@ -13,6 +13,7 @@
 
 #include "document/grx.h"
 #include "document/grxcff.h"
+#include "fontlib/owner.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -29,11 +30,10 @@ struct FontCase {
 };
 
 struct Repository {
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   explicit Repository(const std::vector<uint8_t>& cff) {
-    EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), &g), 0);
+    EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), g.out()), 0);
   }
-  ~Repository() { grxFreeTable(&g); }
 };
 
 std::string num(double v) {
@@ -107,15 +107,15 @@ TEST(GrxFonts, NamesAdvancesAndBoxesAsFontToolsReadsThem) {
     const auto tables = quilltest::tablesOf(path, 0x43464620);
     ASSERT_GT(tables.size(), f.face) << f.file;
     Repository r(tables[f.face]);
-    ASSERT_NE(r.g, nullptr);
-    const size_t n = size_t(grxGlyphCount(r.g));
+    ASSERT_NE(r.g.get(), nullptr);
+    const size_t n = size_t(grxGlyphCount(r.g.get()));
     const size_t step = quilltest::sweepStride(n, f.limit);
     const auto theirs = oracle(path, f.face, step, false);
     ASSERT_EQ(theirs.size(), (n + step - 1) / step) << f.file;
     int bad = 0;
     for (size_t k = 0; k < theirs.size(); ++k) {
       std::string ours;
-      if (!sameInfo(r.g, int32_t(k * step), theirs[k], &ours) && ++bad <= 5) ADD_FAILURE() << f.file << " face " << f.face << "\nours:   " << ours
+      if (!sameInfo(r.g.get(), int32_t(k * step), theirs[k], &ours) && ++bad <= 5) ADD_FAILURE() << f.file << " face " << f.face << "\nours:   " << ours
                                                          << "\ntheirs: " << theirs[k];
     }
     EXPECT_EQ(bad, 0) << f.file << " face " << f.face;
@@ -126,21 +126,21 @@ TEST(GrxFonts, LatinModernOutlinesAreRecordingPensPoints) {
   const std::string path = fontPath("lmroman10-regular.otf");
   ASSERT_FALSE(path.empty());
   Repository r(quilltest::tablesOf(path, 0x43464620).at(0));
-  ASSERT_NE(r.g, nullptr);
+  ASSERT_NE(r.g.get(), nullptr);
   const auto theirs = oracle(path, 0, 1, true);
-  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g)));
+  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g.get())));
   int bad = 0;
   for (size_t i = 0; i < theirs.size(); ++i) {
     const std::string want = cfftest::split(theirs[i], '\t').at(4);
-    const std::string ours = pointsOf(r.g, int32_t(i));
+    const std::string ours = pointsOf(r.g.get(), int32_t(i));
     if (ours != want && ++bad <= 3) ADD_FAILURE() << i << "\nours:   " << ours.substr(0, 400) << "\ntheirs: " << want.substr(0, 400);
   }
   EXPECT_EQ(bad, 0);
   // Outlines come in the target's kind and units.
-  kxb* b = grxIndexOutline(r.g, 40, 1);
+  kxb* b = grxIndexOutline(r.g.get(), 40, 1);
   EXPECT_EQ(kxb_get_kind(b), KXB_KIND_BE);
   EXPECT_EQ(kxb_get_units_per_em(b, 0), 1000);
-  grxIndexReleaseOutline(r.g, 40, &b);
+  grxIndexReleaseOutline(r.g.get(), 40, &b);
 }
 
 // The stems of tx's field (from the CFF oracle) split into horizontal and
@@ -162,19 +162,19 @@ TEST(GrxFonts, LatinModernStemsAreTxsStems) {
   const std::string path = fontPath("lmroman10-regular.otf");
   ASSERT_FALSE(path.empty());
   Repository r(quilltest::tablesOf(path, 0x43464620).at(0));
-  ASSERT_NE(r.g, nullptr);
+  ASSERT_NE(r.g.get(), nullptr);
   const auto theirs = cfftest::lines(cfftest::oracleDump(path, 0, 1));
-  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g)));
+  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g.get())));
   int bad = 0, stems = 0;
   for (size_t i = 0; i < theirs.size(); ++i) {
     std::vector<std::string> h, v;
     txStems(cfftest::split(theirs[i], '\t').at(5), &h, &v);
     GRXStems* s = nullptr;
-    ASSERT_EQ(grxCffGlyphStems(grxTargetCff(r.g), int32_t(i), &s), 0) << i;
+    ASSERT_EQ(grxCffGlyphStems(grxTargetCff(r.g.get()), int32_t(i), &s), 0) << i;
     std::vector<std::string> oh, ov;
     for (uint32_t k = 0; k < grxStemsHCount(s); ++k) oh.push_back(num(grxStemsH(s)[k]));
     for (uint32_t k = 0; k < grxStemsVCount(s); ++k) ov.push_back(num(grxStemsV(s)[k]));
-    EXPECT_EQ(grxCffHasStems(grxTargetCff(r.g), int32_t(i)), !oh.empty() || !ov.empty()) << i;
+    EXPECT_EQ(grxCffHasStems(grxTargetCff(r.g.get()), int32_t(i)), !oh.empty() || !ov.empty()) << i;
     stems += int(oh.size() + ov.size()) / 2;
     grxStemsDelete(&s);
     if ((oh != h || ov != v) && ++bad <= 3) ADD_FAILURE() << i << ": " << theirs[i].substr(0, 300);

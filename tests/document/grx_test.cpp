@@ -12,6 +12,7 @@
 
 #include "document/grx.h"
 #include "document/grxcff.h"
+#include "fontlib/owner.h"
 #include "outline/kxbpath.h"
 #include "platform/cff/cffmemstreams.h"
 #include "tests/platform/cffbuilder.h"
@@ -46,12 +47,11 @@ Bytes matrix(std::initializer_list<double> values) {
 }
 
 struct Repo {
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   int status = -1;
   explicit Repo(const Bytes& cff) {
-    quiet([&] { status = grxReadCffTable(cff.data(), uint32_t(cff.size()), &g); });
+    quiet([&] { status = grxReadCffTable(cff.data(), uint32_t(cff.size()), g.out()); });
   }
-  ~Repo() { grxFreeTable(&g); }
 };
 
 // A glyf table of one simple glyph, the box 0,0 .. 600,700, in long loca.
@@ -176,16 +176,16 @@ TEST(GrxCff, NamesCidsAndCharsets) {
   {
     Repo r(nameKeyed({".notdef", "CID12", "A"}));
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(grxTargetKind(r.g), int32_t(GRX_SOURCE_CFF));
+    EXPECT_EQ(grxTargetKind(r.g.get()), int32_t(GRX_SOURCE_CFF));
     int32_t cid = 0;
     const char* name = nullptr;
-    grxIndexGlyphInfo(r.g, 1, nullptr, nullptr, &name, &cid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    grxIndexGlyphInfo(r.g.get(), 1, nullptr, nullptr, &name, &cid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_STREQ(name, "CID12");
     EXPECT_EQ(cid, 12);
-    grxIndexGlyphInfo(r.g, 2, nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    grxIndexGlyphInfo(r.g.get(), 2, nullptr, nullptr, nullptr, &cid, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(cid, -1);
     // Nothing selected: the static info answers "void" and a zero box.
-    GRXCff* cff = grxTargetCff(r.g);
+    GRXCff* cff = grxTargetCff(r.g.get());
     grxCffForgetGlyph(cff);
     EXPECT_STREQ(grxCffGlyphName(cff), "void");
     EXPECT_EQ(grxCffGlyphBounds(cff)->right, 0.0f);
@@ -193,10 +193,10 @@ TEST(GrxCff, NamesCidsAndCharsets) {
     EXPECT_STREQ(grxCffGlyphName(cff), "A");
     EXPECT_EQ(grxCffGlyphBounds(cff)->right, 450.0f);
     EXPECT_EQ(grxCffGlyphBounds(cff)->hAdv, 500.0f);
-    EXPECT_EQ(grxCffEncodingKind(r.g), 0);
+    EXPECT_EQ(grxCffEncodingKind(r.g.get()), 0);
     // Glyph info of an index out of range: defaults.
     int32_t key = 7, advance = 7;
-    EXPECT_EQ(grxIndexGlyphInfo(r.g, 3, &key, nullptr, nullptr, nullptr, nullptr, &advance, nullptr, nullptr, nullptr,
+    EXPECT_EQ(grxIndexGlyphInfo(r.g.get(), 3, &key, nullptr, nullptr, nullptr, nullptr, &advance, nullptr, nullptr, nullptr,
                                 nullptr),
               1);
     EXPECT_EQ(key, -1);
@@ -208,26 +208,26 @@ TEST(GrxCff, NamesCidsAndCharsets) {
     for (uint16_t i = 0; i < 200; ++i) names.push_back(CffIsoAdobeName(i));
     Repo r(nameKeyed(names));
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(grxCffCharsetKind(r.g), 1);
+    EXPECT_EQ(grxCffCharsetKind(r.g.get()), 1);
     // Its (predefined) Standard Encoding names SIDs up to 149, all here.
-    EXPECT_EQ(grxCffEncodingKind(r.g), 1);
+    EXPECT_EQ(grxCffEncodingKind(r.g.get()), 1);
     names[3] = "B";
     Repo other(nameKeyed(names));
-    EXPECT_EQ(grxCffCharsetKind(other.g), 0);
+    EXPECT_EQ(grxCffCharsetKind(other.g.get()), 0);
   }
   // An empty CharStrings INDEX: a repository without glyphs.
   {
     cfftest::Font f;
     f.names = {".notdef"};
     Repo r(cfftest::build(f));
-    if (r.status == 0) EXPECT_EQ(grxGlyphCount(r.g), 0);
-    else EXPECT_EQ(r.g, nullptr);
+    if (r.status == 0) EXPECT_EQ(grxGlyphCount(r.g.get()), 0);
+    else EXPECT_EQ(r.g.get(), nullptr);
   }
   // Bytes that are no CFF: status 2 and nothing left.
   {
     Repo r(Bytes{1, 2, 3, 4, 5});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.g, nullptr);
+    EXPECT_EQ(r.g.get(), nullptr);
     GRX* g = reinterpret_cast<GRX*>(1);
     EXPECT_EQ(grxReadCffTable(nullptr, 0, &g), 1);
   }
@@ -249,12 +249,12 @@ TEST(GrxCff, UnitsPerEmFromTheFontMatrix) {
   for (const Case& c : cases) {
     Repo r(nameKeyed({".notdef", "A"}, c.top));
     ASSERT_EQ(r.status, 0) << c.what;
-    EXPECT_EQ(grxTargetUnitsPerEm(r.g), c.upm) << c.what;
+    EXPECT_EQ(grxTargetUnitsPerEm(r.g.get()), c.upm) << c.what;
   }
   // Singular: the bridge itself answers 0, the repository 1000.
   Repo singular(nameKeyed({".notdef"}, cases[3].top));
-  EXPECT_EQ(grxCffUnitsPerEm(grxTargetCff(singular.g), 0), 0);
-  EXPECT_EQ(grxCffUnitsPerEm(grxTargetCff(singular.g), 1), 0);  // no such FD
+  EXPECT_EQ(grxCffUnitsPerEm(grxTargetCff(singular.g.get()), 0), 0);
+  EXPECT_EQ(grxCffUnitsPerEm(grxTargetCff(singular.g.get()), 1), 0);  // no such FD
 
   // A CID font whose FDs give no matrix takes the top dictionary's.
   cfftest::Font f;
@@ -265,16 +265,16 @@ TEST(GrxCff, UnitsPerEmFromTheFontMatrix) {
   f.topExtra = matrix({1.0 / 2048, 0, 0, 1.0 / 2048, 0, 0});
   Repo cid(cfftest::build(f));
   ASSERT_EQ(cid.status, 0);
-  EXPECT_EQ(grxTargetKind(cid.g), int32_t(GRX_SOURCE_CID));
-  EXPECT_EQ(grxTargetUnitsPerEm(cid.g), 2048);
-  EXPECT_EQ(grxIndexCid(cid.g, 2), 40);
+  EXPECT_EQ(grxTargetKind(cid.g.get()), int32_t(GRX_SOURCE_CID));
+  EXPECT_EQ(grxTargetUnitsPerEm(cid.g.get()), 2048);
+  EXPECT_EQ(grxIndexCid(cid.g.get(), 2), 40);
   const char* name = nullptr;
   int32_t fd = -1, advance = 0;
-  grxIndexGlyphInfo(cid.g, 1, nullptr, nullptr, &name, nullptr, &fd, &advance, nullptr, nullptr, nullptr, nullptr);
+  grxIndexGlyphInfo(cid.g.get(), 1, nullptr, nullptr, &name, nullptr, &fd, &advance, nullptr, nullptr, nullptr, nullptr);
   EXPECT_STREQ(name, "CID12");
   EXPECT_EQ(fd, 0);
   EXPECT_EQ(advance, 1000);
-  for (int32_t slot : std::vector<int32_t>(grxEncoding(cid.g), grxEncoding(cid.g) + 256)) EXPECT_EQ(slot, -1);
+  for (int32_t slot : std::vector<int32_t>(grxEncoding(cid.g.get()), grxEncoding(cid.g.get()) + 256)) EXPECT_EQ(slot, -1);
 }
 
 TEST(GrxCff, CffGlyphsScaleIntoATargetOfOtherUnits) {
@@ -317,7 +317,7 @@ TEST(GrxCff, StemsSkipCounterAndEdgeStems) {
               cfftest::charstring("500 700 -20 hstem 0 0 rmoveto 10 0 rlineto endchar")};
   Repo r(cfftest::build(f));
   ASSERT_EQ(r.status, 0);
-  GRXCff* cff = grxTargetCff(r.g);
+  GRXCff* cff = grxTargetCff(r.g.get());
   GRXStems* s = nullptr;
   ASSERT_EQ(grxCffGlyphStems(cff, 1, &s), 0);
   ASSERT_EQ(grxStemsHCount(s), 4u);
@@ -368,9 +368,9 @@ TEST(GrxCff, StreamsEmptyOnOpenAndTheSourceReadsAtOnce) {
 TEST(GrxCff, TopDictionaryCopyOwnsItsStrings) {
   Repo r(nameKeyed({".notdef", "A"}, matrix({0.001, 0, 0, 0.001, 0, 0})));
   ASSERT_EQ(r.status, 0);
-  CffTopDict* top = grxTopDict(r.g);
+  CffTopDict* top = grxTopDict(r.g.get());
   ASSERT_NE(top, nullptr);
-  CffTopDict* reader = grxTargetCff(r.g)->readerTop;
+  CffTopDict* reader = grxTargetCff(r.g.get())->readerTop;
   ASSERT_NE(top->FDArray.array, reader->FDArray.array);
   ASSERT_EQ(grxCffFdArrayCount(top), 1);
   EXPECT_STREQ(grxCffFdArrayDict(top, 0)->FontName, "Fixture");
@@ -394,47 +394,47 @@ TEST(GrxOutlines, AnOutlineThatFailsToLoadComesBackEmpty) {
   Repo r(cfftest::build(f));
   ASSERT_EQ(r.status, 0);
   GRXMetric m[2] = {{500, 0}, {600, 7}};
-  grxSetHorizontalMetrics(r.g, 0, m, 2);
-  kxb* b = grxIndexOutline(r.g, 1, 1);
+  grxSetHorizontalMetrics(r.g.get(), 0, m, 2);
+  kxb* b = grxIndexOutline(r.g.get(), 1, 1);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(kxb_get_point_count(b), 0);
   EXPECT_EQ(kxb_get_kind(b), KXB_KIND_BE);
   EXPECT_EQ(kxb_get_units_per_em(b, 0), 2048);
   EXPECT_EQ(kxb_get_advance_width(b), 0);
   EXPECT_EQ(kxb_get_char_number(b), -1);
-  grxIndexReleaseOutline(r.g, 1, &b);
+  grxIndexReleaseOutline(r.g.get(), 1, &b);
   EXPECT_EQ(b, nullptr);
   // Glyph 0 loads, with the entry's metrics.
-  b = grxIndexOutline(r.g, 0, 0);
+  b = grxIndexOutline(r.g.get(), 0, 0);
   EXPECT_EQ(kxb_get_advance_width(b), 500);
-  grxIndexReleaseOutline(r.g, 0, &b);
-  EXPECT_EQ(grxIndexOutline(r.g, 2, 0), nullptr);
+  grxIndexReleaseOutline(r.g.get(), 0, &b);
+  EXPECT_EQ(grxIndexOutline(r.g.get(), 2, 0), nullptr);
   EXPECT_EQ(grxIndexOutline(nullptr, 0, 0), nullptr);
 }
 
 TEST(GrxEdits, StoreRevertAndChangedGlyphs) {
   Repo r(nameKeyed({".notdef", "A", "B", "C"}));
   ASSERT_EQ(r.status, 0);
-  kxb* b = grxIndexOutline(r.g, 1, 0);
+  kxb* b = grxIndexOutline(r.g.get(), 1, 0);
   kxb_translate(b, 1, 10, 0);
-  EXPECT_EQ(grxIndexSetKxb(r.g, 1, b, 1), 0);
-  EXPECT_EQ(grxIndexSetKxb(r.g, 1, b, 1), -1);
-  grxIndexReleaseOutline(r.g, 1, &b);
-  EXPECT_EQ(grxIndexIsUnchanged(r.g, 1), 0);
-  EXPECT_EQ(grxIndexIsUnchanged(r.g, 2), 1);
-  EXPECT_EQ(grxIndexChanged(r.g, -1, 1), 1);
-  EXPECT_EQ(grxIndexChanged(r.g, 1, 1), -1);
-  EXPECT_EQ(grxIndexChanged(r.g, -1, -1), 1);
-  EXPECT_EQ(grxIndexChanged(r.g, 0, -1), -1);
+  EXPECT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), 0);
+  EXPECT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), -1);
+  grxIndexReleaseOutline(r.g.get(), 1, &b);
+  EXPECT_EQ(grxIndexIsUnchanged(r.g.get(), 1), 0);
+  EXPECT_EQ(grxIndexIsUnchanged(r.g.get(), 2), 1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), -1, 1), 1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), 1, 1), -1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), -1, -1), 1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), 0, -1), -1);
   // The edited outline is handed out as it is and never deleted by release.
-  kxb* edited = grxIndexOutline(r.g, 1, 0);
-  EXPECT_EQ(edited, grxIndexEditedOutline(r.g, 1));
-  grxIndexReleaseOutline(r.g, 1, &edited);
+  kxb* edited = grxIndexOutline(r.g.get(), 1, 0);
+  EXPECT_EQ(edited, grxIndexEditedOutline(r.g.get(), 1));
+  grxIndexReleaseOutline(r.g.get(), 1, &edited);
   EXPECT_NE(edited, nullptr);
-  EXPECT_EQ(grxIndexRevertGlyph(r.g, 1), 0);
-  EXPECT_EQ(grxIndexRevertGlyph(r.g, 1), -1);
-  EXPECT_EQ(grxIndexRevertGlyph(r.g, 9), 1);
-  EXPECT_EQ(grxIndexChanged(r.g, -1, 1), -1);
+  EXPECT_EQ(grxIndexRevertGlyph(r.g.get(), 1), 0);
+  EXPECT_EQ(grxIndexRevertGlyph(r.g.get(), 1), -1);
+  EXPECT_EQ(grxIndexRevertGlyph(r.g.get(), 9), 1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), -1, 1), -1);
 }
 
 }  // namespace grx_test

@@ -15,6 +15,7 @@
 #include "document/grxcff.h"
 #include "document/grxcffwrite.h"
 #include "fontlib/maxpstats.h"
+#include "fontlib/owner.h"
 #include "hinting/install.h"
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
@@ -49,11 +50,10 @@ Bytes matrix(double v) {
 }
 
 struct Repo {
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   explicit Repo(const Bytes& cff) {
-    quiet([&] { EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), &g), 0); });
+    quiet([&] { EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), g.out()), 0); });
   }
-  ~Repo() { grxFreeTable(&g); }
 };
 
 // Writes and reads back: every glyph's callbacks as text.
@@ -101,7 +101,7 @@ const auto* const kAutohinter = [] {
 TEST(GrxCffWrite, ARangeWrittenAsANewFont) {
   Repo r(nameKeyed({".notdef", "A", "B", "C", "D"}));
   const int32_t range[2] = {3, 4};
-  Written w(r.g, GRX_OPT_NEWFONT, 2, range);
+  Written w(r.g.get(), GRX_OPT_NEWFONT, 2, range);
   ASSERT_EQ(w.status, 0) << w.log;
   EXPECT_EQ(w.bytes.size() % 4, 0u);
   EXPECT_EQ(w.glyphCount(), 3);
@@ -110,18 +110,18 @@ TEST(GrxCffWrite, ARangeWrittenAsANewFont) {
   EXPECT_NE(w.glyph(2).find("stem"), std::string::npos) << w.glyph(2);
   // Glyph 0 keeps its name; the options word is clear again.
   const char* name = nullptr;
-  grxIndexGlyphInfo(r.g, 0, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  grxIndexGlyphInfo(r.g.get(), 0, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_STREQ(name, ".notdef");
-  EXPECT_EQ(grxIndexName(r.g, 0), nullptr);
+  EXPECT_EQ(grxIndexName(r.g.get(), 0), nullptr);
   EXPECT_EQ(r.g->options, 0u);
   // Without hints the copied charstrings lose their stems.
-  Written bare(r.g, GRX_OPT_NOHINTS);
+  Written bare(r.g.get(), GRX_OPT_NOHINTS);
   ASSERT_EQ(bare.status, 0) << bare.log;
   EXPECT_EQ(bare.glyph(1).find("stem"), std::string::npos) << bare.glyph(1);
   EXPECT_NE(bare.glyph(1).find("line"), std::string::npos) << bare.glyph(1);
   // A list of no glyphs writes nothing.
   const int32_t none[1] = {0};
-  Written empty(r.g, 0, 0, none);
+  Written empty(r.g.get(), 0, 0, none);
   EXPECT_EQ(empty.status, 0);
   EXPECT_TRUE(empty.bytes.empty());
 }
@@ -134,7 +134,7 @@ TEST(GrxCffWrite, CodesNamesAndUnits) {
   r.g->encoding[97] = 1;
   r.g->encoding[66] = 2;
   for (int round = 0; round < 2; ++round) {
-    Written w(r.g, 0);
+    Written w(r.g.get(), 0);
     ASSERT_EQ(w.status, 0) << w.log;
     EXPECT_NE(w.glyph(1).find("code 65 code 97"), std::string::npos) << w.glyph(1);
     EXPECT_NE(w.glyph(2).find("code 66"), std::string::npos) << w.glyph(2);
@@ -145,30 +145,30 @@ TEST(GrxCffWrite, CodesNamesAndUnits) {
                               matrix(1.0 / 2048));
   GRXCff* context = nullptr;
   ASSERT_EQ(grxCffNew(big.data(), uint32_t(big.size()), &context), 0);
-  ASSERT_EQ(grxAddSource(r.g, context, GRX_SOURCE_CFF), 0);
-  ASSERT_EQ(grxInsertGlyphs(r.g, 3, 1), 0);
-  GRXGlyph* e = grxGlyph(r.g, 3);
+  ASSERT_EQ(grxAddSource(r.g.get(), context, GRX_SOURCE_CFF), 0);
+  ASSERT_EQ(grxInsertGlyphs(r.g.get(), 3, 1), 0);
+  GRXGlyph* e = grxGlyph(r.g.get(), 3);
   e->source = &r.g->sources[1];
   e->key = 1;
   e->fd = -1;
   e->advanceWidth = 488;
-  ASSERT_EQ(grxIndexSetNameAndFd(r.g, 3, "X", -1), 0);
-  ASSERT_EQ(grxIndexSetNameAndFd(r.g, 3, nullptr, -1), 0);
-  Written w(r.g, 0);
+  ASSERT_EQ(grxIndexSetNameAndFd(r.g.get(), 3, "X", -1), 0);
+  ASSERT_EQ(grxIndexSetNameAndFd(r.g.get(), 3, nullptr, -1), 0);
+  Written w(r.g.get(), 0);
   ASSERT_EQ(w.status, 0) << w.log;
   EXPECT_EQ(w.glyph(3), "X: begin width 488 move 0 0 line 500 0 line 500 1000 line 0 0 end") << w.glyph(3);
-  EXPECT_EQ(grxIndexName(r.g, 3), nullptr);
+  EXPECT_EQ(grxIndexName(r.g.get(), 3), nullptr);
   // A glyph pasted from a glyf font has no name: written as GID4, for good.
   const Bytes glyf = {0, 1, 0, 0, 0, 0, 0, 100, 0, 100, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0, 100, 0, 0};
   const Bytes loca = {0, 0, 0, 0, 0, 0, 0, uint8_t(glyf.size())};
-  ASSERT_EQ(grxPasteGlyf(r.g, 4, glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), 1, 1000,
+  ASSERT_EQ(grxPasteGlyf(r.g.get(), 4, glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), 1, 1000,
                          nullptr, 0),
             0);
-  grxGlyph(r.g, 4)->advanceWidth = 300;
-  Written again(r.g, 0);
+  grxGlyph(r.g.get(), 4)->advanceWidth = 300;
+  Written again(r.g.get(), 0);
   ASSERT_EQ(again.status, 0) << again.log;
   EXPECT_EQ(again.glyph(4).substr(0, 20), "GID4: begin width 30") << again.glyph(4);
-  EXPECT_STREQ(grxIndexName(r.g, 4), "GID4");
+  EXPECT_STREQ(grxIndexName(r.g.get(), 4), "GID4");
 }
 
 TEST(GrxCffWrite, CidTargetsCutFdsAndGiveFreeCids) {
@@ -179,68 +179,68 @@ TEST(GrxCffWrite, CidTargetsCutFdsAndGiveFreeCids) {
   f.fdCount = 3;
   f.fdSelect = {0, 0, 1, 2};
   Repo r(cfftest::build(f));
-  ASSERT_NE(r.g, nullptr);
-  ASSERT_EQ(grxIndexSetNameAndFd(r.g, 1, nullptr, 7), 0);
+  ASSERT_NE(r.g.get(), nullptr);
+  ASSERT_EQ(grxIndexSetNameAndFd(r.g.get(), 1, nullptr, 7), 0);
   // A glyph of a name-keyed font without CID: the lowest free CID.
   const Bytes named = nameKeyed({".notdef", "Q"});
   GRXCff* context = nullptr;
   ASSERT_EQ(grxCffNew(named.data(), uint32_t(named.size()), &context), 0);
-  ASSERT_EQ(grxAddSource(r.g, context, GRX_SOURCE_CFF), 0);
-  ASSERT_EQ(grxInsertGlyphs(r.g, 3, 1), 0);
-  GRXGlyph* e = grxGlyph(r.g, 3);
+  ASSERT_EQ(grxAddSource(r.g.get(), context, GRX_SOURCE_CFF), 0);
+  ASSERT_EQ(grxInsertGlyphs(r.g.get(), 3, 1), 0);
+  GRXGlyph* e = grxGlyph(r.g.get(), 3);
   e->source = &r.g->sources[1];
   e->key = 1;
   e->fd = -1;
-  Written w(r.g, 0);
+  Written w(r.g.get(), 0);
   ASSERT_EQ(w.status, 0) << w.log;
   EXPECT_EQ(w.glyph(1).substr(0, 10), "cid 5 fd 2");
   EXPECT_EQ(w.glyph(2).substr(0, 10), "cid 6 fd 2");
   EXPECT_EQ(w.glyph(3).substr(0, 10), "cid 1 fd 0");
-  EXPECT_STREQ(grxIndexName(r.g, 3), "CID1");
+  EXPECT_STREQ(grxIndexName(r.g.get(), 3), "CID1");
 }
 
 TEST(GrxAutohint, DecisionsAndParameters) {
   Repo r(nameKeyed({".notdef", "A", "B"}));
   // Glyphs with stems of their own are hinted and stay so under AUTOHINT.
-  EXPECT_EQ(grxIndexIsHinted(r.g, 1), 1);
+  EXPECT_EQ(grxIndexIsHinted(r.g.get(), 1), 1);
   r.g->options = GRX_OPT_AUTOHINT;
-  EXPECT_EQ(grxNeedsAutohint(r.g, 1), 0);
+  EXPECT_EQ(grxNeedsAutohint(r.g.get(), 1), 0);
   // An edited glyph: autohinted only with the flag, never without hints.
-  kxb* b = grxIndexOutline(r.g, 2, 0);
+  kxb* b = grxIndexOutline(r.g.get(), 2, 0);
   kxb_set_autohint_flag(b, 0);
-  ASSERT_EQ(grxIndexSetKxb(r.g, 2, b, 1), 0);
-  EXPECT_EQ(grxIndexIsHinted(r.g, 2), 0);
-  EXPECT_EQ(grxNeedsAutohint(r.g, 2), 1);  // AUTOHINT and not hinted
+  ASSERT_EQ(grxIndexSetKxb(r.g.get(), 2, b, 1), 0);
+  EXPECT_EQ(grxIndexIsHinted(r.g.get(), 2), 0);
+  EXPECT_EQ(grxNeedsAutohint(r.g.get(), 2), 1);  // AUTOHINT and not hinted
   r.g->options = 0;
-  EXPECT_EQ(grxNeedsAutohint(r.g, 2), 0);
+  EXPECT_EQ(grxNeedsAutohint(r.g.get(), 2), 0);
   kxb_set_autohint_flag(b, 1);
-  ASSERT_EQ(grxIndexSetKxb(r.g, 2, b, 1), 0);
-  EXPECT_EQ(grxNeedsAutohint(r.g, 2), 1);
-  EXPECT_EQ(grxAnyAutohintFlag(r.g), 1);
+  ASSERT_EQ(grxIndexSetKxb(r.g.get(), 2, b, 1), 0);
+  EXPECT_EQ(grxNeedsAutohint(r.g.get(), 2), 1);
+  EXPECT_EQ(grxAnyAutohintFlag(r.g.get()), 1);
   r.g->options = GRX_OPT_NOHINTS;
-  EXPECT_EQ(grxNeedsAutohint(r.g, 2), 0);
+  EXPECT_EQ(grxNeedsAutohint(r.g.get(), 2), 0);
   r.g->options = 0;
-  grxIndexReleaseOutline(r.g, 2, &b);
+  grxIndexReleaseOutline(r.g.get(), 2, &b);
   // The autohinted glyph is written.
-  Written w(r.g, 0);
+  Written w(r.g.get(), 0);
   ASSERT_EQ(w.status, 0) << w.log;
   EXPECT_NE(w.log.find("single glyph or font autohinting for glyph 2"), std::string::npos) << w.log;
   GRXStems* s = nullptr;
-  quiet([&] { EXPECT_EQ(grxIndexStems(r.g, 1, &s), 0); });
+  quiet([&] { EXPECT_EQ(grxIndexStems(r.g.get(), 1, &s), 0); });
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(grxStemsHCount(s), 2u);
   grxStemsDelete(&s);
   // Body size 0 keeps the stem values; the body size becomes the em.
-  grxSetAutohintParameters(r.g, 15000, 3, 20, 30, 0);
+  grxSetAutohintParameters(r.g.get(), 15000, 3, 20, 30, 0);
   EXPECT_FLOAT_EQ(r.g->autohint.stem_tolerance, 20);
   EXPECT_FLOAT_EQ(r.g->autohint.body_size, 15000);
-  grxSetAutohintParameters(r.g, 15000, 3, 20, 30, 1000);
+  grxSetAutohintParameters(r.g.get(), 15000, 3, 20, 30, 1000);
   EXPECT_FLOAT_EQ(r.g->autohint.stem_length, 450);
   // A missing key glyph reports 0 and keeps its guideline.
   r.g->autohint.guidelines[3] = 77;
   const int32_t gids[11] = {1, -1, 1, -1, -1, -1, -1, -1, -1, -1, -1};
   float heights[11];
-  quiet([&] { grxEvalAutohintingGuidelines(r.g, 15000, gids, heights); });
+  quiet([&] { grxEvalAutohintingGuidelines(r.g.get(), 15000, gids, heights); });
   EXPECT_FLOAT_EQ(heights[3], 0);
   EXPECT_FLOAT_EQ(r.g->autohint.guidelines[3], 77);
   EXPECT_FLOAT_EQ(heights[2], 700 * 15);

@@ -21,11 +21,12 @@
 #include FT_FREETYPE_H
 
 #include "document/grx.h"
-#include "document/grxglyf.h"
 #include "document/grxautohint.h"
+#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
@@ -48,13 +49,13 @@ Bytes table(const std::string& path, uint32_t tag) {
 struct Font {
   std::string path;
   Bytes glyf, loca, head;
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   int status = -1;
   explicit Font(const std::string& p) : path(p), glyf(table(p, kGlyf)), loca(table(p, kLoca)), head(table(p, kHead)) {
     const int16_t format = int16_t(SfntGetUShort(head.data() + 50));
     const uint16_t em = SfntGetUShort(head.data() + 18);
     testing::internal::CaptureStdout();
-    status = grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), format, em, &g);
+    status = grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), format, em, g.out());
     testing::internal::GetCapturedStdout();
     // The stored lengths: tablesOf pads to 4.
     TDEntry* e = nullptr;
@@ -67,16 +68,15 @@ struct Font {
     // Metrics from hmtx.
     const Bytes hhea = table(p, kHhea), hmtx = table(p, kHmtx);
     const uint16_t longs = SfntGetUShort(hhea.data() + 34);
-    std::vector<GRXMetric> m(size_t(grxGlyphCount(g)));
+    std::vector<GRXMetric> m(size_t(grxGlyphCount(g.get())));
     for (size_t i = 0; i < m.size(); ++i) {
       const size_t k = std::min<size_t>(i, longs - 1u);
       m[i].advance = SfntGetUShort(hmtx.data() + 4 * k);
       m[i].bearing = int16_t(i < longs ? SfntGetUShort(hmtx.data() + 4 * i + 2)
                                         : SfntGetUShort(hmtx.data() + 4 * longs + 2 * (i - longs)));
     }
-    grxSetHorizontalMetrics(g, 0, m.data(), int32_t(m.size()));
+    grxSetHorizontalMetrics(g.get(), 0, m.data(), int32_t(m.size()));
   }
-  ~Font() { grxFreeTable(&g); }
   int16_t format() const { return int16_t(SfntGetUShort(head.data() + 50)); }
 };
 
@@ -263,7 +263,7 @@ TEST(GrxGlyfFonts, UneditedFontsWriteTheirGlyfBytesAgain) {
   for (const std::string& path : files) {
     Font f(path);
     ASSERT_EQ(f.status, 0) << path;
-    Written w(f.g, 0);
+    Written w(f.g.get(), 0);
     ASSERT_EQ(w.status, 0) << path;
     ASSERT_EQ(w.glyfLength, f.glyf.size()) << path;
     EXPECT_EQ(std::memcmp(w.glyf, f.glyf.data(), f.glyf.size()), 0) << path;
@@ -274,7 +274,7 @@ TEST(GrxGlyfFonts, UneditedFontsWriteTheirGlyfBytesAgain) {
       EXPECT_EQ(w.offsets(), offsetsOf(f.loca, f.format())) << path;
     }
     // The long format when asked for, whatever the offsets need.
-    Written longLoca(f.g, GRX_OPT_LONGLOCA);
+    Written longLoca(f.g.get(), GRX_OPT_LONGLOCA);
     EXPECT_EQ(longLoca.format, 1) << path;
     EXPECT_EQ(longLoca.offsets(), offsetsOf(f.loca, f.format())) << path;
   }
@@ -285,11 +285,11 @@ TEST(GrxGlyfFonts, EveryDejaVuSansGlyphDrawsAsFontToolsResolvesIt) {
   Font f(path);
   ASSERT_EQ(f.status, 0);
   const auto theirs = oracle({"font", path});
-  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(f.g)));
+  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(f.g.get())));
   int bad = 0, composites = 0;
   for (size_t i = 0; i < theirs.size(); ++i) {
-    if (field(theirs[i], 1) == "-1" || grxIndexIsComposite(f.g, int32_t(i))) ++composites;
-    const std::string ours = ourPoints(f.g, int32_t(i));
+    if (field(theirs[i], 1) == "-1" || grxIndexIsComposite(f.g.get(), int32_t(i))) ++composites;
+    const std::string ours = ourPoints(f.g.get(), int32_t(i));
     if (ours != field(theirs[i], 3) && ++bad <= 3)
       ADD_FAILURE() << i << "\nours:   " << ours.substr(0, 300) << "\ntheirs: " << theirs[i].substr(0, 300);
   }
@@ -335,7 +335,7 @@ fb.save(sys.argv[1])
   const auto theirs = oracle({"font", path});
   ASSERT_EQ(theirs.size(), 4u);
   // The triangle's apex (its point 1) lies on the box's point 2 (400, 120).
-  EXPECT_EQ(ourPoints(f.g, 3), field(theirs[3], 3));
+  EXPECT_EQ(ourPoints(f.g.get(), 3), field(theirs[3], 3));
   EXPECT_NE(field(theirs[3], 3).find("13 400 120"), std::string::npos) << theirs[3];
 }
 
@@ -378,7 +378,7 @@ TEST(GrxGlyfFonts, AnEditedGlyphIsSavedWithJustItsPointMoved) {
   for (size_t i = 0; i < before.size(); ++i) {
     if (i == size_t(A)) continue;
     // Composites that use A show its new apex too.
-    if (grxIndexUsesGlyph(a.g, int(i), A)) {
+    if (grxIndexUsesGlyph(a.g.get(), int(i), A)) {
       ++users;
       EXPECT_NE(before[i], after[i]) << i;
       continue;
@@ -419,7 +419,7 @@ TEST(GrxGlyfFonts, NoHintsAndNoCompositeWrites) {
   quilltest::TempDir dir;
   const auto before = oracle({"font", path});
   for (uint32_t options : {uint32_t(GRX_OPT_NOHINTS), uint32_t(GRX_OPT_NOCOMPOSITE), uint32_t(GRX_OPT_NOHINTS | GRX_OPT_NOCOMPOSITE)}) {
-    Written w(f.g, options);
+    Written w(f.g.get(), options);
     ASSERT_EQ(w.status, 0) << options;
     const auto after = oracle({"font", fontWith(path, dir.file("o" + std::to_string(options) + ".ttf"), w)});
     ASSERT_EQ(after.size(), before.size());
@@ -458,30 +458,30 @@ TEST(GrxGlyfFonts, AGlyphRangePastedAtAnotherEm) {
   ASSERT_EQ(from.status, 0);
   ASSERT_EQ(to.status, 0);
   const int32_t range[3] = {36, 37, 38};
-  Written copy(from.g, GRX_OPT_LONGLOCA, 3, range);
+  Written copy(from.g.get(), GRX_OPT_LONGLOCA, 3, range);
   ASSERT_EQ(copy.status, 0);
   EXPECT_EQ(copy.format, 1);
   EXPECT_EQ(copy.em, 2048);
   uint8_t records[3 * GRX_ENTRY_SIZE];
-  for (int k = 0; k < 3; ++k) ASSERT_EQ(grxGlyphEntryWrite(from.g, range[k], records + k * GRX_ENTRY_SIZE), 0);
-  const int32_t count = grxGlyphCount(to.g);
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(grxGlyphEntryWrite(from.g.get(), range[k], records + k * GRX_ENTRY_SIZE), 0);
+  const int32_t count = grxGlyphCount(to.g.get());
   testing::internal::CaptureStdout();
-  ASSERT_EQ(grxPasteGlyf(to.g, 10, copy.glyf, copy.glyfLength, copy.loca, copy.locaLength, 1, copy.em, records, 3), 0);
+  ASSERT_EQ(grxPasteGlyf(to.g.get(), 10, copy.glyf, copy.glyfLength, copy.loca, copy.locaLength, 1, copy.em, records, 3), 0);
   testing::internal::GetCapturedStdout();
-  ASSERT_EQ(grxGlyphCount(to.g), count + 3);
+  ASSERT_EQ(grxGlyphCount(to.g.get()), count + 3);
   const double f = 1000.0 / 2048;
   for (int k = 0; k < 3; ++k) {
-    const GRXGlyph* src = grxGlyph(from.g, range[k]);
-    const GRXGlyph* e = grxGlyph(to.g, 10 + k);
+    const GRXGlyph* src = grxGlyph(from.g.get(), range[k]);
+    const GRXGlyph* e = grxGlyph(to.g.get(), 10 + k);
     EXPECT_EQ(e->advanceWidth, int(src->advanceWidth * f + 0.5)) << k;
     EXPECT_EQ(e->lsb, int(std::floor(src->lsb * f))) << k;
-    EXPECT_EQ(grxIndexSourceKind(to.g, 10 + k), int32_t(GRX_SOURCE_GLYF));
-    EXPECT_FALSE(grxIsTarget(to.g, e->source));
+    EXPECT_EQ(grxIndexSourceKind(to.g.get(), 10 + k), int32_t(GRX_SOURCE_GLYF));
+    EXPECT_FALSE(grxIsTarget(to.g.get(), e->source));
   }
   // Pasted over glyphs the target has: changed, and revertible.
-  EXPECT_EQ(grxIndexChanged(to.g, 10, 0), 10);
-  EXPECT_EQ(grxIndexChanged(to.g, -1, 1), 10);
-  Written w(to.g, 0);
+  EXPECT_EQ(grxIndexChanged(to.g.get(), 10, 0), 10);
+  EXPECT_EQ(grxIndexChanged(to.g.get(), -1, 1), 10);
+  Written w(to.g.get(), 0);
   ASSERT_EQ(w.status, 0);
   quilltest::TempDir dir;
   const std::string glyfPath = dir.file("glyf"), locaPath = dir.file("loca");
@@ -520,9 +520,9 @@ TEST(GrxGlyfFonts, AGlyphRangePastedAtAnotherEm) {
   for (int i : {9, 10, 11, 200})
     if (field(notos[size_t(i)], 1) != "-1") EXPECT_EQ(field(ours[size_t(i >= 10 ? i + 3 : i)], 3), field(notos[size_t(i)], 3)) << i;
   // Reverting a pasted glyph takes the target's glyph of that index back.
-  EXPECT_EQ(grxIndexRevertGlyph(to.g, 10), 0);
-  EXPECT_TRUE(grxIsTarget(to.g, grxGlyph(to.g, 10)->source));
-  EXPECT_EQ(grxIndexRevertGlyph(to.g, 10), -1);
+  EXPECT_EQ(grxIndexRevertGlyph(to.g.get(), 10), 0);
+  EXPECT_TRUE(grxIsTarget(to.g.get(), grxGlyph(to.g.get(), 10)->source));
+  EXPECT_EQ(grxIndexRevertGlyph(to.g.get(), 10), -1);
 }
 
 }  // namespace grxglyf_fonts_test

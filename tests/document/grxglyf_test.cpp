@@ -12,6 +12,7 @@
 
 #include "document/grx.h"
 #include "document/grxglyf.h"
+#include "fontlib/owner.h"
 #include "hinting/install.h"
 #include "outline/hintkernel.h"
 
@@ -77,19 +78,18 @@ struct Table {
 };
 
 struct Repo {
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   int status = -1;
   std::string log;
   Repo(const Table& t, uint16_t em = 1000) {
     log = quiet([&] {
-      status = grxReadGlyfTable(t.glyf.data(), uint32_t(t.glyf.size()), t.loca.data(), uint32_t(t.loca.size()), 1, em, &g);
+      status = grxReadGlyfTable(t.glyf.data(), uint32_t(t.glyf.size()), t.loca.data(), uint32_t(t.loca.size()), 1, em, g.out());
     });
   }
-  ~Repo() { grxFreeTable(&g); }
   int32_t points(int32_t i) {
-    kxb* b = grxIndexOutline(g, i, 0);
+    kxb* b = grxIndexOutline(g.get(), i, 0);
     const int32_t n = kxb_get_point_count(b);
-    grxIndexReleaseOutline(g, i, &b);
+    grxIndexReleaseOutline(g.get(), i, &b);
     return n;
   }
 };
@@ -108,7 +108,7 @@ TEST(GrxGlyf, LocaRangesThatDoNotFitMakeEmptyGlyphsWithOneWarning) {
   t.loca[4 * 3 + 2] = 0x7F;
   Repo r(t);
   ASSERT_EQ(r.status, 0) << r.log;
-  EXPECT_EQ(grxGlyphCount(r.g), 3);
+  EXPECT_EQ(grxGlyphCount(r.g.get()), 3);
   size_t warnings = 0;
   for (size_t at = r.log.find("[WARNING]"); at != std::string::npos; at = r.log.find("[WARNING]", at + 1)) ++warnings;
   EXPECT_EQ(warnings, 1u) << r.log;
@@ -116,7 +116,7 @@ TEST(GrxGlyf, LocaRangesThatDoNotFitMakeEmptyGlyphsWithOneWarning) {
   EXPECT_EQ(r.points(1), 0);
   EXPECT_EQ(r.points(2), 0);
   uint32_t length = 7, offset = 0;
-  EXPECT_EQ(grxIndexGlyfLength(r.g, 2, &offset, &length), 0);
+  EXPECT_EQ(grxIndexGlyfLength(r.g.get(), 2, &offset, &length), 0);
   EXPECT_EQ(length, 0u);
   // A source without loca bytes is refused.
   GRX* g = nullptr;
@@ -135,12 +135,12 @@ TEST(GrxGlyf, InstructionsAreFoundStrippedAndTheLengthKeptEven) {
   };
   // 4 refers to itself: the walk ends; 5 is empty.
   for (const Case& c : {Case{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}})
-    EXPECT_EQ(grxIndexHasInstructions(r.g, c.glyph), c.has) << c.glyph;
+    EXPECT_EQ(grxIndexHasInstructions(r.g.get(), c.glyph), c.has) << c.glyph;
   uint8_t *glyf = nullptr, *loca = nullptr;
   uint32_t glyfLength = 0, locaLength = 0;
   int16_t format = -1;
   uint16_t em = 0;
-  ASSERT_EQ(grxWriteGlyfTable(r.g, GRX_OPT_NOHINTS, &glyf, &glyfLength, &loca, &locaLength, &format, &em), 0);
+  ASSERT_EQ(grxWriteGlyfTable(r.g.get(), GRX_OPT_NOHINTS, &glyf, &glyfLength, &loca, &locaLength, &format, &em), 0);
   EXPECT_EQ(em, 1000);
   Table written({});
   written.glyf.assign(glyf, glyf + glyfLength);
@@ -173,44 +173,44 @@ TEST(GrxGlyf, PastesStopAtTheGlyphLimitAndAppendBehindTheEnd) {
   Repo r(big);
   ASSERT_EQ(r.status, 0);
   // Past 65,535 glyphs nothing is inserted.
-  ASSERT_EQ(grxInsertGlyphs(r.g, 1, 65533), 0);
+  ASSERT_EQ(grxInsertGlyphs(r.g.get(), 1, 65533), 0);
   EXPECT_EQ(quiet([&] {
-              EXPECT_EQ(grxPasteGlyf(r.g, 0, src.glyf.data(), uint32_t(src.glyf.size()), src.loca.data(),
+              EXPECT_EQ(grxPasteGlyf(r.g.get(), 0, src.glyf.data(), uint32_t(src.glyf.size()), src.loca.data(),
                                      uint32_t(src.loca.size()), 1, 1000, nullptr, 0),
                         3);
             }),
             "");
-  EXPECT_EQ(grxGlyphCount(r.g), 65534);
-  EXPECT_EQ(grxRemoveGlyphs(r.g, 1, 65533), 0);
+  EXPECT_EQ(grxGlyphCount(r.g.get()), 65534);
+  EXPECT_EQ(grxRemoveGlyphs(r.g.get(), 1, 65533), 0);
   // An index beyond the glyph count appends; such a glyph has nothing to be
   // reverted to.
-  ASSERT_EQ(grxPasteGlyf(r.g, 99, src.glyf.data(), uint32_t(src.glyf.size()), src.loca.data(),
+  ASSERT_EQ(grxPasteGlyf(r.g.get(), 99, src.glyf.data(), uint32_t(src.glyf.size()), src.loca.data(),
                          uint32_t(src.loca.size()), 1, 2000, nullptr, 0),
             0);
-  ASSERT_EQ(grxGlyphCount(r.g), 3);
-  EXPECT_EQ(grxIndexSourceKey(r.g, 2), 1);
-  EXPECT_EQ(grxIndexChanged(r.g, 1, 0), -1);
-  EXPECT_EQ(grxIndexRevertGlyph(r.g, 1), -1);
+  ASSERT_EQ(grxGlyphCount(r.g.get()), 3);
+  EXPECT_EQ(grxIndexSourceKey(r.g.get(), 2), 1);
+  EXPECT_EQ(grxIndexChanged(r.g.get(), 1, 0), -1);
+  EXPECT_EQ(grxIndexRevertGlyph(r.g.get(), 1), -1);
   // Drawn at the target's units: 100 at 2000 units is 50 here.
-  kxb* b = grxIndexOutline(r.g, 1, 0);
+  kxb* b = grxIndexOutline(r.g.get(), 1, 0);
   EXPECT_FLOAT_EQ(float(kxb_get_xmax(b)), 50.0f);
-  grxIndexReleaseOutline(r.g, 1, &b);
+  grxIndexReleaseOutline(r.g.get(), 1, &b);
   // Names go with grxClearNames.
-  ASSERT_EQ(grxIndexSetNameAndFd(r.g, 2, "two", -1), 0);
-  EXPECT_STREQ(grxIndexName(r.g, 2), "two");
-  EXPECT_EQ(grxClearNames(r.g, 1, 10), 3);
-  EXPECT_EQ(grxIndexName(r.g, 2), nullptr);
-  EXPECT_EQ(grxClearNames(r.g, 5, 10), 0);
+  ASSERT_EQ(grxIndexSetNameAndFd(r.g.get(), 2, "two", -1), 0);
+  EXPECT_STREQ(grxIndexName(r.g.get(), 2), "two");
+  EXPECT_EQ(grxClearNames(r.g.get(), 1, 10), 3);
+  EXPECT_EQ(grxIndexName(r.g.get(), 2), nullptr);
+  EXPECT_EQ(grxClearNames(r.g.get(), 5, 10), 0);
 }
 
 TEST(GrxGlyf, AFailingAutohinterLeavesTheGlyphUnhinted) {
   Table t({box(0, 0, 100, 100), box(0, 0, 50, 50)});
   Repo r(t);
   ASSERT_EQ(r.status, 0);
-  kxb* b = grxIndexOutline(r.g, 1, 0);
+  kxb* b = grxIndexOutline(r.g.get(), 1, 0);
   kxb_set_autohint_flag(b, 1);
-  ASSERT_EQ(grxIndexSetKxb(r.g, 1, b, 1), 0);
-  grxIndexReleaseOutline(r.g, 1, &b);
+  ASSERT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), 0);
+  grxIndexReleaseOutline(r.g.get(), 1, &b);
   // An encoder without an autohinter.
   HintKernel encoderOnly{};
   encoderOnly.ttglyfencode = hinting_kernel().ttglyfencode;
@@ -221,7 +221,7 @@ TEST(GrxGlyf, AFailingAutohinterLeavesTheGlyphUnhinted) {
   uint16_t em = 0;
   int status = -1;
   const std::string log =
-      quiet([&] { status = grxWriteGlyfTable(r.g, 0, &glyf, &glyfLength, &loca, &locaLength, &format, &em); });
+      quiet([&] { status = grxWriteGlyfTable(r.g.get(), 0, &glyf, &glyfLength, &loca, &locaLength, &format, &em); });
   hinting_install();
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("single glyph or font autohinting for glyph 1, iktot = 5"), std::string::npos) << log;

@@ -17,6 +17,7 @@
 
 #include "document/grxkxs.h"
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbpath.h"
 #include "outline/kxs.h"
@@ -76,16 +77,15 @@ std::vector<std::pair<int32_t, KxbPtr>> characters(const std::string& path) {
 // A repository over DejaVu Sans' glyf table.
 struct GlyfRepo {
   Bytes glyf, loca, head;
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFree> g;
   explicit GlyfRepo(const std::string& path)
       : glyf(table(path, kGlyf)), loca(table(path, kLoca)), head(table(path, kHead)) {
     quiet([&] {
       EXPECT_EQ(grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()),
-                                 int16_t(SfntGetUShort(head.data() + 50)), SfntGetUShort(head.data() + 18), &g),
+                                 int16_t(SfntGetUShort(head.data() + 50)), SfntGetUShort(head.data() + 18), g.out()),
                 0);
     });
   }
-  ~GlyfRepo() { grxFree(&g); }
 };
 
 struct Blobs {
@@ -221,25 +221,25 @@ TEST(GrxKxsFonts, ExportedBeFileEditedAndWrittenBack) {
 
 TEST(GrxKxsFonts, EveryDejaVuGlyphThroughBlobs) {
   GlyfRepo font(quilltest::requireFont("DejaVuSans.ttf"));
-  ASSERT_GT(grxGlyphCount(font.g), 1000);
+  ASSERT_GT(grxGlyphCount(font.g.get()), 1000);
   Bytes bytes;
-  for (int32_t i = 0; i < grxGlyphCount(font.g); ++i) {
+  for (int32_t i = 0; i < grxGlyphCount(font.g.get()); ++i) {
     // Prepared as every written glyph is: implied on-curve points made
     // explicit, so that writing them again leaves them as they are.
-    kxb* b = grxIndexOutline(font.g, i, 1);
+    kxb* b = grxIndexOutline(font.g.get(), i, 1);
     kxb_set_char_number(b, i + 1);
     int64_t len = 0;
     ASSERT_EQ(kxb_serialize(b, nullptr, &len), 0);
     const size_t at = bytes.size();
     bytes.resize(at + size_t(len));
     ASSERT_EQ(kxb_serialize(b, bytes.data() + at, &len), 0);
-    grxIndexReleaseOutline(font.g, i, &b);
+    grxIndexReleaseOutline(font.g.get(), i, &b);
   }
   auto* handed = static_cast<uint8_t*>(std::malloc(bytes.size()));
   std::memcpy(handed, bytes.data(), bytes.size());
   GRX* g = grxNew();
   quiet([&] { ASSERT_EQ(grxAddBlobs(g, -1, handed, int64_t(bytes.size()), 0), 0); });
-  ASSERT_EQ(grxGlyphCount(g), grxGlyphCount(font.g));
+  ASSERT_EQ(grxGlyphCount(g), grxGlyphCount(font.g.get()));
   EXPECT_TRUE(grxTestSortState(g, GRX_SORTED | GRX_UNIQUE, 1));
 
   Blobs whole, range;
@@ -276,10 +276,10 @@ TEST(GrxKxsFonts, MetricsFromRawTablesAreFontToolsMetrics) {
   const std::string dejavu = quilltest::requireFont("DejaVuSans.ttf");
   GlyfRepo font(dejavu);
   const Bytes hmtx = table(dejavu, kHmtx);
-  ASSERT_EQ(grxSetMetricsFromTables(font.g, hmtx.data(), uint32_t(hmtx.size()), nullptr, 0), 0);
-  expectMetrics(font.g, oracleMetrics(dejavu, 0, "hmtx"), false, "DejaVuSans");
-  EXPECT_EQ(grxSetMetricsFromTables(font.g, hmtx.data(), uint32_t(hmtx.size() - 1), nullptr, 0), 1);
-  EXPECT_EQ(grxSetMetricsFromTables(font.g, hmtx.data(), uint32_t(2 * grxGlyphCount(font.g)), nullptr, 0), 2);
+  ASSERT_EQ(grxSetMetricsFromTables(font.g.get(), hmtx.data(), uint32_t(hmtx.size()), nullptr, 0), 0);
+  expectMetrics(font.g.get(), oracleMetrics(dejavu, 0, "hmtx"), false, "DejaVuSans");
+  EXPECT_EQ(grxSetMetricsFromTables(font.g.get(), hmtx.data(), uint32_t(hmtx.size() - 1), nullptr, 0), 1);
+  EXPECT_EQ(grxSetMetricsFromTables(font.g.get(), hmtx.data(), uint32_t(2 * grxGlyphCount(font.g.get())), nullptr, 0), 2);
 
   const std::string cjk = quilltest::requireFont("NotoSansCJK-Regular.ttc");
   const Bytes cff = table(cjk, kCff), h = table(cjk, kHmtx), v = table(cjk, kVmtx);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/grxkxs.h"
+#include "fontlib/owner.h"
 #include "outline/ikfile.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbpath.h"
@@ -55,12 +56,11 @@ std::vector<uint8_t> blobsOf(const std::vector<int32_t>& numbers) {
 }
 
 struct Repo {
-  GRX* g = grxNew();
+  SfntOwner<GRX, grxFree> g{grxNew()};
   explicit Repo(const std::vector<int32_t>& numbers) {
     std::vector<uint8_t> bytes = blobsOf(numbers);
-    quiet([&] { EXPECT_EQ(grxAddBlobs(g, -1, bytes.data(), int64_t(bytes.size()), 1), 0); });
+    quiet([&] { EXPECT_EQ(grxAddBlobs(g.get(), -1, bytes.data(), int64_t(bytes.size()), 1), 0); });
   }
-  ~Repo() { grxFree(&g); }
 };
 
 struct Blobs {
@@ -81,46 +81,46 @@ TEST(GrxKxsNumbers, NewNumbersFillTheGapOnlyAtTheTop) {
   for (const Case& c : {Case{{1, 2, 3, 7}, 8}, {{1, 2, 2147483647}, 3}, {{}, 1}, {{2, 2147483647}, 1},
                         {{1, 2, 3, 2147483647, 2147483647}, 4}, {{7, 3, 1}, 8}}) {
     Repo r(c.numbers);
-    ASSERT_EQ(grxGlyphCount(r.g), int32_t(c.numbers.size()));
-    EXPECT_EQ(grxNewNumber(r.g), c.next) << testing::PrintToString(c.numbers);
+    ASSERT_EQ(grxGlyphCount(r.g.get()), int32_t(c.numbers.size()));
+    EXPECT_EQ(grxNewNumber(r.g.get()), c.next) << testing::PrintToString(c.numbers);
     // Without blobs the repository has no target and hands out no number.
-    EXPECT_EQ(grxNewGlyphNumber(r.g), c.numbers.empty() ? -1 : c.next);
+    EXPECT_EQ(grxNewGlyphNumber(r.g.get()), c.numbers.empty() ? -1 : c.next);
   }
   Repo r({7, 3, 1});
   int32_t* list = nullptr;
   int32_t n = 0;
-  ASSERT_EQ(grxNumberList(r.g, 0, &list, &n), 0);
+  ASSERT_EQ(grxNumberList(r.g.get(), 0, &list, &n), 0);
   EXPECT_EQ(std::vector<int32_t>(list, list + n), (std::vector<int32_t>{7, 3, 1}));
   std::free(list);
-  ASSERT_EQ(grxNumberList(r.g, 1, &list, &n), 0);
+  ASSERT_EQ(grxNumberList(r.g.get(), 1, &list, &n), 0);
   EXPECT_EQ(std::vector<int32_t>(list, list + n), (std::vector<int32_t>{1, 3, 7}));
   std::free(list);
 }
 
 TEST(GrxKxsNumbers, FindingByNumberFallsBackToTheLinearSearch) {
   Repo sorted({1, 2, 3, 7});
-  ASSERT_TRUE(grxTestSortState(sorted.g, GRX_SORTED | GRX_UNIQUE, 1));
-  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindGlyph(sorted.g, 7), 3); }), "");
-  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindGlyph(sorted.g, 5), -1); }),
+  ASSERT_TRUE(grxTestSortState(sorted.g.get(), GRX_SORTED | GRX_UNIQUE, 1));
+  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindGlyph(sorted.g.get(), 7), 3); }), "");
+  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindGlyph(sorted.g.get(), 5), -1); }),
             "*** binary search for VYR number 5 failed ***\n");
-  EXPECT_EQ(grxFindNumber(sorted.g, -1, 0, -2), -1);
-  EXPECT_EQ(grxFindNumber(sorted.g, -1, 0, 0), -1);
+  EXPECT_EQ(grxFindNumber(sorted.g.get(), -1, 0, -2), -1);
+  EXPECT_EQ(grxFindNumber(sorted.g.get(), -1, 0, 0), -1);
   // A sort state that no longer holds: the binary search misses 7, the
   // linear search finds it.
   Repo stale({7, 1, 3});
   stale.g->sortState = GRX_SORTED | GRX_UNIQUE;
-  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindNumber(stale.g, -1, 1, 7), 0); }),
+  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxFindNumber(stale.g.get(), -1, 1, 7), 0); }),
             "*** binary search for VYR number 7 failed ***\n");
   // Unsorted lists search linearly from start in either direction.
   Repo twice({4, 9, 4});
-  EXPECT_FALSE(grxTestSortState(twice.g, GRX_UNIQUE, 1));
+  EXPECT_FALSE(grxTestSortState(twice.g.get(), GRX_UNIQUE, 1));
   struct Case {
     int32_t start;
     int backwards;
     int32_t found;
   };
   for (const Case& c : {Case{-1, 0, 0}, {1, 0, 2}, {3, 0, -1}, {-1, 1, 2}, {1, 1, 0}, {9, 1, 2}})
-    EXPECT_EQ(grxFindNumber(twice.g, c.start, c.backwards, 4), c.found) << c.start << " " << c.backwards;
+    EXPECT_EQ(grxFindNumber(twice.g.get(), c.start, c.backwards, 4), c.found) << c.start << " " << c.backwards;
 }
 
 TEST(GrxKxsSort, UniqueKeepsTheEditedEntryAndOtherTargetsAreRefused) {
@@ -128,20 +128,20 @@ TEST(GrxKxsSort, UniqueKeepsTheEditedEntryAndOtherTargetsAreRefused) {
   // The first 5 is edited: it must survive the sort, the other 5 go.
   KxbPtr edited;
   box(edited.get(), 5, 80);
-  quiet([&] { ASSERT_EQ(grxIndexSetKxb(r.g, 0, edited.get(), 1), 0); });
-  std::string out = quiet([&] { EXPECT_EQ(grxSort(r.g, 0), 0); });
+  quiet([&] { ASSERT_EQ(grxIndexSetKxb(r.g.get(), 0, edited.get(), 1), 0); });
+  std::string out = quiet([&] { EXPECT_EQ(grxSort(r.g.get(), 0), 0); });
   EXPECT_EQ(out, "*** GRX sorted but not unique, linear search required. ***\n");
-  ASSERT_EQ(grxGlyphCount(r.g), 4);
-  EXPECT_EQ(grxIndexEditedOutline(r.g, 2), grxGlyph(r.g, 2)->edited);
-  ASSERT_NE(grxIndexEditedOutline(r.g, 2), nullptr);
-  out = quiet([&] { EXPECT_EQ(grxSort(r.g, 1), 0); });
+  ASSERT_EQ(grxGlyphCount(r.g.get()), 4);
+  EXPECT_EQ(grxIndexEditedOutline(r.g.get(), 2), grxGlyph(r.g.get(), 2)->edited);
+  ASSERT_NE(grxIndexEditedOutline(r.g.get(), 2), nullptr);
+  out = quiet([&] { EXPECT_EQ(grxSort(r.g.get(), 1), 0); });
   EXPECT_EQ(out, "*** GRX sorted and unique, binary search possible. ***\n");
-  ASSERT_EQ(grxGlyphCount(r.g), 3);
-  EXPECT_EQ(grxIndexNumber(grxGlyph(r.g, 1)), 5);
-  ASSERT_NE(grxIndexEditedOutline(r.g, 1), nullptr);
-  EXPECT_EQ(kxb_get_xmin(grxIndexEditedOutline(r.g, 1)), 80);
+  ASSERT_EQ(grxGlyphCount(r.g.get()), 3);
+  EXPECT_EQ(grxIndexNumber(grxGlyph(r.g.get(), 1)), 5);
+  ASSERT_NE(grxIndexEditedOutline(r.g.get(), 1), nullptr);
+  EXPECT_EQ(kxb_get_xmin(grxIndexEditedOutline(r.g.get(), 1)), 80);
   // Already sorted and unique: nothing happens, nothing is printed.
-  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxSort(r.g, 1), 0); }), "");
+  EXPECT_EQ(quiet([&] { EXPECT_EQ(grxSort(r.g.get(), 1), 0); }), "");
 
   // A glyf target of one empty glyph, and a repository without a target.
   const uint8_t loca[4] = {0, 0, 0, 0};
@@ -163,32 +163,32 @@ TEST(GrxKxsSort, UniqueKeepsTheEditedEntryAndOtherTargetsAreRefused) {
 TEST(GrxKxsBlobs, WritesRangesAndInsertsAtTheIndex) {
   Repo r({1, 2, 3});
   std::vector<uint8_t> more = blobsOf({10, 11});
-  quiet([&] { ASSERT_EQ(grxAddBlobs(r.g, 1, more.data(), int64_t(more.size()), 1), 0); });
-  ASSERT_EQ(grxGlyphCount(r.g), 5);
+  quiet([&] { ASSERT_EQ(grxAddBlobs(r.g.get(), 1, more.data(), int64_t(more.size()), 1), 0); });
+  ASSERT_EQ(grxGlyphCount(r.g.get()), 5);
   std::vector<int32_t> numbers;
-  for (int32_t i = 0; i < 5; ++i) numbers.push_back(grxIndexNumber(grxGlyph(r.g, i)));
+  for (int32_t i = 0; i < 5; ++i) numbers.push_back(grxIndexNumber(grxGlyph(r.g.get(), i)));
   EXPECT_EQ(numbers, (std::vector<int32_t>{1, 10, 11, 2, 3}));
-  EXPECT_FALSE(grxTestSortState(r.g, GRX_SORTED, 1));
+  EXPECT_FALSE(grxTestSortState(r.g.get(), GRX_SORTED, 1));
   // Bytes without a whole blob add nothing.
   uint8_t junk[20] = {};
-  EXPECT_EQ(grxAddBlobs(r.g, -1, junk, 20, 1), 0);
-  EXPECT_EQ(grxGlyphCount(r.g), 5);
+  EXPECT_EQ(grxAddBlobs(r.g.get(), -1, junk, 20, 1), 0);
+  EXPECT_EQ(grxGlyphCount(r.g.get()), 5);
   EXPECT_EQ(r.g->sourceCount, 2u);
 
   Blobs range, whole;
-  ASSERT_EQ(grxWriteBlobRange(r.g, 1, 99, &range.r), 0);
+  ASSERT_EQ(grxWriteBlobRange(r.g.get(), 1, 99, &range.r), 0);
   const std::vector<uint8_t> want = blobsOf({10, 11, 2, 3});
   EXPECT_EQ(std::vector<uint8_t>(range.r->bytes, range.r->bytes + range.r->length), want);
   const int32_t list[2] = {3, 0};
-  ASSERT_EQ(grxWriteBlobs(r.g, 2, list, &whole.r), 0);
+  ASSERT_EQ(grxWriteBlobs(r.g.get(), 2, list, &whole.r), 0);
   EXPECT_EQ(std::vector<uint8_t>(whole.r->bytes, whole.r->bytes + whole.r->length), blobsOf({2, 1}));
   Blobs empty;
-  ASSERT_EQ(grxWriteBlobRange(r.g, 7, 9, &empty.r), 0);
+  ASSERT_EQ(grxWriteBlobRange(r.g.get(), 7, 9, &empty.r), 0);
   EXPECT_EQ(empty.r->length, 0);
   // A glyph without a number cannot be written: nothing comes back.
   Repo unnumbered({4, -1});
   Blobs none;
-  EXPECT_EQ(grxWriteBlobs(unnumbered.g, 0, nullptr, &none.r), 1);
+  EXPECT_EQ(grxWriteBlobs(unnumbered.g.get(), 0, nullptr, &none.r), 1);
   EXPECT_EQ(none.r, nullptr);
 }
 
@@ -197,7 +197,7 @@ TEST(GrxKxsMetrics, RawTablesFillLongAndShortRecords) {
   // Two long records and one short bearing; a vmtx of three long records.
   const uint8_t hmtx[] = {0x01, 0xF4, 0x00, 0x0A, 0x02, 0x58, 0xFF, 0xF6, 0x00, 0x14};
   const uint8_t vmtx[] = {0x03, 0xE8, 0, 1, 0x03, 0xE9, 0, 2, 0x03, 0xEA, 0, 3};
-  ASSERT_EQ(grxSetMetricsFromTables(r.g, hmtx, sizeof hmtx, vmtx, sizeof vmtx), 0);
+  ASSERT_EQ(grxSetMetricsFromTables(r.g.get(), hmtx, sizeof hmtx, vmtx, sizeof vmtx), 0);
   struct Want {
     uint16_t aw;
     int16_t lsb;
@@ -206,7 +206,7 @@ TEST(GrxKxsMetrics, RawTablesFillLongAndShortRecords) {
   };
   const Want want[3] = {{500, 10, 1000, 1}, {600, -10, 1001, 2}, {600, 20, 1002, 3}};
   for (int32_t i = 0; i < 3; ++i) {
-    const GRXGlyph* e = grxGlyph(r.g, i);
+    const GRXGlyph* e = grxGlyph(r.g.get(), i);
     EXPECT_EQ(e->advanceWidth, want[i].aw) << i;
     EXPECT_EQ(e->lsb, want[i].lsb) << i;
     EXPECT_EQ(e->advanceHeight, want[i].ah) << i;
@@ -220,8 +220,8 @@ TEST(GrxKxsMetrics, RawTablesFillLongAndShortRecords) {
   // more than three long records.
   const uint8_t big[14] = {};
   for (const Bad& b : {Bad{9, 0, 1}, {6, 0, 2}, {14, 0, 2}, {10, 13, 1}, {10, 4, 2}}) {
-    EXPECT_EQ(grxSetMetricsFromTables(r.g, big, b.hlen, b.vlen ? big : nullptr, b.vlen), b.status) << b.hlen;
-    EXPECT_EQ(grxGlyph(r.g, 2)->advanceWidth, 600) << "left as it was";
+    EXPECT_EQ(grxSetMetricsFromTables(r.g.get(), big, b.hlen, b.vlen ? big : nullptr, b.vlen), b.status) << b.hlen;
+    EXPECT_EQ(grxGlyph(r.g.get(), 2)->advanceWidth, 600) << "left as it was";
   }
 }
 

@@ -24,6 +24,7 @@
 #include "document/grxcffwrite.h"
 #include "fontlib/basics.h"
 #include "fontlib/maxpstats.h"
+#include "fontlib/owner.h"
 #include "hinting/install.h"
 #include "tests/platform/cffsupport.h"
 #include "tests/support/testsupport.h"
@@ -46,13 +47,12 @@ std::string freetypeOutline(FT_Face face, unsigned gid) {
 }
 
 struct Repository {
-  GRX* g = nullptr;
+  SfntOwner<GRX, grxFreeTable> g;
   explicit Repository(const std::vector<uint8_t>& cff) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), &g), 0);
+    EXPECT_EQ(grxReadCffTable(cff.data(), uint32_t(cff.size()), g.out()), 0);
     testing::internal::GetCapturedStdout();
   }
-  ~Repository() { grxFreeTable(&g); }
 };
 
 const auto* const kAutohinter = [] {
@@ -83,11 +83,11 @@ TEST(GrxWriteFonts, UneditedCffFontsWrittenAgainReadTheSame) {
     const std::string what = std::string(f.file) + " face " + std::to_string(f.face);
     const unsigned step = quilltest::fullSweeps() ? 1 : f.step * 6;
     Repository r(tables[f.face]);
-    ASSERT_NE(r.g, nullptr) << what;
+    ASSERT_NE(r.g.get(), nullptr) << what;
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
     testing::internal::CaptureStdout();
-    const int status = grxWriteCffTable(r.g, 0, &bytes, &length);
+    const int status = grxWriteCffTable(r.g.get(), 0, &bytes, &length);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0) << what << "\n" << log;
     EXPECT_EQ(length % 4, 0u) << what;
@@ -103,7 +103,7 @@ TEST(GrxWriteFonts, UneditedCffFontsWrittenAgainReadTheSame) {
     ASSERT_EQ(FT_New_Face(ft, path.c_str(), FT_Long(f.face), &a), 0) << what;
     ASSERT_EQ(FT_New_Face(ft, copyPath.c_str(), 0, &b), 0) << what;
     int bad = 0;
-    for (int32_t gid = 0; gid < grxGlyphCount(r.g); gid += int32_t(step))
+    for (int32_t gid = 0; gid < grxGlyphCount(r.g.get()); gid += int32_t(step))
       if (freetypeOutline(a, unsigned(gid)) != freetypeOutline(b, unsigned(gid)) && ++bad <= 3)
         ADD_FAILURE() << what << " glyph " << gid << " FreeType outline differs";
     EXPECT_EQ(bad, 0) << what;
@@ -116,9 +116,9 @@ TEST(GrxWriteFonts, UneditedCffFontsWrittenAgainReadTheSame) {
 TEST(GrxWriteFonts, LatinModernStemsForTheEditorAreTxsStems) {
   const std::string path = fontPath("lmroman10-regular.otf");
   Repository r(quilltest::tablesOf(path, 0x43464620).at(0));
-  ASSERT_NE(r.g, nullptr);
+  ASSERT_NE(r.g.get(), nullptr);
   const auto theirs = lines(oracleDump(path, 0, 1));
-  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g)));
+  ASSERT_EQ(theirs.size(), size_t(grxGlyphCount(r.g.get())));
   int bad = 0;
   for (size_t i = 0; i < theirs.size(); ++i) {
     std::vector<std::string> h, v;
@@ -129,7 +129,7 @@ TEST(GrxWriteFonts, LatinModernStemsForTheEditorAreTxsStems) {
       (kind == "h" ? h : v).insert((kind == "h" ? h : v).end(), {a, b});
     }
     GRXStems* s = nullptr;
-    ASSERT_EQ(grxIndexStems(r.g, int32_t(i), &s), 0) << i;
+    ASSERT_EQ(grxIndexStems(r.g.get(), int32_t(i), &s), 0) << i;
     std::vector<std::string> oh, ov;
     for (uint32_t k = 0; k < grxStemsHCount(s); ++k) oh.push_back(cffDumpNumber(grxStemsH(s)[k]));
     for (uint32_t k = 0; k < grxStemsVCount(s); ++k) ov.push_back(cffDumpNumber(grxStemsV(s)[k]));

@@ -202,14 +202,14 @@ TEST(LayoutListNodes, ChainFormat3StructReportsAFailedExpansionAndRebuildsOnRebi
   CoverageFormat1Table two{2, glyphs};
   CoverageTable good[] = {{1, &two}, {1, &two}};
   SubstLookupRecord recs[] = {{0, 3}};
-  ChainContextSubstFormat3Subtable bad{1, nullptr, &tooMany, 1, nullptr, good, 0, nullptr, nullptr, 1, recs};
+  ChainContextSubstFormat3Subtable bad{{1, nullptr, &tooMany, 1, nullptr, good, 0, nullptr, nullptr}, 1, recs};
   QVYRffLayoutChainContextFmt3Struct* chain = nullptr;
   const std::string log = capturing([&] { chain = new QVYRffLayoutChainContextFmt3Struct(&bad, &root, "Substitution"); });
   EXPECT_NE(log.find("[ERROR] GSUBLut6Fmt3ChainContextAlloc() failed with error code 7006 ."), std::string::npos) << log;
   EXPECT_EQ(qobject_cast<QVYRffList*>(chain->findNode("Backtrack"))->count(), 0);
   EXPECT_EQ(qobject_cast<QVYRffList*>(chain->findNode("Lookup"))->count(), 0);
 
-  ChainContextSubstFormat3Subtable fine{2, nullptr, good, 1, nullptr, good, 0, nullptr, nullptr, 1, recs};
+  ChainContextSubstFormat3Subtable fine{{2, nullptr, good, 1, nullptr, good, 0, nullptr, nullptr}, 1, recs};
   chain->setIntern(&fine);
   auto* backtrack = qobject_cast<QVYRffList*>(chain->findNode("Backtrack"));
   ASSERT_EQ(backtrack->count(), 2);

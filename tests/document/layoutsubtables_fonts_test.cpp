@@ -15,6 +15,7 @@
 #include "document/gsubnodes.h"
 #include "fontlib/gpos.h"
 #include "fontlib/layoutlists.h"
+#include "fontlib/owner.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
 
@@ -61,14 +62,13 @@ std::vector<Shaped> shape(const std::string& font, const std::string& text, cons
 
 // The GPOS of a font file parsed with extension lookups resolved.
 struct ParsedGpos {
-  LayoutTable* table = nullptr;
+  SfntOwner<LayoutTable, SfntFreeGpos> table;
   ParsedGpos(const std::string& file, int index) {
     const auto tables = layoutdump::tablesIn(file, SFNT_TAG('G', 'P', 'O', 'S'));
     for (const auto& t : tables)
-      if (t.index == index && SfntExtIntGpos(t.bytes.data(), &table, uint32_t(t.bytes.size())) == SFNT_OK)
+      if (t.index == index && SfntExtIntGpos(t.bytes.data(), table.out(), uint32_t(t.bytes.size())) == SFNT_OK)
         SfntResolveExtensionLookups(&table->LookupList, GPOS_EXTENSION_TYPE);
   }
-  ~ParsedGpos() { SfntFreeGpos(&table); }
   SubTableStruct* slot(int lookup, int subtable) const {
     return &table->LookupList.Lookup[lookup].SubTables[subtable];
   }

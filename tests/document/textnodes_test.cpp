@@ -17,6 +17,7 @@
 #include "document/namenode.h"
 #include "document/postnode.h"
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "nodes/clipboard.h"
 #include "nodes/value.h"
 #include "tests/document/document_fixture.h"
@@ -44,10 +45,7 @@ struct Sub {
   uint32_t language = 0;
 };
 
-struct CmapFree {
-  void operator()(CmapTable* t) const { SfntFreeCmap(&t); }
-};
-using CmapPtr = std::unique_ptr<CmapTable, CmapFree>;
+using CmapPtr = SfntOwner<CmapTable, SfntFreeCmap>;
 
 CmapPtr makeCmap(const std::vector<Sub>& subs) {
   auto* t = static_cast<CmapTable*>(std::calloc(1, sizeof(CmapTable)));
@@ -261,10 +259,7 @@ TEST(CmapNodes, GrowOnAnEmptyListMakesOneUnicodeFormat4Subtable) {
 
 // ---- name --------------------------------------------------------------------------
 
-struct NameFree {
-  void operator()(NameTable* t) const { SfntFreeName(&t); }
-};
-using NamePtr = std::unique_ptr<NameTable, NameFree>;
+using NamePtr = SfntOwner<NameTable, SfntFreeName>;
 
 struct Rec {
   uint16_t platform, encoding, language, nameID;
@@ -444,10 +439,7 @@ TEST(NameNodes, SortFixupAndInitialRecord) {
 
 // ---- post --------------------------------------------------------------------------
 
-struct PostFree {
-  void operator()(SfntPost* p) const { SfntFreePost(&p); }
-};
-using PostPtr = std::unique_ptr<SfntPost, PostFree>;
+using PostPtr = SfntOwner<SfntPost, SfntFreePost>;
 
 // A version 2.0 table: one index per glyph and the custom names.
 PostPtr makePost(const std::vector<uint16_t>& indices, const std::vector<std::string>& names) {
@@ -527,10 +519,7 @@ TEST(PostNodes, InsertRemoveAndFixupOfGlyphNames) {
 
 // ---- kern --------------------------------------------------------------------------
 
-struct KernFree {
-  void operator()(KernTable* t) const { SfntFreeKern(&t); }
-};
-using KernPtr = std::unique_ptr<KernTable, KernFree>;
+using KernPtr = SfntOwner<KernTable, SfntFreeKern>;
 
 struct KSub {
   uint16_t format, coverage;

@@ -14,6 +14,7 @@
 
 #include "fontlib/base.h"
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "tests/fontlib/layoutdump.h"
 #include "tests/support/testsupport.h"
 
@@ -29,8 +30,7 @@ T* alloc(size_t n) {
 uint32_t tag(const char* s) { return SfntStringToTag(s); }
 
 struct Table {
-  BaseTable* t = alloc<BaseTable>(1);
-  ~Table() { SfntFreeBase(&t); }
+  SfntOwner<BaseTable, SfntFreeBase> t{alloc<BaseTable>(1)};
   BaseScriptEntry& addScript(BaseAxisList& axis, const char* script, const char* def,
                              std::vector<std::pair<const char*, int>> values) {
     auto* grown = alloc<BaseScriptEntry>(axis.ScriptCount + 1u);
@@ -53,8 +53,8 @@ struct Table {
 
 struct Written {
   SfntStatus status;
-  BaseTableRaw* raw = nullptr;
-  BaseTable* back = nullptr;
+  SfntOwner<BaseTableRaw, freeBaseTable> raw;
+  SfntOwner<BaseTable, SfntFreeBase> back;
   std::vector<uint8_t> bytes;
   explicit Written(const BaseTable* t) {
     uint8_t* out = nullptr;
@@ -64,12 +64,8 @@ struct Written {
     std::free(out);
     if (status) return;
     std::fflush(stdout);
-    EXPECT_EQ(fillBaseTable(bytes.data(), uint32_t(bytes.size()), &raw), 0);
-    EXPECT_EQ(SfntExtIntBase(bytes.data(), uint32_t(bytes.size()), &back), 0);
-  }
-  ~Written() {
-    freeBaseTable(&raw);
-    SfntFreeBase(&back);
+    EXPECT_EQ(fillBaseTable(bytes.data(), uint32_t(bytes.size()), raw.out()), 0);
+    EXPECT_EQ(SfntExtIntBase(bytes.data(), uint32_t(bytes.size()), back.out()), 0);
   }
 };
 
@@ -78,7 +74,7 @@ TEST(Base, ScriptsAlignToTheSortedTagUnion) {
   t.addScript(t.t->HorizAxis, "kana", "ideo", {{"romn", -120}, {"hang", 880}});
   t.addScript(t.t->HorizAxis, "latn", "romn", {{"ideo", -120}, {"romn", 0}});
   t.addScript(t.t->HorizAxis, "grek", "icfb", {{"romn", 0}});  // default outside its values
-  Written w(t.t);
+  Written w(t.t.get());
   ASSERT_EQ(w.status, 0);
   const BaseAxisTable& h = w.raw->HorizAxis;
   ASSERT_EQ(h.BaseTagCount, 4);
@@ -122,7 +118,7 @@ TEST(Base, ExtentsPerLanguageAndFeatureAndDeviceDeltas) {
   s.MinMax[0] = {tag("DEU "), tag("kern"), {1, -50, 0, 0, {}}, {2, 900, 7, 3, {}}};
   s.MinMax[1] = {tag("DEU "), 0, {1, -100, 0, 0, {}}, {1, 1000, 0, 0, {}}};
   s.MinMax[2] = {0, 0, {0, 0, 0, 0, {}}, {1, 880, 0, 0, {}}};
-  Written w(t.t);
+  Written w(t.t.get());
   ASSERT_EQ(w.status, 0);
   const BaseScriptTable& bs = w.raw->VertAxis.BaseScripts[0].BaseScript;
   ASSERT_EQ(bs.BaseLangSysCount, 1);
@@ -153,7 +149,7 @@ TEST(Base, AValueWithoutCoordinateIsRefused) {
   s.BaseValues[0].Coord.BaseCoordFormat = 0;  // a missing BaseCoord of the file
   uint8_t* out = reinterpret_cast<uint8_t*>(1);
   uint32_t length = 7;
-  EXPECT_EQ(SfntIntExtBase(t.t, &out, &length), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntIntExtBase(t.t.get(), &out, &length), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(s.BaseValues[0].Coord.Coordinate, 5);
@@ -188,7 +184,7 @@ TEST(Base, RecordArraysCopyAndRealignWithDuplicateTags) {
 TEST(Base, TruncatedAndMissingCoordinates) {
   Table t;
   t.addScript(t.t->HorizAxis, "latn", "romn", {{"romn", 0}, {"ideo", -120}});
-  Written w(t.t);
+  Written w(t.t.get());
   ASSERT_EQ(w.status, 0);
   for (size_t n = 0; n < w.bytes.size(); ++n) {
     std::vector<uint8_t> cut(w.bytes.begin(), w.bytes.begin() + long(n));

@@ -20,6 +20,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/cmap.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
@@ -111,10 +112,7 @@ Bytes format14(uint32_t vs, const std::vector<std::pair<uint32_t, uint8_t>>& ran
 
 // ---- records owned by the test --------------------------------------------------------
 
-struct CmapPtr {
-  CmapTable* t = nullptr;
-  ~CmapPtr() { SfntFreeCmap(&t); }
-};
+using CmapPtr = SfntOwner<CmapTable, SfntFreeCmap>;
 
 struct BufPtr {
   uint8_t* p = nullptr;
@@ -162,14 +160,14 @@ std::map<uint32_t, uint16_t> glyphMap(const CmapSubtable& s) {
   return out;
 }
 
-SfntStatus parse(const Bytes& table, CmapPtr* out) { return SfntExtIntCmap(table.data(), &out->t, int64_t(table.size())); }
+SfntStatus parse(const Bytes& table, CmapPtr* out) { return SfntExtIntCmap(table.data(), out->out(), int64_t(table.size())); }
 
 // Builds the table and parses the result again.
 void roundTrip(const CmapTable* table, CmapPtr* again, BufPtr* built = nullptr) {
   BufPtr local;
   BufPtr* buf = built ? built : &local;
   ASSERT_EQ(SfntIntExtCmap(table, &buf->p, &buf->n), SFNT_OK);
-  ASSERT_EQ(SfntExtIntCmap(buf->p, &again->t, buf->n), SFNT_OK);
+  ASSERT_EQ(SfntExtIntCmap(buf->p, again->out(), buf->n), SFNT_OK);
 }
 
 const CmapMapping kFormat4Example[] = {
@@ -189,19 +187,19 @@ TEST(CmapTable, SharedSubtableBecomesTwoIndependentCopies) {
                                {0, 3, {}, 0}});
   CmapPtr t;
   ASSERT_EQ(parse(table, &t), SFNT_OK);
-  ASSERT_EQ(t.t->numTables, 2);
-  EXPECT_EQ(triples(t.t->subtables[0]), triples(t.t->subtables[1]));
-  EXPECT_NE(t.t->subtables[0].mappings.items, t.t->subtables[1].mappings.items);
-  EXPECT_EQ(t.t->numGlyphs, -1);
+  ASSERT_EQ(t->numTables, 2);
+  EXPECT_EQ(triples(t->subtables[0]), triples(t->subtables[1]));
+  EXPECT_NE(t->subtables[0].mappings.items, t->subtables[1].mappings.items);
+  EXPECT_EQ(t->numGlyphs, -1);
 
   BufPtr out;
-  ASSERT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_OK);
+  ASSERT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_OK);
   EXPECT_GT(out.n, table.size());
   SfntReader r(out.p, out.n);
   EXPECT_NE(r.u32(8), r.u32(16));  // two offsets, two copies
   CmapPtr again;
-  ASSERT_EQ(SfntExtIntCmap(out.p, &again.t, out.n), SFNT_OK);
-  EXPECT_EQ(triples(again.t->subtables[1]), triples(t.t->subtables[0]));
+  ASSERT_EQ(SfntExtIntCmap(out.p, again.out(), out.n), SFNT_OK);
+  EXPECT_EQ(triples(again->subtables[1]), triples(t->subtables[0]));
 }
 
 TEST(CmapTable, UnknownFormatTravelsAsRawBytesAndVersionBecomesZero) {
@@ -210,21 +208,21 @@ TEST(CmapTable, UnknownFormatTravelsAsRawBytesAndVersionBecomesZero) {
   const Bytes table = tableOf({{3, 10, f13.b, -1}}, /*version=*/1);
   CmapPtr t;
   ASSERT_EQ(parse(table, &t), SFNT_OK);
-  EXPECT_EQ(t.t->version, 1);
-  ASSERT_NE(t.t->subtables[0].rawBody, nullptr);
-  EXPECT_EQ(t.t->subtables[0].length, 28u);  // the room up to the table end
+  EXPECT_EQ(t->version, 1);
+  ASSERT_NE(t->subtables[0].rawBody, nullptr);
+  EXPECT_EQ(t->subtables[0].length, 28u);  // the room up to the table end
 
   BufPtr out;
-  ASSERT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_OK);
+  ASSERT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_OK);
   Bytes expected = table;
   expected[1] = 0;
   EXPECT_EQ(out.bytes(), expected);
   // The buffer behind the exact length is zero up to the next multiple of 4.
   for (uint32_t i = out.n; i < SfntRound4(out.n); ++i) EXPECT_EQ(out.p[i], 0);
   uint32_t length = 0;
-  EXPECT_EQ(SfntCmapSubtblLength(t.t, 0, &length), SFNT_OK);
+  EXPECT_EQ(SfntCmapSubtblLength(t.get(), 0, &length), SFNT_OK);
   EXPECT_EQ(length, 28u);
-  EXPECT_EQ(SfntCmapSubtblLength(t.t, 1, &length), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntCmapSubtblLength(t.get(), 1, &length), SFNT_ERR_BAD_DATA);
 }
 
 TEST(CmapTable, DamagedTablesAreRefusedWithNothingAllocated) {
@@ -323,17 +321,17 @@ TEST(CmapFormat4, MappingsUpToFFFFSurviveReadAndSave) {
     const Bytes table = tableOf({{3, 1, format4(segs), -1}});
     CmapPtr t;
     ASSERT_EQ(parse(table, &t), SFNT_OK);
-    const std::map<uint32_t, uint16_t> read = glyphMap(t.t->subtables[0]);
+    const std::map<uint32_t, uint16_t> read = glyphMap(t->subtables[0]);
     EXPECT_EQ(read.count(0xFFFF), 1u);
     EXPECT_EQ(read.at(0x41), 0x42);
     CmapPtr again;
-    roundTrip(t.t, &again);
-    EXPECT_EQ(glyphMap(again.t->subtables[0]), read);
+    roundTrip(t.get(), &again);
+    EXPECT_EQ(glyphMap(again->subtables[0]), read);
   }
   // The usual closing segment maps to glyph 0 and is left out.
   CmapPtr t;
   ASSERT_EQ(parse(tableOf({{3, 1, format4({{0x41, 0x41, 1, 0}, {0xFFFF, 0xFFFF, 1, 0}}), -1}}), &t), SFNT_OK);
-  EXPECT_EQ(triples(t.t->subtables[0]), (std::vector<Triple>{{0x41, SFNT_CMAP_NO_VARSEL, 0x42}}));
+  EXPECT_EQ(triples(t->subtables[0]), (std::vector<Triple>{{0x41, SFNT_CMAP_NO_VARSEL, 0x42}}));
 }
 
 TEST(CmapFormat4, TooLargeForSixteenBitLengthIsRefused) {
@@ -341,28 +339,28 @@ TEST(CmapFormat4, TooLargeForSixteenBitLengthIsRefused) {
   std::vector<Triple> maps;
   for (uint32_t c = 0; c < 40000; c += 2) maps.emplace_back(c, SFNT_CMAP_NO_VARSEL, uint16_t(1 + c % 500));
   CmapPtr t;
-  t.t = makeTable({{3, 1, 4, maps}});
+  t.reset(makeTable({{3, 1, 4, maps}}));
   BufPtr out;
-  EXPECT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(out.p, nullptr);
   // The same mappings fit format 12.
-  t.t->subtables[0].format = 12;
+  t->subtables[0].format = 12;
   CmapPtr again;
-  roundTrip(t.t, &again);
-  EXPECT_EQ(again.t->subtables[0].mappings.count, 20000);
+  roundTrip(t.get(), &again);
+  EXPECT_EQ(again->subtables[0].mappings.count, 20000);
 }
 
 TEST(CmapFormat6, SpanBeyondSixteenBitLengthIsRefused) {
   CmapPtr t;
-  t.t = makeTable({{1, 0, 6, {{0x10, SFNT_CMAP_NO_VARSEL, 1}, {0xF000, SFNT_CMAP_NO_VARSEL, 2}}}});
+  t.reset(makeTable({{1, 0, 6, {{0x10, SFNT_CMAP_NO_VARSEL, 1}, {0xF000, SFNT_CMAP_NO_VARSEL, 2}}}}));
   BufPtr out;
-  EXPECT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_ERR_BAD_DATA);
-  t.t->subtables[0].mappings.items[1].code = 0x20;
+  EXPECT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_ERR_BAD_DATA);
+  t->subtables[0].mappings.items[1].code = 0x20;
   CmapPtr again;
-  roundTrip(t.t, &again);
+  roundTrip(t.get(), &again);
   // firstCode + entryCount <= 256: all 256 codes come back, gid 0 outside.
-  EXPECT_EQ(again.t->subtables[0].mappings.count, 256);
-  EXPECT_EQ(glyphMap(again.t->subtables[0]), (std::map<uint32_t, uint16_t>{{0x10, 1}, {0x20, 2}}));
+  EXPECT_EQ(again->subtables[0].mappings.count, 256);
+  EXPECT_EQ(glyphMap(again->subtables[0]), (std::map<uint32_t, uint16_t>{{0x10, 1}, {0x20, 2}}));
 }
 
 // ---- format 12 -------------------------------------------------------------------------
@@ -370,11 +368,11 @@ TEST(CmapFormat6, SpanBeyondSixteenBitLengthIsRefused) {
 TEST(CmapFormat12, GlyphsPastFFFEAreLeftOutWithAWarning) {
   CmapPtr t;
   ASSERT_EQ(parse(tableOf({{3, 10, format12({{0x10000, 0x10002, 65533}}), -1}}), &t), SFNT_WARN_GID_RANGE);
-  EXPECT_EQ(t.t->subtables[0].mappings.count, 2);
+  EXPECT_EQ(t->subtables[0].mappings.count, 2);
   CmapPtr t2;
   ASSERT_EQ(parse(tableOf({{3, 10, format12({{0x10000, 0x10002, 65533}, {0x20000, 0x20001, 5}}), -1}}), &t2),
             SFNT_WARN_GID_RANGE);
-  EXPECT_EQ(t2.t->subtables[0].mappings.count, 4);
+  EXPECT_EQ(t2->subtables[0].mappings.count, 4);
 }
 
 TEST(CmapFormat12, GroupSpanningAllCodesIsBoundedByTheGlyphRange) {
@@ -382,18 +380,18 @@ TEST(CmapFormat12, GroupSpanningAllCodesIsBoundedByTheGlyphRange) {
   CmapPtr t;
   ASSERT_EQ(parse(tableOf({{3, 10, format12({{0, 0xFFFFFFFFu, 0}, {0xFFFFFFF0u, 0xFFFFFFFFu, 70000}}), -1}}), &t),
             SFNT_WARN_GID_RANGE);
-  EXPECT_EQ(t.t->subtables[0].mappings.count, 65535);
+  EXPECT_EQ(t->subtables[0].mappings.count, 65535);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(CmapFormat12, GroupsJoinRunsOfCodesAndGlyphs) {
   CmapPtr t;
-  t.t = makeTable({{3, 10, 12,
+  t.reset(makeTable({{3, 10, 12,
                     {{0x20, SFNT_CMAP_NO_VARSEL, 1}, {0x21, SFNT_CMAP_NO_VARSEL, 2}, {0x22, SFNT_CMAP_NO_VARSEL, 4},
-                     {0x1F600, SFNT_CMAP_NO_VARSEL, 5}}}});
+                     {0x1F600, SFNT_CMAP_NO_VARSEL, 5}}}}));
   BufPtr b;
   uint32_t length = 0;
-  ASSERT_EQ(SfntCmapBuildSubtable(t.t, 0, &b.p, &length), SFNT_OK);
+  ASSERT_EQ(SfntCmapBuildSubtable(t.get(), 0, &b.p, &length), SFNT_OK);
   b.n = length;
   ASSERT_EQ(length, 4u + 12 * 3);
   std::vector<uint32_t> w(length / 4);
@@ -413,28 +411,28 @@ TEST(CmapFormat14, DefaultEntriesStayDefaultThroughParseCleanAndBuild) {
   ASSERT_EQ(parse(table, &t), SFNT_OK);
   const std::vector<Triple> expected = {
       {0x41, 0xFE00, 0xFFFF}, {0x42, 0xFE00, 0xFFFF}, {0x43, 0xFE00, 0xFFFF}, {0x44, 0xFE00, 7}};
-  EXPECT_EQ(triples(t.t->subtables[1]), expected);
-  EXPECT_EQ(SfntCmapFindUvsBase(t.t, 1), 0);
+  EXPECT_EQ(triples(t->subtables[1]), expected);
+  EXPECT_EQ(SfntCmapFindUvsBase(t.get(), 1), 0);
 
-  t.t->numGlyphs = 8;  // a glyph limit must not drop default entries
+  t->numGlyphs = 8;  // a glyph limit must not drop default entries
   CmapPtr again;
-  roundTrip(t.t, &again);
-  EXPECT_EQ(triples(again.t->subtables[1]), expected);
+  roundTrip(t.get(), &again);
+  EXPECT_EQ(triples(again->subtables[1]), expected);
 
   // The base changes its glyph: the default entries still follow it.
-  t.t->subtables[0].mappings.items[0].gid = 6;
+  t->subtables[0].mappings.items[0].gid = 6;
   CmapPtr third;
-  roundTrip(t.t, &third);
-  EXPECT_EQ(triples(third.t->subtables[1]), expected);
+  roundTrip(t.get(), &third);
+  EXPECT_EQ(triples(third->subtables[1]), expected);
 }
 
 TEST(CmapFormat14, MappingEqualToTheBaseIsWrittenAsDefault) {
   CmapPtr t;
-  t.t = makeTable({{3, 1, 4, {{0x41, SFNT_CMAP_NO_VARSEL, 5}, {0x42, SFNT_CMAP_NO_VARSEL, 6}}},
-                   {0, 5, 14, {{0x41, 0xFE00, 5}, {0x42, 0xFE00, 7}}}});
+  t.reset(makeTable({{3, 1, 4, {{0x41, SFNT_CMAP_NO_VARSEL, 5}, {0x42, SFNT_CMAP_NO_VARSEL, 6}}},
+                   {0, 5, 14, {{0x41, 0xFE00, 5}, {0x42, 0xFE00, 7}}}}));
   CmapPtr again;
-  roundTrip(t.t, &again);
-  EXPECT_EQ(triples(again.t->subtables[1]), (std::vector<Triple>{{0x41, 0xFE00, 0xFFFF}, {0x42, 0xFE00, 7}}));
+  roundTrip(t.get(), &again);
+  EXPECT_EQ(triples(again->subtables[1]), (std::vector<Triple>{{0x41, 0xFE00, 0xFFFF}, {0x42, 0xFE00, 7}}));
 }
 
 TEST(CmapFormat14, LongDefaultRunsSplitIntoRangesOf256) {
@@ -466,12 +464,12 @@ TEST(CmapFormat14, SeveralSelectorsRoundTrip) {
     for (uint32_t c = 0x4E00; c < 0x4E40; c += 1 + vs % 3)
       maps.emplace_back(c, vs, (c + vs) % 5 ? uint16_t(10 + c % 97) : SFNT_CMAP_DEFAULT_GID);
   CmapPtr t;
-  t.t = makeTable({{0, 5, 14, maps}});
+  t.reset(makeTable({{0, 5, 14, maps}}));
   CmapPtr again;
-  roundTrip(t.t, &again);
+  roundTrip(t.get(), &again);
   std::vector<Triple> sorted = maps;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(triples(again.t->subtables[0]), sorted);
+  EXPECT_EQ(triples(again->subtables[0]), sorted);
 }
 
 // ---- cleaning and searches -------------------------------------------------------------
@@ -501,10 +499,10 @@ TEST(CmapClean, MasksSortsAndKeepsTheSmallestValidGlyph) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CmapPtr t;
-    t.t = makeTable({{3, 1, c.format, c.in}});
-    CmapMappingList& list = t.t->subtables[0].mappings;
+    t.reset(makeTable({{3, 1, c.format, c.in}}));
+    CmapMappingList& list = t->subtables[0].mappings;
     EXPECT_EQ(SfntCmapCleanMappings(list.items, &list, c.numGlyphs, c.format), SFNT_OK);
-    EXPECT_EQ(triples(t.t->subtables[0]), c.out);
+    EXPECT_EQ(triples(t->subtables[0]), c.out);
   }
 }
 
@@ -544,37 +542,37 @@ TEST(CmapSearch, CodesToGlyphsChoosesTheFullRangeSubtableFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CmapPtr t;
-    t.t = makeTable(c.subs);
-    EXPECT_EQ(SfntCmapFindBmpSubtbl(t.t), c.bmpIndex);
+    t.reset(makeTable(c.subs));
+    EXPECT_EQ(SfntCmapFindBmpSubtbl(t.get()), c.bmpIndex);
     const uint32_t codes[] = {0x41, 0, 0x41, 0x99};
     int32_t gids[] = {-1, -1, 7, -1};
-    SfntCmapCodesToGids(t.t, codes, gids, 4);
+    SfntCmapCodesToGids(t.get(), codes, gids, 4);
     EXPECT_EQ(gids[0], c.expected);
     EXPECT_EQ(gids[1], -1);  // code 0 is left alone
     EXPECT_EQ(gids[2], 7);   // a slot that holds a glyph is left alone
     EXPECT_EQ(gids[3], -1);  // not mapped
   }
   CmapPtr none;
-  none.t = makeTable({});
-  EXPECT_EQ(SfntCmapFindBmpSubtbl(none.t), -1);
-  EXPECT_EQ(SfntCmapCodeToGid(none.t, 0, 0x41), 0);
+  none.reset(makeTable({}));
+  EXPECT_EQ(SfntCmapFindBmpSubtbl(none.get()), -1);
+  EXPECT_EQ(SfntCmapCodeToGid(none.get(), 0, 0x41), 0);
 }
 
 TEST(CmapSearch, UvsBasePrefersFormat12ThenLowerPlatformThenHigherEncoding) {
   const uint32_t v = SFNT_CMAP_NO_VARSEL;
   CmapPtr t;
-  t.t = makeTable({{3, 1, 4, {{1, v, 1}}},
+  t.reset(makeTable({{3, 1, 4, {{1, v, 1}}},
                    {0, 3, 4, {{1, v, 1}}},
                    {0, 5, 14, {}},
                    {3, 10, 12, {{1, v, 1}}},
                    {0, 4, 12, {{1, v, 1}}},
-                   {0, 6, 12, {{1, v, 1}}}});
-  EXPECT_EQ(SfntCmapFindUvsBase(t.t, 2), 4);
-  EXPECT_EQ(SfntCmapFindUvsBase(t.t, 0), -1);
-  EXPECT_EQ(SfntCmapFindUvsBase(t.t, 9), -1);
-  t.t->subtables[3].format = 4;
-  t.t->subtables[4].format = 4;
-  EXPECT_EQ(SfntCmapFindUvsBase(t.t, 2), 4);  // format 4: platform 0, highest Unicode encoding
+                   {0, 6, 12, {{1, v, 1}}}}));
+  EXPECT_EQ(SfntCmapFindUvsBase(t.get(), 2), 4);
+  EXPECT_EQ(SfntCmapFindUvsBase(t.get(), 0), -1);
+  EXPECT_EQ(SfntCmapFindUvsBase(t.get(), 9), -1);
+  t->subtables[3].format = 4;
+  t->subtables[4].format = 4;
+  EXPECT_EQ(SfntCmapFindUvsBase(t.get(), 2), 4);  // format 4: platform 0, highest Unicode encoding
 }
 
 // ---- format 2 ----------------------------------------------------------------------------
@@ -630,10 +628,10 @@ TEST(CmapFormat2, RunsWhoseGlyphsDriftApartStillRoundTrip) {
   const std::vector<Triple> maps = {{0x8140, v, 1}, {0x8141, v, 40001}, {0x8240, v, 5000}, {0x8241, v, 35000},
                                     {0x8340, v, 20000}, {0x8341, v, 50000}};
   CmapPtr t;
-  t.t = makeTable({{3, 2, 2, maps}});
+  t.reset(makeTable({{3, 2, 2, maps}}));
   CmapPtr again;
-  roundTrip(t.t, &again);
-  EXPECT_EQ(triples(again.t->subtables[0]), maps);
+  roundTrip(t.get(), &again);
+  EXPECT_EQ(triples(again->subtables[0]), maps);
 }
 
 TEST(CmapFormat2, TooLargeForSixteenBitLengthIsRefused) {
@@ -646,9 +644,9 @@ TEST(CmapFormat2, TooLargeForSixteenBitLengthIsRefused) {
       maps.emplace_back(h << 8 | l, SFNT_CMAP_NO_VARSEL, uint16_t(1 + (seed >> 16) % 60000));
     }
   CmapPtr t;
-  t.t = makeTable({{3, 2, 2, maps}});
+  t.reset(makeTable({{3, 2, 2, maps}}));
   BufPtr out;
-  EXPECT_EQ(SfntIntExtCmap(t.t, &out.p, &out.n), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(out.p, nullptr);
 }
 
@@ -702,16 +700,16 @@ print('ok')
   const Bytes table = quilltest::readFile(dir.file("fonttools.bin"));
   CmapPtr t;
   ASSERT_EQ(parse(table, &t), SFNT_OK);
-  ASSERT_EQ(t.t->subtables[0].format, 2);
+  ASSERT_EQ(t->subtables[0].format, 2);
   std::map<uint32_t, uint16_t> expected;
   for (const CmapMapping& m : maps) expected[m.code] = m.gid;
-  EXPECT_EQ(glyphMap(t.t->subtables[0]), expected);
+  EXPECT_EQ(glyphMap(t->subtables[0]), expected);
 
   BufPtr built;
   CmapPtr again;
-  roundTrip(t.t, &again, &built);
-  EXPECT_EQ(glyphMap(again.t->subtables[0]), expected);
-  EXPECT_EQ(again.t->subtables[0].mappings.count, int32_t(maps.size()));
+  roundTrip(t.get(), &again, &built);
+  EXPECT_EQ(glyphMap(again->subtables[0]), expected);
+  EXPECT_EQ(again->subtables[0].mappings.count, int32_t(maps.size()));
 
   // fontTools reads our table to the same mapping.
   ASSERT_TRUE(quilltest::writeFile(dir.file("ours.bin"), built.bytes()));
@@ -737,13 +735,13 @@ TEST(CmapFormat2, LargeLegacyEncodingBuildsQuickly) {
   std::vector<Triple> tri;
   for (const CmapMapping& m : maps) tri.emplace_back(m.code, m.varSelector, m.gid);
   CmapPtr t;
-  t.t = makeTable({{3, 2, 2, tri}});
+  t.reset(makeTable({{3, 2, 2, tri}}));
   const auto start = std::chrono::steady_clock::now();
   BufPtr built;
   CmapPtr again;
-  roundTrip(t.t, &again, &built);
+  roundTrip(t.get(), &again, &built);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  std::vector<Triple> read = triples(again.t->subtables[0]);
+  std::vector<Triple> read = triples(again->subtables[0]);
   std::sort(read.begin(), read.end());  // read by high byte: 0xA1 comes after 0x81xx
   EXPECT_EQ(read, tri);
   // Rows of one shape share their glyph array entries: far below one slice per row.
@@ -802,12 +800,12 @@ TEST(CmapFonts, EveryInstalledFontMatchesFontToolsAfterParseAndBuild) {
       ASSERT_FALSE(SfntFailed(s)) << s;
       if (s != SFNT_OK) ++warnings;
       BufPtr built;
-      ASSERT_EQ(SfntIntExtCmap(t.t, &built.p, &built.n), SFNT_OK);
+      ASSERT_EQ(SfntIntExtCmap(t.get(), &built.p, &built.n), SFNT_OK);
       // Our lists: per subtable platform, encoding, format, count (all ones
       // for a format held raw) and (code, selector, gid) triples.
-      std::vector<uint32_t> ours = {t.t->numTables};
-      for (uint32_t i = 0; i < t.t->numTables; ++i) {
-        const CmapSubtable& sub = t.t->subtables[i];
+      std::vector<uint32_t> ours = {t->numTables};
+      for (uint32_t i = 0; i < t->numTables; ++i) {
+        const CmapSubtable& sub = t->subtables[i];
         ours.insert(ours.end(), {sub.platformID, sub.encodingID, sub.format,
                                  sub.rawBody ? 0xFFFFFFFFu : uint32_t(sub.mappings.count)});
         for (int32_t k = 0; k < sub.mappings.count; ++k) {

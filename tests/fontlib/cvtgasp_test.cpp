@@ -11,6 +11,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/cvt.h"
 #include "fontlib/gasp.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
@@ -31,14 +32,8 @@ std::vector<uint8_t> tableOf(const std::vector<uint8_t>& file, uint32_t tag) {
   return {};
 }
 
-struct CvtPtr {
-  SfntCvt* p = nullptr;
-  ~CvtPtr() { SfntFreeCvt(&p); }
-};
-struct GaspPtr {
-  SfntGasp* p = nullptr;
-  ~GaspPtr() { SfntFreeGasp(&p); }
-};
+using CvtPtr = SfntOwner<SfntCvt, SfntFreeCvt>;
+using GaspPtr = SfntOwner<SfntGasp, SfntFreeGasp>;
 struct Bytes {
   uint8_t* p = nullptr;
   uint32_t length = 0;
@@ -57,15 +52,15 @@ TEST(CvtGaspDejaVu, MatchFontToolsAndRebuildToTheSameBytes) {
 
   CvtPtr cvt;
   GaspPtr gasp;
-  ASSERT_EQ(SfntExtIntCvt(cvtBytes.data(), &cvt.p, uint32_t(cvtBytes.size())), SFNT_OK);
-  ASSERT_EQ(SfntExtIntGasp(gaspBytes.data(), &gasp.p, uint32_t(gaspBytes.size())), SFNT_OK);
+  ASSERT_EQ(SfntExtIntCvt(cvtBytes.data(), cvt.out(), uint32_t(cvtBytes.size())), SFNT_OK);
+  ASSERT_EQ(SfntExtIntGasp(gaspBytes.data(), gasp.out(), uint32_t(gaspBytes.size())), SFNT_OK);
 
   std::ostringstream ours;
   ours << "cvt";
-  for (uint32_t i = 0; i < cvt.p->count; ++i) ours << ' ' << cvt.p->values[i];
-  ours << "\ngasp " << gasp.p->version;
-  for (uint32_t i = 0; i < gasp.p->numRanges; ++i)
-    ours << ' ' << gasp.p->ranges[i].rangeMaxPPEM << ':' << gasp.p->ranges[i].rangeGaspBehaviour;
+  for (uint32_t i = 0; i < cvt->count; ++i) ours << ' ' << cvt->values[i];
+  ours << "\ngasp " << gasp->version;
+  for (uint32_t i = 0; i < gasp->numRanges; ++i)
+    ours << ' ' << gasp->ranges[i].rangeMaxPPEM << ':' << gasp->ranges[i].rangeGaspBehaviour;
   ours << '\n';
   int exitCode = -1;
   const std::string theirs = quilltest::runPython(
@@ -80,9 +75,9 @@ TEST(CvtGaspDejaVu, MatchFontToolsAndRebuildToTheSameBytes) {
   EXPECT_EQ(ours.str(), theirs);
 
   Bytes cvtOut, gaspOut;
-  ASSERT_EQ(SfntIntExtCvt(cvt.p, &cvtOut.p, &cvtOut.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtCvt(cvt.get(), &cvtOut.p, &cvtOut.length), SFNT_OK);
   EXPECT_EQ(cvtOut.exact(), cvtBytes);
-  ASSERT_EQ(SfntIntExtGasp(gasp.p, &gaspOut.p, &gaspOut.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtGasp(gasp.get(), &gaspOut.p, &gaspOut.length), SFNT_OK);
   EXPECT_EQ(gaspOut.exact(), gaspBytes);
 }
 
@@ -100,11 +95,11 @@ TEST(Cvt, LengthsValuesAndPadding) {
   };
   for (const Case& c : cases) {
     CvtPtr cvt;
-    ASSERT_EQ(SfntExtIntCvt(c.table.data(), &cvt.p, uint32_t(c.table.size())), SFNT_OK);
-    ASSERT_EQ(cvt.p->count, c.values.size());
-    EXPECT_EQ(std::vector<int16_t>(cvt.p->values, cvt.p->values + cvt.p->count), c.values);
+    ASSERT_EQ(SfntExtIntCvt(c.table.data(), cvt.out(), uint32_t(c.table.size())), SFNT_OK);
+    ASSERT_EQ(cvt->count, c.values.size());
+    EXPECT_EQ(std::vector<int16_t>(cvt->values, cvt->values + cvt->count), c.values);
     Bytes out;
-    ASSERT_EQ(SfntIntExtCvt(cvt.p, &out.p, &out.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtCvt(cvt.get(), &out.p, &out.length), SFNT_OK);
     EXPECT_EQ(out.length, c.builtLength);
     EXPECT_EQ(out.rounded(), c.built);
   }
@@ -113,11 +108,11 @@ TEST(Cvt, LengthsValuesAndPadding) {
 TEST(Gasp, EmptyRangesAndRangeOrder) {
   const uint8_t empty[] = {0, 1, 0, 0};
   GaspPtr gasp;
-  ASSERT_EQ(SfntExtIntGasp(empty, &gasp.p, sizeof empty), SFNT_OK);
-  EXPECT_EQ(gasp.p->version, 1);
-  EXPECT_EQ(gasp.p->numRanges, 0);
+  ASSERT_EQ(SfntExtIntGasp(empty, gasp.out(), sizeof empty), SFNT_OK);
+  EXPECT_EQ(gasp->version, 1);
+  EXPECT_EQ(gasp->numRanges, 0);
   Bytes out;
-  ASSERT_EQ(SfntIntExtGasp(gasp.p, &out.p, &out.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtGasp(gasp.get(), &out.p, &out.length), SFNT_OK);
   EXPECT_EQ(out.exact(), std::vector<uint8_t>(empty, empty + 4));
 
   const SfntGaspRange small{8, 2}, large{0xFFFF, 15}, same{8, 10};
@@ -156,33 +151,33 @@ TEST(CvtGaspAllocation, FailuresKeepTheRecordOrGiveNoBytes) {
 
   gAllocsLeft = 0;
   CvtPtr noCvt;
-  EXPECT_EQ(SfntExtIntCvt(cvtTable, &noCvt.p, 4), SFNT_ERR_NO_MEMORY);
-  EXPECT_EQ(noCvt.p, nullptr);
+  EXPECT_EQ(SfntExtIntCvt(cvtTable, noCvt.out(), 4), SFNT_ERR_NO_MEMORY);
+  EXPECT_EQ(noCvt.get(), nullptr);
   gAllocsLeft = 1;  // record made, values not: the record stays for the caller to free
   CvtPtr cvt;
-  EXPECT_EQ(SfntExtIntCvt(cvtTable, &cvt.p, 4), SFNT_ERR_NO_MEMORY);
-  ASSERT_NE(cvt.p, nullptr);
-  EXPECT_EQ(cvt.p->count, 2u);
-  EXPECT_EQ(cvt.p->values, nullptr);
+  EXPECT_EQ(SfntExtIntCvt(cvtTable, cvt.out(), 4), SFNT_ERR_NO_MEMORY);
+  ASSERT_NE(cvt.get(), nullptr);
+  EXPECT_EQ(cvt->count, 2u);
+  EXPECT_EQ(cvt->values, nullptr);
 
   gAllocsLeft = 1;
   GaspPtr gasp;
-  EXPECT_EQ(SfntExtIntGasp(gaspTable, &gasp.p, sizeof gaspTable), SFNT_ERR_NO_MEMORY);
-  ASSERT_NE(gasp.p, nullptr);
-  EXPECT_EQ(gasp.p->ranges, nullptr);
+  EXPECT_EQ(SfntExtIntGasp(gaspTable, gasp.out(), sizeof gaspTable), SFNT_ERR_NO_MEMORY);
+  ASSERT_NE(gasp.get(), nullptr);
+  EXPECT_EQ(gasp->ranges, nullptr);
 
   // Builders: null bytes and length 0.
   gAllocsLeft = -1;
   CvtPtr fullCvt;
   GaspPtr fullGasp;
-  ASSERT_EQ(SfntExtIntCvt(cvtTable, &fullCvt.p, 4), SFNT_OK);
-  ASSERT_EQ(SfntExtIntGasp(gaspTable, &fullGasp.p, sizeof gaspTable), SFNT_OK);
+  ASSERT_EQ(SfntExtIntCvt(cvtTable, fullCvt.out(), 4), SFNT_OK);
+  ASSERT_EQ(SfntExtIntGasp(gaspTable, fullGasp.out(), sizeof gaspTable), SFNT_OK);
   gAllocsLeft = 0;
   Bytes a, b;
   a.p = b.p = reinterpret_cast<uint8_t*>(uintptr_t(0x1234));
   a.length = b.length = 99;
-  EXPECT_EQ(SfntIntExtCvt(fullCvt.p, &a.p, &a.length), SFNT_ERR_NO_MEMORY);
-  EXPECT_EQ(SfntIntExtGasp(fullGasp.p, &b.p, &b.length), SFNT_ERR_NO_MEMORY);
+  EXPECT_EQ(SfntIntExtCvt(fullCvt.get(), &a.p, &a.length), SFNT_ERR_NO_MEMORY);
+  EXPECT_EQ(SfntIntExtGasp(fullGasp.get(), &b.p, &b.length), SFNT_ERR_NO_MEMORY);
   SfntSetAllocHook(nullptr);
   gAllocsLeft = -1;
   testing::internal::GetCapturedStderr();

@@ -12,8 +12,9 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/eblc.h"
-#include "fontlib/reader.h"
 #include "fontlib/eblcraw.h"
+#include "fontlib/owner.h"
+#include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
 namespace eblc_test {
@@ -44,14 +45,8 @@ std::string hex(const uint8_t* p, size_t n) {
   return out;
 }
 
-struct EblcPtr {
-  SfntEblc* p = nullptr;
-  ~EblcPtr() { SfntFreeEblc(&p); }
-};
-struct EbdtPtr {
-  SfntEbdt* p = nullptr;
-  ~EbdtPtr() { SfntFreeEbdt(&p); }
-};
+using EblcPtr = SfntOwner<SfntEblc, SfntFreeEblc>;
+using EbdtPtr = SfntOwner<SfntEbdt, SfntFreeEbdt>;
 
 // fontTools' view of every strike (sorted by ppemY, then ppemX) and every
 // glyph entry (by glyph ID): location in the EBDT data, the metrics our
@@ -125,17 +120,17 @@ TEST(EblcTerminus, StrikesGlyphEntriesAndImagesMatchFontTools) {
 
     EblcPtr eblc;
     EbdtPtr ebdt;
-    ASSERT_EQ(SfntExtIntEblc(eblcBytes.data(), &eblc.p, uint32_t(eblcBytes.size())), SFNT_OK);
-    ASSERT_EQ(SfntExtIntEbdt(ebdtBytes.data(), &ebdt.p, uint32_t(ebdtBytes.size())), SFNT_OK);
-    EXPECT_EQ(eblc.p->version, 0x00020000u);
-    EXPECT_EQ(ebdt.p->version, 0x00020000u);
-    EXPECT_EQ(ebdt.p->length, ebdtBytes.size() - 4);
-    ASSERT_EQ(SfntEblcFullTableUpdateData(eblc.p, ebdt.p), SFNT_OK);
+    ASSERT_EQ(SfntExtIntEblc(eblcBytes.data(), eblc.out(), uint32_t(eblcBytes.size())), SFNT_OK);
+    ASSERT_EQ(SfntExtIntEbdt(ebdtBytes.data(), ebdt.out(), uint32_t(ebdtBytes.size())), SFNT_OK);
+    EXPECT_EQ(eblc->version, 0x00020000u);
+    EXPECT_EQ(ebdt->version, 0x00020000u);
+    EXPECT_EQ(ebdt->length, ebdtBytes.size() - 4);
+    ASSERT_EQ(SfntEblcFullTableUpdateData(eblc.get(), ebdt.get()), SFNT_OK);
 
     int exitCode = -1;
     const std::string expected = quilltest::runPython(kFontToolsDump, {path}, &exitCode);
     ASSERT_EQ(exitCode, 0);
-    std::istringstream want(expected), got(ourDump(eblc.p));
+    std::istringstream want(expected), got(ourDump(eblc.get()));
     std::string a, b;
     int lineNo = 0;
     while (true) {
@@ -149,15 +144,15 @@ TEST(EblcTerminus, StrikesGlyphEntriesAndImagesMatchFontTools) {
 
     // Looking a glyph up by strike; 'A' is glyph 62 in Terminus' glyph order, present in every strike.
     SfntEblcStrike* strike = nullptr;
-    const SfntEblcGlyph* g = SfntEblcFindGlyph(eblc.p, &strike, 62, 16, 16);
+    const SfntEblcGlyph* g = SfntEblcFindGlyph(eblc.get(), &strike, 62, 16, 16);
     ASSERT_NE(g, nullptr);
     ASSERT_NE(strike, nullptr);
     EXPECT_EQ(strike->ppemY, 16);
     EXPECT_EQ(g->glyphID, 62);
-    EXPECT_EQ(g->data, ebdt.p->data + g->offset);
-    EXPECT_EQ(SfntEblcFindGlyph(eblc.p, &strike, 60000, 16, 16), nullptr);
+    EXPECT_EQ(g->data, ebdt->data + g->offset);
+    EXPECT_EQ(SfntEblcFindGlyph(eblc.get(), &strike, 60000, 16, 16), nullptr);
     EXPECT_NE(strike, nullptr);  // the strike exists, the glyph does not
-    EXPECT_EQ(SfntEblcFindGlyph(eblc.p, &strike, 62, 16, 17), nullptr);
+    EXPECT_EQ(SfntEblcFindGlyph(eblc.get(), &strike, 62, 16, 17), nullptr);
     EXPECT_EQ(strike, nullptr);
   }
 }
@@ -243,7 +238,7 @@ std::vector<uint8_t> buildEblc(const std::vector<StrikeLayout>& strikes) {
 }
 
 SfntStatus parse(const std::vector<uint8_t>& bytes, EblcPtr& out) {
-  return SfntExtIntEblc(bytes.data(), &out.p, uint32_t(bytes.size()));
+  return SfntExtIntEblc(bytes.data(), out.out(), uint32_t(bytes.size()));
 }
 
 struct EntryWant {
@@ -262,8 +257,8 @@ TEST(EblcParse, FlattensEachIndexFormatIntoGlyphEntries) {
                                                 }}});
   EblcPtr eblc;
   ASSERT_EQ(parse(bytes, eblc), SFNT_OK);
-  ASSERT_EQ(eblc.p->count, 1u);
-  const SfntEblcStrike& s = eblc.p->strikes[0];
+  ASSERT_EQ(eblc->count, 1u);
+  const SfntEblcStrike& s = eblc->strikes[0];
   for (int i = 0; i < 12; ++i) EXPECT_EQ(s.hori[i], i + 1);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(s.vert[i], i + 13);
   const std::vector<EntryWant> want = {
@@ -341,15 +336,15 @@ TEST(EblcParse, StrikesAreOrderedByPpemYThenPpemX) {
   const SubLayout one{1, 1, 2, 5, 4, {}, 1};
   EblcPtr eblc;
   ASSERT_EQ(parse(buildEblc({{12, 16, {one}}, {16, 12, {one}}, {10, 12, {one}}}), eblc), SFNT_OK);
-  ASSERT_EQ(eblc.p->count, 3u);
+  ASSERT_EQ(eblc->count, 3u);
   const int want[3][2] = {{10, 12}, {16, 12}, {12, 16}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(eblc.p->strikes[i].ppemX, want[i][0]);
-    EXPECT_EQ(eblc.p->strikes[i].ppemY, want[i][1]);
+    EXPECT_EQ(eblc->strikes[i].ppemX, want[i][0]);
+    EXPECT_EQ(eblc->strikes[i].ppemY, want[i][1]);
   }
   SfntEblcStrike* strike = nullptr;
-  EXPECT_NE(SfntEblcFindGlyph(eblc.p, &strike, 1, 16, 12), nullptr);
-  EXPECT_EQ(strike, &eblc.p->strikes[1]);
+  EXPECT_NE(SfntEblcFindGlyph(eblc.get(), &strike, 1, 16, 12), nullptr);
+  EXPECT_EQ(strike, &eblc->strikes[1]);
 }
 
 // A table that claims more than it holds, or whose entries cannot lie in EBDT.
@@ -428,8 +423,8 @@ TEST(EblcParse, ManyStrikesOverOneSharedSubtableAreHeldToTheTableBound) {
   // 64 of them are fine.
   SfntPutULong(64, big.data() + 4);
   EXPECT_EQ(parse(big, eblc), SFNT_OK);
-  EXPECT_EQ(eblc.p->count, 64u);
-  EXPECT_EQ(eblc.p->strikes[63].glyphs.count, 65536u);
+  EXPECT_EQ(eblc->count, 64u);
+  EXPECT_EQ(eblc->strikes[63].glyphs.count, 65536u);
 }
 
 // ---- EBDT and binding -------------------------------------------------------------
@@ -437,11 +432,11 @@ TEST(EblcParse, ManyStrikesOverOneSharedSubtableAreHeldToTheTableBound) {
 TEST(Ebdt, CopiesTheDataAfterTheVersion) {
   const uint8_t bytes[] = {0, 2, 0, 0, 0xAA, 0xBB, 0xCC};
   EbdtPtr ebdt;
-  ASSERT_EQ(SfntExtIntEbdt(bytes, &ebdt.p, sizeof bytes), SFNT_OK);
-  EXPECT_EQ(ebdt.p->version, 0x00020000u);
-  EXPECT_EQ(ebdt.p->length, 3u);
-  EXPECT_EQ(ebdt.p->allocated, 3u);
-  EXPECT_EQ(hex(ebdt.p->data, 3), "aabbcc");
+  ASSERT_EQ(SfntExtIntEbdt(bytes, ebdt.out(), sizeof bytes), SFNT_OK);
+  EXPECT_EQ(ebdt->version, 0x00020000u);
+  EXPECT_EQ(ebdt->length, 3u);
+  EXPECT_EQ(ebdt->allocated, 3u);
+  EXPECT_EQ(hex(ebdt->data, 3), "aabbcc");
 
   SfntEbdt* untouched = nullptr;
   EXPECT_EQ(SfntExtIntEbdt(bytes, &untouched, 3), SFNT_ERR_BAD_DATA);
@@ -462,15 +457,15 @@ TEST(EblcBinding, PointsEntriesAtTheirImagesAndTakesEmbeddedMetrics) {
   ASSERT_EQ(parse(buildEblc({{12, 12, {{20, 20, 1, 2, 4, {0, 7}}, {21, 21, 1, 6, 11, {0, 10}}}}}), eblc), SFNT_OK);
   const std::vector<uint8_t> bytes = ebdtBytes(17);
   EbdtPtr ebdt;
-  ASSERT_EQ(SfntExtIntEbdt(bytes.data(), &ebdt.p, uint32_t(bytes.size())), SFNT_OK);
-  ASSERT_EQ(SfntEblcFullTableUpdateData(eblc.p, ebdt.p), SFNT_OK);
-  const SfntEblcGlyph& a = eblc.p->strikes[0].glyphs.entries[0];
-  const SfntEblcGlyph& b = eblc.p->strikes[0].glyphs.entries[1];
-  EXPECT_EQ(a.data, ebdt.p->data);
+  ASSERT_EQ(SfntExtIntEbdt(bytes.data(), ebdt.out(), uint32_t(bytes.size())), SFNT_OK);
+  ASSERT_EQ(SfntEblcFullTableUpdateData(eblc.get(), ebdt.get()), SFNT_OK);
+  const SfntEblcGlyph& a = eblc->strikes[0].glyphs.entries[0];
+  const SfntEblcGlyph& b = eblc->strikes[0].glyphs.entries[1];
+  EXPECT_EQ(a.data, ebdt->data);
   EXPECT_EQ(hex(a.metrics, 8), "1011121314000000");
-  EXPECT_EQ(b.data, ebdt.p->data + 7);
+  EXPECT_EQ(b.data, ebdt->data + 7);
   EXPECT_EQ(hex(b.metrics, 8), "1718191a1b1c1d1e");
-  EXPECT_EQ(SfntEblcFullTableUpdateData(nullptr, ebdt.p), SFNT_OK);
+  EXPECT_EQ(SfntEblcFullTableUpdateData(nullptr, ebdt.get()), SFNT_OK);
 }
 
 TEST(EblcBinding, StopsAtTheFirstEntryThatDoesNotFit) {
@@ -490,11 +485,11 @@ TEST(EblcBinding, StopsAtTheFirstEntryThatDoesNotFit) {
     ASSERT_EQ(parse(buildEblc({{12, 12, {{1, 1, 1, 2, 4, {0, 6}}, c.sub}}}), eblc), SFNT_OK) << c.what;
     const std::vector<uint8_t> bytes = ebdtBytes(c.ebdtData);
     EbdtPtr ebdt;
-    ASSERT_EQ(SfntExtIntEbdt(bytes.data(), &ebdt.p, uint32_t(bytes.size())), SFNT_OK);
-    EXPECT_EQ(SfntEblcFullTableUpdateData(eblc.p, ebdt.p), SFNT_ERR_BAD_DATA) << c.what;
+    ASSERT_EQ(SfntExtIntEbdt(bytes.data(), ebdt.out(), uint32_t(bytes.size())), SFNT_OK);
+    EXPECT_EQ(SfntEblcFullTableUpdateData(eblc.get(), ebdt.get()), SFNT_ERR_BAD_DATA) << c.what;
     // The entry bound before the failing one keeps its data.
-    EXPECT_EQ(eblc.p->strikes[0].glyphs.entries[0].data, ebdt.p->data) << c.what;
-    EXPECT_EQ(SfntEblcFullTableUpdateData(eblc.p, nullptr), SFNT_ERR_BAD_DATA) << c.what;
+    EXPECT_EQ(eblc->strikes[0].glyphs.entries[0].data, ebdt->data) << c.what;
+    EXPECT_EQ(SfntEblcFullTableUpdateData(eblc.get(), nullptr), SFNT_ERR_BAD_DATA) << c.what;
   }
 }
 
@@ -546,12 +541,12 @@ TEST(EblcAllocation, EveryFailedAllocationGivesNoMemoryAndLeaksNothing) {
     gAllocsLeft = n;
     SfntSetAllocHook(countdownAlloc);
     EblcPtr eblc;
-    eblc.p = reinterpret_cast<SfntEblc*>(uintptr_t(0x1234));
+    *eblc.out() = reinterpret_cast<SfntEblc*>(uintptr_t(0x1234));
     const SfntStatus st = parse(bytes, eblc);
     SfntSetAllocHook(nullptr);
     if (st == SFNT_OK) break;
     EXPECT_EQ(st, SFNT_ERR_NO_MEMORY);
-    EXPECT_EQ(eblc.p, nullptr);
+    EXPECT_EQ(eblc.get(), nullptr);
     ++failures;
   }
   testing::internal::GetCapturedStderr();
@@ -565,15 +560,15 @@ TEST(EbdtAllocation, AFailedDataCopyKeepsTheRecordWithoutData) {
   SfntSetAllocHook(countdownAlloc);
   testing::internal::CaptureStderr();
   EbdtPtr ebdt;
-  const SfntStatus st = SfntExtIntEbdt(bytes.data(), &ebdt.p, uint32_t(bytes.size()));
+  const SfntStatus st = SfntExtIntEbdt(bytes.data(), ebdt.out(), uint32_t(bytes.size()));
   testing::internal::GetCapturedStderr();
   SfntSetAllocHook(nullptr);
   gAllocsLeft = -1;
   EXPECT_EQ(st, SFNT_ERR_NO_MEMORY);
-  ASSERT_NE(ebdt.p, nullptr);
-  EXPECT_EQ(ebdt.p->version, 0x00020000u);
-  EXPECT_EQ(ebdt.p->length, 8u);
-  EXPECT_EQ(ebdt.p->data, nullptr);
+  ASSERT_NE(ebdt.get(), nullptr);
+  EXPECT_EQ(ebdt->version, 0x00020000u);
+  EXPECT_EQ(ebdt->length, 8u);
+  EXPECT_EQ(ebdt->data, nullptr);
 }
 
 }  // namespace

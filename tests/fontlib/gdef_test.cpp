@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "tests/fontlib/gdefdump.h"
 #include "tests/fontlib/layoutdump.h"
 
@@ -19,14 +20,14 @@ namespace {
 
 struct Read {
   SfntStatus status;
-  GdefTable* table = nullptr;
+  SfntOwner<GdefTable, SfntFreeGdef> table;
   std::string messages;
   explicit Read(const std::vector<uint8_t>& bytes) {
     std::fflush(stdout);
     FILE* f = std::tmpfile();
     const int saved = dup(1);
     dup2(fileno(f), 1);
-    status = SfntExtIntGdef(bytes.data(), uint32_t(bytes.size()), &table);
+    status = SfntExtIntGdef(bytes.data(), uint32_t(bytes.size()), table.out());
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -36,7 +37,6 @@ struct Read {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) messages.append(buf, n);
     std::fclose(f);
   }
-  ~Read() { SfntFreeGdef(&table); }
 };
 
 std::vector<uint8_t> words(std::initializer_list<uint32_t> ws) {
@@ -96,7 +96,7 @@ TEST(Gdef, FeaLibFixtureReadsAsFontToolsReadsIt) {
   ASSERT_EQ(refs.size(), 1u);
   Read r(refs[0].bytes);
   ASSERT_EQ(r.status, 0);
-  const std::string ours = gdefdump::dump(r.table);
+  const std::string ours = gdefdump::dump(r.table.get());
   const std::string jobs = font + "\t0\t" + dir.file("out.txt") + "\n";
   ASSERT_TRUE(quilltest::writeFile(dir.file("jobs.txt"), std::vector<uint8_t>(jobs.begin(), jobs.end())));
   const std::vector<uint8_t> script = quilltest::readFile(quilltest::dataPath("gdef_dump.py"));
@@ -186,10 +186,10 @@ TEST(Gdef, HeaderCases) {
     Read r(c.bytes);
     EXPECT_EQ(r.status, c.status) << c.name;
     if (c.status) {
-      EXPECT_EQ(r.table, nullptr);
+      EXPECT_EQ(r.table.get(), nullptr);
       continue;
     }
-    ASSERT_NE(r.table, nullptr) << c.name;
+    ASSERT_NE(r.table.get(), nullptr) << c.name;
     EXPECT_EQ(r.table->MarkGlyphSetsDef.count, c.marksets) << c.name;
     EXPECT_EQ(r.table->LigCaretCount, c.carets) << c.name;
     EXPECT_EQ(r.table->GlyphClassDef.count, uint32_t(c.classes)) << c.name;
@@ -208,7 +208,7 @@ TEST(Gdef, TruncationAndFailedAllocations) {
   for (size_t n = 0; n < full.size(); ++n) {
     Read r(std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
     EXPECT_EQ(r.status, SFNT_ERR_BAD_DATA) << n;
-    EXPECT_EQ(r.table, nullptr);
+    EXPECT_EQ(r.table.get(), nullptr);
   }
   g_allocations = 0;
   g_failAt = -1;
@@ -220,7 +220,7 @@ TEST(Gdef, TruncationAndFailedAllocations) {
     g_failAt = k;
     Read r(full);
     EXPECT_EQ(r.status, SFNT_ERR_NO_MEMORY) << k;
-    EXPECT_EQ(r.table, nullptr);
+    EXPECT_EQ(r.table.get(), nullptr);
   }
   SfntSetAllocHook(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "fontlib/basics.h"
 #include "fontlib/glyf.h"
 #include "fontlib/loca.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
@@ -40,18 +41,17 @@ struct B {
 };
 
 struct Glyph {
-  SfntGlyfGlyph g{};
+  SfntHeld<SfntGlyfGlyph, SfntFreeGlyfGlyph> g;
   SfntStatus status = 0;
   explicit Glyph(const Bytes& bytes) {
     // An exact-size heap copy, so that a read past the end shows under ASan.
     uint8_t* copy = bytes.empty() ? nullptr : static_cast<uint8_t*>(std::malloc(bytes.size()));
     if (copy) std::memcpy(copy, bytes.data(), bytes.size());
-    status = SfntExtIntGlyfGlyph(&g, copy, uint32_t(bytes.size()));
+    status = SfntExtIntGlyfGlyph(g.get(), copy, uint32_t(bytes.size()));
     std::free(copy);
   }
-  ~Glyph() { SfntFreeGlyfGlyph(&g); }
-  SfntGlyfSimple* simple() const { return static_cast<SfntGlyfSimple*>(g.data); }
-  SfntGlyfComposite* composite() const { return static_cast<SfntGlyfComposite*>(g.data); }
+  SfntGlyfSimple* simple() const { return static_cast<SfntGlyfSimple*>(g->data); }
+  SfntGlyfComposite* composite() const { return static_cast<SfntGlyfComposite*>(g->data); }
 };
 
 bool isCleared(const SfntGlyfGlyph& g) {
@@ -72,18 +72,17 @@ Bytes simpleGlyph(const Bytes& flags, const Bytes& xy, unsigned lastPoint, const
 // ---- the record against fontTools -------------------------------------------------
 
 struct FontTables {
-  SfntFont* font = nullptr;
-  explicit FontTables(const std::string& path) { EXPECT_EQ(SfntRead(&font, path.c_str()), SFNT_OK) << path; }
-  ~FontTables() { SfntFree(&font); }
+  SfntOwner<SfntFont, SfntFree> font;
+  explicit FontTables(const std::string& path) { EXPECT_EQ(SfntRead(font.out(), path.c_str()), SFNT_OK) << path; }
   TDEntry* table(uint32_t tag) const {
     TDEntry* e = nullptr;
-    return font && SfntFindTable(font, tag, &e) == 1 ? e : nullptr;
+    return font && SfntFindTable(font.get(), tag, &e) == 1 ? e : nullptr;
   }
 };
 
 struct FontGlyphs {
   FontTables tables;
-  SfntLoca loca{};
+  SfntHeld<SfntLoca, SfntFreeLoca> loca;
   const uint8_t* glyf = nullptr;
   uint32_t glyfLength = 0;
   explicit FontGlyphs(const std::string& path) : tables(path) {
@@ -91,15 +90,14 @@ struct FontGlyphs {
     TDEntry* l = tables.table(SFNT_TAG('l', 'o', 'c', 'a'));
     TDEntry* g = tables.table(SFNT_TAG('g', 'l', 'y', 'f'));
     if (!head || !l || !g) return;
-    EXPECT_EQ(SfntExtIntLoca(&loca, l->data, l->length, int16_t(SfntGetUShort(head->data + 50))), SFNT_OK);
+    EXPECT_EQ(SfntExtIntLoca(loca.get(), l->data, l->length, int16_t(SfntGetUShort(head->data + 50))), SFNT_OK);
     glyf = g->data;
     glyfLength = g->length;
   }
-  ~FontGlyphs() { SfntFreeLoca(&loca); }
-  uint32_t numGlyphs() const { return loca.count ? loca.count - 1 : 0; }
+  uint32_t numGlyphs() const { return loca->count ? loca->count - 1 : 0; }
   Bytes glyph(uint32_t gid) const {
     uint32_t length = 0;
-    const uint8_t* p = SfntGetGlyphData(glyf, glyfLength, loca.offsets, loca.count, uint16_t(gid), &length);
+    const uint8_t* p = SfntGetGlyphData(glyf, glyfLength, loca->offsets, loca->count, uint16_t(gid), &length);
     return p ? Bytes(p, p + length) : Bytes();
   }
 };
@@ -191,10 +189,10 @@ TEST(GlyfRecord, RealFontsMatchFontTools) {
     for (uint32_t gid = 0; gid < font.numGlyphs(); ++gid) {
       Glyph g(font.glyph(gid));
       ASSERT_EQ(g.status, SFNT_OK) << name << " glyph " << gid;
-      simple += g.g.numberOfContours > 0;
-      composite += g.g.numberOfContours < 0;
-      if (g.g.numberOfContours > 0) instructed += g.simple()->Instructions.numberOfInstructions > 0;
-      ours += describe(gid, g.g);
+      simple += g.g->numberOfContours > 0;
+      composite += g.g->numberOfContours < 0;
+      if (g.g->numberOfContours > 0) instructed += g.simple()->Instructions.numberOfInstructions > 0;
+      ours += describe(gid, *g.g);
     }
     EXPECT_GT(simple, 500);
     EXPECT_GT(composite, 100);
@@ -222,7 +220,7 @@ TEST(GlyfRecord, EmptyGlyphs) {
   {
     Glyph g(Bytes{});
     EXPECT_EQ(g.status, SFNT_OK);
-    EXPECT_TRUE(isCleared(g.g));
+    EXPECT_TRUE(isCleared(*g.g));
   }
   {
     SfntGlyfGlyph g;
@@ -234,7 +232,7 @@ TEST(GlyfRecord, EmptyGlyphs) {
   Glyph g(B().header(0, 1, 2, 3, 4).u16(2).u8(0xB0).u8(0x01).b);
   ASSERT_EQ(g.status, SFNT_OK);
   ASSERT_NE(g.simple(), nullptr);
-  EXPECT_EQ(g.g.xMax, 3);
+  EXPECT_EQ(g.g->xMax, 3);
   EXPECT_EQ(g.simple()->numberOfContours, 0);
   EXPECT_EQ(g.simple()->numberOfPoints, 0);
   EXPECT_EQ(g.simple()->Points, nullptr);
@@ -305,7 +303,7 @@ TEST(GlyfRecord, PointCountThatDoesNotFitIsBadData) {
   const Bytes g = B().header(1).u16(0xFFFF).u16(0).u8(0x31).u8(0xFF).b;
   Glyph r(g);
   EXPECT_EQ(r.status, SFNT_ERR_BAD_DATA);
-  EXPECT_TRUE(isCleared(r.g));
+  EXPECT_TRUE(isCleared(*r.g));
   EXPECT_EQ(SfntGetPointCount(g.data(), uint32_t(g.size())), 65536u);
 }
 
@@ -332,7 +330,7 @@ TEST(GlyfRecord, TruncatedGlyphsAreBadData) {
     for (size_t cut = 1; cut < need; ++cut) {
       Glyph g(Bytes(full.begin(), full.begin() + long(cut)));
       EXPECT_EQ(g.status, SFNT_ERR_BAD_DATA) << "cut " << cut << " of " << need;
-      EXPECT_TRUE(isCleared(g.g));
+      EXPECT_TRUE(isCleared(*g.g));
     }
     EXPECT_GT(need, 10u);
   }
@@ -547,7 +545,7 @@ TEST(GlyfReaders, StripSimpleInstructionsKeepsThePoints) {
     Glyph after(Bytes(bytes.begin(), bytes.begin() + length));
     ASSERT_EQ(after.status, SFNT_OK) << gid;
     // The same outline or components, and no instructions left.
-    std::string a = describe(gid, before.g), b = describe(gid, after.g);
+    std::string a = describe(gid, *before.g), b = describe(gid, *after.g);
     ASSERT_NE(b.find(",\"i\":\"\"}"), std::string::npos) << b;
     a.erase(a.find(",\"i\":"));
     b.erase(b.find(",\"i\":"));

@@ -14,6 +14,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/kern.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
@@ -23,17 +24,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Kern {
-  KernTable* p = nullptr;
-  Kern() = default;
-  Kern(const Kern&) = delete;
-  ~Kern() { SfntFreeKern(&p); }
-  KernTable* operator->() const { return p; }
-};
+using Kern = SfntOwner<KernTable, SfntFreeKern>;
 
 using Built = quilltest::BuiltTable;
 
-SfntStatus parse(const Bytes& b, Kern* k) { return SfntExtIntKern(b.data(), &k->p, uint32_t(b.size())); }
+SfntStatus parse(const Bytes& b, Kern* k) { return SfntExtIntKern(b.data(), k->out(), uint32_t(b.size())); }
 
 Bytes bytesOf(const SfntWriter& w) { return Bytes(w.data(), w.data() + w.size()); }
 
@@ -136,7 +131,7 @@ TEST(KernTable, Version0BuildsFreshSearchFieldsAndLength) {
   EXPECT_EQ(SfntKernPairs(&s)[4].value, -4);
 
   Built b;
-  ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK);
   ASSERT_EQ(b.length, 48u);
   EXPECT_EQ(SfntGetUShort(b.data + 6), 44);   // subtable length
   EXPECT_EQ(SfntGetUShort(b.data + 12), 24);  // searchRange
@@ -160,7 +155,7 @@ TEST(KernTable, Version0SubtableOfMorePairsThanItsLengthHoldsStillFindsTheNext) 
   EXPECT_EQ(SfntKernFormat0(&k->subtables[1])->nPairs, 1);
   EXPECT_EQ(k->subtables[1].coverage, 0x0000);
   Built b;
-  ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK);
   EXPECT_EQ(SfntGetUShort(b.data + 6), 478);
 }
 
@@ -202,7 +197,7 @@ TEST(KernTable, Version1WithSeveralSubtablesReadsBackWhatTheBuilderWrote) {
   EXPECT_EQ(word, 0x0304);  // host order
 
   Built b;
-  ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK);
   // The format 0 subtable gains the 6-byte end marker, counted in its length.
   EXPECT_EQ(b.length, 8u + 34 + 13 + 14);
   EXPECT_EQ(SfntGetULong(b.data + 8), 34u);
@@ -211,10 +206,10 @@ TEST(KernTable, Version1WithSeveralSubtablesReadsBackWhatTheBuilderWrote) {
   Kern again;
   ASSERT_EQ(parse(b.table(), &again), SFNT_OK);
   ASSERT_EQ(again->nTables, 3u);
-  EXPECT_EQ(view(again.p), view(k.p));
+  EXPECT_EQ(view(again.get()), view(k.get()));
   EXPECT_EQ(Bytes(again->subtables[1].body, again->subtables[1].body + 5), (Bytes{9, 8, 7, 6, 5}));
   Built twice;
-  ASSERT_EQ(SfntIntExtKern(again.p, &twice.data, &twice.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(again.get(), &twice.data, &twice.length), SFNT_OK);
   EXPECT_EQ(twice.table(), b.table());
 }
 
@@ -229,7 +224,7 @@ TEST(KernTable, Version1OfOneFormat0SubtableHas42Bytes) {
   for (uint16_t v : {2, 0, 0, 0, 1, 2, 3, 4, 5, 6}) w.put16(v);
   ASSERT_EQ(parse(bytesOf(w), &k), SFNT_OK);
   Built b;
-  ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK);
   EXPECT_EQ(b.length, 42u);
   EXPECT_EQ(SfntGetULong(b.data + 8), 34u);
 }
@@ -267,7 +262,7 @@ TEST(KernTable, StateTableBodyIsHeldInHostOrderAndWrittenBack) {
   EXPECT_EQ(nGlyphs, 3);
   EXPECT_EQ(value, 0xFFF0);
   Built b;
-  ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK);
   EXPECT_EQ(b.table(), file);
 }
 
@@ -399,9 +394,9 @@ TEST(KernTable, InstalledFontsMatchFontToolsAndBuildBack) {
     const std::string& font = args[3 * i];
     Kern k;
     ASSERT_EQ(parse(tables[i], &k), SFNT_OK) << font;
-    EXPECT_EQ(view(k.p), expected[i]) << font;
+    EXPECT_EQ(view(k.get()), expected[i]) << font;
     Built b;
-    ASSERT_EQ(SfntIntExtKern(k.p, &b.data, &b.length), SFNT_OK) << font;
+    ASSERT_EQ(SfntIntExtKern(k.get(), &b.data, &b.length), SFNT_OK) << font;
     EXPECT_EQ(b.table(), tables[i]) << font;
   }
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "fontlib/layoutapply.h"
+#include "fontlib/owner.h"
 #include "tests/fontlib/layoutdump.h"
 
 namespace layout_apply_fonts_test {
@@ -108,52 +109,44 @@ std::vector<int> featureLookups(const LayoutTable* t, uint32_t script, uint32_t 
 
 // The editing lists of one subtable, built once.
 struct SubtableLists {
-  GPOSLut1GIDValueList* single = nullptr;
-  GPOSLut2PairList* pairs = nullptr;
-  LayoutIndexList coverage{};
-  LayoutIndexListList class1{}, class2{};
+  SfntOwner<GPOSLut1GIDValueList, GPOSLut1GIDValueListFree> single;
+  SfntOwner<GPOSLut2PairList, GPOSLut2PairListFree> pairs;
+  SfntHeld<LayoutIndexList, LayoutIndexListFree> coverage;
+  SfntHeld<LayoutIndexListList, LayoutIndexListListFree> class1;
+  SfntHeld<LayoutIndexListList, LayoutIndexListListFree> class2;
   bool byClass = false;
-  GSUBLut1GIDSUBList* subst = nullptr;
-  GSUBLut4LigatureList* ligatures = nullptr;
+  SfntOwner<GSUBLut1GIDSUBList, GSUBLut1GIDSUBListFree> subst;
+  SfntOwner<GSUBLut4LigatureList, GSUBLut4LigatureListFree> ligatures;
   const MultipleSubstFormat1Subtable* multiple = nullptr;
 
   SubtableLists(const LookupTable& lookup, const SubTableStruct& slot, bool gpos) {
     if (gpos && lookup.LookupType == 1) {
-      GPOSLut1GIDValueListAlloc(&slot, &single);
+      GPOSLut1GIDValueListAlloc(&slot, single.out());
     } else if (gpos && lookup.LookupType == 2 && slot.Subtable) {
-      GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, &pairs);
+      GPOSLut2PairListAlloc(slot.Subtable, slot.SubstFormat, pairs.out());
       if (slot.SubstFormat == 2) {
         auto* p = static_cast<const PairPosFormat2Subtable*>(slot.Subtable);
         byClass = true;
-        CoverageIndexListAlloc(p->Coverage, &coverage);
-        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, &class1);
-        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, &class2);
+        CoverageIndexListAlloc(p->Coverage, coverage.get());
+        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef1, p->ClassFormat1, 0, class1.get());
+        GlyphClassDefinitionLayoutIndexListListAlloc(p->ClassDef2, p->ClassFormat2, 0, class2.get());
       }
     } else if (!gpos && lookup.LookupType == 1) {
-      GSUBLut1GIDSUBListAlloc(&slot, &subst);
+      GSUBLut1GIDSUBListAlloc(&slot, subst.out());
     } else if (!gpos && lookup.LookupType == 2 && slot.Subtable) {
       multiple = static_cast<const MultipleSubstFormat1Subtable*>(slot.Subtable);
-      CoverageIndexListAlloc(&multiple->Coverage, &coverage);
+      CoverageIndexListAlloc(&multiple->Coverage, coverage.get());
     } else if (!gpos && lookup.LookupType == 4) {
-      GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), &ligatures);
+      GSUBLut4LigatureListAlloc(static_cast<const LigatureSubstFormat1Subtable*>(slot.Subtable), ligatures.out());
     }
   }
-  ~SubtableLists() {
-    GPOSLut1GIDValueListFree(&single);
-    GPOSLut2PairListFree(&pairs);
-    LayoutIndexListFree(&coverage);
-    LayoutIndexListListFree(&class1);
-    LayoutIndexListListFree(&class2);
-    GSUBLut1GIDSUBListFree(&subst);
-    GSUBLut4LigatureListFree(&ligatures);
-  }
   int apply(GlyphBuffer* buffer, int32_t i) {
-    if (single) return GPOSLut1Apply(single, buffer, i);
-    if (pairs && byClass) return GPOSLut2Apply(&coverage, &class1, &class2, pairs, buffer, i);
-    if (pairs) return GPOSLut2Apply(nullptr, nullptr, nullptr, pairs, buffer, i);
-    if (subst) return GSUBLut1Apply(subst, buffer, i);
-    if (multiple) return GSUBLut2Apply(&coverage, multiple->Sequence, multiple->SequenceCount, buffer, i);
-    if (ligatures) return GSUBLut4Apply(ligatures, buffer, i);
+    if (single) return GPOSLut1Apply(single.get(), buffer, i);
+    if (pairs && byClass) return GPOSLut2Apply(coverage.get(), class1.get(), class2.get(), pairs.get(), buffer, i);
+    if (pairs) return GPOSLut2Apply(nullptr, nullptr, nullptr, pairs.get(), buffer, i);
+    if (subst) return GSUBLut1Apply(subst.get(), buffer, i);
+    if (multiple) return GSUBLut2Apply(coverage.get(), multiple->Sequence, multiple->SequenceCount, buffer, i);
+    if (ligatures) return GSUBLut4Apply(ligatures.get(), buffer, i);
     return -1;
   }
 };

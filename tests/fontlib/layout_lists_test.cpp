@@ -452,7 +452,7 @@ TEST(LayoutLists, FailedAllocationsLeaveNothing) {
   chain.ChainSubClassSetCnt = 2;
   chain.ChainSubClassSet = chainSets;
   CoverageTable covs[2] = {cov, cov};
-  ChainContextSubstFormat3Subtable f3{2, nullptr, covs, 2, nullptr, covs, 1, nullptr, covs, 2, recs};
+  ChainContextSubstFormat3Subtable f3{{2, nullptr, covs, 2, nullptr, covs, 1, nullptr, covs}, 2, recs};
 
   // Each builder returns its status and whether its output is empty.
   struct Builder {

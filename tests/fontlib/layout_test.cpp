@@ -15,6 +15,7 @@
 #include "fontlib/gsub.h"
 #include "fontlib/layout.h"
 #include "fontlib/layoutparse.h"
+#include "fontlib/owner.h"
 #include "tests/fontlib/layoutdump.h"
 
 namespace layout_test {
@@ -88,16 +89,18 @@ std::vector<uint8_t> oneLookupTable(uint16_t type, uint16_t flag, const std::vec
 
 struct Parse {
   SfntStatus status;
+  SfntOwner<LayoutTable, SfntFreeGsub> gsubTable;
+  SfntOwner<LayoutTable, SfntFreeGpos> gposTable;
   LayoutTable* table = nullptr;
   std::string messages;
   bool gpos;
   Parse(const std::vector<uint8_t>& bytes, bool isGpos) : gpos(isGpos) {
     CaptureStdout out;
-    status = gpos ? SfntExtIntGpos(bytes.data(), &table, uint32_t(bytes.size()))
-                  : SfntExtIntGsub(bytes.data(), &table, uint32_t(bytes.size()));
+    status = gpos ? SfntExtIntGpos(bytes.data(), gposTable.out(), uint32_t(bytes.size()))
+                  : SfntExtIntGsub(bytes.data(), gsubTable.out(), uint32_t(bytes.size()));
+    table = gpos ? gposTable.get() : gsubTable.get();
     messages = out.text();
   }
-  ~Parse() { gpos ? SfntFreeGpos(&table) : SfntFreeGsub(&table); }
   SubTableStruct& slot(int lookup, int sub) { return table->LookupList.Lookup[lookup].SubTables[sub]; }
 };
 

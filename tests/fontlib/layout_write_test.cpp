@@ -16,6 +16,7 @@
 #include "fontlib/gsub.h"
 #include "fontlib/layout.h"
 #include "fontlib/layoutwrite.h"
+#include "fontlib/owner.h"
 #include "tests/fontlib/layoutdump.h"
 
 namespace layout_write_test {
@@ -51,10 +52,13 @@ T* alloc(size_t n = 1) {
   return static_cast<T*>(vyrmalloc(int32_t(sizeof(T) * n)));
 }
 
+// A table built in code, freed as a GPOS table when gpos is set.
 struct Table {
-  LayoutTable* t = alloc<LayoutTable>();
-  bool gpos = false;
-  ~Table() { gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t); }
+  explicit Table(bool isGpos = false) : gpos(isGpos) {}
+  bool gpos;
+  SfntOwner<LayoutTable, SfntFreeGsub> gsubTable{gpos ? nullptr : alloc<LayoutTable>()};
+  SfntOwner<LayoutTable, SfntFreeGpos> gposTable{gpos ? alloc<LayoutTable>() : nullptr};
+  LayoutTable* t = gpos ? gposTable.get() : gsubTable.get();
 };
 
 struct Written {
@@ -261,8 +265,7 @@ TEST(LayoutWrite, RefusedLookups) {
       {true, 10, 0, SFNT_ERR_UNSUPPORTED, "<SfntIntExtGposExtended> ERROR: cannot convert LookupType 10\n"},
   };
   for (const Case& c : cases) {
-    Table t;
-    t.gpos = c.gpos;
+    Table t(c.gpos);
     t.t->LookupList.LookupCount = 1;
     t.t->LookupList.LookupOffsets = alloc<uint16_t>();
     t.t->LookupList.Lookup = alloc<LookupTable>();
@@ -350,8 +353,7 @@ TEST(LayoutWrite, DeviceTablesAndAbsentAnchorsSurviveTheWrite) {
 TEST(LayoutWrite, BaseArrayOffsetsAndLigatureComponents) {
   // Mark-to-base with BaseCount 2 and ClassCount 3: the first anchor right
   // after 2 x 3 two-byte offsets; an absent anchor keeps offset 0.
-  Table t;
-  t.gpos = true;
+  Table t(true);
   t.t->LookupList.LookupCount = 1;
   t.t->LookupList.LookupOffsets = alloc<uint16_t>();
   t.t->LookupList.Lookup = alloc<LookupTable>();

@@ -9,6 +9,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/loca.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
@@ -31,13 +32,12 @@ Bytes longs(const std::vector<uint32_t>& v) {
 }
 
 struct Loca {
-  SfntLoca l{};
+  SfntHeld<SfntLoca, SfntFreeLoca> l;
   SfntStatus status;
   Loca(const Bytes& bytes, int16_t format) {
-    status = SfntExtIntLoca(&l, bytes.empty() ? nullptr : bytes.data(), uint32_t(bytes.size()), format);
+    status = SfntExtIntLoca(l.get(), bytes.empty() ? nullptr : bytes.data(), uint32_t(bytes.size()), format);
   }
-  ~Loca() { SfntFreeLoca(&l); }
-  std::vector<uint32_t> offsets() const { return std::vector<uint32_t>(l.offsets, l.offsets + l.count); }
+  std::vector<uint32_t> offsets() const { return std::vector<uint32_t>(l->offsets, l->offsets + l->count); }
 };
 
 TEST(Loca, ChecksAndParsesBothFormats) {
@@ -70,7 +70,7 @@ TEST(Loca, ChecksAndParsesBothFormats) {
     EXPECT_EQ(l.status, c.status) << c.what;
     EXPECT_EQ(l.offsets(), c.offsets) << c.what;
     // A failure leaves the record cleared, format included.
-    EXPECT_EQ(l.l.format, SfntFailed(l.status) ? 0 : c.found) << c.what;
+    EXPECT_EQ(l.l->format, SfntFailed(l.status) ? 0 : c.found) << c.what;
   }
 }
 
@@ -95,20 +95,20 @@ TEST(Loca, MoreThan65536EntriesKeepsTheFirst) {
   for (uint32_t i = 0; i < offsets.size(); ++i) offsets[i] = i * 4;
   Loca l(longs(offsets), 1);
   EXPECT_EQ(l.status, SFNT_WARN_LOCA_SIZE);
-  ASSERT_EQ(l.l.count, 65536u);
-  EXPECT_EQ(l.l.offsets[65535], 65535u * 4);
-  EXPECT_EQ(l.l.format, 1);
+  ASSERT_EQ(l.l->count, 65536u);
+  EXPECT_EQ(l.l->offsets[65535], 65535u * 4);
+  EXPECT_EQ(l.l->format, 1);
   // Detection: the short check warns too, so the long format is taken.
   Loca d(longs(offsets), 2);
   EXPECT_EQ(d.status, SFNT_WARN_LOCA_SIZE);
-  EXPECT_EQ(d.l.format, 1);
+  EXPECT_EQ(d.l->format, 1);
 }
 
 TEST(Loca, EmptyAndNullArguments) {
   Loca empty(Bytes{}, 1);
   EXPECT_EQ(empty.status, SFNT_OK);
-  EXPECT_EQ(empty.l.count, 0u);
-  EXPECT_EQ(empty.l.format, 1);
+  EXPECT_EQ(empty.l->count, 0u);
+  EXPECT_EQ(empty.l->format, 1);
   EXPECT_EQ(SfntExtIntLoca(nullptr, nullptr, 0, 0), SFNT_ERR_BAD_DATA);
   SfntLoca* made = reinterpret_cast<SfntLoca*>(1);
   const Bytes bad(6, 0);
@@ -168,13 +168,13 @@ TEST(Loca, RealFontsReadAndBuildBack) {
     const uint16_t numGlyphs = SfntGetUShort(maxp->data + 4);
     Loca withHead(Bytes(loca->data, loca->data + loca->length), format);
     ASSERT_EQ(withHead.status, SFNT_OK) << name;
-    EXPECT_EQ(withHead.l.count, numGlyphs + 1u);
+    EXPECT_EQ(withHead.l->count, numGlyphs + 1u);
     Loca detected(Bytes(loca->data, loca->data + loca->length), 2);
-    EXPECT_EQ(detected.l.format, format) << name;
+    EXPECT_EQ(detected.l->format, format) << name;
     EXPECT_EQ(detected.offsets(), withHead.offsets());
     Built b;
-    ASSERT_EQ(SfntIntExtLoca(&withHead.l, &b.data, &b.length), SFNT_OK);
-    EXPECT_EQ(withHead.l.format, format);
+    ASSERT_EQ(SfntIntExtLoca(withHead.l.get(), &b.data, &b.length), SFNT_OK);
+    EXPECT_EQ(withHead.l->format, format);
     EXPECT_EQ(b.table(), Bytes(loca->data, loca->data + loca->length)) << name;
     SfntFree(&font);
   }

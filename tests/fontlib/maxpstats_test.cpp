@@ -11,6 +11,7 @@
 #include "fontlib/glyf.h"
 #include "fontlib/loca.h"
 #include "fontlib/maxpstats.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
@@ -75,22 +76,22 @@ TEST(MaxpStatistics, DiffPrintsOnlyTheRowsThatDiffer) {
 
 // The statistics of a real font, with hmtx expanded to one entry per glyph.
 struct FontStats : Stats {
-  SfntFont* font = nullptr;
-  SfntLoca loca{};
+  SfntOwner<SfntFont, SfntFree> font;
+  SfntHeld<SfntLoca, SfntFreeLoca> loca;
   uint32_t truncated = 99;
   TDEntry* table(uint32_t tag) {
     TDEntry* e = nullptr;
-    return SfntFindTable(font, tag, &e) == 1 ? e : nullptr;
+    return SfntFindTable(font.get(), tag, &e) == 1 ? e : nullptr;
   }
   explicit FontStats(const std::string& path) {
-    EXPECT_EQ(SfntRead(&font, path.c_str()), SFNT_OK);
+    EXPECT_EQ(SfntRead(font.out(), path.c_str()), SFNT_OK);
     TDEntry* head = table(SFNT_TAG('h', 'e', 'a', 'd'));
     TDEntry* hhea = table(SFNT_TAG('h', 'h', 'e', 'a'));
     TDEntry* hmtx = table(SFNT_TAG('h', 'm', 't', 'x'));
     TDEntry* l = table(SFNT_TAG('l', 'o', 'c', 'a'));
     TDEntry* glyf = table(SFNT_TAG('g', 'l', 'y', 'f'));
-    EXPECT_EQ(SfntExtIntLoca(&loca, l->data, l->length, int16_t(SfntGetUShort(head->data + 50))), SFNT_OK);
-    const uint32_t numGlyphs = loca.count - 1, longMetrics = SfntGetUShort(hhea->data + 34);
+    EXPECT_EQ(SfntExtIntLoca(loca.get(), l->data, l->length, int16_t(SfntGetUShort(head->data + 50))), SFNT_OK);
+    const uint32_t numGlyphs = loca->count - 1, longMetrics = SfntGetUShort(hhea->data + 34);
     std::vector<uint16_t> advances(numGlyphs);
     std::vector<int16_t> bearings(numGlyphs);
     for (uint32_t g = 0; g < numGlyphs; ++g) {
@@ -99,13 +100,9 @@ struct FontStats : Stats {
       bearings[g] = int16_t(SfntGetUShort(hmtx->data + at + (g < longMetrics ? 2 : 0)));
     }
     const MaxpStatisticsMetrics horizontal{advances.data(), bearings.data(), numGlyphs};
-    EXPECT_EQ(MaxpStatisticsCollect(values, gids, glyf->data, glyf->length, loca.offsets, loca.count, &horizontal,
+    EXPECT_EQ(MaxpStatisticsCollect(values, gids, glyf->data, glyf->length, loca->offsets, loca->count, &horizontal,
                                     nullptr, &truncated),
               SFNT_OK);
-  }
-  ~FontStats() {
-    SfntFreeLoca(&loca);
-    SfntFree(&font);
   }
   int32_t u16(uint32_t tag, uint32_t at) { return SfntGetUShort(table(tag)->data + at); }
   int32_t s16(uint32_t tag, uint32_t at) { return int16_t(SfntGetUShort(table(tag)->data + at)); }
@@ -145,7 +142,7 @@ TEST(MaxpStatistics, RealFontsMatchTheirOwnMaxpHheaAndHead) {
     TDEntry* glyf = s.table(SFNT_TAG('g', 'l', 'y', 'f'));
     for (int32_t g = 0; g <= s.gids[MAXPSTAT_MAX_POINTS]; ++g) {
       uint32_t length = 0;
-      const uint8_t* bytes = SfntGetGlyphData(glyf->data, glyf->length, s.loca.offsets, s.loca.count, uint16_t(g),
+      const uint8_t* bytes = SfntGetGlyphData(glyf->data, glyf->length, s.loca->offsets, s.loca->count, uint16_t(g),
                                               &length);
       const int32_t points = int32_t(SfntGetPointCount(bytes, length));
       if (g < s.gids[MAXPSTAT_MAX_POINTS]) {

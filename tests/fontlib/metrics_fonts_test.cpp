@@ -20,6 +20,7 @@
 #include "fontlib/hmtx.h"
 #include "fontlib/maxp.h"
 #include "fontlib/os2.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "fontlib/vhea.h"
 #include "fontlib/vmtx.h"
@@ -360,13 +361,6 @@ void expectFields(const Fields& ours, const Json& oracle, const std::string& whe
 
 int64_t zero(const std::string&) { return 0; }
 
-template <typename T, void (*Free)(T**)>
-struct Rec {
-  T* p = nullptr;
-  Rec() = default;
-  Rec(const Rec&) = delete;
-  ~Rec() { Free(&p); }
-};
 
 using Built = quilltest::BuiltTable;
 
@@ -466,41 +460,41 @@ void checkFont(const FontTables& font, const Json& oracle, const Json& metrics) 
   const TableRef* os2T = font.get(SFNT_TAG('O', 'S', '/', '2'));
   ASSERT_TRUE(headT && hheaT && maxpT && os2T) << at;
 
-  Rec<HeadTable, SfntFreeHead> head;
-  ASSERT_EQ(SfntExtIntHead(headT->bytes.data(), &head.p, uint32_t(headT->bytes.size())), SFNT_OK) << at;
-  expectFields(fieldsOf(*head.p), member(oracle, "head"), at + " head", zero);
+  SfntOwner<HeadTable, SfntFreeHead> head;
+  ASSERT_EQ(SfntExtIntHead(headT->bytes.data(), head.out(), uint32_t(headT->bytes.size())), SFNT_OK) << at;
+  expectFields(fieldsOf(*head), member(oracle, "head"), at + " head", zero);
   Built hb;
-  ASSERT_EQ(SfntIntExtHead(head.p, &hb.data, &hb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHead(head.get(), &hb.data, &hb.length), SFNT_OK);
   expectSameBytes(hb, headT->bytes, at + " head");
 
-  Rec<HheaTable, SfntFreeHhea> hhea;
-  ASSERT_EQ(SfntExtIntHhea(hheaT->bytes.data(), &hhea.p, uint32_t(hheaT->bytes.size())), SFNT_OK) << at;
-  expectFields(fieldsOf(*hhea.p), member(oracle, "hhea"), at + " hhea", zero);
+  SfntOwner<HheaTable, SfntFreeHhea> hhea;
+  ASSERT_EQ(SfntExtIntHhea(hheaT->bytes.data(), hhea.out(), uint32_t(hheaT->bytes.size())), SFNT_OK) << at;
+  expectFields(fieldsOf(*hhea), member(oracle, "hhea"), at + " hhea", zero);
   Built hhb;
-  ASSERT_EQ(SfntIntExtHhea(hhea.p, &hhb.data, &hhb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHhea(hhea.get(), &hhb.data, &hhb.length), SFNT_OK);
   expectSameBytes(hhb, hheaT->bytes, at + " hhea");
 
-  Rec<MaxpTable, SfntFreeMaxp> maxp;
-  ASSERT_EQ(SfntExtIntMaxp(maxpT->bytes.data(), &maxp.p, uint32_t(maxpT->bytes.size())), SFNT_OK) << at;
-  expectFields(fieldsOf(*maxp.p), member(oracle, "maxp"), at + " maxp", zero);
+  SfntOwner<MaxpTable, SfntFreeMaxp> maxp;
+  ASSERT_EQ(SfntExtIntMaxp(maxpT->bytes.data(), maxp.out(), uint32_t(maxpT->bytes.size())), SFNT_OK) << at;
+  expectFields(fieldsOf(*maxp), member(oracle, "maxp"), at + " maxp", zero);
   Built mb;
-  ASSERT_EQ(SfntIntExtMaxp(maxp.p, maxp.p->numGlyphs, &mb.data, &mb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtMaxp(maxp.get(), maxp->numGlyphs, &mb.data, &mb.length), SFNT_OK);
   expectSameBytes(mb, maxpT->bytes, at + " maxp");
-  const uint16_t numGlyphs = maxp.p->numGlyphs;
+  const uint16_t numGlyphs = maxp->numGlyphs;
 
-  Rec<Os2Table, SfntFreeOs2> os2;
-  ASSERT_EQ(SfntExtIntOs2(os2T->bytes.data(), &os2.p, uint32_t(os2T->bytes.size())), SFNT_OK) << at;
-  expectFields(fieldsOf(*os2.p), member(oracle, "OS/2"), at + " OS/2", zero);
+  SfntOwner<Os2Table, SfntFreeOs2> os2;
+  ASSERT_EQ(SfntExtIntOs2(os2T->bytes.data(), os2.out(), uint32_t(os2T->bytes.size())), SFNT_OK) << at;
+  expectFields(fieldsOf(*os2), member(oracle, "OS/2"), at + " OS/2", zero);
   Built ob;
-  ASSERT_EQ(SfntIntExtOs2(os2.p, &ob.data, &ob.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtOs2(os2.get(), &ob.data, &ob.length), SFNT_OK);
   expectSameBytes(ob, os2T->bytes, at + " OS/2");
 
   // hmtx, per glyph.
   const TableRef* hmtxT = font.get(SFNT_TAG('h', 'm', 't', 'x'));
   ASSERT_TRUE(hmtxT) << at;
   const Json& hm = member(metrics, member(oracle, "hmtx").text);
-  Rec<HmtxMetric, SfntFreeHmtx> hmtx;
-  ASSERT_EQ(SfntExtIntHmtx(hmtxT->bytes.data(), numGlyphs, hhea.p->numberLongMetrics, &hmtx.p,
+  SfntOwner<HmtxMetric, SfntFreeHmtx> hmtx;
+  ASSERT_EQ(SfntExtIntHmtx(hmtxT->bytes.data(), numGlyphs, hhea->numberLongMetrics, hmtx.out(),
                            uint32_t(hmtxT->bytes.size())),
             SFNT_OK)
       << at;
@@ -509,34 +503,34 @@ void checkFont(const FontTables& font, const Json& oracle, const Json& metrics) 
   ASSERT_EQ(hm.items[1].numbers.size(), numGlyphs) << at;
   int bad = 0;
   for (uint32_t g = 0; g < numGlyphs && bad < 5; ++g) {
-    if (hmtx.p[g].advanceWidth != hm.items[0].numbers[g] ||
-        hmtx.p[g].leftSideBearing != hm.items[1].numbers[g]) {
-      ADD_FAILURE() << at << " hmtx glyph " << g << ": " << hmtx.p[g].advanceWidth << "/"
-                    << hmtx.p[g].leftSideBearing;
+    if (hmtx.get()[g].advanceWidth != hm.items[0].numbers[g] ||
+        hmtx.get()[g].leftSideBearing != hm.items[1].numbers[g]) {
+      ADD_FAILURE() << at << " hmtx glyph " << g << ": " << hmtx.get()[g].advanceWidth << "/"
+                    << hmtx.get()[g].leftSideBearing;
       ++bad;
     }
   }
   Built hmb;
-  ASSERT_EQ(SfntIntExtHmtx(hmtx.p, numGlyphs, hhea.p->numberLongMetrics, &hmb.data, &hmb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHmtx(hmtx.get(), numGlyphs, hhea->numberLongMetrics, &hmb.data, &hmb.length), SFNT_OK);
   expectSameBytes(hmb, hmtxT->bytes, at + " hmtx");
 
   // The vertical tables, where the font has them.
   const TableRef* vheaT = font.get(SFNT_TAG('v', 'h', 'e', 'a'));
   const TableRef* vmtxT = font.get(SFNT_TAG('v', 'm', 't', 'x'));
   if (vheaT) {
-    Rec<VheaTable, SfntFreeVhea> vhea;
-    ASSERT_EQ(SfntExtIntVhea(vheaT->bytes.data(), &vhea.p, uint32_t(vheaT->bytes.size())), SFNT_OK) << at;
-    expectFields(fieldsOf(*vhea.p), member(oracle, "vhea"), at + " vhea", zero);
+    SfntOwner<VheaTable, SfntFreeVhea> vhea;
+    ASSERT_EQ(SfntExtIntVhea(vheaT->bytes.data(), vhea.out(), uint32_t(vheaT->bytes.size())), SFNT_OK) << at;
+    expectFields(fieldsOf(*vhea), member(oracle, "vhea"), at + " vhea", zero);
     Built vb;
-    ASSERT_EQ(SfntIntExtVhea(vhea.p, &vb.data, &vb.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtVhea(vhea.get(), &vb.data, &vb.length), SFNT_OK);
     expectSameBytes(vb, vheaT->bytes, at + " vhea");
 
     ASSERT_TRUE(vmtxT) << at;
-    const uint16_t longCount = vhea.p->numberOfLongVerMetrics;
+    const uint16_t longCount = vhea->numberOfLongVerMetrics;
     ASSERT_GT(longCount, 0) << at;
     const Json& vm = member(metrics, member(oracle, "vmtx").text);
-    Rec<VmtxTable, SfntFreeVmtx> vmtx;
-    ASSERT_EQ(SfntExtIntVmtx(vmtxT->bytes.data(), &vmtx.p, numGlyphs, longCount, uint32_t(vmtxT->bytes.size())),
+    SfntOwner<VmtxTable, SfntFreeVmtx> vmtx;
+    ASSERT_EQ(SfntExtIntVmtx(vmtxT->bytes.data(), vmtx.out(), numGlyphs, longCount, uint32_t(vmtxT->bytes.size())),
               SFNT_OK)
         << at;
     ASSERT_EQ(vm.items.size(), 2u) << at;
@@ -544,31 +538,31 @@ void checkFont(const FontTables& font, const Json& oracle, const Json& metrics) 
     ASSERT_EQ(vm.items[1].numbers.size(), numGlyphs) << at;
     bad = 0;
     for (uint32_t g = 0; g < numGlyphs && bad < 5; ++g) {
-      const int64_t advance = g < longCount ? vmtx.p->advanceHeight[g] : vmtx.p->advanceHeight[longCount - 1];
-      const int64_t bearing = g < longCount ? vmtx.p->topSideBearing[g] : vmtx.p->extraTopSideBearing[g - longCount];
+      const int64_t advance = g < longCount ? vmtx->advanceHeight[g] : vmtx->advanceHeight[longCount - 1];
+      const int64_t bearing = g < longCount ? vmtx->topSideBearing[g] : vmtx->extraTopSideBearing[g - longCount];
       if (advance != vm.items[0].numbers[g] || bearing != vm.items[1].numbers[g]) {
         ADD_FAILURE() << at << " vmtx glyph " << g << ": " << advance << "/" << bearing;
         ++bad;
       }
     }
     Built vmb;
-    ASSERT_EQ(SfntIntExtVmtx(vmtx.p, numGlyphs, longCount, &vmb.data, &vmb.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtVmtx(vmtx.get(), numGlyphs, longCount, &vmb.data, &vmb.length), SFNT_OK);
     expectSameBytes(vmb, vmtxT->bytes, at + " vmtx");
   }
 
   if (const TableRef* vorgT = font.get(SFNT_TAG('V', 'O', 'R', 'G'))) {
-    Rec<VorgTable, SfntFreeVorg> vorg;
-    ASSERT_EQ(SfntExtIntVorg(vorgT->bytes.data(), &vorg.p, uint32_t(vorgT->bytes.size())), SFNT_OK) << at;
-    expectFields(fieldsOf(*vorg.p), member(oracle, "VORG"), at + " VORG", zero);
+    SfntOwner<VorgTable, SfntFreeVorg> vorg;
+    ASSERT_EQ(SfntExtIntVorg(vorgT->bytes.data(), vorg.out(), uint32_t(vorgT->bytes.size())), SFNT_OK) << at;
+    expectFields(fieldsOf(*vorg), member(oracle, "VORG"), at + " VORG", zero);
     const Json& records = member(oracle, "VORG.records");
-    ASSERT_EQ(records.items.size(), vorg.p->numVertOriginYMetrics) << at;
-    for (uint32_t i = 0; i < vorg.p->numVertOriginYMetrics; ++i) {
+    ASSERT_EQ(records.items.size(), vorg->numVertOriginYMetrics) << at;
+    for (uint32_t i = 0; i < vorg->numVertOriginYMetrics; ++i) {
       ASSERT_EQ(records.items[i].numbers.size(), 2u) << at;
-      EXPECT_EQ(vorg.p->vertOriginYMetrics[i].glyphIndex, records.items[i].numbers[0]) << at << " VORG " << i;
-      EXPECT_EQ(vorg.p->vertOriginYMetrics[i].vertOriginY, records.items[i].numbers[1]) << at << " VORG " << i;
+      EXPECT_EQ(vorg->vertOriginYMetrics[i].glyphIndex, records.items[i].numbers[0]) << at << " VORG " << i;
+      EXPECT_EQ(vorg->vertOriginYMetrics[i].vertOriginY, records.items[i].numbers[1]) << at << " VORG " << i;
     }
     Built vob;
-    ASSERT_EQ(SfntIntExtVorg(vorg.p, &vob.data, &vob.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtVorg(vorg.get(), &vob.data, &vob.length), SFNT_OK);
     expectSameBytes(vob, vorgT->bytes, at + " VORG");
   }
 }
@@ -676,12 +670,12 @@ TEST(CompiledByFontTools, Os2VersionsParseToTheirFieldsAndBuildBackTheirBytes) {
     const Json* c = dump.find(name);
     ASSERT_TRUE(c) << name;
     const Bytes in = fromHex(member(*c, "bytes").text);
-    Rec<Os2Table, SfntFreeOs2> os2;
-    ASSERT_EQ(SfntExtIntOs2(in.data(), &os2.p, uint32_t(in.size())), SFNT_OK) << name;
-    const bool withoutCodePages = os2.p->version == 0;
-    expectFields(fieldsOf(*os2.p), member(*c, "fields"), name, withoutCodePages ? os2Default : zero);
+    SfntOwner<Os2Table, SfntFreeOs2> os2;
+    ASSERT_EQ(SfntExtIntOs2(in.data(), os2.out(), uint32_t(in.size())), SFNT_OK) << name;
+    const bool withoutCodePages = os2->version == 0;
+    expectFields(fieldsOf(*os2), member(*c, "fields"), name, withoutCodePages ? os2Default : zero);
     Built built;
-    ASSERT_EQ(SfntIntExtOs2(os2.p, &built.data, &built.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtOs2(os2.get(), &built.data, &built.length), SFNT_OK);
     expectSameBytes(built, in, name);
   }
 }

@@ -17,6 +17,7 @@
 #include "fontlib/hmtx.h"
 #include "fontlib/maxp.h"
 #include "fontlib/os2.h"
+#include "fontlib/owner.h"
 #include "fontlib/pclt.h"
 #include "fontlib/vhea.h"
 #include "fontlib/vmtx.h"
@@ -28,26 +29,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Owns a record made by a parse routine and releases it with the library's
-// own free routine.
-template <typename T, void (*Free)(T**)>
-struct Rec {
-  T* p = nullptr;
-  Rec() = default;
-  Rec(const Rec&) = delete;
-  ~Rec() { Free(&p); }
-  T** out() { return &p; }
-  T* operator->() const { return p; }
-};
-using HeadRec = Rec<HeadTable, SfntFreeHead>;
-using HheaRec = Rec<HheaTable, SfntFreeHhea>;
-using VheaRec = Rec<VheaTable, SfntFreeVhea>;
-using HmtxRec = Rec<HmtxMetric, SfntFreeHmtx>;
-using VmtxRec = Rec<VmtxTable, SfntFreeVmtx>;
-using VorgRec = Rec<VorgTable, SfntFreeVorg>;
-using MaxpRec = Rec<MaxpTable, SfntFreeMaxp>;
-using Os2Rec = Rec<Os2Table, SfntFreeOs2>;
-using PcltRec = Rec<PcltTable, SfntFreePclt>;
+using HeadRec = SfntOwner<HeadTable, SfntFreeHead>;
+using HheaRec = SfntOwner<HheaTable, SfntFreeHhea>;
+using VheaRec = SfntOwner<VheaTable, SfntFreeVhea>;
+using HmtxRec = SfntOwner<HmtxMetric, SfntFreeHmtx>;
+using VmtxRec = SfntOwner<VmtxTable, SfntFreeVmtx>;
+using VorgRec = SfntOwner<VorgTable, SfntFreeVorg>;
+using MaxpRec = SfntOwner<MaxpTable, SfntFreeMaxp>;
+using Os2Rec = SfntOwner<Os2Table, SfntFreeOs2>;
+using PcltRec = SfntOwner<PcltTable, SfntFreePclt>;
 
 // A built table: the buffer and the length reported with it.
 struct Built {
@@ -102,7 +92,7 @@ TEST(Head, KeepsBothHalvesOfTheDatesAndBuildsBackTheSameBytes) {
   EXPECT_EQ(head->glyphDataFormat, int16_t(SfntGetUShort(&in[52])));
 
   Built built;
-  ASSERT_EQ(SfntIntExtHead(head.p, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHead(head.get(), &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "head");
 }
 
@@ -116,7 +106,7 @@ TEST(HorizontalAndVerticalHeaders, KeepEveryFieldIncludingTheOldOnes) {
   EXPECT_EQ(hhea->slopRatio, SfntGetUShort(&in[30]));
   EXPECT_EQ(hhea->numberLongMetrics, SfntGetUShort(&in[34]));
   Built hb;
-  ASSERT_EQ(SfntIntExtHhea(hhea.p, &hb.data, &hb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHhea(hhea.get(), &hb.data, &hb.length), SFNT_OK);
   expectBuiltBack(hb, in, "hhea");
 
   VheaRec vhea;
@@ -125,7 +115,7 @@ TEST(HorizontalAndVerticalHeaders, KeepEveryFieldIncludingTheOldOnes) {
   EXPECT_EQ(vhea->reserved3, int16_t(SfntGetUShort(&in[30])));
   EXPECT_EQ(vhea->numberOfLongVerMetrics, SfntGetUShort(&in[34]));
   Built vb;
-  ASSERT_EQ(SfntIntExtVhea(vhea.p, &vb.data, &vb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtVhea(vhea.get(), &vb.data, &vb.length), SFNT_OK);
   expectBuiltBack(vb, in, "vhea");
 }
 
@@ -139,11 +129,11 @@ TEST(Hmtx, TrailingGlyphsTakeTheLastLongAdvance) {
   ASSERT_EQ(SfntExtIntHmtx(in.data(), 5, 2, m.out(), uint32_t(in.size())), SFNT_OK);
   const HmtxMetric expected[5] = {{500, 10}, {600, -10}, {600, 1}, {600, -32768}, {600, 32767}};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(m.p[i].advanceWidth, expected[i].advanceWidth) << "glyph " << i;
-    EXPECT_EQ(m.p[i].leftSideBearing, expected[i].leftSideBearing) << "glyph " << i;
+    EXPECT_EQ(m.get()[i].advanceWidth, expected[i].advanceWidth) << "glyph " << i;
+    EXPECT_EQ(m.get()[i].leftSideBearing, expected[i].leftSideBearing) << "glyph " << i;
   }
   Built built;
-  ASSERT_EQ(SfntIntExtHmtx(m.p, 5, 2, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtHmtx(m.get(), 5, 2, &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "hmtx");
   EXPECT_EQ(SfntRound4(built.length), 16u);
 }
@@ -173,7 +163,7 @@ TEST(Hmtx, ATableShorterThanItsCountsIsRefused) {
   const Bytes in(13, 0);  // 2 long metrics of 5 glyphs need 14
   HmtxRec m;
   EXPECT_EQ(SfntExtIntHmtx(in.data(), 5, 2, m.out(), 13), SFNT_ERR_BAD_DATA);
-  EXPECT_EQ(m.p, nullptr);
+  EXPECT_EQ(m.get(), nullptr);
   // The largest counts are sized in 64 bits: 65535 long metrics need 262140 bytes.
   EXPECT_EQ(SfntExtIntHmtx(in.data(), 65535, 65535, m.out(), 13), SFNT_ERR_BAD_DATA);
 }
@@ -191,7 +181,7 @@ TEST(Vmtx, NoLongMetricsMakesEveryGlyphAnExtraSideBearing) {
   EXPECT_EQ(v->extraTopSideBearing[1], -5);
   EXPECT_EQ(v->extraTopSideBearing[2], 0x1234);
   Built built;
-  ASSERT_EQ(SfntIntExtVmtx(v.p, 3, 0, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtVmtx(v.get(), 3, 0, &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "vmtx");
   EXPECT_EQ(SfntRound4(built.length), 8u);
 }
@@ -204,7 +194,7 @@ TEST(Vmtx, LongMetricsAndExtrasRoundTrip) {
   EXPECT_EQ(v->topSideBearing[1], -16);
   EXPECT_EQ(v->extraTopSideBearing[1], 0x30);
   Built built;
-  ASSERT_EQ(SfntIntExtVmtx(v.p, 4, 2, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtVmtx(v.get(), 4, 2, &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "vmtx");
   // Every glyph has long metrics: no extra array.
   VmtxRec all;
@@ -217,7 +207,7 @@ TEST(Vmtx, CountsAboveTheGlyphsShortTablesAndMissingArraysAreRefused) {
   VmtxRec v;
   EXPECT_EQ(SfntExtIntVmtx(in.data(), v.out(), 3, 4, 16), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(SfntExtIntVmtx(in.data(), v.out(), 4, 2, 11), SFNT_ERR_BAD_DATA);
-  EXPECT_EQ(v.p, nullptr);
+  EXPECT_EQ(v.get(), nullptr);
 
   int16_t extras[3] = {1, 2, 3};
   VmtxTable onlyExtras = {nullptr, nullptr, extras};
@@ -244,7 +234,7 @@ TEST(Vorg, RoundTripsHeaderAndRecords) {
   EXPECT_EQ(v->vertOriginYMetrics[1].glyphIndex, 65535);
   EXPECT_EQ(v->vertOriginYMetrics[1].vertOriginY, -100);
   Built built;
-  ASSERT_EQ(SfntIntExtVorg(v.p, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtVorg(v.get(), &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "VORG");
 
   // No records: no array, and 8 bytes back.
@@ -253,13 +243,13 @@ TEST(Vorg, RoundTripsHeaderAndRecords) {
   ASSERT_EQ(SfntExtIntVorg(header.data(), empty.out(), 8), SFNT_OK);
   EXPECT_EQ(empty->vertOriginYMetrics, nullptr);
   Built eb;
-  ASSERT_EQ(SfntIntExtVorg(empty.p, &eb.data, &eb.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtVorg(empty.get(), &eb.data, &eb.length), SFNT_OK);
   expectBuiltBack(eb, header, "empty VORG");
 
   // The count claims more records than the table holds.
   VorgRec shortTable;
   EXPECT_EQ(SfntExtIntVorg(in.data(), shortTable.out(), 15), SFNT_ERR_BAD_DATA);
-  EXPECT_EQ(shortTable.p, nullptr);
+  EXPECT_EQ(shortTable.get(), nullptr);
   // A record that claims records but has none cannot be built.
   VorgTable claims = {1, 0, 880, 3, nullptr};
   Built refused;
@@ -301,13 +291,13 @@ TEST(Maxp, TheShortFormIsChosenByLengthNotVersion) {
   EXPECT_EQ(m->maxComponentDepth, 0);
   EXPECT_EQ(m->tableLength, 6u);
   Built built;
-  ASSERT_EQ(SfntIntExtMaxp(m.p, 300, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtMaxp(m.get(), 300, &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "maxp 0.5");
   EXPECT_EQ(SfntRound4(built.length), 8u);
 
   m->version = 0x00010000;
   Built raised;
-  ASSERT_EQ(SfntIntExtMaxp(m.p, 300, &raised.data, &raised.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtMaxp(m.get(), 300, &raised.data, &raised.length), SFNT_OK);
   EXPECT_EQ(raised.length, 6u);
   EXPECT_EQ(raised.table(), Bytes({0x00, 0x01, 0x00, 0x00, 0x01, 0x2C}));
 }
@@ -320,7 +310,7 @@ TEST(Maxp, TheFullFormTakesTheGlyphCountGivenAndDropsExtraBytes) {
   EXPECT_EQ(m->maxPoints, SfntGetUShort(&in[6]));
   EXPECT_EQ(m->maxComponentDepth, SfntGetUShort(&in[30]));
   Built built;
-  ASSERT_EQ(SfntIntExtMaxp(m.p, 0x1234, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtMaxp(m.get(), 0x1234, &built.data, &built.length), SFNT_OK);
   Bytes expected(in.begin(), in.begin() + 32);
   put16(expected, 4, 0x1234);
   expectBuiltBack(built, expected, "maxp 1.0");
@@ -331,7 +321,7 @@ TEST(Maxp, LengthsThatHoldNeitherFormAreRefused) {
   for (uint32_t length : {0u, 5u, 7u, 31u}) {
     MaxpRec m;
     EXPECT_EQ(SfntExtIntMaxp(in.data(), m.out(), length), SFNT_ERR_BAD_DATA) << length;
-    EXPECT_EQ(m.p, nullptr);
+    EXPECT_EQ(m.get(), nullptr);
   }
 }
 
@@ -357,7 +347,7 @@ TEST(Os2, EveryVersionBuildsBackItsOwnBytes) {
     EXPECT_EQ(std::memcmp(t->achVendID, &in[58], 4), 0);
     EXPECT_EQ(t->usWinDescent, SfntGetUShort(&in[76]));
     Built built;
-    ASSERT_EQ(SfntIntExtOs2(t.p, &built.data, &built.length), SFNT_OK) << c.version;
+    ASSERT_EQ(SfntIntExtOs2(t.get(), &built.data, &built.length), SFNT_OK) << c.version;
     expectBuiltBack(built, in, "OS/2 version " + std::to_string(c.version));
   }
 }
@@ -387,12 +377,12 @@ TEST(Os2, TablesWithoutCodePagesGetLatinOneAndWriteThemOnlyFromVersionOne) {
     EXPECT_EQ(t->ulCodePageRange2, 1u);
     EXPECT_EQ(t->sxHeight, 0);
     Built built;
-    ASSERT_EQ(SfntIntExtOs2(t.p, &built.data, &built.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtOs2(t.get(), &built.data, &built.length), SFNT_OK);
     expectBuiltBack(built, Bytes(in.begin(), in.begin() + 78), "OS/2 version " + std::to_string(version));
 
     t->version = 1;
     Built raised;
-    ASSERT_EQ(SfntIntExtOs2(t.p, &raised.data, &raised.length), SFNT_OK);
+    ASSERT_EQ(SfntIntExtOs2(t.get(), &raised.data, &raised.length), SFNT_OK);
     ASSERT_EQ(raised.length, 86u);
     EXPECT_EQ(SfntGetULong(raised.data + 78), 1u);
     EXPECT_EQ(SfntGetULong(raised.data + 82), 1u);
@@ -409,7 +399,7 @@ TEST(Os2, ATableShorterThanItsVersionIsRefused) {
     Os2Rec t;
     EXPECT_EQ(SfntExtIntOs2(in.data(), t.out(), uint32_t(c.length)), SFNT_ERR_BAD_DATA)
         << "version " << c.version << " length " << c.length;
-    EXPECT_EQ(t.p, nullptr);
+    EXPECT_EQ(t.get(), nullptr);
   }
 }
 
@@ -443,7 +433,7 @@ TEST(Pclt, EveryFieldComesFromItsOffsetAndTheBytesBuildBack) {
   EXPECT_EQ(std::string(p->Typeface, 16), "Quill Roman     ");
   EXPECT_EQ(std::string(p->FileName, 6), "QR00RG");
   Built built;
-  ASSERT_EQ(SfntIntExtPclt(p.p, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtPclt(p.get(), &built.data, &built.length), SFNT_OK);
   expectBuiltBack(built, in, "PCLT");
   EXPECT_EQ(SfntRound4(built.length), 56u);
 }
@@ -529,26 +519,26 @@ TEST(MetricsCodecs, FailingAllocationsLeaveNoRecordAndNoBuffer) {
     std::function<SfntStatus(bool* recordLeft)> parse;
     std::function<SfntStatus(uint8_t**, uint32_t*)> build;
   } cases[] = {
-      {"head", [&](bool* left) { HeadRec r; auto s = SfntExtIntHead(t54.data(), r.out(), 54); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHead(head.p, o, l); }},
-      {"hhea", [&](bool* left) { HheaRec r; auto s = SfntExtIntHhea(t36.data(), r.out(), 36); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHhea(hhea.p, o, l); }},
-      {"vhea", [&](bool* left) { VheaRec r; auto s = SfntExtIntVhea(t36.data(), r.out(), 36); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVhea(vhea.p, o, l); }},
-      {"VORG", [&](bool* left) { VorgRec r; auto s = SfntExtIntVorg(vorg.data(), r.out(), 12); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVorg(vorgRec.p, o, l); }},
-      {"maxp", [&](bool* left) { MaxpRec r; auto s = SfntExtIntMaxp(maxp.data(), r.out(), 32); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtMaxp(maxpRec.p, 7, o, l); }},
-      {"OS/2", [&](bool* left) { Os2Rec r; auto s = SfntExtIntOs2(os2.data(), r.out(), 96); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtOs2(os2Rec.p, o, l); }},
-      {"PCLT", [&](bool* left) { PcltRec r; auto s = SfntExtIntPclt(t54.data(), r.out(), 54); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtPclt(pclt.p, o, l); }},
+      {"head", [&](bool* left) { HeadRec r; auto s = SfntExtIntHead(t54.data(), r.out(), 54); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHead(head.get(), o, l); }},
+      {"hhea", [&](bool* left) { HheaRec r; auto s = SfntExtIntHhea(t36.data(), r.out(), 36); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHhea(hhea.get(), o, l); }},
+      {"vhea", [&](bool* left) { VheaRec r; auto s = SfntExtIntVhea(t36.data(), r.out(), 36); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVhea(vhea.get(), o, l); }},
+      {"VORG", [&](bool* left) { VorgRec r; auto s = SfntExtIntVorg(vorg.data(), r.out(), 12); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVorg(vorgRec.get(), o, l); }},
+      {"maxp", [&](bool* left) { MaxpRec r; auto s = SfntExtIntMaxp(maxp.data(), r.out(), 32); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtMaxp(maxpRec.get(), 7, o, l); }},
+      {"OS/2", [&](bool* left) { Os2Rec r; auto s = SfntExtIntOs2(os2.data(), r.out(), 96); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtOs2(os2Rec.get(), o, l); }},
+      {"PCLT", [&](bool* left) { PcltRec r; auto s = SfntExtIntPclt(t54.data(), r.out(), 54); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtPclt(pclt.get(), o, l); }},
       {"hmtx",
-       [&](bool* left) { HmtxRec r; auto s = SfntExtIntHmtx(t36.data(), 6, 3, r.out(), 36); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHmtx(hmtx.p, 6, 3, o, l); }},
+       [&](bool* left) { HmtxRec r; auto s = SfntExtIntHmtx(t36.data(), 6, 3, r.out(), 36); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtHmtx(hmtx.get(), 6, 3, o, l); }},
       {"vmtx",
-       [&](bool* left) { VmtxRec r; auto s = SfntExtIntVmtx(t36.data(), r.out(), 6, 3, 36); *left = r.p; return s; },
-       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVmtx(vmtx.p, 6, 3, o, l); }},
+       [&](bool* left) { VmtxRec r; auto s = SfntExtIntVmtx(t36.data(), r.out(), 6, 3, 36); *left = r.get(); return s; },
+       [&](uint8_t** o, uint32_t* l) { return SfntIntExtVmtx(vmtx.get(), 6, 3, o, l); }},
   };
   testing::internal::CaptureStderr();  // vyrmalloc reports each failure
   for (const auto& c : cases) {

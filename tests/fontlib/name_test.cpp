@@ -14,6 +14,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/name.h"
+#include "fontlib/owner.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
@@ -23,13 +24,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Name {
-  NameTable* p = nullptr;
-  Name() = default;
-  Name(const Name&) = delete;
-  ~Name() { SfntFreeName(&p); }
-  NameTable* operator->() const { return p; }
-};
+using Name = SfntOwner<NameTable, SfntFreeName>;
 
 using Built = quilltest::BuiltTable;
 
@@ -54,7 +49,7 @@ Bytes nameTable(const std::vector<Rec>& recs, uint16_t format = 0) {
   return Bytes(w.data(), w.data() + w.size());
 }
 
-SfntStatus parse(const Bytes& b, Name* n) { return SfntExtIntName(b.data(), &n->p, uint32_t(b.size())); }
+SfntStatus parse(const Bytes& b, Name* n) { return SfntExtIntName(b.data(), n->out(), uint32_t(b.size())); }
 
 std::string stringOf(const NameRecord& r) { return std::string(reinterpret_cast<const char*>(r.nameString), r.length); }
 
@@ -182,11 +177,11 @@ TEST(NameTable, UnicodeStringsAreHeldInHostOrderAndWrittenBack) {
   EXPECT_EQ(n->records[0].nameString[4], 0x7F);
   EXPECT_EQ(stringOf(n->records[1]), "\x12\x34");  // symbol encoding: bytes as stored
   Built b;
-  ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtName(n.get(), &b.data, &b.length), SFNT_OK);
   // Sorted: (3,0,...) comes first, so compare the strings rather than the layout.
   Name again;
   ASSERT_EQ(parse(b.table(), &again), SFNT_OK);
-  EXPECT_EQ(ids(again.p), (std::vector<std::vector<int>>{{3, 0, 0x409, 1}, {3, 1, 0x409, 1}}));
+  EXPECT_EQ(ids(again.get()), (std::vector<std::vector<int>>{{3, 0, 0x409, 1}, {3, 1, 0x409, 1}}));
   EXPECT_EQ(Bytes(b.data + 30, b.data + 37), (Bytes{0x12, 0x34, 0x00, 0x41, 0x01, 0x02, 0x7F}));
 }
 
@@ -196,8 +191,8 @@ TEST(NameTable, BuildingOrdersRecordsStablyWithoutMovingThem) {
                   &n),
             SFNT_OK);
   Built b;
-  ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK);
-  EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{3, 1, 1033, 2}, {1, 0, 0, 1}, {3, 1, 1033, 1}, {1, 0, 0, 1}}));
+  ASSERT_EQ(SfntIntExtName(n.get(), &b.data, &b.length), SFNT_OK);
+  EXPECT_EQ(ids(n.get()), (std::vector<std::vector<int>>{{3, 1, 1033, 2}, {1, 0, 0, 1}, {3, 1, 1033, 1}, {1, 0, 0, 1}}));
   const Bytes expected = nameTable({{1, 0, 0, 1, "mac"}, {1, 0, 0, 1, "dup"}, {3, 1, 1033, 1, "F"}, {3, 1, 1033, 2, "B"}});
   // The Unicode records' single bytes are odd-length strings kept as they are.
   EXPECT_EQ(b.table(), expected);
@@ -210,7 +205,7 @@ TEST(NameTable, OffsetsPast16BitsAreRefused) {
   Name two;
   ASSERT_EQ(parse(nameTable(recs), &two), SFNT_OK);
   Built ok;
-  ASSERT_EQ(SfntIntExtName(two.p, &ok.data, &ok.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtName(two.get(), &ok.data, &ok.length), SFNT_OK);
   EXPECT_EQ(ok.length, 6u + 24 + 80000);
   EXPECT_EQ(SfntGetUShort(ok.data + 6 + 12 + 10), 40000);
 
@@ -222,20 +217,20 @@ TEST(NameTable, OffsetsPast16BitsAreRefused) {
   grown[2] = NameRecord{1, 0, 0, 3, 1, static_cast<uint8_t*>(std::calloc(1, 1))};
   three->numberOfRecords = 3;
   Built refused;
-  EXPECT_EQ(SfntIntExtName(three.p, &refused.data, &refused.length), SFNT_ERR_OFFSET_OVERFLOW);
+  EXPECT_EQ(SfntIntExtName(three.get(), &refused.data, &refused.length), SFNT_ERR_OFFSET_OVERFLOW);
   EXPECT_EQ(refused.data, nullptr);
 }
 
 TEST(NameTable, FindRecordMatchesWildcards) {
   Name n;
   ASSERT_EQ(parse(nameTable({{1, 0, 0, 1, "a"}, {3, 1, 0x409, 1, "bb"}, {3, 1, 0x409, 4, "cc"}}), &n), SFNT_OK);
-  EXPECT_EQ(NameTableFindRecord(n.p, 0, -1, -1, -1, -1), 0);
-  EXPECT_EQ(NameTableFindRecord(n.p, 1, -1, -1, -1, -1), 1);
-  EXPECT_EQ(NameTableFindRecord(n.p, 0, 3, -1, -1, 4), 2);
-  EXPECT_EQ(NameTableFindRecord(n.p, 0, 3, 1, 0x409, 1), 1);
-  EXPECT_EQ(NameTableFindRecord(n.p, 2, -1, -1, -1, 1), -1);
-  EXPECT_EQ(NameTableFindRecord(n.p, 3, -1, -1, -1, -1), -1);
-  EXPECT_EQ(NameTableFindRecord(n.p, -1, -1, -1, -1, -1), -1);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 0, -1, -1, -1, -1), 0);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 1, -1, -1, -1, -1), 1);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 0, 3, -1, -1, 4), 2);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 0, 3, 1, 0x409, 1), 1);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 2, -1, -1, -1, 1), -1);
+  EXPECT_EQ(NameTableFindRecord(n.get(), 3, -1, -1, -1, -1), -1);
+  EXPECT_EQ(NameTableFindRecord(n.get(), -1, -1, -1, -1, -1), -1);
   EXPECT_EQ(NameTableFindRecord(nullptr, 0, -1, -1, -1, -1), -1);
 }
 
@@ -245,8 +240,8 @@ TEST(NameTable, MergeReplacesTheFontsRecordsOfEveryPastedNameId) {
 
   Name merged;
   ASSERT_EQ(parse(font, &merged), SFNT_OK);
-  ASSERT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), merged.p, 1), SFNT_OK);
-  EXPECT_EQ(ids(merged.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 2}, {3, 1, 0x409, 3}, {3, 1, 0x409, 4}}));
+  ASSERT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), merged.get(), 1), SFNT_OK);
+  EXPECT_EQ(ids(merged.get()), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 2}, {3, 1, 0x409, 3}, {3, 1, 0x409, 4}}));
   EXPECT_EQ(stringOf(merged->records[1]), "new2");
   EXPECT_EQ(stringOf(merged->records[0]), "old1");
 
@@ -257,19 +252,19 @@ TEST(NameTable, MergeReplacesTheFontsRecordsOfEveryPastedNameId) {
   for (const auto& c : unmerged) {
     Name n;
     ASSERT_EQ(parse(font, &n), SFNT_OK);
-    EXPECT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), n.p, c.mode), c.status) << c.mode;
-    EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}})) << c.mode;
+    EXPECT_EQ(NameTableMergeExtInt(pasted.data(), uint32_t(pasted.size()), n.get(), c.mode), c.status) << c.mode;
+    EXPECT_EQ(ids(n.get()), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}})) << c.mode;
   }
 
   Name n;
   ASSERT_EQ(parse(font, &n), SFNT_OK);
   const Bytes bad = nameTable({{1, 0, 0, 1, "x"}}, 1);
-  EXPECT_EQ(NameTableMergeExtInt(bad.data(), uint32_t(bad.size()), n.p, 1), SFNT_ERR_NAME_FORMAT);
+  EXPECT_EQ(NameTableMergeExtInt(bad.data(), uint32_t(bad.size()), n.get(), 1), SFNT_ERR_NAME_FORMAT);
   EXPECT_EQ(n->numberOfRecords, 3);
   // Every record of the font replaced.
   const Bytes all = nameTable({{3, 1, 0x409, 1, "n1"}, {3, 1, 0x409, 2, "n2"}, {3, 1, 0x409, 4, "n4"}});
-  ASSERT_EQ(NameTableMergeExtInt(all.data(), uint32_t(all.size()), n.p, 1), SFNT_OK);
-  EXPECT_EQ(ids(n.p), (std::vector<std::vector<int>>{{3, 1, 0x409, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}}));
+  ASSERT_EQ(NameTableMergeExtInt(all.data(), uint32_t(all.size()), n.get(), 1), SFNT_OK);
+  EXPECT_EQ(ids(n.get()), (std::vector<std::vector<int>>{{3, 1, 0x409, 1}, {3, 1, 0x409, 2}, {3, 1, 0x409, 4}}));
 }
 
 TEST(NameTable, RecordListWorksAsARecordArray) {
@@ -277,26 +272,26 @@ TEST(NameTable, RecordListWorksAsARecordArray) {
   ASSERT_EQ(parse(nameTable({{1, 0, 0, 1, "abc"}, {3, 1, 0x409, 2, std::string("\0B", 2)}}), &src), SFNT_OK);
   ASSERT_EQ(parse(nameTable({{1, 0, 0, 5, "zz"}}), &dst), SFNT_OK);
   uint32_t size = 0;
-  ASSERT_EQ(RecArrayChildCopyRange(nullptr, &size, src.p, 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
+  ASSERT_EQ(RecArrayChildCopyRange(nullptr, &size, src.get(), 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
   std::vector<uint8_t> clip(size);
-  ASSERT_EQ(RecArrayChildCopyRange(clip.data(), &size, src.p, 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
-  ASSERT_EQ(RecArrayChildPaste(dst.p, 0, NameTableRecordAccessor, clip.data(), &size, 0), RECARRAY_OK);
+  ASSERT_EQ(RecArrayChildCopyRange(clip.data(), &size, src.get(), 0, NameTableRecordAccessor, 0, 2), RECARRAY_OK);
+  ASSERT_EQ(RecArrayChildPaste(dst.get(), 0, NameTableRecordAccessor, clip.data(), &size, 0), RECARRAY_OK);
   ASSERT_EQ(dst->numberOfRecords, 3);
   EXPECT_EQ(stringOf(dst->records[0]), "abc");
   EXPECT_NE(dst->records[0].nameString, src->records[0].nameString);
   EXPECT_EQ(RecArrayChildCount(&dst->records[0], 0, NameRecordStringAccessor), 3u);
-  EXPECT_EQ(RecArrayChildSort(dst.p, 0, NameTableRecordAccessor), 1);
-  EXPECT_EQ(ids(dst.p), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 5}, {3, 1, 0x409, 2}}));
+  EXPECT_EQ(RecArrayChildSort(dst.get(), 0, NameTableRecordAccessor), 1);
+  EXPECT_EQ(ids(dst.get()), (std::vector<std::vector<int>>{{1, 0, 0, 1}, {1, 0, 0, 5}, {3, 1, 0x409, 2}}));
 
-  ASSERT_EQ(RecArrayChildCreateInitial(dst.p, 0, NameTableRecordAccessor), RECARRAY_OK);
-  EXPECT_EQ(ids(dst.p), (std::vector<std::vector<int>>{{3, 1, 0x409, 0}}));
+  ASSERT_EQ(RecArrayChildCreateInitial(dst.get(), 0, NameTableRecordAccessor), RECARRAY_OK);
+  EXPECT_EQ(ids(dst.get()), (std::vector<std::vector<int>>{{3, 1, 0x409, 0}}));
   EXPECT_EQ(dst->records[0].length, 0);
 
   RecArray tooMany{};
   RecArraySet(0x10000, nullptr, sizeof(NameRecord), nullptr, nullptr, nullptr, &tooMany);
-  EXPECT_EQ(NameTableRecordAccessor(dst.p, 0, &tooMany, RECARRAY_STORE), nullptr);
+  EXPECT_EQ(NameTableRecordAccessor(dst.get(), 0, &tooMany, RECARRAY_STORE), nullptr);
   EXPECT_EQ(NameRecordStringAccessor(&dst->records[0], 0, &tooMany, RECARRAY_STORE), nullptr);
-  EXPECT_EQ(NameTableRecordAccessor(dst.p, 1, &tooMany, RECARRAY_GET), nullptr);
+  EXPECT_EQ(NameTableRecordAccessor(dst.get(), 1, &tooMany, RECARRAY_GET), nullptr);
   EXPECT_EQ(dst->numberOfRecords, 1);
 }
 
@@ -324,7 +319,7 @@ TEST(NameTable, MergeThatRunsOutOfMemoryLeavesAUsableTable) {
   ASSERT_EQ(parse(nameTable({{1, 0, 0, 2, "new2"}}), &pasted), SFNT_OK);
   g_allocationsLeft = 0;  // the shrink after dropping the old nameID 2 fails
   SfntSetAllocHook(failingAlloc);
-  const SfntStatus status = NameTableMergeIntInt(pasted.p, font.p, 1);
+  const SfntStatus status = NameTableMergeIntInt(pasted.get(), font.get(), 1);
   SfntSetAllocHook(nullptr);
   EXPECT_EQ(status, SFNT_ERR_NO_MEMORY);
   // The dropped record stays as an empty entry; the others keep their strings.
@@ -337,7 +332,7 @@ TEST(NameTable, MergeThatRunsOutOfMemoryLeavesAUsableTable) {
   }
   EXPECT_EQ(empty, 1);
   Built b;
-  EXPECT_EQ(SfntIntExtName(font.p, &b.data, &b.length), SFNT_OK);
+  EXPECT_EQ(SfntIntExtName(font.get(), &b.data, &b.length), SFNT_OK);
 }
 
 TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
@@ -365,9 +360,9 @@ TEST(NameTable, InstalledFontsMatchFontToolsAndBuildBack) {
     const std::string& font = args[3 * i];
     Name n;
     ASSERT_EQ(parse(tables[i], &n), SFNT_OK) << font;
-    EXPECT_EQ(view(n.p), expected[i]) << font << " #" << args[3 * i + 1];
+    EXPECT_EQ(view(n.get()), expected[i]) << font << " #" << args[3 * i + 1];
     Built b;
-    ASSERT_EQ(SfntIntExtName(n.p, &b.data, &b.length), SFNT_OK) << font;
+    ASSERT_EQ(SfntIntExtName(n.get(), &b.data, &b.length), SFNT_OK) << font;
     if (b.table() == tables[i]) continue;
     const std::string file = dir.file("name" + std::to_string(i));
     ASSERT_TRUE(quilltest::writeFile(file, b.table()));

@@ -14,6 +14,7 @@
 
 #include "fontlib/basics.h"
 #include "fontlib/glyphnames.h"
+#include "fontlib/owner.h"
 #include "fontlib/post.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
@@ -24,28 +25,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Post {
-  SfntPost* p = nullptr;
-  Post() = default;
-  Post(const Post&) = delete;
-  ~Post() { SfntFreePost(&p); }
-  SfntPost* operator->() const { return p; }
-  SfntPostNames* names() const { return &p->names; }
-};
-
-// A name list owned by the test.
-struct Names {
-  SfntPostNames list{};
-  Names() = default;
-  Names(const Names&) = delete;
-  ~Names() { SfntFreePostNames(&list); }
-  SfntPostNames* operator->() { return &list; }
-  SfntPostNames* get() { return &list; }
-};
+using Post = SfntOwner<SfntPost, SfntFreePost>;
+using Names = SfntHeld<SfntPostNames, SfntFreePostNames>;
 
 using Built = quilltest::BuiltTable;
 
-SfntStatus parse(const Bytes& b, Post* p) { return SfntExtIntPost(b.data(), uint32_t(b.size()), &p->p); }
+SfntStatus parse(const Bytes& b, Post* p) { return SfntExtIntPost(b.data(), uint32_t(b.size()), p->out()); }
 
 Bytes header(uint32_t formatType) {
   SfntWriter w;
@@ -208,12 +193,12 @@ TEST(PostTable, TableFormsBuildBackByVersion) {
     EXPECT_EQ(p->underlinePosition, -75) << c.what;
     EXPECT_EQ(p->maxMemType1, 14u) << c.what;
     Built b;
-    ASSERT_EQ(SfntIntExtPost(p.p, &b.data, &b.length), SFNT_OK) << c.what;
+    ASSERT_EQ(SfntIntExtPost(p.get(), &b.data, &b.length), SFNT_OK) << c.what;
     EXPECT_EQ(b.table(), c.built.empty() ? c.input : c.built) << c.what;
   }
   Post empty;
-  ASSERT_EQ(SfntExtIntPost(nullptr, 0, &empty.p), SFNT_OK);
-  EXPECT_EQ(SfntPostGetVersion(empty.p), 0u);
+  ASSERT_EQ(SfntExtIntPost(nullptr, 0, empty.out()), SFNT_OK);
+  EXPECT_EQ(SfntPostGetVersion(empty.get()), 0u);
 }
 
 TEST(PostTable, ShortOrInconsistentBytesAreRefused) {
@@ -245,24 +230,24 @@ TEST(PostTable, Version2NamesReadTheWholeStringsOnly) {
   Post p;
   ASSERT_EQ(parse(b, &p), SFNT_OK);
   EXPECT_EQ(p->rawLength, 0u);
-  EXPECT_EQ(customNames(p.names()), (std::vector<std::string>{"alpha", "beta"}));
-  EXPECT_EQ(glyphNames(p.names()),
+  EXPECT_EQ(customNames(&p->names), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(glyphNames(&p->names),
             (std::vector<std::string>{".notdef", "space", "alpha", "beta", "<none>", "uni0000", "uni00A0"}));
-  EXPECT_STREQ(SfntPostNameString(p.names(), 2, "?"), "uni000D");
-  EXPECT_STREQ(SfntPostNameString(p.names(), 259, "?"), "beta");
-  EXPECT_STREQ(SfntPostNameString(p.names(), 260, "?"), "?");
-  EXPECT_EQ(SfntPostNamesGetIndex(p.names(), 7), -1);
+  EXPECT_STREQ(SfntPostNameString(&p->names, 2, "?"), "uni000D");
+  EXPECT_STREQ(SfntPostNameString(&p->names, 259, "?"), "beta");
+  EXPECT_STREQ(SfntPostNameString(&p->names, 260, "?"), "?");
+  EXPECT_EQ(SfntPostNamesGetIndex(&p->names, 7), -1);
 
   Names fromBytes;
   ASSERT_EQ(SfntExtIntPostNames(fromBytes.get(), b.data(), uint32_t(b.size())), SFNT_OK);
-  EXPECT_EQ(glyphNames(fromBytes.get()), glyphNames(p.names()));
+  EXPECT_EQ(glyphNames(fromBytes.get()), glyphNames(&p->names));
 
   // Whole tables build back byte for byte, names of 255 characters included.
   const Bytes whole = v2({0, 258, 259, 258}, {std::string(255, 'x'), "y"});
   Post q;
   ASSERT_EQ(parse(whole, &q), SFNT_OK);
   Built built;
-  ASSERT_EQ(SfntIntExtPost(q.p, &built.data, &built.length), SFNT_OK);
+  ASSERT_EQ(SfntIntExtPost(q.get(), &built.data, &built.length), SFNT_OK);
   EXPECT_EQ(built.table(), whole);
 }
 
@@ -447,9 +432,9 @@ TEST(PostTable, InstalledFontsMatchFontToolsAndBuildBack) {
     Post p;
     ASSERT_EQ(parse(tables[i], &p), SFNT_OK) << font;
     version2 += p->formatType == SFNT_POST_V2;
-    EXPECT_EQ(firstDifference(view(p.p), expected[i]), "") << font << " #" << args[3 * i + 1];
+    EXPECT_EQ(firstDifference(view(p.get()), expected[i]), "") << font << " #" << args[3 * i + 1];
     Built b;
-    ASSERT_EQ(SfntIntExtPost(p.p, &b.data, &b.length), SFNT_OK) << font;
+    ASSERT_EQ(SfntIntExtPost(p.get(), &b.data, &b.length), SFNT_OK) << font;
     EXPECT_EQ(b.table(), tables[i]) << font;
   }
   EXPECT_GE(version2, 18);  // the 6 fonts of fonts-dejavu-core and the 12 of fonts-liberation2

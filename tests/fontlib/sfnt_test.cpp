@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
@@ -85,10 +86,7 @@ uint32_t wordSum(const Bytes& b, size_t from = 0, size_t length = SIZE_MAX) {
   return SfntCalcTableChecksum(b.data() + from, uint32_t(length));
 }
 
-struct FontHolder {
-  SfntFont* font = nullptr;
-  ~FontHolder() { SfntFree(&font); }
-};
+using FontHolder = SfntOwner<SfntFont, SfntFree>;
 
 // Files in a folder, to check that a save leaves no temporary file behind.
 std::vector<std::string> listing(const std::string& dir) {
@@ -125,15 +123,15 @@ TEST(SfntRead, ReadsTablesAndInfo) {
   const std::string path = dir.file("f.ttf");
   quilltest::writeFile(path, buildSfnt(minimalTables()));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, path.c_str()), SFNT_OK);
-  EXPECT_STREQ(h.font->path, path.c_str());
-  EXPECT_EQ(h.font->file, nullptr);
-  EXPECT_EQ(h.font->header->numTables, 4);
-  EXPECT_EQ(h.font->info->modified, kLateDate);
-  EXPECT_EQ(h.font->info->numberLongMetrics, 7);
-  EXPECT_EQ(h.font->info->numGlyphs, 9);
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  EXPECT_STREQ(h->path, path.c_str());
+  EXPECT_EQ(h->file, nullptr);
+  EXPECT_EQ(h->header->numTables, 4);
+  EXPECT_EQ(h->info->modified, kLateDate);
+  EXPECT_EQ(h->info->numberLongMetrics, 7);
+  EXPECT_EQ(h->info->numGlyphs, 9);
   TDEntry* e = nullptr;
-  ASSERT_EQ(SfntFindTable(h.font, kOS2, &e), 1);
+  ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
   EXPECT_EQ(e->length, 5u);
   EXPECT_EQ(Bytes(e->data, e->data + 8), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
 }
@@ -145,11 +143,11 @@ TEST(SfntRead, SortsADirectoryStoredOutOfTagOrder) {
   quilltest::writeFile(path, buildSfnt({{kName, Bytes{9, 9}}, {kMaxp, maxpBytes()}, {kOS2, Bytes{1}},
                                         {kHhea, hheaBytes()}, {kHead, headBytes()}}));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, path.c_str()), SFNT_OK);
-  const TDHeader* th = h.font->header;
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  const TDHeader* th = h->header;
   for (uint32_t i = 1; i < th->numTables; ++i) EXPECT_LT(th->entries[i - 1].tag, th->entries[i].tag);
-  for (uint32_t tag : {kName, kMaxp, kOS2, kHhea, kHead}) EXPECT_EQ(SfntFindTable(h.font, tag, nullptr), 1);
-  EXPECT_EQ(h.font->info->numGlyphs, 9);
+  for (uint32_t tag : {kName, kMaxp, kOS2, kHhea, kHead}) EXPECT_EQ(SfntFindTable(h.get(), tag, nullptr), 1);
+  EXPECT_EQ(h->info->numGlyphs, 9);
 }
 
 // Statuses of malformed files: which status, and whether the font is kept.
@@ -206,11 +204,11 @@ TEST(SfntRead, FontWithoutHeadKeepsItsTablesAndAZeroInfo) {
   const std::string path = dir.file("f.ttf");
   quilltest::writeFile(path, buildSfnt({{kHhea, hheaBytes()}, {kMaxp, maxpBytes()}}));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, path.c_str()), SFNT_ERR_NO_HEAD);
-  EXPECT_EQ(h.font->header->numTables, 2);
-  EXPECT_EQ(h.font->info->modified, 0u);
-  EXPECT_EQ(h.font->info->numberLongMetrics, 0);
-  EXPECT_EQ(h.font->info->numGlyphs, 0);
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_ERR_NO_HEAD);
+  EXPECT_EQ(h->header->numTables, 2);
+  EXPECT_EQ(h->info->modified, 0u);
+  EXPECT_EQ(h->info->numberLongMetrics, 0);
+  EXPECT_EQ(h->info->numGlyphs, 0);
 }
 
 TEST(SfntWrite, WritesAValidFileWithTheInfoValues) {
@@ -220,11 +218,11 @@ TEST(SfntWrite, WritesAValidFileWithTheInfoValues) {
   quilltest::writeFile(in, buildSfnt({{kName, Bytes{7, 7, 7}}, {kHead, headBytes()}, {kOS2, Bytes{1, 2, 3, 4, 5}},
                                       {kHhea, hheaBytes()}, {kMaxp, maxpBytes()}}));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
-  h.font->info->numberLongMetrics = 0x0102;
-  h.font->info->numGlyphs = 0x0304;
-  h.font->info->modified = 0x0000000A0000000Bull;
-  ASSERT_EQ(SfntWrite(h.font, out.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntRead(h.out(), in.c_str()), SFNT_OK);
+  h->info->numberLongMetrics = 0x0102;
+  h->info->numGlyphs = 0x0304;
+  h->info->modified = 0x0000000A0000000Bull;
+  ASSERT_EQ(SfntWrite(h.get(), out.c_str()), SFNT_OK);
 
   const Bytes file = quilltest::readFile(out);
   ASSERT_EQ(file.size() % 4, 0u);
@@ -244,17 +242,17 @@ TEST(SfntWrite, WritesAValidFileWithTheInfoValues) {
     Bytes table(file.begin() + off, file.begin() + off + SfntRound4(len));
     if (tag == kHead) SfntPutULong(0, table.data() + 8);
     EXPECT_EQ(SfntCalcTableChecksum(table.data(), len), sum);
-    EXPECT_EQ(h.font->header->entries[i].checkSum, sum);
+    EXPECT_EQ(h->header->entries[i].checkSum, sum);
     expectedOffset += uint32_t(SfntRound4(len));
   }
   const uint8_t* os2 = &file[12 + 16 * 5];  // length 5 takes 8 bytes, the last 3 zero
   EXPECT_EQ(Bytes(os2, os2 + 8), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
 
   FontHolder back;
-  ASSERT_EQ(SfntRead(&back.font, out.c_str()), SFNT_OK);
-  EXPECT_EQ(back.font->info->numberLongMetrics, 0x0102);
-  EXPECT_EQ(back.font->info->numGlyphs, 0x0304);
-  EXPECT_EQ(back.font->info->modified, 0x0000000A0000000Bull) << "the high half of the date is kept";
+  ASSERT_EQ(SfntRead(back.out(), out.c_str()), SFNT_OK);
+  EXPECT_EQ(back->info->numberLongMetrics, 0x0102);
+  EXPECT_EQ(back->info->numGlyphs, 0x0304);
+  EXPECT_EQ(back->info->modified, 0x0000000A0000000Bull) << "the high half of the date is kept";
 }
 
 int g_writeBudget = 0;
@@ -291,43 +289,43 @@ TEST(SfntWrite, FailedSaveLeavesTheExistingFile) {
     const auto before = listing(dir.path());
     FontHolder h;
     if (c.tables.empty()) {
-      ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+      ASSERT_EQ(SfntRead(h.out(), in.c_str()), SFNT_OK);
     } else {
       quilltest::TempDir srcDir;
       quilltest::writeFile(srcDir.file("src.ttf"), buildSfnt(c.tables));
-      SfntRead(&h.font, srcDir.file("src.ttf").c_str());
-      ASSERT_NE(h.font, nullptr);
+      SfntRead(h.out(), srcDir.file("src.ttf").c_str());
+      ASSERT_NE(h.get(), nullptr);
     }
     if (c.writeBudget >= 0) {
       g_writeBudget = c.writeBudget;
       SfntSetWriteHook(shortWriter);
     }
-    EXPECT_EQ(SfntWrite(h.font, target.c_str()), c.status) << c.what;
+    EXPECT_EQ(SfntWrite(h.get(), target.c_str()), c.status) << c.what;
     SfntSetWriteHook(nullptr);
-    EXPECT_EQ(h.font->file, nullptr) << c.what;
+    EXPECT_EQ(h->file, nullptr) << c.what;
     EXPECT_EQ(quilltest::readFile(target), old) << c.what;
     EXPECT_EQ(listing(dir.path()), before) << c.what;
   }
 
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntRead(h.out(), in.c_str()), SFNT_OK);
   // Tables replaced in memory by ones too short for the fields the writer
   // sets: refused before any byte past them is touched.
   for (uint32_t tag : {kHead, kHhea, kMaxp}) {
     FontHolder shortened;
-    ASSERT_EQ(SfntRead(&shortened.font, in.c_str()), SFNT_OK);
-    SfntRemoveTable(shortened.font, tag);
+    ASSERT_EQ(SfntRead(shortened.out(), in.c_str()), SFNT_OK);
+    SfntRemoveTable(shortened.get(), tag);
     TDEntry tiny{static_cast<uint8_t*>(vyrmalloc(4)), tag, 0, 0, 4};
-    ASSERT_EQ(SfntAddTable(shortened.font, &tiny), SFNT_OK);
-    EXPECT_EQ(SfntWrite(shortened.font, dir.file("target.ttf").c_str()), SFNT_ERR_BAD_DATA);
+    ASSERT_EQ(SfntAddTable(shortened.get(), &tiny), SFNT_OK);
+    EXPECT_EQ(SfntWrite(shortened.get(), dir.file("target.ttf").c_str()), SFNT_ERR_BAD_DATA);
     EXPECT_EQ(quilltest::readFile(dir.file("target.ttf")), old);
   }
   // The target's folder does not exist.
-  EXPECT_EQ(SfntWrite(h.font, dir.file("no/such/folder.ttf").c_str()), SFNT_ERR_WRITE);
+  EXPECT_EQ(SfntWrite(h.get(), dir.file("no/such/folder.ttf").c_str()), SFNT_ERR_WRITE);
   // The target is a folder: the rename fails, the folder stays, nothing is left.
   fs::create_directory(dir.file("folder.ttf"));
   const auto before = listing(dir.path());
-  EXPECT_EQ(SfntWrite(h.font, dir.file("folder.ttf").c_str()), SFNT_ERR_WRITE);
+  EXPECT_EQ(SfntWrite(h.get(), dir.file("folder.ttf").c_str()), SFNT_ERR_WRITE);
   EXPECT_TRUE(fs::is_directory(dir.file("folder.ttf")));
   EXPECT_EQ(listing(dir.path()), before);
   // No usable font.
@@ -342,25 +340,25 @@ TEST(SfntWrite, ReplacingAFileKeepsItsPermissionsAndLinks) {
   const std::string in = dir.file("in.ttf");
   quilltest::writeFile(in, buildSfnt(minimalTables()));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntRead(h.out(), in.c_str()), SFNT_OK);
 
   const std::string target = dir.file("target.ttf");
   quilltest::writeFile(target, {'o', 'l', 'd'});
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-  ASSERT_EQ(SfntWrite(h.font, target.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntWrite(h.get(), target.c_str()), SFNT_OK);
   struct stat st;
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(wordSum(quilltest::readFile(target)), 0xB1B0AFBAu);
 
   // Saving over the font it was read from works, the handle being closed.
-  ASSERT_EQ(SfntWrite(h.font, in.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntWrite(h.get(), in.c_str()), SFNT_OK);
   EXPECT_EQ(quilltest::readFile(in), quilltest::readFile(target));
 
   const std::string link = dir.file("link.ttf");
   fs::create_symlink(target, link);
   quilltest::writeFile(target, {'o', 'l', 'd'});
-  ASSERT_EQ(SfntWrite(h.font, link.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntWrite(h.get(), link.c_str()), SFNT_OK);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(wordSum(quilltest::readFile(target)), 0xB1B0AFBAu);
 }
@@ -372,12 +370,12 @@ TEST(SfntWrite, LinksThatLeadNowhereAreNotReplaced) {
   const std::string in = dir.file("in.ttf");
   quilltest::writeFile(in, buildSfnt(minimalTables()));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, in.c_str()), SFNT_OK);
+  ASSERT_EQ(SfntRead(h.out(), in.c_str()), SFNT_OK);
   const std::string dangling = dir.file("dangling.ttf"), a = dir.file("a.ttf"), b = dir.file("b.ttf");
   fs::create_symlink(dir.file("nowhere.ttf"), dangling);
   fs::create_symlink(b, a);
   fs::create_symlink(a, b);
-  for (const std::string& link : {dangling, a}) EXPECT_EQ(SfntWrite(h.font, link.c_str()), SFNT_ERR_WRITE) << link;
+  for (const std::string& link : {dangling, a}) EXPECT_EQ(SfntWrite(h.get(), link.c_str()), SFNT_ERR_WRITE) << link;
   EXPECT_EQ(fs::read_symlink(dangling), dir.file("nowhere.ttf"));
   EXPECT_EQ(fs::read_symlink(a), b);
   EXPECT_EQ(fs::read_symlink(b), a);
@@ -391,62 +389,62 @@ TEST(SfntDirectory, AddFindRemoveAndUnlinkKeepTagOrder) {
   const std::string path = dir.file("f.ttf");
   quilltest::writeFile(path, buildSfnt({{kOS2, Bytes{1}}, {kHead, headBytes()}, {kHhea, hheaBytes()}}));
   FontHolder h;
-  ASSERT_EQ(SfntRead(&h.font, path.c_str()), SFNT_ERR_NO_MAXP);
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_ERR_NO_MAXP);
 
   TDEntry* at = nullptr;
-  EXPECT_EQ(SfntFindTable(h.font, kCmap, &at), 0);
-  EXPECT_EQ(at, h.font->header->entries + 1) << "a miss points where the tag would go";
-  EXPECT_EQ(SfntFindTable(h.font, kName, &at), 0);
-  EXPECT_EQ(at, h.font->header->entries + 3) << "past the last entry";
+  EXPECT_EQ(SfntFindTable(h.get(), kCmap, &at), 0);
+  EXPECT_EQ(at, h->header->entries + 1) << "a miss points where the tag would go";
+  EXPECT_EQ(SfntFindTable(h.get(), kName, &at), 0);
+  EXPECT_EQ(at, h->header->entries + 3) << "past the last entry";
 
   TDEntry cmap{static_cast<uint8_t*>(vyrmalloc(4)), kCmap, 0x11, 0, 3};
-  ASSERT_EQ(SfntAddTable(h.font, &cmap), SFNT_OK);
+  ASSERT_EQ(SfntAddTable(h.get(), &cmap), SFNT_OK);
   const uint32_t expected[] = {kOS2, kCmap, kHead, kHhea};
-  ASSERT_EQ(h.font->header->numTables, 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(h.font->header->entries[i].tag, expected[i]);
-  EXPECT_EQ(h.font->header->entries[1].offset, 0u);
-  EXPECT_EQ(h.font->header->entries[1].checkSum, 0x11u);
+  ASSERT_EQ(h->header->numTables, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(h->header->entries[i].tag, expected[i]);
+  EXPECT_EQ(h->header->entries[1].offset, 0u);
+  EXPECT_EQ(h->header->entries[1].checkSum, 0x11u);
 
   uint8_t* dup = static_cast<uint8_t*>(vyrmalloc(4));
   TDEntry again{dup, kCmap, 0, 0, 4};
-  EXPECT_EQ(SfntAddTable(h.font, &again), SFNT_ERR_TABLE_EXISTS);
-  EXPECT_EQ(h.font->header->numTables, 4);
+  EXPECT_EQ(SfntAddTable(h.get(), &again), SFNT_ERR_TABLE_EXISTS);
+  EXPECT_EQ(h->header->numTables, 4);
   std::free(dup);  // the caller keeps the data of a failed add
 
   TDEntry* e = nullptr;
-  ASSERT_EQ(SfntFindTable(h.font, kHead, &e), 1);
+  ASSERT_EQ(SfntFindTable(h.get(), kHead, &e), 1);
   uint8_t* headData = e->data;
-  EXPECT_EQ(SfntUnlinkTable(h.font, kHead), 3);
+  EXPECT_EQ(SfntUnlinkTable(h.get(), kHead), 3);
   std::free(headData);  // unlinking hands the data to the caller
-  EXPECT_EQ(SfntUnlinkTable(h.font, kHead), 0);
-  SfntRemoveTable(h.font, kName);  // absent: nothing happens
-  EXPECT_EQ(h.font->header->numTables, 3);
-  SfntRemoveTable(h.font, kOS2);
-  SfntRemoveTable(h.font, kCmap);
-  SfntRemoveTable(h.font, kHhea);
-  EXPECT_EQ(h.font->header->numTables, 0);
-  EXPECT_EQ(h.font->header->entries, nullptr);
+  EXPECT_EQ(SfntUnlinkTable(h.get(), kHead), 0);
+  SfntRemoveTable(h.get(), kName);  // absent: nothing happens
+  EXPECT_EQ(h->header->numTables, 3);
+  SfntRemoveTable(h.get(), kOS2);
+  SfntRemoveTable(h.get(), kCmap);
+  SfntRemoveTable(h.get(), kHhea);
+  EXPECT_EQ(h->header->numTables, 0);
+  EXPECT_EQ(h->header->entries, nullptr);
 
   TDEntry maxp{static_cast<uint8_t*>(vyrmalloc(8)), kMaxp, 0, 0, 6};
-  ASSERT_EQ(SfntAddTable(h.font, &maxp), SFNT_OK);
-  EXPECT_EQ(h.font->header->numTables, 1);
-  EXPECT_EQ(SfntFindTable(h.font, kMaxp, nullptr), 1);
+  ASSERT_EQ(SfntAddTable(h.get(), &maxp), SFNT_OK);
+  EXPECT_EQ(h->header->numTables, 1);
+  EXPECT_EQ(SfntFindTable(h.get(), kMaxp, nullptr), 1);
 }
 
 TEST(SfntDirectory, AddTableThatCannotGrowLeavesTheFont) {
   FontHolder h;
-  h.font = static_cast<SfntFont*>(vyrmalloc(sizeof(SfntFont)));
+  h.reset(static_cast<SfntFont*>(vyrmalloc(sizeof(SfntFont))));
   TDEntry first{static_cast<uint8_t*>(vyrmalloc(4)), kHead, 0, 0, 4};
-  ASSERT_EQ(SfntAddTable(h.font, &first), SFNT_OK) << "a font without a header gets one";
+  ASSERT_EQ(SfntAddTable(h.get(), &first), SFNT_OK) << "a font without a header gets one";
   SfntSetAllocHook([](size_t) -> void* { return nullptr; });
   testing::internal::CaptureStderr();
   uint8_t data[4] = {};
   TDEntry second{data, kCmap, 0, 0, 4};
-  EXPECT_EQ(SfntAddTable(h.font, &second), SFNT_ERR_NO_MEMORY);
+  EXPECT_EQ(SfntAddTable(h.get(), &second), SFNT_ERR_NO_MEMORY);
   testing::internal::GetCapturedStderr();
   SfntSetAllocHook(nullptr);
-  EXPECT_EQ(h.font->header->numTables, 1);
-  EXPECT_EQ(h.font->header->entries[0].tag, kHead);
+  EXPECT_EQ(h->header->numTables, 1);
+  EXPECT_EQ(h->header->entries[0].tag, kHead);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "fontlib/ttc.h"
 #include "tests/support/testsupport.h"
 
@@ -100,11 +101,7 @@ TtcLayout basicLayout(int fontCount) {
 }
 
 struct TtcHolder {
-  TTCFont* ttc = nullptr;
-  ~TtcHolder() {
-    TTCFreeTables(ttc);
-    TTCFree(&ttc);
-  }
+  SfntOwner<TTCFont, TTCFree> ttc;
 };
 
 TDEntry* entry(TTCFont* ttc, int font, uint32_t tag) {
@@ -193,8 +190,8 @@ TEST(TTCRead, LastTableWithoutPaddingReads) {
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("c.ttc"), file);
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, dir.file("c.ttc").c_str()), SFNT_OK);
-  TDEntry* glyf = entry(h.ttc, 1, kGlyf);
+  ASSERT_EQ(TTCRead(h.ttc.out(), dir.file("c.ttc").c_str()), SFNT_OK);
+  TDEntry* glyf = entry(h.ttc.get(), 1, kGlyf);
   ASSERT_NE(glyf, nullptr);
   EXPECT_EQ(Bytes(glyf->data, glyf->data + 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 0}));
 }
@@ -214,24 +211,24 @@ TEST(TTCShare, SharingRoundTripStoresSharedTablesOnce) {
   quilltest::writeFile(in, buildTtc(layout));
 
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, in.c_str()), SFNT_OK);
-  EXPECT_EQ(entry(h.ttc, 0, kGlyf)->data, entry(h.ttc, 1, kGlyf)->data);
-  EXPECT_NE(entry(h.ttc, 0, kCmap)->data, entry(h.ttc, 1, kCmap)->data);
+  ASSERT_EQ(TTCRead(h.ttc.out(), in.c_str()), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc.get(), 0, kGlyf)->data, entry(h.ttc.get(), 1, kGlyf)->data);
+  EXPECT_NE(entry(h.ttc.get(), 0, kCmap)->data, entry(h.ttc.get(), 1, kCmap)->data);
   EXPECT_STREQ(h.ttc->header->fonts[1]->path, in.c_str());
 
-  ASSERT_EQ(TTCUnShare(h.ttc), SFNT_OK);
+  ASSERT_EQ(TTCUnShare(h.ttc.get()), SFNT_OK);
   for (uint32_t tag : {kGlyf, kHhea, kMaxp}) {
-    TDEntry *a = entry(h.ttc, 0, tag), *b = entry(h.ttc, 1, tag);
+    TDEntry *a = entry(h.ttc.get(), 0, tag), *b = entry(h.ttc.get(), 1, tag);
     EXPECT_NE(a->data, b->data);
     EXPECT_EQ(std::memcmp(a->data, b->data, SfntRound4(a->length)), 0);
   }
 
-  ASSERT_EQ(TTCShare(h.ttc), SFNT_OK);
-  for (uint32_t tag : {kGlyf, kHhea, kMaxp, kCmap}) EXPECT_EQ(entry(h.ttc, 0, tag)->data, entry(h.ttc, 1, tag)->data);
-  EXPECT_NE(entry(h.ttc, 0, kName)->data, entry(h.ttc, 1, kName)->data) << "different lengths never share";
-  EXPECT_NE(entry(h.ttc, 0, kHead)->data, entry(h.ttc, 1, kHead)->data);
+  ASSERT_EQ(TTCShare(h.ttc.get()), SFNT_OK);
+  for (uint32_t tag : {kGlyf, kHhea, kMaxp, kCmap}) EXPECT_EQ(entry(h.ttc.get(), 0, tag)->data, entry(h.ttc.get(), 1, tag)->data);
+  EXPECT_NE(entry(h.ttc.get(), 0, kName)->data, entry(h.ttc.get(), 1, kName)->data) << "different lengths never share";
+  EXPECT_NE(entry(h.ttc.get(), 0, kHead)->data, entry(h.ttc.get(), 1, kHead)->data);
 
-  ASSERT_EQ(TTCWrite(h.ttc, out.c_str()), SFNT_OK);
+  ASSERT_EQ(TTCWrite(h.ttc.get(), out.c_str()), SFNT_OK);
   const Bytes file = quilltest::readFile(out);
   const auto fonts = parseTtc(file);
   ASSERT_EQ(fonts.size(), 2u);
@@ -245,10 +242,10 @@ TEST(TTCShare, SharingRoundTripStoresSharedTablesOnce) {
   EXPECT_EQ(file.size(), 20u + 2 * (12 + 16 * 6) + tables);
 
   TtcHolder back;
-  ASSERT_EQ(TTCRead(&back.ttc, out.c_str()), SFNT_OK);
+  ASSERT_EQ(TTCRead(back.ttc.out(), out.c_str()), SFNT_OK);
   for (int font = 0; font < 2; ++font) {
     for (const auto& [tag, blob] : layout.fonts[font]) {
-      TDEntry* e = entry(back.ttc, font, tag);
+      TDEntry* e = entry(back.ttc.get(), font, tag);
       ASSERT_NE(e, nullptr);
       Bytes got(e->data, e->data + e->length);
       if (tag == kHead) std::fill(got.begin() + 8, got.begin() + 12, 0);
@@ -270,11 +267,11 @@ TEST(TTCShare, SharingAStillSharedCollectionReleasesEachBufferOnce) {
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
-  EXPECT_EQ(TTCShare(h.ttc), SFNT_OK);
-  EXPECT_EQ(entry(h.ttc, 0, kCmap)->data, entry(h.ttc, 1, kCmap)->data);
-  EXPECT_EQ(entry(h.ttc, 0, kCmap)->data, entry(h.ttc, 2, kCmap)->data);
-  ASSERT_EQ(TTCWrite(h.ttc, dir.file("out.ttc").c_str()), SFNT_OK);
+  ASSERT_EQ(TTCRead(h.ttc.out(), dir.file("in.ttc").c_str()), SFNT_OK);
+  EXPECT_EQ(TTCShare(h.ttc.get()), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc.get(), 0, kCmap)->data, entry(h.ttc.get(), 1, kCmap)->data);
+  EXPECT_EQ(entry(h.ttc.get(), 0, kCmap)->data, entry(h.ttc.get(), 2, kCmap)->data);
+  ASSERT_EQ(TTCWrite(h.ttc.get(), dir.file("out.ttc").c_str()), SFNT_OK);
   for (const auto& f : parseTtc(quilltest::readFile(dir.file("out.ttc")))) EXPECT_EQ(f.sum, 0xB1B0AFBAu);
 }
 
@@ -287,24 +284,24 @@ TEST(TTCUnShareTable, CopiesOnlyTheChangedTableOfOneFont) {
   layout.fonts[2][1] = {kHead, 4};
   quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
-  uint8_t* glyf = entry(h.ttc, 0, kGlyf)->data;
-  uint8_t* ownHead = entry(h.ttc, 2, kHead)->data;
-  EXPECT_EQ(TTCBufferUsers(h.ttc, glyf), 3u);
+  ASSERT_EQ(TTCRead(h.ttc.out(), dir.file("in.ttc").c_str()), SFNT_OK);
+  uint8_t* glyf = entry(h.ttc.get(), 0, kGlyf)->data;
+  uint8_t* ownHead = entry(h.ttc.get(), 2, kHead)->data;
+  EXPECT_EQ(TTCBufferUsers(h.ttc.get(), glyf), 3u);
 
-  ASSERT_EQ(TTCUnShareTable(h.ttc, 1, kGlyf), SFNT_OK);
-  uint8_t* copy = entry(h.ttc, 1, kGlyf)->data;
+  ASSERT_EQ(TTCUnShareTable(h.ttc.get(), 1, kGlyf), SFNT_OK);
+  uint8_t* copy = entry(h.ttc.get(), 1, kGlyf)->data;
   EXPECT_NE(copy, glyf);
   EXPECT_EQ(std::memcmp(copy, glyf, 7), 0);
   EXPECT_EQ(copy[7], 0) << "padding of the copy";
-  EXPECT_EQ(entry(h.ttc, 0, kGlyf)->data, glyf);
-  EXPECT_EQ(entry(h.ttc, 2, kGlyf)->data, glyf);
-  EXPECT_EQ(entry(h.ttc, 1, kHead)->data, entry(h.ttc, 0, kHead)->data) << "other tables stay shared";
+  EXPECT_EQ(entry(h.ttc.get(), 0, kGlyf)->data, glyf);
+  EXPECT_EQ(entry(h.ttc.get(), 2, kGlyf)->data, glyf);
+  EXPECT_EQ(entry(h.ttc.get(), 1, kHead)->data, entry(h.ttc.get(), 0, kHead)->data) << "other tables stay shared";
 
-  ASSERT_EQ(TTCUnShareTable(h.ttc, 2, kHead), SFNT_OK);
-  EXPECT_EQ(entry(h.ttc, 2, kHead)->data, ownHead) << "held alone: not copied";
-  EXPECT_EQ(TTCUnShareTable(h.ttc, 0, kCmap), SFNT_OK) << "absent table";
-  EXPECT_EQ(TTCUnShareTable(h.ttc, 3, kGlyf), SFNT_ERR_BAD_DATA);
+  ASSERT_EQ(TTCUnShareTable(h.ttc.get(), 2, kHead), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc.get(), 2, kHead)->data, ownHead) << "held alone: not copied";
+  EXPECT_EQ(TTCUnShareTable(h.ttc.get(), 0, kCmap), SFNT_OK) << "absent table";
+  EXPECT_EQ(TTCUnShareTable(h.ttc.get(), 3, kGlyf), SFNT_ERR_BAD_DATA);
   // Every buffer is still released exactly once (the sanitizer build checks).
 }
 
@@ -312,18 +309,18 @@ TEST(TTCWrite, OneFontCollectionHasItsDirectoryAtSixteen) {
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("in.ttc"), buildTtc(basicLayout(1)));
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
-  uint8_t* glyf = entry(h.ttc, 0, kGlyf)->data;
-  EXPECT_EQ(TTCUnShare(h.ttc), SFNT_OK);
-  EXPECT_EQ(TTCShare(h.ttc), SFNT_OK);
-  EXPECT_EQ(entry(h.ttc, 0, kGlyf)->data, glyf);
-  ASSERT_EQ(TTCWrite(h.ttc, dir.file("out.ttc").c_str()), SFNT_OK);
+  ASSERT_EQ(TTCRead(h.ttc.out(), dir.file("in.ttc").c_str()), SFNT_OK);
+  uint8_t* glyf = entry(h.ttc.get(), 0, kGlyf)->data;
+  EXPECT_EQ(TTCUnShare(h.ttc.get()), SFNT_OK);
+  EXPECT_EQ(TTCShare(h.ttc.get()), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc.get(), 0, kGlyf)->data, glyf);
+  ASSERT_EQ(TTCWrite(h.ttc.get(), dir.file("out.ttc").c_str()), SFNT_OK);
   const auto fonts = parseTtc(quilltest::readFile(dir.file("out.ttc")));
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0].dirOffset, 16u);
   EXPECT_EQ(fonts[0].sum, 0xB1B0AFBAu);
-  EXPECT_EQ(TTCFreeTables(h.ttc), SFNT_OK);
-  EXPECT_EQ(entry(h.ttc, 0, kGlyf)->data, glyf) << "one font: TTCFree releases the tables";
+  EXPECT_EQ(TTCFreeTables(h.ttc.get()), SFNT_OK);
+  EXPECT_EQ(entry(h.ttc.get(), 0, kGlyf)->data, glyf) << "one font: TTCFree releases the tables";
 }
 
 // A version 2.0 header is written as version 2.0 with the signature fields
@@ -334,9 +331,9 @@ TEST(TTCWrite, VersionTwoHeaderIsWrittenWithoutASignature) {
   quilltest::TempDir dir;
   quilltest::writeFile(dir.file("in.ttc"), buildTtc(layout));
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, dir.file("in.ttc").c_str()), SFNT_OK);
+  ASSERT_EQ(TTCRead(h.ttc.out(), dir.file("in.ttc").c_str()), SFNT_OK);
   EXPECT_EQ(h.ttc->header->Version, 0x00020000u);
-  ASSERT_EQ(TTCWrite(h.ttc, dir.file("out.ttc").c_str()), SFNT_OK);
+  ASSERT_EQ(TTCWrite(h.ttc.get(), dir.file("out.ttc").c_str()), SFNT_OK);
   const Bytes file = quilltest::readFile(dir.file("out.ttc"));
   EXPECT_EQ(SfntGetULong(&file[4]), 0x00020000u);
   EXPECT_EQ(Bytes(file.begin() + 20, file.begin() + 32), Bytes(12, 0));
@@ -377,35 +374,35 @@ TEST(TTCWrite, FailedSaveLeavesTheExistingFile) {
 
   for (int budget : {0, 1, 3}) {  // directories, first tables, later tables
     TtcHolder h;
-    ASSERT_EQ(TTCRead(&h.ttc, in.c_str()), SFNT_OK);
+    ASSERT_EQ(TTCRead(h.ttc.out(), in.c_str()), SFNT_OK);
     g_writeBudget = budget;
     SfntSetWriteHook(shortWriter);
-    EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_WRITE) << budget;
+    EXPECT_EQ(TTCWrite(h.ttc.get(), target.c_str()), SFNT_ERR_WRITE) << budget;
     SfntSetWriteHook(nullptr);
     EXPECT_EQ(h.ttc->file, nullptr);
     check("short write");
   }
 
   TtcHolder h;
-  ASSERT_EQ(TTCRead(&h.ttc, in.c_str()), SFNT_OK);
-  ASSERT_EQ(TTCUnShare(h.ttc), SFNT_OK);
+  ASSERT_EQ(TTCRead(h.ttc.out(), in.c_str()), SFNT_OK);
+  ASSERT_EQ(TTCUnShare(h.ttc.get()), SFNT_OK);
   SfntRemoveTable(h.ttc->header->fonts[1], kHead);
-  EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(TTCWrite(h.ttc.get(), target.c_str()), SFNT_ERR_BAD_DATA);
   check("second font without head");
 
   TDEntry tinyHead{static_cast<uint8_t*>(vyrmalloc(4)), kHead, 0, 0, 4};
   ASSERT_EQ(SfntAddTable(h.ttc->header->fonts[1], &tinyHead), SFNT_OK);
-  EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(TTCWrite(h.ttc.get(), target.c_str()), SFNT_ERR_BAD_DATA);
   check("second font with a 4-byte head");
 
   SfntFont* taken = h.ttc->header->fonts[1];
   h.ttc->header->fonts[1] = nullptr;
-  EXPECT_EQ(TTCWrite(h.ttc, target.c_str()), SFNT_ERR_WRITE);
+  EXPECT_EQ(TTCWrite(h.ttc.get(), target.c_str()), SFNT_ERR_WRITE);
   check("font slot without a font");
   h.ttc->header->fonts[1] = taken;
 
   EXPECT_EQ(TTCWrite(nullptr, target.c_str()), SFNT_ERR_WRITE);
-  EXPECT_EQ(TTCWrite(h.ttc, dir.file("no/such/folder.ttc").c_str()), SFNT_ERR_WRITE);
+  EXPECT_EQ(TTCWrite(h.ttc.get(), dir.file("no/such/folder.ttc").c_str()), SFNT_ERR_WRITE);
   check("missing folder");
 }
 

@@ -9,6 +9,7 @@
 
 #include "fontlib/glyf.h"
 #include "fontlib/loca.h"
+#include "fontlib/owner.h"
 #include "outline/glyfbridge.h"
 #include "outline/kxb.h"
 #include "outline/kxbpath.h"
@@ -29,15 +30,14 @@ class GlyfFont {
     const std::vector<uint8_t> head = quilltest::tablesOf(path, tag("head")).at(0);
     const std::vector<uint8_t> loca = quilltest::tablesOf(path, tag("loca")).at(0);
     const int16_t format = int16_t(head.at(50) << 8 | head.at(51));
-    ok_ = SfntExtIntLoca(&loca_, loca.data(), uint32_t(loca.size()), format) == 0;
+    ok_ = SfntExtIntLoca(loca_.get(), loca.data(), uint32_t(loca.size()), format) == 0;
   }
-  ~GlyfFont() { SfntFreeLoca(&loca_); }
   bool ok() const { return ok_; }
-  int count() const { return loca_.count ? int(loca_.count) - 1 : 0; }
+  int count() const { return loca_->count ? int(loca_->count) - 1 : 0; }
   // Draws glyph gid (components placed, nested at most 8 deep).
   void draw(kxb* b, int gid, int depth = 0) const {
     if (gid < 0 || gid >= count() || depth > 8) return;
-    const uint32_t a = loca_.offsets[gid], e = loca_.offsets[gid + 1];
+    const uint32_t a = loca_->offsets[gid], e = loca_->offsets[gid + 1];
     if (e <= a || e > glyf_.size()) return;
     SfntGlyfGlyph g{};
     if (SfntExtIntGlyfGlyph(&g, glyf_.data() + a, e - a)) return;
@@ -57,13 +57,13 @@ class GlyfFont {
     SfntFreeGlyfGlyph(&g);
   }
   bool simple(int gid) const {
-    const uint32_t a = loca_.offsets[gid], e = loca_.offsets[gid + 1];
+    const uint32_t a = loca_->offsets[gid], e = loca_->offsets[gid + 1];
     return e > a && int16_t(glyf_[a] << 8 | glyf_[a + 1]) >= 0;
   }
 
  private:
   std::vector<uint8_t> glyf_;
-  SfntLoca loca_{};
+  SfntHeld<SfntLoca, SfntFreeLoca> loca_;
   bool ok_ = false;
 };
 

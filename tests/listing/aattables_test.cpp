@@ -140,11 +140,11 @@ TEST_F(AatTables, RecordsOfFontToolsFixturesEqualFontToolsAndSpot) {
   for (int kind = 0; kind < 4; ++kind) {
     const std::string path = fonts->file("bsln" + std::to_string(kind) + ".ttf");
     FontHolder font(path);
-    ASSERT_TRUE(font.font) << path;
-    EXPECT_EQ(fontToolsView(font.font), oracle("fonttools", path)) << path;
-    EXPECT_EQ(spotView(font.font), oracle("spot", path)) << path;
+    ASSERT_TRUE(font.font.get()) << path;
+    EXPECT_EQ(fontToolsView(font.font.get()), oracle("fonttools", path)) << path;
+    EXPECT_EQ(spotView(font.font.get()), oracle("spot", path)) << path;
 
-    const std::string bsln = listed(font.font, ttdumpBsln);
+    const std::string bsln = listed(font.font.get(), ttdumpBsln);
     const char* names[] = {"Distance-based, no mapping", "Distance-based, with mapping",
                            "Control point-based, no mapping", "Control point-based, with mapping"};
     EXPECT_TRUE(has(bsln, format("   Format:         %6d ('%s')\n", kind, names[kind]))) << bsln;
@@ -157,15 +157,15 @@ TEST_F(AatTables, RecordsOfFontToolsFixturesEqualFontToolsAndSpot) {
     }
   }
   FontHolder font(fonts->file("bsln0.ttf"));
-  const std::string feat = listed(font.font, ttdumpFeat);
+  const std::string feat = listed(font.font.get(), ttdumpFeat);
   for (const char* line : {"   Flags (hex):    8000 ('Exclusive settings')\n", "   NameIndex:       256 ('Ligatures')\n",
                            "      NameIndex:    257 ('Common On')\n", "      NameIndex:    255 ('invalid')\n",
                            "   NameIndex:       300 ('')\n", "   Flags (hex):    4000\n"})
     EXPECT_TRUE(has(feat, line)) << line << feat;
-  const std::string lcar = listed(font.font, ttdumpLcar);
+  const std::string lcar = listed(font.font.get(), ttdumpLcar);
   EXPECT_TRUE(has(lcar, "   Lookup Table Format 6 ('Single Table format')\n")) << lcar;
   EXPECT_TRUE(has(lcar, "   Format:                   0 (The values are distances)\n")) << lcar;
-  const std::string prop = listed(font.font, ttdumpProp);
+  const std::string prop = listed(font.font.get(), ttdumpProp);
   for (const char* line : {"   LookupTable Format 2: (Segment single format)\n", "   LastGlyph:      20\n",
                            "   FirstGlyph:     10\n", "   Value(hex):   8002\n", "   - This glyph is a floater !\n",
                            "   Value(hex):   1011\n", "   - Glyph directionaly class:                      Strong "
@@ -263,7 +263,7 @@ std::vector<uint8_t> featBytes() {
 
 TEST_F(AatTables, TablesBuiltAsBytesListTheGoldenText) {
   FontHolder font(fonts->file("metrics.ttf"));
-  ASSERT_TRUE(font.font);
+  ASSERT_TRUE(font.font.get());
   // The name a feature set record shows for index 256.
   std::string text;
   const struct {
@@ -277,8 +277,8 @@ TEST_F(AatTables, TablesBuiltAsBytesListTheGoldenText) {
       {"feat", featBytes(), ttdumpFeat},
   };
   for (const auto& t : tables) {
-    replaceTable(font.font, tagOf(t.tag), t.bytes);
-    text += listed(font.font, t.dumper);
+    replaceTable(font.font.get(), tagOf(t.tag), t.bytes);
+    text += listed(font.font.get(), t.dumper);
   }
   const std::string golden = fileText(quilltest::dataPath("listing/aat_cases.txt"));
   ASSERT_FALSE(golden.empty());
@@ -319,9 +319,9 @@ TEST_F(AatTables, FontDescriptorsEqualSpot) {
 
 TEST_F(AatTables, DriverReportsEveryAbsentTableAndGoesOn) {
   FontHolder font(quilltest::requireFont("DejaVuSans.ttf"));
-  ASSERT_TRUE(font.font);
+  ASSERT_TRUE(font.font.get());
   testing::internal::CaptureStdout();
-  const int status = ttdumpAatTables(font.font, listing.c_str());
+  const int status = ttdumpAatTables(font.font.get(), listing.c_str());
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   std::string expected;
@@ -334,12 +334,12 @@ TEST_F(AatTables, DriverReportsEveryAbsentTableAndGoesOn) {
   const std::string text = fileText(listing);
   EXPECT_EQ(text.rfind("   True Type Table Listing", 0), 0u) << text;
   EXPECT_EQ(text.find("****"), std::string::npos) << text;
-  EXPECT_EQ(ttdumpAatTables(font.font, "/nonexistent-folder/listing.txt"), TTDUMP_ERR_OPEN);
+  EXPECT_EQ(ttdumpAatTables(font.font.get(), "/nonexistent-folder/listing.txt"), TTDUMP_ERR_OPEN);
 }
 
 TEST_F(AatTables, HostileAndShortTablesGiveBadDataWithNothingWritten) {
   FontHolder font(fonts->file("metrics.ttf"));
-  ASSERT_TRUE(font.font);
+  ASSERT_TRUE(font.font.get());
   auto patched = [](std::vector<uint8_t> bytes, size_t at, std::initializer_list<uint8_t> values) {
     for (uint8_t v : values) bytes.at(at++) = v;
     return bytes;
@@ -366,11 +366,11 @@ TEST_F(AatTables, HostileAndShortTablesGiveBadDataWithNothingWritten) {
       {"just direction past the end", "just", patched(just, 6, {0x40, 0}), ttdumpJust},
   };
   for (const auto& c : cases) {
-    replaceTable(font.font, tagOf(c.tag), c.bytes);
-    ASSERT_EQ(ttdump(font.font, listing.c_str()), 0);
+    replaceTable(font.font.get(), tagOf(c.tag), c.bytes);
+    ASSERT_EQ(ttdump(font.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(c.dumper(font.font, listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
+    EXPECT_EQ(c.dumper(font.font.get(), listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fileText(listing), before) << c.what;
   }
@@ -386,18 +386,18 @@ TEST_F(AatTables, HostileAndShortTablesGiveBadDataWithNothingWritten) {
   testing::internal::CaptureStdout();
   for (const auto& c : whole) {
     for (size_t n = 0; n < c.bytes.size(); ++n) {
-      replaceTable(font.font, tagOf(c.tag), std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + long(n)));
-      const int status = c.dumper(font.font, "/dev/null");
+      replaceTable(font.font.get(), tagOf(c.tag), std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + long(n)));
+      const int status = c.dumper(font.font.get(), "/dev/null");
       EXPECT_TRUE(status == 0 || status == SFNT_ERR_BAD_DATA) << c.tag << " cut at " << n << ": " << status;
     }
-    SfntRemoveTable(font.font, tagOf(c.tag));
+    SfntRemoveTable(font.font.get(), tagOf(c.tag));
   }
   testing::internal::GetCapturedStdout();
   const std::pair<int (*)(SfntFont*, const char*), int> absent[] = {
       {ttdumpJust, TTDUMP_ERR_NO_JUST}, {ttdumpBsln, TTDUMP_ERR_NO_BSLN}, {ttdumpFdsc, TTDUMP_ERR_NO_FDSC},
       {ttdumpFeat, TTDUMP_ERR_NO_FEAT}, {ttdumpLcar, TTDUMP_ERR_NO_LCAR}, {ttdumpOpbd, TTDUMP_ERR_NO_OPBD},
       {ttdumpProp, TTDUMP_ERR_NO_PROP}};
-  for (const auto& [dumper, code] : absent) EXPECT_EQ(dumper(font.font, listing.c_str()), code);
+  for (const auto& [dumper, code] : absent) EXPECT_EQ(dumper(font.font.get(), listing.c_str()), code);
 }
 
 }  // namespace aattables_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttc.h"
 #include "listing/bitmaps.h"
@@ -29,21 +30,18 @@ bool sfntFile(const std::string& path) {
 
 // Opens font 0 of a font file or collection.
 struct Opened {
-  SfntFont* font = nullptr;
-  TTCFont* ttc = nullptr;
+  SfntOwner<TTCFont, TTCFree> ttc;
+  SfntOwner<SfntFont, SfntFree> single;
+  SfntFont* font = nullptr;  // the collection's first font or the single one
   explicit Opened(const std::string& path) {
     if (path.compare(path.size() - 4, 4, ".ttc") == 0) {
-      if (TTCRead(&ttc, path.c_str()) == SFNT_OK && ttc->header && ttc->header->numFonts > 0)
+      if (TTCRead(ttc.out(), path.c_str()) == SFNT_OK && ttc->header && ttc->header->numFonts > 0)
         font = ttc->header->fonts[0];
-    } else if (SfntRead(&font, path.c_str()) != SFNT_OK) {
-      SfntFree(&font);
+    } else if (SfntRead(single.out(), path.c_str()) == SFNT_OK) {
+      font = single.get();
+    } else {
+      single.reset();
     }
-  }
-  ~Opened() {
-    if (ttc)
-      TTCFree(&ttc);
-    else
-      SfntFree(&font);
   }
 };
 

@@ -77,9 +77,9 @@ TEST(ListingBounds, UnimplementedIndexFormatsAreNamedOncePerGlyphAndStrike) {
   const std::string path = dir.file("bitmaps.ttf");
   ASSERT_TRUE(quilltest::writeFile(path, bitmapFont(20000, 2, 2000)));
   FontHolder font(path);
-  ASSERT_NE(font.font, nullptr);
+  ASSERT_NE(font.font.get(), nullptr);
   const std::string listing = dir.file("ebdt.txt");
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 0, 20000), 0);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 0, 20000), 0);
   EXPECT_LT(std::filesystem::file_size(listing), uint64_t{64} << 20);
   const std::string text = listingtest::fileText(listing);
   EXPECT_EQ(count(text, "       Unimplemented Index Format !!!\n"), 2u * 20000u);
@@ -91,11 +91,11 @@ TEST(ListingBounds, UnimplementedIndexFormatsAreNamedOncePerGlyphAndStrike) {
                                     "       Unimplemented Index Format !!!\n\n"});
   // One glyph in every strike: the line once per strike.
   const std::string one = dir.file("glyph.txt");
-  EXPECT_EQ(ttdumpEBDTGlyph(font.font, one.c_str(), 7), 0);
+  EXPECT_EQ(ttdumpEBDTGlyph(font.font.get(), one.c_str(), 7), 0);
   EXPECT_EQ(count(listingtest::fileText(one), "Unimplemented Index Format !!!"), 2u);
   // The location listing keeps one line per index subtable.
   const std::string eblc = dir.file("eblc.txt");
-  EXPECT_EQ(ttdumpEBLC(font.font, eblc.c_str()), 0);
+  EXPECT_EQ(ttdumpEBLC(font.font.get(), eblc.c_str()), 0);
   EXPECT_EQ(count(listingtest::fileText(eblc), "Unimplemented Index Format !!!"), 2u * 2000u);
 }
 
@@ -107,8 +107,8 @@ TEST(ListingBounds, AListingStopsAtItsLimitAndSaysSo) {
   const std::string path = dir.file("strikes.ttf");
   ASSERT_TRUE(quilltest::writeFile(path, bitmapFont(2, 200, 1)));
   FontHolder font(path);
-  ASSERT_NE(font.font, nullptr);
-  const uint64_t limit = ttdumpOutputLimit(font.font);
+  ASSERT_NE(font.font.get(), nullptr);
+  const uint64_t limit = ttdumpOutputLimit(font.font.get());
   // The tables span the file but for the padding behind maxp's six bytes.
   EXPECT_EQ(limit, 1000 * (std::filesystem::file_size(path) - 2) + 2 * 1024);
   const std::string listing = dir.file("ebdt.txt");
@@ -116,7 +116,7 @@ TEST(ListingBounds, AListingStopsAtItsLimitAndSaysSo) {
     // Text there before stays; the limit counts what this listing adds.
     std::ofstream(listing) << "before\n";
   }
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 0, 65536), TTDUMP_ERR_OUTPUT_LIMIT);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 0, 65536), TTDUMP_ERR_OUTPUT_LIMIT);
   const std::string text = listingtest::fileText(listing);
   const std::string notice =
       "\n   *** Listing stopped: it reached its limit of " + std::to_string(limit) + " bytes. ***\n";
@@ -126,7 +126,7 @@ TEST(ListingBounds, AListingStopsAtItsLimitAndSaysSo) {
 
   // A listing within its limit is whole, and a second one has a limit of
   // its own.
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 0, 2), 0);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 0, 2), 0);
   EXPECT_EQ(listingtest::fileText(listing).substr(text.size()).find("Listing stopped"), std::string::npos);
 }
 

@@ -151,9 +151,9 @@ std::string oracle(const std::string& listing, const std::string& font, int numb
 TEST_F(CodesFixture, CmapEdgeCasesListAsTheGoldenText) {
   FontHolder f(fixture());
   std::string text;
-  replaceTable(f.font, SFNT_TAG('c', 'm', 'a', 'p'), Bytes().u16(0).u16(0).v);
-  text += listed(ttdumpCmap, f.font);
-  replaceTable(f.font, SFNT_TAG('c', 'm', 'a', 'p'),
+  replaceTable(f.font.get(), SFNT_TAG('c', 'm', 'a', 'p'), Bytes().u16(0).u16(0).v);
+  text += listed(ttdumpCmap, f.font.get());
+  replaceTable(f.font.get(), SFNT_TAG('c', 'm', 'a', 'p'),
                cmapOf({{1, 0, format0()},
                        {0, 3, format4TenSegments()},
                        {3, 2, format2KeysZero()},
@@ -166,7 +166,7 @@ TEST_F(CodesFixture, CmapEdgeCasesListAsTheGoldenText) {
                        {3, 1, format4Cut()},
                        {1, 2, format6(50, 2)},
                        {3, 11, format12(5, {{0x10000, 0x10001, 1}})}}));
-  text += listed(ttdumpCmap, f.font);
+  text += listed(ttdumpCmap, f.font.get());
   const std::string golden = fileText(quilltest::dataPath("listing/cmap_cases.txt"));
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(text, golden);
@@ -175,9 +175,9 @@ TEST_F(CodesFixture, CmapEdgeCasesListAsTheGoldenText) {
 TEST_F(CodesFixture, FixtureListingsEqualFontTools) {
   for (int version = 0; version <= 5; ++version) {
     FontHolder f(fixture(version));
-    ASSERT_NE(f.font, nullptr);
+    ASSERT_NE(f.font.get(), nullptr);
     std::remove(listing.c_str());
-    for (auto d : {ttdumpCmap, ttdumpName, ttdumpOS2, ttdumpPost}) ASSERT_EQ(d(f.font, listing.c_str()), 0);
+    for (auto d : {ttdumpCmap, ttdumpName, ttdumpOS2, ttdumpPost}) ASSERT_EQ(d(f.font.get(), listing.c_str()), 0);
     const std::string out = oracle(listing, fixture(version));
     EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
     EXPECT_NE(out.find("checked "), std::string::npos) << out;
@@ -186,7 +186,7 @@ TEST_F(CodesFixture, FixtureListingsEqualFontTools) {
 
 TEST_F(CodesFixture, LookupsAndIdentificationThroughEveryFormat) {
   FontHolder f(fixture());
-  const TDEntry* e = ttdumpFindTable(f.font, SFNT_TAG('c', 'm', 'a', 'p'));
+  const TDEntry* e = ttdumpFindTable(f.font.get(), SFNT_TAG('c', 'm', 'a', 'p'));
   CmapRawTable* cmap = nullptr;
   ASSERT_EQ(ttdumpReadCmap(e->data, &cmap, e->length), 0);
   // Glyphs: 1 space, 2 A, 3 B, 4 C, 5 uni3042, 6 uni3044, 7 kanji.one, 8 kanji.two.
@@ -234,7 +234,7 @@ TEST_F(CodesFixture, LookupsAndIdentificationThroughEveryFormat) {
     uint16_t glyph = cases[i].glyph, sjis = cases[i].sjis;
     int16_t qd = cases[i].qd;
     int32_t vyr = 0, uni = cases[i].uni, vyrv = 0;
-    ASSERT_EQ(ttdumpIdentifyGlyph(f.font, &glyph, &vyr, &qd, &sjis, &uni, &vyrv), 0);
+    ASSERT_EQ(ttdumpIdentifyGlyph(f.font.get(), &glyph, &vyr, &qd, &sjis, &uni, &vyrv), 0);
     EXPECT_EQ(glyph, expected[i].glyph) << i;
     EXPECT_EQ(qd, expected[i].qd) << i;
     EXPECT_EQ(sjis, expected[i].sjis) << i;
@@ -242,10 +242,10 @@ TEST_F(CodesFixture, LookupsAndIdentificationThroughEveryFormat) {
     EXPECT_EQ(vyr, 0);
     EXPECT_EQ(vyrv, 0);
   }
-  SfntRemoveTable(f.font, SFNT_TAG('c', 'm', 'a', 'p'));
+  SfntRemoveTable(f.font.get(), SFNT_TAG('c', 'm', 'a', 'p'));
   uint16_t glyph = 4;
   int16_t qd = 7;
-  EXPECT_EQ(ttdumpIdentifyGlyph(f.font, &glyph, nullptr, &qd, nullptr, nullptr, nullptr), TTDUMP_ERR_NO_CMAP);
+  EXPECT_EQ(ttdumpIdentifyGlyph(f.font.get(), &glyph, nullptr, &qd, nullptr, nullptr, nullptr), TTDUMP_ERR_NO_CMAP);
   EXPECT_EQ(qd, 7);
 }
 
@@ -265,8 +265,8 @@ TEST_F(CodesFixture, NameCasesListAsTheGoldenText) {
     at += uint32_t(strings[i].size());
   }
   for (const auto& s : strings) b.v.insert(b.v.end(), s.begin(), s.end());
-  replaceTable(f.font, SFNT_TAG('n', 'a', 'm', 'e'), b.v);
-  const std::string text = listed(ttdumpName, f.font) + listed(ttdumpNameText, f.font);
+  replaceTable(f.font.get(), SFNT_TAG('n', 'a', 'm', 'e'), b.v);
+  const std::string text = listed(ttdumpName, f.font.get()) + listed(ttdumpNameText, f.font.get());
   const std::string golden = fileText(quilltest::dataPath("listing/name_cases.txt"));
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(text, golden);
@@ -278,21 +278,21 @@ TEST_F(CodesFixture, PostCasesListAsTheGoldenText) {
     return Bytes().u32(format).u32(uint32_t(italic)).u16(uint16_t(-100)).u16(50).u32(1).u32(0).u32(0).u32(0).u32(0);
   };
   std::string text;
-  replaceTable(f.font, SFNT_TAG('p', 'o', 's', 't'), header(0x00030000, -12 * 65536 - 32768).v);
-  text += listed(ttdumpPost, f.font);
-  replaceTable(f.font, SFNT_TAG('p', 'o', 's', 't'), header(0x00025000, 0).v);
-  text += listed(ttdumpPost, f.font);
+  replaceTable(f.font.get(), SFNT_TAG('p', 'o', 's', 't'), header(0x00030000, -12 * 65536 - 32768).v);
+  text += listed(ttdumpPost, f.font.get());
+  replaceTable(f.font.get(), SFNT_TAG('p', 'o', 's', 't'), header(0x00025000, 0).v);
+  text += listed(ttdumpPost, f.font.get());
   // Format 2.0: a standard name, a custom one and an index past the last
   // string; then a table whose index array ends after two of three glyphs.
   Bytes post = header(0x00020000, 0);
   post.u16(3).u16(0).u16(258).u16(260);
   post.u8(3).u8('o').u8('n').u8('e');
-  replaceTable(f.font, SFNT_TAG('p', 'o', 's', 't'), post.v);
-  text += listed(ttdumpPost, f.font);
+  replaceTable(f.font.get(), SFNT_TAG('p', 'o', 's', 't'), post.v);
+  text += listed(ttdumpPost, f.font.get());
   post = header(0x00020000, 0);
   post.u16(3).u16(1).u16(2);
-  replaceTable(f.font, SFNT_TAG('p', 'o', 's', 't'), post.v);
-  text += listed(ttdumpPost, f.font);
+  replaceTable(f.font.get(), SFNT_TAG('p', 'o', 's', 't'), post.v);
+  text += listed(ttdumpPost, f.font.get());
   const std::string golden = fileText(quilltest::dataPath("listing/post_cases.txt"));
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(text, golden);
@@ -327,12 +327,12 @@ TEST_F(CodesFixture, MissingAndBadTablesLeaveTheFileAsItWas) {
   for (const Case& c : cases) {
     FontHolder f(fixture());
     if (c.bytes.empty())
-      SfntRemoveTable(f.font, c.tag);
+      SfntRemoveTable(f.font.get(), c.tag);
     else
-      replaceTable(f.font, c.tag, c.bytes);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+      replaceTable(f.font.get(), c.tag, c.bytes);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(c.dumper(f.font, listing.c_str()), c.code) << c.what;
+    EXPECT_EQ(c.dumper(f.font.get(), listing.c_str()), c.code) << c.what;
     EXPECT_EQ(fileText(listing), before) << c.what;
   }
 }

@@ -107,9 +107,9 @@ TEST_F(DeviceFixture, KernSubtablesListAsTheGoldenText) {
   FontHolder f(fixture(3));
   std::string text;
   for (const auto& table : {kernFourByteForm(), kernTwoByteForm()}) {
-    replaceTable(f.font, SFNT_TAG('k', 'e', 'r', 'n'), table);
+    replaceTable(f.font.get(), SFNT_TAG('k', 'e', 'r', 'n'), table);
     std::remove(listing.c_str());
-    ASSERT_EQ(ttdumpKern(f.font, listing.c_str()), 0);
+    ASSERT_EQ(ttdumpKern(f.font.get(), listing.c_str()), 0);
     text += fileText(listing);
   }
   const std::string golden = fileText(quilltest::dataPath("listing/kern_cases.txt"));
@@ -120,10 +120,10 @@ TEST_F(DeviceFixture, KernSubtablesListAsTheGoldenText) {
 TEST_F(DeviceFixture, HdmxAndLtshEqualFontTools) {
   for (int records : {3, 20}) {
     FontHolder f(fixture(records));
-    ASSERT_NE(f.font, nullptr);
+    ASSERT_NE(f.font.get(), nullptr);
     std::remove(listing.c_str());
-    ASSERT_EQ(ttdumpHdmx(f.font, listing.c_str()), 0);
-    ASSERT_EQ(ttdumpLTSH(f.font, listing.c_str()), 0);
+    ASSERT_EQ(ttdumpHdmx(f.font.get(), listing.c_str()), 0);
+    ASSERT_EQ(ttdumpLTSH(f.font.get(), listing.c_str()), 0);
     int code = -1;
     const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/devices_oracle.py"), listing, fixture(records)}, &code);
     EXPECT_EQ(code, 0) << out;
@@ -234,23 +234,23 @@ TEST_F(DeviceFixture, MissingAndCutTablesLeaveTheFileAsItWas) {
   for (const Case& c : cases) {
     FontHolder f(fixture(3));
     if (c.keep < 0) {
-      SfntRemoveTable(f.font, c.tag);
+      SfntRemoveTable(f.font.get(), c.tag);
     } else {
-      std::vector<uint8_t> bytes = tableBytes(f.font, c.tag);
+      std::vector<uint8_t> bytes = tableBytes(f.font.get(), c.tag);
       bytes.resize(size_t(c.keep));
-      replaceTable(f.font, c.tag, bytes);
+      replaceTable(f.font.get(), c.tag, bytes);
     }
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(c.dumper(f.font, listing.c_str()), c.code) << c.what;
+    EXPECT_EQ(c.dumper(f.font.get(), listing.c_str()), c.code) << c.what;
     EXPECT_EQ(fileText(listing), before) << c.what;
   }
   // Every cut of the kern tables is refused or listed, never read past.
   for (const auto& table : {kernFourByteForm(), kernTwoByteForm()}) {
     for (size_t n = 0; n < table.size(); ++n) {
       FontHolder f(fixture(3));
-      replaceTable(f.font, SFNT_TAG('k', 'e', 'r', 'n'), std::vector<uint8_t>(table.begin(), table.begin() + long(n)));
-      const int status = ttdumpKern(f.font, "/dev/null");
+      replaceTable(f.font.get(), SFNT_TAG('k', 'e', 'r', 'n'), std::vector<uint8_t>(table.begin(), table.begin() + long(n)));
+      const int status = ttdumpKern(f.font.get(), "/dev/null");
       EXPECT_TRUE(status == 0 || status == SFNT_ERR_BAD_DATA) << n << ": " << status;
     }
   }

@@ -187,8 +187,8 @@ TEST(ListingFonts, MetricListingsOfDejaVuAndLiberationEqualFontTools) {
   const std::map<std::string, Values> spot = readOracle("spot_oracle.py", fonts);
   for (const std::string& path : fonts) {
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
-    compareListing(f.font, path, oracle.count(path) ? oracle.at(path) : Values(),
+    ASSERT_NE(f.font.get(), nullptr);
+    compareListing(f.font.get(), path, oracle.count(path) ? oracle.at(path) : Values(),
                    spot.count(path) ? spot.at(path) : Values());
   }
 }
@@ -261,8 +261,8 @@ TEST(ListingFonts, CodeListingsAndLookupsEqualFontTools) {
   for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"}) {
     const std::string path = quilltest::requireFont(name);
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
-    compareCodes(f.font, path);
+    ASSERT_NE(f.font.get(), nullptr);
+    compareCodes(f.font.get(), path);
   }
   const std::string path = quilltest::requireFont("NotoSansCJK-Regular.ttc");
   TTCFont* ttc = nullptr;
@@ -280,11 +280,11 @@ TEST(ListingFonts, KernPairsOfDejaVuAndFreeFontEqualFontTools) {
   int listed = 0;
   for (const std::string& path : fonts) {
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
-    if (!ttdumpFindTable(f.font, SFNT_TAG('k', 'e', 'r', 'n'))) continue;
+    ASSERT_NE(f.font.get(), nullptr);
+    if (!ttdumpFindTable(f.font.get(), SFNT_TAG('k', 'e', 'r', 'n'))) continue;
     quilltest::TempDir dir;
     const std::string listing = dir.file("listing.txt");
-    ASSERT_EQ(ttdumpKern(f.font, listing.c_str()), 0) << path;
+    ASSERT_EQ(ttdumpKern(f.font.get(), listing.c_str()), 0) << path;
     int code = -1;
     const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/devices_oracle.py"), listing, path}, &code);
     EXPECT_EQ(code, 0) << out;
@@ -313,11 +313,11 @@ TEST(ListingFonts, HintingTablesOfDejaVuAndLiberationEqualFontTools) {
   fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
   for (const std::string& path : fonts) {
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
+    ASSERT_NE(f.font.get(), nullptr);
     quilltest::TempDir dir;
     const std::string listing = dir.file("listing.txt");
     for (auto dumper : {ttdumpCvt, ttdumpFpgm, ttdumpPrep, ttdumpGasp}) {
-      const int status = dumper(f.font, listing.c_str());
+      const int status = dumper(f.font.get(), listing.c_str());
       EXPECT_TRUE(status == 0 || status == TTDUMP_ERR_NO_CVT || status == TTDUMP_ERR_NO_FPGM ||
                   status == TTDUMP_ERR_NO_PREP || status == TTDUMP_ERR_NO_GASP)
           << path << ": " << status;
@@ -331,12 +331,12 @@ TEST(ListingFonts, BitmapStrikesOfTerminusEqualFontTools) {
   ASSERT_EQ(fonts.size(), 4u);
   for (const std::string& path : fonts) {
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
+    ASSERT_NE(f.font.get(), nullptr);
     quilltest::TempDir dir;
     const std::string listing = dir.file("listing.txt");
-    ASSERT_EQ(ttdumpEBLC(f.font, listing.c_str()), 0) << path;
+    ASSERT_EQ(ttdumpEBLC(f.font.get(), listing.c_str()), 0) << path;
     expectOracleAgrees("bitmaps_oracle.py", listing, path);
-    EXPECT_EQ(ttdumpEBDT(f.font, "/dev/null", 0, 2000), 0) << path;
+    EXPECT_EQ(ttdumpEBDT(f.font.get(), "/dev/null", 0, 2000), 0) << path;
   }
 }
 
@@ -345,10 +345,10 @@ TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
   fonts.push_back(quilltest::requireFont("LiberationSans-Regular.ttf"));
   for (const std::string& path : fonts) {
     FontHolder f(path);
-    ASSERT_NE(f.font, nullptr);
+    ASSERT_NE(f.font.get(), nullptr);
     quilltest::TempDir dir;
     const std::string listing = dir.file("listing.txt");
-    ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0) << path;
+    ASSERT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), 0) << path;
     int code = -1;
     const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/glyf_oracle.py"), "short", listing, path}, &code);
     EXPECT_EQ(code, 0) << out;
@@ -359,7 +359,7 @@ TEST(ListingFonts, GlyfListingsOfDejaVuAndLiberationEqualFontTools) {
   FontHolder f(path);
   quilltest::TempDir dir;
   const std::string listing = dir.file("listing.txt");
-  ASSERT_EQ(ttdumpAllGlyphs(f.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpAllGlyphs(f.font.get(), listing.c_str()), 0);
   int code = -1;
   const std::string out = quilltest::runPythonFile({quilltest::dataPath("listing/glyf_oracle.py"), "glyphs", listing, path}, &code);
   EXPECT_EQ(code, 0) << out;

@@ -55,10 +55,10 @@ class MetricFixture : public ::testing::Test {
   void SetUp() override {
     useUtc();
     fontPath = fontDir->file("fixture.ttf");
-    ASSERT_EQ(SfntRead(&holder.font, fontPath.c_str()), SFNT_OK);
+    ASSERT_EQ(SfntRead(holder.font.out(), fontPath.c_str()), SFNT_OK);
     listing = dir.file("listing.txt");
   }
-  SfntFont* font() { return holder.font; }
+  SfntFont* font() { return holder.font.get(); }
 
   static quilltest::TempDir* fontDir;
   quilltest::TempDir dir;
@@ -98,10 +98,10 @@ TEST_F(MetricFixture, MissingTablesGiveTheirCodesAndWriteNothing) {
   };
   for (const Case& c : cases) {
     FontHolder f(fontPath);
-    SfntRemoveTable(f.font, c.removed);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+    SfntRemoveTable(f.font.get(), c.removed);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string header = fileText(listing);
-    EXPECT_EQ(c.dumper(f.font, listing.c_str()), c.code) << c.code;
+    EXPECT_EQ(c.dumper(f.font.get(), listing.c_str()), c.code) << c.code;
     EXPECT_EQ(fileText(listing), header) << "a failing dumper leaves the header alone";
   }
 }
@@ -128,16 +128,16 @@ TEST_F(MetricFixture, BadTablesGiveBadDataAndLeaveTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     FontHolder f(fontPath);
-    std::vector<uint8_t> bytes = tableBytes(f.font, c.tag);
+    std::vector<uint8_t> bytes = tableBytes(f.font.get(), c.tag);
     if (c.keep) bytes.resize(c.keep);
     if (c.patchAt >= 0) {
       bytes[size_t(c.patchAt) - 1] = 0;
       bytes[size_t(c.patchAt)] = c.value;
     }
-    replaceTable(f.font, c.tag, bytes);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+    replaceTable(f.font.get(), c.tag, bytes);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string header = fileText(listing);
-    EXPECT_EQ(c.dumper(f.font, listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
+    EXPECT_EQ(c.dumper(f.font.get(), listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
     EXPECT_EQ(fileText(listing), header) << c.what;
   }
 }
@@ -161,28 +161,28 @@ TEST_F(MetricFixture, LocaCountsFormatsAndLineBreaks) {
   // long format are 65536 locations, five to a line.
   {
     FontHolder f(fontPath);
-    std::vector<uint8_t> head = tableBytes(f.font, SFNT_TAG('h', 'e', 'a', 'd'));
+    std::vector<uint8_t> head = tableBytes(f.font.get(), SFNT_TAG('h', 'e', 'a', 'd'));
     head[51] = 2;
-    replaceTable(f.font, SFNT_TAG('h', 'e', 'a', 'd'), head);
-    ASSERT_EQ(ttdumpLoca(f.font, listing.c_str()), 0);
+    replaceTable(f.font.get(), SFNT_TAG('h', 'e', 'a', 'd'), head);
+    ASSERT_EQ(ttdumpLoca(f.font.get(), listing.c_str()), 0);
     const std::string text = fileText(listing);
     EXPECT_NE(text.find("   6 locations:\n"), std::string::npos);
     EXPECT_NE(text.find("       5->    96\n\n\n"), std::string::npos);
   }
   {
     FontHolder f(fontPath);
-    std::vector<uint8_t> head = tableBytes(f.font, SFNT_TAG('h', 'e', 'a', 'd'));
+    std::vector<uint8_t> head = tableBytes(f.font.get(), SFNT_TAG('h', 'e', 'a', 'd'));
     head[51] = 1;
-    replaceTable(f.font, SFNT_TAG('h', 'e', 'a', 'd'), head);
+    replaceTable(f.font.get(), SFNT_TAG('h', 'e', 'a', 'd'), head);
     std::vector<uint8_t> loca(4 * 65536);
     for (uint32_t k = 0; k < 65536; ++k) {
       const uint32_t v = 2 * k;
       loca[4 * k] = uint8_t(v >> 24), loca[4 * k + 1] = uint8_t(v >> 16);
       loca[4 * k + 2] = uint8_t(v >> 8), loca[4 * k + 3] = uint8_t(v);
     }
-    replaceTable(f.font, SFNT_TAG('l', 'o', 'c', 'a'), loca);
+    replaceTable(f.font.get(), SFNT_TAG('l', 'o', 'c', 'a'), loca);
     std::remove(listing.c_str());
-    ASSERT_EQ(ttdumpLoca(f.font, listing.c_str()), 0);
+    ASSERT_EQ(ttdumpLoca(f.font.get(), listing.c_str()), 0);
     const std::string text = fileText(listing);
     EXPECT_NE(text.find("   65536 locations:\n"), std::string::npos);
     EXPECT_NE(text.find("   65535->131070\n\n\n"), std::string::npos);
@@ -192,13 +192,13 @@ TEST_F(MetricFixture, LocaCountsFormatsAndLineBreaks) {
 
 TEST_F(MetricFixture, VmtxWithOnlyLongMetricsListsAnEmptyBearingArray) {
   FontHolder f(fontPath);
-  std::vector<uint8_t> vhea = tableBytes(f.font, SFNT_TAG('v', 'h', 'e', 'a'));
+  std::vector<uint8_t> vhea = tableBytes(f.font.get(), SFNT_TAG('v', 'h', 'e', 'a'));
   vhea[35] = 5;
-  replaceTable(f.font, SFNT_TAG('v', 'h', 'e', 'a'), vhea);
+  replaceTable(f.font.get(), SFNT_TAG('v', 'h', 'e', 'a'), vhea);
   std::vector<uint8_t> vmtx(20);
   for (int g = 0; g < 5; ++g) vmtx[4 * g + 1] = uint8_t(100 + g), vmtx[4 * g + 3] = uint8_t(g);
-  replaceTable(f.font, SFNT_TAG('v', 'm', 't', 'x'), vmtx);
-  ASSERT_EQ(ttdumpVmtx(f.font, listing.c_str()), 0);
+  replaceTable(f.font.get(), SFNT_TAG('v', 'm', 't', 'x'), vmtx);
+  ASSERT_EQ(ttdumpVmtx(f.font.get(), listing.c_str()), 0);
   const std::string text = fileText(listing);
   EXPECT_NE(text.find("        4         104               4\n\n"
                       "   Top-side bearings array\n   -----------------------\n\n\n"),

@@ -62,10 +62,10 @@ quilltest::TempDir* GlyfFixture::fontDir = nullptr;
 
 TEST_F(GlyfFixture, GlyphsListAsTheGoldenText) {
   FontHolder f(fixture());
-  ASSERT_NE(f.font, nullptr);
-  ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0);
+  ASSERT_NE(f.font.get(), nullptr);
+  ASSERT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), 0);
   // Glyph 3 (3,000 points) is checked against fontTools below.
-  for (uint32_t g : {0, 1, 4, 5, 6, 7}) ASSERT_EQ(ttdumpGlyph(f.font, listing.c_str(), g), 0) << g;
+  for (uint32_t g : {0, 1, 4, 5, 6, 7}) ASSERT_EQ(ttdumpGlyph(f.font.get(), listing.c_str(), g), 0) << g;
   const std::string golden = fileText(quilltest::dataPath("listing/glyf_cases.txt"));
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(fileText(listing), golden);
@@ -73,13 +73,13 @@ TEST_F(GlyfFixture, GlyphsListAsTheGoldenText) {
 
 TEST_F(GlyfFixture, EveryGlyphEqualsFontTools) {
   FontHolder f(fixture());
-  ASSERT_EQ(ttdumpAllGlyphs(f.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpAllGlyphs(f.font.get(), listing.c_str()), 0);
   const std::string text = fileText(listing);
   EXPECT_NE(text.find("   2999          CORNER_POINT"), std::string::npos) << "all 3,000 points of glyph 3";
   std::string out = runOracle("glyphs", listing, fixture());
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
   std::remove(listing.c_str());
-  ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), 0);
   out = runOracle("short", listing, fixture());
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
 }
@@ -101,10 +101,10 @@ TEST_F(GlyfFixture, RefusedIndicesAndMissingTablesWriteNothing) {
   };
   for (const Case& c : cases) {
     FontHolder f(fixture());
-    if (c.removed) SfntRemoveTable(f.font, c.removed);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+    if (c.removed) SfntRemoveTable(f.font.get(), c.removed);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(ttdumpGlyph(f.font, listing.c_str(), c.glyph), c.code) << c.what;
+    EXPECT_EQ(ttdumpGlyph(f.font.get(), listing.c_str(), c.glyph), c.code) << c.what;
     EXPECT_EQ(fileText(listing), before) << c.what;
     EXPECT_EQ(openDescriptors(), descriptors) << c.what;
   }
@@ -116,17 +116,17 @@ TEST_F(GlyfFixture, RefusedIndicesAndMissingTablesWriteNothing) {
                              ShortCase{SFNT_TAG('m', 'a', 'x', 'p'), 5}, ShortCase{SFNT_TAG('h', 'm', 't', 'x'), 6},
                              ShortCase{SFNT_TAG('l', 'o', 'c', 'a'), 4}, ShortCase{SFNT_TAG('g', 'l', 'y', 'f'), 8}}) {
     FontHolder f(fixture());
-    SfntRemoveTable(f.font, c.removed);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+    SfntRemoveTable(f.font.get(), c.removed);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), c.code);
+    EXPECT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), c.code);
     EXPECT_EQ(fileText(listing), before);
   }
   // Without cmap every code is 0.
   FontHolder f(fixture());
-  SfntRemoveTable(f.font, SFNT_TAG('c', 'm', 'a', 'p'));
+  SfntRemoveTable(f.font.get(), SFNT_TAG('c', 'm', 'a', 'p'));
   std::remove(listing.c_str());
-  ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), 0);
   EXPECT_NE(fileText(listing).find("\n      1        0         3     12"), std::string::npos);
 }
 
@@ -134,20 +134,20 @@ TEST_F(GlyfFixture, CutTablesReadAsEmptyGlyphs) {
   // loca cut to six bytes: the later glyphs have no entries, list as empty
   // rows, and listing one of them is refused.
   FontHolder f(fixture());
-  std::vector<uint8_t> loca = tableBytes(f.font, SFNT_TAG('l', 'o', 'c', 'a'));
+  std::vector<uint8_t> loca = tableBytes(f.font.get(), SFNT_TAG('l', 'o', 'c', 'a'));
   loca.resize(6);
-  replaceTable(f.font, SFNT_TAG('l', 'o', 'c', 'a'), loca);
+  replaceTable(f.font.get(), SFNT_TAG('l', 'o', 'c', 'a'), loca);
   std::remove(listing.c_str());
-  ASSERT_EQ(ttdumpShortCharacterListing(f.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpShortCharacterListing(f.font.get(), listing.c_str()), 0);
   EXPECT_NE(fileText(listing).find("\n      3   128512         0      0    600     0   600"), std::string::npos);
-  EXPECT_EQ(ttdumpGlyph(f.font, listing.c_str(), 3), 1);
+  EXPECT_EQ(ttdumpGlyph(f.font.get(), listing.c_str(), 3), 1);
   // glyf cut inside glyph 1: its outline ends early and lists no points.
   FontHolder g(fixture());
-  std::vector<uint8_t> glyf = tableBytes(g.font, SFNT_TAG('g', 'l', 'y', 'f'));
+  std::vector<uint8_t> glyf = tableBytes(g.font.get(), SFNT_TAG('g', 'l', 'y', 'f'));
   for (size_t keep : {size_t(0), size_t(12), size_t(40), glyf.size() / 2}) {
-    replaceTable(g.font, SFNT_TAG('g', 'l', 'y', 'f'), std::vector<uint8_t>(glyf.begin(), glyf.begin() + long(keep)));
-    EXPECT_EQ(ttdumpShortCharacterListing(g.font, "/dev/null"), 0) << keep;
-    for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(ttdumpGlyph(g.font, "/dev/null", k), 0) << keep << " " << k;
+    replaceTable(g.font.get(), SFNT_TAG('g', 'l', 'y', 'f'), std::vector<uint8_t>(glyf.begin(), glyf.begin() + long(keep)));
+    EXPECT_EQ(ttdumpShortCharacterListing(g.font.get(), "/dev/null"), 0) << keep;
+    for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(ttdumpGlyph(g.font.get(), "/dev/null", k), 0) << keep << " " << k;
   }
 }
 

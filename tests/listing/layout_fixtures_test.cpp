@@ -38,7 +38,7 @@ std::string listing(const std::string& font, const char* tag) {
   FontHolder holder(font);
   quilltest::TempDir dir;
   const std::string out = dir.file("listing.txt");
-  EXPECT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(holder.font, out.c_str()), 0) << font << " " << tag;
+  EXPECT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(holder.font.get(), out.c_str()), 0) << font << " " << tag;
   return fileText(out);
 }
 
@@ -55,7 +55,7 @@ TEST(LayoutFixtures, EveryTableEqualsFontTools) {
   ASSERT_TRUE(view.ok());
   for (size_t i = 0; i < requests.size(); ++i) {
     FontHolder font(requests[i].path);
-    compareTokens(font.font, requests[i].path, requests[i].tag.c_str(), view.tokens(i), view.order(i));
+    compareTokens(font.font.get(), requests[i].path, requests[i].tag.c_str(), view.tokens(i), view.order(i));
   }
 }
 

@@ -30,8 +30,8 @@ TEST(LayoutListingFonts, GsubAndGposEqualFontTools) {
   ASSERT_TRUE(view.ok());
   for (size_t i = 0; i < requests.size(); ++i) {
     FontHolder font(requests[i].path);
-    ASSERT_TRUE(ttdumpFindTable(font.font, SfntStringToTag(requests[i].tag.c_str()))) << requests[i].path;
-    compareTokens(font.font, requests[i].path, requests[i].tag.c_str(), view.tokens(i), view.order(i));
+    ASSERT_TRUE(ttdumpFindTable(font.font.get(), SfntStringToTag(requests[i].tag.c_str()))) << requests[i].path;
+    compareTokens(font.font.get(), requests[i].path, requests[i].tag.c_str(), view.tokens(i), view.order(i));
   }
 }
 
@@ -74,10 +74,10 @@ TEST(LayoutListingFonts, CountsAgreeWithSpot) {
     const std::string path = quilltest::requireFont(name);
     FontHolder font(path);
     for (const char* tag : {"GSUB", "GPOS"}) {
-      if (!ttdumpFindTable(font.font, SfntStringToTag(tag))) continue;
+      if (!ttdumpFindTable(font.font.get(), SfntStringToTag(tag))) continue;
       quilltest::TempDir dir;
       const std::string out = dir.file("listing.txt");
-      ASSERT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(font.font, out.c_str()), 0) << name << " " << tag;
+      ASSERT_EQ(ttdumpFindRoutine(SfntStringToTag(tag))(font.font.get(), out.c_str()), 0) << name << " " << tag;
       const std::string ours = fileText(out);
       int code = -1;
       const std::string theirs = quilltest::runPython(
@@ -110,7 +110,7 @@ TEST(LayoutListingFonts, GlyphDefinitionsEqualFontTools) {
   ASSERT_TRUE(view.ok());
   for (size_t i = 0; i < requests.size(); ++i) {
     FontHolder font(requests[i].path);
-    compareTokens(font.font, requests[i].path, "GDEF", view.tokens(i), view.order(i));
+    compareTokens(font.font.get(), requests[i].path, "GDEF", view.tokens(i), view.order(i));
   }
 }
 

@@ -33,10 +33,10 @@ std::string written(const std::function<void(TTDumpFile&)>& write) {
 // The listing a dumper appends for a table put into DejaVuSans.
 std::string listed(TTDumpRoutine dumper, uint32_t tag, const std::vector<uint8_t>& bytes, int* status = nullptr) {
   FontHolder font(quilltest::requireFont("DejaVuSans.ttf"));
-  if (tag) replaceTable(font.font, tag, bytes);
+  if (tag) replaceTable(font.font.get(), tag, bytes);
   quilltest::TempDir dir;
   const std::string path = dir.file("out.txt");
-  const int s = dumper(font.font, path.c_str());
+  const int s = dumper(font.font.get(), path.c_str());
   if (status)
     *status = s;
   else
@@ -477,16 +477,16 @@ TEST(LayoutFrame, GposListsEachReferenceAndNamesMissingLookups) {
 
 TEST(LayoutFrame, MissingTablesAndFilesGiveTheirCodes) {
   FontHolder font(quilltest::requireFont("DejaVuSans.ttf"));
-  SfntRemoveTable(font.font, SFNT_TAG('G', 'S', 'U', 'B'));
+  SfntRemoveTable(font.font.get(), SFNT_TAG('G', 'S', 'U', 'B'));
   quilltest::TempDir dir;
   const std::string path = dir.file("out.txt");
-  EXPECT_EQ(ttdumpGSUB(font.font, path.c_str()), TTDUMP_ERR_NO_GSUB);
-  EXPECT_EQ(ttdumpBASE(font.font, path.c_str()), TTDUMP_ERR_NO_BASE);
+  EXPECT_EQ(ttdumpGSUB(font.font.get(), path.c_str()), TTDUMP_ERR_NO_GSUB);
+  EXPECT_EQ(ttdumpBASE(font.font.get(), path.c_str()), TTDUMP_ERR_NO_BASE);
   EXPECT_TRUE(quilltest::readFile(path).empty());
-  EXPECT_EQ(ttdumpGPOS(font.font, "/nonexistent-folder/x.txt"), TTDUMP_ERR_OPEN);
+  EXPECT_EQ(ttdumpGPOS(font.font.get(), "/nonexistent-folder/x.txt"), TTDUMP_ERR_OPEN);
   // A lookup list running past the table: the parse's code, nothing written.
-  replaceTable(font.font, SFNT_TAG('G', 'P', 'O', 'S'), Bytes().u32(0x10000).u16(10).u16(12).u16(14).u16(0).u16(0).u16(9).v);
-  EXPECT_EQ(ttdumpGPOS(font.font, path.c_str()), SFNT_ERR_BAD_DATA);
+  replaceTable(font.font.get(), SFNT_TAG('G', 'P', 'O', 'S'), Bytes().u32(0x10000).u16(10).u16(12).u16(14).u16(0).u16(0).u16(9).v);
+  EXPECT_EQ(ttdumpGPOS(font.font.get(), path.c_str()), SFNT_ERR_BAD_DATA);
   EXPECT_TRUE(quilltest::readFile(path).empty());
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fontlib/basics.h"
+#include "fontlib/owner.h"
 #include "fontlib/sfnt.h"
 #include "tests/support/testsupport.h"
 
@@ -40,11 +41,9 @@ struct Bytes {
 
 // Owns a font read with SfntRead.
 struct FontHolder {
-  SfntFont* font = nullptr;
+  SfntOwner<SfntFont, SfntFree> font;
   FontHolder() = default;
-  explicit FontHolder(const std::string& path) { EXPECT_EQ(SfntRead(&font, path.c_str()), SFNT_OK) << path; }
-  FontHolder(const FontHolder&) = delete;
-  ~FontHolder() { SfntFree(&font); }
+  explicit FontHolder(const std::string& path) { EXPECT_EQ(SfntRead(font.out(), path.c_str()), SFNT_OK) << path; }
 };
 
 // Builds the metric fixture (tests/data/listing/metrics_fixture.py) at path.

@@ -91,7 +91,7 @@ class Mort : public ::testing::Test {
   }
   void SetUp() override {
     listing = dir.file("listing.txt");
-    ASSERT_EQ(SfntRead(&font.font, fontDir->file("fixture.ttf").c_str()), SFNT_OK);
+    ASSERT_EQ(SfntRead(font.font.out(), fontDir->file("fixture.ttf").c_str()), SFNT_OK);
   }
 
   static quilltest::TempDir* fontDir;
@@ -107,9 +107,9 @@ quilltest::TempDir* Mort::fontDir = nullptr;
 TEST_F(Mort, ChainsSubtablesAndLookupsListAsTheGoldenText) {
   std::string text;
   for (const auto& table : {mortTable(), Bytes().u32(0x00010000).u32(0).v}) {
-    replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), table);
+    replaceTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'), table);
     std::remove(listing.c_str());
-    ASSERT_EQ(ttdumpMort(font.font, listing.c_str()), 0);
+    ASSERT_EQ(ttdumpMort(font.font.get(), listing.c_str()), 0);
     text += fileText(listing);
   }
   // The lookup listing of the plain form: format 8 is not supported there.
@@ -190,17 +190,17 @@ TEST_F(Mort, HostileTablesGiveBadDataOrTheMendedListing) {
       {"entry table at the state array", earlyTable.v, 0},
   };
   for (const Case& c : cases) {
-    replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), c.bytes);
-    ASSERT_EQ(ttdump(font.font, listing.c_str()), 0);
+    replaceTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'), c.bytes);
+    ASSERT_EQ(ttdump(font.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), c.code) << c.what;
+    EXPECT_EQ(ttdumpMort(font.font.get(), listing.c_str()), c.code) << c.what;
     if (c.code) {
       EXPECT_EQ(fileText(listing), before) << c.what;
     }
   }
-  replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), sizeZero.v);
+  replaceTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'), sizeZero.v);
   std::remove(listing.c_str());
-  ASSERT_EQ(ttdumpMort(font.font, listing.c_str()), 0);
+  ASSERT_EQ(ttdumpMort(font.font.get(), listing.c_str()), 0);
   const std::string text = fileText(listing);
   EXPECT_NE(text.find("   4 ->  -1 = Defined by font developer"), std::string::npos);
   EXPECT_NE(text.find("        0        16             0      - No action"), std::string::npos);
@@ -208,12 +208,12 @@ TEST_F(Mort, HostileTablesGiveBadDataOrTheMendedListing) {
   // Every cut of the full table is refused or listed, never read past.
   const std::vector<uint8_t> full = mortTable();
   for (size_t n = 0; n < full.size(); ++n) {
-    replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
-    const int status = ttdumpMort(font.font, "/dev/null");
+    replaceTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'), std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
+    const int status = ttdumpMort(font.font.get(), "/dev/null");
     EXPECT_TRUE(status == 0 || status == SFNT_ERR_BAD_DATA) << n << ": " << status;
   }
-  SfntRemoveTable(font.font, SFNT_TAG('m', 'o', 'r', 't'));
-  EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), TTDUMP_ERR_NO_MORT);
+  SfntRemoveTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'));
+  EXPECT_EQ(ttdumpMort(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_MORT);
 }
 
 // fontTools reads noncontextual subtables (not contextual ones): every
@@ -293,11 +293,11 @@ TEST_F(Mort, FormatSixRowsIdentifyGlyphsThroughTheLayoutTable) {
   t.u32(0x00010000).u32(1);
   const Bytes sub = subtable(0x0004, lookup(6, 4, {{3, 7}, {1, 8}}));
   t.u32(1).u32(12 + sub.size()).u16(0).u16(1).add(sub);
-  replaceTable(font.font, SFNT_TAG('m', 'o', 'r', 't'), t.v);
+  replaceTable(font.font.get(), SFNT_TAG('m', 'o', 'r', 't'), t.v);
 
   auto rows = [&]() {
     std::remove(listing.c_str());
-    EXPECT_EQ(ttdumpMort(font.font, listing.c_str()), 0);
+    EXPECT_EQ(ttdumpMort(font.font.get(), listing.c_str()), 0);
     const std::string text = fileText(listing);
     const size_t at = text.find("   Entry:   Glyph:   UNICode:");
     return at == std::string::npos ? std::string() : text.substr(at);

@@ -149,7 +149,7 @@ TEST(ListingName, NameStringTakesTheFirstRecordOfTheIdAsAscii) {
   const std::string path = dir.file("fixture.ttf");
   ASSERT_TRUE(buildMetricFixture(path));
   FontHolder f(path);
-  replaceTable(f.font, SFNT_TAG('n', 'a', 'm', 'e'),
+  replaceTable(f.font.get(), SFNT_TAG('n', 'a', 'm', 'e'),
                nameTable({
                    {3, 1, 0x409, 2, utf16({0x201C, 'a', 0x201D})},
                    {1, 0, 0, 4, {'M', 'a', 'c', ' ', 0xA5}},
@@ -157,22 +157,22 @@ TEST(ListingName, NameStringTakesTheFirstRecordOfTheIdAsAscii) {
                    {3, 1, 0x409, 6, utf16(std::vector<uint16_t>(600, 'x'))},
                }));
   char text[TTDUMP_NAME_TEXT_SIZE];
-  EXPECT_EQ(ttdumpNameString(f.font, 2, text), 0);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 2, text), 0);
   EXPECT_STREQ(text, " a ");
-  EXPECT_EQ(ttdumpNameString(f.font, 4, text), 0);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 4, text), 0);
   EXPECT_STREQ(text, "Mac  ");
-  EXPECT_EQ(ttdumpNameString(f.font, 9, text), 0);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 9, text), 0);
   EXPECT_STREQ(text, "");
-  EXPECT_EQ(ttdumpNameString(f.font, 6, text), 0);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 6, text), 0);
   EXPECT_EQ(std::string(text), std::string(TTDUMP_NAME_TEXT_SIZE - 1, 'x'));
 
-  replaceTable(f.font, SFNT_TAG('n', 'a', 'm', 'e'), nameTable({{3, 1, 0x409, 4, utf16({'a'})}}, 1));
+  replaceTable(f.font.get(), SFNT_TAG('n', 'a', 'm', 'e'), nameTable({{3, 1, 0x409, 4, utf16({'a'})}}, 1));
   std::strcpy(text, "old");
-  EXPECT_EQ(ttdumpNameString(f.font, 4, text), SFNT_ERR_NAME_FORMAT);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 4, text), SFNT_ERR_NAME_FORMAT);
   EXPECT_STREQ(text, "");
-  SfntRemoveTable(f.font, SFNT_TAG('n', 'a', 'm', 'e'));
+  SfntRemoveTable(f.font.get(), SFNT_TAG('n', 'a', 'm', 'e'));
   std::strcpy(text, "old");
-  EXPECT_EQ(ttdumpNameString(f.font, 4, text), TTDUMP_ERR_NO_NAME);
+  EXPECT_EQ(ttdumpNameString(f.font.get(), 4, text), TTDUMP_ERR_NO_NAME);
   EXPECT_STREQ(text, "");
 }
 

@@ -66,12 +66,12 @@ class Programs : public ::testing::Test {
   }
   void SetUp() override {
     listing = dir.file("listing.txt");
-    font.font = nullptr;
-    ASSERT_EQ(SfntRead(&font.font, fontDir->file("fixture.ttf").c_str()), SFNT_OK);
+    font.font.reset();
+    ASSERT_EQ(SfntRead(font.font.out(), fontDir->file("fixture.ttf").c_str()), SFNT_OK);
   }
   std::string listed(int (*dumper)(SfntFont*, const char*), int expected = 0) {
     std::remove(listing.c_str());
-    EXPECT_EQ(dumper(font.font, listing.c_str()), expected);
+    EXPECT_EQ(dumper(font.font.get(), listing.c_str()), expected);
     return fileText(listing);
   }
   std::string golden(const char* name) {
@@ -94,42 +94,42 @@ TEST_F(Programs, HintingTablesListAsTheGoldenText) {
   const uint32_t cvt = SFNT_TAG('c', 'v', 't', ' '), fpgm = SFNT_TAG('f', 'p', 'g', 'm');
   const uint32_t prep = SFNT_TAG('p', 'r', 'e', 'p');
   std::string text;
-  replaceTable(font.font, cvt, cvtOf(10));
+  replaceTable(font.font.get(), cvt, cvtOf(10));
   text += listed(ttdumpCvt);
-  replaceTable(font.font, cvt, cvtOf(8));
+  replaceTable(font.font.get(), cvt, cvtOf(8));
   text += listed(ttdumpCvt);
   // PUSHB[000] 5; NPUSHB[3] 1 2 3 (a sixth item opens the next row, and the
   // row it fills ends the listing with a row of three blanks).
-  replaceTable(font.font, fpgm, {0xB0, 5});
+  replaceTable(font.font.get(), fpgm, {0xB0, 5});
   text += listed(ttdumpFpgm);
-  replaceTable(font.font, fpgm, {0x40, 3, 1, 2, 3, 0xB0, 5, 0x2C, 0x2D, 0x20, 0x21});
+  replaceTable(font.font.get(), fpgm, {0x40, 3, 1, 2, 3, 0xB0, 5, 0x2C, 0x2D, 0x20, 0x21});
   text += listed(ttdumpFpgm);
-  replaceTable(font.font, fpgm, {});
+  replaceTable(font.font.get(), fpgm, {});
   text += listed(ttdumpFpgm);
   // PUSHW[001] whose second word runs past the end, in prep.
-  replaceTable(font.font, prep, {0xB9, 0xFF, 0xFE, 0x00});
+  replaceTable(font.font.get(), prep, {0xB9, 0xFF, 0xFE, 0x00});
   text += listed(ttdumpPrep);
-  replaceTable(font.font, SFNT_TAG('g', 'a', 's', 'p'), {0, 1, 0, 0});
+  replaceTable(font.font.get(), SFNT_TAG('g', 'a', 's', 'p'), {0, 1, 0, 0});
   text += listed(ttdumpGasp);
-  replaceTable(font.font, SFNT_TAG('g', 'a', 's', 'p'), {0, 1, 0, 2, 0, 8, 0, 2, 0xFF, 0xFF, 0, 15});
+  replaceTable(font.font.get(), SFNT_TAG('g', 'a', 's', 'p'), {0, 1, 0, 2, 0, 8, 0, 2, 0xFF, 0xFF, 0, 15});
   text += listed(ttdumpGasp);
-  replaceTable(font.font, SFNT_TAG('V', 'D', 'M', 'X'), {0, 1, 0, 0, 0, 0});
+  replaceTable(font.font.get(), SFNT_TAG('V', 'D', 'M', 'X'), {0, 1, 0, 0, 0, 0});
   text += listed(ttdumpVDMX);
   const std::vector<uint8_t> vdmx = {0, 1, 0, 1, 0, 2, 1, 1, 1, 1, 1, 2, 1, 3, 0, 18, 0, 18,
                                      0, 2, 8, 9, 0, 8, 0, 7, 0xFF, 0xFE, 0, 9, 0, 8, 0xFF, 0xFD};
-  replaceTable(font.font, SFNT_TAG('V', 'D', 'M', 'X'), vdmx);
+  replaceTable(font.font.get(), SFNT_TAG('V', 'D', 'M', 'X'), vdmx);
   text += listed(ttdumpVDMX);
   EXPECT_EQ(text, golden("programs_cases.txt"));
 }
 
 TEST_F(Programs, BitmapTablesListAsTheGoldenText) {
-  replaceTable(font.font, SFNT_TAG('E', 'B', 'L', 'C'), eblc());
-  replaceTable(font.font, SFNT_TAG('E', 'B', 'D', 'T'), ebdt());
+  replaceTable(font.font.get(), SFNT_TAG('E', 'B', 'L', 'C'), eblc());
+  replaceTable(font.font.get(), SFNT_TAG('E', 'B', 'D', 'T'), ebdt());
   std::string text = listed(ttdumpEBLC);
   std::remove(listing.c_str());
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 9, 13), 0);
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 25, 25), 0) << "no glyphs, only strike headers";
-  EXPECT_EQ(ttdumpEBDTGlyph(font.font, listing.c_str(), 30), 0);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 9, 13), 0);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 25, 25), 0) << "no glyphs, only strike headers";
+  EXPECT_EQ(ttdumpEBDTGlyph(font.font.get(), listing.c_str(), 30), 0);
   text += fileText(listing);
   EXPECT_EQ(text, golden("bitmap_cases.txt"));
 }
@@ -176,33 +176,33 @@ TEST_F(Programs, MissingAndBadTablesLeaveTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     FontHolder f(fontDir->file("fixture.ttf"));
-    replaceTable(f.font, SFNT_TAG('E', 'B', 'D', 'T'), ebdt());
+    replaceTable(f.font.get(), SFNT_TAG('E', 'B', 'D', 'T'), ebdt());
     if (c.bytes.empty())
-      SfntRemoveTable(f.font, c.tag);
+      SfntRemoveTable(f.font.get(), c.tag);
     else
-      replaceTable(f.font, c.tag, c.bytes);
-    ASSERT_EQ(ttdump(f.font, listing.c_str()), 0);
+      replaceTable(f.font.get(), c.tag, c.bytes);
+    ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(c.dumper(f.font, listing.c_str()), c.code) << c.what;
+    EXPECT_EQ(c.dumper(f.font.get(), listing.c_str()), c.code) << c.what;
     EXPECT_EQ(fileText(listing), before) << c.what;
   }
   // EBLC without EBDT, and the EBDT listing's own failure lines.
-  replaceTable(font.font, SFNT_TAG('E', 'B', 'L', 'C'), eblc());
-  EXPECT_EQ(ttdumpEBLC(font.font, listing.c_str()), TTDUMP_ERR_NO_EBDT);
+  replaceTable(font.font.get(), SFNT_TAG('E', 'B', 'L', 'C'), eblc());
+  EXPECT_EQ(ttdumpEBLC(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_EBDT);
   std::remove(listing.c_str());
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 0, 5), TTDUMP_ERR_NO_EBDT);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 0, 5), TTDUMP_ERR_NO_EBDT);
   EXPECT_EQ(fileText(listing), "'EBDT' table not found !\n");
-  SfntRemoveTable(font.font, SFNT_TAG('E', 'B', 'L', 'C'));
+  SfntRemoveTable(font.font.get(), SFNT_TAG('E', 'B', 'L', 'C'));
   std::remove(listing.c_str());
-  EXPECT_EQ(ttdumpEBDT(font.font, listing.c_str(), 0, 5), TTDUMP_ERR_NO_EBLC);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), listing.c_str(), 0, 5), TTDUMP_ERR_NO_EBLC);
   EXPECT_EQ(fileText(listing), "'EBLC' table not found !\n");
   // Offsets and images that point past EBDT draw only what it holds.
-  replaceTable(font.font, SFNT_TAG('E', 'B', 'L', 'C'), eblc());
+  replaceTable(font.font.get(), SFNT_TAG('E', 'B', 'L', 'C'), eblc());
   std::vector<uint8_t> cut = ebdt();
   cut.resize(14);
-  replaceTable(font.font, SFNT_TAG('E', 'B', 'D', 'T'), cut);
-  EXPECT_EQ(ttdumpEBLC(font.font, "/dev/null"), 0);
-  EXPECT_EQ(ttdumpEBDT(font.font, "/dev/null", 0, 50), 0);
+  replaceTable(font.font.get(), SFNT_TAG('E', 'B', 'D', 'T'), cut);
+  EXPECT_EQ(ttdumpEBLC(font.font.get(), "/dev/null"), 0);
+  EXPECT_EQ(ttdumpEBDT(font.font.get(), "/dev/null", 0, 50), 0);
 }
 
 }  // namespace programs_test

@@ -187,15 +187,15 @@ TEST_F(Variation, RecordsEqualFontToolsAndSpot) {
   }
   for (const std::string& path : paths) {
     FontHolder font(path);
-    ASSERT_TRUE(font.font) << path;
-    const std::string ours = fontToolsView(font.font);
+    ASSERT_TRUE(font.font.get()) << path;
+    const std::string ours = fontToolsView(font.font.get());
     EXPECT_FALSE(ours.empty()) << path;
     EXPECT_EQ(ours, oracle("fonttools", path)) << path;
-    EXPECT_EQ(spotView(font.font), oracle("spot", path)) << path;
+    EXPECT_EQ(spotView(font.font.get()), oracle("spot", path)) << path;
     // Every listing of the font's tables is written whole.
     for (auto dumper : {ttdumpFvar, ttdumpGvar, ttdumpCvar, ttdumpTrak}) {
       std::remove(listing.c_str());
-      const int status = dumper(font.font, listing.c_str());
+      const int status = dumper(font.font.get(), listing.c_str());
       EXPECT_TRUE(status == 0 || status == TTDUMP_ERR_NO_CVAR || status == TTDUMP_ERR_NO_TRAK ||
                   status == TTDUMP_ERR_NO_FVAR || status == TTDUMP_ERR_NO_GVAR)
           << path << ": " << status;
@@ -259,12 +259,12 @@ std::vector<uint8_t> trakBytes(bool data) {
 
 TEST_F(Variation, TablesBuiltAsBytesListTheGoldenText) {
   FontHolder font(fonts->file("metrics.ttf"));
-  ASSERT_TRUE(font.font);
+  ASSERT_TRUE(font.font.get());
   std::string text;
   auto list = [&](const char* tag, const std::vector<uint8_t>& bytes, int (*dumper)(SfntFont*, const char*)) {
-    replaceTable(font.font, SFNT_TAG(tag[0], tag[1], tag[2], tag[3]), bytes);
+    replaceTable(font.font.get(), SFNT_TAG(tag[0], tag[1], tag[2], tag[3]), bytes);
     std::remove(listing.c_str());
-    EXPECT_EQ(dumper(font.font, listing.c_str()), 0) << tag;
+    EXPECT_EQ(dumper(font.font.get(), listing.c_str()), 0) << tag;
     text += fileText(listing);
   };
   // No axes and no instances; two axes, one without a name record, and
@@ -284,12 +284,12 @@ TEST_F(Variation, TablesBuiltAsBytesListTheGoldenText) {
 
 TEST_F(Variation, ShortAndHostileTablesGiveBadData) {
   FontHolder font(fonts->file("metrics.ttf"));
-  ASSERT_TRUE(font.font);
+  ASSERT_TRUE(font.font.get());
   const uint32_t fvarTag = SFNT_TAG('f', 'v', 'a', 'r');
   // cvar needs the axis count of fvar.
-  replaceTable(font.font, SFNT_TAG('c', 'v', 'a', 'r'), cvarBytes(2));
-  EXPECT_EQ(ttdumpCvar(font.font, listing.c_str()), TTDUMP_ERR_NO_FVAR);
-  replaceTable(font.font, fvarTag, fvarBytes(2, 2, 14));
+  replaceTable(font.font.get(), SFNT_TAG('c', 'v', 'a', 'r'), cvarBytes(2));
+  EXPECT_EQ(ttdumpCvar(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_FVAR);
+  replaceTable(font.font.get(), fvarTag, fvarBytes(2, 2, 14));
 
   struct Case {
     const char* what;
@@ -324,12 +324,12 @@ TEST_F(Variation, ShortAndHostileTablesGiveBadData) {
       {"size table past the end", "trak", sizesPastEnd, ttdumpTrak},
   };
   for (const Case& c : cases) {
-    replaceTable(font.font, SFNT_TAG(c.tag[0], c.tag[1], c.tag[2], c.tag[3]), c.bytes);
-    ASSERT_EQ(ttdump(font.font, listing.c_str()), 0);
+    replaceTable(font.font.get(), SFNT_TAG(c.tag[0], c.tag[1], c.tag[2], c.tag[3]), c.bytes);
+    ASSERT_EQ(ttdump(font.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);
-    EXPECT_EQ(c.dumper(font.font, listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
+    EXPECT_EQ(c.dumper(font.font.get(), listing.c_str()), SFNT_ERR_BAD_DATA) << c.what;
     EXPECT_EQ(fileText(listing), before) << c.what;
-    if (!std::strcmp(c.tag, "fvar")) replaceTable(font.font, fvarTag, fvarBytes(2, 2, 14));
+    if (!std::strcmp(c.tag, "fvar")) replaceTable(font.font.get(), fvarTag, fvarBytes(2, 2, 14));
   }
   // Every cut of each table is listed or refused, never read past.
   const Case whole[] = {
@@ -338,18 +338,18 @@ TEST_F(Variation, ShortAndHostileTablesGiveBadData) {
   };
   for (const Case& c : whole) {
     for (size_t n = 0; n < c.bytes.size(); ++n) {
-      replaceTable(font.font, SFNT_TAG(c.tag[0], c.tag[1], c.tag[2], c.tag[3]),
+      replaceTable(font.font.get(), SFNT_TAG(c.tag[0], c.tag[1], c.tag[2], c.tag[3]),
                    std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + long(n)));
-      const int status = c.dumper(font.font, "/dev/null");
+      const int status = c.dumper(font.font.get(), "/dev/null");
       EXPECT_TRUE(status == 0 || status == SFNT_ERR_BAD_DATA) << c.what << " cut at " << n << ": " << status;
     }
-    replaceTable(font.font, fvarTag, fvarBytes(2, 2, 14));
+    replaceTable(font.font.get(), fvarTag, fvarBytes(2, 2, 14));
   }
-  for (const char* tag : {"fvar", "gvar", "cvar", "trak"}) SfntRemoveTable(font.font, SFNT_TAG(tag[0], tag[1], tag[2], tag[3]));
-  EXPECT_EQ(ttdumpFvar(font.font, listing.c_str()), TTDUMP_ERR_NO_FVAR);
-  EXPECT_EQ(ttdumpGvar(font.font, listing.c_str()), TTDUMP_ERR_NO_GVAR);
-  EXPECT_EQ(ttdumpCvar(font.font, listing.c_str()), TTDUMP_ERR_NO_CVAR);
-  EXPECT_EQ(ttdumpTrak(font.font, listing.c_str()), TTDUMP_ERR_NO_TRAK);
+  for (const char* tag : {"fvar", "gvar", "cvar", "trak"}) SfntRemoveTable(font.font.get(), SFNT_TAG(tag[0], tag[1], tag[2], tag[3]));
+  EXPECT_EQ(ttdumpFvar(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_FVAR);
+  EXPECT_EQ(ttdumpGvar(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_GVAR);
+  EXPECT_EQ(ttdumpCvar(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_CVAR);
+  EXPECT_EQ(ttdumpTrak(font.font.get(), listing.c_str()), TTDUMP_ERR_NO_TRAK);
 }
 
 }  // namespace variation_test

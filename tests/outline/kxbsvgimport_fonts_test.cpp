@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fontlib/owner.h"
 #include "outline/kxbexport.h"
 #include "outline/kxbsvgimport.h"
 #include "tests/outline/testfonts.h"
@@ -26,10 +27,7 @@ namespace {
 
 using outlinetest::testFont;
 
-struct Deleter {
-  void operator()(kxb* b) const { kxb_delete(&b); }
-};
-using Imported = std::unique_ptr<kxb, Deleter>;
+using Imported = SfntOwner<kxb, kxb_delete>;
 
 bool onCurve(int16_t l) { return l != KXB_CONTROL; }
 

@@ -2,6 +2,7 @@
 // grammar, arcs, mixed segments, rectangles, shapes that add nothing,
 // Illustrator drawings with nested transforms and a frame), the metric
 // attributes and their 49-byte window, and the reader's failures.
+#include "fontlib/owner.h"
 #include "outline/kxbsvgimport.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ struct P {
 
 void PrintTo(const P& p, std::ostream* os) { *os << "{" << p.l << ", " << p.x << ", " << p.y << "}"; }
 
-struct Deleter {
-  void operator()(kxb* b) const { kxb_delete(&b); }
-};
-using Imported = std::unique_ptr<kxb, Deleter>;
+using Imported = SfntOwner<kxb, kxb_delete>;
 
 Imported importFile(const std::string& path) { return Imported(kxb_import_svg(path.c_str())); }
 Imported importData(const std::string& name) { return importFile(quilltest::dataPath("svg/" + name)); }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "fontlib/owner.h"
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -254,12 +255,7 @@ int convertMain(int argc, char** argv) {
 }
 
 int importEpsMain(const char* path) {
-  struct Owned {
-    kxb* p;
-    ~Owned() { kxb_delete(&p); }
-    kxb* get() const { return p; }
-    kxb* operator->() const { return p; }
-  } b{kxb_import_eps(path)};
+  const SfntOwner<kxb, kxb_delete> b{kxb_import_eps(path)};
   if (!b.get()) return 1;
   std::printf("status %d user %d kind %d units-per-em %d points %d advance %g lsb %g\n", b->status,
               kxb_get_user_status(b.get()), kxb_get_kind(b.get()), b->units_per_em, b->point_count,
