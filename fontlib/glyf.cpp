@@ -3,6 +3,7 @@
 #include "fontlib/glyf.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "fontlib/basics.h"
@@ -78,6 +79,29 @@ int findInstructions(const uint8_t* bytes, uint32_t length, uint64_t* field, uin
   *field = at;
   *count = c;
   return 1;
+}
+
+// The end of a simple glyph's own bytes behind its instructions at 'at'
+// (flags and coordinates), without the padding a font may keep behind them;
+// 0 when they run past the glyph.
+uint64_t simpleGlyphEnd(const uint8_t* bytes, uint32_t length, uint64_t at) {
+  SfntReader r(bytes, length);
+  const int16_t nc = r.s16(0);
+  if (nc <= 0) return at;
+  const uint32_t numPoints = uint32_t(r.u16(kHeaderSize + 2ull * uint32_t(nc - 1))) + 1;
+  uint64_t xBytes = 0, yBytes = 0;
+  r.seek(at);
+  for (uint32_t i = 0; i < numPoints && r.ok();) {
+    const uint8_t f = r.next8();
+    uint32_t times = 1;
+    if (f & SFNT_PT_REPEAT) times += r.next8();
+    times = std::min(times, numPoints - i);
+    i += times;
+    xBytes += uint64_t(times) * ((f & SFNT_PT_X_SHORT) ? 1 : (f & SFNT_PT_X_SAME) ? 0 : 2);
+    yBytes += uint64_t(times) * ((f & SFNT_PT_Y_SHORT) ? 1 : (f & SFNT_PT_Y_SAME) ? 0 : 2);
+  }
+  const uint64_t end = r.pos() + xBytes + yBytes;
+  return r.ok() && end <= length ? end : 0;
 }
 
 // Copies count instruction bytes at 'at' of the glyph (the caller checked them).
@@ -372,8 +396,12 @@ SfntStatus SfntStripGlyphInstructions(uint8_t* glyph, uint32_t* length) {
   // together with flag 0x0100.
   const uint64_t behind = field + 2 + n;
   const uint64_t to = composite ? field : field + 2;
-  std::memmove(glyph + to, glyph + behind, size_t(len - behind));
-  uint32_t newLength = uint32_t(len - (behind - to));
+  // Only the glyph's own bytes move: the padding the source kept behind them
+  // is dropped, since the writer pads each glyph anew.
+  const uint64_t end = composite ? behind : simpleGlyphEnd(glyph, len, behind);
+  if (end < behind) return SFNT_ERR_BAD_DATA;
+  std::memmove(glyph + to, glyph + behind, size_t(end - behind));
+  uint32_t newLength = uint32_t(end - (behind - to));
   if (composite) {
     for (uint8_t* c = const_cast<uint8_t*>(SfntGetComponent(glyph, newLength, 0)); c;
          c = const_cast<uint8_t*>(SfntNextComponent(glyph, newLength, c)))

@@ -553,6 +553,24 @@ TEST(GlyfReaders, StripSimpleInstructionsKeepsThePoints) {
     stripped += length < bytes.size();
   }
   EXPECT_GT(stripped, 100);
+  // Padding the font kept behind a glyph goes with the instructions. Three
+  // points: a short-x short-y flag repeated once, then one of 16-bit
+  // coordinates; 14 + 3 flag bytes + 8 coordinate bytes, made even.
+  {
+    Bytes p = simpleGlyph({0x3F, 0x01, 0x01}, {5, 6, 0x00, 0x01, 7, 8, 0x00, 0x02}, 2, {0xB0, 0x01});
+    p.insert(p.end(), {0xEE, 0xEE, 0xEE});
+    Glyph before(p);
+    uint32_t length = uint32_t(p.size());
+    ASSERT_EQ(SfntStripGlyphInstructions(p.data(), &length), SFNT_OK);
+    EXPECT_EQ(length, 26u);
+    EXPECT_EQ(p[25], 0);
+    Glyph after(Bytes(p.begin(), p.begin() + length));
+    ASSERT_EQ(after.status, SFNT_OK);
+    std::string x = describe(0, *before.g), y = describe(0, *after.g);
+    x.erase(x.find(",\"i\":"));
+    y.erase(y.find(",\"i\":"));
+    EXPECT_EQ(x, y);
+  }
   // Instructions that run past the glyph: bad data, nothing changed.
   Bytes s = simpleGlyph({0x31}, {}, 0, {0xB0, 0x01, 0x2B, 0x2B});
   const Bytes original = s;
