@@ -64,6 +64,29 @@ TEST(FeaName2Gid, LinesNotesAndLookups) {
   EXPECT_EQ(name2gidFindName(3), std::string("name2gid_noname"));
 }
 
+// Whether a GID's name leads back to it, as the two lookups answer, over
+// tables in and out of GID order, with shared names and shared GIDs.
+TEST(FeaName2Gid, NameLeadsBackAsTheTwoLookupsSay) {
+  const std::vector<std::string> files = {
+      "0; .notdef\n1; a\n2; b\n3; c\n",
+      "3; c\n1; a\n0; .notdef\n2; b\n",
+      "0; .notdef\n1; a\n2; a\n3; b\n4; a\n",
+      "0; .notdef\n1; x\n1; w\n2; x\n5; v\n",
+      "2; name2gid_noname\n4; d\n",
+  };
+  for (const std::string& file : files) {
+    quilltest::TempDir dir;
+    const std::string path = dir.file("name2gid.txt");
+    quilltest::writeFile(path, std::vector<uint8_t>(file.begin(), file.end()));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(readName2GidTable(path.c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    for (uint16_t gid = 0; gid < 8; ++gid)
+      EXPECT_EQ(name2gidNameLeadsBack(gid), name2gidFindGid(name2gidFindName(gid)) == gid) << file << " GID " << gid;
+    name2gidFree();
+  }
+}
+
 TEST(FeaName2Gid, UnreadableFilesLeaveAnEmptyTable) {
   quilltest::TempDir dir;
   const std::string path = dir.file("name2gid.txt");
