@@ -14,7 +14,7 @@ inline bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // "%d; %s" without the unbounded parts: an optionally signed decimal number
 // after white space, ";" right after it, white space, then the first word.
-bool parseName2GidLine(const char* line, long long* gid, std::string* name) {
+bool parseName2GidLine(const char* line, long long* gid, const char** name, size_t* nameLength) {
   const char* p = line;
   while (space(*p)) ++p;
   bool negative = false;
@@ -31,7 +31,8 @@ bool parseName2GidLine(const char* line, long long* gid, std::string* name) {
   while (*p && !space(*p)) ++p;
   if (p == start) return false;
   *gid = negative ? -value : value;
-  name->assign(start, size_t(p - start));
+  *name = start;
+  *nameLength = size_t(p - start);
   return true;
 }
 
@@ -56,7 +57,8 @@ int Name2GidTable::read(const char* path) {
     // Pieces of at most 255 characters, as the compiler's own reader takes
     // them: a line, or a longer line's next 255 characters (a NUL inside a
     // piece ends it, as it ends fgets' string).
-    std::string name;
+    const char* name = nullptr;
+    size_t nameLength = 0;
     long long gid = 0;
     char piece[256];
     pool_.reserve(content.size());
@@ -69,13 +71,11 @@ int Name2GidTable::read(const char* path) {
       std::memcpy(piece, data + at, end - at);
       piece[end - at] = 0;
       at = end;
-      if (!parseName2GidLine(piece, &gid, &name)) continue;
-      uint8_t head[8] = {};
-      std::memcpy(head, name.data(), std::min<size_t>(8, name.size()));
+      if (!parseName2GidLine(piece, &gid, &name, &nameLength)) continue;
       uint64_t key = 0;
-      for (uint8_t b : head) key = key << 8 | b;
+      for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < nameLength ? uint8_t(name[k]) : 0);
       byName_.push_back(Entry{uint32_t(pool_.size()), uint16_t(gid), 0, key});
-      pool_ += name;
+      pool_.append(name, nameLength);
       pool_ += '\0';
     }
     // By name (the first eight bytes first), equal names in file order.
@@ -83,16 +83,28 @@ int Name2GidTable::read(const char* path) {
       return a.key != b.key ? a.key < b.key : std::strcmp(text(a), text(b)) < 0;
     });
     std::vector<uint32_t> order;
-    // By GID, equal GIDs in name order (a counting sort).
-    std::vector<uint32_t> start(0x10001, 0);
-    for (const Entry& e : byName_) ++start[size_t(e.gid) + 1];
-    for (size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    // By GID, equal GIDs in name order (a counting sort when the table is
+    // large), with each entry's place in the name order.
+    order.resize(byName_.size());
     byGid_.resize(byName_.size());
-    order.assign(byName_.size(), 0);  // now: the byName_ position of each byGid_ entry
-    for (size_t i = 0; i < byName_.size(); ++i) {
-      const uint32_t to = start[byName_[i].gid]++;
-      byGid_[to] = byName_[i];
-      order[to] = uint32_t(i);
+    if (byName_.size() < 16384) {
+      std::vector<uint32_t> byNamePlace(byName_.size());
+      for (size_t i = 0; i < byNamePlace.size(); ++i) byNamePlace[i] = uint32_t(i);
+      std::stable_sort(byNamePlace.begin(), byNamePlace.end(),
+                       [this](uint32_t a, uint32_t b) { return byName_[a].gid < byName_[b].gid; });
+      for (size_t i = 0; i < byNamePlace.size(); ++i) {
+        byGid_[i] = byName_[byNamePlace[i]];
+        order[i] = byNamePlace[i];
+      }
+    } else {
+      std::vector<uint32_t> start(0x10001, 0);
+      for (const Entry& e : byName_) ++start[size_t(e.gid) + 1];
+      for (size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+      for (size_t i = 0; i < byName_.size(); ++i) {
+        const uint32_t to = start[byName_[i].gid]++;
+        byGid_[to] = byName_[i];
+        order[to] = uint32_t(i);
+      }
     }
     std::vector<uint8_t> sameAsNext(byName_.size(), 0);
     for (size_t i = 1; i < byName_.size(); ++i)

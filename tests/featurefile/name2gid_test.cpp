@@ -74,15 +74,30 @@ TEST(FeaName2Gid, NameLeadsBackAsTheTwoLookupsSay) {
       "0; .notdef\n1; x\n1; w\n2; x\n5; v\n",
       "2; name2gid_noname\n4; d\n",
   };
-  for (const std::string& file : files) {
+  // A large table (sorted by counting) in descending GID order, with a
+  // shared name and a shared GID.
+  std::string large = "7; shared\n";
+  for (int gid = 19999; gid >= 0; --gid) large += std::to_string(gid) + "; g" + std::to_string(gid) + "\n";
+  large += "3; shared\n";
+  std::vector<std::string> all = files;
+  all.push_back(large);
+  for (const std::string& file : all) {
     quilltest::TempDir dir;
     const std::string path = dir.file("name2gid.txt");
     quilltest::writeFile(path, std::vector<uint8_t>(file.begin(), file.end()));
     testing::internal::CaptureStderr();
     ASSERT_EQ(readName2GidTable(path.c_str()), 0);
     testing::internal::GetCapturedStderr();
-    for (uint16_t gid = 0; gid < 8; ++gid)
-      EXPECT_EQ(name2gidNameLeadsBack(gid), name2gidFindGid(name2gidFindName(gid)) == gid) << file << " GID " << gid;
+    for (uint16_t gid : {0, 1, 2, 3, 4, 5, 6, 7, 12345, 19999, 20000})
+      EXPECT_EQ(name2gidNameLeadsBack(gid), name2gidFindGid(name2gidFindName(gid)) == gid)
+          << file.substr(0, 40) << " GID " << gid;
+    if (&file == &all.back()) {
+      // Of the two names of GID 7 the first by name answers for it.
+      EXPECT_STREQ(name2gidFindName(7), "g7");
+      EXPECT_STREQ(name2gidFindName(12345), "g12345");
+      EXPECT_TRUE(name2gidNameLeadsBack(12345));
+      EXPECT_EQ(name2gidGlyphCount(), 20000);
+    }
     name2gidFree();
   }
 }
