@@ -80,11 +80,6 @@ std::mutex stubMutex;
 int keptStubCount = -1;
 std::shared_ptr<const std::string> keptStub;
 
-bool stubKept(int glyphCount) {
-  std::lock_guard<std::mutex> lock(stubMutex);
-  return keptStubCount == glyphCount && keptStub;
-}
-
 std::shared_ptr<const std::string> stubOf(int glyphCount) {
   {
     std::lock_guard<std::mutex> lock(stubMutex);
@@ -301,9 +296,9 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
         if (thread.joinable()) thread.join();
       }
     } stubMaker;
-    // A thread pays for a stub still to be made of many glyphs; a kept or
-    // small one is written here.
-    if (!stubKept(stubGlyphs) && stubGlyphs >= 16384) {
+    // A thread pays for the stub of many glyphs (made or kept, it is
+    // megabytes to write); a small one is written here.
+    if (stubGlyphs >= 16384) {
       try {
         stubMaker.thread = std::thread(makeStub);
       } catch (const std::system_error&) {

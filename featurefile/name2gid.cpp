@@ -13,22 +13,24 @@ inline bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // "%d; %s" without the unbounded parts: an optionally signed decimal number
-// after white space, ";" right after it, white space, then the first word.
-bool parseName2GidLine(const char* line, long long* gid, const char** name, size_t* nameLength) {
-  const char* p = line;
-  while (space(*p)) ++p;
+// after white space, ";" right after it, white space, then the first word;
+// the line ends at end or at a NUL.
+bool parseName2GidLine(const char* p, const char* end, long long* gid, const char** name, size_t* nameLength) {
+  auto at = [&](const char* q) { return q < end ? *q : '\0'; };
+  while (space(at(p))) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (!digit(*p)) return false;
+  if (at(p) == '+' || at(p) == '-') negative = *p++ == '-';
+  if (!digit(at(p))) return false;
   long long value = 0;
-  while (digit(*p)) {
+  while (digit(at(p))) {
     if (value < (1LL << 40)) value = value * 10 + (*p - '0');
     ++p;
   }
-  if (*p++ != ';') return false;
-  while (space(*p)) ++p;
+  if (at(p) != ';') return false;
+  ++p;
+  while (space(at(p))) ++p;
   const char* start = p;
-  while (*p && !space(*p)) ++p;
+  while (at(p) && !space(at(p))) ++p;
   if (p == start) return false;
   *gid = negative ? -value : value;
   *name = start;
@@ -60,7 +62,6 @@ int Name2GidTable::read(const char* path) {
     const char* name = nullptr;
     size_t nameLength = 0;
     long long gid = 0;
-    char piece[256];
     pool_.reserve(content.size());
     byName_.reserve(content.size() / 8);
     const char* data = content.c_str();
@@ -68,10 +69,9 @@ int Name2GidTable::read(const char* path) {
     for (size_t at = 0; at < size;) {
       const void* newline = std::memchr(data + at, '\n', std::min<size_t>(size - at, 255));
       const size_t end = newline ? size_t(static_cast<const char*>(newline) - data) + 1 : std::min(size, at + 255);
-      std::memcpy(piece, data + at, end - at);
-      piece[end - at] = 0;
+      const char* line = data + at;
       at = end;
-      if (!parseName2GidLine(piece, &gid, &name, &nameLength)) continue;
+      if (!parseName2GidLine(line, data + end, &gid, &name, &nameLength)) continue;
       uint64_t key = 0;
       for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < nameLength ? uint8_t(name[k]) : 0);
       byName_.push_back(Entry{uint32_t(pool_.size()), uint16_t(gid), 0, key});
