@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kNever = 1e30f;
 // The most candidates a parse weighs at one token.
-constexpr uint8_t kMaxPerToken = 32;
+constexpr uint8_t kMaxPerToken = 16;
 
 // Token boundaries of one Type 2 charstring: a number, an operator, or a
 // hint/counter mask operator with its mask bytes. False on a malformed
@@ -503,7 +503,7 @@ bool cffSubroutinise(const uint8_t* const* glyphs, const uint32_t* lengths, cons
   // Rounds over every candidate: the parse of the glyphs and of the bodies
   // in use counts the calls, the calls give the ranks and the ranks the
   // prices of the next round.
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 3; ++round) {
     setPrices(true);
     parseGlyphs(0);
     w.work = 0;
@@ -511,7 +511,7 @@ bool cffSubroutinise(const uint8_t* const* glyphs, const uint32_t* lengths, cons
       if (uses[c] == 0) continue;
       bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, 0, [&](uint32_t d) { ++uses[d]; });
     }
-    rankChosen(round < 3);
+    rankChosen(round < 2);
     for (uint32_t c = 0; c < nc; ++c) usesBefore[c] = float(uses[c]);
   }
   // Then with the chosen ones only: bodies shortest first (their nesting
