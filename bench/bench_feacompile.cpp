@@ -95,6 +95,11 @@ void compareWithBareCompiler(const char* label, const std::vector<std::string>& 
   double driver = 1e300, bare = 1e300, firstDriver = 0, firstBare = 0;
   double driverCpu = 1e300, bareCpu = 1e300;
   int driverResult = -1, bareStatus = -1;
+  // One bare run first, uncounted, so that neither side pays for loading
+  // makeotfexe from disk.
+  runProcess({backend.program, "-f", folder + "/stub.pfa", "-ff", fea, "-gf", folder + "/alias.txt", "-ga", "-shw",
+              "-o", folder + "/bare.otf"},
+             folder, backend.limits, [](const std::string&) {});
   for (int r = 0; r < runs; ++r) {
     const double c0 = processCpuMs(RUSAGE_SELF) + processCpuMs(RUSAGE_CHILDREN);
     const double t0 = wallMs();
