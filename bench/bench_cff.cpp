@@ -5,7 +5,7 @@
 // copy less the decoding), next to fontTools compiling the same table, with
 // the written size against the original's. fontTools is timed inside python.
 // Then the subroutinising copies of the test fonts beside tx -cff +S: sizes,
-// wall time and tx's peak memory.
+// wall time and peak memory of both (ours in a process of its own).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -73,7 +73,27 @@ void end(CffGlyphCallbacks*) { ++events; }
 
 }  // namespace
 
+// The subroutinising copy of one face: prints its size and seconds.
+int subroutiniseOne(const char* font, unsigned face) {
+  std::ifstream in(font, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const uint8_t* table = nullptr;
+  size_t tableLength = 0;
+  if (bytes.empty() || !cffFindTable(bytes.data(), bytes.size(), face, &table, &tableLength)) return 1;
+  const auto t0 = std::chrono::steady_clock::now();
+  char* out = nullptr;
+  size_t ours = 0;
+  if (cffCopyTable(table, tableLength, &out, &ours, 0x70 | CFF_SET_SUBRS) != CFF_OK) return 1;
+  std::free(out);
+  std::printf("%zu %.3f\n", ours, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--subroutinise") return subroutiniseOne(argv[2], unsigned(std::atoi(argv[3])));
+  char selfPath[4096];
+  const ssize_t selfLength = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
+  const std::string self = selfLength > 0 ? std::string(selfPath, size_t(selfLength)) : std::string(argv[0]);
   const std::string path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -132,7 +152,8 @@ int main(int argc, char** argv) {
     std::printf("fontTools compile run failed\n");
 
   // Subroutinised copies against the originals and against tx -cff +S.
-  std::printf("\nsubroutinised copy sizes (original, ours, tx -cff +S; ratios):\n");
+  std::printf("\nsubroutinised copy sizes (original, ours, tx -cff +S; ratios; targets 1.05 and 1.05; wall time and "
+              "peak memory, target: at least as fast as tx):\n");
   const std::vector<std::pair<std::string, unsigned>> fonts = {
     {"/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", 0},
     {"/usr/share/texmf/fonts/opentype/public/lm/lmmono10-regular.otf", 0},
@@ -153,12 +174,25 @@ int main(int argc, char** argv) {
     const uint8_t* table = nullptr;
     size_t tableLength = 0;
     if (bytes.empty() || !cffFindTable(bytes.data(), bytes.size(), face, &table, &tableLength)) continue;
-    const auto t0 = std::chrono::steady_clock::now();
-    char* out = nullptr;
+    // Ours in a process of its own (this program again), so that its peak
+    // memory is the subroutinising copy's alone.
     size_t ours = 0;
-    if (cffCopyTable(table, tableLength, &out, &ours, 0x70 | CFF_SET_SUBRS) != CFF_OK) continue;
-    const double oursTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::free(out);
+    double oursTime = 0;
+    long oursKb = 0;
+    {
+      const std::string cmd = "/usr/bin/time -f '%e %M' '" + self + "' --subroutinise '" + font + "' " +
+                              std::to_string(face) + " 2>&1";
+      FILE* p = popen(cmd.c_str(), "r");
+      char l1[256] = "", l2[256] = "";
+      if (p) {
+        if (!std::fgets(l1, sizeof l1, p)) l1[0] = 0;
+        if (!std::fgets(l2, sizeof l2, p)) l2[0] = 0;
+        pclose(p);
+      }
+      double ignored = 0;
+      if (std::sscanf(l1, "%zu %lf", &ours, &ignored) != 2 || std::sscanf(l2, "%lf %ld", &oursTime, &oursKb) != 2)
+        continue;
+    }
     // tx, wall time and peak memory through /usr/bin/time's report.
     std::vector<std::string> args = {"/usr/bin/time", "-f", "%e %M", "/usr/libexec/afdko/tx", "-cff", "+S"};
     if (font.size() > 4 && font.substr(font.size() - 4) == ".ttc") {
@@ -181,9 +215,10 @@ int main(int argc, char** argv) {
     std::sscanf(line, "%lf %ld", &txTime, &txKb);
     std::ifstream txin(tmpl, std::ios::binary | std::ios::ate);
     const long long tx = txin ? (long long)txin.tellg() : 0;
-    std::printf("%s face %u: %zu, %zu, %lld; ours/original %.3f, ours/tx %.3f; ours %.2f s, tx %.2f s (%ld KB)\n",
+    std::printf("%s face %u: %zu, %zu, %lld; ours/original %.3f, ours/tx %.3f; ours %.2f s (%ld KB), tx %.2f s "
+                "(%ld KB)\n",
                 font.c_str(), face, tableLength, ours, tx, double(ours) / double(tableLength),
-                tx > 0 ? double(ours) / double(tx) : 0.0, oursTime, txTime, txKb);
+                tx > 0 ? double(ours) / double(tx) : 0.0, oursTime, oursKb, txTime, txKb);
   }
   std::remove(tmpl);
   return 0;

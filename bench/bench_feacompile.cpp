@@ -6,9 +6,10 @@
 // Then a whole driver run with makeotfexe beside makeotfexe alone on the
 // same stub, alias file and feature file (wall-clock time, best of the
 // runs), for DejaVu Sans and for a font of 65,145 glyphs. Target: the
-// driver adds at most 10%.
+// driver adds at most 10%. The first run's figures follow: it makes the
+// stub, which later runs of the same glyph count reuse.
 //
-//   bench_feacompile [runs]
+//   bench_feacompile [runs]   (default 15)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +42,14 @@ double cpuMs() {
 
 double wallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU time of this process (every thread) and of its waited-for children.
+double processCpuMs(int who) {
+  rusage u;
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void quiet(int, const char*) {}
@@ -82,19 +92,35 @@ void compareWithBareCompiler(const char* label, const std::vector<std::string>& 
       alias << (g ? names[g] : ".notdef") << ' ' << makeotfStubGlyphName(int(g)) << "\n";
   }
   MakeotfBackend backend;
-  double driver = 1e300, bare = 1e300;
+  double driver = 1e300, bare = 1e300, firstDriver = 0, firstBare = 0;
+  double driverCpu = 1e300, bareCpu = 1e300;
   int driverResult = -1, bareStatus = -1;
+  // One bare run first, uncounted, so that neither side pays for loading
+  // makeotfexe from disk.
+  runProcess({backend.program, "-f", folder + "/stub.pfa", "-ff", fea, "-gf", folder + "/alias.txt", "-ga", "-shw",
+              "-o", folder + "/bare.otf"},
+             folder, backend.limits, [](const std::string&) {});
   for (int r = 0; r < runs; ++r) {
+    const double c0 = processCpuMs(RUSAGE_SELF) + processCpuMs(RUSAGE_CHILDREN);
     const double t0 = wallMs();
     driverResult = runFeatureCompilerWith(backend, nullptr, out.c_str(), fea.c_str(), nullptr, table.c_str(), quiet);
     const double t1 = wallMs();
+    const double c1 = processCpuMs(RUSAGE_SELF) + processCpuMs(RUSAGE_CHILDREN);
+    const double b0 = processCpuMs(RUSAGE_SELF) + processCpuMs(RUSAGE_CHILDREN);
+    const double t1b = wallMs();
     const ProcessResult p = runProcess({backend.program, "-f", folder + "/stub.pfa", "-ff", fea, "-gf",
                                         folder + "/alias.txt", "-ga", "-shw", "-o", folder + "/bare.otf"},
                                        folder, backend.limits, [](const std::string&) {});
     const double t2 = wallMs();
+    driverCpu = std::min(driverCpu, c1 - c0);
+    bareCpu = std::min(bareCpu, processCpuMs(RUSAGE_SELF) + processCpuMs(RUSAGE_CHILDREN) - b0);
     bareStatus = p.how == ProcessResult::Exited ? p.code : -1;
     driver = std::min(driver, t1 - t0);
-    bare = std::min(bare, t2 - t1);
+    bare = std::min(bare, t2 - t1b);
+    if (r == 0) {
+      firstDriver = t1 - t0;
+      firstBare = t2 - t1b;
+    }
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
@@ -102,12 +128,21 @@ void compareWithBareCompiler(const char* label, const std::vector<std::string>& 
   std::printf("%-28s %6zu glyphs  driver %8.1f ms  makeotfexe alone %8.1f ms  added %+5.1f%%  %s (at most 10%%)%s\n",
               label, names.size(), driver, bare, added, added <= 10 ? "met" : "MISSED",
               driverResult == 0 && bareStatus == 0 ? "" : "  [a run failed]");
+  // CPU time of this process and its child in each run (the bare run's
+  // own starting of the child included), which a busy machine disturbs
+  // less than wall time.
+  const double addedCpu = (driverCpu - bareCpu) / bareCpu * 100;
+  std::printf("%-28s %6s         CPU:       driver %8.1f ms  makeotfexe alone %8.1f ms  added %+5.1f%%  %s\n", "", "",
+              driverCpu, bareCpu, addedCpu, addedCpu <= 10 ? "met" : "MISSED");
+  // The first run makes the stub; later runs of the same glyph count reuse it.
+  std::printf("%-28s %6s         first run: driver %8.1f ms  makeotfexe alone %8.1f ms  added %+5.1f%%\n", "", "",
+              firstDriver, firstBare, (firstDriver - firstBare) / firstBare * 100);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   char path[] = "/tmp/bench_feacompile_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return 1;

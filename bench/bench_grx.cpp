@@ -101,14 +101,15 @@ int main(int argc, char** argv) {
     check += advance + x1;
   }
   const double boxes = seconds(t0);
-  // The whole table written again.
+  // The whole table written again, flat (as fontTools compiles it), then
+  // once as the save writes it, with subroutines.
   double cffWrite = 1e9;
   uint32_t written = 0;
   for (int round = 0; round < 3; ++round) {
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
     t0 = std::chrono::steady_clock::now();
-    const int st = grxWriteCffTable(g, 0, &bytes, &length);
+    const int st = grxWriteCffTable(g, GRX_OPT_FLATCFF, &bytes, &length);
     cffWrite = std::min(cffWrite, seconds(t0));
     std::free(bytes);
     if (st) {
@@ -116,6 +117,19 @@ int main(int argc, char** argv) {
       return 1;
     }
     written = length;
+  }
+  double subrWrite = 0;
+  uint32_t subrWritten = 0;
+  {
+    uint8_t* bytes = nullptr;
+    t0 = std::chrono::steady_clock::now();
+    const int st = grxWriteCffTable(g, 0, &bytes, &subrWritten);
+    subrWrite = seconds(t0);
+    std::free(bytes);
+    if (st) {
+      std::printf("grxWriteCffTable with subroutines failed with %d\n", st);
+      return 1;
+    }
   }
   grxFreeTable(&g);
   std::printf("advance and box of every glyph: %.3f s\n", boxes);
@@ -126,7 +140,9 @@ int main(int argc, char** argv) {
                 theirs / boxes);
   else
     std::printf("fontTools run failed\n");
-  std::printf("grxWriteCffTable: %.3f s, %u bytes (original %zu)\n", cffWrite, written, len);
+  std::printf("grxWriteCffTable, flat: %.3f s, %u bytes (original %zu)\n", cffWrite, written, len);
+  std::printf("grxWriteCffTable as the save writes it (subroutines): %.3f s, %u bytes (%.3f of the original)\n",
+              subrWrite, subrWritten, double(subrWritten) / double(len));
   const double cffCompile = std::atof(runCapture({"/usr/bin/python3", "-c", kFontToolsCffCompile, path}, 900).c_str());
   if (cffCompile > 0)
     std::printf("fontTools compiling the table: %.3f s; repository is %.1f times faster (target: 10)\n", cffCompile,

@@ -22,6 +22,8 @@ enum : uint32_t {
   GRX_OPT_NEWFONT = 0x08,
   GRX_OPT_CID = 0x10,
   GRX_OPT_LONGLOCA = 0x20,
+  // CFF charstrings written flat, without subroutines (faster, larger).
+  GRX_OPT_FLATCFF = 0x40,
 };
 
 // Sort state bits.

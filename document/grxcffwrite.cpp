@@ -331,7 +331,10 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     grxCffForgetGlyph(cff);
     if (int st = cffReaderClearSeen(cff->reader)) printError(st);
   }
-  int status = cffWriterBeginSet(target->writer, 0x70);
+  // Repeated charstring runs become subroutines unless the caller asks
+  // for the flat form.
+  const int32_t setFlags = (g->options & GRX_OPT_FLATCFF) ? 0x70 : 0x70 | CFF_SET_SUBRS;
+  int status = cffWriterBeginSet(target->writer, setFlags);
   if (status) {
     printError(status);
     g->options = 0;
@@ -506,7 +509,7 @@ int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyp
     printError(status);
     return status;
   }
-  status = cffWriterBeginSet(cff->writer, 0x70);
+  status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS);
   if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
   if (status) {
     printError(status);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,7 +112,23 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   close(output[0]);
   if (!pending.empty() && !killed) onLine(pending);
   int status = 0;
-  // A child that closed its output may still run: it gets the rest of its time.
+  // A child that closed its output may still run: it gets the rest of its
+  // time, waited for through a process descriptor where the system has
+  // them (no polling delay), else by polling.
+  if (!killed) {
+    const int child = int(syscall(SYS_pidfd_open, pid, 0));
+    if (child >= 0) {
+      for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        struct pollfd p = {child, POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+      }
+      close(child);
+    }
+  }
   while (!killed) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) break;

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +74,24 @@ bool writeWhole(const std::string& path, const std::string& text) {
   return std::fclose(file) == 0 && written;
 }
 
+// The stub of a glyph count; the last one made is kept, so that a font
+// compiled again (the usual case while its features are edited) reuses it.
+std::mutex stubMutex;
+int keptStubCount = -1;
+std::shared_ptr<const std::string> keptStub;
+
+std::shared_ptr<const std::string> stubOf(int glyphCount) {
+  {
+    std::lock_guard<std::mutex> lock(stubMutex);
+    if (keptStubCount == glyphCount && keptStub) return keptStub;
+  }
+  auto made = std::make_shared<const std::string>(makeotfType1Stub(glyphCount));
+  std::lock_guard<std::mutex> lock(stubMutex);
+  keptStubCount = glyphCount;
+  keptStub = made;
+  return made;
+}
+
 // Runs makeotfexe with its messages mapped; a run that did not end with
 // status 0 ends the driver's run with one FATAL naming the cause.
 void runCompiler(CompilerClient& client, const MakeotfBackend& backend, const std::vector<std::string>& argv,
@@ -106,10 +128,12 @@ std::string makeotfType1Stub(int glyphCount) {
     if (gid == 0) {
       priv += "/.notdef";
     } else {
+      char* end = number + sizeof number;
+      char* at = end;
+      for (int v = gid; v > 0; v /= 10) *--at = char('0' + v % 10);
       priv += '/';
       priv += kStubPrefix;
-      const int n = std::snprintf(number, sizeof number, "%d", gid);
-      priv.append(number, size_t(n));
+      priv.append(at, size_t(end - at));
     }
     priv += glyphTail;
   }
@@ -124,16 +148,25 @@ std::string makeotfType1Stub(int glyphCount) {
                     "currentdict end\ncurrentfile eexec\n";
   // eexec-encrypted and written as hexadecimal text, 64 digits a line.
   static const char hex[] = "0123456789abcdef";
+  char pairs[512];
+  for (int b = 0; b < 256; ++b) {
+    pairs[2 * b] = hex[b >> 4];
+    pairs[2 * b + 1] = hex[b & 15];
+  }
   const size_t head = out.size();
   out.resize(head + priv.size() * 2 + priv.size() / 32 + 1);
   char* at = &out[head];
   uint16_t r = 55665;
-  for (size_t i = 0; i < priv.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(priv[i]) ^ (r >> 8);
-    r = uint16_t((c + r) * 52845u + 22719u);
-    *at++ = hex[c >> 4];
-    *at++ = hex[c & 15];
-    if (i % 32 == 31) *at++ = '\n';
+  const unsigned char* plain = reinterpret_cast<const unsigned char*>(priv.data());
+  for (size_t i = 0; i < priv.size();) {
+    const size_t lineEnd = std::min(priv.size(), i + 32);
+    for (; i < lineEnd; ++i) {
+      const unsigned c = plain[i] ^ (r >> 8);
+      r = uint16_t((c + r) * 52845u + 22719u);
+      std::memcpy(at, pairs + 2 * c, 2);
+      at += 2;
+    }
+    if (i % 32 == 0) *at++ = '\n';
   }
   *at++ = '\n';
   out.resize(size_t(at - out.data()));
@@ -142,16 +175,19 @@ std::string makeotfType1Stub(int glyphCount) {
   return out;
 }
 
-bool makeotfAliasNameHolds(const std::string& name) {
+bool makeotfAliasNameHolds(std::string_view name) {
+  // Letters and digits of ASCII, as the C locale has them.
+  auto letter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
   if (name.empty() || name.size() >= 64) return false;
   const unsigned char first = static_cast<unsigned char>(name[0]);
-  if (!std::isalpha(first) && first != '_' && first != '.') return false;
-  bool letter = false;
+  if (!letter(first) && first != '_' && first != '.') return false;
+  bool anyLetter = false;
   for (unsigned char c : name) {
-    if (!std::isalnum(c) && c != '_' && c != '.') return false;
-    if (std::isalpha(c) || c == '_') letter = true;
+    if (!letter(c) && !digit(c) && c != '_' && c != '.') return false;
+    if (letter(c) || c == '_') anyLetter = true;
   }
-  return letter;
+  return anyLetter;
 }
 
 std::vector<uint8_t> makeotfFeatureNames(const std::vector<uint8_t>& name) {
@@ -243,29 +279,77 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
   const std::string folder = client.workDirectory + "/";
   const std::string stubPath = folder + "stub.pfa", aliasPath = folder + "alias.txt", outPath = folder + "out.otf";
   {
-    std::string aliases;
-    aliases.reserve(size_t(count) * 32);
-    for (int gid = 0; gid < (count < 1 ? 1 : count); ++gid) {
-      const std::string stubName = makeotfStubGlyphName(gid);
-      const char* fontName = gid == 0 ? ".notdef" : name2gidFindName(uint16_t(gid));
-      const bool holds = gid == 0 || (name2gidFindGid(fontName) == gid && makeotfAliasNameHolds(fontName));
-      aliases += holds ? fontName : stubName.c_str();
-      aliases += ' ';
-      aliases += stubName;
-      aliases += '\n';
+    // The stub depends on the glyph count alone: it is made and written on
+    // a thread of its own while the alias file is made here.
+    const int stubGlyphs = count < 1 ? 1 : count;
+    bool stubWritten = false;
+    auto makeStub = [&stubWritten, &stubPath, stubGlyphs] {
+      try {
+        stubWritten = writeWhole(stubPath, *stubOf(stubGlyphs));
+      } catch (const std::bad_alloc&) {
+        stubWritten = false;
+      }
+    };
+    struct Joined {
+      std::thread thread;
+      ~Joined() {
+        if (thread.joinable()) thread.join();
+      }
+    } stubMaker;
+    // A thread pays for the stub of many glyphs (made or kept, it is
+    // megabytes to write); a small one is written here.
+    if (stubGlyphs >= 16384) {
+      try {
+        stubMaker.thread = std::thread(makeStub);
+      } catch (const std::system_error&) {
+      }
     }
-    // The aliases of the database whose final names are glyphs of the font.
-    const AliasDatabase& db = client.aliases;
-    for (const AliasEntry& e : db.byAlias) {
-      const char* finalName = db.text(e.finalName);
-      const char* alias = db.text(e.alias);
-      if (std::strcmp(finalName, alias) == 0 || name2gidFindGid(alias) != 0xFFFF) continue;
-      const uint16_t gid = name2gidFindGid(finalName);
-      if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
-      aliases += std::string(finalName) + ' ' + alias + '\n';
+    if (!stubMaker.thread.joinable()) makeStub();
+    bool aliasWritten = false;
+    try {
+      // "<font name> <stub name>" per GID, the stub's name where the
+      // font's cannot be carried.
+      std::string aliases;
+      aliases.reserve(size_t(stubGlyphs) * 40);
+      const size_t prefix = std::strlen(kStubPrefix);
+      char stubName[32];
+      std::memcpy(stubName, kStubPrefix, prefix);
+      for (int gid = 0; gid < stubGlyphs; ++gid) {
+        if (gid == 0) {
+          aliases += ".notdef .notdef\n";
+          continue;
+        }
+        char* end = stubName + sizeof stubName;
+        char* first = end;
+        for (int v = gid; v > 0; v /= 10) *--first = char('0' + v % 10);
+        const size_t stubLength = prefix + size_t(end - first);
+        std::memmove(stubName + prefix, first, size_t(end - first));
+        const char* fontName = name2gidFindName(uint16_t(gid));
+        const size_t fontLength = std::strlen(fontName);
+        if (name2gidNameLeadsBack(uint16_t(gid)) && makeotfAliasNameHolds(std::string_view(fontName, fontLength)))
+          aliases.append(fontName, fontLength);
+        else
+          aliases.append(stubName, stubLength);
+        aliases += ' ';
+        aliases.append(stubName, stubLength);
+        aliases += '\n';
+      }
+      // The aliases of the database whose final names are glyphs of the font.
+      const AliasDatabase& db = client.aliases;
+      for (const AliasEntry& e : db.byAlias) {
+        const char* finalName = db.text(e.finalName);
+        const char* alias = db.text(e.alias);
+        if (std::strcmp(finalName, alias) == 0 || name2gidFindGid(alias) != 0xFFFF) continue;
+        const uint16_t gid = name2gidFindGid(finalName);
+        if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
+        aliases += std::string(finalName) + ' ' + alias + '\n';
+      }
+      aliasWritten = writeWhole(aliasPath, aliases);
+    } catch (const std::bad_alloc&) {
+      aliasWritten = false;
     }
-    if (!writeWhole(stubPath, makeotfType1Stub(count < 1 ? 1 : count)) || !writeWhole(aliasPath, aliases))
-      compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
+    if (stubMaker.thread.joinable()) stubMaker.thread.join();
+    if (!stubWritten || !aliasWritten) compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
   }
   std::error_code ec;
   const std::string feature = fs::absolute(featureFile, ec).string();

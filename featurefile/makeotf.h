@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "featurefile/feacompiler.h"
 #include "featurefile/feaprocess.h"
@@ -19,7 +20,7 @@ std::string makeotfStubGlyphName(int gid);
 // "0 500 hsbw endchar", named by makeotfStubGlyphName.
 std::string makeotfType1Stub(int glyphCount);
 // True when the alias file (a glyph alias database) can hold the name.
-bool makeotfAliasNameHolds(const std::string& name);
+bool makeotfAliasNameHolds(std::string_view name);
 // The 'name' table without the records of IDs 1 to 6 (the stub font's own);
 // empty when nothing is left or the table does not read.
 std::vector<uint8_t> makeotfFeatureNames(const std::vector<uint8_t>& name);

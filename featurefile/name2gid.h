@@ -20,6 +20,8 @@ class Name2GidTable {
   uint16_t findGid(const char* name) const;
   // A name of a GID, "name2gid_noname" when the table lacks it.
   const char* findName(uint16_t gid) const;
+  // True when findGid(findName(gid)) is gid (the name leads back to it).
+  bool nameLeadsBack(uint16_t gid) const;
   void clear();
   size_t size() const { return byName_.size(); }
   // One past the highest GID of the table (0 when empty).
@@ -27,10 +29,13 @@ class Name2GidTable {
 
  private:
   struct Entry {
-    uint32_t name;  // offset of the name in the pool
+    uint32_t name;      // offset of the name in the pool
     uint16_t gid;
+    uint16_t resolved;  // findGid of the name
+    uint64_t key;       // the name's first eight bytes, big-endian (sorts as the name does)
   };
   const char* text(const Entry& e) const { return pool_.data() + e.name; }
+  const Entry* byGidEntry(uint16_t gid) const;
 
   std::string pool_;  // the names, each with its terminator
   std::vector<Entry> byName_;
@@ -38,6 +43,7 @@ class Name2GidTable {
 };
 
 // The table of the current run (module state of the compiler driver).
+bool name2gidNameLeadsBack(uint16_t gid);
 int readName2GidTable(const char* path);
 uint16_t name2gidFindGid(const char* name);
 const char* name2gidFindName(uint16_t gid);

@@ -158,3 +158,34 @@ bool cffFindTable(const uint8_t* file, size_t length, unsigned face, const uint8
   }
   return false;
 }
+
+int cffSubrSummary(const uint8_t* cff, size_t length, std::string* out) {
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  CffMemStreams streams;
+  cffMemStreamsInit(&streams, cff, length);
+  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+  if (!r) {
+    cffMemStreamsFree(&streams);
+    return CFF_ERR_NO_MEMORY;
+  }
+  CffTopDict* top = nullptr;
+  const int status = cffReaderBeginFont(r, 0, 0, &top);
+  if (status == CFF_OK) {
+    uint32_t count = 0;
+    uint64_t bytes = 0;
+    auto line = [&](const std::string& what) {
+      *out += what + '\t' + std::to_string(count) + '\t' + std::to_string(bytes) + '\n';
+    };
+    cffReaderSubrs(r, -1, &count, &bytes);
+    line("global");
+    for (int32_t fd = 0; fd < cffReaderFdCount(r); ++fd) {
+      cffReaderSubrs(r, fd, &count, &bytes);
+      line("local " + std::to_string(fd));
+    }
+    cffReaderEndFont(r);
+  }
+  cffReaderFree(r);
+  cffMemStreamsFree(&streams);
+  return status;
+}

@@ -18,6 +18,11 @@
 // Returns the reader's status of begin font.
 int cffDumpTable(const uint8_t* cff, size_t length, unsigned step, std::string* out);
 
+// The subroutines of a CFF table, one line per INDEX: "global" or
+// "local <fd>", the count and the bytes of their bodies, tab-separated.
+// Returns the reader's status of begin font.
+int cffSubrSummary(const uint8_t* cff, size_t length, std::string* out);
+
 // The number form of the dump: rounded half up to 1/100, no trailing zeros, no "-0".
 std::string cffDumpNumber(double v);
 

@@ -1257,6 +1257,16 @@ CffGlyphInfo* cffReaderGlyphInfo(CffReader* r, uint16_t gid) {
   return &r->glyphs[gid];
 }
 
+bool cffReaderSubrs(CffReader* r, int32_t fd, uint32_t* count, uint64_t* bytes) {
+  if (!r || !r->begun || fd < -1 || fd >= r->fdCount) return false;
+  const Index& idx = fd < 0 ? r->gsubrs : r->fds[fd].subrs;
+  *count = idx.count;
+  *bytes = idx.count ? idx.end - idx.base - 1 : 0;
+  return true;
+}
+
+int32_t cffReaderFdCount(CffReader* r) { return r && r->begun ? r->fdCount : 0; }
+
 int cffReaderEndFont(CffReader* r) {
   if (!r || !r->begun) return CFF_ERR_NO_FONT;
   freeFont(r);

@@ -25,6 +25,12 @@ int cffReaderIterateGlyphs(CffReader* r, CffGlyphCallbacks* cb);
 int cffReaderClearSeen(CffReader* r);
 // The glyph info of glyph gid (null beyond the glyph count or without a font).
 CffGlyphInfo* cffReaderGlyphInfo(CffReader* r, uint16_t gid);
+// The subroutines of the open font: count and total bytes of the global
+// INDEX (fd -1) or of font DICT fd's local one; false without a font or
+// beyond the font DICTs.
+bool cffReaderSubrs(CffReader* r, int32_t fd, uint32_t* count, uint64_t* bytes);
+// The font DICTs of the open font (1 for a name-keyed font, 0 without one).
+int32_t cffReaderFdCount(CffReader* r);
 int cffReaderEndFont(CffReader* r);
 void cffReaderFree(CffReader* r);
 inline const char* cffReaderErrorText(int code) { return cffErrorText(code); }

@@ -3,24 +3,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <unordered_map>
+
+#include "platform/cff/cffparse.h"
 
 namespace {
 
-// One command of a charstring: its byte range and whether a subroutine may
-// hold it.
-struct Command {
-  uint32_t start, length;
-  bool movable;
-};
+constexpr float kNever = 1e30f;
+// The most candidates a parse weighs at one token.
+constexpr uint8_t kMaxPerToken = 16;
 
-// Splits a Type 2 charstring into commands (operands with their operator,
-// masks with their bytes). False on a malformed program.
-bool commands(const uint8_t* p, uint32_t n, std::vector<Command>* out) {
-  uint32_t i = 0, start = 0, args = 0, stems = 0;
-  bool first = true;
+// Token boundaries of one Type 2 charstring: a number, an operator, or a
+// hint/counter mask operator with its mask bytes. False on a malformed
+// program or one that already calls or returns.
+bool splitTokens(const uint8_t* p, uint32_t n, std::vector<uint32_t>* starts) {
+  uint32_t i = 0, args = 0, stems = 0;
   while (i < n) {
+    starts->push_back(i);
     const uint8_t b = p[i];
     if (b >= 32 || b == 28 || b == 255) {
       i += b == 28 ? 3 : b == 255 ? 5 : b >= 247 ? 2 : 1;
@@ -28,36 +26,29 @@ bool commands(const uint8_t* p, uint32_t n, std::vector<Command>* out) {
       ++args;
       continue;
     }
-    int op = b;
     ++i;
+    int op = b;
     if (b == 12) {
       if (i >= n) return false;
       op = 1200 + p[i++];
     }
-    bool movable = !first;
     switch (op) {
       case 1: case 3: case 18: case 23:  // stems
         stems += args / 2;
-        movable = false;
         break;
-      case 19: case 20: {  // hintmask, cntrmask: implicit vstems, then the mask
+      case 19: case 20:  // hintmask, cntrmask: implicit vstems, then the mask
         stems += args / 2;
+        if (stems > uint32_t(cffparse::kMaxStems)) return false;
         i += (stems + 7) / 8;
         if (i > n) return false;
-        movable = false;
         break;
-      }
-      case 14: case 10: case 29: case 11:  // endchar; calls and returns are not expected here
-        movable = false;
-        break;
+      case 10: case 29: case 11:
+        return false;
       default: break;
     }
-    out->push_back(Command{start, i - start, movable});
-    start = i;
     args = 0;
-    first = false;
   }
-  return start == n;
+  return true;
 }
 
 uint32_t numberSize(int32_t v) {
@@ -82,54 +73,97 @@ void putNumber(std::vector<uint8_t>& b, int32_t v) {
   }
 }
 
-// Suffix array of s (values below alphabet) by prefix doubling with radix
-// sorts: O(n log n).
-std::vector<uint32_t> suffixArray(const std::vector<uint32_t>& s, uint32_t alphabet) {
-  const size_t n = s.size();
-  std::vector<uint32_t> sa(n), rank(s.begin(), s.end()), tmp(n), sa2(n);
-  std::vector<uint32_t> count(std::max<size_t>(alphabet, n) + 2);
-  // Initial order by the first symbol.
-  std::fill(count.begin(), count.end(), 0);
-  for (size_t i = 0; i < n; ++i) ++count[rank[i] + 1];
-  for (size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-  for (size_t i = 0; i < n; ++i) sa[count[rank[i]]++] = uint32_t(i);
-  // Dense ranks.
-  {
-    uint32_t r = 0;
-    tmp[sa[0]] = 0;
-    for (size_t k = 1; k < n; ++k) {
-      if (s[sa[k]] != s[sa[k - 1]]) ++r;
-      tmp[sa[k]] = r;
-    }
-    rank.swap(tmp);
-    if (r + 1 == n) return sa;
+// Positions of an INDEX of count entries, cheapest number first.
+std::vector<uint32_t> slotOrder(size_t count) {
+  const int32_t bias = cffSubrBias(count);
+  std::vector<uint32_t> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = uint32_t(k);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return numberSize(int32_t(a) - bias) < numberSize(int32_t(b) - bias);
+  });
+  return order;
+}
+
+// Suffix array by induced sorting (SA-IS), linear time; s holds values in
+// [0, upper].
+std::vector<int32_t> suffixArray(const std::vector<int32_t>& s, int32_t upper) {
+  const int32_t n = int32_t(s.size());
+  if (n == 0) return {};
+  if (n == 1) return {0};
+  if (n == 2) return s[0] < s[1] ? std::vector<int32_t>{0, 1} : std::vector<int32_t>{1, 0};
+  std::vector<int32_t> sa(s.size());
+  std::vector<uint8_t> ls(s.size(), 0);  // 1: S-type
+  for (int32_t i = n - 2; i >= 0; --i) ls[i] = s[i] == s[i + 1] ? ls[i + 1] : s[i] < s[i + 1];
+  std::vector<int32_t> sumL(size_t(upper) + 2, 0), sumS(size_t(upper) + 2, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!ls[i]) ++sumS[s[i]];
+    else ++sumL[s[i] + 1];
   }
-  for (size_t h = 1;; h *= 2) {
-    // Order by the second key (rank of i + h, none first), then stable by the first.
-    size_t k = 0;
-    for (size_t i = n - h; i < n; ++i) sa2[k++] = uint32_t(i);
-    for (size_t j = 0; j < n; ++j)
-      if (sa[j] >= h) sa2[k++] = uint32_t(sa[j] - h);
-    std::fill(count.begin(), count.begin() + n + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++count[rank[i] + 1];
-    for (size_t c = 1; c <= n; ++c) count[c] += count[c - 1];
-    for (size_t j = 0; j < n; ++j) sa[count[rank[sa2[j]]]++] = sa2[j];
-    tmp[sa[0]] = 0;
-    uint32_t r = 0;
-    for (size_t j = 1; j < n; ++j) {
-      const uint32_t a = sa[j - 1], b = sa[j];
-      const uint32_t ra = a + h < n ? rank[a + h] + 1 : 0, rb = b + h < n ? rank[b + h] + 1 : 0;
-      if (rank[a] != rank[b] || ra != rb) ++r;
-      tmp[b] = r;
+  for (int32_t i = 0; i <= upper; ++i) {
+    sumS[i] += sumL[i];
+    if (i < upper) sumL[i + 1] += sumS[i];
+  }
+  std::vector<int32_t> buf(size_t(upper) + 2);
+  auto induce = [&](const std::vector<int32_t>& lms) {
+    std::fill(sa.begin(), sa.end(), -1);
+    std::copy(sumS.begin(), sumS.end(), buf.begin());
+    for (int32_t d : lms)
+      if (d != n) sa[buf[s[d]]++] = d;
+    std::copy(sumL.begin(), sumL.end(), buf.begin());
+    sa[buf[s[n - 1]]++] = n - 1;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t v = sa[i];
+      if (v >= 1 && !ls[v - 1]) sa[buf[s[v - 1]]++] = v - 1;
     }
-    rank.swap(tmp);
-    if (r + 1 == n) break;
+    std::copy(sumL.begin(), sumL.end(), buf.begin());
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const int32_t v = sa[i];
+      if (v >= 1 && ls[v - 1]) sa[--buf[s[v - 1] + 1]] = v - 1;
+    }
+  };
+  std::vector<int32_t> lmsMap(size_t(n) + 1, -1);
+  std::vector<int32_t> lms;
+  for (int32_t i = 1; i < n; ++i)
+    if (!ls[i - 1] && ls[i]) {
+      lmsMap[i] = int32_t(lms.size());
+      lms.push_back(i);
+    }
+  const int32_t m = int32_t(lms.size());
+  induce(lms);
+  if (m) {
+    std::vector<int32_t> sorted;
+    sorted.reserve(lms.size());
+    for (int32_t v : sa)
+      if (lmsMap[v] != -1) sorted.push_back(v);
+    std::vector<int32_t> rec(lms.size());
+    int32_t recUpper = 0;
+    rec[lmsMap[sorted[0]]] = 0;
+    for (int32_t i = 1; i < m; ++i) {
+      int32_t l = sorted[i - 1], r = sorted[i];
+      const int32_t endL = lmsMap[l] + 1 < m ? lms[lmsMap[l] + 1] : n;
+      const int32_t endR = lmsMap[r] + 1 < m ? lms[lmsMap[r] + 1] : n;
+      bool same = true;
+      if (endL - l != endR - r) {
+        same = false;
+      } else {
+        while (l < endL && s[l] == s[r]) {
+          ++l;
+          ++r;
+        }
+        if (l == n || r == n || s[l] != s[r]) same = false;
+      }
+      if (!same) ++recUpper;
+      rec[lmsMap[sorted[i]]] = recUpper;
+    }
+    const std::vector<int32_t> recSa = suffixArray(rec, recUpper);
+    for (int32_t i = 0; i < m; ++i) sorted[i] = lms[recSa[i]];
+    induce(sorted);
   }
   return sa;
 }
 
 // Kasai's LCP: lcp[k] is the common prefix of sa[k - 1] and sa[k].
-std::vector<uint32_t> lcpArray(const std::vector<uint32_t>& s, const std::vector<uint32_t>& sa) {
+std::vector<uint32_t> lcpArray(const std::vector<int32_t>& s, const std::vector<int32_t>& sa) {
   const size_t n = s.size();
   std::vector<uint32_t> rank(n), lcp(n, 0);
   for (size_t k = 0; k < n; ++k) rank[sa[k]] = uint32_t(k);
@@ -147,243 +181,484 @@ std::vector<uint32_t> lcpArray(const std::vector<uint32_t>& s, const std::vector
   return lcp;
 }
 
-struct Candidate {
-  uint32_t start, length;  // in the command sequence
-  uint32_t bytes;
-  uint32_t freq;
-  int64_t saving;
-  uint32_t left, right;  // its rows of the suffix array
+// A token's bytes as a key: up to 15 bytes and the length.
+struct TokenKey {
+  uint64_t a = 0, b = 0;
+  bool operator==(const TokenKey& o) const { return a == o.a && b == o.b; }
 };
+
+TokenKey keyOf(const uint8_t* p, uint32_t len) {
+  uint8_t buf[16] = {};
+  std::memcpy(buf, p, len);
+  buf[15] = uint8_t(len);
+  TokenKey k;
+  std::memcpy(&k.a, buf, 8);
+  std::memcpy(&k.b, buf + 8, 8);
+  return k;
+}
+
+// Open-addressing map from token keys to dense ids.
+struct TokenIds {
+  std::vector<TokenKey> keys;
+  std::vector<uint32_t> ids;  // UINT32_MAX: empty
+  size_t used = 0;
+  uint32_t next = 0;
+
+  static size_t hashOf(const TokenKey& k) {
+    uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    return size_t(h ^ (h >> 29));
+  }
+  void grow() {
+    const size_t size = keys.empty() ? 4096 : keys.size() * 2;
+    std::vector<TokenKey> oldKeys(size);
+    std::vector<uint32_t> oldIds(size, UINT32_MAX);
+    oldKeys.swap(keys);
+    oldIds.swap(ids);
+    for (size_t i = 0; i < oldIds.size(); ++i)
+      if (oldIds[i] != UINT32_MAX) place(oldKeys[i], oldIds[i]);
+  }
+  void place(const TokenKey& k, uint32_t id) {
+    size_t h = hashOf(k) & (keys.size() - 1);
+    while (ids[h] != UINT32_MAX) h = (h + 1) & (keys.size() - 1);
+    keys[h] = k;
+    ids[h] = id;
+  }
+  uint32_t id(const TokenKey& k) {
+    if ((used + 1) * 2 > keys.size()) grow();
+    size_t h = hashOf(k) & (keys.size() - 1);
+    while (ids[h] != UINT32_MAX) {
+      if (keys[h] == k) return ids[h];
+      h = (h + 1) & (keys.size() - 1);
+    }
+    keys[h] = k;
+    ids[h] = next;
+    ++used;
+    return next++;
+  }
+};
+
+struct Candidate {
+  uint32_t start;   // an occurrence in the token sequence
+  uint32_t length;  // tokens
+  uint32_t bytes;
+  uint32_t freq;    // occurrences
+};
+
+// Everything the rounds share.
+struct Work {
+  const uint8_t* const* glyphs;
+  std::vector<uint32_t> glyphStart;  // first token of each glyph (one more at the end)
+  std::vector<uint32_t> tokOffset;   // byte offset of each token in its glyph
+  std::vector<uint8_t> tokBytes;     // length of each token (0 for the glyph-end mark)
+  std::vector<uint32_t> tokGlyph;
+  std::vector<Candidate> cands;
+  std::vector<uint32_t> occStart, occ;  // candidates starting at each token
+  std::vector<float> callCost;  // the call's bytes at the candidate's rank
+  std::vector<float> price;     // what the parse counts for a call
+  std::vector<uint8_t> height;         // nesting of each candidate's body (final passes)
+  // Once the INDEXes are known: each candidate's INDEX (0 global, 1 + fd
+  // local) and the one local INDEX a parse may call besides the global one
+  // (every one with callAny).
+  std::vector<int32_t> where;
+  int32_t localIndex = 0;
+  bool callAny = true;
+  // Work of the parses since the phase began, and its bound: past it a
+  // span is taken as it stands (bodies nested in bodies could otherwise
+  // make a phase quadratic in a run repeated within itself).
+  uint64_t work = 0, workLimit = 0;
+  // Scratch of the parse.
+  std::vector<float> cost;
+  std::vector<int32_t> choice;
+
+  // Shortest encoding of tokens [a, a + m), exclude never called, callees
+  // limited to bodies below maxHeight. Calls go to visit(candidate).
+  template <typename Visit>
+  float parse(uint32_t a, uint32_t m, int64_t exclude, int maxHeight, Visit visit) {
+    if (cost.size() < m + 1) {
+      cost.resize(m + 1);
+      choice.resize(m + 1);
+    }
+    cost[m] = 0;
+    const bool weigh = work < workLimit;
+    work += m;
+    for (int64_t i = int64_t(m) - 1; i >= 0; --i) {
+      const uint32_t at = a + uint32_t(i);
+      float best = cost[i + 1] + float(tokBytes[at]);
+      int32_t pick = -1;
+      const uint32_t first = occStart[at], last = weigh ? occStart[at + 1] : first;
+      work += last - first;
+      for (uint32_t o = first; o < last; ++o) {
+        const uint32_t c = occ[o];
+        const uint32_t len = cands[c].length;
+        if (uint64_t(i) + len > m || c == exclude || price[c] >= kNever) continue;
+        if (maxHeight > 0 && height[c] >= maxHeight) continue;
+        if (!callAny && where[c] != 0 && where[c] != localIndex) continue;
+        const float v = price[c] + cost[i + len];
+        if (v < best) {
+          best = v;
+          pick = int32_t(c);
+        }
+      }
+      cost[i] = best;
+      choice[i] = pick;
+    }
+    for (uint32_t i = 0; i < m;) {
+      if (choice[i] < 0) {
+        ++i;
+      } else {
+        visit(uint32_t(choice[i]));
+        i += cands[uint32_t(choice[i])].length;
+      }
+    }
+    return cost[0];
+  }
+};
+
+// Call cost (number and operator) of the subroutine ranked r among count,
+// with two INDEXes sharing them (order: slotOrder of half the count).
+float rankCost(size_t r, size_t count, const std::vector<uint32_t>& order) {
+  const size_t slot = r / 2;
+  const int32_t bias = cffSubrBias((count + 1) / 2);
+  return float(numberSize(int32_t(slot < order.size() ? order[slot] : slot) - bias) + 1);
+}
 
 }  // namespace
 
 int32_t cffSubrBias(size_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; }
 
-bool cffSubroutinise(const uint8_t* const* glyphs, const uint32_t* lengths, size_t count, CffSubrResult* out,
-                     CffSubrStats* stats) {
+bool cffSubroutinise(const uint8_t* const* glyphs, const uint32_t* lengths, const uint8_t* fds, size_t count,
+                     int fdCount, CffSubrResult* out, CffSubrStats* stats) {
   out->charstrings.assign(count, {});
-  out->subrs.clear();
-  // Commands of every glyph, each unique byte string an id; immovable
-  // commands and glyph ends get ids of their own, so no run crosses them.
-  std::vector<std::vector<Command>> cmds(count);
-  std::vector<uint32_t> seq, seqGlyph, seqBytes;
-  std::vector<uint32_t> glyphStart(count + 1);
-  uint32_t nextId = 0;
-  std::vector<uint32_t> unique;  // ids given to barriers come after the shared ones
+  out->globalSubrs.clear();
+  out->localSubrs.assign(size_t(std::max(fdCount, 1)), {});
+  if (fdCount < 1) return false;
+  Work w;
+  w.glyphs = glyphs;
+  w.glyphStart.resize(count + 1);
   uint64_t before = 0;
+  std::vector<uint32_t> starts;
   for (size_t g = 0; g < count; ++g) {
-    if (!commands(glyphs[g], lengths[g], &cmds[g])) return false;
+    if (fds && fds[g] >= fdCount) return false;
+    w.glyphStart[g] = uint32_t(w.tokOffset.size());
+    starts.clear();
+    if (!splitTokens(glyphs[g], lengths[g], &starts)) return false;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const uint32_t end = k + 1 < starts.size() ? starts[k + 1] : lengths[g];
+      w.tokOffset.push_back(starts[k]);
+      w.tokBytes.push_back(uint8_t(end - starts[k]));
+      w.tokGlyph.push_back(uint32_t(g));
+    }
+    w.tokOffset.push_back(lengths[g]);  // the glyph-end mark
+    w.tokBytes.push_back(0);
+    w.tokGlyph.push_back(uint32_t(g));
     before += lengths[g];
+    if (w.tokOffset.size() > (1u << 30)) return false;
   }
-  // Shared ids first (so that barriers can take ids beyond them): equal
-  // byte strings get one id, through a hash with probing on collisions.
-  std::vector<std::vector<uint32_t>> cmdId(count);
-  struct Rep {
-    uint32_t glyph, command;
-  };
-  std::vector<Rep> reps;
-  std::unordered_map<uint64_t, uint32_t> byHash;
-  byHash.reserve(1 << 16);
-  for (size_t g = 0; g < count; ++g) {
-    cmdId[g].resize(cmds[g].size(), UINT32_MAX);
-    for (size_t k = 0; k < cmds[g].size(); ++k) {
-      const Command& c = cmds[g][k];
-      if (!c.movable) continue;
-      const uint8_t* bytes = glyphs[g] + c.start;
-      uint64_t h = 1469598103934665603ull;
-      for (uint32_t i = 0; i < c.length; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-      for (;; ++h) {
-        auto it = byHash.find(h);
-        if (it == byHash.end()) {
-          byHash.emplace(h, nextId);
-          reps.push_back(Rep{uint32_t(g), uint32_t(k)});
-          cmdId[g][k] = nextId++;
-          break;
-        }
-        const Rep& r = reps[it->second];
-        const Command& o = cmds[r.glyph][r.command];
-        if (o.length == c.length && std::memcmp(glyphs[r.glyph] + o.start, bytes, c.length) == 0) {
-          cmdId[g][k] = it->second;
-          break;
-        }
-      }
-    }
-  }
-  uint32_t barrier = nextId;
-  for (size_t g = 0; g < count; ++g) {
-    glyphStart[g] = uint32_t(seq.size());
-    for (size_t k = 0; k < cmds[g].size(); ++k) {
-      seq.push_back(cmdId[g][k] != UINT32_MAX ? cmdId[g][k] : barrier++);
-      seqGlyph.push_back(uint32_t(g));
-      seqBytes.push_back(cmds[g][k].length);
-    }
-    seq.push_back(barrier++);  // glyph end
-    seqGlyph.push_back(uint32_t(g));
-    seqBytes.push_back(0);
-  }
-  glyphStart[count] = uint32_t(seq.size());
-  const size_t n = seq.size();
-  std::vector<uint64_t> prefix(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + seqBytes[i];
+  w.glyphStart[count] = uint32_t(w.tokOffset.size());
+  const size_t n = w.tokOffset.size();
 
-  std::vector<Candidate> cands;
-  std::vector<uint32_t> sa;
-  if (n > 1) {
-    sa = suffixArray(seq, barrier);
-    const std::vector<uint32_t> lcp = lcpArray(seq, sa);
-    // LCP intervals (suffix-tree internal nodes): length, first row, rows.
-    struct Open {
-      uint32_t lcp, left;
-    };
-    std::vector<Open> stack;
-    stack.push_back({0, 0});
-    auto consider = [&](uint32_t len, uint32_t left, uint32_t right) {
-      const uint32_t freq = right - left + 1;
-      if (len == 0 || freq < 2) return;
-      const uint32_t start = sa[left];
-      const uint64_t bytes = prefix[start + len] - prefix[start];
-      if (bytes < 3 || bytes > 60000) return;
-      const int64_t saving = int64_t(freq) * (int64_t(bytes) - 3) - int64_t(bytes) - 3;
-      if (saving > 0) cands.push_back(Candidate{start, len, uint32_t(bytes), freq, saving, left, right});
-    };
-    for (uint32_t k = 1; k <= n; ++k) {
-      const uint32_t cur = k < n ? lcp[k] : 0;
-      uint32_t left = k - 1;
-      while (stack.back().lcp > cur) {
-        const Open top = stack.back();
-        stack.pop_back();
-        consider(top.lcp, top.left, k - 1);
-        left = top.left;
-      }
-      if (stack.back().lcp < cur) stack.push_back({cur, left});
-    }
-  }
-  std::sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
-    return a.saving != b.saving ? a.saving > b.saving : a.start < b.start;
-  });
-  if (cands.size() > 100000) cands.resize(100000);
-
-  // Where each candidate stands: its suffix-array rows, bucketed by
-  // position (bounded in total).
-  std::vector<uint32_t> occStart(n + 1, 0);
-  std::vector<uint32_t> occ;
+  // Token ids: equal bytes, equal id; each glyph-end mark an id of its own.
+  std::vector<int32_t> seq(n);
   {
+    TokenIds ids;
+    for (size_t t = 0; t < n; ++t)
+      if (w.tokBytes[t]) seq[t] = int32_t(ids.id(keyOf(glyphs[w.tokGlyph[t]] + w.tokOffset[t], w.tokBytes[t])));
+    int32_t mark = int32_t(ids.next);
+    for (size_t t = 0; t < n; ++t)
+      if (!w.tokBytes[t]) seq[t] = mark++;
+    std::vector<uint64_t> prefix(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + w.tokBytes[i];
+
+    // Candidates: the LCP intervals (repeats with every occurrence) whose
+    // estimated saving is positive.
+    struct Interval {
+      uint32_t left, right;
+      int64_t saving;
+    };
+    std::vector<Interval> found;
+    const std::vector<int32_t> sa = suffixArray(seq, mark - 1);
+    {
+      const std::vector<uint32_t> lcp = lcpArray(seq, sa);
+      struct Open {
+        uint32_t lcp, left;
+      };
+      std::vector<Open> stack;
+      stack.push_back({0, 0});
+      auto consider = [&](uint32_t len, uint32_t left, uint32_t right) {
+        const uint32_t freq = right - left + 1;
+        if (len == 0 || freq < 2) return;
+        const uint64_t bytes = prefix[sa[left] + len] - prefix[sa[left]];
+        if (bytes < 3 || bytes > 65535) return;
+        const int64_t saving = int64_t(freq) * (int64_t(bytes) - 2) - int64_t(bytes) - 3;
+        if (saving <= 0) return;
+        found.push_back(Interval{left, right, saving});
+        w.cands.push_back(Candidate{uint32_t(sa[left]), len, uint32_t(bytes), freq});
+      };
+      for (uint32_t k = 1; k <= n; ++k) {
+        const uint32_t cur = k < n ? lcp[k] : 0;
+        uint32_t left = k - 1;
+        while (stack.back().lcp > cur) {
+          const Open top = stack.back();
+          stack.pop_back();
+          consider(top.lcp, top.left, k - 1);
+          left = top.left;
+        }
+        if (stack.back().lcp < cur) stack.push_back({cur, left});
+      }
+    }
+    // The most promising first, as many as the budgets hold: occurrences
+    // and body tokens in all, and candidates starting at one token (so a
+    // run repeated within itself cannot make the parses quadratic).
+    std::vector<uint32_t> rankOf(found.size());
+    for (uint32_t i = 0; i < found.size(); ++i) rankOf[i] = i;
+    std::sort(rankOf.begin(), rankOf.end(), [&](uint32_t x, uint32_t y) {
+      return found[x].saving != found[y].saving ? found[x].saving > found[y].saving : x < y;
+    });
+    const uint64_t budget = std::max<uint64_t>(4000000, 3 * uint64_t(n));
     uint64_t total = 0;
     size_t usable = 0;
-    for (; usable < cands.size(); ++usable) {
-      total += cands[usable].right - cands[usable].left + 1;
-      if (total > 24000000) break;
+    for (; usable < rankOf.size(); ++usable) {
+      const Interval& iv = found[rankOf[usable]];
+      total += iv.right - iv.left + 1;
+      if (total > budget) break;
     }
-    cands.resize(usable);
-    for (const Candidate& c : cands)
-      for (uint32_t k = c.left; k <= c.right; ++k) ++occStart[sa[k] + 1];
-    for (size_t i = 1; i <= n; ++i) occStart[i] += occStart[i - 1];
-    occ.resize(occStart[n]);
-    std::vector<uint32_t> fill(occStart.begin(), occStart.end() - 1);
-    for (uint32_t c = 0; c < cands.size(); ++c)
-      for (uint32_t k = cands[c].left; k <= cands[c].right; ++k) occ[fill[sa[k]]++] = c;
+    rankOf.resize(usable);
+    std::vector<Candidate> kept;
+    kept.reserve(rankOf.size());
+    w.occStart.assign(n + 1, 0);
+    std::vector<uint8_t> atToken(n, 0);
+    for (uint32_t i : rankOf)
+      for (uint32_t k = found[i].left; k <= found[i].right; ++k)
+        if (atToken[size_t(sa[k])] < kMaxPerToken) {
+          ++atToken[size_t(sa[k])];
+          ++w.occStart[size_t(sa[k]) + 1];
+        }
+    for (size_t i = 1; i <= n; ++i) w.occStart[i] += w.occStart[i - 1];
+    w.occ.resize(w.occStart[n]);
+    std::vector<uint32_t> fill(w.occStart.begin(), w.occStart.end() - 1);
+    for (uint32_t i : rankOf) {
+      const uint32_t id = uint32_t(kept.size());
+      kept.push_back(w.cands[i]);
+      for (uint32_t k = found[i].left; k <= found[i].right; ++k)
+        if (fill[size_t(sa[k])] < w.occStart[size_t(sa[k]) + 1]) w.occ[fill[size_t(sa[k])]++] = id;
+    }
+    w.cands.swap(kept);
   }
-  std::vector<uint32_t>().swap(sa);
+  std::vector<int32_t>().swap(seq);
 
-  // Two rounds: parse with every candidate, then keep those used at least
-  // twice, numbered by use, and parse again.
-  std::vector<int32_t> number(cands.size(), -1);
-  std::vector<uint32_t> uses(cands.size(), 0);
-  auto parse = [&](size_t g, bool final, std::vector<uint8_t>* bytesOut) {
-    const uint32_t a = glyphStart[g], b = glyphStart[g + 1] - 1;  // b: the glyph-end barrier
-    const uint32_t m = b - a;
-    std::vector<uint64_t> cost(m + 1, 0);
-    std::vector<int64_t> choice(m + 1, -1);  // -1 raw command, else candidate
-    for (int64_t i = int64_t(m) - 1; i >= 0; --i) {
-      const uint32_t at = a + uint32_t(i);
-      cost[i] = cost[i + 1] + seqBytes[at];
-      choice[i] = -1;
-      for (uint32_t o = occStart[at]; o < occStart[at + 1]; ++o) {
-        const uint32_t c = occ[o];
-        const uint32_t len = cands[c].length;
-        if (i + len > m) continue;
-        uint64_t call;
-        if (final) {
-          if (number[c] < 0) continue;
-          call = numberSize(number[c]) + 1;
-        } else {
-          call = 3;
-        }
-        if (call + cost[i + len] < cost[i]) {
-          cost[i] = call + cost[i + len];
-          choice[i] = c;
-        }
-      }
+  const size_t nc = w.cands.size();
+  // Candidates by length, longest first (a caller before its callees).
+  std::vector<uint32_t> byLength(nc);
+  for (uint32_t c = 0; c < nc; ++c) byLength[c] = c;
+  std::sort(byLength.begin(), byLength.end(), [&](uint32_t x, uint32_t y) {
+    return w.cands[x].length != w.cands[y].length ? w.cands[x].length > w.cands[y].length : x < y;
+  });
+  std::vector<uint32_t> uses(nc, 0);
+  std::vector<float> bodyCost(nc, 0);
+  std::vector<uint32_t> order;
+  w.callCost.assign(nc, 2.0f);
+  w.price.assign(nc, 2.0f);
+  // While the candidates compete, a call also pays its share of the body
+  // (by the uses of the round before), so shared runs win over pairs.
+  std::vector<float> usesBefore(nc);
+  for (uint32_t c = 0; c < nc; ++c) {
+    usesBefore[c] = float(w.cands[c].freq);
+    bodyCost[c] = float(w.cands[c].bytes);
+  }
+  auto setPrices = [&](bool share) {
+    for (uint32_t c = 0; c < nc; ++c)
+      w.price[c] = w.callCost[c] >= kNever ? kNever
+                   : share ? w.callCost[c] + (bodyCost[c] + 3.0f) / std::max(usesBefore[c], 1.0f)
+                           : w.callCost[c];
+  };
+  w.height.assign(nc, 0);
+
+  w.workLimit = 64 * uint64_t(n) + 4000000;
+  auto parseGlyphs = [&](int maxHeight) {
+    std::fill(uses.begin(), uses.end(), 0);
+    w.work = 0;
+    for (size_t g = 0; g < count; ++g)
+      w.parse(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, maxHeight,
+              [&](uint32_t c) { ++uses[c]; });
+  };
+  // Ranks the subroutines worth their body by use and prices their calls.
+  std::vector<uint32_t> chosen;
+  auto rankChosen = [&](bool reentry) {
+    chosen.clear();
+    for (uint32_t c = 0; c < nc; ++c) {
+      if (uses[c] < 2 || w.callCost[c] >= kNever) continue;
+      const float saving = float(uses[c]) * (bodyCost[c] - w.callCost[c]) - (bodyCost[c] + 3.0f);
+      if (saving > 0) chosen.push_back(c);
     }
+    std::sort(chosen.begin(), chosen.end(),
+              [&](uint32_t x, uint32_t y) { return uses[x] != uses[y] ? uses[x] > uses[y] : x < y; });
+    if (chosen.size() > 2 * 65535) chosen.resize(2 * 65535);
+    order = slotOrder((chosen.size() + 1) / 2);
+    const float next = rankCost(chosen.size(), chosen.size(), order) + 0.5f;
+    for (uint32_t c = 0; c < nc; ++c)
+      if (reentry ? w.callCost[c] < kNever : true) w.callCost[c] = reentry ? next : kNever;
+    for (size_t r = 0; r < chosen.size(); ++r) w.callCost[chosen[r]] = rankCost(r, chosen.size(), order);
+  };
+
+  // Rounds over every candidate: the parse of the glyphs and of the bodies
+  // in use counts the calls, the calls give the ranks and the ranks the
+  // prices of the next round.
+  for (int round = 0; round < 3; ++round) {
+    setPrices(true);
+    parseGlyphs(0);
+    w.work = 0;
+    for (uint32_t c : byLength) {
+      if (uses[c] == 0) continue;
+      bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, 0, [&](uint32_t d) { ++uses[d]; });
+    }
+    rankChosen(round < 2);
+    for (uint32_t c = 0; c < nc; ++c) usesBefore[c] = float(uses[c]);
+  }
+  // Then with the chosen ones only: bodies shortest first (their nesting
+  // known before their callers'), drop what no longer pays, until settled.
+  std::vector<std::vector<uint32_t>> calls(nc);
+  for (int pass = 0;; ++pass) {
+    setPrices(false);
+    std::vector<uint32_t> live;
+    for (uint32_t c = 0; c < nc; ++c)
+      if (w.callCost[c] < kNever) live.push_back(c);
+    std::sort(live.begin(), live.end(), [&](uint32_t x, uint32_t y) {
+      return w.cands[x].length != w.cands[y].length ? w.cands[x].length < w.cands[y].length : x < y;
+    });
+    w.work = 0;
+    for (uint32_t c : live) {
+      calls[c].clear();
+      uint8_t h = 0;
+      bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, kCffMaxSubrNesting, [&](uint32_t d) {
+        calls[c].push_back(d);
+        h = std::max(h, w.height[d]);
+      });
+      w.height[c] = uint8_t(h + 1);
+    }
+    parseGlyphs(kCffMaxSubrNesting);
+    for (auto it = live.rbegin(); it != live.rend(); ++it)
+      if (uses[*it] > 0)
+        for (uint32_t d : calls[*it]) ++uses[d];
+    bool drop = false;
+    for (uint32_t c : live)
+      drop = drop || uses[c] < 2 ||
+             float(uses[c]) * (bodyCost[c] - w.callCost[c]) - (bodyCost[c] + 3.0f) <= 0;
+    if (!drop || pass == 5) break;
+    rankChosen(false);
+  }
+
+  // The INDEXes: a subroutine reached from the glyphs of one font DICT is
+  // a local one of it, any other global; with one font DICT, alternate.
+  std::vector<int32_t> fdOf(nc, -1);
+  auto merge = [](int32_t& into, int32_t fd) { into = into == -1 ? fd : into == fd ? fd : -2; };
+  w.work = 0;
+  for (size_t g = 0; g < count; ++g)
+    w.parse(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, kCffMaxSubrNesting,
+            [&](uint32_t c) { merge(fdOf[c], fds ? fds[g] : 0); });
+  std::vector<uint32_t> used;
+  for (uint32_t c : byLength)
+    if (uses[c] > 0 && w.callCost[c] < kNever) {
+      used.push_back(c);
+      for (uint32_t d : calls[c])
+        if (fdOf[c] != -1) merge(fdOf[d], fdOf[c]);
+    }
+  std::sort(used.begin(), used.end(),
+            [&](uint32_t x, uint32_t y) { return uses[x] != uses[y] ? uses[x] > uses[y] : x < y; });
+  // Members of each INDEX (-1 global, else the font DICT), most used first.
+  std::vector<int32_t>& where = w.where;
+  where.assign(nc, -3);
+  std::vector<std::vector<uint32_t>> members(size_t(fdCount) + 1);  // [0] global, [1 + fd] local
+  for (size_t r = 0; r < used.size(); ++r) {
+    const uint32_t c = used[r];
+    int32_t idx;
+    if (fdCount == 1) idx = members[0].size() < members[1].size() ? 0 : 1;
+    else idx = fdOf[c] >= 0 ? 1 + fdOf[c] : 0;
+    if (members[size_t(idx)].size() >= 65535) continue;
+    where[c] = idx;
+    members[size_t(idx)].push_back(c);
+  }
+  std::vector<int32_t> number(nc, 0);
+  for (size_t idx = 0; idx < members.size(); ++idx) {
+    const std::vector<uint32_t>& m = members[idx];
+    const std::vector<uint32_t> slots = slotOrder(m.size());
+    std::vector<uint32_t> at(m.size());
+    const int32_t bias = cffSubrBias(m.size());
+    for (size_t r = 0; r < m.size(); ++r) {
+      number[m[r]] = int32_t(slots[r]) - bias;
+      at[slots[r]] = m[r];
+    }
+    members[idx].swap(at);  // now in INDEX order
+  }
+  for (uint32_t c = 0; c < nc; ++c)
+    w.callCost[c] = where[c] >= 0 ? float(numberSize(number[c]) + 1) : kNever;
+  setPrices(false);
+
+  // Final encoding at the real numbers: bodies shortest first (nesting
+  // bounded), then the glyphs.
+  std::vector<uint32_t> live;
+  for (uint32_t c = 0; c < nc; ++c)
+    if (w.callCost[c] < kNever) live.push_back(c);
+  std::sort(live.begin(), live.end(), [&](uint32_t x, uint32_t y) {
+    return w.cands[x].length != w.cands[y].length ? w.cands[x].length < w.cands[y].length : x < y;
+  });
+  auto emit = [&](uint32_t a, uint32_t m, int64_t exclude, std::vector<uint8_t>* to, uint8_t* heightOut) {
+    // The parse's choices, then the bytes.
+    uint8_t h = 0;
+    w.parse(a, m, exclude, kCffMaxSubrNesting, [&](uint32_t d) { h = std::max(h, w.height[d]); });
     for (uint32_t i = 0; i < m;) {
-      if (choice[i] < 0) {
-        if (bytesOut) {
-          const Command& cm = cmds[g][i];
-          bytesOut->insert(bytesOut->end(), glyphs[g] + cm.start, glyphs[g] + cm.start + cm.length);
-        }
+      const uint32_t t = a + i;
+      if (w.choice[i] < 0) {
+        const uint8_t* p = glyphs[w.tokGlyph[t]] + w.tokOffset[t];
+        to->insert(to->end(), p, p + w.tokBytes[t]);
         ++i;
       } else {
-        const uint32_t c = uint32_t(choice[i]);
-        ++uses[c];
-        if (bytesOut) {
-          putNumber(*bytesOut, number[c]);
-          bytesOut->push_back(29);  // callgsubr
-        }
-        i += cands[c].length;
+        const uint32_t d = uint32_t(w.choice[i]);
+        putNumber(*to, number[d]);
+        to->push_back(where[d] == 0 ? 29 : 10);
+        i += w.cands[d].length;
       }
     }
+    if (heightOut) *heightOut = h;
   };
-  for (size_t g = 0; g < count; ++g) parse(g, false, nullptr);
-  // Keep what pays for its calls at the numbers it gets (the most used
-  // get the shortest), a few rounds until it settles.
-  std::vector<uint32_t> kept;
-  for (uint32_t c = 0; c < cands.size(); ++c)
-    if (uses[c] >= 2) kept.push_back(c);
-  for (int round = 0; round < 4; ++round) {
-    std::sort(kept.begin(), kept.end(),
-              [&](uint32_t x, uint32_t y) { return uses[x] != uses[y] ? uses[x] > uses[y] : x < y; });
-    if (kept.size() > 65535) kept.resize(65535);
-    const int32_t bias = cffSubrBias(kept.size());
-    std::vector<uint32_t> next;
-    for (size_t k = 0; k < kept.size(); ++k) {
-      const uint32_t c = kept[k];
-      const int64_t call = numberSize(int32_t(k) - bias) + 1;
-      if (int64_t(uses[c]) * (int64_t(cands[c].bytes) - call) > int64_t(cands[c].bytes) + 3) next.push_back(c);
-    }
-    const bool settled = next.size() == kept.size();
-    kept.swap(next);
-    std::fill(number.begin(), number.end(), -1);
-    const int32_t b2 = cffSubrBias(kept.size());
-    for (size_t k = 0; k < kept.size(); ++k) number[kept[k]] = int32_t(k) - b2;
-    if (settled && round > 0) break;
-    std::fill(uses.begin(), uses.end(), 0);
-    for (size_t g = 0; g < count; ++g) parse(g, true, nullptr);
+  std::vector<std::vector<uint8_t>> bodies(nc);
+  int nesting = 0;
+  uint64_t subrBytes = 0;
+  // In a font of several font DICTs a global subroutine calls global ones
+  // only, a local one those of its font DICT and global ones.
+  w.callAny = fdCount == 1;
+  w.work = 0;
+  for (uint32_t c : live) {
+    w.localIndex = where[c];
+    uint8_t h = 0;
+    emit(w.cands[c].start, w.cands[c].length, c, &bodies[c], &h);
+    w.height[c] = uint8_t(h + 1);
+    const uint32_t lastTok = w.cands[c].start + w.cands[c].length - 1;
+    const uint8_t* lastByte = glyphs[w.tokGlyph[lastTok]] + w.tokOffset[lastTok];
+    if (!(w.tokBytes[lastTok] == 1 && *lastByte == 14)) bodies[c].push_back(11);  // return, unless endchar
+    subrBytes += bodies[c].size();
   }
-  std::sort(kept.begin(), kept.end(), [&](uint32_t x, uint32_t y) { return number[x] < number[y]; });
-  std::fill(uses.begin(), uses.end(), 0);
   uint64_t after = 0;
+  w.work = 0;
   for (size_t g = 0; g < count; ++g) {
-    parse(g, true, &out->charstrings[g]);
+    w.localIndex = 1 + (fds ? fds[g] : 0);
+    uint8_t h = 0;
+    emit(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, &out->charstrings[g], &h);
+    nesting = std::max(nesting, int(h));
     after += out->charstrings[g].size();
   }
-  uint64_t subrBytes = 0;
-  out->subrs.resize(kept.size());
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const Candidate& cd = cands[kept[k]];
-    const uint32_t g = seqGlyph[cd.start];
-    std::vector<uint8_t>& body = out->subrs[k];
-    for (uint32_t i = 0; i < cd.length; ++i) {
-      const Command& cm = cmds[g][cd.start + i - glyphStart[g]];
-      body.insert(body.end(), glyphs[g] + cm.start, glyphs[g] + cm.start + cm.length);
-    }
-    body.push_back(11);  // return
-    subrBytes += body.size();
+  size_t globals = 0, locals = 0;
+  for (size_t idx = 0; idx < members.size(); ++idx) {
+    std::vector<std::vector<uint8_t>>& to = idx == 0 ? out->globalSubrs : out->localSubrs[idx - 1];
+    for (uint32_t c : members[idx]) to.push_back(std::move(bodies[c]));
+    (idx == 0 ? globals : locals) += members[idx].size();
   }
   if (stats) {
-    stats->subrs = kept.size();
+    stats->globalSubrs = globals;
+    stats->localSubrs = locals;
     stats->subrBytes = subrBytes;
     stats->before = before;
     stats->after = after + subrBytes;
+    stats->nesting = nesting;
   }
   return true;
 }

@@ -835,7 +835,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
   Bytes topDict{w->mem}, fdArray{w->mem}, nameIdx{w->mem}, topIdx{w->mem}, stringIdx{w->mem}, gsubrIdx{w->mem};
   CffSubrResult subrs;
   bool subroutinised = false;
-  MemVec<uint32_t> privateOffsets{w->mem};
+  MemVec<uint32_t> privateOffsets{w->mem}, privateSizes{w->mem};
   MemVec<uint32_t> glyphOfSid{w->mem};
   const char* tmpBytes = nullptr;
 
@@ -848,6 +848,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
                      &stringIdx, &gsubrIdx})
       b->release();
     privateOffsets.release();
+    privateSizes.release();
     glyphOfSid.release();
     return s;
   };
@@ -1049,6 +1050,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
       std::vector<std::vector<uint8_t>> full(n);
       std::vector<const uint8_t*> starts(n);
       std::vector<uint32_t> lengths(n);
+      std::vector<uint8_t> fds(n);
       for (uint32_t i = 0; i < n; ++i) {
         const GlyphRec& g = w->glyphs[order[i]];
         one.clear();
@@ -1058,11 +1060,20 @@ int assemble(CffWriter* w, const CffTopDict* top) {
                        reinterpret_cast<const uint8_t*>(tmpBytes) + g.csOffset + g.csLength);
         starts[i] = full[i].data();
         lengths[i] = uint32_t(full[i].size());
+        fds[i] = cid ? g.fd : 0;
       }
       CffSubrStats stats;
-      // Kept only when the subroutines pay for their INDEX.
-      if (cffSubroutinise(starts.data(), lengths.data(), n, &subrs, &stats) &&
-          stats.after + 5 * uint64_t(stats.subrs) + 8 < stats.before) {
+      // Kept only when the subroutines pay for their INDEXes; out of memory,
+      // the charstrings are written flat.
+      bool made = false;
+      try {
+        made = cffSubroutinise(starts.data(), lengths.data(), fds.data(), n, fdCount, &subrs, &stats);
+      } catch (const std::bad_alloc&) {
+        made = false;
+        subrs = CffSubrResult();
+      }
+      if (made &&
+          stats.after + 3 * uint64_t(stats.globalSubrs + stats.localSubrs) + 8 * uint64_t(fdCount) < stats.before) {
         subroutinised = true;
         ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
           const std::vector<uint8_t>& cs = subrs.charstrings[i];
@@ -1072,7 +1083,8 @@ int assemble(CffWriter* w, const CffTopDict* top) {
       }
     }
     if (!subroutinised) {
-      subrs.subrs.clear();
+      subrs.globalSubrs.clear();
+      subrs.localSubrs.clear();
       ok = writeIndex(charStrings, n, [&](uint32_t i, Bytes* out) -> uint64_t {
         const GlyphRec& g = w->glyphs[order[i]];
         one.clear();
@@ -1086,22 +1098,40 @@ int assemble(CffWriter* w, const CffTopDict* top) {
     }
     one.release();
     if (!ok) return done(CFF_ERR_NO_MEMORY);
-    if (!writeIndex(gsubrIdx, uint32_t(subrs.subrs.size()), [&](uint32_t i, Bytes* out) -> uint64_t {
-          const std::vector<uint8_t>& b = subrs.subrs[i];
+    if (!writeIndex(gsubrIdx, uint32_t(subrs.globalSubrs.size()), [&](uint32_t i, Bytes* out) -> uint64_t {
+          const std::vector<uint8_t>& b = subrs.globalSubrs[i];
           if (!out) return b.size();
           return out->append(b.data(), b.size()) ? 1 : 0;
         }))
       return done(CFF_ERR_NO_MEMORY);
   }
 
-  // Private DICTs, one per FD.
-  if (!privateOffsets.reserve(size_t(fdCount) + 1)) return done(CFF_ERR_NO_MEMORY);
+  // Private DICTs, one per FD, each followed by its local subroutines
+  // (the Subrs offset, fixed-width, counts from the DICT's start).
+  if (!privateOffsets.reserve(size_t(fdCount) + 1) || !privateSizes.reserve(size_t(fdCount)))
+    return done(CFF_ERR_NO_MEMORY);
   privateOffsets.n = size_t(fdCount) + 1;
+  privateSizes.n = size_t(fdCount);
   for (int32_t fd = 0; fd < fdCount; ++fd) {
     privateOffsets[size_t(fd)] = uint32_t(privates.n);
     Encoder e{&privates};
     privateDict(e, top->FDArray.array[fd].Private, widths[size_t(fd)].defaultWidth, widths[size_t(fd)].nominalWidth);
+    const bool hasLocal = size_t(fd) < subrs.localSubrs.size() && !subrs.localSubrs[size_t(fd)].empty();
+    if (hasLocal) {
+      const uint32_t dictSize = uint32_t(privates.n - privateOffsets[size_t(fd)]) + 6;
+      e.offset(int32_t(dictSize));
+      e.op(19);
+    }
     if (!e.ok) return done(CFF_ERR_NO_MEMORY);
+    privateSizes[size_t(fd)] = uint32_t(privates.n - privateOffsets[size_t(fd)]);
+    if (hasLocal) {
+      const std::vector<std::vector<uint8_t>>& local = subrs.localSubrs[size_t(fd)];
+      if (!writeIndex(privates, uint32_t(local.size()), [&](uint32_t i, Bytes* out) -> uint64_t {
+            if (!out) return local[i].size();
+            return out->append(local[i].data(), local[i].size()) ? 1 : 0;
+          }))
+        return done(CFF_ERR_NO_MEMORY);
+    }
   }
   privateOffsets[size_t(fdCount)] = uint32_t(privates.n);
 
@@ -1196,7 +1226,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
       e.offset(int32_t(fdSelectPos));
       e.op(1237);
     } else {
-      e.offset(int32_t(privateOffsets[1] - privateOffsets[0]));
+      e.offset(int32_t(privateSizes[0]));
       e.offset(int32_t(privPos));
       e.op(18);
     }
@@ -1221,7 +1251,7 @@ int assemble(CffWriter* w, const CffTopDict* top) {
         for (int32_t k = 0; k < std::min(fd.FontMatrix.count, 6); ++k) dictNumber(e, fd.FontMatrix.array[k]);
         e.op(1207);
       }
-      e.offset(int32_t(privateOffsets[i + 1] - privateOffsets[i]));
+      e.offset(int32_t(privateSizes[i]));
       e.offset(int32_t(privPos + privateOffsets[i]));
       e.op(18);
       if (!e.ok) return 0;

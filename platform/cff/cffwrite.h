@@ -9,8 +9,9 @@
 constexpr uint32_t CFF_WRITER_VERSION = 0x010022;  // 1.0.34
 
 // Flags of begin set. Without CFF_SET_KEEP_ORDER the glyphs of a CID-keyed
-// font are written in CID order; CFF_SET_SUBRS moves repeated command runs
-// into global subroutines (without it every charstring is written flat);
+// font are written in CID order; CFF_SET_SUBRS moves repeated charstring
+// runs into global and local subroutines, nested (see cffsubr.h; without it
+// every charstring is written flat);
 // the other two bits are accepted for callers that ask for them and change
 // nothing here.
 enum : int32_t {

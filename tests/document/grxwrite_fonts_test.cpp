@@ -86,11 +86,16 @@ TEST(GrxWriteFonts, UneditedCffFontsWrittenAgainReadTheSame) {
     ASSERT_NE(r.g.get(), nullptr) << what;
     uint8_t* bytes = nullptr;
     uint32_t length = 0;
+    // The save subroutinises; the CJK face is written flat in the normal
+    // run (subroutinising it takes seconds), subroutinised in full sweeps.
+    const bool flat = f.step > 1 && !quilltest::fullSweeps();
     testing::internal::CaptureStdout();
-    const int status = grxWriteCffTable(r.g.get(), 0, &bytes, &length);
+    const int status = grxWriteCffTable(r.g.get(), flat ? GRX_OPT_FLATCFF : 0, &bytes, &length);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0) << what << "\n" << log;
     EXPECT_EQ(length % 4, 0u) << what;
+    // Subroutinised, the table keeps its size.
+    if (!flat) EXPECT_LE(double(length), 1.05 * double(tables[f.face].size())) << what;
     const std::vector<uint8_t> written(bytes, bytes + length);
     std::free(bytes);
     const std::string copyPath = dir.file("written.cff");

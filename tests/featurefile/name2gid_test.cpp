@@ -64,6 +64,44 @@ TEST(FeaName2Gid, LinesNotesAndLookups) {
   EXPECT_EQ(name2gidFindName(3), std::string("name2gid_noname"));
 }
 
+// Whether a GID's name leads back to it, as the two lookups answer, over
+// tables in and out of GID order, with shared names and shared GIDs.
+TEST(FeaName2Gid, NameLeadsBackAsTheTwoLookupsSay) {
+  const std::vector<std::string> files = {
+      "0; .notdef\n1; a\n2; b\n3; c\n",
+      "3; c\n1; a\n0; .notdef\n2; b\n",
+      "0; .notdef\n1; a\n2; a\n3; b\n4; a\n",
+      "0; .notdef\n1; x\n1; w\n2; x\n5; v\n",
+      "2; name2gid_noname\n4; d\n",
+  };
+  // A large table (sorted by counting) in descending GID order, with a
+  // shared name and a shared GID.
+  std::string large = "7; shared\n";
+  for (int gid = 19999; gid >= 0; --gid) large += std::to_string(gid) + "; g" + std::to_string(gid) + "\n";
+  large += "3; shared\n";
+  std::vector<std::string> all = files;
+  all.push_back(large);
+  for (const std::string& file : all) {
+    quilltest::TempDir dir;
+    const std::string path = dir.file("name2gid.txt");
+    quilltest::writeFile(path, std::vector<uint8_t>(file.begin(), file.end()));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(readName2GidTable(path.c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    for (uint16_t gid : {0, 1, 2, 3, 4, 5, 6, 7, 12345, 19999, 20000})
+      EXPECT_EQ(name2gidNameLeadsBack(gid), name2gidFindGid(name2gidFindName(gid)) == gid)
+          << file.substr(0, 40) << " GID " << gid;
+    if (&file == &all.back()) {
+      // Of the two names of GID 7 the first by name answers for it.
+      EXPECT_STREQ(name2gidFindName(7), "g7");
+      EXPECT_STREQ(name2gidFindName(12345), "g12345");
+      EXPECT_TRUE(name2gidNameLeadsBack(12345));
+      EXPECT_EQ(name2gidGlyphCount(), 20000);
+    }
+    name2gidFree();
+  }
+}
+
 TEST(FeaName2Gid, UnreadableFilesLeaveAnEmptyTable) {
   quilltest::TempDir dir;
   const std::string path = dir.file("name2gid.txt");

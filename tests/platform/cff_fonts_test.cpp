@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <tuple>
 
 #include "platform/cff/cffwrite.h"
@@ -141,43 +143,68 @@ TEST(CffFonts, CopiesReadTheSameInFontToolsTxAndFreeType) {
 }
 
 // The subroutinising writer: every glyph reads back as the original in
-// fontTools and tx and draws the same in FreeType; the copy is no larger
-// than the flat one, and subroutines nest no deeper than our reader allows.
-TEST(CffFonts, SubroutinisedCopiesReadTheSame) {
-  const std::vector<FontCase> fonts = {
-    {"lmroman10-regular.otf", 1, 1}, {"EBGaramond12-Regular.otf", 1, 1}, {"FreeSerif.otf", 1, 1},
-    {"NotoSansCJK-Regular.ttc", 10, 50},
+// fontTools (paths, widths) and tx (stems) and draws the same in FreeType;
+// our reader, which refuses nesting deeper than 10, reads every glyph the
+// same; the copy is at most 1.05 times the original table and what tx
+// -cff +S writes. The normal run takes the smaller fonts; QUILL_FULL_SWEEPS=1
+// every font the copy test copies and the CJK faces 0 and 9.
+TEST(CffFonts, SubroutinisedCopiesReadTheSameAndKeepTheirSize) {
+  struct SubrCase {
+    const char* file;
+    unsigned face;
+    unsigned step;
+    bool normalRun;
   };
+  const std::vector<SubrCase> fonts = {
+    {"lmroman10-regular.otf", 0, 1, true},     {"lmmono10-regular.otf", 0, 1, true},
+    {"lmroman10-italic.otf", 0, 1, true},      {"STIXGeneral-Regular.otf", 0, 1, false},
+    {"STIX-Regular.otf", 0, 1, false},         {"EBGaramond12-Regular.otf", 0, 1, true},
+    {"LinLibertine_R.otf", 0, 1, false},       {"FreeSerif.otf", 0, 1, false},
+    {"NotoSansCJK-Regular.ttc", 0, 50, false}, {"NotoSansCJK-Regular.ttc", 9, 50, false},
+  };
+#ifdef QUILL_HAVE_FREETYPE
+  FT_Library ft;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+#endif
   quilltest::TempDir dir;
-  for (const FontCase& f : fonts) {
+  for (const SubrCase& f : fonts) {
+    if (!f.normalRun && !quilltest::fullSweeps()) continue;
     const std::string path = fontPath(f.file);
     if (path.empty()) continue;
     const auto tables = quilltest::tablesOf(path, 0x43464620);
-    const std::string what = std::string(f.file) + " subroutinised copy";
+    ASSERT_GT(tables.size(), f.face) << f.file;
+    const std::vector<uint8_t>& table = tables[f.face];
+    const std::string what = std::string(f.file) + " face " + std::to_string(f.face) + " subroutinised copy";
+    const unsigned step = quilltest::fullSweeps() ? f.step : f.step * 6;
     char* out = nullptr;
     size_t len = 0;
-    ASSERT_EQ(cffCopyTable(tables[0].data(), tables[0].size(), &out, &len, 0x70 | CFF_SET_SUBRS), CFF_OK) << what;
+    ASSERT_EQ(cffCopyTable(table.data(), table.size(), &out, &len, 0x70 | CFF_SET_SUBRS), CFF_OK) << what;
     const std::vector<uint8_t> copy(out, out + len);
     std::free(out);
-    // Never larger than the flat copy (the writer keeps that when the
-    // subroutines do not pay).
-    EXPECT_LE(copy.size(), copyOf(tables[0]).size()) << what;
-    const std::string copyPath = dir.file("subrs.cff");
+    const std::string copyPath = dir.file("subrs.cff"), origPath = dir.file("orig.cff"), txPath = dir.file("tx.cff");
     ASSERT_TRUE(quilltest::writeFile(copyPath, copy));
-    // Our reader refuses nesting deeper than 10: the copy reads through.
-    EXPECT_EQ(compareDumps(sortedStems(ourDump(tables[0], stepOf(f))), sortedStems(ourDump(copy, stepOf(f))),
-                           what + " (our reader)"),
-              0);
-    const std::string original = sortedStems(ourDump(tables[0], stepOf(f)));
-    EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, stepOf(f))), what), 0);
+    ASSERT_TRUE(quilltest::writeFile(origPath, table));
+    // Size: against the original and against tx's subroutiniser.
+    EXPECT_LE(double(copy.size()), 1.05 * double(table.size())) << what;
+    std::remove(txPath.c_str());
+    const std::string tx = "/usr/libexec/afdko/tx -cff +S '" + origPath + "' '" + txPath + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(tx.c_str()), 0) << what;
+    const size_t txSize = quilltest::readFile(txPath).size();
+    ASSERT_GT(txSize, 0u) << what;
+    EXPECT_LE(double(copy.size()), 1.05 * double(txSize)) << what;
+    // Every glyph through our reader; a sample through the oracles.
+    EXPECT_EQ(compareDumps(sortedStems(ourDump(table, 1)), sortedStems(ourDump(copy, 1)), what + " (our reader)"), 0);
+    const std::string original = sortedStems(ourDump(table, step));
+    EXPECT_EQ(compareDumps(original, sortedStems(oracleDump(copyPath, 0, step)), what), 0);
+    std::string summary;
+    ASSERT_EQ(cffSubrSummary(copy.data(), copy.size(), &summary), CFF_OK);
+    EXPECT_NE(summary.rfind("global\t0\t", 0), 0u) << what << ": no global subroutines\n" << summary;
 #ifdef QUILL_HAVE_FREETYPE
-    FT_Library ft;
-    ASSERT_EQ(FT_Init_FreeType(&ft), 0);
     FT_Face a = nullptr, b = nullptr;
-    ASSERT_EQ(FT_New_Face(ft, path.c_str(), 0, &a), 0) << what;
+    ASSERT_EQ(FT_New_Face(ft, path.c_str(), FT_Long(f.face), &a), 0) << what;
     ASSERT_EQ(FT_New_Face(ft, copyPath.c_str(), 0, &b), 0) << what;
     int bad = 0;
-    for (const std::string& line : lines(ourDump(tables[0], stepOf(f)))) {
+    for (const std::string& line : lines(ourDump(table, step))) {
       const unsigned gid = unsigned(std::atoi(split(line, '\t')[0].c_str()));
       long advA = 0, advB = 0;
       if (freetypeOutline(a, gid, &advA) != freetypeOutline(b, gid, &advB) && ++bad <= 3)
@@ -186,9 +213,11 @@ TEST(CffFonts, SubroutinisedCopiesReadTheSame) {
     EXPECT_EQ(bad, 0) << what;
     FT_Done_Face(a);
     FT_Done_Face(b);
-    FT_Done_FreeType(ft);
 #endif
   }
+#ifdef QUILL_HAVE_FREETYPE
+  FT_Done_FreeType(ft);
+#endif
 }
 
 TEST(CffFonts, BoundsEqualBoundsPen) {

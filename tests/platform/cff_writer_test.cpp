@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <tuple>
 
+#include "platform/cff/cffdump.h"
 #include "platform/cff/cffparse.h"
+#include "platform/cff/cffsubr.h"
 #include "platform/cff/cffwrite.h"
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
@@ -271,6 +274,134 @@ TEST(CffWriter, CopiesKeepGlyphsCharsetEncodingAndFdSelect) {
       ASSERT_TRUE(ops.count(1237));
       EXPECT_EQ(copy[size_t(ops.at(1237))], c.fdSelectFormat) << c.what;
     }
+  }
+}
+
+Bytes subrCopyOf(const Bytes& cff) {
+  char* out = nullptr;
+  size_t len = 0;
+  EXPECT_EQ(cffCopyTable(cff.data(), cff.size(), &out, &len, 0x70 | CFF_SET_SUBRS), CFF_OK);
+  Bytes b(out, out + len);
+  std::free(out);
+  return b;
+}
+
+// "global N B" and "local K N B" lines of a table's subroutines, as counts.
+std::map<std::string, uint32_t> subrCounts(const Bytes& cff) {
+  std::string summary;
+  EXPECT_EQ(cffSubrSummary(cff.data(), cff.size(), &summary), CFF_OK);
+  std::map<std::string, uint32_t> counts;
+  for (const std::string& line : lines(summary)) {
+    const auto f = split(line, '\t');
+    if (f.size() == 3) counts[f[0]] = uint32_t(std::atoi(f[1].c_str()));
+  }
+  return counts;
+}
+
+// Subroutinised copies read back as the flat ones, hint masks, flex, seac
+// and widths included; a run shared by the glyphs of two font DICTs is a
+// global subroutine, one used inside one font DICT a local one of it.
+TEST(CffWriter, SubroutinesReadBackTheSameInTheIndexTheirCallersReach) {
+  const std::string serif = " 20 -5 30 0 40 5 rrcurveto 10 20 rlineto -60 30 -70 -20 -80 10 rrcurveto ";
+  const std::string bowl = " 33 44 55 66 77 88 rrcurveto -11 -22 -33 -44 -55 -66 rrcurveto 9 -9 rlineto ";
+  std::vector<std::string> names = {".notdef"}, programs = {kBox};
+  for (int g = 0; g < 12; ++g) {
+    names.push_back("g" + std::to_string(g));
+    const std::string hints = g % 2 ? "0 50 400 50 hstemhm 10 60 hintmask mask:E0 " : "";
+    const std::string swap = g % 2 ? " hintmask mask:A0 " : "";
+    programs.push_back(std::to_string(100 + g) + " " + hints + std::to_string(g * 7) + " 0 rmoveto" + serif + swap +
+                       bowl + std::to_string(g) + " 300 rlineto" + serif +
+                       (g % 3 ? " 10 20 30 40 50 60 70 80 90 -100 110 -120 50 flex" : "") + " endchar");
+  }
+  names.push_back("Acomposite");
+  programs.push_back("600 150 80 65 194 endchar");
+  Font latin = nameKeyed(names, programs);
+  // CID-keyed: the serif in both font DICTs, the bowl in font DICT 1 only.
+  Font cid;
+  cid.cid = true;
+  cid.fdCount = 2;
+  cid.fdSelect = {0};
+  for (uint16_t c = 0; c < 12; ++c) {
+    cid.cids.push_back(c);
+    const bool second = c >= 6;
+    cid.fdSelect.push_back(second ? 1 : 0);
+    cid.glyphs.push_back(charstring(std::to_string(c * 3) + " " + std::to_string(c) + " rmoveto" + serif +
+                                    std::to_string(c * 11 + 1) + " " + std::to_string(c * 13 + 2) + " rlineto" +
+                                    (second ? bowl : std::string()) + " endchar"));
+  }
+  cid.glyphs[0] = charstring(kBox);
+  for (const auto& [what, font, fd1Local] : {std::tuple<const char*, Font, bool>{"name-keyed", latin, false},
+                                             std::tuple<const char*, Font, bool>{"CID-keyed", cid, true}}) {
+    const Bytes original = build(font);
+    const Bytes flat = copyOf(original), subrs = subrCopyOf(original);
+    ASSERT_FALSE(subrs.empty()) << what;
+    EXPECT_EQ(compareDumps(dumpOf(subrs), dumpOf(original), what), 0);
+    EXPECT_LT(subrs.size(), flat.size()) << what;
+    EXPECT_EQ(subrCopyOf(subrs), subrs) << what << ": subroutinising the copy again changed bytes";
+    const auto counts = subrCounts(subrs);
+    EXPECT_GT(counts.at("global"), 0u) << what;
+    if (fd1Local) {
+      EXPECT_GT(counts.at("local 1"), 0u) << what;
+      EXPECT_EQ(counts.at("local 0"), 0u) << what;
+    }
+  }
+}
+
+// Runs nested inside runs inside runs: the subroutines nest, but no deeper
+// than 10 calls, and a parse error or a program that already calls
+// subroutines leaves the charstrings to the flat writer.
+TEST(CffWriter, SubroutinesNestNoDeeperThanTen) {
+  // Level k + 1 wraps level k in two segments of its own, and every level
+  // is a glyph (twice): each level would call the one below it.
+  std::vector<std::string> level = {" 3 5 rlineto"};
+  for (int k = 0; k < 16; ++k)
+    level.push_back(" " + std::to_string(200 + k) + " -" + std::to_string(300 + k) + " rlineto 7 " +
+                    std::to_string(k + 9) + " 11 13 15 17 rrcurveto" + level.back() + " -" + std::to_string(400 + k) + " " +
+                    std::to_string(500 + k) + " rlineto");
+  std::vector<Bytes> programs;
+  for (size_t k = 1; k < level.size(); ++k)
+    for (int copy = 0; copy < 2; ++copy)
+      programs.push_back(charstring(std::to_string(k + size_t(copy) * 20) + " 0 rmoveto" + level[k] + " endchar"));
+  std::vector<const uint8_t*> starts;
+  std::vector<uint32_t> lengths;
+  for (const Bytes& p : programs) {
+    starts.push_back(p.data());
+    lengths.push_back(uint32_t(p.size()));
+  }
+  CffSubrResult result;
+  CffSubrStats stats;
+  ASSERT_TRUE(cffSubroutinise(starts.data(), lengths.data(), nullptr, programs.size(), 1, &result, &stats));
+  EXPECT_GE(stats.nesting, 8);
+  EXPECT_LE(stats.nesting, kCffMaxSubrNesting);
+  EXPECT_LT(stats.after, stats.before / 2);
+  // The copy through the writer reads back in our reader, which refuses
+  // nesting deeper than 10.
+  Font f;
+  f.names = {".notdef"};
+  f.glyphs = {charstring(kBox)};
+  for (size_t i = 0; i < programs.size(); ++i) {
+    f.names.push_back("n" + std::to_string(i));
+    f.glyphs.push_back(programs[i]);
+  }
+  const Bytes original = build(f);
+  EXPECT_EQ(compareDumps(dumpOf(subrCopyOf(original)), dumpOf(original), "nested runs"), 0);
+  // A run repeated within itself (one segment thousands of times over)
+  // stays within its work bound and still shrinks.
+  for (int copies : {3000, 30000}) {
+    std::string same = "0 0 rmoveto";
+    for (int i = 0; i < copies; ++i) same += " 1 1 rlineto";
+    const Bytes program = charstring(same + " endchar");
+    const uint8_t* p = program.data();
+    const uint32_t n = uint32_t(program.size());
+    ASSERT_TRUE(cffSubroutinise(&p, &n, nullptr, 1, 1, &result, &stats)) << copies;
+    EXPECT_LT(stats.after, stats.before) << copies;
+    EXPECT_LE(stats.nesting, kCffMaxSubrNesting) << copies;
+  }
+  // Refused input: a program that calls a subroutine, one cut in a number.
+  for (const Bytes& bad : {charstring("0 0 rmoveto 5 callgsubr endchar"), Bytes{28, 1}}) {
+    const uint8_t* p = bad.data();
+    const uint32_t n = uint32_t(bad.size());
+    EXPECT_FALSE(cffSubroutinise(&p, &n, nullptr, 1, 1, &result, &stats));
   }
 }
 
