@@ -459,13 +459,6 @@ void QVYRffFuncCharEdit::loadLineEditGID() {
 
 // ---- preferences ----------------------------------------------------------------------------
 
-namespace {
-std::function<void(QWidget*)>& preferencesOpener() {
-  static std::function<void(QWidget*)> opener;
-  return opener;
-}
-}  // namespace
-
 QVYRffFuncCharSetup::QVYRffFuncCharSetup(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharCommands(item, scene, parent) {
   addCommand(fn("Pre&ferences ..."), SLOT(showPreferences()), 0, ":/preferences.png");
@@ -481,18 +474,14 @@ void QVYRffFuncCharSetup::attachToScene(bool remove) {
 
 void QVYRffFuncCharSetup::syncSettings(bool write) {
   if (QVYRffCharacterItem* item = characterItem()) {
-    const QVYRCharDisplaySettings defaults(QVYRCharDisplaySettings::Foreground);
-    item->exchangeDisplaySettings(QStringLiteral("/tool/gedt/frg"), write, write ? nullptr : &item->displaySettings());
-    (void)defaults;
+    // Values not stored keep what the item shows.
+    const QVYRCharDisplaySettings shown = item->displaySettings();
+    item->exchangeDisplaySettings(QStringLiteral("/tool/gedt/frg"), write, &shown);
   }
 }
 
-void QVYRffFuncCharSetup::setPreferencesOpener(std::function<void(QWidget*)> opener) {
-  preferencesOpener() = std::move(opener);
-}
-
 void QVYRffFuncCharSetup::showPreferences() {
-  if (preferencesOpener()) preferencesOpener()(nullptr);
+  if (QVYRApplication* app = QVYRApplication::application()) app->doPreferencesDialog();
 }
 
 // ---- background glyph -----------------------------------------------------------------------

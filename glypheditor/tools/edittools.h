@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QTransform>
 
-#include <functional>
-
 #include "glypheditor/functionwidgets.h"
 #include "glypheditor/simpletool.h"
 #include "glyphmodel/editoritems.h"
@@ -317,8 +315,6 @@ class QVYRffFuncCharSetup : public QVYRffFuncCharCommands {
   void attachToScene(bool remove) override;
   // The edited glyph's display settings under "/tool/gedt/frg".
   void syncSettings(bool write) override;
-  // How the program opens its preferences (set by the program).
-  static void setPreferencesOpener(std::function<void(QWidget*)> opener);
 
  public slots:
   void showPreferences();
