@@ -172,11 +172,6 @@ int flagsOf(const QList<QCheckBox*>& boxes) {
 }
 
 bool showFlagsIn(const QList<QCheckBox*>& boxes, int flags) {
-  if (flagsOf(boxes) == (flags & flagsOf(boxes)) && flagsOf(boxes) == (flags & int(0xFFFFFFFF))) {
-    bool same = true;
-    for (int i = 0; i < boxes.size(); ++i) same = same && boxes[i]->isChecked() == bool(flags & int(kShowFlagBoxes[i].flag));
-    if (same) return false;
-  }
   bool changed = false;
   for (int i = 0; i < boxes.size(); ++i) {
     const bool on = flags & int(kShowFlagBoxes[i].flag);
@@ -638,7 +633,7 @@ void QVYRFuncView::setMode(int m) {
   notifyFunctionChanged();
 }
 
-void QVYRFuncView::activateEdit(bool on) { setMode(on ? 0 : mode == 0 ? 0 : mode); }
+void QVYRFuncView::activateEdit(bool on) { setMode(on ? 0 : mode); }
 void QVYRFuncView::activateScroll(bool on) { setMode(on ? 1 : 0); }
 void QVYRFuncView::activateZoom(bool on) { setMode(on ? 2 : 0); }
 
