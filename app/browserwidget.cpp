@@ -15,6 +15,7 @@
 #include "nodes/node.h"
 #include "nodes/prompt.h"
 #include "app/browsermain.h"
+#include "glypheditor/charactermainwindow.h"
 
 namespace {
 
@@ -174,8 +175,31 @@ bool QVYRffBrowserWidget::maybeSave(QVYRffFile* file) {
 }
 
 bool QVYRffBrowserWidget::mayCloseFile(QVYRffFile* file) {
-  // Glyph editor windows of the file are asked through the glyph editor
-  // framework; until it exists no such window can hold the file.
+  // The glyph editors of the file are asked first, one after the other; one
+  // answer "for all" closes the rest without asking, any refusal keeps the
+  // file and the windows not closed yet.
+  int answer = QVYRGraphicsEditorMainWindow::NothingToAsk;
+  const auto goesOn = [](int a) {
+    return a == QVYRGraphicsEditorMainWindow::NothingToAsk || a == QVYRGraphicsEditorMainWindow::Proceed ||
+           a == QVYRGraphicsEditorMainWindow::ProceedForAll;
+  };
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* editorWindow = qobject_cast<QVYRffCharacterMainWindow*>(top);
+    if (!editorWindow || !file || editorWindow->fontFile() != file) continue;
+    if (answer == QVYRGraphicsEditorMainWindow::ProceedForAll)
+      editorWindow->setCloseAnswer(QVYRGraphicsEditorMainWindow::ProceedForAll);
+    else
+      answer = editorWindow->queryClose(true);
+    if (!goesOn(answer)) {
+      editorWindow->setCloseAnswer(QVYRGraphicsEditorMainWindow::NothingToAsk);
+      break;
+    }
+    disconnect(file, &QObject::destroyed, editorWindow, &QWidget::close);
+    if (answer == QVYRGraphicsEditorMainWindow::NothingToAsk)
+      editorWindow->setCloseAnswer(QVYRGraphicsEditorMainWindow::Proceed);
+    editorWindow->close();
+  }
+  if (!goesOn(answer)) return false;
   return maybeSave(file);
 }
 

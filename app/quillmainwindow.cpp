@@ -10,6 +10,7 @@
 #include <QMenuBar>
 
 #include "app/browserwidget.h"
+#include "app/quillcharwindow.h"
 #include "document/glyphfont.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -167,10 +168,17 @@ QWidget* QuillMainWindow::createGlyfCopyTool() {
   return nullptr;
 }
 
-QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint) {
-  if (!QVYRffFont::fontOf(file) || fontIndex == QVYRffFont::noindex) return nullptr;
-  notAvailable(tr("[NOTE] The glyph editor is not available yet."));
-  return nullptr;
+QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint glyphIndex) {
+  QVYRffFont* font = QVYRffFont::fontOf(file);
+  if (!font || fontIndex == QVYRffFont::noindex) return nullptr;
+  auto* editor = new QuillCharacterMainWindow(nullptr, Qt::WindowFlags());
+  connect(file, &QObject::destroyed, editor, &QWidget::close);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  editor->setFontInfo(file, fontIndex);
+  editor->readSettings();
+  editor->show();
+  editor->setCharInfo(font->gidOfCharIndex(glyphIndex, fontIndex));
+  return editor;
 }
 
 // ---- glyphs taken in a font viewer

@@ -4220,6 +4220,25 @@
     </message>
 </context>
 <context>
+    <name>QVYRCharImportDialog</name>
+    <message>
+        <source>Character Import Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose treatment of character metrics.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use metrics of imported character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use metrics of original character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OTFFeatureExportDialog</name>
     <message>
         <source>Feature Export Dialog</source>

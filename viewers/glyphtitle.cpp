@@ -7,7 +7,7 @@
 
 #include "nodes/ffdisplay.h"
 #include "document/glyphfont.h"
-#include "glyphmodel/characteritem.h"
+#include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "viewers/charscrollarea.h"
 
@@ -25,7 +25,7 @@ QString glyphDisplayTitle(const QString& title, QVYRffFile* file, uint32_t glyph
 }
 
 QString QVYRffDisplay::glyphWindowTitle(const QString& title, QVYRffCharacterItem* item) {
-  QVYRffCharacter* character = item ? item->character() : nullptr;
+  QVYRffCharacter* character = item;
   return glyphDisplayTitle(title, character ? character->fontFile() : nullptr,
                            character ? character->glyphId() : QVYRff::noindex);
 }

@@ -10,7 +10,7 @@
 
 #include "nodes/ffdisplay.h"
 #include "document/otf.h"
-#include "glyphmodel/characteritem.h"
+#include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
@@ -78,8 +78,8 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
 
   // Through the glyph editor's item and the glyph viewer's area.
   QVYRffCharacterItem item;
-  item.character()->setFont(&readOnly, 0);
-  item.character()->setGlyph(36);
+  item.setFont(&readOnly, 0);
+  item.setGlyph(36);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Editor", &item),
             "PXM Rediv Glyph Editor - " + path + " (read only) - 36 - A");
   QVYRffCharScrollArea area;
@@ -93,8 +93,8 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
 TEST_F(GlyphTitles, AClosedFileLeavesNoDanglingName) {
   auto* file = new QVYRffOTF(copyFont("DejaVuSans.ttf"));
   QVYRffCharacterItem item;
-  item.character()->setFont(file, 0);
-  item.character()->setGlyph(36);
+  item.setFont(file, 0);
+  item.setGlyph(36);
   QVYRffCharScrollArea area;
   area.setFontNode(file);
   delete file;

@@ -4,7 +4,12 @@
 // on from a font viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPointer>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +28,15 @@
 
 #include "app/browserwidget.h"
 #include "app/editor.h"
+#include "app/quillcharwindow.h"
+#include "glypheditor/characterfunction.h"
+#include "glypheditor/scenerectdisplay.h"
+#include "glypheditor/tools/edittools.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/undostore.h"
+#include "document/glyphfont.h"
+#include "hinting/install.h"
+#include "outlinemodel/glyphoutline.h"
 #include "app/quillmainwindow.h"
 #include "app/editortree.h"
 #include "app/treeitem.h"
@@ -60,6 +74,8 @@ class ToolsApp : public QVYRffBrowserApplication {
     }
     return doc;
   }
+  QString saveName;
+  QString chooseSaveFile(QVYRffFile*) override { return saveName; }
   QuillMainWindow* makeWindow() {
     auto* w = new QuillMainWindow;
     setMainWindow(w);
@@ -119,13 +135,20 @@ QList<OTFChecker*> checkers() {
   return found;
 }
 
+QList<QuillCharacterMainWindow*> glyphEditors() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<QuillCharacterMainWindow*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<QuillCharacterMainWindow*>(w)) found.append(e);
+  return found;
+}
+
 const char* const kNotes[] = {
     "[NOTE] The glyph viewer is not available yet.",
     "[NOTE] The embedded bitmap viewer is not available yet.",
     "[NOTE] The 'kern' table viewer is not available yet.",
     "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
     "[NOTE] The glyph copy tool is not available yet.",
-    "[NOTE] The glyph editor is not available yet.",
 };
 
 class MainWindow : public ::testing::Test {
@@ -140,6 +163,7 @@ class MainWindow : public ::testing::Test {
     app->dropWindow();
     for (OTFFontDisplay* v : fontViewers()) delete v;
     for (OTFChecker* c : checkers()) delete c;
+    for (QuillCharacterMainWindow* e : glyphEditors()) delete e;
     app->removeMessageTextEdit(&log);
   }
   QVYRffFile* open(const char* fontName) {
@@ -175,10 +199,12 @@ class MainWindow : public ::testing::Test {
     const QList<QAction*> menus = window->menuBar()->actions();
     return menus.isEmpty() ? nullptr : menus.last()->menu();
   }
-  // Messages written since the last call.
+  // Messages written since the last call, without the notes of tables
+  // read as a glyph editor opens.
   QStringList notes() {
     const QString text = log.toPlainText();
-    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith("[NOTE] Extern to intern"); });
     log.clear();
     return lines;
   }
@@ -330,16 +356,20 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   QTest::keyPress(viewer, Qt::Key_Shift, Qt::ShiftModifier);
   emit viewer->takeNode(sans, "/OTF/glyf/List#36");
   QTest::keyRelease(viewer, Qt::Key_Shift, Qt::NoModifier);
-  EXPECT_EQ(notes(), QStringList({kNotes[5]}));
+  EXPECT_EQ(notes(), QStringList());
+  ASSERT_EQ(glyphEditors().size(), 1);
+  EXPECT_EQ(glyphEditors()[0]->fontFile(), sans);
+  EXPECT_EQ(glyphEditors()[0]->characterItem()->glyphId(), 36u);
 
   // A second viewer on the same font is a window of its own.
   tool("fontViewer")->trigger();
   EXPECT_EQ(fontViewers().size(), 2);
 
-  // Closing the file in the browser closes both.
+  // Closing the file in the browser closes both, and the glyph editor.
   window->fileClose();
   EXPECT_TRUE(window->fileNodes().isEmpty());
   EXPECT_TRUE(fontViewers().isEmpty());
+  EXPECT_TRUE(glyphEditors().isEmpty());
 }
 
 TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
@@ -350,7 +380,7 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
   } cases[] = {
       {"glyphViewer", kNotes[0]},         {"bitmapViewer", kNotes[1]},
       {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
-      {"glyphCopyTool", kNotes[4]},       {"glyphEditor", kNotes[5]},
+      {"glyphCopyTool", kNotes[4]},
   };
   notes();
   for (const auto& c : cases) {
@@ -496,26 +526,30 @@ TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
     QVYRffFile* file;
     const char* path;
     Qt::KeyboardModifiers modifiers;
-    const char* note;  // null: nothing made, nothing said
+    const char* note;  // null: nothing said
+    bool editor;       // a glyph editor opens
   } cases[] = {
-      {sans, "/OTF/glyf/List#36", Qt::NoModifier, kNotes[0]},
-      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, kNotes[5]},
-      {sans, "/OTF/glyf/List#36", Qt::ControlModifier, kNotes[0]},
-      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, kNotes[5]},
+      {sans, "/OTF/glyf/List#36", Qt::NoModifier, kNotes[0], false},
+      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, nullptr, true},
+      {sans, "/OTF/glyf/List#36", Qt::ControlModifier, kNotes[0], false},
+      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, nullptr, true},
       // A path the font cannot place: the editor is refused, the viewer
       // still gets the unplaced glyph.
-      {sans, "/head", Qt::ShiftModifier, nullptr},
-      {sans, "/head", Qt::NoModifier, kNotes[0]},
-      {cjk, "/TTC/OTF0/CFF /List#7", Qt::ShiftModifier, nullptr},
-      {&plain, "/OTF/glyf/List#1", Qt::ShiftModifier, nullptr},
-      {&plain, "/OTF/glyf/List#1", Qt::NoModifier, nullptr},
-      {nullptr, "/OTF/glyf/List#1", Qt::NoModifier, nullptr},
+      {sans, "/head", Qt::ShiftModifier, nullptr, false},
+      {sans, "/head", Qt::NoModifier, kNotes[0], false},
+      {cjk, "/TTC/OTF0/CFF /List#7", Qt::ShiftModifier, nullptr, false},
+      {&plain, "/OTF/glyf/List#1", Qt::ShiftModifier, nullptr, false},
+      {&plain, "/OTF/glyf/List#1", Qt::NoModifier, nullptr, false},
+      {nullptr, "/OTF/glyf/List#1", Qt::NoModifier, nullptr, false},
   };
   notes();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + std::to_string(int(c.modifiers)));
-    EXPECT_EQ(window->openGlyphWindow(c.file, c.path, c.modifiers), nullptr);
+    QWidget* made = window->openGlyphWindow(c.file, c.path, c.modifiers);
+    EXPECT_EQ(made != nullptr, c.editor);
+    EXPECT_EQ(qobject_cast<QuillCharacterMainWindow*>(made) != nullptr, c.editor);
     EXPECT_EQ(notes(), c.note ? QStringList({c.note}) : QStringList());
+    delete made;
   }
   // The slot reads the keyboard; nothing is held in this test.
   window->makeGlyphViewWindow(sans, "/OTF/glyf/List#3");
@@ -540,5 +574,242 @@ TEST_F(MainWindow, ViewerButtonsCanStandForFileOpen) {
 }
 
 }  // namespace
+
+
+// ---- the glyph editor window ----------------------------------------------------------------
+
+namespace {
+
+// A function that answers the close query from a script and counts the questions.
+class CloseAnswer : public QVYRGraphicsEditorFunction {
+ public:
+  CloseAnswer(int* answer, int* asked) : answer(answer), asked(asked) {}
+  int queryClose(QWidget*, bool) override {
+    ++*asked;
+    return *answer;
+  }
+  int* answer;
+  int* asked;
+};
+
+// Presses pick the nearest point, moves drag it in one edit step.
+class ApexDrag : public QVYRffCharacterFunction {
+ public:
+  explicit ApexDrag(QVYRffCharacterItem* item) : QVYRffCharacterFunction(item) { setEventMask(0x02 | 0x04 | 0x08); }
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+    point = pointAt(event, 8);
+    if (point >= 0) edited = beginEdit("move point");
+    event->accept();
+  }
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
+    if (edited) {
+      const QPointF p = characterItem()->mapFromScene(event->scenePos());
+      edited->movePoint(point, p.x(), p.y(), characterItem()->QVYRffCharacter::transform());
+      edited = continueEdit(edited);
+    }
+    event->accept();
+  }
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
+    if (edited) endEdit(edited);
+    edited = nullptr;
+    event->accept();
+  }
+  int point = -1;
+  QVYROutline* edited = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, GlyphEditorHasItsTwentyThreeToolsInOrder) {
+  auto* editor = new QuillCharacterMainWindow;
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  QVYRGraphicsEditorScene* scene = editor->scene();
+  ASSERT_NE(scene, nullptr);
+  const QList<QVYRGraphicsEditorFunction*> functions = scene->functions();
+  const char* const classes[] = {
+      "QVYRffFuncImport",         "QVYRffFuncExport",        "QVYRffFuncPrint",
+      "QVYRffFuncMainWindowTitleSetup", "QVYRffFuncCharEdit", "QVYRffFuncCharSetup",
+      "QVYRffFuncCharLoad",       "QVYRFuncView",            "QVYRffFuncCharFitInView",
+      "QVYRffFuncCharAffineTransform", "QVYRffFuncCharItalic", "QVYRffFuncCharMirror",
+      "QVYRffFuncCharHl",         "QVYRffFuncCharCn",        "QVYRffFuncCharTDiscon",
+      "QVYRffFuncCharSenseOfRotation", "QVYRffFuncCharContourSequence", "QVYRffFuncCharMerge",
+      "QVYRffFuncCharHinting",    "QVYRffFuncCharReview",    "QVYRffFuncCharSelect",
+      "QVYRffFuncCharQuickMode",  "QVYRffFuncCharMetrics"};
+  ASSERT_EQ(functions.size(), 23);
+  QList<QPointer<QObject>> alive;
+  for (int i = 0; i < 23; ++i) {
+    EXPECT_EQ(functions[i]->id(), i + 1);
+    EXPECT_STREQ(functions[i]->metaObject()->className(), classes[i]);
+    alive.append(functions[i]);
+    if (auto* c = qobject_cast<QVYRffCharacterFunction*>(functions[i]))
+      EXPECT_EQ(c->characterItem(), editor->characterItem()) << classes[i];
+  }
+  EXPECT_NE(qobject_cast<QVYRFuncView*>(functions[7]), nullptr);
+  ASSERT_EQ(scene->backgroundItems().size(), 1);
+  EXPECT_NE(dynamic_cast<QVYRSceneRectDisplay*>(scene->backgroundItems()[0]), nullptr);
+  EXPECT_TRUE(scene->foregroundItems().isEmpty());
+  QPointer<QObject> sceneAlive(scene);
+
+  editor->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(sceneAlive.isNull());
+  for (int i = 0; i < 23; ++i) EXPECT_TRUE(alive[i].isNull()) << classes[i];
+}
+
+TEST_F(MainWindow, GlyphEditorOpensFromTheToolsMenuAndWithShiftAndClosesWithItsFont) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(sans, nullptr);
+  ASSERT_NE(cjk, nullptr);
+  choose(sans, "/OTF");
+  notes();
+  tool("glyphEditor")->trigger();
+  EXPECT_EQ(notes(), QStringList());
+  QList<QuillCharacterMainWindow*> editors = glyphEditors();
+  ASSERT_EQ(editors.size(), 1);
+  QuillCharacterMainWindow* first = editors[0];
+  EXPECT_EQ(first->fontFile(), sans);
+  EXPECT_EQ(first->characterItem()->fontIndex(), 0u);
+  EXPECT_EQ(first->characterItem()->glyphId(), 0u);
+  EXPECT_EQ(first->parentWidget(), nullptr);
+  EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(first->QWidget::windowTitle().contains("Glyph Editor")) << first->QWidget::windowTitle().toStdString();
+  first->resize(1000, 760);
+  QApplication::processEvents();
+  const QString out = QString::fromStdString(quilltest::outputDir());
+  EXPECT_TRUE(first->grab().save(out + "/glyph_editor_dejavu_notdef.png"));
+
+  // Shift on a glyph of the third face of the collection.
+  QVYRffFont* font = QVYRffFont::fontOf(cjk);
+  ASSERT_NE(font, nullptr);
+  auto* second = qobject_cast<QuillCharacterMainWindow*>(
+      window->openGlyphWindow(cjk, "/TTC/OTF3/CFF /List#1000", Qt::ShiftModifier));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->fontFile(), cjk);
+  EXPECT_EQ(second->characterItem()->fontIndex(), 2u);
+  EXPECT_EQ(second->characterItem()->glyphId(), font->gidOfCharIndex(1000, 2));
+  EXPECT_EQ(second->characterItem()->status(), QVYRffCharacter::Shown);
+  second->resize(1000, 760);
+  QApplication::processEvents();
+  EXPECT_TRUE(second->grab().save(out + "/glyph_editor_notosanscjk_face2.png"));
+
+  // Closing a font closes its editors and leaves the others.
+  choose(cjk, "/");
+  window->fileClose();
+  editors = glyphEditors();
+  ASSERT_EQ(editors.size(), 1);
+  EXPECT_EQ(editors[0], first);
+  choose(sans, "/");
+  window->fileClose();
+  EXPECT_TRUE(glyphEditors().isEmpty());
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+}
+
+TEST_F(MainWindow, ClosingAFontAsksItsGlyphEditors) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  int answer = 0, asked = 0;
+  auto makeEditors = [&] {
+    for (int i = 0; i < 2; ++i) {
+      auto* e = qobject_cast<QuillCharacterMainWindow*>(window->createGlyphEditor(sans, 0, 36));
+      ASSERT_NE(e, nullptr);
+      e->scene()->addFunction(new CloseAnswer(&answer, &asked));
+    }
+  };
+  makeEditors();
+  ASSERT_EQ(glyphEditors().size(), 2);
+
+  // Any other answer keeps the font and both windows; the next close asks again.
+  answer = 0x10000;
+  choose(sans, "/");
+  window->fileClose();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(window->fileNodes().size(), 1);
+  EXPECT_EQ(glyphEditors().size(), 2);
+  for (QuillCharacterMainWindow* e : glyphEditors()) EXPECT_EQ(e->presetCloseAnswer(), 0);
+  choose(sans, "/");
+  window->fileClose();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(glyphEditors().size(), 2);
+
+  // "For all" from the first closes both without asking the second.
+  answer = 0x8000;
+  asked = 0;
+  choose(sans, "/");
+  window->fileClose();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(glyphEditors().isEmpty());
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+
+  // Nothing to ask: each window is asked once and closes without a second question.
+  sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  makeEditors();
+  answer = 0;
+  asked = 0;
+  choose(sans, "/");
+  window->fileClose();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(glyphEditors().isEmpty());
+  EXPECT_TRUE(window->fileNodes().isEmpty());
+}
+
+TEST_F(MainWindow, GlyphEditorDragIsSavedByFileSaveAs) {
+  hinting_install();  // the glyf writer's encoder, as the program installs it
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  QVYRffFont* font = QVYRffFont::fontOf(sans);
+  const uint32_t gid = 36;  // "A"
+  auto* editor = qobject_cast<QuillCharacterMainWindow*>(
+      window->createGlyphEditor(sans, 0, font->charIndexOfGid(gid, 0)));
+  ASSERT_NE(editor, nullptr);
+  editor->resize(1000, 760);
+  auto* drag = new ApexDrag(editor->characterItem());
+  editor->scene()->addFunction(drag);
+  QApplication::processEvents();
+
+  QVYROutline* o = drag->outline();
+  ASSERT_NE(o, nullptr);
+  int apex = 0;
+  for (int i = 1; i < o->pointCount(); ++i)
+    if (o->yCoordinates()[i] > o->yCoordinates()[apex]) apex = i;
+  const long x0 = std::lround(o->xCoordinates()[apex]), y0 = std::lround(o->yCoordinates()[apex]);
+  bool ok = false;
+  const QPointF at = drag->pointPosition(apex, &ok);
+  ASSERT_TRUE(ok);
+  QGraphicsView* view = editor->characterView();
+  view->centerOn(at);
+  QApplication::processEvents();
+  const QPoint press = view->mapFromScene(at);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
+  for (int i = 1; i <= 4; ++i) QTest::mouseMove(view->viewport(), press + QPoint(0, -10 * i));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(0, -40));
+  ASSERT_GE(drag->point, 0);
+  EXPECT_EQ(drag->undoStore()->count(gid), 1);
+  o = drag->outline();
+  const long x1 = std::lround(o->xCoordinates()[drag->point]), y1 = std::lround(o->yCoordinates()[drag->point]);
+  EXPECT_NEAR(x1, x0, 4);  // whole pixels of about 3.6 units
+  EXPECT_GT(y1, y0 + 100);  // 40 pixels up, several units each
+
+  const std::string saved = dir.file("saved.ttf");
+  app->saveName = QString::fromStdString(saved);
+  choose(sans, "/");
+  window->fileSaveAs();
+  app->saveName.clear();
+  int code = -1;
+  const std::string points = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "c = f['glyf'][f.getGlyphOrder()[36]].getCoordinates(f['glyf'])[0]\n"
+      "print(' '.join('%d,%d' % (x, y) for x, y in c))\n",
+      {saved}, &code);
+  EXPECT_EQ(code, 0) << points;
+  const std::string moved = std::to_string(x1) + "," + std::to_string(y1);
+  const std::string old = std::to_string(x0) + "," + std::to_string(y0);
+  std::string spaced = " " + points;
+  std::replace(spaced.begin(), spaced.end(), '\n', ' ');
+  EXPECT_NE(spaced.find(" " + moved + " "), std::string::npos) << points << " wants " << moved;
+  EXPECT_EQ(spaced.find(" " + old + " "), std::string::npos) << points;
+}
 
 }  // namespace mainwindow_test

@@ -28,6 +28,7 @@
 #include "viewers/forms/OTFChecker.h"
 #include "viewers/forms/OTFFeatureExportDialog.h"
 #include "viewers/forms/OTFFeatureImportDialog.h"
+#include "viewers/forms/QVYRCharImportDialog.h"
 #include "viewers/forms/OTFLayoutDisplay.h"
 #include "viewers/forms/OTFBitmapDisplay.h"
 #include "viewers/forms/OTFFontDisplay.h"
@@ -104,6 +105,10 @@ const QList<FormEntry>& formTable() {
        buildOn<Ui::OTFFeatureExportDialog, QDialog>,
        {"Feature Export Dialog", "Choose which of the existing layout tables you wish to export:",
         "Export 'BASE' table.", "Export 'GDEF' table.", "Export 'GPOS' table.", "Export 'GSUB' table."}},
+      {"QVYRCharImportDialog",
+       buildOn<Ui::QVYRCharImportDialog, QDialog>,
+       {"Character Import Dialog", "Choose treatment of character metrics.", "Use metrics of imported character.",
+        "Use metrics of original character."}},
       {"OTFFeatureImportDialog",
        buildOn<Ui::OTFFeatureImportDialog, QDialog>,
        {"Feature Import Dialog",

@@ -1,0 +1,964 @@
+// The glyph editor's command, view, transformation and selection tools and
+// their docks.
+#include "glypheditor/tools/edittools.h"
+
+#include <QCheckBox>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "document/glyphfont.h"
+#include "glypheditor/editormainwindow.h"
+#include "glypheditor/tools/paramtools.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/editorview.h"
+#include "nodes/application.h"
+#include "nodes/clipboard.h"
+#include "nodes/ffdisplay.h"
+#include "nodes/validator.h"
+#include "outlinemodel/glyphoutline.h"
+
+using glyphtools::fn;
+
+// ---- import dialog --------------------------------------------------------------------------
+
+QVYRCharImportDialog::QVYRCharImportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+  setupUi(this);
+}
+
+// ---- transformation docks -------------------------------------------------------------------
+
+QVYRffTransformDockWidget::QVYRffTransformDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDockWidget(title, parent, flags) {}
+
+bool QVYRffTransformDockWidget::changeMatrix(const QTransform& m) {
+  if (m == matrix) return false;
+  matrix = m;
+  showMatrix();
+  setResetEnabled(!matrix.isIdentity());
+  return true;
+}
+
+void QVYRffTransformDockWidget::setMatrix(const QTransform& m) {
+  if (changeMatrix(m)) emit matrixChanged(matrix);
+}
+
+namespace {
+// A dock's content widget over a form.
+template <class Form>
+QWidget* formWidget(QDockWidget* dock, Form& ui) {
+  auto* w = new QWidget(dock);
+  ui.setupUi(w);
+  dock->setWidget(w);
+  return w;
+}
+}  // namespace
+
+QVYRffScaleDockWidget::QVYRffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  formWidget(this, ui);
+  validator = new QVYRValidator(this, 19, 1, 4);
+  ui.m_scale_x_edit->setValidator(validator);
+  ui.m_scale_y_edit->setValidator(validator);
+  auto tell = [this] {
+    QTransform m = matrix;
+    const double x = validator->toDouble(ui.m_scale_x_edit->text()), y = validator->toDouble(ui.m_scale_y_edit->text());
+    m.setMatrix(x, m.m12(), m.m13(), m.m21(), y, m.m23(), m.m31(), m.m32(), m.m33());
+    setMatrix(m);
+  };
+  connect(ui.m_scale_x_edit, &QLineEdit::editingFinished, this, tell);
+  connect(ui.m_scale_y_edit, &QLineEdit::editingFinished, this, tell);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  showMatrix();
+  setResetEnabled(false);
+}
+
+void QVYRffScaleDockWidget::showMatrix() {
+  ui.m_scale_x_edit->setText(validator->doubleText(matrix.m11()));
+  ui.m_scale_y_edit->setText(validator->doubleText(matrix.m22()));
+}
+
+QVYRffRotateDockWidget::QVYRffRotateDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  formWidget(this, ui);
+  validator = new QVYRValidator(this, 19, 1, 4);
+  ui.m_angle_edit->setValidator(validator);
+  connect(ui.m_angle_edit, &QLineEdit::editingFinished, this, [this] {
+    QTransform m;
+    m.rotate(validator->toDouble(ui.m_angle_edit->text()));
+    setMatrix(m);
+  });
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  showMatrix();
+  setResetEnabled(false);
+}
+
+void QVYRffRotateDockWidget::showMatrix() {
+  ui.m_angle_edit->setText(validator->doubleText(std::atan2(matrix.m12(), matrix.m11()) * 180 / M_PI));
+}
+
+QVYRffAffineDockWidget::QVYRffAffineDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  auto* w = new QWidget(this);
+  auto* layout = new QVBoxLayout(w);
+  resetButton = new QPushButton(tr("Reset"), w);
+  execButton = new QPushButton(tr("Execute Affine Transformation"), w);
+  layout->addStretch();
+  layout->addWidget(resetButton);
+  layout->addWidget(execButton);
+  setWidget(w);
+  connect(execButton, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  connect(resetButton, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  setResetEnabled(false);
+}
+
+QVYRffAffineDockWidget::~QVYRffAffineDockWidget() = default;
+void QVYRffAffineDockWidget::setExecuteEnabled(bool on) { execButton->setEnabled(on); }
+void QVYRffAffineDockWidget::setResetEnabled(bool on) { resetButton->setEnabled(on); }
+
+// ---- mirror dock ----------------------------------------------------------------------------
+
+QVYRffMirrorDockWidget::QVYRffMirrorDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDockWidget(title, parent, flags) {
+  formWidget(this, ui);
+  for (QRadioButton* r : {ui.m_left_right_radio, ui.m_top_bottom_radio, ui.m_topleft_bottomright_radio})
+    connect(r, &QRadioButton::toggled, this, &QVYRffMirrorDockWidget::tellAxisDirection);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffMirrorDockWidget::executeFunction);
+}
+
+long QVYRffMirrorDockWidget::axisDirection() const {
+  if (ui.m_left_right_radio->isChecked()) return 1;
+  if (ui.m_top_bottom_radio->isChecked()) return 2;
+  if (ui.m_topleft_bottomright_radio->isChecked()) return 3;
+  return 0;
+}
+
+// ---- glyph setup docks ----------------------------------------------------------------------
+
+namespace {
+
+const CharShowFlagBox kShowFlagBoxes[] = {
+    {QVYRCharDisplaySettings::ShowImage, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Image")},
+    {QVYRCharDisplaySettings::ShowOutline, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Outline")},
+    {QVYRCharDisplaySettings::ShowFilled, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Filled")},
+    {QVYRCharDisplaySettings::ShowPoints, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Points")},
+};
+
+QList<QCheckBox*> addFlagBoxes(QWidget* parent, QVBoxLayout* layout) {
+  QList<QCheckBox*> boxes;
+  for (const CharShowFlagBox& b : kShowFlagBoxes) {
+    auto* box = new QCheckBox(QCoreApplication::translate("QVYRffBkgCharSetupDockWidget", b.text), parent);
+    layout->addWidget(box);
+    boxes.append(box);
+  }
+  return boxes;
+}
+
+int flagsOf(const QList<QCheckBox*>& boxes) {
+  int flags = 0;
+  for (int i = 0; i < boxes.size(); ++i)
+    if (boxes[i]->isChecked()) flags |= int(kShowFlagBoxes[i].flag);
+  return flags;
+}
+
+bool showFlagsIn(const QList<QCheckBox*>& boxes, int flags) {
+  bool changed = false;
+  for (int i = 0; i < boxes.size(); ++i) {
+    const bool on = flags & int(kShowFlagBoxes[i].flag);
+    if (boxes[i]->isChecked() == on) continue;
+    const QSignalBlocker blocker(boxes[i]);
+    boxes[i]->setChecked(on);
+    changed = true;
+  }
+  return changed;
+}
+
+void adaptBoxes(const QList<QCheckBox*>& boxes, QVYRffCharacterItem* item) {
+  // Point markers only mean something for a glyph with an outline.
+  const bool outline = item && item->status() == QVYRffCharacter::Shown;
+  for (int i = 1; i < boxes.size(); ++i) boxes[i]->setEnabled(outline);
+}
+
+}  // namespace
+
+QVYRffBkgCharSetupDockWidget::QVYRffBkgCharSetupDockWidget(const QString& title, QWidget* parent,
+                                                           Qt::WindowFlags flags)
+    : QDockWidget(title, parent, flags) {
+  auto* w = new QWidget(this);
+  auto* layout = new QVBoxLayout(w);
+  const char* names[] = {QT_TR_NOOP("On the Glyph"), QT_TR_NOOP("Left"), QT_TR_NOOP("Right"),
+                         QT_TR_NOOP("Half Left"), QT_TR_NOOP("Half Right")};
+  for (const char* n : names) {
+    auto* r = new QRadioButton(tr(n), w);
+    layout->addWidget(r);
+    positions.append(r);
+    connect(r, &QRadioButton::toggled, this, &QVYRffBkgCharSetupDockWidget::tellPosition);
+  }
+  positions[0]->setChecked(true);
+  flagBoxes = addFlagBoxes(w, layout);
+  for (QCheckBox* b : flagBoxes) connect(b, &QCheckBox::toggled, this, &QVYRffBkgCharSetupDockWidget::tellShowflags);
+  layout->addStretch();
+  setWidget(w);
+}
+
+int QVYRffBkgCharSetupDockWidget::position() const {
+  for (int i = 0; i < positions.size(); ++i)
+    if (positions[i]->isChecked()) return i;
+  return 0;
+}
+
+int QVYRffBkgCharSetupDockWidget::showflags() const { return flagsOf(flagBoxes); }
+
+bool QVYRffBkgCharSetupDockWidget::showPosition(int p) {
+  if (p < 0 || p >= positions.size() || p == position()) return false;
+  const QSignalBlocker blocker(this);
+  QList<bool> blocked;
+  for (QRadioButton* r : positions) blocked.append(r->blockSignals(true));
+  positions[p]->setChecked(true);
+  for (int i = 0; i < positions.size(); ++i) positions[i]->blockSignals(blocked[i]);
+  return true;
+}
+
+bool QVYRffBkgCharSetupDockWidget::showShowflags(int flags) { return showFlagsIn(flagBoxes, flags); }
+void QVYRffBkgCharSetupDockWidget::adaptToItem(QVYRffCharacterItem* item) { adaptBoxes(flagBoxes, item); }
+
+void QVYRffBkgCharSetupDockWidget::setPosition(int p) {
+  if (showPosition(p)) emit positionChanged(position());
+}
+
+void QVYRffBkgCharSetupDockWidget::setShowflags(int flags) {
+  if (showShowflags(flags)) emit showflagsChanged(showflags());
+}
+
+void QVYRffBkgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
+  adaptToItem(item);
+  setShowflags(item ? int(item->showFlags()) : 0);
+}
+
+void QVYRffBkgCharSetupDockWidget::tellPosition(bool on) {
+  if (on) emit positionChanged(position());
+}
+
+void QVYRffBkgCharSetupDockWidget::tellShowflags() { emit showflagsChanged(showflags()); }
+
+QVYRffFrgCharSetupDockWidget::QVYRffFrgCharSetupDockWidget(const QString& title, QWidget* parent,
+                                                           Qt::WindowFlags flags)
+    : QVYRGraphicsEditorDockWidgetBase(title, parent, flags) {
+  auto* w = new QWidget(this);
+  auto* layout = new QVBoxLayout(w);
+  flagBoxes = addFlagBoxes(w, layout);
+  for (QCheckBox* b : flagBoxes) connect(b, &QCheckBox::toggled, this, &QVYRffFrgCharSetupDockWidget::tellShowflags);
+  layout->addStretch();
+  setWidget(w);
+}
+
+int QVYRffFrgCharSetupDockWidget::showflags() const { return flagsOf(flagBoxes); }
+bool QVYRffFrgCharSetupDockWidget::showShowflags(int flags) { return showFlagsIn(flagBoxes, flags); }
+void QVYRffFrgCharSetupDockWidget::adaptToItem(QVYRffCharacterItem* item) { adaptBoxes(flagBoxes, item); }
+
+void QVYRffFrgCharSetupDockWidget::setShowflags(int flags) {
+  if (showShowflags(flags)) emit showFlagsChanged(showflags());
+}
+
+void QVYRffFrgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
+  adaptToItem(item);
+  setShowflags(item ? int(item->showFlags()) : 0);
+}
+
+void QVYRffFrgCharSetupDockWidget::tellShowflags() { emit showFlagsChanged(showflags()); }
+
+// ---- affine frame ---------------------------------------------------------------------------
+
+QVYRAffineTemplate::QVYRAffineTemplate(QGraphicsItem* parent) : QVYRGraphicsEditorItem(parent) {}
+
+void QVYRAffineTemplate::setTemplateMatrix(const QTransform& m) {
+  beginChange();
+  matrix = m;
+  setTransform(m);
+  endChange();
+}
+
+int QVYRAffineTemplate::handleAt(const QPointF& p) const {
+  return affineHandleAt(frame, frame.width() / 10, frame.height() / 10, p);
+}
+
+QRectF QVYRAffineTemplate::boundingRect() const {
+  const double dx = 0.02 * frame.width(), dy = 0.02 * frame.height();
+  return frame.adjusted(-dx, -dy, dx, dy);
+}
+
+void QVYRAffineTemplate::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  if (frame.isNull()) return;
+  painter->setPen(QPen(Qt::darkGray, 0, Qt::DashLine));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(frame);
+}
+
+// ---- command tools --------------------------------------------------------------------------
+
+QAction* QVYRffFuncCharCommands::addCommand(const QString& text, const char* member, int flags, const char* icon,
+                                            const QString& shortcut) {
+  QAction* a = createAction(this, text, member, flags, false, true);
+  if (!a) return nullptr;
+  if (icon) a->setIcon(QIcon(QString::fromLatin1(icon)));
+  if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+  commands.append(a);
+  return a;
+}
+
+void QVYRffFuncCharCommands::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QMainWindow* w = window;
+  if (!w || commands.isEmpty()) return;
+  if (!commandMenu.isEmpty())
+    if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
+      for (QAction* a : commands) updateMenuAction(menu, a, remove);
+  if (!commandToolBar.isEmpty())
+    if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
+      for (QAction* a : commands) updateToolBarAction(bar, a, remove);
+}
+
+QVYRffFuncImport::QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("&Import ..."), SLOT(importCharacter()), 0, ":/import.png");
+  commandMenu = QStringList{fn("&File")};
+  commandToolBar = fn("File");
+}
+
+int QVYRffFuncImport::metricsQuery() {
+  QVYRCharImportDialog dialog;
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  return dialog.m_keep_original_metrics_radio_button->isChecked() ? 1 : 2;
+}
+
+QVYRffFuncExport::QVYRffFuncExport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("E&xport ..."), SLOT(exportCharacter()), 0, ":/export.png");
+  commandMenu = QStringList{fn("&File")};
+  commandToolBar = fn("File");
+}
+
+QVYRffFuncPrint::QVYRffFuncPrint(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("&Print ..."), SLOT(printCharacter()), 0, ":/printer.png");
+  commandMenu = QStringList{fn("&File")};
+  commandToolBar = fn("File");
+}
+
+// ---- window title ---------------------------------------------------------------------------
+
+QString QVYRffFuncMainWindowTitleSetup::title() const {
+  return QVYRffDisplay::glyphWindowTitle(QCoreApplication::translate("FN", "Glyph Editor"), characterItem());
+}
+
+void QVYRffFuncMainWindowTitleSetup::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffCharacterFunction::itemChanged(item, oldRect);
+  if (item && item == characterItem()) emit windowTitleChanged(title());
+}
+
+void QVYRffFuncMainWindowTitleSetup::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  if (!window) return;
+  if (remove) {
+    disconnect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
+    return;
+  }
+  disconnect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
+  connect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
+  window->setWindowTitle(title());
+}
+
+// ---- edit commands --------------------------------------------------------------------------
+
+QVYRffFuncCharEdit::QVYRffFuncCharEdit(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("&Undo"), SLOT(undoChanges()), 4, ":/undo.png", tr("Ctrl+Z"));
+  addCommand(fn("Redo"), SLOT(redoChanges()), 4, ":/redo.png", tr("Ctrl+Y"));
+  QAction* del = addCommand(fn("&Delete"), SLOT(removeSelected()), 4, ":/delete.png");
+  if (del) del->setShortcut(QKeySequence(Qt::Key_Backspace));
+  addCommand(fn("Cu&t"), SLOT(cutSelected()), 4, ":/cut.png", tr("Ctrl+X"));
+  addCommand(fn("&Copy"), SLOT(copyToClipboard()), 4, ":/copy.png", tr("Ctrl+C"));
+  addCommand(fn("P&aste"), SLOT(pasteFromClipboard()), 4, ":/paste.png", tr("Ctrl+V"));
+  addCommand(fn("N&ew"), SLOT(loadNewCharacter()), 0, ":/new.png", tr("Ctrl++"));
+  addCommand(fn("&Previous"), SLOT(loadPreviousCharacter()), 0, ":/previous.png", tr("Ctrl+P"));
+  addCommand(fn("&Next"), SLOT(loadNextCharacter()), 0, ":/next.png", tr("Ctrl+N"));
+  commandMenu = QStringList{fn("&Edit")};
+  commandToolBar = fn("Edit");
+  if (QVYRApplication* app = QVYRApplication::application())
+    connect(app->clipboard(), &QVYRClipboard::clipboardChanged, this, &QVYRffFuncCharEdit::enableDisablePaste);
+  gidValidator = new QVYRValidator(this, 10, 1, 2);
+}
+
+void QVYRffFuncCharEdit::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffCharacterFunction::itemChanged(item, oldRect);
+  if (item && item == characterItem()) {
+    updateActions();
+    updateGidEdit();
+  }
+}
+
+void QVYRffFuncCharEdit::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  if (!w) return;
+  QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove);
+  gidEdit = bar ? updateToolBarLineEdit(bar, QStringLiteral("gidEdit"), remove) : nullptr;
+  if (gidEdit) {
+    gidEdit->setValidator(gidValidator);
+    connect(gidEdit, &QLineEdit::editingFinished, this, &QVYRffFuncCharEdit::loadLineEditGID);
+    updateGidEdit();
+  }
+  if (!remove) updateActions();
+}
+
+void QVYRffFuncCharEdit::updateActions() {
+  if (commands.size() < 6) return;
+  commands[0]->setText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QLatin1Char(' ') + undoText(QStringLiteral("%1")));
+  commands[0]->setText(commands[0]->text().trimmed());
+  commands[0]->setEnabled(canUndo());
+  commands[1]->setText((fn("Redo") + QLatin1Char(' ') + redoText(QStringLiteral("%1"))).trimmed());
+  commands[1]->setEnabled(canRedo());
+  updatePasteAction();
+  QVYROutline* o = outline();
+  const bool selected = o && o->selection().rangeCount() > 0;
+  commands[2]->setEnabled(selected);
+  commands[3]->setEnabled(selected);
+  commands[4]->setEnabled(selected);
+}
+
+void QVYRffFuncCharEdit::updateGidEdit() {
+  if (!gidEdit) return;
+  const uint32_t gid = glyphId();
+  gidEdit->setText(gid == noindex ? QString() : gidValidator->intText(int(gid)));
+}
+
+void QVYRffFuncCharEdit::updatePasteAction() {
+  if (commands.size() > 5) commands[5]->setEnabled(canPaste());
+}
+
+void QVYRffFuncCharEdit::loadLineEditGID() {
+  if (!gidEdit) return;
+  bool ok = false;
+  const uint value = gidEdit->text().toUInt(&ok, 0);
+  if (ok) loadGlyph(value);
+  updateGidEdit();
+}
+
+// ---- preferences ----------------------------------------------------------------------------
+
+QVYRffFuncCharSetup::QVYRffFuncCharSetup(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("Pre&ferences ..."), SLOT(showPreferences()), 0, ":/preferences.png");
+  commandMenu = QStringList{fn("&Edit")};
+  if (QVYRApplication* app = QVYRApplication::application())
+    connect(app, &QVYRApplication::prefsChanged, this, &QVYRGraphicsEditorFunction::readSettings);
+}
+
+void QVYRffFuncCharSetup::attachToScene(bool remove) {
+  QVYRffFuncCharCommands::attachToScene(remove);
+  if (!remove) readSettings();
+}
+
+void QVYRffFuncCharSetup::syncSettings(bool write) {
+  if (QVYRffCharacterItem* item = characterItem()) {
+    // Values not stored keep what the item shows.
+    const QVYRCharDisplaySettings shown = item->displaySettings();
+    item->exchangeDisplaySettings(QStringLiteral("/tool/gedt/frg"), write, &shown);
+  }
+}
+
+void QVYRffFuncCharSetup::showPreferences() {
+  if (QVYRApplication* app = QVYRApplication::application()) app->doPreferencesDialog();
+}
+
+// ---- background glyph -----------------------------------------------------------------------
+
+QVYRffFuncCharLoad::QVYRffFuncCharLoad(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("Copy to &Background"), SLOT(toggleBackgroundCharacter()), 1, ":/background.png");
+  commandMenu = QStringList{fn("&View"), fn("&Character")};
+  commandToolBar = fn("View");
+  if (QVYRApplication* app = QVYRApplication::application())
+    connect(app, &QVYRApplication::prefsChanged, this, &QVYRGraphicsEditorFunction::readSettings);
+}
+
+QVYRffFuncCharLoad::~QVYRffFuncCharLoad() {
+  if (background) {
+    if (QGraphicsScene* s = background->QGraphicsItem::scene()) s->removeItem(background);
+    delete background;
+  }
+}
+
+void QVYRffFuncCharLoad::attachToScene(bool remove) {
+  QVYRffFuncCharCommands::attachToScene(remove);
+  if (remove && background) toggleBackgroundCharacter();
+}
+
+void QVYRffFuncCharLoad::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffCharacterFunction::itemChanged(item, oldRect);
+  if (item && item == characterItem() && !(placedGlyph != noindex && placedGlyph == glyphId())) placeBackground();
+}
+
+void QVYRffFuncCharLoad::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  auto* dock = findOrCreateDockWidget<QVYRffBkgCharSetupDockWidget>(w, fn("Background Character"), remove);
+  if (!dock) return;
+  connect(dock, &QVYRffBkgCharSetupDockWidget::positionChanged, this, &QVYRffFuncCharLoad::setPosition);
+  connect(this, &QVYRffFuncCharLoad::positionChanged, dock, &QVYRffBkgCharSetupDockWidget::setPosition);
+  connect(dock, &QVYRffBkgCharSetupDockWidget::showflagsChanged, this, &QVYRffFuncCharLoad::setShowflags);
+  connect(this, &QVYRffFuncCharLoad::showflagsChanged, dock,
+          qOverload<int>(&QVYRffBkgCharSetupDockWidget::setShowflags));
+  dock->showPosition(position);
+  dock->adaptToItem(background);
+  dock->showShowflags(background ? int(background->showFlags()) : 0);
+}
+
+void QVYRffFuncCharLoad::syncSettings(bool write) {
+  if (!background) return;
+  const QVYRCharDisplaySettings defaults(QVYRCharDisplaySettings::Background);
+  background->exchangeDisplaySettings(QStringLiteral("/tool/gedt/bkg"), write, &defaults);
+}
+
+bool QVYRffFuncCharLoad::changePosition(int p) {
+  if (p == position) return false;
+  position = p;
+  placeBackground();
+  return true;
+}
+
+bool QVYRffFuncCharLoad::changeShowflags(int flags) {
+  if (!background || int(background->showFlags()) == flags || !background->beginChange()) return false;
+  background->setShowFlags(unsigned(flags));
+  background->endChange();
+  return true;
+}
+
+void QVYRffFuncCharLoad::placeBackground() {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item || !background) return;
+  // Positions 1 to 4: a whole or half advance to the left or right.
+  const double left = background->deviceAdvanceWidth(), right = item->deviceAdvanceWidth();
+  double dx = 0;
+  switch (position) {
+    case 1: dx = -left; break;
+    case 2: dx = right; break;
+    case 3: dx = -left / 2; break;
+    case 4: dx = right / 2; break;
+    default: break;
+  }
+  background->beginChange();
+  background->setPos(dx, 0);
+  background->endChange();
+  placedGlyph = glyphId();
+}
+
+void QVYRffFuncCharLoad::setPosition(int p) {
+  if (changePosition(p)) emit positionChanged(position);
+}
+
+void QVYRffFuncCharLoad::setShowflags(int flags) {
+  if (changeShowflags(flags)) emit showflagsChanged(int(background->showFlags()));
+}
+
+void QVYRffFuncCharLoad::toggleBackgroundCharacter() {
+  QVYRffCharacterItem* item = characterItem();
+  if (background) {
+    if (QGraphicsScene* s = background->QGraphicsItem::scene()) s->removeItem(background);
+    delete background;
+    background = nullptr;
+  } else if (item && scene()) {
+    background = new QVYRffCharacterItem();
+    background->setZValue(backgroundZ);
+    background->setFont(item->fontFile(), item->fontIndex());
+    background->setGlyph(item->glyphId());
+    syncSettings(false);
+    scene()->addEditorItem(background);
+    placedGlyph = noindex;
+    placeBackground();
+  }
+  if (!commands.isEmpty()) {
+    const QSignalBlocker blocker(commands[0]);
+    commands[0]->setChecked(background != nullptr);
+  }
+  notifyFunctionChanged();
+}
+
+// ---- view modes -----------------------------------------------------------------------------
+
+QVYRFuncView::QVYRFuncView(QVYRGraphicsEditorScene* scene, QObject* parent) : QVYRGraphicsEditorFunction(scene, parent) {
+  const struct {
+    const char* text;
+    const char* member;
+    const char* icon;
+  } actions[] = {{"&Edit", SLOT(activateEdit(bool)), ":/edit.png"},
+                 {"&Scroll by Hand", SLOT(activateScroll(bool)), ":/scroll.png"},
+                 {"&Zoom", SLOT(activateZoom(bool)), ":/zoom.png"}};
+  for (const auto& a : actions) {
+    QAction* action = createAction(this, fn(a.text), a.member, 1, false, true);
+    action->setIcon(QIcon(QString::fromLatin1(a.icon)));
+    modes.append(action);
+  }
+  modes[0]->setChecked(true);
+}
+
+void QVYRFuncView::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QMainWindow* w = window;
+  if (!w) return;
+  if (QMenu* menu = findOrCreateMenu(w, {fn("&View")}, remove))
+    for (QAction* a : modes) updateMenuAction(menu, a, remove);
+  if (QToolBar* bar = findOrCreateToolBar(w, fn("View"), remove))
+    for (QAction* a : modes) updateToolBarAction(bar, a, remove);
+}
+
+void QVYRFuncView::updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) {
+  if (!view) return;
+  view->setDragMode(!remove && mode == 1 ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag);
+}
+
+void QVYRFuncView::setMode(int m) {
+  mode = m;
+  for (int i = 0; i < modes.size(); ++i) {
+    const QSignalBlocker blocker(modes[i]);
+    modes[i]->setChecked(i == m);
+  }
+  notifyFunctionChanged();
+}
+
+void QVYRFuncView::activateEdit(bool on) { setMode(on ? 0 : mode); }
+void QVYRFuncView::activateScroll(bool on) { setMode(on ? 1 : 0); }
+void QVYRFuncView::activateZoom(bool on) { setMode(on ? 2 : 0); }
+
+// ---- fit in view ----------------------------------------------------------------------------
+
+QVYRffFuncCharFitInView::QVYRffFuncCharFitInView(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                                 QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("&Reset"), SLOT(fitInView()), 0, nullptr, tr("Ctrl+R"));
+  commandMenu = QStringList{fn("&View")};
+}
+
+void QVYRffFuncCharFitInView::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffCharacterFunction::itemChanged(item, oldRect);
+  if (item && item == characterItem() && !(fittedGlyph != noindex && fittedGlyph == glyphId())) notifyFunctionChanged();
+}
+
+void QVYRffFuncCharFitInView::updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) {
+  QVYRffCharacterItem* item = characterItem();
+  if (remove || !item || !view || (fittedGlyph != noindex && fittedGlyph == glyphId())) return;
+  view->setZoomFactor(1);
+  view->centerOn(item->mapToScene(item->glyphRect().united(item->charBoxRect())).boundingRect().center());
+  fittedGlyph = glyphId();
+}
+
+void QVYRffFuncCharFitInView::fitInView() {
+  fittedGlyph = noindex;
+  notifyFunctionChanged();
+}
+
+// ---- matrix transformations -----------------------------------------------------------------
+
+QVYRffFuncCharTransform::QVYRffFuncCharTransform(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                                 QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {}
+
+int QVYRffFuncCharTransform::executable() {
+  if (matrix.isIdentity() || !selectionModeInRange(1, 4, true)) return 0;
+  return 1;
+}
+
+QTransform QVYRffFuncCharTransform::fontMatrix(const QTransform& m) const {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item) return QTransform();
+  return item->QVYRffCharacter::transform().toFontMatrix(m);
+}
+
+void QVYRffFuncCharTransform::setMatrix(const QTransform& m) {
+  if (m == matrix) return;
+  const int before = executable();
+  matrix = m;
+  emit matrixChanged(matrix);
+  const int after = executable();
+  if (after != before) emit executableChanged(after);
+}
+
+QVYRffFuncCharAffineTransform::QVYRffFuncCharAffineTransform(QVYRffCharacterItem* item,
+                                                             QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharTransform(item, scene, parent) {
+  button = Qt::NoButton;
+  modifiers = Qt::NoModifier;
+  addCommand(fn("Turn &Left"), SLOT(turnLeft()), 0, ":/hammer.png");
+  addCommand(fn("Turn &Right"), SLOT(turnRight()), 0, ":/hammer.png");
+  addCommand(fn("S&tretch"), SLOT(stretch()), 0, ":/hammer.png");
+  addCommand(fn("S&hrink"), SLOT(shrink()), 0, ":/hammer.png");
+  modeActions[0] = addCommand(fn("&Scale Mode"), SLOT(activateScaleMode(bool)), 1, ":/scale.png");
+  modeActions[1] = addCommand(fn("&Rotate Mode"), SLOT(activateRotateMode(bool)), 1, ":/rotate.png");
+  modeActions[2] = addCommand(fn("&Affine Transformation Mode"), SLOT(activateAffineMode(bool)), 1, ":/affine.png");
+  commandMenu = glyphtools::transformationMenu();
+  commandToolBar = glyphtools::characterToolBar();
+  connect(this, &QVYRffFuncCharTransform::matrixChanged, this, &QVYRffFuncCharAffineTransform::setTemplateMatrix);
+}
+
+QVYRffFuncCharAffineTransform::~QVYRffFuncCharAffineTransform() {
+  if (frame) {
+    if (QGraphicsScene* s = frame->scene()) s->removeItem(frame);
+    delete frame;
+  }
+}
+
+void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
+  for (int i = 0; i < 3; ++i) {
+    const bool drop = remove || mode != i + 1;
+    QVYRffTransformDockWidget* dock = nullptr;
+    if (i == 0) dock = findOrCreateDockWidget<QVYRffScaleDockWidget>(w, fn(titles[i]), drop);
+    if (i == 1) dock = findOrCreateDockWidget<QVYRffRotateDockWidget>(w, fn(titles[i]), drop);
+    if (i == 2) dock = findOrCreateDockWidget<QVYRffAffineDockWidget>(w, fn(titles[i]), drop);
+    if (!dock) continue;
+    connect(dock, &QVYRffTransformDockWidget::matrixChanged, this, &QVYRffFuncCharTransform::setMatrix);
+    connect(this, &QVYRffFuncCharTransform::matrixChanged, dock, &QVYRffTransformDockWidget::setMatrix);
+    connect(dock, &QVYRffTransformDockWidget::executeFunction, this, &QVYRffFuncCharAffineTransform::transformAndReset);
+    connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock,
+            [dock](int e) { dock->setExecuteEnabled(e != 0); });
+    dock->changeMatrix(matrix);
+    dock->setExecuteEnabled(executable() != 0);
+  }
+}
+
+void QVYRffFuncCharAffineTransform::setTemplateMatrix(const QTransform& m) {
+  if (frame) frame->setTemplateMatrix(m);
+}
+
+void QVYRffFuncCharAffineTransform::transformAndReset() {
+  transform();
+  setMatrix(QTransform());
+}
+
+void QVYRffFuncCharAffineTransform::transform() {
+  if (matrix.isIdentity()) return;
+  static const char* const labels[] = {"matrix transformation", "scale", "rotate", "mirror", "affine transformation"};
+  setEditLabel(tr(labels[mode >= 1 && mode <= 4 ? mode : 0]));
+  executeEditOutline();
+}
+
+QVYROutline* QVYRffFuncCharAffineTransform::editOutline(QVYROutline* o) {
+  if (!o || matrix.isIdentity()) return nullptr;
+  // The matrix acts about the selection's centre.
+  const QPointF c = pivot();
+  QTransform about;
+  about.translate(c.x(), c.y());
+  about = QTransform::fromTranslate(-c.x(), -c.y()) * matrix * QTransform::fromTranslate(c.x(), c.y());
+  o->shiftSelectedPoints(fontMatrix(about), 0);
+  return o;
+}
+
+QPointF QVYRffFuncCharAffineTransform::pivot() {
+  QVYROutline* o = outline();
+  QVYRffCharacterItem* item = characterItem();
+  if (!o || !item) return QPointF();
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  o->selectionBounds(&x0, &x1, &y0, &y1);
+  double X = 0, Y = 0;
+  item->QVYRffCharacter::transform().toDevice((x0 + x1) / 2, (y0 + y1) / 2, &X, &Y);
+  return QPointF(X, Y);
+}
+
+void QVYRffFuncCharAffineTransform::applyNow(const QTransform& m) {
+  setMatrix(m);
+  transformAndReset();
+}
+
+// The quick commands turn by a quarter and scale by a tenth about the
+// selection's centre, in the view's coordinates (y downwards on screen).
+void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QTransform().rotate(-90)); }
+void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QTransform().rotate(90)); }
+void QVYRffFuncCharAffineTransform::stretch() { applyNow(QTransform::fromScale(1.1, 1.1)); }
+void QVYRffFuncCharAffineTransform::shrink() { applyNow(QTransform::fromScale(1 / 1.1, 1 / 1.1)); }
+
+void QVYRffFuncCharAffineTransform::activateMode(int which, bool on) {
+  mode = on ? which : (mode == which ? 0 : mode);
+  for (int i = 0; i < 3; ++i)
+    if (modeActions[i] && i + 1 != mode) {
+      const QSignalBlocker blocker(modeActions[i]);
+      modeActions[i]->setChecked(false);
+    }
+  notifyFunctionChanged();
+}
+
+void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) { activateMode(1, on); }
+void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) { activateMode(2, on); }
+void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) { activateMode(4, on); }
+
+// ---- mirror ---------------------------------------------------------------------------------
+
+QVYRffFuncCharMirror::QVYRffFuncCharMirror(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("Mirror"), SLOT(activateFunction(bool)), 1, ":/mirror.png");
+  commandMenu = glyphtools::transformationMenu();
+  commandToolBar = glyphtools::characterToolBar();
+  updateEditLabel();
+}
+
+void QVYRffFuncCharMirror::updateEditLabel() {
+  switch (axisDirection) {
+    case 1: setEditLabel(tr("mirror left to right")); break;
+    case 2: setEditLabel(tr("mirror top to bottom")); break;
+    case 3: setEditLabel(tr("mirror top left to bottom right")); break;
+    default: setEditLabel(tr("mirror")); break;
+  }
+}
+
+void QVYRffFuncCharMirror::setAxisDirection(long axis) {
+  if (axis == axisDirection) return;
+  axisDirection = axis;
+  updateEditLabel();
+}
+
+int QVYRffFuncCharMirror::executable() { return selectionModeInRange(1, 4, true) && axisDirection >= 1 && axisDirection <= 3 ? 1 : 0; }
+
+void QVYRffFuncCharMirror::activateFunction(bool) { notifyFunctionChanged(); }
+
+void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  const bool active = !commands.isEmpty() && commands[0]->isChecked();
+  auto* dock = findOrCreateDockWidget<QVYRffMirrorDockWidget>(w, fn("Mirror"), remove || !active);
+  if (!dock) return;
+  connect(dock, &QVYRffMirrorDockWidget::axis_direction_changed, this, &QVYRffFuncCharMirror::setAxisDirection);
+  connect(dock, &QVYRffMirrorDockWidget::executeFunction, this, &QVYRffCharacterFunction::executeEditOutline);
+  connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
+  setAxisDirection(dock->axisDirection());
+  dock->enableExecButton(executable());
+}
+
+QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
+  QVYRffCharacterItem* item = characterItem();
+  if (!o || !item || axisDirection < 1 || axisDirection > 3) return nullptr;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  o->selectionBounds(&x0, &x1, &y0, &y1);
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  QTransform m;
+  if (axisDirection == 1) m = QTransform(-1, 0, 0, 1, 2 * cx, 0);
+  if (axisDirection == 2) m = QTransform(1, 0, 0, -1, 0, 2 * cy);
+  if (axisDirection == 3) m = QTransform(-1, 0, 0, -1, 2 * cx, 2 * cy);
+  o->shiftSelectedPoints(m, 0);
+  return o;
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+QVYRffFuncCharSelect::QVYRffFuncCharSelect(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent), group(new QActionGroup(this)) {
+  group->setExclusive(true);
+  connect(group, &QActionGroup::triggered, this, &QVYRffFuncCharSelect::setSelectionMode);
+  const struct {
+    const char* text;
+    const char* icon;
+  } modes[] = {{"Select Points", ":/selpoint.png"},
+               {"Select Contours", ":/selcont.png"},
+               {"Select Contour Groups", ":/selgroup.png"},
+               {"Select Character", ":/selchar.png"}};
+  for (const auto& m : modes) {
+    QAction* a = addCommand(fn(m.text), nullptr, 1, m.icon);
+    group->addAction(a);
+    modeActions.append(a);
+  }
+  addCommand(fn("Select All"), SLOT(selectAllPoints()), 0, ":/selall.png", tr("Ctrl+A"));
+  commandMenu = QStringList{fn("&Edit")};
+  commandToolBar = fn("Selection");
+  setEventMaskBits(true, 0x01 | 0x04 | 0x08);
+}
+
+void QVYRffFuncCharSelect::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffCharacterFunction::itemChanged(item, oldRect);
+  if (item && item == characterItem()) syncModeActions();
+}
+
+void QVYRffFuncCharSelect::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  if (!remove) syncModeActions();
+}
+
+void QVYRffFuncCharSelect::syncModeActions() {
+  const int m = selectionMode();
+  if (m < 1 || m > 4 || modeActions[m - 1]->isChecked()) return;
+  modeActions[m - 1]->setChecked(true);
+}
+
+void QVYRffFuncCharSelect::setSelectionMode(QAction* action) {
+  const int m = int(modeActions.indexOf(action)) + 1;
+  if (m >= 1) QVYRffCharacterFunction::setSelectionMode(m, true);
+}
+
+void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  event->ignore();
+  QVYRffCharacterItem* item = characterItem();
+  if (!item || event->button() != Qt::LeftButton) return;
+  const int m = selectionMode();
+  vyrselection<unsigned long> picked;
+  QVYROutline* o = m == 1 ? pickPointAt(event, picked, 5) : m >= 2 ? pickContourAt(event, picked, 5) : nullptr;
+  if (!o || !item->beginChange()) return;
+  if (m == 4 && picked.rangeCount() > 0 && o->pointCount() > 0) {
+    picked.clear();
+    picked.addRange(0, (unsigned long)(o->pointCount() - 1));
+  }
+  // Shift adds to the selection, a plain click replaces it.
+  QVYROutlineSelection chosen = (event->modifiers() & Qt::ShiftModifier) ? o->selection() : QVYROutlineSelection(m);
+  for (unsigned long r = 0; r < picked.rangeCount(); ++r) chosen.addRange(picked.first(r), picked.last(r));
+  o->setSelection(chosen);
+  item->endChange();
+  event->ignore();
+}
+
+void QVYRffFuncCharSelect::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+void QVYRffFuncCharSelect::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+
+// ---- quick mode -----------------------------------------------------------------------------
+
+QVYRffFuncCharQuickMode::QVYRffFuncCharQuickMode(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                                 QObject* parent)
+    : QVYRffFuncCharTransform(item, scene, parent) {
+  addCommand(fn("Shift Smooth"), SLOT(updateActivity()), 1, ":/shiftsmooth.png");
+  addCommand(fn("Quick Mode"), SLOT(updateActivity()), 1 | 2, ":/quickmode.png");
+  commandMenu = glyphtools::transformationMenu();
+  commandToolBar = glyphtools::characterToolBar();
+  updateActivity();
+}
+
+void QVYRffFuncCharQuickMode::updateActivation() { mode = commands.value(0) && commands[0]->isChecked() ? 1 : 0; }
+
+void QVYRffFuncCharQuickMode::updateActivity() {
+  const bool smooth = commands.value(0) && commands[0]->isChecked();
+  const bool quick = commands.value(1) && commands[1]->isChecked();
+  setEventMaskBits(smooth || quick, 0x1F);
+  if (smooth)
+    clampSelectionMode(1, 1);
+  else
+    clampSelectionMode(1, 4);
+  updateActivation();
+}
+
+// The quick mode's keys and drags come with its operation; events go on to
+// the functions after it.
+void QVYRffFuncCharQuickMode::keyPressEvent(QKeyEvent* event) {
+  updateActivation();
+  event->ignore();
+}
+void QVYRffFuncCharQuickMode::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+void QVYRffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+  updateActivation();
+  event->ignore();
+}
+void QVYRffFuncCharQuickMode::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+void QVYRffFuncCharQuickMode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+void QVYRffFuncCharQuickMode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }

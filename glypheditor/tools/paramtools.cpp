@@ -1,0 +1,317 @@
+// The parameter and dock tools: set-up, executability, panel wiring, and the
+// review and hinting tools' glyph walks.
+#include "glypheditor/tools/paramtools.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+#include "document/glyphfont.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/undostore.h"
+
+namespace glyphtools {
+QString fn(const char* text) { return QCoreApplication::translate("FN", text); }
+QStringList transformationMenu() { return {fn("&Transformation")}; }
+QString characterToolBar() { return fn("Character"); }
+QString transformationGroup() { return fn("Transformation Actions"); }
+}  // namespace glyphtools
+
+using namespace glyphtools;
+
+namespace {
+// The parameter tools' placement: the transformation menu, the character
+// tool bar and the exclusive transformation group.
+template <class Tool>
+void setupTransformationTool(Tool* tool, const char* text, const char* icon, int min, int max) {
+  tool->setupTool(fn(text), QIcon(QString::fromLatin1(icon)), transformationMenu(), characterToolBar(),
+                  transformationGroup(), min, max);
+}
+}  // namespace
+
+// ---- italic ---------------------------------------------------------------------------------
+
+QVYRffFuncCharItalic::QVYRffFuncCharItalic(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Italization", ":/italic.png", 2, 4);
+}
+
+int QVYRffFuncCharItalic::executableForSelection() { return parameter != 0 ? 1 : 0; }
+
+void QVYRffFuncCharItalic::initParameterWidget(QVYRffItalicParamWidget* w) {
+  connect(w, &QVYRffItalicParamWidget::parameterChanged, this, &QVYRffFuncCharItalic::setParameter);
+  connect(this, &QVYRffFuncCharItalic::parameterChanged, w, &QVYRffItalicParamWidget::setParameter);
+}
+
+// ---- T-disconnector -------------------------------------------------------------------------
+
+QVYRffFuncCharTDiscon::QVYRffFuncCharTDiscon(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                             QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "T-Disconnector", ":/tdiscon.png", 1, 1);
+}
+
+int QVYRffFuncCharTDiscon::executableForSelection() { return parameter >= 0 ? 1 : 0; }
+
+void QVYRffFuncCharTDiscon::initParameterWidget(QVYRffTDisconParamWidget* w) {
+  connect(w, &QVYRffTDisconParamWidget::parameterChanged, this, &QVYRffFuncCharTDiscon::setParameter);
+  connect(this, &QVYRffFuncCharTDiscon::parameterChanged, w, &QVYRffTDisconParamWidget::setParameter);
+}
+
+// ---- hidden lines ---------------------------------------------------------------------------
+
+QVYRffFuncCharHl::QVYRffFuncCharHl(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Hidden Lines", ":/hl.png", 2, 4);
+}
+
+int QVYRffFuncCharHl::executableForSelection() { return parameter >= 0 && parameter <= 3 ? 1 : 0; }
+
+void QVYRffFuncCharHl::initParameterWidget(QVYRffHlParamWidget* w) {
+  connect(w, &QVYRffHlParamWidget::parameterChanged, this, &QVYRffFuncCharHl::setParameter);
+  connect(this, &QVYRffFuncCharHl::parameterChanged, w, &QVYRffHlParamWidget::setParameter);
+}
+
+// ---- sense of rotation ----------------------------------------------------------------------
+
+QVYRffFuncCharSenseOfRotation::QVYRffFuncCharSenseOfRotation(QVYRffCharacterItem* item,
+                                                             QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Sense of &Rotation", ":/senserotation.png", 2, 4);
+}
+
+int QVYRffFuncCharSenseOfRotation::executableForSelection() { return parameter >= 0 && parameter <= 5 ? 1 : 0; }
+
+void QVYRffFuncCharSenseOfRotation::initParameterWidget(QVYRffSenseOfRotationParamWidget* w) {
+  connect(w, &QVYRffSenseOfRotationParamWidget::parameterChanged, this,
+          &QVYRffFuncCharSenseOfRotation::setParameter);
+  connect(this, &QVYRffFuncCharSenseOfRotation::parameterChanged, w,
+          &QVYRffSenseOfRotationParamWidget::setParameter);
+}
+
+// ---- contour order --------------------------------------------------------------------------
+
+QVYRffFuncCharContourSequence::QVYRffFuncCharContourSequence(QVYRffCharacterItem* item,
+                                                             QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Sort Contours", ":/resequence.png", 2, 3);
+  parameter = 1;
+  connect(this, &QVYRffFuncCharContourSequence::parameterChanged, this,
+          &QVYRffFuncCharContourSequence::updateActivity);
+  if (action) connect(action, &QAction::toggled, this, &QVYRffFuncCharContourSequence::updateActivity);
+}
+
+int QVYRffFuncCharContourSequence::executableForSelection() {
+  const int direction = parameter & ~2;
+  return direction == 0 || direction == 1 ? 1 : 0;
+}
+
+void QVYRffFuncCharContourSequence::initParameterWidget(QVYRffContourSequenceParamWidget* w) {
+  connect(w, &QVYRffContourSequenceParamWidget::parameterChanged, this,
+          &QVYRffFuncCharContourSequence::setParameter);
+  connect(this, &QVYRffFuncCharContourSequence::parameterChanged, w,
+          &QVYRffContourSequenceParamWidget::setParameter);
+}
+
+void QVYRffFuncCharContourSequence::updateActivity() {
+  setEventMaskBits(isActive() && (parameter & 2), 0x0F);
+}
+
+// ---- contouring -----------------------------------------------------------------------------
+
+QVYRffFuncCharCn::QVYRffFuncCharCn(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Contouring", ":/cn.png", 2, 4);
+  parameter.factor_x = 1;
+  parameter.factor_y = 1;
+}
+
+int QVYRffFuncCharCn::executableForSelection() {
+  // A NaN factor counts as not 0.
+  return parameter.factor_x != 0 && parameter.factor_y != 0 ? 1 : 0;
+}
+
+void QVYRffFuncCharCn::initParameterWidget(QVYRffCnParamWidget* w) {
+  connect(w, &QVYRffCnParamWidget::parameterChanged, this, &QVYRffFuncCharCn::setParameter);
+  connect(this, &QVYRffFuncCharCn::parameterChanged, w, &QVYRffCnParamWidget::setParameter);
+}
+
+// ---- merge ----------------------------------------------------------------------------------
+
+QVYRffFuncCharMerge::QVYRffFuncCharMerge(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTransformationTool(this, "Merge", ":/merge.png", 0, 4);
+}
+
+QVYRffFuncCharMerge::~QVYRffFuncCharMerge() = default;
+
+void QVYRffFuncCharMerge::initParameterWidget(QVYRffMergeParamWidget* w) {
+  connect(w, &QVYRffMergeParamWidget::parameterChanged, this, &QVYRffFuncCharMerge::setParameter);
+  connect(this, &QVYRffFuncCharMerge::parameterChanged, w, &QVYRffMergeParamWidget::setParameter);
+}
+
+// ---- metrics --------------------------------------------------------------------------------
+
+QVYRffFuncCharMetrics::QVYRffFuncCharMetrics(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                             QObject* parent)
+    : QVYRffFuncCharParDockTool(item, scene, parent) {
+  setupTool(fn("Character Metrics"), QIcon(), QStringList(), QString(), QString(), 0, 4);
+  connect(this, &QVYRffCharacterFunction::characterChanged, this, &QVYRffFuncCharMetrics::resetParameter);
+}
+
+void QVYRffFuncCharMetrics::initParameterWidget(QVYRffCharMetricsParamWidget* w) {
+  connect(w, &QVYRffCharMetricsParamWidget::parameterChanged, this, &QVYRffFuncCharMetrics::setParameter);
+  connect(this, &QVYRffFuncCharMetrics::parameterChanged, w, &QVYRffCharMetricsParamWidget::setParameter);
+}
+
+QVYRffFuncCharMetricsParameter QVYRffFuncCharMetrics::metricsOfGlyph() {
+  QVYRffFuncCharMetricsParameter m{};
+  QVYRffFont* f = font();
+  const uint32_t index = charIndex();
+  if (!f || index == noindex) return m;
+  m.vertical = (f->fontFlags(fontIndex()) & QVYRffCharacter::VerticalMetrics) ? 1 : 0;
+  double rsb = 0, bsb = 0;
+  if (!f->glyphMetrics(fontIndex(), index, &m.lsb, &rsb, &m.tsb, &bsb, &m.xMin, &m.yMin, &m.xMax, &m.yMax))
+    return QVYRffFuncCharMetricsParameter{};
+  m.advanceWidth = m.lsb + (m.xMax - m.xMin) + rsb;
+  m.advanceHeight = m.tsb + (m.yMax - m.yMin) + bsb;
+  return m;
+}
+
+void QVYRffFuncCharMetrics::resetParameter() { setParameter(metricsOfGlyph()); }
+
+// ---- review ---------------------------------------------------------------------------------
+
+QVYRffFuncCharReview::QVYRffFuncCharReview(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharDockTool(item, scene, parent) {
+  setupTool(fn("Review Changes"), QIcon(QStringLiteral(":/review.png")), transformationMenu(), characterToolBar(),
+            transformationGroup(), 0, 4);
+}
+
+void QVYRffFuncCharReview::initWidget(QVYRffReviewWidget* w) {
+  Ui::QVYRffReviewSetup* f = w->form();
+  connect(f->m_previous_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::loadPreviousUndoOrRevert);
+  connect(f->m_next_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::loadNextUndoOrRevert);
+  connect(f->m_undo_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunction::undoChanges);
+  connect(f->m_redo_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunction::redoChanges);
+  connect(f->m_revert_button, &QPushButton::clicked, this, &QVYRffCharacterFunction::revertCharacter);
+  connect(f->m_clear_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::clearUndo);
+  connect(f->m_revertall_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::revertAll);
+  connect(f->m_clearall_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::clearUndoAll);
+}
+
+bool QVYRffFuncCharReview::hasHistory(uint32_t gid) {
+  QVYRUndoStore* u = undoStore();
+  QVYRUndoStore* r = redoStore();
+  return (u && u->count(gid) > 0) || (r && r->count(gid) > 0);
+}
+
+bool QVYRffFuncCharReview::isChanged(uint32_t gid) {
+  QVYRffFont* f = font();
+  if (!f) return false;
+  const uint32_t index = f->charIndexOfGid(gid, fontIndex());
+  return index != noindex && f->glyphChanged(fontIndex(), index, 0) != noindex;
+}
+
+int QVYRffFuncCharReview::buttonMask() {
+  if (!characterItem()) return 0;
+  int bits = 0;
+  if (canUndo()) bits |= 0x04 | 0x20 | 0x80;
+  if (canRedo()) bits |= 0x08 | 0x20 | 0x80;
+  if (hasChanges()) bits |= 0x10 | 0x40;
+  QVYRffFont* f = font();
+  if (!f) return bits;
+  const uint32_t n = f->numGlyphs(fontIndex());
+  const uint32_t current = charIndex();
+  auto walk = [&](bool after, int found) {
+    if (current == noindex) return;
+    for (uint32_t k = 1; k < n && (bits & 0xC0) != 0xC0; ++k) {
+      if (after ? current + k >= n : k > current) break;
+      const uint32_t gid = f->gidOfCharIndex(after ? current + k : current - k, fontIndex());
+      if (hasHistory(gid)) bits |= found | 0x80;
+      if (isChanged(gid)) bits |= found | 0x40;
+    }
+  };
+  walk(true, 0x02);
+  walk(false, 0x01);
+  return bits;
+}
+
+void QVYRffFuncCharReview::loadUndoOrRevert(int direction) {
+  QVYRffFont* f = font();
+  const uint32_t current = charIndex();
+  if (!f || current == noindex) return;
+  const uint32_t n = f->numGlyphs(fontIndex());
+  for (uint32_t k = 1; k < n; ++k) {
+    if (direction == 0 ? current + k >= n : k > current) break;
+    const uint32_t gid = f->gidOfCharIndex(direction == 0 ? current + k : current - k, fontIndex());
+    if (hasHistory(gid) || isChanged(gid)) {
+      loadGlyph(gid);
+      return;
+    }
+  }
+}
+
+void QVYRffFuncCharReview::discardUndo(bool all) {
+  QVYRUndoStore* u = undoStore();
+  QVYRUndoStore* r = redoStore();
+  if (all) {
+    if (u) u->clear();
+    if (r) r->clear();
+  } else {
+    dropUndo(true);
+    dropRedo(true);
+  }
+  notifyItemChanged(characterItem(), QRectF());
+}
+
+void QVYRffFuncCharReview::revertAll() {
+  QVYRffFont* f = font();
+  if (!f || !characterItem()) return;
+  // Every changed glyph goes back to the font as saved; a revert of the
+  // shown glyph can be undone.
+  const uint32_t n = f->numGlyphs(fontIndex());
+  uint32_t rounds = 0;
+  for (uint32_t index = f->glyphChanged(fontIndex(), noindex, 1); index != noindex && rounds++ <= n;
+       index = f->glyphChanged(fontIndex(), noindex, 1)) {
+    if (index == charIndex()) {
+      revertCharacter();
+      if (f->glyphChanged(fontIndex(), index, 0) != noindex) break;
+    } else if (!f->revertGlyph(fontIndex(), index)) {
+      break;
+    }
+  }
+  notifyItemChanged(characterItem(), QRectF());
+}
+
+// ---- hinting --------------------------------------------------------------------------------
+
+QVYRffFuncCharHinting::QVYRffFuncCharHinting(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                             QObject* parent)
+    : QVYRffFuncCharDockTool(item, scene, parent) {
+  setupTool(fn("Character Hinting"), QIcon(QStringLiteral(":/hinting.png")), transformationMenu(),
+            characterToolBar(), transformationGroup(), 0, 4);
+}
+
+void QVYRffFuncCharHinting::initWidget(QVYRffHintingWidget*) {
+  // The hinting buttons' slots come with the hinting tool's operations.
+}
+
+int QVYRffFuncCharHinting::buttonMask() {
+  const uint32_t flags = glyphFlags();
+  if (!(flags & 1)) return 0;
+  return (flags & 2) ? 1 : 3;
+}
+
+// ---- the tools' outline operations ----------------------------------------------------------
+// Each tool's own operation comes with the tool; until then a step leaves
+// the outline unchanged and drops its snapshot.
+
+QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharTDiscon::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharHl::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharSenseOfRotation::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharContourSequence::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharCn::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }
+QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline*) { return nullptr; }
