@@ -339,3 +339,84 @@ TEST(GlyfCopy, RaiseMaxpValueOnlyRaises) {
   raiseMaxpValue(a, b, "noSuchField");
   EXPECT_EQ(a.valueInt("maxStackElements"), 512);
 }
+
+TEST(GlyfCopy, NestedCompositeGivesUniqueNames) {
+  const std::string dejavu = quilltest::requireFont("DejaVuSans.ttf");
+  const std::string liberation = quilltest::requireFont("LiberationSans-Regular.ttf");
+  Open source(dejavu, 1), target(liberation);
+  std::string out;
+  EXPECT_EQ(copy(source, 0, target, 0, gidOf(dejavu, "uni01C4"), noindex, 0, false, &out).toStdString(), "")
+      << out;
+  const std::string saved = target.save("nested.ttf");
+  ASSERT_FALSE(saved.empty());
+  // The nested composite's components come before it, each named after its
+  // own index, and every name of 'post' stays unique.
+  const std::string check = quilltest::runPython(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+src, f = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+order = f.getGlyphOrder()
+post = f['post'].extraNames
+new = order[2620:]
+def tree(font, name):
+    g = font['glyf'][name]
+    return [tree(font, c.glyphName) for c in g.components] if g.isComposite() else 'simple'
+print(len(set(order)) == len(order), ' '.join(new), tree(src, 'uni01C4') == tree(f, new[-1]),
+      all(n == 'GID%d' % (2620 + i) for i, n in enumerate(new)))
+)PY",
+                                                 {dejavu, saved});
+  EXPECT_EQ(check.substr(0, 5), "True ");
+  EXPECT_NE(check.find(" True True\n"), std::string::npos) << check;
+}
+
+TEST(GlyfCopy, CidKeyedTargetNamesTheGlyphOneAboveTheLastCid) {
+  const std::string dejavu = quilltest::requireFont("DejaVuSans.ttf");
+  quilltest::TempDir dir;
+  const std::string subset = dir.file("cid300.otf");
+  quilltest::runPython(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools import subset
+f = TTFont(sys.argv[1], fontNumber=0)
+options = subset.Options()
+options.notdef_outline = True
+options.layout_closure = False
+options.layout_features = []
+s = subset.Subsetter(options)
+s.populate(gids=range(300))
+s.subset(f)
+f.save(sys.argv[2])
+)PY",
+                       {quilltest::requireFont("NotoSansCJK-Regular.ttc"), subset});
+  Open source(dejavu, 1), target(subset);
+  ASSERT_EQ(target.glyphs(), 300);
+  QVYRffXNode list = otfMainNodeRef(target.ref(), 0).child("CFF /GlyphInfo");
+  const QString last = list.valueText(299, "id");
+  bool ok = false;
+  const unsigned lastCid = last.mid(3).toUInt(&ok);
+  ASSERT_TRUE(last.startsWith("CID") && ok) << last.toStdString();
+  std::string out;
+  EXPECT_EQ(copy(source, 0, target, 0, gidOf(dejavu, "A"), noindex, 0x41, false, &out).toStdString(), "") << out;
+  EXPECT_EQ(list.valueText(300, "id"), QString("CID%1").arg(lastCid + 1));
+  const std::string saved = target.save("cid301.otf");
+  ASSERT_FALSE(saved.empty());
+  const std::string check = quilltest::runPython(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+print(len(order), order[-1], f['cmap'].getBestCmap().get(0x41))
+)PY",
+                                                 {saved});
+  const std::string name = QString("cid%1").arg(lastCid + 1, 5, 10, QLatin1Char('0')).toStdString();
+  EXPECT_EQ(check, "301 " + name + " " + name + "\n");
+
+  // A last row whose id is no CID name gives the target no name.
+  Open broken(subset);
+  QVYRffXNode rows = otfMainNodeRef(broken.ref(), 0).child("CFF /GlyphInfo");
+  rows.setValueText(299, "id", "cid299", true);
+  ASSERT_EQ(rows.valueText(299, "id").toStdString(), "cid299");
+  EXPECT_EQ(copy(source, 0, broken, 0, gidOf(dejavu, "A"), noindex, 0, false).toStdString(),
+            "missing target CFF glyph id");
+  EXPECT_EQ(broken.glyphs(), 300);
+}
