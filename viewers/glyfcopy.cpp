@@ -196,7 +196,12 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
     }
     name = "GID" + QByteArray::number(qulonglong(targetCount) + appendedFirst);
   } else if (QVYRffOTFMainNode* font = qobject_cast<QVYRffOTFMainNode*>(run.targetMain.node())) {
-    if (const char* current = font->glyphName(targetGid)) name = current;
+    // A CFF glyph's name is its row's id, renamed or not since the font was
+    // read; the font's names come from the stored table.
+    if (!run.targetTrueType)
+      name = run.targetTable.valueText(int(targetGid), "id").toLatin1();
+    else if (const char* current = font->glyphName(targetGid))
+      name = current;
     if (withComponents) {
       uint32_t appended = 0;
       const QString cycle = countComponentCopies(run, sourceGid, depth, &appended);

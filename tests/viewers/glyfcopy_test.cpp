@@ -420,3 +420,50 @@ print(len(order), order[-1], f['cmap'].getBestCmap().get(0x41))
             "missing target CFF glyph id");
   EXPECT_EQ(broken.glyphs(), 300);
 }
+
+TEST(GlyfCopy, FailedPasteRemovesTheComponentsItAppended) {
+  const std::string dejavu = quilltest::requireFont("DejaVuSans.ttf");
+  quilltest::TempDir dir;
+  const std::string full = dir.file("full.ttf");
+  // LiberationSans grown to 65,533 glyphs: room for Aacute's two components,
+  // none for Aacute itself.
+  quilltest::runPython(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._g_l_y_f import Glyph
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+extra = ['x%d' % i for i in range(65533 - len(order))]
+for n in extra:
+    f['glyf'].glyphs[n] = Glyph()
+    f['hmtx'].metrics[n] = (0, 0)
+f.setGlyphOrder(order + extra)
+f['glyf'].glyphOrder = order + extra
+f['post'].formatType = 3.0
+f.save(sys.argv[2])
+)PY",
+                       {quilltest::requireFont("LiberationSans-Regular.ttf"), full});
+  Open source(dejavu, 1), target(full);
+  ASSERT_EQ(target.glyphs(), 65533);
+  std::string out;
+  EXPECT_EQ(copy(source, 0, target, 0, gidOf(dejavu, "Aacute"), noindex, 0xC1, false, &out).toStdString(),
+            "copy clipboard to target GID 65535 failed");
+  EXPECT_NE(out.find("a font holds at most 65535 glyphs"), std::string::npos) << out;
+  EXPECT_EQ(target.glyphs(), 65533);
+}
+
+TEST(GlyfCopy, LongTargetNameFailsAndOptionWordsStay) {
+  const std::string freesans = quilltest::requireFont("FreeSans.otf");
+  Open font(freesans);
+  font.doc->addOption("grxautohint");
+  QVYRffXNode rows = otfMainNodeRef(font.ref(), 0).child("CFF /GlyphInfo");
+  const QString name(300, QLatin1Char('n'));
+  rows.setValueText(7, "id", name, true);
+  ASSERT_EQ(rows.valueText(7, "id"), name);
+  // Superseding keeps the glyph's name, which does not fit the name entry.
+  EXPECT_EQ(copy(font, 0, font, 0, 5, 7, 0, false).toStdString(), "target glyph name of 300 bytes longer than 255 bytes");
+  EXPECT_EQ(rows.valueText(7, "id"), name);
+  // A copy that runs to the end keeps the file's option words as well.
+  EXPECT_EQ(copy(font, 0, font, 0, 5, 8, 0, false).toStdString(), "");
+  EXPECT_TRUE(font.doc->hasOption("grxautohint"));
+}
