@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   std::printf("glyph copy with the statistics update: %8.3f s  (target < 2 s; %s)\n", copy,
               result.isEmpty() ? "succeeded" : result.toLocal8Bit().constData());
   std::printf("computeMaxpStatistics of font 0:       %8.3f s  (%s)\n", statistics, computed ? "computed" : "failed");
-  std::printf("copy / statistics:                     %8.2f    (target <= 1.5)\n", statistics > 0 ? copy / statistics : 0);
+  std::printf("copy / statistics:                     %8.2f    (target <= 1.5)\n",
+              statistics > 0 ? copy / statistics : 0);
   return result.isEmpty() && computed ? 0 : 1;
 }

@@ -161,8 +161,7 @@ QString pasteGlyph(CopyRun& run, QVYRClipboard* clip, uint32_t targetGid, const 
     run.target.fixupSelection(sel, 5, true);
   }
   const uint32_t now = uint32_t(run.targetTable.rowCount());
-  if (now != (targetGid == noindex ? count + 1 : count))
-    return tr("copy clipboard to target GID %1 failed").arg(row);
+  if (now != (targetGid == noindex ? count + 1 : count)) return tr("copy clipboard to target GID %1 failed").arg(row);
   return QString();
 }
 
@@ -174,8 +173,7 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
 
   // FD index: kept within one CID-keyed font.
   int32_t fd = 0;
-  if (run.sameTable && otfIsCID(run.sourceMain.node(), 0))
-    fd = run.sourceTable.valueInt(int(sourceGid), "iFD");
+  if (run.sameTable && otfIsCID(run.sourceMain.node(), 0)) fd = run.sourceTable.valueInt(int(sourceGid), "iFD");
 
   // Target name, from the index the glyph gets after its components.
   QByteArray name;
@@ -315,8 +313,8 @@ QString copyGlyph(const QVYRffXNode& sourceRef, uint32_t sourceFontIndex, const 
     if (copyInstructions) {
       const QVYRffXNode targetMaxp = run.targetMain.child("maxp/Struct");
       const QVYRffXNode sourceMaxp = run.sourceMain.child("maxp/Struct");
-      for (const char* name : {"maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs",
-                               "maxInstructionDefs", "maxStackElements"})
+      for (const char* name :
+           {"maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs", "maxStackElements"})
         raiseMaxpValue(targetMaxp, sourceMaxp, name);
     }
     result = updateFontStatistics(run.targetMain);
@@ -374,10 +372,19 @@ QString addCmapEntry(const QVYRffXNode& file, uint32_t fontIndex, int row, uint3
   // none in the variation sequences of format 14.
   uint32_t largestCode = 0xFFFFFFFFu, largestGid = 0xFFFF;
   switch (format) {
-    case 0: largestCode = 0xFF; largestGid = 0xFF; break;
-    case 2: case 4: case 6: largestCode = 0xFFFF; break;
-    case 14: return QString();
-    default: break;
+    case 0:
+      largestCode = 0xFF;
+      largestGid = 0xFF;
+      break;
+    case 2:
+    case 4:
+    case 6:
+      largestCode = 0xFFFF;
+      break;
+    case 14:
+      return QString();
+    default:
+      break;
   }
   if (code > largestCode || gid > largestGid) return QString();
   QVYRffXNode codes = list.child(row, "GlyphMapping");

@@ -2,9 +2,8 @@
 // components into another TrueType font, a glyph into a CFF font, a code
 // above the BMP, and every refusal leaving the target as it was; read back
 // by fontTools and rendered by FreeType.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <QString>
@@ -67,17 +66,18 @@ struct Open {
 QString copy(Open& source, uint32_t sourceFont, Open& target, uint32_t targetFont, uint32_t gid, uint32_t targetGid,
              uint32_t code, bool instructions, std::string* out = nullptr) {
   testing::internal::CaptureStdout();
-  const QString result = copyGlyph(source.ref(), sourceFont, target.ref(), targetFont, gid, targetGid, code,
-                                   instructions, true);
+  const QString result =
+      copyGlyph(source.ref(), sourceFont, target.ref(), targetFont, gid, targetGid, code, instructions, true);
   const std::string text = testing::internal::GetCapturedStdout();
   if (out) *out = text;
   return result;
 }
 
 uint32_t gidOf(const std::string& font, const char* name) {
-  return uint32_t(std::stoul(quilltest::runPython(
-      "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1], fontNumber=0).getGlyphID(sys.argv[2]))",
-      {font, name})));
+  return uint32_t(
+      std::stoul(quilltest::runPython("import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1], "
+                                      "fontNumber=0).getGlyphID(sys.argv[2]))",
+                                      {font, name})));
 }
 
 // An unhinted 64-pixel rendering: offsets, size and pixels.
@@ -345,8 +345,7 @@ TEST(GlyfCopy, NestedCompositeGivesUniqueNames) {
   const std::string liberation = quilltest::requireFont("LiberationSans-Regular.ttf");
   Open source(dejavu, 1), target(liberation);
   std::string out;
-  EXPECT_EQ(copy(source, 0, target, 0, gidOf(dejavu, "uni01C4"), noindex, 0, false, &out).toStdString(), "")
-      << out;
+  EXPECT_EQ(copy(source, 0, target, 0, gidOf(dejavu, "uni01C4"), noindex, 0, false, &out).toStdString(), "") << out;
   const std::string saved = target.save("nested.ttf");
   ASSERT_FALSE(saved.empty());
   // The nested composite's components come before it, each named after its
@@ -461,7 +460,8 @@ TEST(GlyfCopy, LongTargetNameFailsAndOptionWordsStay) {
   rows.setValueText(7, "id", name, true);
   ASSERT_EQ(rows.valueText(7, "id"), name);
   // Superseding keeps the glyph's name, which does not fit the name entry.
-  EXPECT_EQ(copy(font, 0, font, 0, 5, 7, 0, false).toStdString(), "target glyph name of 300 bytes longer than 255 bytes");
+  EXPECT_EQ(copy(font, 0, font, 0, 5, 7, 0, false).toStdString(),
+            "target glyph name of 300 bytes longer than 255 bytes");
   EXPECT_EQ(rows.valueText(7, "id"), name);
   // A copy that runs to the end keeps the file's option words as well.
   EXPECT_EQ(copy(font, 0, font, 0, 5, 8, 0, false).toStdString(), "");
