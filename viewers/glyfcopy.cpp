@@ -88,6 +88,10 @@ struct CopyRun {
   QVYRffXNode sourceMain, targetMain, sourceTable, targetTable;
   bool sameTable = false;
   bool targetTrueType = false;
+  // The glyph goes with its component records: a TrueType target of the
+  // source's em. A target of another em re-encodes the glyph from its
+  // drawing, which the components left behind in the source cannot give.
+  bool keepComposites = false;
   bool targetCid = false;
   bool copyInstructions = false;
   // Source glyphs whose copy is under way, against cyclic composites.
@@ -168,7 +172,7 @@ QString pasteGlyph(CopyRun& run, QVYRClipboard* clip, uint32_t targetGid, const 
 QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth) {
   const bool append = targetGid == noindex;
   const uint32_t targetCount = uint32_t(run.targetTable.rowCount());
-  const bool withComponents = run.targetTrueType && !run.sameTable;
+  const bool withComponents = run.keepComposites && !run.sameTable;
   const std::vector<uint32_t> components = withComponents ? componentsOf(run, sourceGid) : std::vector<uint32_t>();
 
   // FD index: kept within one CID-keyed font.
@@ -217,7 +221,7 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
     if (sourceFile) {
       sourceFile->clearOptions();
       if (!run.copyInstructions) sourceFile->addOption("grxnohints");
-      if (!run.targetTrueType) sourceFile->addOption("grxnocomposite");
+      if (!run.keepComposites) sourceFile->addOption("grxnocomposite");
     }
     run.source.copySelection(&clip, QVYRffSelection(nodePath(run.sourceTable).constData(), sourceGid, sourceGid));
   }
@@ -298,6 +302,10 @@ QString copyGlyph(const QVYRffXNode& sourceRef, uint32_t sourceFontIndex, const 
   const uint32_t format = targetFont ? targetFont->outlineFormat() : 0;
   run.targetTrueType = (format & QVYRffOTFMainNode::TrueTypeOutlines) && !(format & QVYRffOTFMainNode::NoOutlines);
   run.targetCid = (format & QVYRffOTFMainNode::CidKeyed) && !(format & QVYRffOTFMainNode::NoOutlines);
+  bool sourceEm = false, targetEm = false;
+  const int em = run.sourceMain.valueInt("head/Struct/unitsPerEm", &sourceEm);
+  const bool sameEm = em == run.targetMain.valueInt("head/Struct/unitsPerEm", &targetEm) && sourceEm && targetEm;
+  run.keepComposites = run.targetTrueType && (run.sameTable || sameEm);
 
   QString result = copyOne(run, sourceGid, targetGid, 0);
   if (!result.isEmpty()) return result;

@@ -467,3 +467,36 @@ TEST(GlyfCopy, LongTargetNameFailsAndOptionWordsStay) {
   EXPECT_EQ(copy(font, 0, font, 0, 5, 8, 0, false).toStdString(), "");
   EXPECT_TRUE(font.doc->hasOption("grxautohint"));
 }
+
+TEST(GlyfCopy, CompositeFromAnotherEmArrivesAsOutlines) {
+  const std::string noto = quilltest::requireFont("NotoSans-Regular.ttf");
+  const std::string liberation = quilltest::requireFont("LiberationSans-Regular.ttf");
+  Open source(noto, 1), target(liberation);
+  std::string out;
+  EXPECT_EQ(copy(source, 0, target, 0, gidOf(noto, "Aacute"), noindex, 0, false, &out).toStdString(), "") << out;
+  EXPECT_EQ(target.glyphs(), 2621);
+  const std::string saved = target.save("em.ttf");
+  ASSERT_FALSE(saved.empty());
+  // One simple glyph with the source's contours at 2048 units per em: its
+  // box within the rounding of the scaled points and the floored side
+  // bearing.
+  const std::string check = quilltest::runPython(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.transformPen import TransformPen
+f, s = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+g = f['glyf'][f.getGlyphOrder()[2620]]
+ours = BoundsPen(f.getGlyphSet())
+f.getGlyphSet()[f.getGlyphOrder()[2620]].draw(ours)
+theirs = BoundsPen(s.getGlyphSet())
+s.getGlyphSet()['Aacute'].draw(TransformPen(theirs, (2.048, 0, 0, 2.048, 0, 0)))
+contours = DecomposingRecordingPen(s.getGlyphSet())
+s.getGlyphSet()['Aacute'].draw(contours)
+print(f.getGlyphOrder()[2620], g.isComposite(), g.numberOfContours == sum(op == 'closePath' for op, _ in contours.value),
+      max(abs(a - b) for a, b in zip(ours.bounds, theirs.bounds)) <= 3)
+)PY",
+                                                 {saved, noto});
+  EXPECT_EQ(check, "GID2620 False True True\n");
+}
