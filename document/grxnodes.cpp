@@ -534,12 +534,13 @@ bool QVYRffGRXNode::removeGlyphs(uint32_t first, uint32_t last) {
 bool QVYRffGRXNode::copyGlyphs(QVYRClipboard* clip, uint32_t first, uint32_t last) {
   GRX* r = loadRepository();
   if (!r || !clip || first > last || last >= uint32_t(grxGlyphCount(r))) return false;
-  // A composite's component indices mean nothing in the numbering of the
-  // font the copy goes to: copied glyphs are always written with their
-  // components' contours.
-  uint32_t options = GRX_OPT_NEWFONT | GRX_OPT_LONGLOCA | GRX_OPT_NOCOMPOSITE;
+  // A composite keeps its component records unless the file's options say
+  // otherwise: the glyph copy renumbers them for a TrueType target and asks
+  // for outlines ("grxnocomposite") for any other.
+  uint32_t options = GRX_OPT_NEWFONT | GRX_OPT_LONGLOCA;
   if (QVYRffFile* f = file()) {
     if (f->hasOption("grxnohints")) options |= GRX_OPT_NOHINTS;
+    if (f->hasOption("grxnocomposite")) options |= GRX_OPT_NOCOMPOSITE;
   }
   const int32_t n = int32_t(last - first + 1);
   std::vector<int32_t> indices(static_cast<size_t>(n));

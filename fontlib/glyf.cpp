@@ -383,6 +383,11 @@ SfntStatus SfntSetComponentGlyph(uint8_t* glyph, uint32_t length, uint32_t index
   return SFNT_OK;
 }
 
+SfntStatus SfntSetGlyfComponentGid(uint8_t* glyph, uint32_t length, uint32_t index, uint16_t gid) {
+  if (!glyph || length < kHeaderSize || SfntGetShort(glyph) >= 0) return SFNT_ERR_BAD_DATA;
+  return SfntSetComponentGlyph(glyph, length, index, gid);
+}
+
 SfntStatus SfntStripGlyphInstructions(uint8_t* glyph, uint32_t* length) {
   if (!glyph || !length || *length == 0) return SFNT_OK;
   const uint32_t len = *length;

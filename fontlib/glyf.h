@@ -125,6 +125,11 @@ uint32_t SfntComponentCount(const uint8_t* glyph, uint32_t length);
 const uint8_t* SfntFindComponent(const uint8_t* glyph, uint32_t length, uint16_t glyphIndex);
 // SFNT_ERR_BAD_DATA when there is no such component.
 SfntStatus SfntSetComponentGlyph(uint8_t* glyph, uint32_t length, uint32_t index, uint16_t glyphIndex);
+// The glyph copy's renumbering of one component: writes gid big-endian into
+// the glyph-index field of component index of a composite glyph of length
+// bytes. SFNT_ERR_BAD_DATA (7006, nothing written) when the glyph is not
+// composite or has no whole component of that index inside length.
+SfntStatus SfntSetGlyfComponentGid(uint8_t* glyph, uint32_t length, uint32_t index, uint16_t gid);
 
 // Removes the glyph's instructions in place and updates *length; a composite
 // also loses flag 0x0100 and its instruction length field. An odd result is

@@ -76,6 +76,8 @@ void MaxpStatisticsPrint(const int32_t* values, const int32_t* gids) {
     std::printf("%24s | %16ld | %16ld\n", kStats[i].name, long(values[i]), long(gids[i]));
 }
 
+void SfntPrintMaxpStatistics(const int32_t* values, const int32_t* gids) { MaxpStatisticsPrint(values, gids); }
+
 void MaxpStatisticsPrintDiff(const int32_t* values, const int32_t* gids, const int32_t* other) {
   std::printf(" name                    |      value       |      value       |        GID\n");
   std::printf("-------------------------|------------------|------------------|------------------\n");

@@ -55,6 +55,9 @@ void MaxpStatisticsMax(int32_t* values, int32_t* gids, int index, int32_t value,
 void MaxpStatisticsMin(int32_t* values, int32_t* gids, int index, int32_t value, int32_t gid);
 // Prints the table of 25 rows to standard output.
 void MaxpStatisticsPrint(const int32_t* values, const int32_t* gids);
+// The statistics table as the glyph copy lists it after updating a font:
+// the same table, the values and GIDs passed as long to "%16ld".
+void SfntPrintMaxpStatistics(const int32_t* values, const int32_t* gids);
 // Prints the rows whose values differ between the two sets.
 void MaxpStatisticsPrintDiff(const int32_t* values, const int32_t* gids, const int32_t* other);
 

@@ -1,6 +1,7 @@
-// Runs the glyph-location and glyph parsers of the input font, the readers
-// and the instruction stripper on every glyph, the instruction mnemonics of
-// glyphs, fpgm and prep, and the font-wide statistics pass.
+// Runs the glyph-location and glyph parsers of the input font, the readers,
+// the instruction stripper and the component renumbering on every glyph, the
+// instruction mnemonics of glyphs, fpgm and prep, and the font-wide
+// statistics pass.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -55,6 +56,16 @@ void oneGlyph(const uint8_t* at, uint32_t length) {
   SfntGetGlyphInstructions(glyph.data(), length, &count);
   for (const uint8_t* c = SfntGetComponent(glyph.data(), length, 0); c; c = SfntNextComponent(glyph.data(), length, c))
     SfntFindComponent(glyph.data(), length, SfntGetComponentGlyph(c));
+
+  // Renumbering every component of a composite changes only its glyph-index
+  // fields, and an index past the last component changes nothing.
+  Bytes renumbered = glyph;
+  const uint32_t components = SfntComponentCount(glyph.data(), length);
+  for (uint32_t i = 0; i <= components; ++i) {
+    const SfntStatus set = SfntSetGlyfComponentGid(renumbered.data(), length, i, uint16_t(0xABCD + i));
+    if ((set == SFNT_OK) != (i < components)) __builtin_trap();
+  }
+  if (SfntComponentCount(renumbered.data(), length) != components) __builtin_trap();
 
   Bytes copy = glyph;
   copy.push_back(0);  // room for the padding byte a strip may add

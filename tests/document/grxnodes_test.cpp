@@ -462,6 +462,9 @@ for k in range(count):
 void pasteAcross(const std::string& from, const std::string& to, uint32_t first, uint32_t count, double bound) {
   Doc source(from, "source"), target(to, "target");
   QVYRClipboard clip;
+  // Composites keep their component records unless the copy asks for
+  // outlines, as the glyph copy does for a CFF target.
+  source.doc->addOption("grxnocomposite");
   ASSERT_TRUE(source.node()->copyGlyphs(&clip, first, first + count - 1));
   const uint32_t at = uint32_t(grxGlyphCount(target.node()->loadRepository()));
   std::string out = captured([&] {

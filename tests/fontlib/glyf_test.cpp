@@ -515,6 +515,22 @@ TEST(GlyfReaders, ComponentWalkStaysInsideTheGlyph) {
   EXPECT_EQ(SfntSetComponentGlyph(c.data(), n, 1, 0x1234), SFNT_OK);
   EXPECT_EQ(SfntGetComponentGlyph(second), 0x1234);
   EXPECT_EQ(SfntSetComponentGlyph(c.data(), n, 3, 1), SFNT_ERR_BAD_DATA);
+
+  // The glyph copy's renumbering: big-endian into component n only; a
+  // simple glyph, a missing or cut component and a short glyph are refused
+  // with nothing written.
+  EXPECT_EQ(SfntSetGlyfComponentGid(c.data(), n, 2, 0x0A0B), SFNT_OK);
+  EXPECT_EQ(c[size_t(third - c.data()) + 2], 0x0A);
+  EXPECT_EQ(c[size_t(third - c.data()) + 3], 0x0B);
+  EXPECT_EQ(SfntGetComponentGlyph(second), 0x1234);
+  const Bytes before = c;
+  EXPECT_EQ(SfntSetGlyfComponentGid(c.data(), n, 3, 7), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntSetGlyfComponentGid(c.data(), 10 + 8 + 8 + 13, 2, 7), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(SfntSetGlyfComponentGid(c.data(), 9, 0, 7), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(c, before);
+  Bytes simple = s;
+  EXPECT_EQ(SfntSetGlyfComponentGid(simple.data(), uint32_t(simple.size()), 0, 7), SFNT_ERR_BAD_DATA);
+  EXPECT_EQ(simple, s);
 }
 
 TEST(GlyfReaders, StripCompositeInstructionsLeavesTheComponents) {

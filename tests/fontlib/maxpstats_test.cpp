@@ -45,6 +45,16 @@ TEST(MaxpStatistics, StartValuesPrintWithNoGlyph) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 27);
 }
 
+TEST(MaxpStatistics, GlyphCopyListingIsTheSameTable) {
+  Stats s;
+  MaxpStatisticsMax(s.values, s.gids, MAXPSTAT_MAX_POINTS, 123456, 65534);
+  testing::internal::CaptureStdout();
+  SfntPrintMaxpStatistics(s.values, s.gids);
+  const std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text, printed(s));
+  EXPECT_NE(text.find("\n               maxPoints |           123456 |            65534\n"), std::string::npos);
+}
+
 TEST(MaxpStatistics, FirstGlyphToReachAValueKeepsIt) {
   Stats s;
   MaxpStatisticsMax(s.values, s.gids, MAXPSTAT_MAX_POINTS, 40, 3);
