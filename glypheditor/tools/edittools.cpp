@@ -2,7 +2,11 @@
 // their docks.
 #include "glypheditor/tools/edittools.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -14,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include "document/glyphfont.h"
 #include "glypheditor/editormainwindow.h"
@@ -23,7 +29,13 @@
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/ffdisplay.h"
+#include "nodes/file.h"
+#include "nodes/prompt.h"
+#include "nodes/settings.h"
 #include "nodes/validator.h"
+#include "outline/kxbepsimport.h"
+#include "outline/kxbexport.h"
+#include "outline/kxbsvgimport.h"
 #include "outlinemodel/glyphoutline.h"
 
 using glyphtools::fn;
@@ -32,6 +44,12 @@ using glyphtools::fn;
 
 QVYRCharImportDialog::QVYRCharImportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setupUi(this);
+}
+
+int QVYRCharImportDialog::askMetricsTreatment() {
+  QVYRCharImportDialog dialog;
+  if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) return 0;
+  return dialog.m_keep_original_metrics_radio_button->isChecked() ? 1 : 2;
 }
 
 // ---- transformation docks -------------------------------------------------------------------
@@ -334,17 +352,191 @@ QVYRffFuncImport::QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditor
   commandToolBar = fn("File");
 }
 
-int QVYRffFuncImport::metricsQuery() {
-  QVYRCharImportDialog dialog;
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  return dialog.m_keep_original_metrics_radio_button->isChecked() ? 1 : 2;
-}
 
 QVYRffFuncExport::QVYRffFuncExport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharCommands(item, scene, parent) {
   addCommand(fn("E&xport ..."), SLOT(exportCharacter()), 0, ":/export.png");
   commandMenu = QStringList{fn("&File")};
   commandToolBar = fn("File");
+}
+
+namespace {
+// The points per em the EPS writer puts into one em, and the units per em
+// the EPS reader builds its outline in.
+constexpr double epsPointsPerEm = 425.19684;
+constexpr double epsReaderEm = 425.0;
+
+// The remembered directory of a file kind, or the working directory.
+QString rememberedDirectory(const QString& key) {
+  return QVYRSettings::instance().value(key, QDir::currentPath()).toString();
+}
+
+void rememberDirectory(const QString& key, const QString& path) {
+  QVYRSettings::instance().setValue(key, QFileInfo(path).absolutePath());
+}
+}  // namespace
+
+void QVYRffFuncImport::importCharacter() {
+  const QString eps = tr("EPS Encapsulated PostScript file (*.eps)");
+  const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
+  QVYRSettings& settings = QVYRSettings::instance();
+  QString filter = settings.value(QStringLiteral("/filter/charimport"), eps).toString();
+  QString dir = QDir::currentPath();
+  if (filter == eps)
+    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
+  else if (filter == svg)
+    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString path = QVYRPrompt::instance().getFilteredOpenFileName(
+      QApplication::activeWindow(), tr("Select file to import"), dir, eps + QStringLiteral(";;") + svg, &filter);
+  if (path.isEmpty()) {
+    QVYRApplication::message(tr("[NOTE] Character import canceled by user."));
+    return;
+  }
+  const QByteArray name = QFile::encodeName(path);
+  kxb* imported = nullptr;
+  bool useImportedMetrics = false;
+  if (filter == eps) {
+    setEditLabel(tr("import EPS"));
+    settings.setValue(QStringLiteral("/filter/charimport"), eps);
+    rememberDirectory(QStringLiteral("/directory/eps"), path);
+    imported = kxb_import_eps(name.constData());
+    const int status = imported ? kxb_get_status(imported) : 103;
+    if (status) {
+      QVYRApplication::message(tr("[ERROR] kxb_import_eps() failed with error code %1.").arg(status));
+      kxb_delete(&imported);
+    } else {
+      // The reader's em is 425 units, the writer's 425.19684 points: the
+      // points come back at the size they were written.
+      const double s = epsReaderEm / epsPointsPerEm;
+      for (int32_t i = 0; i < imported->point_count; ++i) {
+        imported->x[i] = float(imported->x[i] * s);
+        imported->y[i] = float(imported->y[i] * s);
+      }
+      kxb_update_header(imported, 0, 1);
+    }
+  } else if (filter == svg) {
+    setEditLabel(tr("import SVG"));
+    settings.setValue(QStringLiteral("/filter/charimport"), svg);
+    rememberDirectory(QStringLiteral("/directory/svg"), path);
+    imported = kxb_import_svg(name.constData());
+    const int user = imported ? kxb_get_user_status(imported) : 0;
+    const int status = imported ? kxb_get_status(imported) : 103;
+    if (user == 100) {
+      QVYRApplication::message(tr("[ERROR] Cannot import mixed path types in SVG file \"%1\".").arg(path));
+      kxb_delete(&imported);
+    } else if (user == 101) {
+      QVYRApplication::message(tr("[WARNING] Left out some unknown path elements in SVG file \"%1\".").arg(path));
+    } else if (status) {
+      QVYRApplication::message(tr("[ERROR] kxb_import_svg() failed with error code %1.").arg(status));
+      kxb_delete(&imported);
+    }
+  } else {
+    setEditLabel(QString());
+  }
+  if (imported && filter == svg) {
+    const int treatment = QVYRCharImportDialog::askMetricsTreatment();
+    if (treatment == 0) {
+      QVYRApplication::message(tr("[NOTE] Character import canceled by user."));
+      kxb_delete(&imported);
+    } else if (treatment == 2) {
+      useImportedMetrics = true;
+    }
+  }
+  std::unique_ptr<QVYROutline> other(imported ? QVYROutline::fromKxb(imported) : nullptr);
+  kxb_delete(&imported);
+  if (!other) return;
+  if (!useImportedMetrics && other->pointCount() == 0) {
+    QVYRApplication::message(tr("[NOTE] Refused to import empty outline from file \"%1\".").arg(path));
+    return;
+  }
+  QVYROutline* edited = beginEdit(editLabel());
+  if (!edited) return;
+  if (other->pointCount() > 0) {
+    QVYROutlineSelection all(1);
+    all.addRange(0, (unsigned long)(other->pointCount() - 1));
+    other->setSelection(all);
+  }
+  // An outline that cannot take the contours (an IK glyph) has reported
+  // why; the step is then dropped, metrics included.
+  if (other->pointCount() > 0 && !edited->appendSelectedContours(other.get())) {
+    endEdit(nullptr);
+    return;
+  }
+  if (useImportedMetrics) {
+    std::printf("imported metrics : twid=%g, lsb=%g, thig=%g, tsb=%g\n", other->advanceWidth(),
+                other->leftSideBearing(), other->advanceHeight(), other->topSideBearing());
+    std::fflush(stdout);
+    const double s = other->unitsPerEm() ? double(edited->unitsPerEm()) / double(other->unitsPerEm()) : 1.0;
+    edited->setMetrics(other->advanceWidth() * s, other->leftSideBearing() * s, other->advanceHeight() * s,
+                       other->topSideBearing() * s);
+  }
+  endEdit(edited);
+}
+
+void QVYRffFuncExport::exportCharacter() {
+  const QString eps = tr("EPS Encapsulated PostScript file (*.eps)");
+  const QString editableSvg = tr("Editable SVG Scalable Vector Graphics file (*.svg)");
+  const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
+  QVYRSettings& settings = QVYRSettings::instance();
+  QString filter = settings.value(QStringLiteral("/filter/charexport"), eps).toString();
+  QString dir = QDir::currentPath();
+  if (filter == eps)
+    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
+  else if (filter == editableSvg || filter == svg)
+    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString filters = QStringList{eps, editableSvg, svg}.join(QStringLiteral(";;"));
+  const QString path = QVYRPrompt::instance().getFilteredSaveFileName(
+      QApplication::activeWindow(), tr("Select file to export"), dir, filters, &filter);
+  if (path.isEmpty()) {
+    QVYRApplication::message(tr("[NOTE] Export of character outline canceled by user."));
+    return;
+  }
+  // Without an outline an empty buffer goes to the writers, which refuse it.
+  KxbPtr empty;
+  QVYROutline* o = outline();
+  kxb* buffer = o && o->buffer() ? o->buffer() : empty.get();
+  const QByteArray name = QFile::encodeName(path);
+  QVYRffFont* f = font();
+  const uint32_t index = fontIndex();
+  if (filter == eps) {
+    settings.setValue(QStringLiteral("/filter/charexport"), eps);
+    rememberDirectory(QStringLiteral("/directory/eps"), path);
+    QVYRApplication* app = QVYRApplication::application();
+    const QString creator = app ? app->identity() : QCoreApplication::applicationName();
+    QVYRffFile* file = characterItem() ? characterItem()->fontFile() : nullptr;
+    QString title = file ? file->fileName() : tr("Unknown");
+    if (f) title += tr(", %1").arg(f->glyphName(glyphId(), index));
+    const int status = kxb_export_eps(buffer, creator.toLocal8Bit().constData(), title.toLocal8Bit().constData(),
+                                      name.constData());
+    if (status == 100)
+      QVYRApplication::message(tr("[ERROR] Failed to open EPS file %1.").arg(path));
+    else if (status == 102)
+      QVYRApplication::message(tr("[WARNING] Invalid path element(s) found during export of EPS file %1.").arg(path));
+    else if (status == 101)
+      QVYRApplication::message(tr("[ERROR] Failed to finish EPS file %1.").arg(path));
+    else if (status)
+      QVYRApplication::message(tr("[ERROR] kxb_export_eps(pkxb,\"%1\") failed with error code %2.").arg(path).arg(status));
+  } else if (filter == editableSvg || filter == svg) {
+    settings.setValue(QStringLiteral("/filter/charexport"), filter);
+    rememberDirectory(QStringLiteral("/directory/svg"), path);
+    double ascender = 750.0, descender = 250.0;
+    QString family, glyph;
+    if (f) {
+      double em = 0, xMin = 0, yMin = 0, xMax = 0, yMax = 0, asc = 0, dsc = 0, ta = 0, td = 0, wa = 0, wd = 0;
+      int flags = 0;
+      if (f->fontMetrics(index, &em, &xMin, &yMin, &xMax, &yMax, &asc, &dsc, &ta, &td, &wa, &wd, &flags)) {
+        ascender = asc;
+        descender = dsc;
+      }
+      glyph = f->glyphName(glyphId(), index);
+      family = f->fontName(index, 1);
+    }
+    const int form = filter == editableSvg ? 2 : 1;
+    const int status = kxb_export_svg(buffer, form, ascender, descender, family.toUtf8().constData(),
+                                      glyph.toUtf8().constData(), name.constData());
+    if (status)
+      QVYRApplication::message(tr("[ERROR] kxb_export_svg(pkxb,\"%1\") failed with error code %2.").arg(path).arg(status));
+  }
 }
 
 QVYRffFuncPrint::QVYRffFuncPrint(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)

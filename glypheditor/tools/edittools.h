@@ -33,6 +33,10 @@ class QVYRCharImportDialog : public QDialog, public Ui::QVYRCharImportDialog {
 
  public:
   explicit QVYRCharImportDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  // How to treat the metrics of an imported glyph, asked through the
+  // prompt: 0 cancelled, 1 keep the original glyph's, 2 take the imported
+  // glyph's.
+  static int askMetricsTreatment();
 };
 
 class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
@@ -238,13 +242,10 @@ class QVYRffFuncImport : public QVYRffFuncCharCommands {
  public:
   explicit QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                             QObject* parent = nullptr);
-  // How to treat the metrics of an imported glyph: 0 cancelled, 1 keep the
-  // original glyph's, 2 take the imported glyph's.
-  static int metricsQuery();
 
  public slots:
-  // Importing a glyph file comes with the import tool's operation.
-  void importCharacter() {}
+  // Appends the contours of an EPS or SVG file to the glyph in one edit step.
+  void importCharacter();
 };
 
 class QVYRffFuncExport : public QVYRffFuncCharCommands {
@@ -255,8 +256,8 @@ class QVYRffFuncExport : public QVYRffFuncCharCommands {
                             QObject* parent = nullptr);
 
  public slots:
-  // Exporting comes with the export tool's operation.
-  void exportCharacter() {}
+  // Writes the glyph as an EPS file or one of two SVG forms.
+  void exportCharacter();
 };
 
 class QVYRffFuncPrint : public QVYRffFuncCharCommands {

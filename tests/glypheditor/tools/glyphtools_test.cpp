@@ -371,7 +371,7 @@ TEST(ToolDocks, ImportDialog) {
       else
         d->reject();
     });
-    EXPECT_EQ(QVYRffFuncImport::metricsQuery(), r.answer);
+    EXPECT_EQ(QVYRCharImportDialog::askMetricsTreatment(), r.answer);
   }
 }
 
