@@ -358,6 +358,50 @@ QString rememberedDirectory(const QString& key) {
 void rememberDirectory(const QString& key, const QString& path) {
   QVYRSettings::instance().setValue(key, QFileInfo(path).absolutePath());
 }
+
+// An EPS glyph file as a new outline, or null after its message. The
+// reader's em is 425 units, the writer's 425.19684 points: the points are
+// brought back to the size they were written at.
+kxb* readEpsGlyph(const QByteArray& name) {
+  kxb* b = kxb_import_eps(name.constData());
+  const int status = b ? kxb_get_status(b) : 103;
+  if (status) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_eps() failed with error code %1.")
+            .arg(status));
+    kxb_delete(&b);
+    return nullptr;
+  }
+  const double s = epsReaderEm / epsPointsPerEm;
+  for (int32_t i = 0; i < b->point_count; ++i) {
+    b->x[i] = float(b->x[i] * s);
+    b->y[i] = float(b->y[i] * s);
+  }
+  kxb_update_header(b, 0, 1);
+  return b;
+}
+
+// An SVG glyph file as a new outline, or null after its message; elements
+// left out only warn.
+kxb* readSvgGlyph(const QString& path, const QByteArray& name) {
+  kxb* b = kxb_import_svg(name.constData());
+  const int user = b ? kxb_get_user_status(b) : 0;
+  const int status = b ? kxb_get_status(b) : 103;
+  if (user == 100) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\".").arg(path));
+    kxb_delete(&b);
+  } else if (user == 101) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\".").arg(path));
+  } else if (status) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_svg() failed with error code %1.")
+            .arg(status));
+    kxb_delete(&b);
+  }
+  return b;
+}
 }  // namespace
 
 void QVYRffFuncImport::importCharacter() {
@@ -383,37 +427,12 @@ void QVYRffFuncImport::importCharacter() {
     setEditLabel(tr("import EPS"));
     settings.setValue(QStringLiteral("/filter/charimport"), eps);
     rememberDirectory(QStringLiteral("/directory/eps"), path);
-    imported = kxb_import_eps(name.constData());
-    const int status = imported ? kxb_get_status(imported) : 103;
-    if (status) {
-      QVYRApplication::message(tr("[ERROR] kxb_import_eps() failed with error code %1.").arg(status));
-      kxb_delete(&imported);
-    } else {
-      // The reader's em is 425 units, the writer's 425.19684 points: the
-      // points come back at the size they were written.
-      const double s = epsReaderEm / epsPointsPerEm;
-      for (int32_t i = 0; i < imported->point_count; ++i) {
-        imported->x[i] = float(imported->x[i] * s);
-        imported->y[i] = float(imported->y[i] * s);
-      }
-      kxb_update_header(imported, 0, 1);
-    }
+    imported = readEpsGlyph(name);
   } else if (filter == svg) {
     setEditLabel(tr("import SVG"));
     settings.setValue(QStringLiteral("/filter/charimport"), svg);
     rememberDirectory(QStringLiteral("/directory/svg"), path);
-    imported = kxb_import_svg(name.constData());
-    const int user = imported ? kxb_get_user_status(imported) : 0;
-    const int status = imported ? kxb_get_status(imported) : 103;
-    if (user == 100) {
-      QVYRApplication::message(tr("[ERROR] Cannot import mixed path types in SVG file \"%1\".").arg(path));
-      kxb_delete(&imported);
-    } else if (user == 101) {
-      QVYRApplication::message(tr("[WARNING] Left out some unknown path elements in SVG file \"%1\".").arg(path));
-    } else if (status) {
-      QVYRApplication::message(tr("[ERROR] kxb_import_svg() failed with error code %1.").arg(status));
-      kxb_delete(&imported);
-    }
+    imported = readSvgGlyph(path, name);
   } else {
     setEditLabel(QString());
   }
