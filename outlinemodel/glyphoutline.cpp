@@ -562,19 +562,23 @@ void QVYROutline::removeSelected() {
   }
 }
 
-void QVYROutline::appendSelectedContours(const QVYROutline* other) {
-  if (!other || !other->buffer_ || other->selection_.mode() < 1 || other->selection_.mode() > 4) return;
-  if (!writeSelectionToBuffer(0)) return;
+bool QVYROutline::appendSelectedContours(const QVYROutline* other) {
+  if (!other || !other->buffer_ || other->selection_.mode() < 1 || other->selection_.mode() > 4) return false;
+  if (!writeSelectionToBuffer(0)) return false;
   kxb* source = other->buffer_;
   kxb* copy = nullptr;
   const int32_t em = buffer_->units_per_em > 0 ? buffer_->units_per_em : 0;
   const int32_t otherEm = source->units_per_em > 0 ? source->units_per_em : 0;
   if (em != otherEm || kxb_get_kind(source) != kxb_get_kind(buffer_)) {
     copy = kxb_duplicate(source);
-    if (!copy) return;
+    if (!copy) return false;
     source = copy;
     const int status = kxb_convert(source, em, kxb_get_kind(buffer_));
-    if (status) outlineMessage(QObject::tr("[ERROR] kxb_convert() failed with error code %1.").arg(status));
+    if (status) {
+      outlineMessage(QObject::tr("[ERROR] kxb_convert() failed with error code %1.").arg(status));
+      kxb_delete(&copy);
+      return false;
+    }
   }
   // The other outline's contour flags, sized to the source's contours.
   QVYROutline* src = const_cast<QVYROutline*>(other);
@@ -587,6 +591,7 @@ void QVYROutline::appendSelectedContours(const QVYROutline* other) {
     outlineMessage(QObject::tr("[ERROR] kxb_append_selected_contours() failed with error code %1.").arg(status));
   readSelectionFromBuffer();
   kxb_delete(&copy);
+  return status == 0;
 }
 
 bool QVYROutline::editAtPoint(int (*edit)(kxb*, float, float), QPointF p, const char* failure) {

@@ -106,7 +106,9 @@ class QVYROutline {
   // Bit 0 of options: the fitting shift of the outline library.
   void shiftSelectedPoints(const QTransform& m, unsigned options);
   void removeSelected();
-  void appendSelectedContours(const QVYROutline* other);
+  // Whether the contours were appended (a conversion or the append failed
+  // with its message otherwise).
+  bool appendSelectedContours(const QVYROutline* other);
   bool insertPoint(QPointF p);
   bool changePointLabel(QPointF p);
   bool setMetrics(double advanceWidth, double leftSideBearing, double advanceHeight, double topSideBearing);

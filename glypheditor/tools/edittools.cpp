@@ -2,7 +2,11 @@
 // their docks.
 #include "glypheditor/tools/edittools.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -14,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include "document/glyphfont.h"
 #include "glypheditor/editormainwindow.h"
@@ -23,7 +29,15 @@
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/ffdisplay.h"
+#include "nodes/file.h"
+#include "nodes/prompt.h"
+#include "nodes/settings.h"
 #include "nodes/validator.h"
+#include "viewers/glyphtitle.h"
+#include "viewers/viewerhelpers.h"
+#include "outline/kxbepsimport.h"
+#include "outline/kxbexport.h"
+#include "outline/kxbsvgimport.h"
 #include "outlinemodel/glyphoutline.h"
 
 using glyphtools::fn;
@@ -32,6 +46,12 @@ using glyphtools::fn;
 
 QVYRCharImportDialog::QVYRCharImportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setupUi(this);
+}
+
+int QVYRCharImportDialog::askMetricsTreatment() {
+  QVYRCharImportDialog dialog;
+  if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) return 0;
+  return dialog.m_keep_original_metrics_radio_button->isChecked() ? 1 : 2;
 }
 
 // ---- transformation docks -------------------------------------------------------------------
@@ -147,46 +167,26 @@ long QVYRffMirrorDockWidget::axisDirection() const {
 
 namespace {
 
-const CharShowFlagBox kShowFlagBoxes[] = {
-    {QVYRCharDisplaySettings::ShowImage, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Image")},
-    {QVYRCharDisplaySettings::ShowOutline, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Outline")},
-    {QVYRCharDisplaySettings::ShowFilled, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Filled")},
-    {QVYRCharDisplaySettings::ShowPoints, QT_TRANSLATE_NOOP("QVYRffBkgCharSetupDockWidget", "Points")},
-};
+// Bit 0x800000 is part of every word a dock composes.
+constexpr unsigned kAlwaysShown = 0x800000;
 
-QList<QCheckBox*> addFlagBoxes(QWidget* parent, QVBoxLayout* layout) {
-  QList<QCheckBox*> boxes;
-  for (const CharShowFlagBox& b : kShowFlagBoxes) {
-    auto* box = new QCheckBox(QCoreApplication::translate("QVYRffBkgCharSetupDockWidget", b.text), parent);
-    layout->addWidget(box);
-    boxes.append(box);
-  }
-  return boxes;
+// A metric box hidden for want of its metrics stays unchecked and adds
+// nothing to the word.
+int composeFlags(const QList<CharShowFlagBox>& boxes) {
+  unsigned word = kAlwaysShown;
+  for (const CharShowFlagBox& b : boxes)
+    if (!b.box->isHidden() && b.box->isChecked()) word |= b.set;
+  return int(word);
 }
 
-int flagsOf(const QList<QCheckBox*>& boxes) {
-  int flags = 0;
-  for (int i = 0; i < boxes.size(); ++i)
-    if (boxes[i]->isChecked()) flags |= int(kShowFlagBoxes[i].flag);
-  return flags;
+void showFlags(const QList<CharShowFlagBox>& boxes, int word) {
+  for (const CharShowFlagBox& b : boxes) b.box->setChecked(!b.box->isHidden() && (unsigned(word) & b.test) != 0);
 }
 
-bool showFlagsIn(const QList<QCheckBox*>& boxes, int flags) {
-  bool changed = false;
-  for (int i = 0; i < boxes.size(); ++i) {
-    const bool on = flags & int(kShowFlagBoxes[i].flag);
-    if (boxes[i]->isChecked() == on) continue;
-    const QSignalBlocker blocker(boxes[i]);
-    boxes[i]->setChecked(on);
-    changed = true;
-  }
-  return changed;
-}
-
-void adaptBoxes(const QList<QCheckBox*>& boxes, QVYRffCharacterItem* item) {
-  // Point markers only mean something for a glyph with an outline.
-  const bool outline = item && item->status() == QVYRffCharacter::Shown;
-  for (int i = 1; i < boxes.size(); ++i) boxes[i]->setEnabled(outline);
+// The file kind of the item's font file, 0 without one.
+int fileKindOf(QVYRffCharacterItem* item) {
+  QVYRffFile* file = item ? item->fontFile() : nullptr;
+  return file ? file->fileType() : 0;
 }
 
 }  // namespace
@@ -194,88 +194,90 @@ void adaptBoxes(const QList<QCheckBox*>& boxes, QVYRffCharacterItem* item) {
 QVYRffBkgCharSetupDockWidget::QVYRffBkgCharSetupDockWidget(const QString& title, QWidget* parent,
                                                            Qt::WindowFlags flags)
     : QDockWidget(title, parent, flags) {
-  auto* w = new QWidget(this);
-  auto* layout = new QVBoxLayout(w);
-  const char* names[] = {QT_TR_NOOP("On the Glyph"), QT_TR_NOOP("Left"), QT_TR_NOOP("Right"),
-                         QT_TR_NOOP("Half Left"), QT_TR_NOOP("Half Right")};
-  for (const char* n : names) {
-    auto* r = new QRadioButton(tr(n), w);
-    layout->addWidget(r);
-    positions.append(r);
-    connect(r, &QRadioButton::toggled, this, &QVYRffBkgCharSetupDockWidget::tellPosition);
-  }
-  positions[0]->setChecked(true);
-  flagBoxes = addFlagBoxes(w, layout);
-  for (QCheckBox* b : flagBoxes) connect(b, &QCheckBox::toggled, this, &QVYRffBkgCharSetupDockWidget::tellShowflags);
-  layout->addStretch();
-  setWidget(w);
+  auto* inner = new QWidget(this, flags);
+  setWidget(inner);
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  ui.setupUi(inner);
+  boxes = {{ui.m_image_checkbox, 0x60001, 0x1},     {ui.m_outline_checkbox, 0x2, 0x2},
+           {ui.m_points_checkbox, 0x4, 0x4},        {ui.m_numbers_checkbox, 0x8, 0x8},
+           {ui.m_fontbox_checkbox, 0xC0A0, 0xC070}, {ui.m_adsc_checkbox, 0x300, 0x300},
+           {ui.m_typoadsc_checkbox, 0xC00, 0xC00},  {ui.m_winadsc_checkbox, 0x3000, 0x3000}};
+  radios = {ui.m_lsb_radio, ui.m_rsb_radio, ui.m_xmin_radio, ui.m_xmax_radio, ui.m_xcenter_radio};
+  for (const CharShowFlagBox& b : boxes)
+    connect(b.box, &QCheckBox::toggled, this, &QVYRffBkgCharSetupDockWidget::tellShowflags);
+  for (QRadioButton* r : radios) connect(r, &QRadioButton::toggled, this, &QVYRffBkgCharSetupDockWidget::tellPosition);
 }
 
 int QVYRffBkgCharSetupDockWidget::position() const {
-  for (int i = 0; i < positions.size(); ++i)
-    if (positions[i]->isChecked()) return i;
+  for (int i = 1; i < radios.size(); ++i)
+    if (radios[i]->isChecked()) return i;
   return 0;
 }
 
-int QVYRffBkgCharSetupDockWidget::showflags() const { return flagsOf(flagBoxes); }
+int QVYRffBkgCharSetupDockWidget::showflags() const { return composeFlags(boxes); }
 
-bool QVYRffBkgCharSetupDockWidget::showPosition(int p) {
-  if (p < 0 || p >= positions.size() || p == position()) return false;
-  const QSignalBlocker blocker(this);
-  QList<bool> blocked;
-  for (QRadioButton* r : positions) blocked.append(r->blockSignals(true));
-  positions[p]->setChecked(true);
-  for (int i = 0; i < positions.size(); ++i) positions[i]->blockSignals(blocked[i]);
-  return true;
-}
-
-bool QVYRffBkgCharSetupDockWidget::showShowflags(int flags) { return showFlagsIn(flagBoxes, flags); }
-void QVYRffBkgCharSetupDockWidget::adaptToItem(QVYRffCharacterItem* item) { adaptBoxes(flagBoxes, item); }
-
-void QVYRffBkgCharSetupDockWidget::setPosition(int p) {
-  if (showPosition(p)) emit positionChanged(position());
-}
+void QVYRffBkgCharSetupDockWidget::tellShowflags() { emit showflagsChanged(showflags()); }
 
 void QVYRffBkgCharSetupDockWidget::setShowflags(int flags) {
-  if (showShowflags(flags)) emit showflagsChanged(showflags());
+  if (flags == showflags()) return;
+  const bool blocked = blockSignals(true);
+  showFlags(boxes, flags);
+  blockSignals(blocked);
+  emit showflagsChanged(showflags());
 }
 
 void QVYRffBkgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
-  adaptToItem(item);
+  const bool blocked = blockSignals(true);
+  setFontMetricCaptions(ui.m_adsc_checkbox, ui.m_typoadsc_checkbox, ui.m_winadsc_checkbox, fileKindOf(item));
+  blockSignals(blocked);
   setShowflags(item ? int(item->showFlags()) : 0);
 }
 
-void QVYRffBkgCharSetupDockWidget::tellPosition(bool on) {
-  if (on) emit positionChanged(position());
+void QVYRffBkgCharSetupDockWidget::tellPosition(bool checked) {
+  if (checked) emit positionChanged(position());
 }
 
-void QVYRffBkgCharSetupDockWidget::tellShowflags() { emit showflagsChanged(showflags()); }
+void QVYRffBkgCharSetupDockWidget::setPosition(int p) {
+  if (p == position()) return;
+  const bool blocked = blockSignals(true);
+  if (p >= 0 && p < radios.size()) radios[p]->setChecked(true);
+  blockSignals(blocked);
+  emit positionChanged(position());
+}
 
 QVYRffFrgCharSetupDockWidget::QVYRffFrgCharSetupDockWidget(const QString& title, QWidget* parent,
                                                            Qt::WindowFlags flags)
     : QVYRGraphicsEditorDockWidgetBase(title, parent, flags) {
-  auto* w = new QWidget(this);
-  auto* layout = new QVBoxLayout(w);
-  flagBoxes = addFlagBoxes(w, layout);
-  for (QCheckBox* b : flagBoxes) connect(b, &QCheckBox::toggled, this, &QVYRffFrgCharSetupDockWidget::tellShowflags);
-  layout->addStretch();
-  setWidget(w);
+  auto* inner = new QWidget(this, flags);
+  setWidget(inner);
+  ui.setupUi(inner);
+  boxes = {{ui.m_image_checkbox, 0x60001, 0x1},     {ui.m_fontbox_checkbox, 0xC0A0, 0xC070},
+           {ui.m_outline_checkbox, 0x2, 0x2},       {ui.m_adsc_checkbox, 0x300, 0x300},
+           {ui.m_points_checkbox, 0x4, 0x4},        {ui.m_typoadsc_checkbox, 0xC00, 0xC00},
+           {ui.m_numbers_checkbox, 0x8, 0x8},       {ui.m_winadsc_checkbox, 0x3000, 0x3000},
+           {ui.m_hinting_checkbox, 0x400000, 0x400000}};
+  for (const CharShowFlagBox& b : boxes)
+    connect(b.box, &QCheckBox::toggled, this, &QVYRffFrgCharSetupDockWidget::tellShowflags);
 }
 
-int QVYRffFrgCharSetupDockWidget::showflags() const { return flagsOf(flagBoxes); }
-bool QVYRffFrgCharSetupDockWidget::showShowflags(int flags) { return showFlagsIn(flagBoxes, flags); }
-void QVYRffFrgCharSetupDockWidget::adaptToItem(QVYRffCharacterItem* item) { adaptBoxes(flagBoxes, item); }
+int QVYRffFrgCharSetupDockWidget::showflags() const { return composeFlags(boxes); }
+
+void QVYRffFrgCharSetupDockWidget::tellShowflags() { emit showFlagsChanged(showflags()); }
 
 void QVYRffFrgCharSetupDockWidget::setShowflags(int flags) {
-  if (showShowflags(flags)) emit showFlagsChanged(showflags());
+  if (flags == showflags()) return;
+  const bool blocked = blockSignals(true);
+  showFlags(boxes, flags);
+  blockSignals(blocked);
+  emit showFlagsChanged(showflags());
 }
 
 void QVYRffFrgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
-  adaptToItem(item);
+  const bool blocked = blockSignals(true);
+  setFontMetricCaptions(ui.m_adsc_checkbox, ui.m_typoadsc_checkbox, ui.m_winadsc_checkbox, fileKindOf(item));
+  blockSignals(blocked);
   setShowflags(item ? int(item->showFlags()) : 0);
 }
-
-void QVYRffFrgCharSetupDockWidget::tellShowflags() { emit showFlagsChanged(showflags()); }
 
 // ---- affine frame ---------------------------------------------------------------------------
 
@@ -334,17 +336,210 @@ QVYRffFuncImport::QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditor
   commandToolBar = fn("File");
 }
 
-int QVYRffFuncImport::metricsQuery() {
-  QVYRCharImportDialog dialog;
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  return dialog.m_keep_original_metrics_radio_button->isChecked() ? 1 : 2;
-}
 
 QVYRffFuncExport::QVYRffFuncExport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharCommands(item, scene, parent) {
   addCommand(fn("E&xport ..."), SLOT(exportCharacter()), 0, ":/export.png");
   commandMenu = QStringList{fn("&File")};
   commandToolBar = fn("File");
+}
+
+namespace {
+// The points per em the EPS writer puts into one em, and the units per em
+// the EPS reader builds its outline in.
+constexpr double epsPointsPerEm = 425.19684;
+constexpr double epsReaderEm = 425.0;
+
+// The remembered directory of a file kind, or the working directory.
+QString rememberedDirectory(const QString& key) {
+  return QVYRSettings::instance().value(key, QDir::currentPath()).toString();
+}
+
+void rememberDirectory(const QString& key, const QString& path) {
+  QVYRSettings::instance().setValue(key, QFileInfo(path).absolutePath());
+}
+
+// An EPS glyph file as a new outline, or null after its message. The
+// reader's em is 425 units, the writer's 425.19684 points: the points are
+// brought back to the size they were written at.
+kxb* readEpsGlyph(const QByteArray& name) {
+  kxb* b = kxb_import_eps(name.constData());
+  const int status = b ? kxb_get_status(b) : 103;
+  if (status) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_eps() failed with error code %1.")
+            .arg(status));
+    kxb_delete(&b);
+    return nullptr;
+  }
+  const double s = epsReaderEm / epsPointsPerEm;
+  for (int32_t i = 0; i < b->point_count; ++i) {
+    b->x[i] = float(b->x[i] * s);
+    b->y[i] = float(b->y[i] * s);
+  }
+  kxb_update_header(b, 0, 1);
+  return b;
+}
+
+// An SVG glyph file as a new outline, or null after its message; elements
+// left out only warn.
+kxb* readSvgGlyph(const QString& path, const QByteArray& name) {
+  kxb* b = kxb_import_svg(name.constData());
+  const int user = b ? kxb_get_user_status(b) : 0;
+  const int status = b ? kxb_get_status(b) : 103;
+  if (user == 100) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\".").arg(path));
+    kxb_delete(&b);
+  } else if (user == 101) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\".").arg(path));
+  } else if (status) {
+    QVYRApplication::message(
+        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_svg() failed with error code %1.")
+            .arg(status));
+    kxb_delete(&b);
+  }
+  return b;
+}
+}  // namespace
+
+void QVYRffFuncImport::importCharacter() {
+  const QString eps = tr("EPS Encapsulated PostScript file (*.eps)");
+  const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
+  QVYRSettings& settings = QVYRSettings::instance();
+  QString filter = settings.value(QStringLiteral("/filter/charimport"), eps).toString();
+  QString dir = QDir::currentPath();
+  if (filter == eps)
+    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
+  else if (filter == svg)
+    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString path = QVYRPrompt::instance().getFilteredOpenFileName(
+      QApplication::activeWindow(), tr("Select file to import"), dir, eps + QStringLiteral(";;") + svg, &filter);
+  if (path.isEmpty()) {
+    QVYRApplication::message(tr("[NOTE] Character import canceled by user."));
+    return;
+  }
+  const QByteArray name = QFile::encodeName(path);
+  kxb* imported = nullptr;
+  bool useImportedMetrics = false;
+  if (filter == eps) {
+    setEditLabel(tr("import EPS"));
+    settings.setValue(QStringLiteral("/filter/charimport"), eps);
+    rememberDirectory(QStringLiteral("/directory/eps"), path);
+    imported = readEpsGlyph(name);
+  } else if (filter == svg) {
+    setEditLabel(tr("import SVG"));
+    settings.setValue(QStringLiteral("/filter/charimport"), svg);
+    rememberDirectory(QStringLiteral("/directory/svg"), path);
+    imported = readSvgGlyph(path, name);
+  } else {
+    setEditLabel(QString());
+  }
+  if (imported && filter == svg) {
+    const int treatment = QVYRCharImportDialog::askMetricsTreatment();
+    if (treatment == 0) {
+      QVYRApplication::message(tr("[NOTE] Character import canceled by user."));
+      kxb_delete(&imported);
+    } else if (treatment == 2) {
+      useImportedMetrics = true;
+    }
+  }
+  std::unique_ptr<QVYROutline> other(imported ? QVYROutline::fromKxb(imported) : nullptr);
+  kxb_delete(&imported);
+  if (!other) return;
+  if (!useImportedMetrics && other->pointCount() == 0) {
+    QVYRApplication::message(tr("[NOTE] Refused to import empty outline from file \"%1\".").arg(path));
+    return;
+  }
+  QVYROutline* edited = beginEdit(editLabel());
+  if (!edited) return;
+  if (other->pointCount() > 0) {
+    QVYROutlineSelection all(1);
+    all.addRange(0, (unsigned long)(other->pointCount() - 1));
+    other->setSelection(all);
+  }
+  // An outline that cannot take the contours (an IK glyph) has reported
+  // why; the step is then dropped, metrics included.
+  if (other->pointCount() > 0 && !edited->appendSelectedContours(other.get())) {
+    endEdit(nullptr);
+    return;
+  }
+  if (useImportedMetrics) {
+    std::printf("imported metrics : twid=%g, lsb=%g, thig=%g, tsb=%g\n", other->advanceWidth(),
+                other->leftSideBearing(), other->advanceHeight(), other->topSideBearing());
+    std::fflush(stdout);
+    const double s = other->unitsPerEm() ? double(edited->unitsPerEm()) / double(other->unitsPerEm()) : 1.0;
+    edited->setMetrics(other->advanceWidth() * s, other->leftSideBearing() * s, other->advanceHeight() * s,
+                       other->topSideBearing() * s);
+  }
+  endEdit(edited);
+}
+
+void QVYRffFuncExport::exportCharacter() {
+  const QString eps = tr("EPS Encapsulated PostScript file (*.eps)");
+  const QString editableSvg = tr("Editable SVG Scalable Vector Graphics file (*.svg)");
+  const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
+  QVYRSettings& settings = QVYRSettings::instance();
+  QString filter = settings.value(QStringLiteral("/filter/charexport"), eps).toString();
+  QString dir = QDir::currentPath();
+  if (filter == eps)
+    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
+  else if (filter == editableSvg || filter == svg)
+    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString filters = QStringList{eps, editableSvg, svg}.join(QStringLiteral(";;"));
+  const QString path = QVYRPrompt::instance().getFilteredSaveFileName(
+      QApplication::activeWindow(), tr("Select file to export"), dir, filters, &filter);
+  if (path.isEmpty()) {
+    QVYRApplication::message(tr("[NOTE] Export of character outline canceled by user."));
+    return;
+  }
+  // Without an outline an empty buffer goes to the writers, which refuse it.
+  KxbPtr empty;
+  QVYROutline* o = outline();
+  kxb* buffer = o && o->buffer() ? o->buffer() : empty.get();
+  const QByteArray name = QFile::encodeName(path);
+  QVYRffFont* f = font();
+  const uint32_t index = fontIndex();
+  if (filter == eps) {
+    settings.setValue(QStringLiteral("/filter/charexport"), eps);
+    rememberDirectory(QStringLiteral("/directory/eps"), path);
+    QVYRApplication* app = QVYRApplication::application();
+    const QString creator = app ? app->identity() : QCoreApplication::applicationName();
+    QVYRffFile* file = characterItem() ? characterItem()->fontFile() : nullptr;
+    QString title = file ? file->fileName() : tr("Unknown");
+    if (f) title += tr(", %1").arg(f->glyphName(glyphId(), index));
+    const int status = kxb_export_eps(buffer, creator.toLocal8Bit().constData(), title.toLocal8Bit().constData(),
+                                      name.constData());
+    if (status == 100)
+      QVYRApplication::message(tr("[ERROR] Failed to open EPS file %1.").arg(path));
+    else if (status == 102)
+      QVYRApplication::message(tr("[WARNING] Invalid path element(s) found during export of EPS file %1.").arg(path));
+    else if (status == 101)
+      QVYRApplication::message(tr("[ERROR] Failed to finish EPS file %1.").arg(path));
+    else if (status)
+      QVYRApplication::message(tr("[ERROR] kxb_export_eps(pkxb,\"%1\") failed with error code %2.").arg(path).arg(status));
+  } else if (filter == editableSvg || filter == svg) {
+    settings.setValue(QStringLiteral("/filter/charexport"), filter);
+    rememberDirectory(QStringLiteral("/directory/svg"), path);
+    double ascender = 750.0, descender = 250.0;
+    QString family, glyph;
+    if (f) {
+      double em = 0, xMin = 0, yMin = 0, xMax = 0, yMax = 0, asc = 0, dsc = 0, ta = 0, td = 0, wa = 0, wd = 0;
+      int flags = 0;
+      if (f->fontMetrics(index, &em, &xMin, &yMin, &xMax, &yMax, &asc, &dsc, &ta, &td, &wa, &wd, &flags)) {
+        ascender = asc;
+        descender = dsc;
+      }
+      glyph = f->glyphName(glyphId(), index);
+      family = f->fontName(index, 1);
+    }
+    const int form = filter == editableSvg ? 2 : 1;
+    const int status = kxb_export_svg(buffer, form, ascender, descender, family.toUtf8().constData(),
+                                      glyph.toUtf8().constData(), name.constData());
+    if (status)
+      QVYRApplication::message(tr("[ERROR] kxb_export_svg(pkxb,\"%1\") failed with error code %2.").arg(path).arg(status));
+  }
 }
 
 QVYRffFuncPrint::QVYRffFuncPrint(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
@@ -356,24 +551,22 @@ QVYRffFuncPrint::QVYRffFuncPrint(QVYRffCharacterItem* item, QVYRGraphicsEditorSc
 
 // ---- window title ---------------------------------------------------------------------------
 
-QString QVYRffFuncMainWindowTitleSetup::title() const {
-  return QVYRffDisplay::glyphWindowTitle(QCoreApplication::translate("FN", "Glyph Editor"), characterItem());
+QString QVYRffFuncMainWindowTitleSetup::windowTitle(QVYRffCharacterItem* item) {
+  return glyphDisplayTitle(tr("Glyph Editor"), item ? item->fontFile() : nullptr, item ? item->glyphId() : noindex);
 }
 
 void QVYRffFuncMainWindowTitleSetup::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffCharacterFunction::itemChanged(item, oldRect);
-  if (item && item == characterItem()) emit windowTitleChanged(title());
+  if (item && item == characterItem()) emit windowTitleChanged(windowTitle(characterItem()));
 }
 
 void QVYRffFuncMainWindowTitleSetup::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   if (!window) return;
-  if (remove) {
-    disconnect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
-    return;
-  }
-  disconnect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
+  disconnect(window, nullptr, this, nullptr);
+  disconnect(this, nullptr, window, nullptr);
+  if (remove) return;
+  window->setWindowTitle(windowTitle(nullptr));
   connect(this, &QVYRffFuncMainWindowTitleSetup::windowTitleChanged, window, &QWidget::setWindowTitle);
-  window->setWindowTitle(title());
 }
 
 // ---- edit commands --------------------------------------------------------------------------
@@ -457,7 +650,8 @@ void QVYRffFuncCharEdit::loadLineEditGID() {
 QVYRffFuncCharSetup::QVYRffFuncCharSetup(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharCommands(item, scene, parent) {
   addCommand(fn("Pre&ferences ..."), SLOT(showPreferences()), 0, ":/preferences.png");
-  commandMenu = QStringList{fn("&Edit")};
+  commandMenu = QStringList{fn("&File")};
+  commandToolBar = fn("File");
   if (QVYRApplication* app = QVYRApplication::application())
     connect(app, &QVYRApplication::prefsChanged, this, &QVYRGraphicsEditorFunction::readSettings);
 }
@@ -467,16 +661,33 @@ void QVYRffFuncCharSetup::attachToScene(bool remove) {
   if (!remove) readSettings();
 }
 
+void QVYRffFuncCharSetup::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  auto* dock = findOrCreateDockWidget<QVYRffFrgCharSetupDockWidget>(w, fn("Foreground Character"), remove);
+  if (!dock) return;
+  dock->setShowflags(characterItem());
+  connect(dock, &QVYRffFrgCharSetupDockWidget::showFlagsChanged, this, &QVYRffFuncCharSetup::setShowflags);
+  connect(this, &QVYRffCharacterFunction::characterChanged, dock,
+          qOverload<QVYRffCharacterItem*>(&QVYRffFrgCharSetupDockWidget::setShowflags));
+}
+
 void QVYRffFuncCharSetup::syncSettings(bool write) {
   if (QVYRffCharacterItem* item = characterItem()) {
-    // Values not stored keep what the item shows.
-    const QVYRCharDisplaySettings shown = item->displaySettings();
-    item->exchangeDisplaySettings(QStringLiteral("/tool/gedt/frg"), write, &shown);
+    const QVYRCharDisplaySettings defaults(QVYRCharDisplaySettings::Foreground);
+    item->exchangeDisplaySettings(QStringLiteral("/tool/gedt/frg"), write, &defaults);
   }
 }
 
 void QVYRffFuncCharSetup::showPreferences() {
   if (QVYRApplication* app = QVYRApplication::application()) app->doPreferencesDialog();
+}
+
+void QVYRffFuncCharSetup::setShowflags(int flags) {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item || int(item->showFlags()) == flags || !item->beginChange()) return;
+  item->setShowFlags(unsigned(flags));
+  item->endChange();
 }
 
 // ---- background glyph -----------------------------------------------------------------------
@@ -504,34 +715,42 @@ void QVYRffFuncCharLoad::attachToScene(bool remove) {
 
 void QVYRffFuncCharLoad::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffCharacterFunction::itemChanged(item, oldRect);
-  if (item && item == characterItem() && !(placedGlyph != noindex && placedGlyph == glyphId())) placeBackground();
+  if (!item || item != characterItem()) return;
+  // Edits of the glyph leave the background in place; another glyph
+  // aligns it again.
+  if (placedGlyph != noindex && placedGlyph == glyphId()) return;
+  applyPosition();
 }
 
 void QVYRffFuncCharLoad::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
-  auto* dock = findOrCreateDockWidget<QVYRffBkgCharSetupDockWidget>(w, fn("Background Character"), remove);
+  auto* dock = findOrCreateDockWidget<QVYRffBkgCharSetupDockWidget>(w, fn("Background Character"),
+                                                                    remove || !background);
   if (!dock) return;
+  disconnect(this, nullptr, dock, nullptr);
+  disconnect(dock, nullptr, this, nullptr);
+  dock->setPosition(position);
+  dock->setShowflags(background);
   connect(dock, &QVYRffBkgCharSetupDockWidget::positionChanged, this, &QVYRffFuncCharLoad::setPosition);
-  connect(this, &QVYRffFuncCharLoad::positionChanged, dock, &QVYRffBkgCharSetupDockWidget::setPosition);
   connect(dock, &QVYRffBkgCharSetupDockWidget::showflagsChanged, this, &QVYRffFuncCharLoad::setShowflags);
+  connect(this, &QVYRffFuncCharLoad::positionChanged, dock, &QVYRffBkgCharSetupDockWidget::setPosition);
   connect(this, &QVYRffFuncCharLoad::showflagsChanged, dock,
           qOverload<int>(&QVYRffBkgCharSetupDockWidget::setShowflags));
-  dock->showPosition(position);
-  dock->adaptToItem(background);
-  dock->showShowflags(background ? int(background->showFlags()) : 0);
 }
 
 void QVYRffFuncCharLoad::syncSettings(bool write) {
   if (!background) return;
+  const unsigned before = background->showFlags();
   const QVYRCharDisplaySettings defaults(QVYRCharDisplaySettings::Background);
   background->exchangeDisplaySettings(QStringLiteral("/tool/gedt/bkg"), write, &defaults);
+  if (background->showFlags() != before) emit showflagsChanged(int(background->showFlags()));
 }
 
 bool QVYRffFuncCharLoad::changePosition(int p) {
   if (p == position) return false;
   position = p;
-  placeBackground();
+  applyPosition();
   return true;
 }
 
@@ -542,22 +761,20 @@ bool QVYRffFuncCharLoad::changeShowflags(int flags) {
   return true;
 }
 
-void QVYRffFuncCharLoad::placeBackground() {
+void QVYRffFuncCharLoad::applyPosition() {
   QVYRffCharacterItem* item = characterItem();
   if (!item || !background) return;
-  // Positions 1 to 4: a whole or half advance to the left or right.
-  const double left = background->deviceAdvanceWidth(), right = item->deviceAdvanceWidth();
+  // Widths and edges in item units, each through its own glyph's transform.
+  const QRectF a = item->glyphRect(), b = background->glyphRect();
   double dx = 0;
   switch (position) {
-    case 1: dx = -left; break;
-    case 2: dx = right; break;
-    case 3: dx = -left / 2; break;
-    case 4: dx = right / 2; break;
+    case 1: dx = item->deviceAdvanceWidth() - background->deviceAdvanceWidth(); break;
+    case 2: dx = a.left() - b.left(); break;
+    case 3: dx = a.right() - b.right(); break;
+    case 4: dx = a.center().x() - b.center().x(); break;
     default: break;
   }
-  background->beginChange();
-  background->setPos(dx, 0);
-  background->endChange();
+  background->setPos(item->pos() + QPointF(dx, 0));
   placedGlyph = glyphId();
 }
 
@@ -571,23 +788,30 @@ void QVYRffFuncCharLoad::setShowflags(int flags) {
 
 void QVYRffFuncCharLoad::toggleBackgroundCharacter() {
   QVYRffCharacterItem* item = characterItem();
+  QAction* toggle = commands.value(0);
   if (background) {
     if (QGraphicsScene* s = background->QGraphicsItem::scene()) s->removeItem(background);
     delete background;
     background = nullptr;
-  } else if (item && scene()) {
+    if (toggle) toggle->setText(fn("Copy to &Background"));
+  } else {
     background = new QVYRffCharacterItem();
-    background->setZValue(backgroundZ);
-    background->setFont(item->fontFile(), item->fontIndex());
-    background->setGlyph(item->glyphId());
-    syncSettings(false);
-    scene()->addEditorItem(background);
-    placedGlyph = noindex;
-    placeBackground();
+    if (item) {
+      background->setZValue(backgroundZ);
+      background->setFont(item->fontFile(), item->fontIndex());
+      background->setGlyph(item->glyphId());
+      // The glyph as edited at this moment; later edits do not reach it.
+      if (QVYROutline* o = item->outline()) background->setOutline(o->clone());
+      placedGlyph = noindex;
+      applyPosition();
+      if (scene()) scene()->addEditorItem(background);
+      syncSettings(false);
+    }
+    if (toggle) toggle->setText(fn("Remove &Background"));
   }
-  if (!commands.isEmpty()) {
-    const QSignalBlocker blocker(commands[0]);
-    commands[0]->setChecked(background != nullptr);
+  if (toggle) {
+    const QSignalBlocker blocker(toggle);
+    toggle->setChecked(background != nullptr);
   }
   notifyFunctionChanged();
 }

@@ -15,6 +15,8 @@
 #include "glypheditor/simpletool.h"
 #include "glyphmodel/editoritems.h"
 #include "nodes/qvyrff.h"
+#include "ui_QVYRBkgCharSetup.h"
+#include "ui_QVYRFrgCharSetup.h"
 #include "ui_QVYRffMirrorSetup.h"
 #include "ui_QVYRffRotateSetup.h"
 #include "ui_QVYRffScaleSetup.h"
@@ -33,6 +35,10 @@ class QVYRCharImportDialog : public QDialog, public Ui::QVYRCharImportDialog {
 
  public:
   explicit QVYRCharImportDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  // How to treat the metrics of an imported glyph, asked through the
+  // prompt: 0 cancelled, 1 keep the original glyph's, 2 take the imported
+  // glyph's.
+  static int askMetricsTreatment();
 };
 
 class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
@@ -130,10 +136,12 @@ class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {
   Ui::QVYRffMirrorSetup ui;
 };
 
-// The show flags a glyph setup dock offers, one check box each.
+// One check box of a glyph setup dock: the bits it sets when checked and
+// the bits any of which show it checked.
 struct CharShowFlagBox {
-  unsigned flag;
-  const char* text;
+  QCheckBox* box;
+  unsigned set;
+  unsigned test;
 };
 
 class QVYRffBkgCharSetupDockWidget : public QDockWidget, public QVYRff {
@@ -142,29 +150,29 @@ class QVYRffBkgCharSetupDockWidget : public QDockWidget, public QVYRff {
  public:
   explicit QVYRffBkgCharSetupDockWidget(const QString& title, QWidget* parent = nullptr,
                                         Qt::WindowFlags flags = Qt::WindowFlags());
-  // 0 on the glyph, 1 left of it, 2 right of it, 3 half left, 4 half right.
+  // 0 left side bearings, 1 right side bearings, 2 minimum x, 3 maximum x,
+  // 4 horizontal centres.
   int position() const;
+  // The word of the checked boxes, 0x800000 always set.
   int showflags() const;
-  // Each false when the dock shows it already; shown with signals blocked.
-  bool showPosition(int position);
-  bool showShowflags(int flags);
-  // The point check box follows the item's outline kind.
-  void adaptToItem(QVYRffCharacterItem* item);
+  Ui::QVYRBkgCharSetup* form() { return &ui; }
 
  signals:
-  void positionChanged(int position);
   void showflagsChanged(int flags);
+  void positionChanged(int position);
 
  public slots:
-  void setPosition(int position);
-  void setShowflags(int flags);
-  void setShowflags(QVYRffCharacterItem* item);
-  void tellPosition(bool on);
   void tellShowflags();
+  void setShowflags(int flags);
+  // Metric captions by the item's file kind, then the item's flags.
+  void setShowflags(QVYRffCharacterItem* item);
+  void tellPosition(bool checked);
+  void setPosition(int position);
 
  private:
-  QList<QRadioButton*> positions;
-  QList<QCheckBox*> flagBoxes;
+  Ui::QVYRBkgCharSetup ui;
+  QList<CharShowFlagBox> boxes;
+  QList<QRadioButton*> radios;
 };
 
 class QVYRffFrgCharSetupDockWidget : public QVYRGraphicsEditorDockWidgetBase, public QVYRff {
@@ -174,19 +182,19 @@ class QVYRffFrgCharSetupDockWidget : public QVYRGraphicsEditorDockWidgetBase, pu
   explicit QVYRffFrgCharSetupDockWidget(const QString& title, QWidget* parent = nullptr,
                                         Qt::WindowFlags flags = Qt::WindowFlags());
   int showflags() const;
-  bool showShowflags(int flags);
-  void adaptToItem(QVYRffCharacterItem* item);
+  Ui::QVYRFrgCharSetup* form() { return &ui; }
 
  signals:
   void showFlagsChanged(int flags);
 
  public slots:
+  void tellShowflags();
   void setShowflags(int flags);
   void setShowflags(QVYRffCharacterItem* item);
-  void tellShowflags();
 
  private:
-  QList<QCheckBox*> flagBoxes;
+  Ui::QVYRFrgCharSetup ui;
+  QList<CharShowFlagBox> boxes;
 };
 
 // The affine tool's frame with its handles.
@@ -238,13 +246,10 @@ class QVYRffFuncImport : public QVYRffFuncCharCommands {
  public:
   explicit QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                             QObject* parent = nullptr);
-  // How to treat the metrics of an imported glyph: 0 cancelled, 1 keep the
-  // original glyph's, 2 take the imported glyph's.
-  static int metricsQuery();
 
  public slots:
-  // Importing a glyph file comes with the import tool's operation.
-  void importCharacter() {}
+  // Appends the contours of an EPS or SVG file to the glyph in one edit step.
+  void importCharacter();
 };
 
 class QVYRffFuncExport : public QVYRffFuncCharCommands {
@@ -255,8 +260,8 @@ class QVYRffFuncExport : public QVYRffFuncCharCommands {
                             QObject* parent = nullptr);
 
  public slots:
-  // Exporting comes with the export tool's operation.
-  void exportCharacter() {}
+  // Writes the glyph as an EPS file or one of two SVG forms.
+  void exportCharacter();
 };
 
 class QVYRffFuncPrint : public QVYRffFuncCharCommands {
@@ -278,7 +283,8 @@ class QVYRffFuncMainWindowTitleSetup : public QVYRffCharacterFunction {
   using QVYRffCharacterFunction::QVYRffCharacterFunction;
   void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
-  QString title() const;
+  // The window title for an item (none: no file, no glyph).
+  static QString windowTitle(QVYRffCharacterItem* item);
 
  signals:
   void windowTitleChanged(const QString& title);
@@ -313,11 +319,13 @@ class QVYRffFuncCharSetup : public QVYRffFuncCharCommands {
   explicit QVYRffFuncCharSetup(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                                QObject* parent = nullptr);
   void attachToScene(bool remove) override;
+  void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
   // The edited glyph's display settings under "/tool/gedt/frg".
   void syncSettings(bool write) override;
 
  public slots:
   void showPreferences();
+  void setShowflags(int flags);
 };
 
 class QVYRffFuncCharLoad : public QVYRffFuncCharCommands {
@@ -338,7 +346,8 @@ class QVYRffFuncCharLoad : public QVYRffFuncCharCommands {
   int storedPosition() const { return position; }
   bool changePosition(int position);
   bool changeShowflags(int flags);
-  void placeBackground();
+  // Moves the background by the alignment rule against the edited glyph.
+  void applyPosition();
 
  signals:
   void positionChanged(int position);
@@ -351,8 +360,8 @@ class QVYRffFuncCharLoad : public QVYRffFuncCharCommands {
 
  private:
   QVYRffCharacterItem* background = nullptr;
-  int position = 0;
   uint32_t placedGlyph = noindex;
+  int position = 0;
 };
 
 class QVYRFuncView : public QVYRGraphicsEditorFunction, public QVYRff {

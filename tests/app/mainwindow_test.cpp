@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -810,6 +811,34 @@ TEST_F(MainWindow, GlyphEditorDragIsSavedByFileSaveAs) {
   std::replace(spaced.begin(), spaced.end(), '\n', ' ');
   EXPECT_NE(spaced.find(" " + moved + " "), std::string::npos) << points << " wants " << moved;
   EXPECT_EQ(spaced.find(" " + old + " "), std::string::npos) << points;
+}
+
+// The file commands of the glyph editor from its own File menu: an EPS of
+// the glyph through a scripted save dialog, and the foreground dock.
+TEST_F(MainWindow, GlyphEditorFileMenuExportsTheGlyph) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  auto* editor = qobject_cast<QuillCharacterMainWindow*>(window->openGlyphWindow(sans, "/OTF/glyf/List#36", Qt::ShiftModifier));
+  ASSERT_NE(editor, nullptr);
+  QMenu* file = nullptr;
+  for (QAction* a : editor->menuBar()->actions())
+    if (a->text() == "&File") file = a->menu();
+  ASSERT_NE(file, nullptr);
+  QStringList texts;
+  for (QAction* a : file->actions()) texts << a->text();
+  EXPECT_EQ(texts.mid(0, 3), QStringList({"&Import ...", "E&xport ...", "&Print ..."})) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts.contains("Pre&ferences ..."));
+  EXPECT_FALSE(editor->findChildren<QDockWidget*>().isEmpty());
+
+  quilltest::TempDir dir;
+  quilltest::ScriptedPrompt prompt;
+  prompt.fileNames = {QString::fromStdString(dir.file("A.eps"))};
+  for (QAction* a : file->actions())
+    if (a->text() == "E&xport ...") a->trigger();
+  const std::vector<uint8_t> eps = quilltest::readFile(dir.file("A.eps"));
+  const std::string text(eps.begin(), eps.end());
+  EXPECT_NE(text.find("%%Title: DejaVuSans.ttf, A\n"), std::string::npos) << text.substr(0, 300);
+  delete editor;
 }
 
 }  // namespace mainwindow_test

@@ -287,5 +287,24 @@ TEST(GlyphOutlineEdits, DragsShiftsAndInsertion) {
   EXPECT_EQ(m->leftSideBearing(), 12);
 }
 
+// Appending tells whether the contours came in: an IK outline cannot take
+// cubic contours and stays as it was.
+TEST(GlyphOutlineEdits, AppendReportsWhetherItAppended) {
+  auto source = square(100);
+  QVYROutlineSelection all(1);
+  all.addRange(0, (unsigned long)(source->pointCount() - 1));
+  source->setSelection(all);
+  QVYRBezierOutline be(0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 2048);
+  EXPECT_TRUE(be.appendSelectedContours(source.get()));
+  EXPECT_EQ(be.pointCount(), source->pointCount());
+  EXPECT_EQ(be.xCoordinates()[1], 204.8f);
+  QVYRIkOutline ik(0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 15000);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(ik.appendSelectedContours(source.get()));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("kxb_convert() failed with error code 111"),
+            std::string::npos);
+  EXPECT_EQ(ik.pointCount(), 0);
+}
+
 }  // namespace
 }  // namespace glyphoutline_test

@@ -340,9 +340,9 @@ TEST(ToolDocks, BackgroundDockTellsOnlyChanges) {
   ASSERT_EQ(positions.count(), 2);
   EXPECT_EQ(positions.at(1).at(0).toInt(), 2);
   EXPECT_EQ(dock.position(), 2);
-  dock.setShowflags(int(QVYRCharDisplaySettings::ShowOutline));
+  dock.setShowflags(0x800002);
   ASSERT_EQ(flags.count(), 1);
-  dock.setShowflags(int(QVYRCharDisplaySettings::ShowOutline));
+  dock.setShowflags(0x800002);  // the word the dock composes
   EXPECT_EQ(flags.count(), 1);
 }
 
@@ -371,7 +371,7 @@ TEST(ToolDocks, ImportDialog) {
       else
         d->reject();
     });
-    EXPECT_EQ(QVYRffFuncImport::metricsQuery(), r.answer);
+    EXPECT_EQ(QVYRCharImportDialog::askMetricsTreatment(), r.answer);
   }
 }
 
