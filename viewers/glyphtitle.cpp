@@ -4,6 +4,7 @@
 #include "viewers/glyphtitle.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "nodes/ffdisplay.h"
 #include "document/glyphfont.h"
@@ -15,7 +16,8 @@ QString glyphDisplayTitle(const QString& title, QVYRffFile* file, uint32_t glyph
   QString text = QCoreApplication::applicationName();
   if (!title.isEmpty()) text += QLatin1Char(' ') + title;
   text += QLatin1String(" - ");
-  text += file ? file->filePath() : QCoreApplication::translate("QVYRffDisplay", "no file");
+  // The file name without its directory, as the viewers' own titles show it.
+  text += file ? QFileInfo(file->filePath()).fileName() : QCoreApplication::translate("QVYRffDisplay", "no file");
   if (file && file->isReadOnly()) text += QCoreApplication::translate("QVYRffDisplay", " (read only)");
   if (glyphId != QVYRff::noindex) {
     text += QLatin1String(" - ") + QString::number(glyphId);

@@ -3,6 +3,8 @@
 // viewer's hold on its document.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,9 +55,11 @@ TEST_F(GlyphTitles, WithoutItemOrAreaThereIsNoFileAndNoGlyph) {
 }
 
 TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
-  const QString path = copyFont("DejaVuSans.ttf");
-  QVYRffOTF writable(path);
-  QVYRffOTF readOnly(path, 1);
+  const QString copy = copyFont("DejaVuSans.ttf");
+  QVYRffOTF writable(copy);
+  QVYRffOTF readOnly(copy, 1);
+  // The title names the file without its directory.
+  const QString path = QFileInfo(copy).fileName();
   PlainFile plain("/tmp/notes.txt");
   const struct {
     const char* title;
@@ -68,7 +72,7 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
       {"Glyph Editor", &readOnly, QVYRff::noindex, "PXM Rediv Glyph Editor - " + path + " (read only)"},
       {"", &writable, 0, "PXM Rediv - " + path + " - 0 - .notdef"},
       // No glyph interface: the id without a name.
-      {"Glyph Viewer", &plain, 5, "PXM Rediv Glyph Viewer - /tmp/notes.txt - 5"},
+      {"Glyph Viewer", &plain, 5, "PXM Rediv Glyph Viewer - notes.txt - 5"},
       {"Glyph Viewer", nullptr, 5, "PXM Rediv Glyph Viewer - no file - 5"},
   };
   for (const auto& c : cases) {

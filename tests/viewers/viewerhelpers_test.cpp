@@ -414,7 +414,7 @@ TEST_F(Helpers, EdgeCasesOfTitlesCaptionsCollectionsFilesRowsAndNames) {
   // Glyph windows: no file, and no glyph.
   EXPECT_EQ(glyphDisplayTitle("Glyph Viewer", nullptr, 12), "PXM Rediv Glyph Viewer - no file - 12");
   EXPECT_EQ(glyphDisplayTitle("Glyph Viewer", &readOnly, noindex),
-            "PXM Rediv Glyph Viewer - " + copy + " (read only)");
+            "PXM Rediv Glyph Viewer - DejaVuSans.ttf (read only)");
 
   // Captions: three sfnt pairs for a collection, one box for a glyph file.
   QString captions[3];

@@ -289,7 +289,7 @@ TEST(GlyphWindowTitle, FileAccessAndGlyph) {
     w.attach<QVYRffFuncMainWindowTitleSetup>();
     EXPECT_EQ(w.window.QWidget::windowTitle(), "PXM Rediv Glyph Editor - no file");
     w.show('A');
-    const QString file = QString::fromStdString(w.path) + (readOnly ? " (read only)" : "");
+    const QString file = QStringLiteral("Sample.ttf") + (readOnly ? " (read only)" : "");
     EXPECT_EQ(w.item()->glyphId(), 36u);
     EXPECT_EQ(w.window.QWidget::windowTitle(), "PXM Rediv Glyph Editor - " + file + " - 36 - A");
   }
