@@ -3,6 +3,9 @@
 
 #include <QSignalBlocker>
 
+#include <cmath>
+#include <limits>
+
 #include "nodes/validator.h"
 
 int checkedChoice(const QList<QAbstractButton*>& buttons) {
@@ -122,52 +125,71 @@ void QVYRffContourSequenceParamWidget::showParameter(const int& value) {
 
 // ---- contouring -----------------------------------------------------------------------------
 
-QVYRffCnParamWidget::QVYRffCnParamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QVYRParameterWidget(parent, flags), validator(new QVYRValidator(this, 19, 1, 4)) {
-  for (QLineEdit* e : {ui.m_offset_x1_edit, ui.m_offset_y1_edit, ui.m_offset_x2_edit, ui.m_offset_y2_edit,
-                       ui.m_offset_x3_edit, ui.m_offset_y3_edit, ui.m_factor_x_edit, ui.m_factor_y_edit}) {
-    e->setValidator(validator);
+QVYRffCnParamWidget::QVYRffCnParamWidget(QWidget* parent, Qt::WindowFlags flags) : QVYRParameterWidget(parent, flags) {
+  // The edits take any text: what is no float reads as the field's start value.
+  for (QLineEdit* e : edits())
     connect(e, &QLineEdit::editingFinished, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
-  }
-  for (QCheckBox* c : {ui.m_keep_source_checkbox, ui.m_cut_corners_checkbox, ui.m_remove_overlaps_checkbox,
-                       ui.m_keep_baseline_checkbox})
+  for (QCheckBox* c : checkBoxes())
     connect(c, &QCheckBox::toggled, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
   connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunctionWidget::executeFunction);
 }
 
 QVYRffCnParamWidget::~QVYRffCnParamWidget() = default;
 
+// The edits in the record's order: three offset pairs, then the factors.
+QList<QLineEdit*> QVYRffCnParamWidget::edits() const {
+  return {ui.m_contour1_x_edit, ui.m_contour1_y_edit, ui.m_contour2_x_edit, ui.m_contour2_y_edit,
+          ui.m_contour3_x_edit, ui.m_contour3_y_edit, ui.m_factorx_edit,    ui.m_factory_edit};
+}
+
+// The check boxes in the record's order (which is not the panel's).
+QList<QCheckBox*> QVYRffCnParamWidget::checkBoxes() const {
+  return {ui.m_keep_original_checkbox, ui.m_cutcorners_checkbox, ui.m_remove_overlaps_checkbox,
+          ui.m_keep_baseline_checkbox};
+}
+
+namespace {
+// The edit's float, or start when the text is empty, no number, or beyond
+// the float range.
+float readFloat(const QLineEdit* edit, float start) {
+  const QString text = edit->text();
+  if (text.isEmpty()) return start;
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return start;
+  return float(v);
+}
+}  // namespace
+
 void QVYRffCnParamWidget::readParameter(CN_PARAM& value) {
-  QLineEdit* const xs[3] = {ui.m_offset_x1_edit, ui.m_offset_x2_edit, ui.m_offset_x3_edit};
-  QLineEdit* const ys[3] = {ui.m_offset_y1_edit, ui.m_offset_y2_edit, ui.m_offset_y3_edit};
+  const QList<QLineEdit*> e = edits();
   for (int i = 0; i < 3; ++i) {
-    value.offset_x[i] = float(readDouble(validator, xs[i]));
-    value.offset_y[i] = float(readDouble(validator, ys[i]));
+    value.offset_x[i] = readFloat(e[2 * i], 0.0f);
+    value.offset_y[i] = readFloat(e[2 * i + 1], 0.0f);
   }
-  value.factor_x = float(readDouble(validator, ui.m_factor_x_edit));
-  value.factor_y = float(readDouble(validator, ui.m_factor_y_edit));
-  value.keep_source = ui.m_keep_source_checkbox->isChecked();
-  value.cut_corners = ui.m_cut_corners_checkbox->isChecked();
-  value.remove_overlaps = ui.m_remove_overlaps_checkbox->isChecked();
-  value.keep_baseline = ui.m_keep_baseline_checkbox->isChecked();
+  value.factor_x = readFloat(e[6], 1.0f);
+  value.factor_y = readFloat(e[7], 1.0f);
+  const QList<QCheckBox*> c = checkBoxes();
+  value.keep_source = c[0]->isChecked() ? 1 : 0;
+  value.cut_corners = c[1]->isChecked() ? 1 : 0;
+  value.remove_overlaps = c[2]->isChecked() ? 1 : 0;
+  value.keep_baseline = c[3]->isChecked() ? 1 : 0;
 }
 
 void QVYRffCnParamWidget::showParameter(const CN_PARAM& value) {
-  QLineEdit* const xs[3] = {ui.m_offset_x1_edit, ui.m_offset_x2_edit, ui.m_offset_x3_edit};
-  QLineEdit* const ys[3] = {ui.m_offset_y1_edit, ui.m_offset_y2_edit, ui.m_offset_y3_edit};
-  for (int i = 0; i < 3; ++i) {
-    xs[i]->setText(validator->doubleText(value.offset_x[i]));
-    ys[i]->setText(validator->doubleText(value.offset_y[i]));
+  const QSignalBlocker panel(this);
+  const QList<QLineEdit*> e = edits();
+  const float fields[8] = {value.offset_x[0], value.offset_y[0], value.offset_x[1], value.offset_y[1],
+                           value.offset_x[2], value.offset_y[2], value.factor_x,    value.factor_y};
+  for (int i = 0; i < 8; ++i) {
+    const QSignalBlocker blocker(e[i]);
+    e[i]->setText(QString::number(double(fields[i]), 'g', 6));
   }
-  ui.m_factor_x_edit->setText(validator->doubleText(value.factor_x));
-  ui.m_factor_y_edit->setText(validator->doubleText(value.factor_y));
-  const std::pair<QCheckBox*, int32_t> checks[] = {{ui.m_keep_source_checkbox, value.keep_source},
-                                                   {ui.m_cut_corners_checkbox, value.cut_corners},
-                                                   {ui.m_remove_overlaps_checkbox, value.remove_overlaps},
-                                                   {ui.m_keep_baseline_checkbox, value.keep_baseline}};
-  for (const auto& [box, on] : checks) {
-    const QSignalBlocker blocker(box);
-    box->setChecked(on != 0);
+  const int32_t flags[4] = {value.keep_source, value.cut_corners, value.remove_overlaps, value.keep_baseline};
+  const QList<QCheckBox*> c = checkBoxes();
+  for (int i = 0; i < 4; ++i) {
+    const QSignalBlocker blocker(c[i]);
+    c[i]->setChecked(flags[i] != 0);
   }
 }
 

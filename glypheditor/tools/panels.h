@@ -165,7 +165,8 @@ class QVYRffCnParamWidget : public QVYRParameterWidget<Ui::QVYRffCnSetup, CN_PAR
   void setParameter(const CN_PARAM& value) { QVYRParameterWidget::setParameter(value); }
 
  private:
-  QVYRValidator* validator = nullptr;
+  QList<QLineEdit*> edits() const;
+  QList<QCheckBox*> checkBoxes() const;
 };
 
 class QVYRffMergeParamWidget : public QVYRParameterWidget<Ui::QVYRffMergeSetup, QVYRffFuncCharMergeParameter>,

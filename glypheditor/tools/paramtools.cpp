@@ -49,6 +49,7 @@ QVYRffFuncCharTDiscon::QVYRffFuncCharTDiscon(QVYRffCharacterItem* item, QVYRGrap
                                              QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "T-Disconnector", ":/tdiscon.png", 1, 1);
+  parameter = 20.0;
 }
 
 int QVYRffFuncCharTDiscon::executableForSelection() { return parameter >= 0 ? 1 : 0; }
@@ -63,6 +64,7 @@ void QVYRffFuncCharTDiscon::initParameterWidget(QVYRffTDisconParamWidget* w) {
 QVYRffFuncCharHl::QVYRffFuncCharHl(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Hidden Lines", ":/hl.png", 2, 4);
+  parameter = 3;  // union
 }
 
 int QVYRffFuncCharHl::executableForSelection() { return parameter >= 0 && parameter <= 3 ? 1 : 0; }
@@ -122,8 +124,16 @@ void QVYRffFuncCharContourSequence::updateActivity() {
 QVYRffFuncCharCn::QVYRffFuncCharCn(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Contouring", ":/cn.png", 2, 4);
+  // One offset contour at (20, 20) beside the selected contours.
+  parameter = CN_PARAM{};
+  parameter.offset_x[0] = 20;
+  parameter.offset_y[0] = 20;
   parameter.factor_x = 1;
   parameter.factor_y = 1;
+  parameter.keep_source = 1;
+  parameter.cut_corners = 0;
+  parameter.remove_overlaps = 1;
+  parameter.keep_baseline = 1;
 }
 
 int QVYRffFuncCharCn::executableForSelection() {
@@ -308,10 +318,7 @@ int QVYRffFuncCharHinting::buttonMask() {
 // the outline unchanged and drops its snapshot.
 
 QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharTDiscon::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharHl::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharSenseOfRotation::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharContourSequence::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharCn::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline*) { return nullptr; }
