@@ -1,7 +1,9 @@
-// The outline operations of the contouring, hidden-lines and T-disconnector
-// tools: each hands the selected contours or points to its driver of the
-// outline library and reports a failure in one message line.
+// The outline operations of the contouring, hidden-lines, T-disconnector,
+// sense-of-rotation and contour-order tools: each hands the selected
+// contours or points to the outline library and reports a failure in one
+// message line.
 #include <QCoreApplication>
+#include <QGraphicsSceneMouseEvent>
 
 #include <climits>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "glypheditor/tools/paramtools.h"
 #include "nodes/application.h"
 #include "outline/kxb.h"
+#include "outline/kxbedit.h"
 #include "outline/tooldrivers.h"
 
 namespace {
@@ -96,4 +99,75 @@ QVYROutline* QVYRffFuncCharTDiscon::editOutline(QVYROutline* o) {
   o->restoreOrigin();
   clearSelection(o);
   return o;
+}
+
+QVYROutline* QVYRffFuncCharSenseOfRotation::editOutline(QVYROutline* o) {
+  if (!o) return nullptr;
+  // In place; the contours keep their places, so the selection stays.
+  if (o->selection().rangeCount() > 0 && o->writeSelectionToBuffer(KXB_SELECT_CONTOURS)) {
+    const int status = kxb_set_orientation(o->buffer(), parameter);
+    o->recalculate();
+    if (status)
+      QVYRApplication::message(
+          QCoreApplication::translate("FN", "[ERROR] Sense of Rotation failed with error code %1.").arg(status), true);
+  }
+  return o;
+}
+
+QVYROutline* QVYRffFuncCharContourSequence::editOutline(QVYROutline* o) {
+  kxb* b = o ? o->buffer() : nullptr;
+  kxb* copy = nullptr;
+  const bool ready = b && b->header && kxb_contour_count(b) > 0 && o->writeSelectionToBuffer(KXB_SELECT_CONTOURS) &&
+                     (copy = kxb_new()) != nullptr && kxb_copy(copy, b) == KXB_OK && o->isValid();
+  if (!ready) {
+    if (copy) kxb_delete(&copy);
+    QVYRApplication::message(
+        QCoreApplication::translate("FN", "[ERROR] Invalid input data for function \"%1\".").arg(editLabel()), true);
+    return nullptr;
+  }
+  // To the top: the selected contours leave and come back at the end. To
+  // the bottom: the others do, and the selection is turned back.
+  int status = KXB_OK;
+  const int direction = parameter & ~2;
+  if (direction == 1) {
+    status = kxb_remove_selected_contours(b);
+    if (status == KXB_OK) status = kxb_append_selected_contours(b, copy);
+  } else if (direction == 0) {
+    kxb_invert_selection(b);
+    kxb_invert_selection(copy);
+    status = kxb_remove_selected_contours(b);
+    if (status == KXB_OK) status = kxb_append_selected_contours(b, copy);
+    if (status == KXB_OK) kxb_invert_selection(b);
+  }
+  if (status != KXB_OK) {
+    // The routines may have left the buffer half done: the saved points
+    // come back and the step is dropped, so no contour is lost.
+    kxb_copy(b, copy);
+    kxb_selection_array(b, 4);
+    kxb_delete(&copy);
+    o->updateBezierData();
+    QVYRApplication::message(
+        QCoreApplication::translate("FN", "[ERROR] %1 failed with error code %2").arg(editLabel()).arg(status), true);
+    return nullptr;
+  }
+  o->readSelectionFromBuffer();
+  kxb_delete(&copy);
+  return o;
+}
+
+void QVYRffFuncCharContourSequence::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
+    vyrselection<unsigned long> picked;
+    // Any click on a glyph with points picks the contour nearest to it.
+    pickContourAt(event, picked, 1000000);
+    if (outline()) {
+      if (QVYROutline* o = beginEdit(editLabel())) {
+        QVYROutlineSelection s(o->selection().mode());
+        for (unsigned long r = 0; r < picked.rangeCount(); ++r) s.addRange(picked.first(r), picked.last(r));
+        o->setSelection(s);
+        endEdit(editOutline(o));
+      }
+    }
+  }
+  event->accept();
 }

@@ -97,7 +97,8 @@ QVYRffFuncCharContourSequence::QVYRffFuncCharContourSequence(QVYRffCharacterItem
                                                              QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Sort Contours", ":/resequence.png", 2, 3);
-  parameter = 1;
+  parameter = 3;  // to the top, by mouse click
+  updateActivity();
   connect(this, &QVYRffFuncCharContourSequence::parameterChanged, this,
           &QVYRffFuncCharContourSequence::updateActivity);
   if (action) connect(action, &QAction::toggled, this, &QVYRffFuncCharContourSequence::updateActivity);
@@ -318,7 +319,5 @@ int QVYRffFuncCharHinting::buttonMask() {
 // the outline unchanged and drops its snapshot.
 
 QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharSenseOfRotation::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharContourSequence::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline*) { return nullptr; }

@@ -103,6 +103,8 @@ class QVYRffFuncCharContourSequence : public QVYRffFuncCharParDockTool<int, QVYR
   void emitParameterChanged(const int& value) override { emit parameterChanged(value); }
   void initParameterWidget(QVYRffContourSequenceParamWidget* widget) override;
   QVYROutline* editOutline(QVYROutline* outline) override;
+  // A plain left click sorts the contour nearest to it in one step.
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
  signals:
   void parameterChanged(const int& value);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/glyphservices.h"
+#include "fontlib/basics.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
@@ -37,8 +38,9 @@ namespace {
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
 // Glyphs "A" (two squares (0,0)-(100,100) and (50,50)-(150,150)), "B" (200
-// small squares) and "T" (one contour), 1000 units per em, as TrueType and
-// as CFF font, outer contours clockwise in TrueType.
+// small squares), "T" (one contour), "C" (four separate squares of sides 10,
+// 20, 30 and 40) and "R" (two square rings), 1000 units per em, as TrueType
+// and as CFF font, outer contours clockwise in TrueType.
 const char* const kFixture = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -49,17 +51,22 @@ def poly(pen, tt, pts):
     pen.moveTo(pts[0])
     for p in pts[1:]: pen.lineTo(p)
     pen.closePath()
-def squares(pen, tt, boxes):
-    for (x0, y0, x1, y1) in boxes: poly(pen, tt, [(x0, y0), (x0, y1), (x1, y1), (x1, y0)])
+def squares(pen, tt, boxes, inner=()):
+    for (x0, y0, x1, y1) in boxes:
+        pts = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+        poly(pen, tt, list(reversed(pts)) if (x0, y0, x1, y1) in inner else pts)
+rings = [(0,0,300,300), (100,100,200,200), (400,0,700,300), (500,100,600,200)]
 T = [(200,0),(200,400),(0,400),(0,500),(500,500),(500,400),(300,400),(300,0)]
 many = [(i % 20 * 40, i // 20 * 40, i % 20 * 40 + 20, i // 20 * 40 + 20) for i in range(200)]
 def build(path, tt):
-    names = [".notdef", "A", "B", "T"]
+    names = [".notdef", "A", "B", "T", "C", "R"]
     fb = FontBuilder(1000, isTTF=tt)
     fb.setupGlyphOrder(names)
-    fb.setupCharacterMap({ord("A"): "A", ord("B"): "B", ord("T"): "T"})
+    fb.setupCharacterMap({ord(n): n for n in names[1:]})
     draw = {"A": lambda p: squares(p, tt, [(0,0,100,100), (50,50,150,150)]),
-            "B": lambda p: squares(p, tt, many), "T": lambda p: poly(p, tt, T), ".notdef": lambda p: None}
+            "B": lambda p: squares(p, tt, many), "T": lambda p: poly(p, tt, T), ".notdef": lambda p: None,
+            "C": lambda p: squares(p, tt, [(0,0,10,10), (100,0,120,20), (200,0,230,30), (300,0,340,40)]),
+            "R": lambda p: squares(p, tt, rings, inner=(rings[1], rings[3]))}
     glyphs = {}
     for n in names:
         pen = TTGlyphPen(None) if tt else T2CharStringPen(900, None)
@@ -216,6 +223,22 @@ struct Snapshot {
     }
   }
   bool operator==(const Snapshot& o) const { return l == o.l && x == o.x && y == o.y; }
+  // The same points within half a unit, wherever each contour starts: a
+  // stored quadratic contour may begin at another point and have its
+  // implied on-curve points placed anew.
+  bool samePoints(const Snapshot& o) const {
+    auto within = [](const Snapshot& a, const Snapshot& b) {
+      for (size_t i = 0; i < a.l.size(); ++i) {
+        if (a.l[i] == KXB_START) continue;
+        bool found = false;
+        for (size_t j = 0; j < b.l.size() && !found; ++j)
+          found = b.l[j] == a.l[i] && std::fabs(b.x[j] - a.x[i]) <= 0.5f && std::fabs(b.y[j] - a.y[i]) <= 0.5f;
+        if (!found) return false;
+      }
+      return true;
+    };
+    return l.size() == o.l.size() && within(*this, o) && within(o, *this);
+  }
 };
 
 struct Box {
@@ -261,6 +284,30 @@ struct EnginesReset {
 using CnEditor = Editor<QVYRffFuncCharCn, QVYRffCnParamWidget>;
 using HlEditor = Editor<QVYRffFuncCharHl, QVYRffHlParamWidget>;
 using TdEditor = Editor<QVYRffFuncCharTDiscon, QVYRffTDisconParamWidget>;
+using SrEditor = Editor<QVYRffFuncCharSenseOfRotation, QVYRffSenseOfRotationParamWidget>;
+using CsEditor = Editor<QVYRffFuncCharContourSequence, QVYRffContourSequenceParamWidget>;
+
+// The fontTools areas of a glyph's contours, in order, one list per font.
+std::vector<double> squareSides(const std::vector<double>& areas) {
+  std::vector<double> sides;
+  for (double a : areas) sides.push_back(std::round(std::sqrt(std::fabs(a))));
+  return sides;
+}
+
+// A press at point `index` of the outline, through the view.
+template <class E>
+void clickPoint(E& e, int index, Qt::KeyboardModifiers modifiers = {}) {
+  bool ok = false;
+  const QPointF at = e.tool->pointPosition(index, &ok);
+  ASSERT_TRUE(ok);
+  auto* view = e.window.characterView();
+  view->centerOn(at);
+  QApplication::processEvents();
+  const QPoint p = view->mapFromScene(at);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, modifiers, p);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, modifiers, p);
+  QApplication::processEvents();
+}
 
 void saveGrab(QWidget* widget, const std::string& name) {
   const QString path = QString::fromStdString(quilltest::outputDir() + "/" + name);
@@ -563,6 +610,202 @@ TEST(TDisconnectorTool, SelectionsOverlapAndTheDisconnectedT) {
   EXPECT_TRUE(Snapshot(t.outline()) == original);
   t.tool->redo();
   EXPECT_TRUE(Snapshot(t.outline()) == after);
+}
+
+TEST(SenseOfRotationTool, ModesSavedAndReadBack) {
+  const struct {
+    const char* font;
+    bool tt;
+  } fonts[] = {{"DejaVuSans.ttf", true}, {"lmroman10-regular.otf", false}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.font);
+    SrEditor e(quilltest::requireFont(f.font), 'O', "Sense of Rotation");
+    ASSERT_NE(e.panel, nullptr);
+    EXPECT_EQ(e.tool->currentParameter(), 0);
+    EXPECT_TRUE(e.panel->form()->m_reverse_radio->isChecked());
+    ASSERT_EQ(e.outline()->contourCount(), 2);
+    const Snapshot original(e.outline());
+    std::vector<std::string> saved;
+    for (int mode = 0; mode <= 5; ++mode) {
+      e.tool->setParameter(mode);
+      e.select(2, {0, 1});
+      const QVYROutlineSelection chosen = e.outline()->selection();
+      Messages messages;
+      e.execute();
+      EXPECT_EQ(messages.text(), "");
+      EXPECT_EQ(e.undoCount(), 1) << mode;
+      EXPECT_EQ(e.tool->undoText("Undo %1"), "Undo Sense of Rotation");
+      EXPECT_EQ(e.outline()->selection().rangeCount(), chosen.rangeCount());
+      EXPECT_EQ(e.outline()->selection().first(0), chosen.first(0));
+      const Snapshot after(e.outline());
+      saved.push_back(e.font.saveAs("rot" + std::to_string(mode) + (f.tt ? ".ttf" : ".otf")));
+      if (mode == 0) {
+        // Reverse twice: every point back.
+        e.execute();
+        EXPECT_TRUE(Snapshot(e.outline()) == original);
+        e.tool->undo();
+        EXPECT_TRUE(Snapshot(e.outline()).samePoints(after));
+      }
+      e.tool->undo();
+      EXPECT_TRUE(Snapshot(e.outline()) == original) << mode;
+      e.tool->redo();
+      EXPECT_TRUE(Snapshot(e.outline()).samePoints(after)) << mode;
+      e.tool->undo();
+    }
+    saved.push_back(e.font.path);
+    const auto areas = contourAreas("O", saved);
+    ASSERT_EQ(areas.size(), 7u);
+    const std::vector<double>& first = areas[6];
+    ASSERT_EQ(first.size(), 2u);
+    const size_t outer = std::fabs(first[0]) > std::fabs(first[1]) ? 0 : 1, inner = 1 - outer;
+    // Wanted signs (counter-clockwise positive) of outer and inner contour.
+    const double reverse[2] = {-first[outer], -first[inner]};
+    const double wanted[6][2] = {{reverse[0], reverse[1]}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1},
+                                 {f.tt ? -1.0 : 1.0, f.tt ? 1.0 : -1.0}};
+    for (int mode = 0; mode <= 5; ++mode) {
+      ASSERT_EQ(areas[size_t(mode)].size(), 2u) << mode;
+      EXPECT_GT(areas[size_t(mode)][outer] * wanted[mode][0], 0) << mode;
+      EXPECT_GT(areas[size_t(mode)][inner] * wanted[mode][1], 0) << mode;
+    }
+  }
+  // Clockwise on clockwise contours: nothing moves, the step stays.
+  Fixture fx;
+  SrEditor e(fx.ttf, 'C', "Sense of Rotation");
+  const Snapshot before(e.outline());
+  e.tool->setParameter(1);
+  e.select(4, {0});
+  e.execute();
+  EXPECT_TRUE(Snapshot(e.outline()) == before);
+  EXPECT_EQ(e.undoCount(), 1);
+  e.window.show();
+  QApplication::processEvents();
+  saveGrab(&e.window, "glyph_editor_sense_of_rotation_dock.png");
+}
+
+TEST(ContourSequenceTool, MovesSavedAndAFailingAppend) {
+  Fixture fx;
+  for (const std::string& path : {fx.ttf, fx.otf}) {
+    SCOPED_TRACE(path);
+    CsEditor e(path, 'C', "Sort Contours");
+    ASSERT_NE(e.panel, nullptr);
+    EXPECT_EQ(e.tool->currentParameter(), 3);
+    EXPECT_TRUE(e.panel->form()->m_top_radio->isChecked());
+    EXPECT_TRUE(e.panel->form()->m_click_checkbox->isChecked());
+    std::vector<std::string> saved;
+    for (int direction : {1, 0}) {
+      e.tool->setParameter(direction);
+      e.select(2, {1, 3});
+      e.execute();
+      EXPECT_EQ(e.undoCount(), 1);
+      // B and D still selected, wherever they are now.
+      const std::vector<int> where = direction == 1 ? std::vector<int>{2, 3} : std::vector<int>{0, 1};
+      int f0 = 0, l0 = 0, f1 = 0, l1 = 0;
+      e.outline()->contourRange(where[0], &f0, &l0);
+      e.outline()->contourRange(where[1], &f1, &l1);
+      const QVYROutlineSelection& s = e.outline()->selection();
+      EXPECT_EQ(s.size(), (l0 - f0 + 1) + (l1 - f1 + 1));
+      EXPECT_TRUE(s.contains(uint32_t(f0)) && s.contains(uint32_t(l0)) && s.contains(uint32_t(f1)) &&
+                  s.contains(uint32_t(l1)));
+      saved.push_back(e.font.saveAs(std::string(direction ? "top" : "bottom") + (path == fx.ttf ? ".ttf" : ".otf")));
+      e.tool->undo();
+      e.tool->redo();
+      saved.push_back(e.font.saveAs(std::string(direction ? "top2" : "bottom2") + (path == fx.ttf ? ".ttf" : ".otf")));
+      e.tool->undo();
+    }
+    const auto areas = contourAreas("C", saved);
+    ASSERT_EQ(areas.size(), 4u);
+    const std::vector<double> top{10, 30, 20, 40}, bottom{20, 40, 10, 30};
+    EXPECT_EQ(squareSides(areas[0]), top);
+    EXPECT_EQ(squareSides(areas[1]), top);
+    EXPECT_EQ(squareSides(areas[2]), bottom);
+    EXPECT_EQ(squareSides(areas[3]), bottom);
+  }
+
+  // Each allocation of the outline library in turn made to fail: the glyph
+  // keeps its four contours, in the new order with a step or in the old
+  // without one.
+  CsEditor e(fx.ttf, 'C', "Sort Contours");
+  e.tool->setParameter(1);
+  const Snapshot before(e.outline());
+  int failed = 0;
+  static int countdown = 0;
+  for (int k = 0; k < 40; ++k) {
+    e.select(2, {1, 3});
+    countdown = k;
+    Messages messages;
+    SfntSetAllocHook([](size_t size) -> void* { return countdown-- > 0 ? std::malloc(size) : nullptr; });
+    e.execute();
+    SfntSetAllocHook(nullptr);
+    ASSERT_EQ(e.outline()->contourCount(), 4) << k;
+    if (e.undoCount() == 0) {
+      EXPECT_TRUE(Snapshot(e.outline()) == before) << k;
+      EXPECT_NE(messages.text(), "") << k;
+      ++failed;
+    } else {
+      e.tool->undo();
+      EXPECT_TRUE(Snapshot(e.outline()) == before) << k;
+    }
+  }
+  EXPECT_GT(failed, 0);
+}
+
+TEST(ContourSequenceTool, ClickMode) {
+  Fixture fx;
+  CsEditor e(fx.ttf, 'R', "Sort Contours");
+  e.window.show();
+  QApplication::processEvents();
+  QVYROutline* o = e.outline();
+  ASSERT_EQ(o->contourCount(), 4);
+  auto order = [&e] {
+    std::vector<double> lefts;
+    for (int c = 0; c < e.outline()->contourCount(); ++c) lefts.push_back(contourBox(e.outline(), c).x0);
+    return lefts;
+  };
+  int first = 0, last = 0;
+  // Mode 3: the first ring's outer contour takes its inner one along.
+  e.select(3, {});
+  o->contourRange(0, &first, &last);
+  clickPoint(e, first + 1);
+  EXPECT_EQ(order(), (std::vector<double>{400, 500, 0, 100}));
+  EXPECT_EQ(e.undoCount(), 1);
+  EXPECT_EQ(e.tool->undoText("Undo %1"), "Undo Sort Contours");
+  e.tool->undo();
+  // Mode 2: the outer contour alone.
+  e.select(2, {});
+  e.outline()->contourRange(0, &first, &last);
+  clickPoint(e, first + 1);
+  EXPECT_EQ(order(), (std::vector<double>{100, 400, 500, 0}));
+  e.tool->undo();
+  // Shift held: nothing.
+  e.outline()->contourRange(0, &first, &last);
+  clickPoint(e, first + 1, Qt::ShiftModifier);
+  EXPECT_EQ(order(), (std::vector<double>{0, 100, 400, 500}));
+  EXPECT_EQ(e.undoCount(), 0);
+  // The last contour to the top: the order stays, the step too.
+  e.outline()->contourRange(3, &first, &last);
+  clickPoint(e, first + 1);
+  EXPECT_EQ(order(), (std::vector<double>{0, 100, 400, 500}));
+  EXPECT_EQ(e.undoCount(), 1);
+  e.tool->undo();
+  saveGrab(&e.window, "glyph_editor_sort_contours_dock.png");
+  // Unchecked: clicks stop at once.
+  e.panel->form()->m_click_checkbox->setChecked(false);
+  EXPECT_EQ(e.tool->currentParameter(), 1);
+  e.outline()->contourRange(0, &first, &last);
+  clickPoint(e, first + 1);
+  EXPECT_EQ(order(), (std::vector<double>{0, 100, 400, 500}));
+  EXPECT_EQ(e.undoCount(), 0);
+
+  // A glyph without contours: the invalid-input line, no step.
+  CsEditor space(quilltest::requireFont("DejaVuSans.ttf"), ' ', "Sort Contours");
+  space.window.show();
+  QApplication::processEvents();
+  Messages messages;
+  auto* view = space.window.characterView();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+  EXPECT_EQ(messages.text(), "[ERROR] Invalid input data for function \"Sort Contours\".\n");
+  EXPECT_EQ(space.undoCount(), 0);
 }
 
 }  // namespace outlinetools_test
