@@ -1,5 +1,5 @@
 // The outline operations of the contouring, hidden-lines, T-disconnector,
-// sense-of-rotation and contour-order tools: each hands the selected
+// sense-of-rotation, contour-order and metrics tools: each hands the selected
 // contours or points to the outline library and reports a failure in one
 // message line.
 #include <QCoreApplication>
@@ -170,4 +170,11 @@ void QVYRffFuncCharContourSequence::mousePressEvent(QGraphicsSceneMouseEvent* ev
     }
   }
   event->accept();
+}
+
+QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline* o) {
+  if (!o) return nullptr;
+  // No point moves: the side bearings and advances are the outline's metrics.
+  o->setMetrics(parameter.adw, parameter.lsb, parameter.adh, parameter.tsb);
+  return o;
 }

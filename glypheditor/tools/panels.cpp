@@ -3,6 +3,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -200,29 +202,61 @@ QVYRffMergeParamWidget::QVYRffMergeParamWidget(QWidget* parent, Qt::WindowFlags 
   connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunctionWidget::executeFunction);
 }
 
+bool operator==(const QVYRffFuncCharMetricsParameter& a, const QVYRffFuncCharMetricsParameter& b) {
+  return a.vertical == b.vertical && a.lsb == b.lsb && a.adw == b.adw && a.tsb == b.tsb && a.adh == b.adh &&
+         a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
+
 QVYRffCharMetricsParamWidget::QVYRffCharMetricsParamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QVYRParameterWidget(parent, flags), validator(new QVYRValidator(this, 19, 1, 4)) {
+    : QVYRParameterWidget(parent, flags),
+      bearingType(new QVYRValidator(this, QVYRValidator::Short, QVYRValidator::Decimal, 4)),
+      advanceType(new QVYRValidator(this, QVYRValidator::UShort, QVYRValidator::Decimal, 4)) {
   ui.m_exec_button->hide();
-  for (QLineEdit* e : {ui.m_lsb_edit, ui.m_adw_edit, ui.m_tsb_edit, ui.m_adh_edit}) {
-    e->setValidator(validator);
+  ui.m_lsb_edit->setValidator(bearingType);
+  ui.m_tsb_edit->setValidator(bearingType);
+  ui.m_adw_edit->setValidator(advanceType);
+  ui.m_adh_edit->setValidator(advanceType);
+  for (QLineEdit* e : {ui.m_lsb_edit, ui.m_adw_edit, ui.m_tsb_edit, ui.m_adh_edit})
     connect(e, &QLineEdit::editingFinished, this, &QVYRffCharMetricsParamWidget::editMetrics);
-  }
 }
 
 void QVYRffCharMetricsParamWidget::readParameter(QVYRffFuncCharMetricsParameter& value) {
   value = shown;
-  value.lsb = readDouble(validator, ui.m_lsb_edit);
-  value.advanceWidth = readDouble(validator, ui.m_adw_edit);
-  value.tsb = readDouble(validator, ui.m_tsb_edit);
-  value.advanceHeight = readDouble(validator, ui.m_adh_edit);
+  value.vertical = ui.m_tsb_label->isHidden() ? 0 : 1;
+  value.lsb = bearingType->toInt(ui.m_lsb_edit->text());
+  value.adw = advanceType->toInt(ui.m_adw_edit->text());
+  value.tsb = bearingType->toInt(ui.m_tsb_edit->text());
+  value.adh = advanceType->toInt(ui.m_adh_edit->text());
 }
 
+namespace {
+// The value truncated toward zero, within the 32-bit range.
+int whole(double v) {
+  if (!(v == v)) return 0;
+  return int(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
+}  // namespace
+
 void QVYRffCharMetricsParamWidget::showParameter(const QVYRffFuncCharMetricsParameter& value) {
+  const bool vertical = value.vertical != 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{ui.m_tsb_label, ui.m_adh_label, ui.m_tsb_edit, ui.m_adh_edit})
+    w->setVisible(vertical);
+  {
+    const QSignalBlocker b1(ui.m_lsb_edit), b2(ui.m_adw_edit), b3(ui.m_tsb_edit), b4(ui.m_adh_edit);
+    ui.m_lsb_edit->setText(bearingType->intText(whole(value.lsb)));
+    ui.m_adw_edit->setText(advanceType->intText(whole(value.adw)));
+    ui.m_tsb_edit->setText(bearingType->intText(whole(value.tsb)));
+    ui.m_adh_edit->setText(advanceType->intText(whole(value.adh)));
+    ui.m_xmin_edit->setText(bearingType->intText(whole(value.xMin)));
+    ui.m_ymin_edit->setText(bearingType->intText(whole(value.yMin)));
+    ui.m_xmax_edit->setText(bearingType->intText(whole(value.xMax)));
+    ui.m_ymax_edit->setText(bearingType->intText(whole(value.yMax)));
+  }
+  // The copy: the metrics as the form reads them, the box as given.
   shown = value;
-  ui.m_lsb_edit->setText(validator->doubleText(value.lsb));
-  ui.m_adw_edit->setText(validator->doubleText(value.advanceWidth));
-  ui.m_tsb_edit->setText(validator->doubleText(value.tsb));
-  ui.m_adh_edit->setText(validator->doubleText(value.advanceHeight));
+  QVYRffFuncCharMetricsParameter read{};
+  readParameter(read);
+  shown = read;
 }
 
 void QVYRffCharMetricsParamWidget::editMetrics() {

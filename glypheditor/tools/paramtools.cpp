@@ -9,6 +9,8 @@
 #include "document/glyphfont.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"
+#include "outline/kxb.h"
+#include "outlinemodel/glyphoutline.h"
 
 namespace glyphtools {
 QString fn(const char* text) { return QCoreApplication::translate("FN", text); }
@@ -168,7 +170,12 @@ QVYRffFuncCharMetrics::QVYRffFuncCharMetrics(QVYRffCharacterItem* item, QVYRGrap
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTool(fn("Character Metrics"), QIcon(), QStringList(), QString(), QString(), 0, 4);
   connect(this, &QVYRffCharacterFunction::characterChanged, this, &QVYRffFuncCharMetrics::resetParameter);
+  // Active from the start: the panel is there with the window.
+  setActionChecked(true);
 }
+
+// Runs while the panel holds values not yet applied.
+int QVYRffFuncCharMetrics::executableForSelection() { return parameter != metricsOfGlyph() ? 1 : 0; }
 
 void QVYRffFuncCharMetrics::initParameterWidget(QVYRffCharMetricsParamWidget* w) {
   connect(w, &QVYRffCharMetricsParamWidget::parameterChanged, this, &QVYRffFuncCharMetrics::setParameter);
@@ -184,8 +191,8 @@ QVYRffFuncCharMetricsParameter QVYRffFuncCharMetrics::metricsOfGlyph() {
   double rsb = 0, bsb = 0;
   if (!f->glyphMetrics(fontIndex(), index, &m.lsb, &rsb, &m.tsb, &bsb, &m.xMin, &m.yMin, &m.xMax, &m.yMax))
     return QVYRffFuncCharMetricsParameter{};
-  m.advanceWidth = m.lsb + (m.xMax - m.xMin) + rsb;
-  m.advanceHeight = m.tsb + (m.yMax - m.yMin) + bsb;
+  m.adw = m.lsb + rsb + m.xMax - m.xMin;
+  m.adh = m.tsb + bsb + m.yMax - m.yMin;
   return m;
 }
 
@@ -304,9 +311,48 @@ QVYRffFuncCharHinting::QVYRffFuncCharHinting(QVYRffCharacterItem* item, QVYRGrap
             characterToolBar(), transformationGroup(), 0, 4);
 }
 
-void QVYRffFuncCharHinting::initWidget(QVYRffHintingWidget*) {
-  // The hinting buttons' slots come with the hinting tool's operations.
+void QVYRffFuncCharHinting::initWidget(QVYRffHintingWidget* w) {
+  connect(w->form()->m_autohint_button, &QPushButton::clicked, this, &QVYRffFuncCharHinting::toggleAutohintFlag);
+  connect(w->form()->m_orighint_button, &QPushButton::clicked, this, &QVYRffFuncCharHinting::toggleOrighintFlag);
+  connect(this, &QVYRffFuncCharHinting::autohintTextChanged, w, &QVYRffHintingWidget::setAutohintText);
+  connect(this, &QVYRffFuncCharHinting::orighintTextChanged, w, &QVYRffHintingWidget::setOrighintText);
+  w->setAutohintText(autohintText());
+  w->setOrighintText(orighintText());
 }
+
+QString QVYRffFuncCharHinting::autohintText() const {
+  return (glyphFlags() & 4) ? tr("Autohinting Off") : tr("Autohinting On");
+}
+
+QString QVYRffFuncCharHinting::orighintText() const {
+  return (glyphFlags() & 2) ? tr("Use Original Hints") : tr("Omit Original Hints");
+}
+
+void QVYRffFuncCharHinting::itemChanged(QVYRGraphicsEditorItem* changed, const QRectF& oldRect) {
+  QVYRffFuncCharDockTool::itemChanged(changed, oldRect);
+  if (changed && changed == characterItem()) {
+    emit autohintTextChanged(autohintText());
+    emit orighintTextChanged(orighintText());
+  }
+}
+
+void QVYRffFuncCharHinting::setAutohintFlag(bool on) {
+  if (on == ((glyphFlags() & 4) != 0)) return;
+  if (QVYROutline* o = beginEdit(autohintText())) {
+    kxb_set_autohint_flag(o->buffer(), on ? 1 : 0);
+    endEdit(o);
+  }
+}
+
+void QVYRffFuncCharHinting::setOrighintFlag(bool useStored) {
+  // The stored hints of an edited glyph cannot be brought back here.
+  if (useStored || (glyphFlags() & 2)) return;
+  // Storing the outline unchanged makes it the glyph's edited outline.
+  if (QVYROutline* o = beginEdit(orighintText())) endEdit(o);
+}
+
+void QVYRffFuncCharHinting::toggleAutohintFlag() { setAutohintFlag(!(glyphFlags() & 4)); }
+void QVYRffFuncCharHinting::toggleOrighintFlag() { setOrighintFlag((glyphFlags() & 2) != 0); }
 
 int QVYRffFuncCharHinting::buttonMask() {
   const uint32_t flags = glyphFlags();
@@ -320,4 +366,3 @@ int QVYRffFuncCharHinting::buttonMask() {
 
 QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline*) { return nullptr; }

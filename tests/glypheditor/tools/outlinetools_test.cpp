@@ -82,6 +82,22 @@ def build(path, tt):
     fb.save(path)
 build(sys.argv[1], True)
 build(sys.argv[2], False)
+if len(sys.argv) > 3:
+    # Vertical metrics, and "C" with an advance beyond the signed range.
+    from fontTools.ttLib import TTFont, newTable
+    f = TTFont(sys.argv[1])
+    f["hmtx"].metrics["C"] = (40000, 0)
+    f["hhea"].advanceWidthMax = 40000
+    vhea = f["vhea"] = newTable("vhea")
+    vhea.tableVersion = 0x00011000
+    for k in ("ascent", "descent", "lineGap", "advanceHeightMax", "minTopSideBearing", "minBottomSideBearing",
+              "yMaxExtent", "caretSlopeRise", "caretSlopeRun", "caretOffset", "reserved1", "reserved2",
+              "reserved3", "reserved4", "metricDataFormat", "numberOfVMetrics"):
+        setattr(vhea, k, 0)
+    vhea.ascent, vhea.descent, vhea.advanceHeightMax, vhea.caretSlopeRise = 500, -500, 1000, 1
+    vmtx = f["vmtx"] = newTable("vmtx")
+    vmtx.metrics = {n: (1000, 100) for n in f.getGlyphOrder()}
+    f.save(sys.argv[3])
 )";
 
 // Per font argument: the signed fontTools AreaPen value of each contour of
@@ -106,13 +122,23 @@ for path in sys.argv[2:]:
 
 struct Fixture {
   quilltest::TempDir dir;
-  std::string ttf = dir.file("squares.ttf"), otf = dir.file("squares.otf");
-  Fixture() {
+  std::string ttf = dir.file("squares.ttf"), otf = dir.file("squares.otf"), vertical = dir.file("vertical.ttf");
+  explicit Fixture(bool withVertical = false) {
     int rc = -1;
-    const std::string out = quilltest::runPython(kFixture, {ttf, otf}, &rc);
+    std::vector<std::string> args{ttf, otf};
+    if (withVertical) args.push_back(vertical);
+    const std::string out = quilltest::runPython(kFixture, args, &rc);
     EXPECT_EQ(rc, 0) << out;
   }
 };
+
+// Runs a fontTools script on a font and returns what it prints.
+std::string fontTools(const std::string& script, const std::string& font) {
+  int rc = -1;
+  const std::string out = quilltest::runPython("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n" + script, {font}, &rc);
+  EXPECT_EQ(rc, 0) << out;
+  return out;
+}
 
 std::vector<std::vector<double>> contourAreas(const std::string& glyph, const std::vector<std::string>& fonts) {
   std::vector<std::string> args{glyph};
@@ -286,6 +312,16 @@ using HlEditor = Editor<QVYRffFuncCharHl, QVYRffHlParamWidget>;
 using TdEditor = Editor<QVYRffFuncCharTDiscon, QVYRffTDisconParamWidget>;
 using SrEditor = Editor<QVYRffFuncCharSenseOfRotation, QVYRffSenseOfRotationParamWidget>;
 using CsEditor = Editor<QVYRffFuncCharContourSequence, QVYRffContourSequenceParamWidget>;
+using MetricsEditor = Editor<QVYRffFuncCharMetrics, QVYRffCharMetricsParamWidget>;
+using HintingEditor = Editor<QVYRffFuncCharHinting, QVYRffHintingWidget>;
+
+// Types a value into a panel field and leaves it.
+void leave(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  testing::internal::CaptureStdout();
+  emit edit->editingFinished();
+  testing::internal::GetCapturedStdout();
+}
 
 // The fontTools areas of a glyph's contours, in order, one list per font.
 std::vector<double> squareSides(const std::vector<double>& areas) {
@@ -806,6 +842,134 @@ TEST(ContourSequenceTool, ClickMode) {
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
   EXPECT_EQ(messages.text(), "[ERROR] Invalid input data for function \"Sort Contours\".\n");
   EXPECT_EQ(space.undoCount(), 0);
+}
+
+TEST(MetricsTool, PanelStepsAndTheSavedMetrics) {
+  MetricsEditor e(quilltest::requireFont("DejaVuSans.ttf"), 'A', "Character Metrics");
+  ASSERT_NE(e.panel, nullptr);
+  auto* f = e.panel->form();
+  EXPECT_TRUE(e.tool->toolAction()->isChecked());
+  EXPECT_FALSE(f->m_exec_button->isVisible());
+  EXPECT_FALSE(f->m_xmin_edit->isEnabled());
+  const std::vector<std::string> box{f->m_xmin_edit->text().toStdString(), f->m_ymin_edit->text().toStdString(),
+                                     f->m_xmax_edit->text().toStdString(), f->m_ymax_edit->text().toStdString()};
+  EXPECT_EQ(box, (std::vector<std::string>{"16", "0", "1384", "1493"}));
+  EXPECT_EQ(f->m_lsb_edit->text(), "16");
+  EXPECT_EQ(f->m_adw_edit->text(), "1401");
+  EXPECT_TRUE(f->m_tsb_edit->isHidden());
+  EXPECT_TRUE(f->m_adh_label->isHidden());
+  e.window.show();
+  QApplication::processEvents();
+  saveGrab(&e.window, "glyph_editor_metrics_dock.png");
+
+  const Snapshot points(e.outline());
+  leave(f->m_adw_edit, "1401");
+  EXPECT_EQ(e.undoCount(), 0);
+  leave(f->m_adw_edit, "1500");
+  EXPECT_EQ(e.undoCount(), 1);
+  EXPECT_EQ(e.tool->undoText("Undo %1"), "Undo Character Metrics");
+  EXPECT_TRUE(Snapshot(e.outline()) == points);
+  EXPECT_EQ(f->m_adw_edit->text(), "1500");
+  const double x0 = e.outline()->xMin();
+  leave(f->m_lsb_edit, "46");
+  EXPECT_EQ(e.undoCount(), 2);
+  EXPECT_EQ(f->m_lsb_edit->text(), "46");
+  EXPECT_EQ(f->m_adw_edit->text(), "1500");
+  // The points stay; the origin moves 30 units to the left of them.
+  EXPECT_EQ(e.outline()->xMin(), x0);
+  EXPECT_EQ(e.outline()->leftSideBearing(), 46);
+  EXPECT_TRUE(Snapshot(e.outline()) == points);
+  const std::string saved = e.font.saveAs("metrics.ttf");
+  EXPECT_EQ(fontTools("print(f['hmtx']['A'], f['glyf']['A'].xMin)", saved), "(1500, 46) 46\n");
+  e.tool->undo();
+  EXPECT_EQ(f->m_lsb_edit->text(), "16");
+  EXPECT_EQ(f->m_adw_edit->text(), "1500");
+  e.tool->undo();
+  EXPECT_EQ(f->m_adw_edit->text(), "1401");
+  EXPECT_TRUE(Snapshot(e.outline()) == points);
+}
+
+TEST(MetricsTool, VerticalFieldsAndAdvancesBeyondTheSignedRange) {
+  Fixture fx(true);
+  MetricsEditor v(fx.vertical, 'A', "Character Metrics");
+  ASSERT_NE(v.panel, nullptr);
+  auto* f = v.panel->form();
+  EXPECT_FALSE(f->m_tsb_edit->isHidden());
+  EXPECT_EQ(f->m_adh_edit->text(), "1000");
+  leave(f->m_adh_edit, "1200");
+  leave(f->m_tsb_edit, "150");
+  EXPECT_EQ(v.undoCount(), 2);
+  EXPECT_EQ(f->m_tsb_edit->text(), "150");
+  const std::string saved = v.font.saveAs("vertical.ttf");
+  EXPECT_EQ(fontTools("print(f['vmtx']['A'])", saved), "(1200, 150)\n");
+  v.window.show();
+  QApplication::processEvents();
+  saveGrab(&v.window, "glyph_editor_metrics_dock_vertical.png");
+
+  // An advance of 40000 shows as it is; leaving the fields writes nothing.
+  MetricsEditor wide(fx.vertical, 'C', "Character Metrics");
+  EXPECT_EQ(wide.panel->form()->m_adw_edit->text(), "40000");
+  leave(wide.panel->form()->m_adw_edit, "40000");
+  leave(wide.panel->form()->m_lsb_edit, "0");
+  EXPECT_EQ(wide.undoCount(), 0);
+
+  MetricsEditor cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 0x6C34, "Character Metrics");
+  EXPECT_FALSE(cjk.panel->form()->m_tsb_edit->isHidden());
+  EXPECT_FALSE(cjk.panel->form()->m_adh_label->isHidden());
+}
+
+TEST(HintingTool, ButtonsStepsAndTheSavedHints) {
+  HintingEditor e(quilltest::requireFont("DejaVuSans.ttf"), 'A', "Character Hinting");
+  ASSERT_NE(e.panel, nullptr);
+  auto* f = e.panel->form();
+  EXPECT_EQ(f->m_autohint_button->text(), "Autohinting On");
+  EXPECT_EQ(f->m_orighint_button->text(), "Omit Original Hints");
+  EXPECT_TRUE(f->m_autohint_button->isEnabled());
+  EXPECT_TRUE(f->m_orighint_button->isEnabled());
+  e.window.show();
+  QApplication::processEvents();
+  saveGrab(&e.window, "glyph_editor_hinting_dock.png");
+
+  // "Autohinting On": glyph flag 4, and undo brings flag and texts back.
+  const Snapshot points(e.outline());
+  QTest::mouseClick(f->m_autohint_button, Qt::LeftButton);
+  EXPECT_EQ(e.undoCount(), 1);
+  EXPECT_EQ(e.tool->undoText("Undo %1"), "Undo Autohinting On");
+  EXPECT_TRUE(e.tool->glyphFlags() & 4);
+  EXPECT_EQ(f->m_autohint_button->text(), "Autohinting Off");
+  EXPECT_EQ(f->m_orighint_button->text(), "Use Original Hints");
+  EXPECT_FALSE(f->m_orighint_button->isEnabled());
+  e.tool->undo();
+  EXPECT_FALSE(e.tool->glyphFlags() & 4);
+  EXPECT_EQ(f->m_autohint_button->text(), "Autohinting On");
+  EXPECT_EQ(f->m_orighint_button->text(), "Omit Original Hints");
+  EXPECT_TRUE(f->m_orighint_button->isEnabled());
+
+  // "Omit Original Hints": one step, no point moved, the glyph saved bare.
+  const struct {
+    const char* font;
+    uint32_t code;
+    const char* file;
+    const char* check;
+  } cases[] = {{"DejaVuSans.ttf", 'A', "omit.ttf",
+                "g = f['glyf']['A']\nprint(len(g.program.getBytecode()) if hasattr(g, 'program') else 0)"},
+               {"lmroman10-regular.otf", 'a', "omit.otf",
+                "cs = f['CFF '].cff.topDictIndex[0].CharStrings[f.getBestCmap()[ord('a')]]\ncs.decompile()\n"
+                "print(sum(1 for t in cs.program if t in ('hstem', 'vstem', 'hstemhm', 'vstemhm', 'hintmask', "
+                "'cntrmask')))"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    HintingEditor h(quilltest::requireFont(c.font), c.code, "Character Hinting");
+    const Snapshot before(h.outline());
+    QTest::mouseClick(h.panel->form()->m_orighint_button, Qt::LeftButton);
+    EXPECT_EQ(h.undoCount(), 1);
+    EXPECT_EQ(h.tool->undoText("Undo %1"), "Undo Omit Original Hints");
+    EXPECT_TRUE(Snapshot(h.outline()) == before);
+    EXPECT_EQ(h.panel->form()->m_orighint_button->text(), "Use Original Hints");
+    EXPECT_FALSE(h.panel->form()->m_orighint_button->isEnabled());
+    const std::string saved = h.font.saveAs(c.file);
+    EXPECT_EQ(fontTools(std::string("print(f.getBestCmap() is not None)\n") + c.check, saved), "True\n0\n");
+  }
 }
 
 }  // namespace outlinetools_test
