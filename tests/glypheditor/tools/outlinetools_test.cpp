@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -959,6 +960,16 @@ TEST(HintingTool, ButtonsStepsAndTheSavedHints) {
                 "'cntrmask')))"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.font);
+    // "Autohinting On", saved: the autohinter gives the glyph its hints.
+    {
+      HintingEditor a(quilltest::requireFont(c.font), c.code, "Character Hinting");
+      QTest::mouseClick(a.panel->form()->m_autohint_button, Qt::LeftButton);
+      ASSERT_TRUE(a.tool->glyphFlags() & 4);
+      const std::string saved = a.font.saveAs(std::string("auto") + c.file);
+      const std::string out = fontTools(std::string("print(f.getBestCmap() is not None)\n") + c.check, saved);
+      EXPECT_EQ(out.substr(0, 5), "True\n");
+      EXPECT_GT(std::atoi(out.c_str() + 5), 0) << out;
+    }
     HintingEditor h(quilltest::requireFont(c.font), c.code, "Character Hinting");
     const Snapshot before(h.outline());
     QTest::mouseClick(h.panel->form()->m_orighint_button, Qt::LeftButton);
