@@ -3,6 +3,8 @@
 #include "nodes/autohintparams.h"
 #include "nodes/settings.h"
 
+#include <cstdio>
+
 QVYRAutohintingParameters& QVYRAutohintingParameters::setDefaults(double bodySize) {
   flagWord = StraightStems | CurveStems;
   if (bodySize != 0) body = bodySize;
@@ -46,4 +48,15 @@ void QVYRAutohintingParameters::sync(const QString& group, bool save) {
   }
   setUnicodes(readCodes);
   setGids(readGlyphs);
+}
+
+void QVYRAutohintingParameters::print() const {
+  std::printf("flags = 0x%08lx", static_cast<unsigned long>(flagWord));
+  static const char* const names[] = {" StraightStems", " CurveStems", " DiagonalStems", " IgnoreBaselines"};
+  for (int bit = 0; bit < 4; ++bit)
+    if (flagWord & (1u << bit)) std::printf("%s", names[bit]);
+  std::printf("\nbodysize = %f, stemtol = %f, stemlen = %f\n", body, tolerance, length);
+  for (int i = 0; i < keyCount; ++i)
+    std::printf("#%2d : unicode = 0x%08lx, gid = %5ld\n", i,
+                static_cast<unsigned long>(static_cast<long>(codes[size_t(i)])), static_cast<long>(glyphs[size_t(i)]));
 }

@@ -31,6 +31,9 @@ class QVYRAutohintingParameters {
   // Reads (save false; a missing key keeps the current value) or writes the
   // record below a group of the program's settings store.
   void sync(const QString& group, bool save);
+  // Writes the record to standard output: the flags with the names of the
+  // stem and baseline bits, the sizes, then one line per key slot.
+  void print() const;
 
   uint32_t flags() const { return flagWord; }
   double bodySize() const { return body; }

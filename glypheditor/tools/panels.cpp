@@ -3,6 +3,11 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "nodes/validator.h"
 
 int checkedChoice(const QList<QAbstractButton*>& buttons) {
@@ -122,52 +127,71 @@ void QVYRffContourSequenceParamWidget::showParameter(const int& value) {
 
 // ---- contouring -----------------------------------------------------------------------------
 
-QVYRffCnParamWidget::QVYRffCnParamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QVYRParameterWidget(parent, flags), validator(new QVYRValidator(this, 19, 1, 4)) {
-  for (QLineEdit* e : {ui.m_offset_x1_edit, ui.m_offset_y1_edit, ui.m_offset_x2_edit, ui.m_offset_y2_edit,
-                       ui.m_offset_x3_edit, ui.m_offset_y3_edit, ui.m_factor_x_edit, ui.m_factor_y_edit}) {
-    e->setValidator(validator);
+QVYRffCnParamWidget::QVYRffCnParamWidget(QWidget* parent, Qt::WindowFlags flags) : QVYRParameterWidget(parent, flags) {
+  // The edits take any text: what is no float reads as the field's start value.
+  for (QLineEdit* e : edits())
     connect(e, &QLineEdit::editingFinished, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
-  }
-  for (QCheckBox* c : {ui.m_keep_source_checkbox, ui.m_cut_corners_checkbox, ui.m_remove_overlaps_checkbox,
-                       ui.m_keep_baseline_checkbox})
+  for (QCheckBox* c : checkBoxes())
     connect(c, &QCheckBox::toggled, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
   connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunctionWidget::executeFunction);
 }
 
 QVYRffCnParamWidget::~QVYRffCnParamWidget() = default;
 
+// The edits in the record's order: three offset pairs, then the factors.
+QList<QLineEdit*> QVYRffCnParamWidget::edits() const {
+  return {ui.m_contour1_x_edit, ui.m_contour1_y_edit, ui.m_contour2_x_edit, ui.m_contour2_y_edit,
+          ui.m_contour3_x_edit, ui.m_contour3_y_edit, ui.m_factorx_edit,    ui.m_factory_edit};
+}
+
+// The check boxes in the record's order (which is not the panel's).
+QList<QCheckBox*> QVYRffCnParamWidget::checkBoxes() const {
+  return {ui.m_keep_original_checkbox, ui.m_cutcorners_checkbox, ui.m_remove_overlaps_checkbox,
+          ui.m_keep_baseline_checkbox};
+}
+
+namespace {
+// The edit's float, or start when the text is empty, no number, or beyond
+// the float range.
+float readFloat(const QLineEdit* edit, float start) {
+  const QString text = edit->text();
+  if (text.isEmpty()) return start;
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return start;
+  return float(v);
+}
+}  // namespace
+
 void QVYRffCnParamWidget::readParameter(CN_PARAM& value) {
-  QLineEdit* const xs[3] = {ui.m_offset_x1_edit, ui.m_offset_x2_edit, ui.m_offset_x3_edit};
-  QLineEdit* const ys[3] = {ui.m_offset_y1_edit, ui.m_offset_y2_edit, ui.m_offset_y3_edit};
+  const QList<QLineEdit*> e = edits();
   for (int i = 0; i < 3; ++i) {
-    value.offset_x[i] = float(readDouble(validator, xs[i]));
-    value.offset_y[i] = float(readDouble(validator, ys[i]));
+    value.offset_x[i] = readFloat(e[2 * i], 0.0f);
+    value.offset_y[i] = readFloat(e[2 * i + 1], 0.0f);
   }
-  value.factor_x = float(readDouble(validator, ui.m_factor_x_edit));
-  value.factor_y = float(readDouble(validator, ui.m_factor_y_edit));
-  value.keep_source = ui.m_keep_source_checkbox->isChecked();
-  value.cut_corners = ui.m_cut_corners_checkbox->isChecked();
-  value.remove_overlaps = ui.m_remove_overlaps_checkbox->isChecked();
-  value.keep_baseline = ui.m_keep_baseline_checkbox->isChecked();
+  value.factor_x = readFloat(e[6], 1.0f);
+  value.factor_y = readFloat(e[7], 1.0f);
+  const QList<QCheckBox*> c = checkBoxes();
+  value.keep_source = c[0]->isChecked() ? 1 : 0;
+  value.cut_corners = c[1]->isChecked() ? 1 : 0;
+  value.remove_overlaps = c[2]->isChecked() ? 1 : 0;
+  value.keep_baseline = c[3]->isChecked() ? 1 : 0;
 }
 
 void QVYRffCnParamWidget::showParameter(const CN_PARAM& value) {
-  QLineEdit* const xs[3] = {ui.m_offset_x1_edit, ui.m_offset_x2_edit, ui.m_offset_x3_edit};
-  QLineEdit* const ys[3] = {ui.m_offset_y1_edit, ui.m_offset_y2_edit, ui.m_offset_y3_edit};
-  for (int i = 0; i < 3; ++i) {
-    xs[i]->setText(validator->doubleText(value.offset_x[i]));
-    ys[i]->setText(validator->doubleText(value.offset_y[i]));
+  const QSignalBlocker panel(this);
+  const QList<QLineEdit*> e = edits();
+  const float fields[8] = {value.offset_x[0], value.offset_y[0], value.offset_x[1], value.offset_y[1],
+                           value.offset_x[2], value.offset_y[2], value.factor_x,    value.factor_y};
+  for (int i = 0; i < 8; ++i) {
+    const QSignalBlocker blocker(e[i]);
+    e[i]->setText(QString::number(double(fields[i]), 'g', 6));
   }
-  ui.m_factor_x_edit->setText(validator->doubleText(value.factor_x));
-  ui.m_factor_y_edit->setText(validator->doubleText(value.factor_y));
-  const std::pair<QCheckBox*, int32_t> checks[] = {{ui.m_keep_source_checkbox, value.keep_source},
-                                                   {ui.m_cut_corners_checkbox, value.cut_corners},
-                                                   {ui.m_remove_overlaps_checkbox, value.remove_overlaps},
-                                                   {ui.m_keep_baseline_checkbox, value.keep_baseline}};
-  for (const auto& [box, on] : checks) {
-    const QSignalBlocker blocker(box);
-    box->setChecked(on != 0);
+  const int32_t flags[4] = {value.keep_source, value.cut_corners, value.remove_overlaps, value.keep_baseline};
+  const QList<QCheckBox*> c = checkBoxes();
+  for (int i = 0; i < 4; ++i) {
+    const QSignalBlocker blocker(c[i]);
+    c[i]->setChecked(flags[i] != 0);
   }
 }
 
@@ -178,29 +202,61 @@ QVYRffMergeParamWidget::QVYRffMergeParamWidget(QWidget* parent, Qt::WindowFlags 
   connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunctionWidget::executeFunction);
 }
 
+bool operator==(const QVYRffFuncCharMetricsParameter& a, const QVYRffFuncCharMetricsParameter& b) {
+  return a.vertical == b.vertical && a.lsb == b.lsb && a.adw == b.adw && a.tsb == b.tsb && a.adh == b.adh &&
+         a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
+
 QVYRffCharMetricsParamWidget::QVYRffCharMetricsParamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QVYRParameterWidget(parent, flags), validator(new QVYRValidator(this, 19, 1, 4)) {
+    : QVYRParameterWidget(parent, flags),
+      bearingType(new QVYRValidator(this, QVYRValidator::Short, QVYRValidator::Decimal, 4)),
+      advanceType(new QVYRValidator(this, QVYRValidator::UShort, QVYRValidator::Decimal, 4)) {
   ui.m_exec_button->hide();
-  for (QLineEdit* e : {ui.m_lsb_edit, ui.m_adw_edit, ui.m_tsb_edit, ui.m_adh_edit}) {
-    e->setValidator(validator);
+  ui.m_lsb_edit->setValidator(bearingType);
+  ui.m_tsb_edit->setValidator(bearingType);
+  ui.m_adw_edit->setValidator(advanceType);
+  ui.m_adh_edit->setValidator(advanceType);
+  for (QLineEdit* e : {ui.m_lsb_edit, ui.m_adw_edit, ui.m_tsb_edit, ui.m_adh_edit})
     connect(e, &QLineEdit::editingFinished, this, &QVYRffCharMetricsParamWidget::editMetrics);
-  }
 }
 
 void QVYRffCharMetricsParamWidget::readParameter(QVYRffFuncCharMetricsParameter& value) {
   value = shown;
-  value.lsb = readDouble(validator, ui.m_lsb_edit);
-  value.advanceWidth = readDouble(validator, ui.m_adw_edit);
-  value.tsb = readDouble(validator, ui.m_tsb_edit);
-  value.advanceHeight = readDouble(validator, ui.m_adh_edit);
+  value.vertical = ui.m_tsb_label->isHidden() ? 0 : 1;
+  value.lsb = bearingType->toInt(ui.m_lsb_edit->text());
+  value.adw = advanceType->toInt(ui.m_adw_edit->text());
+  value.tsb = bearingType->toInt(ui.m_tsb_edit->text());
+  value.adh = advanceType->toInt(ui.m_adh_edit->text());
 }
 
+namespace {
+// The value truncated toward zero, within the 32-bit range.
+int whole(double v) {
+  if (!(v == v)) return 0;
+  return int(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
+}  // namespace
+
 void QVYRffCharMetricsParamWidget::showParameter(const QVYRffFuncCharMetricsParameter& value) {
+  const bool vertical = value.vertical != 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{ui.m_tsb_label, ui.m_adh_label, ui.m_tsb_edit, ui.m_adh_edit})
+    w->setVisible(vertical);
+  {
+    const QSignalBlocker b1(ui.m_lsb_edit), b2(ui.m_adw_edit), b3(ui.m_tsb_edit), b4(ui.m_adh_edit);
+    ui.m_lsb_edit->setText(bearingType->intText(whole(value.lsb)));
+    ui.m_adw_edit->setText(advanceType->intText(whole(value.adw)));
+    ui.m_tsb_edit->setText(bearingType->intText(whole(value.tsb)));
+    ui.m_adh_edit->setText(advanceType->intText(whole(value.adh)));
+    ui.m_xmin_edit->setText(bearingType->intText(whole(value.xMin)));
+    ui.m_ymin_edit->setText(bearingType->intText(whole(value.yMin)));
+    ui.m_xmax_edit->setText(bearingType->intText(whole(value.xMax)));
+    ui.m_ymax_edit->setText(bearingType->intText(whole(value.yMax)));
+  }
+  // The copy: the metrics as the form reads them, the box as given.
   shown = value;
-  ui.m_lsb_edit->setText(validator->doubleText(value.lsb));
-  ui.m_adw_edit->setText(validator->doubleText(value.advanceWidth));
-  ui.m_tsb_edit->setText(validator->doubleText(value.tsb));
-  ui.m_adh_edit->setText(validator->doubleText(value.advanceHeight));
+  QVYRffFuncCharMetricsParameter read{};
+  readParameter(read);
+  shown = read;
 }
 
 void QVYRffCharMetricsParamWidget::editMetrics() {

@@ -34,10 +34,19 @@ struct QVYRffFuncCharMergeParameter {
 // its box (font units). No padding: records are compared byte for byte.
 struct QVYRffFuncCharMetricsParameter {
   int32_t vertical;
-  int32_t reserved;
-  double lsb, advanceWidth, tsb, advanceHeight;
+  double lsb, adw, tsb, adh;
   double xMin, yMin, xMax, yMax;
 };
+// Field by field (the record's padding takes no part).
+bool operator==(const QVYRffFuncCharMetricsParameter& a, const QVYRffFuncCharMetricsParameter& b);
+inline bool operator!=(const QVYRffFuncCharMetricsParameter& a, const QVYRffFuncCharMetricsParameter& b) {
+  return !(a == b);
+}
+template <>
+inline bool QVYRGraphicsEditorFunction::parameterEquals(const QVYRffFuncCharMetricsParameter& a,
+                                                       const QVYRffFuncCharMetricsParameter& b) {
+  return a == b;
+}
 
 // Radio buttons of one choice each: reading gives the index of the one
 // checked button, -1 unless exactly one is; showing checks the button of the
@@ -165,7 +174,8 @@ class QVYRffCnParamWidget : public QVYRParameterWidget<Ui::QVYRffCnSetup, CN_PAR
   void setParameter(const CN_PARAM& value) { QVYRParameterWidget::setParameter(value); }
 
  private:
-  QVYRValidator* validator = nullptr;
+  QList<QLineEdit*> edits() const;
+  QList<QCheckBox*> checkBoxes() const;
 };
 
 class QVYRffMergeParamWidget : public QVYRParameterWidget<Ui::QVYRffMergeSetup, QVYRffFuncCharMergeParameter>,
@@ -210,7 +220,9 @@ class QVYRffCharMetricsParamWidget
   void editMetrics();
 
  private:
-  QVYRValidator* validator = nullptr;
+  // Side bearings take signed 16-bit values, advances unsigned ones.
+  QVYRValidator* bearingType = nullptr;
+  QVYRValidator* advanceType = nullptr;
   QVYRffFuncCharMetricsParameter shown{};
 };
 

@@ -9,6 +9,8 @@
 #include "document/glyphfont.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"
+#include "outline/kxb.h"
+#include "outlinemodel/glyphoutline.h"
 
 namespace glyphtools {
 QString fn(const char* text) { return QCoreApplication::translate("FN", text); }
@@ -49,6 +51,7 @@ QVYRffFuncCharTDiscon::QVYRffFuncCharTDiscon(QVYRffCharacterItem* item, QVYRGrap
                                              QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "T-Disconnector", ":/tdiscon.png", 1, 1);
+  parameter = 20.0;
 }
 
 int QVYRffFuncCharTDiscon::executableForSelection() { return parameter >= 0 ? 1 : 0; }
@@ -63,6 +66,7 @@ void QVYRffFuncCharTDiscon::initParameterWidget(QVYRffTDisconParamWidget* w) {
 QVYRffFuncCharHl::QVYRffFuncCharHl(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Hidden Lines", ":/hl.png", 2, 4);
+  parameter = 3;  // union
 }
 
 int QVYRffFuncCharHl::executableForSelection() { return parameter >= 0 && parameter <= 3 ? 1 : 0; }
@@ -95,7 +99,8 @@ QVYRffFuncCharContourSequence::QVYRffFuncCharContourSequence(QVYRffCharacterItem
                                                              QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Sort Contours", ":/resequence.png", 2, 3);
-  parameter = 1;
+  parameter = 3;  // to the top, by mouse click
+  updateActivity();
   connect(this, &QVYRffFuncCharContourSequence::parameterChanged, this,
           &QVYRffFuncCharContourSequence::updateActivity);
   if (action) connect(action, &QAction::toggled, this, &QVYRffFuncCharContourSequence::updateActivity);
@@ -122,8 +127,16 @@ void QVYRffFuncCharContourSequence::updateActivity() {
 QVYRffFuncCharCn::QVYRffFuncCharCn(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Contouring", ":/cn.png", 2, 4);
+  // One offset contour at (20, 20) beside the selected contours.
+  parameter = CN_PARAM{};
+  parameter.offset_x[0] = 20;
+  parameter.offset_y[0] = 20;
   parameter.factor_x = 1;
   parameter.factor_y = 1;
+  parameter.keep_source = 1;
+  parameter.cut_corners = 0;
+  parameter.remove_overlaps = 1;
+  parameter.keep_baseline = 1;
 }
 
 int QVYRffFuncCharCn::executableForSelection() {
@@ -157,7 +170,12 @@ QVYRffFuncCharMetrics::QVYRffFuncCharMetrics(QVYRffCharacterItem* item, QVYRGrap
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTool(fn("Character Metrics"), QIcon(), QStringList(), QString(), QString(), 0, 4);
   connect(this, &QVYRffCharacterFunction::characterChanged, this, &QVYRffFuncCharMetrics::resetParameter);
+  // Active from the start: the panel is there with the window.
+  setActionChecked(true);
 }
+
+// Runs while the panel holds values not yet applied.
+int QVYRffFuncCharMetrics::executableForSelection() { return parameter != metricsOfGlyph() ? 1 : 0; }
 
 void QVYRffFuncCharMetrics::initParameterWidget(QVYRffCharMetricsParamWidget* w) {
   connect(w, &QVYRffCharMetricsParamWidget::parameterChanged, this, &QVYRffFuncCharMetrics::setParameter);
@@ -173,8 +191,8 @@ QVYRffFuncCharMetricsParameter QVYRffFuncCharMetrics::metricsOfGlyph() {
   double rsb = 0, bsb = 0;
   if (!f->glyphMetrics(fontIndex(), index, &m.lsb, &rsb, &m.tsb, &bsb, &m.xMin, &m.yMin, &m.xMax, &m.yMax))
     return QVYRffFuncCharMetricsParameter{};
-  m.advanceWidth = m.lsb + (m.xMax - m.xMin) + rsb;
-  m.advanceHeight = m.tsb + (m.yMax - m.yMin) + bsb;
+  m.adw = m.lsb + rsb + m.xMax - m.xMin;
+  m.adh = m.tsb + bsb + m.yMax - m.yMin;
   return m;
 }
 
@@ -293,9 +311,48 @@ QVYRffFuncCharHinting::QVYRffFuncCharHinting(QVYRffCharacterItem* item, QVYRGrap
             characterToolBar(), transformationGroup(), 0, 4);
 }
 
-void QVYRffFuncCharHinting::initWidget(QVYRffHintingWidget*) {
-  // The hinting buttons' slots come with the hinting tool's operations.
+void QVYRffFuncCharHinting::initWidget(QVYRffHintingWidget* w) {
+  connect(w->form()->m_autohint_button, &QPushButton::clicked, this, &QVYRffFuncCharHinting::toggleAutohintFlag);
+  connect(w->form()->m_orighint_button, &QPushButton::clicked, this, &QVYRffFuncCharHinting::toggleOrighintFlag);
+  connect(this, &QVYRffFuncCharHinting::autohintTextChanged, w, &QVYRffHintingWidget::setAutohintText);
+  connect(this, &QVYRffFuncCharHinting::orighintTextChanged, w, &QVYRffHintingWidget::setOrighintText);
+  w->setAutohintText(autohintText());
+  w->setOrighintText(orighintText());
 }
+
+QString QVYRffFuncCharHinting::autohintText() const {
+  return (glyphFlags() & 4) ? tr("Autohinting Off") : tr("Autohinting On");
+}
+
+QString QVYRffFuncCharHinting::orighintText() const {
+  return (glyphFlags() & 2) ? tr("Use Original Hints") : tr("Omit Original Hints");
+}
+
+void QVYRffFuncCharHinting::itemChanged(QVYRGraphicsEditorItem* changed, const QRectF& oldRect) {
+  QVYRffFuncCharDockTool::itemChanged(changed, oldRect);
+  if (changed && changed == characterItem()) {
+    emit autohintTextChanged(autohintText());
+    emit orighintTextChanged(orighintText());
+  }
+}
+
+void QVYRffFuncCharHinting::setAutohintFlag(bool on) {
+  if (on == ((glyphFlags() & 4) != 0)) return;
+  if (QVYROutline* o = beginEdit(autohintText())) {
+    kxb_set_autohint_flag(o->buffer(), on ? 1 : 0);
+    endEdit(o);
+  }
+}
+
+void QVYRffFuncCharHinting::setOrighintFlag(bool useStored) {
+  // The stored hints of an edited glyph cannot be brought back here.
+  if (useStored || (glyphFlags() & 2)) return;
+  // Storing the outline unchanged makes it the glyph's edited outline.
+  if (QVYROutline* o = beginEdit(orighintText())) endEdit(o);
+}
+
+void QVYRffFuncCharHinting::toggleAutohintFlag() { setAutohintFlag(!(glyphFlags() & 4)); }
+void QVYRffFuncCharHinting::toggleOrighintFlag() { setOrighintFlag((glyphFlags() & 2) != 0); }
 
 int QVYRffFuncCharHinting::buttonMask() {
   const uint32_t flags = glyphFlags();
@@ -308,10 +365,4 @@ int QVYRffFuncCharHinting::buttonMask() {
 // the outline unchanged and drops its snapshot.
 
 QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharTDiscon::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharHl::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharSenseOfRotation::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharContourSequence::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharCn::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }
-QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline*) { return nullptr; }

@@ -103,6 +103,8 @@ class QVYRffFuncCharContourSequence : public QVYRffFuncCharParDockTool<int, QVYR
   void emitParameterChanged(const int& value) override { emit parameterChanged(value); }
   void initParameterWidget(QVYRffContourSequenceParamWidget* widget) override;
   QVYROutline* editOutline(QVYROutline* outline) override;
+  // A plain left click sorts the contour nearest to it in one step.
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
  signals:
   void parameterChanged(const int& value);
@@ -160,6 +162,7 @@ class QVYRffFuncCharMetrics
                                  QObject* parent = nullptr);
   void emitParameterChanged(const QVYRffFuncCharMetricsParameter& value) override { emit parameterChanged(value); }
   void initParameterWidget(QVYRffCharMetricsParamWidget* widget) override;
+  int executableForSelection() override;
   // The vertical flag and the edited glyph's metrics and box from the font;
   // all zero without font or glyph.
   QVYRffFuncCharMetricsParameter metricsOfGlyph();
@@ -210,4 +213,20 @@ class QVYRffFuncCharHinting : public QVYRffFuncCharDockTool<QVYRffHintingWidget>
   void initWidget(QVYRffHintingWidget* widget) override;
   // From the glyph's flags: 0 without glyph, 1 with a repository outline, else 3.
   int buttonMask();
+  // What each button does next, also the label of its step.
+  QString autohintText() const;
+  QString orighintText() const;
+  // The texts follow every change of the edited character.
+  void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
+
+ signals:
+  void autohintTextChanged(const QString& text);
+  void orighintTextChanged(const QString& text);
+
+ public slots:
+  void setAutohintFlag(bool on);
+  // Only false acts: the glyph stops using the hints stored in the font.
+  void setOrighintFlag(bool useStored);
+  void toggleAutohintFlag();
+  void toggleOrighintFlag();
 };

@@ -93,4 +93,27 @@ TEST(AutohintingParameters, StoredFormUsesTheGroupAndIndexedKeys) {
 
 }  // namespace
 
+TEST(AutohintingParameters, PrintoutNamesTheStemBitsButNotTheSaveBit) {
+  QVYRAutohintingParameters p(1000);
+  p.setFlags(0x1B);
+  p.setGids({3, -1, -1, -1, -1, -1, -1, -1, -1, -1, 12345});
+  testing::internal::CaptureStdout();
+  p.print();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "flags = 0x0000001b StraightStems CurveStems IgnoreBaselines\n"
+            "bodysize = 1000.000000, stemtol = 0.666667, stemlen = 33.333333\n"
+            "# 0 : unicode = 0x00000000, gid =     3\n"
+            "# 1 : unicode = 0x0000004f, gid =    -1\n"
+            "# 2 : unicode = 0x00000000, gid =    -1\n"
+            "# 3 : unicode = 0x00000000, gid =    -1\n"
+            "# 4 : unicode = 0x00000078, gid =    -1\n"
+            "# 5 : unicode = 0x0000006f, gid =    -1\n"
+            "# 6 : unicode = 0x00000048, gid =    -1\n"
+            "# 7 : unicode = 0x0000004f, gid =    -1\n"
+            "# 8 : unicode = 0x00000035, gid =    -1\n"
+            "# 9 : unicode = 0x00000030, gid =    -1\n"
+            "#10 : unicode = 0x00000070, gid = 12345\n");
+}
+
 }  // namespace autohintparams_test
