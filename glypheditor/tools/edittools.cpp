@@ -394,7 +394,7 @@ QVYRffFuncCharEdit::QVYRffFuncCharEdit(QVYRffCharacterItem* item, QVYRGraphicsEd
   commandToolBar = fn("Edit");
   if (QVYRApplication* app = QVYRApplication::application())
     connect(app->clipboard(), &QVYRClipboard::clipboardChanged, this, &QVYRffFuncCharEdit::enableDisablePaste);
-  gidValidator = new QVYRValidator(this, 10, 1, 2);
+  gidValidator = new QVYRValidator(this, QVYRValidator::Long, QVYRValidator::Decimal, 4);
 }
 
 void QVYRffFuncCharEdit::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
@@ -406,25 +406,33 @@ void QVYRffFuncCharEdit::itemChanged(QVYRGraphicsEditorItem* item, const QRectF&
 }
 
 void QVYRffFuncCharEdit::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
-  if (!w) return;
+  if (!w || commands.size() < 9) return;
+  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
+    for (QAction* a : commands) updateMenuAction(menu, a, remove);
+  // The tool bar holds the glyph id between Previous and Next.
   QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove);
-  gidEdit = bar ? updateToolBarLineEdit(bar, QStringLiteral("gidEdit"), remove) : nullptr;
+  if (!bar) return;
+  for (int i = 0; i < 8; ++i) updateToolBarAction(bar, commands[i], remove);
+  gidEdit = updateToolBarLineEdit(bar, QStringLiteral("gidEdit"), remove);
+  updateToolBarAction(bar, commands[8], remove);
+  if (remove) return;
   if (gidEdit) {
-    gidEdit->setValidator(gidValidator);
-    connect(gidEdit, &QLineEdit::editingFinished, this, &QVYRffFuncCharEdit::loadLineEditGID);
+    if (!gidEdit->validator()) gidEdit->setValidator(gidValidator);
+    gidEdit->setFixedWidth(120);
+    gidEdit->setAlignment(Qt::AlignHCenter);
+    connect(gidEdit, &QLineEdit::editingFinished, this, &QVYRffFuncCharEdit::loadLineEditGID, Qt::UniqueConnection);
     updateGidEdit();
   }
-  if (!remove) updateActions();
+  updateActions();
 }
 
 void QVYRffFuncCharEdit::updateActions() {
-  if (commands.size() < 6) return;
-  commands[0]->setText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QLatin1Char(' ') + undoText(QStringLiteral("%1")));
-  commands[0]->setText(commands[0]->text().trimmed());
+  if (commands.size() < 9) return;
+  // "Undo " followed by the newest snapshot's label, or "Undo " alone.
+  commands[0]->setText(undoText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QStringLiteral(" %1")));
   commands[0]->setEnabled(canUndo());
-  commands[1]->setText((fn("Redo") + QLatin1Char(' ') + redoText(QStringLiteral("%1"))).trimmed());
+  commands[1]->setText(redoText(QString(fn("Redo")).remove(QLatin1Char('&')) + QStringLiteral(" %1")));
   commands[1]->setEnabled(canRedo());
   updatePasteAction();
   QVYROutline* o = outline();
@@ -445,10 +453,9 @@ void QVYRffFuncCharEdit::updatePasteAction() {
 }
 
 void QVYRffFuncCharEdit::loadLineEditGID() {
-  if (!gidEdit) return;
-  bool ok = false;
-  const uint value = gidEdit->text().toUInt(&ok, 0);
-  if (ok) loadGlyph(value);
+  if (!gidEdit || !gidValidator) return;
+  const int value = gidValidator->toInt(gidEdit->text());
+  loadGlyph(uint32_t(value));
   updateGidEdit();
 }
 
@@ -457,7 +464,8 @@ void QVYRffFuncCharEdit::loadLineEditGID() {
 QVYRffFuncCharSetup::QVYRffFuncCharSetup(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharCommands(item, scene, parent) {
   addCommand(fn("Pre&ferences ..."), SLOT(showPreferences()), 0, ":/preferences.png");
-  commandMenu = QStringList{fn("&Edit")};
+  commandMenu = QStringList{fn("&File")};
+  commandToolBar = fn("File");
   if (QVYRApplication* app = QVYRApplication::application())
     connect(app, &QVYRApplication::prefsChanged, this, &QVYRGraphicsEditorFunction::readSettings);
 }
