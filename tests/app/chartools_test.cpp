@@ -1,7 +1,8 @@
 // The glyph editor's tool set in the program's glyph editor window: the
 // catalogue of actions, menus, tool bars, groups and mode ranges, the icons,
-// activation with mode clamping and the panels that follow it, and the edit
-// tool's steps, clipboard, navigation and glyph id field, checked against
+// activation with mode clamping and the panels that follow it, the edit
+// tool's steps, clipboard, navigation and glyph id field, the selection
+// gestures and the quick mode's drags, keys and clicks, checked against
 // fontTools on the saved fonts.
 #include <gtest/gtest.h>
 
@@ -262,6 +263,16 @@ const std::vector<Row>& catalogue() {
       {18, "QVYRffFuncCharHinting", {{"Character Hinting", "", "hinting", true}}, kTransformation, "Character", "T",
        0, 4},
       {19, "QVYRffFuncCharReview", {{"Review Changes", "", "review", true}}, kTransformation, "Character", "T", 0, 4},
+      {20, "QVYRffFuncCharSelect",
+       {{"Select Points", "", "selpoint", true},
+        {"Select Contours", "", "selcont", true},
+        {"Select Contour Groups", "", "selgroup", true},
+        {"Select Character", "", "selchar", true}},
+       {}, "Selection", "", -1, -1},
+      {20, "QVYRffFuncCharSelect", {{"Select All", "Ctrl+A", "selall", false}}, {"&Edit"}, "", "", -1, -1},
+      {21, "QVYRffFuncCharQuickMode",
+       {{"Quick Mode", "", "quickmode", true}, {"Shift Smooth", "", "shiftsmooth", true}},
+       kTransformation, "Character", "T", -1, -1},
       {22, "QVYRffFuncCharMetrics", {{"Character Metrics", "", "-", true}}, {}, "", "", 0, 4},
   };
   return rows;
@@ -303,11 +314,16 @@ TEST_F(GlyphTools, ActionsFollowTheCatalogueMenuByMenuAndToolBarByToolBar) {
     // Menus and tool bars: the catalogue's actions in the order of the tools.
     std::map<QStringList, std::vector<std::string>> menus;
     std::map<QString, std::vector<std::string>> bars;
+    QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
+    ASSERT_NE(group, nullptr);
     for (const Row& r : rows) {
       ASSERT_STREQ(tools[r.index]->metaObject()->className(), r.tool);
       for (const Act& a : r.actions) {
         if (!r.menu.isEmpty()) menus[r.menu].push_back(describe(a));
         if (*r.bar) bars[r.bar].push_back(describe(a));
+        int inGroup = 0;
+        for (QAction* g : group->actions()) inGroup += g->text() == a.text;
+        EXPECT_EQ(inGroup, *r.group ? 1 : 0) << a.text;
       }
       auto* simple = qobject_cast<QVYRffFuncCharSimpleTool*>(tools[r.index]);
       EXPECT_EQ(simple != nullptr, r.low >= 0) << r.tool;
