@@ -697,6 +697,8 @@ TEST_F(GlyphTools, SelectionGesturesAndTheQuickModeDrag) {
   const uint32_t gid = gidOf(file, 'H');
   QuillCharacterMainWindow* e = editor(file, gid);
   ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
   auto* select = qobject_cast<QVYRffFuncCharSelect*>(e->scene()->functions()[20]);
   auto* quick = qobject_cast<QVYRffFuncCharQuickMode*>(e->scene()->functions()[21]);
   ASSERT_TRUE(select && quick);
@@ -789,6 +791,7 @@ TEST_F(GlyphTools, SelectionGesturesAndTheQuickModeDrag) {
   mouse.press(band.topLeft().toPoint());
   mouse.move(band.center().toPoint());
   EXPECT_NE(view->rubberBand(), nullptr);
+  EXPECT_TRUE(e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_rubber_band.png")));
   mouse.release(band.bottomRight().toPoint());
   EXPECT_EQ(view->rubberBand(), nullptr);
   EXPECT_EQ(selected(item->outline()), three);
