@@ -20,12 +20,12 @@
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
+#include "outline/kxb.h"
+#include "outlinemodel/coordinatetransform.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/ffdisplay.h"
 #include "nodes/validator.h"
-#include "outline/kxb.h"
-#include "outlinemodel/coordinatetransform.h"
 #include "outlinemodel/glyphoutline.h"
 
 using glyphtools::fn;
