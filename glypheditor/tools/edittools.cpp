@@ -26,6 +26,8 @@
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
+#include "outline/kxb.h"
+#include "outlinemodel/coordinatetransform.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/ffdisplay.h"
@@ -587,7 +589,7 @@ QVYRffFuncCharEdit::QVYRffFuncCharEdit(QVYRffCharacterItem* item, QVYRGraphicsEd
   commandToolBar = fn("Edit");
   if (QVYRApplication* app = QVYRApplication::application())
     connect(app->clipboard(), &QVYRClipboard::clipboardChanged, this, &QVYRffFuncCharEdit::enableDisablePaste);
-  gidValidator = new QVYRValidator(this, 10, 1, 2);
+  gidValidator = new QVYRValidator(this, QVYRValidator::Long, QVYRValidator::Decimal, 4);
 }
 
 void QVYRffFuncCharEdit::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
@@ -599,25 +601,33 @@ void QVYRffFuncCharEdit::itemChanged(QVYRGraphicsEditorItem* item, const QRectF&
 }
 
 void QVYRffFuncCharEdit::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
-  if (!w) return;
+  if (!w || commands.size() < 9) return;
+  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
+    for (QAction* a : commands) updateMenuAction(menu, a, remove);
+  // The tool bar holds the glyph id between Previous and Next.
   QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove);
-  gidEdit = bar ? updateToolBarLineEdit(bar, QStringLiteral("gidEdit"), remove) : nullptr;
+  if (!bar) return;
+  for (int i = 0; i < 8; ++i) updateToolBarAction(bar, commands[i], remove);
+  gidEdit = updateToolBarLineEdit(bar, QStringLiteral("gidEdit"), remove);
+  updateToolBarAction(bar, commands[8], remove);
+  if (remove) return;
   if (gidEdit) {
-    gidEdit->setValidator(gidValidator);
-    connect(gidEdit, &QLineEdit::editingFinished, this, &QVYRffFuncCharEdit::loadLineEditGID);
+    if (!gidEdit->validator()) gidEdit->setValidator(gidValidator);
+    gidEdit->setFixedWidth(120);
+    gidEdit->setAlignment(Qt::AlignHCenter);
+    connect(gidEdit, &QLineEdit::editingFinished, this, &QVYRffFuncCharEdit::loadLineEditGID, Qt::UniqueConnection);
     updateGidEdit();
   }
-  if (!remove) updateActions();
+  updateActions();
 }
 
 void QVYRffFuncCharEdit::updateActions() {
-  if (commands.size() < 6) return;
-  commands[0]->setText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QLatin1Char(' ') + undoText(QStringLiteral("%1")));
-  commands[0]->setText(commands[0]->text().trimmed());
+  if (commands.size() < 9) return;
+  // "Undo " followed by the newest snapshot's label, or "Undo " alone.
+  commands[0]->setText(undoText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QStringLiteral(" %1")));
   commands[0]->setEnabled(canUndo());
-  commands[1]->setText((fn("Redo") + QLatin1Char(' ') + redoText(QStringLiteral("%1"))).trimmed());
+  commands[1]->setText(redoText(QString(fn("Redo")).remove(QLatin1Char('&')) + QStringLiteral(" %1")));
   commands[1]->setEnabled(canRedo());
   updatePasteAction();
   QVYROutline* o = outline();
@@ -638,10 +648,9 @@ void QVYRffFuncCharEdit::updatePasteAction() {
 }
 
 void QVYRffFuncCharEdit::loadLineEditGID() {
-  if (!gidEdit) return;
-  bool ok = false;
-  const uint value = gidEdit->text().toUInt(&ok, 0);
-  if (ok) loadGlyph(value);
+  if (!gidEdit || !gidValidator) return;
+  const int value = gidValidator->toInt(gidEdit->text());
+  loadGlyph(uint32_t(value));
   updateGidEdit();
 }
 
@@ -1097,7 +1106,7 @@ QVYRffFuncCharSelect::QVYRffFuncCharSelect(QVYRffCharacterItem* item, QVYRGraphi
     group->addAction(a);
     modeActions.append(a);
   }
-  addCommand(fn("Select All"), SLOT(selectAllPoints()), 0, ":/selall.png", tr("Ctrl+A"));
+  selectAll = addCommand(fn("Select All"), SLOT(selectAllPoints()), 0, ":/selall.png", tr("Ctrl+A"));
   commandMenu = QStringList{fn("&Edit")};
   commandToolBar = fn("Selection");
   setEventMaskBits(true, 0x01 | 0x04 | 0x08);
@@ -1109,13 +1118,21 @@ void QVYRffFuncCharSelect::itemChanged(QVYRGraphicsEditorItem* item, const QRect
 }
 
 void QVYRffFuncCharSelect::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  if (!w || modeActions.size() != 4 || !selectAll) return;
+  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove)) updateMenuAction(menu, selectAll, remove);
+  if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
+    for (QAction* a : modeActions) updateToolBarAction(bar, a, remove);
   if (!remove) syncModeActions();
+}
+
+void QVYRffFuncCharSelect::updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) {
+  if (view) view->showRubberBand((state & Banding) && !remove);
 }
 
 void QVYRffFuncCharSelect::syncModeActions() {
   const int m = selectionMode();
-  if (m < 1 || m > 4 || modeActions[m - 1]->isChecked()) return;
+  if (m < 1 || m > 4 || modeActions.size() != 4 || modeActions[m - 1]->isChecked()) return;
   modeActions[m - 1]->setChecked(true);
 }
 
@@ -1124,28 +1141,124 @@ void QVYRffFuncCharSelect::setSelectionMode(QAction* action) {
   if (m >= 1) QVYRffCharacterFunction::setSelectionMode(m, true);
 }
 
-void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  event->ignore();
-  QVYRffCharacterItem* item = characterItem();
-  if (!item || event->button() != Qt::LeftButton) return;
-  const int m = selectionMode();
-  vyrselection<unsigned long> picked;
-  QVYROutline* o = m == 1 ? pickPointAt(event, picked, 5) : m >= 2 ? pickContourAt(event, picked, 5) : nullptr;
-  if (!o || !item->beginChange()) return;
-  if (m == 4 && picked.rangeCount() > 0 && o->pointCount() > 0) {
-    picked.clear();
-    picked.addRange(0, (unsigned long)(o->pointCount() - 1));
-  }
-  // Shift adds to the selection, a plain click replaces it.
-  QVYROutlineSelection chosen = (event->modifiers() & Qt::ShiftModifier) ? o->selection() : QVYROutlineSelection(m);
-  for (unsigned long r = 0; r < picked.rangeCount(); ++r) chosen.addRange(picked.first(r), picked.last(r));
-  o->setSelection(chosen);
-  item->endChange();
-  event->ignore();
+namespace {
+
+// No modifier or Shift alone: the gestures the selection tool knows.
+bool plainOrShift(Qt::KeyboardModifiers m) { return m == Qt::NoModifier || m == Qt::ShiftModifier; }
+
+QVYROutlineSelection asSelection(const vyrselection<unsigned long>& picked) {
+  QVYROutlineSelection s(1);
+  s.add(picked);
+  return s;
 }
 
-void QVYRffFuncCharSelect::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
-void QVYRffFuncCharSelect::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+// The ranges of s under the mode of the outline's selection.
+void setRanges(QVYROutline* o, const QVYROutlineSelection& ranges) {
+  QVYROutlineSelection s(o->selection().mode());
+  s.add(ranges);
+  o->setSelection(s);
+}
+
+}  // namespace
+
+void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !plainOrShift(event->modifiers())) {
+    event->ignore();
+    return;
+  }
+  const bool shift = event->modifiers() == Qt::ShiftModifier;
+  state = shift ? (Clicking | Toggling) : Clicking;
+  event->accept();
+  QVYRffCharacterItem* item = characterItem();
+  vyrselection<unsigned long> picked;
+  QVYROutline* o = pickPointAt(event, picked, 5);
+  if (!o || !item || picked.rangeCount() == 0) {
+    state |= Banding;
+    notifyFunctionChanged();
+    return;
+  }
+  const QVYROutlineSelection pick = asSelection(picked);
+  const QVYROutlineSelection current = o->selection();
+  const bool selected = current.contains(picked.first(0));
+  if (!shift) {
+    // A press on a selected point keeps the selection for a later drag.
+    if (!selected && item->beginChange()) {
+      setRanges(o, pick);
+      item->endChange();
+    }
+    event->ignore();
+  } else if (item->beginChange()) {
+    if (selected) {
+      setRanges(o, current & ~pick);
+    } else {
+      setRanges(o, current | pick);
+      event->ignore();
+    }
+    item->endChange();
+  }
+  if (!event->isAccepted()) state |= PassedOn;
+}
+
+void QVYRffFuncCharSelect::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !plainOrShift(event->modifiers())) {
+    event->ignore();
+    return;
+  }
+  const bool shift = event->modifiers() == Qt::ShiftModifier;
+  state = shift ? (DoubleClicking | Toggling) : DoubleClicking;
+  event->accept();
+  QVYRffCharacterItem* item = characterItem();
+  vyrselection<unsigned long> picked;
+  QVYROutline* o = pickContourAt(event, picked, 1000000);
+  if (!o || !item || !item->beginChange()) return;
+  const QVYROutlineSelection pick = asSelection(picked);
+  const QVYROutlineSelection current = o->selection();
+  if (!shift)
+    setRanges(o, pick);
+  else if ((current & pick) == pick)
+    setRanges(o, current & ~pick);
+  else
+    setRanges(o, current | pick);
+  item->endChange();
+}
+
+void QVYRffFuncCharSelect::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  if ((state & Clicking) && (state & PassedOn)) {
+    // The tool that took the press (a drag) ends its gesture with the release.
+    event->ignore();
+  } else if (state & Clicking) {
+    event->accept();
+    if (state & Banding) {
+      QVYRffCharacterItem* item = characterItem();
+      vyrselection<unsigned long> picked;
+      if (QVYROutline* o = pickPointsInRect(event, picked, Qt::LeftButton, 0); o && item) {
+        const QVYROutlineSelection pick = asSelection(picked);
+        const QVYROutlineSelection current = o->selection();
+        if (!(state & Toggling)) {
+          if ((pick.rangeCount() > 0 || current.rangeCount() > 0) && item->beginChange()) {
+            setRanges(o, pick);
+            item->endChange();
+          }
+        } else if (pick.rangeCount() > 0 && item->beginChange()) {
+          // Points inside the band change state, all others keep theirs.
+          setRanges(o, (current | pick) & ~(current & pick));
+          item->endChange();
+        }
+      }
+      state &= ~Banding;
+      notifyFunctionChanged();
+    }
+  } else if (state & DoubleClicking) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+  state = 0;
+}
 
 // ---- quick mode -----------------------------------------------------------------------------
 
@@ -1159,30 +1272,153 @@ QVYRffFuncCharQuickMode::QVYRffFuncCharQuickMode(QVYRffCharacterItem* item, QVYR
   updateActivity();
 }
 
-void QVYRffFuncCharQuickMode::updateActivation() { mode = commands.value(0) && commands[0]->isChecked() ? 1 : 0; }
+QVYRffFuncCharQuickMode::~QVYRffFuncCharQuickMode() { dropSnapshot(); }
+
+bool QVYRffFuncCharQuickMode::smooth() const { return shiftSmoothAction() && shiftSmoothAction()->isChecked(); }
+
+void QVYRffFuncCharQuickMode::takeMoveOptions() { options = smooth() ? (options | 1u) : (options & ~1u); }
+
+void QVYRffFuncCharQuickMode::dropSnapshot() {
+  if (snapshot) kxb_delete(&snapshot);
+  snapshot = nullptr;
+}
 
 void QVYRffFuncCharQuickMode::updateActivity() {
-  const bool smooth = commands.value(0) && commands[0]->isChecked();
-  const bool quick = commands.value(1) && commands[1]->isChecked();
-  setEventMaskBits(smooth || quick, 0x1F);
-  if (smooth)
+  const bool quick = quickModeAction() && quickModeAction()->isChecked();
+  setEventMaskBits(smooth() || quick, 0x1F);
+  if (smooth())
     clampSelectionMode(1, 1);
   else
     clampSelectionMode(1, 4);
-  updateActivation();
 }
 
-// The quick mode's keys and drags come with its operation; events go on to
-// the functions after it.
+void QVYRffFuncCharQuickMode::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffFuncCharTransform::itemChanged(item, oldRect);
+  if (item && item == characterItem() && smooth() && selectionMode() != 1) shiftSmoothAction()->setChecked(false);
+}
+
+void QVYRffFuncCharQuickMode::attachToScene(bool remove) {
+  QVYRffFuncCharTransform::attachToScene(remove);
+  for (QAction* a : commands) updateGroupAction(glyphtools::transformationGroup(), a, remove);
+}
+
+void QVYRffFuncCharQuickMode::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QMainWindow* w = window;
+  if (!w || commands.size() != 2) return;
+  const QAction* order[] = {quickModeAction(), shiftSmoothAction()};
+  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
+    for (const QAction* a : order) updateMenuAction(menu, const_cast<QAction*>(a), remove);
+  if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
+    for (const QAction* a : order) updateToolBarAction(bar, const_cast<QAction*>(a), remove);
+}
+
+QVYROutline* QVYRffFuncCharQuickMode::editOutline(QVYROutline* o) {
+  if (!o) return nullptr;
+  o->shiftSelectedPoints(fontMatrix(matrix), options);
+  return o;
+}
+
 void QVYRffFuncCharQuickMode::keyPressEvent(QKeyEvent* event) {
-  updateActivation();
   event->ignore();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  double n = 0;
+  if (mods == Qt::NoModifier)
+    n = 1;
+  else if (mods == Qt::ShiftModifier)
+    n = 10;
+  else if (mods == Qt::AltModifier)
+    n = 0.1;
+  const int key = event->key();
+  if (n == 0 || (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right && key != Qt::Key_Down)) return;
+  QVYRffCharacterItem* item = characterItem();
+  QVYROutline* o = outline();
+  if (!item || !o || o->selection().rangeCount() == 0) return;
+  // n outline units as scene lengths; editOutline maps them back exactly.
+  const QVYRCoordinateTransform& t = item->QVYRffCharacter::transform();
+  const double sx = t.unitScaleX() != 0 ? n * t.viewScaleX() / t.unitScaleX() : 0;
+  const double sy = t.unitScaleY() != 0 ? n * t.viewScaleY() / t.unitScaleY() : 0;
+  QPointF d;
+  QString label;
+  switch (key) {
+    case Qt::Key_Left:
+      label = tr("key move left");
+      d = QPointF(-sx, 0);
+      break;
+    case Qt::Key_Up:
+      label = tr("key move up");
+      d = QPointF(0, sy);
+      break;
+    case Qt::Key_Right:
+      label = tr("key move right");
+      d = QPointF(sx, 0);
+      break;
+    default:
+      label = tr("key move down");
+      d = QPointF(0, -sy);
+      break;
+  }
+  if (d.x() == 0 && d.y() == 0) return;
+  setEditLabel(label);
+  setMatrix(QTransform::fromTranslate(d.x(), d.y()));
+  takeMoveOptions();
+  executeEditOutline();
+  event->accept();
+  setEditLabel(QString());
 }
-void QVYRffFuncCharQuickMode::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+
+void QVYRffFuncCharQuickMode::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  event->ignore();
+  if (event->button() != Qt::LeftButton) return;
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool quick = quickModeAction() && quickModeAction()->isChecked();
+  if (mods == Qt::NoModifier) {
+    event->accept();
+    armed = true;
+  } else if (quick && mods == Qt::ControlModifier) {
+    changePointLabel(event->scenePos());
+    event->accept();
+  } else if (quick && mods == (Qt::ControlModifier | Qt::AltModifier)) {
+    insertPoint(event->scenePos());
+    event->accept();
+  }
+}
+
 void QVYRffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
-  updateActivation();
   event->ignore();
+  if (!armed || !(event->buttons() & Qt::LeftButton)) return;
+  const QPointF p0 = event->buttonDownScenePos(Qt::LeftButton);
+  QPointF q = event->scenePos();
+  if (event->modifiers() & Qt::ShiftModifier) {
+    // One axis only, decided anew at every move; a tie counts as horizontal.
+    if (std::abs(q.y() - p0.y()) > std::abs(q.x() - p0.x()))
+      q.setX(p0.x());
+    else
+      q.setY(p0.y());
+  }
+  if (!dragOutline) {
+    takeMoveOptions();
+    dragOutline = beginEdit((options & 1) ? tr("shift smooth") : tr("mouse move"));
+    if (!dragOutline) return;
+    dropSnapshot();
+    snapshot = kxb_duplicate(dragOutline->buffer());
+  }
+  setMatrix(QTransform::fromTranslate(q.x() - p0.x(), q.y() - p0.y()));
+  takeMoveOptions();
+  // Every move starts from the points as they were at the press.
+  if (snapshot) kxb_copy(dragOutline->buffer(), snapshot);
+  if (matrix.isIdentity()) dragOutline->updateBezierData();
+  dragOutline = continueEdit(editOutline(dragOutline));
+  event->accept();
 }
-void QVYRffFuncCharQuickMode::mousePressEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
-void QVYRffFuncCharQuickMode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
-void QVYRffFuncCharQuickMode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) { event->ignore(); }
+
+void QVYRffFuncCharQuickMode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  event->ignore();
+  if (event->button() != Qt::LeftButton || !armed) return;
+  if (dragOutline) {
+    endEdit(dragOutline);
+    dropSnapshot();
+    dragOutline = nullptr;
+  }
+  armed = false;
+  event->accept();
+}

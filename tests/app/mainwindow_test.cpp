@@ -593,32 +593,6 @@ class CloseAnswer : public QVYRGraphicsEditorFunction {
   int* asked;
 };
 
-// Presses pick the nearest point, moves drag it in one edit step.
-class ApexDrag : public QVYRffCharacterFunction {
- public:
-  explicit ApexDrag(QVYRffCharacterItem* item) : QVYRffCharacterFunction(item) { setEventMask(0x02 | 0x04 | 0x08); }
-  void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
-    point = pointAt(event, 8);
-    if (point >= 0) edited = beginEdit("move point");
-    event->accept();
-  }
-  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
-    if (edited) {
-      const QPointF p = characterItem()->mapFromScene(event->scenePos());
-      edited->movePoint(point, p.x(), p.y(), characterItem()->QVYRffCharacter::transform());
-      edited = continueEdit(edited);
-    }
-    event->accept();
-  }
-  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
-    if (edited) endEdit(edited);
-    edited = nullptr;
-    event->accept();
-  }
-  int point = -1;
-  QVYROutline* edited = nullptr;
-};
-
 }  // namespace
 
 TEST_F(MainWindow, GlyphEditorHasItsTwentyThreeToolsInOrder) {
@@ -766,8 +740,9 @@ TEST_F(MainWindow, GlyphEditorDragIsSavedByFileSaveAs) {
       window->createGlyphEditor(sans, 0, font->charIndexOfGid(gid, 0)));
   ASSERT_NE(editor, nullptr);
   editor->resize(1000, 760);
-  auto* drag = new ApexDrag(editor->characterItem());
-  editor->scene()->addFunction(drag);
+  // The window's own tools: the press selects the apex, the quick mode drags it.
+  auto* drag = qobject_cast<QVYRffCharacterFunction*>(editor->scene()->functions()[4]);
+  ASSERT_NE(drag, nullptr);
   QApplication::processEvents();
 
   QVYROutline* o = drag->outline();
@@ -786,10 +761,9 @@ TEST_F(MainWindow, GlyphEditorDragIsSavedByFileSaveAs) {
   QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
   for (int i = 1; i <= 4; ++i) QTest::mouseMove(view->viewport(), press + QPoint(0, -10 * i));
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(0, -40));
-  ASSERT_GE(drag->point, 0);
   EXPECT_EQ(drag->undoStore()->count(gid), 1);
   o = drag->outline();
-  const long x1 = std::lround(o->xCoordinates()[drag->point]), y1 = std::lround(o->yCoordinates()[drag->point]);
+  const long x1 = std::lround(o->xCoordinates()[apex]), y1 = std::lround(o->yCoordinates()[apex]);
   EXPECT_NEAR(x1, x0, 4);  // whole pixels of about 3.6 units
   EXPECT_GT(y1, y0 + 100);  // 40 pixels up, several units each
 

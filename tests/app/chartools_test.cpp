@@ -1,0 +1,996 @@
+// The glyph editor's tool set in the program's glyph editor window: the
+// catalogue of actions, menus, tool bars, groups and mode ranges, the icons,
+// activation with mode clamping and the panels that follow it, the edit
+// tool's steps, clipboard, navigation and glyph id field, the selection
+// gestures and the quick mode's drags, keys and clicks, checked against
+// fontTools on the saved fonts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <QMouseEvent>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/editortree.h"
+#include "app/quillcharwindow.h"
+#include "app/quillmainwindow.h"
+#include "app/treeitem.h"
+#include "document/glyphfont.h"
+#include "document/glyphservices.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "glypheditor/characterfunction.h"
+#include "glypheditor/simpletool.h"
+#include "glypheditor/tools/edittools.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/editorview.h"
+#include "glyphmodel/undostore.h"
+#include "hinting/install.h"
+#include "nodes/browserapp.h"
+#include "nodes/clipboard.h"
+#include "nodes/file.h"
+#include "outlinemodel/glyphoutline.h"
+#include "tests/nodes/apptesting.h"
+#include "tests/support/testsupport.h"
+
+namespace chartools_test {
+
+namespace {
+
+// The program as far as the glyph editor needs it: fonts open as documents
+// and are saved under a name the test gives.
+class ToolsApp : public QVYRffBrowserApplication {
+ public:
+  using QVYRffBrowserApplication::QVYRffBrowserApplication;
+  QVYRffNode* openFile(const QString& path) override {
+    auto* doc = new QVYRffOTF(path);
+    if (doc->childCount() == 0) {
+      delete doc;
+      return nullptr;
+    }
+    return doc;
+  }
+  QString saveName;
+  QString chooseSaveFile(QVYRffFile*) override { return saveName; }
+  void takeWindow(QuillMainWindow* w) { setMainWindow(w); }
+};
+
+ToolsApp* app = nullptr;
+
+class ToolsEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    app = quilltest::newApplication<ToolsApp>();
+    QCoreApplication::setApplicationName("Quill");
+    hinting_install();  // the glyf writer's encoder, as the program installs it
+  }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+};
+auto* const env = ::testing::AddGlobalTestEnvironment(new ToolsEnv);
+
+const char* const kIcons[] = {
+    "import",  "export",   "printer", "undo",     "redo",      "delete",        "cut",        "copy",
+    "paste",   "new",      "previous", "next",    "preferences", "background",  "edit",       "scroll",
+    "zoom",    "zoomin",   "zoomout", "hammer",   "scale",     "rotate",        "affine",     "italic",
+    "mirror",  "hl",       "cn",      "tdiscon",  "senserotation", "resequence", "merge",     "hinting",
+    "review",  "selpoint", "selcont", "selgroup", "selchar",   "selall",        "quickmode",  "shiftsmooth",
+    "switch"};
+
+// The resource name of an action's icon, "-" without one, "?" for another picture.
+std::string iconName(const QAction* a) {
+  if (a->icon().isNull()) return "-";
+  static std::map<qint64, std::string> known;
+  const QImage shown = a->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+  for (const char* name : kIcons)
+    if (shown == QImage(QString(":/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32)) return name;
+  return "?";
+}
+
+class GlyphTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->setMessageTextEdit(&log);
+    window = new QuillMainWindow;
+    app->takeWindow(window);
+    window->resize(900, 600);
+  }
+  void TearDown() override {
+    for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> editors;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QuillCharacterMainWindow*>(w)) editors.append(w);
+    for (const QPointer<QWidget>& w : editors) delete w.data();
+    delete window;
+    app->takeWindow(nullptr);
+    app->removeMessageTextEdit(&log);
+    if (app->clipboard()) app->clipboard()->clear();
+  }
+  QVYRffFile* open(const char* fontName) {
+    const QString target = QString::fromStdString(dir.path()) + "/" + fontName;
+    QFile::copy(QString::fromStdString(quilltest::requireFont(fontName)), target);
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    testing::internal::CaptureStdout();
+    window->openPath(target);
+    testing::internal::GetCapturedStdout();
+    for (QVYRffFile* f : window->fileNodes())
+      if (f->filePath() == target) return f;
+    ADD_FAILURE() << "cannot open " << fontName;
+    return nullptr;
+  }
+  // A glyph editor on the glyph with that id of the file's first font.
+  QuillCharacterMainWindow* editor(QVYRffFile* file, uint32_t gid) {
+    QVYRffFont* font = QVYRffFont::fontOf(file);
+    auto* e = qobject_cast<QuillCharacterMainWindow*>(window->createGlyphEditor(file, 0, font->charIndexOfGid(gid, 0)));
+    if (e) e->resize(1000, 760);
+    QApplication::processEvents();
+    return e;
+  }
+  static uint32_t gidOf(QVYRffFile* file, uint32_t code) {
+    auto* doc = dynamic_cast<QVYRffOTF*>(file);
+    return doc ? doc->fontNode(0)->glyphServices()->gidOfUnicode(code) : 0;
+  }
+  static QVYRffFuncCharEdit* editTool(QuillCharacterMainWindow* e) {
+    return qobject_cast<QVYRffFuncCharEdit*>(e->scene()->functions().value(4));
+  }
+  // Saves the file under a new name through File > Save As.
+  std::string saveAs(QVYRffFile* file, const std::string& name) {
+    const std::string saved = dir.file(name);
+    QVYRffEditor* selector = window->browser()->selectorEditor(file);
+    EXPECT_NE(selector, nullptr);
+    if (!selector) return saved;
+    selector->setNodeSelected("/");
+    selector->setFocus();
+    app->saveName = QString::fromStdString(saved);
+    window->fileSaveAs();
+    app->saveName.clear();
+    return saved;
+  }
+  // Selects the given contours (all when empty) in contour mode.
+  static void selectContours(QuillCharacterMainWindow* e, std::vector<int> contours) {
+    QVYRffCharacterItem* item = e->characterItem();
+    QVYROutline* o = item->outline();
+    ASSERT_NE(o, nullptr);
+    if (contours.empty())
+      for (int c = 0; c < o->contourCount(); ++c) contours.push_back(c);
+    item->beginChange();
+    QVYROutlineSelection s(2);
+    for (int c : contours) {
+      int first = 0, last = 0;
+      ASSERT_TRUE(o->contourRange(c, &first, &last));
+      s.addRange((unsigned long)first, (unsigned long)last);
+    }
+    o->setSelection(s);
+    item->endChange();
+  }
+  QStringList messages() {
+    QStringList lines = log.toPlainText().split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith("[NOTE]"); });
+    log.clear();
+    return lines;
+  }
+
+  quilltest::TempDir dir;
+  QTextEdit log;
+  QuillMainWindow* window = nullptr;
+};
+
+QMenu* menuAt(QMainWindow* w, const QStringList& path) {
+  QList<QAction*> actions = w->menuBar()->actions();
+  QMenu* menu = nullptr;
+  for (const QString& title : path) {
+    menu = nullptr;
+    for (QAction* a : actions)
+      if (a->menu() && a->text() == title) menu = a->menu();
+    if (!menu) return nullptr;
+    actions = menu->actions();
+  }
+  return menu;
+}
+
+QToolBar* toolBar(QMainWindow* w, const QString& title) {
+  for (QToolBar* t : w->findChildren<QToolBar*>())
+    if (t->windowTitle() == title) return t;
+  return nullptr;
+}
+
+// One action of the catalogue: text as shown, shortcut, icon, checkable.
+struct Act {
+  const char* text;
+  const char* shortcut;
+  const char* icon;
+  bool checkable;
+};
+
+// One tool of the catalogue: its place in the window's order, its actions,
+// menu path, tool bar, action group and, for simple tools, the mode range.
+struct Row {
+  int index;
+  const char* tool;
+  std::vector<Act> actions;
+  QStringList menu;
+  const char* bar;
+  const char* group;
+  int low, high;  // -1: no simple tool
+};
+
+const QString kGroup = QStringLiteral("Transformation Actions");
+const QStringList kTransformation = {QStringLiteral("&Transformation")};
+
+// The rows of the tools built so far.
+const std::vector<Row>& catalogue() {
+  static const std::vector<Row> rows = {
+      {4, "QVYRffFuncCharEdit",
+       {{"Undo", "Ctrl+Z", "undo", false},
+        {"Redo", "Ctrl+Y", "redo", false},
+        {"&Delete", "Backspace", "delete", false},
+        {"Cu&t", "Ctrl+X", "cut", false},
+        {"&Copy", "Ctrl+C", "copy", false},
+        {"P&aste", "Ctrl+V", "paste", false},
+        {"N&ew", "Ctrl++", "new", false},
+        {"&Previous", "Ctrl+P", "previous", false},
+        {"&Next", "Ctrl+N", "next", false}},
+       {"&Edit"}, "Edit", "", -1, -1},
+      {10, "QVYRffFuncCharItalic", {{"Italization", "", "italic", true}}, kTransformation, "Character", "T", 2, 4},
+      {12, "QVYRffFuncCharHl", {{"Hidden Lines", "", "hl", true}}, kTransformation, "Character", "T", 2, 4},
+      {13, "QVYRffFuncCharCn", {{"Contouring", "", "cn", true}}, kTransformation, "Character", "T", 2, 4},
+      {14, "QVYRffFuncCharTDiscon", {{"T-Disconnector", "", "tdiscon", true}}, kTransformation, "Character", "T", 1, 1},
+      {15, "QVYRffFuncCharSenseOfRotation", {{"Sense of &Rotation", "", "senserotation", true}}, kTransformation,
+       "Character", "T", 2, 4},
+      {16, "QVYRffFuncCharContourSequence", {{"Sort Contours", "", "resequence", true}}, kTransformation,
+       "Character", "T", 2, 3},
+      {17, "QVYRffFuncCharMerge", {{"Merge", "", "merge", true}}, kTransformation, "Character", "T", 0, 4},
+      {18, "QVYRffFuncCharHinting", {{"Character Hinting", "", "hinting", true}}, kTransformation, "Character", "T",
+       0, 4},
+      {19, "QVYRffFuncCharReview", {{"Review Changes", "", "review", true}}, kTransformation, "Character", "T", 0, 4},
+      {20, "QVYRffFuncCharSelect",
+       {{"Select Points", "", "selpoint", true},
+        {"Select Contours", "", "selcont", true},
+        {"Select Contour Groups", "", "selgroup", true},
+        {"Select Character", "", "selchar", true}},
+       {}, "Selection", "", -1, -1},
+      {20, "QVYRffFuncCharSelect", {{"Select All", "Ctrl+A", "selall", false}}, {"&Edit"}, "", "", -1, -1},
+      {21, "QVYRffFuncCharQuickMode",
+       {{"Quick Mode", "", "quickmode", true}, {"Shift Smooth", "", "shiftsmooth", true}},
+       kTransformation, "Character", "T", -1, -1},
+      {22, "QVYRffFuncCharMetrics", {{"Character Metrics", "", "-", true}}, {}, "", "", 0, 4},
+  };
+  return rows;
+}
+
+std::string describe(const QAction* a) {
+  return a->text().toStdString() + " | " + a->shortcut().toString().toStdString() + " | " + iconName(a) +
+         (a->isCheckable() ? " | checkable" : "");
+}
+
+std::string describe(const Act& a) {
+  return std::string(a.text) + " | " + a.shortcut + " | " + a.icon + (a.checkable ? " | checkable" : "");
+}
+
+// The texts of a menu's or tool bar's actions that the catalogue knows, in order.
+std::vector<std::string> known(const QList<QAction*>& actions, const std::vector<Row>& rows) {
+  QSet<QString> texts;
+  for (const Row& r : rows)
+    for (const Act& a : r.actions) texts.insert(a.text);
+  std::vector<std::string> found;
+  for (QAction* a : actions)
+    if (!a->isSeparator() && !a->menu() && texts.contains(a->text())) found.push_back(describe(a));
+  return found;
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, ActionsFollowTheCatalogueMenuByMenuAndToolBarByToolBar) {
+  for (const char* fontName : {"DejaVuSans.ttf", "lmroman10-regular.otf"}) {
+    SCOPED_TRACE(fontName);
+    QVYRffFile* file = open(fontName);
+    ASSERT_NE(file, nullptr);
+    QuillCharacterMainWindow* e = editor(file, 1);
+    ASSERT_NE(e, nullptr);
+    const QList<QVYRGraphicsEditorFunction*> tools = e->scene()->functions();
+    ASSERT_EQ(tools.size(), 23);
+    const std::vector<Row>& rows = catalogue();
+
+    // Menus and tool bars: the catalogue's actions in the order of the tools.
+    std::map<QStringList, std::vector<std::string>> menus;
+    std::map<QString, std::vector<std::string>> bars;
+    QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
+    ASSERT_NE(group, nullptr);
+    for (const Row& r : rows) {
+      ASSERT_STREQ(tools[r.index]->metaObject()->className(), r.tool);
+      for (const Act& a : r.actions) {
+        if (!r.menu.isEmpty()) menus[r.menu].push_back(describe(a));
+        if (*r.bar) bars[r.bar].push_back(describe(a));
+        int inGroup = 0;
+        for (QAction* g : group->actions()) inGroup += g->text() == a.text;
+        EXPECT_EQ(inGroup, *r.group ? 1 : 0) << a.text;
+      }
+      auto* simple = qobject_cast<QVYRffFuncCharSimpleTool*>(tools[r.index]);
+      EXPECT_EQ(simple != nullptr, r.low >= 0) << r.tool;
+      if (simple) {
+        EXPECT_EQ(simple->minimumMode(), r.low) << r.tool;
+        EXPECT_EQ(simple->maximumMode(), r.high) << r.tool;
+        ASSERT_NE(simple->toolAction(), nullptr) << r.tool;
+        EXPECT_EQ(describe(simple->toolAction()), describe(r.actions[0]));
+        const QActionGroup* g = simple->toolAction()->actionGroup();
+        EXPECT_EQ(g ? g->objectName() : QString(), *r.group ? kGroup : QString()) << r.tool;
+        if (r.menu.isEmpty()) {  // in no menu and no tool bar
+          for (QMenu* m : e->menuBar()->findChildren<QMenu*>())
+            EXPECT_FALSE(m->actions().contains(simple->toolAction())) << r.tool;
+          for (QToolBar* t : e->findChildren<QToolBar*>())
+            EXPECT_FALSE(t->actions().contains(simple->toolAction())) << r.tool;
+        }
+      }
+    }
+    for (const auto& [path, expected] : menus) {
+      QMenu* menu = menuAt(e, path);
+      ASSERT_NE(menu, nullptr) << path.join(" > ").toStdString();
+      EXPECT_EQ(known(menu->actions(), rows), expected) << path.join(" > ").toStdString();
+    }
+    for (const auto& [title, expected] : bars) {
+      QToolBar* bar = toolBar(e, title);
+      ASSERT_NE(bar, nullptr) << title.toStdString();
+      EXPECT_EQ(known(bar->actions(), rows), expected) << title.toStdString();
+    }
+
+    // The glyph id field stands between Previous and Next, 120 pixels wide.
+    QToolBar* edit = toolBar(e, "Edit");
+    ASSERT_NE(edit, nullptr);
+    const QList<QAction*> onBar = edit->actions();
+    ASSERT_EQ(onBar.size(), 10);
+    auto* field = qobject_cast<QLineEdit*>(edit->widgetForAction(onBar[8]));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->objectName().startsWith("gidEdit"));
+    EXPECT_EQ(field->width(), 120);
+    EXPECT_EQ(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(field->text(), "1");
+    EXPECT_EQ(onBar[7]->text(), "&Previous");
+    EXPECT_EQ(onBar[9]->text(), "&Next");
+    delete e;
+  }
+}
+
+TEST_F(GlyphTools, EveryIconIsA24PixelPicture) {
+  for (const char* name : kIcons) {
+    const QImage image(QString(":/%1.png").arg(name));
+    EXPECT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.size(), QSize(24, 24)) << name;
+  }
+}
+
+TEST_F(GlyphTools, ActivationClampsTheModeAndPanelsFollowTheAction) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, 50);  // "O"
+  ASSERT_NE(e, nullptr);
+  QVYRffCharacterItem* item = e->characterItem();
+  auto* cn = qobject_cast<QVYRffFuncCharSimpleTool*>(e->scene()->functions()[13]);
+  auto* tdiscon = qobject_cast<QVYRffFuncCharSimpleTool*>(e->scene()->functions()[14]);
+  ASSERT_TRUE(cn && tdiscon);
+  auto dock = [&](const char* title) -> QDockWidget* {
+    for (QDockWidget* d : e->findChildren<QDockWidget*>())
+      if (d->windowTitle() == title) return d;
+    return nullptr;
+  };
+
+  selectContours(e, {});
+  tdiscon->toolAction()->trigger();
+  EXPECT_EQ(item->outline()->selection().mode(), 1);
+  EXPECT_NE(dock("T-Disconnector"), nullptr);
+  cn->toolAction()->trigger();
+  EXPECT_EQ(item->outline()->selection().mode(), 2);
+  EXPECT_FALSE(tdiscon->toolAction()->isChecked());
+  EXPECT_EQ(dock("T-Disconnector"), nullptr);
+  EXPECT_NE(dock("Contouring"), nullptr);
+
+  // A change to point mode switches Contouring off with its panel.
+  EXPECT_TRUE(cn->setSelectionMode(1, true));
+  EXPECT_FALSE(cn->toolAction()->isChecked());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(dock("Contouring"), nullptr);
+
+  // Not executable with an empty selection in contour mode.
+  item->beginChange();
+  item->outline()->setSelection(QVYROutlineSelection(2));
+  item->endChange();
+  EXPECT_EQ(cn->executable(), 0);
+  selectContours(e, {0});
+  EXPECT_NE(cn->executable(), 0);
+
+  // The transformation group never holds two checked actions.
+  QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
+  ASSERT_NE(group, nullptr);
+  for (QAction* a : group->actions()) {
+    a->trigger();
+    int checked = 0;
+    for (QAction* b : group->actions()) checked += b->isChecked();
+    EXPECT_LE(checked, 1) << a->text().toStdString();
+  }
+}
+
+namespace {
+
+// What fontTools reads of a saved font: per glyph its contour count, and a
+// digest of the outlines of every other glyph compared with the original.
+const char* const kOutlines = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+def outlines(path):
+    f = TTFont(path)
+    gs = f.getGlyphSet()
+    out = {}
+    for name in f.getGlyphOrder():
+        p = RecordingPen()
+        gs[name].draw(p)
+        out[name] = p.value
+    return f, out
+f, saved = outlines(sys.argv[1])
+_, orig = outlines(sys.argv[2])
+order = f.getGlyphOrder()
+for gid in sys.argv[3:]:
+    name = order[int(gid)]
+    print(name, sum(1 for op, _ in saved[name] if op in ('closePath', 'endPath')))
+changed = [n for n in order if saved[n] != orig[n] and str(order.index(n)) not in sys.argv[3:]]
+print('others changed', len(changed), ' '.join(changed[:5]))
+)";
+
+std::string readBack(const std::string& saved, const std::string& original, const std::vector<int>& gids) {
+  std::vector<std::string> args = {saved, original};
+  for (int g : gids) args.push_back(std::to_string(g));
+  int code = -1;
+  const std::string out = quilltest::runPython(kOutlines, args, &code);
+  EXPECT_EQ(code, 0) << out;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, DeleteIsOneStepUndoneAndRedoneAndSaved) {
+  struct Case {
+    const char* font;
+    uint32_t gid;
+    const char* name;
+  };
+  // "A" of DejaVuSans through glyf, "a" of Latin Modern through 'CFF '.
+  for (const Case& c : {Case{"DejaVuSans.ttf", 36, "A"}, Case{"lmroman10-regular.otf", 0, "a"}}) {
+    SCOPED_TRACE(c.font);
+    QVYRffFile* file = open(c.font);
+    ASSERT_NE(file, nullptr);
+    uint32_t gid = c.gid;
+    if (gid == 0) gid = gidOf(file, 'a');
+    QuillCharacterMainWindow* e = editor(file, gid);
+    ASSERT_NE(e, nullptr);
+    QVYRffFuncCharEdit* tool = editTool(e);
+    ASSERT_NE(tool, nullptr);
+    QVYRffCharacterItem* item = e->characterItem();
+    const int contours = item->outline()->contourCount();
+    ASSERT_EQ(contours, 2);
+    EXPECT_FALSE(tool->command(2)->isEnabled());  // nothing selected
+    EXPECT_EQ(tool->command(0)->text(), "Undo");
+    EXPECT_FALSE(tool->command(0)->isEnabled());
+
+    selectContours(e, {0});
+    ASSERT_TRUE(tool->command(2)->isEnabled());
+    EXPECT_TRUE(tool->command(3)->isEnabled());
+    EXPECT_TRUE(tool->command(4)->isEnabled());
+    tool->command(2)->trigger();
+    EXPECT_EQ(item->outline()->contourCount(), 1);
+    EXPECT_EQ(tool->undoStore()->count(gid), 1);
+    EXPECT_EQ(tool->command(0)->text(), "Undo delete selection");
+    EXPECT_TRUE(tool->command(0)->isEnabled());
+    EXPECT_FALSE(tool->command(1)->isEnabled());
+
+    tool->command(0)->trigger();
+    EXPECT_EQ(item->outline()->contourCount(), 2);
+    EXPECT_EQ(tool->command(1)->text(), "Redo delete selection");
+    tool->command(1)->trigger();
+    EXPECT_EQ(item->outline()->contourCount(), 1);
+    EXPECT_EQ(tool->undoStore()->count(gid), 1);
+
+    const std::string saved = saveAs(file, std::string("deleted") + (c.gid ? ".ttf" : ".otf"));
+    const std::string out = readBack(saved, quilltest::requireFont(c.font), {int(gid)});
+    EXPECT_NE(out.find(std::string(c.name) + " 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("others changed 0 "), std::string::npos) << out;
+    delete e;
+  }
+}
+
+TEST_F(GlyphTools, ClipboardCarriesOutlinesBetweenWindowsOfBothKinds) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  QVYRffFile* roman = open("lmroman10-regular.otf");
+  ASSERT_TRUE(sans && roman);
+  const uint32_t bigO = 50, smallO = gidOf(roman, 'o');
+  QuillCharacterMainWindow* quadratic = editor(sans, bigO);
+  QuillCharacterMainWindow* cubic = editor(roman, smallO);
+  ASSERT_TRUE(quadratic && cubic);
+  QVYRffFuncCharEdit* fromTool = editTool(quadratic);
+  QVYRffFuncCharEdit* toTool = editTool(cubic);
+  QAction* paste = toTool->command(5);
+  QAction* pasteBack = fromTool->command(5);
+  QVYRClipboard* clipboard = app->clipboard();
+  ASSERT_NE(clipboard, nullptr);
+  clipboard->clear();
+  EXPECT_FALSE(paste->isEnabled());
+
+  // A copy in one window enables Paste in the other at once.
+  selectContours(quadratic, {});
+  fromTool->command(4)->trigger();
+  ASSERT_FALSE(clipboard->isEmpty());
+  EXPECT_STREQ(clipboard->lastName(), "QuadraticSplineOutline");
+  EXPECT_TRUE(paste->isEnabled());
+  paste->trigger();
+  EXPECT_EQ(cubic->characterItem()->outline()->contourCount(), 4);
+  EXPECT_EQ(toTool->undoStore()->count(smallO), 1);
+  EXPECT_EQ(toTool->command(0)->text(), "Undo paste from clipboard");
+
+  // A cubic outline goes into the quadratic glyph.
+  selectContours(cubic, {0});
+  toTool->command(4)->trigger();
+  EXPECT_STREQ(clipboard->lastName(), "BezierOutline");
+  EXPECT_TRUE(pasteBack->isEnabled());
+  pasteBack->trigger();
+  EXPECT_EQ(quadratic->characterItem()->outline()->contourCount(), 3);
+
+  // An entry the quadratic outline does not take leaves its Paste disabled;
+  // emptying the clipboard disables both.
+  const char blob[4] = {};
+  clipboard->setEntry(blob, 4, "IkOutline");
+  EXPECT_FALSE(pasteBack->isEnabled());
+  EXPECT_TRUE(paste->isEnabled());
+  clipboard->clear();
+  EXPECT_FALSE(paste->isEnabled());
+  EXPECT_FALSE(pasteBack->isEnabled());
+
+  const std::string saved = saveAs(roman, "pasted.otf");
+  const std::string out = readBack(saved, quilltest::requireFont("lmroman10-regular.otf"), {int(smallO)});
+  EXPECT_NE(out.find("o 4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("others changed 0 "), std::string::npos) << out;
+}
+
+TEST_F(GlyphTools, NavigationWrapsAndTheGlyphIdFieldOpensGlyphs) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  QuillCharacterMainWindow* e = editor(sans, 6252);
+  ASSERT_NE(e, nullptr);
+  QVYRffFuncCharEdit* tool = editTool(e);
+  QVYRffCharacterItem* item = e->characterItem();
+  ASSERT_EQ(item->glyphId(), 6252u);
+  tool->command(8)->trigger();
+  EXPECT_EQ(item->glyphId(), 0u);
+  tool->command(7)->trigger();
+  EXPECT_EQ(item->glyphId(), 6252u);
+  messages();
+
+  QLineEdit* field = toolBar(e, "Edit")->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "6252");
+  field->clear();
+  QTest::keyClicks(field, "36");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(item->glyphId(), 36u);
+  EXPECT_EQ(field->text(), "36");
+  EXPECT_TRUE(messages().isEmpty());
+
+  field->clear();
+  QTest::keyClicks(field, "99999");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(item->glyphId(), 36u);
+  const QStringList said = messages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].startsWith("[ERROR] Missing ")) << said[0].toStdString();
+  EXPECT_TRUE(said[0].endsWith(" 99999.")) << said[0].toStdString();
+  EXPECT_EQ(field->text(), "36");
+
+  // The window with its Edit menu open, one picture.
+  e->show();
+  QApplication::processEvents();
+  QMenu* menu = menuAt(e, {"&Edit"});
+  ASSERT_NE(menu, nullptr);
+  selectContours(e, {1});
+  QPoint at;
+  for (QAction* a : e->menuBar()->actions())
+    if (a->menu() == menu) at = e->menuBar()->mapTo(e, e->menuBar()->actionGeometry(a).bottomLeft());
+  menu->popup(e->mapToGlobal(at));
+  QApplication::processEvents();
+  QImage picture = e->grab().toImage();
+  QPainter painter(&picture);
+  painter.drawPixmap(at, menu->grab());
+  painter.end();
+  const QString path = QString::fromStdString(quilltest::outputDir() + "/chartools_edit_menu.png");
+  EXPECT_TRUE(picture.save(path));
+  menu->hide();
+}
+
+namespace {
+
+// Mouse events on a glyph editor's view with any buttons and modifiers.
+struct Mouse {
+  QGraphicsView* view;
+  QWidget* port() const { return view->viewport(); }
+  // The exact viewport position of a scene point.
+  QPointF at(const QPointF& scene) const { return view->viewportTransform().map(scene); }
+  void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+            Qt::KeyboardModifiers mods) const {
+    QMouseEvent e(type, QPointF(pos), port()->mapToGlobal(QPointF(pos)), button, buttons, mods);
+    QApplication::sendEvent(port(), &e);
+  }
+  void press(QPoint p, Qt::KeyboardModifiers m = {}) const {
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
+  }
+  void move(QPoint p, Qt::KeyboardModifiers m = {}) const {
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, m);
+  }
+  void release(QPoint p, Qt::KeyboardModifiers m = {}) const {
+    send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, m);
+  }
+  void click(QPoint p, Qt::KeyboardModifiers m = {}) const {
+    press(p, m);
+    release(p, m);
+  }
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers m = {}, int steps = 4) const {
+    press(from, m);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * i / steps, m);
+    release(to, m);
+  }
+};
+
+// Receives the keys the window's tools pass on.
+class KeyRecorder : public QVYRGraphicsEditorFunction {
+ public:
+  KeyRecorder() { setEventMask(0x10); }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int k = event->key();
+    if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta) keys.append(k);
+    event->accept();
+  }
+  QList<int> keys;
+};
+
+std::vector<QPointF> points(QVYROutline* o) {
+  std::vector<QPointF> p;
+  for (int i = 0; i < o->pointCount(); ++i) p.emplace_back(o->xCoordinates()[i], o->yCoordinates()[i]);
+  return p;
+}
+
+std::vector<int> selected(QVYROutline* o) {
+  std::vector<int> s;
+  for (int i = 0; i < o->pointCount(); ++i)
+    if (o->selection().contains((unsigned long)i)) s.push_back(i);
+  return s;
+}
+
+void selectPoints(QVYRffCharacterItem* item, const std::vector<int>& which) {
+  QVYROutline* o = item->outline();
+  item->beginChange();
+  QVYROutlineSelection s(1);
+  for (int i : which) s.add((unsigned long)i);
+  o->setSelection(s);
+  item->endChange();
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, SelectionGesturesAndTheQuickModeDrag) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'H');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
+  auto* select = qobject_cast<QVYRffFuncCharSelect*>(e->scene()->functions()[20]);
+  auto* quick = qobject_cast<QVYRffFuncCharQuickMode*>(e->scene()->functions()[21]);
+  ASSERT_TRUE(select && quick);
+  EXPECT_EQ(select->eventMask(), 0x0D);
+  EXPECT_TRUE(quick->quickModeAction()->isChecked());
+  EXPECT_EQ(quick->eventMask(), 0x1F);
+  QVYRffCharacterItem* item = e->characterItem();
+  const int n = item->outline()->pointCount();
+  ASSERT_GE(n, 12);
+  select->modeAction(1)->trigger();
+  ASSERT_EQ(item->outline()->selection().mode(), 1);
+  const Mouse mouse{e->characterView()};
+  auto scenePos = [&](int i) { return select->pointPosition(i, nullptr); };
+
+  // A click 5 pixels from a point picks it, 6 pixels away nothing.
+  const QPointF exact = mouse.at(scenePos(3));
+  const QPoint near = exact.toPoint();
+  const double ax = std::abs(near.x() - exact.x()), ay = std::abs(near.y() - exact.y());
+  const QPoint step = ax >= ay ? QPoint(near.x() >= exact.x() ? -1 : 1, 0) : QPoint(0, near.y() >= exact.y() ? -1 : 1);
+  selectPoints(item, {5});
+  mouse.click(near + 6 * step);
+  EXPECT_EQ(selected(item->outline()), std::vector<int>{});
+  mouse.click(near + 5 * step);
+  EXPECT_EQ(selected(item->outline()), std::vector<int>{3});
+  EXPECT_EQ(select->undoStore()->count(gid), 0);  // selecting is no edit step
+
+  // A press on one of three selected points keeps them; the quick mode
+  // drags all three by the same distance in one step.
+  selectPoints(item, {1, 2, 3});
+  const std::vector<QPointF> before = points(item->outline());
+  const QPoint from = mouse.at(scenePos(2)).toPoint();
+  mouse.drag(from, from + QPoint(40, 0));
+  EXPECT_EQ(selected(item->outline()), (std::vector<int>{1, 2, 3}));
+  const QPointF unit0 = select->toFontUnits(mouse.view->mapToScene(from));
+  const double dx = select->toFontUnits(mouse.view->mapToScene(from + QPoint(40, 0))).x() - unit0.x();
+  EXPECT_GT(dx, 100);
+  std::vector<QPointF> after = points(item->outline());
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NEAR(after[i].x(), before[i].x() + (i >= 1 && i <= 3 ? dx : 0), 1e-3) << i;
+    EXPECT_NEAR(after[i].y(), before[i].y(), 1e-3) << i;
+  }
+  EXPECT_EQ(select->undoStore()->count(gid), 1);
+  EXPECT_EQ(select->undoText("%1"), "mouse move");
+  EXPECT_FALSE(quick->isDragging());
+
+  // Undo restores the press positions in one step; a press and release
+  // without a move make none.
+  select->undoChanges();
+  after = points(item->outline());
+  for (int i = 0; i < n; ++i) EXPECT_EQ(after[i], before[i]) << i;
+  mouse.click(mouse.at(scenePos(2)).toPoint());
+  EXPECT_EQ(select->undoStore()->count(gid), 0);
+
+  // Shift holds the move to the dominant axis, decided at every move.
+  selectPoints(item, {4});
+  const QPointF p4 = points(item->outline())[4];
+  const QPoint start = mouse.at(scenePos(4)).toPoint();
+  mouse.press(start);
+  mouse.move(start + QPoint(30, 10), Qt::ShiftModifier);
+  QPointF moved = points(item->outline())[4];
+  EXPECT_GT(moved.x(), p4.x() + 50);
+  EXPECT_FLOAT_EQ(float(moved.y()), float(p4.y()));
+  mouse.move(start + QPoint(10, -30), Qt::ShiftModifier);
+  mouse.release(start + QPoint(10, -30), Qt::ShiftModifier);
+  moved = points(item->outline())[4];
+  EXPECT_FLOAT_EQ(float(moved.x()), float(p4.x()));
+  EXPECT_GT(moved.y(), p4.y() + 50);
+  EXPECT_EQ(select->undoStore()->count(gid), 1);
+  select->undoChanges();
+
+  // A rubber band over the three points of the left stem's foot, dragged
+  // either way, selects the same points; the view shows the band meanwhile.
+  const std::vector<QPointF> font = points(item->outline());
+  std::vector<int> byCorner(n);
+  for (int i = 0; i < n; ++i) byCorner[i] = i;
+  std::sort(byCorner.begin(), byCorner.end(), [&](int a, int b) {
+    return font[a].x() + font[a].y() * 0.3 < font[b].x() + font[b].y() * 0.3;
+  });
+  std::vector<int> three(byCorner.begin(), byCorner.begin() + 3);
+  std::sort(three.begin(), three.end());
+  QRectF band;
+  for (int i : three) band |= QRectF(mouse.at(scenePos(i)), QSizeF(0.01, 0.01));
+  band.adjust(-12, -12, 12, 12);
+  int inside = 0;
+  for (int i = 0; i < n; ++i) inside += band.contains(mouse.at(scenePos(i)));
+  ASSERT_EQ(inside, 3);
+  auto* view = qobject_cast<QVYRGraphicsEditorView*>(mouse.view);
+  ASSERT_NE(view, nullptr);
+  selectPoints(item, {});
+  mouse.press(band.topLeft().toPoint());
+  mouse.move(band.center().toPoint());
+  EXPECT_NE(view->rubberBand(), nullptr);
+  EXPECT_TRUE(e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_rubber_band.png")));
+  mouse.release(band.bottomRight().toPoint());
+  EXPECT_EQ(view->rubberBand(), nullptr);
+  EXPECT_EQ(selected(item->outline()), three);
+  selectPoints(item, {});
+  mouse.drag(band.bottomRight().toPoint(), band.topLeft().toPoint());
+  EXPECT_EQ(selected(item->outline()), three);
+
+  // A Shift band over two selected and one unselected point swaps them.
+  const int outside = byCorner[n - 1];
+  selectPoints(item, {three[0], three[1], outside});
+  mouse.drag(band.topLeft().toPoint(), band.bottomRight().toPoint(), Qt::ShiftModifier);
+  std::vector<int> swapped = {three[2], outside};
+  std::sort(swapped.begin(), swapped.end());
+  EXPECT_EQ(selected(item->outline()), swapped);
+
+  // A Ctrl click neither selects nor starts a band (the quick mode takes
+  // it for a point's label, undone here).
+  const int steps = select->undoStore()->count(gid);
+  mouse.press(band.topLeft().toPoint(), Qt::ControlModifier);
+  EXPECT_EQ(select->gestureState(), 0u);
+  EXPECT_EQ(view->rubberBand(), nullptr);
+  mouse.release(band.topLeft().toPoint(), Qt::ControlModifier);
+  EXPECT_EQ(selected(item->outline()), swapped);
+  if (select->undoStore()->count(gid) > steps) select->undoChanges();
+  ASSERT_EQ(item->outline()->pointCount(), n);
+
+  // A double click far from the glyph selects its nearest contour.
+  selectPoints(item, {});
+  QTest::mouseDClick(mouse.port(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(int(selected(item->outline()).size()), n);
+
+  // The mode actions check one at a time and follow the outline's mode.
+  select->modeAction(3)->trigger();
+  EXPECT_EQ(item->outline()->selection().mode(), 3);
+  for (int m = 1; m <= 4; ++m) EXPECT_EQ(select->modeAction(m)->isChecked(), m == 3) << m;
+  select->QVYRffCharacterFunction::setSelectionMode(2, true);
+  EXPECT_TRUE(select->modeAction(2)->isChecked());
+  EXPECT_FALSE(select->modeAction(3)->isChecked());
+  QMenu* edit = menuAt(e, {"&Edit"});
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->actions().contains(select->selectAllAction()));
+  EXPECT_FALSE(edit->actions().contains(select->modeAction(1)));
+  QToolBar* bar = toolBar(e, "Selection");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->actions(), (QList<QAction*>{select->modeAction(1), select->modeAction(2), select->modeAction(3),
+                                             select->modeAction(4)}));
+}
+
+TEST_F(GlyphTools, ArrowKeysMoveTheSelectionByOutlineUnits) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'H');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  auto* recorder = new KeyRecorder;
+  e->scene()->addFunction(recorder);
+  auto* tool = qobject_cast<QVYRffCharacterFunction*>(e->scene()->functions()[21]);
+  QVYRffCharacterItem* item = e->characterItem();
+  QGraphicsView* view = e->characterView();
+  tool->setSelectionMode(1, true);
+  selectPoints(item, {});
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(recorder->keys, QList<int>{Qt::Key_Right});  // nothing selected: passed on
+
+  // A point on the baseline, where 32-bit coordinates hold tenths closely.
+  int foot = 0;
+  for (int i = 0; i < item->outline()->pointCount(); ++i)
+    if (std::abs(points(item->outline())[i].y()) < std::abs(points(item->outline())[foot].y())) foot = i;
+  selectPoints(item, {foot});
+  const QPointF p0 = points(item->outline())[foot];
+  QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(points(item->outline())[foot], p0 + QPointF(10, 0));
+  EXPECT_EQ(tool->undoText("%1"), "key move right");
+  for (int i = 0; i < 10; ++i) QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+  EXPECT_NEAR(points(item->outline())[foot].y(), p0.y() + 1.0, 1e-4);
+  EXPECT_EQ(tool->undoStore()->count(gid), 11);
+  EXPECT_EQ(tool->undoText("%1"), "key move up");
+  QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_Down, Qt::KeypadModifier);
+  EXPECT_EQ(recorder->keys, (QList<int>{Qt::Key_Right, Qt::Key_Left}));
+  EXPECT_NEAR(points(item->outline())[foot].y(), p0.y(), 1e-4);
+  QTest::keyClick(view, Qt::Key_Up, Qt::KeypadModifier);
+
+  const std::string saved = saveAs(file, "keys.ttf");
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "for p in sys.argv[1:]:\n"
+      "    f = TTFont(p)\n"
+      "    print(tuple(f['glyf'][f.getGlyphOrder()[" + std::to_string(gid) + "]].getCoordinates(f['glyf'])[0][" + std::to_string(foot) + "]))\n",
+      {quilltest::requireFont("DejaVuSans.ttf"), saved}, &code);
+  ASSERT_EQ(code, 0) << out;
+  const long x = std::lround(p0.x()), y = std::lround(p0.y());
+  EXPECT_EQ(out, "(" + std::to_string(x) + ", " + std::to_string(y) + ")\n(" + std::to_string(x + 10) + ", " +
+                     std::to_string(y + 1) + ")\n");
+}
+
+TEST_F(GlyphTools, ShiftSmoothKeepsAnchorsSmoothAndQuickModeClicksEditPoints) {
+  QVYRffFile* file = open("lmroman10-regular.otf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'o');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  auto* quick = qobject_cast<QVYRffFuncCharQuickMode*>(e->scene()->functions()[21]);
+  ASSERT_NE(quick, nullptr);
+  QVYRffCharacterItem* item = e->characterItem();
+  const Mouse mouse{e->characterView()};
+  selectContours(e, {});
+
+  quick->shiftSmoothAction()->trigger();
+  EXPECT_TRUE(quick->shiftSmoothAction()->isChecked());
+  EXPECT_FALSE(quick->quickModeAction()->isChecked());
+  EXPECT_EQ(item->outline()->selection().mode(), 1);
+
+  // The smooth anchor with the greatest y (the top of the outer bowl).
+  QVYROutline* o = item->outline();
+  int anchor = -1;
+  for (int i = 0; i < o->pointCount(); ++i)
+    if ((o->labels()[i] & 0xF) == 15 && (anchor < 0 || o->yCoordinates()[i] > o->yCoordinates()[anchor])) anchor = i;
+  ASSERT_GE(anchor, 0);
+  const QPointF top(o->xCoordinates()[anchor], o->yCoordinates()[anchor]);
+  selectPoints(item, {anchor});
+  const QPoint from = mouse.at(quick->pointPosition(anchor, nullptr)).toPoint();
+  mouse.drag(from, from + QPoint(25, -15));
+  EXPECT_EQ(quick->undoText("%1"), "shift smooth");
+  o = item->outline();
+  const QPointF moved(o->xCoordinates()[anchor], o->yCoordinates()[anchor]);
+  EXPECT_GT(moved.x(), top.x() + 20);
+  EXPECT_GT(moved.y(), top.y() + 10);
+
+  const std::string saved = saveAs(file, "smooth.otf");
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      R"(
+import sys, math
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1])
+p = RecordingPen()
+f.getGlyphSet()[sys.argv[2]].draw(p)
+x, y = float(sys.argv[3]), float(sys.argv[4])
+worst = None
+for k, (op, pts) in enumerate(p.value):
+    if op != 'curveTo' or math.hypot(pts[2][0] - x, pts[2][1] - y) > 1.0:
+        continue
+    nxt = p.value[k + 1]
+    if nxt[0] != 'curveTo':
+        continue
+    a, b, c = pts[1], pts[2], nxt[1][0]
+    u = (a[0] - b[0], a[1] - b[1]); v = (c[0] - b[0], c[1] - b[1])
+    worst = abs(u[0] * v[1] - u[1] * v[0]) / (math.hypot(*u) * math.hypot(*v))
+print('sine', worst)
+)",
+      {saved, "o", std::to_string(moved.x()),
+       std::to_string(moved.y())},
+      &code);
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(out.rfind("sine ", 0), 0u) << out;
+  ASSERT_NE(out, "sine None\n") << out;
+  EXPECT_LE(std::stod(out.substr(5)), 1e-4) << out;
+
+  // Contour mode switches "Shift Smooth" off, and the tool with it.
+  quick->setSelectionMode(2, true);
+  EXPECT_FALSE(quick->shiftSmoothAction()->isChecked());
+  EXPECT_FALSE(quick->quickModeAction()->isChecked());
+  EXPECT_EQ(quick->eventMask(), 0);
+
+  // In quick mode Ctrl+Alt on a segment adds a point, Ctrl on an on-curve
+  // point changes its label; each is one step.
+  quick->quickModeAction()->trigger();
+  quick->setSelectionMode(1, true);
+  o = item->outline();
+  const int count = o->pointCount();
+  int corner = -1;
+  for (int i = 0; i < count && corner < 0; ++i)
+    if ((o->labels()[i] & 0xF) == 13 || (o->labels()[i] & 0xF) == 15) corner = i;
+  ASSERT_GE(corner, 0);
+  const int steps = quick->undoStore()->count(gid);
+  const int label = o->labels()[corner] & 0xF;
+  mouse.click(mouse.at(quick->pointPosition(corner, nullptr)).toPoint(), Qt::ControlModifier);
+  EXPECT_NE(item->outline()->labels()[corner] & 0xF, label);
+  EXPECT_EQ(quick->undoStore()->count(gid), steps + 1);
+  quick->undoChanges();
+  EXPECT_EQ(item->outline()->labels()[corner] & 0xF, label);
+
+  // The middle of the curve between two anchors on the outer bowl.
+  const QPainterPath path = item->outline()->contourPath(0, item->QVYRffCharacter::transform());
+  const QPointF onCurve = item->mapToScene(path.pointAtPercent(0.13));
+  auto anchors = [&] {
+    int k = 0;
+    for (int i = 0; i < item->outline()->pointCount(); ++i) k += (item->outline()->labels()[i] & 0xF) != 14;
+    return k;
+  };
+  const int anchorCount = anchors();
+  mouse.click(mouse.at(onCurve).toPoint(), Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(anchors(), anchorCount + 1);  // one anchor, with the controls of the split curve
+  EXPECT_EQ(quick->undoText("%1"), "insert point");
+  quick->undoChanges();
+  EXPECT_EQ(item->outline()->pointCount(), count);
+}
+
+}  // namespace chartools_test
