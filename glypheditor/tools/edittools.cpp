@@ -18,11 +18,13 @@
 #include "document/glyphfont.h"
 #include "glypheditor/editormainwindow.h"
 #include "glypheditor/tools/paramtools.h"
+#include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
 #include "nodes/ffdisplay.h"
+#include "nodes/matrix.h"
 #include "nodes/validator.h"
 #include "outlinemodel/glyphoutline.h"
 
@@ -36,11 +38,78 @@ QVYRCharImportDialog::QVYRCharImportDialog(QWidget* parent, Qt::WindowFlags flag
 
 // ---- transformation docks -------------------------------------------------------------------
 
+namespace {
+bool finiteMatrix(const QTransform& m) {
+  return std::isfinite(m.m11()) && std::isfinite(m.m12()) && std::isfinite(m.m13()) && std::isfinite(m.m21()) &&
+         std::isfinite(m.m22()) && std::isfinite(m.m23()) && std::isfinite(m.dx()) && std::isfinite(m.dy()) &&
+         std::isfinite(m.m33());
+}
+
+// Element by element: QTransform's own == compares with a tolerance.
+bool sameMatrix(const QTransform& a, const QTransform& b) {
+  return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+         a.m22() == b.m22() && a.m23() == b.m23() && a.dx() == b.dx() && a.dy() == b.dy() && a.m33() == b.m33();
+}
+
+// A panel's content widget over a form.
+template <class Form>
+void setUpForm(QDockWidget* dock, Form& ui) {
+  auto* w = new QVYRGraphicsEditorFunctionWidget(dock);
+  ui.setupUi(w);
+  dock->setWidget(w);
+}
+
+// A plain content widget over a form.
+template <class Form>
+QWidget* formWidget(QDockWidget* dock, Form& ui) {
+  auto* w = new QWidget(dock);
+  ui.setupUi(w);
+  dock->setWidget(w);
+  return w;
+}
+
+QTransform affine(double m11, double m12, double m21, double m22, double dx, double dy) {
+  return QTransform(m11, m12, m21, m22, dx, dy);
+}
+}  // namespace
+
 QVYRffTransformDockWidget::QVYRffTransformDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(title, parent, flags) {}
+    : QDockWidget(title, parent, flags) {
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  validator = new QVYRValidator(this, 19, 1, 4);
+  connect(toggleViewAction(), &QAction::toggled, this, &QVYRffTransformDockWidget::connectFunction);
+}
+
+double QVYRffTransformDockWidget::valueOf(QLineEdit* edit) const { return validator->toDouble(edit->text()); }
+
+void QVYRffTransformDockWidget::setFunction(QVYRffFuncCharTransform* function) {
+  if (tool) connectFunction(false);
+  tool = function;
+  QAction* toggle = toggleViewAction();
+  connectFunction(toggle && toggle->isChecked());
+}
+
+void QVYRffTransformDockWidget::connectFunction(bool on) {
+  if (!tool) return;
+  disconnect(tool, nullptr, this, nullptr);
+  disconnect(this, nullptr, tool, nullptr);
+  if (!on) {
+    setMatrix(QTransform());
+    setExecuteEnabled(false);
+    return;
+  }
+  setMatrix(tool->currentMatrix());
+  enableExecute(tool->executable());
+  connect(tool, &QVYRffFuncCharTransform::matrixChanged, this, &QVYRffTransformDockWidget::setMatrix);
+  connect(tool, &QVYRGraphicsEditorFunction::executableChanged, this, &QVYRffTransformDockWidget::enableExecute);
+  connect(this, &QVYRffTransformDockWidget::matrixChanged, tool, &QVYRffFuncCharTransform::setMatrix);
+  if (auto* affineTool = qobject_cast<QVYRffFuncCharAffineTransform*>(tool))
+    connect(this, &QVYRffTransformDockWidget::executeFunction, affineTool,
+            &QVYRffFuncCharAffineTransform::transformAndReset);
+}
 
 bool QVYRffTransformDockWidget::changeMatrix(const QTransform& m) {
-  if (m == matrix) return false;
+  if (!finiteMatrix(m) || sameMatrix(m, matrix)) return false;
   matrix = m;
   showMatrix();
   setResetEnabled(!matrix.isIdentity());
@@ -51,80 +120,121 @@ void QVYRffTransformDockWidget::setMatrix(const QTransform& m) {
   if (changeMatrix(m)) emit matrixChanged(matrix);
 }
 
-namespace {
-// A dock's content widget over a form.
-template <class Form>
-QWidget* formWidget(QDockWidget* dock, Form& ui) {
-  auto* w = new QWidget(dock);
-  ui.setupUi(w);
-  dock->setWidget(w);
-  return w;
-}
-}  // namespace
-
 QVYRffScaleDockWidget::QVYRffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QVYRffTransformDockWidget(title, parent, flags) {
-  formWidget(this, ui);
-  validator = new QVYRValidator(this, 19, 1, 4);
-  ui.m_scale_x_edit->setValidator(validator);
-  ui.m_scale_y_edit->setValidator(validator);
-  auto tell = [this] {
-    QTransform m = matrix;
-    const double x = validator->toDouble(ui.m_scale_x_edit->text()), y = validator->toDouble(ui.m_scale_y_edit->text());
-    m.setMatrix(x, m.m12(), m.m13(), m.m21(), y, m.m23(), m.m31(), m.m32(), m.m33());
-    setMatrix(m);
-  };
-  connect(ui.m_scale_x_edit, &QLineEdit::editingFinished, this, tell);
-  connect(ui.m_scale_y_edit, &QLineEdit::editingFinished, this, tell);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
-  showMatrix();
+  setUpForm(this, ui);
+  editValidator = new QVYRValidator(this, 19, 1, 4);
+  for (QLineEdit* e : {ui.m_fx_edit, ui.m_fy_edit, ui.m_dx_edit, ui.m_dy_edit}) e->setValidator(editValidator);
   setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_fx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFX);
+  connect(ui.m_fy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFY);
+  connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDX);
+  connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDY);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
 }
 
 void QVYRffScaleDockWidget::showMatrix() {
-  ui.m_scale_x_edit->setText(validator->doubleText(matrix.m11()));
-  ui.m_scale_y_edit->setText(validator->doubleText(matrix.m22()));
+  ui.m_fx_edit->setText(numbers()->doubleText(matrix.m11()));
+  ui.m_fy_edit->setText(numbers()->doubleText(matrix.m22()));
+  ui.m_dx_edit->setText(numbers()->doubleText(matrix.dx()));
+  ui.m_dy_edit->setText(numbers()->doubleText(matrix.dy()));
+}
+
+void QVYRffScaleDockWidget::updateFX() {
+  if (!tool) return;
+  const QTransform m = tool->scalingMatrix(valueOf(ui.m_fx_edit), matrix.m22());
+  if (!sameMatrix(m, matrix)) setMatrix(m);
+}
+
+void QVYRffScaleDockWidget::updateFY() {
+  if (!tool) return;
+  const QTransform m = tool->scalingMatrix(matrix.m11(), valueOf(ui.m_fy_edit));
+  if (!sameMatrix(m, matrix)) setMatrix(m);
+}
+
+void QVYRffScaleDockWidget::updateDX() {
+  const double v = valueOf(ui.m_dx_edit);
+  double sx = 1, sy = 1, dx = 0, dy = 0;
+  if (isScaleTranslation(matrix, &sx, &sy, &dx, &dy) && dx == v) return;
+  setMatrix(affine(sx, 0, 0, sy, v, dy));
+}
+
+void QVYRffScaleDockWidget::updateDY() {
+  const double v = valueOf(ui.m_dy_edit);
+  double sx = 1, sy = 1, dx = 0, dy = 0;
+  if (isScaleTranslation(matrix, &sx, &sy, &dx, &dy) && dy == v) return;
+  setMatrix(affine(sx, 0, 0, sy, dx, v));
 }
 
 QVYRffRotateDockWidget::QVYRffRotateDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QVYRffTransformDockWidget(title, parent, flags) {
-  formWidget(this, ui);
-  validator = new QVYRValidator(this, 19, 1, 4);
-  ui.m_angle_edit->setValidator(validator);
-  connect(ui.m_angle_edit, &QLineEdit::editingFinished, this, [this] {
-    QTransform m;
-    m.rotate(validator->toDouble(ui.m_angle_edit->text()));
-    setMatrix(m);
-  });
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
-  showMatrix();
+  setUpForm(this, ui);
+  editValidator = new QVYRValidator(this, 19, 1, 4);
+  ui.m_angle_edit->setValidator(editValidator);
   setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_angle_edit, &QLineEdit::editingFinished, this, &QVYRffRotateDockWidget::updateAngle);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
 }
 
 void QVYRffRotateDockWidget::showMatrix() {
-  ui.m_angle_edit->setText(validator->doubleText(std::atan2(matrix.m12(), matrix.m11()) * 180 / M_PI));
+  double angle = 0, cx = 0, cy = 0;
+  isRotation(matrix, &angle, &cx, &cy);
+  ui.m_angle_edit->setText(numbers()->doubleText(angle * 57.29577951308232));
+}
+
+void QVYRffRotateDockWidget::updateAngle() {
+  if (!tool) return;
+  const QTransform m = tool->rotationMatrix(valueOf(ui.m_angle_edit));
+  if (!sameMatrix(m, matrix)) setMatrix(m);
 }
 
 QVYRffAffineDockWidget::QVYRffAffineDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QVYRffTransformDockWidget(title, parent, flags) {
-  auto* w = new QWidget(this);
-  auto* layout = new QVBoxLayout(w);
-  resetButton = new QPushButton(tr("Reset"), w);
-  execButton = new QPushButton(tr("Execute Affine Transformation"), w);
-  layout->addStretch();
-  layout->addWidget(resetButton);
-  layout->addWidget(execButton);
-  setWidget(w);
-  connect(execButton, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  connect(resetButton, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  setUpForm(this, ui);
+  for (QLineEdit* e : {ui.m_m11_edit, ui.m_m21_edit, ui.m_m22_edit, ui.m_m12_edit, ui.m_dx_edit, ui.m_dy_edit})
+    e->setValidator(numbers());
   setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_m11_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM11);
+  connect(ui.m_m21_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM21);
+  connect(ui.m_m22_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM22);
+  connect(ui.m_m12_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM12);
+  connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDX);
+  connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDY);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
 }
 
-QVYRffAffineDockWidget::~QVYRffAffineDockWidget() = default;
-void QVYRffAffineDockWidget::setExecuteEnabled(bool on) { execButton->setEnabled(on); }
-void QVYRffAffineDockWidget::setResetEnabled(bool on) { resetButton->setEnabled(on); }
+void QVYRffAffineDockWidget::showMatrix() {
+  ui.m_m11_edit->setText(numbers()->doubleText(matrix.m11()));
+  ui.m_m12_edit->setText(numbers()->doubleText(matrix.m12()));
+  ui.m_m21_edit->setText(numbers()->doubleText(matrix.m21()));
+  ui.m_m22_edit->setText(numbers()->doubleText(matrix.m22()));
+  ui.m_dx_edit->setText(numbers()->doubleText(matrix.dx()));
+  ui.m_dy_edit->setText(numbers()->doubleText(matrix.dy()));
+}
+
+void QVYRffAffineDockWidget::updateElement(int element, QLineEdit* edit) {
+  double e[6] = {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()};
+  const double v = valueOf(edit);
+  if (e[element] == v) return;
+  e[element] = v;
+  setMatrix(affine(e[0], e[1], e[2], e[3], e[4], e[5]));
+}
+
+void QVYRffAffineDockWidget::updateM11() { updateElement(0, ui.m_m11_edit); }
+void QVYRffAffineDockWidget::updateM21() { updateElement(2, ui.m_m21_edit); }
+void QVYRffAffineDockWidget::updateM22() { updateElement(3, ui.m_m22_edit); }
+void QVYRffAffineDockWidget::updateM12() { updateElement(1, ui.m_m12_edit); }
+void QVYRffAffineDockWidget::updateDX() { updateElement(4, ui.m_dx_edit); }
+void QVYRffAffineDockWidget::updateDY() { updateElement(5, ui.m_dy_edit); }
 
 // ---- mirror dock ----------------------------------------------------------------------------
 
@@ -675,14 +785,45 @@ int QVYRffFuncCharTransform::executable() {
   return 1;
 }
 
-QTransform QVYRffFuncCharTransform::fontMatrix(const QTransform& m) const {
+QTransform QVYRffFuncCharTransform::outlineMatrix() const {
   QVYRffCharacterItem* item = characterItem();
   if (!item) return QTransform();
-  return item->QVYRffCharacter::transform().toFontMatrix(m);
+  return item->QVYRffCharacter::transform().toFontMatrix(matrix);
+}
+
+QVYROutline* QVYRffFuncCharTransform::editOutline(QVYROutline* o) {
+  if (!o) return nullptr;
+  o->shiftSelectedPoints(outlineMatrix(), options);
+  return o;
+}
+
+QPointF QVYRffFuncCharTransform::selectionCentre() const {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item) return QPointF();
+  return item->QVYRffCharacter::selectionRect().center();
+}
+
+QTransform QVYRffFuncCharTransform::rotationMatrix(double angle) const {
+  const double t = angle * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+  const QPointF p = selectionCentre();
+  return affine(c, s, -s, c, p.x() * (1 - c) + p.y() * s, p.y() * (1 - c) - p.x() * s);
+}
+
+QTransform QVYRffFuncCharTransform::scalingMatrix(double fx, double fy) const {
+  const QPointF p = selectionCentre();
+  return affine(fx, 0, 0, fy, p.x() * (1 - fx), p.y() * (1 - fy));
+}
+
+QTransform QVYRffFuncCharTransform::translationMatrix(double dx, double dy) { return affine(1, 0, 0, 1, dx, dy); }
+
+QTransform QVYRffFuncCharTransform::moveMatrix(const QPointF& from, const QPointF& to) {
+  return translationMatrix(to.x() - from.x(), to.y() - from.y());
 }
 
 void QVYRffFuncCharTransform::setMatrix(const QTransform& m) {
-  if (m == matrix) return;
+  // NaN never equals itself: such a matrix would bounce between tool and
+  // panel and then reach the glyph's coordinates.
+  if (!finiteMatrix(m) || sameMatrix(m, matrix)) return;
   const int before = executable();
   matrix = m;
   emit matrixChanged(matrix);
@@ -718,20 +859,15 @@ void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindo
   QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
   const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
+  const int modes[3] = {1, 2, 4};
   for (int i = 0; i < 3; ++i) {
-    const bool drop = remove || mode != i + 1;
+    const bool drop = remove || mode != modes[i];
     QVYRffTransformDockWidget* dock = nullptr;
     if (i == 0) dock = findOrCreateDockWidget<QVYRffScaleDockWidget>(w, fn(titles[i]), drop);
     if (i == 1) dock = findOrCreateDockWidget<QVYRffRotateDockWidget>(w, fn(titles[i]), drop);
     if (i == 2) dock = findOrCreateDockWidget<QVYRffAffineDockWidget>(w, fn(titles[i]), drop);
-    if (!dock) continue;
-    connect(dock, &QVYRffTransformDockWidget::matrixChanged, this, &QVYRffFuncCharTransform::setMatrix);
-    connect(this, &QVYRffFuncCharTransform::matrixChanged, dock, &QVYRffTransformDockWidget::setMatrix);
-    connect(dock, &QVYRffTransformDockWidget::executeFunction, this, &QVYRffFuncCharAffineTransform::transformAndReset);
-    connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock,
-            [dock](int e) { dock->setExecuteEnabled(e != 0); });
-    dock->changeMatrix(matrix);
-    dock->setExecuteEnabled(executable() != 0);
+    // Bound anew, so the panel shows the matrix the tool keeps now.
+    if (dock) dock->setFunction(this);
   }
 }
 
@@ -751,39 +887,18 @@ void QVYRffFuncCharAffineTransform::transform() {
   executeEditOutline();
 }
 
-QVYROutline* QVYRffFuncCharAffineTransform::editOutline(QVYROutline* o) {
-  if (!o || matrix.isIdentity()) return nullptr;
-  // The matrix acts about the selection's centre.
-  const QPointF c = pivot();
-  QTransform about;
-  about.translate(c.x(), c.y());
-  about = QTransform::fromTranslate(-c.x(), -c.y()) * matrix * QTransform::fromTranslate(c.x(), c.y());
-  o->shiftSelectedPoints(fontMatrix(about), 0);
-  return o;
+void QVYRffFuncCharAffineTransform::applyNow(const char* label, int kind, double value) {
+  setEditLabel(tr(label));
+  clampSelectionMode(2, 4);
+  setMatrix(kind == 0 ? rotationMatrix(value) : scalingMatrix(value, value));
+  executeEditOutline();
+  setEditLabel(QString());
 }
 
-QPointF QVYRffFuncCharAffineTransform::pivot() {
-  QVYROutline* o = outline();
-  QVYRffCharacterItem* item = characterItem();
-  if (!o || !item) return QPointF();
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  o->selectionBounds(&x0, &x1, &y0, &y1);
-  double X = 0, Y = 0;
-  item->QVYRffCharacter::transform().toDevice((x0 + x1) / 2, (y0 + y1) / 2, &X, &Y);
-  return QPointF(X, Y);
-}
-
-void QVYRffFuncCharAffineTransform::applyNow(const QTransform& m) {
-  setMatrix(m);
-  transformAndReset();
-}
-
-// The quick commands turn by a quarter and scale by a tenth about the
-// selection's centre, in the view's coordinates (y downwards on screen).
-void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QTransform().rotate(-90)); }
-void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QTransform().rotate(90)); }
-void QVYRffFuncCharAffineTransform::stretch() { applyNow(QTransform::fromScale(1.1, 1.1)); }
-void QVYRffFuncCharAffineTransform::shrink() { applyNow(QTransform::fromScale(1 / 1.1, 1 / 1.1)); }
+void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), 0, 30.0); }
+void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), 0, -30.0); }
+void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), 1, 1.25); }
+void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), 1, 0.8); }
 
 void QVYRffFuncCharAffineTransform::activateMode(int which, bool on) {
   mode = on ? which : (mode == which ? 0 : mode);

@@ -15,6 +15,7 @@
 #include "glypheditor/simpletool.h"
 #include "glyphmodel/editoritems.h"
 #include "nodes/qvyrff.h"
+#include "ui_QVYRffAffineSetup.h"
 #include "ui_QVYRffMirrorSetup.h"
 #include "ui_QVYRffRotateSetup.h"
 #include "ui_QVYRffScaleSetup.h"
@@ -35,6 +36,10 @@ class QVYRCharImportDialog : public QDialog, public Ui::QVYRCharImportDialog {
   explicit QVYRCharImportDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 };
 
+class QVYRffFuncCharTransform;
+
+// A panel that shows the transformation tool's matrix and proposes new ones
+// to it; bound to the tool while the panel is shown.
 class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
   Q_OBJECT
 
@@ -42,8 +47,13 @@ class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
   explicit QVYRffTransformDockWidget(const QString& title, QWidget* parent = nullptr,
                                      Qt::WindowFlags flags = Qt::WindowFlags());
   const QTransform& currentMatrix() const { return matrix; }
-  // Stores a changed matrix, shows it and enables reset unless it is the
-  // identity; whether it changed.
+  QVYRffFuncCharTransform* function() const { return tool; }
+  // Unbinds the present tool, stores the new one and binds it while the
+  // panel is shown.
+  void setFunction(QVYRffFuncCharTransform* function);
+  // Stores a matrix differing in any element, shows it and enables reset
+  // unless it is the identity; whether it changed. A matrix with an element
+  // that is not finite is refused.
   virtual bool changeMatrix(const QTransform& m);
   virtual void setExecuteEnabled(bool) {}
   virtual void setResetEnabled(bool) {}
@@ -54,11 +64,19 @@ class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
   void executeFunction();
 
  public slots:
+  void connectFunction(bool on);
   void setMatrix(const QTransform& m);
   void resetMatrix() { setMatrix(QTransform()); }
+  void enableExecute(int e) { setExecuteEnabled(e != 0); }
+  void enableReset(bool on) { setResetEnabled(on); }
 
  protected:
+  // The line edits' number format (double, decimal).
+  QVYRValidator* numbers() const { return validator; }
+  double valueOf(QLineEdit* edit) const;
   QTransform matrix;
+  QVYRValidator* validator = nullptr;
+  QPointer<QVYRffFuncCharTransform> tool;
 };
 
 class QVYRffScaleDockWidget : public QVYRffTransformDockWidget {
@@ -72,9 +90,15 @@ class QVYRffScaleDockWidget : public QVYRffTransformDockWidget {
   void showMatrix() override;
   Ui::QVYRffScaleSetup* form() { return &ui; }
 
+ public slots:
+  void updateFX();
+  void updateFY();
+  void updateDX();
+  void updateDY();
+
  private:
   Ui::QVYRffScaleSetup ui;
-  QVYRValidator* validator = nullptr;
+  QVYRValidator* editValidator = nullptr;
 };
 
 class QVYRffRotateDockWidget : public QVYRffTransformDockWidget {
@@ -88,9 +112,12 @@ class QVYRffRotateDockWidget : public QVYRffTransformDockWidget {
   void showMatrix() override;
   Ui::QVYRffRotateSetup* form() { return &ui; }
 
+ public slots:
+  void updateAngle();
+
  private:
   Ui::QVYRffRotateSetup ui;
-  QVYRValidator* validator = nullptr;
+  QVYRValidator* editValidator = nullptr;
 };
 
 class QVYRffAffineDockWidget : public QVYRffTransformDockWidget {
@@ -99,13 +126,24 @@ class QVYRffAffineDockWidget : public QVYRffTransformDockWidget {
  public:
   explicit QVYRffAffineDockWidget(const QString& title, QWidget* parent = nullptr,
                                   Qt::WindowFlags flags = Qt::WindowFlags());
-  ~QVYRffAffineDockWidget() override;
-  void setExecuteEnabled(bool on) override;
-  void setResetEnabled(bool on) override;
+  void setExecuteEnabled(bool on) override { ui.m_exec_button->setEnabled(on); }
+  void setResetEnabled(bool on) override { ui.m_reset_button->setEnabled(on); }
+  void showMatrix() override;
+  Ui::QVYRffAffineSetup* form() { return &ui; }
+
+ public slots:
+  void updateM11();
+  void updateM21();
+  void updateM22();
+  void updateM12();
+  void updateDX();
+  void updateDY();
 
  private:
-  QPushButton* execButton = nullptr;
-  QPushButton* resetButton = nullptr;
+  // The stored matrix with one element (0 m11, 1 m12, 2 m21, 3 m22, 4 dx,
+  // 5 dy) read from its edit.
+  void updateElement(int element, QLineEdit* edit);
+  Ui::QVYRffAffineSetup ui;
 };
 
 class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {
@@ -393,6 +431,8 @@ class QVYRffFuncCharFitInView : public QVYRffFuncCharCommands {
   uint32_t fittedGlyph = noindex;
 };
 
+// The base of the tools that move the selected points of the glyph by a
+// matrix in scene coordinates (x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy).
 class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
   Q_OBJECT
 
@@ -401,19 +441,39 @@ class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
                                    QObject* parent = nullptr);
   // 0 for the identity or without a selection in modes 1 to 4, else 1.
   int executable() override;
-  // The matrix in the glyph's font units.
-  QTransform fontMatrix(const QTransform& m) const;
+  // Moves the selected points by the matrix in outline units; the outline
+  // itself, changed in place.
+  QVYROutline* editOutline(QVYROutline* outline) override;
+  // The matrix in outline units: T M T^-1 with T the character's mapping
+  // from outline units to the scene; the identity without item or with a
+  // zero scale.
+  QTransform outlineMatrix() const;
   const QTransform& currentMatrix() const { return matrix; }
   int currentMode() const { return mode; }
+  // Bit 0: a pure translation keeps the curves through the moved points smooth.
+  quint32 moveOptions() const { return options; }
+  void setMoveOptions(quint32 o) { options = o; }
+
+  // Matrices about the centre of the selection rectangle (the origin
+  // without item); angles in degrees.
+  QPointF selectionCentre() const;
+  QTransform rotationMatrix(double angle) const;
+  QTransform scalingMatrix(double fx, double fy) const;
+  static QTransform translationMatrix(double dx, double dy);
+  static QTransform moveMatrix(const QPointF& from, const QPointF& to);
 
  signals:
   void matrixChanged(const QTransform& matrix);
 
  public slots:
+  // Stores a matrix that differs in any element and announces it (and a
+  // change of executability); a matrix with an element that is not finite
+  // is refused.
   void setMatrix(const QTransform& m);
 
  protected:
   QTransform matrix;
+  quint32 options = 0;
   int mode = 0;
 };
 
@@ -425,7 +485,6 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
                                          QObject* parent = nullptr);
   ~QVYRffFuncCharAffineTransform() override;
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
-  QVYROutline* editOutline(QVYROutline* outline) override;
   QVYRAffineTemplate* frameItem() const { return frame; }
 
  public slots:
@@ -433,6 +492,8 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
   void transformAndReset();
   // One edit step with the matrix, labelled by the mode.
   void transform();
+  // One-shot steps about the centre of the selection rectangle, whole
+  // contours at least; the matrix stays afterwards.
   void turnLeft();
   void turnRight();
   void stretch();
@@ -443,9 +504,8 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
 
  private:
   void activateMode(int which, bool on);
-  // The selection's box centre in scene units, or the origin.
-  QPointF pivot();
-  void applyNow(const QTransform& m);
+  // A one-shot step: kind 0 rotates by value degrees, 1 scales by value.
+  void applyNow(const char* label, int kind, double value);
   Qt::MouseButton button = Qt::NoButton;
   Qt::KeyboardModifiers modifiers;
   QVYRAffineTemplate* frame = nullptr;
