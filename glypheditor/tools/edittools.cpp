@@ -389,29 +389,175 @@ void QVYRffFrgCharSetupDockWidget::tellShowflags() { emit showFlagsChanged(showf
 
 // ---- affine frame ---------------------------------------------------------------------------
 
-QVYRAffineTemplate::QVYRAffineTemplate(QGraphicsItem* parent) : QVYRGraphicsEditorItem(parent) {}
+QVYRAffineTemplate::QVYRAffineTemplate(QVYRffCharacterItem* item, int m, QGraphicsItem* parent)
+    : QVYRGraphicsEditorItem(parent), mode(m) {
+  setZValue(3000);
+  QVYROutline* o = item ? item->outline() : nullptr;
+  if (!o) return;
+  rect = item->QVYRffCharacter::selectionRect();
+  if (!(rect.width() > 0 && rect.height() > 0)) return;
+  coordinates = item->QVYRffCharacter::transform();
+  // The contours the selection touches; in point mode each clipped to the rectangle.
+  const int contours = o->contourCount();
+  std::vector<int> mask(size_t(std::max(contours, 0)), 0);
+  const int points = o->pointCount();
+  if (const int* flags = o->selectedPointFlags())
+    for (int i = 0; i < points; ++i)
+      if (flags[i]) {
+        const int c = o->contourOfPoint(i);
+        if (c >= 0 && c < contours) mask[size_t(c)] = 1;
+      }
+  const bool clip = o->selection().mode() == 1;
+  preview = o->painterPath(coordinates, mask.data(), clip ? &rect : nullptr);
+}
 
 void QVYRAffineTemplate::setTemplateMatrix(const QTransform& m) {
   beginChange();
-  matrix = m;
   setTransform(m);
   endChange();
 }
 
 int QVYRAffineTemplate::handleAt(const QPointF& p) const {
-  return affineHandleAt(frame, frame.width() / 10, frame.height() / 10, p);
+  return affineHandleAt(rect, rect.width() / 10, rect.height() / 10, p);
+}
+
+int QVYRAffineTemplate::dragKind(int zone, int mode) {
+  // Columns: scale, rotate, affine; rows: zones -1 to 17.
+  static const int kinds[19][3] = {
+      {0, 9, 9},   {10, 9, 10}, {10, 9, 10}, {1, 9, 1},   {3, 9, 3},   {6, 9, 6},   {8, 9, 8},
+      {2, 9, 2},   {4, 9, 4},   {5, 9, 5},   {7, 9, 7},   {2, 9, 13},  {2, 9, 13},  {4, 9, 11},
+      {5, 9, 12},  {4, 9, 11},  {5, 9, 12},  {7, 9, 14},  {7, 9, 14}};
+  const int column = mode == 1 ? 0 : mode == 2 ? 1 : mode == 4 ? 2 : -1;
+  if (column < 0 || zone < -1 || zone > 17) return 0;
+  return kinds[zone + 1][column];
+}
+
+int QVYRAffineTemplate::dragKindAt(const QPointF& scenePoint) const {
+  bool invertible = false;
+  const QTransform inverse = transform().inverted(&invertible);
+  if (!invertible) return 0;
+  return dragKind(handleAt(inverse.map(scenePoint)), mode);
+}
+
+void QVYRAffineTemplate::startDrag(const QPointF& scenePoint) {
+  kind = 0;
+  bool invertible = false;
+  transform().inverted(&invertible);
+  if (!invertible) return;
+  pressPoint = scenePoint;
+  pressMatrix = transform();
+  kind = dragKindAt(scenePoint);
+}
+
+bool QVYRAffineTemplate::dragTo(const QPointF& q) {
+  const QTransform before = transform();
+  const QTransform& P = pressMatrix;
+  QTransform next = before;
+  const QPointF c = rect.center();
+  if (kind == 10) {
+    next = P * QTransform(1, 0, 0, 1, q.x() - pressPoint.x(), q.y() - pressPoint.y());
+  } else if (kind == 9) {
+    const QPointF m = P.map(c);
+    const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) - std::atan2(-(q.y() - m.y()), q.x() - m.x());
+    const double co = std::cos(a), si = std::sin(a);
+    next = P * QTransform(co, si, -si, co, m.x() * (1 - co) + m.y() * si, m.y() * (1 - co) - m.x() * si);
+  } else if (kind >= 1 && kind <= 8) {
+    bool invertible = false;
+    const QTransform inverse = P.inverted(&invertible);
+    if (!invertible) return false;
+    const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
+    const double L = rect.left(), R = rect.right(), T = rect.top(), B = rect.bottom();
+    // Anchor of each kind and whether it scales x and y.
+    static const struct {
+      int ax, ay;  // 0 left/top, 1 right/bottom
+      bool sx, sy;
+    } kinds[9] = {{0, 0, false, false}, {1, 1, true, true}, {1, 1, false, true}, {0, 1, true, true},
+                  {1, 1, true, false},  {0, 1, true, false}, {1, 0, true, true}, {0, 0, false, true},
+                  {0, 0, true, true}};
+    const auto& k = kinds[kind];
+    const QPointF A(k.ax ? R : L, k.ay ? B : T);
+    const double fx = k.sx ? (r.x() - A.x()) / (s0.x() - A.x()) : 1.0;
+    const double fy = k.sy ? (r.y() - A.y()) / (s0.y() - A.y()) : 1.0;
+    // A press on the anchor's line gives no factor: the matrix stays.
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+    next = QTransform(fx, 0, 0, fy, A.x() * (1 - fx), A.y() * (1 - fy)) * P;
+  } else if (kind >= 11 && kind <= 14) {
+    bool invertible = false;
+    const QTransform inverse = P.inverted(&invertible);
+    if (!invertible) return false;
+    const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
+    QTransform H;
+    if (kind <= 12) {
+      const double f = (r.y() - s0.y()) / (r.x() - c.x());
+      if (!std::isfinite(f)) return false;
+      H = QTransform(1, f, 0, 1, 0, -f * c.x());
+    } else {
+      const double f = (r.x() - s0.x()) / (r.y() - c.y());
+      if (!std::isfinite(f)) return false;
+      H = QTransform(1, 0, f, 1, -f * c.y(), 0);
+    }
+    next = H * P;
+  } else {
+    return false;
+  }
+  if (!finiteMatrix(next) || sameMatrix(next, before)) return false;
+  setTemplateMatrix(next);
+  return true;
+}
+
+QCursor QVYRAffineTemplate::cursorOf(int k) {
+  switch (k) {
+    case 1: case 8: return QCursor(Qt::SizeBDiagCursor);
+    case 3: case 6: return QCursor(Qt::SizeFDiagCursor);
+    case 2: case 7: case 11: case 12: return QCursor(Qt::SizeVerCursor);
+    case 4: case 5: case 13: case 14: return QCursor(Qt::SizeHorCursor);
+    case 9: {
+      const QPixmap picture(QStringLiteral(":/rotate.png"));
+      return QCursor(picture, picture.width() / 2, picture.height() / 2);
+    }
+    case 10: return QCursor(Qt::SizeAllCursor);
+    default: return QCursor();
+  }
+}
+
+void QVYRAffineTemplate::updateCursor(const QPointF& scenePoint) {
+  QGraphicsScene* s = scene();
+  bool invertible = false;
+  transform().inverted(&invertible);
+  if (!s || !invertible) return;
+  const int k = dragKindAt(scenePoint);
+  for (QGraphicsView* v : s->views()) {
+    if (k == 0)
+      v->viewport()->unsetCursor();
+    else
+      v->viewport()->setCursor(cursorOf(k));
+  }
 }
 
 QRectF QVYRAffineTemplate::boundingRect() const {
-  const double dx = 0.02 * frame.width(), dy = 0.02 * frame.height();
-  return frame.adjusted(-dx, -dy, dx, dy);
+  const double dx = 0.02 * rect.width(), dy = 0.02 * rect.height();
+  return rect.adjusted(-dx, -dy, dx, dy);
 }
 
 void QVYRAffineTemplate::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  if (frame.isNull()) return;
-  painter->setPen(QPen(Qt::darkGray, 0, Qt::DashLine));
+  painter->save();
   painter->setBrush(Qt::NoBrush);
-  painter->drawRect(frame);
+  painter->setPen(QPen(QColor(255, 128, 0), 0));
+  painter->drawPath(preview);
+  painter->setPen(QPen(QColor(255, 64, 0), 0));
+  painter->drawRect(rect);
+  if (canRotate()) {
+    // One device pixel in item units.
+    const double det = std::fabs(painter->worldTransform().determinant());
+    const double u = det > 0 ? 1.0 / std::sqrt(det) : 0.0;
+    double d = std::min(rect.width(), rect.height());
+    if (u != 0 && d / u > 32) d = 32 * u;
+    const QPointF c = rect.center();
+    painter->drawEllipse(QRectF(c.x() - d / 4, c.y() - d / 4, d / 2, d / 2));
+    painter->drawLine(QPointF(c.x() - d / 2, c.y()), QPointF(c.x() + d / 2, c.y()));
+    painter->drawLine(QPointF(c.x(), c.y() - d / 2), QPointF(c.x(), c.y() + d / 2));
+  }
+  painter->restore();
 }
 
 // ---- command tools --------------------------------------------------------------------------
@@ -834,8 +980,6 @@ void QVYRffFuncCharTransform::setMatrix(const QTransform& m) {
 QVYRffFuncCharAffineTransform::QVYRffFuncCharAffineTransform(QVYRffCharacterItem* item,
                                                              QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharTransform(item, scene, parent) {
-  button = Qt::NoButton;
-  modifiers = Qt::NoModifier;
   addCommand(fn("Turn &Left"), SLOT(turnLeft()), 0, ":/hammer.png");
   addCommand(fn("Turn &Right"), SLOT(turnRight()), 0, ":/hammer.png");
   addCommand(fn("S&tretch"), SLOT(stretch()), 0, ":/hammer.png");
@@ -843,32 +987,165 @@ QVYRffFuncCharAffineTransform::QVYRffFuncCharAffineTransform(QVYRffCharacterItem
   modeActions[0] = addCommand(fn("&Scale Mode"), SLOT(activateScaleMode(bool)), 1, ":/scale.png");
   modeActions[1] = addCommand(fn("&Rotate Mode"), SLOT(activateRotateMode(bool)), 1, ":/rotate.png");
   modeActions[2] = addCommand(fn("&Affine Transformation Mode"), SLOT(activateAffineMode(bool)), 1, ":/affine.png");
-  commandMenu = glyphtools::transformationMenu();
-  commandToolBar = glyphtools::characterToolBar();
   connect(this, &QVYRffFuncCharTransform::matrixChanged, this, &QVYRffFuncCharAffineTransform::setTemplateMatrix);
+  updateActions();
 }
 
-QVYRffFuncCharAffineTransform::~QVYRffFuncCharAffineTransform() {
+QVYRffFuncCharAffineTransform::~QVYRffFuncCharAffineTransform() { removeTemplate(); }
+
+void QVYRffFuncCharAffineTransform::removeTemplate() {
+  if (!frame) return;
+  if (QGraphicsScene* s = frame->scene()) {
+    for (QGraphicsView* v : s->views()) v->viewport()->unsetCursor();
+    s->removeItem(frame);
+  }
+  delete frame;
+  frame = nullptr;
+}
+
+void QVYRffFuncCharAffineTransform::updateActions() {
+  const bool on = selectionModeInRange(1, 4, true);
+  for (QAction* a : commands) a->setEnabled(on);
+}
+
+void QVYRffFuncCharAffineTransform::updateTemplate() {
   if (frame) {
-    if (QGraphicsScene* s = frame->scene()) s->removeItem(frame);
-    delete frame;
+    matrix = frame->templateMatrix();
+    removeTemplate();
+  }
+  double sx = 1, sy = 1, dx = 0, dy = 0, angle = 0, cx = 0, cy = 0;
+  switch (mode) {
+    case 1:
+      isScaleTranslation(matrix, &sx, &sy, &dx, &dy);
+      matrix = affine(sx, 0, 0, sy, dx, dy);
+      break;
+    case 2:
+      matrix = isRotation(matrix, &angle, &cx, &cy) ? rotationMatrix(angle * 180 / M_PI) : QTransform();
+      break;
+    case 4: break;
+    default: matrix = QTransform(); break;
+  }
+  if (mode == 1 || mode == 2 || mode == 4) {
+    frame = new QVYRAffineTemplate(characterItem(), mode);
+    frame->setTransform(matrix);
+    if (QVYRGraphicsEditorScene* s = scene()) {
+      s->addEditorItem(frame);
+      s->itemChanged(frame, frame->boundingRect());
+    }
+  }
+  setEventMaskBits(frame != nullptr, 0x0F);
+  notifyFunctionChanged();
+}
+
+void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) {
+  if (on == (mode == 1)) return;
+  mode = on ? 1 : 0;
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) {
+  if (on == (mode == 2)) return;
+  mode = on ? 2 : 0;
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) {
+  if (on == (mode == 4)) return;
+  mode = on ? 4 : 0;
+  if (on) clampSelectionMode(2, 4);
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffFuncCharTransform::itemChanged(item, oldRect);
+  if (!item || item != characterItem()) return;
+  if (mode == 1) {
+    activateScaleMode(selectionModeInRange(1, 4, true));
+    if (mode == 1) updateTemplate();
+  } else if (mode == 2) {
+    activateRotateMode(selectionModeInRange(1, 4, true));
+    if (mode == 2) updateTemplate();
+  } else if (mode == 4) {
+    activateAffineMode(selectionModeInRange(2, 4, true));
+    if (mode == 4) updateTemplate();
+  }
+  updateActions();
+}
+
+void QVYRffFuncCharAffineTransform::attachToScene(bool remove) {
+  QVYRffFuncCharTransform::attachToScene(remove);
+  for (QAction* a : modeActions) updateGroupAction(glyphtools::transformationGroup(), a, remove);
+  if (remove && frame) {
+    mode = 0;
+    updateTemplate();
   }
 }
 
 void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
-  const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
+  if (!w) return;
   const int modes[3] = {1, 2, 4};
+  if (!remove)
+    for (int i = 0; i < 3; ++i) {
+      const QSignalBlocker blocker(modeActions[i]);
+      modeActions[i]->setChecked(mode == modes[i]);
+    }
+  // The mode actions, then the one-shot actions, in the menu; the modes in the tool bar.
+  if (QMenu* menu = findOrCreateMenu(w, glyphtools::transformationMenu(), remove)) {
+    for (QAction* a : modeActions) updateMenuAction(menu, a, remove);
+    for (int i = 0; i < 4; ++i) updateMenuAction(menu, commands[i], remove);
+  }
+  if (QToolBar* bar = findOrCreateToolBar(w, glyphtools::characterToolBar(), remove))
+    for (QAction* a : modeActions) updateToolBarAction(bar, a, remove);
+  const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
   for (int i = 0; i < 3; ++i) {
     const bool drop = remove || mode != modes[i];
     QVYRffTransformDockWidget* dock = nullptr;
     if (i == 0) dock = findOrCreateDockWidget<QVYRffScaleDockWidget>(w, fn(titles[i]), drop);
     if (i == 1) dock = findOrCreateDockWidget<QVYRffRotateDockWidget>(w, fn(titles[i]), drop);
     if (i == 2) dock = findOrCreateDockWidget<QVYRffAffineDockWidget>(w, fn(titles[i]), drop);
+    if (!dock) continue;
+    // A panel made just now is shown with the mode; one the user hid stays hidden.
+    if (!dock->function()) dock->show();
     // Bound anew, so the panel shows the matrix the tool keeps now.
-    if (dock) dock->setFunction(this);
+    dock->setFunction(this);
   }
+  updateActions();
+}
+
+void QVYRffFuncCharAffineTransform::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    buttons = event->buttons();
+    modifiers = event->modifiers();
+    frame->startDrag(event->scenePos());
+  }
+  event->accept();
+}
+
+void QVYRffFuncCharAffineTransform::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    frame->updateCursor(event->scenePos());
+    if (frame->isDragging() && frame->dragTo(event->scenePos())) setMatrix(frame->templateMatrix());
+  }
+  event->accept();
+}
+
+void QVYRffFuncCharAffineTransform::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    const bool reset = buttons == Qt::RightButton || modifiers == Qt::ShiftModifier;
+    const bool keep = buttons == Qt::MiddleButton || modifiers == Qt::ControlModifier;
+    if ((reset || keep) && executable()) {
+      if (reset)
+        transformAndReset();
+      else
+        transform();
+    }
+    // A step rebuilt the handles; they end the drag either way.
+    if (frame) frame->endDrag();
+    buttons = Qt::NoButton;
+    modifiers = Qt::NoModifier;
+  }
+  event->accept();
 }
 
 void QVYRffFuncCharAffineTransform::setTemplateMatrix(const QTransform& m) {
@@ -881,10 +1158,13 @@ void QVYRffFuncCharAffineTransform::transformAndReset() {
 }
 
 void QVYRffFuncCharAffineTransform::transform() {
-  if (matrix.isIdentity()) return;
-  static const char* const labels[] = {"matrix transformation", "scale", "rotate", "mirror", "affine transformation"};
-  setEditLabel(tr(labels[mode >= 1 && mode <= 4 ? mode : 0]));
+  const char* label = "matrix transformation";
+  if (mode == 1) label = "scale";
+  if (mode == 2) label = "rotate";
+  if (mode == 4) label = "affine transformation";
+  setEditLabel(tr(label));
   executeEditOutline();
+  setEditLabel(QString());
 }
 
 void QVYRffFuncCharAffineTransform::applyNow(const char* label, int kind, double value) {
@@ -899,20 +1179,6 @@ void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 
 void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), 0, -30.0); }
 void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), 1, 1.25); }
 void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), 1, 0.8); }
-
-void QVYRffFuncCharAffineTransform::activateMode(int which, bool on) {
-  mode = on ? which : (mode == which ? 0 : mode);
-  for (int i = 0; i < 3; ++i)
-    if (modeActions[i] && i + 1 != mode) {
-      const QSignalBlocker blocker(modeActions[i]);
-      modeActions[i]->setChecked(false);
-    }
-  notifyFunctionChanged();
-}
-
-void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) { activateMode(1, on); }
-void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) { activateMode(2, on); }
-void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) { activateMode(4, on); }
 
 // ---- mirror ---------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QActionGroup>
+#include <QCursor>
+#include <QPainterPath>
 #include <QDialog>
 #include <QDockWidget>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include "glypheditor/functionwidgets.h"
 #include "glypheditor/simpletool.h"
 #include "glyphmodel/editoritems.h"
+#include "outlinemodel/coordinatetransform.h"
 #include "nodes/qvyrff.h"
 #include "ui_QVYRffAffineSetup.h"
 #include "ui_QVYRffMirrorSetup.h"
@@ -227,28 +230,54 @@ class QVYRffFrgCharSetupDockWidget : public QVYRGraphicsEditorDockWidgetBase, pu
   QList<QCheckBox*> flagBoxes;
 };
 
-// The affine tool's frame with its handles.
+// The affine tool's handles over the selection rectangle: a preview of the
+// selected outline through the item's matrix (the tool's matrix), the zones
+// a drag starts from, and the drags' matrices. Its own coordinates are the
+// scene coordinates of the selection when it was built.
 class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
  public:
-  explicit QVYRAffineTemplate(QGraphicsItem* parent = nullptr);
-  void setFrame(const QRectF& rect) { frame = rect; }
-  const QRectF& frameRect() const { return frame; }
+  // mode: 1 scale, 2 rotate, 4 affine.
+  explicit QVYRAffineTemplate(QVYRffCharacterItem* item = nullptr, int mode = 1, QGraphicsItem* parent = nullptr);
+  const QRectF& frameRect() const { return rect; }
+  // The rectangle of handles built without a character.
+  void setFrameRect(const QRectF& r) { rect = r; }
+  const QPainterPath& previewPath() const { return preview; }
+  int templateMode() const { return mode; }
   void setTemplateMatrix(const QTransform& m);
-  const QTransform& templateMatrix() const { return matrix; }
-  // The handle under a point of the item (affineHandleAt codes).
+  QTransform templateMatrix() const { return transform(); }
+  // The handle zone under a point of the item (affineHandleAt codes).
   int handleAt(const QPointF& p) const;
-  void grabHandle(int handle) { grabbed = handle; }
-  bool isDragging() const { return grabbed != 0; }
-  void releaseHandle() { grabbed = 0; }
+  // The drag kind (0 none, 1-8 scale, 9 rotate, 10 move, 11-14 shear) of a
+  // zone in a mode.
+  static int dragKind(int zone, int mode);
+  int dragKindAt(const QPointF& scenePoint) const;
+  int currentDragKind() const { return kind; }
+  bool canScale() const { return mode == 1 || mode == 4; }
+  bool canRotate() const { return mode == 2 || mode == 4; }
+  bool isAffine() const { return mode == 4; }
 
-  // The frame enlarged by 2 % of its size on each side.
+  void startDrag(const QPointF& scenePoint);
+  // The drag's matrix from the press matrix and press point; whether the
+  // item's matrix changed.
+  bool dragTo(const QPointF& scenePoint);
+  void endDrag() { kind = 0; }
+  bool isDragging() const { return kind != 0; }
+  // The views' cursors for the drag kind under the point.
+  void updateCursor(const QPointF& scenePoint);
+  static QCursor cursorOf(int kind);
+
+  // The rectangle enlarged by 2 % of its size on each side.
   QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  private:
-  QRectF frame;
-  QTransform matrix;
-  int grabbed = 0;
+  QVYRCoordinateTransform coordinates;
+  QPainterPath preview;
+  QRectF rect;
+  QPointF pressPoint;
+  QTransform pressMatrix;
+  int kind = 0;
+  int mode = 1;
 };
 
 // ---- tools ----------------------------------------------------------------------------------
@@ -484,29 +513,40 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
   explicit QVYRffFuncCharAffineTransform(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                                          QObject* parent = nullptr);
   ~QVYRffFuncCharAffineTransform() override;
+  void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
+  void attachToScene(bool remove) override;
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
   QVYRAffineTemplate* frameItem() const { return frame; }
+  QAction* action(int index) const { return commands.value(index); }
+  // The seven actions are enabled with a selection in modes 1 to 4.
+  void updateActions();
+  // New handles for the mode and selection; the matrix keeps what the mode
+  // allows (without signals).
+  void updateTemplate();
 
  public slots:
-  void setTemplateMatrix(const QTransform& m);
-  void transformAndReset();
-  // One edit step with the matrix, labelled by the mode.
-  void transform();
   // One-shot steps about the centre of the selection rectangle, whole
   // contours at least; the matrix stays afterwards.
   void turnLeft();
   void turnRight();
   void stretch();
   void shrink();
+  // One edit step with the matrix, labelled by the mode; the matrix stays.
+  void transform();
+  void transformAndReset();
   void activateScaleMode(bool on);
   void activateRotateMode(bool on);
   void activateAffineMode(bool on);
+  void setTemplateMatrix(const QTransform& m);
 
  private:
-  void activateMode(int which, bool on);
   // A one-shot step: kind 0 rotates by value degrees, 1 scales by value.
   void applyNow(const char* label, int kind, double value);
-  Qt::MouseButton button = Qt::NoButton;
+  void removeTemplate();
+  Qt::MouseButtons buttons;
   Qt::KeyboardModifiers modifiers;
   QVYRAffineTemplate* frame = nullptr;
   QAction* modeActions[3] = {nullptr, nullptr, nullptr};
