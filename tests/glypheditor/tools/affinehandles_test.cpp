@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -79,8 +80,21 @@ struct Window {
     tool = new QVYRffFuncCharAffineTransform(item());
     window.scene()->addFunction(tool);
     window.show();
-    selectContour(0);
+    // The outer contour: the widest.
+    QVYROutline* o = outline();
+    double widest = -1;
+    for (int c = 0; o && c < o->contourCount(); ++c) {
+      int first = 0, last = 0;
+      if (!o->contourRange(c, &first, &last)) continue;
+      const auto [lo, hi] = std::minmax_element(o->xCoordinates() + first, o->xCoordinates() + last + 1);
+      if (*hi - *lo > widest) {
+        widest = *hi - *lo;
+        outer = c;
+      }
+    }
+    selectContour(outer);
   }
+  int outer = 0;
   QVYRffCharacterItem* item() { return window.characterItem(); }
   QVYROutline* outline() { return item()->outline(); }
   void selectContour(int contour) {
@@ -277,13 +291,13 @@ TEST(AffineTool, ScaleDragsReleasedByButtonAndModifier) {
   const std::vector<QPointF> scaled = w.points();
   QVYROutline* o = w.outline();
   int first = 0, last = 0;
-  o->contourRange(0, &first, &last);
+  o->contourRange(w.outer, &first, &last);
   for (int i = first; i <= last; ++i) {
     const QPointF want = font.map(start[size_t(i)]);
     EXPECT_NEAR(scaled[size_t(i)].x(), want.x(), 1e-3) << i;
     EXPECT_NEAR(scaled[size_t(i)].y(), want.y(), 1e-3) << i;
   }
-  // The glyph as fontTools draws it, before and after: the first contour's
+  // The glyph as fontTools draws it, before and after: the outer contour's
   // control box scaled about the (L,T) corner and rounded (the writer's
   // floored side bearing may move x by one more unit), every point of the
   // other contours where it was.
@@ -294,12 +308,12 @@ TEST(AffineTool, ScaleDragsReleasedByButtonAndModifier) {
   QRectF before, after;
   std::vector<QPointF> keptBefore, keptAfter;
   for (const PenPoint& p : original)
-    if (p.contour == 0)
+    if (p.contour == w.outer)
       before = before.isNull() ? QRectF(p.p, QSizeF(0, 0)) : before.united(QRectF(p.p, QSizeF(0, 0)));
     else
       keptBefore.push_back(p.p);
   for (const PenPoint& p : read)
-    if (p.contour == 0)
+    if (p.contour == w.outer)
       after = after.isNull() ? QRectF(p.p, QSizeF(0, 0)) : after.united(QRectF(p.p, QSizeF(0, 0)));
     else
       keptAfter.push_back(p.p);
