@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/glyphfont.h"
@@ -241,9 +242,10 @@ void QVYRffAffineDockWidget::updateDY() { updateElement(5, ui.m_dy_edit); }
 QVYRffMirrorDockWidget::QVYRffMirrorDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QDockWidget(title, parent, flags) {
   formWidget(this, ui);
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   for (QRadioButton* r : {ui.m_left_right_radio, ui.m_top_bottom_radio, ui.m_topleft_bottomright_radio})
     connect(r, &QRadioButton::toggled, this, &QVYRffMirrorDockWidget::tellAxisDirection);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffMirrorDockWidget::executeFunction);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffMirrorDockWidget::execButtonClicked);
 }
 
 long QVYRffMirrorDockWidget::axisDirection() const {
@@ -253,7 +255,12 @@ long QVYRffMirrorDockWidget::axisDirection() const {
   return 0;
 }
 
-// ---- glyph setup docks ----------------------------------------------------------------------
+void QVYRffMirrorDockWidget::setMirrorAxis(long axis) {
+  if (axis == axisDirection()) return;
+  if (axis == 1) ui.m_left_right_radio->setChecked(true);
+  if (axis == 2) ui.m_top_bottom_radio->setChecked(true);
+  if (axis == 3) ui.m_topleft_bottomright_radio->setChecked(true);
+}
 
 namespace {
 
@@ -1203,36 +1210,75 @@ void QVYRffFuncCharMirror::setAxisDirection(long axis) {
   if (axis == axisDirection) return;
   axisDirection = axis;
   updateEditLabel();
+  emit AxisDirectionChanged(axisDirection);
 }
 
-int QVYRffFuncCharMirror::executable() { return selectionModeInRange(1, 4, true) && axisDirection >= 1 && axisDirection <= 3 ? 1 : 0; }
+void QVYRffFuncCharMirror::activateFunction(bool on) {
+  if (on) {
+    const int m = selectionMode();
+    if (m == 0 || m == 1) setSelectionMode(2, true);
+  }
+  notifyFunctionChanged();
+}
 
-void QVYRffFuncCharMirror::activateFunction(bool) { notifyFunctionChanged(); }
+void QVYRffFuncCharMirror::attachToScene(bool remove) {
+  QVYRffFuncCharCommands::attachToScene(remove);
+  updateGroupAction(glyphtools::transformationGroup(), toolAction(), remove);
+}
+
+void QVYRffFuncCharMirror::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffFuncCharCommands::itemChanged(item, oldRect);
+  if (!item || item != characterItem() || !toolAction() || !toolAction()->isChecked()) return;
+  if (selectionMode() > 1)
+    emit executableChanged(executable());
+  else
+    toolAction()->setChecked(false);
+}
 
 void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   QVYRffFuncCharCommands::updateMainWindow(window, remove);
   QMainWindow* w = window;
-  const bool active = !commands.isEmpty() && commands[0]->isChecked();
+  const bool active = toolAction() && toolAction()->isChecked();
   auto* dock = findOrCreateDockWidget<QVYRffMirrorDockWidget>(w, fn("Mirror"), remove || !active);
   if (!dock) return;
-  connect(dock, &QVYRffMirrorDockWidget::axis_direction_changed, this, &QVYRffFuncCharMirror::setAxisDirection);
-  connect(dock, &QVYRffMirrorDockWidget::executeFunction, this, &QVYRffCharacterFunction::executeEditOutline);
-  connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
-  setAxisDirection(dock->axisDirection());
+  dock->setMirrorAxis(axisDirection);
   dock->enableExecButton(executable());
+  connect(dock, &QVYRffMirrorDockWidget::axis_direction_changed, this, &QVYRffFuncCharMirror::setAxisDirection);
+  connect(dock, &QVYRffMirrorDockWidget::execButtonClicked, this, &QVYRffCharacterFunction::executeEditOutline);
+  connect(this, &QVYRffFuncCharMirror::AxisDirectionChanged, dock, &QVYRffMirrorDockWidget::setMirrorAxis);
+  connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
 }
 
 QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
-  QVYRffCharacterItem* item = characterItem();
-  if (!o || !item || axisDirection < 1 || axisDirection > 3) return nullptr;
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  o->selectionBounds(&x0, &x1, &y0, &y1);
-  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  QTransform m;
-  if (axisDirection == 1) m = QTransform(-1, 0, 0, 1, 2 * cx, 0);
-  if (axisDirection == 2) m = QTransform(1, 0, 0, -1, 0, 2 * cy);
-  if (axisDirection == 3) m = QTransform(-1, 0, 0, -1, 2 * cx, 2 * cy);
-  o->shiftSelectedPoints(m, 0);
+  const int n = o ? o->pointCount() : 0;
+  if (n <= 0 || o->selection().rangeCount() == 0 || !o->isValid() || !o->canHold(n)) return o;
+  o->saveOrigin();
+  // The box of the flagged points, off-curve points included.
+  const int* flags = o->selectedPointFlags();
+  float* x = o->xCoordinates();
+  float* y = o->yCoordinates();
+  bool any = false;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (int i = 0; flags && i < n; ++i) {
+    if (!flags[i]) continue;
+    if (!any) {
+      x0 = x1 = x[i];
+      y0 = y1 = y[i];
+      any = true;
+    }
+    x0 = std::min(x0, x[i]);
+    x1 = std::max(x1, x[i]);
+    y0 = std::min(y0, y[i]);
+    y1 = std::max(y1, y[i]);
+  }
+  const float sx = float(double(x0) + double(x1)), sy = float(double(y0) + double(y1));
+  for (int i = 0; any && i < n; ++i) {
+    if (!flags[i]) continue;
+    if (axisDirection == 1 || axisDirection == 3) x[i] = sx - x[i];
+    if (axisDirection == 2 || axisDirection == 3) y[i] = sy - y[i];
+  }
+  o->recalculate();
+  o->restoreOrigin();
   return o;
 }
 

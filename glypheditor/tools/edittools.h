@@ -155,15 +155,17 @@ class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {
  public:
   explicit QVYRffMirrorDockWidget(const QString& title, QWidget* parent = nullptr,
                                   Qt::WindowFlags flags = Qt::WindowFlags());
-  // 1 left to right, 2 top to bottom, 3 top left to bottom right, else 0.
+  // 1 left to right, 2 top to bottom, 3 top left to bottom right by the
+  // first checked radio; 0 with none checked.
   long axisDirection() const;
   Ui::QVYRffMirrorSetup* form() { return &ui; }
 
  signals:
   void axis_direction_changed(long axis);
-  void executeFunction();
+  void execButtonClicked();
 
  public slots:
+  void setMirrorAxis(long axis);
   void enableExecButton(int e) { ui.m_exec_button->setEnabled(e != 0); }
   void tellAxisDirection() { emit axis_direction_changed(axisDirection()); }
 
@@ -552,18 +554,24 @@ class QVYRffFuncCharAffineTransform : public QVYRffFuncCharTransform {
   QAction* modeActions[3] = {nullptr, nullptr, nullptr};
 };
 
+// Reflects the selected contours about the centre lines of their common box.
 class QVYRffFuncCharMirror : public QVYRffFuncCharCommands {
   Q_OBJECT
 
  public:
   explicit QVYRffFuncCharMirror(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                                 QObject* parent = nullptr);
+  void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
+  void attachToScene(bool remove) override;
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
   QVYROutline* editOutline(QVYROutline* outline) override;
-  int executable() override;
   // The edit label from the axis.
   void updateEditLabel();
   long axis() const { return axisDirection; }
+  QAction* toolAction() const { return commands.value(0); }
+
+ signals:
+  void AxisDirectionChanged(long axis);
 
  public slots:
   void activateFunction(bool on);
