@@ -465,7 +465,8 @@ bool QVYRAffineTemplate::dragTo(const QPointF& q) {
     next = P * QTransform(1, 0, 0, 1, q.x() - pressPoint.x(), q.y() - pressPoint.y());
   } else if (kind == 9) {
     const QPointF m = P.map(c);
-    const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) - std::atan2(-(q.y() - m.y()), q.x() - m.x());
+    const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) -
+                     std::atan2(-(q.y() - m.y()), q.x() - m.x());
     const double co = std::cos(a), si = std::sin(a);
     next = P * QTransform(co, si, -si, co, m.x() * (1 - co) + m.y() * si, m.y() * (1 - co) - m.x() * si);
   } else if (kind >= 1 && kind <= 8) {
@@ -1038,6 +1039,8 @@ void QVYRffFuncCharAffineTransform::updateTemplate() {
     if (QVYRGraphicsEditorScene* s = scene()) {
       s->addEditorItem(frame);
       s->itemChanged(frame, frame->boundingRect());
+      // Moves without a button reach the tool, so the cursor can follow the handles.
+      for (QGraphicsView* v : s->views()) v->viewport()->setMouseTracking(true);
     }
   }
   setEventMaskBits(frame != nullptr, 0x0F);

@@ -165,6 +165,20 @@ std::vector<PenPoint> penPoints(const std::string& font, uint32_t code) {
   return points;
 }
 
+struct Box {
+  double x0, y0, x1, y1;
+};
+Box boxOf(const std::vector<QPointF>& points) {
+  Box b{1e300, 1e300, -1e300, -1e300};
+  for (const QPointF& p : points) {
+    b.x0 = std::min(b.x0, p.x());
+    b.y0 = std::min(b.y0, p.y());
+    b.x1 = std::max(b.x1, p.x());
+    b.y1 = std::max(b.y1, p.y());
+  }
+  return b;
+}
+
 }  // namespace
 
 TEST(AffineHandles, ZonesGiveTheDragKindOfEachMode) {
@@ -273,6 +287,20 @@ TEST(AffineTool, ScaleDragsReleasedByButtonAndModifier) {
   const double fy = (reached.y() - r.top()) / (pressed.y() - r.top());
   const QTransform scene(fx, 0, 0, fy, r.left() * (1 - fx), r.top() * (1 - fy));
 
+  // The cursor tells what a drag would do.
+  const struct {
+    QPointF at;
+    Qt::CursorShape shape;
+  } cursors[] = {{r.topLeft(), Qt::SizeBDiagCursor}, {r.center(), Qt::SizeAllCursor},
+                 {QPointF(r.right(), r.center().y()), Qt::SizeHorCursor}};
+  for (const auto& c : cursors) {
+    QWidget* vp = w.view()->viewport();
+    QMouseEvent move(QEvent::MouseMove, w.at(c.at), vp->mapToGlobal(w.at(c.at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    EXPECT_EQ(vp->cursor().shape(), c.shape);
+  }
+
   // Left alone, and left with Shift and Ctrl: the glyph stays.
   w.drag(corner, to, Qt::LeftButton, Qt::NoModifier);
   EXPECT_FALSE(w.tool->canUndo());
@@ -299,38 +327,28 @@ TEST(AffineTool, ScaleDragsReleasedByButtonAndModifier) {
   }
   // The glyph as fontTools draws it, before and after: the outer contour's
   // control box scaled about the (L,T) corner and rounded (the writer's
-  // floored side bearing may move x by one more unit), every point of the
-  // other contours where it was.
+  // floored side bearing may move x by one more unit), the other contour
+  // where it was.
   const std::vector<PenPoint> original = penPoints(w.font.path, 'O');
   const std::string saved = w.font.saveAs("scaled.ttf");
   const std::vector<PenPoint> read = penPoints(saved, 'O');
   ASSERT_FALSE(read.empty());
-  QRectF before, after;
-  std::vector<QPointF> keptBefore, keptAfter;
-  for (const PenPoint& p : original)
-    if (p.contour == w.outer)
-      before = before.isNull() ? QRectF(p.p, QSizeF(0, 0)) : before.united(QRectF(p.p, QSizeF(0, 0)));
-    else
-      keptBefore.push_back(p.p);
-  for (const PenPoint& p : read)
-    if (p.contour == w.outer)
-      after = after.isNull() ? QRectF(p.p, QSizeF(0, 0)) : after.united(QRectF(p.p, QSizeF(0, 0)));
-    else
-      keptAfter.push_back(p.p);
-  const QRectF want = font.mapRect(before);
-  EXPECT_LE(std::fabs(after.left() - std::round(want.left())), 1.0);
-  EXPECT_LE(std::fabs(after.right() - std::round(want.right())), 1.0);
-  EXPECT_EQ(after.top(), std::round(want.top()));
-  EXPECT_EQ(after.bottom(), std::round(want.bottom()));
+  std::vector<QPointF> movedBefore, movedAfter, keptBefore, keptAfter;
+  for (const PenPoint& p : original) (p.contour == w.outer ? movedBefore : keptBefore).push_back(p.p);
+  for (const PenPoint& p : read) (p.contour == w.outer ? movedAfter : keptAfter).push_back(p.p);
+  const Box before = boxOf(movedBefore), after = boxOf(movedAfter);
+  const QPointF low = font.map(QPointF(before.x0, before.y0)), high = font.map(QPointF(before.x1, before.y1));
+  EXPECT_LE(std::fabs(after.x0 - std::round(std::min(low.x(), high.x()))), 1.0);
+  EXPECT_LE(std::fabs(after.x1 - std::round(std::max(low.x(), high.x()))), 1.0);
+  EXPECT_EQ(after.y0, std::round(std::min(low.y(), high.y())));
+  EXPECT_EQ(after.y1, std::round(std::max(low.y(), high.y())));
+  EXPECT_GT(after.x1 - after.x0, (before.x1 - before.x0) * 1.1);
   // The writer may drop on-curve points that lie midway: compare boxes.
-  QRectF keptBox, keptBoxAfter;
-  for (const QPointF& p : keptBefore) keptBox = keptBox.isNull() ? QRectF(p, QSizeF(0, 0)) : keptBox.united(QRectF(p, QSizeF(0, 0)));
-  for (const QPointF& p : keptAfter)
-    keptBoxAfter = keptBoxAfter.isNull() ? QRectF(p, QSizeF(0, 0)) : keptBoxAfter.united(QRectF(p, QSizeF(0, 0)));
-  EXPECT_LE(std::fabs(keptBoxAfter.left() - keptBox.left()), 1.0);
-  EXPECT_LE(std::fabs(keptBoxAfter.right() - keptBox.right()), 1.0);
-  EXPECT_EQ(keptBoxAfter.top(), keptBox.top());
-  EXPECT_EQ(keptBoxAfter.bottom(), keptBox.bottom());
+  const Box kept = boxOf(keptBefore), keptNow = boxOf(keptAfter);
+  EXPECT_LE(std::fabs(keptNow.x0 - kept.x0), 1.0);
+  EXPECT_LE(std::fabs(keptNow.x1 - kept.x1), 1.0);
+  EXPECT_EQ(keptNow.y0, kept.y0);
+  EXPECT_EQ(keptNow.y1, kept.y1);
 
   // The middle button applies and keeps: Execute scales again.
   const QRectF r2 = w.tool->frameItem()->frameRect();
@@ -413,8 +431,10 @@ TEST(AffineTool, HandleGrabs) {
     w.tool->action(m.action)->setChecked(true);
     ASSERT_NE(w.tool->frameItem(), nullptr);
     const QRectF r = w.tool->frameItem()->frameRect();
+    const QPointF c = r.center();
+    const double shear = m.action == 6 ? 0.2 : 0;
     w.tool->setMatrix(m.action == 5 ? w.tool->rotationMatrix(15)
-                                    : QTransform(1.2, 0, m.action == 6 ? 0.2 : 0, 0.9, -0.2 * r.center().y() * (m.action == 6) - 0.2 * r.center().x(), 0.1 * r.center().y()));
+                                    : QTransform(1.2, 0, shear, 0.9, -shear * c.y() - 0.2 * c.x(), 0.1 * c.y()));
     for (double zoom : {1.0, 8.0}) {
       view->setZoomFactor(zoom);
       view->centerOn(r.center());
