@@ -36,6 +36,8 @@ void setupTransformationTool(Tool* tool, const char* text, const char* icon, int
 QVYRffFuncCharItalic::QVYRffFuncCharItalic(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
     : QVYRffFuncCharParDockTool(item, scene, parent) {
   setupTransformationTool(this, "Italization", ":/italic.png", 2, 4);
+  // Every window starts with this angle; it is not stored.
+  parameter = 11.0;
 }
 
 int QVYRffFuncCharItalic::executableForSelection() { return parameter != 0 ? 1 : 0; }
@@ -43,6 +45,27 @@ int QVYRffFuncCharItalic::executableForSelection() { return parameter != 0 ? 1 :
 void QVYRffFuncCharItalic::initParameterWidget(QVYRffItalicParamWidget* w) {
   connect(w, &QVYRffItalicParamWidget::parameterChanged, this, &QVYRffFuncCharItalic::setParameter);
   connect(this, &QVYRffFuncCharItalic::parameterChanged, w, &QVYRffItalicParamWidget::setParameter);
+}
+
+// A shear about the baseline of each contour the selection touches: x
+// becomes y t + x in single precision; the origin and advance stay.
+QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline* o) {
+  const int n = o ? o->pointCount() : 0;
+  if (n <= 0 || o->selection().rangeCount() == 0 || !o->isValid() || !o->canHold(n)) return o;
+  o->saveOrigin();
+  const float t = float(std::tan(parameter * 3.141592653589793 / 180.0));
+  const int* flags = o->selectedContourFlags();
+  float* x = o->xCoordinates();
+  const float* y = o->yCoordinates();
+  const int contours = o->contourCount();
+  for (int c = 0; flags && c < contours; ++c) {
+    int first = 0, last = 0;
+    if (!flags[c] || !o->contourRange(c, &first, &last)) continue;
+    for (int i = first; i <= last && i < n; ++i) x[i] = y[i] * t + x[i];
+  }
+  o->recalculate();
+  o->restoreOrigin();
+  return o;
 }
 
 // ---- T-disconnector -------------------------------------------------------------------------
@@ -364,5 +387,4 @@ int QVYRffFuncCharHinting::buttonMask() {
 // Each tool's own operation comes with the tool; until then a step leaves
 // the outline unchanged and drops its snapshot.
 
-QVYROutline* QVYRffFuncCharItalic::editOutline(QVYROutline*) { return nullptr; }
 QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }

@@ -109,8 +109,11 @@ TEST(ToolPanels, DoublePanelExchangeEndsAfterOnePassEachWay) {
   auto* panel = qobject_cast<QVYRffItalicParamWidget*>(dock->widget());
   ASSERT_NE(panel, nullptr);
   QLineEdit* edit = panel->form()->m_angle_edit;
-  // An empty edit reads as the tool's 0: nothing to show.
-  EXPECT_TRUE(edit->text().isEmpty());
+  // Every window starts with 11 degrees.
+  EXPECT_EQ(edit->text(), "11");
+  EXPECT_TRUE(panel->form()->m_exec_button->isEnabled());
+  tool->setParameter(0.0);
+  EXPECT_EQ(edit->text(), "0");
   EXPECT_FALSE(panel->form()->m_exec_button->isEnabled());  // angle 0
 
   QSignalSpy fromTool(tool, &QVYRffFuncCharItalic::parameterChanged);
