@@ -25,6 +25,7 @@
 #include "viewers/forms/OTFGPOSDisplay4.h"
 #include "viewers/forms/OTFGSUBDisplay1.h"
 #include "viewers/forms/OTFGSUBDisplay4.h"
+#include "viewers/charwidget.h"
 #include "viewers/glyphwidgets.h"
 
 namespace lookupforms_test {
