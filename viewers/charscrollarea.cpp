@@ -1,6 +1,4 @@
-// The glyph viewer's scroll areas start empty: no font, no glyph.
+// The glyph viewer's one-glyph scroll area starts empty: no font, no glyph.
 #include "viewers/charscrollarea.h"
-
-QVYRffTextScrollArea::QVYRffTextScrollArea(QWidget* parent) : QScrollArea(parent) {}
 
 QVYRffCharScrollArea::QVYRffCharScrollArea(QWidget* parent) : QVYRffTextScrollArea(parent) {}

@@ -1,38 +1,12 @@
-// The glyph viewer's scroll areas: a scrollable glyph line and the one-glyph
-// area of the glyph viewer. For now they hold what the glyph window titles
-// read (the font file and the first glyph shown); the glyph line itself comes
-// with the glyph viewer.
+// The glyph viewer's one-glyph scroll area. For now it holds what the glyph
+// window titles read (the font file of its glyph line and the first glyph
+// shown); the glyph display itself comes with the glyph viewer.
 #pragma once
-
-#include <QPointer>
-#include <QScrollArea>
 
 #include <cstdint>
 
-#include "nodes/file.h"
 #include "nodes/qvyrff.h"
-
-class QVYRffTextScrollArea : public QScrollArea {
-  Q_OBJECT
-
- public:
-  explicit QVYRffTextScrollArea(QWidget* parent = nullptr);
-
-  // The font file node of the shown glyphs; null without one or once the
-  // file is closed.
-  QVYRffFile* fontNode() const { return file.data(); }
-  void setFontNode(QVYRffFile* fontFile) { file = fontFile; }
-
- signals:
-  // Mouse events on the glyph line, in glyph line coordinates.
-  void mousePressed(double x, double y);
-  void mouseReleased(double x, double y);
-  void mouseDoubleClicked(double x, double y);
-  void mouseMoved(double x, double y);
-
- private:
-  QPointer<QVYRffFile> file;
-};
+#include "viewers/textwidget.h"
 
 class QVYRffCharScrollArea : public QVYRffTextScrollArea {
   Q_OBJECT

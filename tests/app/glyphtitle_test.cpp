@@ -83,7 +83,7 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Editor", &item),
             "PXM Rediv Glyph Editor - " + path + " (read only) - 36 - A");
   QVYRffCharScrollArea area;
-  area.setFontNode(&writable);
+  area.setFontInfo(&writable);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area), "PXM Rediv Glyph Viewer - " + path);
   area.setGid(3);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area),
@@ -96,7 +96,7 @@ TEST_F(GlyphTitles, AClosedFileLeavesNoDanglingName) {
   item.character()->setFont(file, 0);
   item.character()->setGlyph(36);
   QVYRffCharScrollArea area;
-  area.setFontNode(file);
+  area.setFontInfo(file);
   delete file;
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Editor", &item), "PXM Rediv Glyph Editor - no file - 36");
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area), "PXM Rediv Glyph Viewer - no file");
