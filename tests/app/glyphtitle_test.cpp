@@ -85,7 +85,7 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
   QVYRffCharScrollArea area;
   area.setFontInfo(&writable);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area), "PXM Rediv Glyph Viewer - " + path);
-  area.setGid(3);
+  area.setCharInfo(3);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area),
             "PXM Rediv Glyph Viewer - " + path + " - 3 - space");
 }

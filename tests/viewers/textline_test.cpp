@@ -25,6 +25,7 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 #include "tests/viewers/formharness.h"
+#include "viewers/charscrollarea.h"
 #include "viewers/textwidget.h"
 
 namespace textline_test {
@@ -410,6 +411,96 @@ TEST(TextScrollArea, AnotherFontIndexRedrawsTheSameGids) {
   QVYRffCharacter* c = area.text()->characterFor(gid);
   EXPECT_EQ(c->fontIndex(), 1u);
   EXPECT_EQ(c->status(), QVYRffCharacter::Shown);
+}
+
+// ---- the single-glyph scroll area ----
+
+TEST(CharScrollArea, EntryZeroFollowsTheSlots) {
+  QVYRffCharScrollArea area;
+  QSignalSpy gids(&area, &QVYRffCharScrollArea::gidChanged);
+  EXPECT_EQ(area.gid(), QVYRff::noindex);
+  area.setCharInfo(QVYRff::noindex);
+  EXPECT_EQ(gids.count(), 0);
+  EXPECT_EQ(area.glyphCount(), 0);
+  // Flags set on an empty line reach the entry made next.
+  area.setShowGridFit(true);
+  area.setCharInfo(7);
+  ASSERT_EQ(area.glyphCount(), 1);
+  EXPECT_EQ(area.glyphEntry(0).showFlags, 0x204091u | 0x100000u);
+  EXPECT_EQ(area.glyphEntry(0).alpha, 255);
+  area.setCharInfo(7);
+  ASSERT_EQ(gids.count(), 1);
+  EXPECT_EQ(gids.at(0).at(0).toInt(), 7);
+  area.setCharInfo(QVYRff::noindex);
+  ASSERT_EQ(gids.count(), 2);
+  EXPECT_EQ(gids.at(1).at(0).toInt(), -1);
+  EXPECT_EQ(area.glyphCount(), 1);
+  area.setCharInfo(7);
+
+  area.setShowPoints(true);
+  EXPECT_EQ(area.glyphEntry(0).showFlags, area.showFlags());
+  EXPECT_TRUE(area.glyphEntry(0).showFlags & 0x4u);
+  area.setShowFontBox(false);
+  EXPECT_EQ(area.glyphEntry(0).showFlags & 0xC090u, 0u);
+
+  area.setGlyphCode(0x41, 0, 2, 0, true);
+  EXPECT_EQ(area.glyphEntry(0).codeWidth, 2);
+  area.setGlyphName(QStringLiteral("A"));
+  EXPECT_EQ(area.glyphEntry(0).codeWidth, 0);
+  EXPECT_EQ(area.glyphEntry(0).label, QStringLiteral("A"));
+
+  // 64 then 128 pixels an em double the centre.
+  area.setPixelSize(64);
+  area.text()->setCentre(30, 20);
+  area.setPixelSize(128);
+  EXPECT_EQ(area.text()->centreInPixels(), QPoint(60, 40));
+  EXPECT_EQ(area.glyphEntry(0).scaleX, 128);
+  EXPECT_EQ(area.glyphEntry(0).scaleY, 128);
+  area.setPixelSize(0);  // ignored
+  EXPECT_EQ(area.glyphEntry(0).scaleX, 128);
+
+  // No selected point: saveOutline does nothing.
+  area.saveOutline();
+  EXPECT_EQ(area.text()->selectedGlyph(), -1);
+}
+
+TEST(CharScrollArea, TheFileWatchRebindsOnlyForItsGlyph) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  QVYRffCharScrollArea area;
+  area.setFontInfo(f.doc.get(), 0);
+  const uint32_t g = f.gidOf('g');
+  area.setCharInfo(g);
+  // Anchors belong to the line's characters: a rebind drops them.
+  area.addGlyphAnchor(g, 0, 0, 1, 0, 0xFFFF);
+  auto marks = [&] { return area.text()->characterFor(g)->markList().size(); };
+  ASSERT_EQ(marks(), 1);
+  const std::string other = "/OTF/hmtx/List#" + std::to_string(g + 1) + "/advanceWidth";
+  area.watchFormat(other.c_str());
+  area.watchFormat("/OTF/name/List#3");
+  EXPECT_EQ(marks(), 1);
+  area.watchFormat(f.doc->glyphPath(0, g).constData());
+  EXPECT_EQ(marks(), 0);
+  area.addGlyphAnchor(g, 0, 0, 1, 0, 0xFFFF);
+  const std::string own = "/OTF/hmtx/List#" + std::to_string(g) + "/advanceWidth";
+  area.watchFormat(own.c_str());
+  EXPECT_EQ(marks(), 0);
+  area.addGlyphAnchor(g, 0, 0, 1, 0, 0xFFFF);
+  area.watchFormat("/OTF");
+  EXPECT_EQ(marks(), 0);
+  EXPECT_EQ(area.gid(), g);
+
+  // The picture the glyph viewer will show: "g" at 160 pixels an em with
+  // its points and their numbers.
+  area.setPixelSize(160);
+  area.setShowOutline(true);
+  area.setShowPoints(true);
+  area.setShowNumbers(true);
+  area.resize(420, 360);
+  area.show();
+  QCoreApplication::processEvents();
+  formtest::useFormFont();
+  const QString path = formtest::writeGrab(&area, "charscrollarea-g");
+  EXPECT_GT(marked(QImage(path), QRect(0, 0, 400, 340)), 500);
 }
 
 // ---- pictures ----
