@@ -26,7 +26,6 @@
 #include "viewers/forms/OTFGSUBDisplay1.h"
 #include "viewers/forms/OTFGSUBDisplay4.h"
 #include "viewers/charwidget.h"
-#include "viewers/glyphwidgets.h"
 
 namespace lookupforms_test {
 

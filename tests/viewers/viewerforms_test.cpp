@@ -31,7 +31,7 @@
 #include "viewers/forms/OTFKernDisplay.h"
 #include "viewers/charwidget.h"
 #include "viewers/fontwidget.h"
-#include "viewers/glyphwidgets.h"
+#include "viewers/codewidget.h"
 
 namespace viewerforms_test {
 
