@@ -3,7 +3,9 @@
 // viewer's hold on its document.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -120,14 +122,22 @@ TEST(FontViewer, HoldsItsDocumentByReferenceAndReportsFocus) {
   viewer.show();
   viewer.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  // The viewer takes the focus and hands it on to its glyph grid.
   viewer.setFocus();
   ASSERT_GE(focus.count(), 1);
-  EXPECT_TRUE(focus.last()[0].toBool());
+  EXPECT_TRUE(focus.first()[0].toBool());
+  EXPECT_TRUE(viewer.m_fontwidget->scrollBar()->hasFocus());
   viewer.clearFocus();
   EXPECT_FALSE(focus.last()[0].toBool());
 
-  viewer.print();
-  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Printing the font viewer is not available yet."));
+  // A cancelled print dialog prints nothing and says so.
+  {
+    quilltest::ScriptedPrompt prompt;
+    prompt.dialogResult = QDialog::Rejected;
+    viewer.print();
+    EXPECT_EQ(prompt.asked, QStringList{"QPrintDialog"});
+  }
+  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Print font canceled by user."));
 
   // A viewer that outlives its file drops the document.
   delete doc;
