@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -317,6 +318,41 @@ TEST(Printing, AGlyphPageShowsItsNameCodesBoxAndMetrics) {
     layout.printGlyph(nullptr, f.doc.get(), 0, a, QVYRff::noindex, QVYRff::noindex, 0, 0, 0, false, 0, 0x20091, 5);
   }
   EXPECT_NE(messages.text().find("[ERROR] No printer selected."), std::string::npos);
+
+  // Cancelled: the note and no file.
+  const QString cancelled = QString::fromStdString(out.file("cancelled.pdf"));
+  {
+    PdfPrompt prompt{QString()};
+    QVYRffPrintLayout layout;
+    layout.printGlyph(nullptr, f.doc.get(), 0, a, QVYRff::noindex, QVYRff::noindex, 0, 0, 0, false, 0, 0x20091, 5);
+  }
+  EXPECT_FALSE(QFile::exists(cancelled));
+  EXPECT_NE(messages.text().find("[NOTE] Print font canceled by user."), std::string::npos);
+}
+
+TEST(Printing, AGlyphOfAFontWithVerticalMetricsShowsThem) {
+  Doc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  quilltest::TempDir out;
+  const uint32_t gid = f.gidOf(0x6C38);
+  const std::vector<std::string> vmtx = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+      "n = f.getGlyphOrder()[int(sys.argv[2])]\nprint(*f['vmtx'][n])\n",
+      {f.path, std::to_string(gid)});
+  ASSERT_EQ(vmtx.size(), 1u);
+  const QString pdf = QString::fromStdString(out.file("cjk.pdf"));
+  {
+    PdfPrompt prompt(pdf);
+    QVYRffPrintLayout layout;
+    layout.printGlyph(nullptr, f.doc.get(), 0, gid, QVYRff::noindex, QVYRff::noindex, 0, 0, 0, false, 0, 0x20091, 5);
+  }
+  const std::string text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  EXPECT_NE(text.find("TSB:"), std::string::npos) << text;
+  EXPECT_NE(text.find("ADH:"), std::string::npos);
+  std::istringstream in(vmtx[0]);
+  std::string height, tsb;
+  in >> height >> tsb;
+  EXPECT_NE(text.find(height), std::string::npos) << height;
+  EXPECT_NE(text.find(tsb), std::string::npos) << tsb;
 }
 
 }  // namespace
