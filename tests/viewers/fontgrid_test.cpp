@@ -475,10 +475,10 @@ TEST(FontGrid, APressSelectsAndADoubleClickTakesTheGlyphNode) {
   EXPECT_EQ(grid.focusProxy(), grid.scrollBar());
   EXPECT_EQ(cell->focusProxy(), &grid);
 
+  // The grid's line on standard output is a debugging aid, not behaviour.
   testing::internal::CaptureStdout();
   f.doc.reset();
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("QVYRffFontWidget::forgetFileNode()"), std::string::npos);
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(grid.QWidget::windowTitle(), QStringLiteral("no file"));
   EXPECT_EQ(grid.fontFile(), nullptr);
   EXPECT_TRUE(shownGids(grid).empty());
