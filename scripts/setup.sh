@@ -13,7 +13,7 @@ packages=(
   # platform libraries
   libfreetype-dev libxml2-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-fonttools libxml2-utils
+  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-fonttools libxml2-utils poppler-utils
   python3-numpy python3-shapely
   libharfbuzz-bin
   afdko-bin ghostscript psautohint

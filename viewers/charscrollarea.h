@@ -1,38 +1,13 @@
-// The glyph viewer's scroll areas: a scrollable glyph line and the one-glyph
-// area of the glyph viewer. For now they hold what the glyph window titles
-// read (the font file and the first glyph shown); the glyph line itself comes
-// with the glyph viewer.
+// The glyph viewer's large single-glyph display: a glyph-line scroll area
+// holding exactly one entry, entry 0 of its line, exposed through slots
+// shaped like the glyph cell's: the glyph, its pixel size, caption and show
+// flags, the file watch and storing an edited outline.
 #pragma once
-
-#include <QPointer>
-#include <QScrollArea>
 
 #include <cstdint>
 
-#include "nodes/file.h"
 #include "nodes/qvyrff.h"
-
-class QVYRffTextScrollArea : public QScrollArea {
-  Q_OBJECT
-
- public:
-  explicit QVYRffTextScrollArea(QWidget* parent = nullptr);
-
-  // The font file node of the shown glyphs; null without one or once the
-  // file is closed.
-  QVYRffFile* fontNode() const { return file.data(); }
-  void setFontNode(QVYRffFile* fontFile) { file = fontFile; }
-
- signals:
-  // Mouse events on the glyph line, in glyph line coordinates.
-  void mousePressed(double x, double y);
-  void mouseReleased(double x, double y);
-  void mouseDoubleClicked(double x, double y);
-  void mouseMoved(double x, double y);
-
- private:
-  QPointer<QVYRffFile> file;
-};
+#include "viewers/textwidget.h"
 
 class QVYRffCharScrollArea : public QVYRffTextScrollArea {
   Q_OBJECT
@@ -40,10 +15,35 @@ class QVYRffCharScrollArea : public QVYRffTextScrollArea {
  public:
   explicit QVYRffCharScrollArea(QWidget* parent = nullptr);
 
-  // The first glyph id shown, noindex when the area is empty.
-  uint32_t gid() const { return firstGid; }
-  void setGid(uint32_t glyphId) { firstGid = glyphId; }
+  // The glyph id of entry 0, noindex when the line is empty.
+  uint32_t gid() const;
+
+ signals:
+  void gidChanged(int gid);
+
+ public slots:
+  void setCharInfo(uint gid);
+  void setPixelSize(int pixels);
+  void setGlyphName(const QString& name);
+  void setGlyphName();
+  void setGlyphCode(uint code, uint secondCode, int codeWidth, int secondCodeWidth, bool hex);
+  void setShowImage(bool on);
+  void setShowOutline(bool on);
+  void setShowPoints(bool on);
+  void setShowNumbers(bool on);
+  void setShowFontBox(bool on);
+  void setShowAscender(bool on);
+  void setShowDescender(bool on);
+  void setShowTypoAscender(bool on);
+  void setShowTypoDescender(bool on);
+  void setShowWinAscender(bool on);
+  void setShowWinDescender(bool on);
+  void setShowGridFit(bool on);
+  void setShowGrayScale(bool on);
+  void setShowHinting(bool on);
+  void watchFormat(const char* path);
+  void saveOutline();
 
  private:
-  uint32_t firstGid = QVYRff::noindex;
+  void showBits(bool on, uint bits);
 };

@@ -1,56 +1,164 @@
-// The font viewer's stand-in form.
+// The font viewer: the form wired to the glyph overview grid, the encoding
+// and range choices, the font switch, settings and printing.
 #include "viewers/fontdisplay.h"
 
 #include <QFocusEvent>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "document/otf.h"
-#include "nodes/application.h"
+#include "nodes/settings.h"
+#include "outlinemodel/selection.h"
+#include "viewers/printlayout.h"
+#include "viewers/selectionhelpers.h"
+#include "viewers/viewerhelpers.h"
 
 // The reference's owner is the document's root; it drops it when the file
 // is destroyed.
 QVYRffOTF* OTFFontDisplay::document() const { return qobject_cast<QVYRffOTF*>(node.owner()); }
 
+uint OTFFontDisplay::encoding() const { return m_fontwidget->encoding(); }
+uint OTFFontDisplay::fontIndex() const { return m_fontwidget->fontIndex(); }
+uint OTFFontDisplay::showFlags() const { return m_fontwidget->showFlags(); }
+
 OTFFontDisplay::OTFFontDisplay(QWidget* parent, Qt::WindowFlags flags) : OTFDisplay(parent, flags) {
+  setupUi(this);
   setFocusPolicy(Qt::StrongFocus);
-  auto* layout = new QVBoxLayout(this);
-  titleLabel = new QLabel(this);
-  titleLabel->setObjectName(QStringLiteral("m_font_title"));
-  titleLabel->setTextFormat(Qt::PlainText);  // font names are data
-  gridNote = new QLabel(tr("The glyph grid is not available yet."), this);
-  gridNote->setObjectName(QStringLiteral("m_grid_note"));
-  gridNote->setTextFormat(Qt::PlainText);
-  layout->addWidget(titleLabel);
-  layout->addWidget(gridNote);
-  layout->addStretch(1);
-  setWindowTitle(tr("Font Viewer"));
-  showTitle();
   readSettings();
+  QVYRffFontWidget* grid = m_fontwidget;
+  grid->setShowImage(m_image_checkbox->isChecked());
+  grid->setShowOutline(m_outline_checkbox->isChecked());
+  grid->setShowPoints(m_points_checkbox->isChecked());
+  grid->setShowNumbers(m_numbers_checkbox->isChecked());
+  grid->setShowFontBox(m_fontbox_checkbox->isChecked());
+  grid->setShowAscender(m_hhea_checkbox->isChecked());
+  grid->setShowDescender(m_hhea_checkbox->isChecked());
+  grid->setShowTypoAscender(m_typo_checkbox->isChecked());
+  grid->setShowTypoDescender(m_typo_checkbox->isChecked());
+  grid->setShowWinAscender(m_win_checkbox->isChecked());
+  grid->setShowWinDescender(m_win_checkbox->isChecked());
+  grid->setShowGridFit(m_gridfit_checkbox->isChecked());
+  grid->setShowGrayScale(m_grayscale_checkbox->isChecked());
+  grid->setZoomIndex(m_zoom_spinbox->value());
+  grid->setColumns(m_split_spinbox->value());
+  m_varselrange_combo->hide();
+
+  connect(m_image_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowImage);
+  connect(m_outline_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowOutline);
+  connect(m_points_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowPoints);
+  connect(m_numbers_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowNumbers);
+  connect(m_fontbox_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowFontBox);
+  connect(m_hhea_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowAscender);
+  connect(m_hhea_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowDescender);
+  connect(m_typo_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowTypoAscender);
+  connect(m_typo_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowTypoDescender);
+  connect(m_win_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowWinAscender);
+  connect(m_win_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowWinDescender);
+  connect(m_gridfit_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowGridFit);
+  connect(m_grayscale_checkbox, &QCheckBox::toggled, grid, &QVYRffFontWidget::setShowGrayScale);
+  connect(m_code_combo, &QComboBox::currentIndexChanged, this, &OTFFontDisplay::setCmapSubtable);
+  connect(m_ttc_combo, &QComboBox::activated, this, &OTFFontDisplay::setFontIndex);
+  connect(m_split_spinbox, &QSpinBox::valueChanged, grid, &QVYRffFontWidget::setColumns);
+  connect(m_zoom_spinbox, &QSpinBox::valueChanged, grid, &QVYRffFontWidget::setZoomIndex);
+  connect(grid, &QVYRffFontWidget::selectNode, this, &OTFFontDisplay::selectNode);
+  connect(grid, &QVYRffFontWidget::takeNode, this, &OTFFontDisplay::takeNode);
+  connect(m_button_print, &QPushButton::clicked, this, &OTFFontDisplay::print);
+  connect(m_coderange_combo, &QComboBox::editTextChanged, this, &OTFFontDisplay::setEmptyCodeSelection);
+  connect(m_coderange_combo, &QComboBox::textActivated, this, &OTFFontDisplay::setCodeSelection);
+  connect(m_varselrange_combo, &QComboBox::editTextChanged, this, &OTFFontDisplay::setEmptyVarselSelection);
+  connect(m_varselrange_combo, &QComboBox::textActivated, this, &OTFFontDisplay::setVarselSelection);
 }
 
-void OTFFontDisplay::setOTF(QVYRffOTF* document, uint fontIndex) {
-  node = document;
-  index = fontIndex;
-  showTitle();
+void OTFFontDisplay::syncSettings(bool save) {
+  QVYRSettings& settings = vyrSettings();
+  syncButtonSetting(settings, QStringLiteral("/display/font/image"), m_image_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/outline"), m_outline_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/points"), m_points_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/numbers"), m_numbers_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/fontbox"), m_fontbox_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/hhea"), m_hhea_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/typo"), m_typo_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/win"), m_win_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/gridfit"), m_gridfit_checkbox, save);
+  syncButtonSetting(settings, QStringLiteral("/display/font/grayscale"), m_grayscale_checkbox, save);
+  syncSpinBoxSetting(settings, QStringLiteral("/display/font/zoom"), m_zoom_spinbox, save);
+  syncSpinBoxSetting(settings, QStringLiteral("/display/font/split"), m_split_spinbox, save);
+  settings.syncGeometry(QStringLiteral("/display/font/geometry"), this, save);
 }
 
-void OTFFontDisplay::showTitle() {
-  QVYRffOTF* doc = document();
-  if (!doc) {
-    titleLabel->setText(tr("No font"));
-    return;
+void OTFFontDisplay::setOTF(QVYRffOTF* doc, uint index) {
+  node = doc;
+  setDisplayWindowTitle(this, tr("Font Viewer"), doc);
+  fillFontIndexCombo(m_ttc_combo, m_ttc_groupbox, doc, index);
+  fillCodeGidCombo(m_code_combo, doc, index, QString(), 0);
+  m_fontwidget->setFontInfo(doc, index);
+  clearRanges();
+}
+
+void OTFFontDisplay::setFontIndex(int index) {
+  m_fontwidget->setFontIndex(uint(index));
+  const QString kept = m_code_combo->currentText();
+  fillCodeGidCombo(m_code_combo, m_fontwidget->fontFile(), uint(index), kept, 0);
+  clearRanges();
+}
+
+void OTFFontDisplay::clearRanges() {
+  m_coderange_combo->clear();
+  m_varselrange_combo->clear();
+}
+
+void OTFFontDisplay::setCmapSubtable(int index) {
+  m_fontwidget->setCmapSubtable(index);
+  clearRanges();
+  m_varselrange_combo->setVisible(m_fontwidget->varselWidth() != 0);
+}
+
+namespace {
+
+VYRIndexSelection rangesOf(const QString& text) {
+  VYRIndexSelection selection;
+  selection.fromString(text.toLatin1().constData());
+  return selection;
+}
+
+}  // namespace
+
+void OTFFontDisplay::setCodeSelection(const QString& text) {
+  const VYRIndexSelection selection = rangesOf(text);
+  if (!selection.rangeCount()) {
+    m_coderange_combo->removeItem(m_coderange_combo->currentIndex());
+    m_coderange_combo->setEditText(QString());
   }
-  // One pass, so a name holding "%" stays as it is.
-  titleLabel->setText(tr("%1 - %2 - %3 glyphs")
-                          .arg(doc->fileName(), doc->fontTitle(fontIndex()),
-                               QString::number(doc->numGlyphs(fontIndex()))));
+  m_fontwidget->setCodeSelection(selection);
 }
 
-void OTFFontDisplay::setFocus() { QWidget::setFocus(); }
+void OTFFontDisplay::setEmptyCodeSelection(const QString& text) {
+  if (text.isEmpty()) m_fontwidget->setCodeSelection(VYRIndexSelection());
+}
+
+void OTFFontDisplay::setVarselSelection(const QString& text) {
+  const VYRIndexSelection selection = rangesOf(text);
+  if (!selection.rangeCount()) {
+    m_varselrange_combo->removeItem(m_varselrange_combo->currentIndex());
+    m_varselrange_combo->setEditText(QString());
+  }
+  m_fontwidget->setVarselSelection(selection);
+}
+
+void OTFFontDisplay::setEmptyVarselSelection(const QString& text) {
+  if (text.isEmpty()) m_fontwidget->setVarselSelection(VYRIndexSelection());
+}
 
 void OTFFontDisplay::print() {
-  QVYRApplication::message(tr("[NOTE] Printing the font viewer is not available yet."), true);
+  const QString codes = m_coderange_combo->currentText();
+  const QString varsels = m_varselrange_combo->currentText();
+  QVYRffPrintLayout layout;
+  layout.printFont(this, m_fontwidget->fontFile(), m_fontwidget->fontIndex(), m_fontwidget->encoding(), codes,
+                   varsels, (m_fontwidget->showFlags() | 0x20000u) & ~0x40000u, m_fontwidget->columns(),
+                   m_fontwidget->zoomIndex());
+}
+
+void OTFFontDisplay::setFocus() {
+  QWidget::setFocus();
+  m_fontwidget->setFocus();
 }
 
 void OTFFontDisplay::focusInEvent(QFocusEvent* event) {

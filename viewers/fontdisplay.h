@@ -1,24 +1,29 @@
-// The font viewer. It is a small stand-in for now: it names the font and its
-// glyph count; the glyph grid, its show options and printing come with the
-// font viewer proper.
+// The font viewer: every glyph of one font of an opened file as a grid of
+// glyph cells, laid out by glyph index, CID or one 'cmap' subtable, narrowed
+// by code and variation-selector ranges, with the cells' display options,
+// columns and margin, and printing of the glyph set as shown. A thin
+// controller between its form and the glyph overview grid.
 #pragma once
 
+#include "viewers/forms/OTFFontDisplay.h"
 #include "viewers/otfdisplay.h"
 
-class QLabel;
 class QVYRffFile;
 class QVYRffOTF;
 
-class OTFFontDisplay : public OTFDisplay {
+class OTFFontDisplay : public OTFDisplay, public Ui::OTFFontDisplay {
   Q_OBJECT
 
  public:
   explicit OTFFontDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
-  // The attached document (null before setOTF or after the file is closed)
-  // and the font index given with it.
+  // The attached document (null before setOTF or after the file is closed).
   QVYRffOTF* document() const;
-  uint fontIndex() const { return index; }
+  uint encoding() const;
+  uint fontIndex() const;
+  uint showFlags() const;
+
+  void syncSettings(bool save) override;
 
  signals:
   void selectNode(QVYRffFile* file, const char* path);
@@ -27,7 +32,13 @@ class OTFFontDisplay : public OTFDisplay {
 
  public slots:
   void setOTF(QVYRffOTF* document, uint fontIndex);
+  void setFontIndex(int index);
   void setFocus();
+  void setCmapSubtable(int index);
+  void setEmptyCodeSelection(const QString& text);
+  void setCodeSelection(const QString& text);
+  void setEmptyVarselSelection(const QString& text);
+  void setVarselSelection(const QString& text);
   void print();
 
  protected:
@@ -35,9 +46,5 @@ class OTFFontDisplay : public OTFDisplay {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void showTitle();
-
-  uint index = 0;
-  QLabel* titleLabel = nullptr;
-  QLabel* gridNote = nullptr;
+  void clearRanges();
 };

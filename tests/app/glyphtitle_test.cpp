@@ -5,7 +5,9 @@
 
 #include <QFileInfo>
 
+#include <QDialog>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -87,9 +89,9 @@ TEST_F(GlyphTitles, NameTheFileItsAccessAndTheGlyph) {
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Editor", &item),
             "PXM Rediv Glyph Editor - " + path + " (read only) - 36 - A");
   QVYRffCharScrollArea area;
-  area.setFontNode(&writable);
+  area.setFontInfo(&writable);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area), "PXM Rediv Glyph Viewer - " + path);
-  area.setGid(3);
+  area.setCharInfo(3);
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area),
             "PXM Rediv Glyph Viewer - " + path + " - 3 - space");
 }
@@ -100,7 +102,7 @@ TEST_F(GlyphTitles, AClosedFileLeavesNoDanglingName) {
   item.setFont(file, 0);
   item.setGlyph(36);
   QVYRffCharScrollArea area;
-  area.setFontNode(file);
+  area.setFontInfo(file);
   delete file;
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Editor", &item), "PXM Rediv Glyph Editor - no file - 36");
   EXPECT_EQ(QVYRffDisplay::glyphWindowTitle("Glyph Viewer", &area), "PXM Rediv Glyph Viewer - no file");
@@ -124,14 +126,22 @@ TEST(FontViewer, HoldsItsDocumentByReferenceAndReportsFocus) {
   viewer.show();
   viewer.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  // The viewer takes the focus and hands it on to its glyph grid.
   viewer.setFocus();
   ASSERT_GE(focus.count(), 1);
-  EXPECT_TRUE(focus.last()[0].toBool());
+  EXPECT_TRUE(focus.first()[0].toBool());
+  EXPECT_TRUE(viewer.m_fontwidget->scrollBar()->hasFocus());
   viewer.clearFocus();
   EXPECT_FALSE(focus.last()[0].toBool());
 
-  viewer.print();
-  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Printing the font viewer is not available yet."));
+  // A cancelled print dialog prints nothing and says so.
+  {
+    quilltest::ScriptedPrompt prompt;
+    prompt.dialogResult = QDialog::Rejected;
+    viewer.print();
+    EXPECT_EQ(prompt.asked, QStringList{"QPrintDialog"});
+  }
+  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Print font canceled by user."));
 
   // A viewer that outlives its file drops the document.
   delete doc;

@@ -344,10 +344,11 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   EXPECT_TRUE(viewer->windowFlags() & Qt::Window);
   EXPECT_TRUE(viewer->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_TRUE(viewer->isVisible());
-  auto* title = viewer->findChild<QLabel*>("m_font_title");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->textFormat(), Qt::PlainText);
-  EXPECT_TRUE(title->text().startsWith("DejaVuSans.ttf - ")) << title->text().toStdString();
+  // The glyph grid shows the font in glyph index order.
+  EXPECT_EQ(viewer->m_fontwidget->fontFile(), sans);
+  EXPECT_EQ(viewer->encoding(), QVYRff::noindex);
+  EXPECT_EQ(viewer->m_fontwidget->shownCount(), 6253u);
+  EXPECT_TRUE(viewer->QWidget::windowTitle().endsWith("Font Viewer - DejaVuSans.ttf")) << viewer->QWidget::windowTitle().toStdString();
 
   // A glyph taken in the viewer goes to a glyph viewer, or with Shift held
   // to a glyph editor.

@@ -364,7 +364,7 @@ TEST_F(Quill, ToolDisplayShowsTheFontOfTheEditorsPath) {
     EXPECT_EQ(QVYRffEditor::currentEditor, &editor);
     log.clear();
     EXPECT_TRUE(app->printToolDisplay(&editor));
-    EXPECT_TRUE(messages().contains("Printing the font viewer")) << messages().toStdString();
+    EXPECT_TRUE(messages().contains("[NOTE] Print font canceled by user.")) << messages().toStdString();
   }
   // A table editor prints itself.
   QWidget host;

@@ -25,7 +25,7 @@
 #include "viewers/forms/OTFGPOSDisplay4.h"
 #include "viewers/forms/OTFGSUBDisplay1.h"
 #include "viewers/forms/OTFGSUBDisplay4.h"
-#include "viewers/glyphwidgets.h"
+#include "viewers/charwidget.h"
 
 namespace lookupforms_test {
 

@@ -29,7 +29,9 @@
 #include "viewers/forms/OTFGlyfCopyTool.h"
 #include "viewers/forms/OTFGlyfDisplay.h"
 #include "viewers/forms/OTFKernDisplay.h"
-#include "viewers/glyphwidgets.h"
+#include "viewers/charwidget.h"
+#include "viewers/fontwidget.h"
+#include "viewers/codewidget.h"
 
 namespace viewerforms_test {
 
@@ -479,7 +481,7 @@ TEST_F(ViewerForms, GlyphWidgetsStartEmpty) {
   auto* gridLayout = qobject_cast<QBoxLayout*>(grid.layout());
   ASSERT_NE(gridLayout, nullptr);
   ASSERT_EQ(gridLayout->count(), 2);
-  EXPECT_EQ(gridLayout->itemAt(0)->widget(), grid.cellArea());
+  EXPECT_EQ(gridLayout->itemAt(0)->widget(), grid.cellContainer());
   EXPECT_EQ(gridLayout->stretch(0), 1);
   EXPECT_EQ(grid.scrollBar()->orientation(), Qt::Vertical);
   EXPECT_EQ(grid.focusProxy(), grid.scrollBar());
@@ -491,8 +493,8 @@ TEST_F(ViewerForms, GlyphWidgetsStartEmpty) {
 
   QVYRffCharWidget cell;
   EXPECT_TRUE(cell.autoFillBackground());
-  EXPECT_EQ(cell.palette().color(QPalette::Active, QPalette::Window), QColor(Qt::white));
-  EXPECT_EQ(cell.palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(cell.QWidget::palette().color(QPalette::Active, QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(cell.QWidget::palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::white));
 
   QVYRffCharScrollArea area;
   EXPECT_TRUE(qobject_cast<QScrollArea*>(&area));
