@@ -114,6 +114,13 @@ class RuleWriter {
         ctx_.out.omit("a lookup record calls lookup " + std::to_string(r.LookupListIndex) + ", which calls back");
         continue;
       }
+      // A call of a lookup that holds no rule does nothing (the lookup has
+      // no block to name): the rule still matches, so with no call left it
+      // is an "ignore" rule.
+      if (size_t(r.LookupListIndex) < ctx_.ruleless.size() && ctx_.ruleless[r.LookupListIndex]) {
+        ctx_.out.omit("a lookup record calls lookup " + std::to_string(r.LookupListIndex) + ", which holds no rule");
+        continue;
+      }
       char call[48];
       std::snprintf(call, sizeof call, " lookup %s_LOOKUP_%05d", gpos_ ? "GPOS" : "GSUB", r.LookupListIndex);
       calls[r.SequenceIndex] += call;

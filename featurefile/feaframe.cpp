@@ -2,7 +2,9 @@
 // their banners and flag lines, and the feature blocks.
 #include "featurefile/feaframe.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "featurefile/feautils.h"
 
@@ -274,6 +276,31 @@ void dumpLookupFlag2fea(const LookupFeatureEntry& entry, FeaExport& ctx) {
   ctx.out.put(line + ";\n");
 }
 
+namespace {
+
+// What stands of a lookup block that holds no rule: a comment naming the
+// lookup and the body's lines but its lookupflag and subtable breaks (its
+// comments, and any class it defines, which the top level holds as well).
+std::string ruleFreeLookupText(const std::string& body, const char* table, int lookup) {
+  char head[64];
+  std::snprintf(head, sizeof head, "# lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
+  std::string text = head;
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\n', start);
+    end = end == std::string::npos ? body.size() : end + 1;
+    const std::string_view line(body.data() + start, end - start);
+    const size_t first = line.find_first_not_of(" \t");
+    const std::string_view word = first == std::string_view::npos ? std::string_view() : line.substr(first);
+    if (word.rfind("lookupflag", 0) != 0 && word.rfind("subtable;", 0) != 0) text += line;
+    start = end;
+  }
+  text += "\n\n";
+  return text;
+}
+
+}  // namespace
+
 void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
                           FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees) {
   FeaOutput& out = ctx.out;
@@ -302,11 +329,23 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
       out.write("#   from a lookup of type %s \n", e.LookupTypeString);
     }
     out.write("%s", kBanner);
+    out.hold();
+    const size_t header = out.text().size();
     out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
+    const size_t bodyStart = out.text().size();
     const long rules = out.ruleCount();
     body(i, lookups, lookup, e, ctx);
     ctx.ruleless[size_t(i)] = out.ruleCount() == rules;
-    out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
+    if (ctx.ruleless[size_t(i)]) {
+      // A lookup without rules compiles to no lookup, and makeotfexe ends
+      // by a segmentation fault on such a block after another lookup block:
+      // no block is written, its comments and definitions stay at the top
+      // level, and nothing refers to it.
+      out.replaceFrom(header, ruleFreeLookupText(out.text().substr(bodyStart), table, i));
+    } else {
+      out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
+    }
+    out.release();
     ctx.written[size_t(i)] = true;
     out.at(table);
   };

@@ -78,8 +78,10 @@ struct FeaExport {
   // already: a rule may call only those (the compilers read a lookup name
   // only after its block).
   std::vector<bool> written = {};
-  // The lookups whose blocks hold no rule: a feature leaves its reference
-  // to one out (one compiler then takes another lookup in its place).
+  // The lookups that hold no rule: each stands as a comment, not as a block
+  // (makeotfexe ends by a segmentation fault on a block without rules after
+  // substitution rules), and features and contextual rules leave their
+  // references to it out.
   std::vector<bool> ruleless = {};
 };
 
@@ -99,7 +101,9 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
 // body of each block comes from `body` (lookup index, lookup, map entry).
 // A lookup that contextual rules call is written before the first lookup
 // that calls it (`callees` lists the lookups a lookup calls); otherwise the
-// order is the two passes'.
+// order is the two passes'. A lookup whose body writes no rule gets no
+// block: a comment naming it, then the body's lines but its lookupflag and
+// subtable breaks.
 using FeaLookupBody = void (*)(int index, const LookupList* lookups, const LookupTable* lookup,
                                const LookupFeatureEntry& entry, FeaExport& ctx);
 using FeaLookupCallees = std::vector<int> (*)(const LookupTable* lookup);

@@ -167,8 +167,19 @@ void FeaOutput::omit(const std::string& reason) {
   omissions_.push_back({table_, lookup_, subtable_, reason});
 }
 
+void FeaOutput::release() {
+  if (holds_ > 0) --holds_;
+  spill(false);
+}
+
+void FeaOutput::replaceFrom(size_t from, const std::string& text) {
+  if (from < text_.size()) text_.resize(from);
+  text_ += text;
+  spill(false);
+}
+
 void FeaOutput::spill(bool all) {
-  if (!file_ || (!all && text_.size() < kSpillSize)) return;
+  if (!file_ || (!all && (holds_ > 0 || text_.size() < kSpillSize))) return;
   if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) failed_ = true;
   text_.clear();
 }

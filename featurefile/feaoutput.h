@@ -87,6 +87,15 @@ class FeaOutput {
   void omit(const std::string& reason);
   const std::vector<FeaOmission>& omissions() const { return omissions_; }
 
+  // While held, the text stays in memory even when a file is set, so that
+  // a writer can take back what it wrote since a position of text().
+  // Holds nest; the last release spills what is due.
+  void hold() { ++holds_; }
+  void release();
+  // Replaces the memory text from that position on (a position taken while
+  // held).
+  void replaceFrom(size_t from, const std::string& text);
+
   // The memory text (what was written, while no file is set).
   const std::string& text() const { return text_; }
   const std::string& consoleOut() const { return consoleOut_; }
@@ -112,6 +121,7 @@ class FeaOutput {
   FILE* file_ = nullptr;
   bool failed_ = false;
   long rules_ = 0;
+  int holds_ = 0;
   std::string text_;
   std::string consoleOut_;
   std::string consoleErr_;

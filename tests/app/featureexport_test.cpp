@@ -228,11 +228,11 @@ TEST_F(FeatureExport, RoundTripShapesAsTheOriginal) {
                                         shapeStub ? out + "features.otf" : std::string("-"), textFile, n2g}),
               "equal\n");
   }
-  // makeotfexe takes all but FreeSerif, on which it ends by a segmentation
-  // fault after reading the whole file (feaLib's copy shapes as the original).
+  // makeotfexe takes them all (FreeSerif's lookups without rules stand as
+  // comments: a block without rules made it end by a segmentation fault).
   EXPECT_EQ(outcomes,
             "DejaVuSans.ttf compiled\nDejaVuSerif.ttf compiled\nNotoSans-Regular.ttf compiled\n"
-            "LiberationSans-Regular.ttf compiled\nFreeSerif.otf refused\nGentiumPlus-Regular.ttf compiled\n"
+            "LiberationSans-Regular.ttf compiled\nFreeSerif.otf compiled\nGentiumPlus-Regular.ttf compiled\n"
             "lmroman10-regular.otf compiled\n");
 }
 

@@ -4,7 +4,11 @@
 # lookups called at one position; and a context substitution of format 2
 # whose rules use class 0 (built by hand: feaLib makes chaining lookups only).
 #
-#   python3 fea_context_fixture.py OUT.ttf
+#   python3 fea_context_fixture.py OUT.ttf [ruleless-callee]
+#
+# With "ruleless-callee" two lookups follow: a context substitution of
+# format 1 (which the export cannot write, so its lookup holds no rule) and
+# a chaining lookup whose rules call it, alone and beside lookup 0.
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -130,6 +134,20 @@ add(6, [chain2(['a', 'b', 'e'], None, {'a': 1, 'b': 1, 'e': 2}, None,
 add(6, [chain2(['a', 'b'], None, AB, None, [None, [([], [2], [], [(0, 0), (0, 1), (1, 0)])]])])
 # Context format 2 whose rules use class 0: class set 0 and a class 0 in a rule.
 add(5, [context2(['a', 'b', 'e', 'g'], AB, [[([1], [(0, 0)]), ([2, 0], [(2, 0)])], [([0, 2], [(0, 0), (1, 1)])], None])])
+if len(sys.argv) > 2 and sys.argv[2] == 'ruleless-callee':
+    st = ot.ContextSubst()
+    st.Format = 1
+    st.Coverage = coverage(['a'])
+    rule = ot.SubRule()
+    rule.Input, rule.GlyphCount = ['b'], 2
+    rule.SubstLookupRecord = records([(0, 0)], ot.SubstLookupRecord)
+    rule.SubstCount = 1
+    rules = ot.SubRuleSet()
+    rules.SubRule, rules.SubRuleCount = [rule], 1
+    st.SubRuleSet, st.SubRuleSetCount = [rules], 1
+    add(5, [st])
+    callee = gsub.LookupList.LookupCount - 1
+    add(6, [chain2(['a', 'b'], None, AB, None, [None, [([], [2], [], [(0, callee)]), ([], [1], [], [(0, callee), (1, 0)])]])])
 feature = gsub.FeatureList.FeatureRecord[0].Feature
 feature.LookupCount = len(feature.LookupListIndex)
 font.save(sys.argv[1])

@@ -198,6 +198,49 @@ TEST(FeaExportFonts, ClassBasedContextsRoundTripThroughFeaLib) {
             "equal");
 }
 
+// A lookup whose only subtable the export cannot write holds no rule: it
+// gets no lookup block (makeotfexe ends by a segmentation fault on a block
+// without rules after substitutions), and the rules that call it keep their
+// other calls, or become "ignore" rules when none is left (a rule that
+// matches and does nothing); feaLib compiles the rest to the same meaning.
+TEST(FeaExportFonts, LookupWithoutRulesHasNoBlockAndNoCalls) {
+  quilltest::TempDir dir;
+  const std::string fixture = dir.file("context.ttf");
+  int code = 0;
+  quilltest::runPythonFile({quilltest::dataPath("fea_context_fixture.py"), fixture, "ruleless-callee"}, &code);
+  ASSERT_EQ(code, 0);
+  featest::FontTables font(fixture);
+  ASSERT_NE(font.gsub, nullptr);
+  ASSERT_EQ(font.gsub->LookupList.LookupCount, 9);
+  const FeaGlyphNames names = featureGlyphNames(font.fontNames);
+  FeaOutput out(FeaOutput::Console::Collect);
+  FeaExportTables tables;
+  tables.gsub = font.gsub;
+  exportFeatureFile2fea(tables, names, out);
+  const std::string& text = out.text();
+  EXPECT_EQ(text.find("\nlookup GSUB_LOOKUP_00007"), std::string::npos) << text;
+  EXPECT_NE(text.find("# lookup GSUB_LOOKUP_00007 holds no rule\n# context substitution format 1 is not exported\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("' lookup GSUB_LOOKUP_00007"), std::string::npos) << text;
+  EXPECT_EQ(text.find("lookup GSUB_LOOKUP_00007;"), std::string::npos) << text;
+  EXPECT_NE(text.find("        # lookup GSUB_LOOKUP_00007 holds no rule\n"), std::string::npos) << text;
+  const size_t caller = text.find("\nlookup GSUB_LOOKUP_00008");
+  ASSERT_NE(caller, std::string::npos);
+  const std::string body = text.substr(caller, text.find("} GSUB_LOOKUP_00008;", caller) - caller);
+  EXPECT_NE(body.find("    ignore sub "), std::string::npos) << body;
+  EXPECT_NE(body.find("' lookup GSUB_LOOKUP_00000"), std::string::npos) << body;
+  std::vector<std::string> reasonsOf8, reasonsOf7;
+  for (const auto& o : out.omissions()) (o.lookup == 8 ? reasonsOf8 : reasonsOf7).push_back(o.reason);
+  EXPECT_EQ(reasonsOf7, std::vector<std::string>{"context substitution format 1 is not exported"});
+  EXPECT_EQ(reasonsOf8, std::vector<std::string>(2, "a lookup record calls lookup 7, which holds no rule"));
+  // Before, feaLib failed on the call of a lookup block without rules; the
+  // other lookups keep their meaning.
+  EXPECT_EQ(featest::compareWithFeaLib(fixture, 0, text, names.all(), {"GSUB"}, dir,
+                                       {"--skip=GSUB:7", "--skip=GSUB:8"}),
+            "equal");
+}
+
 // The stub font of the compiler driver, made of DejaVu Sans' layout tables
 // and a name table: fontTools reads it with its checksums checked, the
 // directory is sorted with the right search fields, the data stand in the

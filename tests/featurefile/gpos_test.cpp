@@ -208,7 +208,15 @@ std::string body(const std::string& text, int lookup) {
   std::snprintf(open, sizeof open, "lookup GPOS_LOOKUP_%05d ", lookup);
   std::snprintf(close, sizeof close, "} GPOS_LOOKUP_%05d;", lookup);
   const size_t a = text.find(open), b = text.find(close);
-  if (a == std::string::npos || b == std::string::npos) return "<no block>";
+  if (a == std::string::npos || b == std::string::npos) {
+    // A lookup without rules has no block: "<no rule>" and the lines that
+    // stand under its comment instead.
+    const std::string note = std::string("# ") + open + "holds no rule\n";
+    const size_t n = text.find(note);
+    if (n == std::string::npos) return "<no block>";
+    const size_t start = n + note.size(), end = text.find("\n\n", start - 1);
+    return "<no rule>" + text.substr(start, end + 1 - start);
+  }
   const size_t start = text.find("{\n", a) + 2;
   return text.substr(start, b - start);
 }
@@ -276,7 +284,7 @@ TEST(FeaGposBodies, SingleAndPairAdjustments) {
       {4, " lookupflag 0;\n    pos [ \\g1] <0 0 0 0>\n        [ \\g5] <0 0 9 0>;\n"},
       {5, " lookupflag 8;\n    pos \\g1 <0 0 20 0>;\n"},
       {6, " lookupflag 0;\n    pos \\g1 <0 0 20 0>;\n"},
-      {7, " lookupflag 0;\n# unknown lookup type 10\n# unknown lookup type 10\n"},
+      {7, "<no rule># unknown lookup type 10\n# unknown lookup type 10\n"},
       {8,
        " lookupflag 0;\n#        ExtensionLookupType 1\n#        (This extension points to a "
        "GPOS_LOOKUP_TYPE_SINGLE_ADJUSTMENT)\n    pos \\g1 <0 0 20 0>;\n#        ExtensionLookupType 1\n"

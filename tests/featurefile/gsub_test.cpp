@@ -47,7 +47,15 @@ std::string body(const std::string& text, int lookup) {
   std::snprintf(open, sizeof open, "lookup GSUB_LOOKUP_%05d ", lookup);
   std::snprintf(close, sizeof close, "} GSUB_LOOKUP_%05d;", lookup);
   const size_t a = text.find(open), b = text.find(close);
-  if (a == std::string::npos || b == std::string::npos) return "<no block>";
+  if (a == std::string::npos || b == std::string::npos) {
+    // A lookup without rules has no block: "<no rule>" and the lines that
+    // stand under its comment instead.
+    const std::string note = std::string("# ") + open + "holds no rule\n";
+    const size_t n = text.find(note);
+    if (n == std::string::npos) return "<no block>";
+    const size_t start = n + note.size(), end = text.find("\n\n", start - 1);
+    return "<no rule>" + text.substr(start, end + 1 - start);
+  }
   const size_t start = text.find("{\n", a) + 2;
   return text.substr(start, b - start);
 }
@@ -230,12 +238,12 @@ TEST(FeaGsubBodies, RulesOfEachLookupType) {
       {3, " lookupflag 0;\n    sub \\g1 by NULL;\n    sub \\g2 by \\g3 \\g4 ;\n"},
       {4, " lookupflag 0;\n    sub \\g1 from [\\g5];\n    sub \\g2 from [\\g6 \\g7];\n"},
       {5, " lookupflag 0;\n    sub \\g1 by \\g9;\n"},
-      {6, " lookupflag 0;\n"},
+      {6, "<no rule>"},
       {7,
        " lookupflag 0;\n# ERROR: unexpected, NumberOfCoverageValues 3 != SequenceCount 2\n    sub \\g1 by \\g4 ;\n"
        "    sub \\g2 by \\g5 ;\n"},
-      {8, " lookupflag 0;\n# unknown lookup type 10\n"},
-      {9, ""},
+      {8, "<no rule># unknown lookup type 10\n"},
+      {9, "<no rule>"},
       {10,
        " lookupflag 0;\n    sub \\g1 by \\g4;\n    sub \\g2 by \\g5;\n subtable;\n"
        "    # \\g2 is covered by an earlier subtable\n    sub \\g3 by \\g8;\n"},

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "featurefile/feacompiler.h"
+#include "featurefile/featureexport.h"
 #include "featurefile/makeotf.h"
 #include "featurefile/name2gid.h"
+#include "tests/featurefile/gsubfixture.h"
 #include "tests/support/testsupport.h"
 
 namespace fea_makeotf_test {
@@ -184,6 +186,45 @@ TEST(FeaMakeotf, FailingProgramsLeaveNothing) {
     EXPECT_TRUE(r.outEmpty()) << c.name;
     EXPECT_TRUE(r.tempEmpty()) << c.name;
   }
+}
+
+// makeotfexe ends by a segmentation fault on a lookup block that holds no
+// rule (only its lookupflag) after substitution rules; the driver reports
+// the crash as the run's failure. The export writes such a lookup as a
+// comment, and the same lookups then compile.
+TEST(FeaMakeotf, LookupWithoutRulesAfterSubstitutions) {
+  if (!hasCompiler()) GTEST_SKIP() << "afdko-bin is not installed";
+  const std::string table = "0; .notdef\n1; f\n2; i\n3; f_i\n";
+  MakeotfBackend backend;
+  {
+    CompilerRun r("lookup A {\n lookupflag 0;\n    sub f i by f_i;\n} A;\nlookup B {\n lookupflag 0;\n} B;\n", table);
+    EXPECT_EQ(r.run(backend), 1);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages.back(), "HOT [FATAL] the feature compiler ended by signal 11 (Segmentation fault)")
+        << linesOf(gMessages);
+    EXPECT_TRUE(r.outEmpty());
+    EXPECT_TRUE(r.tempEmpty());
+  }
+  // 'liga': a ligature, a lookup of an unknown type and one without
+  // subtables.
+  feafixture::Gsub g;
+  g.lookupCount(3);
+  g.ligatureSub(0, {1}, {{{{2}, 3}}});
+  g.subtable(1, 10, 1, nullptr);
+  g.feature("liga", {0, 1, 2});
+  const LangSysTable dflt = g.langSys({0});
+  g.script("DFLT", &dflt, {});
+  FeaOutput out(FeaOutput::Console::Collect);
+  FeaExportTables tables;
+  tables.gsub = &g.table;
+  exportFeatureFile2fea(tables, featureGlyphNames({".notdef", "f", "i", "f_i"}), out);
+  for (const char* lookup : {"GSUB_LOOKUP_00001", "GSUB_LOOKUP_00002"}) {
+    EXPECT_EQ(out.text().find(std::string("\nlookup ") + lookup), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find(std::string("# lookup ") + lookup + " holds no rule\n"), std::string::npos) << out.text();
+  }
+  CompilerRun r(out.text(), table);
+  ASSERT_EQ(r.run(backend), 0) << linesOf(gMessages) << out.text();
+  EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("makeotf_check.py"), "ligatures", r.stub(), r.names}), "1,2>3\n");
 }
 
 TEST(FeaMakeotf, GlyphLimit) {

@@ -186,4 +186,31 @@ TEST(FeaOutputFile, WritesThroughToTheFileInBlocks) {
   EXPECT_EQ(text.substr(text.size() - 14), "# two\n# lines\n");
 }
 
+// While held, text past a block's size stays in memory, so that a writer can
+// take back a lookup that turned out to hold no rule after the file has had
+// blocks written already.
+TEST(FeaOutputFile, HeldTextCanBeReplacedAfterEarlierBlocksWentOut) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  FeaOutput out;
+  out.toFile(file);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 70; ++i) out.put(line + "\n");  // one block goes out
+  out.hold();
+  const size_t from = out.text().size();
+  for (int i = 0; i < 100; ++i) out.put(line + "\n");
+  out.replaceFrom(from, "# taken back\n");
+  out.release();
+  out.write("end\n");
+  ASSERT_TRUE(out.finish());
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  std::fclose(file);
+  EXPECT_EQ(text.size(), 70 * 1001 + 13 + 4);
+  EXPECT_EQ(text.substr(text.size() - 17), "# taken back\nend\n");
+}
+
 }  // namespace fea_utils_test
