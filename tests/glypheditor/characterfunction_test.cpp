@@ -37,6 +37,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/glyphmodel/fakefont.h"
 #include "tests/nodes/apptesting.h"
+#include "tests/glypheditor/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace characterfunction_test {
@@ -45,29 +46,7 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-// A copy of a font in a private folder, opened as a writable document.
-struct FontDoc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit FontDoc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-  // Saves under a new name in the folder; the new path, empty on failure.
-  std::string saveAs(const std::string& name) {
-    const std::string out = dir.file(name);
-    hinting_install();  // the glyf writer's encoder, as the program installs it
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
-    return status == 1 ? out : std::string();
-  }
-};
+using quilltest::FontDoc;
 
 // Presses pick the nearest point, moves drag it in one open step, the
 // release closes the step.

@@ -28,6 +28,7 @@
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
+#include "tests/glypheditor/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace affinehandles_test {
@@ -45,27 +46,7 @@ void expectSame(const QTransform& a, const QTransform& b, const std::string& wha
   EXPECT_DOUBLE_EQ(a.dy(), b.dy()) << what;
 }
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-  std::string saveAs(const std::string& name) {
-    const std::string out = dir.file(name);
-    hinting_install();
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
-    return status == 1 ? out : std::string();
-  }
-};
+using Doc = quilltest::FontDoc;
 
 // A shown glyph editor window on "O" with the outer contour selected and
 // the affine transformation tool.

@@ -30,6 +30,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/outline/rasteroracle.h"
+#include "tests/glypheditor/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace outlinetools_test {
@@ -158,27 +159,7 @@ std::vector<std::vector<double>> contourAreas(const std::string& glyph, const st
   return result;
 }
 
-struct FontDoc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit FontDoc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-  std::string saveAs(const std::string& name) {
-    const std::string out = dir.file(name);
-    hinting_install();
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
-    return status == 1 ? out : std::string();
-  }
-};
+using quilltest::FontDoc;
 
 struct Messages {
   quilltest::StreamCapture capture;
