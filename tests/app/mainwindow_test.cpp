@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QCheckBox>
 #include <QTest>
 #include <QSet>
@@ -58,6 +59,8 @@
 #include "viewers/opentrigger.h"
 #include "viewers/viewerhelpers.h"
 #include "viewers/charwidget.h"
+#include "viewers/charselector.h"
+#include "nodes/validator.h"
 
 namespace mainwindow_test {
 
@@ -1030,6 +1033,94 @@ TEST_F(GlyphCopyTool, FollowsTheOpenFilesAndTheirGlyphLists) {
   EXPECT_EQ(copier->sourceFile(), sans);
   EXPECT_EQ(copier->targetFile(), sans);
   EXPECT_EQ(copier->m_target_scroll->maximum(), 6253);
+}
+
+// ---- the glyph selector over widgets of its owner
+
+struct SelectorForm {
+  QWidget owner;
+  QComboBox* files = new QComboBox(&owner);
+  QComboBox* fonts = new QComboBox(&owner);
+  QPushButton* openButton = new QPushButton(&owner);
+  QVYRffCharWidget* cell = new QVYRffCharWidget(&owner);
+  QScrollBar* scroll = new QScrollBar(&owner);
+  QLineEdit* gid = new QLineEdit(&owner);
+  QLineEdit* code = new QLineEdit(&owner);
+  QLabel* gidLabel = new QLabel(&owner);
+  QLabel* codeLabel = new QLabel(&owner);
+  QVYRffCharSelector* selector =
+      new QVYRffCharSelector(&owner, files, fonts, openButton, cell, scroll, gid, code, gidLabel, codeLabel);
+};
+
+TEST_F(MainWindow, CharSelectorKeepsItsWidgetsInStep) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  QVYRffFile* liberation = open("LiberationSans-Regular.ttf");
+  ASSERT_TRUE(sans && liberation);
+  SelectorForm f;
+  QSignalSpy picks(f.selector, &QVYRffCharSelector::selChanged);
+  // The first file, font 0, glyph index 0.
+  ASSERT_EQ(f.files->count(), 2);
+  EXPECT_EQ(f.files->currentIndex(), 0);
+  QVYRffFile* first = comboFileNode(f.files);
+  EXPECT_EQ(f.cell->fontFile(), first);
+  EXPECT_EQ(f.cell->glyphId(), 0u);
+  EXPECT_EQ(f.scroll->value(), 0);
+  EXPECT_EQ(f.gid->text(), "0");
+  EXPECT_EQ(f.cell->zoomIndex(), 10);
+
+  // A typed code moves the scroll bar and the GID edit with one pick.
+  typeInto(f.code, "0x41");
+  EXPECT_EQ(f.cell->glyphId(), 36u);
+  EXPECT_EQ(f.scroll->value(), 36);
+  EXPECT_EQ(f.gid->text(), "36");
+  EXPECT_EQ(picks.count(), 1);
+  f.selector->setGid(36);
+  EXPECT_EQ(picks.count(), 1);
+  // An unmapped code stays on glyph 0 and keeps the code.
+  typeInto(f.code, "0xE000");
+  EXPECT_EQ(f.cell->glyphId(), 0u);
+  EXPECT_EQ(f.code->text(), f.selector->codeType()->longText(0xE000));
+  EXPECT_EQ(picks.count(), 2);
+
+  // Codes of a 'cmap' subtable are hexadecimal, 16-bit for code width 2.
+  for (QVYRffFile* file : {sans, liberation}) {
+    selectComboFile(f.files, file);
+    EXPECT_EQ(f.selector->codeType()->mode(), QVYRValidator::Hexadecimal);
+    EXPECT_EQ(f.selector->codeType()->type(), file == sans ? QVYRValidator::ULong : QVYRValidator::UShort);
+    EXPECT_GT(f.selector->codeCount(), 0);
+    EXPECT_FALSE(f.code->isHidden());
+  }
+
+  // A font switch in a collection keeps the typed code, else the GID.
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  ASSERT_EQ(f.files->count(), 3);
+  selectComboFile(f.files, cjk);
+  ASSERT_GT(f.fonts->count(), 1);
+  typeInto(f.code, "0x4E73");
+  EXPECT_EQ(f.cell->glyphId(), 9632u);
+  f.fonts->setCurrentIndex(1);
+  EXPECT_EQ(f.cell->fontIndex(), 1u);
+  EXPECT_EQ(f.cell->glyphId(), 62074u);
+  EXPECT_EQ(f.code->text(), f.selector->codeType()->longText(0x4E73));
+  f.fonts->setCurrentIndex(0);
+  f.code->clear();
+  f.selector->setGid(858);
+  EXPECT_TRUE(f.code->text().isEmpty());
+  f.fonts->setCurrentIndex(1);
+  EXPECT_EQ(f.cell->glyphId(), 858u);
+  EXPECT_EQ(f.scroll->value(), 858);
+
+  // Closing the current file rebinds the widgets to the file then current.
+  choose(cjk, "/");
+  window->fileClose();
+  ASSERT_EQ(f.files->count(), 2);
+  QVYRffFile* now = comboFileNode(f.files);
+  ASSERT_TRUE(now == sans || now == liberation);
+  EXPECT_EQ(f.cell->fontFile(), now);
+  EXPECT_EQ(f.cell->fontIndex(), 0u);
+  EXPECT_TRUE(f.fonts->isHidden());
+  EXPECT_EQ(f.scroll->maximum(), otfNumGlyphs(now) - 1);
 }
 
 }  // namespace mainwindow_test
