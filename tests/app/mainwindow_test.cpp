@@ -51,6 +51,7 @@
 #include "nodes/display.h"
 #include "nodes/file.h"
 #include "nodes/prompt.h"
+#include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 #include "viewers/checker.h"
@@ -999,6 +1000,18 @@ TEST_F(GlyphCopyTool, ApplyAppendsAsksToSaveAndReportsFailures) {
 }
 
 TEST_F(GlyphCopyTool, FollowsTheOpenFilesAndTheirGlyphLists) {
+  // The next tool opens where the last one was left.
+  copier->setGeometry(QRect(50, 60, 720, 660));
+  copier->writeSettings();
+  copier->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window->findChild<OTFGlyfCopyTool*>(), nullptr);
+  tool("glyphCopyTool")->trigger();
+  copier = window->findChild<OTFGlyfCopyTool*>();
+  ASSERT_NE(copier, nullptr);
+  EXPECT_EQ(copier->geometry(), QRect(50, 60, 720, 660));
+  EXPECT_TRUE(vyrSettings().contains("/tool/glyfcopy/geometry"));
+
   // "same as source font" ties the target to the source, also later on.
   sides(liberation, sans);
   copier->m_same_as_source_checkbox->setChecked(true);
