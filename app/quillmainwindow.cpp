@@ -18,6 +18,7 @@
 #include "nodes/file.h"
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
+#include "viewers/glyfcopytool.h"
 
 namespace {
 // The tools whose windows are still to come say so once when asked for.
@@ -164,8 +165,10 @@ QWidget* QuillMainWindow::createChecker(QVYRffFile* file, uint fontIndex) {
 }
 
 QWidget* QuillMainWindow::createGlyfCopyTool() {
-  notAvailable(tr("[NOTE] The glyph copy tool is not available yet."));
-  return nullptr;
+  auto* tool = new OTFGlyfCopyTool(this, Qt::Window);
+  tool->setAttribute(Qt::WA_DeleteOnClose);
+  tool->show();
+  return tool;
 }
 
 QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint glyphIndex) {
