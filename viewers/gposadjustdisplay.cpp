@@ -484,7 +484,9 @@ void OTFGPOSDisplay3::updateTextView() {
   const uint32_t gid = uint32_t(state.glyph1);
   const auto& v = state.value1;
   m_text_view->setCharacter(0, 0, file, fontIndex, gid, scale, scale, 0, 0, 0, 0, flags, referenceColor, 0);
-  const QRectF box = static_cast<const QGraphicsItem*>(m_text_view->item(0, 0))->boundingRect();
+  // The glyph's own drawing rectangle: the item's rectangle in the scene
+  // also holds the scene's margins, which grow with every drawing.
+  const QRectF box = static_cast<QVYRffCharacter*>(m_text_view->item(0, 0))->boundingRect();
   if (vertical)
     m_text_view->setRowPosition(1, box.width(), 0);
   else

@@ -318,7 +318,7 @@ TEST(GposAdjustment, SingleAdjustmentTextView) {
     const Rows rows = lookupRows(c.font, c.fontIndex < 0 ? 0 : c.fontIndex, c.lookup);
     OTFGPOSDisplay3 view;
     view.m_ppem_spinbox->setValue(160);
-    view.resize(700, 500);
+    view.resize(700, 700);
     QVYRffList* lookup = doc.lookup(c.lookup, c.fontIndex);
     ASSERT_NE(lookup, nullptr);
     view.setLookup(lookup);
@@ -340,7 +340,14 @@ TEST(GposAdjustment, SingleAdjustmentTextView) {
       EXPECT_NEAR(shift.x(), r.v1[0] * 160.0 / upem, 0.01);
       EXPECT_NEAR(-shift.y(), r.v1[1] * 160.0 / upem, 0.01);
       EXPECT_NEAR(green->deviceAdvanceWidth() - red->deviceAdvanceWidth(), r.v1[2] * 160.0 / upem, 0.01);
+      // Row 1 lies below row 0's glyph, the same place at every drawing.
+      const QPointF below = green->pos();
+      EXPECT_GT(below.y(), 0);
+      EXPECT_EQ(below.x(), 0);
+      view.watchFormat();
+      EXPECT_EQ(view.m_text_view->item(1, 0)->pos(), below);
     }
+    view.m_scrollBar->setValue(std::min(3, view.m_scrollBar->maximum()));
     view.show();
     QCoreApplication::processEvents();
     view.grab().save(QString::fromStdString(quilltest::outputDir() + "/OTFGPOSDisplay3-" +
