@@ -75,6 +75,35 @@ int rowCountOf(QVYRffXNode& list) {
   return l ? l->count() : 0;
 }
 
+// The texts of both views, each in its view's own translation context; the
+// shared code translates them with the context of the view it serves.
+[[maybe_unused]] const char* const lineViewTexts[] = {
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "[NOTE] 'GPOS' positioning format %1 not supported for lookup type %2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "Glyph Index"),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "Class Value"),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "SubTable information not available."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "SubTable#%1, "),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (one value for all glyphs), GIDValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (one value for each glyph), GIDValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (unknown format), value list #%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (glyph index based), GIDPairValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (glyph class based), ClassPairValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (unknown format), pair value list #%2."),
+};
+[[maybe_unused]] const char* const textViewTexts[] = {
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "[NOTE] 'GPOS' positioning format %1 not supported for lookup type %2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "Glyph Index"),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "Class Value"),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "SubTable information not available."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "SubTable#%1, "),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (one value for all glyphs), GIDValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (one value for each glyph), GIDValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (unknown format), value list #%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (glyph index based), GIDPairValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (glyph class based), ClassPairValues#%2."),
+    QT_TRANSLATE_NOOP("OTFGPOSDisplay3", "PosFormat %1 (unknown format), pair value list #%2."),
+};
+
 }  // namespace
 
 void GposAdjustmentRecords::selectSubtable(OTFLookupDisplay* view, int s, const char* context) {
@@ -259,16 +288,16 @@ QString GposAdjustmentRecords::subtitle(int p, int lookupType, const char* conte
   const char* text = "PosFormat %1 (unknown format), value list #%2.";
   if (lookupType == 1) {
     if (posFormat == 1)
-      text = QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (one value for all glyphs), GIDValues#%2.");
+      text = "PosFormat %1 (one value for all glyphs), GIDValues#%2.";
     else if (posFormat == 2)
-      text = QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (one value for each glyph), GIDValues#%2.");
+      text = "PosFormat %1 (one value for each glyph), GIDValues#%2.";
   } else if (lookupType == 2) {
     if (posFormat == 1)
-      text = QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (glyph index based), GIDPairValues#%2.");
+      text = "PosFormat %1 (glyph index based), GIDPairValues#%2.";
     else if (posFormat == 2)
-      text = QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (glyph class based), ClassPairValues#%2.");
+      text = "PosFormat %1 (glyph class based), ClassPairValues#%2.";
     else
-      text = QT_TRANSLATE_NOOP("OTFGPOSDisplay1", "PosFormat %1 (unknown format), pair value list #%2.");
+      text = "PosFormat %1 (unknown format), pair value list #%2.";
   }
   return QCoreApplication::translate(context, "SubTable#%1, ").arg(s) +
          QCoreApplication::translate(context, text).arg(posFormat).arg(r);
