@@ -300,6 +300,28 @@ TEST(GposAdjustment, WritingDirectionRule) {
   EXPECT_TRUE(pairView.m_ver_radio->isChecked());
   EXPECT_EQ(pairView.m_subtitle_label->text(), "SubTable#0, PosFormat 1 (glyph index based), GIDPairValues#0.");
   EXPECT_EQ(pairView.m_glyph1_label->text(), "Glyph Index");
+  // Drawn down the line: grey pair unadjusted, black pair with the Y values.
+  QVYRffTextScrollArea* line = pairView.m_textarea;
+  ASSERT_EQ(line->glyphCount(), 4);
+  const struct {
+    uint gid;
+    double offsetY, heightDelta;
+    uint flags;
+    const char* colour;
+  } drawn[] = {{1, 0, 0, 0x200041, "#c0c0c0"}, {2, 0, 0, 0x200041, "#c0c0c0"},
+               {1, 30, 40, 0x2000C1, "#000000"}, {2, -10, 0, 0x2000C1, "#000000"}};
+  for (int i = 0; i < 4; ++i) {
+    const QVYRffTextGlyph g = line->glyphEntry(i);
+    EXPECT_EQ(g.gid, drawn[i].gid) << i;
+    EXPECT_EQ(g.offsetX, 0) << i;
+    EXPECT_EQ(g.advanceDelta, 0) << i;
+    EXPECT_EQ(g.offsetY, drawn[i].offsetY) << i;
+    EXPECT_EQ(g.heightDelta, drawn[i].heightDelta) << i;
+    EXPECT_EQ(g.showFlags, drawn[i].flags) << i;
+    EXPECT_EQ(g.colour, QColor(drawn[i].colour)) << i;
+    EXPECT_EQ(g.x, 0) << i;
+  }
+  EXPECT_GT(line->glyphEntry(1).y, line->glyphEntry(0).y);
   // One entry: the text view's scroll bar is off.
   textView.setLookup(doc.lookup(1));
   EXPECT_FALSE(textView.m_scrollBar->isEnabled());
@@ -374,7 +396,8 @@ TEST(GposAdjustment, PairLookupOnTextViewAndSharedPpem) {
   OTFGPOSDisplay3 refusing;
   refusing.setLookup(doc.lookup(15));
   EXPECT_FALSE(refusing.canShowLookup());
-  EXPECT_FALSE(refusing.isVisibleTo(nullptr) && refusing.isVisible());
+  EXPECT_TRUE(refusing.isHidden());
+  EXPECT_TRUE(refusing.records().entries.empty());
 
   // The CJK 'palt' lookup on the line view, grabbed.
   Doc cjk(notoCjk);
