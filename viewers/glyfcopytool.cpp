@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr uint32_t noindex = QVYRffFont::noindex;
+constexpr uint32_t kNoGlyph = QVYRffFont::noindex;
 
 QVYRffOTF* fileAt(QComboBox* combo, int item) {
   QVYRffFile* file = comboFileNode(combo, item);
@@ -46,20 +46,20 @@ uint32_t readValue(const QVYRValidator* type, const QLineEdit* edit) {
 }
 
 uint32_t gidOfUnicode(QVYRffOTFMainNode* main, uint32_t code) {
-  if (!main || code == 0) return noindex;
+  if (!main || code == 0) return kNoGlyph;
   QVYRffGlyphServices* services = main->glyphServices();
-  return services ? services->gidOfUnicode(code) : noindex;
+  return services ? services->gidOfUnicode(code) : kNoGlyph;
 }
 
 uint32_t unicodeOfGid(QVYRffOTFMainNode* main, uint32_t gid) {
-  return main && gid != noindex ? main->unicodeOfGid(gid) : 0;
+  return main && gid != kNoGlyph ? main->unicodeOfGid(gid) : 0;
 }
 
 uint32_t glyphCount(QVYRffOTF* file, uint32_t fontIndex) {
   QVYRffFont* font = QVYRffFont::fontOf(file);
   if (!font) return 0;
   const uint32_t n = font->numGlyphs(fontIndex);
-  return n == noindex ? 0 : n;
+  return n == kNoGlyph ? 0 : n;
 }
 
 // Whether a change at path touches what a side shows of font fontIndex of
@@ -147,7 +147,7 @@ void OTFGlyfCopyTool::apply() {
   QVYRffOTF* target = targetFile();
   const QVYRffXNode targetRef(target);
   const bool supersede = m_supersede_checkbox->isChecked();
-  const uint32_t targetGid = supersede ? m_target_charwidget->glyphId() : noindex;
+  const uint32_t targetGid = supersede ? m_target_charwidget->glyphId() : kNoGlyph;
   copying = true;
   const QString result = copyGlyph(source, sourceFontIndex(), targetRef, targetFontIndex(),
                                    m_source_charwidget->glyphId(), targetGid, targetUnicode(),
@@ -170,7 +170,7 @@ void OTFGlyfCopyTool::apply() {
       report(tr("[WARNING] Glyph display may fail because target font has not been saved."));
   }
   updateTargetScroll(m_target_ttc_combo->currentIndex());
-  if (targetGid == noindex) m_target_scroll->setValue(m_target_scroll->maximum());
+  if (targetGid == kNoGlyph) m_target_scroll->setValue(m_target_scroll->maximum());
   if (sourceDoc && sourceDoc == target &&
       m_source_ttc_combo->currentIndex() == m_target_ttc_combo->currentIndex())
     updateSourceScroll(m_source_ttc_combo->currentIndex());
@@ -233,7 +233,7 @@ void OTFGlyfCopyTool::updateSourceScroll(int fontIndex) {
   QVYRffOTF* file = sourceFile();
   const uint32_t n = glyphCount(file, index);
   sourceMainNode = file ? otfMainNode(file, index) : nullptr;
-  sourceUnicodeValidator->setType(sourceMainNode && sourceMainNode->fullUnicodeSubtable() != noindex
+  sourceUnicodeValidator->setType(sourceMainNode && sourceMainNode->fullUnicodeSubtable() != kNoGlyph
                                       ? QVYRValidator::ULong
                                       : QVYRValidator::UShort);
   m_source_charwidget->setFontInfo(file, index);
@@ -259,12 +259,12 @@ void OTFGlyfCopyTool::updateTargetScroll(int fontIndex) {
   selectTargetGlyph(gid, true);
 }
 
-void OTFGlyfCopyTool::updateSourceCharWidget(int value) { selectSourceGlyph(value < 0 ? noindex : uint32_t(value), true); }
-void OTFGlyfCopyTool::updateTargetCharWidget(int value) { selectTargetGlyph(value < 0 ? noindex : uint32_t(value), true); }
+void OTFGlyfCopyTool::updateSourceCharWidget(int value) { selectSourceGlyph(value < 0 ? kNoGlyph : uint32_t(value), true); }
+void OTFGlyfCopyTool::updateTargetCharWidget(int value) { selectTargetGlyph(value < 0 ? kNoGlyph : uint32_t(value), true); }
 
 void OTFGlyfCopyTool::selectSourceGlyph(uint32_t gid, bool showCode) {
   const uint32_t m = uint32_t(m_source_scroll->maximum());
-  if (gid == noindex) gid = 0;
+  if (gid == kNoGlyph) gid = 0;
   if (gid > m) gid = m;
   if (m_source_charwidget->glyphId() != gid) {
     const QSignalBlocker block(m_source_charwidget);
@@ -288,9 +288,9 @@ void OTFGlyfCopyTool::selectTargetGlyph(uint32_t gid, bool showCode) {
   const uint32_t currentCode = unicodeOfGid(targetMainNode, shown);
   // In supersede mode a code the target does not map leaves a target glyph
   // without a code of its own where it is.
-  if (!(showCode || (gid != noindex && gid <= m) || currentCode != 0 || !m_supersede_checkbox->isChecked()))
+  if (!(showCode || (gid != kNoGlyph && gid <= m) || currentCode != 0 || !m_supersede_checkbox->isChecked()))
     return;
-  if (gid == noindex) gid = 0;
+  if (gid == kNoGlyph) gid = 0;
   if (gid > m) gid = m;
   if (shown != gid) {
     const QSignalBlocker block(m_target_charwidget);
