@@ -15,6 +15,7 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/contours.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -363,7 +364,7 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
     const Range r = rangeOf(d, c);
     if (r.last > n) break;
     for (int i = r.first + 1; i <= r.last; ++i)
-      if (labels[i - 1] == 15) labels[i - 1] = 13;
+      if (labels[i - 1] == KXB_SOFT) labels[i - 1] = KXB_ANCHOR;
     contour_start_(r.first, r.last, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n));
   }
   if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;

@@ -14,6 +14,7 @@
 #include "outline/contourdir.h"
 #include "outline/ikfile.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace ikdb_detail {
 
@@ -543,7 +544,7 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
     pc[2] = 2;
   } else if (kind == Kind::BE) {
     int32_t count = 0;
-    for (int64_t i = 1; i <= n; ++i) count += labels[i] == 12;
+    for (int64_t i = 1; i <= n; ++i) count += labels[i] == KXB_START;
     int32_t st = 0;
     if (count == 0) {
       ikf_be_contour_entry(0, 0, 0, 0, pc, st);
@@ -551,9 +552,9 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
       int32_t number = 0;
       int64_t first = 1;
       for (int64_t i = 1; i <= n && st == 0; ++i) {
-        if (labels[i] == 12) first = i;
-        const bool lastOfContour = i == n || labels[i + 1] == 12;
-        if (labels[first] == 12 && lastOfContour) {
+        if (labels[i] == KXB_START) first = i;
+        const bool lastOfContour = i == n || labels[i + 1] == KXB_START;
+        if (labels[first] == KXB_START && lastOfContour) {
           ++number;
           ikf_be_contour_entry(count, number, int32_t(2 * first + 1), int32_t(i - first + 1), pc, st);
         }
@@ -598,8 +599,8 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
     } else {
       xw = roundWord((double(x[i]) - xMin) / scale + 1);
       yw = roundWord(double(y[i]) / scale + 1 - yStored);
-      bool nx = lab == 12 || lab == 13, ny = lab == 13 || lab == 15;
-      if (kind == Kind::BE && lab == 15 && (i == 1 || labels[i - 1] != 14)) nx = ny = true;
+      bool nx = lab == KXB_START || lab == KXB_ANCHOR, ny = lab == KXB_ANCHOR || lab == KXB_SOFT;
+      if (kind == Kind::BE && lab == KXB_SOFT && (i == 1 || labels[i - 1] != KXB_CONTROL)) nx = ny = true;
       if (nx) xw = -xw;
       if (ny) yw = -yw;
     }
@@ -652,7 +653,7 @@ void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int1
       y[i] = float(yw);
       continue;
     }
-    labels[i] = xw < 0 ? (yw < 0 ? 13 : 12) : (yw < 0 ? 15 : 14);
+    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
     const double sub = kind == Kind::BE ? xStored : 0;
     x[i] = float((std::abs(xw) - sub - 1) * scale);
     y[i] = float((std::abs(yw) + yStored - 1) * scale);

@@ -9,6 +9,7 @@
 
 #include "fontlib/basics.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -257,8 +258,8 @@ int kxb_walk_contour(void* user, int32_t contour, int32_t first, int32_t last, i
     }
     const int32_t prev = b == first ? last - 1 : b - 1;
     const int32_t next = b == last ? first + 1 : b + 1;
-    const bool curve = (labels[b] > 13 && labels[b] != 15) ||
-                       (labels[b] == 15 && (labels[prev] == 14 || labels[next] == 14));
+    const bool curve = (labels[b] > KXB_ANCHOR && labels[b] != KXB_SOFT) ||
+                       (labels[b] == KXB_SOFT && (labels[prev] == KXB_CONTROL || labels[next] == KXB_CONTROL));
     if (curve) {
       float t[2] = {tx[b], ty[b]};
       clamp_unit(&t[0]);

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
-#include "outline/boolean/booltrace.h"
 #include "outline/boolean/boolsegments.h"
+#include "outline/boolean/booltrace.h"
 #include "outline/contours.h"
+#include "outline/kxb.h"
 
 namespace boolassemble {
 namespace {
@@ -48,7 +49,7 @@ class Writer {
     emit(lab, fx, fy, true);
   }
   // Added points on arcs and guide points.
-  void added(float fx, float fy) { emit(14, fx, fy, false); }
+  void added(float fx, float fy) { emit(KXB_CONTROL, fx, fy, false); }
   void startContour() { haveLast_ = false; }
 
  private:
@@ -142,11 +143,11 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
   const int V2 = walk.size() > 1 ? walk[1] : step(V1), V3 = step(V2);
   const int VLm1 = back(VL), VLm2 = back(VLm1);
   const float d1 = sq(ax, ay, st.x(V1), st.y(V1)), dL = sq(bx, by, st.x(VL), st.y(VL));
-  auto is1315 = [&](int v) { return lab(v) == 13 || lab(v) == 15; };
+  auto is1315 = [&](int v) { return lab(v) == KXB_ANCHOR || lab(v) == KXB_SOFT; };
 
   // Short pieces.
-  if (!onceMore && lab(V1) != 13) {
-    if (walk.size() == 2 && d1 < kStandIn && dL < kStandIn && lab(VL) != 13 && !(lab(V1) == 15 && lab(VL) == 15)) {
+  if (!onceMore && lab(V1) != KXB_ANCHOR) {
+    if (walk.size() == 2 && d1 < kStandIn && dL < kStandIn && lab(VL) != KXB_ANCHOR && !(lab(V1) == KXB_SOFT && lab(VL) == KXB_SOFT)) {
       const int s = segAfter(V1);
       if (line(s)) {
         w.junction(13, st.x(V1), st.y(V1));
@@ -173,12 +174,12 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
   bool v1Written = false;
   {
     const int s1p = segAfter(V1);
-    if (lab(V1) == 13 && line(s1)) {
+    if (lab(V1) == KXB_ANCHOR && line(s1)) {
       w.junction(13, st.x(V1), st.y(V1));
       v1Written = true;
     } else if (d1 >= kGuide) {
-      if (lab(V1) == 15 && line(s1) && is1315(V2)) {
-        st.label(V1) = 13;
+      if (lab(V1) == KXB_SOFT && line(s1) && is1315(V2)) {
+        st.label(V1) = KXB_ANCHOR;
         w.junction(13, st.x(V1), st.y(V1));
         v1Written = true;
       } else {
@@ -194,15 +195,15 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
           v1Written = true;
         }
       }
-    } else if (lab(V1) == 13) {
+    } else if (lab(V1) == KXB_ANCHOR) {
       w.junction(13, st.x(V1), st.y(V1));
       v1Written = true;
-    } else if (lab(V1) == 15 && (!line(s1) || d1 >= kStandIn)) {
-      if (is1315(V2)) st.label(V1) = 13;
+    } else if (lab(V1) == KXB_SOFT && (!line(s1) || d1 >= kStandIn)) {
+      if (is1315(V2)) st.label(V1) = KXB_ANCHOR;
       w.junction(lab(V1), st.x(V1), st.y(V1));
       v1Written = true;
     } else if (d1 >= kStandIn) {
-      if (lab(V1) == 0 && sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) >= kStandIn) st.label(V1) = 14;
+      if (lab(V1) == 0 && sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) >= kStandIn) st.label(V1) = KXB_CONTROL;
       if (lab(V1) != 0) {
         w.junction(lab(V1), st.x(V1), st.y(V1));
         v1Written = true;
@@ -218,7 +219,7 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
         }
         w.added(gx, gy);
       } else if (lab(V2) == 0 && sq(st.x(V2), st.y(V2), st.x(V3), st.y(V3)) >= kStandIn) {
-        st.label(V2) = 14;
+        st.label(V2) = KXB_CONTROL;
       }
     }
   }
@@ -228,11 +229,11 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
   // The end of the walk at VL.
   if (walk.size() == 1 && v1Written) return;
   const int s2p = segAfter(VLm1);
-  if (lab(VL) == 13 && line(s2)) {
+  if (lab(VL) == KXB_ANCHOR && line(s2)) {
     w.point(13, st.x(VL), st.y(VL));
   } else if (dL >= kGuide) {
-    if (lab(VL) == 15 && line(s2) && is1315(VLm1)) {
-      st.label(VL) = 13;
+    if (lab(VL) == KXB_SOFT && line(s2) && is1315(VLm1)) {
+      st.label(VL) = KXB_ANCHOR;
       w.point(13, st.x(VL), st.y(VL));
     } else {
       if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
@@ -244,13 +245,13 @@ void writePiece(Writer& w, int g, int ka, int pos, int kb) {
       }
       w.added(gx, gy);
     }
-  } else if (lab(VL) == 13) {
+  } else if (lab(VL) == KXB_ANCHOR) {
     w.point(13, st.x(VL), st.y(VL));
-  } else if (lab(VL) == 15 && (!line(s2) || dL >= kStandIn)) {
-    if (is1315(VLm1)) st.label(VL) = 13;
+  } else if (lab(VL) == KXB_SOFT && (!line(s2) || dL >= kStandIn)) {
+    if (is1315(VLm1)) st.label(VL) = KXB_ANCHOR;
     w.point(lab(VL), st.x(VL), st.y(VL));
   } else if (dL >= kStandIn) {
-    if (lab(VL) == 0 && sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) >= kStandIn) st.label(VL) = 14;
+    if (lab(VL) == 0 && sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) >= kStandIn) st.label(VL) = KXB_CONTROL;
     if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
   } else {
     if (sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) > kGuide) {
@@ -414,7 +415,7 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       const int c = res.result_end(i);
       const int first = st.first_segment(c);
       const int kept = st.label(first);
-      st.label(first) = 12;
+      st.label(first) = KXB_START;
       for (int k = first; k <= st.last_segment(c); ++k)
         if (st.label(k) != 0) w.point(st.label(k), st.x(k), st.y(k));
       w.point(kept, st.x(first), st.y(first));
@@ -459,31 +460,31 @@ void removecollinear_(int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<
   while (i + 1 <= n) {
     const int j = i + 1;
     const int li = label[i], lj = label[j];
-    if (li == 14 || !(lj == 13 || lj == 15)) {
+    if (li == KXB_CONTROL || !(lj == KXB_ANCHOR || lj == KXB_SOFT)) {
       ++i;
       continue;
     }
-    if (li == 13 || li == 15) {
-      if (i - 1 < 1 || label[i - 1] == 14 || !redundant(i, i - 1, j)) {
+    if (li == KXB_ANCHOR || li == KXB_SOFT) {
+      if (i - 1 < 1 || label[i - 1] == KXB_CONTROL || !redundant(i, i - 1, j)) {
         ++i;
         continue;
       }
       remove(i);
       continue;
     }
-    if (li == 12) {
+    if (li == KXB_START) {
       int e = j;
-      while (e + 1 <= n && label[e + 1] != 12) ++e;
-      if (!(label[e] == 13 && e - 1 > j && (label[e - 1] == 13 || label[e - 1] == 15) && redundant(i, e - 1, j))) {
+      while (e + 1 <= n && label[e + 1] != KXB_START) ++e;
+      if (!(label[e] == KXB_ANCHOR && e - 1 > j && (label[e - 1] == KXB_ANCHOR || label[e - 1] == KXB_SOFT) && redundant(i, e - 1, j))) {
         ++i;
         continue;
       }
-      if (lj == 13) {
+      if (lj == KXB_ANCHOR) {
         remove(i);
-        label[i] = 12;
+        label[i] = KXB_START;
         // The closing point follows the new start (the contour's last point
         // is now one place lower).
-        label[e - 1] = 13;
+        label[e - 1] = KXB_ANCHOR;
         x[e - 1] = x[i];
         y[e - 1] = y[i];
       } else {
@@ -566,7 +567,7 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   int r = 0;
   for (int first = 1; first <= n; ++r) {
     int last = first;
-    while (last + 1 <= n && label[last + 1] != 12) ++last;
+    while (last + 1 <= n && label[last + 1] != KXB_START) ++last;
     double area = 0;
     for (int k = first; k < last; ++k) area += double(x[k]) * y[k + 1] - double(x[k + 1]) * y[k];
     const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;

@@ -13,6 +13,7 @@
 #include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
 #include "outline/iktoconic.h"
+#include "outline/kxb.h"
 #include "outline/tooldrivers.h"
 
 namespace hiddenlines {
@@ -222,7 +223,7 @@ void hlsaveinput_(int& status) {
   for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
   sv.saved_contours = 0;
   if (n <= 1) return;
-  auto counts = [&](int i) { return hl.label(i) >= 12 && hl.label(i) <= 15; };
+  auto counts = [&](int i) { return hl.label(i) >= KXB_START && hl.label(i) <= KXB_SOFT; };
   int start = 1, count = counts(1) ? 1 : 0;
   auto record = [&](int last) {
     if (count <= 3) return true;
@@ -233,7 +234,7 @@ void hlsaveinput_(int& status) {
     return true;
   };
   for (int i = 2; i <= n; ++i) {
-    if (hl.label(i) == 12) {
+    if (hl.label(i) == KXB_START) {
       if (!record(i - 1)) return void(status = 1);
       start = i;
       count = 1;
@@ -358,14 +359,14 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   if (last - first <= 2) return;
   label[first] = label[last];
   auto fix = [&](int i, int before, int after) {
-    if (label[i] != 15) return;
-    const bool b14 = label[before] == 14, a14 = label[after] == 14;
-    if (b14 && a14) label[i] = 14;
-    if (!b14 && !a14) label[i] = 13;
+    if (label[i] != KXB_SOFT) return;
+    const bool b14 = label[before] == KXB_CONTROL, a14 = label[after] == KXB_CONTROL;
+    if (b14 && a14) label[i] = KXB_CONTROL;
+    if (!b14 && !a14) label[i] = KXB_ANCHOR;
   };
   for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
   fix(last, last - 1, first + 1);
-  label[first] = 12;
+  label[first] = KXB_START;
 }
 
 void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
@@ -432,7 +433,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
       ik_contour_range_(cubic_dir, contours, direction, depth, first, last, st);
       if (st == 0)
         for (int i = 1; i <= last && i <= cubic_label.size(); ++i)
-          if (cubic_label[i] == 15 && (i == 1 || cubic_label[i - 1] != 14)) cubic_label[i] = 13;
+          if (cubic_label[i] == KXB_SOFT && (i == 1 || cubic_label[i - 1] != KXB_CONTROL)) cubic_label[i] = KXB_ANCHOR;
     }
   }
   std::vector<int16_t> srcLabel(cubic_label.data(), cubic_label.data() + cubic_label.size());

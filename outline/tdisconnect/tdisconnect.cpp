@@ -15,6 +15,7 @@
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
 #include "outline/intersect.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -48,8 +49,8 @@ int discoRunLast(const DiscoContext& c) { return c.count + 1 + c.run; }
 
 // The corner join of length e.
 bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, float e) {
-  int16_t ls = 13;
-  if (s.curved_before) ls = c.labels[s.before] == 14 ? 15 : 14;
+  int16_t ls = KXB_ANCHOR;
+  if (s.curved_before) ls = c.labels[s.before] == KXB_CONTROL ? KXB_SOFT : KXB_CONTROL;
   if (!discoRunPush(c, ls, s.x, s.y)) return false;
   const float px = s.x + c.side * e * s.in_x, py = s.y + c.side * e * s.in_y;
   float wx = 0, wy = 0;
@@ -69,8 +70,8 @@ bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
     tangent_crossing(s.x, s.y, s.in_x, s.in_y, f.x, f.y, f.out_x, f.out_y, ox, oy, st);
     if (st == 0 && !discoRunPush(c, 13, ox, oy)) return false;
   }
-  int16_t lf = 13;
-  if (f.curved_after) lf = c.labels[f.after] == 14 ? 15 : 14;
+  int16_t lf = KXB_ANCHOR;
+  if (f.curved_after) lf = c.labels[f.after] == KXB_CONTROL ? KXB_SOFT : KXB_CONTROL;
   return discoRunPush(c, lf, f.x, f.y);
 }
 
@@ -116,7 +117,7 @@ bool discoCurvedJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
   };
   const double t1 = meet.empty() ? 1.0 : meet.front();
   int n = int((t1 - 0) / step + 0.1);
-  if (!discoRunPush(c, n < 1 || s.curved_before ? 14 : 15, s.x, s.y)) return false;
+  if (!discoRunPush(c, n < 1 || s.curved_before ? KXB_CONTROL : KXB_SOFT, s.x, s.y)) return false;
   if (!stretch(0, t1, n)) return false;
   if (!meet.empty()) {
     for (double t : meet) {
@@ -126,7 +127,7 @@ bool discoCurvedJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
     }
     if (!stretch(meet.back(), 1.0, n)) return false;
   }
-  return discoRunPush(c, n < 1 || f.curved_after ? 14 : 15, f.x, f.y);
+  return discoRunPush(c, n < 1 || f.curved_after ? KXB_CONTROL : KXB_SOFT, f.x, f.y);
 }
 
 // Crossings of the run with contour k, those at the run's own ends aside.
@@ -209,8 +210,8 @@ void discoendinfo(const DiscoContext& c, int anchor, int first, int last, DiscoE
   if (direction < 0) std::swap(before, after);
   e.before = before, e.after = after;
   e.x = c.x[e.at], e.y = c.y[e.at];
-  const bool offBefore = c.labels[before] == 14, offAfter = c.labels[after] == 14;
-  if (e.label == 13) {
+  const bool offBefore = c.labels[before] == KXB_CONTROL, offAfter = c.labels[after] == KXB_CONTROL;
+  if (e.label == KXB_ANCHOR) {
     if (direction >= 0) {
       if (offBefore && auxAt >= 3) {
         e.in_x = c.aux[auxAt - 2], e.in_y = c.aux[auxAt - 1];
@@ -239,15 +240,15 @@ void discoendinfo(const DiscoContext& c, int anchor, int first, int last, DiscoE
     e.in_x = e.out_x = sgn * c.tx[e.at];
     e.in_y = e.out_y = sgn * c.ty[e.at];
   }
-  e.curved_before = e.label == 14 || offBefore ? 1 : 0;
-  e.curved_after = e.label == 14 || offAfter ? 1 : 0;
+  e.curved_before = e.label == KXB_CONTROL || offBefore ? 1 : 0;
+  e.curved_after = e.label == KXB_CONTROL || offAfter ? 1 : 0;
 }
 
 int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   c.run = 0;
   const int slot = c.count + 1;
   if (slot + 1 > c.capacity) return -3;
-  c.labels[slot] = 13;
+  c.labels[slot] = KXB_ANCHOR;
   c.x[slot] = c.x[s.before];
   c.y[slot] = c.y[s.before];
   s.dot = discoDot(s.in_x, s.in_y, ux, uy), s.cross = discoCross(s.in_x, s.in_y, ux, uy);
@@ -257,10 +258,10 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   };
   const bool sAligned = std::fabs(s.dot) >= kAligned, fAligned = std::fabs(f.dot) >= kAligned;
   if (sAligned || fAligned) {
-    auto alignedLabel = [](float dot, int16_t curved) -> int16_t { return dot >= kAligned && curved ? 14 : 13; };
+    auto alignedLabel = [](float dot, int16_t curved) -> int16_t { return dot >= kAligned && curved ? KXB_CONTROL : KXB_ANCHOR; };
     auto otherLabel = [](float dot, int16_t curved) -> int16_t {
-      if (!curved) return 13;
-      return dot >= 0.96891f ? 14 : 13;
+      if (!curved) return KXB_ANCHOR;
+      return dot >= 0.96891f ? KXB_CONTROL : KXB_ANCHOR;
     };
     const int16_t ls = sAligned ? alignedLabel(s.dot, s.curved_before) : otherLabel(s.dot, s.curved_before);
     const int16_t lf = fAligned ? alignedLabel(f.dot, f.curved_after) : otherLabel(f.dot, f.curved_after);
@@ -309,10 +310,10 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
     }
     // Tangents of the run with a copy of F's next point behind it.
     if (r1 + 1 > c.capacity) return -3;
-    c.labels[r1 + 1] = 13;
+    c.labels[r1 + 1] = KXB_ANCHOR;
     c.x[r1 + 1] = c.x[f.after], c.y[r1 + 1] = c.y[f.after];
     const int16_t startLabel = c.labels[r0];
-    c.labels[r0] = 12;
+    c.labels[r0] = KXB_START;
     contour_spline_tangents_(r0, r1 + 1, c.labels, c.x, c.y, c.tx, c.ty, c.aux, c.dx, c.dy, c.len);
     c.labels[r0] = startLabel;
     bool crossing = false;
@@ -383,7 +384,7 @@ int discocopyaround(DiscoContext& c, const DiscoAnchor& a, int stop, int directi
 int discoRunOut(DiscoContext& c, bool startLabel) {
   const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
   for (int r = r0; r <= r1; ++r)
-    if (discoaddout(c, r, r == r0 && startLabel ? int16_t(12) : int16_t(0)) != 0) return -3;
+    if (discoaddout(c, r, r == r0 && startLabel ? int16_t(KXB_START) : int16_t(0)) != 0) return -3;
   return 0;
 }
 
@@ -429,7 +430,7 @@ int discocut(DiscoContext& c, const DiscoAnchor& a, const DiscoAnchor& b, bool s
     if (discocopyaround(c, a, a.at, 1) != 0) return -3;
     if (c.out_count + 1 >= c.capacity) return -3;
     ++c.out_count;
-    c.out_labels[c.out_count] = 13;
+    c.out_labels[c.out_count] = KXB_ANCHOR;
     c.out_x[c.out_count] = c.out_x[firstOut];
     c.out_y[c.out_count] = c.out_y[firstOut];
   }
@@ -443,7 +444,7 @@ int discoTidy(DiscoContext& c, int first, int last) {
   int i = first + 1;
   while (i <= last && last - first > 3) {
     const int prev = i - 1, next = i == last ? first + 1 : i + 1;
-    const bool curved = c.out_labels[prev] == 14 || c.out_labels[i] == 14 || c.out_labels[next] == 14;
+    const bool curved = c.out_labels[prev] == KXB_CONTROL || c.out_labels[i] == KXB_CONTROL || c.out_labels[next] == KXB_CONTROL;
     double ax = double(c.out_x[i]) - c.out_x[prev], ay = double(c.out_y[i]) - c.out_y[prev];
     double bx = double(c.out_x[next]) - c.out_x[i], by = double(c.out_y[next]) - c.out_y[i];
     double cr = ax * by - ay * bx;
@@ -465,7 +466,7 @@ int discoTidy(DiscoContext& c, int first, int last) {
     if (closing) {
       c.out_x[first] = c.out_x[last];
       c.out_y[first] = c.out_y[last];
-      c.out_labels[last] = c.out_labels[last] == 12 ? int16_t(13) : c.out_labels[last];
+      c.out_labels[last] = c.out_labels[last] == KXB_START ? int16_t(KXB_ANCHOR) : c.out_labels[last];
       break;
     }
   }
@@ -566,7 +567,7 @@ void discosub_(int capacity, const int32_t* lasts, const int32_t* orientation, c
   // Tidy each new contour, then append the untouched ones in input order.
   for (int f = 1; f <= c.out_count;) {
     int l = f;
-    while (l < c.out_count && c.out_labels[l + 1] != 12) ++l;
+    while (l < c.out_count && c.out_labels[l + 1] != KXB_START) ++l;
     l = discoTidy(c, f, l);
     f = l + 1;
   }
@@ -667,7 +668,7 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
   // The contour table.
   int nc = 0;
   for (int i = 1; i < n; ++i) {
-    if (il[size_t(i)] != 12) continue;
+    if (il[size_t(i)] != KXB_START) continue;
     if (nc >= kDiscoContours) {
       std::printf("discosubprepare: not enough memory.\n");
       failed = 1;
