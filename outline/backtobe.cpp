@@ -11,6 +11,7 @@
 #include "outline/curvefit.h"
 #include "outline/curvepoints.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
 
@@ -108,7 +109,7 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
   // The capacity is tested before a point is stored.
   auto store = [&](int16_t label, float px, float py) {
     if (onum >= capacity || onum >= olab.size()) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++onum;
@@ -121,11 +122,11 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
   auto flush = [&](int a, int b) {
     const int m = 2 * (b - a + 1) - 1;
     if (m > kMaxSpanSamples) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     if (onum + 3 > capacity) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     const int64_t viewSize = std::min<int64_t>(capacity, olab.size()) - onum + 1;
@@ -546,7 +547,7 @@ void fit_cubics_(const int& m, const float& scale, const float& tol, BkVec sx, B
       continue;
     }
     if (nout + 3 > room + 1 || nout + 3 > olab.size()) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     olab[nout + 1] = KXB_CONTROL;

@@ -266,20 +266,20 @@ class Walk {
   }
 
   int startLabel(int i, bool hasInflection) const {
-    if (i == first_) return 12;
+    if (i == first_) return KXB_START;
     const float a = turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
-        if (a > v_.threshold) return 13;
+        if (a > v_.threshold) return KXB_ANCHOR;
         return lab_[i - 1] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Quadratic:
-        if (a > v_.threshold) return 13;
+        if (a > v_.threshold) return KXB_ANCHOR;
         return lab_[i] == KXB_SOFT ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Inflection:
-        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return 13;
+        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return KXB_ANCHOR;
         return count_ >= 1 && olab_[count_] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
     }
-    return 13;
+    return KXB_ANCHOR;
   }
 
   void sampleByLength(int i, Samples& s) const {

@@ -11,6 +11,7 @@
 
 #include "fontlib/basics.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 
 namespace {
@@ -53,7 +54,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   const int64_t size = std::min<int64_t>(dir_size, dir.size());
   const int64_t room = size >= 2 ? (size - 2) / 6 : 0;
   if (size < 2) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   if (n <= 0) {
@@ -62,7 +63,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   }
   if (n == 1) {
     if (room < 1) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     dir[1] = 0;
@@ -98,7 +99,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
     ++contours;
     // A count above 65535 does not fit its word either.
     if (contours > room || j - i > 0xFFFF) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     float cxMin = x[i], cxMax = x[i], cyMin = y[i], cyMax = y[i];
@@ -213,7 +214,7 @@ void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int
   status = 0;
   const int64_t size = std::min<int64_t>(dir_size, dir.size());
   if (size < 2) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   const int64_t room = (size - 2) / 6;
@@ -225,7 +226,7 @@ void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int
     while (j <= n && labels[j] != KXB_START) ++j;
     ++contours;
     if (contours > room || j - i > 0xFFFF) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     split_pair_write(2 * i + 1, dir[entryWord(contours, 0)], dir[entryWord(contours, 1)]);

@@ -7,6 +7,7 @@
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/curvefit.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
 
@@ -171,7 +172,7 @@ void fit_conics_(const int& m, const float& scale, IkArray<const float> sx, IkAr
   const int64_t room = std::min({olab.size(), ox.size(), oy.size()});
   auto store = [&](int16_t label, float px, float py) {
     if (nout + 1 > room) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++nout;
@@ -219,7 +220,7 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
   const int64_t room = std::min<int64_t>({int64_t(capacity), olab.size(), ox.size(), oy.size()});
   auto store = [&](int16_t label, float px, float py) {
     if (onum + 1 > room) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++onum;
@@ -267,7 +268,7 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
           } else {
             const int m = 5 * p - 4;
             if (m > kConicSamples) {
-              status = 17;
+              status = IK_NO_ROOM;
               return;
             }
             sample_biarcs_(x, y, w.tx, w.ty, w.dx, w.dy, w.l, a, c, sx, sy, stx, sty, sl);
@@ -284,7 +285,7 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
               if (!store(KXB_SOFT, x[c] * scale, y[c] * scale)) return;
             } else {
               if (onum < 1) {
-                status = 17;
+                status = IK_NO_ROOM;
                 return;
               }
               const int64_t left = room - onum + 1;

@@ -9,6 +9,7 @@
 
 #include "fontlib/basics.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
 
@@ -143,7 +144,7 @@ int kxb_deserialize(kxb* b, const uint8_t* blob, int64_t* len) {
   s = kxb_set_points(b, n, b->labels, b->x, b->y);
   // A directory that cannot hold every contour (17) is the buffer's own
   // status; the blob itself was read.
-  *len = s == 0 || s == 17 ? blobSize(n) : 0;
+  *len = s == 0 || s == IK_NO_ROOM ? blobSize(n) : 0;
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include "outline/contourdir.h"
 #include "outline/curvefit.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 #include "outline/pointtools.h"
 
@@ -431,9 +432,9 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
         continue;
       }
     }
-    if (controls >= 1 && !store(KXB_CONTROL, c1x, c1y, -1)) return 17;
-    if (m > 1 && controls >= 2 && !store(KXB_CONTROL, c2x, c2y, -1)) return 17;
-    if (!store(KXB_SOFT, x[last + 1], y[last + 1], tags[last + 1])) return 17;
+    if (controls >= 1 && !store(KXB_CONTROL, c1x, c1y, -1)) return IK_NO_ROOM;
+    if (m > 1 && controls >= 2 && !store(KXB_CONTROL, c2x, c2y, -1)) return IK_NO_ROOM;
+    if (!store(KXB_SOFT, x[last + 1], y[last + 1], tags[last + 1])) return IK_NO_ROOM;
     if (last >= n) return 0;
     first = last;
     last = n;
@@ -556,7 +557,7 @@ void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float>
       quadWork.y.resize(room);
     }
   } catch (const std::bad_alloc&) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   const int workCap = int(room);
@@ -577,7 +578,7 @@ void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float>
       if (status) return;
     } else {
       if (n > capacity || n > labels.size()) {
-        status = 17;
+        status = IK_NO_ROOM;
         return;
       }
       for (int i = 1; i <= n; ++i) labels[i] = wl[i], x[i] = wx[i] * s, y[i] = wy[i] * s;
@@ -639,7 +640,7 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
                (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
       };
       if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
-        if (!store(KXB_SOFT, x[i + 3], y[i + 3], i + 2)) return 17;
+        if (!store(KXB_SOFT, x[i + 3], y[i + 3], i + 2)) return IK_NO_ROOM;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
@@ -674,9 +675,9 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
       continue;
     }
     if (label == KXB_START) {
-      if (!store(KXB_START, x[i + 1], y[i + 1], i)) return 17;
+      if (!store(KXB_START, x[i + 1], y[i + 1], i)) return IK_NO_ROOM;
     } else if (label == KXB_ANCHOR || label == KXB_SOFT) {
-      if (!store(KXB_SOFT, x[i + 1], y[i + 1], i)) return 17;
+      if (!store(KXB_SOFT, x[i + 1], y[i + 1], i)) return IK_NO_ROOM;
     }
     ++i;
   }
@@ -690,7 +691,7 @@ int be_to_qq_outline_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
   ocount = 0;
   const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size(), sources.size()});
   if (count <= 1) {
-    if (room < 1) return 17;
+    if (room < 1) return IK_NO_ROOM;
     olabels[1] = count == 0 ? int16_t(KXB_START) : labels[1];
     ox[1] = count == 0 ? 0 : x[1] * scale;
     oy[1] = count == 0 ? 0 : y[1] * scale;
@@ -742,18 +743,18 @@ int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, 
   // on-curve point after it and ends with the start's control, the way the
   // segment walk reads it.
   const ContourWalk w = walkOf(labels, first, last, true);
-  if (!store(KXB_START, x[w.at(0) + 1], y[w.at(0) + 1])) return 17;
+  if (!store(KXB_START, x[w.at(0) + 1], y[w.at(0) + 1])) return IK_NO_ROOM;
   for (int q = 1; q < w.size; ++q) {
     const int p = w.at(q);
     if (labels[p + 1] != KXB_CONTROL || q == w.size - 1) {
-      if (!store(KXB_ANCHOR, x[p + 1], y[p + 1])) return 17;
+      if (!store(KXB_ANCHOR, x[p + 1], y[p + 1])) return IK_NO_ROOM;
       continue;
     }
     // Control p of a quadratic from the last output point to the next one.
     const int e = w.at(q + 1);
     float c1x, c1y, c2x, c2y;
     conic_to_cubic_(ox[ocount], oy[ocount], x[p + 1], y[p + 1], x[e + 1], y[e + 1], c1x, c1y, c2x, c2y);
-    if (!store(KXB_CONTROL, c1x, c1y) || !store(KXB_CONTROL, c2x, c2y) || !store(KXB_ANCHOR, x[e + 1], y[e + 1])) return 17;
+    if (!store(KXB_CONTROL, c1x, c1y) || !store(KXB_CONTROL, c2x, c2y) || !store(KXB_ANCHOR, x[e + 1], y[e + 1])) return IK_NO_ROOM;
     ++q;
   }
   return 0;
@@ -765,7 +766,7 @@ int conic2bezier_outline(IkArray<const int16_t> labels, IkArray<const float> x, 
   int first = 0, last = 0, from = 0;
   while (next_contour_span_(count, labels, from, first, last)) {
     std::printf("calling conic2bezier_contour iktotqq %d koanf %d koend %d\n", count, first, last);
-    if (conic2bezier_contour(labels, x, y, first, last, olabels, ox, oy, ocount, capacity)) return 17;
+    if (conic2bezier_contour(labels, x, y, first, last, olabels, ox, oy, ocount, capacity)) return IK_NO_ROOM;
     from = last + 1;
   }
   return 0;
@@ -849,7 +850,7 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
   for (int i = 0; i < nr; ++i) {
     const qq_segment& s = out[size_t(i)];
     if (newContour) {
-      if (!store(KXB_START, s.xa, s.ya)) return 17;
+      if (!store(KXB_START, s.xa, s.ya)) return IK_NO_ROOM;
       start = ocount;
       offStart = 0;
       newContour = false;
@@ -859,13 +860,13 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
       continue;
     }
     if (s.type != 1) {
-      if (!store(KXB_CONTROL, s.xc, s.yc)) return 17;
+      if (!store(KXB_CONTROL, s.xc, s.yc)) return IK_NO_ROOM;
       if (s.flags & 4) offStart = ocount;
     }
     const bool closes = (s.flags & 2) || i == nr - 1;
     float ex = s.xe, ey = s.ye;
     if (closes && std::fabs(ex - ox[start]) < 1 && std::fabs(ey - oy[start]) < 1) ex = ox[start], ey = oy[start];
-    if (!store(KXB_ANCHOR, ex, ey)) return 17;
+    if (!store(KXB_ANCHOR, ex, ey)) return IK_NO_ROOM;
     if (!closes) continue;
     newContour = true;
     if (offStart && ex == ox[start] && ey == oy[start]) {

@@ -17,6 +17,7 @@
 #include "outline/contouring/prepare.h"
 #include "outline/contouring/split.h"
 #include "outline/contours.h"
+#include "outline/ikstatus.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   retracted_handles.count = 0;
   const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
   if (n0 > kPoints || n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   float hdr[17];
@@ -285,7 +286,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
       }
       for (int i = 1; i <= a.count; ++i)
         if (!total.push(a.labels[i], a.x[i], a.y[i])) {
-          status = 17;
+          status = IK_NO_ROOM;
           return;
         }
     }
@@ -350,7 +351,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   }
   orient(result, rdir, nullptr);
   if (result.n > capacity || result.n > labels.size() || result.n > x.size() || result.n > y.size()) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
 
@@ -469,7 +470,7 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
     if (st != 0) return void(status = st);
     out.n = e;
     for (int i = 1; i <= a.count; ++i)
-      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = 17);
+      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = IK_NO_ROOM);
   }
   for (int c = 1; c <= contours; ++c) {
     if (!keep_original && c <= selection.size() && selection[c] != 0) continue;
