@@ -111,6 +111,142 @@ void twoPoints(ContactRecord& rec, Vec a1, Vec a2, Vec b1, Vec b2) {
   rec.n = 2;
 }
 
+// Two proper segments P1 P2 and Q1 Q2 (unit directions u1, u2, lengths L1,
+// L2) and where each one's zone sides cut the other: s along the first
+// segment, t along the second, with the boundary codes of those points.
+struct LineLine {
+  Vec P1, P2, Q1, Q2, u1, u2;
+  float L1, L2;
+  Vec P1l, Q1l, Q1r, P1r;
+  float s1 = 0, s2 = 0, t1 = 0, t2 = 0, sc = 0, tc = 0;
+  bool A1 = false, A2 = false, C1 = false, C2 = false, B1 = false, B2 = false, D1 = false, D2 = false;
+  int code1[2] = {1, 2}, code2[2] = {1, 2};  // boundary codes of the points from s1, s2 and t1, t2
+  bool parallel = false;
+};
+
+// Where the zone sides cross the other segment; false when the zones do
+// not meet.
+bool zoneSideCrossings(LineLine& g) {
+  int p, q;
+  const float det = pivotDet(g.u1, g.u2, p, q);
+  g.parallel = std::fabs(det) <= 1.0e-6f;
+  if (g.parallel) {
+    const float d = cross(g.Q1 - g.P1, g.u1);
+    if (std::fabs(d) >= kZone) return false;
+    g.A1 = g.C2 = g.B1 = g.D2 = true;
+    return true;
+  }
+  const float L1 = g.L1, L2 = g.L2;
+  Solve r1 = solveLines(g.P1, g.u1, g.Q1l, g.u2), r2 = solveLines(g.P1, g.u1, g.Q1r, g.u2);
+  const float a1 = r1.a, a2 = r2.a;
+  g.s1 = r1.s;
+  g.s2 = r2.s;
+  if ((a1 <= -kZone && a2 <= -kZone) || (a1 >= L2 + kZone && a2 >= L2 + kZone) || (g.s1 <= 0 && g.s2 <= 0) ||
+      (g.s1 >= L1 && g.s2 >= L1))
+    return false;
+  Solve rc = solveLines(g.P1, g.u1, g.Q1, g.u2);
+  g.sc = rc.s;
+  g.tc = rc.a;
+  Solve r4 = solveLines(g.P1l, g.u1, g.Q1, g.u2), r5 = solveLines(g.P1r, g.u1, g.Q1, g.u2);
+  const float b1 = r4.s, b2 = r5.s;
+  g.t1 = r4.a;
+  g.t2 = r5.a;
+  if ((b1 <= -kZone && b2 <= -kZone) || (b1 >= L1 + kZone && b2 >= L1 + kZone)) return false;
+  g.A1 = a1 <= -kZone;
+  g.A2 = a2 <= -kZone;
+  g.C1 = a1 >= L2 + kZone;
+  g.C2 = a2 >= L2 + kZone;
+  g.B1 = b1 <= -kZone;
+  g.B2 = b2 <= -kZone;
+  g.D1 = b1 >= L1 + kZone;
+  g.D2 = b2 >= L1 + kZone;
+  auto boundary = [](float v, float len, int side) { return v <= 0 ? 3 : v >= len ? 4 : side; };
+  g.code1[0] = boundary(a1, L2, 1);
+  g.code1[1] = boundary(a2, L2, 2);
+  g.code2[0] = boundary(b1, L1, 1);
+  g.code2[1] = boundary(b2, L1, 2);
+  return true;
+}
+
+// Points cut off by a cap of the other zone take their place on the cap;
+// false when the segments are at right angles there.
+bool onCaps(LineLine& g) {
+  if (!(g.A1 || g.A2 || g.C1 || g.C2 || g.B1 || g.B2 || g.D1 || g.D2)) return true;
+  const float c = dot(g.u1, g.u2);
+  if (std::fabs(c) <= 1.0e-6f) return false;
+  // The point of the pair the flags name (second or first) moves to cap `cap`.
+  auto place = [](bool second, float v, int cap, float& first1, float& second1, int* codes) {
+    if (second) {
+      second1 = v;
+      codes[1] = cap;
+    } else {
+      first1 = v;
+      codes[0] = cap;
+    }
+  };
+  if (g.A1 || g.A2) place(g.A2, dot(g.Q1l - kZone * g.u2 - g.P1, g.u2) / c, 3, g.s1, g.s2, g.code1);
+  if (g.C1 || g.C2) place(g.C2, dot(g.Q1l + (g.L2 + kZone) * g.u2 - g.P1, g.u2) / c, 4, g.s1, g.s2, g.code1);
+  if (g.B1 || g.B2) place(g.B2, dot(g.P1l - kZone * g.u1 - g.Q1, g.u1) / c, 3, g.t1, g.t2, g.code2);
+  if (g.D1 || g.D2) place(g.D2, dot(g.P1l + (g.L1 + kZone) * g.u1 - g.Q1, g.u1) / c, 4, g.t1, g.t2, g.code2);
+  return true;
+}
+
+// The entries: zone ends, moved to a segment end within 0.1 of it, the
+// exact crossing between them, and their kinds.
+void lineLineEntries(const LineLine& g, ContactRecord& rec) {
+  bool moved = false;
+  auto lower = [&](int j, float v, int bcode, Vec start, Vec u) {
+    if (v < kZone) {
+      setEntry(rec, 1, j, start, 0, 10 + bcode);
+      moved = true;
+    } else {
+      setEntry(rec, 1, j, start + v * u, v, bcode);
+    }
+  };
+  auto upper = [&](int at, int j, float v, int bcode, Vec start, Vec u, float len, Vec end) {
+    if (v > len - kZone) {
+      setEntry(rec, at, j, end, len, 20 + bcode);
+      moved = true;
+    } else {
+      setEntry(rec, at, j, start + v * u, v, bcode);
+    }
+  };
+  lower(1, g.s1, g.code1[0], g.P1, g.u1);
+  lower(2, g.t1, g.code2[0], g.Q1, g.u2);
+  int n = 2;
+  if (!g.parallel) {
+    const int m1 = g.sc < 0 ? 1 : g.sc > g.L1 ? 2 : 0;
+    const int m2 = g.tc < 0 ? 1 : g.tc > g.L2 ? 2 : 0;
+    if (m1 == 0 || m2 == 0) {
+      Vec X = g.P1 + g.sc * g.u1;
+      setEntry(rec, 2, 1, X, g.sc, m1);
+      setEntry(rec, 2, 2, X, g.tc, m2);
+      n = 3;
+    }
+  }
+  upper(n, 1, g.s2, g.code1[1], g.P1, g.u1, g.L1, g.P2);
+  upper(n, 2, g.t2, g.code2[1], g.Q1, g.u2, g.L2, g.Q2);
+  rec.n = n;
+  rec.event(1) = rec.event(n) = 1;
+  if (n == 3) rec.event(2) = 2;
+
+  bool onCap = false;
+  for (int j = 1; j <= 2; ++j)
+    for (int i : {1, n}) {
+      int ones = rec.code(i, j) % 10;
+      if (ones == 3 || ones == 4) onCap = true;
+    }
+  if (n == 3 && !moved && !onCap && rec.code(2, 1) == 0 && rec.code(2, 2) == 0) {
+    rec.kind(1) = kCrossZoneStart;
+    rec.kind(2) = kCrossExact;
+    rec.kind(3) = kCrossZoneEnd;
+    return;
+  }
+  rec.kind(1) = kContactZoneStart;
+  rec.kind(n) = kContactZoneEnd;
+  if (n == 3) rec.kind(2) = middleKind(rec, 1, 2, 3);
+}
+
 }  // namespace
 }  // namespace boolcontact
 
@@ -140,162 +276,19 @@ void contactlineline_(const float& x1, const float& y1, const float& x2, const f
   const Vec u2 = (1 / L2) * (Q2 - Q1);
 
   // Zone sides: each start moved 0.1 to its left (side 1) and right (side 2).
-  const Vec P1l = P1 + kZone * leftOf(u1), P1r = P1 + kZone * rightOf(u1);
-  const Vec Q1l = Q1 + kZone * leftOf(u2), Q1r = Q1 + kZone * rightOf(u2);
-
-  float s1 = 0, s2 = 0, t1 = 0, t2 = 0, sc = 0, tc = 0;
-  bool A1 = false, A2 = false, C1 = false, C2 = false, B1 = false, B2 = false, D1 = false, D2 = false;
-  int code1[2] = {1, 2}, code2[2] = {1, 2};  // boundary codes of the points from s1, s2 and t1, t2
-  int p, q;
-  const float det = pivotDet(u1, u2, p, q);
-  const bool parallel = std::fabs(det) <= 1.0e-6f;
-  if (!parallel) {
-    Solve r1 = solveLines(P1, u1, Q1l, u2), r2 = solveLines(P1, u1, Q1r, u2);
-    const float a1 = r1.a, a2 = r2.a;
-    s1 = r1.s;
-    s2 = r2.s;
-    if ((a1 <= -kZone && a2 <= -kZone) || (a1 >= L2 + kZone && a2 >= L2 + kZone) || (s1 <= 0 && s2 <= 0) ||
-        (s1 >= L1 && s2 >= L1))
-      return;
-    Solve rc = solveLines(P1, u1, Q1, u2);
-    sc = rc.s;
-    tc = rc.a;
-    Solve r4 = solveLines(P1l, u1, Q1, u2), r5 = solveLines(P1r, u1, Q1, u2);
-    const float b1 = r4.s, b2 = r5.s;
-    t1 = r4.a;
-    t2 = r5.a;
-    if ((b1 <= -kZone && b2 <= -kZone) || (b1 >= L1 + kZone && b2 >= L1 + kZone)) return;
-    A1 = a1 <= -kZone;
-    A2 = a2 <= -kZone;
-    C1 = a1 >= L2 + kZone;
-    C2 = a2 >= L2 + kZone;
-    B1 = b1 <= -kZone;
-    B2 = b2 <= -kZone;
-    D1 = b1 >= L1 + kZone;
-    D2 = b2 >= L1 + kZone;
-    auto boundary = [](float v, float len, int side) { return v <= 0 ? 3 : v >= len ? 4 : side; };
-    code1[0] = boundary(a1, L2, 1);
-    code1[1] = boundary(a2, L2, 2);
-    code2[0] = boundary(b1, L1, 1);
-    code2[1] = boundary(b2, L1, 2);
-  } else {
-    const float d = cross(Q1 - P1, u1);
-    if (std::fabs(d) >= kZone) return;
-    A1 = C2 = B1 = D2 = true;
+  LineLine g{P1, P2, Q1, Q2, u1, u2, L1, L2, P1 + kZone * leftOf(u1), Q1 + kZone * leftOf(u2),
+             Q1 + kZone * rightOf(u2), P1 + kZone * rightOf(u1)};
+  if (!zoneSideCrossings(g) || !onCaps(g)) return;
+  if (g.s1 > g.s2) {
+    std::swap(g.s1, g.s2);
+    std::swap(g.code1[0], g.code1[1]);
   }
-
-  // Points cut off by a cap of the other zone take their place on the cap.
-  if (A1 || A2 || C1 || C2 || B1 || B2 || D1 || D2) {
-    const float c = dot(u1, u2);
-    if (std::fabs(c) <= 1.0e-6f) return;
-    if (A1 || A2) {
-      Vec p0 = Q1l - kZone * u2;
-      float s = dot(p0 - P1, u2) / c;
-      if (A2) {
-        s2 = s;
-        code1[1] = 3;
-      } else {
-        s1 = s;
-        code1[0] = 3;
-      }
-    }
-    if (C1 || C2) {
-      Vec p0 = Q1l + (L2 + kZone) * u2;
-      float s = dot(p0 - P1, u2) / c;
-      if (C2) {
-        s2 = s;
-        code1[1] = 4;
-      } else {
-        s1 = s;
-        code1[0] = 4;
-      }
-    }
-    if (B1 || B2) {
-      Vec p0 = P1l - kZone * u1;
-      float t = dot(p0 - Q1, u1) / c;
-      if (B2) {
-        t2 = t;
-        code2[1] = 3;
-      } else {
-        t1 = t;
-        code2[0] = 3;
-      }
-    }
-    if (D1 || D2) {
-      Vec p0 = P1l + (L1 + kZone) * u1;
-      float t = dot(p0 - Q1, u1) / c;
-      if (D2) {
-        t2 = t;
-        code2[1] = 4;
-      } else {
-        t1 = t;
-        code2[0] = 4;
-      }
-    }
+  if (g.t1 > g.t2) {
+    std::swap(g.t1, g.t2);
+    std::swap(g.code2[0], g.code2[1]);
   }
-
-  if (s1 > s2) {
-    std::swap(s1, s2);
-    std::swap(code1[0], code1[1]);
-  }
-  if (t1 > t2) {
-    std::swap(t1, t2);
-    std::swap(code2[0], code2[1]);
-  }
-  if (s2 <= 0 || s1 >= L1 || t2 <= 0 || t1 >= L2) return;
-
-  // Zone ends, moved to a segment end within 0.1 of it.
-  bool moved = false;
-  auto lower = [&](int j, float v, int bcode, Vec start, Vec u) {
-    if (v < kZone) {
-      setEntry(rec, 1, j, start, 0, 10 + bcode);
-      moved = true;
-    } else {
-      setEntry(rec, 1, j, start + v * u, v, bcode);
-    }
-  };
-  auto upper = [&](int at, int j, float v, int bcode, Vec start, Vec u, float len, Vec end) {
-    if (v > len - kZone) {
-      setEntry(rec, at, j, end, len, 20 + bcode);
-      moved = true;
-    } else {
-      setEntry(rec, at, j, start + v * u, v, bcode);
-    }
-  };
-  lower(1, s1, code1[0], P1, u1);
-  lower(2, t1, code2[0], Q1, u2);
-  int n = 2;
-  if (!parallel) {
-    const int m1 = sc < 0 ? 1 : sc > L1 ? 2 : 0;
-    const int m2 = tc < 0 ? 1 : tc > L2 ? 2 : 0;
-    if (m1 == 0 || m2 == 0) {
-      Vec X = P1 + sc * u1;
-      setEntry(rec, 2, 1, X, sc, m1);
-      setEntry(rec, 2, 2, X, tc, m2);
-      n = 3;
-    }
-  }
-  upper(n, 1, s2, code1[1], P1, u1, L1, P2);
-  upper(n, 2, t2, code2[1], Q1, u2, L2, Q2);
-  rec.n = n;
-  rec.event(1) = rec.event(n) = 1;
-  if (n == 3) rec.event(2) = 2;
-
-  bool onCap = false;
-  for (int j = 1; j <= 2; ++j)
-    for (int i : {1, n}) {
-      int ones = rec.code(i, j) % 10;
-      if (ones == 3 || ones == 4) onCap = true;
-    }
-  if (n == 3 && !moved && !onCap && rec.code(2, 1) == 0 && rec.code(2, 2) == 0) {
-    rec.kind(1) = kCrossZoneStart;
-    rec.kind(2) = kCrossExact;
-    rec.kind(3) = kCrossZoneEnd;
-    return;
-  }
-  rec.kind(1) = kContactZoneStart;
-  rec.kind(n) = kContactZoneEnd;
-  if (n == 3) rec.kind(2) = middleKind(rec, 1, 2, 3);
+  if (g.s2 <= 0 || g.s1 >= L1 || g.t2 <= 0 || g.t1 >= L2) return;
+  lineLineEntries(g, rec);
 }
 
 namespace boolcontact {
