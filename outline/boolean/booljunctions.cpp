@@ -99,7 +99,7 @@ void zonesort_(const int& g, const int& j, const int& c) {
     const int op = cr.event_position(id, 1, g), k = entryAt(op, g);
     items.push_back(k);
     positions.push_back(op);
-    if (std::abs(cr.cross_kind(k, g)) == 10 && k + 1 <= cr.cross_count && id + 1 <= kBoolMaxEvents) {
+    if (std::abs(cr.cross_kind(k, g)) == kCrossZoneStart && k + 1 <= cr.cross_count && id + 1 <= kBoolMaxEvents) {
       const int xp = cr.event_position(id + 1, 1, g);
       if (xp >= 1 && xp <= cr.cross_count) {
         items.push_back(entryAt(xp, g));
@@ -120,7 +120,7 @@ void zonesort_(const int& g, const int& j, const int& c) {
     const int k = items[i], pos = positions[i];
     cr.cross_order(pos, g) = k;
     const int kind = std::abs(cr.cross_kind(k, g));
-    const bool closes = kind == 11 || kind == 16 || kind == 8;
+    const bool closes = kind == kCrossZoneEnd || kind == kContactZoneEnd || kind == 8;
     cr.event_position(cr.cross_id(k, g), closes ? 2 : 1, g) = pos;
   }
 }
@@ -134,7 +134,7 @@ void boolcontactflags_() {
     if (pos < 1 || pos > cr.cross_count) continue;
     const int k = entryAt(pos, 1);
     const int kind = cr.cross_kind(k, 1);
-    if (!(std::abs(kind) == 10 || std::abs(kind) == 15) || cr.cross_id(k, 1) != id) continue;
+    if (!(std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart) || cr.cross_id(k, 1) != id) continue;
     const int kc = closingOf(id, 1), k2 = opening(id, 2);
     if (kc == 0 || k2 == 0) continue;
     const int close = cr.cross_kind(kc, 1);
@@ -281,7 +281,7 @@ void booltracekinds_() {
       tr.contour_state(c2) += 2;
       continue;
     }
-    if (std::abs(cr.cross_kind(k1, 1)) == 10) {
+    if (std::abs(cr.cross_kind(k1, 1)) == kCrossZoneStart) {
       for (int g = 1; g <= 2; ++g) {
         const int ko = g == 1 ? k1 : k2;
         if (ko + 1 <= cr.cross_count) cr.cross_kind(ko + 1, g) = cr.cross_kind(ko, g) < 0 ? -20 : 20;
@@ -433,8 +433,8 @@ void boolwholecontours_(int& status) {
         for (int j = f; j <= l && !decided; ++j) {
           const int k = opening(std::abs(tr.interval_id(j, g)), g);
           const int kind = cr.cross_kind(k, g);
-          if (kind == 15) decided = -1;
-          if (kind == -15) {
+          if (kind == kContactZoneStart) decided = -1;
+          if (kind == -kContactZoneStart) {
             decided = 1;
             const int oc = cr.cross_contour(k, o);
             e.contour_container()(c) = cr.cross_code(k, g) < 1 ? oc : ne.contour_parent(oc);
