@@ -14,6 +14,7 @@
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/intersect.h"
 #include "outline/kxb.h"
 #include "outline/splines.h"
@@ -598,6 +599,79 @@ DiscoBlock<T> discoAlloc(int64_t n) {
   return DiscoBlock<T>(static_cast<T*>(vyrmalloc(int32_t(n * int64_t(sizeof(T))))));
 }
 
+// The working blocks of one preparation: tangents, the contour table and
+// the IK outline in, out and copied.
+struct DiscoWork {
+  DiscoBlock<float> tan[6];
+  DiscoBlock<int32_t> ends, dirs, flags;
+  DiscoBlock<float> xmin, xmax, ymin, ymax;
+  DiscoBlock<int16_t> il, ol, cl;
+  DiscoBlock<float> ix, iy, ox, oy, cx, cy;
+  DiscoBlock<int16_t> ikdir;
+
+  explicit DiscoWork(int64_t cap)
+      : ends(discoAlloc<int32_t>(kDiscoContours)), dirs(discoAlloc<int32_t>(kDiscoContours)),
+        flags(discoAlloc<int32_t>(kDiscoContours)), xmin(discoAlloc<float>(kDiscoContours)),
+        xmax(discoAlloc<float>(kDiscoContours)), ymin(discoAlloc<float>(kDiscoContours)),
+        ymax(discoAlloc<float>(kDiscoContours)), il(discoAlloc<int16_t>(cap)), ol(discoAlloc<int16_t>(cap)),
+        cl(discoAlloc<int16_t>(cap)), ix(discoAlloc<float>(cap)), iy(discoAlloc<float>(cap)),
+        ox(discoAlloc<float>(cap)), oy(discoAlloc<float>(cap)), cx(discoAlloc<float>(cap)), cy(discoAlloc<float>(cap)),
+        ikdir(discoAlloc<int16_t>(kDiscoDirectory)) {
+    for (auto& b : tan) b = discoAlloc<float>(cap);
+  }
+  bool ok() const {
+    bool all = ends && dirs && flags && xmin && xmax && ymin && ymax && il && ol && cl && ix && iy && ox && oy && cx &&
+               cy && ikdir;
+    for (auto& b : tan) all = all && b;
+    return all;
+  }
+};
+
+// The anchors of the cubic outline in the IK outline of n points, by exact
+// coordinates; the last match wins. 0 for one not found.
+void discoAnchors(const DiscoWork& w, int n, const float* x, const float* y, int count, int anchor1, int anchor2,
+                  int& ik1, int& ik2) {
+  ik1 = ik2 = 0;
+  for (int i = 0; i < n; ++i) {
+    if (anchor1 >= 1 && anchor1 <= count && w.ix[size_t(i)] == x[anchor1 - 1] && w.iy[size_t(i)] == y[anchor1 - 1])
+      ik1 = i + 1;
+    if (anchor2 >= 1 && anchor2 <= count && w.ix[size_t(i)] == x[anchor2 - 1] && w.iy[size_t(i)] == y[anchor2 - 1])
+      ik2 = i + 1;
+  }
+}
+
+// The contour table of the IK outline: ends, directions, boxes, flags and
+// the spline tangents. False when there are too many contours.
+bool discoContourTable(DiscoWork& w, int n, int64_t cap, int& nc) {
+  nc = 0;
+  for (int i = 1; i < n; ++i) {
+    if (w.il[size_t(i)] != KXB_START) continue;
+    if (nc >= kDiscoContours) return false;
+    w.ends[size_t(nc++)] = i;
+  }
+  if (nc >= kDiscoContours) return false;
+  w.ends[size_t(nc++)] = n;
+  IkArray<const int16_t> L(w.il.get(), cap);
+  IkArray<const float> X(w.ix.get(), cap), Y(w.iy.get(), cap);
+  for (int k = 0; k < nc; ++k) {
+    const int f = k == 0 ? 1 : w.ends[size_t(k - 1)] + 1, l = w.ends[size_t(k)];
+    float o = 0;
+    int s2 = 0;
+    contour_orientation_(L, X, Y, f, l, o, s2);
+    w.dirs[size_t(k)] = int32_t(ik_round(o));
+    const int m = l - f + 1;
+    coord_minmax_(IkArray<const int16_t>(w.il.get() + f - 1, m), IkArray<const float>(w.ix.get() + f - 1, m), m,
+                  w.xmin[size_t(k)], w.xmax[size_t(k)]);
+    coord_minmax_(IkArray<const int16_t>(w.il.get() + f - 1, m), IkArray<const float>(w.iy.get() + f - 1, m), m,
+                  w.ymin[size_t(k)], w.ymax[size_t(k)]);
+    w.flags[size_t(k)] = 1;
+    contour_spline_tangents_(f, l, L, X, Y, IkArray<float>(w.tan[0].get(), cap), IkArray<float>(w.tan[1].get(), cap),
+                             IkArray<float>(w.tan[2].get(), cap), IkArray<float>(w.tan[3].get(), cap),
+                             IkArray<float>(w.tan[4].get(), cap), IkArray<float>(w.tan[5].get(), cap));
+  }
+  return true;
+}
+
 }  // namespace
 
 void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* labels, float* x, float* y, int& count,
@@ -605,30 +679,14 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
                      int& failed) {
   (void)contours;
   failed = 0;
-  if (capacity < 2 || count < 1 || count > capacity) {
+  auto noMemory = [&] {
     std::printf("discosubprepare: not enough memory.\n");
     failed = 1;
-    return;
-  }
+  };
+  if (capacity < 2 || count < 1 || count > capacity) return noMemory();
   const int64_t cap = capacity;
-  DiscoBlock<float> tan[6];
-  for (auto& t : tan) t = discoAlloc<float>(cap);
-  DiscoBlock<int32_t> ends = discoAlloc<int32_t>(kDiscoContours), dirs = discoAlloc<int32_t>(kDiscoContours),
-                      flags = discoAlloc<int32_t>(kDiscoContours);
-  DiscoBlock<float> xmin = discoAlloc<float>(kDiscoContours), xmax = discoAlloc<float>(kDiscoContours),
-                    ymin = discoAlloc<float>(kDiscoContours), ymax = discoAlloc<float>(kDiscoContours);
-  DiscoBlock<int16_t> il = discoAlloc<int16_t>(cap), ol = discoAlloc<int16_t>(cap), cl = discoAlloc<int16_t>(cap);
-  DiscoBlock<float> ix = discoAlloc<float>(cap), iy = discoAlloc<float>(cap), ox = discoAlloc<float>(cap),
-                    oy = discoAlloc<float>(cap), cx = discoAlloc<float>(cap), cy = discoAlloc<float>(cap);
-  DiscoBlock<int16_t> ikdir = discoAlloc<int16_t>(kDiscoDirectory);
-  bool ok = ends && dirs && flags && xmin && xmax && ymin && ymax && il && ol && cl && ix && iy && ox && oy && cx &&
-            cy && ikdir;
-  for (auto& t : tan) ok = ok && t;
-  if (!ok || !dir_work || dir_size < 8) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
+  DiscoWork w(cap);
+  if (!w.ok() || !dir_work || dir_size < 8) return noMemory();
   auto fail = [&](const char* format, int st) {
     std::printf(format, st);
     failed = 1;
@@ -639,92 +697,49 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
   fkhik_(IkArray<const int16_t>(labels, count), IkArray<const float>(x, count), IkArray<const float>(y, count), count,
          sdir, dir_size, st);
   if (st != 0) return fail("discosubprepare: bad status betoiknostpcor_ %d\n", st);
-  std::copy(labels, labels + count, cl.get());
-  std::copy(x, x + count, cx.get());
-  std::copy(y, y + count, cy.get());
+  std::copy(labels, labels + count, w.cl.get());
+  std::copy(x, x + count, w.cx.get());
+  std::copy(y, y + count, w.cy.get());
   int n = 0;
-  betoiknostpcor_(IkArray<const int16_t>(dir_work, dir_size), 1.0f, IkArray<int16_t>(cl.get(), cap),
-                  IkArray<float>(cx.get(), cap), IkArray<float>(cy.get(), cap), IkArray<int16_t>(il.get(), cap),
-                  IkArray<float>(ix.get(), cap), IkArray<float>(iy.get(), cap), capacity, n, st);
+  betoiknostpcor_(IkArray<const int16_t>(dir_work, dir_size), 1.0f, IkArray<int16_t>(w.cl.get(), cap),
+                  IkArray<float>(w.cx.get(), cap), IkArray<float>(w.cy.get(), cap), IkArray<int16_t>(w.il.get(), cap),
+                  IkArray<float>(w.ix.get(), cap), IkArray<float>(w.iy.get(), cap), capacity, n, st);
   if (st != 0) return fail("discosubprepare: bad status betoiknostpcor_ %d\n", st);
-  if (n < 1 || n >= capacity) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
-  // The anchors by exact coordinates; the last match wins.
+  if (n < 1 || n >= capacity) return noMemory();
   int ik1 = 0, ik2 = 0;
-  for (int i = 0; i < n; ++i) {
-    if (anchor1 >= 1 && anchor1 <= count && ix[size_t(i)] == x[anchor1 - 1] && iy[size_t(i)] == y[anchor1 - 1])
-      ik1 = i + 1;
-    if (anchor2 >= 1 && anchor2 <= count && ix[size_t(i)] == x[anchor2 - 1] && iy[size_t(i)] == y[anchor2 - 1])
-      ik2 = i + 1;
-  }
+  discoAnchors(w, n, x, y, count, anchor1, anchor2, ik1, ik2);
   if (!ik1 || !ik2) {
     std::printf("cannot find digs in ik format !\n");
     failed = 1;
     return;
   }
-  // The contour table.
   int nc = 0;
-  for (int i = 1; i < n; ++i) {
-    if (il[size_t(i)] != KXB_START) continue;
-    if (nc >= kDiscoContours) {
-      std::printf("discosubprepare: not enough memory.\n");
-      failed = 1;
-      return;
-    }
-    ends[size_t(nc++)] = i;
-  }
-  if (nc >= kDiscoContours) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
-  ends[size_t(nc++)] = n;
-  IkArray<const int16_t> L(il.get(), cap);
-  IkArray<const float> X(ix.get(), cap), Y(iy.get(), cap);
-  for (int k = 0; k < nc; ++k) {
-    const int f = k == 0 ? 1 : ends[size_t(k - 1)] + 1, l = ends[size_t(k)];
-    float o = 0;
-    int s2 = 0;
-    contour_orientation_(L, X, Y, f, l, o, s2);
-    dirs[size_t(k)] = int32_t(ik_round(o));
-    const int m = l - f + 1;
-    coord_minmax_(IkArray<const int16_t>(il.get() + f - 1, m), IkArray<const float>(ix.get() + f - 1, m), m,
-                  xmin[size_t(k)], xmax[size_t(k)]);
-    coord_minmax_(IkArray<const int16_t>(il.get() + f - 1, m), IkArray<const float>(iy.get() + f - 1, m), m,
-                  ymin[size_t(k)], ymax[size_t(k)]);
-    flags[size_t(k)] = 1;
-    contour_spline_tangents_(f, l, L, X, Y, IkArray<float>(tan[0].get(), cap), IkArray<float>(tan[1].get(), cap),
-                             IkArray<float>(tan[2].get(), cap), IkArray<float>(tan[3].get(), cap),
-                             IkArray<float>(tan[4].get(), cap), IkArray<float>(tan[5].get(), cap));
-  }
+  if (!discoContourTable(w, n, cap, nc)) return noMemory();
   float* t6[6];
-  for (int i = 0; i < 6; ++i) t6[i] = tan[i].get();
+  for (int i = 0; i < 6; ++i) t6[i] = w.tan[i].get();
   int outn = n;
-  discosub_(capacity, ends.get(), dirs.get(), flags.get(), ymin.get(), ymax.get(), xmin.get(), xmax.get(), il.get(),
-            ol.get(), ix.get(), ox.get(), iy.get(), oy.get(), t6, outn, nc, option, overlap, ik1, ik2, contour1,
-            contour2, st);
+  discosub_(capacity, w.ends.get(), w.dirs.get(), w.flags.get(), w.ymin.get(), w.ymax.get(), w.xmin.get(),
+            w.xmax.get(), w.il.get(), w.ol.get(), w.ix.get(), w.ox.get(), w.iy.get(), w.oy.get(), t6, outn, nc, option,
+            overlap, ik1, ik2, contour1, contour2, st);
   if (st != 0) return fail("discosubprepare: bad status discosub_ %d\n", st);
-  fkhik_(IkArray<const int16_t>(ol.get(), cap), IkArray<const float>(ox.get(), cap),
-         IkArray<const float>(oy.get(), cap), outn, IkArray<int16_t>(ikdir.get(), kDiscoDirectory), kDiscoDirectory,
-         st);
+  fkhik_(IkArray<const int16_t>(w.ol.get(), cap), IkArray<const float>(w.ox.get(), cap),
+         IkArray<const float>(w.oy.get(), cap), outn, IkArray<int16_t>(w.ikdir.get(), kDiscoDirectory),
+         kDiscoDirectory, st);
   if (st != 0) return fail("discosubprepare: bad status fkhik_ %d\n", st);
   int onum = 0;
-  std::copy(labels, labels + count, cl.get());
-  backtobe_(outn, IkArray<const int16_t>(ikdir.get(), kDiscoDirectory), IkArray<int16_t>(ol.get(), cap),
-            IkArray<const float>(ox.get(), cap), IkArray<const float>(oy.get(), cap),
-            IkArray<const int16_t>(dir_work, dir_size), IkArray<const int16_t>(cl.get(), cap),
-            IkArray<const float>(x, count), IkArray<const float>(y, count), count, IkArray<int16_t>(il.get(), cap),
-            IkArray<float>(ix.get(), cap), IkArray<float>(iy.get(), cap), capacity, onum,
-            IkArray<float>(tan[0].get(), cap), IkArray<float>(tan[1].get(), cap), IkArray<float>(tan[2].get(), cap),
-            IkArray<float>(tan[3].get(), cap), IkArray<float>(tan[4].get(), cap), IkArray<float>(tan[5].get(), cap),
-            10.0f, st);
+  std::copy(labels, labels + count, w.cl.get());
+  backtobe_(outn, IkArray<const int16_t>(w.ikdir.get(), kDiscoDirectory), IkArray<int16_t>(w.ol.get(), cap),
+            IkArray<const float>(w.ox.get(), cap), IkArray<const float>(w.oy.get(), cap),
+            IkArray<const int16_t>(dir_work, dir_size), IkArray<const int16_t>(w.cl.get(), cap),
+            IkArray<const float>(x, count), IkArray<const float>(y, count), count, IkArray<int16_t>(w.il.get(), cap),
+            IkArray<float>(w.ix.get(), cap), IkArray<float>(w.iy.get(), cap), capacity, onum,
+            IkArray<float>(w.tan[0].get(), cap), IkArray<float>(w.tan[1].get(), cap),
+            IkArray<float>(w.tan[2].get(), cap), IkArray<float>(w.tan[3].get(), cap),
+            IkArray<float>(w.tan[4].get(), cap), IkArray<float>(w.tan[5].get(), cap), 10.0f, st);
   if (st != 0) return fail("discosubprepare: bad status backtobe_ %d\n", st);
-  if (onum < 1 || onum > capacity) return fail("discosubprepare: bad status backtobe_ %d\n", 17);
-  std::copy(il.get(), il.get() + onum, labels);
-  std::copy(ix.get(), ix.get() + onum, x);
-  std::copy(iy.get(), iy.get() + onum, y);
+  if (onum < 1 || onum > capacity) return fail("discosubprepare: bad status backtobe_ %d\n", IK_NO_ROOM);
+  std::copy(w.il.get(), w.il.get() + onum, labels);
+  std::copy(w.ix.get(), w.ix.get() + onum, x);
+  std::copy(w.iy.get(), w.iy.get() + onum, y);
   count = onum;
 }
