@@ -242,27 +242,15 @@ struct Override {
   float x, y;
 };
 
-}  // namespace
+using Contours = std::vector<std::pair<int, int>>;
 
-int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> labels, IkArray<const float> x,
-                         IkArray<const float> y, IkArray<int16_t> dir, const int& dir_size,
-                         IkArray<int32_t> selection, IkArray<int16_t> out_labels, IkArray<float> out_x,
-                         IkArray<float> out_y) {
-  const int n = count;
-  int selected = 0;
-  for (int i = 1; i <= n; ++i)
-    if (selection[i]) ++selected;
-
-  std::vector<std::pair<int, int>> contours;
-  for (int k = 1;; ++k) {
-    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
-    ik_contour_range_(dir, k, direction, depth, f, l, st);
-    if (st || f < 1 || l < f || l > n) break;
-    contours.emplace_back(f, l);
-  }
-
-  // Selection growth.
-  std::vector<Override> fitted;
+// Selection growth: a start and its closing point go together; a control
+// point takes its partner with it, an anchor between controls both of
+// them. With refit and a single selected anchor, the neighbouring curves
+// are fitted again as one (their new controls in fitted).
+void growSelection(int refit, int selected, const Contours& contours, IkArray<const int16_t> labels,
+                   IkArray<const float> x, IkArray<const float> y, IkArray<int32_t> selection,
+                   std::vector<Override>& fitted) {
   for (const auto& [f, l] : contours) {
     // A start point and its closing point are one point of the drawing:
     // removing either removes both.
@@ -293,8 +281,13 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
       }
     }
   }
+}
 
-  // Copying.
+// Copying: the unselected points of every contour, a closed contour
+// starting again at an on-curve point. Gives the number written.
+int copyKept(const Contours& contours, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+             IkArray<int32_t> selection, const std::vector<Override>& fitted, IkArray<int16_t> out_labels,
+             IkArray<float> out_x, IkArray<float> out_y) {
   int m = 0;
   auto put = [&](int i, int16_t label) {
     ++m;
@@ -327,6 +320,30 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
     out_labels[begin] = KXB_START;
     if (closed) contour_start_(begin, m, out_labels, out_x, out_y);
   }
+  return m;
+}
+
+}  // namespace
+
+int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> labels, IkArray<const float> x,
+                         IkArray<const float> y, IkArray<int16_t> dir, const int& dir_size,
+                         IkArray<int32_t> selection, IkArray<int16_t> out_labels, IkArray<float> out_x,
+                         IkArray<float> out_y) {
+  const int n = count;
+  int selected = 0;
+  for (int i = 1; i <= n; ++i)
+    if (selection[i]) ++selected;
+
+  Contours contours;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(dir, k, direction, depth, f, l, st);
+    if (st || f < 1 || l < f || l > n) break;
+    contours.emplace_back(f, l);
+  }
+  std::vector<Override> fitted;
+  growSelection(refit, selected, contours, labels, x, y, selection, fitted);
+  const int m = copyKept(contours, labels, x, y, selection, fitted, out_labels, out_x, out_y);
   count = m;
 
   int status = 0;
