@@ -406,7 +406,7 @@ namespace {
 
 // One of the two anchors of a T-disconnection: its point (1-based), its
 // contour and its place.
-struct DiscoAnchor {
+struct ToolAnchor {
   int index, contour;
   float x, y;
 };
@@ -415,7 +415,7 @@ struct DiscoAnchor {
 // 0 when there are exactly two, 2 when there are not or a control point is
 // marked.
 int discoAnchorsOf(int count, const int16_t* labels, const float* x, const float* y, const int32_t* point_flags,
-                   DiscoAnchor anchors[2]) {
+                   ToolAnchor anchors[2]) {
   int found = 0, contour = 0;
   for (int i = 0; i < count; ++i) {
     if (labels[i] == KXB_START) ++contour;
@@ -449,7 +449,7 @@ struct DiscoOutput {
 
 // A quadratic outline: disconnected in its explicit cubic form, then
 // rebuilt as quadratic.
-int disconnectQuadratic(const Points& all, const DiscoAnchor anchors[2], int contours, int overlap,
+int disconnectQuadratic(const Points& all, const ToolAnchor anchors[2], int contours, int overlap,
                         const DiscoOutput& out) {
   const OutlineEngines& e = outline_engines();
   const int count = out.count, capacity = out.capacity;
@@ -481,7 +481,7 @@ int disconnectQuadratic(const Points& all, const DiscoAnchor anchors[2], int con
 
 // An IK outline: the contour table built here, then the engine's own
 // disconnection.
-int disconnectIk(Points& all, const std::vector<int16_t>& dir, const DiscoAnchor anchors[2], int overlap,
+int disconnectIk(Points& all, const std::vector<int16_t>& dir, const ToolAnchor anchors[2], int overlap,
                  const DiscoOutput& out) {
   const OutlineEngines& e = outline_engines();
   const int count = out.count, capacity = out.capacity;
@@ -523,7 +523,7 @@ int disconnectIk(Points& all, const std::vector<int16_t>& dir, const DiscoAnchor
 
 // Cubic and others: in place on copies of the caller's arrays, so a
 // failure leaves them as they were.
-int disconnectCubic(const Points& all, const DiscoAnchor anchors[2], int contours, int overlap,
+int disconnectCubic(const Points& all, const ToolAnchor anchors[2], int contours, int overlap,
                     const DiscoOutput& out) {
   const OutlineEngines& e = outline_engines();
   const int capacity = out.capacity;
@@ -557,7 +557,7 @@ int kxb_tdisconnect_tool(int kind, int& count, int16_t* labels, float* x, float*
   for (int i = 0; i < count; ++i) all.add(labels[i], x[i], y[i]);
   std::vector<int16_t> dir;
   if (!directoryOf(all, dir, kDiscoDirWords)) return 1;
-  DiscoAnchor anchors[2];
+  ToolAnchor anchors[2];
   if (discoAnchorsOf(count, labels, x, y, point_flags, anchors) != 0) return 2;
   const int contours = int(rangesOf(dir.data(), kDiscoDirWords).size());
   const DiscoOutput out{count, labels, x, y, capacity};

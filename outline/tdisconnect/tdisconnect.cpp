@@ -245,6 +245,64 @@ void discoendinfo(const DiscoContext& c, int anchor, int first, int last, DiscoE
   e.curved_after = e.label == KXB_CONTROL || offAfter ? 1 : 0;
 }
 
+namespace {
+
+// The labels of the chord when an end runs along the join direction.
+int16_t alignedLabel(float dot, int16_t curved) { return dot >= kAligned && curved ? KXB_CONTROL : KXB_ANCHOR; }
+int16_t otherLabel(float dot, int16_t curved) {
+  if (!curved) return KXB_ANCHOR;
+  return dot >= 0.96891f ? KXB_CONTROL : KXB_ANCHOR;
+}
+
+// How far the join reaches past the ends: by the rays from the ends to the
+// nearest contour (option 1) or by the overlap over the sideways part.
+// Negative when a ray meets nothing.
+float bridgeOverlap(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, int options) {
+  if (c.overlap < 1) return 0;
+  if (!(options & 0x1)) return std::fabs(float(c.overlap) / s.cross);
+  const float dS = discoRay(c, s.x, s.y, s.in_x, s.in_y), dF = discoRay(c, f.x, f.y, -f.out_x, -f.out_y);
+  if (dS < 0 || dF < 0) return -1;
+  const float d = dS == 0 ? dF : dF == 0 ? dS : std::min(dS, dF);
+  return c.overlap < 100 ? float(c.overlap) * d / 100 : d;
+}
+
+// One join reaching e past the ends: 0 built (and, with option 2, clear of
+// every contour), 1 built but crossing a contour, -3 no room.
+int bridgeAttempt(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy, float e, int method, int options) {
+  c.run = 0;
+  const bool built = method == 2 ? discoCurvedJoin(c, s, f, e) : discoCornerJoin(c, s, f, e);
+  if (!built) return -3;
+  if (!(options & 0x2)) return 0;
+  const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
+  c.x[r1] -= 0.1f * ux, c.y[r1] -= 0.1f * uy;
+  c.x[r0] += 0.1f * ux, c.y[r0] += 0.1f * uy;
+  float bx0 = c.x[r0], bx1 = c.x[r0], by0 = c.y[r0], by1 = c.y[r0];
+  for (int r = r0; r <= r1; ++r) {
+    bx0 = std::min(bx0, c.x[r]), bx1 = std::max(bx1, c.x[r]);
+    by0 = std::min(by0, c.y[r]), by1 = std::max(by1, c.y[r]);
+  }
+  // Tangents of the run with a copy of F's next point behind it.
+  if (r1 + 1 > c.capacity) return -3;
+  c.labels[r1 + 1] = KXB_ANCHOR;
+  c.x[r1 + 1] = c.x[f.after], c.y[r1 + 1] = c.y[f.after];
+  const int16_t startLabel = c.labels[r0];
+  c.labels[r0] = KXB_START;
+  contour_spline_tangents_(r0, r1 + 1, c.labels, c.x, c.y, c.tx, c.ty, c.aux, c.dx, c.dy, c.len);
+  c.labels[r0] = startLabel;
+  for (int k = c.resume; k <= c.contours; ++k) {
+    if (!c.flag[k]) continue;
+    if (discoCrossings(c, k, bx0, by0, bx1, by1) > 0) {
+      c.resume = k;
+      return 1;
+    }
+  }
+  c.x[r0] = s.x, c.y[r0] = s.y;
+  c.x[r1] = f.x, c.y[r1] = f.y;
+  return 0;
+}
+
+}  // namespace
+
 int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   c.run = 0;
   const int slot = c.count + 1;
@@ -259,11 +317,6 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   };
   const bool sAligned = std::fabs(s.dot) >= kAligned, fAligned = std::fabs(f.dot) >= kAligned;
   if (sAligned || fAligned) {
-    auto alignedLabel = [](float dot, int16_t curved) -> int16_t { return dot >= kAligned && curved ? KXB_CONTROL : KXB_ANCHOR; };
-    auto otherLabel = [](float dot, int16_t curved) -> int16_t {
-      if (!curved) return KXB_ANCHOR;
-      return dot >= 0.96891f ? KXB_CONTROL : KXB_ANCHOR;
-    };
     const int16_t ls = sAligned ? alignedLabel(s.dot, s.curved_before) : otherLabel(s.dot, s.curved_before);
     const int16_t lf = fAligned ? alignedLabel(f.dot, f.curved_after) : otherLabel(f.dot, f.curved_after);
     return chord(ls, lf);
@@ -271,7 +324,7 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   const bool straddle = (s.cross >= 0.007f && f.cross <= -0.007f) || (s.cross <= -0.007f && f.cross >= 0.007f);
   // A join needs a strip of some width whichever sides its ends turn to: the
   // plain chord back and forth would touch both contours at their anchors.
-  if (!straddle && c.side > 0) return chord(13, 13);
+  if (!straddle && c.side > 0) return chord(KXB_ANCHOR, KXB_ANCHOR);
   // The join method and its options from the flags.
   const bool bothCurved = s.curved_before && f.curved_after;
   const bool bothStraight = !s.curved_before && !f.curved_after;
@@ -284,57 +337,19 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   } else {
     method = 0;
   }
-  float e = 0;
-  if (c.overlap >= 1) {
-    if (options & 0x1) {
-      const float dS = discoRay(c, s.x, s.y, s.in_x, s.in_y), dF = discoRay(c, f.x, f.y, -f.out_x, -f.out_y);
-      if (dS < 0 || dF < 0) return -127;
-      const float d = dS == 0 ? dF : dF == 0 ? dS : std::min(dS, dF);
-      e = c.overlap < 100 ? float(c.overlap) * d / 100 : d;
-    } else {
-      e = std::fabs(float(c.overlap) / s.cross);
-    }
-  }
+  float e = bridgeOverlap(c, s, f, options);
+  if (e < 0) return -127;
+  // Shorter joins, a tenth of the first reach less each time, while they
+  // cross a contour.
   const float e0 = e;
   while (e > 0) {
-    c.run = 0;
-    const bool built = method == 2 ? discoCurvedJoin(c, s, f, e) : discoCornerJoin(c, s, f, e);
-    if (!built) return -3;
-    if (!(options & 0x2)) return 0;
-    const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
-    c.x[r1] -= 0.1f * ux, c.y[r1] -= 0.1f * uy;
-    c.x[r0] += 0.1f * ux, c.y[r0] += 0.1f * uy;
-    float bx0 = c.x[r0], bx1 = c.x[r0], by0 = c.y[r0], by1 = c.y[r0];
-    for (int r = r0; r <= r1; ++r) {
-      bx0 = std::min(bx0, c.x[r]), bx1 = std::max(bx1, c.x[r]);
-      by0 = std::min(by0, c.y[r]), by1 = std::max(by1, c.y[r]);
-    }
-    // Tangents of the run with a copy of F's next point behind it.
-    if (r1 + 1 > c.capacity) return -3;
-    c.labels[r1 + 1] = KXB_ANCHOR;
-    c.x[r1 + 1] = c.x[f.after], c.y[r1 + 1] = c.y[f.after];
-    const int16_t startLabel = c.labels[r0];
-    c.labels[r0] = KXB_START;
-    contour_spline_tangents_(r0, r1 + 1, c.labels, c.x, c.y, c.tx, c.ty, c.aux, c.dx, c.dy, c.len);
-    c.labels[r0] = startLabel;
-    bool crossing = false;
-    for (int k = c.resume; k <= c.contours && !crossing; ++k) {
-      if (!c.flag[k]) continue;
-      if (discoCrossings(c, k, bx0, by0, bx1, by1) > 0) {
-        crossing = true;
-        c.resume = k;
-      }
-    }
-    if (!crossing) {
-      c.x[r0] = s.x, c.y[r0] = s.y;
-      c.x[r1] = f.x, c.y[r1] = f.y;
-      return 0;
-    }
+    const int r = bridgeAttempt(c, s, f, ux, uy, e, method, options);
+    if (r <= 0) return r;
     e -= 0.1f * e0;
     if (e <= 1e-4f * e0) break;
   }
   c.run = 0;
-  return chord(13, 13);
+  return chord(KXB_ANCHOR, KXB_ANCHOR);
 }
 
 namespace {
