@@ -457,7 +457,7 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
     }
     const int f = i == 1 ? 1 : res.result_end(i - 1) + 1, l = res.result_end(i);
     const int k0 = e.trace.trace_list(f);
-    w.point(12, cr.cross_x(k0, 1), cr.cross_y(k0, 1));
+    w.point(KXB_START, cr.cross_x(k0, 1), cr.cross_y(k0, 1));
     int g = 1;
     for (int p = f; p <= l && !w.failed(); ++p) {
       const int k = e.trace.trace_list(p);
@@ -467,10 +467,10 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       g = 3 - g;
       const int pos = cr.event_position(cr.cross_id(k, gOld), a, g);
       const int ka = entryAt(pos, g);
-      if (t != 30) w.junction(13, cr.cross_x(ka, g), cr.cross_y(ka, g));
+      if (t != 30) w.junction(KXB_ANCHOR, cr.cross_x(ka, g), cr.cross_y(ka, g));
       const int kb = e.trace.trace_list(p == l ? f : p + 1);
       writePiece(w, g, ka, pos, kb);
-      w.junction(13, cr.cross_x(kb, g), cr.cross_y(kb, g));
+      w.junction(KXB_ANCHOR, cr.cross_x(kb, g), cr.cross_y(kb, g));
     }
   }
   if (w.failed()) status = 1;
