@@ -15,6 +15,8 @@
 #include "outline/betoik.h"
 #include "outline/contourdir.h"
 #include "outline/contours.h"
+#include "outline/ikstatus.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -260,8 +262,8 @@ void ik_char_set_header(const float* header, ik_char* c) {
 }
 
 int ik_char_set_points(int32_t count, const int16_t* labels, const float* x, const float* y, ik_char* c) {
-  if (!c || count < 0) return 17;
-  if (ik_char_grow_points(&c->points, count)) return 17;
+  if (!c || count < 0) return IK_NO_ROOM;
+  if (ik_char_grow_points(&c->points, count)) return IK_NO_ROOM;
   if (count > 0) {
     std::memcpy(c->points.labels, labels, size_t(count) * sizeof(int16_t));
     std::memcpy(c->points.x, x, size_t(count) * sizeof(float));
@@ -272,9 +274,9 @@ int ik_char_set_points(int32_t count, const int16_t* labels, const float* x, con
 }
 
 int ik_char_set_contours(IkArray<const int16_t> dir, ik_char* c) {
-  if (!c) return 17;
+  if (!c) return IK_NO_ROOM;
   const int n = contourCount(dir);
-  if (ik_char_grow_contours(&c->contours, n)) return 17;
+  if (ik_char_grow_contours(&c->contours, n)) return IK_NO_ROOM;
   for (int k = 0; k < n; ++k) {
     const Range r = rangeOf(dir, k + 1);
     c->contours.last[k] = r.last - 1;
@@ -363,7 +365,7 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
     const Range r = rangeOf(d, c);
     if (r.last > n) break;
     for (int i = r.first + 1; i <= r.last; ++i)
-      if (labels[i - 1] == 15) labels[i - 1] = 13;
+      if (labels[i - 1] == KXB_SOFT) labels[i - 1] = KXB_ANCHOR;
     contour_start_(r.first, r.last, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n));
   }
   if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;

@@ -11,6 +11,8 @@
 #include "outline/curvefit.h"
 #include "outline/curvepoints.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -30,7 +32,7 @@ bool coincide(float ax, float ay, float bx, float by, float within) {
   return std::fabs(ax - bx) < within && std::fabs(ay - by) < within;
 }
 
-bool onCurve(int16_t label) { return label == 12 || label == 13 || label == 15; }
+bool onCurve(int16_t label) { return label == KXB_START || label == KXB_ANCHOR || label == KXB_SOFT; }
 
 // 1-based first and last point of the source contour holding point i, and
 // its 0-based number; false when none does.
@@ -107,7 +109,7 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
   // The capacity is tested before a point is stored.
   auto store = [&](int16_t label, float px, float py) {
     if (onum >= capacity || onum >= olab.size()) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++onum;
@@ -120,11 +122,11 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
   auto flush = [&](int a, int b) {
     const int m = 2 * (b - a + 1) - 1;
     if (m > kMaxSpanSamples) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     if (onum + 3 > capacity) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     const int64_t viewSize = std::min<int64_t>(capacity, olab.size()) - onum + 1;
@@ -144,19 +146,19 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
   };
 
   for (int cur = first; cur <= last && !status;) {
-    if (lab[cur] != 14 || cur == first) {
-      const int16_t label = lab[cur] == 12 ? 12 : 13;
+    if (lab[cur] != KXB_CONTROL || cur == first) {
+      const int16_t label = lab[cur] == KXB_START ? KXB_START : KXB_ANCHOR;
       if (!store(label, x[cur], y[cur])) return;
-      if (label == 12) startX = x[cur], startY = y[cur];
+      if (label == KXB_START) startX = x[cur], startY = y[cur];
       ++cur;
       continue;
     }
     const int rs = cur - 1;
-    while (cur < last && lab[cur] == 14) ++cur;
+    while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
     const int re = cur;
     if (re - rs == 1) {
       // A lone curve point at the contour's end is a corner.
-      lab[cur] = 13;
+      lab[cur] = KXB_ANCHOR;
       continue;
     }
     spline_tangents_(rs, re, first, last, lab, x, y, tx, ty, c, dx, dy, l);
@@ -180,7 +182,7 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
       if (seg >= 0) {
         const int step = reversed ? -1 : 1;
         for (int k = 1; k <= 3; ++k)
-          if (!store(k == 3 ? 13 : 14, srcx[seg + step * k], srcy[seg + step * k])) return;
+          if (!store(k == 3 ? KXB_ANCHOR : KXB_CONTROL, srcx[seg + step * k], srcy[seg + step * k])) return;
         s = next;
       }
     }
@@ -233,7 +235,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
   auto closerNeighbour = [&](int i) {
     const double d = std::hypot(double(x[a]) - srcx[i], double(y[a]) - srcy[i]);
     auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
-    return (a < b && closer(a + 1)) || (lab[a] != 12 && a > 1 && closer(a - 1));
+    return (a < b && closer(a + 1)) || (lab[a] != KXB_START && a > 1 && closer(a - 1));
   };
   // A segment that ends exactly where it starts has no IK form (the
   // conversions drop it), so no run follows it.
@@ -251,13 +253,13 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       firstCandidate = false;
       const int after = i < last ? i + 1 : first + 1;
       const int before = i > first ? i - 1 : last - 1;
-      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == 14 &&
-          srclab[before] == 14 &&
+      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == KXB_CONTROL &&
+          srclab[before] == KXB_CONTROL &&
           (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
            std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
         extremum = 1;
     }
-    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == 14 && srclab[i + 2] == 14 && !returnsToStart(i)) {
+    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == KXB_CONTROL && srclab[i + 2] == KXB_CONTROL && !returnsToStart(i)) {
       const int j = search(i + 3);
       if (j > 0) {
         seg = i;
@@ -267,7 +269,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       }
     }
     if (i == first) i = last;
-    if (i > 3 && srclab[i - 1] == 14 && srclab[i - 2] == 14 && !returnsToStart(i - 3)) {
+    if (i > 3 && srclab[i - 1] == KXB_CONTROL && srclab[i - 2] == KXB_CONTROL && !returnsToStart(i - 3)) {
       const int j = search(i - 3);
       if (j > 0) {
         seg = i;
@@ -289,16 +291,16 @@ void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts 
   // Contour k (from 0) by its start labels.
   int first = 0, count = -1;
   for (int p = 1; p <= nsrc; ++p)
-    if (srclab[p] == 12 && ++count == k) {
+    if (srclab[p] == KXB_START && ++count == k) {
       first = p;
       break;
     }
   if (!first) return;
   int last = first;
-  while (last < nsrc && srclab[last + 1] != 12) ++last;
+  while (last < nsrc && srclab[last + 1] != KXB_START) ++last;
   double best = 1e20;
   for (int p = first; p < last;) {
-    if (srclab[p + 1] == 14 && p + 3 <= last && srclab[p + 2] == 14) {
+    if (srclab[p + 1] == KXB_CONTROL && p + 3 <= last && srclab[p + 2] == KXB_CONTROL) {
       const float bx0 = std::min({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
       const float bx1 = std::max({srcx[p], srcx[p + 1], srcx[p + 2], srcx[p + 3]});
       const float by0 = std::min({srcy[p], srcy[p + 1], srcy[p + 2], srcy[p + 3]});
@@ -348,7 +350,7 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     oy[k] = py;
   };
   auto isCubic = [&](int s) {
-    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == 14 && srclab[s + 2] == 14 && onCurve(srclab[s + 3]) &&
+    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == KXB_CONTROL && srclab[s + 2] == KXB_CONTROL && onCurve(srclab[s + 3]) &&
            !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -545,16 +547,16 @@ void fit_cubics_(const int& m, const float& scale, const float& tol, BkVec sx, B
       continue;
     }
     if (nout + 3 > room + 1 || nout + 3 > olab.size()) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
-    olab[nout + 1] = 14;
+    olab[nout + 1] = KXB_CONTROL;
     ox[nout + 1] = scale * c1x;
     oy[nout + 1] = scale * c1y;
-    olab[nout + 2] = 14;
+    olab[nout + 2] = KXB_CONTROL;
     ox[nout + 2] = scale * c2x;
     oy[nout + 2] = scale * c2y;
-    olab[nout + 3] = 15;
+    olab[nout + 3] = KXB_SOFT;
     ox[nout + 3] = scale * sx[b];
     oy[nout + 3] = scale * sy[b];
     nout += 3;
@@ -581,7 +583,7 @@ void split_inflections_(int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, co
            std::fabs(chordDistance(ox[i + 2], oy[i + 2], ox[i], oy[i], ox[i + 3], oy[i + 3])) <= tol;
   };
   for (int i = 1; i + 3 <= nout;) {
-    if (olab[i + 1] != 14 || olab[i + 2] != 14) {
+    if (olab[i + 1] != KXB_CONTROL || olab[i + 2] != KXB_CONTROL) {
       ++i;
       continue;
     }
@@ -605,7 +607,7 @@ void split_inflections_(int& nout, IkArray<int16_t> olab, BkVec ox, BkVec oy, co
     float sx[5], sy[5];
     splitCubic(px, py, t, sx, sy);
     shift(i + 3, 3);
-    const int16_t labels[5] = {14, 14, 13, 14, 14};
+    const int16_t labels[5] = {KXB_CONTROL, KXB_CONTROL, KXB_ANCHOR, KXB_CONTROL, KXB_CONTROL};
     for (int k = 0; k < 5; ++k) olab[i + 1 + k] = labels[k], ox[i + 1 + k] = sx[k], oy[i + 1 + k] = sy[k];
     // Halves whose controls lie on their chords become lines.
     int next = i + 6;

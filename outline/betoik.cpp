@@ -11,6 +11,7 @@
 #include "outline/contours.h"
 #include "outline/curvefit.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/outlineops.h"
 
 namespace {
@@ -158,7 +159,7 @@ class Walk {
   }
   bool emitPoint(int i, int label) { return emit(label, x_[i], y_[i]); }
 
-  bool cubicAt(int i) const { return i + 3 <= last_ && lab_[i + 1] == 14; }
+  bool cubicAt(int i) const { return i + 3 <= last_ && lab_[i + 1] == KXB_CONTROL; }
 
   // Turning angle at on-curve point j of the contour; the last point joins
   // the first.
@@ -194,7 +195,7 @@ class Walk {
     int i = first;
     while (i < last) {
       if (!cubicAt(i)) {
-        if (!emitPoint(i, i == first_ ? 12 : 13)) return;
+        if (!emitPoint(i, i == first_ ? KXB_START : KXB_ANCHOR)) return;
         ++i;
         continue;
       }
@@ -211,14 +212,14 @@ class Walk {
       if (v_.tidy) tidy(i);
       if (v_.drop && x_[i + 3] == x_[i] && y_[i + 3] == y_[i]) {
         if (i == first_) {
-          lab_[i + 3] = 12;
+          lab_[i + 3] = KXB_START;
           first_ = i + 3;
         }
         i += 3;
         prevInflection = false;
         if (i == last_) return true;
         if (cubicAt(i)) continue;
-        if (!emitPoint(i, i == first_ ? 12 : 13)) return false;
+        if (!emitPoint(i, i == first_ ? KXB_START : KXB_ANCHOR)) return false;
         ++i;
         return true;
       }
@@ -252,33 +253,33 @@ class Walk {
       for (int m = 0; m < s.n; ++m) {
         float px = 0, py = 0;
         bezier_point_(cx_, cy_, i, s.t[m], px, py);
-        if (!emit(14, px, py)) return false;
+        if (!emit(KXB_CONTROL, px, py)) return false;
       }
       prevInflection = hasInflection;
       i = j;
       if (i == last_) return true;
       if (cubicAt(i)) continue;
-      if (!emitPoint(i, aj <= v_.threshold ? 15 : 13)) return false;
+      if (!emitPoint(i, aj <= v_.threshold ? KXB_SOFT : KXB_ANCHOR)) return false;
       ++i;
       return true;
     }
   }
 
   int startLabel(int i, bool hasInflection) const {
-    if (i == first_) return 12;
+    if (i == first_) return KXB_START;
     const float a = turnAt(i);
     switch (v_.rule) {
       case StartRule::Plain:
-        if (a > v_.threshold) return 13;
-        return lab_[i - 1] == 14 ? 14 : 15;
+        if (a > v_.threshold) return KXB_ANCHOR;
+        return lab_[i - 1] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Quadratic:
-        if (a > v_.threshold) return 13;
-        return lab_[i] == 15 ? 14 : 15;
+        if (a > v_.threshold) return KXB_ANCHOR;
+        return lab_[i] == KXB_SOFT ? KXB_CONTROL : KXB_SOFT;
       case StartRule::Inflection:
-        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return 13;
-        return count_ >= 1 && olab_[count_] == 14 ? 14 : 15;
+        if ((!hasInflection && a > v_.threshold) || (hasInflection && a > 0)) return KXB_ANCHOR;
+        return count_ >= 1 && olab_[count_] == KXB_CONTROL ? KXB_CONTROL : KXB_SOFT;
     }
-    return 13;
+    return KXB_ANCHOR;
   }
 
   void sampleByLength(int i, Samples& s) const {
@@ -303,7 +304,7 @@ class Walk {
     const float ai = hasInflection ? tangentAt(cx_, cy_, i, ti) : 0.0f;
     if (v_.shortcut && hasInflection && std::fabs(angle_diff_(a1, a0)) < 0.1f &&
         std::fabs(angle_diff_(ai, a0)) < 0.1f && std::fabs(angle_diff_(ai, a1)) < 0.1f &&
-        (label == 13 || aj > 10 * kDegree)) {
+        (label == KXB_ANCHOR || aj > 10 * kDegree)) {
       s.append(ti);
       return;
     }
@@ -320,7 +321,7 @@ class Walk {
     bool ahead = false, behind = false;
     if (next && (!inflections || (!hasInflection && !nextInflection)))
       ahead = theta * turns_.get(cx_, cy_, next) < 0;
-    if (i != first_ && lab_[i - 1] == 14 && label == 14 && (!inflections || (!hasInflection && !prevInflection)))
+    if (i != first_ && lab_[i - 1] == KXB_CONTROL && label == KXB_CONTROL && (!inflections || (!hasInflection && !prevInflection)))
       behind = theta * turns_.get(cx_, cy_, i - 3) < 0;
 
     int n = ik_round_to<int>(std::fabs(theta) / v_.step);
@@ -339,7 +340,7 @@ class Walk {
       s.append(high / 2);
     }
 
-    if ((label == 12 || label == 13 || behind) && s.n > 0 && s.t[0] > 0.12f)
+    if ((label == KXB_START || label == KXB_ANCHOR || behind) && s.n > 0 && s.t[0] > 0.12f)
       s.insert(0, std::min(s.t[0] / 2, 0.12f));
 
     if (hasInflection) {
@@ -379,17 +380,17 @@ class Walk {
   void closing() {
     // A contour whose every segment was dropped leaves nothing behind.
     if (count_ == contourStart_) return;
-    int label = 13;
+    int label = KXB_ANCHOR;
     const bool firstCubic = cubicAt(first_);
-    const bool lastCubic = last_ - 3 >= first_ && lab_[last_ - 1] == 14;
-    if ((firstCubic || lastCubic) && turnAt(last_) <= v_.threshold) label = firstCubic && lastCubic ? 14 : 15;
+    const bool lastCubic = last_ - 3 >= first_ && lab_[last_ - 1] == KXB_CONTROL;
+    if ((firstCubic || lastCubic) && turnAt(last_) <= v_.threshold) label = firstCubic && lastCubic ? KXB_CONTROL : KXB_SOFT;
     emitPoint(last_, label);
   }
 
   void correctStarts() {
     int first = 1;
     for (int p = 2; p <= count_ + 1; ++p) {
-      if (p <= count_ && olab_[p] != 12) continue;
+      if (p <= count_ && olab_[p] != KXB_START) continue;
       contour_start_(first, p - 1, olab_, ox_, oy_);
       first = p;
     }

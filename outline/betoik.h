@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "outline/ikarray.h"
+#include "outline/ikstatus.h"
 
 // Every conversion: input contour directory, scale, input labels and
 // coordinates (control tidying and dropped segments write into them),
@@ -53,7 +54,7 @@ inline void emit_point_(const int& capacity, const float& scale, const int& labe
   if (ox.size() < room) room = ox.size();
   if (oy.size() < room) room = oy.size();
   if (int64_t(count) + 1 > room) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   // A negative count is a programming error, as the checked views treat it.

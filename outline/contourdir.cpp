@@ -11,6 +11,7 @@
 
 #include "fontlib/basics.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/kxb.h"
 
 namespace {
@@ -53,7 +54,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   const int64_t size = std::min<int64_t>(dir_size, dir.size());
   const int64_t room = size >= 2 ? (size - 2) / 6 : 0;
   if (size < 2) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   if (n <= 0) {
@@ -62,7 +63,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   }
   if (n == 1) {
     if (room < 1) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     dir[1] = 0;
@@ -85,7 +86,7 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   (void)labels[n];
   const int16_t* l = &labels[1];
   int fs = 1;
-  while (fs <= n && l[fs - 1] != 12) ++fs;
+  while (fs <= n && l[fs - 1] != KXB_START) ++fs;
   if (fs > n) {
     writeEmpty(dir);
     return;
@@ -94,11 +95,11 @@ void fkhik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const
   int64_t contours = 0;
   for (int i = fs; i <= n;) {
     int j = i + 1;
-    while (j <= n && l[j - 1] != 12) ++j;
+    while (j <= n && l[j - 1] != KXB_START) ++j;
     ++contours;
     // A count above 65535 does not fit its word either.
     if (contours > room || j - i > 0xFFFF) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     float cxMin = x[i], cxMax = x[i], cyMin = y[i], cyMax = y[i];
@@ -213,19 +214,19 @@ void build_contour_dir_(IkArray<const int16_t> labels, const int& n, IkArray<int
   status = 0;
   const int64_t size = std::min<int64_t>(dir_size, dir.size());
   if (size < 2) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   const int64_t room = (size - 2) / 6;
   int fs = 1;
-  while (fs <= n && labels[fs] != 12) ++fs;
+  while (fs <= n && labels[fs] != KXB_START) ++fs;
   int64_t contours = 0;
   for (int i = fs; i <= n;) {
     int j = i + 1;
-    while (j <= n && labels[j] != 12) ++j;
+    while (j <= n && labels[j] != KXB_START) ++j;
     ++contours;
     if (contours > room || j - i > 0xFFFF) {
-      status = 17;
+      status = IK_NO_ROOM;
       return;
     }
     split_pair_write(2 * i + 1, dir[entryWord(contours, 0)], dir[entryWord(contours, 1)]);
@@ -261,15 +262,15 @@ void mark_smooth_anchors_(IkArray<int16_t> labels, IkArray<const float> x, IkArr
     if (status) break;
     if (l > labels.size()) break;
     for (int i = f + 1; i <= l; ++i) {
-      if (labels[i] != 13) continue;
+      if (labels[i] != KXB_ANCHOR) continue;
       const int next = i == l ? f + 1 : i + 1;
-      if (labels[i - 1] != 14 && labels[next] != 14) continue;
+      if (labels[i - 1] != KXB_CONTROL && labels[next] != KXB_CONTROL) continue;
       float angle = 0;
       if (i == l)
         turn_angle_(labels, x, y, l, f, angle);
       else
         turn_angle_(labels, x, y, i, i, angle);
-      if (std::fabs(angle) * 180.0f / 3.1415f < 5.0f) labels[i] = 15;
+      if (std::fabs(angle) * 180.0f / 3.1415f < 5.0f) labels[i] = KXB_SOFT;
     }
   }
 }
@@ -287,9 +288,9 @@ int qq_insert_implied_(int& n, IkArray<int16_t> labels, IkArray<float> x, IkArra
     int64_t m = 0;
     int contourLast = 0;
     for (int i = 1; i <= n; ++i) {
-      if (labels[i] == 12) {
+      if (labels[i] == KXB_START) {
         int j = i + 1;
-        while (j <= n && labels[j] != 12) ++j;
+        while (j <= n && labels[j] != KXB_START) ++j;
         contourLast = j - 1;
       }
       wl[m] = labels[i];
@@ -297,10 +298,10 @@ int qq_insert_implied_(int& n, IkArray<int16_t> labels, IkArray<float> x, IkArra
       wy[m] = y[i];
       ++m;
       if (i == n) break;
-      const bool bothOff = labels[i] == 14 && labels[i + 1] == 14;
-      const bool offStart = labels[i] == 12 && labels[i + 1] == 14 && contourLast > i && labels[contourLast] == 14;
+      const bool bothOff = labels[i] == KXB_CONTROL && labels[i + 1] == KXB_CONTROL;
+      const bool offStart = labels[i] == KXB_START && labels[i + 1] == KXB_CONTROL && contourLast > i && labels[contourLast] == KXB_CONTROL;
       if (bothOff || offStart) {
-        wl[m] = 13;
+        wl[m] = KXB_ANCHOR;
         wx[m] = float((double(x[i]) + double(x[i + 1])) / 2.0);
         wy[m] = float((double(y[i]) + double(y[i + 1])) / 2.0);
         ++m;

@@ -7,6 +7,7 @@
 
 #include "outline/contourdir.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ void rotate_shorts_(const int& a, const int& b, const int& k, IkArray<int16_t> v
 int contour_start_(const int& first, const int& last, IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y) {
   if (last <= first) return 0;
   if (x[last] != x[first] || y[last] != y[first]) return 0;
-  if (lab[last] == 13) return 0;
+  if (lab[last] == KXB_ANCHOR) return 0;
   int k = 0;
   for (int i = first + 1; i <= last - 1 && !k; ++i)
-    if (lab[i] == 13) k = i;
+    if (lab[i] == KXB_ANCHOR) k = i;
   if (!k) {
-    if (lab[last] == 15 && lab[first + 1] == 15) return 0;
+    if (lab[last] == KXB_SOFT && lab[first + 1] == KXB_SOFT) return 0;
     for (int i = first + 1; i <= last - 1 && !k; ++i)
-      if (lab[i] == 15 && lab[i + 1] == 15) k = i;
+      if (lab[i] == KXB_SOFT && lab[i + 1] == KXB_SOFT) k = i;
   }
   if (!k) {
     for (int i = first; i <= last; ++i)
@@ -74,7 +75,7 @@ int contour_start_(const int& first, const int& last, IkArray<int16_t> lab, IkAr
   lab[last] = lab[first];
   x[last] = x[first];
   y[last] = y[first];
-  lab[first] = 12;
+  lab[first] = KXB_START;
   return 0;
 }
 
@@ -96,7 +97,7 @@ void contour_starts_(IkArray<const int16_t> labels, const int& points, const int
   for (int i = 1; i <= maximum; ++i) starts[i] = 0;
   bool any = false;
   for (int i = 1; i <= points; ++i) {
-    if (labels[i] != 12) continue;
+    if (labels[i] != KXB_START) continue;
     any = true;
     if (found >= maximum) {
       status = 1;

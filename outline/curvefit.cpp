@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -95,13 +96,13 @@ void next_contour_range_(int n, IkArray<const int16_t> labels, int start, int& f
   first = -1;
   last = -1;
   for (int i = std::max(start, 0); i < n; ++i)
-    if (labels[i + 1] == 12) {
+    if (labels[i + 1] == KXB_START) {
       first = i;
       break;
     }
   if (first < 0) return;
   last = first;
-  while (last < n - 1 && labels[last + 2] != 12) ++last;
+  while (last < n - 1 && labels[last + 2] != KXB_START) ++last;
 }
 
 void bezier_inflection_(FitPts x, FitPts y, const int& k, int& found, float& t) {
@@ -220,9 +221,9 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
     }
     if (converged) {
       fitScratch.outcome = 0;
-      ox[2] = scale * p1x, oy[2] = scale * p1y, olab[2] = 14;
-      ox[3] = scale * p2x, oy[3] = scale * p2y, olab[3] = 14;
-      ox[4] = scale * p3x, oy[4] = scale * p3y, olab[4] = 15;
+      ox[2] = scale * p1x, oy[2] = scale * p1y, olab[2] = KXB_CONTROL;
+      ox[3] = scale * p2x, oy[3] = scale * p2y, olab[3] = KXB_CONTROL;
+      ox[4] = scale * p3x, oy[4] = scale * p3y, olab[4] = KXB_SOFT;
       error = worst;
       return;
     }
@@ -451,7 +452,7 @@ void conic_two_points_(const float& x0, const float& x2, const float& y0, const 
   if (std::fabs(s0) + std::fabs(s1) < 0.001f || s0 * s1 >= 0) return;
   const float c = cross(t0x, t0y, t1x, t1y);
   if (std::fabs(c) < 0.001f) return;
-  label = 15;
+  label = KXB_SOFT;
   const float lambda = (t1y * (x2 - x0) - t1x * (y2 - y0)) / c;
   cx = x0 + lambda * t0x;
   cy = y0 + lambda * t0y;

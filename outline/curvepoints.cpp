@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 void ik_point_at_(const int& i, const int& first, const int& last, float& t, IkArray<const int16_t> labels,
@@ -24,11 +25,11 @@ void ik_point_at_(const int& i, const int& first, const int& last, float& t, IkA
   };
   // The start point's kind is read at its closing point.
   const int16_t startLabel = i == first ? labels[last] : labels[i];
-  const bool curved = i < first || startLabel == 14 || labels[e] == 14;
+  const bool curved = i < first || startLabel == KXB_CONTROL || labels[e] == KXB_CONTROL;
   if (!curved) return straight();
   const float t1x = tx[i], t1y = ty[i];
   float t2x = tx[e], t2y = ty[e];
-  if (labels[e] == 13 && e - 2 >= 1) t2x = c[e - 2], t2y = c[e - 1];
+  if (labels[e] == KXB_ANCHOR && e - 2 >= 1) t2x = c[e - 2], t2y = c[e - 1];
   float s1 = 0, s2 = 0, c1 = 0, c2 = 0;
   int sigma = 0;
   chord_tangent_angles_(cux, cuy, t1x, t1y, t2x, t2y, s1, s2, c1, c2, sigma);

@@ -5,6 +5,7 @@
 
 #include "outline/autohint.h"
 #include "outline/hintkernel.h"
+#include "outline/ikstatus.h"
 #include "outline/kxbpath.h"
 
 int kxb_draw_glyf_simple(kxb* b, const SfntGlyfSimple* g) {
@@ -72,7 +73,7 @@ int kxb_hint_data_fill(kxb* b, ik_char* r) {
   r->xmax = float(xmax);
   r->ymin = float(ymin);
   r->ymax = float(ymax);
-  if (ik_char_set_points(b->point_count, b->labels, b->x, b->y, r)) return 17;
+  if (ik_char_set_points(b->point_count, b->labels, b->x, b->y, r)) return IK_NO_ROOM;
   return ik_char_set_contours(IkArray<const int16_t>(b->contour_dir, b->contour_dir_size), r);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outline/ikarray.h"
+#include "outline/kxb.h"
 
 namespace iichar_detail {
 
@@ -50,12 +51,12 @@ bool reserve(ii_char_parts& p, int i, uint32_t n) {
 int16_t code(double v) { return ik_saturate<int16_t>(ik_round(v)); }
 
 // The label a pair of codes carries in its signs.
-int16_t labelOf(int16_t xc, int16_t yc) { return xc < 0 ? (yc < 0 ? 13 : 12) : (yc < 0 ? 15 : 14); }
+int16_t labelOf(int16_t xc, int16_t yc) { return xc < 0 ? (yc < 0 ? KXB_ANCHOR : KXB_START) : (yc < 0 ? KXB_SOFT : KXB_CONTROL); }
 void signCodes(int16_t label, int16_t& xc, int16_t& yc) {
   xc = int16_t(std::abs(int32_t(xc)));
   yc = int16_t(std::abs(int32_t(yc)));
-  if (label == 12 || label == 13) xc = int16_t(-xc);
-  if (label == 13 || label == 15) yc = int16_t(-yc);
+  if (label == KXB_START || label == KXB_ANCHOR) xc = int16_t(-xc);
+  if (label == KXB_ANCHOR || label == KXB_SOFT) yc = int16_t(-yc);
 }
 
 struct RecordHead {

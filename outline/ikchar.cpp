@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "outline/ikstatus.h"
+
 namespace ikchar_detail {
 
 // Reallocates *p to n elements of T, keeping the first `keep`; the new tail
@@ -46,7 +48,7 @@ int ik_char_grow_contours(ik_contours* c, int32_t n) {
     std::free(direction);
     std::free(depth);
     std::free(reserved);
-    return 17;
+    return IK_NO_ROOM;
   }
   std::free(c->last);
   std::free(c->direction);
@@ -69,7 +71,7 @@ int ik_char_grow_points(ik_points* p, int32_t n) {
     std::free(labels);
     std::free(x);
     std::free(y);
-    return 17;
+    return IK_NO_ROOM;
   }
   if (p->capacity > 0) {
     std::memcpy(labels, p->labels, size_t(p->capacity) * sizeof(int16_t));
@@ -159,10 +161,10 @@ void hint_table_delete(hint_list** t) {
 
 int hint_list_grow(hint_list* list, int32_t n) {
   if (!list || n <= list->capacity) return 0;
-  if (n > 0xFFFF) return 17;
+  if (n > 0xFFFF) return IK_NO_ROOM;
   const int64_t words = (int64_t(n) * list->usNumOfBytes + 1) / 2;
   const int64_t keep = (int64_t(list->capacity) * list->usNumOfBytes + 1) / 2;
-  if (!regrow(&list->items, keep, words)) return 17;
+  if (!regrow(&list->items, keep, words)) return IK_NO_ROOM;
   list->capacity = uint16_t(n);
   return 0;
 }
@@ -177,13 +179,13 @@ void hint_pair_lists_init(hint_pair_lists* p) {
 
 int hint_pair_list_grow(hint_pair_list* list, int32_t n) {
   if (!list || n == 0 || n <= list->capacity) return 0;
-  if (n > 32767) return 17;  // the capacity is a 16-bit count
+  if (n > 32767) return IK_NO_ROOM;  // the capacity is a 16-bit count
   int16_t* first = static_cast<int16_t*>(std::calloc(size_t(n), sizeof(int16_t)));
   int16_t* second = static_cast<int16_t*>(std::calloc(size_t(n), sizeof(int16_t)));
   if (!first || !second) {
     std::free(first);
     std::free(second);
-    return 17;
+    return IK_NO_ROOM;
   }
   if (list->capacity > 0) {
     std::memcpy(first, list->first, size_t(list->capacity) * sizeof(int16_t));

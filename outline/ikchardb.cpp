@@ -14,6 +14,7 @@
 #include "outline/contourdir.h"
 #include "outline/ikfile.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace ikdb_detail {
 
@@ -543,7 +544,7 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
     pc[2] = 2;
   } else if (kind == Kind::BE) {
     int32_t count = 0;
-    for (int64_t i = 1; i <= n; ++i) count += labels[i] == 12;
+    for (int64_t i = 1; i <= n; ++i) count += labels[i] == KXB_START;
     int32_t st = 0;
     if (count == 0) {
       ikf_be_contour_entry(0, 0, 0, 0, pc, st);
@@ -551,9 +552,9 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
       int32_t number = 0;
       int64_t first = 1;
       for (int64_t i = 1; i <= n && st == 0; ++i) {
-        if (labels[i] == 12) first = i;
-        const bool lastOfContour = i == n || labels[i + 1] == 12;
-        if (labels[first] == 12 && lastOfContour) {
+        if (labels[i] == KXB_START) first = i;
+        const bool lastOfContour = i == n || labels[i + 1] == KXB_START;
+        if (labels[first] == KXB_START && lastOfContour) {
           ++number;
           ikf_be_contour_entry(count, number, int32_t(2 * first + 1), int32_t(i - first + 1), pc, st);
         }
@@ -598,8 +599,8 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
     } else {
       xw = roundWord((double(x[i]) - xMin) / scale + 1);
       yw = roundWord(double(y[i]) / scale + 1 - yStored);
-      bool nx = lab == 12 || lab == 13, ny = lab == 13 || lab == 15;
-      if (kind == Kind::BE && lab == 15 && (i == 1 || labels[i - 1] != 14)) nx = ny = true;
+      bool nx = lab == KXB_START || lab == KXB_ANCHOR, ny = lab == KXB_ANCHOR || lab == KXB_SOFT;
+      if (kind == Kind::BE && lab == KXB_SOFT && (i == 1 || labels[i - 1] != KXB_CONTROL)) nx = ny = true;
       if (nx) xw = -xw;
       if (ny) yw = -yw;
     }
@@ -652,7 +653,7 @@ void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int1
       y[i] = float(yw);
       continue;
     }
-    labels[i] = xw < 0 ? (yw < 0 ? 13 : 12) : (yw < 0 ? 15 : 14);
+    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
     const double sub = kind == Kind::BE ? xStored : 0;
     x[i] = float((std::abs(xw) - sub - 1) * scale);
     y[i] = float((std::abs(yw) + yStored - 1) * scale);
@@ -730,100 +731,86 @@ void putValue(std::vector<uint8_t>& bytes, int64_t v) {
 }  // namespace ikdb_detail
 using namespace ikdb_detail;
 
-void ikf_sc_code(std::string_view word, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc,
-                 IkArray<int16_t> values, IkArray<int32_t> lines, int32_t& status) {
-  const int64_t na = int64_t(h.size() >= 3 ? h[3] : 0);
-  if (na < 1 || na + 14 > h.size() || pc.size() < 2 || pd.size() < 2 || lines.size() < 2) {
-    status = IKF_NO_ROOM;
-    return;
+namespace {
+
+// Each line of the scan values as its values, read up to its end mark:
+// IKF_NEEDS_SCALE when a line is not a rising list of pairs the code holds.
+int32_t readScanRows(IkArray<int16_t> values, IkArray<int32_t> lines, int64_t count,
+                     std::vector<std::vector<int16_t>>& rows) {
+  rows.assign(static_cast<size_t>(count), {});
+  for (int64_t i = 1; i <= count; ++i) {
+    int64_t at = lines[2 + i];
+    if (at < 1) return IKF_NEEDS_SCALE;
+    auto& row = rows[size_t(i - 1)];
+    for (; at <= values.size() && values[at] != IKF_SCAN_LINE_END; ++at) row.push_back(values[at]);
+    if (at > values.size() || row.size() % 2 != 0) return IKF_NEEDS_SCALE;
+    for (size_t j = 0; j < row.size(); ++j)
+      if ((j == 0 && row[0] <= 1) || (j > 0 && row[j] <= row[j - 1]) || row[j] - (j ? row[j - 1] : 1) > 16383)
+        return IKF_NEEDS_SCALE;
   }
-  const bool pack = ikf_word_is(word, "WRITE") || ikf_word_is(word, "NEW") || ikf_word_is(word, "WWRF") ||
-                    ikf_word_is(word, "APP");
-  if (pack) {
-    for (int64_t k = na + 6; k <= na + 13; ++k)
-      if (std::fabs(h[k]) > 32767) {
-        status = IKF_NEEDS_SCALE;
-        return;
-      }
-    const bool fold = !ikf_word_is(word, "WWRF");
-    const int64_t count = lines[2];
-    if (count < 0 || count > lines.size() - 2) {
-      status = IKF_NO_ROOM;
-      return;
-    }
-    // Each line as its values, read up to its end mark.
-    std::vector<std::vector<int16_t>> rows(static_cast<size_t>(count));
-    for (int64_t i = 1; i <= count; ++i) {
-      int64_t at = lines[2 + i];
-      if (at < 1) {
-        status = IKF_NEEDS_SCALE;
-        return;
-      }
-      auto& row = rows[size_t(i - 1)];
-      for (; at <= values.size() && values[at] != IKF_SCAN_LINE_END; ++at) row.push_back(values[at]);
-      if (at > values.size() || row.size() % 2 != 0) {
-        status = IKF_NEEDS_SCALE;
-        return;
-      }
-      for (size_t j = 0; j < row.size(); ++j)
-        if ((j == 0 && row[0] <= 1) || (j > 0 && row[j] <= row[j - 1]) || row[j] - (j ? row[j - 1] : 1) > 16383) {
-          status = IKF_NEEDS_SCALE;
-          return;
-        }
-    }
-    std::vector<uint8_t> bytes;
-    bool lastLoneEmpty = false;
-    for (size_t i = 0; i < rows.size();) {
-      const auto& row = rows[i];
-      size_t same = 0;
-      if (fold)
-        while (i + 1 + same < rows.size() && rows[i + 1 + same] == row) ++same;
-      for (size_t j = 0; j < row.size(); ++j) putValue(bytes, row[j] - (j ? row[j - 1] : 1));
-      if (same > 16383) {
-        status = IKF_NEEDS_SCALE;
-        return;
-      }
-      if (same > 0) putValue(bytes, int64_t(same));
-      bytes.push_back(0);
-      lastLoneEmpty = row.empty() && same == 0;
-      i += 1 + same;
-    }
-    // A lone empty last line whose 0 fills the last word's low half could
-    // not be told from the padding of an odd stream.
-    if (lastLoneEmpty && bytes.size() % 2 == 0) {
-      status = IKF_NEEDS_SCALE;
-      return;
-    }
-    const int64_t nd = 2 + int64_t(bytes.size() + 1) / 2;
-    if (nd > pd.size()) {
-      status = IKF_NO_ROOM;
-      return;
-    }
-    bytes.resize(size_t(2 * (nd - 2)), 0);
-    for (int64_t k = 0; k < nd - 2; ++k)
-      pd[3 + k] = int16_t(uint16_t(bytes[size_t(2 * k)]) << 8 | bytes[size_t(2 * k + 1)]);
-    int16_t hi, lo;
-    pairWrite(nd, hi, lo);
-    pd[1] = hi;
-    pd[2] = lo;
-    pc[1] = 0;
-    pc[2] = 2;
-    const int64_t nb = int64_t(h[3 + na]);
-    pairWrite(nb + na + 2 + nd + 2, hi, lo);
-    h[1] = hi;
-    h[2] = lo;
-    status = 0;
-    return;
+  return 0;
+}
+
+// The rows as the byte stream: differences, a repeat count for equal lines
+// that follow (when folding), a 0 after each line.
+int32_t encodeScanRows(const std::vector<std::vector<int16_t>>& rows, bool fold, std::vector<uint8_t>& bytes) {
+  bool lastLoneEmpty = false;
+  for (size_t i = 0; i < rows.size();) {
+    const auto& row = rows[i];
+    size_t same = 0;
+    if (fold)
+      while (i + 1 + same < rows.size() && rows[i + 1 + same] == row) ++same;
+    for (size_t j = 0; j < row.size(); ++j) putValue(bytes, row[j] - (j ? row[j - 1] : 1));
+    if (same > 16383) return IKF_NEEDS_SCALE;
+    if (same > 0) putValue(bytes, int64_t(same));
+    bytes.push_back(0);
+    lastLoneEmpty = row.empty() && same == 0;
+    i += 1 + same;
   }
-  if (h[na + 14] > 1) {
-    status = IKF_NEEDS_SCALE;
-    return;
-  }
+  // A lone empty last line whose 0 fills the last word's low half could
+  // not be told from the padding of an odd stream.
+  if (lastLoneEmpty && bytes.size() % 2 == 0) return IKF_NEEDS_SCALE;
+  return 0;
+}
+
+// WRITE, NEW, WWRF, APP: the scan values packed into pd, the header's
+// length words updated.
+int32_t packScanCode(bool fold, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc, IkArray<int16_t> values,
+                     IkArray<int32_t> lines, int64_t na) {
+  for (int64_t k = na + 6; k <= na + 13; ++k)
+    if (std::fabs(h[k]) > 32767) return IKF_NEEDS_SCALE;
+  const int64_t count = lines[2];
+  if (count < 0 || count > lines.size() - 2) return IKF_NO_ROOM;
+  std::vector<std::vector<int16_t>> rows;
+  int32_t st = readScanRows(values, lines, count, rows);
+  if (st != 0) return st;
+  std::vector<uint8_t> bytes;
+  st = encodeScanRows(rows, fold, bytes);
+  if (st != 0) return st;
+  const int64_t nd = 2 + int64_t(bytes.size() + 1) / 2;
+  if (nd > pd.size()) return IKF_NO_ROOM;
+  bytes.resize(size_t(2 * (nd - 2)), 0);
+  for (int64_t k = 0; k < nd - 2; ++k)
+    pd[3 + k] = int16_t(uint16_t(bytes[size_t(2 * k)]) << 8 | bytes[size_t(2 * k + 1)]);
+  int16_t hi, lo;
+  pairWrite(nd, hi, lo);
+  pd[1] = hi;
+  pd[2] = lo;
+  pc[1] = 0;
+  pc[2] = 2;
+  const int64_t nb = int64_t(h[3 + na]);
+  pairWrite(nb + na + 2 + nd + 2, hi, lo);
+  h[1] = hi;
+  h[2] = lo;
+  return 0;
+}
+
+// Reading: the packed stream of pd back to scan values and line starts.
+int32_t unpackScanCode(IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> values, IkArray<int32_t> lines,
+                       int64_t na) {
+  if (h[na + 14] > 1) return IKF_NEEDS_SCALE;
   const int64_t nd = pairValue(pd[1], pd[2]);
-  if (nd < 2 || nd > pd.size()) {
-    status = IKF_READ_ERROR;
-    return;
-  }
+  if (nd < 2 || nd > pd.size()) return IKF_READ_ERROR;
   const int64_t nbytes = 2 * (nd - 2);
   auto byteAt = [&](int64_t i) {
     const uint16_t w = uint16_t(pd[3 + i / 2]);
@@ -848,10 +835,7 @@ void ikf_sc_code(std::string_view word, IkArray<int16_t> pd, IkArray<float> h, I
     const bool lastLow = i == nbytes - 1;
     int64_t v = byteAt(i++);
     if (v >= 128) {
-      if (i >= nbytes) {
-        status = IKF_READ_ERROR;
-        return;
-      }
+      if (i >= nbytes) return IKF_READ_ERROR;
       v = (v - 128) * 128 + byteAt(i++);
     }
     if (v != 0) {
@@ -865,19 +849,30 @@ void ikf_sc_code(std::string_view word, IkArray<int16_t> pd, IkArray<float> h, I
       pending.pop_back();
     }
     for (int64_t r = 0; r <= repeat; ++r)
-      if (!emitLine(pending)) {
-        status = IKF_NO_ROOM;
-        return;
-      }
+      if (!emitLine(pending)) return IKF_NO_ROOM;
     pending.clear();
   }
-  if (!pending.empty()) {
-    status = IKF_READ_ERROR;
-    return;
-  }
+  if (!pending.empty()) return IKF_READ_ERROR;
   lines[1] = int32_t(used);
   lines[2] = int32_t(lineCount);
-  status = 0;
+  return 0;
+}
+
+}  // namespace
+
+void ikf_sc_code(std::string_view word, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc,
+                 IkArray<int16_t> values, IkArray<int32_t> lines, int32_t& status) {
+  const int64_t na = int64_t(h.size() >= 3 ? h[3] : 0);
+  if (na < 1 || na + 14 > h.size() || pc.size() < 2 || pd.size() < 2 || lines.size() < 2) {
+    status = IKF_NO_ROOM;
+    return;
+  }
+  const bool pack = ikf_word_is(word, "WRITE") || ikf_word_is(word, "NEW") || ikf_word_is(word, "WWRF") ||
+                    ikf_word_is(word, "APP");
+  if (pack)
+    status = packScanCode(!ikf_word_is(word, "WWRF"), pd, h, pc, values, lines, na);
+  else
+    status = unpackScanCode(pd, h, values, lines, na);
 }
 
 // ---- adapters ------------------------------------------------------------------------------

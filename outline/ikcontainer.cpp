@@ -387,12 +387,9 @@ int reorganise(ii_context* c) {
   return s;
 }
 
-int openContainer(ii_context* c, int command, const std::string& path, int64_t memorySize) {
-  c->file = std::fopen(path.c_str(), command == 1 ? "r+b" : "rb");
-  if (!c->file) return II_OPEN;
-  c->path = strdup(path.c_str());
-  if (!c->path) return II_NO_MEMORY;
-  c->open_mode = command;
+// The directory: byte order, the section table, each section inside the
+// file; then the head and the fixed sections read.
+int readDirectory(ii_context* c) {
   struct stat st;
   if (fstat(fileno(c->file), &st) != 0) return II_READ;
   const uint64_t fileSize = uint64_t(st.st_size);
@@ -427,6 +424,84 @@ int openContainer(ii_context* c, int command, const std::string& path, int64_t m
     if (!setBuffer(sec[k], length, k == II_IKDR ? II_IKDR_STEP : 0)) return II_NO_MEMORY;
     if (int s = readAt(c->file, sec[k].offset, sec[k].data, length)) return s;
   }
+  return 0;
+}
+
+// FINF items into the table.
+int readInfoItems(ii_context* c) {
+  ii_section& fi = c->sections[II_FINF];
+  if (fi.length < 5) return 0;
+  c->finf = static_cast<ii_info_item*>(std::calloc(308, sizeof(ii_info_item)));
+  if (!c->finf) return II_NO_MEMORY;
+  c->finf_count = 308;
+  for (uint32_t at = 0; at + 4 <= fi.length;) {
+    const uint16_t type = get16(c, fi.data + at), length = get16(c, fi.data + at + 2);
+    // An item shorter than its own head, or running past the section,
+    // makes the file bad.
+    if (length < 4 || uint64_t(at) + length > fi.length) return II_BAD_DIRECTORY;
+    const uint16_t payload = uint16_t(length - 4);
+    const uint8_t* data = fi.data + at + 4;
+    at += length;
+    if (type == 0) continue;
+    if (type > c->finf_count) {
+      auto* grown = static_cast<ii_info_item*>(std::realloc(c->finf, size_t(type) * sizeof(ii_info_item)));
+      if (!grown) return II_NO_MEMORY;
+      std::memset(grown + c->finf_count, 0, size_t(type - c->finf_count) * sizeof(ii_info_item));
+      c->finf = grown;
+      c->finf_count = type;
+    }
+    ii_info_item& it = c->finf[type - 1];
+    std::free(it.payload);
+    it = ii_info_item{int16_t(type), 1, 0, nullptr, 0};
+    static const uint16_t kNumeric[][2] = {{16, 16},   {24, 25},   {28, 31},   {33, 34},   {64, 64},
+                                           {67, 71},   {129, 129}, {131, 145}, {256, 257}, {260, 267},
+                                           {277, 281}, {283, 283}, {286, 294}, {296, 297}, {299, 308}};
+    for (const auto& r : kNumeric)
+      if (type >= r[0] && type <= r[1]) it.kind = 0;
+    if (it.kind == 0) {
+      if (payload < 4) return II_BAD_DIRECTORY;
+      it.value = get32(c, data);
+      it.length = 4;
+    } else {
+      it.payload = static_cast<uint8_t*>(std::malloc(payload ? payload : 1));
+      if (!it.payload) return II_NO_MEMORY;
+      std::memcpy(it.payload, data, payload);
+      it.length = payload;
+    }
+  }
+  return 0;
+}
+
+// The FORT and FOGL sections into the hint pair lists.
+int readHintPairs(ii_context* c) {
+  ii_section* sec = c->sections;
+  for (int k = 0; k < 2; ++k) {
+    ii_section& s = sec[k == 0 ? II_FORT : II_FOGL];
+    if (s.length >= 4) {
+      const uint32_t pairs = s.length / 4;
+      hint_pair_list& l = c->pairs->lists[k];
+      if (pairs > 32767) return II_BAD_DIRECTORY;
+      if (hint_pair_list_grow(&l, int32_t(pairs))) return II_NO_MEMORY;
+      for (uint32_t i = 0; i < pairs; ++i) {
+        l.first[i] = int16_t(get16(c, s.data + 4 * i));
+        l.second[i] = int16_t(get16(c, s.data + 4 * i + 2));
+      }
+      l.count = int16_t(pairs);
+    }
+    freeSection(s);
+    s.length = 0;
+  }
+  return 0;
+}
+
+int openContainer(ii_context* c, int command, const std::string& path, int64_t memorySize) {
+  c->file = std::fopen(path.c_str(), command == 1 ? "r+b" : "rb");
+  if (!c->file) return II_OPEN;
+  c->path = strdup(path.c_str());
+  if (!c->path) return II_NO_MEMORY;
+  c->open_mode = command;
+  if (int s = readDirectory(c)) return s;
+  ii_section* sec = c->sections;
   const uint8_t* f = sec[II_FDBL].data;
   for (int i = 0; i < 4; ++i) c->fdbl[i] = get16(c, f + 2 * i);
   if (c->fdbl[1] != 4 && c->fdbl[1] != 2) return II_KEY_WIDTH;
@@ -448,64 +523,8 @@ int openContainer(ii_context* c, int command, const std::string& path, int64_t m
     if (s) return II_LAYOUT;
     std::fflush(c->file);
   }
-  // FINF items into the table.
-  ii_section& fi = sec[II_FINF];
-  if (fi.length >= 5) {
-    c->finf = static_cast<ii_info_item*>(std::calloc(308, sizeof(ii_info_item)));
-    if (!c->finf) return II_NO_MEMORY;
-    c->finf_count = 308;
-    for (uint32_t at = 0; at + 4 <= fi.length;) {
-      const uint16_t type = get16(c, fi.data + at), length = get16(c, fi.data + at + 2);
-      // An item shorter than its own head, or running past the section,
-      // makes the file bad.
-      if (length < 4 || uint64_t(at) + length > fi.length) return II_BAD_DIRECTORY;
-      const uint16_t payload = uint16_t(length - 4);
-      const uint8_t* data = fi.data + at + 4;
-      at += length;
-      if (type == 0) continue;
-      if (type > c->finf_count) {
-        auto* grown = static_cast<ii_info_item*>(std::realloc(c->finf, size_t(type) * sizeof(ii_info_item)));
-        if (!grown) return II_NO_MEMORY;
-        std::memset(grown + c->finf_count, 0, size_t(type - c->finf_count) * sizeof(ii_info_item));
-        c->finf = grown;
-        c->finf_count = type;
-      }
-      ii_info_item& it = c->finf[type - 1];
-      std::free(it.payload);
-      it = ii_info_item{int16_t(type), 1, 0, nullptr, 0};
-      static const uint16_t kNumeric[][2] = {{16, 16},   {24, 25},   {28, 31},   {33, 34},   {64, 64},
-                                             {67, 71},   {129, 129}, {131, 145}, {256, 257}, {260, 267},
-                                             {277, 281}, {283, 283}, {286, 294}, {296, 297}, {299, 308}};
-      for (const auto& r : kNumeric)
-        if (type >= r[0] && type <= r[1]) it.kind = 0;
-      if (it.kind == 0) {
-        if (payload < 4) return II_BAD_DIRECTORY;
-        it.value = get32(c, data);
-        it.length = 4;
-      } else {
-        it.payload = static_cast<uint8_t*>(std::malloc(payload ? payload : 1));
-        if (!it.payload) return II_NO_MEMORY;
-        std::memcpy(it.payload, data, payload);
-        it.length = payload;
-      }
-    }
-  }
-  for (int k = 0; k < 2; ++k) {
-    ii_section& s = sec[k == 0 ? II_FORT : II_FOGL];
-    if (s.length >= 4) {
-      const uint32_t pairs = s.length / 4;
-      hint_pair_list& l = c->pairs->lists[k];
-      if (pairs > 32767) return II_BAD_DIRECTORY;
-      if (hint_pair_list_grow(&l, int32_t(pairs))) return II_NO_MEMORY;
-      for (uint32_t i = 0; i < pairs; ++i) {
-        l.first[i] = int16_t(get16(c, s.data + 4 * i));
-        l.second[i] = int16_t(get16(c, s.data + 4 * i + 2));
-      }
-      l.count = int16_t(pairs);
-    }
-    freeSection(s);
-    s.length = 0;
-  }
+  if (int s = readInfoItems(c)) return s;
+  if (int s = readHintPairs(c)) return s;
   ii_section& dt = sec[II_IKDT];
   if (memorySize > 0 && memorySize >= dt.length && memorySize <= UINT32_MAX) {
     uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t(memorySize)));

@@ -7,6 +7,7 @@
 #include "outline/contourdir.h"
 #include "outline/ikgeometry.h"
 #include "outline/intersect.h"
+#include "outline/kxb.h"
 #include "outline/pointtools.h"
 #include "outline/splines.h"
 
@@ -67,14 +68,14 @@ void place_extremum_(IkArray<int16_t> lab, IkArray<float> x, IkArray<float> y, f
   // becomes a new point.
   enum { Keep, MoveStart, MoveStartAndClosing, MoveEnd, Insert } action = Insert;
   if (t < band) {
-    if (lab[i] == 14)
+    if (lab[i] == KXB_CONTROL)
       action = MoveStart;
-    else if (lab[i] == 12 && lab[last] == 14)
+    else if (lab[i] == KXB_START && lab[last] == KXB_CONTROL)
       action = MoveStartAndClosing;
     else if (t < 5)
       action = Keep;
   } else if (t > 100 - band) {
-    if (lab[j] == 14)
+    if (lab[j] == KXB_CONTROL)
       action = MoveEnd;
     else if (t > 95)
       action = Keep;
@@ -195,7 +196,7 @@ void split_wide_segments_(const int& s, int& e, const int& first, int& last, IkA
     for (int i = s; i < e; ++i) {
       const int j = i + 1;
       float t1x = tx[j], t1y = ty[j];
-      if (lab[j] != 14 && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
+      if (lab[j] != KXB_CONTROL && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
       float jx, jy, r0, q0x, q0y, r1, q1x, q1y;
       int status = 1;
       biarc_(x[i], y[i], tx[i], ty[i], x[j], y[j], t1x, t1y, jx, jy, r0, q0x, q0y, r1, q1x, q1y, status);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "outline/ikarray.h"
+#include "outline/ikstatus.h"
 
 constexpr int32_t IKF_BLOCK_WORDS = 2048;
 constexpr int64_t IKF_BLOCK_BYTES = 4096;
@@ -26,7 +27,7 @@ enum : int32_t {
   IKF_READ_ERROR = 3,     // read error or damaged file
   IKF_WRITE_ERROR = 4,    // write-back failed
   IKF_BAD_UNIT = 5,       // unit outside 1..99, cannot create, path too long
-  IKF_NO_ROOM = 17,       // image, directory or key space exhausted
+  IKF_NO_ROOM = IK_NO_ROOM,  // image, directory or key space exhausted
   IKF_NOT_FOUND = 18,     // no such directory entry
 };
 

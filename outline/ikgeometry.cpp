@@ -1,6 +1,7 @@
 // Geometry primitives of the outline library. They keep nothing between
 // calls.
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,12 +101,12 @@ void inside_contour_(IkCoords x, IkCoords y, const int& first, const int& last, 
 
 void turn_angle_(IkLabels labels, IkCoords x, IkCoords y, const int& p, const int& q, float& angle) {
   float ix = x[p] - x[p - 1], iy = y[p] - y[p - 1];
-  if (ix == 0 && iy == 0 && p - 2 >= 1 && labels[p - 1] == 14 && labels[p - 2] == 14) {
+  if (ix == 0 && iy == 0 && p - 2 >= 1 && labels[p - 1] == KXB_CONTROL && labels[p - 2] == KXB_CONTROL) {
     ix = x[p] - x[p - 2];
     iy = y[p] - y[p - 2];
   }
   float ox = x[q + 1] - x[q], oy = y[q + 1] - y[q];
-  if (ox == 0 && oy == 0 && q + 2 <= labels.size() && labels[q + 1] == 14 && labels[q + 2] == 14) {
+  if (ox == 0 && oy == 0 && q + 2 <= labels.size() && labels[q + 1] == KXB_CONTROL && labels[q + 2] == KXB_CONTROL) {
     ox = x[q + 2] - x[q];
     oy = y[q + 2] - y[q];
   }

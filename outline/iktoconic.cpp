@@ -7,6 +7,8 @@
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/curvefit.h"
+#include "outline/ikstatus.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -42,17 +44,17 @@ int merge_near_points_(int& n, IkArray<int16_t> lab, IkArray<float> x, IkArray<f
       continue;
     }
     if (!(lab[i] == lab[j] && d2 < tol2)) {
-      if (lab[i] + lab[j] <= 25 || lab[j] == 12) {
+      if (lab[i] + lab[j] <= KXB_START + KXB_ANCHOR || lab[j] == KXB_START) {
         ++i;
         continue;
       }
-      if (lab[j] == 13) lab[i] = 13;
+      if (lab[j] == KXB_ANCHOR) lab[i] = KXB_ANCHOR;
     }
     const int sum = lab[i] + lab[j];
-    const bool wasStart = lab[i] == 12;
-    if (sum == 30) lab[i] = 14;
-    if (sum == 29) lab[i] = 15;
-    if (sum == 24) {
+    const bool wasStart = lab[i] == KXB_START;
+    if (sum == KXB_SOFT + KXB_SOFT) lab[i] = KXB_CONTROL;
+    if (sum == KXB_CONTROL + KXB_SOFT) lab[i] = KXB_SOFT;
+    if (sum == KXB_START + KXB_START) {
       x[i] = x[j], y[i] = y[j];
     } else {
       x[i] = (x[i] + x[j]) / 2, y[i] = (y[i] + y[j]) / 2;
@@ -60,17 +62,17 @@ int merge_near_points_(int& n, IkArray<int16_t> lab, IkArray<float> x, IkArray<f
     if (wasStart) {
       int close = n;
       for (int p = i + 1; p <= n; ++p)
-        if (lab[p] == 12) {
+        if (lab[p] == KXB_START) {
           close = p - 1;
           break;
         }
       // The closing point is j itself when the contour has two points.
       x[close] = x[i], y[close] = y[i];
     }
-    if (j == n || lab[j + 1] == 12) {
+    if (j == n || lab[j + 1] == KXB_START) {
       int start = i;
-      while (start > 1 && lab[start] != 12) --start;
-      if (lab[start] == 12) x[start] = x[i], y[start] = y[i];
+      while (start > 1 && lab[start] != KXB_START) --start;
+      if (lab[start] == KXB_START) x[start] = x[i], y[start] = y[i];
       if (j == n) {
         --n;
         ++i;
@@ -94,7 +96,7 @@ void segment_turn_(const int& i, IkArray<const int16_t> lab, IkArray<const float
   (void)y;
   const int j = i + 1;
   float t1x = tx[j], t1y = ty[j];
-  if (lab[j] != 14 && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
+  if (lab[j] != KXB_CONTROL && j - 2 >= 1) t1x = c[j - 2], t1y = c[j - 1];
   float s0, s1, c0, c1;
   int sign = 0;
   chord_tangent_angles_(dx[i], dy[i], tx[i], ty[i], t1x, t1y, s0, s1, c0, c1, sign);
@@ -170,7 +172,7 @@ void fit_conics_(const int& m, const float& scale, IkArray<const float> sx, IkAr
   const int64_t room = std::min({olab.size(), ox.size(), oy.size()});
   auto store = [&](int16_t label, float px, float py) {
     if (nout + 1 > room) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++nout;
@@ -184,7 +186,7 @@ void fit_conics_(const int& m, const float& scale, IkArray<const float> sx, IkAr
     if (b - a == 1) {
       int label = 0;
       conic_two_points_(sx[a], sx[b], sy[a], sy[b], stx[a], sty[a], stx[b], sty[b], cx, cy, rho, label);
-      exists = label == 15;
+      exists = label == KXB_SOFT;
     } else {
       const int count = b - a + 1;
       conic_fit_frame_(count, sx.tail(a), sy.tail(a), stx[a], sty[a], stx[b], sty[b], cx, cy, rho, error);
@@ -201,8 +203,8 @@ void fit_conics_(const int& m, const float& scale, IkArray<const float> sx, IkAr
       if (b <= a) b = a + 1;
       continue;
     }
-    if (exists && (!store(13, cx * scale, cy * scale) || !store(14, rho, 0))) return;
-    if (!store(15, sx[b] * scale, sy[b] * scale)) return;
+    if (exists && (!store(KXB_ANCHOR, cx * scale, cy * scale) || !store(KXB_CONTROL, rho, 0))) return;
+    if (!store(KXB_SOFT, sx[b] * scale, sy[b] * scale)) return;
     if (b >= m) break;
     a = b;
     b = m;
@@ -218,7 +220,7 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
   const int64_t room = std::min<int64_t>({int64_t(capacity), olab.size(), ox.size(), oy.size()});
   auto store = [&](int16_t label, float px, float py) {
     if (onum + 1 > room) {
-      status = 17;
+      status = IK_NO_ROOM;
       return false;
     }
     ++onum;
@@ -229,13 +231,13 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
       sty(conicSamples.ty, kConicSamples), sl(conicSamples.l, kConicSamples);
   int cur = first;
   while (cur <= last) {
-    if (lab[cur] == 14) {
+    if (lab[cur] == KXB_CONTROL) {
       const int rs = cur - 1;
-      while (cur < last && lab[cur] == 14) ++cur;
+      while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
       const int re = cur;
-      if (re - rs == 1 && lab[re] == 14) {
+      if (re - rs == 1 && lab[re] == KXB_CONTROL) {
         // A lone curve point closing the contour is drawn as a corner.
-        lab[re] = 13;
+        lab[re] = KXB_ANCHOR;
       } else {
         spline_tangents_(rs, re, first, last, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l);
         const bool whole = rs == first && re == last;
@@ -262,11 +264,11 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
           }
           const int p = c - a + 1;
           if (p == 2 && direction == 0) {
-            if (!store(15, x[c] * scale, y[c] * scale)) return;
+            if (!store(KXB_SOFT, x[c] * scale, y[c] * scale)) return;
           } else {
             const int m = 5 * p - 4;
             if (m > kConicSamples) {
-              status = 17;
+              status = IK_NO_ROOM;
               return;
             }
             sample_biarcs_(x, y, w.tx, w.ty, w.dx, w.dy, w.l, a, c, sx, sy, stx, sty, sl);
@@ -280,10 +282,10 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
             if (startExtremum) snap(stx[1], sty[1]);
             if (endExtremum) snap(stx[m], sty[m]);
             if (stx[1] == stx[m] && sty[1] == sty[m]) {
-              if (!store(15, x[c] * scale, y[c] * scale)) return;
+              if (!store(KXB_SOFT, x[c] * scale, y[c] * scale)) return;
             } else {
               if (onum < 1) {
-                status = 17;
+                status = IK_NO_ROOM;
                 return;
               }
               const int64_t left = room - onum + 1;
@@ -303,7 +305,7 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
         continue;
       }
     }
-    if (!store(lab[cur] == 12 ? 12 : 15, x[cur] * scale, y[cur] * scale)) return;
+    if (!store(lab[cur] == KXB_START ? KXB_START : KXB_SOFT, x[cur] * scale, y[cur] * scale)) return;
     ++cur;
   }
 }

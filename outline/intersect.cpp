@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 ContourTolerances contour_tolerances;
@@ -251,9 +252,9 @@ IkSegment makeSegment(IkArray<const int16_t> labels, IkArray<const float> x, IkA
                       IkArray<const float> tx, IkArray<const float> ty, IkArray<const float> c, int from, int to) {
   IkSegment s;
   s.p0x = x[from], s.p0y = y[from], s.p1x = x[to], s.p1y = y[to];
-  if (labels[from] != 14 && labels[to] != 14) return s;
+  if (labels[from] != KXB_CONTROL && labels[to] != KXB_CONTROL) return s;
   float t1x = tx[to], t1y = ty[to];
-  if (labels[to] == 13 && to - 2 >= 1) t1x = c[to - 2], t1y = c[to - 1];
+  if (labels[to] == KXB_ANCHOR && to - 2 >= 1) t1x = c[to - 2], t1y = c[to - 1];
   int status = 1;
   biarc_(s.p0x, s.p0y, tx[from], ty[from], s.p1x, s.p1y, t1x, t1y, s.jx, s.jy, s.r0, s.q0x, s.q0y, s.r1, s.q1x,
          s.q1y, status);
@@ -285,9 +286,9 @@ void ik_segment_intersection_(IkArray<const int16_t> labels, IkArray<const float
     float sx = 0, sy = 0;
     if (j2 == k1) {
       shared = true, sx = x[j2], sy = y[j2];
-    } else if (labels[j1] == 12 && x[j1] == x[k2] && y[j1] == y[k2]) {
+    } else if (labels[j1] == KXB_START && x[j1] == x[k2] && y[j1] == y[k2]) {
       shared = true, sx = x[j1], sy = y[j1];
-    } else if (labels[k1] == 12 && x[k1] == x[j2] && y[k1] == y[j2]) {
+    } else if (labels[k1] == KXB_START && x[k1] == x[j2] && y[k1] == y[j2]) {
       shared = true, sx = x[k1], sy = y[k1];
     }
     const IkSegment& curve = s1.curved ? s1 : s2;

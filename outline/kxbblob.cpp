@@ -9,6 +9,8 @@
 
 #include "fontlib/basics.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -142,7 +144,7 @@ int kxb_deserialize(kxb* b, const uint8_t* blob, int64_t* len) {
   s = kxb_set_points(b, n, b->labels, b->x, b->y);
   // A directory that cannot hold every contour (17) is the buffer's own
   // status; the blob itself was read.
-  *len = s == 0 || s == 17 ? blobSize(n) : 0;
+  *len = s == 0 || s == IK_NO_ROOM ? blobSize(n) : 0;
   return s;
 }
 
@@ -257,8 +259,8 @@ int kxb_walk_contour(void* user, int32_t contour, int32_t first, int32_t last, i
     }
     const int32_t prev = b == first ? last - 1 : b - 1;
     const int32_t next = b == last ? first + 1 : b + 1;
-    const bool curve = (labels[b] > 13 && labels[b] != 15) ||
-                       (labels[b] == 15 && (labels[prev] == 14 || labels[next] == 14));
+    const bool curve = (labels[b] > KXB_ANCHOR && labels[b] != KXB_SOFT) ||
+                       (labels[b] == KXB_SOFT && (labels[prev] == KXB_CONTROL || labels[next] == KXB_CONTROL));
     if (curve) {
       float t[2] = {tx[b], ty[b]};
       clamp_unit(&t[0]);

@@ -27,8 +27,8 @@ int ik_prepare_runs_(IkArray<float> x, IkArray<float> y, IkArray<int16_t> labels
     int i = first;
     while (i < last) {
       int j = i + 1;
-      while (j < last && labels[j] == 14) ++j;
-      if (labels[j - 1] != 14) {
+      while (j < last && labels[j] == KXB_CONTROL) ++j;
+      if (labels[j - 1] != KXB_CONTROL) {
         i = j;
         continue;
       }
@@ -122,12 +122,12 @@ void kxb_cntobe(kxb* b) {
   if (!b || !b->labels) return;
   for (int32_t i = 0; i < b->point_count; ++i) {
     const int16_t label = b->labels[i];
-    if (label == 12) continue;
-    if (label == 15) {
-      b->labels[i] = 13;
-    } else if (label == 13 && i >= 1 && i + 2 < b->point_count) {
+    if (label == KXB_START) continue;
+    if (label == KXB_SOFT) {
+      b->labels[i] = KXB_ANCHOR;
+    } else if (label == KXB_ANCHOR && i >= 1 && i + 2 < b->point_count) {
       conic_segment_to_cubic(b->labels, b->x, b->y, i);
-      b->labels[i] = 14;
+      b->labels[i] = KXB_CONTROL;
       ++i;  // the shape point keeps its 14
     } else {
       // Left as it is; the conic form never holds one.
@@ -277,7 +277,7 @@ int kxb_be_to_qq(kxb* b, int32_t upm) {
                           capacity, 2);
     if (status) return status;
     for (int i = 0; i < ocount; ++i)
-      if (w.labels[size_t(i)] == 15) w.labels[size_t(i)] = 13;
+      if (w.labels[size_t(i)] == KXB_SOFT) w.labels[size_t(i)] = KXB_ANCHOR;
     // The buffer changes only now, growing to the room the result needs.
     if (ocount > b->point_capacity && kxb_grow(b, 1, ocount)) return b->status;
     kxb_set_kind(b, KXB_KIND_QQ);
@@ -310,7 +310,7 @@ int kxb_qq_to_be(kxb* b, int32_t upm) {
   std::copy(b->x, b->x + n, w.x.begin());
   std::copy(b->y, b->y + n, w.y.begin());
   for (int i = 0; i < n; ++i)
-    if (w.labels[size_t(i)] == 13) w.labels[size_t(i)] = 15;
+    if (w.labels[size_t(i)] == KXB_ANCHOR) w.labels[size_t(i)] = KXB_SOFT;
   // The directory is rebuilt in place; a failure puts the old one back (the
   // words its length covers: the others belong to no directory).
   const size_t length = dirSize < 2 ? 0 : size_t(std::max(split_pair_read(b->contour_dir[0], b->contour_dir[1]), 2));

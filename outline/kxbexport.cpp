@@ -19,9 +19,9 @@
 namespace {
 
 // The export's own results beside the buffer's status codes.
-constexpr int kNoFile = 100;      // the file cannot be opened
-constexpr int kUnfinished = 101;  // the file cannot be written or finished
-constexpr int kStrayControl = 102;
+constexpr int kNoFile = KXB_EXPORT_NO_FILE;
+constexpr int kUnfinished = KXB_EXPORT_UNFINISHED;
+constexpr int kStrayControl = KXB_EXPORT_STRAY_CONTROL;
 
 std::time_t (*g_clock)() = nullptr;
 

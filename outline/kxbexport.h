@@ -40,6 +40,13 @@ extern const kxb_path_writer kxb_eps_writer;
 // The clock behind "%%CreationDate"; null restores the system clock.
 void kxb_export_set_clock(std::time_t (*now)());
 
+// The exporters' own results beside the buffer's status codes.
+enum : int {
+  KXB_EXPORT_NO_FILE = 100,       // no duplicate, or the file cannot be opened
+  KXB_EXPORT_UNFINISHED = 101,    // the file could not be written or finished
+  KXB_EXPORT_STRAY_CONTROL = 102  // written; a stray control point became a line end
+};
+
 // 0 written; 100 no duplicate or the file cannot be opened; 101 the file
 // could not be written or finished; 102 written with a stray control point
 // drawn as a line end; another status of a preparation step (nothing

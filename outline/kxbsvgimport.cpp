@@ -232,7 +232,7 @@ int findSvgFontData(const char* data, size_t length, std::string& doc) {
   }
   start += 3;
   const char* close = static_cast<const char*>(std::memchr(start, '>', size_t(end - start)));
-  if (!close) return 13;
+  if (!close) return KXB_SVG_UNCLOSED_PATH;
   doc += kGroupOpen;
   doc.append(start, size_t(close - start) + 1);
   doc += kSuffix;
@@ -377,7 +377,7 @@ int kxb_read_svg(const char* path, kxb_svg_import* ctx, kxb_svg_info* info) {
   char* data = nullptr;
   size_t length = 0;
   int error = 0;
-  if (kxb_svg_read_file(path, &data, &length, &error)) return error == 3 ? 10 : 11;
+  if (kxb_svg_read_file(path, &data, &length, &error)) return error == 3 ? KXB_SVG_NO_MEMORY : KXB_SVG_UNREADABLE;
   const char* end = data + length;
   if (kxb_svg_find(data, length, "Adobe Illustrator", 17)) {
     info->flip = 1;
@@ -400,14 +400,14 @@ int kxb_read_svg(const char* path, kxb_svg_import* ctx, kxb_svg_info* info) {
       st = findSvgFontData(data, length, synthetic);
     } catch (const std::bad_alloc&) {
       std::fputs("Not enough mem for alternate buf.\n", stderr);
-      st = 10;
+      st = KXB_SVG_NO_MEMORY;
     }
   }
   if (!st) {
     st = font ? kxb_svg_render(synthetic.data(), synthetic.size(), ctx) : kxb_svg_render(data, length, ctx);
     if (st) {
       std::fprintf(stderr, "Parser error on input file. %d\n", st);
-      st = 14;
+      st = KXB_SVG_NO_PARSE;
     }
   }
   std::free(data);
@@ -417,7 +417,7 @@ int kxb_read_svg(const char* path, kxb_svg_import* ctx, kxb_svg_info* info) {
     float box[4];
     if (kxb_svg_find_frame(b->point_count, b->labels, b->x, b->y, box)) {
       std::fputs("Could not find surrounding rect box in AI-SVG file.\n", stderr);
-      return 1;
+      return KXB_SVG_NO_FRAME;
     }
     info->frame_xmin = box[0], info->frame_xmax = box[1], info->frame_ymin = box[2], info->frame_ymax = box[3];
   }
@@ -449,7 +449,7 @@ kxb* kxb_import_svg(const char* path) {
     return b;
   };
   if (st) return fail(st);
-  if (ctx.cubic && ctx.quadratic) return fail(100);
+  if (ctx.cubic && ctx.quadratic) return fail(KXB_SVG_MIXED);
   kxb_set_flags(b, uint32_t(ctx.quadratic ? KXB_KIND_QQ : KXB_KIND_BE));
   double upm = 0;
   if (!leadingNumber(info.units_per_em, upm) && !fourthNumber(info.view_box, upm)) upm = 1000;
@@ -469,7 +469,7 @@ kxb* kxb_import_svg(const char* path) {
     kxb_svg_info_free(&info);
     return b;
   }
-  if (ctx.left_out) kxb_set_user_status(b, 101);
+  if (ctx.left_out) kxb_set_user_status(b, KXB_SVG_LEFT_OUT);
   if (info.flip) kxb_transform(b, 1, 1, 0, 0, -1, 0, info.frame_ymax);
   kxb_svg_info_free(&info);
   return b;

@@ -18,6 +18,17 @@ struct kxb_svg_import {
   int transform;   // groups, elements and transforms followed (Illustrator)
 };
 
+// Statuses of the SVG reader and user codes of the imported outline.
+enum : int {
+  KXB_SVG_NO_FRAME = 1,       // an Illustrator drawing without a surrounding rectangle
+  KXB_SVG_NO_MEMORY = 10,     // no memory for the file or the synthetic document
+  KXB_SVG_UNREADABLE = 11,    // the file cannot be read
+  KXB_SVG_UNCLOSED_PATH = 13, // path data without its closing ">"
+  KXB_SVG_NO_PARSE = 14,      // the document does not parse or render
+  KXB_SVG_MIXED = 100,        // user code: mixed cubic and quadratic segments
+  KXB_SVG_LEFT_OUT = 101      // user code: imported with elements left out
+};
+
 // A new outline buffer, or null when none can be made. Its status: 0; user
 // code 100 mixed cubic and quadratic segments (no points); 101 imported
 // with elements left out; 1, 10, 11, 13, 14 the reader failed (no points);

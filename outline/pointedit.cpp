@@ -248,12 +248,12 @@ int edit_change_label(int kind, int& count, int16_t* labels, float* x, float* y,
         if (c < 0) return 1;
         i = ranges[c].last;
       }
-      if (labels[i] == 14)
-        labels[i] = 15;
-      else if (labels[i] == 15)
-        labels[i] = 13;
-      else if (labels[i] == 13)
-        labels[i] = 14;
+      if (labels[i] == KXB_CONTROL)
+        labels[i] = KXB_SOFT;
+      else if (labels[i] == KXB_SOFT)
+        labels[i] = KXB_ANCHOR;
+      else if (labels[i] == KXB_ANCHOR)
+        labels[i] = KXB_CONTROL;
       return 0;
     }
     case KXB_KIND_BE: {
@@ -303,7 +303,7 @@ int edit_insert_point(int kind, int& count, int16_t* labels, float* x, float* y,
         std::memmove(labels + after + 2, labels + after + 1, size_t(count - after - 1) * sizeof(int16_t));
         std::memmove(x + after + 2, x + after + 1, size_t(count - after - 1) * sizeof(float));
         std::memmove(y + after + 2, y + after + 1, size_t(count - after - 1) * sizeof(float));
-        labels[after + 1] = 14;
+        labels[after + 1] = KXB_CONTROL;
         x[after + 1] = px;
         y[after + 1] = py;
         ++count;

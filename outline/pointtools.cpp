@@ -7,10 +7,11 @@
 
 #include "outline/contourdir.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace {
 
-bool isControl(int16_t label) { return label == 14; }
+bool isControl(int16_t label) { return label == KXB_CONTROL; }
 
 // Contours a directory holds, by its length words, counting only the entries
 // the array really has.
@@ -87,10 +88,10 @@ void select_handles_(IkArray<const int16_t> labels, IkArray<const float> x, IkAr
       const int next = i == last ? first + 1 : i + 1;
       const int prev = i - 1;
       const bool pc = isControl(lab(prev)), nc = isControl(lab(next));
-      if (lab(i) == 13) {
+      if (lab(i) == KXB_ANCHOR) {
         if (pc) sel(prev) = 1;
         if (nc) sel(next) = 1;
-      } else if (lab(i) == 15) {
+      } else if (lab(i) == KXB_SOFT) {
         if (pc && nc) {
           sel(prev) = 1;
           sel(next) = 1;
@@ -214,8 +215,8 @@ void smoothen(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int p
   const int p = s - 1;
   const int n = s == last ? first + 1 : s + 1;
   const bool pc = isControl(labels[p]), nc = isControl(labels[n]);
-  const bool anchor = labels[s] == 13 || labels[s] == 15;
-  const bool qualifies = project ? anchor && (pc || nc) : (labels[s] == 15 || (labels[s] == 13 && allow_anchors)) &&
+  const bool anchor = labels[s] == KXB_ANCHOR || labels[s] == KXB_SOFT;
+  const bool qualifies = project ? anchor && (pc || nc) : (labels[s] == KXB_SOFT || (labels[s] == KXB_ANCHOR && allow_anchors)) &&
                                                                (pc || nc);
   if (!qualifies) return;
   status = 0;
@@ -233,7 +234,7 @@ void smoothen(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int p
   } else {
     dx = ix / li, dy = iy / li;
   }
-  labels[s] = 15;
+  labels[s] = KXB_SOFT;
   float fi = li, fo = lo;
   if (project) {
     const float ad = std::atan2(dy, dx);
@@ -311,7 +312,7 @@ void stretch_controls_(IkArray<const int16_t> labels, IkArray<float> x, IkArray<
   for (int direction : {-1, 1}) {
     int nb = 0;
     cyclic_step_(first, last, direction, i, nb);
-    if (nb == i || labels[nb] != 14) continue;
+    if (nb == i || labels[nb] != KXB_CONTROL) continue;
     const float c0x = x[nb] - m.oldX, c0y = y[nb] - m.oldY;
     int a = nb, e = nb;
     for (int guard = 0; guard <= last - first; ++guard) {
@@ -321,7 +322,7 @@ void stretch_controls_(IkArray<const int16_t> labels, IkArray<float> x, IkArray<
       const float cx = x[b] - x[a], cy = y[b] - y[a];
       if (cx * c0x <= 0 || cy * c0y <= 0) break;
       e = b;
-      if (labels[b] != 14) break;
+      if (labels[b] != KXB_CONTROL) break;
       a = b;
     }
     if (scaleRun(first, last, direction, i, e, x, y, m, [](int) {})) (direction < 0 ? lowest : highest) = e;
@@ -346,19 +347,19 @@ void stretch_smooth_run_(IkArray<const int16_t> labels, IkArray<float> x, IkArra
     int a = from;
     for (int guard = 0; guard <= span; ++guard) {
       cyclic_step_(first, last, direction, a, a);
-      if (a == i || labels[a] != 14) return a;
+      if (a == i || labels[a] != KXB_CONTROL) return a;
     }
     return i;
   };
   auto straightAfter = [&](int a, int direction) {
     int b = 0;
     cyclic_step_(first, last, direction, a, b);
-    return labels[b] != 14;
+    return labels[b] != KXB_CONTROL;
   };
   for (int direction : {-1, 1}) {
     int nb = 0;
     cyclic_step_(first, last, direction, i, nb);
-    if (labels[nb] != 14) continue;
+    if (labels[nb] != KXB_CONTROL) continue;
     const int a1 = nextAnchor(i, direction);
     if (a1 == i) continue;
     const float c0x = x[a1] - m.oldX, c0y = y[a1] - m.oldY;

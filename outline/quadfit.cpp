@@ -12,6 +12,8 @@
 #include "outline/contourdir.h"
 #include "outline/curvefit.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
+#include "outline/kxb.h"
 #include "outline/pointtools.h"
 
 namespace {
@@ -345,7 +347,7 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
                          const int& capacity, int& count, int& status) {
   status = 0;
   count = 0;
-  auto off = [&](int i) { return labels[i] == 14; };
+  auto off = [&](int i) { return labels[i] == KXB_CONTROL; };
   auto emit = [&](int label, float px, float py) {
     emit_point_(capacity, 1.0f, label, px, py, count, olabels, ox, oy, status);
     return status == 0;
@@ -361,17 +363,17 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
     for (int i = first; i <= last; ++i) {
       if (i == first) {
         if (!off(last)) {
-          if (!emit(12, x[i], y[i])) return;
+          if (!emit(KXB_START, x[i], y[i])) return;
         } else if (off(first + 1)) {
-          if (!emit(12, 0.5f * (x[first] + x[first + 1]), 0.5f * (y[first] + y[first + 1]))) return;
+          if (!emit(KXB_START, 0.5f * (x[first] + x[first + 1]), 0.5f * (y[first] + y[first + 1]))) return;
         } else {
-          if (!emit(12, x[first + 1], y[first + 1])) return;
+          if (!emit(KXB_START, x[first + 1], y[first + 1])) return;
           ++i;  // the start point is passed over
         }
         continue;
       }
       if (!off(i)) {
-        if (!emit(offAt(i - 1) ? 15 : 13, x[i], y[i])) return;
+        if (!emit(offAt(i - 1) ? KXB_SOFT : KXB_ANCHOR, x[i], y[i])) return;
         continue;
       }
       float ax = x[i - 1], ay = y[i - 1];
@@ -382,8 +384,8 @@ void quadratic_to_cubic_(IkArray<const int16_t> dir, IkArray<const int16_t> labe
       if (implied) bx = 0.5f * (bx + x[i]), by = 0.5f * (by + y[i]);
       float c1x, c1y, c2x, c2y;
       quadratic_controls_(ax, ay, x[i], y[i], bx, by, c1x, c1y, c2x, c2y);
-      if (!emit(14, c1x, c1y) || !emit(14, c2x, c2y)) return;
-      if ((implied || i == last) && !emit(15, bx, by)) return;
+      if (!emit(KXB_CONTROL, c1x, c1y) || !emit(KXB_CONTROL, c2x, c2y)) return;
+      if ((implied || i == last) && !emit(KXB_SOFT, bx, by)) return;
     }
   }
 }
@@ -430,9 +432,9 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
         continue;
       }
     }
-    if (controls >= 1 && !store(14, c1x, c1y, -1)) return 17;
-    if (m > 1 && controls >= 2 && !store(14, c2x, c2y, -1)) return 17;
-    if (!store(15, x[last + 1], y[last + 1], tags[last + 1])) return 17;
+    if (controls >= 1 && !store(KXB_CONTROL, c1x, c1y, -1)) return IK_NO_ROOM;
+    if (m > 1 && controls >= 2 && !store(KXB_CONTROL, c2x, c2y, -1)) return IK_NO_ROOM;
+    if (!store(KXB_SOFT, x[last + 1], y[last + 1], tags[last + 1])) return IK_NO_ROOM;
     if (last >= n) return 0;
     first = last;
     last = n;
@@ -444,11 +446,11 @@ int fit_quadratic_run_(int n, const float& scale, const float& tolerance, IkArra
 
 int next_contour_span_(int count, IkArray<const int16_t> labels, int from, int& first, int& last) {
   int i = from;
-  while (i < count && labels[i + 1] != 12) ++i;
+  while (i < count && labels[i + 1] != KXB_START) ++i;
   if (i >= count) return 0;
   first = i;
   last = i + 1;
-  while (last < count && labels[last + 1] != 12) ++last;
+  while (last < count && labels[last + 1] != KXB_START) ++last;
   --last;
   return 1;
 }
@@ -469,7 +471,7 @@ struct ContourWalk {
 ContourWalk walkOf(IkArray<const int16_t> labels, int first, int last, bool rotateOffStart) {
   const int size = last - first + 1;
   const bool rotated =
-      rotateOffStart && size >= 3 && labels[last + 1] == 14 && labels[first + 2] != 14 && labels[last] != 14;
+      rotateOffStart && size >= 3 && labels[last + 1] == KXB_CONTROL && labels[first + 2] != KXB_CONTROL && labels[last] != KXB_CONTROL;
   return {first, last, size, rotated};
 }
 
@@ -490,7 +492,7 @@ int segmentsOf(int count, IkArray<const int16_t> labels, IkArray<Seg> out, int s
     while (q < w.size - 1 && n < out.size()) {
       Seg& s = out[++n];
       s = Seg{};
-      if (labels[w.at(q + 1) + 1] != 14 || q + step > w.size - 1) {
+      if (labels[w.at(q + 1) + 1] != KXB_CONTROL || q + step > w.size - 1) {
         // A line to the next point (anything but a control point).
         s.type = 1;
         fill(s, w.at(q), w.at(q + 1), -1);
@@ -555,7 +557,7 @@ void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float>
       quadWork.y.resize(room);
     }
   } catch (const std::bad_alloc&) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
   const int workCap = int(room);
@@ -576,7 +578,7 @@ void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float>
       if (status) return;
     } else {
       if (n > capacity || n > labels.size()) {
-        status = 17;
+        status = IK_NO_ROOM;
         return;
       }
       for (int i = 1; i <= n; ++i) labels[i] = wl[i], x[i] = wx[i] * s, y[i] = wy[i] * s;
@@ -616,7 +618,7 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
   int i = first;
   while (i <= last) {
     const int16_t label = labels[i + 1];
-    if (label == 14 && i >= first + 1 && i + 2 <= last) {
+    if (label == KXB_CONTROL && i >= first + 1 && i + 2 <= last) {
       // Curve i - 1 .. i + 2 (point j is element j + 1 of the views).
       for (int k = 0; k <= 15; ++k) {
         const float t = float(k) / 15;
@@ -638,7 +640,7 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
                (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
       };
       if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
-        if (!store(15, x[i + 3], y[i + 3], i + 2)) return 17;
+        if (!store(KXB_SOFT, x[i + 3], y[i + 3], i + 2)) return IK_NO_ROOM;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
@@ -672,10 +674,10 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
       i += 3;
       continue;
     }
-    if (label == 12) {
-      if (!store(12, x[i + 1], y[i + 1], i)) return 17;
-    } else if (label == 13 || label == 15) {
-      if (!store(15, x[i + 1], y[i + 1], i)) return 17;
+    if (label == KXB_START) {
+      if (!store(KXB_START, x[i + 1], y[i + 1], i)) return IK_NO_ROOM;
+    } else if (label == KXB_ANCHOR || label == KXB_SOFT) {
+      if (!store(KXB_SOFT, x[i + 1], y[i + 1], i)) return IK_NO_ROOM;
     }
     ++i;
   }
@@ -689,8 +691,8 @@ int be_to_qq_outline_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
   ocount = 0;
   const int64_t room = std::min<int64_t>({int64_t(capacity), olabels.size(), ox.size(), oy.size(), sources.size()});
   if (count <= 1) {
-    if (room < 1) return 17;
-    olabels[1] = count == 0 ? 12 : labels[1];
+    if (room < 1) return IK_NO_ROOM;
+    olabels[1] = count == 0 ? int16_t(KXB_START) : labels[1];
     ox[1] = count == 0 ? 0 : x[1] * scale;
     oy[1] = count == 0 ? 0 : y[1] * scale;
     sources[1] = 0;
@@ -712,7 +714,7 @@ int be_to_qq_outline_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
 void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y) {
   bool marked = false;
   for (int i = 2; i <= count - 1; ++i) {
-    if (labels[i] != 13 || labels[i - 1] != 14 || labels[i + 1] != 14) continue;
+    if (labels[i] != KXB_ANCHOR || labels[i - 1] != KXB_CONTROL || labels[i + 1] != KXB_CONTROL) continue;
     const float mx = (x[i - 1] + x[i + 1]) / 2, my = (y[i - 1] + y[i + 1]) / 2;
     if (std::fabs(x[i] - mx) < 1 && std::fabs(y[i] - my) < 1) {
       labels[i] = 0;
@@ -741,18 +743,18 @@ int conic2bezier_contour(IkArray<const int16_t> labels, IkArray<const float> x, 
   // on-curve point after it and ends with the start's control, the way the
   // segment walk reads it.
   const ContourWalk w = walkOf(labels, first, last, true);
-  if (!store(12, x[w.at(0) + 1], y[w.at(0) + 1])) return 17;
+  if (!store(KXB_START, x[w.at(0) + 1], y[w.at(0) + 1])) return IK_NO_ROOM;
   for (int q = 1; q < w.size; ++q) {
     const int p = w.at(q);
-    if (labels[p + 1] != 14 || q == w.size - 1) {
-      if (!store(13, x[p + 1], y[p + 1])) return 17;
+    if (labels[p + 1] != KXB_CONTROL || q == w.size - 1) {
+      if (!store(KXB_ANCHOR, x[p + 1], y[p + 1])) return IK_NO_ROOM;
       continue;
     }
     // Control p of a quadratic from the last output point to the next one.
     const int e = w.at(q + 1);
     float c1x, c1y, c2x, c2y;
     conic_to_cubic_(ox[ocount], oy[ocount], x[p + 1], y[p + 1], x[e + 1], y[e + 1], c1x, c1y, c2x, c2y);
-    if (!store(14, c1x, c1y) || !store(14, c2x, c2y) || !store(13, x[e + 1], y[e + 1])) return 17;
+    if (!store(KXB_CONTROL, c1x, c1y) || !store(KXB_CONTROL, c2x, c2y) || !store(KXB_ANCHOR, x[e + 1], y[e + 1])) return IK_NO_ROOM;
     ++q;
   }
   return 0;
@@ -764,7 +766,7 @@ int conic2bezier_outline(IkArray<const int16_t> labels, IkArray<const float> x, 
   int first = 0, last = 0, from = 0;
   while (next_contour_span_(count, labels, from, first, last)) {
     std::printf("calling conic2bezier_contour iktotqq %d koanf %d koend %d\n", count, first, last);
-    if (conic2bezier_contour(labels, x, y, first, last, olabels, ox, oy, ocount, capacity)) return 17;
+    if (conic2bezier_contour(labels, x, y, first, last, olabels, ox, oy, ocount, capacity)) return IK_NO_ROOM;
     from = last + 1;
   }
   return 0;
@@ -848,7 +850,7 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
   for (int i = 0; i < nr; ++i) {
     const qq_segment& s = out[size_t(i)];
     if (newContour) {
-      if (!store(12, s.xa, s.ya)) return 17;
+      if (!store(KXB_START, s.xa, s.ya)) return IK_NO_ROOM;
       start = ocount;
       offStart = 0;
       newContour = false;
@@ -858,22 +860,22 @@ int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> 
       continue;
     }
     if (s.type != 1) {
-      if (!store(14, s.xc, s.yc)) return 17;
+      if (!store(KXB_CONTROL, s.xc, s.yc)) return IK_NO_ROOM;
       if (s.flags & 4) offStart = ocount;
     }
     const bool closes = (s.flags & 2) || i == nr - 1;
     float ex = s.xe, ey = s.ye;
     if (closes && std::fabs(ex - ox[start]) < 1 && std::fabs(ey - oy[start]) < 1) ex = ox[start], ey = oy[start];
-    if (!store(13, ex, ey)) return 17;
+    if (!store(KXB_ANCHOR, ex, ey)) return IK_NO_ROOM;
     if (!closes) continue;
     newContour = true;
     if (offStart && ex == ox[start] && ey == oy[start]) {
-      olabels[start] = 13;
+      olabels[start] = KXB_ANCHOR;
       std::rotate(olabels.data() + start - 1, olabels.data() + offStart - 1, olabels.data() + ocount - 1);
       std::rotate(ox.data() + start - 1, ox.data() + offStart - 1, ox.data() + ocount - 1);
       std::rotate(oy.data() + start - 1, oy.data() + offStart - 1, oy.data() + ocount - 1);
-      olabels[start] = 12;
-      olabels[ocount] = 14, ox[ocount] = ox[start], oy[ocount] = oy[start];
+      olabels[start] = KXB_START;
+      olabels[ocount] = KXB_CONTROL, ox[ocount] = ox[start], oy[ocount] = oy[start];
     }
   }
   return 0;

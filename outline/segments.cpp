@@ -13,11 +13,12 @@
 #include "outline/contours.h"
 #include "outline/curvefit.h"
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/pointtools.h"
 
 namespace {
 
-bool isAnchor(int16_t label) { return label == 13 || label == 15; }
+bool isAnchor(int16_t label) { return label == KXB_ANCHOR || label == KXB_SOFT; }
 
 float square(float v) { return v * v; }
 
@@ -76,9 +77,9 @@ int toggle_smooth_point(IkArray<int16_t> labels, IkArray<float> x, IkArray<float
   int first = 0, last = 0, contour = 0;
   if (contour_of_point(index, dir, first, last, contour)) return 0;
   const int p = index + 1, f = first + 1, l = last + 1;
-  if (allow_anchors == 1 && (labels[p] == 15 || (p == f && labels[l] == 15))) {
-    if (labels[p] == 15) labels[p] = 13;
-    if (p == f && labels[l] == 15) labels[l] = 13;
+  if (allow_anchors == 1 && (labels[p] == KXB_SOFT || (p == f && labels[l] == KXB_SOFT))) {
+    if (labels[p] == KXB_SOFT) labels[p] = KXB_ANCHOR;
+    if (p == f && labels[l] == KXB_SOFT) labels[l] = KXB_ANCHOR;
     return 0;
   }
   int status = 0;
@@ -98,13 +99,13 @@ int toggle_segment_(int& count, const int& capacity, IkArray<int16_t> labels, Ik
   if (!isAnchor(labels[s + 1])) {
     labels[s + 1] = 0;
     labels[s + 2] = 0;
-    if (labels[s + 3] == 15) labels[s + 3] = 13;
-    if (labels[s] == 15) labels[s] = 13;
-    if (labels[s] == 12) {
+    if (labels[s + 3] == KXB_SOFT) labels[s + 3] = KXB_ANCHOR;
+    if (labels[s] == KXB_SOFT) labels[s] = KXB_ANCHOR;
+    if (labels[s] == KXB_START) {
       // The start's own kind lives at its closing point.
       int closing = s;
-      while (closing < count && labels[closing + 1] != 12) ++closing;
-      if (labels[closing] == 15) labels[closing] = 13;
+      while (closing < count && labels[closing + 1] != KXB_START) ++closing;
+      if (labels[closing] == KXB_SOFT) labels[closing] = KXB_ANCHOR;
     }
     compact_points_(count, labels, x, y);
     return 0;
@@ -134,7 +135,7 @@ int cubic_insert_point_(int& count, const int& capacity, IkArray<int16_t> labels
     insert_points_(s, 3, count, capacity, IkArray<const float>(ox, 3), IkArray<const float>(oy, 3),
                    IkArray<const int16_t>(nl, 3), x, y, labels, status);
     if (status) return 1;
-    static const int16_t kLabels[5] = {14, 14, 15, 14, 14};
+    static const int16_t kLabels[5] = {KXB_CONTROL, KXB_CONTROL, KXB_SOFT, KXB_CONTROL, KXB_CONTROL};
     for (int k = 0; k < 5; ++k) {
       x[s + 1 + k] = ox[k];
       y[s + 1 + k] = oy[k];
@@ -145,7 +146,7 @@ int cubic_insert_point_(int& count, const int& capacity, IkArray<int16_t> labels
   float distance = 0, ux = 0, uy = 0, qx = 0, qy = 0;
   foot_point_(px, py, x[s], y[s], x[s + 1], y[s + 1], distance, ux, uy, qx, qy, status);
   if (status != 0) return 1;
-  const int16_t anchor = 13;
+  const int16_t anchor = KXB_ANCHOR;
   insert_points_(s, 1, count, capacity, IkArray<const float>(&qx, 1), IkArray<const float>(&qy, 1),
                  IkArray<const int16_t>(&anchor, 1), x, y, labels, status);
   return status ? 1 : 0;
@@ -166,7 +167,7 @@ void ik_nearest_segment_(const int& first, const int& last, IkArray<const int16_
     if (labels[k] < 0) continue;
     const float vx = px - x[k], vy = py - y[k];
     float cux = 0, cuy = 0, clen = 0;
-    if (labels[k - 1] == 14 || labels[k] == 14) {
+    if (labels[k - 1] == KXB_CONTROL || labels[k] == KXB_CONTROL) {
       const int c = labels[k - 1] < 0 ? previous : k - 1;
       cux = ux[c], cuy = uy[c], clen = len[c];
     } else {
@@ -241,27 +242,15 @@ struct Override {
   float x, y;
 };
 
-}  // namespace
+using Contours = std::vector<std::pair<int, int>>;
 
-int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> labels, IkArray<const float> x,
-                         IkArray<const float> y, IkArray<int16_t> dir, const int& dir_size,
-                         IkArray<int32_t> selection, IkArray<int16_t> out_labels, IkArray<float> out_x,
-                         IkArray<float> out_y) {
-  const int n = count;
-  int selected = 0;
-  for (int i = 1; i <= n; ++i)
-    if (selection[i]) ++selected;
-
-  std::vector<std::pair<int, int>> contours;
-  for (int k = 1;; ++k) {
-    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
-    ik_contour_range_(dir, k, direction, depth, f, l, st);
-    if (st || f < 1 || l < f || l > n) break;
-    contours.emplace_back(f, l);
-  }
-
-  // Selection growth.
-  std::vector<Override> fitted;
+// Selection growth: a start and its closing point go together; a control
+// point takes its partner with it, an anchor between controls both of
+// them. With refit and a single selected anchor, the neighbouring curves
+// are fitted again as one (their new controls in fitted).
+void growSelection(int refit, int selected, const Contours& contours, IkArray<const int16_t> labels,
+                   IkArray<const float> x, IkArray<const float> y, IkArray<int32_t> selection,
+                   std::vector<Override>& fitted) {
   for (const auto& [f, l] : contours) {
     // A start point and its closing point are one point of the drawing:
     // removing either removes both.
@@ -271,12 +260,12 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
       const int p = i - 1 == f ? l : i - 1;
       const int nx = i == l ? f + 1 : i + 1;
       if (nx > l) continue;
-      if (labels[i] == 14) {
-        if (labels[p] == 14)
+      if (labels[i] == KXB_CONTROL) {
+        if (labels[p] == KXB_CONTROL)
           selection[p] = 1;
-        else if (labels[nx] == 14)
+        else if (labels[nx] == KXB_CONTROL)
           selection[nx] = 1;
-      } else if (isAnchor(labels[i]) && labels[p] == 14 && labels[nx] == 14) {
+      } else if (isAnchor(labels[i]) && labels[p] == KXB_CONTROL && labels[nx] == KXB_CONTROL) {
         selection[p] = 1;
         selection[nx] = 1;
         if (refit == 1 && selected == 1 && i != f && i != l && i - 3 >= f && i + 3 <= l) {
@@ -292,8 +281,13 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
       }
     }
   }
+}
 
-  // Copying.
+// Copying: the unselected points of every contour, a closed contour
+// starting again at an on-curve point. Gives the number written.
+int copyKept(const Contours& contours, IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+             IkArray<int32_t> selection, const std::vector<Override>& fitted, IkArray<int16_t> out_labels,
+             IkArray<float> out_x, IkArray<float> out_y) {
   int m = 0;
   auto put = [&](int i, int16_t label) {
     ++m;
@@ -308,7 +302,7 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
     for (int i = f; i <= l; ++i)
       if (!selection[i]) kept.push_back(i);
     if (kept.empty()) continue;
-    if (labels[kept.front()] == 12) {
+    if (labels[kept.front()] == KXB_START) {
       for (int i : kept) put(i, labels[i]);
       continue;
     }
@@ -316,16 +310,40 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
     if (closed) {
       // The kept points run round the contour: the new start is an on-curve
       // point, never a control point.
-      const auto anchor = std::find_if(kept.begin(), kept.end(), [&](int i) { return labels[i] != 14; });
+      const auto anchor = std::find_if(kept.begin(), kept.end(), [&](int i) { return labels[i] != KXB_CONTROL; });
       if (anchor == kept.end()) continue;  // only control points are left: the contour goes
       std::rotate(kept.begin(), anchor, kept.end());
     }
     const int begin = m + 1;
     for (int i : kept) put(i, labels[i]);
     if (closed) put(kept.front(), labels[kept.front()]);
-    out_labels[begin] = 12;
+    out_labels[begin] = KXB_START;
     if (closed) contour_start_(begin, m, out_labels, out_x, out_y);
   }
+  return m;
+}
+
+}  // namespace
+
+int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> labels, IkArray<const float> x,
+                         IkArray<const float> y, IkArray<int16_t> dir, const int& dir_size,
+                         IkArray<int32_t> selection, IkArray<int16_t> out_labels, IkArray<float> out_x,
+                         IkArray<float> out_y) {
+  const int n = count;
+  int selected = 0;
+  for (int i = 1; i <= n; ++i)
+    if (selection[i]) ++selected;
+
+  Contours contours;
+  for (int k = 1;; ++k) {
+    int direction = 0, depth = 0, f = 0, l = 0, st = 0;
+    ik_contour_range_(dir, k, direction, depth, f, l, st);
+    if (st || f < 1 || l < f || l > n) break;
+    contours.emplace_back(f, l);
+  }
+  std::vector<Override> fitted;
+  growSelection(refit, selected, contours, labels, x, y, selection, fitted);
+  const int m = copyKept(contours, labels, x, y, selection, fitted, out_labels, out_x, out_y);
   count = m;
 
   int status = 0;
@@ -333,7 +351,7 @@ int cubic_remove_points_(const int& refit, int& count, IkArray<const int16_t> la
   if (status) return status;
   bool lone = false;
   for (int i = 2; i <= m - 1; ++i)
-    if (out_labels[i] == 14 && out_labels[i - 1] != 14 && out_labels[i + 1] != 14) {
+    if (out_labels[i] == KXB_CONTROL && out_labels[i - 1] != KXB_CONTROL && out_labels[i + 1] != KXB_CONTROL) {
       out_labels[i] = 0;
       lone = true;
     }

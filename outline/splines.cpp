@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ void biarc_(const float& p0x, const float& p0y, const float& t0x, const float& t
 void chord_vectors_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                     IkVec dx, IkVec dy, IkVec l) {
   int i = s;
-  if (lab[s] == 15 && s > first) i = s - 1;
+  if (lab[s] == KXB_SOFT && s > first) i = s - 1;
   for (; i <= e - 1; ++i) unit_vector_(x[i], y[i], x[i + 1], y[i + 1], l[i], dx[i], dy[i]);
-  if (lab[e] == 15) {
-    if (e == last || lab[e + 1] < 13)
+  if (lab[e] == KXB_SOFT) {
+    if (e == last || lab[e + 1] < KXB_ANCHOR)
       unit_vector_(x[e], y[e], x[first + 1], y[first + 1], l[e], dx[e], dy[e]);
     else
       unit_vector_(x[e], y[e], x[e + 1], y[e + 1], l[e], dx[e], dy[e]);
@@ -100,17 +101,17 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
 
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
-  if (lab[e] == 14 && lab[s] == 12 && x[e] == x[s] && y[e] == y[s]) {
+  if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
     periodic_spline_tangents_(s, e, x, y, tx, ty, c, l);
   } else {
     chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
     int r0 = s;
-    if (lab[s] == 15) {
+    if (lab[s] == KXB_SOFT) {
       tx[s] = dx[s - 1];
       ty[s] = dy[s - 1];
       c[s] = 0;
       r0 = s + 1;
-    } else if (lab[s] == 14) {
+    } else if (lab[s] == KXB_CONTROL) {
       c[s] = 0;
       r0 = s + 1;
     } else {
@@ -126,9 +127,9 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
       ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
     }
     int i = e;
-    const bool fixedEnd = lab[e] == 15 || (lab[e] == 14 && e != last && lab[e + 1] > 12);
+    const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
     if (fixedEnd) {
-      if (lab[e] == 15) {
+      if (lab[e] == KXB_SOFT) {
         tx[e] = dx[e];
         ty[e] = dy[e];
       }
@@ -148,14 +149,14 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
         ty[i - 1] -= c[i - 1] * rawy;
       }
     }
-    if (lab[e] == 13) {
+    if (lab[e] == KXB_ANCHOR) {
       c[e - 2] = tx[e];
       c[e - 1] = ty[e];
     }
   }
   balance_tangents_(s, e, lab, x, y, tx, ty, c, dx, dy);
   chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
-  if (lab[e] == 13 && (e == last || lab[e + 1] <= 12) && x[e] == x[s] && y[e] == y[s]) {
+  if (lab[e] == KXB_ANCHOR && (e == last || lab[e + 1] <= KXB_START) && x[e] == x[s] && y[e] == y[s]) {
     tx[e] = tx[first];
     ty[e] = ty[first];
   }
@@ -285,7 +286,7 @@ void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, 
     for (int k = s + 1; k <= e - 1; ++k) {
       chord(k, ux, uy);
       float nx = tx[k + 1], ny = ty[k + 1];
-      if (pass == 1 && lab[k + 1] == 13 && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
+      if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
       Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
       if (prev.sign != 0) {
         if (cur.sign == 0) {
@@ -321,7 +322,7 @@ void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, 
     wx[k] = vx, wy[k] = vy;
   }
   for (int k = s; k <= e; ++k) tx[k] = wx[k], ty[k] = wy[k];
-  if (lab[e] != 14 && e - 2 >= 1) {
+  if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
     c[e - 1] = ty[e];
   }
@@ -332,7 +333,7 @@ void contour_spline_tangents_(const int& first, const int& last, IkLab lab, IkPt
   if (last <= first) return;
   int s = first;
   for (int i = first + 1; i <= last; ++i) {
-    if (lab[i] != 14 || i == last) {
+    if (lab[i] != KXB_CONTROL || i == last) {
       if (i - s >= 2) spline_tangents_(s, i, first, last, lab, x, y, tx, ty, c, dx, dy, l);
       s = i;
     }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
-#include "outline/boolean/booltrace.h"
 #include "outline/boolean/boolsegments.h"
+#include "outline/boolean/booltrace.h"
 #include "outline/contours.h"
+#include "outline/kxb.h"
 
 namespace boolassemble {
 namespace {
@@ -48,7 +49,7 @@ class Writer {
     emit(lab, fx, fy, true);
   }
   // Added points on arcs and guide points.
-  void added(float fx, float fy) { emit(14, fx, fy, false); }
+  void added(float fx, float fy) { emit(KXB_CONTROL, fx, fy, false); }
   void startContour() { haveLast_ = false; }
 
  private:
@@ -88,184 +89,218 @@ void arcPoints(Writer& w, int s, float r, float ax, float ay, float bx, float by
   w.added(mx, my);
 }
 
-// A piece of group g from entry ka (at position pos) to entry kb.
-void writePiece(Writer& w, int g, int ka, int pos, int kb) {
-  BoolEngine& e = E();
-  BoolSegmentStore& st = e.seg;
-  const BoolCrossings& cr = e.cross;
-  const int s1 = cr.cross_segment(ka, g), s2 = cr.cross_segment(kb, g), c = cr.cross_contour(ka, g);
-  const int dir = cr.cross_kind(ka, g) < 0 ? -1 : 1;
-  const float ax = cr.cross_x(ka, g), ay = cr.cross_y(ka, g), bx = cr.cross_x(kb, g), by = cr.cross_y(kb, g);
-  auto lab = [&](int v) -> int { return st.label(v); };
-  auto line = [&](int s) { return !bool_is_arc(st.kind(s)); };
-  auto rdir = [&](int s) { return st.radius(s) * float(dir); };
-  bool onceMore = false;
-  if (s1 == s2) {
-    int how;  // 0 within, 1 empty, 2 around
-    if (e.trace.nested_count(g) < 1) {
-      const int ab = std::abs(cr.cross_kind(kb, g)) > 32 ? 2 : 1;
-      const int pb = cr.event_position(cr.cross_id(kb, g), ab, g);
-      how = (pb - pos) * dir >= 0 ? 0 : 2;
-    } else {
-      assemblepiececheck_(ka, kb, g, 0, how);
-    }
-    if (how == 1) return;
-    if (how == 0) {
-      if (!line(s1)) arcPoints(w, s1, rdir(s1), ax, ay, bx, by);
-      return;
-    }
-  } else if (e.trace.nested_count(g) > 0) {
-    int r;
-    assemblepiececheck_(ka, kb, g, 1, r);
-    if (r == 1) return;
-    onceMore = r == 2;
+// A piece of group g from entry ka (at position pos) to entry kb, walked in
+// phases: whether and how it is written, the outline points it passes,
+// short pieces, the start at V1, the points between, the end at VL.
+class PieceWalk {
+ public:
+  PieceWalk(Writer& w, int g, int ka, int kb)
+      : w_(w), e_(E()), st_(e_.seg), cr_(e_.cross), g_(g), ka_(ka), kb_(kb),
+        s1_(cr_.cross_segment(ka, g)), s2_(cr_.cross_segment(kb, g)), c_(cr_.cross_contour(ka, g)),
+        dir_(cr_.cross_kind(ka, g) < 0 ? -1 : 1), ax_(cr_.cross_x(ka, g)), ay_(cr_.cross_y(ka, g)),
+        bx_(cr_.cross_x(kb, g)), by_(cr_.cross_y(kb, g)) {}
+
+  void run(int pos) {
+    if (!worthWriting(pos)) return;
+    collectWalk();
+    if (!onceMore_ && lab(V1_) != KXB_ANCHOR && shortPiece()) return;
+    const bool v1Written = writeStart();
+    // The points between.
+    for (size_t i = 1; i + 1 < walk_.size(); ++i)
+      if (lab(walk_[i]) != 0) w_.point(lab(walk_[i]), st_.x(walk_[i]), st_.y(walk_[i]));
+    if (walk_.size() == 1 && v1Written) return;
+    writeEnd();
   }
-  // The outline points the piece passes, V1 .. VL in walking order.
-  const int V1 = dir > 0 ? successorOf(s1, c) : s1;
-  const int VL = dir > 0 ? s2 : successorOf(s2, c);
-  auto step = [&](int v) { return dir > 0 ? successorOf(v, c) : predecessorOf(v, c); };
-  auto back = [&](int v) { return dir > 0 ? predecessorOf(v, c) : successorOf(v, c); };
+
+ private:
+  int lab(int v) const { return st_.label(v); }
+  bool line(int s) const { return !bool_is_arc(st_.kind(s)); }
+  float rdir(int s) const { return st_.radius(s) * float(dir_); }
+  int step(int v) const { return dir_ > 0 ? successorOf(v, c_) : predecessorOf(v, c_); }
+  int back(int v) const { return dir_ > 0 ? predecessorOf(v, c_) : successorOf(v, c_); }
   // The segment joining v and the next point in walking order.
-  auto segAfter = [&](int v) { return dir > 0 ? v : predecessorOf(v, c); };
-  std::vector<int> walk{V1};
-  const int span = st.last_segment(c) - st.first_segment(c) + 1;
-  if (V1 != VL || onceMore) {
-    bool passed = false;
-    for (int v = step(V1), guard = 0; guard <= 2 * span + 2; v = step(v), ++guard) {
-      walk.push_back(v);
-      if (v == VL) {
-        if (!onceMore || passed) break;
-        passed = true;
+  int segAfter(int v) const { return dir_ > 0 ? v : predecessorOf(v, c_); }
+  bool is1315(int v) const { return lab(v) == KXB_ANCHOR || lab(v) == KXB_SOFT; }
+  float sqTo(int a, int b) const { return sq(st_.x(a), st_.y(a), st_.x(b), st_.y(b)); }
+
+  // False when nothing (or only the arc points of a piece within one
+  // segment) is written; sets onceMore_ for a piece that goes round.
+  bool worthWriting(int pos) {
+    if (s1_ == s2_) {
+      int how;  // 0 within, 1 empty, 2 around
+      if (e_.trace.nested_count(g_) < 1) {
+        const int ab = std::abs(cr_.cross_kind(kb_, g_)) > 32 ? 2 : 1;
+        const int pb = cr_.event_position(cr_.cross_id(kb_, g_), ab, g_);
+        how = (pb - pos) * dir_ >= 0 ? 0 : 2;
+      } else {
+        assemblepiececheck_(ka_, kb_, g_, 0, how);
+      }
+      if (how == 1) return false;
+      if (how == 0) {
+        if (!line(s1_)) arcPoints(w_, s1_, rdir(s1_), ax_, ay_, bx_, by_);
+        return false;
+      }
+    } else if (e_.trace.nested_count(g_) > 0) {
+      int r;
+      assemblepiececheck_(ka_, kb_, g_, 1, r);
+      if (r == 1) return false;
+      onceMore_ = r == 2;
+    }
+    return true;
+  }
+
+  // The outline points the piece passes, V1 .. VL in walking order.
+  void collectWalk() {
+    V1_ = dir_ > 0 ? successorOf(s1_, c_) : s1_;
+    VL_ = dir_ > 0 ? s2_ : successorOf(s2_, c_);
+    walk_.assign(1, V1_);
+    const int span = st_.last_segment(c_) - st_.first_segment(c_) + 1;
+    if (V1_ != VL_ || onceMore_) {
+      bool passed = false;
+      for (int v = step(V1_), guard = 0; guard <= 2 * span + 2; v = step(v), ++guard) {
+        walk_.push_back(v);
+        if (v == VL_) {
+          if (!onceMore_ || passed) break;
+          passed = true;
+        }
       }
     }
+    V2_ = walk_.size() > 1 ? walk_[1] : step(V1_), V3_ = step(V2_);
+    VLm1_ = back(VL_), VLm2_ = back(VLm1_);
+    d1_ = sq(ax_, ay_, st_.x(V1_), st_.y(V1_)), dL_ = sq(bx_, by_, st_.x(VL_), st_.y(VL_));
   }
-  const int V2 = walk.size() > 1 ? walk[1] : step(V1), V3 = step(V2);
-  const int VLm1 = back(VL), VLm2 = back(VLm1);
-  const float d1 = sq(ax, ay, st.x(V1), st.y(V1)), dL = sq(bx, by, st.x(VL), st.y(VL));
-  auto is1315 = [&](int v) { return lab(v) == 13 || lab(v) == 15; };
 
-  // Short pieces.
-  if (!onceMore && lab(V1) != 13) {
-    if (walk.size() == 2 && d1 < kStandIn && dL < kStandIn && lab(VL) != 13 && !(lab(V1) == 15 && lab(VL) == 15)) {
-      const int s = segAfter(V1);
+  // Short pieces: true when the piece was written whole.
+  bool shortPiece() {
+    if (walk_.size() == 2 && d1_ < kStandIn && dL_ < kStandIn && lab(VL_) != KXB_ANCHOR &&
+        !(lab(V1_) == KXB_SOFT && lab(VL_) == KXB_SOFT)) {
+      const int s = segAfter(V1_);
       if (line(s)) {
-        w.junction(13, st.x(V1), st.y(V1));
-        w.point(13, st.x(VL), st.y(VL));
+        w_.junction(KXB_ANCHOR, st_.x(V1_), st_.y(V1_));
+        w_.point(KXB_ANCHOR, st_.x(VL_), st_.y(VL_));
       } else {
-        arcPoints(w, s, rdir(s), st.x(V1), st.y(V1), st.x(VL), st.y(VL));
+        arcPoints(w_, s, rdir(s), st_.x(V1_), st_.y(V1_), st_.x(VL_), st_.y(VL_));
       }
-      return;
+      return true;
     }
-    if (walk.size() == 1 && (d1 < kStandIn || dL < kStandIn)) {
-      const bool bNear = dL < kStandIn;
-      const int s = bNear ? s1 : s2;
-      const float px = bNear ? ax : st.x(V1), py = bNear ? ay : st.y(V1);
-      const float qx = bNear ? st.x(V1) : bx, qy = bNear ? st.y(V1) : by;
+    if (walk_.size() == 1 && (d1_ < kStandIn || dL_ < kStandIn)) {
+      const bool bNear = dL_ < kStandIn;
+      const int s = bNear ? s1_ : s2_;
+      const float px = bNear ? ax_ : st_.x(V1_), py = bNear ? ay_ : st_.y(V1_);
+      const float qx = bNear ? st_.x(V1_) : bx_, qy = bNear ? st_.y(V1_) : by_;
       if (sq(px, py, qx, qy) < kShortArc || line(s))
-        w.junction(13, st.x(V1), st.y(V1));
+        w_.junction(KXB_ANCHOR, st_.x(V1_), st_.y(V1_));
       else
-        arcPoints(w, s, rdir(s), px, py, qx, qy);
-      return;
+        arcPoints(w_, s, rdir(s), px, py, qx, qy);
+      return true;
     }
+    return false;
   }
 
-  // The start of the walk at V1.
-  bool v1Written = false;
-  {
-    const int s1p = segAfter(V1);
-    if (lab(V1) == 13 && line(s1)) {
-      w.junction(13, st.x(V1), st.y(V1));
-      v1Written = true;
-    } else if (d1 >= kGuide) {
-      if (lab(V1) == 15 && line(s1) && is1315(V2)) {
-        st.label(V1) = 13;
-        w.junction(13, st.x(V1), st.y(V1));
-        v1Written = true;
-      } else {
-        float gx, gy;
-        if (!line(s1)) {
-          arcstep_(ax, ay, rdir(s1), st.centre_x(s1), st.centre_y(s1), kArcStep, gx, gy);
-        } else {
-          gx = (ax + st.x(V1)) / 2, gy = (ay + st.y(V1)) / 2;
-        }
-        w.added(gx, gy);
-        if (lab(V1) != 0) {
-          w.junction(lab(V1), st.x(V1), st.y(V1));
-          v1Written = true;
-        }
+  // The start of the walk at V1: true when V1 itself was written.
+  bool writeStart() {
+    const int V1 = V1_, V2 = V2_, s1 = s1_;
+    const float d1 = d1_;
+    auto junctionV1 = [&](int label) {
+      w_.junction(label, st_.x(V1), st_.y(V1));
+      return true;
+    };
+    if (lab(V1) == KXB_ANCHOR && line(s1)) return junctionV1(KXB_ANCHOR);
+    if (d1 >= kGuide) {
+      if (lab(V1) == KXB_SOFT && line(s1) && is1315(V2)) {
+        st_.label(V1) = KXB_ANCHOR;
+        return junctionV1(KXB_ANCHOR);
       }
-    } else if (lab(V1) == 13) {
-      w.junction(13, st.x(V1), st.y(V1));
-      v1Written = true;
-    } else if (lab(V1) == 15 && (!line(s1) || d1 >= kStandIn)) {
-      if (is1315(V2)) st.label(V1) = 13;
-      w.junction(lab(V1), st.x(V1), st.y(V1));
-      v1Written = true;
-    } else if (d1 >= kStandIn) {
-      if (lab(V1) == 0 && sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) >= kStandIn) st.label(V1) = 14;
-      if (lab(V1) != 0) {
-        w.junction(lab(V1), st.x(V1), st.y(V1));
-        v1Written = true;
-      }
-    } else {
-      // A stands in for V1.
-      if (sq(st.x(V1), st.y(V1), st.x(V2), st.y(V2)) > kGuide) {
-        float gx, gy;
-        if (line(s1p)) {
-          gx = (st.x(V1) + st.x(V2)) / 2, gy = (st.y(V1) + st.y(V2)) / 2;
-        } else {
-          arcstep_(st.x(V1), st.y(V1), rdir(s1p), st.centre_x(s1p), st.centre_y(s1p), kArcStep, gx, gy);
-        }
-        w.added(gx, gy);
-      } else if (lab(V2) == 0 && sq(st.x(V2), st.y(V2), st.x(V3), st.y(V3)) >= kStandIn) {
-        st.label(V2) = 14;
-      }
-    }
-  }
-  // The points between.
-  for (size_t i = 1; i + 1 < walk.size(); ++i)
-    if (lab(walk[i]) != 0) w.point(lab(walk[i]), st.x(walk[i]), st.y(walk[i]));
-  // The end of the walk at VL.
-  if (walk.size() == 1 && v1Written) return;
-  const int s2p = segAfter(VLm1);
-  if (lab(VL) == 13 && line(s2)) {
-    w.point(13, st.x(VL), st.y(VL));
-  } else if (dL >= kGuide) {
-    if (lab(VL) == 15 && line(s2) && is1315(VLm1)) {
-      st.label(VL) = 13;
-      w.point(13, st.x(VL), st.y(VL));
-    } else {
-      if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
       float gx, gy;
-      if (!line(s2)) {
-        arcstep_(bx, by, -rdir(s2), st.centre_x(s2), st.centre_y(s2), kArcStep, gx, gy);
+      if (!line(s1)) {
+        arcstep_(ax_, ay_, rdir(s1), st_.centre_x(s1), st_.centre_y(s1), kArcStep, gx, gy);
       } else {
-        gx = (st.x(VL) + bx) / 2, gy = (st.y(VL) + by) / 2;
+        gx = (ax_ + st_.x(V1)) / 2, gy = (ay_ + st_.y(V1)) / 2;
       }
-      w.added(gx, gy);
+      w_.added(gx, gy);
+      return lab(V1) != 0 && junctionV1(lab(V1));
     }
-  } else if (lab(VL) == 13) {
-    w.point(13, st.x(VL), st.y(VL));
-  } else if (lab(VL) == 15 && (!line(s2) || dL >= kStandIn)) {
-    if (is1315(VLm1)) st.label(VL) = 13;
-    w.point(lab(VL), st.x(VL), st.y(VL));
-  } else if (dL >= kStandIn) {
-    if (lab(VL) == 0 && sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) >= kStandIn) st.label(VL) = 14;
-    if (lab(VL) != 0) w.point(lab(VL), st.x(VL), st.y(VL));
-  } else {
-    if (sq(st.x(VL), st.y(VL), st.x(VLm1), st.y(VLm1)) > kGuide) {
+    if (lab(V1) == KXB_ANCHOR) return junctionV1(KXB_ANCHOR);
+    if (lab(V1) == KXB_SOFT && (!line(s1) || d1 >= kStandIn)) {
+      if (is1315(V2)) st_.label(V1) = KXB_ANCHOR;
+      return junctionV1(lab(V1));
+    }
+    if (d1 >= kStandIn) {
+      if (lab(V1) == 0 && sqTo(V1, V2) >= kStandIn) st_.label(V1) = KXB_CONTROL;
+      return lab(V1) != 0 && junctionV1(lab(V1));
+    }
+    // A stands in for V1.
+    if (sqTo(V1, V2) > kGuide) {
+      const int s1p = segAfter(V1);
+      float gx, gy;
+      if (line(s1p)) {
+        gx = (st_.x(V1) + st_.x(V2)) / 2, gy = (st_.y(V1) + st_.y(V2)) / 2;
+      } else {
+        arcstep_(st_.x(V1), st_.y(V1), rdir(s1p), st_.centre_x(s1p), st_.centre_y(s1p), kArcStep, gx, gy);
+      }
+      w_.added(gx, gy);
+    } else if (lab(V2) == 0 && sqTo(V2, V3_) >= kStandIn) {
+      st_.label(V2) = KXB_CONTROL;
+    }
+    return false;
+  }
+
+  // The end of the walk at VL.
+  void writeEnd() {
+    const int VL = VL_, VLm1 = VLm1_, s2 = s2_;
+    const float dL = dL_;
+    const int s2p = segAfter(VLm1);
+    if (lab(VL) == KXB_ANCHOR && line(s2)) {
+      w_.point(KXB_ANCHOR, st_.x(VL), st_.y(VL));
+    } else if (dL >= kGuide) {
+      if (lab(VL) == KXB_SOFT && line(s2) && is1315(VLm1)) {
+        st_.label(VL) = KXB_ANCHOR;
+        w_.point(KXB_ANCHOR, st_.x(VL), st_.y(VL));
+      } else {
+        if (lab(VL) != 0) w_.point(lab(VL), st_.x(VL), st_.y(VL));
+        float gx, gy;
+        if (!line(s2)) {
+          arcstep_(bx_, by_, -rdir(s2), st_.centre_x(s2), st_.centre_y(s2), kArcStep, gx, gy);
+        } else {
+          gx = (st_.x(VL) + bx_) / 2, gy = (st_.y(VL) + by_) / 2;
+        }
+        w_.added(gx, gy);
+      }
+    } else if (lab(VL) == KXB_ANCHOR) {
+      w_.point(KXB_ANCHOR, st_.x(VL), st_.y(VL));
+    } else if (lab(VL) == KXB_SOFT && (!line(s2) || dL >= kStandIn)) {
+      if (is1315(VLm1)) st_.label(VL) = KXB_ANCHOR;
+      w_.point(lab(VL), st_.x(VL), st_.y(VL));
+    } else if (dL >= kStandIn) {
+      if (lab(VL) == 0 && sqTo(VL, VLm1) >= kStandIn) st_.label(VL) = KXB_CONTROL;
+      if (lab(VL) != 0) w_.point(lab(VL), st_.x(VL), st_.y(VL));
+    } else if (sqTo(VL, VLm1) > kGuide) {
       float gx, gy;
       if (line(s2p)) {
-        gx = (st.x(VL) + st.x(VLm1)) / 2, gy = (st.y(VL) + st.y(VLm1)) / 2;
+        gx = (st_.x(VL) + st_.x(VLm1)) / 2, gy = (st_.y(VL) + st_.y(VLm1)) / 2;
       } else {
-        arcstep_(st.x(VL), st.y(VL), -rdir(s2p), st.centre_x(s2p), st.centre_y(s2p), kArcStep, gx, gy);
+        arcstep_(st_.x(VL), st_.y(VL), -rdir(s2p), st_.centre_x(s2p), st_.centre_y(s2p), kArcStep, gx, gy);
       }
-      w.added(gx, gy);
-    } else if (lab(VLm1) == 0 && sq(st.x(VLm1), st.y(VLm1), st.x(VLm2), st.y(VLm2)) >= kStandIn) {
-      w.point(14, st.x(VLm1), st.y(VLm1));
+      w_.added(gx, gy);
+    } else if (lab(VLm1) == 0 && sqTo(VLm1, VLm2_) >= kStandIn) {
+      w_.point(KXB_CONTROL, st_.x(VLm1), st_.y(VLm1));
     }
   }
-}
+
+  Writer& w_;
+  BoolEngine& e_;
+  BoolSegmentStore& st_;
+  const BoolCrossings& cr_;
+  const int g_, ka_, kb_, s1_, s2_, c_, dir_;
+  const float ax_, ay_, bx_, by_;
+  bool onceMore_ = false;
+  std::vector<int> walk_;
+  int V1_ = 0, V2_ = 0, V3_ = 0, VL_ = 0, VLm1_ = 0, VLm2_ = 0;
+  float d1_ = 0, dL_ = 0;
+};
+
+// A piece of group g from entry ka (at position pos) to entry kb.
+void writePiece(Writer& w, int g, int ka, int pos, int kb) { PieceWalk(w, g, ka, kb).run(pos); }
 
 }  // namespace
 }  // namespace boolassemble
@@ -414,7 +449,7 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       const int c = res.result_end(i);
       const int first = st.first_segment(c);
       const int kept = st.label(first);
-      st.label(first) = 12;
+      st.label(first) = KXB_START;
       for (int k = first; k <= st.last_segment(c); ++k)
         if (st.label(k) != 0) w.point(st.label(k), st.x(k), st.y(k));
       w.point(kept, st.x(first), st.y(first));
@@ -422,7 +457,7 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
     }
     const int f = i == 1 ? 1 : res.result_end(i - 1) + 1, l = res.result_end(i);
     const int k0 = e.trace.trace_list(f);
-    w.point(12, cr.cross_x(k0, 1), cr.cross_y(k0, 1));
+    w.point(KXB_START, cr.cross_x(k0, 1), cr.cross_y(k0, 1));
     int g = 1;
     for (int p = f; p <= l && !w.failed(); ++p) {
       const int k = e.trace.trace_list(p);
@@ -432,10 +467,10 @@ void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<
       g = 3 - g;
       const int pos = cr.event_position(cr.cross_id(k, gOld), a, g);
       const int ka = entryAt(pos, g);
-      if (t != 30) w.junction(13, cr.cross_x(ka, g), cr.cross_y(ka, g));
+      if (t != 30) w.junction(KXB_ANCHOR, cr.cross_x(ka, g), cr.cross_y(ka, g));
       const int kb = e.trace.trace_list(p == l ? f : p + 1);
       writePiece(w, g, ka, pos, kb);
-      w.junction(13, cr.cross_x(kb, g), cr.cross_y(kb, g));
+      w.junction(KXB_ANCHOR, cr.cross_x(kb, g), cr.cross_y(kb, g));
     }
   }
   if (w.failed()) status = 1;
@@ -459,31 +494,31 @@ void removecollinear_(int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<
   while (i + 1 <= n) {
     const int j = i + 1;
     const int li = label[i], lj = label[j];
-    if (li == 14 || !(lj == 13 || lj == 15)) {
+    if (li == KXB_CONTROL || !(lj == KXB_ANCHOR || lj == KXB_SOFT)) {
       ++i;
       continue;
     }
-    if (li == 13 || li == 15) {
-      if (i - 1 < 1 || label[i - 1] == 14 || !redundant(i, i - 1, j)) {
+    if (li == KXB_ANCHOR || li == KXB_SOFT) {
+      if (i - 1 < 1 || label[i - 1] == KXB_CONTROL || !redundant(i, i - 1, j)) {
         ++i;
         continue;
       }
       remove(i);
       continue;
     }
-    if (li == 12) {
+    if (li == KXB_START) {
       int e = j;
-      while (e + 1 <= n && label[e + 1] != 12) ++e;
-      if (!(label[e] == 13 && e - 1 > j && (label[e - 1] == 13 || label[e - 1] == 15) && redundant(i, e - 1, j))) {
+      while (e + 1 <= n && label[e + 1] != KXB_START) ++e;
+      if (!(label[e] == KXB_ANCHOR && e - 1 > j && (label[e - 1] == KXB_ANCHOR || label[e - 1] == KXB_SOFT) && redundant(i, e - 1, j))) {
         ++i;
         continue;
       }
-      if (lj == 13) {
+      if (lj == KXB_ANCHOR) {
         remove(i);
-        label[i] = 12;
+        label[i] = KXB_START;
         // The closing point follows the new start (the contour's last point
         // is now one place lower).
-        label[e - 1] = 13;
+        label[e - 1] = KXB_ANCHOR;
         x[e - 1] = x[i];
         y[e - 1] = y[i];
       } else {
@@ -566,7 +601,7 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   int r = 0;
   for (int first = 1; first <= n; ++r) {
     int last = first;
-    while (last + 1 <= n && label[last + 1] != 12) ++last;
+    while (last + 1 <= n && label[last + 1] != KXB_START) ++last;
     double area = 0;
     for (int k = first; k < last; ++k) area += double(x[k]) * y[k + 1] - double(x[k + 1]) * y[k];
     const int i = r + 1 <= e.result.result_count ? e.result_order()(r + 1) : 0;

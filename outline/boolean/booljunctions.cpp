@@ -99,7 +99,7 @@ void zonesort_(const int& g, const int& j, const int& c) {
     const int op = cr.event_position(id, 1, g), k = entryAt(op, g);
     items.push_back(k);
     positions.push_back(op);
-    if (std::abs(cr.cross_kind(k, g)) == 10 && k + 1 <= cr.cross_count && id + 1 <= kBoolMaxEvents) {
+    if (std::abs(cr.cross_kind(k, g)) == kCrossZoneStart && k + 1 <= cr.cross_count && id + 1 <= kBoolMaxEvents) {
       const int xp = cr.event_position(id + 1, 1, g);
       if (xp >= 1 && xp <= cr.cross_count) {
         items.push_back(entryAt(xp, g));
@@ -120,7 +120,7 @@ void zonesort_(const int& g, const int& j, const int& c) {
     const int k = items[i], pos = positions[i];
     cr.cross_order(pos, g) = k;
     const int kind = std::abs(cr.cross_kind(k, g));
-    const bool closes = kind == 11 || kind == 16 || kind == 8;
+    const bool closes = kind == kCrossZoneEnd || kind == kContactZoneEnd || kind == 8;
     cr.event_position(cr.cross_id(k, g), closes ? 2 : 1, g) = pos;
   }
 }
@@ -134,7 +134,7 @@ void boolcontactflags_() {
     if (pos < 1 || pos > cr.cross_count) continue;
     const int k = entryAt(pos, 1);
     const int kind = cr.cross_kind(k, 1);
-    if (!(std::abs(kind) == 10 || std::abs(kind) == 15) || cr.cross_id(k, 1) != id) continue;
+    if (!(std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart) || cr.cross_id(k, 1) != id) continue;
     const int kc = closingOf(id, 1), k2 = opening(id, 2);
     if (kc == 0 || k2 == 0) continue;
     const int close = cr.cross_kind(kc, 1);
@@ -281,7 +281,7 @@ void booltracekinds_() {
       tr.contour_state(c2) += 2;
       continue;
     }
-    if (std::abs(cr.cross_kind(k1, 1)) == 10) {
+    if (std::abs(cr.cross_kind(k1, 1)) == kCrossZoneStart) {
       for (int g = 1; g <= 2; ++g) {
         const int ko = g == 1 ? k1 : k2;
         if (ko + 1 <= cr.cross_count) cr.cross_kind(ko + 1, g) = cr.cross_kind(ko, g) < 0 ? -20 : 20;
@@ -399,6 +399,135 @@ void booltracecontours_(int& status) {
   }
 }
 
+namespace booljunctions {
+namespace {
+
+// The contact zones of contour c (group g) decide it: -1 dropped, 1 kept
+// (its container set), 0 not decided by them.
+int contactDecision(int c, int g) {
+  BoolEngine& e = E();
+  const BoolCrossings& cr = e.cross;
+  const BoolTrace& tr = e.trace;
+  const int o = 3 - g;
+  const int f = tr.contour_first_interval(c), l = tr.contour_last_interval(c);
+  int decided = 0;
+  for (int j = f; j <= l && !decided; ++j) {
+    const int k = opening(std::abs(tr.interval_id(j, g)), g);
+    const int kind = cr.cross_kind(k, g);
+    if (kind == kContactZoneStart) decided = -1;
+    if (kind == -kContactZoneStart) {
+      decided = 1;
+      const int oc = cr.cross_contour(k, o);
+      e.contour_container()(c) = cr.cross_code(k, g) < 1 ? oc : e.nest.contour_parent(oc);
+    }
+  }
+  return decided;
+}
+
+// Contour c (group g) by the side of its zones: the innermost contour of
+// the other group it lies inside, else the outermost it lies outside of.
+// True when it is kept (its container set).
+bool keptBySides(int c, int g) {
+  BoolEngine& e = E();
+  const BoolCrossings& cr = e.cross;
+  BoolTrace& tr = e.trace;
+  const BoolSegmentStore& st = e.seg;
+  const BoolNesting& ne = e.nest;
+  const int o = 3 - g;
+  const int f = tr.contour_first_interval(c), l = tr.contour_last_interval(c);
+  int inside = 0, insideK = 0, outside = 0, outsideK = 0;
+  for (int j = f; j <= l; ++j) {
+    const int k = opening(std::abs(tr.interval_id(j, g)), g);
+    const int oc = cr.cross_contour(k, o);
+    int kk = cr.cross_kind(k, g);
+    const bool nestedNext = j < l && tr.interval_top_open(j + 1, g) == 0;
+    const bool sameOther = nestedNext && cr.cross_contour(opening(std::abs(tr.interval_id(j + 1, g)), g), o) == oc;
+    bool in;
+    bool stop;
+    if (!sameOther) {
+      in = cr.cross_code(k, g) < 1;
+      stop = !nestedNext;
+    } else {
+      int s;
+      intervalside_(g, j, s);
+      kk = st.keep(g) * -s * ne.contour_sign(oc);
+      in = s < 0;
+      stop = true;
+    }
+    if (in) {
+      if (inside == 0 || ancestor(oc, inside)) inside = oc, insideK = kk;
+    } else {
+      if (outside == 0 || ancestor(outside, oc)) outside = oc, outsideK = kk;
+    }
+    if (stop) break;
+  }
+  if (inside != 0) {
+    if (insideK >= 1) return false;
+    e.contour_container()(c) = inside;
+    return true;
+  }
+  if (outside != 0 && outsideK < 1) {
+    e.contour_container()(c) = ne.contour_parent(outside);
+    return true;
+  }
+  return false;
+}
+
+// Containment by the other group's contours (group o): the innermost one
+// holding contour c, 0 for none.
+int containerInGroup(int c, int o) {
+  const BoolEngine& e = E();
+  const BoolSegmentStore& st = e.seg;
+  const BoolNesting& ne = e.nest;
+  int cur = 0;
+  if (!(ne.group_xmin(o) <= st.box_xmin(c) && ne.group_ymin(o) <= st.box_ymin(c) &&
+        st.box_xmax(c) <= ne.group_xmax(o) && st.box_ymax(c) <= ne.group_ymax(o)))
+    return cur;
+  const float bx0 = st.box_xmin(c) + 1, bx1 = st.box_xmax(c) - 1, by0 = st.box_ymin(c) + 1, by1 = st.box_ymax(c) - 1;
+  const float px = st.x(st.last_segment(c)), py = st.y(st.last_segment(c));
+  for (int depth = 0; depth < kBoolMaxContours; ++depth) {
+    int next = 0;
+    for (int d = groupFirst(o); d <= groupLast(o); ++d) {
+      if (ne.contour_parent(d) != cur) continue;
+      if (!(st.box_xmin(d) <= bx0 && st.box_ymin(d) <= by0 && bx1 <= st.box_xmax(d) && by1 <= st.box_ymax(d)))
+        continue;
+      int r;
+      pointcontour_(px, py, d, r);
+      if (r != 1) {
+        next = d;
+        break;
+      }
+    }
+    if (next == 0) break;
+    cur = next;
+  }
+  return cur;
+}
+
+// The sign a contour c inside container cur (0 for none) takes by the
+// nesting levels and the operation.
+int nestingSign(int c, int cur) {
+  const BoolEngine& e = E();
+  const BoolSegmentStore& st = e.seg;
+  const BoolNesting& ne = e.nest;
+  int s = 1;
+  if (cur <= 0) return s;
+  if (ne.contour_sign(cur) == 1) s = -1;
+  const bool same = ne.contour_sign(cur) == ne.contour_sign(c);
+  const int N = ne.parity_modulus, lc = ne.contour_level(c), lu = ne.contour_level(cur);
+  if (st.mode == kBoolFirstMinusSecond || st.mode == kBoolSecondMinusFirst) {
+    if (same && lc + lu < N + 1) s = -s;
+    if (!same && lu < lc) s = -s;
+  } else {
+    if (same && lu < lc) s = -s;
+    if (!same && lc + lu < N + 1) s = -s;
+  }
+  return s;
+}
+
+}  // namespace
+}  // namespace booljunctions
+
 void boolwholecontours_(int& status) {
   using namespace booljunctions;
   BoolEngine& e = E();
@@ -406,7 +535,6 @@ void boolwholecontours_(int& status) {
   BoolTrace& tr = e.trace;
   BoolResult& res = e.result;
   const BoolSegmentStore& st = e.seg;
-  const BoolNesting& ne = e.nest;
   status = 0;
   auto add = [&](int c) {
     if (res.result_count >= kBoolMaxResults) return false;
@@ -427,100 +555,15 @@ void boolwholecontours_(int& status) {
         if (!add(c)) return void(status = 1);
         continue;
       }
-      const int f = tr.contour_first_interval(c), l = tr.contour_last_interval(c);
-      if (f > 0 && cr.cross_count > 0) {
-        int decided = 0;
-        for (int j = f; j <= l && !decided; ++j) {
-          const int k = opening(std::abs(tr.interval_id(j, g)), g);
-          const int kind = cr.cross_kind(k, g);
-          if (kind == 15) decided = -1;
-          if (kind == -15) {
-            decided = 1;
-            const int oc = cr.cross_contour(k, o);
-            e.contour_container()(c) = cr.cross_code(k, g) < 1 ? oc : ne.contour_parent(oc);
-          }
-        }
+      if (tr.contour_first_interval(c) > 0 && cr.cross_count > 0) {
+        const int decided = contactDecision(c, g);
         if (decided == -1) continue;
-        if (decided == 1) {
-          if (!add(c)) return void(status = 1);
-          continue;
-        }
-        int inside = 0, insideK = 0, outside = 0, outsideK = 0;
-        for (int j = f; j <= l; ++j) {
-          const int k = opening(std::abs(tr.interval_id(j, g)), g);
-          const int oc = cr.cross_contour(k, o);
-          int kk = cr.cross_kind(k, g);
-          const bool nestedNext = j < l && tr.interval_top_open(j + 1, g) == 0;
-          const bool sameOther = nestedNext && cr.cross_contour(opening(std::abs(tr.interval_id(j + 1, g)), g), o) == oc;
-          bool in;
-          bool stop;
-          if (!sameOther) {
-            in = cr.cross_code(k, g) < 1;
-            stop = !nestedNext;
-          } else {
-            int s;
-            intervalside_(g, j, s);
-            kk = st.keep(g) * -s * ne.contour_sign(oc);
-            in = s < 0;
-            stop = true;
-          }
-          if (in) {
-            if (inside == 0 || ancestor(oc, inside)) inside = oc, insideK = kk;
-          } else {
-            if (outside == 0 || ancestor(outside, oc)) outside = oc, outsideK = kk;
-          }
-          if (stop) break;
-        }
-        if (inside != 0) {
-          if (insideK < 1) {
-            e.contour_container()(c) = inside;
-            if (!add(c)) return void(status = 1);
-          }
-        } else if (outside != 0 && outsideK < 1) {
-          e.contour_container()(c) = ne.contour_parent(outside);
-          if (!add(c)) return void(status = 1);
-        }
+        if ((decided == 1 || keptBySides(c, g)) && !add(c)) return void(status = 1);
         continue;
       }
-      // Containment by the other group's contours.
-      int cur = 0;
-      if (ne.group_xmin(o) <= st.box_xmin(c) && ne.group_ymin(o) <= st.box_ymin(c) &&
-          st.box_xmax(c) <= ne.group_xmax(o) && st.box_ymax(c) <= ne.group_ymax(o)) {
-        const float bx0 = st.box_xmin(c) + 1, bx1 = st.box_xmax(c) - 1, by0 = st.box_ymin(c) + 1,
-                    by1 = st.box_ymax(c) - 1;
-        const float px = st.x(st.last_segment(c)), py = st.y(st.last_segment(c));
-        for (int depth = 0; depth < kBoolMaxContours; ++depth) {
-          int next = 0;
-          for (int d = groupFirst(o); d <= groupLast(o); ++d) {
-            if (ne.contour_parent(d) != cur) continue;
-            if (!(st.box_xmin(d) <= bx0 && st.box_ymin(d) <= by0 && bx1 <= st.box_xmax(d) && by1 <= st.box_ymax(d)))
-              continue;
-            int r;
-            pointcontour_(px, py, d, r);
-            if (r != 1) {
-              next = d;
-              break;
-            }
-          }
-          if (next == 0) break;
-          cur = next;
-        }
-      }
+      const int cur = containerInGroup(c, o);
       e.contour_container()(c) = cur;
-      int s = 1;
-      if (cur > 0) {
-        if (ne.contour_sign(cur) == 1) s = -1;
-        const bool same = ne.contour_sign(cur) == ne.contour_sign(c);
-        const int N = ne.parity_modulus, lc = ne.contour_level(c), lu = ne.contour_level(cur);
-        if (st.mode == kBoolFirstMinusSecond || st.mode == kBoolSecondMinusFirst) {
-          if (same && lc + lu < N + 1) s = -s;
-          if (!same && lu < lc) s = -s;
-        } else {
-          if (same && lu < lc) s = -s;
-          if (!same && lc + lu < N + 1) s = -s;
-        }
-      }
-      if (st.keep(g) * s == 1 && !add(c)) return void(status = 1);
+      if (st.keep(g) * nestingSign(c, cur) == 1 && !add(c)) return void(status = 1);
     }
   }
 }

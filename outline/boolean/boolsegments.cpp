@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "outline/ikgeometry.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace boolsegments {
@@ -60,7 +61,7 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
   if (n < 1) return;
-  if (segment_count == 0) label[1] = 12;
+  if (segment_count == 0) label[1] = KXB_START;
   int start = 1;
   bool open = false;
   // Closes the contour in progress; closingLabel is the label of its last
@@ -81,23 +82,23 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
   };
   for (int i = 1; i <= n; ++i) {
     const int k = label[i];
-    if (k == 12 || i == 1) {
+    if (k == KXB_START || i == 1) {
       if (i > 1 && !closeContour(label[i - 1])) return void(status = 1);
       start = i;
       open = true;
-      if (k == 12) {
+      if (k == KXB_START) {
         if (segment_count >= kBoolMaxSegments) return void(status = 1);
         st.x(segment_count + 1) = x[i];
         st.y(segment_count + 1) = y[i];
       }
-    } else if (k == 14) {
+    } else if (k == KXB_CONTROL) {
       const int first = i - 1;
-      while (label[i] == 14 && i < n) ++i;
+      while (label[i] == KXB_CONTROL && i < n) ++i;
       const int reached = label[i];
       const bool atEnd = i == n;
-      if (reached != 13 && reached != 14 && reached != 15) --i;
+      if (reached != KXB_ANCHOR && reached != KXB_CONTROL && reached != KXB_SOFT) --i;
       const int last = i;
-      if (reached == 12 || atEnd) {
+      if (reached == KXB_START || atEnd) {
         // The run closes its contour: its last point goes onto the
         // contour's first point as the store holds it.
         const int s0 = contour_count == 0 ? 1 : st.contour_end(contour_count) + 1;
@@ -114,7 +115,7 @@ void walk(const int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float>
       }
       arcsegments_(first, last, label, x, y, work1, work2, segment_count, status);
       if (status != 0) return void(status = 1);
-    } else if (k == 13 || k == 15) {
+    } else if (k == KXB_ANCHOR || k == KXB_SOFT) {
       if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
     }
   }
@@ -260,17 +261,17 @@ void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> 
     return l > 0;
   };
   const float ex = x[last] - x[first], ey = y[last] - y[first];
-  if (label[last] == 14 && ex * ex + ey * ey <= boolsegments::kClosedRun) {
+  if (label[last] == KXB_CONTROL && ex * ex + ey * ey <= boolsegments::kClosedRun) {
     float sx = tx[first] + tx[last], sy = ty[first] + ty[last];
     if (unit(sx, sy)) tx[first] = tx[last] = sx, ty[first] = ty[last] = sy;
     return;
   }
-  if (label[first] == 15 && first > 1) {
+  if (label[first] == KXB_SOFT && first > 1) {
     float vx = x[first] - x[first - 1], vy = y[first] - y[first - 1];
     if (unit(vx, vy)) tx[first] = vx, ty[first] = vy;
   }
-  if (label[last] == 15) {
-    const bool next = last < label.size() && label[last + 1] > 12;
+  if (label[last] == KXB_SOFT) {
+    const bool next = last < label.size() && label[last + 1] > KXB_START;
     const int to = next ? last + 1 : start;
     float vx = x[to] - x[last], vy = y[to] - y[last];
     if (unit(vx, vy)) tx[last] = vx, ty[last] = vy;

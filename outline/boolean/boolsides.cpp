@@ -12,8 +12,8 @@ namespace boolsides {
 namespace {
 
 BoolEngine& E() { return bool_engine(); }
-bool opening(int kind) { return std::abs(kind) == 10 || std::abs(kind) == 15; }
-bool closing(int kind) { return std::abs(kind) == 11 || std::abs(kind) == 16; }
+bool opening(int kind) { return std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart; }
+bool closing(int kind) { return std::abs(kind) == kCrossZoneEnd || std::abs(kind) == kContactZoneEnd; }
 // The entry at position pos of group g's order; 0 for a position that
 // holds none (an event without an entry in this group).
 int entryAt(int pos, int g) {
@@ -302,7 +302,7 @@ void boolclassify_() {
     const int o = 3 - g;
     for (int k = 1; k <= cr.cross_count; ++k) {
       const int kind = cr.cross_kind(k, g);
-      if (!(kind == 10 || kind == 11 || kind == 15 || kind == 16)) continue;
+      if (!(kind == kCrossZoneStart || kind == kCrossZoneEnd || kind == kContactZoneStart || kind == kContactZoneEnd)) continue;
       const int oc = cr.cross_contour(k, o);
       const float px = cr.cross_x(k, g), py = cr.cross_y(k, g);
       const int code = cr.cross_code(k, g), tens = code / 10, ones = code % 10;
@@ -371,7 +371,7 @@ void boolresolve_(int& status) {
     const int o = 3 - g;
     for (int j = 1; j <= count; ++j) {
       const int opening = intervalOpening(j, g);
-      if (opening == 0 || std::abs(cr.cross_kind(opening, g)) != 15) continue;
+      if (opening == 0 || std::abs(cr.cross_kind(opening, g)) != kContactZoneStart) continue;
       for (int a = 1; a <= 2; ++a) {
         const int k = a == 1 ? opening : intervalClosing(j, g);
         if (k == 0) continue;

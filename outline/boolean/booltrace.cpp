@@ -16,8 +16,8 @@ namespace booltrace {
 namespace {
 
 BoolEngine& E() { return bool_engine(); }
-bool opening(int kind) { return std::abs(kind) == 10 || std::abs(kind) == 15; }
-bool closing(int kind) { return std::abs(kind) == 11 || std::abs(kind) == 16; }
+bool opening(int kind) { return std::abs(kind) == kCrossZoneStart || std::abs(kind) == kContactZoneStart; }
+bool closing(int kind) { return std::abs(kind) == kCrossZoneEnd || std::abs(kind) == kContactZoneEnd; }
 int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
 int segOf(int k, int g) { return E().cross.cross_segment(k, g); }
 float tOf(int k, int g) { return E().cross.cross_t(k, g); }
@@ -32,8 +32,8 @@ void boolorder_(const int& g) {
   if (total <= 0) return;
   auto zoneEnd = [&](int f) {
     int e = f + 1;
-    while (e < total && !(cr.cross_kind(e, g) == 11 || cr.cross_kind(e, g) == 16 ||
-                          std::abs(cr.cross_kind(e, g)) == 11 || std::abs(cr.cross_kind(e, g)) == 16))
+    while (e < total && !(cr.cross_kind(e, g) == kCrossZoneEnd || cr.cross_kind(e, g) == kContactZoneEnd ||
+                          std::abs(cr.cross_kind(e, g)) == kCrossZoneEnd || std::abs(cr.cross_kind(e, g)) == kContactZoneEnd))
       ++e;
     return std::min(e, total);
   };
@@ -213,6 +213,12 @@ class Shared {
   int run();
 
  private:
+  bool listZones(bool& contact);
+  void join();
+  void joinAcrossStart(int i);
+  void countFreeEnds();
+  void runTogether();
+  void renameEnds();
   BoolTrace& tr() { return E().trace; }
   BoolCrossings& cr() { return E().cross; }
   int n() { return tr().interval_count; }
@@ -335,24 +341,46 @@ void Shared::relabelEnd(int z, int g, bool isOpening) {
 }
 
 int Shared::run() {
-  // The zone list: openings of this pair along c1.
-  int count = 0;
   bool contact = false;
+  if (!listZones(contact)) return 1;
+  if (!contact) return 0;
+  join();
+  countFreeEnds();
+  // Every joined class keeps one opening and one closing in each group;
+  // fewer means the two contours run together all along.
+  for (int m = 1; m <= n(); ++m) {
+    if (classSize(m) < 2) continue;
+    const int f1 = freeEnds(m, 1), f2 = freeEnds(m, 2);
+    if (f1 == 2 && f2 == 2) continue;
+    if (f1 > 1 || f2 > 1) return 1;
+    runTogether();
+    return 0;
+  }
+  renameEnds();
+  return 0;
+}
+
+// The zone list: openings of this pair along c1. False when there are more
+// than the list holds; contact tells whether any zone is a contact zone.
+bool Shared::listZones(bool& contact) {
+  int count = 0;
   for (int pos = tr().contour_first_pos(c_[1]); pos >= 1 && pos <= tr().contour_last_pos(c_[1]); ++pos) {
     const int k = entryAt(pos, 1);
     const int kind = cr().cross_kind(k, 1);
-    if (cr().cross_contour(k, 2) != c_[2] || !(kind == 10 || kind == 15)) continue;
-    if (count >= kBoolMaxIntervals) return 1;
+    if (cr().cross_contour(k, 2) != c_[2] || !(kind == kCrossZoneStart || kind == kContactZoneStart)) continue;
+    if (count >= kBoolMaxIntervals) return false;
     ++count;
     tr().pair_id(count) = cr().cross_id(k, 1);
     tr().pair_class(count) = 0;
     for (int g = 1; g <= 2; ++g) openCovered(count, g) = closeCovered(count, g) = 0;
-    contact = contact || kind == 15;
+    contact = contact || kind == kContactZoneStart;
   }
   tr().interval_count = count;
-  if (!contact) return 0;
+  return true;
+}
 
-  // Joining.
+// Joining: zones related in both groups share a class.
+void Shared::join() {
   for (int i = 1; i <= n(); ++i) {
     if (cls(i) == 0) cls(i) = i;
     for (int j = i + 1; j <= n(); ++j) {
@@ -370,29 +398,34 @@ int Shared::run() {
       flagEnds(i, j, 1, o1, c1v);
       flagEnds(i, j, 2, o2, c2v);
     }
-    // Wrap joining across the contour's start.
-    const int kc = closeEntry(i, 1);
-    if (segOf(kc, 1) == last_seg_[1] && cr().cross_code(kc, 1) > 20) {
-      for (int j = 1; j <= i; ++j) {
-        const int kj = openEntry(j, 1);
-        if (!(segOf(kj, 1) == first_seg_[1] && cr().cross_code(kj, 1) >= 10)) break;
-        int r2, o2, c2v;
-        relate(i, j, 2, r2, o2, c2v);
-        if (!r2) continue;
-        if (cls(j) != cls(i)) {
-          if (j < cls(j) && cls(j) <= cls(i))
-            replaceClass(cls(i), cls(j), 1);
-          else
-            replaceClass(cls(j), cls(i), 1);
-        }
-        closeCovered(i, 1) = 1;
-        openCovered(j, 1) = 1;
-        flagEnds(i, j, 2, o2, c2v);
-      }
-    }
+    joinAcrossStart(i);
   }
+}
 
-  // Class sizes and free ends.
+// Wrap joining across the contour's start.
+void Shared::joinAcrossStart(int i) {
+  const int kc = closeEntry(i, 1);
+  if (!(segOf(kc, 1) == last_seg_[1] && cr().cross_code(kc, 1) > 20)) return;
+  for (int j = 1; j <= i; ++j) {
+    const int kj = openEntry(j, 1);
+    if (!(segOf(kj, 1) == first_seg_[1] && cr().cross_code(kj, 1) >= 10)) break;
+    int r2, o2, c2v;
+    relate(i, j, 2, r2, o2, c2v);
+    if (!r2) continue;
+    if (cls(j) != cls(i)) {
+      if (j < cls(j) && cls(j) <= cls(i))
+        replaceClass(cls(i), cls(j), 1);
+      else
+        replaceClass(cls(j), cls(i), 1);
+    }
+    closeCovered(i, 1) = 1;
+    openCovered(j, 1) = 1;
+    flagEnds(i, j, 2, o2, c2v);
+  }
+}
+
+// Class sizes and free ends.
+void Shared::countFreeEnds() {
   for (int m = 1; m <= n(); ++m) {
     freeEnds(m, 1) = freeEnds(m, 2) = 0;
     tr().trace_list(m) = 0;
@@ -427,32 +460,29 @@ int Shared::run() {
       if (best != 0) ++freeEnds(m, g);
     }
   }
+}
 
-  // Every joined class keeps one opening and one closing in each group;
-  // fewer means the two contours run together all along.
-  for (int m = 1; m <= n(); ++m) {
-    if (classSize(m) < 2) continue;
-    const int f1 = freeEnds(m, 1), f2 = freeEnds(m, 2);
-    if (f1 == 2 && f2 == 2) continue;
-    if (f1 > 1 || f2 > 1) return 1;
-    for (int i = 1; i <= n(); ++i)
-      for (int g = 1; g <= 2; ++g) {
-        const int ke = openEntry(i, g), kc = closeEntry(i, g);
-        cr().cross_kind(ke, g) = 0;
-        cr().cross_kind(kc, g) = 0;
-        if (ke + 1 <= cr().cross_count && cr().cross_kind(ke + 1, g) == 1) cr().cross_kind(ke + 1, g) = 5;
-      }
-    BoolTrace& t = tr();
-    t.contour_state(c_[1]) = t.contour_state(c_[2]) = -2;
-    const BoolEngine& e = E();
-    if (e.nest.contour_sign(c_[1]) * e.seg.keep(1) * e.seg.keep(2) * e.nest.contour_sign(c_[2]) == 1) {
-      t.contour_state(c_[1]) = -1;
-      E().contour_container()(c_[1]) = c_[2];
+// The two contours run together all along: their zone entries go, and the
+// first contour is dropped or contained in the second.
+void Shared::runTogether() {
+  for (int i = 1; i <= n(); ++i)
+    for (int g = 1; g <= 2; ++g) {
+      const int ke = openEntry(i, g), kc = closeEntry(i, g);
+      cr().cross_kind(ke, g) = 0;
+      cr().cross_kind(kc, g) = 0;
+      if (ke + 1 <= cr().cross_count && cr().cross_kind(ke + 1, g) == 1) cr().cross_kind(ke + 1, g) = 5;
     }
-    return 0;
+  BoolTrace& t = tr();
+  t.contour_state(c_[1]) = t.contour_state(c_[2]) = -2;
+  const BoolEngine& e = E();
+  if (e.nest.contour_sign(c_[1]) * e.seg.keep(1) * e.seg.keep(2) * e.nest.contour_sign(c_[2]) == 1) {
+    t.contour_state(c_[1]) = -1;
+    E().contour_container()(c_[1]) = c_[2];
   }
+}
 
-  // End labels near vertices, cancelling and renaming.
+// End labels near vertices, cancelling and renaming.
+void Shared::renameEnds() {
   for (int z = 1; z <= n(); ++z) {
     if (classSize(cls(z)) < 2) continue;
     for (int g = 1; g <= 2; ++g) {
@@ -476,18 +506,17 @@ int Shared::run() {
       const int op = openPos(z, g), cp = closePos(z, g);
       const int ke = entryAt(op, g), kc = entryAt(cp, g);
       if (!openCovered(z, g)) {
-        cr().cross_kind(ke, g) = 15;
+        cr().cross_kind(ke, g) = kContactZoneStart;
         cr().cross_id(ke, g) = name;
         cr().event_position(name, 1, g) = op;
       }
       if (!closeCovered(z, g)) {
-        cr().cross_kind(kc, g) = 16;
+        cr().cross_kind(kc, g) = kContactZoneEnd;
         cr().cross_id(kc, g) = name;
         cr().event_position(name, 2, g) = cp;
       }
     }
   }
-  return 0;
 }
 
 }  // namespace

@@ -111,6 +111,142 @@ void twoPoints(ContactRecord& rec, Vec a1, Vec a2, Vec b1, Vec b2) {
   rec.n = 2;
 }
 
+// Two proper segments P1 P2 and Q1 Q2 (unit directions u1, u2, lengths L1,
+// L2) and where each one's zone sides cut the other: s along the first
+// segment, t along the second, with the boundary codes of those points.
+struct LineLine {
+  Vec P1, P2, Q1, Q2, u1, u2;
+  float L1, L2;
+  Vec P1l, Q1l, Q1r, P1r;
+  float s1 = 0, s2 = 0, t1 = 0, t2 = 0, sc = 0, tc = 0;
+  bool A1 = false, A2 = false, C1 = false, C2 = false, B1 = false, B2 = false, D1 = false, D2 = false;
+  int code1[2] = {1, 2}, code2[2] = {1, 2};  // boundary codes of the points from s1, s2 and t1, t2
+  bool parallel = false;
+};
+
+// Where the zone sides cross the other segment; false when the zones do
+// not meet.
+bool zoneSideCrossings(LineLine& g) {
+  int p, q;
+  const float det = pivotDet(g.u1, g.u2, p, q);
+  g.parallel = std::fabs(det) <= 1.0e-6f;
+  if (g.parallel) {
+    const float d = cross(g.Q1 - g.P1, g.u1);
+    if (std::fabs(d) >= kZone) return false;
+    g.A1 = g.C2 = g.B1 = g.D2 = true;
+    return true;
+  }
+  const float L1 = g.L1, L2 = g.L2;
+  Solve r1 = solveLines(g.P1, g.u1, g.Q1l, g.u2), r2 = solveLines(g.P1, g.u1, g.Q1r, g.u2);
+  const float a1 = r1.a, a2 = r2.a;
+  g.s1 = r1.s;
+  g.s2 = r2.s;
+  if ((a1 <= -kZone && a2 <= -kZone) || (a1 >= L2 + kZone && a2 >= L2 + kZone) || (g.s1 <= 0 && g.s2 <= 0) ||
+      (g.s1 >= L1 && g.s2 >= L1))
+    return false;
+  Solve rc = solveLines(g.P1, g.u1, g.Q1, g.u2);
+  g.sc = rc.s;
+  g.tc = rc.a;
+  Solve r4 = solveLines(g.P1l, g.u1, g.Q1, g.u2), r5 = solveLines(g.P1r, g.u1, g.Q1, g.u2);
+  const float b1 = r4.s, b2 = r5.s;
+  g.t1 = r4.a;
+  g.t2 = r5.a;
+  if ((b1 <= -kZone && b2 <= -kZone) || (b1 >= L1 + kZone && b2 >= L1 + kZone)) return false;
+  g.A1 = a1 <= -kZone;
+  g.A2 = a2 <= -kZone;
+  g.C1 = a1 >= L2 + kZone;
+  g.C2 = a2 >= L2 + kZone;
+  g.B1 = b1 <= -kZone;
+  g.B2 = b2 <= -kZone;
+  g.D1 = b1 >= L1 + kZone;
+  g.D2 = b2 >= L1 + kZone;
+  auto boundary = [](float v, float len, int side) { return v <= 0 ? 3 : v >= len ? 4 : side; };
+  g.code1[0] = boundary(a1, L2, 1);
+  g.code1[1] = boundary(a2, L2, 2);
+  g.code2[0] = boundary(b1, L1, 1);
+  g.code2[1] = boundary(b2, L1, 2);
+  return true;
+}
+
+// Points cut off by a cap of the other zone take their place on the cap;
+// false when the segments are at right angles there.
+bool onCaps(LineLine& g) {
+  if (!(g.A1 || g.A2 || g.C1 || g.C2 || g.B1 || g.B2 || g.D1 || g.D2)) return true;
+  const float c = dot(g.u1, g.u2);
+  if (std::fabs(c) <= 1.0e-6f) return false;
+  // The point of the pair the flags name (second or first) moves to cap `cap`.
+  auto place = [](bool second, float v, int cap, float& first1, float& second1, int* codes) {
+    if (second) {
+      second1 = v;
+      codes[1] = cap;
+    } else {
+      first1 = v;
+      codes[0] = cap;
+    }
+  };
+  if (g.A1 || g.A2) place(g.A2, dot(g.Q1l - kZone * g.u2 - g.P1, g.u2) / c, 3, g.s1, g.s2, g.code1);
+  if (g.C1 || g.C2) place(g.C2, dot(g.Q1l + (g.L2 + kZone) * g.u2 - g.P1, g.u2) / c, 4, g.s1, g.s2, g.code1);
+  if (g.B1 || g.B2) place(g.B2, dot(g.P1l - kZone * g.u1 - g.Q1, g.u1) / c, 3, g.t1, g.t2, g.code2);
+  if (g.D1 || g.D2) place(g.D2, dot(g.P1l + (g.L1 + kZone) * g.u1 - g.Q1, g.u1) / c, 4, g.t1, g.t2, g.code2);
+  return true;
+}
+
+// The entries: zone ends, moved to a segment end within 0.1 of it, the
+// exact crossing between them, and their kinds.
+void lineLineEntries(const LineLine& g, ContactRecord& rec) {
+  bool moved = false;
+  auto lower = [&](int j, float v, int bcode, Vec start, Vec u) {
+    if (v < kZone) {
+      setEntry(rec, 1, j, start, 0, 10 + bcode);
+      moved = true;
+    } else {
+      setEntry(rec, 1, j, start + v * u, v, bcode);
+    }
+  };
+  auto upper = [&](int at, int j, float v, int bcode, Vec start, Vec u, float len, Vec end) {
+    if (v > len - kZone) {
+      setEntry(rec, at, j, end, len, 20 + bcode);
+      moved = true;
+    } else {
+      setEntry(rec, at, j, start + v * u, v, bcode);
+    }
+  };
+  lower(1, g.s1, g.code1[0], g.P1, g.u1);
+  lower(2, g.t1, g.code2[0], g.Q1, g.u2);
+  int n = 2;
+  if (!g.parallel) {
+    const int m1 = g.sc < 0 ? 1 : g.sc > g.L1 ? 2 : 0;
+    const int m2 = g.tc < 0 ? 1 : g.tc > g.L2 ? 2 : 0;
+    if (m1 == 0 || m2 == 0) {
+      Vec X = g.P1 + g.sc * g.u1;
+      setEntry(rec, 2, 1, X, g.sc, m1);
+      setEntry(rec, 2, 2, X, g.tc, m2);
+      n = 3;
+    }
+  }
+  upper(n, 1, g.s2, g.code1[1], g.P1, g.u1, g.L1, g.P2);
+  upper(n, 2, g.t2, g.code2[1], g.Q1, g.u2, g.L2, g.Q2);
+  rec.n = n;
+  rec.event(1) = rec.event(n) = 1;
+  if (n == 3) rec.event(2) = 2;
+
+  bool onCap = false;
+  for (int j = 1; j <= 2; ++j)
+    for (int i : {1, n}) {
+      int ones = rec.code(i, j) % 10;
+      if (ones == 3 || ones == 4) onCap = true;
+    }
+  if (n == 3 && !moved && !onCap && rec.code(2, 1) == 0 && rec.code(2, 2) == 0) {
+    rec.kind(1) = kCrossZoneStart;
+    rec.kind(2) = kCrossExact;
+    rec.kind(3) = kCrossZoneEnd;
+    return;
+  }
+  rec.kind(1) = kContactZoneStart;
+  rec.kind(n) = kContactZoneEnd;
+  if (n == 3) rec.kind(2) = middleKind(rec, 1, 2, 3);
+}
+
 }  // namespace
 }  // namespace boolcontact
 
@@ -140,162 +276,19 @@ void contactlineline_(const float& x1, const float& y1, const float& x2, const f
   const Vec u2 = (1 / L2) * (Q2 - Q1);
 
   // Zone sides: each start moved 0.1 to its left (side 1) and right (side 2).
-  const Vec P1l = P1 + kZone * leftOf(u1), P1r = P1 + kZone * rightOf(u1);
-  const Vec Q1l = Q1 + kZone * leftOf(u2), Q1r = Q1 + kZone * rightOf(u2);
-
-  float s1 = 0, s2 = 0, t1 = 0, t2 = 0, sc = 0, tc = 0;
-  bool A1 = false, A2 = false, C1 = false, C2 = false, B1 = false, B2 = false, D1 = false, D2 = false;
-  int code1[2] = {1, 2}, code2[2] = {1, 2};  // boundary codes of the points from s1, s2 and t1, t2
-  int p, q;
-  const float det = pivotDet(u1, u2, p, q);
-  const bool parallel = std::fabs(det) <= 1.0e-6f;
-  if (!parallel) {
-    Solve r1 = solveLines(P1, u1, Q1l, u2), r2 = solveLines(P1, u1, Q1r, u2);
-    const float a1 = r1.a, a2 = r2.a;
-    s1 = r1.s;
-    s2 = r2.s;
-    if ((a1 <= -kZone && a2 <= -kZone) || (a1 >= L2 + kZone && a2 >= L2 + kZone) || (s1 <= 0 && s2 <= 0) ||
-        (s1 >= L1 && s2 >= L1))
-      return;
-    Solve rc = solveLines(P1, u1, Q1, u2);
-    sc = rc.s;
-    tc = rc.a;
-    Solve r4 = solveLines(P1l, u1, Q1, u2), r5 = solveLines(P1r, u1, Q1, u2);
-    const float b1 = r4.s, b2 = r5.s;
-    t1 = r4.a;
-    t2 = r5.a;
-    if ((b1 <= -kZone && b2 <= -kZone) || (b1 >= L1 + kZone && b2 >= L1 + kZone)) return;
-    A1 = a1 <= -kZone;
-    A2 = a2 <= -kZone;
-    C1 = a1 >= L2 + kZone;
-    C2 = a2 >= L2 + kZone;
-    B1 = b1 <= -kZone;
-    B2 = b2 <= -kZone;
-    D1 = b1 >= L1 + kZone;
-    D2 = b2 >= L1 + kZone;
-    auto boundary = [](float v, float len, int side) { return v <= 0 ? 3 : v >= len ? 4 : side; };
-    code1[0] = boundary(a1, L2, 1);
-    code1[1] = boundary(a2, L2, 2);
-    code2[0] = boundary(b1, L1, 1);
-    code2[1] = boundary(b2, L1, 2);
-  } else {
-    const float d = cross(Q1 - P1, u1);
-    if (std::fabs(d) >= kZone) return;
-    A1 = C2 = B1 = D2 = true;
+  LineLine g{P1, P2, Q1, Q2, u1, u2, L1, L2, P1 + kZone * leftOf(u1), Q1 + kZone * leftOf(u2),
+             Q1 + kZone * rightOf(u2), P1 + kZone * rightOf(u1)};
+  if (!zoneSideCrossings(g) || !onCaps(g)) return;
+  if (g.s1 > g.s2) {
+    std::swap(g.s1, g.s2);
+    std::swap(g.code1[0], g.code1[1]);
   }
-
-  // Points cut off by a cap of the other zone take their place on the cap.
-  if (A1 || A2 || C1 || C2 || B1 || B2 || D1 || D2) {
-    const float c = dot(u1, u2);
-    if (std::fabs(c) <= 1.0e-6f) return;
-    if (A1 || A2) {
-      Vec p0 = Q1l - kZone * u2;
-      float s = dot(p0 - P1, u2) / c;
-      if (A2) {
-        s2 = s;
-        code1[1] = 3;
-      } else {
-        s1 = s;
-        code1[0] = 3;
-      }
-    }
-    if (C1 || C2) {
-      Vec p0 = Q1l + (L2 + kZone) * u2;
-      float s = dot(p0 - P1, u2) / c;
-      if (C2) {
-        s2 = s;
-        code1[1] = 4;
-      } else {
-        s1 = s;
-        code1[0] = 4;
-      }
-    }
-    if (B1 || B2) {
-      Vec p0 = P1l - kZone * u1;
-      float t = dot(p0 - Q1, u1) / c;
-      if (B2) {
-        t2 = t;
-        code2[1] = 3;
-      } else {
-        t1 = t;
-        code2[0] = 3;
-      }
-    }
-    if (D1 || D2) {
-      Vec p0 = P1l + (L1 + kZone) * u1;
-      float t = dot(p0 - Q1, u1) / c;
-      if (D2) {
-        t2 = t;
-        code2[1] = 4;
-      } else {
-        t1 = t;
-        code2[0] = 4;
-      }
-    }
+  if (g.t1 > g.t2) {
+    std::swap(g.t1, g.t2);
+    std::swap(g.code2[0], g.code2[1]);
   }
-
-  if (s1 > s2) {
-    std::swap(s1, s2);
-    std::swap(code1[0], code1[1]);
-  }
-  if (t1 > t2) {
-    std::swap(t1, t2);
-    std::swap(code2[0], code2[1]);
-  }
-  if (s2 <= 0 || s1 >= L1 || t2 <= 0 || t1 >= L2) return;
-
-  // Zone ends, moved to a segment end within 0.1 of it.
-  bool moved = false;
-  auto lower = [&](int j, float v, int bcode, Vec start, Vec u) {
-    if (v < kZone) {
-      setEntry(rec, 1, j, start, 0, 10 + bcode);
-      moved = true;
-    } else {
-      setEntry(rec, 1, j, start + v * u, v, bcode);
-    }
-  };
-  auto upper = [&](int at, int j, float v, int bcode, Vec start, Vec u, float len, Vec end) {
-    if (v > len - kZone) {
-      setEntry(rec, at, j, end, len, 20 + bcode);
-      moved = true;
-    } else {
-      setEntry(rec, at, j, start + v * u, v, bcode);
-    }
-  };
-  lower(1, s1, code1[0], P1, u1);
-  lower(2, t1, code2[0], Q1, u2);
-  int n = 2;
-  if (!parallel) {
-    const int m1 = sc < 0 ? 1 : sc > L1 ? 2 : 0;
-    const int m2 = tc < 0 ? 1 : tc > L2 ? 2 : 0;
-    if (m1 == 0 || m2 == 0) {
-      Vec X = P1 + sc * u1;
-      setEntry(rec, 2, 1, X, sc, m1);
-      setEntry(rec, 2, 2, X, tc, m2);
-      n = 3;
-    }
-  }
-  upper(n, 1, s2, code1[1], P1, u1, L1, P2);
-  upper(n, 2, t2, code2[1], Q1, u2, L2, Q2);
-  rec.n = n;
-  rec.event(1) = rec.event(n) = 1;
-  if (n == 3) rec.event(2) = 2;
-
-  bool onCap = false;
-  for (int j = 1; j <= 2; ++j)
-    for (int i : {1, n}) {
-      int ones = rec.code(i, j) % 10;
-      if (ones == 3 || ones == 4) onCap = true;
-    }
-  if (n == 3 && !moved && !onCap && rec.code(2, 1) == 0 && rec.code(2, 2) == 0) {
-    rec.kind(1) = kCrossZoneStart;
-    rec.kind(2) = kCrossExact;
-    rec.kind(3) = kCrossZoneEnd;
-    return;
-  }
-  rec.kind(1) = kContactZoneStart;
-  rec.kind(n) = kContactZoneEnd;
-  if (n == 3) rec.kind(2) = middleKind(rec, 1, 2, 3);
+  if (g.s2 <= 0 || g.s1 >= L1 || g.t2 <= 0 || g.t1 >= L2) return;
+  lineLineEntries(g, rec);
 }
 
 namespace boolcontact {
@@ -391,101 +384,102 @@ bool pointNearArc(ContactRecord& rec, Vec p, Vec pEnd, int pc, const ArcGeom& ar
   return true;
 }
 
-}  // namespace
-}  // namespace boolcontact
-
-void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const float& yl2, const float& xa1,
-                     const float& ya1, const float& xa2, const float& ya2, const float& xc, const float& yc,
-                     const float& r, ContactRecord& rec) {
-  using namespace boolcontact;
-  rec.n = 0;
-  const Vec P1{xl1, yl1}, P2{xl2, yl2};
-  const ArcGeom arc({xa1, ya1}, {xa2, ya2}, {xc, yc}, r);
-  const Vec C = arc.C;
-  const float R = arc.R, Ri = R - kZone, Ro = R + kZone, Lc = arc.Lc;
-  const float Lsq = normSq(P2 - P1);
-  const bool lineProper = Lsq >= 1.0e-4f;
-  const float L = std::sqrt(Lsq);
-  const Vec u = lineProper ? (1 / L) * (P2 - P1) : Vec{1, 0};
-  const Vec w = C - P1;
-  const float h = cross(u, w), p = dot(u, w);
-  const float dAsq = normSq(C - P1), dBsq = normSq(C - P2);
-  if (lineProper && std::fabs(h) >= Ro) return;
-  const bool arcDegenerate = normSq(arc.Q2 - arc.Q1) < 1.0e-4f;
-
-  if (!lineProper && !arcDegenerate) {
-    pointNearArc(rec, P1, P2, 1, arc);
-    return;
-  }
-  if (lineProper && arcDegenerate) {
-    pointOnSegment(rec, arc.Q1, 2, P1, u, L, P2);
-    if (rec.n == 2) setEntry(rec, 2, 2, arc.Q2, 0, 22);
-    return;
-  }
-  if (!lineProper && arcDegenerate) {
-    if (normSq(arc.Q1 - P1) >= kZoneSq) return;
-    twoPoints(rec, P1, P2, arc.Q1, arc.Q2);
-    return;
-  }
-  if (dAsq <= Ri * Ri && dBsq <= Ri * Ri) return;
-  if ((p <= 0 || p >= L) && dAsq >= Ro * Ro && dBsq >= Ro * Ro) return;
-
-  // Step 1: the stretch of the line inside the arc's widened angular range.
+// The frame of a line and an arc that contactlinearc_ walks through in
+// steps; each step adds its own results.
+struct LineArc {
+  Vec P1, P2;
+  ArcGeom arc;
+  Vec C;
+  float R, Ri, Ro, Lc;
+  float L = 0;
+  Vec u;
+  float h = 0, p = 0, ah = 0, dAsq = 0, dBsq = 0;
+  // Step 1: the window of the line inside the arc's angular range.
   float lo = -kFar, hi = kFar;
   int loCap = 0, hiCap = 0;
-  const bool windowed = std::fabs(h) >= 1.0f;
-  if (windowed) {
-    float d[2], S[2];
-    const Vec e[2] = {arc.e1, arc.e2};
-    for (int k = 0; k < 2; ++k) {
-      Solve s = solveLines(P1, u, C, e[k]);
-      if (std::fabs(s.det) >= 1.0e-6f) {
-        d[k] = s.a;
-        S[k] = s.s;
-      } else {
-        d[k] = -kFar;
-        S[k] = dot(u, e[k]) > 0 ? -kFar : kFar;
-      }
-    }
-    if (d[0] < 0 && d[1] < 0) return;
-    bool replaced = false;
-    for (int k = 0; k < 2; ++k) {
-      if (d[k] <= 0) {
-        d[k] = kFar;
-        S[k] = S[1 - k] < S[k] ? -kFar : kFar;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced && d[0] < Ri && d[1] < Ri) return;
-    const int cap1 = arc.ccw ? 3 : 4, cap2 = arc.ccw ? 4 : 3;
-    if (S[0] <= S[1]) {
-      lo = S[0], loCap = cap1, hi = S[1], hiCap = cap2;
-    } else {
-      lo = S[1], loCap = cap2, hi = S[0], hiCap = cap1;
-    }
-    if (hi <= 0 || lo >= L) return;
-    int kr = -1;
-    for (int k = 0; k < 2; ++k)
-      if (d[k] < Ri && S[k] > kZone && S[k] < L - kZone) kr = k;
-    if (kr >= 0 && ((lo < 0 && dAsq < Ri * Ri) || (hi > L && dBsq < Ri * Ri))) return;
-    if (d[0] > Ro && d[1] > Ro && (hi < p || p < lo)) return;
-  }
+  bool windowed = false;
+  // Step 2: the line's stretches in the side zones.
+  bool twoZones = false;
+  int zones = 1;
+  float I[4] = {0, 0, 0, 0};
+  int Icode[4] = {0, 0, 0, 0};
+  bool lineZone[2] = {false, false};
+  // Step 3: the arc's stretches in the line's zone.
+  Vec Z[4];
+  int Zcode[4] = {0, 0, 0, 0};
+  float Zpos[4] = {0, 0, 0, 0};
+  bool arcZone[2] = {false, false};
+  // Step 4: exact crossings.
+  int crossings = 0;
+  float Xl[2] = {0, 0}, Xa[2] = {0, 0};
+  Vec Xp[2];
 
-  // Step 2: the line's crossings of the arc's side circles.
-  // Squares of half chords as products of sums and differences: the plain
-  // difference of two squares loses all its digits on large circles.
-  const float ah = std::fabs(h);
-  auto diffSq = [](float a, float b) { return (a - b) * (a + b); };
-  const float outSq = diffSq(Ro, ah);
-  if (outSq <= kZoneSq) return;
+  LineArc(Vec p1, Vec p2, const ArcGeom& a)
+      : P1(p1), P2(p2), arc(a), C(a.C), R(a.R), Ri(a.R - kZone), Ro(a.R + kZone), Lc(a.Lc) {}
+};
+
+// Squares of half chords as products of sums and differences: the plain
+// difference of two squares loses all its digits on large circles.
+float diffSq(float a, float b) { return (a - b) * (a + b); }
+
+// Step 1: the stretch of the line inside the arc's widened angular range.
+// False when the line cannot come near the arc.
+bool lineWindow(LineArc& f) {
+  f.windowed = std::fabs(f.h) >= 1.0f;
+  if (!f.windowed) return true;
+  const float L = f.L, Ri = f.Ri, Ro = f.Ro;
+  float d[2], S[2];
+  const Vec e[2] = {f.arc.e1, f.arc.e2};
+  for (int k = 0; k < 2; ++k) {
+    Solve s = solveLines(f.P1, f.u, f.C, e[k]);
+    if (std::fabs(s.det) >= 1.0e-6f) {
+      d[k] = s.a;
+      S[k] = s.s;
+    } else {
+      d[k] = -kFar;
+      S[k] = dot(f.u, e[k]) > 0 ? -kFar : kFar;
+    }
+  }
+  if (d[0] < 0 && d[1] < 0) return false;
+  bool replaced = false;
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] <= 0) {
+      d[k] = kFar;
+      S[k] = S[1 - k] < S[k] ? -kFar : kFar;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced && d[0] < Ri && d[1] < Ri) return false;
+  const int cap1 = f.arc.ccw ? 3 : 4, cap2 = f.arc.ccw ? 4 : 3;
+  if (S[0] <= S[1]) {
+    f.lo = S[0], f.loCap = cap1, f.hi = S[1], f.hiCap = cap2;
+  } else {
+    f.lo = S[1], f.loCap = cap2, f.hi = S[0], f.hiCap = cap1;
+  }
+  if (f.hi <= 0 || f.lo >= L) return false;
+  int kr = -1;
+  for (int k = 0; k < 2; ++k)
+    if (d[k] < Ri && S[k] > kZone && S[k] < L - kZone) kr = k;
+  if (kr >= 0 && ((f.lo < 0 && f.dAsq < Ri * Ri) || (f.hi > L && f.dBsq < Ri * Ri))) return false;
+  if (d[0] > Ro && d[1] > Ro && (f.hi < f.p || f.p < f.lo)) return false;
+  return true;
+}
+
+// Step 2: the line's crossings of the arc's side circles. False when no
+// stretch of the line lies in a zone.
+bool lineZones(LineArc& f) {
+  const ArcGeom& arc = f.arc;
+  const float outSq = diffSq(f.Ro, f.ah);
+  if (outSq <= kZoneSq) return false;
   const float ho = std::sqrt(outSq);
-  const float inSq = diffSq(Ri, ah);
-  const bool twoZones = inSq > kZoneSq && diffSq(R, ah + kZone) > kZoneSq;
-  const int zones = twoZones ? 2 : 1;
-  float I[4];
-  int Icode[4];
-  if (twoZones) {
+  const float inSq = diffSq(f.Ri, f.ah);
+  f.twoZones = inSq > kZoneSq && diffSq(f.R, f.ah + kZone) > kZoneSq;
+  f.zones = f.twoZones ? 2 : 1;
+  float* I = f.I;
+  int* Icode = f.Icode;
+  const float p = f.p;
+  if (f.twoZones) {
     const float hi2 = std::sqrt(inSq);
     I[0] = p - ho, I[1] = p - hi2, I[2] = p + hi2, I[3] = p + ho;
     Icode[0] = Icode[3] = arc.outerCode();
@@ -494,44 +488,46 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
     I[0] = p - ho, I[1] = p + ho;
     Icode[0] = Icode[1] = arc.outerCode();
   }
-  bool lineZone[2] = {false, false};
-  for (int k = 0; k < zones; ++k) {
+  for (int k = 0; k < f.zones; ++k) {
     float& a = I[2 * k];
     float& b = I[2 * k + 1];
-    if (!(a < hi && lo < b)) continue;
+    if (!(a < f.hi && f.lo < b)) continue;
     bool aSide = true, bSide = true;
-    if (a < lo) a = lo, Icode[2 * k] = loCap, aSide = false;
-    if (b > hi) b = hi, Icode[2 * k + 1] = hiCap, bSide = false;
-    if (!(a < L && b > 0)) continue;
+    if (a < f.lo) a = f.lo, Icode[2 * k] = f.loCap, aSide = false;
+    if (b > f.hi) b = f.hi, Icode[2 * k + 1] = f.hiCap, bSide = false;
+    if (!(a < f.L && b > 0)) continue;
     // Without a window (a line through the centre) the line also meets the
     // circle on the side away from the arc; such a zone, with both ends
     // beyond one cap ray, touches nothing of the arc.
-    if (!windowed) {
-      const Vec A = P1 + a * u - C, B = P1 + b * u - C;
+    if (!f.windowed) {
+      const Vec A = f.P1 + a * f.u - f.C, B = f.P1 + b * f.u - f.C;
       if ((cross(arc.e1, A) <= 0 && cross(arc.e1, B) <= 0) || (cross(arc.e2, A) >= 0 && cross(arc.e2, B) >= 0))
         continue;
     }
-    lineZone[k] = true;
+    f.lineZone[k] = true;
     for (int e = 0; e < 2; ++e) {
       if (!(e == 0 ? aSide : bSide)) continue;
-      const Vec X = P1 + I[2 * k + e] * u;
+      const Vec X = f.P1 + I[2 * k + e] * f.u;
       int& cd = Icode[2 * k + e];
-      if (cross(arc.a1, X - C) < 0) cd = arc.a1Cap();
-      if (cross(arc.a2, X - C) > 0) cd = arc.a2Cap();
+      if (cross(arc.a1, X - f.C) < 0) cd = arc.a1Cap();
+      if (cross(arc.a2, X - f.C) > 0) cd = arc.a2Cap();
     }
   }
-  if (!lineZone[0] && !lineZone[1]) return;
+  return f.lineZone[0] || f.lineZone[1];
+}
 
-  // Step 3: the arc's crossings of the line's zone sides, as points on the
-  // circle.
-  const Vec nv = h >= 0 ? rightOf(u) : leftOf(u);  // away from C
-  const int nearCode = h >= 0 ? 1 : 2, farCode = 3 - nearCode;
+// Step 3: the arc's crossings of the line's zone sides, as points on the
+// circle. False when no stretch of the arc lies in the line's zone.
+bool arcZones(LineArc& f) {
+  const float p = f.p, L = f.L, R = f.R, ah = f.ah;
+  const Vec nv = f.h >= 0 ? rightOf(f.u) : leftOf(f.u);  // away from C
+  const int nearCode = f.h >= 0 ? 1 : 2, farCode = 3 - nearCode;
   const float nearSq = diffSq(R, ah - kZone);
-  if (nearSq <= kZoneSq) return;
+  if (nearSq <= kZoneSq) return false;
   const float hn = std::sqrt(nearSq);
   float J[4];
   int Jside[4];  // +1 far side line, -1 near side line
-  if (twoZones) {
+  if (f.twoZones) {
     const float hf = std::sqrt(diffSq(R, ah + kZone));
     J[0] = p - hn, J[1] = p - hf, J[2] = p + hf, J[3] = p + hn;
     Jside[0] = Jside[3] = -1;
@@ -540,17 +536,13 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
     J[0] = p - hn, J[1] = p + hn;
     Jside[0] = Jside[1] = -1;
   }
-  bool arcZone[2] = {false, false};
   int lowIdx = -1, upIdx = -1;
-  for (int k = 0; k < zones; ++k) {
+  for (int k = 0; k < f.zones; ++k) {
     if (J[2 * k] >= L + kZone || J[2 * k + 1] <= -kZone) continue;
-    arcZone[k] = true;
+    f.arcZone[k] = true;
     if (J[2 * k] < -kZone) lowIdx = 2 * k;
     if (J[2 * k + 1] > L + kZone) upIdx = 2 * k + 1;
   }
-  Vec Z[4];
-  int Zcode[4];
-  float Zpos[4];
   int onCap[4] = {0, 0, 0, 0};  // 3 start cap, 4 end cap
   auto capMove = [&](int idx, int cap) {
     if (idx < 0) return;
@@ -563,25 +555,28 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
   };
   capMove(lowIdx, 3);
   capMove(upIdx, 4);
-  for (int k = 0; k < zones; ++k) {
-    if (!arcZone[k]) continue;
+  Vec* Z = f.Z;
+  int* Zcode = f.Zcode;
+  float* Zpos = f.Zpos;
+  for (int k = 0; k < f.zones; ++k) {
+    if (!f.arcZone[k]) continue;
     for (int e = 0; e < 2; ++e) {
       const int i = 2 * k + e;
       if (onCap[i] == 3) {
-        Z[i] = P1 - kZone * u + J[i] * nv;
+        Z[i] = f.P1 - kZone * f.u + J[i] * nv;
         Zcode[i] = 3;
       } else if (onCap[i] == 4) {
-        Z[i] = P2 + kZone * u + J[i] * nv;
+        Z[i] = f.P2 + kZone * f.u + J[i] * nv;
         Zcode[i] = 4;
       } else {
-        Z[i] = P1 + J[i] * u + (Jside[i] * kZone) * nv;
+        Z[i] = f.P1 + J[i] * f.u + (Jside[i] * kZone) * nv;
         Zcode[i] = Jside[i] > 0 ? farCode : nearCode;
         if (J[i] < 0)
           Zcode[i] = 3;
         else if (J[i] > L)
           Zcode[i] = 4;
       }
-      Zpos[i] = arc.position(Z[i]);
+      Zpos[i] = f.arc.position(Z[i]);
     }
     const int i = 2 * k;
     if (Zpos[i + 1] < Zpos[i]) {
@@ -589,88 +584,133 @@ void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const
       std::swap(Zcode[i], Zcode[i + 1]);
       std::swap(Zpos[i], Zpos[i + 1]);
     }
-    if (Zpos[i] >= Lc || (Zpos[i] <= 0 && Zpos[i + 1] <= 0)) arcZone[k] = false;
+    if (Zpos[i] >= f.Lc || (Zpos[i] <= 0 && Zpos[i + 1] <= 0)) f.arcZone[k] = false;
   }
-  if (!arcZone[0] && !arcZone[1]) return;
+  return f.arcZone[0] || f.arcZone[1];
+}
 
-  // Step 4: exact crossings of the line with the circle.
-  int crossings = 0;
-  float Xl[2];
-  Vec Xp[2];
-  float Xa[2];
-  if (diffSq(R, ah) > kZoneSq) {
-    const float e = std::sqrt(diffSq(R, ah));
-    Xl[0] = p - e, Xl[1] = p + e;
-    for (int c = 0; c < 2; ++c) {
-      Xp[c] = P1 + Xl[c] * u;
-      Xa[c] = arc.position(Xp[c]);
-    }
-    crossings = 2;
+// Step 4: exact crossings of the line with the circle.
+void exactCrossings(LineArc& f) {
+  if (diffSq(f.R, f.ah) <= kZoneSq) return;
+  const float e = std::sqrt(diffSq(f.R, f.ah));
+  f.Xl[0] = f.p - e, f.Xl[1] = f.p + e;
+  for (int c = 0; c < 2; ++c) {
+    f.Xp[c] = f.P1 + f.Xl[c] * f.u;
+    f.Xa[c] = f.arc.position(f.Xp[c]);
   }
+  f.crossings = 2;
+}
 
-  // Step 5: the entries, zone by zone.
-  int n = 0;
-  for (int k = 0; k < zones; ++k) {
-    if (!lineZone[k] || !arcZone[k]) continue;
-    const int first = n + 1;
-    bool moved = false;
-    // First entry.
-    {
-      const float v = I[2 * k];
-      if (v <= kZone)
-        setEntry(rec, first, 1, P1, 0, Icode[2 * k] + 10), moved = true;
-      else
-        setEntry(rec, first, 1, P1 + v * u, v, Icode[2 * k]);
-      const float a = Zpos[2 * k];
-      if (a <= kZone)
-        setEntry(rec, first, 2, arc.Q1, 0, Zcode[2 * k] + 10), moved = true;
-      else
-        setEntry(rec, first, 2, Z[2 * k], a, Zcode[2 * k]);
-    }
-    n = first;
-    int middles = 0;
-    for (int c = 0; c < crossings; ++c) {
-      if (twoZones && c != k) continue;
-      const int m1 = Xl[c] <= 0 ? 1 : Xl[c] >= L ? 2 : 0;
-      const int m2 = Xa[c] <= 0 ? 1 : Xa[c] >= Lc ? 2 : 0;
-      if (m1 != 0 && m2 != 0) continue;
-      ++n;
-      ++middles;
-      setEntry(rec, n, 1, Xp[c], Xl[c], m1);
-      setEntry(rec, n, 2, Xp[c], Xa[c], m2);
-    }
+// Step 5: the entries of zone k from entry n + 1 on: its first entry, the
+// exact crossings inside it, its last entry, then their kinds. Gives the
+// last entry written.
+int zoneEntries(const LineArc& f, int k, int n, ContactRecord& rec) {
+  const float L = f.L, Lc = f.Lc;
+  const int first = n + 1;
+  bool moved = false;
+  // First entry.
+  {
+    const float v = f.I[2 * k];
+    if (v <= kZone)
+      setEntry(rec, first, 1, f.P1, 0, f.Icode[2 * k] + 10), moved = true;
+    else
+      setEntry(rec, first, 1, f.P1 + v * f.u, v, f.Icode[2 * k]);
+    const float a = f.Zpos[2 * k];
+    if (a <= kZone)
+      setEntry(rec, first, 2, f.arc.Q1, 0, f.Zcode[2 * k] + 10), moved = true;
+    else
+      setEntry(rec, first, 2, f.Z[2 * k], a, f.Zcode[2 * k]);
+  }
+  n = first;
+  int middles = 0;
+  for (int c = 0; c < f.crossings; ++c) {
+    if (f.twoZones && c != k) continue;
+    const int m1 = f.Xl[c] <= 0 ? 1 : f.Xl[c] >= L ? 2 : 0;
+    const int m2 = f.Xa[c] <= 0 ? 1 : f.Xa[c] >= Lc ? 2 : 0;
+    if (m1 != 0 && m2 != 0) continue;
     ++n;
-    {
-      const float v = I[2 * k + 1];
-      if (v >= L - kZone || v <= 0)
-        setEntry(rec, n, 1, P2, L, Icode[2 * k + 1] + 20), moved = true;
-      else
-        setEntry(rec, n, 1, P1 + v * u, v, Icode[2 * k + 1]);
-      const float a = Zpos[2 * k + 1];
-      if (a >= Lc - kZone || a <= 0)
-        setEntry(rec, n, 2, arc.Q2, Lc, Zcode[2 * k + 1] + 20), moved = true;
-      else
-        setEntry(rec, n, 2, Z[2 * k + 1], a, Zcode[2 * k + 1]);
-    }
-    bool cap = false;
-    for (int j = 1; j <= 2; ++j)
-      for (int i : {first, n}) {
-        const int ones = rec.code(i, j) % 10;
-        if (ones == 3 || ones == 4) cap = true;
-      }
-    const int id = first == 1 ? 1 : first - 1;
-    rec.event(first) = rec.event(n) = id;
-    for (int i = first + 1; i < n; ++i) rec.event(i) = id + (i - first);
-    if (twoZones && middles == 1 && !moved && !cap && rec.code(first + 1, 1) == 0 && rec.code(first + 1, 2) == 0) {
-      rec.kind(first) = kCrossZoneStart;
-      rec.kind(first + 1) = kCrossExact;
-      rec.kind(n) = kCrossZoneEnd;
-    } else {
-      rec.kind(first) = kContactZoneStart;
-      rec.kind(n) = kContactZoneEnd;
-      for (int i = first + 1; i < n; ++i) rec.kind(i) = middleKind(rec, first, i, n);
-    }
+    ++middles;
+    setEntry(rec, n, 1, f.Xp[c], f.Xl[c], m1);
+    setEntry(rec, n, 2, f.Xp[c], f.Xa[c], m2);
   }
+  ++n;
+  {
+    const float v = f.I[2 * k + 1];
+    if (v >= L - kZone || v <= 0)
+      setEntry(rec, n, 1, f.P2, L, f.Icode[2 * k + 1] + 20), moved = true;
+    else
+      setEntry(rec, n, 1, f.P1 + v * f.u, v, f.Icode[2 * k + 1]);
+    const float a = f.Zpos[2 * k + 1];
+    if (a >= Lc - kZone || a <= 0)
+      setEntry(rec, n, 2, f.arc.Q2, Lc, f.Zcode[2 * k + 1] + 20), moved = true;
+    else
+      setEntry(rec, n, 2, f.Z[2 * k + 1], a, f.Zcode[2 * k + 1]);
+  }
+  bool cap = false;
+  for (int j = 1; j <= 2; ++j)
+    for (int i : {first, n}) {
+      const int ones = rec.code(i, j) % 10;
+      if (ones == 3 || ones == 4) cap = true;
+    }
+  const int id = first == 1 ? 1 : first - 1;
+  rec.event(first) = rec.event(n) = id;
+  for (int i = first + 1; i < n; ++i) rec.event(i) = id + (i - first);
+  if (f.twoZones && middles == 1 && !moved && !cap && rec.code(first + 1, 1) == 0 && rec.code(first + 1, 2) == 0) {
+    rec.kind(first) = kCrossZoneStart;
+    rec.kind(first + 1) = kCrossExact;
+    rec.kind(n) = kCrossZoneEnd;
+  } else {
+    rec.kind(first) = kContactZoneStart;
+    rec.kind(n) = kContactZoneEnd;
+    for (int i = first + 1; i < n; ++i) rec.kind(i) = middleKind(rec, first, i, n);
+  }
+  return n;
+}
+
+}  // namespace
+}  // namespace boolcontact
+
+void contactlinearc_(const float& xl1, const float& yl1, const float& xl2, const float& yl2, const float& xa1,
+                     const float& ya1, const float& xa2, const float& ya2, const float& xc, const float& yc,
+                     const float& r, ContactRecord& rec) {
+  using namespace boolcontact;
+  rec.n = 0;
+  LineArc f({xl1, yl1}, {xl2, yl2}, ArcGeom({xa1, ya1}, {xa2, ya2}, {xc, yc}, r));
+  const Vec P1 = f.P1, P2 = f.P2;
+  const ArcGeom& arc = f.arc;
+  const float Ri = f.Ri, Ro = f.Ro;
+  const float Lsq = normSq(P2 - P1);
+  const bool lineProper = Lsq >= 1.0e-4f;
+  f.L = std::sqrt(Lsq);
+  f.u = lineProper ? (1 / f.L) * (P2 - P1) : Vec{1, 0};
+  const Vec w = f.C - P1;
+  f.h = cross(f.u, w), f.p = dot(f.u, w);
+  f.ah = std::fabs(f.h);
+  f.dAsq = normSq(f.C - P1), f.dBsq = normSq(f.C - P2);
+  if (lineProper && std::fabs(f.h) >= Ro) return;
+  const bool arcDegenerate = normSq(arc.Q2 - arc.Q1) < 1.0e-4f;
+
+  if (!lineProper && !arcDegenerate) {
+    pointNearArc(rec, P1, P2, 1, arc);
+    return;
+  }
+  if (lineProper && arcDegenerate) {
+    pointOnSegment(rec, arc.Q1, 2, P1, f.u, f.L, P2);
+    if (rec.n == 2) setEntry(rec, 2, 2, arc.Q2, 0, 22);
+    return;
+  }
+  if (!lineProper && arcDegenerate) {
+    if (normSq(arc.Q1 - P1) >= kZoneSq) return;
+    twoPoints(rec, P1, P2, arc.Q1, arc.Q2);
+    return;
+  }
+  if (f.dAsq <= Ri * Ri && f.dBsq <= Ri * Ri) return;
+  if ((f.p <= 0 || f.p >= f.L) && f.dAsq >= Ro * Ro && f.dBsq >= Ro * Ro) return;
+  if (!lineWindow(f) || !lineZones(f) || !arcZones(f)) return;
+  exactCrossings(f);
+  int n = 0;
+  for (int k = 0; k < f.zones; ++k)
+    if (f.lineZone[k] && f.arcZone[k]) n = zoneEntries(f, k, n, rec);
   rec.n = n;
 }
 
@@ -720,6 +760,10 @@ class ArcArc {
   bool ringCrossings();
   void points();
   void capCorrections();
+  void capCorrection(int j, int h);
+  int capSide(int j, int h);
+  bool capChoice(int j, int h, int sel[3], bool& replace, bool& drop);
+  void capReplace(int j, int h, const int sel[3]);
   bool splitAndCheck();
   bool orderPositions();
   void crossingsAndEntries();
@@ -916,128 +960,147 @@ void ArcArc::points() {
 
 void ArcArc::capCorrections() {
   for (int j = 1; j <= 2; ++j) {
-    const int o = 3 - j;
-    const ArcGeom& a = arc(j);
-    const ArcGeom& other = arc(o);
     st_.split[j] = 0;
     st_.T[j] = 0;
     st_.mode[j] = -1;
-    for (int h = 1; h <= 2; ++h) {
-      if (!st_.active[h]) continue;
-      if (st_.cls == 4) {
-        for (int m = 1; m <= 2; ++m)
-          setZ(j, h, m, a.C + a.R * (m == 1 ? other.e1 : other.e2), other.ccw ? m + 2 : 5 - m);
-        continue;
-      }
-      int sel[3] = {0, 0, 0};
-      bool replace = false, drop = false;
-      if (st_.cls == 3) {
-        sel[1] = 1, sel[2] = 2;
-        replace = true;
-      } else {
-        if (st_.proper && ((float(st_.rangeLo[o][h]) <= RiSq_[j] && float(st_.rangeHi[o][h]) >= RoSq_[j])))
-          continue;
-        int pos[3] = {0, rangePosition(other, z(j, h, 1) - other.C), rangePosition(other, z(j, h, 2) - other.C)};
-        int side;
-        int& mode = st_.mode[j];
-        if (!st_.proper) {
-          mode = 0;
-          side = st_.cls == 1 && j == B_ ? 1 : 2;
-          if (st_.cls == 2 && ((j == M_ && st_.X[M_][2] < 0.1 * Rd_[B_]) ||
-                               (j == B_ && st_.X[B_][1] - double(dist_) < 0.1 * Rd_[M_])))
-            mode = 2;
-        } else {
-          if (mode == -1) {
-            st_.dx[j] = st_.X[j][1] - st_.X[j][2];
-            mode = std::fabs(st_.dx[j]) > kModeSpan * Rd_[o] ? 1 : 0;
-          }
-          const double dx = st_.dx[j];
-          side = 1;
-          if (std::fabs(dx) < kSideNear) {
-            if (cross(z(j, h, 1) - other.C, z(j, h, 2) - other.C) < 0) side = 2;
-          } else if ((h == 1 && dx < 0) || (h == 2 && dx > 0)) {
-            side = 2;
-          }
-        }
-        const int oth = 3 - side;
-        const bool bothInside = pos[1] == 1 && pos[2] == 1;
-        bool gap = false;
-        if (bothInside) {
-          if (mode == 0) continue;
-          gap = true;
-        } else {
-          sel[1] = side, sel[2] = oth;
-          const int ps = pos[side], po = pos[oth];
-          if (ps == 1) {
-            if (po == 2 && mode == 0)
-              drop = true;
-            else
-              sel[1] = 0, replace = true;
-          } else if (po == 1) {
-            if (ps == 3 && mode == 0)
-              drop = true;
-            else
-              sel[2] = 0, replace = true;
-          } else if (ps == 2 && po == 3) {
-            replace = true;
-          } else if (mode == 0) {
-            drop = true;
-          } else if ((ps == 4 && po == 3) || (ps == 2 && po == 4)) {
-            replace = true;
-          } else if ((ps != 3 || po == 3) && (po != 2 || ps == 2)) {
-            gap = true;
-          } else {
-            drop = true;
-          }
-        }
-        if (gap) {
-          const int gpos = rangePosition(other, mode == 2 ? ud_ : N_[h]);
-          if (bothInside) {
-            if (gpos == 1) continue;
-            if (mode == 1) {
-              drop = true;
-            } else {
-              st_.split[j] = 1;
-              setZ(j, 2, 1, z(j, 1, 2), st_.k[j][1][2]);
-              sel[1] = sel[2] = 2;
-              replace = true;
-            }
-          } else if (pos[1] == gpos) {
-            drop = true;
-          } else {
-            replace = true;
-          }
-        }
-      }
-      if (drop) {
-        st_.active[h] = false;
-        continue;
-      }
-      if (replace) {
-        for (int b = 1; b <= 2; ++b) {
-          if (sel[b] == 0) continue;
-          // In double precision: the centres may lie 100,000 units from the
-          // arcs, and the crossing of the ray with circle j is wanted to a
-          // small part of the 0.1 zone.
-          const double* e = b == 1 ? other.e1d : other.e2d;
-          const double wx = double(a.C.x) - other.C.x, wy = double(a.C.y) - other.C.y;
-          const double pr = wx * e[0] + wy * e[1], c = std::fabs(e[0] * wy - e[1] * wx);
-          const double g2 = (double(a.R) - c) * (double(a.R) + c);
-          if (!(float(g2) > kZoneSq)) continue;
-          const double d1 = pr + std::sqrt(g2), d2 = pr - std::sqrt(g2);
-          const bool use1 = st_.cls == 3 || st_.split[j] ? true : (Rid_[o] < d1 && d1 < Rod_[o]);
-          const bool use2 = Rid_[o] < d2 && d2 < Rod_[o];
-          if (use1 == use2) continue;
-          const int hh = st_.split[j] ? b : h;
-          const double d = use1 ? d1 : d2;
-          setZ(j, hh, sel[b], Vec{float(other.C.x + d * e[0]), float(other.C.y + d * e[1])},
-               other.ccw ? b + 2 : 5 - b);
-        }
-      }
-      st_.sel[j][1] = sel[1];
-      st_.sel[j][2] = sel[2];
-      if (st_.cls == 2) st_.T[j] = sel[1] + sel[2];
+    for (int h = 1; h <= 2; ++h)
+      if (st_.active[h]) capCorrection(j, h);
+  }
+}
+
+// The cap correction of zone h on arc j: which of its ends move to the cap
+// rays of the other arc (sel), or whether the zone is dropped.
+void ArcArc::capCorrection(int j, int h) {
+  const ArcGeom& a = arc(j);
+  const ArcGeom& other = arc(3 - j);
+  if (st_.cls == 4) {
+    for (int m = 1; m <= 2; ++m)
+      setZ(j, h, m, a.C + a.R * (m == 1 ? other.e1 : other.e2), other.ccw ? m + 2 : 5 - m);
+    return;
+  }
+  int sel[3] = {0, 0, 0};
+  bool replace = false, drop = false;
+  if (st_.cls == 3) {
+    sel[1] = 1, sel[2] = 2;
+    replace = true;
+  } else if (!capChoice(j, h, sel, replace, drop)) {
+    return;
+  }
+  if (drop) {
+    st_.active[h] = false;
+    return;
+  }
+  if (replace) capReplace(j, h, sel);
+  st_.sel[j][1] = sel[1];
+  st_.sel[j][2] = sel[2];
+  if (st_.cls == 2) st_.T[j] = sel[1] + sel[2];
+}
+
+// The side of zone h on arc j whose end is looked at first; sets the mode
+// of arc j on its first use.
+int ArcArc::capSide(int j, int h) {
+  const int o = 3 - j;
+  const ArcGeom& other = arc(o);
+  int& mode = st_.mode[j];
+  if (!st_.proper) {
+    mode = 0;
+    if (st_.cls == 2 && ((j == M_ && st_.X[M_][2] < 0.1 * Rd_[B_]) ||
+                         (j == B_ && st_.X[B_][1] - double(dist_) < 0.1 * Rd_[M_])))
+      mode = 2;
+    return st_.cls == 1 && j == B_ ? 1 : 2;
+  }
+  if (mode == -1) {
+    st_.dx[j] = st_.X[j][1] - st_.X[j][2];
+    mode = std::fabs(st_.dx[j]) > kModeSpan * Rd_[o] ? 1 : 0;
+  }
+  const double dx = st_.dx[j];
+  if (std::fabs(dx) < kSideNear) return cross(z(j, h, 1) - other.C, z(j, h, 2) - other.C) < 0 ? 2 : 1;
+  return (h == 1 && dx < 0) || (h == 2 && dx > 0) ? 2 : 1;
+}
+
+// The side and mode rules for classes 1 and 2. False when the zone stays
+// as it is.
+bool ArcArc::capChoice(int j, int h, int sel[3], bool& replace, bool& drop) {
+  const int o = 3 - j;
+  const ArcGeom& other = arc(o);
+  if (st_.proper && ((float(st_.rangeLo[o][h]) <= RiSq_[j] && float(st_.rangeHi[o][h]) >= RoSq_[j]))) return false;
+  int pos[3] = {0, rangePosition(other, z(j, h, 1) - other.C), rangePosition(other, z(j, h, 2) - other.C)};
+  const int side = capSide(j, h);
+  const int mode = st_.mode[j];
+  const int oth = 3 - side;
+  const bool bothInside = pos[1] == 1 && pos[2] == 1;
+  bool gap = false;
+  if (bothInside) {
+    if (mode == 0) return false;
+    gap = true;
+  } else {
+    sel[1] = side, sel[2] = oth;
+    const int ps = pos[side], po = pos[oth];
+    if (ps == 1) {
+      if (po == 2 && mode == 0)
+        drop = true;
+      else
+        sel[1] = 0, replace = true;
+    } else if (po == 1) {
+      if (ps == 3 && mode == 0)
+        drop = true;
+      else
+        sel[2] = 0, replace = true;
+    } else if (ps == 2 && po == 3) {
+      replace = true;
+    } else if (mode == 0) {
+      drop = true;
+    } else if ((ps == 4 && po == 3) || (ps == 2 && po == 4)) {
+      replace = true;
+    } else if ((ps != 3 || po == 3) && (po != 2 || ps == 2)) {
+      gap = true;
+    } else {
+      drop = true;
     }
+  }
+  if (!gap) return true;
+  const int gpos = rangePosition(other, mode == 2 ? ud_ : N_[h]);
+  if (bothInside) {
+    if (gpos == 1) return false;
+    if (mode == 1) {
+      drop = true;
+    } else {
+      st_.split[j] = 1;
+      setZ(j, 2, 1, z(j, 1, 2), st_.k[j][1][2]);
+      sel[1] = sel[2] = 2;
+      replace = true;
+    }
+  } else if (pos[1] == gpos) {
+    drop = true;
+  } else {
+    replace = true;
+  }
+  return true;
+}
+
+// The selected ends of zone h on arc j move to where the other arc's cap
+// rays cross circle j.
+void ArcArc::capReplace(int j, int h, const int sel[3]) {
+  const int o = 3 - j;
+  const ArcGeom& a = arc(j);
+  const ArcGeom& other = arc(o);
+  for (int b = 1; b <= 2; ++b) {
+    if (sel[b] == 0) continue;
+    // In double precision: the centres may lie 100,000 units from the
+    // arcs, and the crossing of the ray with circle j is wanted to a
+    // small part of the 0.1 zone.
+    const double* e = b == 1 ? other.e1d : other.e2d;
+    const double wx = double(a.C.x) - other.C.x, wy = double(a.C.y) - other.C.y;
+    const double pr = wx * e[0] + wy * e[1], c = std::fabs(e[0] * wy - e[1] * wx);
+    const double g2 = (double(a.R) - c) * (double(a.R) + c);
+    if (!(float(g2) > kZoneSq)) continue;
+    const double d1 = pr + std::sqrt(g2), d2 = pr - std::sqrt(g2);
+    const bool use1 = st_.cls == 3 || st_.split[j] ? true : (Rid_[o] < d1 && d1 < Rod_[o]);
+    const bool use2 = Rid_[o] < d2 && d2 < Rod_[o];
+    if (use1 == use2) continue;
+    const int hh = st_.split[j] ? b : h;
+    const double d = use1 ? d1 : d2;
+    setZ(j, hh, sel[b], Vec{float(other.C.x + d * e[0]), float(other.C.y + d * e[1])}, other.ccw ? b + 2 : 5 - b);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
 #include "outline/iktoconic.h"
+#include "outline/kxb.h"
 #include "outline/tooldrivers.h"
 
 namespace hiddenlines {
@@ -79,55 +80,67 @@ int passWorking() {
 // (the copy of the counter goes to the other), then the nearest in the
 // outline's order on the side where the outline keeps the holders of that
 // kind of contour.
-void reorderOuterFirst(int& contours, int& status) {
-  BoolEngine& e = E();
-  HlInput& hl = e.hl;
-  HlSaved& sv = e.saved;
-  BoolSegmentStore& st = e.seg;
-  status = 0;
-  if (contours != sv.saved_contours) return;
-  contourareas_();
-  std::vector<float> area(size_t(contours) + 1);
-  for (int c = 1; c <= contours; ++c) area[size_t(c)] = e.nest.contour_area(c);
-  std::vector<std::vector<int>> holders(size_t(contours) + 1);
-  for (int c = 1; c <= contours; ++c)
-    for (int d = 1; d <= contours; ++d)
-      if (d != c && within(boxOf(c), boxOf(d)) && std::fabs(area[size_t(d)]) >= std::fabs(area[size_t(c)]) &&
-          probeInside(c, d) && !touch(c, d))
-        holders[size_t(c)].push_back(d);
-  // Held by a contour running the other way; a counter when the smallest of
-  // those is an outer contour (held by none).
-  auto heldOpposite = [&](int c) {
+// The signed areas of the contours and, for each contour, the contours
+// that hold it.
+struct Holding {
+  std::vector<float> area;
+  std::vector<std::vector<int>> holders;
+
+  bool opposite(int c, int d) const { return (area[size_t(d)] < 0) != (area[size_t(c)] < 0); }
+  // Held by a contour running the other way.
+  bool heldOpposite(int c) const {
     for (int d : holders[size_t(c)])
-      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0)) return true;
+      if (opposite(c, d)) return true;
     return false;
-  };
-  auto counter = [&](int c) {
+  }
+  // A counter: the smallest contour running the other way that holds it is
+  // an outer contour (held by none).
+  bool counter(int c) const {
     int smallest = 0;
     for (int d : holders[size_t(c)])
-      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0) &&
-          (smallest == 0 || std::fabs(area[size_t(d)]) < std::fabs(area[size_t(smallest)])))
+      if (opposite(c, d) && (smallest == 0 || std::fabs(area[size_t(d)]) < std::fabs(area[size_t(smallest)])))
         smallest = d;
     return smallest != 0 && holders[size_t(smallest)].empty();
-  };
+  }
+};
+
+Holding holdingOf(int contours) {
+  BoolEngine& e = E();
+  Holding h;
+  h.area.assign(size_t(contours) + 1, 0.f);
+  for (int c = 1; c <= contours; ++c) h.area[size_t(c)] = e.nest.contour_area(c);
+  h.holders.assign(size_t(contours) + 1, {});
+  for (int c = 1; c <= contours; ++c)
+    for (int d = 1; d <= contours; ++d)
+      if (d != c && within(boxOf(c), boxOf(d)) && std::fabs(h.area[size_t(d)]) >= std::fabs(h.area[size_t(c)]) &&
+          probeInside(c, d) && !touch(c, d))
+        h.holders[size_t(c)].push_back(d);
+  return h;
+}
+
+// The parent of every contour: the smallest holder (running the other way
+// when one does), preferring a holder none of whose earlier children touch
+// the contour, then the nearest in the order the outline keeps.
+std::vector<int> parentsOf(const Holding& hold, int contours) {
   // Whether the outline keeps its counters before the outer contours that
   // hold them, and its inner shapes before the counters that hold them: as
   // the first of each kind does.
   bool leads[2] = {false, false}, seen[2] = {false, false};
   for (int c = 1; c <= contours; ++c) {
-    if (!heldOpposite(c)) continue;
-    const int kind = counter(c) ? 0 : 1;
+    if (!hold.heldOpposite(c)) continue;
+    const int kind = hold.counter(c) ? 0 : 1;
     if (seen[kind]) continue;
     seen[kind] = true;
     leads[kind] = true;
-    for (int d : holders[size_t(c)])
-      if ((area[size_t(d)] < 0) != (area[size_t(c)] < 0)) leads[kind] = leads[kind] && d > c;
+    for (int d : hold.holders[size_t(c)])
+      if (hold.opposite(c, d)) leads[kind] = leads[kind] && d > c;
   }
+  const std::vector<float>& area = hold.area;
   std::vector<int> parent(size_t(contours) + 1, 0);
   for (int c = 1; c <= contours; ++c) {
     const float ac = area[size_t(c)];
-    const bool opposite = heldOpposite(c);
-    const bool counterFirst = leads[opposite && !counter(c) ? 1 : 0];
+    const bool opposite = hold.heldOpposite(c);
+    const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
     // A candidate is clear when none of the contours placed in it so far
     // touches c: two copies of a counter never share an outer contour.
     auto clear = [&](int d) {
@@ -138,7 +151,7 @@ void reorderOuterFirst(int& contours, int& status) {
     int best = 0, bestKey = 0;
     bool bestClear = false;
     float bestArea = 0;
-    for (int d : holders[size_t(c)]) {
+    for (int d : hold.holders[size_t(c)]) {
       if (opposite && (area[size_t(d)] < 0) == (ac < 0)) continue;
       const float ad = std::fabs(area[size_t(d)]);
       const bool ahead = d > c;
@@ -151,8 +164,12 @@ void reorderOuterFirst(int& contours, int& status) {
     }
     parent[size_t(c)] = best;
   }
-  // Shapes in order: an outer contour, then its counters, then the shapes
-  // inside each counter in turn (depth first over shapes).
+  return parent;
+}
+
+// Shapes in order: an outer contour, then its counters, then the shapes
+// inside each counter in turn (depth first over shapes).
+std::vector<int> shapeOrder(const std::vector<int>& parent, int contours) {
   std::vector<int> order, heads;
   std::vector<bool> placed(size_t(contours) + 1, false);
   auto place = [&](int c) {
@@ -178,9 +195,16 @@ void reorderOuterFirst(int& contours, int& status) {
   }
   for (int c = 1; c <= contours; ++c)
     if (!placed[size_t(c)]) order.push_back(c);
-  bool same = true;
-  for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
-  if (same) return;
+  return order;
+}
+
+// The saved outline and the input rewritten with its contours in order,
+// then its segments, contours and boxes again.
+void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
+  BoolEngine& e = E();
+  HlInput& hl = e.hl;
+  HlSaved& sv = e.saved;
+  BoolSegmentStore& st = e.seg;
   std::vector<int16_t> l;
   std::vector<float> x, y;
   std::vector<int> firsts, lasts;
@@ -208,6 +232,18 @@ void reorderOuterFirst(int& contours, int& status) {
   boolboxes_();
 }
 
+void reorderOuterFirst(int& contours, int& status) {
+  status = 0;
+  if (contours != E().saved.saved_contours) return;
+  contourareas_();
+  const Holding hold = holdingOf(contours);
+  const std::vector<int> order = shapeOrder(parentsOf(hold, contours), contours);
+  bool same = true;
+  for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
+  if (same) return;
+  rewriteInOrder(order, contours, status);
+}
+
 }  // namespace
 }  // namespace hiddenlines
 
@@ -222,7 +258,7 @@ void hlsaveinput_(int& status) {
   for (int k = 1; k <= 6; ++k) sv.saved_extent(k) = hl.extent_record(k);
   sv.saved_contours = 0;
   if (n <= 1) return;
-  auto counts = [&](int i) { return hl.label(i) >= 12 && hl.label(i) <= 15; };
+  auto counts = [&](int i) { return hl.label(i) >= KXB_START && hl.label(i) <= KXB_SOFT; };
   int start = 1, count = counts(1) ? 1 : 0;
   auto record = [&](int last) {
     if (count <= 3) return true;
@@ -233,7 +269,7 @@ void hlsaveinput_(int& status) {
     return true;
   };
   for (int i = 2; i <= n; ++i) {
-    if (hl.label(i) == 12) {
+    if (hl.label(i) == KXB_START) {
       if (!record(i - 1)) return void(status = 1);
       start = i;
       count = 1;
@@ -358,14 +394,14 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   if (last - first <= 2) return;
   label[first] = label[last];
   auto fix = [&](int i, int before, int after) {
-    if (label[i] != 15) return;
-    const bool b14 = label[before] == 14, a14 = label[after] == 14;
-    if (b14 && a14) label[i] = 14;
-    if (!b14 && !a14) label[i] = 13;
+    if (label[i] != KXB_SOFT) return;
+    const bool b14 = label[before] == KXB_CONTROL, a14 = label[after] == KXB_CONTROL;
+    if (b14 && a14) label[i] = KXB_CONTROL;
+    if (!b14 && !a14) label[i] = KXB_ANCHOR;
   };
   for (int i = first + 1; i <= last - 1; ++i) fix(i, i - 1, i + 1);
   fix(last, last - 1, first + 1);
-  label[first] = 12;
+  label[first] = KXB_START;
 }
 
 void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
@@ -432,7 +468,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
       ik_contour_range_(cubic_dir, contours, direction, depth, first, last, st);
       if (st == 0)
         for (int i = 1; i <= last && i <= cubic_label.size(); ++i)
-          if (cubic_label[i] == 15 && (i == 1 || cubic_label[i - 1] != 14)) cubic_label[i] = 13;
+          if (cubic_label[i] == KXB_SOFT && (i == 1 || cubic_label[i - 1] != KXB_CONTROL)) cubic_label[i] = KXB_ANCHOR;
     }
   }
   std::vector<int16_t> srcLabel(cubic_label.data(), cubic_label.data() + cubic_label.size());

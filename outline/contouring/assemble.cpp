@@ -6,6 +6,7 @@
 
 #include "outline/contouring/contourstate.h"
 #include "outline/curvepoints.h"
+#include "outline/ikstatus.h"
 #include "outline/splines.h"
 
 namespace {
@@ -234,7 +235,7 @@ int assemblecontour_(AssemblyInput& in, AssemblyWork& w, float m, float tol, Con
   while (w0 <= last) {
     const int16_t l = in.labels[size_t(w0)];
     if (l != kCurve) {
-      if (!result.push(l == kStart ? kStart : kTangent, in.x[size_t(w0)] * m, in.y[size_t(w0)] * m, w0)) return 17;
+      if (!result.push(l == kStart ? kStart : kTangent, in.x[size_t(w0)] * m, in.y[size_t(w0)] * m, w0)) return IK_NO_ROOM;
       ++w0;
       continue;
     }
@@ -269,18 +270,18 @@ int assemblecontour_(AssemblyInput& in, AssemblyWork& w, float m, float tol, Con
       if (H == D && whole) extreme = true;
       const int M = H - F + 1;
       if (M == 2 && I == 0) {
-        if (!result.push(kTangent, in.x[size_t(H)] * m, in.y[size_t(H)] * m, H)) return 17;
+        if (!result.push(kTangent, in.x[size_t(H)] * m, in.y[size_t(H)] * m, H)) return IK_NO_ROOM;
       } else {
         const int N = 5 * (M - 1);
-        if (N > PieceSamples::kCapacity - 1) return 17;
+        if (N > PieceSamples::kCapacity - 1) return IK_NO_ROOM;
         samplerun_(in.x, in.y, w, F, H, samples, 4);
         if (whole) asmSnap(samples.tx[0], samples.ty[0]);
         if (extreme) asmSnap(samples.tx[size_t(N)], samples.ty[size_t(N)]);
         if (samples.tx[0] == samples.tx[size_t(N)] && samples.ty[0] == samples.ty[size_t(N)]) {
-          if (!result.push(kTangent, in.x[size_t(H)] * m, in.y[size_t(H)] * m, H)) return 17;
+          if (!result.push(kTangent, in.x[size_t(H)] * m, in.y[size_t(H)] * m, H)) return IK_NO_ROOM;
         } else {
           int added = 0;
-          if (!fitrun_(N, m, tol, samples, added, result)) return 17;
+          if (!fitrun_(N, m, tol, samples, added, result)) return IK_NO_ROOM;
         }
       }
       if (H >= D) break;
@@ -303,7 +304,7 @@ int contourassemble_(AssemblyInput& in, AssemblyWork& w, float m, float tol, Con
   int first = 0;
   for (int32_t end : in.ends) {
     const int last = end;
-    if (last >= n) return 17;
+    if (last >= n) return IK_NO_ROOM;
     if (last - first > 2) {
       const int st = assemblecontour_(in, w, m, tol, result, first, last);
       if (st != 0) return st;

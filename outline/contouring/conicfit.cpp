@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "outline/betoik.h"
+#include "outline/kxb.h"
 #include "outline/quadfit.h"
 
 namespace {
@@ -263,10 +264,10 @@ bool fitrun_(int N, float m, float tol, const PieceSamples& s, int& added, Conto
       controls = error >= 0;
     }
     if (controls) {
-      if (!result.push(14, c1x * m, c1y * m, -1) || !result.push(14, c2x * m, c2y * m, -1)) return false;
+      if (!result.push(KXB_CONTROL, c1x * m, c1y * m, -1) || !result.push(KXB_CONTROL, c2x * m, c2y * m, -1)) return false;
       added += 2;
     }
-    if (!result.push(15, s.x[es] * m, s.y[es] * m, s.index[es])) return false;
+    if (!result.push(KXB_SOFT, s.x[es] * m, s.y[es] * m, s.index[es])) return false;
     ++added;
     t = e, e = N, i = 1;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "outline/intersect.h"
+#include "outline/kxb.h"
 
 struct ContourState {
   float pass_dx = 0;     // x offset distance of the current pass, never negative
@@ -53,10 +54,10 @@ extern RetractedHandles retracted_handles;
 
 // Temporary labels of the contouring passes.
 namespace ContourLabel {
-constexpr int16_t kStart = 12;
-constexpr int16_t kCorner = 13;
-constexpr int16_t kCurve = 14;
-constexpr int16_t kTangent = 15;
+constexpr int16_t kStart = KXB_START;
+constexpr int16_t kCorner = KXB_ANCHOR;
+constexpr int16_t kCurve = KXB_CONTROL;
+constexpr int16_t kTangent = KXB_SOFT;
 constexpr int16_t kRetracted = 10014;    // control point lying on its anchor
 constexpr int16_t kInnerCorner = 1013;   // pending inner corner, resolved by loop cutting
 constexpr int16_t kMark = 1000;          // added to a label at a sharp turn

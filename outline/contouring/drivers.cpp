@@ -17,6 +17,7 @@
 #include "outline/contouring/prepare.h"
 #include "outline/contouring/split.h"
 #include "outline/contours.h"
+#include "outline/ikstatus.h"
 
 namespace {
 
@@ -97,67 +98,49 @@ void contourprepare99_(IkArray<float> header, IkArray<int16_t> dir, const int &d
   header[ContourHeader::kPointCount + 1] = float(n);
 }
 
-void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
-                IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
-                const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
-                const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
-  auto H = [&](int i) -> float & { return header[i + 1]; };
-  contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
-  if (em == 0) em = kWorkEm;
-  const float s = kWorkEm / em;
+namespace {
+
+// The six offset slots in working units: sign 0 marks an empty slot.
+struct Slots {
   float sign[7] = {0}, dx[7] = {0}, dy[7] = {0};
-  int last_slot = 0;
+  int last = 0;  // the last non-empty slot, 0 for none
+};
+
+Slots readSlots(IkArray<const float> offsets, float s) {
+  Slots slots;
   for (int k = 1; k <= 6; ++k) {
     const float ox = offsets[k], oy = offsets[6 + k];
-    dx[k] = std::fabs(ox) * s, dy[k] = std::fabs(oy) * s;
-    sign[k] = (ox == 0 && oy == 0) ? 0.f : (ox > 0 ? 1.f : -1.f);
-    if (sign[k] != 0) last_slot = k;
+    slots.dx[k] = std::fabs(ox) * s, slots.dy[k] = std::fabs(oy) * s;
+    slots.sign[k] = (ox == 0 && oy == 0) ? 0.f : (ox > 0 ? 1.f : -1.f);
+    if (slots.sign[k] != 0) slots.last = k;
   }
-  status = 0;
-  retracted_handles.count = 0;
-  const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
-  if (n0 > kPoints || n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
-    status = 17;
-    return;
-  }
-  float hdr[17];
-  for (int i = 0; i < 17; ++i) hdr[i] = H(i);
-  // The metrics of the working outline go to positions b + 4 .. b + 12.
-  const float base = hdr[ContourHeader::kHeaderBase];
-  if (!(base >= 0 && base < 17 - ContourHeader::kRelYMax)) {
-    status = 1;
-    return;
-  }
-  const float advance0 = hdr[ContourHeader::kAdvance], lsb0 = hdr[ContourHeader::kLsb],
-              rsb0 = hdr[ContourHeader::kRsb];
-  if (contourCount(dir) > kMaxInputContours) {
-    status = 1;
-    return;
-  }
-  if (n0 <= 1) {
-    float shift = 0;
-    if (metric_mode == 1) {
-      shift = -15000;
-      for (int k = 1; k <= 6; ++k)
-        if (sign[k] != 0) shift = std::max(shift, sign[k] * std::fabs(offsets[k]));
-      if (shift == -15000) shift = 0;
-    }
-    H(ContourHeader::kLsb) = (lsb0 + shift) * factor_x;
-    H(ContourHeader::kWidth) = hdr[ContourHeader::kWidth] * factor_x;
-    H(ContourHeader::kRsb) = (rsb0 + shift) * factor_x;
-    H(ContourHeader::kAdvance) = H(ContourHeader::kLsb) + H(ContourHeader::kWidth) + H(ContourHeader::kRsb);
-    H(ContourHeader::kPointCount) = 0;
-    if (dir_size >= 2) dir[1] = 0, dir[2] = 2;
-    return;
-  }
+  return slots;
+}
 
-  // The caller's outline, its copy for keep original, and the cubic outline
-  // prepared in the working space.
-  Outline original(n0), cubic(kPoints);
-  for (int i = 1; i <= n0; ++i) original.push(labels[i], x[i], y[i]);
-  cubic = original;
-  cubic.l.resize(kPoints), cubic.x.resize(kPoints), cubic.y.resize(kPoints);
-  std::vector<float> h(hdr, hdr + 17);
+// An outline of at most one point has no contours: only the metrics move,
+// by the largest outward offset in metric mode 1.
+void emptyOutlineMetrics(IkArray<float> header, const float *hdr, const Slots &slots, IkArray<const float> offsets,
+                         IkArray<int16_t> dir, int dir_size, int metric_mode, float factor_x) {
+  auto H = [&](int i) -> float & { return header[i + 1]; };
+  float shift = 0;
+  if (metric_mode == 1) {
+    shift = -15000;
+    for (int k = 1; k <= 6; ++k)
+      if (slots.sign[k] != 0) shift = std::max(shift, slots.sign[k] * std::fabs(offsets[k]));
+    if (shift == -15000) shift = 0;
+  }
+  H(ContourHeader::kLsb) = (hdr[ContourHeader::kLsb] + shift) * factor_x;
+  H(ContourHeader::kWidth) = hdr[ContourHeader::kWidth] * factor_x;
+  H(ContourHeader::kRsb) = (hdr[ContourHeader::kRsb] + shift) * factor_x;
+  H(ContourHeader::kAdvance) = H(ContourHeader::kLsb) + H(ContourHeader::kWidth) + H(ContourHeader::kRsb);
+  H(ContourHeader::kPointCount) = 0;
+  if (dir_size >= 2) dir[1] = 0, dir[2] = 2;
+}
+
+// The cubic outline prepared in the working space (scaled, flat controls
+// dropped, contours starting at a line), then the working IK outline made
+// from it. Returns the status of the first failing step.
+int prepareWorking(float s, int mode, int dir_size, std::vector<float> &h, Outline &cubic, Outline &work, float &m) {
   contourscale_(s, cubic.n, cubic.x, cubic.y, h);
   int cn = cubic.n;
   dropflatcontrols_(cn, cubic.l, cubic.x, cubic.y);
@@ -165,30 +148,25 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   std::vector<int16_t> cdir(size_t(std::max(dir_size, kDirWords)), 0);
   int st = 0;
   fkhbegenau(cubic.l, cubic.x, cubic.y, cubic.n, cdir, int(cdir.size()), st);
-  if (st != 0) {
-    status = st;
-    return;
-  }
+  if (st != 0) return st;
   startatline_(cdir, cubic.l, cubic.x, cubic.y);
-
-  // Working IK outline.
-  Outline work(kPoints);
-  float m = 1.0f;
+  m = 1.0f;
   if (mode == 99) {
     contourprepare99_(h, cdir, int(cdir.size()), m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, st);
     if (st == 0) work.n = int(std::trunc(h[ContourHeader::kPointCount]));
   } else {
     betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
   }
-  if (st != 0) {
-    status = st;
-    return;
-  }
+  return st;
+}
 
-  // Metrics of the working outline, at the positions the header's base b
-  // names. When the rounded advance no longer equals lsb + width + rsb, the
-  // origin and the advance position stay where the prepared cubic outline
-  // had them.
+// Metrics of the working outline, at the positions the header's base b
+// names. When the rounded advance no longer equals lsb + width + rsb, the
+// origin and the advance position stay where the prepared cubic outline
+// had them. Gives the origin and the advance position, then scales the
+// working outline by the factors.
+void workingMetrics(std::vector<float> &h, Outline &work, const Outline &cubic, float m, float factor_x,
+                    float factor_y, float &origin, float &advance_pos) {
   using namespace ContourHeader;
   const int b = int(std::trunc(h[kHeaderBase]));
   h[kPointCount] = float(work.n);
@@ -208,122 +186,105 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
     h[size_t(b + kRelRsb)] = m * cx1 + h[size_t(b + kRelRsb)] - wx1;
   }
   h[size_t(b + kRelAdvance)] = h[size_t(b + kRelLsb)] + h[size_t(b + kRelWidth)] + h[size_t(b + kRelRsb)];
-  const float origin = (h[size_t(b + kRelXMin)] - h[size_t(b + kRelLsb)]) * factor_x;
-  const float advance_pos = (h[size_t(b + kRelXMax)] + h[size_t(b + kRelRsb)]) * factor_x;
+  origin = (h[size_t(b + kRelXMin)] - h[size_t(b + kRelLsb)]) * factor_x;
+  advance_pos = (h[size_t(b + kRelXMax)] + h[size_t(b + kRelRsb)]) * factor_x;
   for (int i = 0; i < work.n; ++i) work.x[size_t(i)] *= factor_x, work.y[size_t(i)] *= factor_y;
+}
 
-  std::vector<int16_t> wdir(kDirWords, 0), sl(kPoints);
-  std::vector<float> sx(kPoints), sy(kPoints);
-  std::vector<int32_t> depths(kContours), gstarts(kContours);
-  contourdepthik_(work.l, work.x, work.y, work.n, wdir, kDirWords, st);
-  if (st != 0) {
-    status = st;
-    return;
-  }
+// Directory, depths and groups of the working outline, and the scratch
+// arrays the passes share.
+struct Grouping {
+  std::vector<int16_t> wdir = std::vector<int16_t>(kDirWords, 0), sl = std::vector<int16_t>(kPoints);
+  std::vector<float> sx = std::vector<float>(kPoints), sy = std::vector<float>(kPoints);
+  std::vector<int32_t> depths = std::vector<int32_t>(kContours), gstarts = std::vector<int32_t>(kContours);
+};
+
+int groupWorking(Outline &work, Grouping &g) {
+  int st = 0;
+  contourdepthik_(work.l, work.x, work.y, work.n, g.wdir, kDirWords, st);
+  if (st != 0) return st;
   int contours = 0, deepest = 0;
-  groupcontours_(kPoints, work.n, work.x, work.y, work.l, kPoints, sx, sy, sl, kContours, contours, gstarts, deepest,
-                 depths, wdir, st);
-  if (st != 0) {
-    status = st;
-    return;
-  }
-  if (last_slot == 0) {
-    status = 11;
-    return;
-  }
-  markcoincident_(work.n, work.l, work.x, work.y, cubic.n, cubic.l, cubic.x, cubic.y);
+  groupcontours_(kPoints, work.n, work.x, work.y, work.l, kPoints, g.sx, g.sy, g.sl, kContours, contours, g.gstarts,
+                 deepest, g.depths, g.wdir, st);
+  return st;
+}
 
-  // One pass per slot up to the last non-empty one; every pass starts from
-  // the prepared working outline and its result goes behind the earlier ones.
-  Outline total(kPoints);
-  int keep = keep_original;
-  float baseline = -200000.0f;
-  {
-    OffsetStorage store(kPoints);
-    SplitStorage split(2 * kPoints, kPoints, kContours);
-    std::vector<int32_t> starts(2 * kContours), cstarts(kContours);
-    std::vector<float> extent(6);
-    std::vector<std::vector<float>> pw(6, std::vector<float>(kPoints));
-    for (int j = 1; j <= last_slot; ++j) {
-      if (sign[j] == 0) {
-        keep = 1;
-        continue;
-      }
-      baseline = std::max(baseline, sign[j] * dy[j]);
-      OffsetArrays &a = store.arrays();
-      for (int i = 1; i <= work.n; ++i)
-        a.labels[i] = work.l[size_t(i - 1)], a.x[i] = work.x[size_t(i - 1)], a.y[i] = work.y[size_t(i - 1)];
-      a.count = work.n;
-      contourdepthik_(a.labels, a.x, a.y, a.count, wdir, kDirWords, st);
-      if (st != 0) {
-        status = st;
-        return;
-      }
-      contour_state.pass_sign = sign[j];
-      contour_state.pass_dx = dx[j];
-      contour_state.pass_dy = dy[j];
-      std::fill(extent.begin(), extent.end(), 0.f);
-      std::fill(starts.begin(), starts.begin() + kContours, 0);
-      ContourPass p;
-      p.arr = &a;
-      p.split = &split.work();
-      p.dir = wdir;
-      p.depths = depths;
-      p.starts = starts;
-      p.contour_starts = cstarts;
-      p.contour_capacity = kContours;
-      p.scratch_labels = sl;
-      p.scratch_x = sx;
-      p.scratch_y = sy;
-      p.scratch_capacity = kPoints;
-      for (size_t k = 0; k < 6; ++k) p.work[k] = pw[k];
-      p.extent = extent;
-      contourpassbe_(p, st);
-      if (st != 0) {
-        status = st;
-        return;
-      }
-      for (int i = 1; i <= a.count; ++i)
-        if (!total.push(a.labels[i], a.x[i], a.y[i])) {
-          status = 17;
-          return;
-        }
+// One pass per slot up to the last non-empty one; every pass starts from
+// the prepared working outline and its result goes behind the earlier ones.
+// An empty slot before the last keeps the original; baseline is the largest
+// signed vertical offset.
+int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &total, int &keep, float &baseline) {
+  OffsetStorage store(kPoints);
+  SplitStorage split(2 * kPoints, kPoints, kContours);
+  std::vector<int32_t> starts(2 * kContours), cstarts(kContours);
+  std::vector<float> extent(6);
+  std::vector<std::vector<float>> pw(6, std::vector<float>(kPoints));
+  int st = 0;
+  for (int j = 1; j <= slots.last; ++j) {
+    if (slots.sign[j] == 0) {
+      keep = 1;
+      continue;
     }
+    baseline = std::max(baseline, slots.sign[j] * slots.dy[j]);
+    OffsetArrays &a = store.arrays();
+    for (int i = 1; i <= work.n; ++i)
+      a.labels[i] = work.l[size_t(i - 1)], a.x[i] = work.x[size_t(i - 1)], a.y[i] = work.y[size_t(i - 1)];
+    a.count = work.n;
+    contourdepthik_(a.labels, a.x, a.y, a.count, g.wdir, kDirWords, st);
+    if (st != 0) return st;
+    contour_state.pass_sign = slots.sign[j];
+    contour_state.pass_dx = slots.dx[j];
+    contour_state.pass_dy = slots.dy[j];
+    std::fill(extent.begin(), extent.end(), 0.f);
+    std::fill(starts.begin(), starts.begin() + kContours, 0);
+    ContourPass p;
+    p.arr = &a;
+    p.split = &split.work();
+    p.dir = g.wdir;
+    p.depths = g.depths;
+    p.starts = starts;
+    p.contour_starts = cstarts;
+    p.contour_capacity = kContours;
+    p.scratch_labels = g.sl;
+    p.scratch_x = g.sx;
+    p.scratch_y = g.sy;
+    p.scratch_capacity = kPoints;
+    for (size_t k = 0; k < 6; ++k) p.work[k] = pw[k];
+    p.extent = extent;
+    contourpassbe_(p, st);
+    if (st != 0) return st;
+    for (int i = 1; i <= a.count; ++i)
+      if (!total.push(a.labels[i], a.x[i], a.y[i])) return IK_NO_ROOM;
   }
+  return 0;
+}
 
-  // Containment order of all passes' contours.
-  {
-    std::vector<int32_t> starts(kContours), mdepths(kContours);
-    std::vector<int16_t> order(kContours);
-    int found = 0;
-    contour_starts_(total.l, total.n, kContours, found, starts, st);
-    if (st != 0) {
-      status = st == 2 ? 1 : st;
-      return;
-    }
-    std::vector<int16_t> matrix(size_t(kContours) * kContours);
-    contour_matrix_(total.x, total.y, starts, found, total.n, int(matrix.size()), matrix, mdepths, order, st);
-    if (st == 4) {
-      reorder_contours_(total.l, total.x, total.y, starts, found, total.n, order, sx, sy, sl);
-    } else if (st != 0) {
-      status = st;
-      return;
-    }
+// Containment order of all passes' contours.
+int orderContours(Outline &total, Grouping &g) {
+  std::vector<int32_t> starts(kContours), mdepths(kContours);
+  std::vector<int16_t> order(kContours);
+  int found = 0, st = 0;
+  contour_starts_(total.l, total.n, kContours, found, starts, st);
+  if (st != 0) return st == 2 ? 1 : st;
+  std::vector<int16_t> matrix(size_t(kContours) * kContours);
+  contour_matrix_(total.x, total.y, starts, found, total.n, int(matrix.size()), matrix, mdepths, order, st);
+  if (st == 4) {
+    reorder_contours_(total.l, total.x, total.y, starts, found, total.n, order, g.sx, g.sy, g.sl);
+  } else if (st != 0) {
+    return st;
   }
-  const bool keepBaseline = no_baseline < 1;
-  if (keepBaseline) {
-    for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
-    for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
-  }
+  return 0;
+}
 
-  // Orientation, then the cubic result.
-  contourdepthik_(total.l, total.x, total.y, total.n, wdir, kDirWords, st);
-  if (st != 0) {
-    status = st;
-    return;
-  }
+// Orientation, then the cubic result (with the original behind it when it
+// is kept) and its directory, oriented again.
+int assembleResult(Outline &total, Grouping &g, float m, bool keep, const Outline &original, float s, float factor_x,
+                   float factor_y, float lift, int dir_size, Outline &result, std::vector<int16_t> &rdir) {
+  int st = 0;
+  contourdepthik_(total.l, total.x, total.y, total.n, g.wdir, kDirWords, st);
+  if (st != 0) return st;
   AssemblyInput in;
-  orient(total, wdir, &in.ends);
+  orient(total, g.wdir, &in.ends);
   markretracted_(total.n, total.l, total.x, total.y);
   in.labels.assign(total.l.begin(), total.l.begin() + total.n);
   in.x.assign(total.x.begin(), total.x.begin() + total.n);
@@ -332,25 +293,110 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   ContourResult res;
   res.capacity = kPoints;
   st = contourassemble_(in, aw, m, 25.0f, res, 0);
-  if (st != 0) {
-    status = st;
-    return;
-  }
-  Outline result(kPoints + n0);
+  if (st != 0) return st;
   for (int i = 0; i < res.count; ++i) result.push(res.labels[size_t(i)], res.x[size_t(i)], res.y[size_t(i)]);
-  if (keep == 1)
+  if (keep)
     for (int i = 0; i < original.n; ++i)
       result.push(original.l[size_t(i)], original.x[size_t(i)] * s * factor_x,
-                  original.y[size_t(i)] * s * factor_y + (keepBaseline ? baseline : 0.f));
-  std::vector<int16_t> rdir(size_t(std::max(dir_size, 2)), 0);
+                  original.y[size_t(i)] * s * factor_y + lift);
+  rdir.assign(size_t(std::max(dir_size, 2)), 0);
   fkhbegenau(result.l, result.x, result.y, result.n, rdir, int(rdir.size()), st);
+  if (st != 0) return st;
+  orient(result, rdir, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
+                IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
+                const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
+                const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
+  auto H = [&](int i) -> float & { return header[i + 1]; };
+  contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
+  if (em == 0) em = kWorkEm;
+  const float s = kWorkEm / em;
+  const Slots slots = readSlots(offsets, s);
+  status = 0;
+  retracted_handles.count = 0;
+  const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
+  if (n0 > kPoints || n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
+    status = IK_NO_ROOM;
+    return;
+  }
+  float hdr[17];
+  for (int i = 0; i < 17; ++i) hdr[i] = H(i);
+  // The metrics of the working outline go to positions b + 4 .. b + 12.
+  const float base = hdr[ContourHeader::kHeaderBase];
+  if (!(base >= 0 && base < 17 - ContourHeader::kRelYMax)) {
+    status = 1;
+    return;
+  }
+  const float advance0 = hdr[ContourHeader::kAdvance], lsb0 = hdr[ContourHeader::kLsb],
+              rsb0 = hdr[ContourHeader::kRsb];
+  if (contourCount(dir) > kMaxInputContours) {
+    status = 1;
+    return;
+  }
+  if (n0 <= 1) {
+    emptyOutlineMetrics(header, hdr, slots, offsets, dir, dir_size, metric_mode, factor_x);
+    return;
+  }
+
+  // The caller's outline, its copy for keep original, and the cubic outline
+  // prepared in the working space; from it the working IK outline.
+  Outline original(n0), cubic(kPoints);
+  for (int i = 1; i <= n0; ++i) original.push(labels[i], x[i], y[i]);
+  cubic = original;
+  cubic.l.resize(kPoints), cubic.x.resize(kPoints), cubic.y.resize(kPoints);
+  std::vector<float> h(hdr, hdr + 17);
+  Outline work(kPoints);
+  float m = 1.0f;
+  int st = prepareWorking(s, mode, dir_size, h, cubic, work, m);
   if (st != 0) {
     status = st;
     return;
   }
-  orient(result, rdir, nullptr);
+  float origin = 0, advance_pos = 0;
+  workingMetrics(h, work, cubic, m, factor_x, factor_y, origin, advance_pos);
+
+  Grouping g;
+  st = groupWorking(work, g);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  if (slots.last == 0) {
+    status = 11;
+    return;
+  }
+  markcoincident_(work.n, work.l, work.x, work.y, cubic.n, cubic.l, cubic.x, cubic.y);
+
+  Outline total(kPoints);
+  int keep = keep_original;
+  float baseline = -200000.0f;
+  st = runPasses(slots, work, g, total, keep, baseline);
+  if (st == 0) st = orderContours(total, g);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  const bool keepBaseline = no_baseline < 1;
+  if (keepBaseline) {
+    for (int i = 0; i < total.n; ++i) total.y[size_t(i)] += baseline;
+    for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
+  }
+
+  Outline result(kPoints + n0);
+  std::vector<int16_t> rdir;
+  st = assembleResult(total, g, m, keep == 1, original, s, factor_x, factor_y, keepBaseline ? baseline : 0.f,
+                      dir_size, result, rdir);
+  if (st != 0) {
+    status = st;
+    return;
+  }
   if (result.n > capacity || result.n > labels.size() || result.n > x.size() || result.n > y.size()) {
-    status = 17;
+    status = IK_NO_ROOM;
     return;
   }
 
@@ -469,7 +515,7 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
     if (st != 0) return void(status = st);
     out.n = e;
     for (int i = 1; i <= a.count; ++i)
-      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = 17);
+      if (!out.push(a.labels[i], a.x[i], a.y[i])) return void(status = IK_NO_ROOM);
   }
   for (int c = 1; c <= contours; ++c) {
     if (!keep_original && c <= selection.size() && selection[c] != 0) continue;

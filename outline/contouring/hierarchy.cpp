@@ -11,6 +11,7 @@
 #include "outline/contouring/offsetarrays.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/pointtools.h"
 #include "outline/splines.h"
 
@@ -269,7 +270,7 @@ void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray
   }
   if (count == 1) {
     const int16_t words[8] = {0, 8, 0, 3, 0, 0, 0, 1};
-    if (dir_size < 8) return void(status = 17);
+    if (dir_size < 8) return void(status = IK_NO_ROOM);
     for (int w = 0; w < 8; ++w) dir[w + 1] = words[w];
     return;
   }
@@ -284,7 +285,7 @@ void polylinedir_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray
     return;
   }
   const int n = int(firsts.size());
-  if (n > (dir_size - 2) / 6) return void(status = 17);
+  if (n > (dir_size - 2) / 6) return void(status = IK_NO_ROOM);
   auto word = [&](int k, int w) -> int16_t & { return dir[ContourDirWord::of(k, w)]; };
   for (int k = 1; k <= n; ++k) {
     const int first = firsts[size_t(k - 1)], last = k < n ? firsts[size_t(k)] - 1 : count;

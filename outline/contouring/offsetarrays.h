@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outline/ikarray.h"
+#include "outline/kxb.h"
 
 // Views of the pass's arrays; every view holds at least `capacity` entries.
 // aux: for an anchor i ending a run of control points, (aux[i-2], aux[i-1])
@@ -39,7 +40,7 @@ class OffsetStorage {
 // One point of a run to insert.
 struct OffsetPoint {
   float x = 0, y = 0, tx = 0, ty = 0, aux = 0;
-  int16_t label = 13;
+  int16_t label = KXB_ANCHOR;
 };
 
 // Moves (x, y) by the pass's distances along the normal of tangent (tx, ty)

@@ -11,6 +11,7 @@
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
 #include "outline/intersect.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 SplitCrossing split_last_crossing;
@@ -244,13 +245,13 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   float sx = w.x[a], sy = w.y[a], ex = 0, ey = 0;
   ChainPt farD = chainGet(w, d);
   if (arcA && chainExtraPoint(cax, cay, ra, xx, xy, w.x[a], w.y[a], ex, ey)) {
-    piece1.push_back(onA(14, ex, ey, sx, sy));
+    piece1.push_back(onA(KXB_CONTROL, ex, ey, sx, sy));
     sx = ex, sy = ey;
   }
-  piece1.push_back(onA(13, xx, xy, sx, sy));
+  piece1.push_back(onA(KXB_ANCHOR, xx, xy, sx, sy));
   sx = xx, sy = xy;
   if (arcB && chainExtraPoint(cbx, cby, rb, xx, xy, w.x[d], w.y[d], ex, ey)) {
-    piece1.push_back(onB(14, ex, ey, sx, sy));
+    piece1.push_back(onB(KXB_CONTROL, ex, ey, sx, sy));
     sx = ex, sy = ey;
   } else if (arcB && farD.label % 16 == 0) {
     farD.label = int16_t(kindB * 16 + 14);
@@ -273,12 +274,12 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   piece2.push_back({ChainKind::kStartLabel, s2x, s2y, 0, 0, 0});
   sx = s2x, sy = s2y;
   if (startExtra) {
-    piece2.push_back(onB(13, xx, xy, sx, sy));
+    piece2.push_back(onB(KXB_ANCHOR, xx, xy, sx, sy));
     sx = xx, sy = xy;
   }
   ChainPt pb = chainGet(w, b);
   if (arcA && chainExtraPoint(cax, cay, ra, xx, xy, w.x[b], w.y[b], ex, ey)) {
-    piece2.push_back(onA(14, ex, ey, sx, sy));
+    piece2.push_back(onA(KXB_CONTROL, ex, ey, sx, sy));
     sx = ex, sy = ey;
   } else if (arcA && pb.label % 16 == 0) {
     pb.label = int16_t(kindA * 16 + 14);
@@ -287,10 +288,10 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   const bool dropB = w.x[b] == xx && w.y[b] == xy;
   if (!dropB) piece2.push_back(pb);
   for (int i = b + 1; i <= c; ++i) piece2.push_back(chainGet(w, i));
-  ChainPt close = onB(startExtra ? 14 : 13, s2x, s2y, w.x[c], w.y[c]);
+  ChainPt close = onB(startExtra ? KXB_CONTROL : KXB_ANCHOR, s2x, s2y, w.x[c], w.y[c]);
   if (std::fabs(w.x[c] - s2x) <= 1 && std::fabs(w.y[c] - s2y) <= 1 && piece2.size() > 2) {
     const ChainPt& before = piece2[piece2.size() - 2];
-    close = onB(startExtra ? 14 : 13, s2x, s2y, before.x, before.y);
+    close = onB(startExtra ? KXB_CONTROL : KXB_ANCHOR, s2x, s2y, before.x, before.y);
     piece2.back() = close;
   } else {
     piece2.push_back(close);

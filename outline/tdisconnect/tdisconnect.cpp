@@ -14,7 +14,9 @@
 #include "outline/contourdir.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/intersect.h"
+#include "outline/kxb.h"
 #include "outline/splines.h"
 
 namespace {
@@ -48,8 +50,8 @@ int discoRunLast(const DiscoContext& c) { return c.count + 1 + c.run; }
 
 // The corner join of length e.
 bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, float e) {
-  int16_t ls = 13;
-  if (s.curved_before) ls = c.labels[s.before] == 14 ? 15 : 14;
+  int16_t ls = KXB_ANCHOR;
+  if (s.curved_before) ls = c.labels[s.before] == KXB_CONTROL ? KXB_SOFT : KXB_CONTROL;
   if (!discoRunPush(c, ls, s.x, s.y)) return false;
   const float px = s.x + c.side * e * s.in_x, py = s.y + c.side * e * s.in_y;
   float wx = 0, wy = 0;
@@ -69,8 +71,8 @@ bool discoCornerJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
     tangent_crossing(s.x, s.y, s.in_x, s.in_y, f.x, f.y, f.out_x, f.out_y, ox, oy, st);
     if (st == 0 && !discoRunPush(c, 13, ox, oy)) return false;
   }
-  int16_t lf = 13;
-  if (f.curved_after) lf = c.labels[f.after] == 14 ? 15 : 14;
+  int16_t lf = KXB_ANCHOR;
+  if (f.curved_after) lf = c.labels[f.after] == KXB_CONTROL ? KXB_SOFT : KXB_CONTROL;
   return discoRunPush(c, lf, f.x, f.y);
 }
 
@@ -116,7 +118,7 @@ bool discoCurvedJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
   };
   const double t1 = meet.empty() ? 1.0 : meet.front();
   int n = int((t1 - 0) / step + 0.1);
-  if (!discoRunPush(c, n < 1 || s.curved_before ? 14 : 15, s.x, s.y)) return false;
+  if (!discoRunPush(c, n < 1 || s.curved_before ? KXB_CONTROL : KXB_SOFT, s.x, s.y)) return false;
   if (!stretch(0, t1, n)) return false;
   if (!meet.empty()) {
     for (double t : meet) {
@@ -126,7 +128,7 @@ bool discoCurvedJoin(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, floa
     }
     if (!stretch(meet.back(), 1.0, n)) return false;
   }
-  return discoRunPush(c, n < 1 || f.curved_after ? 14 : 15, f.x, f.y);
+  return discoRunPush(c, n < 1 || f.curved_after ? KXB_CONTROL : KXB_SOFT, f.x, f.y);
 }
 
 // Crossings of the run with contour k, those at the run's own ends aside.
@@ -209,8 +211,8 @@ void discoendinfo(const DiscoContext& c, int anchor, int first, int last, DiscoE
   if (direction < 0) std::swap(before, after);
   e.before = before, e.after = after;
   e.x = c.x[e.at], e.y = c.y[e.at];
-  const bool offBefore = c.labels[before] == 14, offAfter = c.labels[after] == 14;
-  if (e.label == 13) {
+  const bool offBefore = c.labels[before] == KXB_CONTROL, offAfter = c.labels[after] == KXB_CONTROL;
+  if (e.label == KXB_ANCHOR) {
     if (direction >= 0) {
       if (offBefore && auxAt >= 3) {
         e.in_x = c.aux[auxAt - 2], e.in_y = c.aux[auxAt - 1];
@@ -239,15 +241,73 @@ void discoendinfo(const DiscoContext& c, int anchor, int first, int last, DiscoE
     e.in_x = e.out_x = sgn * c.tx[e.at];
     e.in_y = e.out_y = sgn * c.ty[e.at];
   }
-  e.curved_before = e.label == 14 || offBefore ? 1 : 0;
-  e.curved_after = e.label == 14 || offAfter ? 1 : 0;
+  e.curved_before = e.label == KXB_CONTROL || offBefore ? 1 : 0;
+  e.curved_after = e.label == KXB_CONTROL || offAfter ? 1 : 0;
 }
+
+namespace {
+
+// The labels of the chord when an end runs along the join direction.
+int16_t alignedLabel(float dot, int16_t curved) { return dot >= kAligned && curved ? KXB_CONTROL : KXB_ANCHOR; }
+int16_t otherLabel(float dot, int16_t curved) {
+  if (!curved) return KXB_ANCHOR;
+  return dot >= 0.96891f ? KXB_CONTROL : KXB_ANCHOR;
+}
+
+// How far the join reaches past the ends: by the rays from the ends to the
+// nearest contour (option 1) or by the overlap over the sideways part.
+// Negative when a ray meets nothing.
+float bridgeOverlap(DiscoContext& c, const DiscoEnd& s, const DiscoEnd& f, int options) {
+  if (c.overlap < 1) return 0;
+  if (!(options & 0x1)) return std::fabs(float(c.overlap) / s.cross);
+  const float dS = discoRay(c, s.x, s.y, s.in_x, s.in_y), dF = discoRay(c, f.x, f.y, -f.out_x, -f.out_y);
+  if (dS < 0 || dF < 0) return -1;
+  const float d = dS == 0 ? dF : dF == 0 ? dS : std::min(dS, dF);
+  return c.overlap < 100 ? float(c.overlap) * d / 100 : d;
+}
+
+// One join reaching e past the ends: 0 built (and, with option 2, clear of
+// every contour), 1 built but crossing a contour, -3 no room.
+int bridgeAttempt(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy, float e, int method, int options) {
+  c.run = 0;
+  const bool built = method == 2 ? discoCurvedJoin(c, s, f, e) : discoCornerJoin(c, s, f, e);
+  if (!built) return -3;
+  if (!(options & 0x2)) return 0;
+  const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
+  c.x[r1] -= 0.1f * ux, c.y[r1] -= 0.1f * uy;
+  c.x[r0] += 0.1f * ux, c.y[r0] += 0.1f * uy;
+  float bx0 = c.x[r0], bx1 = c.x[r0], by0 = c.y[r0], by1 = c.y[r0];
+  for (int r = r0; r <= r1; ++r) {
+    bx0 = std::min(bx0, c.x[r]), bx1 = std::max(bx1, c.x[r]);
+    by0 = std::min(by0, c.y[r]), by1 = std::max(by1, c.y[r]);
+  }
+  // Tangents of the run with a copy of F's next point behind it.
+  if (r1 + 1 > c.capacity) return -3;
+  c.labels[r1 + 1] = KXB_ANCHOR;
+  c.x[r1 + 1] = c.x[f.after], c.y[r1 + 1] = c.y[f.after];
+  const int16_t startLabel = c.labels[r0];
+  c.labels[r0] = KXB_START;
+  contour_spline_tangents_(r0, r1 + 1, c.labels, c.x, c.y, c.tx, c.ty, c.aux, c.dx, c.dy, c.len);
+  c.labels[r0] = startLabel;
+  for (int k = c.resume; k <= c.contours; ++k) {
+    if (!c.flag[k]) continue;
+    if (discoCrossings(c, k, bx0, by0, bx1, by1) > 0) {
+      c.resume = k;
+      return 1;
+    }
+  }
+  c.x[r0] = s.x, c.y[r0] = s.y;
+  c.x[r1] = f.x, c.y[r1] = f.y;
+  return 0;
+}
+
+}  // namespace
 
 int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   c.run = 0;
   const int slot = c.count + 1;
   if (slot + 1 > c.capacity) return -3;
-  c.labels[slot] = 13;
+  c.labels[slot] = KXB_ANCHOR;
   c.x[slot] = c.x[s.before];
   c.y[slot] = c.y[s.before];
   s.dot = discoDot(s.in_x, s.in_y, ux, uy), s.cross = discoCross(s.in_x, s.in_y, ux, uy);
@@ -257,11 +317,6 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   };
   const bool sAligned = std::fabs(s.dot) >= kAligned, fAligned = std::fabs(f.dot) >= kAligned;
   if (sAligned || fAligned) {
-    auto alignedLabel = [](float dot, int16_t curved) -> int16_t { return dot >= kAligned && curved ? 14 : 13; };
-    auto otherLabel = [](float dot, int16_t curved) -> int16_t {
-      if (!curved) return 13;
-      return dot >= 0.96891f ? 14 : 13;
-    };
     const int16_t ls = sAligned ? alignedLabel(s.dot, s.curved_before) : otherLabel(s.dot, s.curved_before);
     const int16_t lf = fAligned ? alignedLabel(f.dot, f.curved_after) : otherLabel(f.dot, f.curved_after);
     return chord(ls, lf);
@@ -269,7 +324,7 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   const bool straddle = (s.cross >= 0.007f && f.cross <= -0.007f) || (s.cross <= -0.007f && f.cross >= 0.007f);
   // A join needs a strip of some width whichever sides its ends turn to: the
   // plain chord back and forth would touch both contours at their anchors.
-  if (!straddle && c.side > 0) return chord(13, 13);
+  if (!straddle && c.side > 0) return chord(KXB_ANCHOR, KXB_ANCHOR);
   // The join method and its options from the flags.
   const bool bothCurved = s.curved_before && f.curved_after;
   const bool bothStraight = !s.curved_before && !f.curved_after;
@@ -282,57 +337,19 @@ int discobridge(DiscoContext& c, DiscoEnd& s, DiscoEnd& f, float ux, float uy) {
   } else {
     method = 0;
   }
-  float e = 0;
-  if (c.overlap >= 1) {
-    if (options & 0x1) {
-      const float dS = discoRay(c, s.x, s.y, s.in_x, s.in_y), dF = discoRay(c, f.x, f.y, -f.out_x, -f.out_y);
-      if (dS < 0 || dF < 0) return -127;
-      const float d = dS == 0 ? dF : dF == 0 ? dS : std::min(dS, dF);
-      e = c.overlap < 100 ? float(c.overlap) * d / 100 : d;
-    } else {
-      e = std::fabs(float(c.overlap) / s.cross);
-    }
-  }
+  float e = bridgeOverlap(c, s, f, options);
+  if (e < 0) return -127;
+  // Shorter joins, a tenth of the first reach less each time, while they
+  // cross a contour.
   const float e0 = e;
   while (e > 0) {
-    c.run = 0;
-    const bool built = method == 2 ? discoCurvedJoin(c, s, f, e) : discoCornerJoin(c, s, f, e);
-    if (!built) return -3;
-    if (!(options & 0x2)) return 0;
-    const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
-    c.x[r1] -= 0.1f * ux, c.y[r1] -= 0.1f * uy;
-    c.x[r0] += 0.1f * ux, c.y[r0] += 0.1f * uy;
-    float bx0 = c.x[r0], bx1 = c.x[r0], by0 = c.y[r0], by1 = c.y[r0];
-    for (int r = r0; r <= r1; ++r) {
-      bx0 = std::min(bx0, c.x[r]), bx1 = std::max(bx1, c.x[r]);
-      by0 = std::min(by0, c.y[r]), by1 = std::max(by1, c.y[r]);
-    }
-    // Tangents of the run with a copy of F's next point behind it.
-    if (r1 + 1 > c.capacity) return -3;
-    c.labels[r1 + 1] = 13;
-    c.x[r1 + 1] = c.x[f.after], c.y[r1 + 1] = c.y[f.after];
-    const int16_t startLabel = c.labels[r0];
-    c.labels[r0] = 12;
-    contour_spline_tangents_(r0, r1 + 1, c.labels, c.x, c.y, c.tx, c.ty, c.aux, c.dx, c.dy, c.len);
-    c.labels[r0] = startLabel;
-    bool crossing = false;
-    for (int k = c.resume; k <= c.contours && !crossing; ++k) {
-      if (!c.flag[k]) continue;
-      if (discoCrossings(c, k, bx0, by0, bx1, by1) > 0) {
-        crossing = true;
-        c.resume = k;
-      }
-    }
-    if (!crossing) {
-      c.x[r0] = s.x, c.y[r0] = s.y;
-      c.x[r1] = f.x, c.y[r1] = f.y;
-      return 0;
-    }
+    const int r = bridgeAttempt(c, s, f, ux, uy, e, method, options);
+    if (r <= 0) return r;
     e -= 0.1f * e0;
     if (e <= 1e-4f * e0) break;
   }
   c.run = 0;
-  return chord(13, 13);
+  return chord(KXB_ANCHOR, KXB_ANCHOR);
 }
 
 namespace {
@@ -383,7 +400,7 @@ int discocopyaround(DiscoContext& c, const DiscoAnchor& a, int stop, int directi
 int discoRunOut(DiscoContext& c, bool startLabel) {
   const int r0 = discoRunFirst(c), r1 = discoRunLast(c);
   for (int r = r0; r <= r1; ++r)
-    if (discoaddout(c, r, r == r0 && startLabel ? int16_t(12) : int16_t(0)) != 0) return -3;
+    if (discoaddout(c, r, r == r0 && startLabel ? int16_t(KXB_START) : int16_t(0)) != 0) return -3;
   return 0;
 }
 
@@ -429,7 +446,7 @@ int discocut(DiscoContext& c, const DiscoAnchor& a, const DiscoAnchor& b, bool s
     if (discocopyaround(c, a, a.at, 1) != 0) return -3;
     if (c.out_count + 1 >= c.capacity) return -3;
     ++c.out_count;
-    c.out_labels[c.out_count] = 13;
+    c.out_labels[c.out_count] = KXB_ANCHOR;
     c.out_x[c.out_count] = c.out_x[firstOut];
     c.out_y[c.out_count] = c.out_y[firstOut];
   }
@@ -443,7 +460,7 @@ int discoTidy(DiscoContext& c, int first, int last) {
   int i = first + 1;
   while (i <= last && last - first > 3) {
     const int prev = i - 1, next = i == last ? first + 1 : i + 1;
-    const bool curved = c.out_labels[prev] == 14 || c.out_labels[i] == 14 || c.out_labels[next] == 14;
+    const bool curved = c.out_labels[prev] == KXB_CONTROL || c.out_labels[i] == KXB_CONTROL || c.out_labels[next] == KXB_CONTROL;
     double ax = double(c.out_x[i]) - c.out_x[prev], ay = double(c.out_y[i]) - c.out_y[prev];
     double bx = double(c.out_x[next]) - c.out_x[i], by = double(c.out_y[next]) - c.out_y[i];
     double cr = ax * by - ay * bx;
@@ -465,7 +482,7 @@ int discoTidy(DiscoContext& c, int first, int last) {
     if (closing) {
       c.out_x[first] = c.out_x[last];
       c.out_y[first] = c.out_y[last];
-      c.out_labels[last] = c.out_labels[last] == 12 ? int16_t(13) : c.out_labels[last];
+      c.out_labels[last] = c.out_labels[last] == KXB_START ? int16_t(KXB_ANCHOR) : c.out_labels[last];
       break;
     }
   }
@@ -566,7 +583,7 @@ void discosub_(int capacity, const int32_t* lasts, const int32_t* orientation, c
   // Tidy each new contour, then append the untouched ones in input order.
   for (int f = 1; f <= c.out_count;) {
     int l = f;
-    while (l < c.out_count && c.out_labels[l + 1] != 12) ++l;
+    while (l < c.out_count && c.out_labels[l + 1] != KXB_START) ++l;
     l = discoTidy(c, f, l);
     f = l + 1;
   }
@@ -597,6 +614,79 @@ DiscoBlock<T> discoAlloc(int64_t n) {
   return DiscoBlock<T>(static_cast<T*>(vyrmalloc(int32_t(n * int64_t(sizeof(T))))));
 }
 
+// The working blocks of one preparation: tangents, the contour table and
+// the IK outline in, out and copied.
+struct DiscoWork {
+  DiscoBlock<float> tan[6];
+  DiscoBlock<int32_t> ends, dirs, flags;
+  DiscoBlock<float> xmin, xmax, ymin, ymax;
+  DiscoBlock<int16_t> il, ol, cl;
+  DiscoBlock<float> ix, iy, ox, oy, cx, cy;
+  DiscoBlock<int16_t> ikdir;
+
+  explicit DiscoWork(int64_t cap)
+      : ends(discoAlloc<int32_t>(kDiscoContours)), dirs(discoAlloc<int32_t>(kDiscoContours)),
+        flags(discoAlloc<int32_t>(kDiscoContours)), xmin(discoAlloc<float>(kDiscoContours)),
+        xmax(discoAlloc<float>(kDiscoContours)), ymin(discoAlloc<float>(kDiscoContours)),
+        ymax(discoAlloc<float>(kDiscoContours)), il(discoAlloc<int16_t>(cap)), ol(discoAlloc<int16_t>(cap)),
+        cl(discoAlloc<int16_t>(cap)), ix(discoAlloc<float>(cap)), iy(discoAlloc<float>(cap)),
+        ox(discoAlloc<float>(cap)), oy(discoAlloc<float>(cap)), cx(discoAlloc<float>(cap)), cy(discoAlloc<float>(cap)),
+        ikdir(discoAlloc<int16_t>(kDiscoDirectory)) {
+    for (auto& b : tan) b = discoAlloc<float>(cap);
+  }
+  bool ok() const {
+    bool all = ends && dirs && flags && xmin && xmax && ymin && ymax && il && ol && cl && ix && iy && ox && oy && cx &&
+               cy && ikdir;
+    for (auto& b : tan) all = all && b;
+    return all;
+  }
+};
+
+// The anchors of the cubic outline in the IK outline of n points, by exact
+// coordinates; the last match wins. 0 for one not found.
+void discoAnchors(const DiscoWork& w, int n, const float* x, const float* y, int count, int anchor1, int anchor2,
+                  int& ik1, int& ik2) {
+  ik1 = ik2 = 0;
+  for (int i = 0; i < n; ++i) {
+    if (anchor1 >= 1 && anchor1 <= count && w.ix[size_t(i)] == x[anchor1 - 1] && w.iy[size_t(i)] == y[anchor1 - 1])
+      ik1 = i + 1;
+    if (anchor2 >= 1 && anchor2 <= count && w.ix[size_t(i)] == x[anchor2 - 1] && w.iy[size_t(i)] == y[anchor2 - 1])
+      ik2 = i + 1;
+  }
+}
+
+// The contour table of the IK outline: ends, directions, boxes, flags and
+// the spline tangents. False when there are too many contours.
+bool discoContourTable(DiscoWork& w, int n, int64_t cap, int& nc) {
+  nc = 0;
+  for (int i = 1; i < n; ++i) {
+    if (w.il[size_t(i)] != KXB_START) continue;
+    if (nc >= kDiscoContours) return false;
+    w.ends[size_t(nc++)] = i;
+  }
+  if (nc >= kDiscoContours) return false;
+  w.ends[size_t(nc++)] = n;
+  IkArray<const int16_t> L(w.il.get(), cap);
+  IkArray<const float> X(w.ix.get(), cap), Y(w.iy.get(), cap);
+  for (int k = 0; k < nc; ++k) {
+    const int f = k == 0 ? 1 : w.ends[size_t(k - 1)] + 1, l = w.ends[size_t(k)];
+    float o = 0;
+    int s2 = 0;
+    contour_orientation_(L, X, Y, f, l, o, s2);
+    w.dirs[size_t(k)] = int32_t(ik_round(o));
+    const int m = l - f + 1;
+    coord_minmax_(IkArray<const int16_t>(w.il.get() + f - 1, m), IkArray<const float>(w.ix.get() + f - 1, m), m,
+                  w.xmin[size_t(k)], w.xmax[size_t(k)]);
+    coord_minmax_(IkArray<const int16_t>(w.il.get() + f - 1, m), IkArray<const float>(w.iy.get() + f - 1, m), m,
+                  w.ymin[size_t(k)], w.ymax[size_t(k)]);
+    w.flags[size_t(k)] = 1;
+    contour_spline_tangents_(f, l, L, X, Y, IkArray<float>(w.tan[0].get(), cap), IkArray<float>(w.tan[1].get(), cap),
+                             IkArray<float>(w.tan[2].get(), cap), IkArray<float>(w.tan[3].get(), cap),
+                             IkArray<float>(w.tan[4].get(), cap), IkArray<float>(w.tan[5].get(), cap));
+  }
+  return true;
+}
+
 }  // namespace
 
 void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* labels, float* x, float* y, int& count,
@@ -604,30 +694,14 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
                      int& failed) {
   (void)contours;
   failed = 0;
-  if (capacity < 2 || count < 1 || count > capacity) {
+  auto noMemory = [&] {
     std::printf("discosubprepare: not enough memory.\n");
     failed = 1;
-    return;
-  }
+  };
+  if (capacity < 2 || count < 1 || count > capacity) return noMemory();
   const int64_t cap = capacity;
-  DiscoBlock<float> tan[6];
-  for (auto& t : tan) t = discoAlloc<float>(cap);
-  DiscoBlock<int32_t> ends = discoAlloc<int32_t>(kDiscoContours), dirs = discoAlloc<int32_t>(kDiscoContours),
-                      flags = discoAlloc<int32_t>(kDiscoContours);
-  DiscoBlock<float> xmin = discoAlloc<float>(kDiscoContours), xmax = discoAlloc<float>(kDiscoContours),
-                    ymin = discoAlloc<float>(kDiscoContours), ymax = discoAlloc<float>(kDiscoContours);
-  DiscoBlock<int16_t> il = discoAlloc<int16_t>(cap), ol = discoAlloc<int16_t>(cap), cl = discoAlloc<int16_t>(cap);
-  DiscoBlock<float> ix = discoAlloc<float>(cap), iy = discoAlloc<float>(cap), ox = discoAlloc<float>(cap),
-                    oy = discoAlloc<float>(cap), cx = discoAlloc<float>(cap), cy = discoAlloc<float>(cap);
-  DiscoBlock<int16_t> ikdir = discoAlloc<int16_t>(kDiscoDirectory);
-  bool ok = ends && dirs && flags && xmin && xmax && ymin && ymax && il && ol && cl && ix && iy && ox && oy && cx &&
-            cy && ikdir;
-  for (auto& t : tan) ok = ok && t;
-  if (!ok || !dir_work || dir_size < 8) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
+  DiscoWork w(cap);
+  if (!w.ok() || !dir_work || dir_size < 8) return noMemory();
   auto fail = [&](const char* format, int st) {
     std::printf(format, st);
     failed = 1;
@@ -638,92 +712,49 @@ void discosubprepare(int capacity, int16_t* dir_work, int dir_size, int16_t* lab
   fkhik_(IkArray<const int16_t>(labels, count), IkArray<const float>(x, count), IkArray<const float>(y, count), count,
          sdir, dir_size, st);
   if (st != 0) return fail("discosubprepare: bad status betoiknostpcor_ %d\n", st);
-  std::copy(labels, labels + count, cl.get());
-  std::copy(x, x + count, cx.get());
-  std::copy(y, y + count, cy.get());
+  std::copy(labels, labels + count, w.cl.get());
+  std::copy(x, x + count, w.cx.get());
+  std::copy(y, y + count, w.cy.get());
   int n = 0;
-  betoiknostpcor_(IkArray<const int16_t>(dir_work, dir_size), 1.0f, IkArray<int16_t>(cl.get(), cap),
-                  IkArray<float>(cx.get(), cap), IkArray<float>(cy.get(), cap), IkArray<int16_t>(il.get(), cap),
-                  IkArray<float>(ix.get(), cap), IkArray<float>(iy.get(), cap), capacity, n, st);
+  betoiknostpcor_(IkArray<const int16_t>(dir_work, dir_size), 1.0f, IkArray<int16_t>(w.cl.get(), cap),
+                  IkArray<float>(w.cx.get(), cap), IkArray<float>(w.cy.get(), cap), IkArray<int16_t>(w.il.get(), cap),
+                  IkArray<float>(w.ix.get(), cap), IkArray<float>(w.iy.get(), cap), capacity, n, st);
   if (st != 0) return fail("discosubprepare: bad status betoiknostpcor_ %d\n", st);
-  if (n < 1 || n >= capacity) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
-  // The anchors by exact coordinates; the last match wins.
+  if (n < 1 || n >= capacity) return noMemory();
   int ik1 = 0, ik2 = 0;
-  for (int i = 0; i < n; ++i) {
-    if (anchor1 >= 1 && anchor1 <= count && ix[size_t(i)] == x[anchor1 - 1] && iy[size_t(i)] == y[anchor1 - 1])
-      ik1 = i + 1;
-    if (anchor2 >= 1 && anchor2 <= count && ix[size_t(i)] == x[anchor2 - 1] && iy[size_t(i)] == y[anchor2 - 1])
-      ik2 = i + 1;
-  }
+  discoAnchors(w, n, x, y, count, anchor1, anchor2, ik1, ik2);
   if (!ik1 || !ik2) {
     std::printf("cannot find digs in ik format !\n");
     failed = 1;
     return;
   }
-  // The contour table.
   int nc = 0;
-  for (int i = 1; i < n; ++i) {
-    if (il[size_t(i)] != 12) continue;
-    if (nc >= kDiscoContours) {
-      std::printf("discosubprepare: not enough memory.\n");
-      failed = 1;
-      return;
-    }
-    ends[size_t(nc++)] = i;
-  }
-  if (nc >= kDiscoContours) {
-    std::printf("discosubprepare: not enough memory.\n");
-    failed = 1;
-    return;
-  }
-  ends[size_t(nc++)] = n;
-  IkArray<const int16_t> L(il.get(), cap);
-  IkArray<const float> X(ix.get(), cap), Y(iy.get(), cap);
-  for (int k = 0; k < nc; ++k) {
-    const int f = k == 0 ? 1 : ends[size_t(k - 1)] + 1, l = ends[size_t(k)];
-    float o = 0;
-    int s2 = 0;
-    contour_orientation_(L, X, Y, f, l, o, s2);
-    dirs[size_t(k)] = int32_t(ik_round(o));
-    const int m = l - f + 1;
-    coord_minmax_(IkArray<const int16_t>(il.get() + f - 1, m), IkArray<const float>(ix.get() + f - 1, m), m,
-                  xmin[size_t(k)], xmax[size_t(k)]);
-    coord_minmax_(IkArray<const int16_t>(il.get() + f - 1, m), IkArray<const float>(iy.get() + f - 1, m), m,
-                  ymin[size_t(k)], ymax[size_t(k)]);
-    flags[size_t(k)] = 1;
-    contour_spline_tangents_(f, l, L, X, Y, IkArray<float>(tan[0].get(), cap), IkArray<float>(tan[1].get(), cap),
-                             IkArray<float>(tan[2].get(), cap), IkArray<float>(tan[3].get(), cap),
-                             IkArray<float>(tan[4].get(), cap), IkArray<float>(tan[5].get(), cap));
-  }
+  if (!discoContourTable(w, n, cap, nc)) return noMemory();
   float* t6[6];
-  for (int i = 0; i < 6; ++i) t6[i] = tan[i].get();
+  for (int i = 0; i < 6; ++i) t6[i] = w.tan[i].get();
   int outn = n;
-  discosub_(capacity, ends.get(), dirs.get(), flags.get(), ymin.get(), ymax.get(), xmin.get(), xmax.get(), il.get(),
-            ol.get(), ix.get(), ox.get(), iy.get(), oy.get(), t6, outn, nc, option, overlap, ik1, ik2, contour1,
-            contour2, st);
+  discosub_(capacity, w.ends.get(), w.dirs.get(), w.flags.get(), w.ymin.get(), w.ymax.get(), w.xmin.get(),
+            w.xmax.get(), w.il.get(), w.ol.get(), w.ix.get(), w.ox.get(), w.iy.get(), w.oy.get(), t6, outn, nc, option,
+            overlap, ik1, ik2, contour1, contour2, st);
   if (st != 0) return fail("discosubprepare: bad status discosub_ %d\n", st);
-  fkhik_(IkArray<const int16_t>(ol.get(), cap), IkArray<const float>(ox.get(), cap),
-         IkArray<const float>(oy.get(), cap), outn, IkArray<int16_t>(ikdir.get(), kDiscoDirectory), kDiscoDirectory,
-         st);
+  fkhik_(IkArray<const int16_t>(w.ol.get(), cap), IkArray<const float>(w.ox.get(), cap),
+         IkArray<const float>(w.oy.get(), cap), outn, IkArray<int16_t>(w.ikdir.get(), kDiscoDirectory),
+         kDiscoDirectory, st);
   if (st != 0) return fail("discosubprepare: bad status fkhik_ %d\n", st);
   int onum = 0;
-  std::copy(labels, labels + count, cl.get());
-  backtobe_(outn, IkArray<const int16_t>(ikdir.get(), kDiscoDirectory), IkArray<int16_t>(ol.get(), cap),
-            IkArray<const float>(ox.get(), cap), IkArray<const float>(oy.get(), cap),
-            IkArray<const int16_t>(dir_work, dir_size), IkArray<const int16_t>(cl.get(), cap),
-            IkArray<const float>(x, count), IkArray<const float>(y, count), count, IkArray<int16_t>(il.get(), cap),
-            IkArray<float>(ix.get(), cap), IkArray<float>(iy.get(), cap), capacity, onum,
-            IkArray<float>(tan[0].get(), cap), IkArray<float>(tan[1].get(), cap), IkArray<float>(tan[2].get(), cap),
-            IkArray<float>(tan[3].get(), cap), IkArray<float>(tan[4].get(), cap), IkArray<float>(tan[5].get(), cap),
-            10.0f, st);
+  std::copy(labels, labels + count, w.cl.get());
+  backtobe_(outn, IkArray<const int16_t>(w.ikdir.get(), kDiscoDirectory), IkArray<int16_t>(w.ol.get(), cap),
+            IkArray<const float>(w.ox.get(), cap), IkArray<const float>(w.oy.get(), cap),
+            IkArray<const int16_t>(dir_work, dir_size), IkArray<const int16_t>(w.cl.get(), cap),
+            IkArray<const float>(x, count), IkArray<const float>(y, count), count, IkArray<int16_t>(w.il.get(), cap),
+            IkArray<float>(w.ix.get(), cap), IkArray<float>(w.iy.get(), cap), capacity, onum,
+            IkArray<float>(w.tan[0].get(), cap), IkArray<float>(w.tan[1].get(), cap),
+            IkArray<float>(w.tan[2].get(), cap), IkArray<float>(w.tan[3].get(), cap),
+            IkArray<float>(w.tan[4].get(), cap), IkArray<float>(w.tan[5].get(), cap), 10.0f, st);
   if (st != 0) return fail("discosubprepare: bad status backtobe_ %d\n", st);
-  if (onum < 1 || onum > capacity) return fail("discosubprepare: bad status backtobe_ %d\n", 17);
-  std::copy(il.get(), il.get() + onum, labels);
-  std::copy(ix.get(), ix.get() + onum, x);
-  std::copy(iy.get(), iy.get() + onum, y);
+  if (onum < 1 || onum > capacity) return fail("discosubprepare: bad status backtobe_ %d\n", IK_NO_ROOM);
+  std::copy(w.il.get(), w.il.get() + onum, labels);
+  std::copy(w.ix.get(), w.ix.get() + onum, x);
+  std::copy(w.iy.get(), w.iy.get() + onum, y);
   count = onum;
 }

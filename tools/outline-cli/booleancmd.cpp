@@ -78,7 +78,7 @@ bool parseRings(const std::string& text, IkOutline& out) {
     }
     if (xs.size() >= 3) {
       for (size_t k = 0; k < xs.size(); ++k) {
-        out.l.push_back(k == 0 ? 12 : 13);
+        out.l.push_back(k == 0 ? KXB_START : KXB_ANCHOR);
         out.x.push_back(xs[k]);
         out.y.push_back(ys[k]);
       }
@@ -227,7 +227,7 @@ int booleanMain(int argc, char** argv) {
   bool firstRing = true;
   for (int i = 0; i < n;) {
     int last = i;
-    while (last + 1 < n && l[size_t(last + 1)] != 12) ++last;
+    while (last + 1 < n && l[size_t(last + 1)] != KXB_START) ++last;
     std::printf("%s[", firstRing ? "" : ",");
     firstRing = false;
     for (int k = i; k < last; ++k)

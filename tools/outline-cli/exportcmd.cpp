@@ -47,11 +47,11 @@ int exportMain(int argc, char** argv) {
                                      family.empty() ? nullptr : family.c_str(), name.empty() ? nullptr : name.c_str(),
                                      rest[2])
                     : kxb_export_eps(b.get(), "outline-cli", family.c_str(), rest[2]);
-  if (s && s != 102) {
+  if (s && s != KXB_EXPORT_STRAY_CONTROL) {
     std::fprintf(stderr, "outline-cli: export failed with code %d\n", s);
     return 1;
   }
-  if (s == 102) std::fprintf(stderr, "outline-cli: a stray control point was written as a line end\n");
+  if (s == KXB_EXPORT_STRAY_CONTROL) std::fprintf(stderr, "outline-cli: a stray control point was written as a line end\n");
   return 0;
 }
 
@@ -77,5 +77,5 @@ int importSvgMain(int argc, char** argv) {
   for (int32_t i = 0; i < b->point_count; ++i) std::printf("%d %g %g\n", b->labels[i], b->x[i], b->y[i]);
   kxb_delete(&b);
   // Left-out elements (user 101) still give an outline.
-  return status == 0 || user == 101 ? 0 : 1;
+  return status == 0 || user == KXB_SVG_LEFT_OUT ? 0 : 1;
 }
