@@ -275,6 +275,225 @@ TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveExactlyOneChange) {
   }
 }
 
+TEST_F(GlyphViewer, BoundEditorsWriteTheFontAndNameItsOutlines) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.setCharInfo(36);
+  viewer.m_advw_edit->setText(QStringLiteral("1234"));
+  emit viewer.m_advw_edit->editingFinished();
+  const std::string saved = f.saveAs("advance.ttf");
+  const std::vector<std::string> hmtx = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(f['hmtx'][f.getGlyphOrder()[36]][0])\n",
+      {saved});
+  EXPECT_EQ(hmtx, std::vector<std::string>{"1234"});
+
+  Doc cff(quilltest::requireFont("LinLibertine_R.otf"), 1);
+  const std::vector<std::string> name = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1]).getGlyphOrder()[36])\n", {cff.path});
+  viewer.setOTF(cff.doc.get(), 0);
+  viewer.setCharInfo(36);
+  const std::vector<QString> labels = {viewer.m_xmin_label->text(), viewer.m_ymin_label->text(),
+                                       viewer.m_xmax_label->text(), viewer.m_ymax_label->text(),
+                                       viewer.m_psname_label->text()};
+  EXPECT_EQ(labels, (std::vector<QString>{"left:", "bottom:", "right:", "top:", "'CFF ' id:"}));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(viewer.m_psname_edit->text().toStdString(), name[0]);
+}
+
+TEST_F(GlyphViewer, ViewOptionsComeFromAFontViewer) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  OTFFontDisplay fonts;
+  fonts.setOTF(f.doc.get(), 0);
+  fonts.m_image_checkbox->setChecked(false);
+  fonts.m_outline_checkbox->setChecked(true);
+  fonts.m_points_checkbox->setChecked(true);
+  fonts.m_win_checkbox->setChecked(true);
+  fonts.m_code_combo->setCurrentIndex(2);
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.copyViewOptions(nullptr);
+  EXPECT_TRUE(viewer.m_image_checkbox->isChecked());
+  viewer.copyViewOptions(&fonts);
+  EXPECT_FALSE(viewer.m_image_checkbox->isChecked());
+  EXPECT_TRUE(viewer.m_outline_checkbox->isChecked());
+  EXPECT_TRUE(viewer.m_points_checkbox->isChecked());
+  EXPECT_TRUE(viewer.m_win_checkbox->isChecked());
+  EXPECT_TRUE(viewer.m_fontbox_checkbox->isChecked());
+  EXPECT_FALSE(viewer.m_typo_checkbox->isChecked());
+  EXPECT_EQ(viewer.m_code_combo->currentIndex(), 2);
+  EXPECT_TRUE(viewer.encodingMode());
+  // The glyph display follows the check boxes.
+  const uint flags = viewer.m_CharScroll->showFlags();
+  EXPECT_EQ(flags & 0x7u, 0x6u);
+  EXPECT_TRUE(flags & 0x3000u);
+  fonts.m_code_combo->setCurrentIndex(0);
+  viewer.copyViewOptions(&fonts);
+  EXPECT_FALSE(viewer.encodingMode());
+}
+
+TEST_F(GlyphViewer, FaultsOfTheRowsAndEditsChangeNothing) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"), 1);
+  const int unicode = entryOf(f.path, 3, 1);
+  Messages messages;
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.m_code_combo->setCurrentIndex(unicode);
+  viewer.setCharInfo(36);
+  ASSERT_TRUE(viewer.encodingMode());
+  const int rows = viewer.rowCount();
+  ASSERT_GT(rows, 0);
+  // Rows outside the copy are no request.
+  for (int row : {-1, rows, rows + 100}) {
+    viewer.setCodeIndex(row);
+    EXPECT_EQ(viewer.currentGid(), 36u) << row;
+  }
+  // A read-only font: the pending removal changes nothing.
+  EXPECT_EQ(viewer.pendingTask(), 1);
+  viewer.editMapping();
+  EXPECT_EQ(viewer.rowCount(), rows);
+  EXPECT_FALSE(f.doc->isChanged());
+  EXPECT_EQ(messages.text().find("[ERROR]"), std::string::npos) << messages.text();
+}
+
+TEST_F(GlyphViewer, FormatZeroAndGlyphZeroPendingEdits) {
+  Doc base(quilltest::requireFont("DejaVuSans.ttf"));
+  const std::string fixture = base.dir.file("fixture.ttf");
+  // A format-0 subtable first, then a format-4 one.
+  pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "from fontTools.ttLib.tables._c_m_a_p import cmap_format_0, cmap_format_4\n"
+      "f = TTFont(sys.argv[1])\norder = f.getGlyphOrder()\n"
+      "z = cmap_format_0(0)\nz.platformID, z.platEncID, z.language = 1, 1, 0\n"
+      "z.cmap = {c: order[c] for c in range(32, 127)}\n"
+      "u = cmap_format_4(4)\nu.platformID, u.platEncID, u.language = 3, 1, 0\n"
+      "u.cmap = {0x41: order[36], 0x42: order[37]}\n"
+      "f['cmap'].tables = [z, u]\nf.save(sys.argv[2])\n",
+      {base.path, fixture});
+  Doc f(fixture, 3, "edited.ttf");
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  std::vector<std::string> before = pythonLines(kMappings, {f.path});
+  ASSERT_EQ(before.size(), 2u);
+  const struct {
+    const char* name;
+    int entry;
+    int gid;
+    const char* typed;
+    int task;
+    int editGid;
+    std::vector<std::string> change;
+  } cases[] = {
+      // Format 0: the glyph's own code is set to glyph 0.
+      // (fontTools lists no code on glyph 0.)
+      {"byte own", 1, 65, "0x41", 4, 0, {"0-41:65"}},
+      // A code on glyph 0 gets the glyph on show.
+      {"byte to glyph", 1, 70, "0x41", 5, 70, {"0+41:70"}},
+      // A glyph above 255 has no byte GID.
+      {"byte big", 1, 300, "0x42", 0, 300, {}},
+      // Format 4 (the font as saved keeps no code on glyph 0): an absent
+      // code is added for the glyph on show.
+      {"word absent code", 2, 40, "0xE000", 3, 40, {"1+e000:40"}},
+      // An absent code on glyph 0: nothing to do.
+      {"word absent", 2, 0, "0xE001", 0, 0, {}},
+      // An absent code for another glyph: added, in code order.
+      {"word add", 2, 38, "0x43", 3, 38, {"1+43:38"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer.m_code_combo->setCurrentIndex(0);
+    viewer.m_code_combo->setCurrentIndex(c.entry);
+    viewer.setCharInfo(c.gid);
+    viewer.m_code_edit->setText(QString::fromLatin1(c.typed));
+    viewer.updateMappingTask();
+    EXPECT_EQ(viewer.pendingTask(), c.task);
+    EXPECT_EQ(viewer.pendingGid(), c.editGid);
+    if (c.task) viewer.editMapping();
+    const std::string saved = f.saveAs(("zero" + std::to_string(n++) + ".ttf").c_str());
+    const std::vector<std::string> after = pythonLines(kMappings, {saved});
+    EXPECT_EQ(diff(before, after), c.change);
+    before = after;
+  }
+  // Task 0 is no edit: said, and nothing changes.
+  Messages messages;
+  viewer.m_code_combo->setCurrentIndex(2);
+  viewer.setCharInfo(0);
+  viewer.m_code_edit->setText(QStringLiteral("0xE001"));
+  viewer.updateMappingTask();
+  ASSERT_EQ(viewer.pendingTask(), 0);
+  viewer.editMapping();
+  EXPECT_NE(messages.text().find("[ERROR] Unknown edit 'cmap' task number 0.\n"), std::string::npos)
+      << messages.text();
+}
+
+TEST_F(GlyphViewer, TheFileWatchReloadsOnlyItsOwnSubtable) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  const int unicode = entryOf(f.path, 3, 1);
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.m_code_combo->setCurrentIndex(unicode);
+  viewer.setCharInfo(36);
+  const int row = viewer.cmapRow();
+  ASSERT_EQ(row, unicode - 1);
+  // A mark in the copy tells a reload.
+  const uint16_t first = viewer.rows()[0].gid;
+  const_cast<CmapMapping*>(viewer.rows())[0].gid = 0xFFFF;
+  // Another subtable's code list: the copy stays.
+  viewer.watchFormat(QStringLiteral("/OTF/cmap/List#%1/GlyphMapping#4/GID").arg(row + 1).toLatin1().constData());
+  EXPECT_EQ(viewer.rows()[0].gid, 0xFFFF);
+  // Its own: a new copy.
+  viewer.watchFormat(QStringLiteral("/OTF/cmap/List#%1/GlyphMapping#4/GID").arg(row).toLatin1().constData());
+  EXPECT_EQ(viewer.rows()[0].gid, first);
+  EXPECT_TRUE(viewer.encodingMode());
+  // A path of the glyph's metrics leaves the mode and the glyph alone.
+  viewer.watchFormat("/OTF/hmtx/List#36/advanceWidth");
+  EXPECT_TRUE(viewer.encodingMode());
+  EXPECT_EQ(viewer.currentGid(), 36u);
+  // The file's own reports reach the viewer: the code panel's edit of the
+  // glyph's code reloads the copy.
+  const std::string path = QStringLiteral("/OTF/cmap/List#%1/GlyphMapping").arg(row).toStdString();
+  const int r = SfntCmapFindCode(0x41, viewer.rowCount(), viewer.rows());
+  ASSERT_GE(r, 0);
+  f.doc->setValueInt(QVYRff::indexedPath(path.c_str(), uint(r), "GID").constData(), 37, true);
+  ASSERT_TRUE(viewer.encodingMode());
+  EXPECT_EQ(viewer.rows()[SfntCmapFindCode(0x41, viewer.rowCount(), viewer.rows())].gid, 37);
+}
+
+TEST_F(GlyphViewer, CjkVariationSequencesAndTheCidEntry) {
+  Doc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 3);
+  // fontTools' first non-default variation sequence of font 0.
+  const std::vector<std::string> uvs = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=0, lazy=True)\n"
+      "i, t = [(i, t) for i, t in enumerate(f['cmap'].tables) if t.format == 14][0]\n"
+      "v, c, g = [(v, c, g) for v in sorted(t.uvsDict) for c, g in t.uvsDict[v] if g][0]\n"
+      "print(i)\nprint('%X %X %d' % (c, v, f.getGlyphID(g)))\n",
+      {f.path});
+  ASSERT_EQ(uvs.size(), 2u);
+  std::istringstream in(uvs[1]);
+  std::string code, selector;
+  int gid = -1;
+  in >> code >> selector >> gid;
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  // Entries: glyph index, CID, then the subtables.
+  viewer.m_code_combo->setCurrentIndex(std::stoi(uvs[0]) + 2);
+  EXPECT_FALSE(viewer.m_varsel_edit->isHidden());
+  viewer.m_varsel_edit->setText(QString::fromStdString(selector));
+  type(viewer.m_code_edit, QString::fromStdString(code));
+  EXPECT_EQ(int(viewer.currentGid()), gid);
+  // The CID entry edits nothing; the first 'cmap' entry is cmap row 0.
+  viewer.m_code_combo->setCurrentIndex(1);
+  EXPECT_TRUE(viewer.m_varsel_edit->isHidden());
+  EXPECT_EQ(viewer.cmapRow(), -1);
+  viewer.setCharInfo(100);
+  viewer.editMapping();
+  EXPECT_FALSE(f.doc->isChanged());
+  viewer.m_code_combo->setCurrentIndex(2);
+  EXPECT_EQ(viewer.cmapRow(), 0);
+}
+
 }  // namespace
 
 }  // namespace glyfdisplay_test
