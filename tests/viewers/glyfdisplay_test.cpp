@@ -176,6 +176,7 @@ TEST_F(GlyphViewer, DefaultsLabelsAndTheCodeEntryOfBothModes) {
   // The 3/1 subtable: codes read as decimal first, then hexadecimal.
   const int unicode = entryOf(f.path, 3, 1);
   const int mac = entryOf(f.path, 1, 0);
+  const int full = entryOf(f.path, 3, 10);
   viewer.m_code_combo->setCurrentIndex(unicode);
   ASSERT_TRUE(viewer.encodingMode());
   EXPECT_TRUE(viewer.m_varsel_edit->isHidden());
@@ -186,7 +187,8 @@ TEST_F(GlyphViewer, DefaultsLabelsAndTheCodeEntryOfBothModes) {
   } cases[] = {
       {unicode, "65", "41"}, {unicode, "41", "29"}, {unicode, "0x41", "41"},
       {unicode, "4A", "4a"}, {unicode, "0xFDD0", "fdd0"},  // not in the font: glyph 0
-      {mac, "65", "41"},     {mac, "0xC9", "c9"},
+      {mac, "65", "41"},     {mac, "0xC9", "c9"},           {full, "0x10300", "10300"},
+      {full, "0x1F600", "1f600"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -492,6 +494,57 @@ TEST_F(GlyphViewer, CjkVariationSequencesAndTheCidEntry) {
   EXPECT_FALSE(f.doc->isChanged());
   viewer.m_code_combo->setCurrentIndex(2);
   EXPECT_EQ(viewer.cmapRow(), 0);
+}
+
+// A prompt that accepts the print dialog and points its printer at a PDF.
+struct PdfPrompt : quilltest::ScriptedPrompt {
+  explicit PdfPrompt(const QString& file) {
+    dialogResult = QDialog::Accepted;
+    onDialog = [=](QDialog* dialog) {
+      if (auto* print = qobject_cast<QPrintDialog*>(dialog)) {
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(file);
+      }
+    };
+  }
+};
+
+std::string pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput().toStdString();
+}
+
+TEST_F(GlyphViewer, ThePrintShowsTheCodeOfTheRowOnlyForItsGlyph) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"), 1);
+  const int unicode = entryOf(f.path, 3, 1);
+  quilltest::TempDir out;
+  OTFGlyfDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.m_code_combo->setCurrentIndex(unicode);
+  type(viewer.m_code_edit, QStringLiteral("0x41"));
+  ASSERT_EQ(viewer.currentGid(), 36u);
+  EXPECT_EQ(viewer.mappedCode(), 0x41u);
+  const QString own = QString::fromStdString(out.file("own.pdf"));
+  {
+    PdfPrompt prompt(own);
+    QTest::mouseClick(viewer.m_button_print, Qt::LeftButton);
+  }
+  const std::string text = pdfText(own);
+  EXPECT_NE(text.find("0x0041"), std::string::npos) << text;
+  // The scroll bar on the row of another glyph: no code.
+  viewer.m_CharScroll->setCharInfo(37);
+  EXPECT_EQ(viewer.mappedCode(), QVYRff::noindex);
+  EXPECT_EQ(viewer.mappedVarsel(), QVYRff::noindex);
+  const QString other = QString::fromStdString(out.file("other.pdf"));
+  {
+    PdfPrompt prompt(other);
+    viewer.print();
+  }
+  const std::string none = pdfText(other);
+  EXPECT_FALSE(none.empty());
+  EXPECT_EQ(none.find("0x0041"), std::string::npos) << none;
 }
 
 }  // namespace
