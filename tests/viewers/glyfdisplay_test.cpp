@@ -72,13 +72,29 @@ std::vector<std::string> pythonLines(const std::string& script, const std::vecto
 // Every subtable's mappings as fontTools reads them, one line per subtable
 // of "code:gid" items.
 const char* kMappings =
-    "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
-    "for t in f['cmap'].tables:\n"
+    "import sys\nfrom fontTools.ttLib import TTFont\n"
+    "for p in sys.argv[1:]:\n"
+    "  f = TTFont(p)\n"
+    "  for t in f['cmap'].tables:\n"
     "    if t.format == 14:\n"
     "        print(' '.join('%x/%x:%s' % (c, v, f.getGlyphID(g) if g else 'd') for v in sorted(t.uvsDict) "
     "for c, g in t.uvsDict[v]))\n"
     "    else:\n"
-    "        print(' '.join('%x:%d' % (c, f.getGlyphID(g)) for c, g in sorted(t.cmap.items())))\n";
+    "        print(' '.join('%x:%d' % (c, f.getGlyphID(g)) for c, g in sorted(t.cmap.items())))\n"
+    "  print('==')\n";
+
+// The dumps of several files read in one run, one per file.
+std::vector<std::vector<std::string>> dumps(const std::vector<std::string>& paths) {
+  std::vector<std::vector<std::string>> out(1);
+  for (const std::string& line : pythonLines(kMappings, paths)) {
+    if (line == "==")
+      out.emplace_back();
+    else
+      out.back().push_back(line);
+  }
+  out.pop_back();
+  return out;
+}
 
 std::vector<std::string> diff(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   std::vector<std::string> out;
@@ -133,7 +149,7 @@ class GlyphViewer : public ::testing::Test {
 
 TEST_F(GlyphViewer, DefaultsLabelsAndTheCodeEntryOfBothModes) {
   Doc f(quilltest::requireFont("DejaVuSans.ttf"));
-  const std::vector<std::string> dump = pythonLines(kMappings, {f.path});
+  const std::vector<std::string> dump = dumps({f.path}).at(0);
   const std::vector<std::string> facts = pythonLines(
       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
       "print(len(f.getGlyphOrder()))\nprint(f.getGlyphOrder()[36])\n",
@@ -232,7 +248,7 @@ TEST_F(GlyphViewer, TheComboRefillEndsInTheModeOfItsCurrentEntry) {
   EXPECT_FALSE(viewer.encodingMode());
 }
 
-TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveExactlyOneChange) {
+TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveAsFontToolsReadsThem) {
   Doc f(quilltest::requireFont("DejaVuSans.ttf"));
   const int unicode = entryOf(f.path, 3, 1);
   const size_t t = size_t(unicode - 1);
@@ -240,7 +256,7 @@ TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveExactlyOneChange) {
   viewer.setOTF(f.doc.get(), 0);
   viewer.m_code_combo->setCurrentIndex(unicode);
   ASSERT_EQ(viewer.cmapRow(), unicode - 1);
-  std::vector<std::string> before = pythonLines(kMappings, {f.path});
+  std::vector<std::string> before = dumps({f.path}).at(0);
   const int a = gidIn(before, t, "41"), b = gidIn(before, t, "42");
   ASSERT_GT(a, 0);
   const struct {
@@ -258,23 +274,29 @@ TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveExactlyOneChange) {
       // An absent code: added for the glyph.
       {"add", a, "0xE123", 3, {std::to_string(t) + "+e123:" + std::to_string(a)}},
   };
-  int n = 0;
+  // One save for the three edits (a save of this font is slow): they touch
+  // different codes, so the diff shows each change and nothing else.
+  std::vector<std::string> changes;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // A saved file's first edit reports its whole 'cmap', which re-attaches
-    // the viewer in glyph-index mode.
+    // A file's first edit reports its whole 'cmap', which re-attaches the
+    // viewer in glyph-index mode.
     viewer.m_code_combo->setCurrentIndex(unicode);
     viewer.setCharInfo(c.gid);
     viewer.m_code_edit->setText(QString::fromLatin1(c.typed));
     viewer.updateMappingTask();
-    EXPECT_EQ(viewer.pendingTask(), c.task) << viewer.encodingMode() << " " << viewer.m_gidSpinBox->value() << " "
-                                            << viewer.m_code_edit->text().toStdString() << " " << viewer.currentGid();
+    EXPECT_EQ(viewer.pendingTask(), c.task);
     viewer.editMapping();
-    const std::string saved = f.saveAs(("edit" + std::to_string(n++) + ".ttf").c_str());
-    const std::vector<std::string> after = pythonLines(kMappings, {saved});
-    EXPECT_EQ(diff(before, after), c.change);
-    before = after;
+    // The copy was reloaded: the edited code now maps as asked.
+    const int r = SfntCmapFindCode(viewer.pendingCode(), viewer.rowCount(), viewer.rows());
+    EXPECT_EQ(r < 0 ? -1 : int(viewer.rows()[r].gid), c.task == 1 ? -1 : c.gid);
+    changes.insert(changes.end(), c.change.begin(), c.change.end());
   }
+  const std::vector<std::string> after = dumps({f.saveAs("edited.ttf")}).at(0);
+  std::vector<std::string> found = diff(before, after);
+  std::sort(found.begin(), found.end());
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(found, changes);
 }
 
 TEST_F(GlyphViewer, BoundEditorsWriteTheFontAndNameItsOutlines) {
@@ -376,7 +398,7 @@ TEST_F(GlyphViewer, FormatZeroAndGlyphZeroPendingEdits) {
   Doc f(fixture, 3, "edited.ttf");
   OTFGlyfDisplay viewer;
   viewer.setOTF(f.doc.get(), 0);
-  std::vector<std::string> before = pythonLines(kMappings, {f.path});
+  std::vector<std::string> before = dumps({f.path}).at(0);
   ASSERT_EQ(before.size(), 2u);
   const struct {
     const char* name;
@@ -403,6 +425,7 @@ TEST_F(GlyphViewer, FormatZeroAndGlyphZeroPendingEdits) {
       {"word add", 2, 38, "0x43", 3, 38, {"1+43:38"}},
   };
   int n = 0;
+  std::vector<std::string> saved;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     viewer.m_code_combo->setCurrentIndex(0);
@@ -413,11 +436,12 @@ TEST_F(GlyphViewer, FormatZeroAndGlyphZeroPendingEdits) {
     EXPECT_EQ(viewer.pendingTask(), c.task);
     EXPECT_EQ(viewer.pendingGid(), c.editGid);
     if (c.task) viewer.editMapping();
-    const std::string saved = f.saveAs(("zero" + std::to_string(n++) + ".ttf").c_str());
-    const std::vector<std::string> after = pythonLines(kMappings, {saved});
-    EXPECT_EQ(diff(before, after), c.change);
-    before = after;
+    saved.push_back(f.saveAs(("zero" + std::to_string(n++) + ".ttf").c_str()));
   }
+  const std::vector<std::vector<std::string>> after = dumps(saved);
+  ASSERT_EQ(after.size(), std::size(cases));
+  for (size_t k = 0; k < after.size(); ++k)
+    EXPECT_EQ(diff(k ? after[k - 1] : before, after[k]), cases[k].change) << cases[k].name;
   // Task 0 is no edit: said, and nothing changes.
   Messages messages;
   viewer.m_code_combo->setCurrentIndex(2);
