@@ -518,6 +518,22 @@ TEST_F(GlyphViewer, CjkVariationSequencesAndTheCidEntry) {
   EXPECT_FALSE(f.doc->isChanged());
   viewer.m_code_combo->setCurrentIndex(2);
   EXPECT_EQ(viewer.cmapRow(), 0);
+
+  // Another font of the collection keeps the entry and looks the code up
+  // there.
+  const std::vector<std::string> other = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=1, lazy=True)\n"
+      "print(f.getGlyphID(f['cmap'].tables[0].cmap[0x4E00]))\n",
+      {f.path});
+  ASSERT_EQ(other.size(), 1u);
+  const QString entry = viewer.m_code_combo->currentText();
+  type(viewer.m_code_edit, QStringLiteral("0x4E00"));
+  viewer.setFontIndex(1);
+  EXPECT_EQ(viewer.fontIndex(), 1u);
+  EXPECT_EQ(viewer.m_code_combo->currentText(), entry);
+  EXPECT_TRUE(viewer.encodingMode());
+  EXPECT_EQ(int(viewer.currentGid()), std::stoi(other[0]));
+  EXPECT_EQ(viewer.m_code_edit->text().toLower(), QStringLiteral("0x4e00"));
 }
 
 // A prompt that accepts the print dialog and points its printer at a PDF.
