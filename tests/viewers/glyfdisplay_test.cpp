@@ -292,6 +292,22 @@ TEST_F(GlyphViewer, PendingEditsOfTheUnicodeSubtableSaveAsFontToolsReadsThem) {
     EXPECT_EQ(r < 0 ? -1 : int(viewer.rows()[r].gid), c.task == 1 ? -1 : c.gid);
     changes.insert(changes.end(), c.change.begin(), c.change.end());
   }
+  // A code on glyph 0 (set so through the node tree) is mapped to the
+  // glyph on show.
+  const int c = gidIn(before, t, "43");
+  ASSERT_GT(c, 0);
+  const QByteArray list = QStringLiteral("/OTF/cmap/List#%1/GlyphMapping").arg(unicode - 1).toLatin1();
+  const int row43 = SfntCmapFindCode(0x43, viewer.rowCount(), viewer.rows());
+  ASSERT_GE(row43, 0);
+  f.doc->setValueInt(QVYRff::indexedPath(list.constData(), uint(row43), "GID").constData(), 0, true);
+  viewer.m_code_combo->setCurrentIndex(unicode);
+  viewer.setCharInfo(a);
+  viewer.m_code_edit->setText(QStringLiteral("0x43"));
+  viewer.updateMappingTask();
+  EXPECT_EQ(viewer.pendingTask(), 5);
+  viewer.editMapping();
+  changes.push_back(std::to_string(t) + "-43:" + std::to_string(c));
+  changes.push_back(std::to_string(t) + "+43:" + std::to_string(a));
   const std::vector<std::string> after = dumps({f.saveAs("edited.ttf")}).at(0);
   std::vector<std::string> found = diff(before, after);
   std::sort(found.begin(), found.end());
@@ -519,12 +535,30 @@ TEST_F(GlyphViewer, CjkVariationSequencesAndTheCidEntry) {
   viewer.m_code_combo->setCurrentIndex(2);
   EXPECT_EQ(viewer.cmapRow(), 0);
 
+  // The first 'cmap' entry edits the first code list: the glyph's code
+  // removed there.
+  viewer.setCharInfo(0);
+  type(viewer.m_code_edit, QStringLiteral("0x4E00"));
+  ASSERT_EQ(viewer.pendingTask(), 1);
+  const int rows = viewer.rowCount();
+  viewer.editMapping();
+  if (!viewer.encodingMode()) viewer.m_code_combo->setCurrentIndex(2);
+  EXPECT_EQ(viewer.rowCount(), rows - 1);
+  EXPECT_LT(SfntCmapFindCode(0x4E00, viewer.rowCount(), viewer.rows()), 0);
+  // The font's whole structure: the viewer re-attaches in glyph-index mode.
+  viewer.watchFormat("/TTC/OTF2");
+  EXPECT_FALSE(viewer.encodingMode());
+  f.doc->resetChangedFlag();
+  Doc g(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 1, "again.ttc");
+  viewer.setOTF(g.doc.get(), 0);
+  viewer.m_code_combo->setCurrentIndex(2);
+
   // Another font of the collection keeps the entry and looks the code up
   // there.
   const std::vector<std::string> other = pythonLines(
       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=1, lazy=True)\n"
       "print(f.getGlyphID(f['cmap'].tables[0].cmap[0x4E00]))\n",
-      {f.path});
+      {g.path});
   ASSERT_EQ(other.size(), 1u);
   const QString entry = viewer.m_code_combo->currentText();
   type(viewer.m_code_edit, QStringLiteral("0x4E00"));
