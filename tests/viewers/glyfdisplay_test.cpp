@@ -29,6 +29,8 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 #include "tests/viewers/formharness.h"
+#include "nodes/settings.h"
+#include "viewers/codewidget.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfdisplay.h"
 
@@ -498,7 +500,15 @@ TEST_F(GlyphViewer, TheFileWatchReloadsOnlyItsOwnSubtable) {
   const std::string path = QStringLiteral("/OTF/cmap/List#%1/GlyphMapping").arg(row).toStdString();
   const int r = SfntCmapFindCode(0x41, viewer.rowCount(), viewer.rows());
   ASSERT_GE(r, 0);
+  auto panelShowsA = [&] {
+    const QList<QVYRffSubCodeWidget*> rows = viewer.m_CodeWidget->findChildren<QVYRffSubCodeWidget*>();
+    QComboBox* codes = rows.at(row)->codeComboBox();
+    return codes->findText(QStringLiteral("0x0041")) >= 0;
+  };
+  EXPECT_TRUE(panelShowsA());
   f.doc->setValueInt(QVYRff::indexedPath(path.c_str(), uint(r), "GID").constData(), 37, true);
+  // The code panel heard it too.
+  EXPECT_FALSE(panelShowsA());
   ASSERT_TRUE(viewer.encodingMode());
   EXPECT_EQ(viewer.rows()[SfntCmapFindCode(0x41, viewer.rowCount(), viewer.rows())].gid, 37);
 }
@@ -619,6 +629,37 @@ TEST_F(GlyphViewer, ThePrintShowsTheCodeOfTheRowOnlyForItsGlyph) {
   const std::string none = pdfText(other);
   EXPECT_FALSE(none.empty());
   EXPECT_EQ(none.find("0x0041"), std::string::npos) << none;
+}
+
+TEST_F(GlyphViewer, SettingsGoToTheNextViewer) {
+  const QStringList keys = {"points", "win", "image", "ppem", "zoom"};
+  {
+    OTFGlyfDisplay viewer;
+    viewer.m_points_checkbox->setChecked(true);
+    viewer.m_win_checkbox->setChecked(true);
+    viewer.m_image_checkbox->setChecked(false);
+    viewer.m_ppem_spinbox->setValue(200);
+    viewer.m_zoom_spinbox->setValue(150);
+    viewer.syncSettings(true);
+  }
+  OTFGlyfDisplay next;
+  EXPECT_TRUE(next.m_points_checkbox->isChecked());
+  EXPECT_TRUE(next.m_win_checkbox->isChecked());
+  EXPECT_FALSE(next.m_image_checkbox->isChecked());
+  EXPECT_EQ(next.m_ppem_spinbox->value(), 200);
+  EXPECT_EQ(next.m_zoom_spinbox->value(), 150);
+  // The glyph display took them at construction.
+  const uint flags = next.m_CharScroll->showFlags();
+  EXPECT_EQ(flags & 0x5u, 0x4u);
+  EXPECT_TRUE(vyrSettings().contains(QStringLiteral("/display/glyph/geometry")));
+  // Back to the form's states for the other tests of this run.
+  OTFGlyfDisplay fresh;
+  fresh.m_points_checkbox->setChecked(false);
+  fresh.m_win_checkbox->setChecked(false);
+  fresh.m_image_checkbox->setChecked(true);
+  fresh.m_ppem_spinbox->setValue(160);
+  fresh.m_zoom_spinbox->setValue(100);
+  fresh.syncSettings(true);
 }
 
 }  // namespace
