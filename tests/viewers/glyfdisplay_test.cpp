@@ -322,6 +322,11 @@ TEST_F(GlyphViewer, BoundEditorsWriteTheFontAndNameItsOutlines) {
   OTFGlyfDisplay viewer;
   viewer.setOTF(f.doc.get(), 0);
   viewer.setCharInfo(36);
+  const int wide = viewer.m_CharScroll->text()->width();
+  viewer.m_advw_edit->setText(QStringLiteral("3000"));
+  emit viewer.m_advw_edit->editingFinished();
+  // The file's report of the advance reached the glyph display.
+  EXPECT_GT(viewer.m_CharScroll->text()->width(), wide);
   viewer.m_advw_edit->setText(QStringLiteral("1234"));
   emit viewer.m_advw_edit->editingFinished();
   const std::string saved = f.saveAs("advance.ttf");
