@@ -162,7 +162,9 @@ void OTFGlyfDisplay::setOTF(QVYRffOTF* doc, uint index) {
   updateGidRange();
   updateVarselEdit();
   if (file) {
-    disconnect(file, nullptr, this, nullptr);
+    // Only the file watch is renewed: the host's own connections from the
+    // file (its destruction closing the window) stay.
+    disconnect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, nullptr);
     connect(file, qOverload<const char*>(&QVYRffFile::formatChanged), this, &OTFGlyfDisplay::watchFormat);
   }
 }

@@ -563,6 +563,9 @@ TEST_F(MainWindow, GlyphViewerOpensFromTheToolsMenuAndFollowsTheActiveFontViewer
   EXPECT_EQ(viewer->m_code_combo->currentIndex(), unicode);
   EXPECT_TRUE(viewer->encodingMode());
   EXPECT_EQ(viewer->m_code_edit->text(), QStringLiteral("0x0041"));
+  // Re-attached after a report of the whole font, it still closes with it.
+  viewer->watchFormat("/OTF");
+  EXPECT_FALSE(viewer->encodingMode());
   window->fileClose();
   EXPECT_TRUE(glyphViewers().isEmpty());
 }
