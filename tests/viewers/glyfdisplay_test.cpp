@@ -347,6 +347,12 @@ TEST_F(GlyphViewer, BoundEditorsWriteTheFontAndNameItsOutlines) {
   EXPECT_EQ(labels, (std::vector<QString>{"left:", "bottom:", "right:", "top:", "'CFF ' id:"}));
   ASSERT_EQ(name.size(), 1u);
   EXPECT_EQ(viewer.m_psname_edit->text().toStdString(), name[0]);
+  formtest::useFormFont();
+  viewer.m_outline_checkbox->setChecked(true);
+  viewer.m_points_checkbox->setChecked(true);
+  viewer.resize(900, 700);
+  formtest::showAndSettle(&viewer);
+  formtest::writeGrab(&viewer, "glyphviewer-libertine-36");
 }
 
 TEST_F(GlyphViewer, ViewOptionsComeFromAFontViewer) {
