@@ -5,6 +5,7 @@
 #include "app/quillmainwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
+#include "viewers/glyfdisplay.h"
 
 namespace {
 // The tools whose windows are still to come say so once when asked for.
@@ -130,10 +132,25 @@ OTFFontDisplay* QuillMainWindow::createFontViewer(QVYRffFile* file, uint fontInd
   return viewer;
 }
 
-QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint, uint, bool) {
+QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint fontIndex, uint glyphIndex,
+                                            bool copyViewOptions) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The glyph viewer is not available yet."));
-  return nullptr;
+  QVYRffOTF* document = otfFileRoot(file);
+  // The active font viewer, read before the new window takes the focus.
+  auto* fontViewer = copyViewOptions ? qobject_cast<OTFFontDisplay*>(QApplication::activeWindow()) : nullptr;
+  auto* viewer = new OTFGlyfDisplay(nullptr, Qt::Window);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setOTF(document, fontIndex);
+  viewer->show();
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  uint gid = 0;
+  if (QVYRffFont* font = QVYRffFont::fontOf(file)) gid = font->gidOfCharIndex(glyphIndex, fontIndex);
+  viewer->setCharInfo(int(gid == QVYRffFont::noindex ? 0 : gid));
+  if (fontViewer) {
+    viewer->copyViewOptions(fontViewer);
+    viewer->readSettings();
+  }
+  return viewer;
 }
 
 QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint) {

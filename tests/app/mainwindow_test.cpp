@@ -57,6 +57,7 @@
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
+#include "viewers/glyfdisplay.h"
 #include "viewers/opentrigger.h"
 #include "viewers/viewerhelpers.h"
 #include "viewers/charwidget.h"
@@ -131,6 +132,14 @@ class PlainFile : public QVYRffFile {
   PlainFile() : QVYRffFile(QStringLiteral("/tmp/plain.txt")) {}
 };
 
+QList<OTFGlyfDisplay*> glyphViewers() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<OTFGlyfDisplay*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<OTFGlyfDisplay*>(w)) found.append(v);
+  return found;
+}
+
 QList<OTFFontDisplay*> fontViewers() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QList<OTFFontDisplay*> viewers;
@@ -156,7 +165,7 @@ QList<QuillCharacterMainWindow*> glyphEditors() {
 }
 
 const char* const kNotes[] = {
-    "[NOTE] The glyph viewer is not available yet.",
+    nullptr,
     "[NOTE] The embedded bitmap viewer is not available yet.",
     "[NOTE] The 'kern' table viewer is not available yet.",
     "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
@@ -173,6 +182,7 @@ class MainWindow : public ::testing::Test {
     for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
     app->dropWindow();
     for (OTFFontDisplay* v : fontViewers()) delete v;
+    for (OTFGlyfDisplay* v : glyphViewers()) delete v;
     for (OTFChecker* c : checkers()) delete c;
     for (QuillCharacterMainWindow* e : glyphEditors()) delete e;
     app->removeMessageTextEdit(&log);
@@ -375,7 +385,10 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   // to a glyph editor.
   notes();
   emit viewer->takeNode(sans, "/OTF/glyf/List#36");
-  EXPECT_EQ(notes(), QStringList({kNotes[0]}));
+  EXPECT_EQ(notes(), QStringList());
+  ASSERT_EQ(glyphViewers().size(), 1);
+  EXPECT_EQ(glyphViewers()[0]->currentGid(), 36u);
+  EXPECT_TRUE(glyphViewers()[0]->testAttribute(Qt::WA_DeleteOnClose));
   QTest::keyPress(viewer, Qt::Key_Shift, Qt::ShiftModifier);
   emit viewer->takeNode(sans, "/OTF/glyf/List#36");
   QTest::keyRelease(viewer, Qt::Key_Shift, Qt::NoModifier);
@@ -392,6 +405,7 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   window->fileClose();
   EXPECT_TRUE(window->fileNodes().isEmpty());
   EXPECT_TRUE(fontViewers().isEmpty());
+  EXPECT_TRUE(glyphViewers().isEmpty());
   EXPECT_TRUE(glyphEditors().isEmpty());
 }
 
@@ -401,7 +415,7 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"glyphViewer", kNotes[0]},         {"bitmapViewer", kNotes[1]},
+      {"bitmapViewer", kNotes[1]},
       {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
   };
   notes();
@@ -538,6 +552,44 @@ TEST_F(MainWindow, ConsistencyCheckerReopensWhereItWasLeftAndClosesWithItsFile) 
   EXPECT_TRUE(checkers().isEmpty());
 }
 
+TEST_F(MainWindow, GlyphViewerOpensFromTheToolsMenuAndFollowsTheActiveFontViewer) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  tool("glyphViewer")->trigger();
+  ASSERT_EQ(glyphViewers().size(), 1);
+  OTFGlyfDisplay* first = glyphViewers()[0];
+  EXPECT_EQ(first->fontFile(), sans);
+  EXPECT_EQ(first->currentGid(), 0u);
+  EXPECT_EQ(first->parentWidget(), nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->encodingMode());
+  EXPECT_TRUE(first->QWidget::windowTitle().contains("Glyph Viewer")) << first->QWidget::windowTitle().toStdString();
+  delete first;
+
+  // A glyph taken in the active font viewer opens on that viewer's encoding.
+  tool("fontViewer")->trigger();
+  ASSERT_EQ(fontViewers().size(), 1);
+  OTFFontDisplay* fonts = fontViewers()[0];
+  // Entry 4: DejaVu Sans's fourth subtable, Microsoft's Unicode BMP one.
+  const int unicode = 4;
+  ASSERT_GT(fonts->m_code_combo->count(), unicode);
+  fonts->m_code_combo->setCurrentIndex(unicode);
+  fonts->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(fonts));
+  emit fonts->takeNode(sans, "/OTF/glyf/List#36");
+  ASSERT_EQ(glyphViewers().size(), 1);
+  OTFGlyfDisplay* viewer = glyphViewers()[0];
+  EXPECT_EQ(viewer->currentGid(), 36u);
+  EXPECT_EQ(viewer->m_code_combo->currentIndex(), unicode);
+  EXPECT_TRUE(viewer->encodingMode());
+  EXPECT_EQ(viewer->m_code_edit->text(), QStringLiteral("0x0041"));
+  // Re-attached after a report of the whole font, it still closes with it.
+  viewer->watchFormat("/OTF");
+  EXPECT_FALSE(viewer->encodingMode());
+  window->fileClose();
+  EXPECT_TRUE(glyphViewers().isEmpty());
+}
+
 TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
   QVYRffFile* sans = open("DejaVuSans.ttf");
   QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
@@ -548,34 +600,42 @@ TEST_F(MainWindow, GlyphsTakenGoToAViewerOrWithShiftToAnEditor) {
     QVYRffFile* file;
     const char* path;
     Qt::KeyboardModifiers modifiers;
-    const char* note;  // null: nothing said
-    bool editor;       // a glyph editor opens
+    bool editor;  // with Shift: a glyph editor, else a glyph viewer
+    int gid;      // the glyph it shows, -1: no window
   } cases[] = {
-      {sans, "/OTF/glyf/List#36", Qt::NoModifier, kNotes[0], false},
-      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, nullptr, true},
-      {sans, "/OTF/glyf/List#36", Qt::ControlModifier, kNotes[0], false},
-      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, nullptr, true},
+      {sans, "/OTF/glyf/List#36", Qt::NoModifier, false, 36},
+      {sans, "/OTF/glyf/List#36", Qt::ShiftModifier, true, 36},
+      {sans, "/OTF/glyf/List#36", Qt::ControlModifier, false, 36},
+      {cjk, "/TTC/OTF2/CFF /List#7", Qt::ShiftModifier | Qt::AltModifier, true, 7},
       // A path the font cannot place: the editor is refused, the viewer
-      // still gets the unplaced glyph.
-      {sans, "/head", Qt::ShiftModifier, nullptr, false},
-      {sans, "/head", Qt::NoModifier, kNotes[0], false},
-      {cjk, "/TTC/OTF0/CFF /List#7", Qt::ShiftModifier, nullptr, false},
-      {&plain, "/OTF/glyf/List#1", Qt::ShiftModifier, nullptr, false},
-      {&plain, "/OTF/glyf/List#1", Qt::NoModifier, nullptr, false},
-      {nullptr, "/OTF/glyf/List#1", Qt::NoModifier, nullptr, false},
+      // shows glyph 0.
+      {sans, "/head", Qt::ShiftModifier, true, -1},
+      {sans, "/head", Qt::NoModifier, false, 0},
+      {cjk, "/TTC/OTF0/CFF /List#7", Qt::ShiftModifier, true, -1},
+      {&plain, "/OTF/glyf/List#1", Qt::ShiftModifier, true, -1},
+      {&plain, "/OTF/glyf/List#1", Qt::NoModifier, false, -1},
+      {nullptr, "/OTF/glyf/List#1", Qt::NoModifier, false, -1},
   };
   notes();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + std::to_string(int(c.modifiers)));
     QWidget* made = window->openGlyphWindow(c.file, c.path, c.modifiers);
-    EXPECT_EQ(made != nullptr, c.editor);
-    EXPECT_EQ(qobject_cast<QuillCharacterMainWindow*>(made) != nullptr, c.editor);
-    EXPECT_EQ(notes(), c.note ? QStringList({c.note}) : QStringList());
+    EXPECT_EQ(made != nullptr, c.gid >= 0);
+    if (c.editor) {
+      EXPECT_EQ(qobject_cast<QuillCharacterMainWindow*>(made) != nullptr, c.gid >= 0);
+    } else if (auto* viewer = qobject_cast<OTFGlyfDisplay*>(made)) {
+      EXPECT_EQ(int(viewer->currentGid()), c.gid);
+    } else {
+      EXPECT_LT(c.gid, 0);
+    }
+    EXPECT_EQ(notes(), QStringList());
     delete made;
   }
   // The slot reads the keyboard; nothing is held in this test.
   window->makeGlyphViewWindow(sans, "/OTF/glyf/List#3");
-  EXPECT_EQ(notes(), QStringList({kNotes[0]}));
+  EXPECT_EQ(notes(), QStringList());
+  ASSERT_EQ(glyphViewers().size(), 1);
+  EXPECT_EQ(glyphViewers()[0]->currentGid(), 3u);
 }
 
 TEST_F(MainWindow, ViewerButtonsCanStandForFileOpen) {
