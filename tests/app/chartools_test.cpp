@@ -251,6 +251,10 @@ const std::vector<Row>& catalogue() {
         {"&Previous", "Ctrl+P", "previous", false},
         {"&Next", "Ctrl+N", "next", false}},
        {"&Edit"}, "Edit", "", -1, -1},
+      {7, "QVYRFuncView",
+       {{"&Edit", "Ctrl+E", "edit", true}, {"&Scroll by Hand", "Ctrl+S", "scroll", true}, {"&Zoom", "Ctrl+U", "zoom", true}},
+       {"&View"}, "View", "", -1, -1},
+      {8, "QVYRffFuncCharFitInView", {{"&Reset", "Ctrl+R", "-", false}}, {"&View"}, "", "", -1, -1},
       {10, "QVYRffFuncCharItalic", {{"Italization", "", "italic", true}}, kTransformation, "Character", "T", 2, 4},
       {12, "QVYRffFuncCharHl", {{"Hidden Lines", "", "hl", true}}, kTransformation, "Character", "T", 2, 4},
       {13, "QVYRffFuncCharCn", {{"Contouring", "", "cn", true}}, kTransformation, "Character", "T", 2, 4},
@@ -991,6 +995,223 @@ print('sine', worst)
   EXPECT_EQ(quick->undoText("%1"), "insert point");
   quick->undoChanges();
   EXPECT_EQ(item->outline()->pointCount(), count);
+}
+
+namespace {
+
+QAction* toolAction(QObject* tool, const QString& text) {
+  for (QAction* a : tool->findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+bool sendKey(QGraphicsScene* scene, QEvent::Type type, int key, Qt::KeyboardModifiers mods = {}) {
+  QKeyEvent event(type, key, mods);
+  QApplication::sendEvent(scene, &event);
+  return event.isAccepted();
+}
+
+// The scene point at the centre of a view's viewport.
+QPointF shownCentre(QGraphicsView* view) { return view->mapToScene(view->viewport()->rect().center()); }
+
+bool sameImage(const QPixmap& a, const char* resource) {
+  return a.toImage().convertToFormat(QImage::Format_ARGB32) ==
+         QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, ViewToolZoomsByKeysClicksAndRectangles) {
+  QVYRGraphicsEditorScene scene;
+  scene.setSceneRect(-400, -400, 1200, 1200);
+  QVYRGraphicsEditorView view(&scene);
+  view.setFrameShape(QFrame::NoFrame);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.resize(400, 400);
+  view.show();
+  QApplication::processEvents();
+  auto* tool = new QVYRFuncView;
+  scene.addFunction(tool);
+  QAction* edit = toolAction(tool, "&Edit");
+  QAction* scroll = toolAction(tool, "&Scroll by Hand");
+  QAction* zoom = toolAction(tool, "&Zoom");
+  ASSERT_TRUE(edit && scroll && zoom);
+  EXPECT_TRUE(edit->isChecked());
+  EXPECT_EQ(tool->eventMask(), 0x10);
+
+  // Key steps double and halve within 1/64 and 64; the mode word comes back.
+  for (auto [key, last] : {std::pair{Qt::Key_U, 64.0}, std::pair{Qt::Key_D, 1.0 / 64}}) {
+    view.setZoomFactor(1);
+    double expected = 1;
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_TRUE(sendKey(&scene, QEvent::KeyPress, key));
+      expected = std::clamp(key == Qt::Key_U ? expected * 2 : expected / 2, 1.0 / 64, 64.0);
+      EXPECT_DOUBLE_EQ(view.currentZoom(), expected) << i;
+    }
+    EXPECT_DOUBLE_EQ(view.currentZoom(), last);
+    EXPECT_EQ(tool->modeWord(), 0u);
+  }
+  // Other keys and, in edit mode, Shift pass on untouched.
+  EXPECT_FALSE(sendKey(&scene, QEvent::KeyPress, Qt::Key_A));
+  EXPECT_FALSE(sendKey(&scene, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier));
+  EXPECT_EQ(tool->modeWord(), 0u);
+  EXPECT_TRUE(edit->isChecked());
+
+  // Scroll by hand drags the view; the modes stay exclusive.
+  scroll->trigger();
+  EXPECT_EQ(tool->modeWord(), 0x1u);
+  EXPECT_EQ(tool->eventMask(), 0x3F);
+  EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
+  EXPECT_FALSE(edit->isChecked());
+  edit->trigger();
+  EXPECT_EQ(tool->modeWord(), 0u);
+  EXPECT_EQ(view.dragMode(), QGraphicsView::NoDrag);
+  edit->trigger();  // unchecking Edit in edit mode checks it again
+  EXPECT_TRUE(edit->isChecked());
+
+  // Zoom mode: the zoom-in cursor, a dragged rectangle, then a click.
+  zoom->trigger();
+  EXPECT_EQ(tool->modeWord(), 0x2u);
+  EXPECT_EQ(tool->eventMask(), 0x3F);
+  EXPECT_TRUE(scroll->isChecked() == false && zoom->isChecked() && !edit->isChecked());
+  ASSERT_TRUE(view.viewport()->testAttribute(Qt::WA_SetCursor));
+  EXPECT_TRUE(sameImage(view.viewport()->cursor().pixmap(), ":/zoomin.png"));
+  EXPECT_EQ(view.viewport()->cursor().hotSpot(), QPoint(12, 12));
+  view.setZoomFactor(1);
+  view.centerOn(200, 200);
+  ASSERT_EQ(view.mapToScene(QPoint(0, 0)), QPointF(0, 0));
+  const Mouse mouse{&view};
+  mouse.press(view.mapFromScene(QPointF(0, 0)));
+  EXPECT_EQ(tool->modeWord(), 0xAu);
+  EXPECT_NE(view.rubberBand(), nullptr);
+  mouse.move(view.mapFromScene(QPointF(60, 30)));
+  mouse.release(view.mapFromScene(QPointF(100, 50)));
+  EXPECT_EQ(tool->modeWord(), 0x2u);
+  EXPECT_EQ(view.rubberBand(), nullptr);
+  EXPECT_DOUBLE_EQ(view.currentZoom(), 4);
+  EXPECT_NEAR(shownCentre(&view).x(), 50, 0.5);
+  EXPECT_NEAR(shownCentre(&view).y(), 25, 0.5);
+  const QPoint spot = view.mapFromScene(QPointF(40, 30));
+  const QPointF clicked = view.mapToScene(spot);
+  mouse.click(spot);
+  EXPECT_DOUBLE_EQ(view.currentZoom(), 8);
+  EXPECT_NEAR(shownCentre(&view).x(), clicked.x(), 0.25);
+  EXPECT_NEAR(shownCentre(&view).y(), clicked.y(), 0.25);
+
+  // Shift turns zooming out on and off; D and U keep it as it was.
+  EXPECT_TRUE(sendKey(&scene, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier));
+  EXPECT_EQ(tool->modeWord(), 0x6u);
+  EXPECT_TRUE(sameImage(view.viewport()->cursor().pixmap(), ":/zoomout.png"));
+  EXPECT_TRUE(sendKey(&scene, QEvent::KeyPress, Qt::Key_U, Qt::ShiftModifier));
+  EXPECT_DOUBLE_EQ(view.currentZoom(), 16);
+  EXPECT_EQ(tool->modeWord(), 0x6u);
+  EXPECT_TRUE(sendKey(&scene, QEvent::KeyRelease, Qt::Key_Shift));
+  EXPECT_EQ(tool->modeWord(), 0x2u);
+  EXPECT_TRUE(sameImage(view.viewport()->cursor().pixmap(), ":/zoomin.png"));
+
+  // Shift held at the Zoom button starts zooming out; its release zooms in.
+  edit->trigger();
+  EXPECT_FALSE(view.viewport()->testAttribute(Qt::WA_SetCursor));
+  view.setFocus();
+  QTest::keyPress(view.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::keyboardModifiers(), Qt::ShiftModifier);
+  zoom->trigger();
+  EXPECT_EQ(tool->modeWord(), 0x6u);
+  EXPECT_TRUE(sameImage(view.viewport()->cursor().pixmap(), ":/zoomout.png"));
+  QTest::keyRelease(view.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+  EXPECT_EQ(tool->modeWord(), 0x2u);
+  scene.removeFunction(tool);
+  delete tool;
+}
+
+TEST_F(GlyphTools, ViewModesGuardTheSelectionAndEachGlyphIsFittedOnce) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'H');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
+  auto* tool = qobject_cast<QVYRFuncView*>(e->scene()->functions()[7]);
+  ASSERT_NE(tool, nullptr);
+  QVYRGraphicsEditorView* view = e->characterView();
+  QVYRffCharacterItem* item = e->characterItem();
+  auto fontBoxCentre = [&] {
+    const unsigned saved = item->showFlags();
+    item->setShowFlags((saved & ~0x60u) | 0x10u);
+    const QPointF c = item->mapToScene(item->charBoxRect()).boundingRect().center();
+    item->setShowFlags(saved);
+    return c;
+  };
+  // Fitted on opening at zoom 1.
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 1);
+  const QPointF fitted = shownCentre(view);
+  EXPECT_NEAR(fitted.x(), fontBoxCentre().x(), 1.0);
+  EXPECT_NEAR(fitted.y(), fontBoxCentre().y(), 1.0);
+
+  // In scroll and zoom mode clicks on a point never select it.
+  auto* select = qobject_cast<QVYRffFuncCharSelect*>(e->scene()->functions()[20]);
+  ASSERT_NE(select, nullptr);
+  select->modeAction(1)->trigger();
+  selectPoints(item, {});
+  const Mouse mouse{view};
+  for (const char* mode : {"&Scroll by Hand", "&Zoom"}) {
+    toolAction(tool, mode)->trigger();
+    view->setZoomFactor(1);
+    view->centerOn(fitted);
+    mouse.click(mouse.at(select->pointPosition(3, nullptr)).toPoint());
+    EXPECT_TRUE(selected(item->outline()).empty()) << mode;
+  }
+  toolAction(tool, "&Edit")->trigger();
+  mouse.click(mouse.at(select->pointPosition(3, nullptr)).toPoint());
+  EXPECT_EQ(selected(item->outline()), std::vector<int>{3});
+
+  // In edit mode D and U zoom, other keys reach the later tools.
+  auto* recorder = new KeyRecorder;
+  e->scene()->addFunction(recorder);
+  view->setZoomFactor(1);
+  EXPECT_TRUE(sendKey(e->scene(), QEvent::KeyPress, Qt::Key_U));
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 2);
+  EXPECT_TRUE(sendKey(e->scene(), QEvent::KeyPress, Qt::Key_D));
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 1);
+  sendKey(e->scene(), QEvent::KeyPress, Qt::Key_F5);
+  EXPECT_EQ(recorder->keys, QList<int>{Qt::Key_F5});
+  e->scene()->removeFunction(recorder);
+  delete recorder;
+
+  // A scroll stays through edits of the same glyph until Reset.
+  view->setZoomFactor(2);
+  view->centerOn(fitted + QPointF(300, 200));
+  const QPointF moved = shownCentre(view);
+  selectPoints(item, {1, 2});
+  EXPECT_EQ(shownCentre(view), moved);
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 2);
+  QMenu* menu = menuAt(e, {"&View"});
+  ASSERT_NE(menu, nullptr);
+  QAction* reset = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "&Reset") reset = a;
+  ASSERT_NE(reset, nullptr);
+  reset->trigger();
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 1);
+  EXPECT_NEAR(shownCentre(view).x(), fitted.x(), 1.0);
+  EXPECT_NEAR(shownCentre(view).y(), fitted.y(), 1.0);
+  reset->trigger();  // again on the fitted glyph
+  EXPECT_NEAR(shownCentre(view).x(), fitted.x(), 1.0);
+
+  // The next glyph is fitted once more.
+  view->setZoomFactor(4);
+  QAction* next = nullptr;
+  for (QAction* a : menuAt(e, {"&Edit"})->actions())
+    if (a->text() == "&Next") next = a;
+  ASSERT_NE(next, nullptr);
+  next->trigger();
+  QApplication::processEvents();
+  EXPECT_NE(item->glyphId(), gid);
+  EXPECT_DOUBLE_EQ(view->currentZoom(), 1);
+  EXPECT_NEAR(shownCentre(view).x(), fontBoxCentre().x(), 1.0);
+  EXPECT_NEAR(shownCentre(view).y(), fontBoxCentre().y(), 1.0);
 }
 
 }  // namespace chartools_test
