@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +42,7 @@
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/simpletool.h"
 #include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/viewtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
 #include "glyphmodel/undostore.h"
@@ -1212,6 +1216,202 @@ TEST_F(GlyphTools, ViewModesGuardTheSelectionAndEachGlyphIsFittedOnce) {
   EXPECT_DOUBLE_EQ(view->currentZoom(), 1);
   EXPECT_NEAR(shownCentre(view).x(), fontBoxCentre().x(), 1.0);
   EXPECT_NEAR(shownCentre(view).y(), fontBoxCentre().y(), 1.0);
+}
+
+namespace {
+
+void moveMouse(QGraphicsScene* scene, const QPointF& p) {
+  QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseMove);
+  event.setScenePos(p);
+  event.setButtons(Qt::NoButton);
+  QApplication::sendEvent(scene, &event);
+}
+
+// Pixels of the grid's colour.
+int gridPixels(const QImage& image, const QRect& within = {}) {
+  const QRgb grid = QColor(Qt::blue).lighter(150).rgb();
+  const QRect r = within.isNull() ? image.rect() : within;
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += (image.pixel(x, y) | 0xFF000000u) == grid;
+  return n;
+}
+
+QImage viewPicture(QGraphicsView* view) { return view->viewport()->grab().toImage(); }
+
+}  // namespace
+
+TEST_F(GlyphTools, GridLabelsOnlyWhereAStepIsTallerThanFiftyPoints) {
+  // One scene unit is s pixels; 50 points are 66.7 pixels at 96 dpi.
+  QGraphicsView view;
+  QVYRffGraphicsCoordinateGrid grid;
+  for (auto [scale, labelled] : {std::pair{100.0, true}, std::pair{50.0, false}}) {
+    QImage image(int(3 * scale) + 1, int(3 * scale) + 1, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    grid.paint(&painter, QRectF(0, 0, 3, 3), reinterpret_cast<QVYRGraphicsEditorView*>(&view));
+    grid.paint(&painter, QRectF(0, 0, 3, 3), nullptr);  // nothing without a view
+    painter.end();
+    // Away from the lines only the labels have the grid's colour.
+    int off = 0, on = 0;
+    const QRgb colour = QColor(Qt::blue).lighter(150).rgb();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool line = std::fmod(x, scale) < 2 || std::fmod(x, scale) > scale - 2 || std::fmod(y, scale) < 2 ||
+                          std::fmod(y, scale) > scale - 2;
+        const QRgb px = image.pixel(x, y) | 0xFF000000u;
+        if (line)
+          on += px == colour;
+        else
+          off += px != 0xFFFFFFFFu;  // the labels' text, smoothed
+      }
+    EXPECT_GT(on, 0) << scale;
+    EXPECT_EQ(off > 0, labelled) << scale;
+    if (labelled)
+      EXPECT_TRUE(image.save(QString::fromStdString(quilltest::outputDir() + "/chartools_grid_labels.png")));
+  }
+}
+
+TEST_F(GlyphTools, CrossHairsGridMeterAndMagnifierAttachToTheEditor) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'H'));
+  ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
+  QVYRGraphicsEditorScene* scene = e->scene();
+  auto* hairs = new QVYRFuncCrossHairs;
+  auto* coords = new QVYRffFuncCoordinates(e->characterItem());
+  auto* magnifier = new QVYRffFuncDockView;
+  scene->addFunction(hairs);
+  scene->addFunction(coords);
+  scene->addFunction(magnifier);
+  QApplication::processEvents();
+
+  // The switches, all off, in View > Coordinates and the View tool bar.
+  QMenu* menu = menuAt(e, {"&View", "C&oordinates"});
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction* a : menu->actions()) {
+    texts << a->text();
+    EXPECT_TRUE(a->isCheckable() && !a->isChecked()) << a->text().toStdString();
+    EXPECT_EQ(iconName(a), "switch");
+  }
+  EXPECT_EQ(texts, QStringList({"Cross Hairs", "&Mouse Meter", "&Grid"}));
+  QToolBar* bar = toolBar(e, "View");
+  ASSERT_NE(bar, nullptr);
+  for (QAction* a : menu->actions()) EXPECT_TRUE(bar->actions().contains(a));
+  auto action = [&](const QString& text) {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  EXPECT_EQ(hairs->eventMask(), 0);
+  EXPECT_EQ(coords->eventMask(), 0);
+  auto label = [&] {
+    for (QLabel* l : e->statusBar()->findChildren<QLabel*>())
+      if (l->objectName().startsWith("mousePositionLabel")) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_NE(label(), nullptr);
+  EXPECT_FALSE(label()->isVisible());
+
+  // The mouse meter: scene position, 150 per step, and font units.
+  action("&Mouse Meter")->trigger();
+  EXPECT_EQ(coords->eventMask(), 0x0F);
+  EXPECT_TRUE(label()->isVisible());
+  moveMouse(scene, QPointF(12.5, -3.25));
+  QVYRffCharacterItem* item = e->characterItem();
+  double fx = 0, fy = 0;
+  const QPointF local = item->mapFromScene(QPointF(12.5, -3.25));
+  item->QVYRffCharacter::transform().toFont(local.x(), local.y(), &fx, &fy);
+  double bx = 0, by = 0;  // and back again
+  item->QVYRffCharacter::transform().toDevice(fx, fy, &bx, &by);
+  EXPECT_NEAR(item->mapToScene(QPointF(bx, by)).x(), 12.5, 1e-6);
+  EXPECT_EQ(label()->text(), QString("12.500 -3.250 | 1875.0 -487.5 | %1 %2").arg(fx, 0, 'f', 1).arg(fy, 0, 'f', 1));
+  EXPECT_NE(fx, 0);
+
+  // The grid: switched on, off and on again; twice on changes nothing.
+  QVYRGraphicsEditorView* view = e->characterView();
+  view->setZoomFactor(1);
+  const QPointF fitted = shownCentre(view);
+  EXPECT_EQ(gridPixels(viewPicture(view)), 0);
+  action("&Grid")->trigger();
+  ASSERT_TRUE(coords->isGridOn());
+  EXPECT_TRUE(scene->backgroundItems().contains(coords->grid()));
+  const QImage withGrid = viewPicture(view);
+  EXPECT_GT(gridPixels(withGrid), 200);
+  coords->showGrid(false);
+  EXPECT_EQ(gridPixels(viewPicture(view)), 0);
+  coords->showGrid(true);
+  coords->showGrid(true);
+  EXPECT_TRUE(action("&Grid")->isChecked());
+  EXPECT_EQ(viewPicture(view), withGrid);
+  e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_grid.png"));
+  view->setZoomFactor(1.0 / 16);  // a step of some 35 pixels: no labels
+  view->centerOn(fitted);
+  e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_grid_unlabelled.png"));
+  view->setZoomFactor(1);
+  view->centerOn(fitted);
+
+  // The cross hairs follow the mouse in front of the glyph.
+  action("Cross Hairs")->trigger();
+  EXPECT_EQ(hairs->eventMask(), 0x02);
+  ASSERT_TRUE(scene->foregroundItems().contains(hairs->crossHairs()));
+  const QPointF centre = shownCentre(view);
+  moveMouse(scene, centre);
+  EXPECT_EQ(hairs->crossHairs()->pos(), centre);
+  const QImage crossed = viewPicture(view);
+  const QPoint c = view->mapFromScene(centre);
+  EXPECT_EQ(crossed.pixelColor(c.x(), 5), QColor(Qt::black));
+  EXPECT_EQ(crossed.pixelColor(5, c.y()), QColor(Qt::black));
+  e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_cross_hairs.png"));
+  action("Cross Hairs")->trigger();
+  EXPECT_NE(viewPicture(view).pixelColor(c.x(), 5), QColor(Qt::black));
+
+  // The magnifier follows the mouse while its panel is shown.
+  auto* dock = e->findChild<QVYRffGraphicsEditorDockView*>();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(dock->windowTitle(), "Magnifying View");
+  EXPECT_EQ(e->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+  EXPECT_EQ(dock->minimumSize(), QSize(160, 160));
+  EXPECT_EQ(dock->maximumSize(), QSize(320, 320));
+  QVYRffCharacterView* lens = dock->view();
+  ASSERT_NE(lens, nullptr);
+  EXPECT_FALSE(lens->isInteractive());
+  EXPECT_EQ(lens->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_DOUBLE_EQ(lens->currentZoom(), 10);
+  EXPECT_EQ(magnifier->eventMask(), 0x02);
+  const QPointF spot = item->mapToScene(item->charBoxRect()).boundingRect().center();
+  moveMouse(scene, spot);
+  EXPECT_NEAR(shownCentre(lens).x(), spot.x(), 0.2);
+  EXPECT_NEAR(shownCentre(lens).y(), spot.y(), 0.2);
+  dock->toggleViewAction()->trigger();
+  ASSERT_TRUE(dock->isHidden());
+  EXPECT_EQ(magnifier->eventMask(), 0);
+  moveMouse(scene, spot + QPointF(0.5, 0.5));
+  EXPECT_NEAR(shownCentre(lens).x(), spot.x(), 0.2);
+  dock->toggleViewAction()->trigger();
+  moveMouse(scene, spot + QPointF(0.5, 0.5));
+  EXPECT_NEAR(shownCentre(lens).x(), spot.x() + 0.5, 0.2);
+  moveMouse(scene, item->mapToScene(item->glyphRect().topLeft()));  // a corner of the H
+  e->grab().save(QString::fromStdString(quilltest::outputDir() + "/chartools_magnifier.png"));
+
+  // Detaching takes the grid and the label away.
+  const auto* gridItem = coords->grid();
+  scene->removeFunction(coords);
+  EXPECT_EQ(coords->grid(), nullptr);
+  EXPECT_FALSE(scene->backgroundItems().contains(gridItem));
+  EXPECT_EQ(label(), nullptr);
+  EXPECT_EQ(gridPixels(viewPicture(view)), 0);
+  delete coords;
+  scene->removeFunction(magnifier);
+  EXPECT_EQ(e->findChild<QVYRffGraphicsEditorDockView*>(), nullptr);
+  delete magnifier;
 }
 
 }  // namespace chartools_test
