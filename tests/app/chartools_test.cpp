@@ -31,7 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dockwidget.h"
 #include "app/editortree.h"
+#include "app/ffwidget.h"
+#include "app/pointlisttool.h"
 #include "app/quillcharwindow.h"
 #include "app/quillmainwindow.h"
 #include "app/treeitem.h"
@@ -1412,6 +1415,39 @@ TEST_F(GlyphTools, CrossHairsGridMeterAndMagnifierAttachToTheEditor) {
   scene->removeFunction(magnifier);
   EXPECT_EQ(e->findChild<QVYRffGraphicsEditorDockView*>(), nullptr);
   delete magnifier;
+}
+
+TEST_F(GlyphTools, PointListDockFollowsTheGlyphAndShowsNoNode) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'H'));
+  ASSERT_NE(e, nullptr);
+  auto* tool = new QVYRffFuncPointList;
+  e->scene()->addFunction(tool);
+  EXPECT_EQ(tool->eventMask(), 0);
+  QVYRffDockWidget* dock = nullptr;
+  for (auto* d : e->findChildren<QVYRffDockWidget*>())
+    if (d->windowTitle() == "Point List") dock = d;
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(e->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(tool->currentNode(), nullptr);  // the font document offers none
+  EXPECT_FALSE(dock->gridView()->xnode().isValid());
+  // The panel takes whatever node the tool announces, and the next glyph's.
+  QVYRffNode* someNode = window->fileNodes().first();
+  emit tool->pointListNodeChanged(someNode);
+  EXPECT_EQ(dock->gridView()->xnode().node(), someNode);
+  QAction* next = nullptr;
+  for (QAction* a : menuAt(e, {"&Edit"})->actions())
+    if (a->text() == "&Next") next = a;
+  ASSERT_NE(next, nullptr);
+  next->trigger();
+  EXPECT_FALSE(dock->gridView()->xnode().isValid());
+  e->scene()->removeFunction(tool);
+  dock = nullptr;
+  for (auto* d : e->findChildren<QVYRffDockWidget*>())
+    if (d->windowTitle() == "Point List") dock = d;
+  EXPECT_EQ(dock, nullptr);
+  delete tool;
 }
 
 }  // namespace chartools_test
