@@ -1170,6 +1170,17 @@ TEST_F(GlyphTools, ViewModesGuardTheSelectionAndEachGlyphIsFittedOnce) {
     mouse.click(mouse.at(select->pointPosition(3, nullptr)).toPoint());
     EXPECT_TRUE(selected(item->outline()).empty()) << mode;
   }
+  // Scrolling by hand moves the view with the mouse.
+  toolAction(tool, "&Scroll by Hand")->trigger();
+  view->setZoomFactor(1);
+  view->centerOn(fitted);
+  const QPointF before = shownCentre(view);
+  const QPoint from = view->viewport()->rect().center();
+  mouse.drag(from, from + QPoint(40, 30));
+  const QPointF shift = shownCentre(view) - before;
+  EXPECT_NEAR(shift.x(), -40 / view->transform().m11(), 1e-9);
+  EXPECT_NEAR(shift.y(), -30 / view->transform().m22(), 1e-9);
+  EXPECT_TRUE(selected(item->outline()).empty());
   toolAction(tool, "&Edit")->trigger();
   mouse.click(mouse.at(select->pointPosition(3, nullptr)).toPoint());
   EXPECT_EQ(selected(item->outline()), std::vector<int>{3});
