@@ -51,8 +51,12 @@ class QVYRffFont {
   virtual QByteArray glyphPath(uint32_t fontIndex, uint32_t glyphIndex);
   virtual void parseGlyphPath(const char* path, uint32_t* fontIndex, uint32_t* glyphIndex);
   virtual QVYRffXNode glyphListNode(uint32_t fontIndex);
-  // Kept free: no operation uses this place.
-  virtual int reserved21() { return 0; }
+  // The node of a glyph's point list; none unless a font offers one.
+  virtual QVYRffNode* pointListNode(uint32_t fontIndex, uint32_t glyphIndex) {
+    (void)fontIndex;
+    (void)glyphIndex;
+    return nullptr;
+  }
   virtual bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline);
   virtual bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth);
   virtual bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight);

@@ -2,6 +2,7 @@
 #include "glyphmodel/editoritems.h"
 
 #include <QPainter>
+#include <QPen>
 
 #include "glyphmodel/editorscene.h"
 
@@ -49,8 +50,15 @@ void QVYRGraphicsEditorGroundItem::update() {
 
 void QVYRGraphicsCrossHairs::paint(QPainter* painter, const QRectF& exposed, QVYRGraphicsEditorView* view) {
   if (!painter || !view) return;
+  // The painter's pen as a hairline: a pen one scene unit wide would cover
+  // the view at the editor's scales.
+  painter->save();
+  QPen pen = painter->pen();
+  pen.setCosmetic(true);
+  painter->setPen(pen);
   painter->drawLine(QPointF(exposed.left(), position.y()), QPointF(exposed.right(), position.y()));
   painter->drawLine(QPointF(position.x(), exposed.top()), QPointF(position.x(), exposed.bottom()));
+  painter->restore();
 }
 
 int affineHandleAt(QRectF frame, double hx, double hy, QPointF p) {

@@ -1096,18 +1096,30 @@ QVYRFuncView::QVYRFuncView(QVYRGraphicsEditorScene* scene, QObject* parent) : QV
     const char* text;
     const char* member;
     const char* icon;
-  } actions[] = {{"&Edit", SLOT(activateEdit(bool)), ":/edit.png"},
-                 {"&Scroll by Hand", SLOT(activateScroll(bool)), ":/scroll.png"},
-                 {"&Zoom", SLOT(activateZoom(bool)), ":/zoom.png"}};
+    const char* shortcut;
+  } actions[] = {{"&Edit", SLOT(activateEdit(bool)), ":/edit.png", "Ctrl+E"},
+                 {"&Scroll by Hand", SLOT(activateScroll(bool)), ":/scroll.png", "Ctrl+S"},
+                 {"&Zoom", SLOT(activateZoom(bool)), ":/zoom.png", "Ctrl+U"}};
   for (const auto& a : actions) {
     QAction* action = createAction(this, fn(a.text), a.member, 1, false, true);
     action->setIcon(QIcon(QString::fromLatin1(a.icon)));
+    action->setShortcut(QKeySequence(tr(a.shortcut)));
     modes.append(action);
   }
-  modes[0]->setChecked(true);
+  setEventMask(0x10);
+  setMode(0);
+}
+
+void QVYRFuncView::syncChecks() {
+  const bool checked[] = {mode == 0, (mode & ScrollMode) != 0, (mode & ZoomMode) != 0};
+  for (int i = 0; i < modes.size(); ++i) {
+    const QSignalBlocker blocker(modes[i]);
+    modes[i]->setChecked(checked[i]);
+  }
 }
 
 void QVYRFuncView::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  syncChecks();
   QMainWindow* w = window;
   if (!w) return;
   if (QMenu* menu = findOrCreateMenu(w, {fn("&View")}, remove))
@@ -1118,21 +1130,110 @@ void QVYRFuncView::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool r
 
 void QVYRFuncView::updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) {
   if (!view) return;
-  view->setDragMode(!remove && mode == 1 ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag);
-}
-
-void QVYRFuncView::setMode(int m) {
-  mode = m;
-  for (int i = 0; i < modes.size(); ++i) {
-    const QSignalBlocker blocker(modes[i]);
-    modes[i]->setChecked(i == m);
+  if (remove) {
+    view->setDragMode(QGraphicsView::NoDrag);
+    view->showRubberBand(false);
+    view->viewport()->unsetCursor();
+    return;
   }
-  notifyFunctionChanged();
+  view->setDragMode((mode & ScrollMode) ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag);
+  view->showRubberBand((mode & Dragging) != 0);
+  if (mode & StepPending) view->zoomTo(pendingRect, (mode & ZoomOut) != 0);
+  if (mode & ZoomMode) {
+    const QPixmap picture(QString::fromLatin1((mode & ZoomOut) ? ":/zoomout.png" : ":/zoomin.png"));
+    view->viewport()->setCursor(QCursor(picture, picture.width() / 2, picture.height() / 2));
+  } else if (!(mode & ScrollMode)) {
+    view->viewport()->unsetCursor();
+  }
 }
 
-void QVYRFuncView::activateEdit(bool on) { setMode(on ? 0 : mode); }
-void QVYRFuncView::activateScroll(bool on) { setMode(on ? 1 : 0); }
-void QVYRFuncView::activateZoom(bool on) { setMode(on ? 2 : 0); }
+void QVYRFuncView::setMode(quint32 word) {
+  mode = word;
+  syncChecks();  // also without a window
+  notifyFunctionChanged();
+  setEventMask((mode & (ScrollMode | ZoomMode)) ? 0x3F : 0x10);
+}
+
+void QVYRFuncView::activateEdit(bool on) {
+  if (on == (mode == 0)) return;
+  setMode(0);  // unchecking Edit in edit mode only checks it again
+}
+
+void QVYRFuncView::activateScroll(bool on) {
+  if (on == ((mode & ScrollMode) != 0)) return;
+  setMode(on ? ScrollMode : 0);
+}
+
+void QVYRFuncView::activateZoom(bool on) {
+  if (on == ((mode & ZoomMode) != 0)) return;
+  if (!on)
+    setMode(0);
+  else
+    setMode(QApplication::keyboardModifiers() == Qt::ShiftModifier ? (ZoomMode | ZoomOut) : ZoomMode);
+}
+
+void QVYRFuncView::zoomStep(const QRectF* pending) {
+  mode |= StepPending;
+  pendingRect = pending;
+  notifyFunctionChanged();
+  pendingRect = nullptr;
+  mode &= ~quint32(StepPending);
+}
+
+void QVYRFuncView::keyPressEvent(QKeyEvent* event) {
+  if (mode & Dragging) return;
+  const int key = event->key();
+  if (key == Qt::Key_Shift) {
+    // Shift turns the zoom cursor round in zoom mode only; in edit mode it is
+    // left to the other tools.
+    if ((mode & ZoomMode) && !(mode & ZoomOut)) {
+      mode |= ZoomOut;
+      notifyFunctionChanged();
+      event->accept();
+    }
+    return;
+  }
+  if (key != Qt::Key_D && key != Qt::Key_U) return;
+  const quint32 before = mode & ZoomOut;
+  if (key == Qt::Key_D)
+    mode |= ZoomOut;
+  else
+    mode &= ~quint32(ZoomOut);
+  zoomStep(nullptr);
+  if ((mode & ZoomOut) != before) {
+    mode = (mode & ~quint32(ZoomOut)) | before;
+    notifyFunctionChanged();
+  }
+  event->accept();
+}
+
+void QVYRFuncView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift && (mode & ZoomOut)) {
+    mode &= ~quint32(ZoomOut);
+    notifyFunctionChanged();
+  }
+  event->accept();
+}
+
+void QVYRFuncView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
+void QVYRFuncView::mouseMoveEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
+
+void QVYRFuncView::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && (mode & ZoomMode)) {
+    mode |= Dragging;
+    notifyFunctionChanged();
+  }
+  event->accept();
+}
+
+void QVYRFuncView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && (mode & ZoomMode)) {
+    mode &= ~quint32(Dragging);
+    rect = QRectF(event->buttonDownScenePos(Qt::LeftButton), event->scenePos()).normalized();
+    zoomStep(&rect);
+  }
+  event->accept();
+}
 
 // ---- fit in view ----------------------------------------------------------------------------
 
@@ -1152,13 +1253,21 @@ void QVYRffFuncCharFitInView::updateViewAttributes(QVYRGraphicsEditorView* view,
   QVYRffCharacterItem* item = characterItem();
   if (remove || !item || !view || (fittedGlyph != noindex && fittedGlyph == glyphId())) return;
   view->setZoomFactor(1);
-  view->centerOn(item->mapToScene(item->glyphRect().united(item->charBoxRect())).boundingRect().center());
+  // The character box taken as the font box for the fitting.
+  const unsigned saved = item->showFlags();
+  item->setShowFlags((saved & ~0x60u) | 0x10u);
+  view->centerOn(item->mapToScene(item->charBoxRect()).boundingRect().center());
+  item->setShowFlags(saved);
   fittedGlyph = glyphId();
 }
 
 void QVYRffFuncCharFitInView::fitInView() {
+  if (!scene()) return;
   fittedGlyph = noindex;
-  notifyFunctionChanged();
+  if (QVYRffCharacterItem* item = characterItem())
+    notifyItemChanged(item, item->boundingRect());
+  else
+    notifyFunctionChanged();
 }
 
 // ---- matrix transformations -----------------------------------------------------------------

@@ -438,11 +438,21 @@ class QVYRFuncView : public QVYRGraphicsEditorFunction, public QVYRff {
   Q_OBJECT
 
  public:
+  // Bits of the mode word; 0 is edit mode.
+  enum : quint32 { ScrollMode = 0x1, ZoomMode = 0x2, ZoomOut = 0x4, Dragging = 0x8, StepPending = 0x10 };
+
   explicit QVYRFuncView(QVYRGraphicsEditorScene* scene = nullptr, QObject* parent = nullptr);
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
   void updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+  quint32 modeWord() const { return mode; }
   // 0 edit, 1 scroll by hand, 2 zoom.
-  int viewMode() const { return mode; }
+  int viewMode() const { return (mode & ZoomMode) ? 2 : (mode & ScrollMode) ? 1 : 0; }
 
  public slots:
   void activateEdit(bool on);
@@ -450,10 +460,14 @@ class QVYRFuncView : public QVYRGraphicsEditorFunction, public QVYRff {
   void activateZoom(bool on);
 
  private:
-  void setMode(int mode);
-  QList<QAction*> modes;
+  void setMode(quint32 word);
+  void syncChecks();
+  // One zoom step in every view: by two without a rectangle.
+  void zoomStep(const QRectF* pending);
+  QList<QAction*> modes;  // Edit, Scroll by Hand, Zoom
   QRectF rect;
-  int mode = 0;
+  const QRectF* pendingRect = nullptr;
+  quint32 mode = 0;
 };
 
 class QVYRffFuncCharFitInView : public QVYRffFuncCharCommands {
