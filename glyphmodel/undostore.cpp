@@ -40,3 +40,16 @@ int QVYRUndoStore::count(uint32_t gid) const {
 void QVYRUndoStore::remove(uint32_t gid) { stacks.erase(gid); }
 
 void QVYRUndoStore::clear() { stacks.clear(); }
+
+bool QVYRUndoStore::nearestKey(uint32_t gid, bool forward, uint32_t* key) const {
+  if (forward) {
+    const auto it = stacks.upper_bound(gid);
+    if (it == stacks.end()) return false;
+    *key = it->first;
+    return true;
+  }
+  auto it = stacks.lower_bound(gid);
+  if (it == stacks.begin()) return false;
+  *key = (--it)->first;
+  return true;
+}

@@ -27,6 +27,9 @@ class QVYRUndoStore {
   int count(uint32_t gid) const;
   void remove(uint32_t gid);
   void clear();
+  // The nearest glyph id with an entry (also an emptied one) above gid, or
+  // below it when not forward; false when there is none.
+  bool nearestKey(uint32_t gid, bool forward, uint32_t* key) const;
 
  private:
   // Snapshots are held by pointer: a reference handed out stays put while

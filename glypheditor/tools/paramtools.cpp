@@ -3,13 +3,17 @@
 #include "glypheditor/tools/paramtools.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <cmath>
 
 #include "document/glyphfont.h"
+#include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"
 #include "outline/kxb.h"
+#include "nodes/prompt.h"
 #include "outlinemodel/glyphoutline.h"
 
 namespace glyphtools {
@@ -239,61 +243,92 @@ void QVYRffFuncCharReview::initWidget(QVYRffReviewWidget* w) {
   connect(f->m_clear_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::clearUndo);
   connect(f->m_revertall_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::revertAll);
   connect(f->m_clearall_button, &QPushButton::clicked, this, &QVYRffFuncCharReview::clearUndoAll);
+  connect(this, &QVYRffFuncCharReview::undoTextChanged, w, &QVYRffReviewWidget::setUndoText);
+  connect(this, &QVYRffFuncCharReview::redoTextChanged, w, &QVYRffReviewWidget::setRedoText);
+  w->setUndoText(updateUndoText());
+  w->setRedoText(updateRedoText());
 }
 
-bool QVYRffFuncCharReview::hasHistory(uint32_t gid) {
+void QVYRffFuncCharReview::itemChanged(QVYRGraphicsEditorItem* changed, const QRectF& oldRect) {
+  QVYRffFuncCharDockTool::itemChanged(changed, oldRect);
+  if (changed && changed == characterItem()) {
+    emit undoTextChanged(updateUndoText());
+    emit redoTextChanged(updateRedoText());
+  }
+}
+
+QString QVYRffFuncCharReview::updateUndoText() {
+  return undoText(QString(fn("&Undo")).remove(QLatin1Char('&')) + QStringLiteral(" %1"));
+}
+
+QString QVYRffFuncCharReview::updateRedoText() {
+  return redoText(QString(fn("&Redo")).remove(QLatin1Char('&')) + QStringLiteral(" %1"));
+}
+
+uint32_t QVYRffFuncCharReview::nextReviewGlyph(uint32_t gid, bool forward, bool* hasUndo, bool* hasRedo,
+                                               bool* changed) {
+  if (hasUndo) *hasUndo = false;
+  if (hasRedo) *hasRedo = false;
+  if (changed) *changed = false;
   QVYRUndoStore* u = undoStore();
   QVYRUndoStore* r = redoStore();
-  return (u && u->count(gid) > 0) || (r && r->count(gid) > 0);
-}
-
-bool QVYRffFuncCharReview::isChanged(uint32_t gid) {
   QVYRffFont* f = font();
-  if (!f) return false;
-  const uint32_t index = f->charIndexOfGid(gid, fontIndex());
-  return index != noindex && f->glyphChanged(fontIndex(), index, 0) != noindex;
+  const uint32_t fi = fontIndex();
+  if (!u || !r || !f || fi == noindex || f->numGlyphs(fi) == 0) return noindex;
+  const uint32_t index = f->charIndexOfGid(gid, fi);
+  if (index == noindex) return noindex;
+  uint32_t found = noindex;
+  auto take = [&](uint32_t candidate) {
+    if (candidate == noindex) return;
+    if (found == noindex || (forward ? candidate < found : candidate > found)) found = candidate;
+  };
+  uint32_t key = 0;
+  if (u->nearestKey(gid, forward, &key)) take(key);
+  if (r->nearestKey(gid, forward, &key)) take(key);
+  const uint32_t next = f->glyphChanged(fi, index, forward ? 1 : -1);
+  if (next != noindex) take(f->gidOfCharIndex(next, fi));
+  if (found == noindex) return noindex;
+  if (hasUndo) *hasUndo = !u->top(found).isEmpty();
+  if (hasRedo) *hasRedo = !r->top(found).isEmpty();
+  if (changed) {
+    const uint32_t at = f->charIndexOfGid(found, fi);
+    *changed = at != noindex && f->glyphChanged(fi, at, 0) != noindex;
+  }
+  return found;
 }
 
-int QVYRffFuncCharReview::buttonMask() {
+int QVYRffFuncCharReview::reviewState() {
   if (!characterItem()) return 0;
   int bits = 0;
-  if (canUndo()) bits |= 0x04 | 0x20 | 0x80;
-  if (canRedo()) bits |= 0x08 | 0x20 | 0x80;
-  if (hasChanges()) bits |= 0x10 | 0x40;
-  QVYRffFont* f = font();
-  if (!f) return bits;
-  const uint32_t n = f->numGlyphs(fontIndex());
-  const uint32_t current = charIndex();
-  auto walk = [&](bool after, int found) {
-    if (current == noindex) return;
-    for (uint32_t k = 1; k < n && (bits & 0xC0) != 0xC0; ++k) {
-      if (after ? current + k >= n : k > current) break;
-      const uint32_t gid = f->gidOfCharIndex(after ? current + k : current - k, fontIndex());
-      if (hasHistory(gid)) bits |= found | 0x80;
-      if (isChanged(gid)) bits |= found | 0x40;
-    }
-  };
-  walk(true, 0x02);
-  walk(false, 0x01);
+  if (canUndo()) bits |= 0xA4;
+  if (canRedo()) bits |= 0xA8;
+  if (hasChanges()) bits |= 0x50;
+  const uint32_t current = glyphId();
+  if (current == noindex) return bits;
+  // Each walk stops once both "all" bits are known, so a big font with a
+  // few edits costs a few store look-ups per direction.
+  for (const bool forward : {true, false}) {
+    const int side = forward ? 0x02 : 0x01;
+    uint32_t gid = current;
+    do {
+      bool undo = false, redo = false, changed = false;
+      gid = nextReviewGlyph(gid, forward, &undo, &redo, &changed);
+      if (gid == noindex) break;
+      if (undo || redo) bits |= 0x80 | side;
+      if (changed) bits |= 0x40 | side;
+    } while ((bits & 0xC0) != 0xC0);
+  }
   return bits;
 }
 
 void QVYRffFuncCharReview::loadUndoOrRevert(int direction) {
-  QVYRffFont* f = font();
-  const uint32_t current = charIndex();
-  if (!f || current == noindex) return;
-  const uint32_t n = f->numGlyphs(fontIndex());
-  for (uint32_t k = 1; k < n; ++k) {
-    if (direction == 0 ? current + k >= n : k > current) break;
-    const uint32_t gid = f->gidOfCharIndex(direction == 0 ? current + k : current - k, fontIndex());
-    if (hasHistory(gid) || isChanged(gid)) {
-      loadGlyph(gid);
-      return;
-    }
-  }
+  if (!characterItem()) return;
+  const uint32_t gid = nextReviewGlyph(glyphId(), direction == 0);
+  if (gid != noindex) loadGlyph(gid);
 }
 
 void QVYRffFuncCharReview::discardUndo(bool all) {
+  const bool hadSnapshots = canUndo() || canRedo();
   QVYRUndoStore* u = undoStore();
   QVYRUndoStore* r = redoStore();
   if (all) {
@@ -303,26 +338,69 @@ void QVYRffFuncCharReview::discardUndo(bool all) {
     dropUndo(true);
     dropRedo(true);
   }
-  notifyItemChanged(characterItem(), QRectF());
+  if (hadSnapshots && characterItem() && scene()) notifyItemChanged(characterItem(), QRectF());
 }
 
 void QVYRffFuncCharReview::revertAll() {
-  QVYRffFont* f = font();
-  if (!f || !characterItem()) return;
-  // Every changed glyph goes back to the font as saved; a revert of the
-  // shown glyph can be undone.
-  const uint32_t n = f->numGlyphs(fontIndex());
-  uint32_t rounds = 0;
-  for (uint32_t index = f->glyphChanged(fontIndex(), noindex, 1); index != noindex && rounds++ <= n;
-       index = f->glyphChanged(fontIndex(), noindex, 1)) {
-    if (index == charIndex()) {
-      revertCharacter();
-      if (f->glyphChanged(fontIndex(), index, 0) != noindex) break;
-    } else if (!f->revertGlyph(fontIndex(), index)) {
-      break;
+  const int before = reviewState();
+  QVYRffCharacterItem* item = characterItem();
+  QVYRUndoStore* u = undoStore();
+  QVYRUndoStore* r = redoStore();
+  if (!item || !u || !r) return;
+  // The other glyphs go back through a character of their own, so the
+  // editor keeps showing the current one; each revert can be undone.
+  QVYRffCharacter other;
+  other.setFont(item->fontFile(), fontIndex());
+  const QString label = tr("revert to saved");
+  const uint32_t current = glyphId();
+  for (const bool forward : {true, false}) {
+    for (uint32_t gid = nextReviewGlyph(current, forward); gid != noindex; gid = nextReviewGlyph(gid, forward)) {
+      other.setGlyph(gid);
+      other.saveSnapshot(u, label);
+      other.restoreOriginal();
+      r->remove(gid);
     }
   }
-  notifyItemChanged(characterItem(), QRectF());
+  if (hasChanges()) {
+    revertCharacter();
+  } else if (const int after = reviewState(); after != before) {
+    emit executableChanged(after);
+  }
+}
+
+int QVYRffFuncCharReview::queryClose(QWidget* parent, bool several) {
+  if (!(reviewState() & 0x80)) return 0;
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  if (several) buttons |= QMessageBox::YesToAll;
+  QMessageBox box(QMessageBox::Question, tr("Review Changes Request"),
+                  tr("Undo information will get lost when closing the Glyph Editor window. Do you really want to "
+                     "discard all undo information and make changes to character outlines irreversible?"),
+                  buttons, parent);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.button(QMessageBox::Yes)->setText(tr("Discard Undo Information"));
+  box.button(QMessageBox::No)->setText(tr("Review Changes"));
+  if (several) box.button(QMessageBox::YesToAll)->setText(tr("Discard for all Glyph Editors"));
+  if (parent) {
+    parent->raise();
+    parent->activateWindow();
+  }
+  switch (QVYRPrompt::instance().execDialog(&box)) {
+    case QMessageBox::Yes:
+      return DiscardUndo;
+    case QMessageBox::YesToAll:
+      return several ? DiscardAll : CancelClose;
+    case QMessageBox::No: {
+      if (!isActive() && toolAction()) toolAction()->trigger();
+      if (!canUndo() && !hasChanges()) {
+        const uint32_t before = glyphId();
+        loadUndoOrRevert(0);
+        if (glyphId() == before) loadUndoOrRevert(1);
+      }
+      return ReviewChanges;
+    }
+    default:
+      return CancelClose;
+  }
 }
 
 // ---- hinting --------------------------------------------------------------------------------

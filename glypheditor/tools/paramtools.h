@@ -180,16 +180,35 @@ class QVYRffFuncCharReview : public QVYRffFuncCharDockTool<QVYRffReviewWidget> {
   Q_OBJECT
 
  public:
+  // The close question's answers.
+  enum { DiscardUndo = 0x4000, DiscardAll = 0x8000, ReviewChanges = 0x10000, CancelClose = 0x400000 };
+
   explicit QVYRffFuncCharReview(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene = nullptr,
                                 QObject* parent = nullptr);
-  int executableForSelection() override { return buttonMask(); }
+  int executableForSelection() override { return reviewState(); }
   void initWidget(QVYRffReviewWidget* widget) override;
+  // The texts follow every change of the edited character.
+  void itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) override;
+  // Asked before the window closes while undo or redo data would be lost.
+  int queryClose(QWidget* parent, bool several) override;
+
+  // The nearest glyph id above (forward) or below gid with an entry in the
+  // undo or redo store, or changed against the saved font; no wrap-around.
+  // noindex when there is none; the flags describe the glyph found.
+  uint32_t nextReviewGlyph(uint32_t gid, bool forward, bool* hasUndo = nullptr, bool* hasRedo = nullptr,
+                           bool* changed = nullptr);
   // One bit per button of the panel (see QVYRffReviewWidget::enableActions).
-  int buttonMask();
-  // The next (0) or previous (1) glyph with undo or redo data or changes.
+  int reviewState();
+  // Loads the next (0) or previous (1) review glyph.
   void loadUndoOrRevert(int direction);
-  // The undo and redo stacks of the glyph, or of every glyph.
+  // The undo and redo stacks of the glyph, or of every glyph of this window.
   void discardUndo(bool all);
+  QString updateUndoText();
+  QString updateRedoText();
+
+ signals:
+  void undoTextChanged(const QString& text);
+  void redoTextChanged(const QString& text);
 
  public slots:
   void loadNextUndoOrRevert() { loadUndoOrRevert(0); }
@@ -197,10 +216,6 @@ class QVYRffFuncCharReview : public QVYRffFuncCharDockTool<QVYRffReviewWidget> {
   void clearUndo() { discardUndo(false); }
   void clearUndoAll() { discardUndo(true); }
   void revertAll();
-
- private:
-  bool hasHistory(uint32_t gid);
-  bool isChanged(uint32_t gid);
 };
 
 class QVYRffFuncCharHinting : public QVYRffFuncCharDockTool<QVYRffHintingWidget> {

@@ -6,6 +6,8 @@
 // fontTools on the saved fonts.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QMessageBox>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -45,6 +47,7 @@
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/simpletool.h"
 #include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/viewtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
@@ -1459,6 +1462,220 @@ TEST_F(GlyphTools, PointListDockFollowsTheGlyphAndShowsNoNode) {
     if (d->windowTitle() == "Point List") dock = d;
   EXPECT_EQ(dock, nullptr);
   delete tool;
+}
+
+// ---- the review tool and the close question -------------------------------------------------
+
+namespace {
+
+// fontTools' glyf data of every glyph of a saved font against the original.
+const char* const kGlyfData = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+ga, gb = a['glyf'], b['glyf']
+def data(t, n):
+    g = t[n]
+    g.expand(t)
+    return g.compile(t)
+diff = [n for n in a.getGlyphOrder() if data(ga, n) != data(gb, n)]
+print('differ', len(diff), ' '.join(diff[:5]))
+)";
+
+QVYRffFuncCharReview* reviewTool(QuillCharacterMainWindow* e) {
+  for (QVYRGraphicsEditorFunction* fn : e->scene()->functions())
+    if (auto* r = qobject_cast<QVYRffFuncCharReview*>(fn)) return r;
+  return nullptr;
+}
+
+QDockWidget* reviewDock(QMainWindow* e) {
+  for (QDockWidget* d : e->findChildren<QDockWidget*>())
+    if (d->windowTitle() == "Review Changes") return d;
+  return nullptr;
+}
+
+}  // namespace
+
+class Review : public GlyphTools {
+ protected:
+  // One edit step on the shown glyph: its first contour deleted.
+  void deleteFirstContour(QuillCharacterMainWindow* e) {
+    selectContours(e, {0});
+    editTool(e)->command(2)->trigger();
+  }
+  // The editor moved to a glyph and that glyph edited, for each glyph in turn.
+  void editGlyphs(QuillCharacterMainWindow* e, std::initializer_list<uint32_t> gids) {
+    for (uint32_t g : gids) {
+      reviewTool(e)->loadGlyph(g);
+      ASSERT_EQ(e->characterItem()->glyphId(), g);
+      deleteFirstContour(e);
+    }
+  }
+  void choose(QVYRffFile* file) {
+    QVYRffEditor* selector = window->browser()->selectorEditor(file);
+    ASSERT_NE(selector, nullptr);
+    selector->setNodeSelected("/");
+    selector->setFocus();
+  }
+  static int openEditors() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<QuillCharacterMainWindow*>(w) != nullptr;
+    return n;
+  }
+};
+
+TEST_F(Review, PanelWalksTheReviewGlyphsAndRevertAllRestoresTheSavedFont) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  QVYRffFont* font = QVYRffFont::fontOf(sans);
+  QuillCharacterMainWindow* e = editor(sans, 20);
+  ASSERT_NE(e, nullptr);
+  QVYRffFuncCharReview* review = reviewTool(e);
+  ASSERT_NE(review, nullptr);
+  QVYRffCharacterItem* item = e->characterItem();
+
+  // A glyph changed through the glyph interface outside the editor: it can
+  // be reverted but holds nothing to clear.
+  QuillCharacterMainWindow* other = editor(sans, 60);
+  deleteFirstContour(other);
+  delete other;
+  EXPECT_EQ(review->reviewState(), 0x42);
+  EXPECT_EQ(review->queryClose(e, false), 0);  // changes without snapshots never ask
+
+  editGlyphs(e, {5, 40});
+  review->loadGlyph(20);
+  review->toolAction()->trigger();
+  QDockWidget* dock = reviewDock(e);
+  ASSERT_NE(dock, nullptr);
+  auto* panel = qobject_cast<QVYRffReviewWidget*>(dock->widget());
+  ASSERT_NE(panel, nullptr);
+  Ui::QVYRffReviewSetup* f = panel->form();
+  EXPECT_EQ(dock->windowTitle(), "Review Changes");
+  // On 20: Previous, Next, Revert All and Clear All.
+  const auto enabled = [&] {
+    int bits = 0;
+    const QPushButton* buttons[] = {f->m_previous_button, f->m_next_button,  f->m_undo_button,
+                                    f->m_redo_button,     f->m_revert_button, f->m_clear_button,
+                                    f->m_revertall_button, f->m_clearall_button};
+    for (int i = 0; i < 8; ++i) bits |= buttons[i]->isEnabled() << i;
+    return bits;
+  };
+  EXPECT_EQ(enabled(), 0xC3);
+  EXPECT_EQ(f->m_undo_button->text(), "Undo");
+
+  f->m_previous_button->click();
+  EXPECT_EQ(item->glyphId(), 5u);
+  EXPECT_EQ(enabled(), 0x02 | 0x04 | 0x10 | 0x20 | 0x40 | 0x80);
+  EXPECT_EQ(f->m_undo_button->text(), "Undo delete selection");
+  f->m_next_button->click();
+  EXPECT_EQ(item->glyphId(), 40u);
+  f->m_next_button->click();
+  EXPECT_EQ(item->glyphId(), 60u);  // the outside change is reached too
+  EXPECT_EQ(enabled(), 0x01 | 0x10 | 0x40 | 0x80);
+  f->m_next_button->click();  // disabled: nothing above, no wrap-around
+  EXPECT_EQ(item->glyphId(), 60u);
+  EXPECT_EQ(review->nextReviewGlyph(60, true), QVYRffCharacter::noindex);
+
+  // An undone step leaves an empty entry: 40 is still reached and loaded.
+  review->loadGlyph(40);
+  f->m_undo_button->click();
+  EXPECT_EQ(enabled() & 0x3C, 0x08 | 0x20);  // only redo is left
+  f->m_redo_button->click();
+
+  review->loadGlyph(20);
+  deleteFirstContour(e);
+  const QString out = QString::fromStdString(quilltest::outputDir());
+  e->resize(1000, 760);
+  QApplication::processEvents();
+  EXPECT_TRUE(dock->grab().save(out + "/review_dock_enabled.png"));
+
+  f->m_revertall_button->click();
+  EXPECT_EQ(font->glyphChanged(0, QVYRffCharacter::noindex, 1), QVYRffCharacter::noindex);
+  EXPECT_EQ(f->m_undo_button->text(), "Undo revert to saved");
+  const std::string saved = saveAs(sans, "reverted.ttf");
+  int code = -1;
+  const std::string diff = quilltest::runPython(kGlyfData, {saved, quilltest::requireFont("DejaVuSans.ttf")}, &code);
+  EXPECT_EQ(code, 0) << diff;
+  EXPECT_EQ(diff, "differ 0 \n");
+
+  // Each reverted glyph's Undo brings its edit back.
+  for (uint32_t g : {5u, 20u, 40u}) {
+    SCOPED_TRACE(g);
+    review->loadGlyph(g);
+    EXPECT_EQ(f->m_undo_button->text(), "Undo revert to saved");
+    const int contours = item->outline()->contourCount();
+    f->m_undo_button->click();
+    EXPECT_EQ(item->outline()->contourCount(), contours - 1);
+  }
+  EXPECT_TRUE(dock->grab().save(out + "/review_dock_after_revert.png"));
+  delete e;
+}
+
+TEST_F(Review, CloseQuestionFollowsTheSnapshotsAndTheScriptedAnswers) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  quilltest::ScriptedPrompt prompt;
+  prompt.answer = QMessageBox::No;  // the file's own save question: do not save
+  QList<int> answers;
+  prompt.onDialog = [&](QDialog* d) {
+    auto* box = qobject_cast<QMessageBox*>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Review Changes Request");
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "Discard Undo Information");
+    EXPECT_EQ(box->button(QMessageBox::No)->text(), "Review Changes");
+    prompt.asked.removeLast();  // the class name
+    prompt.asked.append(box->button(QMessageBox::YesToAll) ? "several" : "one");
+    prompt.dialogResult = answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+  };
+
+  // After Clear All nothing is asked although glyphs still differ.
+  QPointer<QuillCharacterMainWindow> e = editor(sans, 20);
+  editGlyphs(e, {5, 40});
+  reviewTool(e)->clearUndoAll();
+  EXPECT_EQ(reviewTool(e)->reviewState() & 0xC0, 0x40);
+  EXPECT_TRUE(e->close());
+  EXPECT_TRUE(prompt.asked.isEmpty());
+
+  // "Review Changes" keeps the window, shows the dock and moves on from a
+  // glyph without changes; Escape or the close button count as Cancel.
+  e = editor(sans, 20);
+  editGlyphs(e, {6, 41});
+  reviewTool(e)->loadGlyph(20);
+  answers = {QMessageBox::No};
+  EXPECT_FALSE(e->close());
+  EXPECT_EQ(prompt.asked, QStringList{"one"});
+  EXPECT_EQ(e->characterItem()->glyphId(), 40u);  // still differs from the first window's edit
+  EXPECT_TRUE(reviewTool(e)->toolAction()->isChecked());
+  EXPECT_NE(reviewDock(e), nullptr);
+  answers = {QMessageBox::Cancel, QMessageBox::Escape};
+  EXPECT_FALSE(e->close());
+  EXPECT_FALSE(e->close());
+  answers = {QMessageBox::Yes};
+  EXPECT_TRUE(e->close());
+  EXPECT_EQ(openEditors(), 0);
+
+  // Three editors of one file with undo data.
+  const auto threeEditors = [&] {
+    for (uint32_t g : {36u, 37u, 38u}) editGlyphs(editor(sans, g), {g});
+  };
+  threeEditors();
+  ASSERT_EQ(openEditors(), 3);
+  prompt.asked.clear();
+  answers = {QMessageBox::Yes, QMessageBox::Cancel};
+  choose(sans);
+  window->fileClose();
+  EXPECT_EQ(prompt.asked, (QStringList{"several", "several"}));
+  EXPECT_EQ(openEditors(), 2);
+  EXPECT_EQ(window->fileNodes().size(), 1);
+
+  prompt.asked.clear();
+  answers = {QMessageBox::YesToAll};
+  choose(sans);
+  window->fileClose();
+  EXPECT_EQ(prompt.asked.count("several"), 1);
+  EXPECT_EQ(openEditors(), 0);
+  EXPECT_TRUE(window->fileNodes().isEmpty());
 }
 
 }  // namespace chartools_test

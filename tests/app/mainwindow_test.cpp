@@ -180,6 +180,9 @@ class MainWindow : public ::testing::Test {
   }
   void TearDown() override {
     for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
+    // Glyph editors holding undo data ask before they close with their file.
+    quilltest::ScriptedPrompt prompt;
+    prompt.dialogResult = QMessageBox::YesToAll;
     app->dropWindow();
     for (OTFFontDisplay* v : fontViewers()) delete v;
     for (OTFGlyfDisplay* v : glyphViewers()) delete v;

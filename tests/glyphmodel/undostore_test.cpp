@@ -90,6 +90,30 @@ TEST(UndoStore, StacksPerGlyphAndOneScratch) {
   EXPECT_EQ(store.count(6), 0);
 }
 
+TEST(UndoStore, NearestKeyCountsEmptiedEntriesAndNeverWraps) {
+  QVYRUndoStore store;
+  uint32_t key = 99;
+  EXPECT_FALSE(store.nearestKey(0, true, &key));
+  store.push(5);
+  store.push(40);
+  store.pop(40);  // emptied, still an entry
+  store.push(0xFFFFFFFEu);
+  const struct {
+    uint32_t from;
+    bool forward;
+    bool found;
+    uint32_t key;
+  } cases[] = {{20, true, true, 40},           {20, false, true, 5},  {5, true, true, 40},
+               {5, false, false, 0},           {40, true, true, 0xFFFFFFFEu}, {0, false, false, 0},
+               {0xFFFFFFFFu, false, true, 0xFFFFFFFEu}, {0xFFFFFFFEu, true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    key = 7;
+    EXPECT_EQ(store.nearestKey(c.from, c.forward, &key), c.found);
+    EXPECT_EQ(key, c.found ? c.key : 7u);
+  }
+}
+
 TEST(GlyphSnapshots, SavedGlyphRevertsChangedGlyphLoadsAsEdit) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTF& doc = *d.doc;

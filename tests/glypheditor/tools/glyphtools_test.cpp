@@ -310,7 +310,7 @@ TEST(SimpleTools, SetUpOfTheReviewAndHintingToolsAndTheMirrorLabels) {
   // A shown glyph of the font: both hinting buttons.
   EXPECT_EQ(hinting->executable(), 3);
   // The review panel: nothing to review on an unchanged glyph.
-  EXPECT_EQ(review->buttonMask(), 0);
+  EXPECT_EQ(review->reviewState(), 0);
   // Both in one exclusive group: checking one unchecks the other.
   review->toolAction()->trigger();
   hinting->toolAction()->trigger();
