@@ -17,6 +17,7 @@
 #include "document/otf.h"
 #include "nodes/application.h"
 #include "nodes/file.h"
+#include "viewers/bitmapdisplay.h"
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
@@ -153,10 +154,14 @@ QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint fontIndex, ui
   return viewer;
 }
 
-QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint) {
+QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint fontIndex) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The embedded bitmap viewer is not available yet."));
-  return nullptr;
+  auto* viewer = new OTFBitmapDisplay(nullptr, Qt::Window);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setOTF(otfFileRoot(file), fontIndex);
+  viewer->show();
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  return viewer;
 }
 
 QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint) {

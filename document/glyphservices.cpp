@@ -591,7 +591,8 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
   const int height = entry->metrics[0], width = entry->metrics[1];
   const int depth = strike->bitDepth;
   const uint32_t align = SfntEbdtImageAlignment(entry->imageFormat);
-  const uint8_t* data = entry->data && entry->offset ? entry->data + entry->metricsSize : nullptr;
+  // Offsets count from the end of the data table's header: 0 is its first image.
+  const uint8_t* data = entry->data ? entry->data + entry->metricsSize : nullptr;
   int rowBits = 0;
   if (data && align > 0) rowBits = int((uint32_t(width * depth) + align - 1) / align * align);
   // The image must lie within the entry's bytes.

@@ -142,6 +142,12 @@ void QVYRffCharacter::ensureOutline() {
   outline_ = f && upx > 0 && upy > 0 ? f->glyphOutline(fontIndex_, charIndex(), pw, ph, upx, upy, kind) : nullptr;
   status_ = outline_ ? Shown : Failed;
   outlineStale = false;
+  // A bitmap-only font has no outline to load: the glyph is still shown
+  // when its embedded bitmap is asked for (the image is made, or found
+  // missing, at the cell's current pixel size when painting).
+  constexpr unsigned bitmapSources =
+      QVYRCharDisplaySettings::ShowBitmapsEBLC | QVYRCharDisplaySettings::ShowBitmapsBloc;
+  if (!outline_ && (show & bitmapSources) && (show & QVYRCharDisplaySettings::ShowImage)) status_ = Shown;
 }
 
 void QVYRffCharacter::storeOutline() {

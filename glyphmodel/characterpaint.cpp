@@ -294,8 +294,12 @@ const QImage* QVYRffCharacter::cachedImage(double* offsetX, double* offsetY) {
       const int ph = pixels(viewHeight, transform_.pixelHeight(), ey);
       const double ux = pw > 0 ? std::fabs(ex / pw) : 0;
       const double uy = ph > 0 ? std::fabs(ey / ph) : 0;
+      // Without a scale yet (a cell not laid out) the image is asked for
+      // again at the next paint.
       if (ux > 0 && uy > 0)
         image_ = f->glyphImage(fontIndex_, charIndex(), pw, ph, ux, uy, flags, &imageOffsetX, &imageOffsetY);
+      else
+        return nullptr;
     }
     imageStale = false;
   }

@@ -54,6 +54,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "viewers/bitmapdisplay.h"
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
@@ -166,7 +167,7 @@ QList<QuillCharacterMainWindow*> glyphEditors() {
 
 const char* const kNotes[] = {
     nullptr,
-    "[NOTE] The embedded bitmap viewer is not available yet.",
+    nullptr,
     "[NOTE] The 'kern' table viewer is not available yet.",
     "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
 };
@@ -418,7 +419,6 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"bitmapViewer", kNotes[1]},
       {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
   };
   notes();
@@ -427,6 +427,34 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     EXPECT_EQ(notes(), QStringList({c.note})) << c.action;
   }
   EXPECT_TRUE(fontViewers().isEmpty());
+}
+
+// Tools > Embedded Bitmap Viewer opens the viewer on the current font; it
+// closes with its file.
+TEST_F(MainWindow, BitmapViewerOpensFromTheToolsMenuAndClosesWithItsFile) {
+  // The document knows an sfnt file by its suffix.
+  const QString target = QString::fromStdString(dir.path()) + "/terminus.otf";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(quilltest::requireFont("terminus-normal.otb")), target));
+  QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  window->openPath(target);
+  ASSERT_EQ(window->fileNodes().size(), 1);
+  QVYRffFile* terminus = window->fileNodes()[0];
+  notes();
+  tool("bitmapViewer")->trigger();
+  EXPECT_EQ(notes(), QStringList());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<OTFBitmapDisplay> viewer;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<OTFBitmapDisplay*>(w)) viewer = v;
+  ASSERT_FALSE(viewer.isNull());
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(viewer->QWidget::windowTitle().contains("Bitmap Viewer"));
+  EXPECT_EQ(viewer->m_CharWidget->fontFile(), terminus);
+  EXPECT_GT(viewer->m_size_combo->count(), 1);
+  window->fileClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(viewer.isNull());
 }
 
 TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {

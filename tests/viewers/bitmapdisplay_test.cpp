@@ -1,0 +1,305 @@
+// The bitmap viewer on terminus and on fixtures fontTools builds from it:
+// strikes and GID ranges, the cell's blocks against fontTools' bits, moving
+// by GID within a sparse strike, metric edits saved and read back, the two
+// table pairs, and its settings.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/otf.h"
+#include "tests/nodes/apptesting.h"
+#include "tests/support/testsupport.h"
+#include "tests/viewers/formharness.h"
+#include "viewers/bitmapdisplay.h"
+#include "viewers/charwidget.h"
+
+namespace bitmapdisplay_test {
+
+namespace {
+
+// The document knows an sfnt file by its suffix: copies end in ".otf".
+struct Doc {
+  quilltest::TempDir dir;
+  std::string path;
+  std::unique_ptr<QVYRffOTF> doc;
+  explicit Doc(const std::string& font) : path(dir.file("font.otf")) {
+    quilltest::writeFile(path, quilltest::readFile(font));
+    testing::internal::CaptureStdout();
+    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
+    testing::internal::GetCapturedStdout();
+  }
+  std::string saveAs(const char* name) {
+    const std::string out = dir.file(name);
+    testing::internal::CaptureStdout();
+    const int status = doc->setFilePath(QString::fromStdString(out));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1) << log;
+    return out;
+  }
+};
+
+std::vector<std::string> oracle(const std::vector<std::string>& args) {
+  std::vector<std::string> full{quilltest::dataPath("viewers/bitmap_oracle.py")};
+  full.insert(full.end(), args.begin(), args.end());
+  int code = -1;
+  const std::string out = quilltest::runPythonFile(full, &code);
+  EXPECT_EQ(code, 0) << out;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string& terminus() {
+  static const std::string p = quilltest::requireFont("terminus-normal.otb");
+  return p;
+}
+
+// The sparse fixture (strike 0: GIDs 3, 5, 9; strike 1: GID 5), built once.
+const std::string& sparse() {
+  static quilltest::TempDir dir;
+  static const std::string p = [] {
+    const std::string out = dir.file("sparse.otf");
+    oracle({"sparse", terminus(), out});
+    return out;
+  }();
+  return p;
+}
+
+std::unique_ptr<OTFBitmapDisplay> viewerOn(QVYRffOTF* doc) {
+  formtest::useFormFont();
+  auto viewer = std::make_unique<OTFBitmapDisplay>();
+  viewer->setOTF(doc, 0);
+  viewer->resize(640, 520);
+  formtest::showAndSettle(viewer.get());
+  return viewer;
+}
+
+// Chooses an item of a combo as the user does.
+void activate(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+// The cell's picture as rows of '#' (dark) and '.', one character per
+// bitmap pixel: the dark pixels' box is cut into as many blocks as the
+// expected rows' ink spans, and each block is probed at its centre.
+std::vector<std::string> cellBlocks(QVYRffCharWidget* cell, const std::vector<std::string>& expected) {
+  int minRow = -1, maxRow = -1, minCol = 1 << 20, maxCol = -1;
+  for (size_t r = 0; r < expected.size(); ++r) {
+    const size_t first = expected[r].find('#'), last = expected[r].rfind('#');
+    if (first == std::string::npos) continue;
+    if (minRow < 0) minRow = int(r);
+    maxRow = int(r);
+    minCol = std::min(minCol, int(first));
+    maxCol = std::max(maxCol, int(last));
+  }
+  const QImage image = cell->grab().toImage();
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 64) ink |= QRect(x, y, 1, 1);
+  std::vector<std::string> rows(expected.size(), std::string(expected.empty() ? 0 : expected[0].size(), '.'));
+  if (minRow < 0 || ink.isEmpty()) return rows;
+  const double bw = double(ink.width()) / (maxCol - minCol + 1);
+  const double bh = double(ink.height()) / (maxRow - minRow + 1);
+  for (int r = minRow; r <= maxRow; ++r)
+    for (int c = minCol; c <= maxCol; ++c) {
+      const int x = ink.left() + int((c - minCol + 0.5) * bw);
+      const int y = ink.top() + int((r - minRow + 0.5) * bh);
+      if (qGray(image.pixel(x, y)) < 64) rows[size_t(r)][size_t(c)] = '#';
+    }
+  return rows;
+}
+
+std::vector<std::string> tail(const std::vector<std::string>& lines, size_t from) {
+  return {lines.begin() + std::ptrdiff_t(std::min(from, lines.size())), lines.end()};
+}
+
+}  // namespace
+
+TEST(BitmapViewer, TerminusStrikesRangeAndTheBitsOfA) {
+  const std::vector<std::string> strikes = oracle({"strikes", terminus()});
+  const std::vector<std::string> bits = oracle({"bits", terminus(), "2", "A"});
+  ASSERT_EQ(strikes.size(), 1u);
+  ASSERT_GE(bits.size(), 3u);
+  Doc f(terminus());
+  auto viewer = viewerOn(f.doc.get());
+  EXPECT_TRUE(viewer->QWidget::windowTitle().contains("Bitmap Viewer"));
+  QStringList sizes;
+  for (int i = 0; i < viewer->m_size_combo->count(); ++i) sizes << viewer->m_size_combo->itemText(i);
+  EXPECT_EQ(sizes.size(), 9);
+  EXPECT_EQ(sizes.join(';').toStdString(), strikes[0]);
+  EXPECT_TRUE(viewer->m_size_combo->isEnabled());
+  EXPECT_EQ(viewer->m_ebdtbdat_combo->count(), 1);
+  EXPECT_FALSE(viewer->m_ebdtbdat_combo->isEnabled());
+  EXPECT_EQ(viewer->bitmapTableKind(), 1);
+  EXPECT_EQ(viewer->m_CharWidget->showFlags() & 0x3000000u, 0x1000000u);
+
+  activate(viewer->m_size_combo, 2);
+  int first = -1, last = -1;
+  std::istringstream(bits[0]) >> first >> last;
+  EXPECT_EQ(viewer->m_gid_spinbox->minimum(), first);
+  EXPECT_EQ(viewer->m_gid_spinbox->maximum(), last);
+  EXPECT_TRUE(viewer->m_gid_spinbox->isEnabled());
+  EXPECT_TRUE(viewer->m_strike_scroll->isVisible());
+  EXPECT_EQ(viewer->m_strike_scroll->maximum(), last - first);
+
+  // Outline off, "A" of the 16 x 16 strike: one dark block per bitmap pixel.
+  viewer->m_outline_checkbox->setChecked(false);
+  const int gidA = std::stoi(bits[1]);
+  viewer->m_gid_spinbox->setValue(gidA);
+  EXPECT_EQ(viewer->currentGid(), uint32_t(gidA));
+  EXPECT_EQ(viewer->m_strike_scroll->value(), gidA - first);
+  EXPECT_EQ(viewer->m_horiAdvance_edit->text(), "8");
+  formtest::writeGrab(viewer.get(), "bitmapviewer-terminus-A");
+  const std::vector<std::string> expected = tail(bits, 3);
+  EXPECT_EQ(cellBlocks(viewer->m_CharWidget, expected), expected);
+}
+
+TEST(BitmapViewer, SparseStrikeGidStepsAndSingleGlyphStrike) {
+  Doc f(sparse());
+  auto viewer = viewerOn(f.doc.get());
+  ASSERT_EQ(viewer->m_size_combo->count(), 2);
+  EXPECT_EQ(viewer->m_gid_spinbox->minimum(), 3);
+  EXPECT_EQ(viewer->m_gid_spinbox->maximum(), 9);
+  EXPECT_EQ(viewer->currentGid(), 3u);
+  // The arrows step to the next glyph the strike has.
+  viewer->m_gid_spinbox->setValue(5);
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  viewer->m_gid_spinbox->stepUp();
+  EXPECT_EQ(viewer->currentGid(), 9u);
+  EXPECT_EQ(viewer->m_gid_spinbox->value(), 9);
+  EXPECT_EQ(viewer->m_strike_scroll->value(), 2);
+  viewer->m_gid_spinbox->stepDown();
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  EXPECT_EQ(viewer->m_gid_spinbox->value(), 5);
+  // Typed GIDs: up from 3 to 4 reaches 5, down from 9 to 6 reaches 5.
+  EXPECT_EQ(viewer->strikeRowForGid(9), 2u);
+  viewer->m_strike_scroll->setValue(0);
+  EXPECT_EQ(viewer->strikeRowForGid(4), 1u);
+  viewer->m_strike_scroll->setValue(2);
+  EXPECT_EQ(viewer->strikeRowForGid(6), 1u);
+  EXPECT_EQ(viewer->strikeRowForGid(100), 2u);
+  viewer->m_strike_scroll->setValue(0);
+  EXPECT_EQ(viewer->strikeRowForGid(0), 0u);
+
+  // The cell draws the strike's bits: GID 9 in binary over a full row.
+  viewer->m_outline_checkbox->setChecked(false);
+  viewer->m_strike_scroll->setValue(2);
+  const std::vector<std::string> nine = {"....#..#", "########"};
+  EXPECT_EQ(cellBlocks(viewer->m_CharWidget, nine), nine);
+  formtest::writeGrab(viewer.get(), "bitmapviewer-sparse");
+
+  // A strike of one glyph: no scroll bar, no GID spin box.
+  activate(viewer->m_size_combo, 1);
+  EXPECT_FALSE(viewer->m_strike_scroll->isVisible());
+  EXPECT_FALSE(viewer->m_gid_spinbox->isEnabled());
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  EXPECT_EQ(viewer->m_gid_spinbox->value(), 5);
+}
+
+TEST(BitmapViewer, MetricEditorsFollowTheRow) {
+  Doc f(sparse());
+  auto viewer = viewerOn(f.doc.get());
+  QLineEdit* edits[] = {viewer->m_width_edit,        viewer->m_height_edit,       viewer->m_horiBearingX_edit,
+                        viewer->m_horiBearingY_edit, viewer->m_horiAdvance_edit,  viewer->m_vertBearingX_edit,
+                        viewer->m_vertBearingY_edit, viewer->m_vertAdvance_edit};
+  auto shown = [&] {
+    std::string s;
+    for (QLineEdit* e : edits) s += (s.empty() ? "" : " ") + e->text().toStdString();
+    return s;
+  };
+  // fontTools' eight metrics of each glyph of strike 0, row by row.
+  const std::vector<std::string> metrics = oracle({"metrics", sparse(), "0"});
+  ASSERT_EQ(metrics.size(), 3u);
+  for (int row : {1, 2, 0, 1}) {
+    viewer->m_strike_scroll->setValue(row);
+    EXPECT_EQ(std::to_string(viewer->currentGid()) + " " + shown(), metrics[size_t(row)]);
+    EXPECT_EQ(viewer->metricPath("horiAdvance"),
+              QByteArray(viewer->strike().path().c_str()) + "#" + QByteArray::number(row) + "/metrics/horiAdvance");
+  }
+}
+
+TEST(BitmapViewer, TablePairsAndTheirOwnBits) {
+  quilltest::TempDir dir;
+  const std::string renamed = dir.file("renamed.otf"), both = dir.file("both.otf");
+  oracle({"renamed", sparse(), renamed});
+  oracle({"both", sparse(), both});
+  const std::vector<std::string> three = {"......##", "########"};
+  const std::vector<std::string> flipped = {"#.....##", "########"};
+  {
+    // Only 'bloc'/'bdat': shown through kind 1 with the 'EBLC' bit.
+    Doc f(renamed);
+    auto viewer = viewerOn(f.doc.get());
+    viewer->m_outline_checkbox->setChecked(false);
+    ASSERT_EQ(viewer->m_ebdtbdat_combo->count(), 1);
+    EXPECT_EQ(viewer->m_ebdtbdat_combo->itemText(0), "bloc/bdat");
+    EXPECT_EQ(viewer->bitmapTableKind(), 1);
+    EXPECT_EQ(viewer->m_CharWidget->showFlags() & 0x3000000u, 0x1000000u);
+    EXPECT_EQ(viewer->m_size_combo->count(), 2);
+    EXPECT_EQ(viewer->currentGid(), 3u);
+    EXPECT_EQ(cellBlocks(viewer->m_CharWidget, three), three);
+  }
+  {
+    Doc f(both);
+    auto viewer = viewerOn(f.doc.get());
+    viewer->m_outline_checkbox->setChecked(false);
+    ASSERT_EQ(viewer->m_ebdtbdat_combo->count(), 2);
+    EXPECT_EQ(viewer->m_ebdtbdat_combo->itemText(0), "bloc/bdat");
+    EXPECT_EQ(viewer->m_ebdtbdat_combo->itemText(1), "EBLC/EBDT");
+    EXPECT_TRUE(viewer->m_ebdtbdat_combo->isEnabled());
+    EXPECT_EQ(viewer->bitmapTableKind(), 5);
+    EXPECT_EQ(viewer->m_CharWidget->showFlags() & 0x3000000u, 0x2000000u);
+    EXPECT_EQ(cellBlocks(viewer->m_CharWidget, flipped), flipped);
+    formtest::writeGrab(viewer.get(), "bitmapviewer-bdat");
+    activate(viewer->m_ebdtbdat_combo, 1);
+    EXPECT_EQ(viewer->bitmapTableKind(), 3);
+    EXPECT_EQ(viewer->m_CharWidget->showFlags() & 0x3000000u, 0x1000000u);
+    EXPECT_EQ(cellBlocks(viewer->m_CharWidget, three), three);
+    activate(viewer->m_ebdtbdat_combo, 0);
+    EXPECT_EQ(cellBlocks(viewer->m_CharWidget, flipped), flipped);
+  }
+}
+
+TEST(BitmapViewer, DefaultsAndSettingsWrittenOnDeactivation) {
+  auto viewer = std::make_unique<OTFBitmapDisplay>();
+  EXPECT_EQ(viewer->m_zoom_spinbox->value(), 20);
+  EXPECT_EQ(viewer->m_CharWidget->zoomIndex(), 20);
+  EXPECT_FALSE(viewer->m_outline_checkbox->isChecked());
+  EXPECT_FALSE(viewer->m_CharWidget->showFlags() & 0x2u);
+  // Without bitmaps: no kind, no strikes, no glyph, no bound editors.
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  viewer->setOTF(f.doc.get(), 0);
+  EXPECT_EQ(viewer->bitmapTableKind(), 0);
+  EXPECT_TRUE(viewer->sizeTable().isNull());
+  EXPECT_EQ(viewer->m_size_combo->count(), 0);
+  EXPECT_EQ(viewer->currentGid(), 0xFFFFFFFFu);
+  EXPECT_TRUE(viewer->m_horiAdvance_edit->text().isEmpty());
+
+  viewer->m_zoom_spinbox->setValue(35);
+  viewer->m_outline_checkbox->setChecked(true);
+  viewer->show();
+  viewer->activateWindow();
+  QTest::qWaitForWindowActive(viewer.get());
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  viewer.reset();
+  OTFBitmapDisplay next;
+  EXPECT_EQ(next.m_zoom_spinbox->value(), 35);
+  EXPECT_EQ(next.m_CharWidget->zoomIndex(), 35);
+  EXPECT_TRUE(next.m_outline_checkbox->isChecked());
+  EXPECT_TRUE(next.m_CharWidget->showFlags() & 0x2u);
+}
+
+}  // namespace bitmapdisplay_test
