@@ -25,6 +25,12 @@
 #include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +256,7 @@ const QStringList kTransformation = {QStringLiteral("&Transformation")};
 // The rows of the tools built so far.
 const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
+      {2, "QVYRffFuncPrint", {{"&Print ...", "", "printer", false}}, {"&File"}, "File", "", -1, -1},
       {4, "QVYRffFuncCharEdit",
        {{"Undo", "Ctrl+Z", "undo", false},
         {"Redo", "Ctrl+Y", "redo", false},
@@ -1462,6 +1469,112 @@ TEST_F(GlyphTools, PointListDockFollowsTheGlyphAndShowsNoNode) {
     if (d->windowTitle() == "Point List") dock = d;
   EXPECT_EQ(dock, nullptr);
   delete tool;
+}
+
+// ---- the print tool -------------------------------------------------------------------------
+
+namespace {
+
+// Prints through File > Print ... with the dialog's printer pointed at a PDF
+// file (a null name cancels); returns what the prompt was asked.
+QStringList printFromMenu(QMainWindow* e, const QString& pdf) {
+  quilltest::ScriptedPrompt prompt;
+  prompt.dialogResult = pdf.isNull() ? QDialog::Rejected : QDialog::Accepted;
+  prompt.onDialog = [pdf](QDialog* dialog) {
+    auto* print = qobject_cast<QPrintDialog*>(dialog);
+    if (!print || pdf.isNull()) return;
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(pdf);
+  };
+  QAction* action = nullptr;
+  for (QAction* a : menuAt(e, {"&File"})->actions())
+    if (a->text() == "&Print ...") action = a;
+  EXPECT_NE(action, nullptr);
+  if (action) action->trigger();
+  return prompt.asked;
+}
+
+std::string runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The dark pixels of a PDF's first page rendered by pdftoppm (the page kept
+// as a PNG in the test output folder for a look).
+int darkPixels(const QString& pdf) {
+  const QString stem = QString::fromStdString(quilltest::outputDir()) + "/chartools-print-" +
+                       QFileInfo(pdf).completeBaseName();
+  runTool("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, stem});
+  QImage page(stem + ".png");
+  EXPECT_FALSE(page.isNull()) << stem.toStdString();
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+  return dark;
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, PrintToolPrintsTheGlyphWithTheEditorsFlagsAndFont) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'A'));
+  ASSERT_NE(e, nullptr);
+  const QString pdf = QString::fromStdString(dir.file("A.pdf"));
+  EXPECT_EQ(printFromMenu(e, pdf), QStringList{"QPrintDialog"});
+  ASSERT_TRUE(QFile::exists(pdf));
+  const std::string metrics = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\ng = f['glyf']['A']\n"
+      "print(*f['hmtx']['A'], g.xMin, g.yMin, g.xMax, g.yMax)\n",
+      {quilltest::requireFont("DejaVuSans.ttf")});
+  const std::string text = runTool("pdftotext", {"-layout", pdf, "-"});
+  for (const char* label : {"xMin:", "yMax:", "LSB:", "ADW:"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+  std::istringstream values(metrics);
+  for (std::string v; values >> v;) EXPECT_NE(text.find(v), std::string::npos) << v << "\n" << text;
+  EXPECT_EQ(text.find("TSB:"), std::string::npos);
+  const int withOutline = darkPixels(pdf);
+
+  // The editor's show flags travel with the call: without the outline the
+  // page loses the glyph's ink.
+  QVYRffCharacterItem* item = e->characterItem();
+  const unsigned flags = item->showFlags();
+  ASSERT_TRUE(flags & QVYRCharDisplaySettings::ShowOutline);
+  item->setShowFlags(flags & ~QVYRCharDisplaySettings::ShowOutline);
+  const QString bare = QString::fromStdString(dir.file("A-bare.pdf"));
+  printFromMenu(e, bare);
+  const int without = darkPixels(bare);
+  EXPECT_LT(without, withOutline);
+  EXPECT_GT(without, 0);  // the header and information block stay
+  item->setShowFlags(flags);
+
+  // Cancelled: the note, no file.
+  const QString none = QString::fromStdString(dir.file("none.pdf"));
+  log.clear();
+  printFromMenu(e, QString());
+  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Print font canceled by user."));
+  EXPECT_FALSE(QFile::exists(none));
+  e->close();
+
+  // A glyph of the third face of a collection is printed from that face.
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  auto* c = qobject_cast<QuillCharacterMainWindow*>(window->createGlyphEditor(cjk, 2, 0));
+  ASSERT_NE(c, nullptr);
+  c->characterItem()->setGlyph(1000);
+  ASSERT_EQ(c->characterItem()->fontIndex(), 2u);
+  const QString face = QString::fromStdString(dir.file("face2.pdf"));
+  printFromMenu(c, face);
+  const std::string cjkText = runTool("pdftotext", {"-layout", face, "-"});
+  EXPECT_NE(cjkText.find("NotoSansCJK-Regular.ttc#3"), std::string::npos) << cjkText;
+  const std::string vmtx = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=2, lazy=True)\n"
+      "n = f.getGlyphOrder()[1000]\nprint(f['hmtx'][n][0])\n",
+      {quilltest::requireFont("NotoSansCJK-Regular.ttc")});
+  std::istringstream cjkValues(vmtx);
+  for (std::string v; cjkValues >> v;) EXPECT_NE(cjkText.find(v), std::string::npos) << v << "\n" << cjkText;
+  c->close();
 }
 
 // ---- the review tool and the close question -------------------------------------------------
