@@ -1691,7 +1691,17 @@ TEST_F(GlyphTools, MergeScalesAcrossFontKindsAndRefusesAnIkSourceInAQuadraticGly
   EXPECT_EQ(messages(), QStringList{"[ERROR] Cannot merge IK outline into QSpline outline."});
   EXPECT_EQ(e->characterItem()->outline()->contourCount(), contours);
   EXPECT_EQ(merge->undoStore()->count(o), steps);
+  // A source glyph that cannot be loaded is reported and makes no step.
+  p.font = lm;
+  p.gid = 60000;
+  merge->setParameter(p);
+  merge->executeEditOutline();
+  EXPECT_EQ(messages(), QStringList{"[ERROR] Cannot load glyph 60000 for the merge."});
+  EXPECT_EQ(e->characterItem()->outline()->contourCount(), contours);
+  EXPECT_EQ(merge->undoStore()->count(o), steps);
   // A file closed since the choice reads as no font.
+  p.font = ik.get();
+  merge->setParameter(p);
   ik.reset();
   EXPECT_EQ(merge->currentParameter().font.data(), nullptr);
   EXPECT_EQ(merge->executable(), 0);
