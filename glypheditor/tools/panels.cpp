@@ -1,10 +1,7 @@
 // The tools' panels: reading and showing their parameters.
 #include "glypheditor/tools/panels.h"
-#include <QRadioButton>
-#include "viewers/viewerhelpers.h"
-#include "viewers/charwidget.h"
-#include "viewers/charselector.h"
 
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -13,6 +10,9 @@
 #include <limits>
 
 #include "nodes/validator.h"
+#include "viewers/charselector.h"
+#include "viewers/charwidget.h"
+#include "viewers/viewerhelpers.h"
 
 int checkedChoice(const QList<QAbstractButton*>& buttons) {
   int found = -1, count = 0;
