@@ -39,6 +39,7 @@
 #include "nodes/matrix.h"
 #include "nodes/validator.h"
 #include "viewers/glyphtitle.h"
+#include "viewers/printlayout.h"
 #include "viewers/viewerhelpers.h"
 #include "outline/kxbepsimport.h"
 #include "outline/kxbexport.h"
@@ -813,6 +814,17 @@ QVYRffFuncPrint::QVYRffFuncPrint(QVYRffCharacterItem* item, QVYRGraphicsEditorSc
   addCommand(fn("&Print ..."), SLOT(printCharacter()), 0, ":/printer.png");
   commandMenu = QStringList{fn("&File")};
   commandToolBar = fn("File");
+}
+
+void QVYRffFuncPrint::printCharacter() {
+  QVYRffCharacterItem* character = characterItem();
+  if (!character) return;
+  const uint showFlags = character->showFlags();
+  const uint gid = character->glyphId();
+  const uint fontIndex = character->fontIndex();
+  constexpr uint none = QVYRffPrintLayout::noindex;
+  QVYRffPrintLayout layout;
+  layout.printGlyph(nullptr, character->fontFile(), fontIndex, gid, none, none, none, 0, 0, false, 0, showFlags, 5);
 }
 
 // ---- window title ---------------------------------------------------------------------------

@@ -342,8 +342,10 @@ class QVYRffFuncPrint : public QVYRffFuncCharCommands {
                            QObject* parent = nullptr);
 
  public slots:
-  // Printing comes with the print tool's operation.
-  void printCharacter() {}
+  // Prints the glyph under edit on one page with the editor's show flags,
+  // through the glyph printing routine the glyph viewer uses; the glyph is
+  // drawn from the font, so it shows the last finished edit step.
+  void printCharacter();
 };
 
 class QVYRffFuncMainWindowTitleSetup : public QVYRffCharacterFunction {

@@ -1,6 +1,7 @@
 // The tools' panels: reading and showing their parameters.
 #include "glypheditor/tools/panels.h"
 
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <limits>
 
 #include "nodes/validator.h"
+#include "viewers/charselector.h"
+#include "viewers/charwidget.h"
+#include "viewers/viewerhelpers.h"
 
 int checkedChoice(const QList<QAbstractButton*>& buttons) {
   int found = -1, count = 0;
@@ -197,9 +201,69 @@ void QVYRffCnParamWidget::showParameter(const CN_PARAM& value) {
 
 // ---- merge and metrics ----------------------------------------------------------------------
 
+bool operator==(const QVYRffFuncCharMergeParameter& a, const QVYRffFuncCharMergeParameter& b) {
+  return a.font.data() == b.font.data() && a.fontIndex == b.fontIndex && a.gid == b.gid &&
+         a.adjustment == b.adjustment && a.keepWidth == b.keepWidth && a.yOffset == b.yOffset && a.x == b.x &&
+         a.y == b.y;
+}
+
 QVYRffMergeParamWidget::QVYRffMergeParamWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QVYRParameterWidget(parent, flags) {
+    : QVYRParameterWidget(parent, flags),
+      charSelector(new QVYRffCharSelector(this, ui.m_font_combo, ui.m_fontindex_combo, ui.m_font_button,
+                                          ui.m_gid_charwidget, ui.m_gid_scroll, ui.m_gid_edit, ui.m_code_edit,
+                                          ui.m_gid_label, ui.m_code_label)),
+      group(new QButtonGroup(this)),
+      numberType(new QVYRValidator(this, QVYRValidator::Short, QVYRValidator::Decimal, 4)) {
+  const QList<QRadioButton*> radios = {ui.m_lsblsb_radio, ui.m_rsbrsb_radio, ui.m_lsbrsb_radio, ui.m_rsblsb_radio,
+                                       ui.m_width_radio,  ui.m_totalwidth_radio, ui.m_numeric_radio};
+  group->setExclusive(true);
+  for (int id = 0; id < radios.size(); ++id) group->addButton(radios[id], id);
+  for (QLineEdit* e : {ui.m_x_edit, ui.m_y_edit, ui.m_yoffset_edit}) {
+    e->setValidator(numberType);
+    connect(e, &QLineEdit::editingFinished, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
+  }
+  connect(charSelector, &QVYRffCharSelector::selChanged, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
+  connect(group, &QButtonGroup::buttonClicked, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
+  connect(ui.m_keepwidth_checkbox, &QCheckBox::toggled, this, &QVYRGraphicsEditorFunctionWidget::tellParameter);
   connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRGraphicsEditorFunctionWidget::executeFunction);
+}
+
+void QVYRffMergeParamWidget::readParameter(QVYRffFuncCharMergeParameter& value) {
+  value.font = comboFileNode(ui.m_font_combo);
+  value.fontIndex = ui.m_fontindex_combo->count() > 0 ? std::max(ui.m_fontindex_combo->currentIndex(), 0) : 0;
+  value.gid = ui.m_gid_charwidget->glyphId();
+  value.adjustment = group->checkedId();
+  value.keepWidth = ui.m_keepwidth_checkbox->isChecked() ? 1 : 0;
+  value.yOffset = int32_t(numberType->toInt(ui.m_yoffset_edit->text()));
+  value.x = int32_t(numberType->toInt(ui.m_x_edit->text()));
+  value.y = int32_t(numberType->toInt(ui.m_y_edit->text()));
+}
+
+void QVYRffMergeParamWidget::showParameter(const QVYRffFuncCharMergeParameter& value) {
+  {
+    const QSignalBlocker blocker(charSelector);
+    const QSignalBlocker fonts(ui.m_font_combo);
+    if (selectComboFile(ui.m_font_combo, value.font.data()) >= 0) charSelector->updateFontIndexCombo();
+    if (value.fontIndex >= 0 && value.fontIndex < ui.m_fontindex_combo->count() &&
+        ui.m_fontindex_combo->currentIndex() != value.fontIndex) {
+      ui.m_fontindex_combo->setCurrentIndex(value.fontIndex);
+    }
+    if (value.gid != noindex) charSelector->setGid(value.gid);
+  }
+  {
+    const QSignalBlocker blocker(group);
+    if (QAbstractButton* b = group->button(value.adjustment)) b->setChecked(true);
+  }
+  {
+    const QSignalBlocker blocker(ui.m_keepwidth_checkbox);
+    ui.m_keepwidth_checkbox->setChecked(value.keepWidth != 0);
+  }
+  const std::pair<QLineEdit*, int32_t> fields[3] = {
+      {ui.m_yoffset_edit, value.yOffset}, {ui.m_x_edit, value.x}, {ui.m_y_edit, value.y}};
+  for (const auto& [edit, number] : fields) {
+    const QSignalBlocker blocker(edit);
+    edit->setText(QString::number(number));
+  }
 }
 
 bool operator==(const QVYRffFuncCharMetricsParameter& a, const QVYRffFuncCharMetricsParameter& b) {

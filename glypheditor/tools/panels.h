@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 
 #include "glypheditor/functionwidgets.h"
+#include "nodes/file.h"
 #include "nodes/qvyrff.h"
 #include "outline/tooldrivers.h"
 #include "ui_QVYRffCharMetricsSetup.h"
@@ -22,13 +24,35 @@
 #include "ui_QVYRffSenseOfRotationSetup.h"
 #include "ui_QVYRffTDisconSetup.h"
 
+class QButtonGroup;
 class QVYRValidator;
+class QVYRffCharSelector;
+class QVYRffFile;
 
-// The merge tool's parameter. The merge itself comes with the merge tool;
-// until then the record carries only the merge mode.
+// The merge tool's parameter: the source font file (held by a guarded
+// pointer, so a file closed since the choice reads as none), the font of a
+// collection, the source glyph, the placement rule 0-6, the keep-width flag,
+// the vertical move of rules 0-5 and the move of rule 6.
 struct QVYRffFuncCharMergeParameter {
-  int32_t mode;
+  QPointer<QVYRffFile> font;
+  int32_t fontIndex = 0;
+  uint32_t gid = 0xFFFFFFFFu;
+  int32_t adjustment = 0;
+  int32_t keepWidth = 0;
+  int32_t yOffset = 0;
+  int32_t x = 0;
+  int32_t y = 0;
 };
+// Field by field.
+bool operator==(const QVYRffFuncCharMergeParameter& a, const QVYRffFuncCharMergeParameter& b);
+inline bool operator!=(const QVYRffFuncCharMergeParameter& a, const QVYRffFuncCharMergeParameter& b) {
+  return !(a == b);
+}
+template <>
+inline bool QVYRGraphicsEditorFunction::parameterEquals(const QVYRffFuncCharMergeParameter& a,
+                                                       const QVYRffFuncCharMergeParameter& b) {
+  return a == b;
+}
 
 // The metrics tool's parameter: the vertical flag, the glyph's metrics and
 // its box (font units). No padding: records are compared byte for byte.
@@ -185,9 +209,10 @@ class QVYRffMergeParamWidget : public QVYRParameterWidget<Ui::QVYRffMergeSetup, 
  public:
   explicit QVYRffMergeParamWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   void emitParameterChanged(const QVYRffFuncCharMergeParameter& value) override { emit parameterChanged(value); }
-  // The form shows no merge setting yet: it holds the value it was given.
-  void readParameter(QVYRffFuncCharMergeParameter& value) override { value = shown; }
-  void showParameter(const QVYRffFuncCharMergeParameter& value) override { shown = value; }
+  void readParameter(QVYRffFuncCharMergeParameter& value) override;
+  void showParameter(const QVYRffFuncCharMergeParameter& value) override;
+  QVYRffCharSelector* selector() const { return charSelector; }
+  QButtonGroup* adjustmentGroup() const { return group; }
 
  signals:
   void parameterChanged(const QVYRffFuncCharMergeParameter& value);
@@ -196,7 +221,9 @@ class QVYRffMergeParamWidget : public QVYRParameterWidget<Ui::QVYRffMergeSetup, 
   void setParameter(const QVYRffFuncCharMergeParameter& value) { QVYRParameterWidget::setParameter(value); }
 
  private:
-  QVYRffFuncCharMergeParameter shown{};
+  QVYRffCharSelector* charSelector;
+  QButtonGroup* group;
+  QVYRValidator* numberType;
 };
 
 class QVYRffCharMetricsParamWidget

@@ -7,12 +7,14 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <vector>
 
 #include "document/glyphfont.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"
 #include "outline/kxb.h"
+#include "nodes/application.h"
 #include "nodes/prompt.h"
 #include "outlinemodel/glyphoutline.h"
 
@@ -188,6 +190,122 @@ QVYRffFuncCharMerge::~QVYRffFuncCharMerge() = default;
 void QVYRffFuncCharMerge::initParameterWidget(QVYRffMergeParamWidget* w) {
   connect(w, &QVYRffMergeParamWidget::parameterChanged, this, &QVYRffFuncCharMerge::setParameter);
   connect(this, &QVYRffFuncCharMerge::parameterChanged, w, &QVYRffMergeParamWidget::setParameter);
+}
+
+int QVYRffFuncCharMerge::executableForSelection() {
+  return parameter.font && parameter.gid != noindex && parameter.adjustment >= 0 && parameter.adjustment <= 6 ? 1
+                                                                                                               : 0;
+}
+
+QString QVYRffFuncCharMerge::kindName(uint32_t kind) {
+  switch (kind) {
+    case 1: return tr("QSpline");
+    case 2: return tr("Bezier");
+    case 4: return tr("IK");
+    default: return QString();
+  }
+}
+
+bool QVYRffFuncCharMerge::mergeAllowed(uint32_t source, uint32_t target) {
+  if (target != 0 && target == source) return true;
+  return (target == 2 && source == 1) || (target == 1 && source == 2) || (target == 2 && source == 4);
+}
+
+bool QVYRffFuncCharMerge::kindsMatch() {
+  QVYRffCharacterItem* item = characterItem();
+  QVYRffFont* targetFont = item ? QVYRffFont::fontOf(item->fontFile()) : nullptr;
+  QVYRffFont* sourceFont = QVYRffFont::fontOf(parameter.font.data());
+  const uint32_t target = targetFont ? targetFont->fontFlags(item->fontIndex()) & 7 : 0;
+  const uint32_t source = sourceFont ? sourceFont->fontFlags(uint32_t(parameter.fontIndex)) & 7 : 0;
+  if (mergeAllowed(source, target)) return true;
+  const QString text = tr("[ERROR] Cannot merge %1 outline into %2 outline.").arg(kindName(source), kindName(target));
+  QVYRPrompt::instance().warning(nullptr, tr("Glyph Editor"), text);
+  QVYRApplication::message(text);
+  return false;
+}
+
+QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline* outline) {
+  if (!outline || !kindsMatch()) return nullptr;
+  const double unitsT = outline->unitsPerEm() > 0 ? outline->unitsPerEm() : 15000;
+  const double xMinT = outline->xMin(), xMaxT = outline->xMax();
+  const double lsbT = outline->leftSideBearing(), adwT = outline->advanceWidth();
+
+  // The source glyph in a character of its own.
+  QVYRffCharacterItem source;
+  source.setFont(parameter.font.data(), uint32_t(parameter.fontIndex));
+  source.setGlyph(parameter.gid);
+  QVYROutline* s = source.outline();
+  if (!s) {
+    // Without a source outline the step would set metrics from nothing.
+    QVYRApplication::message(tr("[ERROR] Cannot load glyph %1 for the merge.").arg(parameter.gid));
+    return nullptr;
+  }
+  const double k = s->unitsPerEm() > 0 ? unitsT / s->unitsPerEm() : 1.0;
+  const double xMinS = s->xMin() * k, xMaxS = s->xMax() * k;
+  const double lsbS = s->leftSideBearing() * k, adwS = s->advanceWidth() * k;
+
+  if (s->pointCount() > 0) {
+    // A failed append leaves the target as it was and drops the step.
+    unsigned size = 0;
+    outline->serialize(nullptr, &size);
+    std::vector<unsigned char> before(size);
+    outline->serialize(before.data(), &size);
+    s->setSelection(QVYROutlineSelection(QVYROutlineSelection::WholeGlyph));
+    if (!outline->appendSelectedContours(s)) {
+      unsigned length = size;
+      outline->deserialize(before.data(), &length);
+      return nullptr;
+    }
+  } else {
+    outline->setSelection(QVYROutlineSelection(outline->selection().mode()));
+  }
+
+  const int rule = parameter.adjustment;
+  double dx = 0, dy = rule == 6 ? parameter.y : parameter.yOffset;
+  switch (rule) {
+    case 0: dx = xMinT - lsbT - xMinS + lsbS; break;
+    case 1: dx = xMinT - lsbT + adwT - xMinS + lsbS - adwS; break;
+    case 2: dx = xMinT - lsbT + adwT - xMinS + lsbS; break;
+    case 3: dx = xMinT - lsbT - xMinS + lsbS - adwS; break;
+    case 4: dx = (xMaxT + xMinT - xMaxS - xMinS) / 2.0; break;
+    case 5: dx = (xMinT - lsbT - xMinS + lsbS) + (adwT - adwS) / 2.0; break;
+    default: dx = parameter.x; break;
+  }
+  if ((dx != 0 || dy != 0) && s->pointCount() > 0) {
+    QVYROutlineSelection selection = outline->selection();
+    const int mode = selection.mode();
+    selection.setMode(QVYROutlineSelection::Contours);
+    outline->setSelection(selection);
+    outline->shiftSelectedPoints(QTransform::fromTranslate(dx, dy), 0);
+    selection = outline->selection();
+    selection.setMode(mode);
+    outline->setSelection(selection);
+  }
+
+  const double xMinN = outline->xMin();
+  double adwN = adwT, lsbN = xMinN - xMinT + lsbT;
+  if (!parameter.keepWidth) {
+    switch (rule) {
+      case 0:
+      case 1:
+      case 4:
+      case 5:
+        adwN = adwS;
+        lsbN = xMinN + lsbS - xMinS - dx;
+        break;
+      case 2:
+        adwN = adwT + adwS;
+        lsbN = xMinN + adwT + lsbS - xMinS - dx;
+        break;
+      case 3:
+        adwN = adwT + adwS;
+        lsbN = xMinN + lsbS - xMinS - dx;
+        break;
+      default: break;
+    }
+  }
+  outline->setHMetrics(adwN, lsbN);
+  return outline;
 }
 
 // ---- metrics --------------------------------------------------------------------------------
@@ -465,4 +583,3 @@ int QVYRffFuncCharHinting::buttonMask() {
 // Each tool's own operation comes with the tool; until then a step leaves
 // the outline unchanged and drops its snapshot.
 
-QVYROutline* QVYRffFuncCharMerge::editOutline(QVYROutline*) { return nullptr; }

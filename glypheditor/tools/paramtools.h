@@ -144,13 +144,24 @@ class QVYRffFuncCharMerge : public QVYRffFuncCharParDockTool<QVYRffFuncCharMerge
   ~QVYRffFuncCharMerge() override;
   void emitParameterChanged(const QVYRffFuncCharMergeParameter& value) override { emit parameterChanged(value); }
   void initParameterWidget(QVYRffMergeParamWidget* widget) override;
+  // Executable when a source glyph is chosen and the rule is one of 0-6.
+  int executableForSelection() override;
+  // Appends the source glyph, placed by the rule, and sets the metrics.
   QVYROutline* editOutline(QVYROutline* outline) override;
+  // The names of the font kinds (low three font-flag bits); empty for others.
+  static QString kindName(uint32_t kind);
+  // Whether a glyph of the source kind may be merged into one of the target kind.
+  static bool mergeAllowed(uint32_t source, uint32_t target);
 
  signals:
   void parameterChanged(const QVYRffFuncCharMergeParameter& value);
 
  public slots:
   void setParameter(const QVYRffFuncCharMergeParameter& value) { QVYRffFuncCharParDockTool::setParameter(value); }
+
+ private:
+  // The kind test; a refused pair is shown in a warning box and reported.
+  bool kindsMatch();
 };
 
 class QVYRffFuncCharMetrics

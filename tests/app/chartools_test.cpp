@@ -25,11 +25,19 @@
 #include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QProcess>
+
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +55,7 @@
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/simpletool.h"
 #include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/panels.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/viewtools.h"
 #include "glyphmodel/characterscene.h"
@@ -250,6 +259,7 @@ const QStringList kTransformation = {QStringLiteral("&Transformation")};
 // The rows of the tools built so far.
 const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
+      {2, "QVYRffFuncPrint", {{"&Print ...", "", "printer", false}}, {"&File"}, "File", "", -1, -1},
       {4, "QVYRffFuncCharEdit",
        {{"Undo", "Ctrl+Z", "undo", false},
         {"Redo", "Ctrl+Y", "redo", false},
@@ -1462,6 +1472,352 @@ TEST_F(GlyphTools, PointListDockFollowsTheGlyphAndShowsNoNode) {
     if (d->windowTitle() == "Point List") dock = d;
   EXPECT_EQ(dock, nullptr);
   delete tool;
+}
+
+// ---- the merge tool -------------------------------------------------------------------------
+
+namespace {
+
+// The oracle of the merge table: for each saved font and case "path rule keep
+// x y yOffset source", the target glyph "period" of the original font must
+// hold its own points followed by the source's moved by the rule, with the
+// metrics the rules give, all from fontTools' values.
+const char* const kMergeOracle = R"(
+import sys
+from fontTools.ttLib import TTFont
+orig = TTFont(sys.argv[1])
+def info(f, n):
+    g = f['glyf'][n]
+    pts = list(g.getCoordinates(f['glyf'])[0]) if g.numberOfContours > 0 else []
+    adw, lsb = f['hmtx'][n]
+    xmin = min(p[0] for p in pts) if pts else 0
+    xmax = max(p[0] for p in pts) if pts else 0
+    return pts, adw, lsb, xmin, xmax, max(g.numberOfContours, 0)
+pT, adwT, lsbT, xMinT, xMaxT, cT = info(orig, 'period')
+for case in sys.argv[2:]:
+    path, rule, keep, x, y, yoff, src = case.split(',')
+    rule, keep, x, y, yoff = int(rule), int(keep), int(x), int(y), int(yoff)
+    pS, adwS, lsbS, xMinS, xMaxS, cS = info(orig, src)
+    dy = y if rule == 6 else yoff
+    dx = [xMinT - lsbT - xMinS + lsbS, xMinT - lsbT + adwT - xMinS + lsbS - adwS,
+          xMinT - lsbT + adwT - xMinS + lsbS, xMinT - lsbT - xMinS + lsbS - adwS,
+          (xMaxT + xMinT - xMaxS - xMinS) / 2.0, (xMinT - lsbT - xMinS + lsbS) + (adwT - adwS) / 2.0, x][rule]
+    moved = [(a + dx, b + dy) for a, b in pS]
+    allp = pT + moved
+    xMinN = min(p[0] for p in allp)
+    adwN, lsbN = adwT, xMinN - xMinT + lsbT
+    if not keep and rule in (0, 1, 4, 5):
+        adwN, lsbN = adwS, xMinN + lsbS - xMinS - dx
+    elif not keep and rule in (2, 3):
+        adwN = adwT + adwS
+        lsbN = xMinN + (adwT if rule == 2 else 0) + lsbS - xMinS - dx
+    shift = lsbN - xMinN
+    want = [(round(a + shift), round(b)) for a, b in allp]
+    f = TTFont(path)
+    g = f['glyf']['period']
+    got = [tuple(p) for p in g.getCoordinates(f['glyf'])[0]]
+    ok = got == want and tuple(f['hmtx']['period']) == (round(adwN), round(lsbN)) and g.numberOfContours == cT + cS
+    print(rule, keep, 'ok' if ok else 'bad %s %s want %s %s got %s' % (f['hmtx']['period'], g.numberOfContours, (round(adwN), round(lsbN)), want[-4:], got[-4:]))
+)";
+
+// The glyf and the area of contours from the third on of a saved glyph, and
+// the area of the source glyph.
+const char* const kMergeArea = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.recordingPen import RecordingPen
+t = TTFont(sys.argv[1])
+gs = t.getGlyphSet()
+rec = RecordingPen()
+gs[sys.argv[2]].draw(rec)
+contours, cur = [], []
+for op, args in rec.value:
+    cur.append((op, args))
+    if op in ('closePath', 'endPath'):
+        contours.append(cur)
+        cur = []
+area = AreaPen()
+for c in contours[2:]:
+    for op, args in c:
+        getattr(area, op)(*args)
+s = TTFont(sys.argv[3])
+sa = AreaPen(s.getGlyphSet())
+s.getGlyphSet()[s.getGlyphOrder()[int(sys.argv[4])]].draw(sa)
+print(len(contours), abs(area.value), abs(sa.value))
+)";
+
+// A font file that reports its outlines as of the IK kind.
+class IkFont : public QVYRffOTF {
+ public:
+  using QVYRffOTF::QVYRffOTF;
+  uint32_t fontFlags(uint32_t fontIndex) override { return (QVYRffOTF::fontFlags(fontIndex) & ~7u) | 4u; }
+};
+
+QVYRffMergeParamWidget* mergePanel(QMainWindow* e) {
+  for (QDockWidget* d : e->findChildren<QDockWidget*>())
+    if (d->windowTitle() == "Merge") return d->findChild<QVYRffMergeParamWidget*>();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, MergePlacesTheSourceByEachRuleAndSetsTheMetrics) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t period = gidOf(file, '.'), space = gidOf(file, ' ');
+  QuillCharacterMainWindow* e = editor(file, period);
+  ASSERT_NE(e, nullptr);
+  auto* merge = qobject_cast<QVYRffFuncCharMerge*>(e->scene()->functions().value(17));
+  ASSERT_NE(merge, nullptr);
+  // Without a source glyph the tool cannot run.
+  EXPECT_EQ(merge->currentParameter().gid, 0xFFFFFFFFu);
+  EXPECT_EQ(merge->executable(), 0);
+  merge->toolAction()->trigger();
+  QVYRffMergeParamWidget* panel = mergePanel(e);
+  ASSERT_NE(panel, nullptr);
+  auto* execute = panel->findChild<QPushButton*>("m_exec_button");
+  ASSERT_NE(execute, nullptr);
+  QVYRffCharacterItem* item = e->characterItem();
+
+  QVYRffFuncCharMergeParameter p;
+
+  // The panel picks the source: font, glyph id typed into its field, rule.
+  auto* gidEdit = panel->findChild<QLineEdit*>("m_gid_edit");
+  ASSERT_NE(gidEdit, nullptr);
+  gidEdit->setText(QString::number(period));
+  emit gidEdit->editingFinished();
+  EXPECT_EQ(merge->currentParameter().font.data(), file);
+  EXPECT_EQ(merge->currentParameter().gid, period);
+  panel->findChild<QRadioButton*>("m_lsbrsb_radio")->click();
+  EXPECT_EQ(merge->currentParameter().adjustment, 2);
+  EXPECT_TRUE(execute->isEnabled());
+  e->show();
+  QApplication::processEvents();
+  QDockWidget* dock = nullptr;
+  for (QDockWidget* d : e->findChildren<QDockWidget*>())
+    if (d->windowTitle() == "Merge") dock = d;
+  ASSERT_NE(dock, nullptr);
+  dock->grab().save(QString::fromStdString(quilltest::outputDir()) + "/chartools-merge-dock.png");
+
+  // Each rule with and without keeping the width, one saved font per step,
+  // the step undone before the next.
+  struct Case {
+    int rule, keep, x, y, yOffset;
+    uint32_t source;
+  };
+  std::vector<Case> cases;
+  for (int keep = 0; keep < 2; ++keep)
+    for (int rule = 0; rule < 7; ++rule) cases.push_back({rule, keep, 100, 50, rule == 1 ? 30 : 0, period});
+  cases.push_back({6, 0, 0, 0, 0, period});
+  cases.push_back({2, 0, 0, 0, 0, space});
+  std::vector<std::string> args{quilltest::requireFont("DejaVuSans.ttf")};
+  const int contours = item->outline()->contourCount();
+  for (const Case& c : cases) {
+    p.font = file;
+    p.gid = c.source;
+    p.adjustment = c.rule;
+    p.keepWidth = c.keep;
+    p.x = c.x;
+    p.y = c.y;
+    p.yOffset = c.yOffset;
+    merge->setParameter(p);
+    execute->click();
+    EXPECT_EQ(item->outline()->contourCount(), contours * (c.source == period ? 2 : 1)) << c.rule;
+    const std::string name = "merge-" + std::to_string(args.size()) + ".ttf";
+    const std::string saved = saveAs(file, name);
+    args.push_back(saved + "," + std::to_string(c.rule) + "," + std::to_string(c.keep) + "," + std::to_string(c.x) +
+                   "," + std::to_string(c.y) + "," + std::to_string(c.yOffset) + "," +
+                   (c.source == period ? "period" : "space"));
+    // Undo restores the glyph; redo repeats the merge; undo again.
+    editTool(e)->undoChanges();
+    EXPECT_EQ(item->outline()->contourCount(), contours);
+    editTool(e)->redoChanges();
+    EXPECT_EQ(item->outline()->contourCount(), contours * (c.source == period ? 2 : 1));
+    editTool(e)->undoChanges();
+  }
+  const std::string out = quilltest::runPython(kMergeOracle, args);
+  std::istringstream lines(out);
+  int ok = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.find(" ok"), std::string::npos) << line;
+    ok += line.find(" ok") != std::string::npos;
+  }
+  EXPECT_EQ(ok, int(cases.size())) << out;
+  EXPECT_EQ(messages(), QStringList());
+}
+
+TEST_F(GlyphTools, MergeScalesAcrossFontKindsAndRefusesAnIkSourceInAQuadraticGlyph) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  QVYRffFile* lm = open("lmroman10-regular.otf");
+  ASSERT_TRUE(file && lm);
+  const uint32_t o = gidOf(file, 'o');
+  QuillCharacterMainWindow* e = editor(file, o);
+  ASSERT_NE(e, nullptr);
+  auto* merge = qobject_cast<QVYRffFuncCharMerge*>(e->scene()->functions().value(17));
+  ASSERT_NE(merge, nullptr);
+  QVYRffFuncCharMergeParameter p;
+  p.font = lm;
+  p.gid = gidOf(lm, 'o');
+  merge->setParameter(p);
+  merge->executeEditOutline();
+  EXPECT_EQ(messages(), QStringList());
+  const std::string saved = saveAs(file, "lm.ttf");
+  std::istringstream r(quilltest::runPython(kMergeArea, {saved, "o", quilltest::requireFont("lmroman10-regular.otf"),
+                                                         std::to_string(p.gid)}));
+  int count = 0;
+  double area = 0, source = 0;
+  r >> count >> area >> source;
+  EXPECT_EQ(count, 4);
+  ASSERT_GT(source, 0);
+  EXPECT_NEAR(area / (source * 2.048 * 2.048), 1.0, 0.015);  // the quadratic conversion's error
+
+  // A font of the IK kind cannot be merged into a quadratic glyph: the
+  // warning, the message line and no step.
+  const QString ikPath = QString::fromStdString(dir.file("ik.ttf"));
+  QFile::copy(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")), ikPath);
+  auto ik = std::make_unique<IkFont>(ikPath);
+  const int contours = e->characterItem()->outline()->contourCount();
+  const int steps = merge->undoStore()->count(o);
+  EXPECT_EQ(steps, 1);
+  p.font = ik.get();
+  p.gid = o;
+  merge->setParameter(p);
+  {
+    quilltest::ScriptedPrompt prompt;
+    merge->executeEditOutline();
+    EXPECT_EQ(prompt.asked, QStringList{"[ERROR] Cannot merge IK outline into QSpline outline."});
+  }
+  EXPECT_EQ(messages(), QStringList{"[ERROR] Cannot merge IK outline into QSpline outline."});
+  EXPECT_EQ(e->characterItem()->outline()->contourCount(), contours);
+  EXPECT_EQ(merge->undoStore()->count(o), steps);
+  // A source glyph that cannot be loaded is reported and makes no step.
+  p.font = lm;
+  p.gid = 60000;
+  merge->setParameter(p);
+  merge->executeEditOutline();
+  EXPECT_EQ(messages(), QStringList{"[ERROR] Cannot load glyph 60000 for the merge."});
+  EXPECT_EQ(e->characterItem()->outline()->contourCount(), contours);
+  EXPECT_EQ(merge->undoStore()->count(o), steps);
+  // A file closed since the choice reads as no font.
+  p.font = ik.get();
+  merge->setParameter(p);
+  ik.reset();
+  EXPECT_EQ(merge->currentParameter().font.data(), nullptr);
+  EXPECT_EQ(merge->executable(), 0);
+
+  // The kinds allowed together.
+  EXPECT_TRUE(QVYRffFuncCharMerge::mergeAllowed(2, 1));
+  EXPECT_TRUE(QVYRffFuncCharMerge::mergeAllowed(1, 2));
+  EXPECT_TRUE(QVYRffFuncCharMerge::mergeAllowed(4, 2));
+  EXPECT_FALSE(QVYRffFuncCharMerge::mergeAllowed(4, 1));
+  EXPECT_FALSE(QVYRffFuncCharMerge::mergeAllowed(0, 0));
+}
+
+// ---- the print tool -------------------------------------------------------------------------
+
+namespace {
+
+// Prints through File > Print ... with the dialog's printer pointed at a PDF
+// file (a null name cancels); returns what the prompt was asked.
+QStringList printFromMenu(QMainWindow* e, const QString& pdf) {
+  quilltest::ScriptedPrompt prompt;
+  prompt.dialogResult = pdf.isNull() ? QDialog::Rejected : QDialog::Accepted;
+  prompt.onDialog = [pdf](QDialog* dialog) {
+    auto* print = qobject_cast<QPrintDialog*>(dialog);
+    if (!print || pdf.isNull()) return;
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(pdf);
+  };
+  QAction* action = nullptr;
+  for (QAction* a : menuAt(e, {"&File"})->actions())
+    if (a->text() == "&Print ...") action = a;
+  EXPECT_NE(action, nullptr);
+  if (action) action->trigger();
+  return prompt.asked;
+}
+
+std::string runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The dark pixels of a PDF's first page rendered by pdftoppm (the page kept
+// as a PNG in the test output folder for a look).
+int darkPixels(const QString& pdf) {
+  const QString stem = QString::fromStdString(quilltest::outputDir()) + "/chartools-print-" +
+                       QFileInfo(pdf).completeBaseName();
+  runTool("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, stem});
+  QImage page(stem + ".png");
+  EXPECT_FALSE(page.isNull()) << stem.toStdString();
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+  return dark;
+}
+
+}  // namespace
+
+TEST_F(GlyphTools, PrintToolPrintsTheGlyphWithTheEditorsFlagsAndFont) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'A'));
+  ASSERT_NE(e, nullptr);
+  const QString pdf = QString::fromStdString(dir.file("A.pdf"));
+  EXPECT_EQ(printFromMenu(e, pdf), QStringList{"QPrintDialog"});
+  ASSERT_TRUE(QFile::exists(pdf));
+  const std::string metrics = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\ng = f['glyf']['A']\n"
+      "print(*f['hmtx']['A'], g.xMin, g.yMin, g.xMax, g.yMax)\n",
+      {quilltest::requireFont("DejaVuSans.ttf")});
+  const std::string text = runTool("pdftotext", {"-layout", pdf, "-"});
+  for (const char* label : {"xMin:", "yMax:", "LSB:", "ADW:"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+  std::istringstream values(metrics);
+  for (std::string v; values >> v;) EXPECT_NE(text.find(v), std::string::npos) << v << "\n" << text;
+  EXPECT_EQ(text.find("TSB:"), std::string::npos);
+  const int withOutline = darkPixels(pdf);
+
+  // The editor's show flags travel with the call: without the outline the
+  // page loses the glyph's ink.
+  QVYRffCharacterItem* item = e->characterItem();
+  const unsigned flags = item->showFlags();
+  ASSERT_TRUE(flags & QVYRCharDisplaySettings::ShowOutline);
+  item->setShowFlags(flags & ~QVYRCharDisplaySettings::ShowOutline);
+  const QString bare = QString::fromStdString(dir.file("A-bare.pdf"));
+  printFromMenu(e, bare);
+  const int without = darkPixels(bare);
+  EXPECT_LT(without, withOutline);
+  EXPECT_GT(without, 0);  // the header and information block stay
+  item->setShowFlags(flags);
+
+  // Cancelled: the note, no file.
+  const QString none = QString::fromStdString(dir.file("none.pdf"));
+  log.clear();
+  printFromMenu(e, QString());
+  EXPECT_TRUE(log.toPlainText().contains("[NOTE] Print font canceled by user."));
+  EXPECT_FALSE(QFile::exists(none));
+  e->close();
+
+  // A glyph of the third face of a collection is printed from that face.
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  auto* c = qobject_cast<QuillCharacterMainWindow*>(window->createGlyphEditor(cjk, 2, 0));
+  ASSERT_NE(c, nullptr);
+  c->characterItem()->setGlyph(1000);
+  ASSERT_EQ(c->characterItem()->fontIndex(), 2u);
+  const QString face = QString::fromStdString(dir.file("face2.pdf"));
+  printFromMenu(c, face);
+  const std::string cjkText = runTool("pdftotext", {"-layout", face, "-"});
+  EXPECT_NE(cjkText.find("NotoSansCJK-Regular.ttc#3"), std::string::npos) << cjkText;
+  const std::string vmtx = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1], fontNumber=2, lazy=True)\n"
+      "n = f.getGlyphOrder()[1000]\nprint(f['hmtx'][n][0])\n",
+      {quilltest::requireFont("NotoSansCJK-Regular.ttc")});
+  std::istringstream cjkValues(vmtx);
+  for (std::string v; cjkValues >> v;) EXPECT_NE(cjkText.find(v), std::string::npos) << v << "\n" << cjkText;
+  c->close();
 }
 
 // ---- the review tool and the close question -------------------------------------------------
