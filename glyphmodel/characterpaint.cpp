@@ -230,8 +230,14 @@ void QVYRffCharacter::paint(QPainter* painter, const QPalette& colors, const QPi
   transform_.setPainter(painter);
   palette = colors;
   const QPainter::RenderHints hints = painter->renderHints();
-  ensureOutline();
   const unsigned show = settings.showFlags();
+  // A cell showing only the glyph image needs no editable outline: it is
+  // loaded only when the image cannot be made (the fallback fill, or the
+  // glyph reported failed), or for anything drawn from the points.
+  constexpr unsigned fromOutline = Settings::ShowFilled | Settings::ShowOutline | Settings::ShowPoints |
+                                   Settings::ShowNumbers | Settings::ShowHinting;
+  const bool imageOnly = status_ == Shown && outlineStale && (show & Settings::ShowImage) && !(show & fromOutline);
+  if (!imageOnly || !cachedImage(nullptr, nullptr)) ensureOutline();
   if (status_ == Shown) {
     if (!(show & Settings::ShowFilled)) {
       if (show & Settings::ShowImage) DrawImage(painter, background);
