@@ -358,8 +358,9 @@ void QVYRffCharacter::DrawCoverageImage(QPainter* painter, const QColor& color, 
   const int red = color.red(), green = color.green(), blue = color.blue();
   for (int y = 0; y < r.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const uchar* coverage = image->constScanLine(r.y() - target.y() + y) + (r.x() - target.x());
     for (int x = 0; x < r.width(); ++x) {
-      const int c = coverageAt(*image, r.x() - target.x() + x, r.y() - target.y() + y);
+      const int c = coverage[x];
       const int w = alpha * c / 255;
       if (background) {
         const QRgb b = line[x];
