@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
@@ -331,10 +332,17 @@ uint32_t QVYRffGlyphServices::outlineFormat() { return node ? node->outlineForma
 
 // ---- FreeType -----------------------------------------------------------------
 
+// The file's modification time (ms) and size, or 0 and -1 when it is
+// missing: one stat call, as every rendered glyph asks for it.
 static void fileStamp(const QString& path, qint64* stamp, qint64* size) {
-  QFileInfo info(path);
-  *stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
-  *size = info.exists() ? info.size() : -1;
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    *stamp = 0;
+    *size = -1;
+    return;
+  }
+  *stamp = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+  *size = qint64(info.st_size);
 }
 
 void QVYRffGlyphServices::closeFace() {

@@ -578,14 +578,28 @@ QImage* glyphBitmapToImage(int width, int height, const uint8_t* bits, int bitDe
                            int bitsPerRow, int rowDirection, double scaleX, double scaleY) {
   if (!bits || width <= 0 || height <= 0 || bitDepth < 1 || bitDepth > 8 || bitsPerPixel < bitDepth) return nullptr;
   auto* image = new QImage(width, height, QImage::Format_Indexed8);
-  QList<QRgb> palette(256);
-  for (int i = 0; i < 256; ++i) palette[i] = qRgb(255 - i, 255 - i, 255 - i);
+  static const QList<QRgb> palette = [] {
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) table[i] = qRgb(255 - i, 255 - i, 255 - i);
+    return table;
+  }();
   image->setColorTable(palette);
   const unsigned maxValue = (1u << bitDepth) - 1;
   int source = rowDirection >= 0 ? 0 : height - 1;
   const int step = rowDirection >= 0 ? 1 : -1;
+  // Whole-byte rows of 8-bit or 1-bit pixels (what FreeType renders) are
+  // read a row at a time; other packings bit by bit.
+  const bool byteRows = bitsPerRow % 8 == 0 && bitsPerPixel == bitDepth && (bitDepth == 8 || bitDepth == 1);
   for (int y = 0; y < height; ++y, source += step) {
     uchar* line = image->scanLine(y);
+    if (byteRows) {
+      const uint8_t* row = bits + int64_t(bitsPerRow / 8) * source;
+      if (bitDepth == 8)
+        std::memcpy(line, row, size_t(width));
+      else
+        for (int k = 0; k < width; ++k) line[k] = ((row[k >> 3] >> (7 - (k & 7))) & 1u) ? 255 : 0;
+      continue;
+    }
     for (int k = 0; k < width; ++k) {
       const int64_t lastBit = int64_t(bitsPerRow) * source + int64_t(bitsPerPixel) * (k + 1) - 1;
       unsigned value = 0;

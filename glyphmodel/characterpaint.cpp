@@ -230,8 +230,14 @@ void QVYRffCharacter::paint(QPainter* painter, const QPalette& colors, const QPi
   transform_.setPainter(painter);
   palette = colors;
   const QPainter::RenderHints hints = painter->renderHints();
-  ensureOutline();
   const unsigned show = settings.showFlags();
+  // A cell showing only the glyph image needs no editable outline: it is
+  // loaded only when the image cannot be made (the fallback fill, or the
+  // glyph reported failed), or for anything drawn from the points.
+  constexpr unsigned fromOutline = Settings::ShowFilled | Settings::ShowOutline | Settings::ShowPoints |
+                                   Settings::ShowNumbers | Settings::ShowHinting;
+  const bool imageOnly = status_ == Shown && outlineStale && (show & Settings::ShowImage) && !(show & fromOutline);
+  if (!imageOnly || !cachedImage(nullptr, nullptr)) ensureOutline();
   if (status_ == Shown) {
     if (!(show & Settings::ShowFilled)) {
       if (show & Settings::ShowImage) DrawImage(painter, background);
@@ -350,18 +356,26 @@ void QVYRffCharacter::DrawCoverageImage(QPainter* painter, const QColor& color, 
     return;
   }
   const int red = color.red(), green = color.green(), blue = color.blue();
+  // The weight and, over no background, the pixel of each coverage value.
+  int weights[256];
+  QRgb pixels[256];
+  for (int c = 0; c < 256; ++c) {
+    const int w = alpha * c / 255;
+    weights[c] = w;
+    pixels[c] = qRgba(red * w / 255, green * w / 255, blue * w / 255, w);
+  }
   for (int y = 0; y < r.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const uchar* coverage = image->constScanLine(r.y() - target.y() + y) + (r.x() - target.x());
+    if (!background) {
+      for (int x = 0; x < r.width(); ++x) line[x] = pixels[coverage[x]];
+      continue;
+    }
     for (int x = 0; x < r.width(); ++x) {
-      const int c = coverageAt(*image, r.x() - target.x() + x, r.y() - target.y() + y);
-      const int w = alpha * c / 255;
-      if (background) {
-        const QRgb b = line[x];
-        line[x] = qRgb(qRed(b) * (255 - w) / 255 + red * w / 255, qGreen(b) * (255 - w) / 255 + green * w / 255,
-                       qBlue(b) * (255 - w) / 255 + blue * w / 255);
-      } else {
-        line[x] = qRgba(red * w / 255, green * w / 255, blue * w / 255, w);
-      }
+      const int w = weights[coverage[x]];
+      const QRgb b = line[x];
+      line[x] = qRgb(qRed(b) * (255 - w) / 255 + red * w / 255, qGreen(b) * (255 - w) / 255 + green * w / 255,
+                     qBlue(b) * (255 - w) / 255 + blue * w / 255);
     }
   }
   painter->drawImage(r.topLeft(), out);
