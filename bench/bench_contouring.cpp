@@ -18,33 +18,20 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/tooldrivers.h"
+#include "tests/geometry/flatpen.h"
 #include "tools/outline-cli/ftload.h"
 
 namespace {
 
 using namespace benchglyphs;
 
-const char* kShapely = R"(
+const std::string kShapely = std::string(R"(
 import sys, time
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 from shapely.geometry import Polygon, JOIN_STYLE
 from functools import reduce
-class Flat(BasePen):
-    def __init__(s, gs): super().__init__(gs); s.c = []
-    def _moveTo(s, p): s.c.append([p])
-    def _lineTo(s, p): s.c[-1].append(p)
-    def _curveToOne(s, a, b, c):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 9):
-            t = i / 8; u = 1 - t
-            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
-                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
-    def _qCurveToOne(s, a, b):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 9):
-            t = i / 8; u = 1 - t
-            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
+)") + kFlatPenPython + R"(
 f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
 gs = f.getGlyphSet()
 limit = int(sys.argv[2])
@@ -114,7 +101,7 @@ void bench(const std::string& path, long limit) {
   }
   const std::string script = std::filesystem::temp_directory_path() / "quill_bench_contouring.py";
   if (FILE* py = std::fopen(script.c_str(), "w")) {
-    std::fputs(kShapely, py);
+    std::fputs(kShapely.c_str(), py);
     std::fclose(py);
   }
   const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' " + std::to_string(count);
