@@ -2,7 +2,6 @@
 // CFF glyph and encoding lists over the repository.
 #include "document/cffnodes.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -369,8 +368,7 @@ void QVYRffCffCIDFontInfoStruct::commit() {
 // ---- glyph lists ----------------------------------------------------------------------------
 
 QVYRffCffGlyphInfoList::QVYRffCffGlyphInfoList(GRX* repository, QVYRffNode* parent, bool cid, int access)
-    : QVYRffOTFTabList(parent, "GlyphInfo", access), cidKeyed(cid) {
-  addCapabilities(Removable | Copyable | Growable);
+    : QVYRffGRXGlyphList(parent, "GlyphInfo", access, "glyf/List"), cidKeyed(cid) {
   if (cid)
     columns = {"id", "iFD", "hAdv", "left", "bottom", "right", "top"};
   else
@@ -463,32 +461,6 @@ void QVYRffCffGlyphInfoList::notifyFormatChange(const char* changedPath) {
     }
   }
   QVYRffOTFTabList::notifyFormatChange(changedPath);
-}
-
-void QVYRffCffGlyphInfoList::removeRange(unsigned first, unsigned last) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->removeGlyphs(first, last);
-}
-
-void QVYRffCffGlyphInfoList::copyRange(QVYRClipboard* clip, unsigned first, unsigned last) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->copyGlyphs(clip, first, last);
-}
-
-void QVYRffCffGlyphInfoList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->pasteGlyphs(clip, sel);
-}
-
-void QVYRffCffGlyphInfoList::createItem() {}
-
-void QVYRffCffGlyphInfoList::fixup(int mode) {
-  if (mode > 0) setRowCount(grxGlyphCount(repo));
-  QVYRffNode::fixup(mode);
-}
-
-bool QVYRffCffGlyphInfoList::canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) {
-  if (QVYRffOTFTabList::canPaste(clip, sel)) return true;
-  static const QRegularExpression glyf(QStringLiteral("glyf/List$"));
-  const char* name = clip && !clip->isEmpty() ? clip->lastName() : nullptr;
-  return name && !isReadOnly() && glyf.match(QString::fromUtf8(name)).hasMatch();
 }
 
 // ---- encoding list ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "document/grxnodes.h"
 #include "document/tabnode.h"
 
 struct GRX;
@@ -89,27 +90,19 @@ class QVYRffCffCIDFontInfoStruct : public QVYRffOTFTabStruct {
 
 // "GlyphInfo" of either kind: name (and FD index) editable, advance and box
 // read-only; range operations go to the glyph table node.
-class QVYRffCffGlyphInfoList : public QVYRffOTFTabList {
+class QVYRffCffGlyphInfoList : public QVYRffGRXGlyphList {
   Q_OBJECT
 
  public:
   QVYRffCffGlyphInfoList(GRX* repository, QVYRffNode* parent, bool cid, int access = 0);
 
-  bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
   void createColumns() override;
   void notifyFormatChange(const char* path) override;
-  void pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) override;
-  void fixup(int mode) override;
   bool loadRow(int row) override;
   void storeRow() override;
-  void removeRange(unsigned first, unsigned last) override;
-  void copyRange(QVYRClipboard* clip, unsigned first, unsigned last) override;
-  void createItem() override;
   void setIntern(void* repository) override;
-  void* intern() const override { return repo; }
 
  private:
-  GRX* repo = nullptr;
   bool cidKeyed;
   int32_t fd = -1, advance = 0, left = 0, bottom = 0, right = 0, top = 0;
 };

@@ -1,7 +1,6 @@
 // The 'glyf' glyph list and the read-only nodes of one glyph's data.
 #include "document/glyfnodes.h"
 
-#include <QRegularExpression>
 
 #include "document/grx.h"
 #include "document/grxglyf.h"
@@ -40,8 +39,7 @@ void keepList(QVYRffNode* parent, const char* name, void* record) {
 // ---- the glyph list ---------------------------------------------------------------------
 
 QVYRffGRXGlyfList::QVYRffGRXGlyfList(GRX* repository, QVYRffNode* parent, int access)
-    : QVYRffOTFTabList(parent, "List", access) {
-  addCapabilities(Removable | Copyable | Growable);
+    : QVYRffGRXGlyphList(parent, "List", access, "CFF /GlyphInfo") {
   columns = {"numberOfContours", "xMin", "yMin", "xMax", "yMax", "glyphData"};
   SfntExtIntGlyfGlyph(&glyph, nullptr, 0);
   setIntern(repository);
@@ -96,32 +94,6 @@ bool QVYRffGRXGlyfList::loadRow(int row) {
 void QVYRffGRXGlyfList::storeRow() {
   if (auto* data = child("glyphData")) data->commitIfLoaded();
   releaseGlyph();
-}
-
-void QVYRffGRXGlyfList::removeRange(unsigned first, unsigned last) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->removeGlyphs(first, last);
-}
-
-void QVYRffGRXGlyfList::copyRange(QVYRClipboard* clip, unsigned first, unsigned last) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->copyGlyphs(clip, first, last);
-}
-
-void QVYRffGRXGlyfList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
-  if (auto* node = qobject_cast<QVYRffGRXNode*>(parentNode())) node->pasteGlyphs(clip, sel);
-}
-
-void QVYRffGRXGlyfList::createItem() {}
-
-void QVYRffGRXGlyfList::fixup(int mode) {
-  if (mode > 0) setRowCount(grxGlyphCount(repo));
-  QVYRffNode::fixup(mode);
-}
-
-bool QVYRffGRXGlyfList::canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) {
-  if (QVYRffOTFTabList::canPaste(clip, sel)) return true;
-  static const QRegularExpression cff(QStringLiteral("CFF /GlyphInfo$"));
-  const char* name = clip && !clip->isEmpty() ? clip->lastName() : nullptr;
-  return name && !isReadOnly() && cff.match(QString::fromUtf8(name)).hasMatch();
 }
 
 bool QVYRffGRXGlyfList::dumpText(const char* fileName) {

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "document/grxnodes.h"
 #include "document/tabnode.h"
 #include "fontlib/glyf.h"
 
 struct GRX;
 class QVYRClipboard;
 
-class QVYRffGRXGlyfList : public QVYRffOTFTabList {
+class QVYRffGRXGlyfList : public QVYRffGRXGlyphList {
   Q_OBJECT
 
  public:
@@ -22,23 +23,15 @@ class QVYRffGRXGlyfList : public QVYRffOTFTabList {
   QVYRffGRXGlyfList(GRX* repository, QVYRffNode* parent, int access = 0);
   ~QVYRffGRXGlyfList() override;
 
-  bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
   bool dumpText(const char* fileName) override;
   void createColumns() override;
-  void pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) override;
-  void fixup(int mode) override;
   bool loadRow(int row) override;
   void storeRow() override;
-  void removeRange(unsigned first, unsigned last) override;
-  void copyRange(QVYRClipboard* clip, unsigned first, unsigned last) override;
-  void createItem() override;
   void setIntern(void* repository) override;
-  void* intern() const override { return repo; }
 
  private:
   void releaseGlyph();
 
-  GRX* repo = nullptr;  // the parent's
   QVYRffNode* glyphData = nullptr;
   uint32_t loadedGlyph = noindex;
   SfntGlyfGlyph glyph{};

@@ -846,3 +846,35 @@ void QVYRffGRXLocaList::storeRow() {
   if (auto* v = child<QVYRffValue>("Offset")) offset = uint32_t(v->intValue());
   if (auto* v = child<QVYRffValue>("Length")) length = uint32_t(v->intValue());
 }
+
+// ---- glyph lists ----------------------------------------------------------------------------
+
+QVYRffGRXGlyphList::QVYRffGRXGlyphList(QVYRffNode* parent, const char* name, int access, const char* otherList)
+    : QVYRffOTFTabList(parent, name, access), otherList(otherList) {
+  addCapabilities(Removable | Copyable | Growable);
+}
+
+QVYRffGRXNode* QVYRffGRXGlyphList::glyphTableNode() const { return qobject_cast<QVYRffGRXNode*>(parentNode()); }
+
+bool QVYRffGRXGlyphList::canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) {
+  if (QVYRffOTFTabList::canPaste(clip, sel)) return true;
+  const char* name = clip && !clip->isEmpty() ? clip->lastName() : nullptr;
+  return name && !isReadOnly() && QString::fromUtf8(name).endsWith(QLatin1String(otherList));
+}
+
+void QVYRffGRXGlyphList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) {
+  if (QVYRffGRXNode* node = glyphTableNode()) node->pasteGlyphs(clip, sel);
+}
+
+void QVYRffGRXGlyphList::fixup(int mode) {
+  if (mode > 0) setRowCount(grxGlyphCount(repo));
+  QVYRffNode::fixup(mode);
+}
+
+void QVYRffGRXGlyphList::removeRange(unsigned first, unsigned last) {
+  if (QVYRffGRXNode* node = glyphTableNode()) node->removeGlyphs(first, last);
+}
+
+void QVYRffGRXGlyphList::copyRange(QVYRClipboard* clip, unsigned first, unsigned last) {
+  if (QVYRffGRXNode* node = glyphTableNode()) node->copyGlyphs(clip, first, last);
+}

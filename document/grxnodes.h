@@ -19,6 +19,34 @@ class QVYROutline;
 
 // "CFF " or "glyf": the glyph repository of that table, made from the table
 // bytes when the node's children are first built and written back on commit.
+class QVYRffGRXNode;
+
+// A glyph list of the glyph table node ("List" of 'glyf', "GlyphInfo" of
+// 'CFF '): one row a glyph of the repository. Range operations go to the
+// glyph table node; a clipboard copied from the other kind's list pastes
+// too (otherList: the end of that list's path).
+class QVYRffGRXGlyphList : public QVYRffOTFTabList {
+  Q_OBJECT
+
+ public:
+  QVYRffGRXGlyphList(QVYRffNode* parent, const char* name, int access, const char* otherList);
+
+  bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
+  void pasteClipboard(QVYRClipboard* clip, const QVYRffSelection& sel) override;
+  void fixup(int mode) override;
+  void removeRange(unsigned first, unsigned last) override;
+  void copyRange(QVYRClipboard* clip, unsigned first, unsigned last) override;
+  void createItem() override {}
+  void* intern() const override { return repo; }
+
+ protected:
+  GRX* repo = nullptr;
+
+ private:
+  QVYRffGRXNode* glyphTableNode() const;
+  const char* otherList;
+};
+
 class QVYRffGRXNode : public QVYRffOTFTabNode {
   Q_OBJECT
 
