@@ -20,6 +20,9 @@ namespace cffnodes_test {
 
 namespace {
 
+using doctest::captured;
+using doctest::python;
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 const bool kEncoder = (hinting_install(), true);
 
@@ -51,20 +54,6 @@ struct Doc {
     return t;
   }
 };
-
-template <class F>
-std::string captured(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
-
-std::string python(const char* script, const std::vector<std::string>& args) {
-  int code = -1;
-  std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  return out;
-}
 
 // A float array's rows as "%g" numbers joined by blanks.
 std::string arrayOf(QVYRffList* list) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +25,26 @@
 #include "tests/support/testsupport.h"
 
 namespace doctest {
+
+// What f writes to standard output; when the test has failed by then, the
+// text goes to standard error as well, since failures inside f were
+// printed to the captured stream.
+template <class F>
+std::string captured(F f) {
+  testing::internal::CaptureStdout();
+  f();
+  std::string text = testing::internal::GetCapturedStdout();
+  if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stderr);
+  return text;
+}
+
+// The output of a Python oracle script, which must end with exit code 0.
+inline std::string python(const char* script, const std::vector<std::string>& args) {
+  int code = -1;
+  std::string out = quilltest::runPython(script, args, &code);
+  EXPECT_EQ(code, 0) << out;
+  return out;
+}
 
 class QtEnvironment : public ::testing::Environment {
  public:

@@ -22,6 +22,9 @@ namespace glyfnodes_test {
 
 namespace {
 
+using doctest::captured;
+using doctest::python;
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 const bool kEncoder = (hinting_install(), true);
 
@@ -45,20 +48,6 @@ struct Doc {
     return n;
   }
 };
-
-template <class F>
-std::string captured(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
-
-std::string python(const char* script, const std::vector<std::string>& args) {
-  int code = -1;
-  std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  return out;
-}
 
 int intOf(QVYRffNode* node, const char* name) { return node->valueInt(name); }
 

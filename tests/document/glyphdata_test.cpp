@@ -24,6 +24,8 @@ namespace glyphdata_test {
 
 namespace {
 
+using doctest::captured;
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
 const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
@@ -51,16 +53,6 @@ struct Doc {
 };
 
 // Runs f with standard output captured; returns what was printed.
-template <class F>
-std::string captured(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  std::string text = testing::internal::GetCapturedStdout();
-  // Failures inside f were printed to the captured stream as well.
-  if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stderr);
-  return text;
-}
-
 // fontTools' points of glyphs, one contour a line of "x,y", after a line
 // "min <x>" with the smallest x of all points (control points included).
 // TrueType: every point; CFF: the on-curve points.

@@ -24,6 +24,8 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace {
 
+using doctest::python;
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
 const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
@@ -33,13 +35,6 @@ std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-std::string python(const char* script, const std::vector<std::string>& args) {
-  int code = -1;
-  std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
   return out;
 }
 

@@ -28,6 +28,9 @@ namespace grxnodes_test {
 
 namespace {
 
+using doctest::captured;
+using doctest::python;
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
 // Edited 'glyf' glyphs are encoded by the TrueType encoder the program
@@ -68,26 +71,10 @@ struct Doc {
   }
 };
 
-template <class F>
-std::string captured(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  std::string text = testing::internal::GetCapturedStdout();
-  if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stderr);
-  return text;
-}
-
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-std::string python(const char* script, const std::vector<std::string>& args) {
-  int code = -1;
-  std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  return out;
 }
 
 // Ten glyphs with 'post' names g0..g9: glyph i a triangle of its own size
