@@ -192,15 +192,21 @@ SfntEblcGlyph* SfntEblcFindGlyph(SfntEblc* eblc, SfntEblcStrike** strike, uint16
                                  uint8_t ppemY) {
   if (strike) *strike = nullptr;
   if (!eblc) return nullptr;
+  // A font may hold several strikes of one size (other bit depths, other
+  // glyph ranges): the glyph comes from the first of them that has it, and
+  // without it the strike reported is the first of that size.
   for (uint32_t i = 0; i < eblc->count; ++i) {
     SfntEblcStrike& s = eblc->strikes[i];
     if (s.ppemX != ppemX || s.ppemY != ppemY) continue;
-    if (strike) *strike = &s;
+    if (strike && !*strike) *strike = &s;
     SfntEblcGlyph* begin = s.glyphs.entries;
     SfntEblcGlyph* end = begin + s.glyphs.count;
     SfntEblcGlyph* it =
         std::lower_bound(begin, end, glyphID, [](const SfntEblcGlyph& g, uint16_t id) { return g.glyphID < id; });
-    return it != end && it->glyphID == glyphID ? it : nullptr;
+    if (it != end && it->glyphID == glyphID) {
+      if (strike) *strike = &s;
+      return it;
+    }
   }
   return nullptr;
 }

@@ -69,7 +69,8 @@ void SfntFreeEbdt(SfntEbdt** ebdt);
 SfntStatus SfntEblcFullTableUpdateData(SfntEblc* eblc, const SfntEbdt* ebdt);
 
 // The first entry for the glyph in the first strike with this ppemX and
-// ppemY, or null; *strike receives that strike or null.
+// ppemY that holds it, or null; *strike receives that strike, else the first
+// strike of that size, else null.
 SfntEblcGlyph* SfntEblcFindGlyph(SfntEblc* eblc, SfntEblcStrike** strike, uint16_t glyphID, uint8_t ppemX,
                                  uint8_t ppemY);
 

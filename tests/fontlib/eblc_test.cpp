@@ -347,6 +347,24 @@ TEST(EblcParse, StrikesAreOrderedByPpemYThenPpemX) {
   EXPECT_EQ(strike, &eblc->strikes[1]);
 }
 
+TEST(EblcParse, AGlyphIsFoundInAnyStrikeOfItsSize) {
+  // Two strikes of 12 ppem over different glyphs: each glyph is found in the
+  // strike that holds it; a glyph in neither reports the first strike.
+  const SubLayout low{1, 1, 2, 5, 4, {}, 1};
+  const SubLayout high{7, 7, 2, 5, 4, {}, 1};
+  EblcPtr eblc;
+  ASSERT_EQ(parse(buildEblc({{12, 12, {low}}, {12, 12, {high}}}), eblc), SFNT_OK);
+  SfntEblcStrike* strike = nullptr;
+  const SfntEblcGlyph* g = SfntEblcFindGlyph(eblc.get(), &strike, 7, 12, 12);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->glyphID, 7);
+  EXPECT_EQ(strike, &eblc->strikes[1]);
+  ASSERT_NE(SfntEblcFindGlyph(eblc.get(), &strike, 1, 12, 12), nullptr);
+  EXPECT_EQ(strike, &eblc->strikes[0]);
+  EXPECT_EQ(SfntEblcFindGlyph(eblc.get(), &strike, 3, 12, 12), nullptr);
+  EXPECT_EQ(strike, &eblc->strikes[0]);
+}
+
 // A table that claims more than it holds, or whose entries cannot lie in EBDT.
 TEST(EblcParse, MalformedTablesAreBadDataAndLeaveTheOutputAlone) {
   struct Case {
