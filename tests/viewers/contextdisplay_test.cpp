@@ -202,7 +202,7 @@ std::vector<Cell> engineRow(OTFContextualDisplay& view, bool* ok) {
 }
 
 void grab(OTFContextualDisplay& view, const std::string& name) {
-  view.resize(900, 520);
+  view.resize(900, 640);
   view.show();
   QCoreApplication::processEvents();
   view.grab().save(QString::fromStdString(quilltest::outputDir() + "/OTFContextualDisplay-" + name + ".png"));
@@ -353,6 +353,8 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
   // does not apply.
   EXPECT_GT(applied, 0);
   EXPECT_GT(failed, 0);
+  view.setLookup(doc.lookup("GSUB", 2));
+  grab(view, "LiberationSans-GSUB2");
   view.setLookup(doc.lookup("GPOS", 15));
   view.m_text_scroll->setValue(2);
   grab(view, "LiberationSans-GPOS15");
