@@ -434,6 +434,15 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
                                      "[WARNING] Failed to apply rule #0 in (chaining) contextual substitution "
                                      "lookup #3, subtable #0."}));
   grab(view, "fixture-alternate");
+
+  // A subtable of a format that does not exist: the warning, no context.
+  testing::internal::CaptureStdout();
+  view.setLookup(doc.lookup("GSUB", 4));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.take().filter("Context type"), QStringList{"[WARNING] Unknown Context type in GSUB Lookup #4 Subtable #0"});
+  EXPECT_TRUE(view.contexts.empty());
+  EXPECT_EQ(view.m_subtitle_label->text(), "Subtable information not available.");
+  EXPECT_EQ(view.m_text_view->columnCount(0), 0);
 }
 
 TEST(ContextualDisplay, AcceptsContextualLookupsOnlyAndKeepsItsPpem) {
