@@ -316,7 +316,7 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
     const char* table;
     int lookup;
   } cases[] = {{"GSUB", 2}, {"GPOS", 2}, {"GPOS", 7}, {"GPOS", 15}};
-  int applied = 0, failed = 0;
+  int applied = 0, failed = 0, moved = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.lookup));
     const std::vector<OracleContext> expected = oracleContexts(liberation, c.table, c.lookup);
@@ -343,6 +343,7 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
         EXPECT_EQ(row(view, 1), expectedRow) << k;
         EXPECT_EQ(log.take(), engineMessages);
         (ok ? applied : failed)++;
+        for (const Cell& cell : expectedRow) moved += cell.xPlacement || cell.yPlacement || cell.xAdvance;
         if (!ok) {
           EXPECT_FALSE(engineMessages.isEmpty());
         }
@@ -353,6 +354,8 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
   // does not apply.
   EXPECT_GT(applied, 0);
   EXPECT_GT(failed, 0);
+  // Positioned glyphs were compared with their offsets.
+  EXPECT_GT(moved, 0);
   view.setLookup(doc.lookup("GSUB", 2));
   grab(view, "LiberationSans-GSUB2");
   view.setLookup(doc.lookup("GPOS", 15));
