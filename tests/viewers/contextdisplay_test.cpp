@@ -38,6 +38,8 @@ namespace contextdisplay_test {
 
 namespace {
 
+auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
+
 const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const char* const freeSerif = "/usr/share/fonts/opentype/freefont/FreeSerif.otf";
