@@ -4,12 +4,14 @@
 // grabs of the view.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -195,8 +197,8 @@ std::vector<Cell> engineRow(OTFContextualDisplay& view, bool* ok) {
   for (uint32_t i = 0; i < GlyphBufferLength(buffer); ++i) {
     int16_t xp = 0, yp = 0, xa = 0, ya = 0;
     GlyphBufferGetPosition(buffer, int32_t(i), &xp, &yp, &xa, &ya);
-    out.push_back({uint32_t(GlyphBufferGetGid(buffer, int32_t(i))), xp, yp, xa, ya,
-                   *ok ? view.appliedColor : view.failedColor});
+    out.push_back(
+        {uint32_t(GlyphBufferGetGid(buffer, int32_t(i))), xp, yp, xa, ya, *ok ? view.appliedColor : view.failedColor});
   }
   GlyphBufferDelete(&buffer);
   for (size_t i = b + n; i < row0.size(); ++i) out.push_back(row0[i]);
@@ -219,8 +221,7 @@ TEST(ContextualDisplay, ClassRulesOfDejaVuSansAsFontToolsReadsThem) {
     SCOPED_TRACE("lookup " + std::to_string(lookup));
     const std::vector<OracleContext> expected = oracleContexts(dejavu, "GSUB", lookup);
     view.setLookup(doc.lookup("GSUB", lookup));
-    EXPECT_EQ(view.m_title_label->text(),
-              QStringLiteral("(%1) Chaining Contextual Substitution").arg(lookup));
+    EXPECT_EQ(view.m_title_label->text(), QStringLiteral("(%1) Chaining Contextual Substitution").arg(lookup));
     ASSERT_EQ(view.contexts.size(), expected.size());
     EXPECT_EQ(view.m_text_scroll->maximum(), int(expected.size()) - 1);
     EXPECT_EQ(view.m_text_scroll->isEnabled(), expected.size() > 1);
@@ -401,14 +402,23 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
   EXPECT_NEAR(text->item(1, 0)->scenePos().y() - text->item(0, 0)->scenePos().y(), view.lineSpacing * 100, 0.01);
 
   // Backtrack and lookahead choices go to both rows.
-  emit combo(view.m_backtrack_groupbox, 0)->activated(0, 1);
-  emit combo(view.m_lookahead_groupbox, 0)->highlighted(0, 1);
+  view.show();
+  for (QGroupBox* group : {view.m_backtrack_groupbox, view.m_lookahead_groupbox}) {
+    QVYRIDComboBox* box = combo(group, 0);
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(box->currentIndex(), 1);
+  }
   EXPECT_EQ(gids(row(view, 0)), std::vector<uint32_t>({y, z, a, c, d}));
   EXPECT_EQ(gids(row(view, 1)), std::vector<uint32_t>({y, z, b, c, d, c, d}));
 
   // Highlighting e (-> f g) redraws row 1 at once: the backtrack stays, the
   // lookahead starts again at its first glyphs.
-  emit combo(view.m_input_groupbox, 0)->highlighted(0, 1);
+  // (The user opens the input list and moves down one entry.)
+  QVYRIDComboBox* input = combo(view.m_input_groupbox, 0);
+  input->showPopup();
+  QTest::keyClick(input->view(), Qt::Key_Down);
   EXPECT_EQ(gids(row(view, 0)), std::vector<uint32_t>({y, z, e, c, d}));
   EXPECT_EQ(row(view, 1), std::vector<Cell>({{y, 0, 0, 0, 0, black},
                                              {z, 0, 0, 0, 0, black},
@@ -417,6 +427,7 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
                                              {b, 0, 0, 0, 0, black},
                                              {d, 0, 0, 0, 0, black}}));
   EXPECT_TRUE(log.take().isEmpty());
+  input->hidePopup();
   grab(view, "fixture-multiple");
 
   // A ppem change redraws at the new size from the first glyphs, and the
@@ -432,9 +443,8 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
   // A rule calling an alternate substitution: the input unchanged, in red,
   // with the engine's warnings.
   view.setLookup(doc.lookup("GSUB", 3));
-  EXPECT_EQ(row(view, 1), std::vector<Cell>({{x, 0, 0, 0, 0, black},
-                                             {a, 0, 0, 0, 0, view.failedColor},
-                                             {y, 0, 0, 0, 0, black}}));
+  EXPECT_EQ(row(view, 1),
+            std::vector<Cell>({{x, 0, 0, 0, 0, black}, {a, 0, 0, 0, 0, view.failedColor}, {y, 0, 0, 0, 0, black}}));
   EXPECT_EQ(log.take(), QStringList({"[WARNING] Don't know how to apply a substitution lookup of type 3.",
                                      "[WARNING] Failed to apply rule #0 in (chaining) contextual substitution "
                                      "lookup #3, subtable #0."}));
@@ -444,7 +454,8 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
   testing::internal::CaptureStdout();
   view.setLookup(doc.lookup("GSUB", 4));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(log.take().filter("Context type"), QStringList{"[WARNING] Unknown Context type in GSUB Lookup #4 Subtable #0"});
+  EXPECT_EQ(log.take().filter("Context type"),
+            QStringList{"[WARNING] Unknown Context type in GSUB Lookup #4 Subtable #0"});
   EXPECT_TRUE(view.contexts.empty());
   EXPECT_EQ(view.m_subtitle_label->text(), "Subtable information not available.");
   EXPECT_EQ(view.m_text_view->columnCount(0), 0);
@@ -456,8 +467,8 @@ TEST(ContextualDisplay, AcceptsContextualLookupsOnlyAndKeepsItsPpem) {
   const struct {
     int table, type;
     bool accepted;
-  } cases[] = {{1, 7, true}, {1, 8, true}, {2, 5, true}, {2, 6, true}, {1, 5, false}, {1, 6, false},
-               {2, 7, false}, {2, 8, false}, {1, 0, false}, {0, 6, false}};
+  } cases[] = {{1, 7, true},  {1, 8, true},  {2, 5, true},  {2, 6, true},  {1, 5, false},
+               {1, 6, false}, {2, 7, false}, {2, 8, false}, {1, 0, false}, {0, 6, false}};
   for (const auto& t : cases) {
     view.layoutTable = t.table;
     view.lookupType = t.type;
