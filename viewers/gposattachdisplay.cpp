@@ -65,6 +65,16 @@ int attachValue(QVYRffXNode& list, int row, const char* column, int fallback) {
   return ok ? v : fallback;
 }
 
+// Whether row r of an anchor list holds an anchor. The node tree lists a
+// base's absent anchors too, as rows whose coordinates cannot be written
+// (in a table that can be written at all).
+bool attachAnchorPresent(QVYRffXNode& anchors, int r) {
+  QVYRffList* list = anchors.list();
+  if (!list || !list->selectRow(r)) return false;
+  QVYRffNode* x = list->child("XCoord");
+  return x && (!x->isReadOnly() || list->isReadOnly());
+}
+
 int attachValue(QVYRffXNode& value, int fallback) {
   bool ok = false;
   const int v = value.valueInt(&ok);
@@ -221,11 +231,11 @@ void OTFGPOSDisplay4::selectBaseRecord(int r, int c) {
   baseGlyph = gid == none ? noindex : uint32_t(gid);
   QVYRffXNode anchors = baseAnchors(r, c);
   const int rows = attachRowCount(anchors);
-  // The last anchor of the mark's class wins.
+  // The last anchor of the mark's class wins; absent anchors do not count.
   for (int i = 0; i < rows; ++i) {
     bool ok = false;
     const int cls = anchors.valueInt(i, "Class", &ok);
-    if (!ok || cls != markClass) continue;
+    if (!ok || cls != markClass || !attachAnchorPresent(anchors, i)) continue;
     baseXRef = anchors.child(i, "XCoord");
     baseYRef = anchors.child(i, "YCoord");
   }
@@ -348,10 +358,14 @@ void OTFGPOSDisplay2::updateTextWidget() {
   auto addAnchors = [&](QVYRffXNode& anchors, uint gid, int component) {
     const int n = attachRowCount(anchors);
     for (int a = 0; a < n; ++a)
-      m_textarea->addGlyphAnchor(gid, attachValue(anchors, a, "XCoord", 0), attachValue(anchors, a, "YCoord", 0),
+      if (attachAnchorPresent(anchors, a))
+        m_textarea->addGlyphAnchor(gid, attachValue(anchors, a, "XCoord", 0), attachValue(anchors, a, "YCoord", 0),
                                  attachValue(anchors, a, "Class", 0), component,
                                  attachValue(anchors, a, "AnchPnt", attachNoAnchorPoint));
   };
+  // One layout of the whole line at the end, not one per glyph.
+  QVYRffTextWidget* text = m_textarea->text();
+  text->beginUpdate();
   const int subtables = attachRowCount(subTableRef);
   for (int s = 0; s < subtables; ++s) {
     QVYRffXNode marks = subTableRef.child(s, paths->markArray);
@@ -385,4 +399,5 @@ void OTFGPOSDisplay2::updateTextWidget() {
       x += 1.5;
     }
   }
+  text->endUpdate();
 }
