@@ -141,7 +141,7 @@ void OTFGPOSDisplay4::setLookup(QVYRffNode* lookup) {
   OTFLookupDisplay::setLookup(lookup);
   markArrayRef.clear();
   baseArrayRef.clear();
-  if (const AttachPaths* paths = attachPathsOf(lookupType); paths && subTableRef.isList()) {
+  if (const AttachPaths* paths = attachPathsOf(attachmentType()); paths && subTableRef.isList()) {
     markArrayRef = subTableRef.child(0, paths->markArray);
     baseArrayRef = subTableRef.child(0, paths->baseArray);
   }
@@ -191,15 +191,15 @@ void OTFGPOSDisplay4::selectLigatureComponent(int component) {
 }
 
 QVYRffXNode OTFGPOSDisplay4::baseAnchors(int r, int c) const {
-  const AttachPaths* paths = attachPathsOf(lookupType);
+  const AttachPaths* paths = attachPathsOf(attachmentType());
   if (!paths || r < 0) return QVYRffXNode();
-  if (lookupType == 5) return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
+  if (attachmentType() == 5) return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
   return baseArrayRef.child(r, paths->anchorList);
 }
 
 void OTFGPOSDisplay4::setComponentRange(int r) {
   int n = 0;
-  if (lookupType == 5 && r >= 0) {
+  if (attachmentType() == 5 && r >= 0) {
     QVYRffXNode components = baseArrayRef.child(r, "Component");
     n = attachRowCount(components);
   }
@@ -243,28 +243,30 @@ void OTFGPOSDisplay4::selectBaseRecord(int r, int c) {
 }
 
 void OTFGPOSDisplay4::setMarkTitle() {
+  const int type = attachmentType();
   QString title;
-  if (lookupType == 4 || lookupType == 5)
+  if (type == 4 || type == 5)
     title = tr("Mark Glyph (#%1,GID=%2,Class=%3)");
-  else if (lookupType == 6)
+  else if (type == 6)
     title = tr("Mark1 Glyph (#%1,GID=%2,Class=%3)");
   else
     title = tr("Mark Glyph");
-  if (lookupType >= 4 && lookupType <= 6) title = title.arg(markRow).arg(markGlyph).arg(markClass);
+  if (type >= 4 && type <= 6) title = title.arg(markRow).arg(markGlyph).arg(markClass);
   m_mark_group->setTitle(title);
 }
 
 void OTFGPOSDisplay4::setBaseTitle() {
+  const int type = attachmentType();
   QString title;
-  if (lookupType == 4)
+  if (type == 4)
     title = tr("Base Glyph (#%1,GID=%2)");
-  else if (lookupType == 5)
+  else if (type == 5)
     title = tr("Ligature Glyph (#%1,GID=%2)");
-  else if (lookupType == 6)
+  else if (type == 6)
     title = tr("Mark2 Glyph (#%1,GID=%2)");
   else
     title = tr("Base Glyph");
-  if (lookupType >= 4 && lookupType <= 6) title = title.arg(baseRow).arg(baseGlyph);
+  if (type >= 4 && type <= 6) title = title.arg(baseRow).arg(baseGlyph);
   m_base_group->setTitle(title);
 }
 

@@ -339,6 +339,16 @@ TEST(GposAttachment, MouseLinesChangeNothing) {
   EXPECT_EQ(changes.count(), 0);
   EXPECT_FALSE(doc.doc->isChanged());
   EXPECT_EQ(view.m_xbase_edit->text(), x);
+
+  // No base at all: an empty combo, row -1, no glyph, nothing bound below.
+  view.setLookup(doc.lookup(3));
+  EXPECT_EQ(view.m_base_combo->count(), 0);
+  EXPECT_EQ(view.m_mark_combo->count(), 1);
+  EXPECT_EQ(view.m_base_group->title(), "Base Glyph (#-1,GID=4294967295)");
+  EXPECT_EQ(view.m_mark_group->title(), "Mark Glyph (#0,GID=6,Class=0)");
+  EXPECT_TRUE(editorsUnbound(view.m_base_group));
+  EXPECT_EQ(view.m_xmark_edit->text(), "-200");
+  EXPECT_EQ(character(view.m_text_view->item(0, 1))->showFlags(), 0u);
 }
 
 TEST(GposAttachment, TextLineLayout) {

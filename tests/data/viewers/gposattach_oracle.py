@@ -16,7 +16,8 @@
 #     mark-to-base with marks m1 m2 m3 (classes TOP BOTTOM TOP) and bases b1
 #     (both classes) and b2 (TOP only); lookup 1, mark-to-base in two
 #     subtables of marks m1 m2 / n1 n2 and bases b1 b2 / c1 c2; lookup 2,
-#     mark-to-ligature of m1 m3 on the three-component ligature lig
+#     mark-to-ligature of m1 m3 on the three-component ligature lig;
+#     lookup 3, mark-to-base of m1 with no base at all
 import json
 import os
 import subprocess
@@ -142,6 +143,14 @@ feature mark { lookup BASE; lookup TWO; lookup LIG; } mark;
         b.buildMarkBasePosSubtable({'n1': (0, A(-200, 700)), 'n2': (0, A(-190, 705))},
                                    {'c1': {0: A(250, 700)}, 'c2': {0: A(260, 710)}}, gmap)]
     two.SubTableCount = 2
+    # Lookup 3: marks without any base.
+    lookups = fb.font['GPOS'].table.LookupList
+    from fontTools.ttLib.tables import otTables
+    alone = b.buildMarkBasePosSubtable({'m1': (0, A(-200, 700))}, {}, gmap)
+    alone.BaseCoverage = otTables.Coverage()
+    alone.BaseCoverage.glyphs = []
+    lookups.Lookup.append(b.buildLookup([alone]))
+    lookups.LookupCount = len(lookups.Lookup)
     fb.font.save(sys.argv[2])
     sys.exit(0)
 
