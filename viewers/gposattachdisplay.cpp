@@ -359,11 +359,12 @@ void OTFGPOSDisplay2::updateTextWidget() {
   double x = 0, y = 0;
   auto addAnchors = [&](QVYRffXNode& anchors, uint gid, int component) {
     const int n = attachRowCount(anchors);
-    for (int a = 0; a < n; ++a)
-      if (attachAnchorPresent(anchors, a))
-        m_textarea->addGlyphAnchor(gid, attachValue(anchors, a, "XCoord", 0), attachValue(anchors, a, "YCoord", 0),
+    for (int a = 0; a < n; ++a) {
+      if (!attachAnchorPresent(anchors, a)) continue;
+      m_textarea->addGlyphAnchor(gid, attachValue(anchors, a, "XCoord", 0), attachValue(anchors, a, "YCoord", 0),
                                  attachValue(anchors, a, "Class", 0), component,
                                  attachValue(anchors, a, "AnchPnt", attachNoAnchorPoint));
+    }
   };
   // One layout of the whole line at the end, not one per glyph.
   QVYRffTextWidget* text = m_textarea->text();

@@ -241,6 +241,10 @@ TEST(GposAttachment, BaseAnchorEditMovesMarkAndIsSaved) {
   EXPECT_NEAR(view.m_text_view->item(0, 1)->pos().y(), pos.y(), 1e-6);
   EXPECT_NEAR(markOffset(view).x() - offset.x(), 100.0, 0.01);
   EXPECT_EQ(character(view.m_text_view->item(0, 0))->markList()[0].x, before.baseX + 100);
+  // Another ppem scales the scene; the mark keeps its place on the base.
+  view.m_ppem_spin->setValue(104);
+  EXPECT_NEAR(view.m_text_view->item(0, 1)->pos().x(), (pos.x() + 20.0) * 104 / 200, 1e-6);
+  EXPECT_NEAR(markOffset(view).x() - offset.x(), 100.0, 0.01);
 
   const Anchors after = anchorsOf(doc.saveAs("moved.ttf"), 3, "a", "acutecomb");
   EXPECT_EQ(after.baseX, before.baseX + 100);
