@@ -4,10 +4,15 @@
 Usage: check_alone.py <build-dir> [jobs]
 
 A unity batch hides a source that leans on an include or a helper of an
-earlier source of its batch. For every batch in the build tree's
-compile_commands.json, each source it includes is compiled alone
-(-fsyntax-only) with the batch's own command, precompiled header included.
-Prints each source that fails with the compiler's first lines and exits 1.
+earlier source of its batch. By default every batch in the build tree's
+compile_commands.json is compiled once more with its sources in reverse
+order (-fsyntax-only, the batch's own command, precompiled header
+included): a source that leaned on an earlier one now comes before it. The
+first source of a batch is already compiled before any other by the build.
+When a reversed batch fails, or with QUILL_FULL_SWEEPS=1 for every batch,
+each source is compiled alone, which also finds a lean that a later source
+of the batch happens to cover. Prints each source that fails with the
+compiler's first lines and exits 1.
 """
 import concurrent.futures
 import json
@@ -16,14 +21,17 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"')
 
 
-def alone_commands(build):
+def batches(build):
+    """(compiler and flags without output and input, directory, sources) of
+    every unity batch."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
-    commands = {}
+    found = []
     for entry in entries:
         batch = entry["file"]
         if "/Unity/unity_" not in batch:
@@ -42,8 +50,16 @@ def alone_commands(build):
                 skip = True
                 continue
             flags.append(arg)
-        for source in sources:
-            commands.setdefault(source, ([args[0]] + flags + ["-fsyntax-only", source], entry["directory"]))
+        found.append(([args[0]] + flags + ["-fsyntax-only"], entry["directory"], sources))
+    return found
+
+
+def alone_commands(found):
+    commands = {}
+    for flags, directory, sources in found:
+        # The first source of a batch has nothing before it to lean on.
+        for source in sources[1:]:
+            commands.setdefault(source, (flags + [source], directory))
     return commands
 
 
@@ -53,12 +69,32 @@ def compile_alone(item):
     return source, done.returncode, done.stderr
 
 
+def compile_reversed(batch):
+    flags, directory, sources = batch
+    if len(sources) < 2:
+        return batch, 0
+    with tempfile.NamedTemporaryFile("w", suffix=".cxx", delete=False) as f:
+        f.write("".join(f'#include "{source}"\n' for source in reversed(sources)))
+        name = f.name
+    try:
+        done = subprocess.run(flags + ["-x", "c++", name], cwd=directory, capture_output=True, text=True)
+    finally:
+        os.unlink(name)
+    return batch, done.returncode
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    jobs = int(argv[2]) if len(argv) > 2 else os.cpu_count() or 1
-    commands = alone_commands(argv[1])
+    jobs = int(argv[2]) if len(argv) > 2 else len(os.sched_getaffinity(0)) or 1
+    found = batches(argv[1])
+    if os.environ.get("QUILL_FULL_SWEEPS") != "1":
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            failed = [batch for batch, code in pool.map(compile_reversed, found) if code != 0]
+        print(f"{len(found)} unity batches compiled in reverse order, {len(failed)} failed")
+        found = failed
+    commands = alone_commands(found)
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for source, code, errors in pool.map(compile_alone, sorted(commands.items())):
