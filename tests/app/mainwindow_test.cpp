@@ -169,7 +169,6 @@ const char* const kNotes[] = {
     nullptr,
     nullptr,
     "[NOTE] The 'kern' table viewer is not available yet.",
-    "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
 };
 
 class MainWindow : public ::testing::Test {
@@ -419,7 +418,7 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
+      {"kernViewer", kNotes[2]},
   };
   notes();
   for (const auto& c : cases) {
