@@ -124,7 +124,8 @@ const std::string& cjk() {
 }
 
 // The fixture: 'kern' on FeatureList row 1 for latn/dflt and row 0 for
-// latn/TRK, script cyrl in GSUB only, GSUB lookup 1 of type 8. The bare
+// latn/TRK, script cyrl in GSUB only, GSUB lookup 1 of type 8, GPOS lookup
+// 2 of type 7. The bare
 // fixture has neither GPOS nor GSUB.
 const std::string& fixture() {
   static quilltest::TempDir dir;
@@ -403,6 +404,7 @@ TEST_F(GposGsubViewer, EachTableAndLookupTypeGetsItsViewOrANote) {
       // Extension lookups (GPOS 9, GSUB 7) show as the type they extend.
       {&noto, 0, "GPOS", 7, 6, "OTFGPOSDisplay4"},
       {&cjk(), 3, "GSUB", 38, 1, "OTFGSUBDisplay4"},
+      {&fixture(), 0, "GPOS", 2, 7, "OTFContextualDisplay"},
       {&fixture(), 0, "GSUB", 1, 8, "Sorry, no display available for 'GSUB' lookup type 8."},
   };
   OTFLayoutDisplay v;

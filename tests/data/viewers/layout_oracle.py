@@ -10,7 +10,8 @@
 # writes a font of a few glyphs whose GPOS 'kern' stands on FeatureList
 # row 0 for latn/dflt and row 1 for latn/TRK, whose GSUB knows script cyrl
 # (GPOS does not) and whose GSUB lookup 1 is a reverse chaining substitution
-# (type 8).
+# (type 8); GPOS lookup 2 is a contextual positioning of format 3 (type 7)
+# that applies lookup 0 to "a b".
 #   layout_oracle.py bare <font.ttf>
 # writes the same font without GPOS and GSUB.
 import sys
@@ -68,6 +69,34 @@ feature locl {
 """
 
 
+def add_context_positioning(font):
+    # feaLib writes chaining rules only: the plain context is built by hand.
+    from fontTools.ttLib.tables import otTables as ot
+
+    def coverage(glyphs):
+        c = ot.Coverage()
+        c.glyphs = glyphs
+        return c
+
+    st = ot.ContextPos()
+    st.Format = 3
+    st.GlyphCount = 2
+    st.Coverage = [coverage(['a']), coverage(['b'])]
+    record = ot.PosLookupRecord()
+    record.SequenceIndex = 0
+    record.LookupListIndex = 0
+    st.PosCount = 1
+    st.PosLookupRecord = [record]
+    lookup = ot.Lookup()
+    lookup.LookupType = 7
+    lookup.LookupFlag = 0
+    lookup.SubTable = [st]
+    lookup.SubTableCount = 1
+    lookups = font['GPOS'].table.LookupList
+    lookups.Lookup.append(lookup)
+    lookups.LookupCount = len(lookups.Lookup)
+
+
 def fixture(out, features=True):
     from fontTools.fontBuilder import FontBuilder
     from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -93,6 +122,7 @@ def fixture(out, features=True):
     fb.setupPost()
     if features:
         addOpenTypeFeaturesFromString(fb.font, FEATURES)
+        add_context_positioning(fb.font)
     fb.save(out)
 
 
