@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -227,14 +228,20 @@ TEST(GsubSubstitution, TextViewScrollPpemAndSettings) {
   EXPECT_EQ(view.m_text_scroll->maximum(), 4);
   EXPECT_TRUE(view.m_text_scroll->isEnabled());
   EXPECT_TRUE(view.m_subtitle_label->text().startsWith("(0,0) "));
-  view.m_text_scroll->setValue(3);
+  // Three steps down the bar from the keyboard.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(view.m_text_scroll, Qt::Key_Down);
+  EXPECT_EQ(view.m_text_scroll->value(), 3);
   EXPECT_TRUE(view.m_subtitle_label->text().startsWith("(1,0) ")) << view.m_subtitle_label->text().toStdString();
   EXPECT_EQ(view.inputGlyphs, std::vector<uint32_t>{4});
   EXPECT_EQ(view.outputGlyphs, std::vector<uint32_t>{9});
 
   // Row 1 at lineSpacing x ppem, both rows at the ppem; a new ppem redraws.
   for (int ppem : {160, 320}) {
-    view.m_ppem_spinbox->setValue(ppem);
+    // Typed into the spin box.
+    view.m_ppem_spinbox->selectAll();
+    QTest::keyClicks(view.m_ppem_spinbox, QString::number(ppem));
+    QTest::keyClick(view.m_ppem_spinbox, Qt::Key_Return);
+    ASSERT_EQ(view.m_ppem_spinbox->value(), ppem);
     EXPECT_NEAR(scenePos(view, 1, 0).y(), view.lineSpacing * ppem, 1e-9) << ppem;
     EXPECT_EQ(scenePos(view, 1, 0).x(), 0);
     EXPECT_EQ(scenePos(view, 0, 0), QPointF(0, 0));
@@ -359,7 +366,8 @@ TEST(GsubSubstitution, TwoCellViewOnFixture) {
   EXPECT_EQ(view.m_scrollBar2->maximum(), 3);
   EXPECT_EQ(view.m_charGroup1->title(), "input: (1) 'a'");
   EXPECT_EQ(view.m_charGroup2->title(), "variant 0: (2) 'b'");
-  view.m_scrollBar2->setValue(2);
+  QTest::keyClick(view.m_scrollBar2, Qt::Key_Down);
+  QTest::keyClick(view.m_scrollBar2, Qt::Key_Down);
   EXPECT_EQ(view.m_charGroup2->title(), "variant 2: (4) 'd'");
   EXPECT_EQ(view.m_scrollBar1->value(), 0);
   view.m_scrollBar1->setValue(1);
