@@ -65,6 +65,16 @@ int attachValue(QVYRffXNode& list, int row, const char* column, int fallback) {
   return ok ? v : fallback;
 }
 
+// Whether row r of an anchor list holds an anchor. The node tree lists a
+// base's absent anchors too, as rows whose coordinates cannot be written
+// (in a table that can be written at all).
+bool attachAnchorPresent(QVYRffXNode& anchors, int r) {
+  QVYRffList* list = anchors.list();
+  if (!list || !list->selectRow(r)) return false;
+  QVYRffNode* x = list->child("XCoord");
+  return x && (!x->isReadOnly() || list->isReadOnly());
+}
+
 int attachValue(QVYRffXNode& value, int fallback) {
   bool ok = false;
   const int v = value.valueInt(&ok);
@@ -131,7 +141,7 @@ void OTFGPOSDisplay4::setLookup(QVYRffNode* lookup) {
   OTFLookupDisplay::setLookup(lookup);
   markArrayRef.clear();
   baseArrayRef.clear();
-  if (const AttachPaths* paths = attachPathsOf(lookupType); paths && subTableRef.isList()) {
+  if (const AttachPaths* paths = attachPathsOf(attachmentType()); paths && subTableRef.isList()) {
     markArrayRef = subTableRef.child(0, paths->markArray);
     baseArrayRef = subTableRef.child(0, paths->baseArray);
   }
@@ -181,15 +191,15 @@ void OTFGPOSDisplay4::selectLigatureComponent(int component) {
 }
 
 QVYRffXNode OTFGPOSDisplay4::baseAnchors(int r, int c) const {
-  const AttachPaths* paths = attachPathsOf(lookupType);
+  const AttachPaths* paths = attachPathsOf(attachmentType());
   if (!paths || r < 0) return QVYRffXNode();
-  if (lookupType == 5) return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
+  if (attachmentType() == 5) return baseArrayRef.child(r, "Component").child(c, paths->anchorList);
   return baseArrayRef.child(r, paths->anchorList);
 }
 
 void OTFGPOSDisplay4::setComponentRange(int r) {
   int n = 0;
-  if (lookupType == 5 && r >= 0) {
+  if (attachmentType() == 5 && r >= 0) {
     QVYRffXNode components = baseArrayRef.child(r, "Component");
     n = attachRowCount(components);
   }
@@ -221,11 +231,11 @@ void OTFGPOSDisplay4::selectBaseRecord(int r, int c) {
   baseGlyph = gid == none ? noindex : uint32_t(gid);
   QVYRffXNode anchors = baseAnchors(r, c);
   const int rows = attachRowCount(anchors);
-  // The last anchor of the mark's class wins.
+  // The last anchor of the mark's class wins; absent anchors do not count.
   for (int i = 0; i < rows; ++i) {
     bool ok = false;
     const int cls = anchors.valueInt(i, "Class", &ok);
-    if (!ok || cls != markClass) continue;
+    if (!ok || cls != markClass || !attachAnchorPresent(anchors, i)) continue;
     baseXRef = anchors.child(i, "XCoord");
     baseYRef = anchors.child(i, "YCoord");
   }
@@ -233,28 +243,30 @@ void OTFGPOSDisplay4::selectBaseRecord(int r, int c) {
 }
 
 void OTFGPOSDisplay4::setMarkTitle() {
+  const int type = attachmentType();
   QString title;
-  if (lookupType == 4 || lookupType == 5)
+  if (type == 4 || type == 5)
     title = tr("Mark Glyph (#%1,GID=%2,Class=%3)");
-  else if (lookupType == 6)
+  else if (type == 6)
     title = tr("Mark1 Glyph (#%1,GID=%2,Class=%3)");
   else
     title = tr("Mark Glyph");
-  if (lookupType >= 4 && lookupType <= 6) title = title.arg(markRow).arg(markGlyph).arg(markClass);
+  if (type >= 4 && type <= 6) title = title.arg(markRow).arg(markGlyph).arg(markClass);
   m_mark_group->setTitle(title);
 }
 
 void OTFGPOSDisplay4::setBaseTitle() {
+  const int type = attachmentType();
   QString title;
-  if (lookupType == 4)
+  if (type == 4)
     title = tr("Base Glyph (#%1,GID=%2)");
-  else if (lookupType == 5)
+  else if (type == 5)
     title = tr("Ligature Glyph (#%1,GID=%2)");
-  else if (lookupType == 6)
+  else if (type == 6)
     title = tr("Mark2 Glyph (#%1,GID=%2)");
   else
     title = tr("Base Glyph");
-  if (lookupType >= 4 && lookupType <= 6) title = title.arg(baseRow).arg(baseGlyph);
+  if (type >= 4 && type <= 6) title = title.arg(baseRow).arg(baseGlyph);
   m_base_group->setTitle(title);
 }
 
@@ -347,11 +359,16 @@ void OTFGPOSDisplay2::updateTextWidget() {
   double x = 0, y = 0;
   auto addAnchors = [&](QVYRffXNode& anchors, uint gid, int component) {
     const int n = attachRowCount(anchors);
-    for (int a = 0; a < n; ++a)
+    for (int a = 0; a < n; ++a) {
+      if (!attachAnchorPresent(anchors, a)) continue;
       m_textarea->addGlyphAnchor(gid, attachValue(anchors, a, "XCoord", 0), attachValue(anchors, a, "YCoord", 0),
                                  attachValue(anchors, a, "Class", 0), component,
                                  attachValue(anchors, a, "AnchPnt", attachNoAnchorPoint));
+    }
   };
+  // One layout of the whole line at the end, not one per glyph.
+  QVYRffTextWidget* text = m_textarea->text();
+  text->beginUpdate();
   const int subtables = attachRowCount(subTableRef);
   for (int s = 0; s < subtables; ++s) {
     QVYRffXNode marks = subTableRef.child(s, paths->markArray);
@@ -385,4 +402,5 @@ void OTFGPOSDisplay2::updateTextWidget() {
       x += 1.5;
     }
   }
+  text->endUpdate();
 }

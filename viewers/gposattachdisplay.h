@@ -76,6 +76,8 @@ class OTFGPOSDisplay4 : public OTFLookupDisplay, public Ui::OTFGPOSDisplay4 {
   void selectPpem(int ppem);
 
  private:
+  // The lookup type while a GPOS lookup is held, else 0.
+  int attachmentType() const { return layoutTable == GposTable ? lookupType : 0; }
   // The anchor list of base row r (type 5: that of component c).
   QVYRffXNode baseAnchors(int r, int c) const;
   void setComponentRange(int r);
