@@ -151,14 +151,13 @@ void OTFContextualDisplay::updateSubtitle() {
 }
 
 QByteArray OTFContextualDisplay::ruleNodeName() const {
-  const bool chaining =
-      (layoutTable == GposTable && lookupType == 8) || (layoutTable == GsubTable && lookupType == 6);
+  const bool chaining = (layoutTable == GposTable && lookupType == 8) || (layoutTable == GsubTable && lookupType == 6);
   return chaining ? QByteArrayLiteral("ChainContextRule") : QByteArrayLiteral("ContextRule");
 }
 
 void OTFContextualDisplay::updateRuleNodes() {
-  for (QVYRffXNode* ref : {&coverageRef, &backtrackClassDefRef, &inputClassDefRef, &lookaheadClassDefRef,
-                           &backtrackRef, &inputRef, &lookaheadRef, &lookupRecordsRef})
+  for (QVYRffXNode* ref : {&coverageRef, &backtrackClassDefRef, &inputClassDefRef, &lookaheadClassDefRef, &backtrackRef,
+                           &inputRef, &lookaheadRef, &lookupRecordsRef})
     ref->clear();
   if (currentContext == noContext) return;
   const LookupContext& c = contexts[size_t(currentContext)];
@@ -190,8 +189,7 @@ void OTFContextualDisplay::collectSequenceGlyphs() {
   const LookupContext& c = contexts[size_t(currentContext)];
   if (c.kind == ClassBased) {
     // A backtrack is stored nearest glyph first; the view reads left to right.
-    collectClassSequenceGlyphs(backtrackGlyphs, backtrackRef, backtrackClassDefRef, QVYRffXNode::nullReference(),
-                               true);
+    collectClassSequenceGlyphs(backtrackGlyphs, backtrackRef, backtrackClassDefRef, QVYRffXNode::nullReference(), true);
     collectClassSequenceGlyphs(inputGlyphs, inputRef, inputClassDefRef, coverageRef, false);
     collectClassSequenceGlyphs(lookaheadGlyphs, lookaheadRef, lookaheadClassDefRef, QVYRffXNode::nullReference(),
                                false);
@@ -208,11 +206,11 @@ void OTFContextualDisplay::updateGlyphCombos() {
   auto rowsOf = [](const QVYRffXNode& ref, const GlyphRows& rows) {
     return ref.isNull() || rows.empty() ? nullptr : &rows;
   };
-  buildGlyphComboRow(rowsOf(backtrackRef, backtrackGlyphs), this, SLOT(selectBacktrackGlyph(int,int)),
+  buildGlyphComboRow(rowsOf(backtrackRef, backtrackGlyphs), this, SLOT(selectBacktrackGlyph(int, int)),
                      m_backtrack_groupbox, font, true);
-  buildGlyphComboRow(rowsOf(inputRef, inputGlyphs), this, SLOT(selectInputGlyph(int,int)), m_input_groupbox, font,
+  buildGlyphComboRow(rowsOf(inputRef, inputGlyphs), this, SLOT(selectInputGlyph(int, int)), m_input_groupbox, font,
                      false);
-  buildGlyphComboRow(rowsOf(lookaheadRef, lookaheadGlyphs), this, SLOT(selectLookaheadGlyph(int,int)),
+  buildGlyphComboRow(rowsOf(lookaheadRef, lookaheadGlyphs), this, SLOT(selectLookaheadGlyph(int, int)),
                      m_lookahead_groupbox, font, false);
 }
 

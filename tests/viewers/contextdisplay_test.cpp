@@ -4,12 +4,14 @@
 // grabs of the view.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -37,6 +39,8 @@
 namespace contextdisplay_test {
 
 namespace {
+
+auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
 const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
@@ -193,8 +197,8 @@ std::vector<Cell> engineRow(OTFContextualDisplay& view, bool* ok) {
   for (uint32_t i = 0; i < GlyphBufferLength(buffer); ++i) {
     int16_t xp = 0, yp = 0, xa = 0, ya = 0;
     GlyphBufferGetPosition(buffer, int32_t(i), &xp, &yp, &xa, &ya);
-    out.push_back({uint32_t(GlyphBufferGetGid(buffer, int32_t(i))), xp, yp, xa, ya,
-                   *ok ? view.appliedColor : view.failedColor});
+    out.push_back(
+        {uint32_t(GlyphBufferGetGid(buffer, int32_t(i))), xp, yp, xa, ya, *ok ? view.appliedColor : view.failedColor});
   }
   GlyphBufferDelete(&buffer);
   for (size_t i = b + n; i < row0.size(); ++i) out.push_back(row0[i]);
@@ -202,7 +206,7 @@ std::vector<Cell> engineRow(OTFContextualDisplay& view, bool* ok) {
 }
 
 void grab(OTFContextualDisplay& view, const std::string& name) {
-  view.resize(900, 520);
+  view.resize(900, 640);
   view.show();
   QCoreApplication::processEvents();
   view.grab().save(QString::fromStdString(quilltest::outputDir() + "/OTFContextualDisplay-" + name + ".png"));
@@ -217,8 +221,7 @@ TEST(ContextualDisplay, ClassRulesOfDejaVuSansAsFontToolsReadsThem) {
     SCOPED_TRACE("lookup " + std::to_string(lookup));
     const std::vector<OracleContext> expected = oracleContexts(dejavu, "GSUB", lookup);
     view.setLookup(doc.lookup("GSUB", lookup));
-    EXPECT_EQ(view.m_title_label->text(),
-              QStringLiteral("(%1) Chaining Contextual Substitution").arg(lookup));
+    EXPECT_EQ(view.m_title_label->text(), QStringLiteral("(%1) Chaining Contextual Substitution").arg(lookup));
     ASSERT_EQ(view.contexts.size(), expected.size());
     EXPECT_EQ(view.m_text_scroll->maximum(), int(expected.size()) - 1);
     EXPECT_EQ(view.m_text_scroll->isEnabled(), expected.size() > 1);
@@ -316,7 +319,7 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
     const char* table;
     int lookup;
   } cases[] = {{"GSUB", 2}, {"GPOS", 2}, {"GPOS", 7}, {"GPOS", 15}};
-  int applied = 0, failed = 0;
+  int applied = 0, failed = 0, moved = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.lookup));
     const std::vector<OracleContext> expected = oracleContexts(liberation, c.table, c.lookup);
@@ -343,6 +346,7 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
         EXPECT_EQ(row(view, 1), expectedRow) << k;
         EXPECT_EQ(log.take(), engineMessages);
         (ok ? applied : failed)++;
+        for (const Cell& cell : expectedRow) moved += cell.xPlacement || cell.yPlacement || cell.xAdvance;
         if (!ok) {
           EXPECT_FALSE(engineMessages.isEmpty());
         }
@@ -353,6 +357,10 @@ TEST(ContextualDisplay, CoverageRulesOfLiberationSansShowTheEnginesResult) {
   // does not apply.
   EXPECT_GT(applied, 0);
   EXPECT_GT(failed, 0);
+  // Positioned glyphs were compared with their offsets.
+  EXPECT_GT(moved, 0);
+  view.setLookup(doc.lookup("GSUB", 2));
+  grab(view, "LiberationSans-GSUB2");
   view.setLookup(doc.lookup("GPOS", 15));
   view.m_text_scroll->setValue(2);
   grab(view, "LiberationSans-GPOS15");
@@ -394,14 +402,23 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
   EXPECT_NEAR(text->item(1, 0)->scenePos().y() - text->item(0, 0)->scenePos().y(), view.lineSpacing * 100, 0.01);
 
   // Backtrack and lookahead choices go to both rows.
-  emit combo(view.m_backtrack_groupbox, 0)->activated(0, 1);
-  emit combo(view.m_lookahead_groupbox, 0)->highlighted(0, 1);
+  view.show();
+  for (QGroupBox* group : {view.m_backtrack_groupbox, view.m_lookahead_groupbox}) {
+    QVYRIDComboBox* box = combo(group, 0);
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(box->currentIndex(), 1);
+  }
   EXPECT_EQ(gids(row(view, 0)), std::vector<uint32_t>({y, z, a, c, d}));
   EXPECT_EQ(gids(row(view, 1)), std::vector<uint32_t>({y, z, b, c, d, c, d}));
 
   // Highlighting e (-> f g) redraws row 1 at once: the backtrack stays, the
   // lookahead starts again at its first glyphs.
-  emit combo(view.m_input_groupbox, 0)->highlighted(0, 1);
+  // (The user opens the input list and moves down one entry.)
+  QVYRIDComboBox* input = combo(view.m_input_groupbox, 0);
+  input->showPopup();
+  QTest::keyClick(input->view(), Qt::Key_Down);
   EXPECT_EQ(gids(row(view, 0)), std::vector<uint32_t>({y, z, e, c, d}));
   EXPECT_EQ(row(view, 1), std::vector<Cell>({{y, 0, 0, 0, 0, black},
                                              {z, 0, 0, 0, 0, black},
@@ -410,6 +427,7 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
                                              {b, 0, 0, 0, 0, black},
                                              {d, 0, 0, 0, 0, black}}));
   EXPECT_TRUE(log.take().isEmpty());
+  input->hidePopup();
   grab(view, "fixture-multiple");
 
   // A ppem change redraws at the new size from the first glyphs, and the
@@ -425,13 +443,22 @@ TEST(ContextualDisplay, ResultRowFollowsTheInputAndThePpemResetsIt) {
   // A rule calling an alternate substitution: the input unchanged, in red,
   // with the engine's warnings.
   view.setLookup(doc.lookup("GSUB", 3));
-  EXPECT_EQ(row(view, 1), std::vector<Cell>({{x, 0, 0, 0, 0, black},
-                                             {a, 0, 0, 0, 0, view.failedColor},
-                                             {y, 0, 0, 0, 0, black}}));
+  EXPECT_EQ(row(view, 1),
+            std::vector<Cell>({{x, 0, 0, 0, 0, black}, {a, 0, 0, 0, 0, view.failedColor}, {y, 0, 0, 0, 0, black}}));
   EXPECT_EQ(log.take(), QStringList({"[WARNING] Don't know how to apply a substitution lookup of type 3.",
                                      "[WARNING] Failed to apply rule #0 in (chaining) contextual substitution "
                                      "lookup #3, subtable #0."}));
   grab(view, "fixture-alternate");
+
+  // A subtable of a format that does not exist: the warning, no context.
+  testing::internal::CaptureStdout();
+  view.setLookup(doc.lookup("GSUB", 4));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.take().filter("Context type"),
+            QStringList{"[WARNING] Unknown Context type in GSUB Lookup #4 Subtable #0"});
+  EXPECT_TRUE(view.contexts.empty());
+  EXPECT_EQ(view.m_subtitle_label->text(), "Subtable information not available.");
+  EXPECT_EQ(view.m_text_view->columnCount(0), 0);
 }
 
 TEST(ContextualDisplay, AcceptsContextualLookupsOnlyAndKeepsItsPpem) {
@@ -440,8 +467,8 @@ TEST(ContextualDisplay, AcceptsContextualLookupsOnlyAndKeepsItsPpem) {
   const struct {
     int table, type;
     bool accepted;
-  } cases[] = {{1, 7, true}, {1, 8, true}, {2, 5, true}, {2, 6, true}, {1, 5, false}, {1, 6, false},
-               {2, 7, false}, {2, 8, false}, {1, 0, false}, {0, 6, false}};
+  } cases[] = {{1, 7, true},  {1, 8, true},  {2, 5, true},  {2, 6, true},  {1, 5, false},
+               {1, 6, false}, {2, 7, false}, {2, 8, false}, {1, 0, false}, {0, 6, false}};
   for (const auto& t : cases) {
     view.layoutTable = t.table;
     view.lookupType = t.type;

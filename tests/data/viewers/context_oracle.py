@@ -13,6 +13,7 @@
 # lookup 3 "sub x a' lookup 1 y" (lookup 1: alternate a from [b c]).
 import sys
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 
 
 def real(st):
@@ -109,12 +110,26 @@ lookup MULT { sub a by b c d; sub e by f g; } MULT;
 lookup ALT { sub a from [b c]; } ALT;
 lookup CTX { sub [x y] z [a e]' lookup MULT [b c] d; } CTX;
 lookup CTXALT { sub x a' lookup ALT y; } CTXALT;
-feature test { lookup CTX; lookup CTXALT; } test;
+lookup CTXODD { sub y a' lookup ALT x; } CTXODD;
+feature test { lookup CTX; lookup CTXALT; lookup CTXODD; } test;
 ''')
     lookups = fb.font['GSUB'].table.LookupList.Lookup
-    assert [l.LookupType for l in lookups] == [2, 3, 6, 6]
-    assert [l.SubTable[0].Format for l in lookups[2:]] == [2, 2]
+    assert [l.LookupType for l in lookups] == [2, 3, 6, 6, 6]
+    assert [l.SubTable[0].Format for l in lookups[2:]] == [2, 2, 2]
     fb.font.save(path)
+    # Lookup 4's subtable gets a format that does not exist (4).
+    font = TTFont(path)
+    data = bytearray(font.getTableData('GSUB'))
+    word = lambda at: (data[at] << 8) | data[at + 1]
+    lookup_list = word(8)
+    lookup = lookup_list + word(lookup_list + 2 + 2 * 4)
+    subtable = lookup + word(lookup + 6)
+    assert word(subtable) == 2
+    data[subtable + 1] = 4
+    raw = DefaultTable('GSUB')
+    raw.data = bytes(data)
+    font['GSUB'] = raw
+    font.save(path)
 
 
 if sys.argv[1] == 'contexts':
