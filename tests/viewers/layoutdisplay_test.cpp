@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -593,6 +594,10 @@ TEST_F(GposGsubViewer, GrabsOfTheThreePages) {
   v.selectFeature(itemOf(v.m_feature_combo, "(1) 'kern'"));
   v.selectLookup(0);
   ASSERT_EQ(v.currentLookup(), 14);
+  // A class pair whose glyphs are drawn.
+  auto* pairs = qobject_cast<OTFGPOSDisplay1*>(v.lookupView());
+  ASSERT_NE(pairs, nullptr);
+  pairs->m_scrollBar->setValue(2937);
   v.show();
   const char* const names[] = {"data", "report", "image"};
   for (int page = 0; page < 3; ++page) {
