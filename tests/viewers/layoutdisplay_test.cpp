@@ -262,6 +262,15 @@ TEST_F(GposGsubViewer, CombosListTheScriptsLanguagesFeaturesAndLookupsFontToolsR
         }
       }
     }
+    // Another font of the collection: the refilled layout combo starts on GPOS.
+    if (f.index > 0) {
+      v.selectLayout(v.gsubItem);
+      emit v.m_ttc_combo->activated(0);
+      EXPECT_EQ(v.node.path(), "/TTC/OTF1");
+      EXPECT_EQ(v.tableTag, "GPOS");
+      EXPECT_EQ(v.m_layout_combo->currentIndex(), 0);
+      EXPECT_EQ(v.lookupListRef.path(), "/TTC/OTF1/GPOS/LookupList");
+    }
   }
 }
 
