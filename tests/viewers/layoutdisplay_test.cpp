@@ -512,6 +512,14 @@ TEST_F(GposGsubViewer, AFontWithoutLayoutTablesSaysSo) {
   v.selectSubTableView(OTFLayoutDisplay::ReportPage);
   EXPECT_TRUE(v.m_subtable_browser->toPlainText().contains("no layout table selected"));
 
+  // No file at all reads the same.
+  OTFLayoutDisplay none;
+  none.setOTF(nullptr, 0);
+  EXPECT_EQ(none.m_layout_combo->count(), 0);
+  label = qobject_cast<QLabel*>(none.lookupView());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Sorry, no 'GPOS' or 'GSUB' table in this font.");
+
   // A table without a lookup chosen: the note for no lookup.
   OTFLayoutDisplay empty;
   empty.setOTF(document(fixture()), 0);
