@@ -22,6 +22,7 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
 #include "viewers/glyfdisplay.h"
+#include "viewers/kerndisplay.h"
 
 namespace {
 // The tools whose windows are still to come say so once when asked for.
@@ -164,10 +165,14 @@ QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint fontIndex) {
   return viewer;
 }
 
-QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint) {
+QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint fontIndex) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The 'kern' table viewer is not available yet."));
-  return nullptr;
+  auto* viewer = new OTFKernDisplay(nullptr, Qt::Window);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setOTF(otfFileRoot(file), fontIndex);
+  viewer->show();
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  return viewer;
 }
 
 QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint) {
