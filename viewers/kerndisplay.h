@@ -22,7 +22,7 @@ class OTFKernDisplay : public OTFDisplay, public Ui::OTFKernDisplay {
 
   // The show flags of the preview glyphs; the box and caption bits (0xA0)
   // are added for the grey left and the black right glyph only.
-  uint32_t flags() const { return previewFlags; }
+  uint32_t previewShowFlags() const { return previewFlags; }
   const QVYRffXNode& kernList() const { return kernListRef; }
   const QVYRffXNode& pairs() const { return pairsRef; }
 

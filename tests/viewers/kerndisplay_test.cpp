@@ -245,7 +245,7 @@ TEST(KernViewer, DefaultsAndSettingsWrittenOnDeactivation) {
       .remove("display/kern");
   auto viewer = std::make_unique<OTFKernDisplay>();
   EXPECT_EQ(viewer->m_ppem_spinbox->value(), 160);
-  EXPECT_EQ(viewer->flags(), 0xA400A1u);
+  EXPECT_EQ(viewer->previewShowFlags(), 0xA400A1u);
   EXPECT_EQ(viewer->m_subtable_combo->count(), 0);
   viewer->resize(600, 600);
   viewer->show();
