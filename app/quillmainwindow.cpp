@@ -22,12 +22,8 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
 #include "viewers/glyfdisplay.h"
+#include "viewers/kerndisplay.h"
 #include "viewers/layoutdisplay.h"
-
-namespace {
-// The tools whose windows are still to come say so once when asked for.
-void notAvailable(const QString& text) { QVYRApplication::message(text, true); }
-}  // namespace
 
 QuillMainWindow::QuillMainWindow() {
   auto make = [this](const char* name, const QString& text) {
@@ -165,10 +161,14 @@ QWidget* QuillMainWindow::createBitmapViewer(QVYRffFile* file, uint fontIndex) {
   return viewer;
 }
 
-QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint) {
+QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint fontIndex) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The 'kern' table viewer is not available yet."));
-  return nullptr;
+  auto* viewer = new OTFKernDisplay(nullptr, Qt::Window);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setOTF(otfFileRoot(file), fontIndex);
+  viewer->show();
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  return viewer;
 }
 
 QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint fontIndex) {

@@ -2,8 +2,12 @@
 // the parsed data record side by side, its header and the byte list.
 #include "document/ebdtnode.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "document/childkeep.h"
 #include "document/eblcnode.h"
+#include "fontlib/basics.h"
 #include "nodes/validator.h"
 #include "nodes/value.h"
 
@@ -42,6 +46,21 @@ SfntStatus QVYRffEBDTNode::parseExtern(const uint8_t* data, uint32_t size) {
   // A location table parsed before keeps pointing at image bytes: now these.
   if (QVYRffEBLCNode* location = locationNode(this))
     if (location->location()) location->linkBitmapData(record);
+  return SFNT_OK;
+}
+
+SfntStatus QVYRffEBDTNode::buildExtern(uint8_t** data, uint32_t* size) {
+  if (!record || !record->data) return QVYRffOTFExtTable::buildExtern(data, size);
+  *data = nullptr;
+  *size = 0;
+  // The data copy is at most INT32_MAX bytes, so the table fits 32 bits.
+  const uint64_t length = uint64_t(record->length) + 4;
+  auto* block = static_cast<uint8_t*>(std::calloc(SfntRound4(length), 1));
+  if (!block) return SFNT_ERR_NO_MEMORY;
+  SfntPutULong(record->version, block);
+  if (record->length) std::memcpy(block + 4, record->data, record->length);
+  *data = block;
+  *size = uint32_t(length);
   return SFNT_OK;
 }
 

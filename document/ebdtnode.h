@@ -1,6 +1,7 @@
 // The embedded bitmap data table ('EBDT', or 'bdat') in the node tree: its
-// version and one read-only row per data byte. The table is written back as
-// read; its record is what the location table's glyph entries point into.
+// version and one read-only row per data byte. Its record is what the
+// location table's glyph entries point into; glyph metrics edited there are
+// written into the record, and a changed table is built from it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ class QVYRffEBDTNode : public QVYRffOTFExtTable {
 
   const void* intern() const override { return record; }
   SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
+  // The version and the data of the record; the stored bytes while the
+  // record has no data.
+  SfntStatus buildExtern(uint8_t** data, uint32_t* size) override;
   void freeIntern() override;
   void updateChildren() override;
 

@@ -4,8 +4,11 @@
 // each strike with the glyph metrics.
 #include "document/eblcnode.h"
 
+#include <cstring>
+
 #include "document/childkeep.h"
 #include "document/ebdtnode.h"
+#include "document/mainnode.h"
 #include "nodes/templates.h"
 #include "nodes/validator.h"
 #include "nodes/value.h"
@@ -165,11 +168,91 @@ QVYRffEBLCGlyphMetrics::QVYRffEBLCGlyphMetrics(void* entry, QVYRffNode* parent, 
 
 void QVYRffEBLCGlyphMetrics::updateChildren() {
   markChildrenStale();
-  if (auto* g = static_cast<const SfntEblcGlyph*>(intern()))
-    for (int i = 0; i < 8; ++i)
+  if (auto* g = static_cast<const SfntEblcGlyph*>(intern())) {
+    // Only metrics the glyph's own image bytes carry can be edited.
+    const uint32_t own = g->data ? g->metricsSize : 0;
+    for (uint32_t i = 0; i < 8; ++i)
       setChildInteger(kGlyphMetrics[i].name, kGlyphMetrics[i].type, byteValue(kGlyphMetrics[i], g->metrics[i]),
-                      false, 1);
+                      false, i < own ? 0 : 1);
+  }
   deleteStaleChildren();
+}
+
+// Edits are written into the image bytes as they are made (the bitmap data
+// table may be committed before this one); nothing is left for the save.
+void QVYRffEBLCGlyphMetrics::commit() {}
+
+void QVYRffEBLCGlyphMetrics::notifyFormatChange(const char* path) {
+  auto* g = static_cast<SfntEblcGlyph*>(intern());
+  QVYRffEBDTNode* dataNode = nullptr;
+  uint8_t* bytes = g ? imageBytes(&dataNode) : nullptr;
+  if (!g) {
+    QVYRffOTFTabStruct::notifyFormatChange(path);
+    return;
+  }
+  if (!bytes) {
+    // Without its image bytes (the bitmap data table dropped or not parsed)
+    // an edit could not be saved: it is not taken.
+    message(tr("[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.").arg(g->glyphID));
+    updateChildren();
+    return;
+  }
+  uint8_t edited[8];
+  std::memcpy(edited, g->metrics, 8);
+  for (uint32_t i = 0; i < g->metricsSize; ++i)
+    QVYRff::moveValue(edited + i, child<QVYRffValue>(kGlyphMetrics[i].name), 1);
+  const QString refused = refusal(edited);
+  if (!refused.isEmpty()) {
+    message(refused);
+    // The values shown go back to the glyph's.
+    updateChildren();
+    return;
+  }
+  std::memcpy(g->metrics, edited, g->metricsSize);
+  std::memcpy(bytes, edited, g->metricsSize);
+  // Its save builds the table from the record that now holds the edit.
+  dataNode->setChanged(true);
+  QVYRffOTFTabStruct::notifyFormatChange(path);
+}
+
+uint8_t* QVYRffEBLCGlyphMetrics::imageBytes(QVYRffEBDTNode** dataNode) {
+  auto* g = static_cast<SfntEblcGlyph*>(intern());
+  if (!g || !g->data || (g->metricsSize != 5 && g->metricsSize != 8)) return nullptr;
+  QVYRffEBLCNode* table = nullptr;
+  for (QVYRffNode* n = parentNode(); n && !table; n = n->parentNode()) table = qobject_cast<QVYRffEBLCNode*>(n);
+  QVYRffOTFMainNode* font = table ? otfMainNode(table) : nullptr;
+  auto* node = font ? font->child<QVYRffEBDTNode>(table->bitmapDataName()) : nullptr;
+  SfntEbdt* record = node ? node->bitmapData() : nullptr;
+  // The entry must point into this record, its metric bytes within it.
+  if (!record || !record->data || g->data != record->data + g->offset ||
+      uint64_t(g->offset) + g->metricsSize > record->length)
+    return nullptr;
+  *dataNode = node;
+  return record->data + g->offset;
+}
+
+QString QVYRffEBLCGlyphMetrics::refusal(const uint8_t metrics[8]) {
+  auto* g = static_cast<SfntEblcGlyph*>(intern());
+  const uint32_t align = SfntEbdtImageAlignment(g->imageFormat);
+  if (align == 0) return QString();
+  // The bit depth is the strike's: the one whose glyph list holds the entry.
+  QVYRffEBLCNode* table = nullptr;
+  for (QVYRffNode* n = parentNode(); n && !table; n = n->parentNode()) table = qobject_cast<QVYRffEBLCNode*>(n);
+  const SfntEblc* record = table ? table->location() : nullptr;
+  uint32_t depth = 1;
+  for (uint32_t i = 0; record && record->strikes && i < record->count; ++i) {
+    const SfntEblcGlyphList& list = record->strikes[i].glyphs;
+    if (list.entries && g >= list.entries && g < list.entries + list.count) depth = record->strikes[i].bitDepth;
+  }
+  const uint64_t height = metrics[0], width = metrics[1];
+  const uint64_t rowBits = (width * depth + align - 1) / align * align;
+  const uint64_t held = g->size > g->metricsSize ? g->size - g->metricsSize : 0;
+  if ((rowBits * height + 7) / 8 <= held) return QString();
+  return tr("[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.")
+      .arg(g->glyphID)
+      .arg(held)
+      .arg(width)
+      .arg(height);
 }
 
 // ---- lists ----------------------------------------------------------------------

@@ -1,13 +1,17 @@
-// The embedded bitmap location table ('EBLC', or 'bloc') in the node tree,
-// for browsing only: the header, one row per strike with its line metrics,
-// and per strike one row per glyph image with its metrics. Parsing links the
-// glyph entries to the image bytes of the font's bitmap data table.
+// The embedded bitmap location table ('EBLC', or 'bloc') in the node tree:
+// the header, one row per strike with its line metrics, and per strike one
+// row per glyph image with its metrics. Parsing links the glyph entries to
+// the image bytes of the font's bitmap data table; the table itself is
+// written back as read, and only the glyph metrics that images carry in the
+// bitmap data can be edited.
 #pragma once
 
 #include <cstdint>
 
 #include "document/tabnode.h"
 #include "fontlib/eblc.h"
+
+class QVYRffEBDTNode;
 
 class QVYRffEBLCNode : public QVYRffOTFExtTable {
   Q_OBJECT
@@ -56,14 +60,28 @@ class QVYRffEBLCSBLineMetrics : public QVYRffOTFTabStruct {
   void commit() override;
 };
 
-// The metrics of one glyph entry.
+// The metrics of one glyph entry. Metrics that the glyph's image carries
+// (small or big glyph metrics in the bitmap data) can be edited: an accepted
+// edit is written into the image bytes at once and the bitmap data table is
+// built anew on save. Metrics an index subtable shares among its glyphs
+// (index formats 2 and 5), and the vertical ones of small metrics, are shown
+// read-only.
 class QVYRffEBLCGlyphMetrics : public QVYRffOTFTabStruct {
   Q_OBJECT
 
  public:
   QVYRffEBLCGlyphMetrics(void* entry, QVYRffNode* parent, int access = 0);
   void updateChildren() override;
-  void commit() override {}
+  void commit() override;
+  void notifyFormatChange(const char* path) override;
+
+ private:
+  // The image bytes of the entry in the bitmap data record the location
+  // table is linked to; null when the entry carries no metrics of its own
+  // or its bytes do not lie within that record.
+  uint8_t* imageBytes(QVYRffEBDTNode** dataNode);
+  // The refusal of edited metrics the image cannot hold, empty when they fit.
+  QString refusal(const uint8_t metrics[8]);
 };
 
 class QVYRffEBLCBitmapSizeTable : public QVYRffOTFTabList {

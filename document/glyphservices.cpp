@@ -587,7 +587,7 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
   SfntEblcStrike* strike = nullptr;
   SfntEblcGlyph* entry = SfntEblcFindGlyph(eblc, &strike, uint16_t(gid), uint8_t(ppemX), uint8_t(ppemY));
   if (!entry || !strike) return nullptr;
-  if (entry->indexFormat != 1 && entry->indexFormat != 2 && entry->indexFormat != 3 && entry->indexFormat != 5)
+  if (entry->indexFormat < 1 || entry->indexFormat > 5)
     QVYRApplication::message(
         QCoreApplication::translate("QVYRffOTFMainNode",
                                     "[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).")

@@ -53,6 +53,13 @@ SfntStatus SfntEblcForEachGlyph(const EblcRawSize& raw, Fn&& fn) {
             return SFNT_ERR_BAD_DATA;
         }
         break;
+      case 4:
+        // Sparse glyphs, each image running to the next pair's offset.
+        for (uint32_t k = 0; k < t.numGlyphs; ++k) {
+          const int64_t a = t.offsets16[k], b = t.offsets16[k + 1];
+          if (!emit(t.glyphIdArray[k], base + a, b - a, nullptr, metricsSize)) return SFNT_ERR_BAD_DATA;
+        }
+        break;
       case 5:
         for (uint32_t k = 0; k < t.numGlyphs; ++k) {
           if (!emit(t.glyphIdArray[k], base + int64_t(k) * t.imageSize, t.imageSize, t.bigMetrics, metricsSize))

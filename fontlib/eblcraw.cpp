@@ -72,8 +72,25 @@ SfntStatus readSubTable(SfntReader& b, uint64_t offset, EblcRawSubTableEntry& e)
       for (uint64_t i = 0; i < n; ++i) t.glyphIdArray[i] = b.u16(body + 16 + 2 * i);
       return SFNT_OK;
     }
+    case 4: {
+      // numGlyphs, then numGlyphs + 1 (glyphID, sbitOffset) pairs.
+      if (!b.has(body, 4)) return SFNT_ERR_BAD_DATA;
+      const uint64_t n = b.u32(body);
+      if (n > SFNT_EBLC_MAX_STRIKE_GLYPHS || !b.hasArray(body + 4, n + 1, 4)) return SFNT_ERR_BAD_DATA;
+      t.numGlyphs = uint32_t(n);
+      t.numOffsets = uint32_t(n + 1);
+      t.glyphIdArray = static_cast<uint16_t*>(rawAlloc(n, sizeof(uint16_t)));
+      if (!t.glyphIdArray) return SFNT_ERR_NO_MEMORY;
+      t.offsets16 = static_cast<uint16_t*>(rawAlloc(n + 1, sizeof(uint16_t)));
+      if (!t.offsets16) return SFNT_ERR_NO_MEMORY;
+      for (uint64_t i = 0; i <= n; ++i) {
+        if (i < n) t.glyphIdArray[i] = b.u16(body + 4 + 4 * i);
+        t.offsets16[i] = b.u16(body + 4 + 4 * i + 2);
+      }
+      return SFNT_OK;
+    }
     default:
-      return SFNT_OK;  // format 4 and unknown formats: header only
+      return SFNT_OK;  // unknown formats: header only
   }
 }
 
@@ -125,6 +142,7 @@ uint64_t SfntEblcSubTableGlyphs(const EblcRawSubTableEntry& entry) {
       return entry.lastGlyphIndex >= entry.firstGlyphIndex
                  ? uint64_t(entry.lastGlyphIndex) - entry.firstGlyphIndex + 1
                  : 0;
+    case 4:
     case 5:
       return entry.subTable.numGlyphs;
     default:

@@ -12,8 +12,10 @@
 
 // One index subtable as decoded. Which fields hold data depends on
 // indexFormat: 1 offsets32, 3 offsets16 (lastGlyphIndex - firstGlyphIndex + 2
-// offsets each), 2 imageSize and bigMetrics, 5 imageSize, bigMetrics,
-// numGlyphs and glyphIdArray. Format 4 and unknown formats keep only the header.
+// offsets each), 2 imageSize and bigMetrics, 4 numGlyphs, glyphIdArray (the
+// glyph of each pair) and offsets16 (numGlyphs + 1 sbitOffsets, the last
+// pair's ending the last image), 5 imageSize, bigMetrics, numGlyphs and
+// glyphIdArray. Unknown formats keep only the header.
 struct EblcRawSubTable {
   uint16_t indexFormat;
   uint16_t imageFormat;
@@ -67,7 +69,8 @@ constexpr uint64_t SFNT_EBLC_MAX_STRIKE_GLYPHS = 65536;
 constexpr uint64_t SFNT_EBLC_MAX_TABLE_GLYPHS = 65536 * 64;
 
 // Glyph entries an index subtable describes: the glyph range of formats 1 to
-// 3, the glyph array of format 5, the two range ends of any other format.
+// 3, the glyph array of formats 4 and 5, the two range ends of any other
+// format.
 uint64_t SfntEblcSubTableGlyphs(const EblcRawSubTableEntry& entry);
 
 // Reads length bytes of an EBLC or bloc table into a new raw record.

@@ -74,6 +74,24 @@ for tag in ("BDF ", "FFTM", "glyf", "loca"):
 f.save(sys.argv[1])
 PY
 fi
+# The same strike with its index subtables in format 4 (sparse glyph lists).
+if [ ! -f "$seeds/sfnt/terminus-strike4.otb" ]; then
+  /usr/bin/python3 - "$seeds/sfnt/terminus-strike.otb" "$seeds/sfnt/terminus-strike4.otb" <<'PY' || true
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables import E_B_L_C_ as L
+f = TTFont(sys.argv[1])
+f["EBDT"].strikeData
+for strike in f["EBLC"].strikes:
+    subs = []
+    for ist in strike.indexSubTables:
+        t = L.eblc_sub_table_classes[4](None, f)
+        t.indexFormat, t.imageFormat, t.names = 4, ist.imageFormat, ist.names
+        subs.append(t)
+    strike.indexSubTables = subs
+f.save(sys.argv[2])
+PY
+fi
 # Outline blobs of a few real glyphs, laid end to end.
 mkdir -p "$seeds/blob"
 if [ ! -f "$seeds/blob/dejavu.blob" ]; then

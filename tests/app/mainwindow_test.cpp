@@ -49,7 +49,9 @@
 #include "document/otf.h"
 #include "nodes/browserapp.h"
 #include "nodes/display.h"
+#include "nodes/ffwidget.h"
 #include "nodes/file.h"
+#include "nodes/gridcells.h"
 #include "nodes/prompt.h"
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
@@ -59,6 +61,7 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
 #include "viewers/glyfdisplay.h"
+#include "viewers/kerndisplay.h"
 #include "viewers/layoutdisplay.h"
 #include "viewers/opentrigger.h"
 #include "viewers/viewerhelpers.h"
@@ -165,12 +168,6 @@ QList<QuillCharacterMainWindow*> glyphEditors() {
     if (auto* e = qobject_cast<QuillCharacterMainWindow*>(w)) found.append(e);
   return found;
 }
-
-const char* const kNotes[] = {
-    nullptr,
-    nullptr,
-    "[NOTE] The 'kern' table viewer is not available yet.",
-};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -413,22 +410,6 @@ TEST_F(MainWindow, FontViewerOpensOnTheCurrentFontAndClosesWithIt) {
   EXPECT_TRUE(glyphEditors().isEmpty());
 }
 
-TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
-  ASSERT_NE(open("DejaVuSans.ttf"), nullptr);
-  const struct {
-    const char* action;
-    const char* note;
-  } cases[] = {
-      {"kernViewer", kNotes[2]},
-  };
-  notes();
-  for (const auto& c : cases) {
-    tool(c.action)->trigger();
-    EXPECT_EQ(notes(), QStringList({c.note})) << c.action;
-  }
-  EXPECT_TRUE(fontViewers().isEmpty());
-}
-
 // Tools > Embedded Bitmap Viewer opens the viewer on the current font; it
 // closes with its file.
 TEST_F(MainWindow, BitmapViewerOpensFromTheToolsMenuAndClosesWithItsFile) {
@@ -504,6 +485,53 @@ TEST_F(MainWindow, LayoutViewerOpensOnTheChosenFontAndClosesWithItsFile) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(layoutViewers().isEmpty());
+}
+
+// Tools > 'kern' Table Viewer opens the viewer on the current font; rows
+// clicked in its grid choose the previewed pair; it closes with its file.
+TEST_F(MainWindow, KernViewerOpensFromTheToolsMenuAndClosesWithItsFile) {
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  notes();
+  tool("kernViewer")->trigger();
+  EXPECT_EQ(notes(), QStringList());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<OTFKernDisplay> viewer;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<OTFKernDisplay*>(w)) viewer = v;
+  ASSERT_FALSE(viewer.isNull());
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+  EXPECT_TRUE(viewer->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(viewer->QWidget::windowTitle().endsWith("'kern' Table Viewer - DejaVuSans.ttf"))
+      << viewer->QWidget::windowTitle().toStdString();
+  EXPECT_EQ(viewer->pairs().owner(), sans);
+  EXPECT_EQ(viewer->m_subtable_combo->itemText(0), "Subtable 0");
+  viewer->resize(640, 560);
+  QApplication::processEvents();
+
+  // A click on the index of row 2 previews that pair; Shift and a click on
+  // row 4 selects three pairs, which leaves the preview empty.
+  const QByteArray list = QByteArray::fromStdString(viewer->pairs().path());
+  auto rowLabel = [&](int row) -> QVYRffLabel* {
+    for (QVYRffLabel* l : viewer->m_table_widget->findChildren<QVYRffLabel*>())
+      if (l->isVisibleTo(viewer) && l->kind() == QVYRffLabel::RowIndex && l->fullPath() == list + "#" + QByteArray::number(row))
+        return l;
+    return nullptr;
+  };
+  ASSERT_NE(rowLabel(2), nullptr);
+  QTest::mouseClick(rowLabel(2), Qt::LeftButton);
+  QVYRffXNode pairs = viewer->pairs();
+  EXPECT_EQ(viewer->m_text_view->item(1, 0)->glyphId(), uint32_t(pairs.valueInt(2, "left")));
+  EXPECT_EQ(viewer->m_text_view->item(1, 1)->glyphId(), uint32_t(pairs.valueInt(2, "right")));
+  EXPECT_TRUE(viewer->grab().save(QString::fromStdString(quilltest::outputDir() + "/kernviewer_from_menu.png")));
+  QTest::mouseClick(rowLabel(4), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(viewer->m_table_widget->selection()->last(), 4u);
+  EXPECT_EQ(viewer->m_text_view->item(1, 1)->glyphId(), QVYRff::noindex);
+
+  window->fileClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(viewer.isNull());
 }
 
 TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {

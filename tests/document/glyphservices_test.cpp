@@ -587,6 +587,46 @@ TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 5), nullptr);  // no bloc
 }
 
+TEST(GlyphImages, IndexFormat4StrikesDrawAsTheirFormat1Originals) {
+  const std::string font = "/usr/share/fonts/opentype/terminus/terminus-bold-oblique.otb";
+  if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << font;
+  // fontTools rewrites every index subtable (all format 1 there) in format 4.
+  quilltest::TempDir dir;
+  const std::string original = dir.file("original.ttf"), sparse = dir.file("format4.ttf");
+  ASSERT_TRUE(quilltest::writeFile(original, quilltest::readFile(font)));
+  int exitCode = -1;
+  const std::string made = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.ttLib.tables import E_B_L_C_ as L\n"
+      "f = TTFont(sys.argv[1])\nf['EBDT'].strikeData\n"
+      "for s in f['EBLC'].strikes:\n"
+      "    subs = []\n"
+      "    for ist in s.indexSubTables:\n"
+      "        t = L.eblc_sub_table_classes[4](None, f)\n"
+      "        t.indexFormat, t.imageFormat, t.names = 4, ist.imageFormat, ist.names\n"
+      "        subs.append(t)\n"
+      "    s.indexSubTables = subs\n"
+      "f.save(sys.argv[2])\n"
+      "print(f['EBLC'].strikes[0].bitmapSizeTable.ppemY, f.getGlyphID(f.getBestCmap()[0x41]))",
+      {font, sparse}, &exitCode);
+  ASSERT_EQ(exitCode, 0) << made;
+  int ppem = 0;
+  unsigned a = 0;
+  ASSERT_EQ(std::sscanf(made.c_str(), "%d %u", &ppem, &a), 2);
+  testing::internal::CaptureStdout();
+  Opened before(original), after(sparse);
+  double ox = 0, oy = 0, ox4 = 0, oy4 = 0;
+  std::unique_ptr<QImage> image(before.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 1));
+  std::unique_ptr<QImage> image4(after.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox4, &oy4, 1));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image4, nullptr);
+  EXPECT_GT(inkPixels(*image4), 4);
+  EXPECT_EQ(*image4, *image);
+  EXPECT_EQ(ox4, ox);
+  EXPECT_EQ(oy4, oy);
+}
+
 }  // namespace
 
 namespace {

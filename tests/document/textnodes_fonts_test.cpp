@@ -477,6 +477,53 @@ TEST(TextNodeFonts, BitmapStrikesLinkIntoTheirDataInEitherOrder) {
   EXPECT_EQ(doctest::compareWithFontTools(path, saved), "OK");
 }
 
+// A glyph metric the image carries is written into the image bytes at once
+// and saved with the bitmap data table; without those bytes it is refused.
+TEST(TextNodeFonts, BitmapMetricEditsGoIntoTheImageBytes) {
+  const std::string path = quilltest::findFont("terminus-normal.otb");
+  if (path.empty()) GTEST_SKIP() << "no terminus bitmap font";
+  OpenCopy copy(path, "m.ttf");
+  // Strike 2, row 0: GID 0 with small metrics (height, width, bearings, advance).
+  QVYRffValue* advance = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/horiAdvance");
+  QVYRffValue* vertical = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/vertAdvance");
+  ASSERT_NE(advance, nullptr);
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_FALSE(advance->isReadOnly());
+  EXPECT_TRUE(vertical->isReadOnly());
+  const int before = advance->intValue();
+  auto* eblc = qobject_cast<QVYRffEBLCNode*>(copy.font()->child("EBLC"));
+  auto* ebdt = qobject_cast<QVYRffEBDTNode*>(copy.font()->child("EBDT"));
+  ASSERT_TRUE(eblc && ebdt && eblc->location());
+  const SfntEblcGlyph* glyph = &eblc->location()->strikes[2].glyphs.entries[0];
+  ASSERT_EQ(glyph->glyphID, 0);
+  ASSERT_EQ(glyph->metricsSize, 5u);
+  testing::internal::CaptureStdout();
+  advance->setText(QString::number(before + 3));
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_TRUE(ebdt->isChanged());
+  EXPECT_EQ(ebdt->bitmapData()->data[glyph->offset + 4], before + 3);
+  const std::string saved = copy.saveAs("saved.ttf");
+  ASSERT_FALSE(saved.empty());
+  int code = -1;
+  const std::string read = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(f['EBDT'].strikeData[2][f.getGlyphOrder()[0]].metrics.Advance)",
+      {saved}, &code);
+  EXPECT_EQ(code, 0) << read;
+  EXPECT_EQ(read, std::to_string(before + 3) + "\n");
+
+  // The data table dropped: the entry has no bytes to take an edit.
+  ebdt->discardIntern();
+  testing::internal::CaptureStdout();
+  advance->setText(QString::number(before));
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[ERROR] The bitmap data of glyph 0 is not loaded; its metrics stay as they were."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(advance->intValue(), before + 3);
+}
+
 }  // namespace
 
 }  // namespace textnodes_fonts_test

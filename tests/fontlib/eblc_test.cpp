@@ -107,10 +107,35 @@ std::string ourDump(const SfntEblc* eblc) {
   return out.str();
 }
 
+// A copy of a font whose index subtables fontTools writes in format 4
+// (sparse glyph lists with 16-bit offsets), same glyphs and images.
+const char* kFontToolsFormat4 = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables import E_B_L_C_ as L
+font = TTFont(sys.argv[1])
+font['EBDT'].strikeData
+for strike in font['EBLC'].strikes:
+    subs = []
+    for ist in strike.indexSubTables:
+        t = L.eblc_sub_table_classes[4](None, font)
+        t.indexFormat, t.imageFormat, t.names = 4, ist.imageFormat, ist.names
+        subs.append(t)
+    strike.indexSubTables = subs
+font.save(sys.argv[2])
+)PY";
+
 TEST(EblcTerminus, StrikesGlyphEntriesAndImagesMatchFontTools) {
-  // Normal uses index formats 1 and 2 (image formats 2 and 5); bold oblique index format 1 only.
-  for (const char* name : {"terminus-normal.otb", "terminus-bold-oblique.otb"}) {
-    const std::string path = std::string("/usr/share/fonts/opentype/terminus/") + name;
+  // Normal uses index formats 1 and 2 (image formats 2 and 5); bold oblique
+  // index format 1 only, and format 4 in the copy fontTools makes of it.
+  const std::string folder = "/usr/share/fonts/opentype/terminus/";
+  quilltest::TempDir dir;
+  const std::string format4 = dir.file("format4.otb");
+  int made = -1;
+  const std::string log = quilltest::runPython(kFontToolsFormat4, {folder + "terminus-bold-oblique.otb", format4}, &made);
+  ASSERT_EQ(made, 0) << log;
+  for (const std::string& path : {folder + "terminus-normal.otb", folder + "terminus-bold-oblique.otb", format4}) {
+    const std::string name = path.substr(path.rfind('/') + 1);
     const std::vector<uint8_t> file = quilltest::readFile(path);
     ASSERT_FALSE(file.empty()) << path;
     std::vector<uint8_t> eblcBytes = tableOf(file, SFNT_TAG('E', 'B', 'L', 'C'));
@@ -126,6 +151,7 @@ TEST(EblcTerminus, StrikesGlyphEntriesAndImagesMatchFontTools) {
     EXPECT_EQ(ebdt->version, 0x00020000u);
     EXPECT_EQ(ebdt->length, ebdtBytes.size() - 4);
     ASSERT_EQ(SfntEblcFullTableUpdateData(eblc.get(), ebdt.get()), SFNT_OK);
+    if (path == format4) EXPECT_EQ(eblc->strikes[0].glyphs.entries[0].indexFormat, 4);
 
     int exitCode = -1;
     const std::string expected = quilltest::runPython(kFontToolsDump, {path}, &exitCode);
@@ -163,9 +189,9 @@ struct SubLayout {
   uint16_t first, last;
   uint16_t indexFormat, imageFormat;
   uint32_t imageDataOffset;
-  std::vector<uint32_t> offsets = {};  // formats 1 and 3
+  std::vector<uint32_t> offsets = {};  // formats 1, 3 and 4
   uint32_t imageSize = 0;         // formats 2 and 5
-  std::vector<uint16_t> glyphs = {};   // format 5
+  std::vector<uint16_t> glyphs = {};   // formats 4 and 5
 };
 
 struct StrikeLayout {
@@ -228,8 +254,12 @@ std::vector<uint8_t> buildEblc(const std::vector<StrikeLayout>& strikes) {
           for (uint16_t g : t.glyphs) w.put16(g);
           break;
         case 4:
-          w.put32(0);
-          w.put32(0);
+          // numGlyphs, the (glyph, offset) pairs and the closing pair.
+          w.put32(uint32_t(t.glyphs.size()));
+          for (size_t g = 0; g <= t.glyphs.size(); ++g) {
+            w.put16(g < t.glyphs.size() ? t.glyphs[g] : 0);
+            w.put16(uint16_t(g < t.offsets.size() ? t.offsets[g] : 0));
+          }
           break;
       }
     }
@@ -253,7 +283,8 @@ TEST(EblcParse, FlattensEachIndexFormatIntoGlyphEntries) {
                                                     {20, 21, 1, 2, 200, {0, 7, 19}},
                                                     {30, 31, 3, 1, 300, {4, 4, 10}},
                                                     {40, 50, 5, 7, 400, {}, 6, {50, 40, 45}},
-                                                    {60, 70, 4, 2, 500},
+                                                    {60, 70, 4, 2, 500, {0, 5, 10, 17}, 0, {60, 64, 70}},
+                                                    {80, 90, 6, 2, 600},
                                                 }}});
   EblcPtr eblc;
   ASSERT_EQ(parse(bytes, eblc), SFNT_OK);
@@ -266,7 +297,8 @@ TEST(EblcParse, FlattensEachIndexFormatIntoGlyphEntries) {
       {20, 1, 2, 196, 7, 5},  {21, 1, 2, 203, 12, 5},                        // 32-bit offsets
       {30, 3, 1, 300, 0, 5},  {31, 3, 1, 300, 6, 5},                         // 16-bit offsets
       {40, 5, 7, 402, 6, 8},  {45, 5, 7, 408, 6, 8},  {50, 5, 7, 396, 6, 8},  // glyph list, sorted
-      {60, 4, 2, 496, 0, 0},  {70, 4, 2, 496, 0, 0},                         // not decoded: range ends
+      {60, 4, 2, 496, 5, 5},  {64, 4, 2, 501, 5, 5},  {70, 4, 2, 506, 7, 5},  // sparse glyph list
+      {80, 6, 2, 596, 0, 0},  {90, 6, 2, 596, 0, 0},                         // not decoded: range ends
   };
   ASSERT_EQ(s.glyphs.count, want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -291,7 +323,7 @@ TEST(EblcRaw, DecodesSizeTablesAndIndexSubtablesAsLaidOut) {
                                                     {20, 21, 1, 2, 200, {0, 7, 19}},
                                                     {30, 31, 3, 1, 300, {4, 4, 10}},
                                                     {40, 50, 5, 7, 400, {}, 6, {50, 40, 45}},
-                                                    {60, 70, 4, 2, 500},
+                                                    {60, 70, 4, 2, 500, {0, 5, 10, 17}, 0, {60, 64, 70}},
                                                 }}});
   EblcRawTable* raw = nullptr;
   ASSERT_EQ(SfntEblcReadRaw(bytes.data(), &raw, uint32_t(bytes.size())), SFNT_OK);
@@ -325,8 +357,11 @@ TEST(EblcRaw, DecodesSizeTablesAndIndexSubtablesAsLaidOut) {
   EXPECT_EQ(f4.indexFormat, 4);
   EXPECT_EQ(f4.imageFormat, 2);
   EXPECT_EQ(f4.offsets32, nullptr);
-  EXPECT_EQ(f4.offsets16, nullptr);
-  EXPECT_EQ(f4.glyphIdArray, nullptr);
+  ASSERT_EQ(f4.numGlyphs, 3u);
+  ASSERT_EQ(f4.numOffsets, 4u);  // the closing pair's offset ends the last image
+  EXPECT_EQ(f4.glyphIdArray[1], 64);
+  EXPECT_EQ(f4.offsets16[1], 5);
+  EXPECT_EQ(f4.offsets16[3], 17);
   SfntEblcFreeRaw(&raw);
   EXPECT_EQ(raw, nullptr);
   SfntEblcFreeRaw(&raw);  // null is fine
@@ -406,6 +441,12 @@ TEST(EblcParse, MalformedTablesAreBadDataAndLeaveTheOutputAlone) {
                      SfntPutULong(1000, b.data() + b.size() - 6);
                      return b;
                    }()});
+  cases.push_back({"format 4 glyph count past the end", [] {
+                     auto b = buildEblc({{12, 12, {{60, 70, 4, 2, 500, {0, 5}, 0, {60}}}}});
+                     SfntPutULong(1000, b.data() + b.size() - 12);
+                     return b;
+                   }()});
+  cases.push_back({"format 4 offsets running backwards", buildEblc({{12, 12, {{60, 70, 4, 2, 500, {5, 0}, 0, {60}}}}})});
   cases.push_back({"offsets running backwards", buildEblc({{12, 12, {{20, 21, 1, 2, 200, {0, 7, 3}}}}})});
   cases.push_back({"image before the EBDT data", buildEblc({{12, 12, {{10, 12, 2, 5, 2, {}, 20}}}})});
   cases.push_back({"image offset past 32 bits", buildEblc({{12, 12, {{20, 20, 1, 2, 0xFFFFFFF0u, {0x100, 0x108}}}}})});
@@ -495,7 +536,8 @@ TEST(EblcBinding, StopsAtTheFirstEntryThatDoesNotFit) {
   const std::vector<Case> cases = {
       {"format 1 image of 4 bytes cannot hold its 5 metric bytes", {20, 20, 1, 1, 4, {0, 4}}, 64},
       {"image past the end of the data", {20, 20, 1, 2, 4, {0, 65}}, 64},
-      {"offset past the end with size 0", {20, 20, 4, 2, 200}, 64},
+      {"offset past the end with size 0", {20, 20, 6, 2, 200}, 64},
+      {"format 4 image past the end of the data", {20, 20, 4, 2, 4, {0, 65}, 0, {20}}, 64},
       {"constant-size images run past the end", {10, 13, 2, 5, 4, {}, 20}, 64},
   };
   for (const Case& c : cases) {

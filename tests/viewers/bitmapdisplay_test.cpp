@@ -7,14 +7,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/otf.h"
+#include "nodes/application.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 #include "tests/viewers/formharness.h"
@@ -227,6 +230,94 @@ TEST(BitmapViewer, MetricEditorsFollowTheRow) {
     EXPECT_EQ(viewer->metricPath("horiAdvance"),
               QByteArray(viewer->strike().path().c_str()) + "#" + QByteArray::number(row) + "/metrics/horiAdvance");
   }
+}
+
+// Types a value into a metric editor as the user does.
+void typeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST(BitmapViewer, HoriAdvanceEditedAndSavedAloneAndOversizedImagesRefused) {
+  Doc f(sparse());
+  auto viewer = viewerOn(f.doc.get());
+  viewer->m_strike_scroll->setValue(1);
+  ASSERT_EQ(viewer->currentGid(), 5u);
+  EXPECT_TRUE(viewer->m_horiAdvance_edit->isEnabled());
+  EXPECT_TRUE(viewer->m_vertAdvance_edit->isEnabled());
+  typeInto(viewer->m_horiAdvance_edit, "42");
+  EXPECT_EQ(viewer->m_horiAdvance_edit->text(), "42");
+  EXPECT_TRUE(f.doc->isChanged());
+  // An 8 x 2 image cannot become 200 pixels wide: refused, the old width kept.
+  QTextEdit messages;
+  QVYRApplication::application()->setMessageTextEdit(&messages);
+  typeInto(viewer->m_width_edit, "200");
+  QVYRApplication::application()->removeMessageTextEdit(&messages);
+  const std::string log = messages.toPlainText().toStdString();
+  EXPECT_NE(log.find("[ERROR] The bitmap of glyph 5 holds 2 bytes, too few for 200 x 2 pixels."), std::string::npos)
+      << log;
+  viewer->m_strike_scroll->setValue(0);
+  viewer->m_strike_scroll->setValue(1);
+  EXPECT_EQ(viewer->m_width_edit->text(), "8");
+  EXPECT_EQ(viewer->m_horiAdvance_edit->text(), "42");
+
+  // fontTools reads back only that metric changed: strike 1's GID 5 and
+  // every image stay as they were.
+  const std::string saved = f.saveAs("edited.otf");
+  std::vector<std::string> expected = oracle({"dump", sparse()});
+  ASSERT_EQ(expected.size(), 4u);
+  ASSERT_EQ(expected[1], "0 5 8 2 1 2 15 -4 0 3 05ff");
+  expected[1] = "0 5 8 2 1 2 42 -4 0 3 05ff";
+  EXPECT_EQ(oracle({"dump", saved}), expected);
+}
+
+TEST(BitmapViewer, MetricsTheImageDoesNotCarryStayReadOnly) {
+  // Terminus: small metrics in the image (index format 1) carry the five
+  // horizontal values; index format 2 shares one set among its glyphs.
+  Doc f(terminus());
+  auto viewer = viewerOn(f.doc.get());
+  activate(viewer->m_size_combo, 2);
+  QVYRffXNode strike = viewer->strike();
+  int small = -1, shared = -1;
+  for (int row = 0; row < strike.rowCount() && (small < 0 || shared < 0); ++row) {
+    const int format = strike.valueInt(row, "indexFormat");
+    if (format == 1 && small < 0) small = row;
+    if (format == 2 && shared < 0) shared = row;
+  }
+  ASSERT_GE(small, 0);
+  ASSERT_GE(shared, 0);
+  viewer->m_strike_scroll->setValue(small);
+  EXPECT_TRUE(viewer->m_horiAdvance_edit->isEnabled());
+  EXPECT_TRUE(viewer->m_height_edit->isEnabled());
+  EXPECT_FALSE(viewer->m_vertAdvance_edit->isEnabled());
+  EXPECT_FALSE(viewer->m_vertBearingX_edit->isEnabled());
+  viewer->m_strike_scroll->setValue(shared);
+  EXPECT_FALSE(viewer->m_horiAdvance_edit->isEnabled());
+  EXPECT_FALSE(viewer->m_width_edit->isEnabled());
+  EXPECT_FALSE(f.doc->isChanged());
+
+  // A small-metrics advance saved: the five bytes before the image hold it.
+  viewer->m_strike_scroll->setValue(small);
+  const std::string gid = std::to_string(viewer->currentGid());
+  typeInto(viewer->m_horiAdvance_edit, "13");
+  const std::string saved = f.saveAs("edited.otf");
+  std::vector<std::string> expected = oracle({"dump", terminus(), "2"});
+  std::vector<std::string> after = oracle({"dump", saved, "2"});
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i].rfind("2 " + gid + " ", 0) != 0) continue;
+    std::istringstream in(expected[i]);
+    std::vector<std::string> fields(std::istream_iterator<std::string>(in), {});
+    ASSERT_EQ(fields.size(), 11u);
+    EXPECT_NE(fields[6], "13");
+    fields[6] = "13";
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
+    expected[i] = line;
+  }
+  EXPECT_EQ(after, expected);
 }
 
 TEST(BitmapViewer, TablePairsAndTheirOwnBits) {

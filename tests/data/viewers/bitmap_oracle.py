@@ -17,6 +17,13 @@ def metricsOf(strike, name, glyph):
         m = [t for t in strike.indexSubTables if name in t.names][0].metrics
     return m
 
+def field(m, k):
+    # Small metrics name their horizontal values without 'hori' and have no
+    # vertical ones.
+    if hasattr(m, k):
+        return str(getattr(m, k))
+    return str(getattr(m, k[4:])) if k.startswith('hori') else '-'
+
 cmd, path = sys.argv[1], sys.argv[2]
 f = TTFont(path)
 if cmd == 'strikes':
@@ -49,6 +56,16 @@ elif cmd == 'metrics':
     for name in sorted(data, key=f.getGlyphID):
         m = metricsOf(s, name, data[name])
         print(f.getGlyphID(name), ' '.join(str(getattr(m, k)) for k in FIELDS))
+elif cmd == 'dump':
+    # Every glyph of every strike (or of the one given): strike, GID, the
+    # eight metrics, the image.
+    for index, data in enumerate(f['EBDT'].strikeData):
+        if len(sys.argv) > 3 and index != int(sys.argv[3]):
+            continue
+        s = f['EBLC'].strikes[index]
+        for name in sorted(data, key=f.getGlyphID):
+            m = metricsOf(s, name, data[name])
+            print(index, f.getGlyphID(name), ' '.join(field(m, k) for k in FIELDS), data[name].imageData.hex())
 elif cmd == 'sparse':
     # Strike 0 holds GIDs 3, 5 and 9, strike 1 only GID 5; every image is
     # 8 x 2 pixels with big metrics: the GID in binary over a full row.
