@@ -1,0 +1,87 @@
+// What every journey shares: the running program's application and main
+// window, the scripted prompt that answers its dialogs, steps that name
+// themselves in a failure, menu actions found by their texts, clicks in the
+// browser tree, milestone grabs and the Python oracles.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/nodes/apptesting.h"
+#include "tests/support/testsupport.h"
+
+class QAction;
+class QGraphicsView;
+class QMainWindow;
+class QWidget;
+class QVYRffFile;
+class QuillApplication;
+class QuillCharacterMainWindow;
+class QuillMainWindow;
+
+namespace journey {
+
+class Journey : public ::testing::Test {
+ protected:
+  explicit Journey(std::string name) : name_(std::move(name)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the next step: a failure from here on names the journey and it.
+  void step(const std::string& what);
+  // A grab of the widget at a milestone, build/test-output/journeys/<journey>_<name>.png.
+  void milestone(QWidget* widget, const std::string& name);
+
+  // A writable copy of an installed test font in the journey's folder.
+  QString copyFont(const std::string& fontName);
+  // File > Open with the dialog answered; the file node opened, or null.
+  QVYRffFile* openThroughMenu(const QString& path);
+  // A click on the node at path in the file's selector tree (its parents opened).
+  void clickInBrowser(QVYRffFile* file, const QByteArray& path);
+  // File > Save As on the file, the dialog answered with a new name in the
+  // journey's folder; the path written.
+  std::string saveAs(QVYRffFile* file, const std::string& name);
+  // The glyph editor windows open now.
+  static QList<QuillCharacterMainWindow*> glyphEditors();
+
+  // The action at a menu path ("&File", "Save &As..."), failing when absent.
+  static QAction* menuAction(QMainWindow* window, const QStringList& path);
+  static void trigger(QMainWindow* window, const QStringList& path);
+
+  // Runs a Python oracle; fails the step on a nonzero exit.
+  std::string python(const std::string& script, const std::vector<std::string>& args);
+  // The [ERROR] lines the program wrote since the last call.
+  QStringList errors();
+
+  // FreeType's render of glyph gid of face `index` of a font file at ppem
+  // (FT_LOAD_RENDER plus the flags given): its error and inked pixels.
+  struct Render {
+    int error = -1;
+    long ink = 0;
+  };
+  static Render freetype(const std::string& path, int index, unsigned gid, int ppem, int flags = 0);
+
+  // Mouse gestures on a graphics view's viewport.
+  static void drag(QGraphicsView* view, QPoint from, QPoint to, int steps = 4);
+
+  std::string name_;
+  quilltest::TempDir dir;
+  quilltest::ScriptedPrompt prompt;
+  QTextEdit log;
+  QuillApplication* app = nullptr;
+  QuillMainWindow* window = nullptr;
+
+ private:
+  std::unique_ptr<testing::ScopedTrace> trace_;
+  int stepNumber_ = 0;
+};
+
+}  // namespace journey
