@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -15,6 +17,11 @@
 #include FT_FREETYPE_H
 
 #include "app/browserwidget.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/editorfunction.h"
+#include "viewers/charwidget.h"
+#include "viewers/fontdisplay.h"
+#include "viewers/fontwidget.h"
 #include "app/editortree.h"
 #include "app/quillapplication.h"
 #include "app/quillcharwindow.h"
@@ -104,6 +111,62 @@ std::string Journey::saveAs(QVYRffFile* file, const std::string& name) {
   trigger(window, {"&File", "Save &As..."});
   EXPECT_TRUE(QFile::exists(QString::fromStdString(saved))) << saved;
   return saved;
+}
+
+QObject* editorFunction(QuillCharacterMainWindow* editor, int index) {
+  return editor ? editor->scene()->functions().value(index) : nullptr;
+}
+
+QuillCharacterMainWindow* Journey::editGlyphFromFontViewer(QVYRffFile* file, const QByteArray& fontPath,
+                                                           uint32_t code, QWidget** shown) {
+  clickInBrowser(file, fontPath);
+  QList<QPointer<QWidget>> before;
+  for (QWidget* w : QApplication::topLevelWidgets()) before.append(w);
+  trigger(window, {"&Tools", "Font Viewer"});
+  OTFFontDisplay* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<OTFFontDisplay*>(w))
+      if (!before.contains(w)) viewer = v;
+  if (!viewer) {
+    ADD_FAILURE() << "Tools > Font Viewer opened no viewer";
+    return nullptr;
+  }
+  if (shown) *shown = viewer;
+  viewer->resize(900, 700);
+  int unicode = -1;
+  for (int i = 0; i < viewer->m_code_combo->count() && unicode < 0; ++i)
+    if (viewer->m_code_combo->itemText(i).contains("Unicode")) unicode = i;
+  if (unicode < 0) {
+    ADD_FAILURE() << "no Unicode subtable";
+    return nullptr;
+  }
+  viewer->m_code_combo->setCurrentIndex(unicode);
+  QLineEdit* range = viewer->m_coderange_combo->lineEdit();
+  range->clear();
+  QTest::keyClicks(range, QStringLiteral("0x%1").arg(code, 0, 16));
+  QTest::keyClick(range, Qt::Key_Return);
+  QApplication::processEvents();
+  // The first cell: the one at the top left.
+  QVYRffCharWidget* cell = nullptr;
+  for (QVYRffCharWidget* c : viewer->m_fontwidget->cellContainer()->findChildren<QVYRffCharWidget*>())
+    if (c->isVisible() && (!cell || c->y() < cell->y() || (c->y() == cell->y() && c->x() < cell->x()))) cell = c;
+  if (!cell) {
+    ADD_FAILURE() << "no glyph cell for " << code;
+    return nullptr;
+  }
+  const QList<QuillCharacterMainWindow*> open = glyphEditors();
+  QTest::mouseDClick(cell, Qt::LeftButton, Qt::ShiftModifier, cell->rect().center());
+  QList<QuillCharacterMainWindow*> editors = glyphEditors();
+  for (QuillCharacterMainWindow* e : open) editors.removeAll(e);
+  if (editors.size() != 1) {
+    ADD_FAILURE() << "Shift and a double click opened " << editors.size() << " glyph editors";
+    return nullptr;
+  }
+  QuillCharacterMainWindow* editor = editors[0];
+  editor->resize(1000, 760);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->characterItem()->glyphId(), cell->glyphId());
+  return editor;
 }
 
 QList<QuillCharacterMainWindow*> Journey::glyphEditors() {

@@ -27,7 +27,11 @@ class QuillApplication;
 class QuillCharacterMainWindow;
 class QuillMainWindow;
 
+class QObject;
+
 namespace journey {
+
+QObject* editorFunction(QuillCharacterMainWindow* editor, int index);
 
 class Journey : public ::testing::Test {
  protected:
@@ -49,6 +53,15 @@ class Journey : public ::testing::Test {
   // File > Save As on the file, the dialog answered with a new name in the
   // journey's folder; the path written.
   std::string saveAs(QVYRffFile* file, const std::string& name);
+  // Tools > Font Viewer on the file's font `fontPath` ("/OTF", "/TTC/OTF2"),
+  // a Unicode subtable chosen and `code` typed into the code range field,
+  // then Shift and a double click on its cell: the glyph editor opened
+  // (null on failure). The viewer is left open for a grab (*viewer).
+  QuillCharacterMainWindow* editGlyphFromFontViewer(QVYRffFile* file, const QByteArray& fontPath, uint32_t code,
+                                                    QWidget** viewer = nullptr);
+  // The glyph editor tool at that place of the editor's tool list.
+  template <class T>
+  static T* tool(QuillCharacterMainWindow* editor, int index);
   // The glyph editor windows open now.
   static QList<QuillCharacterMainWindow*> glyphEditors();
 
@@ -83,5 +96,10 @@ class Journey : public ::testing::Test {
   std::unique_ptr<testing::ScopedTrace> trace_;
   int stepNumber_ = 0;
 };
+
+template <class T>
+T* Journey::tool(QuillCharacterMainWindow* editor, int index) {
+  return qobject_cast<T*>(editorFunction(editor, index));
+}
 
 }  // namespace journey

@@ -6,8 +6,6 @@
 // renders it.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
 
 #include <cmath>
@@ -19,9 +17,6 @@
 #include "nodes/file.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"
-#include "viewers/charwidget.h"
-#include "viewers/fontdisplay.h"
-#include "viewers/fontwidget.h"
 
 namespace journey_open_edit_save {
 
@@ -49,13 +44,6 @@ class Journey_open_edit_save : public journey::Journey {
   Journey_open_edit_save() : Journey("open_edit_save") {}
 };
 
-OTFFontDisplay* activeFontViewer() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* v = qobject_cast<OTFFontDisplay*>(w))
-      if (v->isVisible()) return v;
-  return nullptr;
-}
-
 }  // namespace
 
 TEST_F(Journey_open_edit_save, FindEditUndoRedoAndSaveAs) {
@@ -75,42 +63,12 @@ TEST_F(Journey_open_edit_save, FindEditUndoRedoAndSaveAs) {
     QVYRffFile* file = files[k];
     ASSERT_NE(file, nullptr);
 
-    step(tag + ": Tools > Font Viewer on the font chosen in the browser");
-    clickInBrowser(file, "/OTF");
-    trigger(window, {"&Tools", "Font Viewer"});
-    OTFFontDisplay* viewer = activeFontViewer();
-    ASSERT_NE(viewer, nullptr);
-    viewer->resize(900, 700);
-
-    step(tag + ": find U+0041 through a Unicode subtable and the code range field");
-    int unicode = -1;
-    for (int i = 0; i < viewer->m_code_combo->count(); ++i)
-      if (viewer->m_code_combo->itemText(i).contains("Unicode")) unicode = i;
-    ASSERT_GE(unicode, 0) << viewer->m_code_combo->currentText().toStdString();
-    viewer->m_code_combo->setCurrentIndex(unicode);
-    QLineEdit* range = viewer->m_coderange_combo->lineEdit();
-    ASSERT_NE(range, nullptr);
-    range->clear();
-    QTest::keyClicks(range, "0x41");
-    QTest::keyClick(range, Qt::Key_Return);
-    QApplication::processEvents();
-    QVYRffCharWidget* cell = nullptr;
-    for (QVYRffCharWidget* c : viewer->m_fontwidget->cellContainer()->findChildren<QVYRffCharWidget*>())
-      if (c->isVisible() && (!cell || c->y() < cell->y() || (c->y() == cell->y() && c->x() < cell->x()))) cell = c;
-    ASSERT_NE(cell, nullptr);
-    const uint32_t gid = cell->glyphId();
+    step(tag + ": Tools > Font Viewer, U+0041 found by its code, opened with Shift and a double click");
+    QWidget* viewer = nullptr;
+    QuillCharacterMainWindow* editor = editGlyphFromFontViewer(file, "/OTF", 'A', &viewer);
+    ASSERT_NE(editor, nullptr);
+    const uint32_t gid = editor->characterItem()->glyphId();
     milestone(viewer, tag + "_font_viewer");
-
-    step(tag + ": Shift and a double click open the glyph editor");
-    const QList<QuillCharacterMainWindow*> open = glyphEditors();
-    QTest::mouseDClick(cell, Qt::LeftButton, Qt::ShiftModifier, cell->rect().center());
-    QList<QuillCharacterMainWindow*> editors = glyphEditors();
-    for (QuillCharacterMainWindow* e : open) editors.removeAll(e);
-    ASSERT_EQ(editors.size(), 1);
-    QuillCharacterMainWindow* editor = editors[0];
-    editor->resize(1000, 760);
-    QApplication::processEvents();
-    ASSERT_EQ(editor->characterItem()->glyphId(), gid);
     milestone(editor, tag + "_editor");
 
     step(tag + ": drag the top point up with the edit tool");
