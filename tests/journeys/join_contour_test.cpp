@@ -81,14 +81,6 @@ class Journey_join_contour : public journey::Journey {
     const size_t at = out.find(key + " ");
     return at == std::string::npos ? -1 : std::stod(out.substr(at + key.size() + 1));
   }
-  // The panel of a tool's dock, by the dock's title.
-  template <class Panel>
-  static Panel* panel(QuillCharacterMainWindow* editor, const QString& title) {
-    for (QDockWidget* d : editor->findChildren<QDockWidget*>())
-      if (d->windowTitle() == title)
-        if (auto* p = qobject_cast<Panel*>(d->widget())) return p;
-    return nullptr;
-  }
   // Select Contours on the Selection tool bar, then Edit > Select All.
   void selectAllContours(QuillCharacterMainWindow* editor) {
     QToolBar* bar = nullptr;

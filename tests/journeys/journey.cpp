@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -115,6 +116,13 @@ std::string Journey::saveAs(QVYRffFile* file, const std::string& name) {
 
 QObject* editorFunction(QuillCharacterMainWindow* editor, int index) {
   return editor ? editor->scene()->functions().value(index) : nullptr;
+}
+
+QList<QWidget*> dockWidgets(QMainWindow* window, const QString& title) {
+  QList<QWidget*> found;
+  for (QDockWidget* d : window->findChildren<QDockWidget*>())
+    if (d->windowTitle() == title && d->widget()) found << d->widget();
+  return found;
 }
 
 QuillCharacterMainWindow* Journey::editGlyphFromFontViewer(QVYRffFile* file, const QByteArray& fontPath,

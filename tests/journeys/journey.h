@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ class QObject;
 namespace journey {
 
 QObject* editorFunction(QuillCharacterMainWindow* editor, int index);
+// The widgets of a window's docks of that title.
+QList<QWidget*> dockWidgets(QMainWindow* window, const QString& title);
 
 class Journey : public ::testing::Test {
  protected:
@@ -62,6 +65,9 @@ class Journey : public ::testing::Test {
   // The glyph editor tool at that place of the editor's tool list.
   template <class T>
   static T* tool(QuillCharacterMainWindow* editor, int index);
+  // The panel of a glyph editor tool's dock, by the dock's title.
+  template <class Panel>
+  static Panel* panel(QMainWindow* editor, const QString& title);
   // The glyph editor windows open now.
   static QList<QuillCharacterMainWindow*> glyphEditors();
 
@@ -100,6 +106,13 @@ class Journey : public ::testing::Test {
 template <class T>
 T* Journey::tool(QuillCharacterMainWindow* editor, int index) {
   return qobject_cast<T*>(editorFunction(editor, index));
+}
+
+template <class Panel>
+Panel* Journey::panel(QMainWindow* editor, const QString& title) {
+  for (QWidget* d : dockWidgets(editor, title))
+    if (auto* p = qobject_cast<Panel*>(d)) return p;
+  return nullptr;
 }
 
 }  // namespace journey
