@@ -87,6 +87,7 @@ for i, (fa, fb) in enumerate(zip(a.fonts, b.fonts)):
             differ.append(tag)
     print("font %d %s" % (i, "unchanged" if not differ else "differs in " + " ".join(differ)))
 fa, fb = a.fonts[edited], b.fonts[edited]
+print("tables", " ".join(t.strip() for t in sorted(fa.reader.keys()) if t != "head" and fa.reader[t] != fb.reader[t]))
 ga, gb = fa.getGlyphSet(), fb.getGlyphSet()
 def rec(gs, n):
     p = RecordingPen(); gs[n].draw(p); return p.value
@@ -154,7 +155,8 @@ TEST_F(Journey_collection, EditAGlyphOfTheThirdFontAndSave) {
   std::string expected = "fonts " + std::to_string(fonts) + " " + std::to_string(fonts) + "\n";
   for (int i = 0; i < fonts; ++i)
     if (i != 2) expected += "font " + std::to_string(i) + " unchanged\n";
-  expected += "changed " + name + "\n";
+  // The outline edit changes the edited font's glyph table only.
+  expected += "tables CFF\nchanged " + name + "\n";
   EXPECT_EQ(out.substr(0, out.find("cff ")), expected);
 
   step("the file grows by the edited font's own glyph table only");
