@@ -65,7 +65,7 @@ c.save(out, shareTables=True)
 // takes from the last of its fonts, and its modification date, which a save
 // stamps into every font of the file); the glyphs of the edited font whose
 // outlines changed (every stride-th glyph and the edited one); and the
-// length of the edited font's own 'CFF '.
+// length of the tables that changed in the edited font.
 const char* const kCompare = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -87,14 +87,15 @@ for i, (fa, fb) in enumerate(zip(a.fonts, b.fonts)):
             differ.append(tag)
     print("font %d %s" % (i, "unchanged" if not differ else "differs in " + " ".join(differ)))
 fa, fb = a.fonts[edited], b.fonts[edited]
-print("tables", " ".join(t.strip() for t in sorted(fa.reader.keys()) if t != "head" and fa.reader[t] != fb.reader[t]))
+changed = [t for t in sorted(fa.reader.keys()) if t != "head" and fa.reader[t] != fb.reader[t]]
+print("tables", " ".join(t.strip() for t in changed))
 ga, gb = fa.getGlyphSet(), fb.getGlyphSet()
 def rec(gs, n):
     p = RecordingPen(); gs[n].draw(p); return p.value
 order = fa.getGlyphOrder()
 sample = set(order[::stride]) | {name}
 print("changed", " ".join(n for n in order if n in sample and rec(ga, n) != rec(gb, n)))
-print("cff", fb.reader.tables["CFF "].length)
+print("own", sum(fb.reader.tables[t].length for t in changed))
 )";
 
 class Journey_collection : public journey::Journey {
@@ -155,20 +156,23 @@ TEST_F(Journey_collection, EditAGlyphOfTheThirdFontAndSave) {
   std::string expected = "fonts " + std::to_string(fonts) + " " + std::to_string(fonts) + "\n";
   for (int i = 0; i < fonts; ++i)
     if (i != 2) expected += "font " + std::to_string(i) + " unchanged\n";
-  // The outline edit changes the edited font's glyph table only.
-  expected += "tables CFF\nchanged " + name + "\n";
-  EXPECT_EQ(out.substr(0, out.find("cff ")), expected);
+  // The outline edit changes the edited font's glyph table, and in the full
+  // collection its vertical metrics: the point moved above the glyph's top
+  // changes its top side bearing.
+  expected += std::string("tables CFF") + (quilltest::fullSweeps() ? " vmtx" : "") + "\nchanged " + name + "\n";
+  EXPECT_EQ(out.substr(0, out.find("own ")), expected);
 
-  step("the file grows by the edited font's own glyph table only");
-  // The fonts shared one 'CFF ' table; the edited font now has its own
-  // (the collection writer shares only byte-identical tables), so that
-  // table's length is what the file may grow by, to within 1 % of its size.
-  const long cff = std::atol(out.c_str() + out.find("cff ") + 4);
+  step("the file grows by the edited font's own tables only");
+  // The fonts shared their glyph tables; the edited font now has its own
+  // copies of those that changed (the collection writer shares only
+  // byte-identical tables), so their length is what the file may grow by,
+  // to within 1 % of its size.
+  const long own = std::atol(out.c_str() + out.find("own ") + 4);
   const long before = long(QFileInfo(QString::fromStdString(original)).size());
   const long after = long(QFileInfo(QString::fromStdString(saved)).size());
-  EXPECT_GT(cff, 0) << out;
-  EXPECT_LE(std::labs(after - (before + cff)), before / 100) << "before " << before << ", after " << after
-                                                             << ", edited font's CFF " << cff;
+  EXPECT_GT(own, 0) << out;
+  EXPECT_LE(std::labs(after - (before + own)), before / 100)
+      << "before " << before << ", after " << after << ", the edited font's own tables " << own;
 }
 
 }  // namespace journey_collection

@@ -171,8 +171,10 @@ QuillCharacterMainWindow* Journey::editGlyphFromFontViewer(QVYRffFile* file, con
     return nullptr;
   }
   QuillCharacterMainWindow* editor = editors[0];
+  // A larger window, and View > Reset to centre the glyph in it again.
   editor->resize(1000, 760);
   QApplication::processEvents();
+  trigger(editor, {"&View", "&Reset"});
   EXPECT_EQ(editor->characterItem()->glyphId(), cell->glyphId());
   return editor;
 }
