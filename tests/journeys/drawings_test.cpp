@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/quillcharwindow.h"
 #include "glypheditor/characterfunction.h"
@@ -200,6 +201,7 @@ TEST_F(Journey_drawings, ImportEpsAndSvgDrawingsAndExportAGlyphAsSvg) {
       differ += inked(shown, x, y) != inked(rendered, x, y);
     }
   ASSERT_GT(ink, 10000);
+  std::printf("%ld of %ld ink pixels differ (%.3f %%)\n", differ, ink, 100.0 * double(differ) / double(ink));
   EXPECT_LT(double(differ) / double(ink), 0.01) << differ << " of " << ink << " ink pixels differ";
 }
 

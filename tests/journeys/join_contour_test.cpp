@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cstdio>
+
 #include "app/quillcharwindow.h"
 #include "glypheditor/tools/panels.h"
 #include "glyphmodel/characterscene.h"
@@ -150,6 +152,8 @@ TEST_F(Journey_join_contour, JoinOverlappingSquaresThenContourAndSave) {
   EXPECT_EQ(value(out, "contours"), 1) << out;
   EXPECT_GT(expected, value(out, "joined")) << out;
   EXPECT_NEAR(area, expected, expected * 0.005) << out;
+  std::printf("area of the saved glyph %.1f, shapely's %.1f (%.3f %%)\n", area, expected,
+              100 * (area - expected) / expected);
 }
 
 }  // namespace journey_join_contour
