@@ -15,6 +15,7 @@
 #include "nodes/node.h"
 #include "nodes/prompt.h"
 #include "app/browsermain.h"
+#include "app/gridwindow.h"
 #include "glypheditor/charactermainwindow.h"
 
 namespace {
@@ -25,6 +26,8 @@ void note(const QString& text) { QVYRApplication::message(text, true); }
 
 QVYRffBrowserWidget::QVYRffBrowserWidget(QVYRffEditor* ownerEditor, const char* name)
     : QWidget(nullptr), owner(ownerEditor) {
+  // The browser's grids open grid and dump windows of their own.
+  registerGridWindows();
   setObjectName(QString::fromLatin1(name ? name : ""));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 
 #include "app/editortable.h"
 #include "app/editortree.h"
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 #include "nodes/application.h"
 #include "nodes/browserapp.h"
 #include "nodes/clipboard.h"

@@ -4,7 +4,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "app/ffwidget.h"
+#include "app/dumper.h"
+#include "nodes/ffwidget.h"
+#include "nodes/squeezetree.h"
 #include "nodes/application.h"
 #include "nodes/file.h"
 #include "nodes/selection.h"
@@ -71,4 +73,33 @@ void QVYRffMainWindow::showPasteMatch() {
   QVYRClipboard* clip = app ? app->clipboard() : nullptr;
   const bool empty = !clip || clip->isEmpty();
   statusBar()->showMessage(pasteMatchText(*grid->selection(), empty ? nullptr : clip->lastName(), empty), 600000);
+}
+
+namespace {
+
+QWidget* makeGridWindow(QVYRffNode* node, const char* path, QVYRffSqueezeInTree* tree,
+                        const QVYRffSelection* selection) {
+  auto* window = new QVYRffMainWindow(nullptr);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (path)
+    window->bindNode(node, 0, new QVYRffSqueezeInTree(window, path, tree), selection);
+  else
+    window->setNode(node, 0, 0, 0, 0);
+  return window;
+}
+
+QWidget* makeDumpWindow(QVYRffNode* node) {
+  auto* window = new QVYRffDumper(nullptr);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setNode(node);
+  return window;
+}
+
+}  // namespace
+
+void registerGridWindows() {
+  QVYRffGridWindows makers;
+  makers.grid = makeGridWindow;
+  makers.dump = makeDumpWindow;
+  QVYRffWidget::setGridWindows(makers);
 }

@@ -36,3 +36,6 @@ class QVYRffMainWindow : public QMainWindow, public QVYRff {
 
   QVYRffWidget* grid = nullptr;
 };
+
+// Lets every grid view open grid and dump windows of the program.
+void registerGridWindows();

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
-#include "app/dockwidget.h"
+#include "nodes/dockwidget.h"
 #include "document/glyphfont.h"
 #include "glypheditor/editormainwindow.h"
 #include "glyphmodel/character.h"

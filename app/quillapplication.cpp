@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "app/appsettings.h"
+#include "app/gridwindow.h"
 #include "app/browserapp.h"
 #include "app/editor.h"
 #include "app/quillmainwindow.h"
@@ -70,6 +71,7 @@ QuillApplication::QuillApplication(int& argc, char** argv) : QVYRffBrowserApplic
   loadTranslation();
   nodeDictionary = new QVYRffOTFNodeDict(this);
   registerQuillPreferencesPages();
+  registerGridWindows();
 
   auto* window = new QuillMainWindow;
   setMainWindow(window);

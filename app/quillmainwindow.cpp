@@ -22,6 +22,7 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
 #include "viewers/glyfdisplay.h"
+#include "viewers/layoutdisplay.h"
 
 namespace {
 // The tools whose windows are still to come say so once when asked for.
@@ -170,10 +171,14 @@ QWidget* QuillMainWindow::createKerningViewer(QVYRffFile* file, uint) {
   return nullptr;
 }
 
-QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint) {
+QWidget* QuillMainWindow::createLayoutViewer(QVYRffFile* file, uint fontIndex) {
   if (!isOTFFile(file)) return nullptr;
-  notAvailable(tr("[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet."));
-  return nullptr;
+  auto* viewer = new OTFLayoutDisplay(nullptr, Qt::Window);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setOTF(otfFileRoot(file), fontIndex);
+  viewer->show();
+  connect(file, &QObject::destroyed, viewer, &QWidget::close);
+  return viewer;
 }
 
 QWidget* QuillMainWindow::createChecker(QVYRffFile* file, uint fontIndex) {

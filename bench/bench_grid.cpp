@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "nodes/file.h"

@@ -22,7 +22,11 @@ QVYRGraphicsEditorView::QVYRGraphicsEditorView(QGraphicsScene* scene, QWidget* p
   connectScene();
 }
 
-QVYRGraphicsEditorView::~QVYRGraphicsEditorView() = default;
+QVYRGraphicsEditorView::~QVYRGraphicsEditorView() {
+  // A scene that outlives this part of the view, such as one the view owns
+  // (deleted with the widget's children), must not reach it any more.
+  if (QGraphicsScene* s = QGraphicsView::scene()) disconnect(s, nullptr, this, nullptr);
+}
 
 void QVYRGraphicsEditorView::setScene(QGraphicsScene* scene) {
   // A scene left behind no longer reaches this view (its end would take

@@ -6,10 +6,23 @@
 
 #include "nodes/ffdisplay.h"
 
+class QLayout;
+class QVYRffNode;
+
 class OTFDisplay : public QVYRffDisplay {
   Q_OBJECT
 
  public:
   explicit OTFDisplay(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~OTFDisplay() override;
+
+  // Puts a lookup view of class T on the layout viewer's "Image" page and
+  // hands it the lookup (a "LookupList" list on the lookup's row). A view
+  // already of class T stays; any other is told to write its settings (when
+  // it is a display), deleted and replaced by a new T added to layout. view
+  // is the widget on the page (or null) and receives the view in use.
+  // Defined for the five view classes the layout viewer places
+  // (viewers/lookupviews.cpp).
+  template <class T>
+  static void showLookupView(QWidget*& view, QLayout* layout, QVYRffNode* lookup);
 };

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+// Glyph combos grow to names of this many characters at most.
+constexpr int kLongestComboName = 40;
 
 QString selectionText(const char* text) { return QCoreApplication::translate("QVYRffDisplay", text); }
 
@@ -153,11 +156,18 @@ void buildGlyphComboRow(const GlyphRows* rows, QObject* receiver, const char* sl
           QObject::connect(combo, SIGNAL(activated(int,int)), receiver, slot);
           QObject::connect(combo, SIGNAL(highlighted(int,int)), receiver, slot);
         }
+        // A class of thousands of glyphs: the open list lays out rows of
+        // one height instead of measuring each.
+        if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
         grid->addWidget(combo, i, 1);
       }
-      combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       fillGlyphCombo(combo, (*rows)[size_t(i)], font, nullptr, false, false);
-      combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+      // The combo fits its longest glyph name, counted in characters: sizing
+      // to the contents would lay out the text of every item.
+      int longest = 0;
+      for (int k = 0; k < combo->count(); ++k) longest = std::max(longest, int(combo->itemText(k).size()));
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      combo->setMinimumContentsLength(std::min(longest, kLongestComboName));
       label->show();
       combo->show();
     }

@@ -25,7 +25,7 @@
 #include "app/browserwidget.h"
 #include "app/dumper.h"
 #include "app/editortree.h"
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 #include "app/treeitem.h"
 #include "document/otf.h"
 #include "nodes/browserapp.h"
@@ -35,7 +35,7 @@
 #include "nodes/prompt.h"
 #include "nodes/validator.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/app/gridtree.h"
+#include "tests/nodes/gridtree.h"
 #include "tests/support/testsupport.h"
 
 namespace browser_test {

@@ -41,9 +41,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dockwidget.h"
+#include "nodes/dockwidget.h"
 #include "app/editortree.h"
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 #include "app/pointlisttool.h"
 #include "app/quillcharwindow.h"
 #include "app/quillmainwindow.h"

@@ -8,7 +8,7 @@
 #include "nodes/ffdisplay.h"
 #include "app/nodemodel.h"
 #include "nodes/mediator.h"
-#include "tests/app/gridtree.h"
+#include "tests/nodes/gridtree.h"
 
 using gridtest::Tree;
 

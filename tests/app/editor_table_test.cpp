@@ -10,7 +10,7 @@
 #include "app/editortable.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
-#include "tests/app/gridtree.h"
+#include "tests/nodes/gridtree.h"
 #include "tests/nodes/apptesting.h"
 
 using gridtest::Record;

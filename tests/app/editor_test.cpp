@@ -17,11 +17,11 @@
 #include "app/editor.h"
 #include "app/editortable.h"
 #include "app/editortree.h"
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 #include "app/treeitem.h"
 #include "nodes/browserapp.h"
 #include "nodes/logview.h"
-#include "tests/app/gridtree.h"
+#include "tests/nodes/gridtree.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
 

@@ -15,12 +15,12 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "app/dockwidget.h"
-#include "app/ffwidget.h"
-#include "app/gridcells.h"
+#include "nodes/dockwidget.h"
+#include "nodes/ffwidget.h"
+#include "nodes/gridcells.h"
 #include "app/gridwindow.h"
-#include "app/squeezetree.h"
-#include "tests/app/gridtree.h"
+#include "nodes/squeezetree.h"
+#include "tests/nodes/gridtree.h"
 #include "tests/support/testsupport.h"
 
 namespace gridview_test {
@@ -62,6 +62,7 @@ void commit(QVYRffLineEdit* edit, const QString& text) {
 class GridView : public ::testing::Test {
  protected:
   GridView() {
+    registerGridWindows();
     grid.resize(900, 500);
     grid.show();
   }

@@ -59,6 +59,7 @@
 #include "viewers/fontdisplay.h"
 #include "viewers/glyfcopytool.h"
 #include "viewers/glyfdisplay.h"
+#include "viewers/layoutdisplay.h"
 #include "viewers/opentrigger.h"
 #include "viewers/viewerhelpers.h"
 #include "viewers/charwidget.h"
@@ -169,7 +170,6 @@ const char* const kNotes[] = {
     nullptr,
     nullptr,
     "[NOTE] The 'kern' table viewer is not available yet.",
-    "[NOTE] The 'GPOS'/'GSUB' table viewer is not available yet.",
 };
 
 class MainWindow : public ::testing::Test {
@@ -419,7 +419,7 @@ TEST_F(MainWindow, ToolsStillToComeSayOnceThatTheyAreNotAvailable) {
     const char* action;
     const char* note;
   } cases[] = {
-      {"kernViewer", kNotes[2]},          {"layoutViewer", kNotes[3]},
+      {"kernViewer", kNotes[2]},
   };
   notes();
   for (const auto& c : cases) {
@@ -455,6 +455,55 @@ TEST_F(MainWindow, BitmapViewerOpensFromTheToolsMenuAndClosesWithItsFile) {
   window->fileClose();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(viewer.isNull());
+}
+
+// Tools > 'GPOS'/'GSUB' Table Viewer opens the viewer on the chosen font of
+// a file; each viewer closes with its own file.
+TEST_F(MainWindow, LayoutViewerOpensOnTheChosenFontAndClosesWithItsFile) {
+  auto layoutViewers = [] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<OTFLayoutDisplay*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<OTFLayoutDisplay*>(w)) found.append(v);
+    return found;
+  };
+  QVYRffFile* sans = open("DejaVuSans.ttf");
+  ASSERT_NE(sans, nullptr);
+  notes();
+  tool("layoutViewer")->trigger();
+  EXPECT_EQ(notes(), QStringList());
+  ASSERT_EQ(layoutViewers().size(), 1);
+  QPointer<OTFLayoutDisplay> first = layoutViewers()[0];
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->parentWidget(), nullptr);
+  EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(first->QWidget::windowTitle().contains("GPOS/GSUB Viewer"));
+  EXPECT_EQ(first->node.path(), "/OTF");
+  EXPECT_EQ(first->m_layout_combo->count(), 2);
+  EXPECT_EQ(first->tableTag, "GPOS");
+  EXPECT_TRUE(first->m_ttc_group->isHidden());
+
+  QVYRffFile* cjk = open("NotoSansCJK-Regular.ttc");
+  ASSERT_NE(cjk, nullptr);
+  choose(cjk, "/TTC/OTF4");
+  tool("layoutViewer")->trigger();
+  QPointer<OTFLayoutDisplay> second;
+  for (OTFLayoutDisplay* v : layoutViewers())
+    if (v != first) second = v;
+  ASSERT_FALSE(second.isNull());
+  EXPECT_EQ(second->node.path(), "/TTC/OTF4");
+  EXPECT_EQ(second->m_ttc_combo->currentIndex(), 3);
+  // The collection's fourth font: seven scripts in its GPOS.
+  EXPECT_EQ(second->m_script_combo->count(), 8);
+
+  window->fileClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_FALSE(first.isNull());
+  window->fileClose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(layoutViewers().isEmpty());
 }
 
 TEST_F(MainWindow, CollectionToolsStartOnTheChosenFont) {

@@ -34,6 +34,14 @@ class ViewWatcher : public QVYRGraphicsEditorFunction {
   int added = 0, removed = 0;
 };
 
+// Counts the removals views tell it of, past its own end.
+class RemovalWatcher : public QVYRGraphicsEditorFunction {
+ public:
+  void updateViewAttributes(QVYRGraphicsEditorView*, bool remove) override { told += remove; }
+  static int told;
+};
+int RemovalWatcher::told = 0;
+
 class Counted : public QVYRGraphicsCrossHairs {
  public:
   Counted() { ++alive; }
@@ -142,6 +150,23 @@ TEST(EditorView, SceneConnectionsAreSingleAndEndWithTheScene) {
   delete scene;
   EXPECT_EQ(view.scene(), nullptr);
   EXPECT_EQ(elsewhere.scene(), &other);
+}
+
+TEST(EditorView, ViewOwningItsSceneHearsNothingFromItsEnd) {
+  RemovalWatcher::told = 0;
+  auto* view = new QVYRGraphicsEditorView;
+  auto* scene = new QVYRGraphicsEditorScene(view);
+  view->setScene(scene);
+  auto* first = new RemovalWatcher;
+  scene->addFunction(first);
+  scene->removeFunction(first);
+  delete first;
+  EXPECT_EQ(RemovalWatcher::told, 1);
+  // The scene goes with the view's children, after the view's own part has
+  // ended: the functions it detaches then are not announced to the view.
+  scene->addFunction(new RemovalWatcher);
+  delete view;
+  EXPECT_EQ(RemovalWatcher::told, 1);
 }
 
 TEST(EditorView, GroundItemsPaintedBehindAndAbove) {

@@ -13,7 +13,10 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c")
+# A Designer form names the header of each custom widget it places; the
+# generated code includes it, so it counts as an include of the form's folder.
+FORM_HEADER = re.compile(r'^\s*<header(?:\s+location="[^"]*")?>([^<]+)</header>')
+SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".ui")
 
 
 def layer_table(layers):
@@ -72,9 +75,10 @@ def check(root, layers):
                     continue
                 if rel.startswith("tests/") and top != "tests":
                     continue
+                pattern = FORM_HEADER if name.endswith(".ui") else INCLUDE
                 with open(full, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
+                        m = pattern.match(line)
                         if not m or "/" not in m.group(1):
                             continue
                         target = m.group(1)

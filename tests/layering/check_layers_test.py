@@ -24,6 +24,9 @@ CASES = [
     ("viewers/w.cpp", '#include "glypheditor/tools/t.h"\n', ["viewers/w.cpp:1:"]),
     ("app/a.cpp", '#include "glypheditor/tools/t.h"\n#include "glypheditor/g.h"\n', []),
     ("glypheditor/tools/t.cpp", '#include "viewers/v.h"\n#include "glypheditor/g.h"\n', []),
+    # Forms: the headers of their custom widgets count as includes.
+    ("viewers/forms/K.ui", '<ui version="4.0">\n  <header>app/ffwidget.h</header>\n', ["viewers/forms/K.ui:2:"]),
+    ("viewers/forms/L.ui", '<ui version="4.0">\n  <header location="global">nodes/ffwidget.h</header>\n', []),
 ]
 
 

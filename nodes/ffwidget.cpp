@@ -1,7 +1,7 @@
 // The grid view: binding a node, the shared selection, keys, edit and view
 // actions, new grid and dump windows, format watch, and the layout passes
 // with their cell pool.
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,10 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/gridcells.h"
-#include "app/dumper.h"
-#include "app/gridwindow.h"
-#include "app/squeezetree.h"
+#include "nodes/gridcells.h"
+#include "nodes/squeezetree.h"
 #include "nodes/application.h"
 #include "nodes/file.h"
 #include "nodes/list.h"
@@ -463,9 +461,13 @@ void QVYRffWidget::test() { selection()->dump(); }
 
 // ---- windows
 
+QVYRffGridWindows QVYRffWidget::gridWindows;
+
+void QVYRffWidget::setGridWindows(const QVYRffGridWindows& makers) { gridWindows = makers; }
+
 QWidget* QVYRffWidget::openNewFFWindow(QVYRffXNode& ref) {
-  auto* window = new QVYRffMainWindow(nullptr);
-  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (!gridWindows.grid) return nullptr;
+  QWidget* window = nullptr;
   int x = 0, y = 0, w = 0, h = 0;
   if (ref == nodeRef) {
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -495,8 +497,7 @@ QWidget* QVYRffWidget::openNewFFWindow(QVYRffXNode& ref) {
       w = visibleWidth + e;
       h = visibleHeight + e;
     }
-    auto* copy = new QVYRffSqueezeInTree(window, ref.path().c_str(), tree);
-    window->bindNode(ref.node(), 0, copy, selection());
+    window = gridWindows.grid(ref.node(), ref.path().c_str(), tree, selection());
   } else {
     QRect r(0, 0, 1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) r = screen->availableGeometry();
@@ -504,18 +505,18 @@ QWidget* QVYRffWidget::openNewFFWindow(QVYRffXNode& ref) {
     y = r.y() + r.height() / 50;
     w = 2 * r.width() / 3;
     h = 2 * r.height() / 3;
-    window->setNode(ref.node(), 0, 0, 0, 0);
+    window = gridWindows.grid(ref.node(), nullptr, nullptr, nullptr);
   }
+  if (!window) return nullptr;
   window->setGeometry(x, y, std::max(w, 1), std::max(h, 1));
   window->show();
   return window;
 }
 
 QWidget* QVYRffWidget::openNewDumpWindow(QVYRffXNode& ref) {
-  auto* window = new QVYRffDumper(nullptr);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setNode(ref.node());
-  window->show();
+  if (!gridWindows.dump) return nullptr;
+  QWidget* window = gridWindows.dump(ref.node());
+  if (window) window->show();
   return window;
 }
 

@@ -1,14 +1,14 @@
 // Grid cells: styles per label kind, the paths labels stand for, selection
 // painting, clicks passed on to the grid view, and the value edit field.
-#include "app/gridcells.h"
+#include "nodes/gridcells.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/ffwidget.h"
-#include "app/gridmetrics.h"
+#include "nodes/ffwidget.h"
+#include "nodes/gridmetrics.h"
 #include "nodes/file.h"
 #include "nodes/node.h"
 #include "nodes/value.h"

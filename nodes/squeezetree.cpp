@@ -1,6 +1,6 @@
 // Squeeze-in trees: naming, toggling, the sorted rows of squeezed list cells
 // and the first expansion of a freshly shown node.
-#include "app/squeezetree.h"
+#include "nodes/squeezetree.h"
 
 #include <QRegularExpression>
 

@@ -13,7 +13,7 @@
 #include <QSize>
 #include <QStringList>
 
-#include "app/gridmetrics.h"
+#include "nodes/gridmetrics.h"
 #include "nodes/qvyrff.h"
 #include "nodes/selection.h"
 #include "nodes/xnode.h"
@@ -27,6 +27,17 @@ class QVYRffNode;
 class QVYRffSqueezeInTree;
 
 using QVYRffPathPtr = const char*;
+
+// The windows a grid opens (a grid window of its own, a dump window) belong
+// to the program above this library, which says how to make them. Each maker
+// returns a window deleted on close, not yet shown, or null. A grid window
+// made with a path shows node through a copy of tree's squeeze-ins at that
+// path and shares selection; without a path it shows node from its first row.
+struct QVYRffGridWindows {
+  QWidget* (*grid)(QVYRffNode* node, const char* path, QVYRffSqueezeInTree* tree,
+                   const QVYRffSelection* selection) = nullptr;
+  QWidget* (*dump)(QVYRffNode* node) = nullptr;
+};
 
 class QVYRffWidget : public QFrame, public QVYRff {
   Q_OBJECT
@@ -58,6 +69,8 @@ class QVYRffWidget : public QFrame, public QVYRff {
   void popupContextMenu(const QPoint& globalPos);
   void addEditActions(QWidget* target);
   void addViewActions(QWidget* target);
+  // Until the program sets its makers, the grid opens no windows.
+  static void setGridWindows(const QVYRffGridWindows& makers);
   QVYRffLineEdit* findLineEdit(const char* path);
   // While pending, resize events leave the layout alone: set at
   // construction and when a pooled nested grid is taken again, cleared when
@@ -150,6 +163,7 @@ class QVYRffWidget : public QFrame, public QVYRff {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  static QVYRffGridWindows gridWindows;
   void selectRow(unsigned row, bool extend, bool fromFocus, bool keep);
   void selectField(const char* name, bool extend, bool keep);
   void repaintRoot();

@@ -1,7 +1,7 @@
 // The grid dock widget.
-#include "app/dockwidget.h"
+#include "nodes/dockwidget.h"
 
-#include "app/ffwidget.h"
+#include "nodes/ffwidget.h"
 
 QVYRffDockWidget::QVYRffDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QDockWidget(title, parent, flags) {

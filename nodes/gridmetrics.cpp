@@ -1,5 +1,5 @@
 // Grid metrics, columns and the squeeze-in walks of the grid view.
-#include "app/gridmetrics.h"
+#include "nodes/gridmetrics.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/squeezetree.h"
+#include "nodes/squeezetree.h"
 #include "nodes/list.h"
 #include "nodes/node.h"
 #include "nodes/value.h"

@@ -10,13 +10,13 @@
 
 #include <functional>
 
-#include "app/ffwidget.h"
-#include "app/gridcells.h"
-#include "app/gridmetrics.h"
-#include "app/squeezetree.h"
+#include "nodes/ffwidget.h"
+#include "nodes/gridcells.h"
+#include "nodes/gridmetrics.h"
+#include "nodes/squeezetree.h"
 #include "nodes/xlineedit.h"
 #include "nodes/xnode.h"
-#include "tests/app/gridtree.h"
+#include "tests/nodes/gridtree.h"
 
 namespace gridparts_test {
 
