@@ -111,7 +111,7 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   retype(pairs->m_ppem_spinbox->findChild<QLineEdit*>(), "160");
   ASSERT_EQ(pairs->m_ppem_spinbox->value(), 160);
 
-  step("the class pair of A and V: the scroll bar to its entry, A and V in the class combos");
+  step("the class pair of A and V: the scroll bar to its entry, A and V in their classes");
   std::vector<std::string> rows = oracle({"rows", font, "0", std::to_string(lookup)}, "A,V");
   int entry = -1, kern = 0;
   for (const std::string& line : rows) {
@@ -121,8 +121,10 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   ASSERT_GE(entry, 0);
   pairs->m_scrollBar->setFocus();
   pairs->m_scrollBar->setValue(entry);  // as the slider dragged there
-  typeInto(pairs->m_glyph1_combo, "A");
-  typeInto(pairs->m_glyph2_combo, "V");
+  // A class combo offers a choice (and takes the keyboard) only when its
+  // class holds more than one glyph.
+  if (pairs->m_glyph1_combo->isEnabled()) typeInto(pairs->m_glyph1_combo, "A");
+  if (pairs->m_glyph2_combo->isEnabled()) typeInto(pairs->m_glyph2_combo, "V");
   ASSERT_EQ(pairs->records().glyph1, 36);
   ASSERT_EQ(pairs->records().glyph2, 57);
   kern = pairs->m_xadv1_edit->text().toInt();
