@@ -1,0 +1,322 @@
+// The latencies a user feels, through the running program on the largest
+// font collection and its glyph of the most points: from File > Open to the
+// first glyph drawn in the font viewer, opening that glyph in the glyph
+// editor, one drag step of a point (mouse event to repaint) and one join of
+// all its contours by the hidden-lines tool. Each beside a plain reference:
+// FreeType opening the face and rendering one glyph, a bare QGraphicsView
+// showing the same path (open and drag step) and Qt's own union of the path
+// (QPainterPath::simplified). Targets: 150, 100, 16 and 50 ms.
+//
+//   bench_journeys [collection [glyph id]]   (default: NotoSansCJK-Regular.ttc,
+//   glyph 61862 of its first font, 652 points: the most of any glyph, as a
+//   fontTools scan of all 65,535 finds)
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/quillapplication.h"
+#include "app/quillcharwindow.h"
+#include "app/quillentry.h"
+#include "app/quillmainwindow.h"
+#include "bench/quietstdout.h"
+#include "glypheditor/characterfunction.h"
+#include "glypheditor/tools/panels.h"
+#include "glyphmodel/characterscene.h"
+#include "nodes/file.h"
+#include "outlinemodel/glyphoutline.h"
+#include "viewers/charwidget.h"
+#include "viewers/fontdisplay.h"
+#include "viewers/fontwidget.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void line(const char* what, double ms, double reference, const char* referenceName, double target) {
+  std::printf("  %-36s %8.2f ms  (target < %3.0f: %-6s)  %-34s %8.2f ms\n", what, ms, target,
+              ms < target ? "met" : "MISSED", referenceName, reference);
+}
+
+std::string path;
+uint32_t gid = 61862;
+
+// Counts the paint events a widget receives, so that a step is known to
+// have reached the screen.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+QAction* menuAction(QMainWindow* w, const QStringList& names) {
+  QList<QAction*> actions = w->menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& name : names) {
+    found = nullptr;
+    for (QAction* a : actions)
+      if (a->text() == name) found = a;
+    if (!found) return nullptr;
+    if (found->menu()) actions = found->menu()->actions();
+  }
+  return found;
+}
+
+// FreeType opening the face and rendering one glyph at the viewer's size.
+double freetypeReference() {
+  const auto start = Clock::now();
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 0, 64);
+    FT_Load_Glyph(face, 1, FT_LOAD_RENDER);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return msSince(start);
+}
+
+int run(QuillApplication& app) {
+  auto* window = qobject_cast<QuillMainWindow*>(app.mainWindow());
+  window->resize(1000, 700);
+  QApplication::processEvents();
+  std::printf("%s, glyph %u of font 0\n", path.c_str(), gid);
+
+  // Open to the first glyph drawn: the file opened as File > Open opens it,
+  // Tools > Font Viewer on its first font, the first cell painted.
+  double opened = 0;
+  QVYRffFile* file = nullptr;
+  OTFFontDisplay* viewer = nullptr;
+  {
+    QuietStdout quiet;
+    const auto start = Clock::now();
+    window->openPath(QString::fromStdString(path));
+    for (QVYRffFile* f : window->fileNodes()) file = f;
+    if (file) viewer = window->createFontViewer(file, 0);
+    if (viewer) {
+      QVYRffCharWidget* first = nullptr;
+      for (QVYRffCharWidget* c : viewer->m_fontwidget->cellContainer()->findChildren<QVYRffCharWidget*>())
+        if (c->isVisible() && (!first || c->y() < first->y() || (c->y() == first->y() && c->x() < first->x())))
+          first = c;
+      PaintCounter shown;
+      if (first) first->installEventFilter(&shown);
+      QApplication::processEvents();
+      if (first && !shown.paints) first->repaint();
+      opened = msSince(start);
+      if (first) first->removeEventFilter(&shown);
+      if (!shown.paints) std::fprintf(stderr, "the first glyph was not painted\n");
+    }
+  }
+  if (!file || !viewer) {
+    std::printf("%s: cannot be opened\n", path.c_str());
+    return 1;
+  }
+  std::vector<double> ft;
+  for (int i = 0; i < 5; ++i) ft.push_back(freetypeReference());
+
+  // The glyph editor on the glyph, as Shift and a double click in the viewer open it.
+  const QByteArray glyphPath = "/TTC/OTF1/CFF /List#" + QByteArray::number(gid);
+  std::vector<double> opens;
+  QuillCharacterMainWindow* editor = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    QuietStdout quiet;
+    if (editor) {
+      delete editor;
+      editor = nullptr;
+    }
+    const auto start = Clock::now();
+    editor = qobject_cast<QuillCharacterMainWindow*>(window->openGlyphWindow(file, glyphPath.constData(), Qt::ShiftModifier));
+    if (!editor) break;
+    editor->resize(1000, 760);
+    PaintCounter shown;
+    editor->characterView()->viewport()->installEventFilter(&shown);
+    QApplication::processEvents();
+    if (!shown.paints) editor->characterView()->viewport()->repaint();
+    opens.push_back(msSince(start));
+    editor->characterView()->viewport()->removeEventFilter(&shown);
+    if (!shown.paints) std::fprintf(stderr, "the editor was not painted\n");
+  }
+  if (!editor) {
+    std::printf("glyph %u cannot be edited\n", gid);
+    return 1;
+  }
+  QApplication::processEvents();
+  auto* edit = qobject_cast<QVYRffCharacterFunction*>(editor->scene()->functions().value(4));
+  QVYROutline* o = edit ? edit->outline() : nullptr;
+  if (!o) return 1;
+  std::printf("  the glyph: %d points, %d contours\n", o->pointCount(), o->contourCount());
+  const QPainterPath glyphPath2 = editor->characterItem()->outlinePath();
+
+  // A bare view of the same path, opened and painted.
+  std::vector<double> bareOpens;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    auto* scene = new QGraphicsScene;
+    auto* item = scene->addPath(glyphPath2, QPen(Qt::red), QBrush(Qt::darkGray));
+    (void)item;
+    auto* bare = new QGraphicsView(scene);
+    bare->resize(780, 700);
+    bare->fitInView(glyphPath2.boundingRect(), Qt::KeepAspectRatio);
+    bare->show();
+    PaintCounter shown;
+    bare->viewport()->installEventFilter(&shown);
+    QApplication::processEvents();
+    bareOpens.push_back(msSince(start));
+    bare->viewport()->removeEventFilter(&shown);
+    if (!shown.paints) std::fprintf(stderr, "the bare view was not painted\n");
+    delete bare;
+    delete scene;
+  }
+
+  // One drag step: a mouse move on the viewport to its repaint, the top
+  // point under the press.
+  int top = 0;
+  for (int i = 1; i < o->pointCount(); ++i)
+    if (o->yCoordinates()[i] > o->yCoordinates()[top]) top = i;
+  QGraphicsView* view = editor->characterView();
+  view->centerOn(edit->pointPosition(top, nullptr));
+  QApplication::processEvents();
+  const QPoint press = view->mapFromScene(edit->pointPosition(top, nullptr));
+  std::vector<double> steps;
+  PaintCounter painted, barePainted;
+  view->viewport()->installEventFilter(&painted);
+  {
+    QuietStdout quiet;
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
+    for (int i = 1; i <= 40; ++i) {
+      const auto start = Clock::now();
+      QTest::mouseMove(view->viewport(), press + QPoint(i % 2 ? 1 : 0, -i));
+      QApplication::processEvents();
+      steps.push_back(msSince(start));
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press + QPoint(0, -40));
+  }
+  std::vector<double> bareSteps;
+  {
+    QGraphicsScene scene;
+    QGraphicsPathItem* item = scene.addPath(glyphPath2, QPen(Qt::red), QBrush(Qt::darkGray));
+    QGraphicsView bare(&scene);
+    bare.resize(780, 700);
+    bare.fitInView(glyphPath2.boundingRect(), Qt::KeepAspectRatio);
+    bare.show();
+    QApplication::processEvents();
+    bare.viewport()->installEventFilter(&barePainted);
+    QPainterPath moving = glyphPath2;
+    for (int i = 1; i <= 40; ++i) {
+      const auto start = Clock::now();
+      const QPointF p = moving.elementAt(0);
+      moving.setElementPositionAt(0, p.x(), p.y() - 1);
+      item->setPath(moving);
+      QApplication::processEvents();
+      bareSteps.push_back(msSince(start));
+    }
+  }
+
+  // One join: every contour selected, Transformation > Hidden Lines, Union,
+  // Execute; undone between the runs.
+  std::vector<double> joins, unions;
+  {
+    QuietStdout quiet;
+    for (QToolBar* t : editor->findChildren<QToolBar*>())
+      if (t->windowTitle() == "Selection")
+        for (QAction* a : t->actions())
+          if (a->text() == "Select Contours") a->trigger();
+    if (QAction* a = menuAction(editor, {"&Transformation", "Hidden Lines"})) a->trigger();
+    QVYRffHlParamWidget* hl = nullptr;
+    for (QDockWidget* d : editor->findChildren<QDockWidget*>())
+      if (d->windowTitle() == "Hidden Lines") hl = qobject_cast<QVYRffHlParamWidget*>(d->widget());
+    QAction* selectAll = menuAction(editor, {"&Edit", "Select All"});
+    if (hl && selectAll) {
+      hl->form()->m_union_radio->click();
+      for (int i = 0; i < 5; ++i) {
+        selectAll->trigger();
+        const auto start = Clock::now();
+        hl->form()->m_exec_button->click();
+        view->viewport()->repaint();
+        joins.push_back(msSince(start));
+        if (QAction* edits = menuAction(editor, {"&Edit"}))
+          for (QAction* a : edits->menu()->actions())
+            if (a->text().startsWith("Undo")) {
+              a->trigger();
+              break;
+            }
+      }
+    }
+  }
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    const QPainterPath joined = glyphPath2.simplified();
+    unions.push_back(msSince(start));
+    if (joined.isEmpty()) std::printf("  (empty union)\n");
+  }
+
+  line("open to first glyph drawn", opened, median(ft), "FreeType: open face, render 1", 150);
+  line("glyph editor open", median(opens), median(bareOpens), "bare QGraphicsView of the path", 100);
+  line("drag step (event to repaint)", median(steps), median(bareSteps), "bare view, path moved", 16);
+  if (joins.empty())
+    std::printf("  boolean join: the hidden-lines tool could not be reached\n");
+  else
+    line("boolean join (hidden lines, union)", median(joins), median(unions), "QPainterPath::simplified", 50);
+  std::printf("  (medians: editor open and join of 5, drag step of 40; %d and %d paints in the 40 steps)\n",
+              painted.paints, barePainted.paints);
+
+  delete editor;
+  for (QVYRffFile* f : window->fileNodes()) f->resetChangedFlag();
+  {
+    QuietStdout quiet;
+    window->fileCloseAll();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (argc > 2) gid = uint32_t(std::strtoul(argv[2], nullptr, 10));
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The program's settings go to a private folder, never the user's own.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  int args = 1;
+  QuillEntryHooks hooks;
+  hooks.runLoop = run;
+  FILE* null = std::fopen("/dev/null", "w");
+  hooks.errStream = null;
+  const int result = quillMain(args, argv, hooks);
+  std::fclose(null);
+  return result;
+}

@@ -1,0 +1,114 @@
+// Journey "features": the layout features of a Latin font exported to a
+// feature file from File > Export, a ligature rule added to the file as a
+// user adds it in a text editor, the file imported from File > Import and the
+// font saved: hb-shape shows the ligature, and every other lookup shapes the
+// sample as the original font does.
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+
+#include <cstring>
+
+#include <unistd.h>
+
+#include "app/quillmainwindow.h"
+#include "nodes/file.h"
+#include "tests/journeys/journey.h"
+
+namespace journey_features {
+
+namespace {
+
+const QString kFea = "Adobe FDK feature file (*.fea)";
+
+class Journey_features : public journey::Journey {
+ protected:
+  Journey_features() : Journey("features") {}
+};
+
+// hb-shape's glyph names of a text.
+const char* const kNames = R"(
+import subprocess, sys
+r = subprocess.run(["hb-shape", "--no-clusters", "--no-positions", sys.argv[1], sys.argv[2]], capture_output=True, text=True)
+print(r.stdout.strip() + r.stderr.strip())
+)";
+
+}  // namespace
+
+TEST_F(Journey_features, ExportAddALigatureImportAndSave) {
+  if (access("/usr/libexec/afdko/makeotfexe", X_OK) != 0) GTEST_SKIP() << "afdko-bin is not installed";
+  const std::string original = quilltest::requireFont("LiberationSans-Regular.ttf");
+
+  step("open the font and choose it in the browser");
+  QVYRffFile* file = openThroughMenu(copyFont("LiberationSans-Regular.ttf"));
+  ASSERT_NE(file, nullptr);
+  clickInBrowser(file, "/OTF");
+
+  step("File > Export, as a feature file, with the table dialog accepted");
+  const QString fea = QString::fromStdString(dir.file("features.fea"));
+  QStringList exported;
+  prompt.fileNames = {fea};
+  prompt.filterChoices = {kFea};
+  prompt.dialogResult = QDialog::Accepted;
+  prompt.onDialog = [&](QDialog* dialog) {
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->isChecked()) exported << box->objectName();
+    dialog->adjustSize();
+    milestone(dialog, "export_dialog");
+  };
+  trigger(window, {"&File", "E&xport..."});
+  EXPECT_TRUE(exported.contains("m_checkbox_GSUB")) << exported.join(" ").toStdString();
+  EXPECT_TRUE(exported.contains("m_checkbox_GPOS")) << exported.join(" ").toStdString();
+  EXPECT_EQ(errors(), QStringList());
+  QFile text(fea);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  QByteArray features = text.readAll();
+  text.close();
+  EXPECT_TRUE(features.contains("feature kern {")) << features.left(400).toStdString();
+  EXPECT_FALSE(features.contains("feature liga {"));
+
+  step("add a ligature rule for Latin to the file");
+  // The file declares its scripts in each feature (one language system,
+  // DFLT), so the new feature names its script as well.
+  features += "\nfeature liga {\n  script latn;\n  sub f i by uniFB01;\n} liga;\n";
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  text.write(features);
+  text.close();
+
+  step("File > Import of the edited file, the table dialog accepted");
+  QStringList imported;
+  prompt.fileNames = {fea};
+  prompt.filterChoices = {kFea};
+  prompt.onDialog = [&](QDialog* dialog) {
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->isChecked()) imported << box->objectName();
+    dialog->adjustSize();
+    milestone(dialog, "import_dialog");
+  };
+  trigger(window, {"&File", "&Import..."});
+  prompt.onDialog = nullptr;
+  EXPECT_TRUE(imported.contains("m_checkbox_GSUB")) << imported.join(" ").toStdString();
+  EXPECT_EQ(errors(), QStringList());
+  milestone(window, "imported");
+
+  step("File > Save As, and hb-shape shows the ligature");
+  const std::string saved = saveAs(file, "liga.ttf");
+  EXPECT_EQ(errors(), QStringList());
+  EXPECT_EQ(python(kNames, {original, "fi"}), "[f|i]\n");
+  EXPECT_EQ(python(kNames, {saved, "fi"}), "[uniFB01]\n");
+
+  step("every other lookup shapes the sample as before");
+  const char* sample =
+      "AVATAR Wolf To Ty affluent\n"
+      "Te\xcc\x81le\xcc\x81phone a\xcc\x80 q\xcc\xa3 n\xcc\x83 A\xcc\x8a \xd0\x99\xd1\x91\n"
+      "--features=-liga|fifty fine fit\n"
+      "--features=+dlig|fluffy Th\n"
+      "--features=+sups|x2 H2O 1st\n"
+      "--features=+subs|H2O CO2\n";
+  const std::string lines = dir.file("sample.txt");
+  quilltest::writeFile(lines, std::vector<uint8_t>(sample, sample + strlen(sample)));
+  EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "compare", original, saved, lines}),
+            "equal\n");
+}
+
+}  // namespace journey_features
