@@ -32,8 +32,9 @@ SfntStatus SfntLocaCheck(const uint8_t* bytes, uint32_t length, int16_t format, 
     if (v < prev) break;
     prev = v;
   }
-  // A short table padded to 4 bytes may end in one entry of padding.
-  if (format == 0 && i == n - 1 && length % 4 == 0) n = n - 1, i = n;
+  // A short table padded to 4 bytes may end in one entry of padding, but
+  // what is left must still be a table: one entry alone is refused.
+  if (format == 0 && i == n - 1 && n > 2 && length % 4 == 0) n = n - 1, i = n;
   if (i != n || !r.ok()) return SFNT_ERR_BAD_DATA;
   if (numGlyphs) *numGlyphs = uint16_t(n - 1);
   return status;

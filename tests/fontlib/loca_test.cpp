@@ -57,6 +57,9 @@ TEST(Loca, ChecksAndParsesBothFormats) {
       {"long of 6 bytes", Bytes(6, 0), 1, SFNT_ERR_BAD_DATA, 0, {}},
       {"short of odd length", Bytes(5, 0), 0, SFNT_ERR_BAD_DATA, 0, {}},
       {"a single entry", shorts({0}), 0, SFNT_ERR_BAD_DATA, 0, {}},
+      // Taken as one entry and its padding, it would be a table that is
+      // refused once built back.
+      {"a single entry and a padding entry", shorts({10, 5}), 0, SFNT_ERR_BAD_DATA, 0, {}},
       {"short that decreases inside", shorts({0, 10, 5, 20}), 0, SFNT_ERR_BAD_DATA, 0, {}},
       {"long that decreases at the end", longs({0, 10, 5}), 1, SFNT_ERR_BAD_DATA, 0, {}},
       {"unknown format asked for", shorts({0, 10}), 3, SFNT_OK, 0, {0, 20}},
