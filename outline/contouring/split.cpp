@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "outline/betoik.h"
+#include "outline/boolean/boolrecords.h"
 #include "outline/contouring/contourstate.h"
+#include "outline/contouring/overlaps.h"
 #include "outline/contouring/tidy.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
@@ -92,6 +94,23 @@ bool chainExtraPoint(float cx, float cy, float r, float xx, float xy, float fx, 
     }
   }
   return true;
+}
+
+// Whether chain h..l reaches into chain oh..ol: one of its points that are
+// not points of the other chain (the crossings where the two were cut
+// apart) lies inside the other's polygon.
+bool chainReaches(const SplitWork& w, int h, int l, int oh, int ol) {
+  for (int i = h; i <= l; ++i) {
+    const float px = w.x[i], py = w.y[i];
+    bool shared = false, odd = false;
+    for (int j = oh, k = ol; j <= ol; k = j++) {
+      if (std::fabs(w.x[j] - px) <= 0.5f && std::fabs(w.y[j] - py) <= 0.5f) shared = true;
+      if ((w.y[j] > py) != (w.y[k] > py) && px < w.x[k] + (w.x[j] - w.x[k]) * (py - w.y[k]) / (w.y[j] - w.y[k]))
+        odd = !odd;
+    }
+    if (odd && !shared) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -371,7 +390,9 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     return;
   }
   float widest = 0;
-  for (Chain& ch : chains) {
+  std::vector<bool> large(chains.size(), false);
+  for (size_t k = 0; k < chains.size(); ++k) {
+    Chain& ch = chains[k];
     float o = 0;
     int st = 0;
     contour_orientation_(w.labels, w.x, w.y, ch.h, ch.l, o, st);
@@ -380,7 +401,8 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       float area = 0;
       int open = 0;
       range_area_(w.x, w.y, ch.h, ch.l, area, open);
-      ch.keep = ch.orientation == orientation && area >= 100;
+      large[k] = area >= 100;
+      ch.keep = ch.orientation == orientation && large[k];
     } else if (ch.orientation == orientation) {
       float lo = 0, hi = 0;
       coord_minmax_(w.labels.tail(ch.h), w.x.tail(ch.h), ch.l - ch.h + 1, lo, hi);
@@ -390,13 +412,55 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   }
   if (g > 0)
     for (Chain& ch : chains) ch.keep = ch.orientation != orientation || ch.width >= widest;
+  // A shrinking contour that closes off a cavity of the outline (a notch
+  // whose mouth is narrower than twice the offset) runs around the cavity
+  // the other way: that chain reaches into a kept piece, and the cavity is
+  // cut from the pieces afterwards. A loop turned inside out lies outside
+  // the pieces and goes.
+  std::vector<bool> cavity(chains.size(), false);
+  if (g <= 0)
+    for (size_t k = 0; k < chains.size(); ++k) {
+      const Chain& ch = chains[k];
+      if (ch.keep || !large[k] || ch.orientation == 0 || ch.orientation == orientation) continue;
+      for (const Chain& piece : chains)
+        if (piece.keep && piece.orientation == orientation && chainReaches(w, ch.h, ch.l, piece.h, piece.l)) {
+          cavity[k] = true;
+          break;
+        }
+    }
   std::vector<ChainPt> kept;
-  for (const Chain& ch : chains)
-    if (ch.keep)
-      for (int i = ch.h; i <= ch.l; ++i) kept.push_back(chainGet(w, i));
+  w.cavity_chains = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t k = 0; k < chains.size(); ++k) {
+      if (pass == 0 ? !chains[k].keep : !cavity[k]) continue;
+      w.cavity_chains += pass;
+      for (int i = chains[k].h; i <= chains[k].l; ++i) kept.push_back(chainGet(w, i));
+    }
   int k = 1;
   for (const ChainPt& p : kept) chainSet(w, k++, p);
   w.count = int(kept.size());
+}
+
+void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t split) {
+  const size_t m = labels.size();
+  if (split >= m) return;
+  // Room for the result: the engine adds the points where the two groups
+  // cross.
+  const size_t room = std::min<size_t>(2 * m + 200, kSplitScratch);
+  std::vector<int16_t> l(labels);
+  std::vector<float> xs(x), ys(y), extent(6, 0.0f);
+  l.resize(room), xs.resize(room), ys.resize(room);
+  std::vector<std::vector<float>> work(6, std::vector<float>(room));
+  const std::array<IkArray<float>, 6> views = {work[0], work[1], work[2], work[3], work[4], work[5]};
+  int count = int(m), status = 0;
+  contourcombine_(kBoolFirstMinusSecond, 1, int(room), count, extent, l, xs, ys, views, int(split) + 1, status);
+  if (status != 0 || count < 0) {
+    labels.resize(split), x.resize(split), y.resize(split);
+    return;
+  }
+  labels.assign(l.begin(), l.begin() + count);
+  x.assign(xs.begin(), xs.begin() + count);
+  y.assign(ys.begin(), ys.begin() + count);
 }
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
@@ -467,6 +531,18 @@ void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last
   std::vector<float> x, y;
   linearctoik_(w, labels, x, y, status);
   if (status != 0) return;
+  if (w.cavity_chains > 0) {
+    // The cavities follow the pieces: they start at the start of the
+    // (pieces - cavities + 1)th contour.
+    size_t split = labels.size();
+    for (int seen = 0, k = 0; k < int(labels.size()); ++k)
+      if (labels[size_t(k)] == ContourLabel::kStart && ++seen == pieces - w.cavity_chains + 1) {
+        split = size_t(k);
+        break;
+      }
+    cutcavities_(labels, x, y, split);
+    pieces = int(std::count(labels.begin(), labels.end(), int16_t(ContourLabel::kStart)));
+  }
   const int n = last - first + 1, m = int(labels.size());
   if (int64_t(arr.count) - n + m >= arr.capacity) {
     status = 1;
