@@ -96,21 +96,19 @@ bool chainExtraPoint(float cx, float cy, float r, float xx, float xy, float fx, 
   return true;
 }
 
-// Whether chain h..l reaches into chain oh..ol: one of its points that are
-// not points of the other chain (the crossings where the two were cut
-// apart) lies inside the other's polygon.
-bool chainReaches(const SplitWork& w, int h, int l, int oh, int ol) {
-  for (int i = h; i <= l; ++i) {
-    const float px = w.x[i], py = w.y[i];
-    bool shared = false, odd = false;
-    for (int j = oh, k = ol; j <= ol; k = j++) {
-      if (std::fabs(w.x[j] - px) <= 0.5f && std::fabs(w.y[j] - py) <= 0.5f) shared = true;
-      if ((w.y[j] > py) != (w.y[k] > py) && px < w.x[k] + (w.x[j] - w.x[k]) * (py - w.y[k]) / (w.y[j] - w.y[k]))
-        odd = !odd;
-    }
-    if (odd && !shared) return true;
+// Whether the closed chain oh..ol holds the point more than a unit inside
+// its edges (even-odd over its points).
+bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
+  bool odd = false;
+  double near = HUGE_VAL;
+  for (int j = oh, k = ol; j <= ol; k = j++) {
+    if ((w.y[j] > py) != (w.y[k] > py) && px < w.x[k] + (w.x[j] - w.x[k]) * (py - w.y[k]) / (w.y[j] - w.y[k]))
+      odd = !odd;
+    const double ex = double(w.x[j]) - w.x[k], ey = double(w.y[j]) - w.y[k], len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(((px - w.x[k]) * ex + (py - w.y[k]) * ey) / len2, 0.0, 1.0) : 0.0;
+    near = std::min(near, std::hypot(w.x[k] + t * ex - px, w.y[k] + t * ey - py));
   }
-  return false;
+  return odd && near > 1.0;
 }
 
 }  // namespace
@@ -412,28 +410,50 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   }
   if (g > 0)
     for (Chain& ch : chains) ch.keep = ch.orientation != orientation || ch.width >= widest;
-  // A shrinking contour that closes off a cavity of the outline (a notch
-  // whose mouth is narrower than twice the offset) runs around the cavity
-  // the other way: that chain reaches into a kept piece, and the cavity is
-  // cut from the pieces afterwards. A loop turned inside out lies outside
-  // the pieces and goes.
-  std::vector<bool> cavity(chains.size(), false);
-  if (g <= 0)
+  // A shrinking contour that closes off a cavity of the outline runs around
+  // the cavity the other way: that chain reaches into a kept piece (one of
+  // its points other than where it was cut off, or a point along its edges,
+  // lies inside it), and the cavity is cut from the pieces it reaches
+  // afterwards. A loop turned inside out lies outside the pieces and goes.
+  std::vector<bool> cavity(chains.size(), false), reached(chains.size(), false);
+  if (g <= 0) {
+    // The points where chains were cut apart, sorted by x: a chain's own
+    // points among them say nothing about where it lies.
+    std::vector<std::pair<float, float>> cuts;
+    for (int i = 1; i <= w.count; ++i) cuts.emplace_back(w.x[i], w.y[i]);
+    std::sort(cuts.begin(), cuts.end());
+    auto cut = [&](float px, float py) {
+      int seen = 0;
+      for (auto it = std::lower_bound(cuts.begin(), cuts.end(), std::make_pair(px - 0.5f, -HUGE_VALF));
+           it != cuts.end() && it->first <= px + 0.5f; ++it)
+        seen += std::fabs(it->second - py) <= 0.5f;
+      return seen > 1;
+    };
     for (size_t k = 0; k < chains.size(); ++k) {
       const Chain& ch = chains[k];
       if (ch.keep || !large[k] || ch.orientation == 0 || ch.orientation == orientation) continue;
-      for (const Chain& piece : chains)
-        if (piece.keep && piece.orientation == orientation && chainReaches(w, ch.h, ch.l, piece.h, piece.l)) {
-          cavity[k] = true;
-          break;
-        }
+      for (size_t p = 0; p < chains.size(); ++p) {
+        const Chain& piece = chains[p];
+        if (!piece.keep || piece.orientation != orientation) continue;
+        // Its points and points along its edges.
+        for (int i = ch.h; i < ch.l && !reached[p]; ++i)
+          for (const float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+            const float px = w.x[i] + t * (w.x[i + 1] - w.x[i]), py = w.y[i] + t * (w.y[i + 1] - w.y[i]);
+            if ((t == 0 && cut(px, py)) || !chainHolds(w, piece.h, piece.l, px, py)) continue;
+            cavity[k] = reached[p] = true;
+            break;
+          }
+      }
     }
+  }
+  // The pieces no cavity reaches, those it reaches, the cavities.
   std::vector<ChainPt> kept;
-  w.cavity_chains = 0;
-  for (int pass = 0; pass < 2; ++pass)
+  w.cavity_chains = w.reached_chains = 0;
+  for (int pass = 0; pass < 3; ++pass)
     for (size_t k = 0; k < chains.size(); ++k) {
-      if (pass == 0 ? !chains[k].keep : !cavity[k]) continue;
-      w.cavity_chains += pass;
+      const bool take = pass == 0 ? chains[k].keep && !reached[k] : pass == 1 ? reached[k] : cavity[k];
+      if (!take) continue;
+      (pass == 1 ? w.reached_chains : w.cavity_chains) += pass > 0;
       for (int i = chains[k].h; i <= chains[k].l; ++i) kept.push_back(chainGet(w, i));
     }
   int k = 1;
@@ -441,26 +461,26 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   w.count = int(kept.size());
 }
 
-void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t split) {
+void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t from,
+                  size_t split) {
   const size_t m = labels.size();
-  if (split >= m) return;
+  if (from > split || split >= m) return;
   // Room for the result: the engine adds the points where the two groups
   // cross.
-  const size_t room = std::min<size_t>(2 * m + 200, kSplitScratch);
-  std::vector<int16_t> l(labels);
-  std::vector<float> xs(x), ys(y), extent(6, 0.0f);
-  l.resize(room), xs.resize(room), ys.resize(room);
-  std::vector<std::vector<float>> work(6, std::vector<float>(room));
+  const size_t n = m - from, room = std::min<size_t>(2 * n + 200, kSplitScratch);
+  std::vector<int16_t> l(labels.begin() + long(from), labels.end());
+  std::vector<float> xs(x.begin() + long(from), x.end()), ys(y.begin() + long(from), y.end()), extent(6, 0.0f);
+  l.resize(std::max(room, n)), xs.resize(l.size()), ys.resize(l.size());
+  std::vector<std::vector<float>> work(6, std::vector<float>(l.size()));
   const std::array<IkArray<float>, 6> views = {work[0], work[1], work[2], work[3], work[4], work[5]};
-  int count = int(m), status = 0;
-  contourcombine_(kBoolFirstMinusSecond, 1, int(room), count, extent, l, xs, ys, views, int(split) + 1, status);
-  if (status != 0 || count < 0) {
-    labels.resize(split), x.resize(split), y.resize(split);
-    return;
-  }
-  labels.assign(l.begin(), l.begin() + count);
-  x.assign(xs.begin(), xs.begin() + count);
-  y.assign(ys.begin(), ys.begin() + count);
+  int count = int(n), status = 0;
+  contourcombine_(kBoolFirstMinusSecond, 1, int(l.size()), count, extent, l, xs, ys, views, int(split - from) + 1,
+                  status);
+  if (status != 0 || count < 0) count = int(split - from);  // the pieces as they were, without the cavities
+  labels.resize(from), x.resize(from), y.resize(from);
+  labels.insert(labels.end(), l.begin(), l.begin() + count);
+  x.insert(x.end(), xs.begin(), xs.begin() + count);
+  y.insert(y.end(), ys.begin(), ys.begin() + count);
 }
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
@@ -532,15 +552,14 @@ void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last
   linearctoik_(w, labels, x, y, status);
   if (status != 0) return;
   if (w.cavity_chains > 0) {
-    // The cavities follow the pieces: they start at the start of the
-    // (pieces - cavities + 1)th contour.
-    size_t split = labels.size();
-    for (int seen = 0, k = 0; k < int(labels.size()); ++k)
-      if (labels[size_t(k)] == ContourLabel::kStart && ++seen == pieces - w.cavity_chains + 1) {
-        split = size_t(k);
-        break;
-      }
-    cutcavities_(labels, x, y, split);
+    // The pieces the cavities reach, then the cavities, close the run.
+    auto startOf = [&](int contour) {
+      for (int seen = 0, k = 0; k < int(labels.size()); ++k)
+        if (labels[size_t(k)] == ContourLabel::kStart && ++seen == contour) return size_t(k);
+      return labels.size();
+    };
+    const size_t split = startOf(pieces - w.cavity_chains + 1);
+    cutcavities_(labels, x, y, startOf(pieces - w.cavity_chains - w.reached_chains + 1), split);
     pieces = int(std::count(labels.begin(), labels.end(), int16_t(ContourLabel::kStart)));
   }
   const int n = last - first + 1, m = int(labels.size());

@@ -301,6 +301,7 @@ TEST(Split, KeepRule) {
     EXPECT_EQ(starts, c.kept) << c.what;
     if (c.kept == 2 && c.sign < 0) {
       EXPECT_EQ(s.work().cavity_chains, 1) << c.what;
+      EXPECT_EQ(s.work().reached_chains, 1) << c.what;
       EXPECT_FLOAT_EQ(s.work().x[s.work().count], 20) << c.what;  // the cavity, after the piece
     }
   }
@@ -331,7 +332,7 @@ TEST(Split, CavitiesAreCutFromThePieces) {
     ring({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
     const size_t split = l.size();
     ring({{c.x0, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}, {c.x1, c.y0}});
-    cutcavities_(l, x, y, split);
+    cutcavities_(l, x, y, 0, split);
     int contours = 0;
     double area = 0;
     for (size_t i = 0; i < l.size(); ++i) {

@@ -184,6 +184,6 @@ void sweep(const std::string &file, int limit, double allowed) {
 int sampleOf(int all, int sample) { return quilltest::fullSweeps() ? all : sample; }
 
 TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", sampleOf(100000, 400), 0.002); }
-TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.01); }
+TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.005); }
 
 }  // namespace contouring_passfonts_test
