@@ -106,7 +106,9 @@ void spline_tangents_(const int& s, const int& e, const int& first, const int& l
   } else {
     chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
     int r0 = s;
-    if (lab[s] == KXB_SOFT) {
+    // A tangent point opening the contour has no chord before it here (a
+    // malformed outline): it takes the end condition of a corner.
+    if (lab[s] == KXB_SOFT && s > first) {
       tx[s] = dx[s - 1];
       ty[s] = dy[s - 1];
       c[s] = 0;

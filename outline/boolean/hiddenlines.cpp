@@ -76,10 +76,7 @@ int passWorking() {
 // it, preferably one running the other way (a counter in its outer contour,
 // a shape in a counter), the smallest of those. Where shapes overlap, as a
 // glyph does with a shifted copy of itself, a counter lies in two outer
-// contours of one size: its own is one that holds no contour touching it
-// (the copy of the counter goes to the other), then the nearest in the
-// outline's order on the side where the outline keeps the holders of that
-// kind of contour.
+// contours and goes to one whose other holes it does not meet.
 // The signed areas of the contours and, for each contour, the contours
 // that hold it.
 struct Holding {
@@ -118,9 +115,19 @@ Holding holdingOf(int contours) {
   return h;
 }
 
-// The parent of every contour: the smallest holder (running the other way
-// when one does), preferring a holder none of whose earlier children touch
-// the contour, then the nearest in the order the outline keeps.
+// The parent of every contour. Each contour's candidates are its holders
+// (those running the other way when there are any), the smallest first,
+// holders of one size in the order the outline keeps (the nearest on the
+// side where the outline keeps the holders of that kind of contour). A
+// contour placed in a shape's outer contour is a hole of that shape, and
+// the holes of one shape must lie apart: no two touch and none holds
+// another, or the runs would make the later one a shape of its own and fill
+// it. Parents are chosen from the largest contour down, each taking its
+// first candidate that keeps its shape's holes apart, going back to an
+// earlier choice where none does. Any such choice unites the shapes as the
+// non-zero fill of all contours does (a point is left out exactly where as
+// many holes as outer contours hold it). Where the search gives up, each
+// contour takes its first candidate that fits, else its first.
 std::vector<int> parentsOf(const Holding& hold, int contours) {
   // Whether the outline keeps its counters before the outer contours that
   // hold them, and its inner shapes before the counters that hold them: as
@@ -136,33 +143,99 @@ std::vector<int> parentsOf(const Holding& hold, int contours) {
       if (hold.opposite(c, d)) leads[kind] = leads[kind] && d > c;
   }
   const std::vector<float>& area = hold.area;
-  std::vector<int> parent(size_t(contours) + 1, 0);
+  const size_t n = size_t(contours) + 1;
+  std::vector<std::vector<int>> candidates(n);
   for (int c = 1; c <= contours; ++c) {
-    const float ac = area[size_t(c)];
     const bool opposite = hold.heldOpposite(c);
     const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
-    // A candidate is clear when none of the contours placed in it so far
-    // touches c: two copies of a counter never share an outer contour.
-    auto clear = [&](int d) {
-      for (int e = 1; e < c; ++e)
-        if (parent[size_t(e)] == d && touch(c, e)) return false;
-      return true;
-    };
-    int best = 0, bestKey = 0;
-    bool bestClear = false;
-    float bestArea = 0;
-    for (int d : hold.holders[size_t(c)]) {
-      if (opposite && (area[size_t(d)] < 0) == (ac < 0)) continue;
-      const float ad = std::fabs(area[size_t(d)]);
-      const bool ahead = d > c;
-      const int key = std::abs(d - c) + (ahead == counterFirst ? 0 : contours);
-      const float tie = 1.0e-3f * std::max(ad, bestArea);
-      if (best != 0 && ad > bestArea + tie) continue;
-      const bool isClear = clear(d);
-      if (best == 0 || ad < bestArea - tie || (isClear && !bestClear) || (isClear == bestClear && key < bestKey))
-        best = d, bestKey = key, bestArea = ad, bestClear = isClear;
+    auto key = [&](int d) { return std::abs(d - c) + ((d > c) == counterFirst ? 0 : contours); };
+    std::vector<int>& list = candidates[size_t(c)];
+    for (int d : hold.holders[size_t(c)])
+      if (!opposite || hold.opposite(c, d)) list.push_back(d);
+    std::sort(list.begin(), list.end(),
+              [&](int a, int b) { return std::fabs(area[size_t(a)]) < std::fabs(area[size_t(b)]); });
+    for (size_t from = 0; from < list.size();) {
+      const float ad = std::fabs(area[size_t(list[from])]);
+      size_t to = from + 1;
+      while (to < list.size() && std::fabs(area[size_t(list[to])]) <= ad * (1 + 1.0e-3f)) ++to;
+      std::stable_sort(list.begin() + long(from), list.begin() + long(to),
+                       [&](int a, int b) { return key(a) < key(b); });
+      from = to;
     }
-    parent[size_t(c)] = best;
+  }
+  // Two contours that may not be holes of one shape; touch tests are cached.
+  std::vector<std::vector<bool>> holds(n, std::vector<bool>(n, false));
+  for (int c = 1; c <= contours; ++c)
+    for (int d : hold.holders[size_t(c)]) holds[size_t(d)][size_t(c)] = true;
+  std::vector<std::vector<int8_t>> touching(n, std::vector<int8_t>(n, -1));
+  auto apart = [&](int c, int e) {
+    if (holds[size_t(c)][size_t(e)] || holds[size_t(e)][size_t(c)]) return false;
+    int8_t& t = touching[size_t(std::min(c, e))][size_t(std::max(c, e))];
+    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) ? 1 : 0;
+    return t == 0;
+  };
+  // Largest first, so that a parent is settled before its contours.
+  std::vector<int> sequence;
+  for (int c = 1; c <= contours; ++c)
+    if (!candidates[size_t(c)].empty()) sequence.push_back(c);
+  std::stable_sort(sequence.begin(), sequence.end(),
+                   [&](int a, int b) { return std::fabs(area[size_t(a)]) > std::fabs(area[size_t(b)]); });
+  std::vector<int> parent(n, 0);
+  std::vector<bool> hole(n, false), settled(n, false);
+  std::vector<std::vector<int>> holes(n);
+  auto fits = [&](int c, int d) -> bool {
+    if (!settled[size_t(d)] || hole[size_t(d)]) return settled[size_t(d)];
+    for (int e : holes[size_t(d)])
+      if (!apart(c, e)) return false;
+    return true;
+  };
+  auto settle = [&](int c, int d) {
+    parent[size_t(c)] = d;
+    hole[size_t(c)] = d != 0 && !hole[size_t(d)];
+    if (hole[size_t(c)]) holes[size_t(d)].push_back(c);
+    settled[size_t(c)] = true;
+  };
+  auto unsettle = [&](int c) {
+    const int d = parent[size_t(c)];
+    if (hole[size_t(c)]) holes[size_t(d)].pop_back();
+    parent[size_t(c)] = 0;
+    hole[size_t(c)] = settled[size_t(c)] = false;
+  };
+  for (int c = 1; c <= contours; ++c)
+    if (candidates[size_t(c)].empty()) settle(c, 0);
+  // Backtracking over the candidates, bounded: a glyph goes back a few
+  // times at most.
+  std::vector<size_t> tried(sequence.size(), 0);
+  long steps = 0;
+  size_t k = 0;
+  while (k < sequence.size() && steps < 50000) {
+    const int c = sequence[k];
+    const std::vector<int>& list = candidates[size_t(c)];
+    while (tried[k] < list.size() && (++steps, !fits(c, list[tried[k]]))) ++tried[k];
+    if (tried[k] < list.size()) {
+      settle(c, list[tried[k]]);
+      ++k;
+      continue;
+    }
+    tried[k] = 0;
+    if (k == 0) break;
+    --k;
+    unsettle(sequence[k]);
+    ++tried[k];
+  }
+  if (k < sequence.size()) {
+    for (size_t j = 0; j < k; ++j) unsettle(sequence[k - 1 - j]);
+    for (int c : sequence) {
+      const std::vector<int>& list = candidates[size_t(c)];
+      int choice = list.front();
+      for (int d : list)
+        if (fits(c, d)) {
+          choice = d;
+          break;
+        }
+      if (!settled[size_t(choice)]) choice = 0;
+      settle(c, choice);
+    }
   }
   return parent;
 }

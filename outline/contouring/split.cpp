@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "outline/betoik.h"
+#include "outline/boolean/boolrecords.h"
 #include "outline/contouring/contourstate.h"
+#include "outline/contouring/overlaps.h"
 #include "outline/contouring/tidy.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
@@ -92,6 +94,21 @@ bool chainExtraPoint(float cx, float cy, float r, float xx, float xy, float fx, 
     }
   }
   return true;
+}
+
+// Whether the closed chain oh..ol holds the point more than a unit inside
+// its edges (even-odd over its points).
+bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
+  bool odd = false;
+  double near = HUGE_VAL;
+  for (int j = oh, k = ol; j <= ol; k = j++) {
+    if ((w.y[j] > py) != (w.y[k] > py) && px < w.x[k] + (w.x[j] - w.x[k]) * (py - w.y[k]) / (w.y[j] - w.y[k]))
+      odd = !odd;
+    const double ex = double(w.x[j]) - w.x[k], ey = double(w.y[j]) - w.y[k], len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(((px - w.x[k]) * ex + (py - w.y[k]) * ey) / len2, 0.0, 1.0) : 0.0;
+    near = std::min(near, std::hypot(w.x[k] + t * ex - px, w.y[k] + t * ey - py));
+  }
+  return odd && near > 1.0;
 }
 
 }  // namespace
@@ -371,7 +388,9 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     return;
   }
   float widest = 0;
-  for (Chain& ch : chains) {
+  std::vector<bool> large(chains.size(), false);
+  for (size_t k = 0; k < chains.size(); ++k) {
+    Chain& ch = chains[k];
     float o = 0;
     int st = 0;
     contour_orientation_(w.labels, w.x, w.y, ch.h, ch.l, o, st);
@@ -380,7 +399,8 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       float area = 0;
       int open = 0;
       range_area_(w.x, w.y, ch.h, ch.l, area, open);
-      ch.keep = ch.orientation == orientation && area >= 100;
+      large[k] = area >= 100;
+      ch.keep = ch.orientation == orientation && large[k];
     } else if (ch.orientation == orientation) {
       float lo = 0, hi = 0;
       coord_minmax_(w.labels.tail(ch.h), w.x.tail(ch.h), ch.l - ch.h + 1, lo, hi);
@@ -390,13 +410,77 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   }
   if (g > 0)
     for (Chain& ch : chains) ch.keep = ch.orientation != orientation || ch.width >= widest;
+  // A shrinking contour that closes off a cavity of the outline runs around
+  // the cavity the other way: that chain reaches into a kept piece (one of
+  // its points other than where it was cut off, or a point along its edges,
+  // lies inside it), and the cavity is cut from the pieces it reaches
+  // afterwards. A loop turned inside out lies outside the pieces and goes.
+  std::vector<bool> cavity(chains.size(), false), reached(chains.size(), false);
+  if (g <= 0) {
+    // The points where chains were cut apart, sorted by x: a chain's own
+    // points among them say nothing about where it lies.
+    std::vector<std::pair<float, float>> cuts;
+    for (int i = 1; i <= w.count; ++i) cuts.emplace_back(w.x[i], w.y[i]);
+    std::sort(cuts.begin(), cuts.end());
+    auto cut = [&](float px, float py) {
+      int seen = 0;
+      for (auto it = std::lower_bound(cuts.begin(), cuts.end(), std::make_pair(px - 0.5f, -HUGE_VALF));
+           it != cuts.end() && it->first <= px + 0.5f; ++it)
+        seen += std::fabs(it->second - py) <= 0.5f;
+      return seen > 1;
+    };
+    for (size_t k = 0; k < chains.size(); ++k) {
+      const Chain& ch = chains[k];
+      if (ch.keep || !large[k] || ch.orientation == 0 || ch.orientation == orientation) continue;
+      for (size_t p = 0; p < chains.size(); ++p) {
+        const Chain& piece = chains[p];
+        if (!piece.keep || piece.orientation != orientation) continue;
+        // Its points and points along its edges.
+        for (int i = ch.h; i < ch.l && !reached[p]; ++i)
+          for (const float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+            const float px = w.x[i] + t * (w.x[i + 1] - w.x[i]), py = w.y[i] + t * (w.y[i + 1] - w.y[i]);
+            if ((t == 0 && cut(px, py)) || !chainHolds(w, piece.h, piece.l, px, py)) continue;
+            cavity[k] = reached[p] = true;
+            break;
+          }
+      }
+    }
+  }
+  // The pieces no cavity reaches, those it reaches, the cavities.
   std::vector<ChainPt> kept;
-  for (const Chain& ch : chains)
-    if (ch.keep)
-      for (int i = ch.h; i <= ch.l; ++i) kept.push_back(chainGet(w, i));
+  w.cavity_chains = w.reached_chains = 0;
+  for (int pass = 0; pass < 3; ++pass)
+    for (size_t k = 0; k < chains.size(); ++k) {
+      const bool take = pass == 0 ? chains[k].keep && !reached[k] : pass == 1 ? reached[k] : cavity[k];
+      if (!take) continue;
+      (pass == 1 ? w.reached_chains : w.cavity_chains) += pass > 0;
+      for (int i = chains[k].h; i <= chains[k].l; ++i) kept.push_back(chainGet(w, i));
+    }
   int k = 1;
   for (const ChainPt& p : kept) chainSet(w, k++, p);
   w.count = int(kept.size());
+}
+
+void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t from,
+                  size_t split) {
+  const size_t m = labels.size();
+  if (from > split || split >= m) return;
+  // Room for the result: the engine adds the points where the two groups
+  // cross.
+  const size_t n = m - from, room = std::min<size_t>(2 * n + 200, kSplitScratch);
+  std::vector<int16_t> l(labels.begin() + long(from), labels.end());
+  std::vector<float> xs(x.begin() + long(from), x.end()), ys(y.begin() + long(from), y.end()), extent(6, 0.0f);
+  l.resize(std::max(room, n)), xs.resize(l.size()), ys.resize(l.size());
+  std::vector<std::vector<float>> work(6, std::vector<float>(l.size()));
+  const std::array<IkArray<float>, 6> views = {work[0], work[1], work[2], work[3], work[4], work[5]};
+  int count = int(n), status = 0;
+  contourcombine_(kBoolFirstMinusSecond, 1, int(l.size()), count, extent, l, xs, ys, views, int(split - from) + 1,
+                  status);
+  if (status != 0 || count < 0) count = int(split - from);  // the pieces as they were, without the cavities
+  labels.resize(from), x.resize(from), y.resize(from);
+  labels.insert(labels.end(), l.begin(), l.begin() + count);
+  x.insert(x.end(), xs.begin(), xs.begin() + count);
+  y.insert(y.end(), ys.begin(), ys.begin() + count);
 }
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
@@ -467,6 +551,17 @@ void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last
   std::vector<float> x, y;
   linearctoik_(w, labels, x, y, status);
   if (status != 0) return;
+  if (w.cavity_chains > 0) {
+    // The pieces the cavities reach, then the cavities, close the run.
+    auto startOf = [&](int contour) {
+      for (int seen = 0, k = 0; k < int(labels.size()); ++k)
+        if (labels[size_t(k)] == ContourLabel::kStart && ++seen == contour) return size_t(k);
+      return labels.size();
+    };
+    const size_t split = startOf(pieces - w.cavity_chains + 1);
+    cutcavities_(labels, x, y, startOf(pieces - w.cavity_chains - w.reached_chains + 1), split);
+    pieces = int(std::count(labels.begin(), labels.end(), int16_t(ContourLabel::kStart)));
+  }
   const int n = last - first + 1, m = int(labels.size());
   if (int64_t(arr.count) - n + m >= arr.capacity) {
     status = 1;

@@ -21,6 +21,10 @@ struct SplitWork {
   int count = 0;
   IkArray<int16_t> scratch;  // label scratch of the clean-up, pass capacity
   int contour_capacity = 0;
+  // Chains kept by the keep rule that are cavities of pieces, and the
+  // pieces they reach: those pieces, then the cavities, close the chains.
+  int cavity_chains = 0;
+  int reached_chains = 0;
 };
 
 // Owner of the chain arrays and the label scratch.
@@ -62,7 +66,15 @@ void elementcrossing_(const SplitWork& work, const int& a, const int& b, const i
 void cutchain_(SplitWork& work, const int& h, int& l, const int& a, const int& b, const int& c, const int& d,
                const float& xx, const float& xy, int& status);
 // The keep rule; status 2 when the chains outnumber the contour capacity.
+// A shrinking contour's chains of the other orientation that reach into
+// kept pieces are kept as cavities, after the pieces they reach.
 void keeppieces_(SplitWork& work, const float& orientation, const int& depth, int& status);
+// The pieces that cavities reach less the cavities, through the boolean
+// engine: IK points of those pieces from `from`, of the cavities from
+// `split` (0-based); the points before `from` stay. On a failure of the
+// engine the cavities are left out.
+void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t from,
+                  size_t split);
 // The chains back into IK points after position `after` - 1 of the pass,
 // replacing `replaced` points there. Status 1 beyond a capacity.
 void linearctoik_(const SplitWork& work, std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y,

@@ -284,6 +284,8 @@ TEST(Split, KeepRule) {
        {squareChain(0, 0, 100, true), squareChain(500, 0, 300, true), squareChain(600, 100, 50, false)}, 2},
       {"inward: other orientation and small ones go", -1,
        {squareChain(0, 0, 100, true), squareChain(500, 0, 9, true), squareChain(600, 100, 50, false)}, 1},
+      {"inward: the other orientation reaching into a kept piece stays, last", -1,
+       {squareChain(20, 10, 40, false), squareChain(0, 0, 100, true), squareChain(600, 100, 50, false)}, 2},
   };
   for (const Case& c : cases) {
     StateScope st(10, c.sign);
@@ -297,6 +299,48 @@ TEST(Split, KeepRule) {
     int starts = 0;
     for (int i = 1; i <= s.work().count; ++i) starts += s.work().labels[i] == 28;
     EXPECT_EQ(starts, c.kept) << c.what;
+    if (c.kept == 2 && c.sign < 0) {
+      EXPECT_EQ(s.work().cavity_chains, 1) << c.what;
+      EXPECT_EQ(s.work().reached_chains, 1) << c.what;
+      EXPECT_FLOAT_EQ(s.work().x[s.work().count], 20) << c.what;  // the cavity, after the piece
+    }
+  }
+}
+
+// The pieces of a shrinking contour less the cavities kept with them: a
+// cavity reaching over a piece's edge cuts a bite, one inside leaves a
+// hole.
+TEST(Split, CavitiesAreCutFromThePieces) {
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;  // the cavity, running the other way
+    int contours;
+    double area;
+  };
+  const Case cases[] = {
+      {"bite over the edge", 500, 250, 1500, 750, 1, 1000.0 * 1000 - 500.0 * 500},
+      {"hole inside", 250, 250, 750, 750, 2, 1000.0 * 1000 - 500.0 * 500},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> l;
+    std::vector<float> x, y;
+    auto ring = [&](std::vector<std::pair<float, float>> pts) {
+      pts.push_back(pts.front());
+      for (size_t k = 0; k < pts.size(); ++k)
+        l.push_back(k == 0 ? 12 : 13), x.push_back(pts[k].first), y.push_back(pts[k].second);
+    };
+    ring({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    const size_t split = l.size();
+    ring({{c.x0, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}, {c.x1, c.y0}});
+    cutcavities_(l, x, y, 0, split);
+    int contours = 0;
+    double area = 0;
+    for (size_t i = 0; i < l.size(); ++i) {
+      contours += l[i] == 12;
+      if (i + 1 < l.size() && l[i + 1] != 12) area += double(x[i]) * y[i + 1] - double(x[i + 1]) * y[i];
+    }
+    EXPECT_EQ(contours, c.contours) << c.what;
+    EXPECT_NEAR(std::fabs(area) / 2, c.area, 1) << c.what;
   }
 }
 

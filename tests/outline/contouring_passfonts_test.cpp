@@ -83,11 +83,9 @@ for c in data:
         if bad <= 15: print(c['name'], d, '; '.join(problems))
 worst.sort(reverse=True)
 print('%d passes (%d empty), %d off %r; worst:' % (n, empty, bad, per), ', '.join('%s %g %.4f' % (w[1], w[2], w[0]) for w in worst[:5]))
-# Known gaps stay below the share the caller allows: a loop of an inward
-# offset turned inside out within the outline is left out instead of being
-# kept as a hole (its cavity comes back filled), and two parts of the
-# reference that meet at a point where strokes are nearly used up can come
-# back as one ring.
+# Known gaps stay below the share the caller allows: where strokes are
+# nearly used up, two parts of the reference that meet at a point, or are
+# cut apart by a long mitre, can come back as one ring.
 sys.exit(1 if bad > data[0]['lim'] * n else 0)
 )";
 
@@ -186,6 +184,6 @@ void sweep(const std::string &file, int limit, double allowed) {
 int sampleOf(int all, int sample) { return quilltest::fullSweeps() ? all : sample; }
 
 TEST(ContouringPassFonts, LatinModern) { sweep("lmroman10-regular.otf", sampleOf(100000, 400), 0.002); }
-TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.01); }
+TEST(ContouringPassFonts, NotoSansCJK) { sweep("NotoSansCJK-Regular.ttc", sampleOf(1000, 400), 0.005); }
 
 }  // namespace contouring_passfonts_test

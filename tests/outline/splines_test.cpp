@@ -165,6 +165,15 @@ TEST(SplineTangents, RunsAndEndConditions) {
   EXPECT_NEAR(e.tx[4], 100 / std::hypot(100.0, 50.0), 1e-6);
   EXPECT_NEAR(e.ty[4], -50 / std::hypot(100.0, 50.0), 1e-6);
 
+  // A contour opening with a tangent point (malformed): the run starts as
+  // at a corner, with no chord read before the contour.
+  Contour open;
+  open.add(15, 0, 0);
+  open.add(14, 100, 50);
+  open.add(13, 200, 0);
+  spline_tangents_(1, 3, 1, 3, open.lab, open.x, open.y, open.tx, open.ty, open.c, open.dx, open.dy, open.l);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(open.tx[size_t(i)]) && std::isfinite(open.ty[size_t(i)])) << i;
+
   // Coincident points: weight 1, finite tangents.
   Contour z;
   z.add(12, 0, 0);

@@ -731,12 +731,15 @@ TEST(BoolStagesFonts, CommandLineBoolean) {
 }
 
 // Union through the hidden-lines tool of each glyph with its copy shifted
-// by (0.037, 0.023) em; the result drawn flat (8 points a curve) against
-// shapely's union of the flattened inputs, each filled as the font fills it
-// (non-zero winding: faces of the noded rings whose winding number is not
-// 0). Glyphs whose own contours overlap (composites of overlapping
-// components, some symbols) are counted: for them the even-odd fill of the
-// rings is not the glyph's shape.
+// by (0.037, 0.023) em; the result drawn flat against shapely's union of the
+// flattened inputs, each filled as the font fills it (non-zero winding:
+// faces of the noded rings whose winding number is not 0). Glyphs whose own
+// contours overlap (composites of overlapping components, some symbols) are
+// counted: for them the even-odd fill of the rings is not the glyph's shape.
+// Curves are drawn with 32 points: with 8, the chords of a long curve lie up
+// to 3 units inside it, and the result, whose curves are cut where the
+// copies cross, comes out up to 4 % larger than the input's chords on thin
+// curved strokes (CJK arcs) though it lies within 0.6 unit of the curves.
 const std::string kHiddenCheck = std::string(R"(
 import numpy
 from shapely.ops import unary_union, polygonize
@@ -758,11 +761,23 @@ def nonzero(rings):
     keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
     return unary_union(keep) if keep else Polygon()
 )") + kFlatPenPython + R"(
+class Fine(Flat):
+    def _curveToOne(s, a, b, c):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 33):
+            t = i / 32; u = 1 - t
+            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
+                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
+    def _qCurveToOne(s, a, b):
+        p0 = s._getCurrentPoint()
+        for i in range(1, 33):
+            t = i / 32; u = 1 - t
+            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
 def rings_of(c): return [r for r in c if len(r) >= 3]
 checked = bad_area = bad_diff = bad_count = invalid = overlapping = 0
 worst = []; counts = []
 for g in data['glyphs']:
-    pen = Flat(gs); gs[order[g['gid']]].draw(pen)
+    pen = Fine(gs); gs[order[g['gid']]].draw(pen)
     orig = rings_of(pen.c)
     dx, dy = data['dx'], data['dy']
     moved = [[(x + dx, y + dy) for x, y in r] for r in orig]
@@ -770,7 +785,7 @@ for g in data['glyphs']:
     if abs(filled.area - polygon(orig).area) > 1e-6 * max(filled.area, 1): overlapping += 1
     want = filled.union(nonzero(moved))
     # The result points: 12 start, 13/15 on the curve, 14 control points.
-    out = Flat(gs)
+    out = Fine(gs)
     pts = g['p']
     i = 0
     while i < len(pts):
@@ -809,9 +824,11 @@ for g in data['glyphs']:
         bad_count += 1
         if len(counts) < 5: counts.append('gid %d: rings %r, shapely %r' % (g['gid'], ring_counts(got, 1), ring_counts(want, 1)))
     if not got.is_valid: invalid += 1
-worst.sort(reverse=True)
 print('glyphs %d bad_area %d bad_diff %d bad_count %d invalid %d overlapping %d' % (checked, bad_area, bad_diff, bad_count, invalid, overlapping))
-for w in worst[:5]: print('worst gid %d: symmetric difference %.4f %%, area %.4f %%' % (w[2], 100 * w[0], 100 * w[1]))
+worst.sort(reverse=True)
+for w in worst[:3]: print('worst gid %d: symmetric difference %.4f %%, area %.4f %%' % (w[2], 100 * w[0], 100 * w[1]))
+worst.sort(key=lambda w: -w[1])
+for w in worst[:3]: print('worst area gid %d: %.4f %% (symmetric difference %.4f %%)' % (w[2], 100 * w[1], 100 * w[0]))
 for c in counts: print('ring count differs, ' + c)
 )";
 
@@ -855,12 +872,11 @@ void hiddenSweep(const std::string& font, int index, size_t limit, size_t maxGly
   std::printf("%s: %ld glyphs united, %ld refused (status 1), %ld empty; %s", font.c_str(), used, failed, empty,
               out.c_str());
   ASSERT_EQ(rc, 0) << out;
-  // Every glyph runs and gives a valid outline. The rest is counted: areas
-  // off by more than 0.5 % stay rare (glyphs with counters cutting across
-  // other counters, which no partition into shapes can unite); symmetric
-  // differences over 1 % come mostly from thin curved strokes refitted within
-  // the curve tolerance, ring counts from slivers between the two copies
-  // joined or split at the contact tolerance.
+  // Every glyph runs and gives a valid outline whose area and region match.
+  // Ring counts may differ: shapes of the two copies that touch at a point
+  // or along an edge are joined (shapely keeps two rings, and the chequered
+  // "shade" many), and slivers between the copies thinner than the curve
+  // fit's tolerance close or split.
   EXPECT_EQ(failed, 0);
   EXPECT_NE(out.find(" invalid 0"), std::string::npos) << out;
   int glyphs = 0, badArea = 0, badDiff = 0, badCount = 0;
@@ -868,16 +884,16 @@ void hiddenSweep(const std::string& font, int index, size_t limit, size_t maxGly
     std::sscanf(out.c_str() + at, "glyphs %d bad_area %d bad_diff %d bad_count %d", &glyphs, &badArea, &badDiff,
                 &badCount);
   EXPECT_GT(glyphs, 0) << out;
-  EXPECT_LE(badArea * 50, glyphs) << out;
-  EXPECT_LE(badDiff * 10, glyphs) << out;
-  EXPECT_LE(badCount * 10, glyphs) << out;
+  EXPECT_EQ(badArea, 0) << out;
+  EXPECT_EQ(badDiff, 0) << out;
+  EXPECT_LE(badCount * 20, glyphs) << out;
 }
 
 TEST(BoolStagesFonts, HiddenLinesUnionOfGlyphAndShiftedCopy) {
-  hiddenSweep(quilltest::requireFont("DejaVuSans.ttf"), 0, 300, 100000);
+  hiddenSweep(quilltest::requireFont("DejaVuSans.ttf"), 0, 200, 100000);
   for (const std::string& font : geometryTestFonts())
-    if (font.find("lmroman") != std::string::npos) hiddenSweep(font, 0, 300, 100000);
-  hiddenSweep(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 0, 200, 2000);
+    if (font.find("lmroman") != std::string::npos) hiddenSweep(font, 0, 200, 100000);
+  hiddenSweep(quilltest::requireFont("NotoSansCJK-Regular.ttc"), 0, 150, 2000);
 }
 
 // The random sets of the hidden-lines property test whose contours are

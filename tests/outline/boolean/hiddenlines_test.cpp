@@ -159,6 +159,41 @@ TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
   }
 }
 
+// Each counter lies in both outer contours, and the copy of the large
+// counter reaches into the small one. A counter given to the copy's outer
+// contour must not meet the counters placed there already (two holes of one
+// shape that meet would make the later one a shape of its own, filled).
+// Exact area: the outer contours' union less the three places that no
+// outer contour covers more often than a counter does.
+TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
+  enum Part { kOuter, kLarge, kSmall };
+  auto add = [](Ik& ik, Part p, float dx, float dy) {
+    switch (p) {
+      case kOuter: ik.rect(0 + dx, 0 + dy, 1000 + dx, 400 + dy); break;
+      case kLarge: ik.rect(100 + dx, 100 + dy, 500 + dx, 300 + dy, true); break;
+      case kSmall: ik.rect(560 + dx, 100 + dy, 900 + dx, 300 + dy, true); break;
+    }
+  };
+  const std::vector<std::vector<Part>> orders = {
+      {kLarge, kOuter, kSmall}, {kSmall, kOuter, kLarge}, {kOuter, kLarge, kSmall}, {kLarge, kSmall, kOuter}};
+  for (const std::vector<Part>& order : orders) {
+    SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]);
+    Ik in;
+    for (Part p : order) add(in, p, 0, 0);
+    for (Part p : order) add(in, p, 80, 20);
+    const HlRun r = hidden(in, 3);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(contourCount(r.out), 4);  // outer contour and three holes
+    double area = 0;
+    for (int i = 0; i + 1 < r.out.n(); ++i)
+      if (r.out.l[size_t(i + 1)] != 12)
+        area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+    const double outers = 2 * 1000.0 * 400 - 920.0 * 380;
+    const double holes = 320.0 * 180 + 20.0 * 180 + 260.0 * 180;  // large, large copy in small, small
+    EXPECT_NEAR(std::fabs(area) / 2, outers - holes, 1.0);
+  }
+}
+
 TEST(HiddenLines, TooManyPointsChangeNothing) {
   std::vector<int16_t> l(10001, 13);
   std::vector<float> x(10001), y(10001), aux(30000), record(17, 0);
