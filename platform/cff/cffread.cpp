@@ -16,52 +16,46 @@ using cffparse::Index;
 
 namespace cffparse {
 
-bool openIndex(const uint8_t* data, uint64_t length, uint64_t pos, Index* out) {
-  if (pos + 2 > length) return false;
+bool openIndex(SfntReader in, uint64_t pos, Index* out) {
+  if (!in.has(pos, 2)) return false;
   Index idx;
-  idx.count = uint32_t(data[pos] << 8 | data[pos + 1]);
+  idx.count = in.u16(pos);
   if (idx.count == 0) {
     idx.end = pos + 2;
     *out = idx;
     return true;
   }
-  if (pos + 3 > length) return false;
-  idx.offSize = data[pos + 2];
+  if (!in.has(pos, 3)) return false;
+  idx.offSize = in.u8(pos + 2);
   if (idx.offSize < 1 || idx.offSize > 4) return false;
   idx.offsets = pos + 3;
-  const uint64_t offBytes = uint64_t(idx.count + 1) * idx.offSize;
-  if (idx.offsets + offBytes > length) return false;
-  idx.base = idx.offsets + offBytes - 1;
+  if (!in.hasArray(idx.offsets, uint64_t(idx.count) + 1, idx.offSize)) return false;
+  idx.base = idx.offsets + (uint64_t(idx.count) + 1) * idx.offSize - 1;
   uint64_t prev = 1;
-  const uint8_t* q = data + idx.offsets;
   for (uint32_t i = 0; i <= idx.count; ++i) {
-    uint64_t off = 0;
-    for (int k = 0; k < idx.offSize; ++k) off = off << 8 | *q++;
+    const uint64_t off = offsetAt(in, idx.offsets + uint64_t(i) * idx.offSize, idx.offSize);
     if ((i == 0 && off != 1) || off < prev) return false;
     prev = off;
   }
-  if (idx.base + prev > length) return false;
+  if (!in.has(idx.base, prev)) return false;
   idx.end = idx.base + prev;
   *out = idx;
   return true;
 }
 
-void indexEntry(const uint8_t* data, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
-  const uint8_t* q = data + idx.offsets + uint64_t(i) * idx.offSize;
-  uint64_t a = 0, b = 0;
-  for (int k = 0; k < idx.offSize; ++k) a = a << 8 | q[k];
-  for (int k = 0; k < idx.offSize; ++k) b = b << 8 | q[idx.offSize + k];
-  *begin = idx.base + a;
-  *end = idx.base + b;
+void indexEntry(SfntReader in, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
+  const uint64_t at = idx.offsets + uint64_t(i) * idx.offSize;
+  *begin = idx.base + offsetAt(in, at, idx.offSize);
+  *end = idx.base + offsetAt(in, at + idx.offSize, idx.offSize);
 }
 
-bool readReal(const uint8_t* data, uint64_t* pos, uint64_t end, double* out) {
+bool readReal(SfntReader& in, uint64_t* pos, uint64_t end, double* out) {
   char buf[64];
   int n = 0;
   uint64_t p = *pos;
   for (;;) {
     if (p >= end) return false;
-    const uint8_t b = data[p++];
+    const uint8_t b = in.u8(p++);
     for (int half = 0; half < 2; ++half) {
       const int nib = half == 0 ? b >> 4 : b & 15;
       if (nib == 15) {
@@ -105,9 +99,8 @@ struct CffReader {
   bool begun = false;
 
   // The table bytes: borrowed from the stream when it handed them out in one
-  // read, else collected into an owned block.
-  const uint8_t* data = nullptr;
-  uint64_t length = 0;
+  // read, else collected into an owned block; every read goes through in.
+  SfntReader in;
   uint8_t* ownedData = nullptr;
 
   CffTopDict top;
@@ -189,9 +182,9 @@ bool offsetArg(const DictOp& d, int i, int64_t* out) {
 int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, FdRuntime* rt) {
   cffInitPrivateDict(pd);
   if (size < 0 || offset < 0) return CFF_OK;  // no Private: defaults
-  if (uint64_t(offset) + uint64_t(size) > r->length) return CFF_ERR_BAD_DICT;
+  if (!r->in.has(uint64_t(offset), uint64_t(size))) return CFF_ERR_BAD_DICT;
   int64_t subrs = -1;
-  const bool ok = cffparse::walkDict(r->data, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
+  const bool ok = cffparse::walkDict(r->in, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
     switch (d.op) {
       case 6: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
       case 7: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
@@ -217,7 +210,7 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
   });
   if (!ok) return CFF_ERR_BAD_DICT;
   if (subrs >= 0) {
-    if (!cffparse::openIndex(r->data, r->length, uint64_t(offset + subrs), &rt->subrs)) return CFF_ERR_BAD_INDEX;
+    if (!cffparse::openIndex(r->in, uint64_t(offset + subrs), &rt->subrs)) return CFF_ERR_BAD_INDEX;
     rt->bias = cffparse::subrBias(rt->subrs.count);
   }
   return CFF_OK;
@@ -227,7 +220,7 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
 int readFontDict(CffReader* r, uint64_t begin, uint64_t end, CffFontDict* fd, FdRuntime* rt) {
   cffInitFontDict(fd);
   int64_t privSize = -1, privOffset = -1;
-  const bool ok = cffparse::walkDict(r->data, begin, end, [&](const DictOp& d) {
+  const bool ok = cffparse::walkDict(r->in, begin, end, [&](const DictOp& d) {
     switch (d.op) {
       case 1238: if (d.count) fd->FontName = const_cast<char*>(sidString(r, d.args[0])); break;
       case 1205: if (d.count) fd->PaintType = toInt(d.args[0]); break;
@@ -308,23 +301,23 @@ int readCharset(CffReader* r, int64_t offset, bool cid) {
       else if (offset == 1) ids[g] = CffExpertSid(uint16_t(g));
       else ids[g] = CffExpertSubsetSid(uint16_t(g));
     }
-  } else if (offset < 4 || uint64_t(offset) >= r->length) {
+  } else if (offset < 4 || !r->in.has(uint64_t(offset), 1)) {
     status = CFF_ERR_BAD_CHARSET;
   } else {
-    const uint8_t* d = r->data;
+    SfntReader& in = r->in;
     uint64_t p = uint64_t(offset);
-    const uint8_t format = d[p++];
+    const uint8_t format = in.u8(p++);
     uint32_t g = 1;
     if (format == 0) {
-      if (p + uint64_t(n - 1) * 2 > r->length) status = CFF_ERR_BAD_CHARSET;
+      if (!in.hasArray(p, n - 1, 2)) status = CFF_ERR_BAD_CHARSET;
       else
-        for (; g < n; ++g, p += 2) ids[g] = uint16_t(d[p] << 8 | d[p + 1]);
+        for (; g < n; ++g, p += 2) ids[g] = in.u16(p);
     } else if (format == 1 || format == 2) {
       const int step = format == 1 ? 3 : 4;
       while (g < n) {
-        if (p + step > r->length) { status = CFF_ERR_BAD_CHARSET; break; }
-        const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
-        const uint32_t left = format == 1 ? d[p + 2] : uint32_t(d[p + 2] << 8 | d[p + 3]);
+        if (!in.has(p, step)) { status = CFF_ERR_BAD_CHARSET; break; }
+        const uint32_t first = in.u16(p);
+        const uint32_t left = format == 1 ? in.u8(p + 2) : in.u16(p + 2);
         p += step;
         for (uint32_t k = 0; k <= left && g < n; ++k) ids[g++] = uint16_t(first + k);
       }
@@ -366,64 +359,65 @@ int readEncoding(CffReader* r, int64_t offset) {
     }
     return CFF_OK;
   }
-  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_ENCODING;
-  const uint8_t* d = r->data;
+  SfntReader& in = r->in;
   uint64_t p = uint64_t(offset);
-  const uint8_t format = d[p++];
-  if (p >= r->length) return CFF_ERR_BAD_ENCODING;
-  const uint32_t count = d[p++];
+  if (offset < 4 || !in.has(p, 2)) return CFF_ERR_BAD_ENCODING;
+  const uint8_t format = in.u8(p++);
+  const uint32_t count = in.u8(p++);
   uint32_t g = 1;
   if ((format & 0x7f) == 0) {
-    if (p + count > r->length) return CFF_ERR_BAD_ENCODING;
+    if (!in.has(p, count)) return CFF_ERR_BAD_ENCODING;
     for (uint32_t i = 0; i < count; ++i, ++g)
-      if (g < r->glyphCount) addCode(r, g, d[p + i]);
+      if (g < r->glyphCount) addCode(r, g, in.u8(p + i));
     p += count;
   } else if ((format & 0x7f) == 1) {
-    if (p + uint64_t(count) * 2 > r->length) return CFF_ERR_BAD_ENCODING;
-    for (uint32_t i = 0; i < count; ++i, p += 2)
-      for (uint32_t k = 0; k <= d[p + 1]; ++k, ++g)
-        if (g < r->glyphCount && d[p] + k < 256) addCode(r, g, d[p] + k);
+    if (!in.hasArray(p, count, 2)) return CFF_ERR_BAD_ENCODING;
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+      const uint32_t first = in.u8(p), left = in.u8(p + 1);
+      for (uint32_t k = 0; k <= left; ++k, ++g)
+        if (g < r->glyphCount && first + k < 256) addCode(r, g, first + k);
+    }
   } else {
     return CFF_ERR_BAD_ENCODING;
   }
   if (format & 0x80) {
-    if (p >= r->length) return CFF_ERR_BAD_ENCODING;
-    const uint32_t sups = d[p++];
-    if (p + uint64_t(sups) * 3 > r->length) return CFF_ERR_BAD_ENCODING;
+    if (!in.has(p, 1)) return CFF_ERR_BAD_ENCODING;
+    const uint32_t sups = in.u8(p++);
+    if (!in.hasArray(p, sups, 3)) return CFF_ERR_BAD_ENCODING;
     for (uint32_t i = 0; i < sups; ++i, p += 3) {
-      const int sg = glyphOfSid(r, uint32_t(d[p + 1] << 8 | d[p + 2]));
-      if (sg >= 0) addCode(r, uint32_t(sg), d[p]);
+      const int sg = glyphOfSid(r, in.u16(p + 1));
+      if (sg >= 0) addCode(r, uint32_t(sg), in.u8(p));
     }
   }
   return CFF_OK;
 }
 
 int readFdSelect(CffReader* r, int64_t offset) {
-  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_FDSELECT;
-  const uint8_t* d = r->data;
+  SfntReader& in = r->in;
+  if (offset < 4 || !in.has(uint64_t(offset), 1)) return CFF_ERR_BAD_FDSELECT;
   uint64_t p = uint64_t(offset);
-  const uint8_t format = d[p++];
+  const uint8_t format = in.u8(p++);
   const uint32_t n = r->glyphCount;
   if (format == 0) {
-    if (p + n > r->length) return CFF_ERR_BAD_FDSELECT;
+    if (!in.has(p, n)) return CFF_ERR_BAD_FDSELECT;
     for (uint32_t g = 0; g < n; ++g) {
-      if (d[p + g] >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
-      r->glyphs[g].fd = d[p + g];
+      if (in.u8(p + g) >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
+      r->glyphs[g].fd = in.u8(p + g);
     }
     return CFF_OK;
   }
-  if (format != 3 || p + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
-  const uint32_t ranges = uint32_t(d[p] << 8 | d[p + 1]);
+  if (format != 3 || !in.has(p, 2)) return CFF_ERR_BAD_FDSELECT;
+  const uint32_t ranges = in.u16(p);
   p += 2;
-  if (ranges == 0 || p + uint64_t(ranges) * 3 + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
+  if (ranges == 0 || !in.hasArray(p, ranges, 3) || !in.has(p + uint64_t(ranges) * 3, 2)) return CFF_ERR_BAD_FDSELECT;
   for (uint32_t i = 0; i < ranges; ++i, p += 3) {
-    const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
-    const uint8_t fd = d[p + 2];
-    const uint32_t next = uint32_t(d[p + 3] << 8 | d[p + 4]);  // next range's first or the sentinel
+    const uint32_t first = in.u16(p);
+    const uint8_t fd = in.u8(p + 2);
+    const uint32_t next = in.u16(p + 3);  // next range's first or the sentinel
     if ((i == 0 && first != 0) || next < first || fd >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
     for (uint32_t g = first; g < next && g < n; ++g) r->glyphs[g].fd = fd;
   }
-  const uint32_t sentinel = uint32_t(d[p] << 8 | d[p + 1]);
+  const uint32_t sentinel = in.u16(p);
   if (sentinel < n) return CFF_ERR_BAD_FDSELECT;
   return CFF_OK;
 }
@@ -450,8 +444,7 @@ void freeFont(CffReader* r) {
   r->sidToGlyph = nullptr;
   r->ownedData = nullptr;
   r->source = nullptr;
-  r->data = nullptr;
-  r->length = 0;
+  r->in = SfntReader();
   r->codeNodeCount = r->stringCount = r->sidToGlyphSize = r->glyphCount = 0;
   r->fdCount = 0;
   r->begun = false;
@@ -469,8 +462,7 @@ int loadSource(CffReader* r, int64_t origin) {
   const char* more = nullptr;
   size_t m = s->read(s, r->source, &more);
   if (m == 0) {
-    r->data = reinterpret_cast<const uint8_t*>(chunk);
-    r->length = n;
+    r->in = SfntReader(reinterpret_cast<const uint8_t*>(chunk), n);
     return CFF_OK;
   }
   // The stream hands out its bytes in parts: collect them.
@@ -491,8 +483,7 @@ int loadSource(CffReader* r, int64_t origin) {
     m = s->read(s, r->source, &more);
   }
   r->ownedData = buf;
-  r->data = buf;
-  r->length = len;
+  r->in = SfntReader(buf, len);
   return CFF_OK;
 }
 
@@ -503,12 +494,11 @@ struct FontIndexes {
 };
 
 int openHeaderIndexes(CffReader* r, FontIndexes* x) {
-  const uint8_t* d = r->data;
-  if (r->length < 4 || d[0] != 1 || d[2] < 4) return CFF_ERR_NOT_CFF;
-  if (!cffparse::openIndex(d, r->length, d[2], &x->names) || x->names.count < 1 ||
-      !cffparse::openIndex(d, r->length, x->names.end, &x->tops) || x->tops.count < 1 ||
-      !cffparse::openIndex(d, r->length, x->tops.end, &x->strings) ||
-      !cffparse::openIndex(d, r->length, x->strings.end, &r->gsubrs))
+  SfntReader& in = r->in;
+  if (!in.has(0, 4) || in.u8(0) != 1 || in.u8(2) < 4) return CFF_ERR_NOT_CFF;
+  if (!cffparse::openIndex(in, in.u8(2), &x->names) || x->names.count < 1 ||
+      !cffparse::openIndex(in, x->names.end, &x->tops) || x->tops.count < 1 ||
+      !cffparse::openIndex(in, x->tops.end, &x->strings) || !cffparse::openIndex(in, x->strings.end, &r->gsubrs))
     return CFF_ERR_BAD_INDEX;
   r->gbias = cffparse::subrBias(r->gsubrs.count);
   return CFF_OK;
@@ -517,30 +507,30 @@ int openHeaderIndexes(CffReader* r, FontIndexes* x) {
 // The String INDEX and the font's name, copied with terminators; *psRest is
 // room for the PostScript string without its FSType.
 int copyStrings(CffReader* r, const FontIndexes& x, char** fontName, char** psRest) {
-  const uint8_t* d = r->data;
+  SfntReader& in = r->in;
   const Index& strings = x.strings;
   r->stringCount = strings.count;
   r->strings = allocArray<const char*>(r->mem, strings.count);
   const uint64_t stringBytes = strings.count ? strings.end - strings.base - 1 : 0;
   r->stringPool = allocArray<char>(r->mem, stringBytes + strings.count);
   uint64_t nameBegin, nameEnd;
-  cffparse::indexEntry(d, x.names, 0, &nameBegin, &nameEnd);
+  cffparse::indexEntry(in, x.names, 0, &nameBegin, &nameEnd);
   uint64_t topBegin, topEnd;
-  cffparse::indexEntry(d, x.tops, 0, &topBegin, &topEnd);
+  cffparse::indexEntry(in, x.tops, 0, &topBegin, &topEnd);
   // FontName, and PostScript without FSType, share one block.
   r->extraPool = allocArray<char>(r->mem, (nameEnd - nameBegin + 1) + (topEnd - topBegin + 1) * 2);
   if (!r->strings || !r->stringPool || !r->extraPool) return CFF_ERR_NO_MEMORY;
   char* q = r->stringPool;
   for (uint32_t i = 0; i < strings.count; ++i) {
     uint64_t b, e;
-    cffparse::indexEntry(d, strings, i, &b, &e);
-    std::memcpy(q, d + b, e - b);
+    cffparse::indexEntry(in, strings, i, &b, &e);
+    in.bytes(b, q, e - b);
     r->strings[i] = q;
     q += e - b;
     *q++ = 0;
   }
   *fontName = r->extraPool;
-  std::memcpy(*fontName, d + nameBegin, nameEnd - nameBegin);
+  in.bytes(nameBegin, *fontName, nameEnd - nameBegin);
   (*fontName)[nameEnd - nameBegin] = 0;
   *psRest = *fontName + (nameEnd - nameBegin + 1);
   return CFF_OK;
@@ -653,9 +643,9 @@ int readTopDict(CffReader* r, const FontIndexes& x, char* fontName, char* psRest
   cffInitFontDict(fd0);
   fd0->FontName = fontName;
   uint64_t topBegin, topEnd;
-  cffparse::indexEntry(r->data, x.tops, 0, &topBegin, &topEnd);
+  cffparse::indexEntry(r->in, x.tops, 0, &topBegin, &topEnd);
   const TopDictWalk walk{r, psRest, fd0, refs};
-  const bool ok = cffparse::walkDict(r->data, topBegin, topEnd,
+  const bool ok = cffparse::walkDict(r->in, topBegin, topEnd,
                                      [&](const DictOp& op) { return topFieldOp(walk, op) || topDictOp(walk, op); });
   if (!ok) return CFF_ERR_BAD_DICT;
   top->FontMatrix = fd0->FontMatrix;
@@ -665,17 +655,15 @@ int readTopDict(CffReader* r, const FontIndexes& x, char* fontName, char* psRest
 
 // The CharStrings INDEX: one glyph info a program, with its place.
 int readCharStrings(CffReader* r, const DictRefs& refs) {
-  if (!cffparse::openIndex(r->data, r->length, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
+  if (!cffparse::openIndex(r->in, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
   r->glyphCount = r->charStrings.count;
   r->top.glyphCount = int32_t(r->glyphCount);
   r->glyphs = allocArray<CffGlyphInfo>(r->mem, r->glyphCount);
   if (!r->glyphs) return CFF_ERR_NO_MEMORY;
-  const uint8_t* q = r->data + r->charStrings.offsets;
   const int os = r->charStrings.offSize;
   uint64_t prev = 0;
   for (uint32_t g = 0; g <= r->glyphCount; ++g) {
-    uint64_t off = 0;
-    for (int k = 0; k < os; ++k) off = off << 8 | *q++;
+    const uint64_t off = cffparse::offsetAt(r->in, r->charStrings.offsets + uint64_t(g) * os, os);
     if (g > 0) {
       CffGlyphInfo* gi = &r->glyphs[g - 1];
       cffInitGlyphInfo(gi);
@@ -692,13 +680,12 @@ int readCharStrings(CffReader* r, const DictRefs& refs) {
 // top DICT's own FontName, PaintType, FontMatrix and Private.
 int readFontDicts(CffReader* r, const DictRefs& refs, const CffFontDict& fd0, char* fontName) {
   CffTopDict* top = &r->top;
-  const uint8_t* d = r->data;
   Index fdIndex;
   if (refs.ros) {
     top->flags |= CFF_TOP_CID;
     top->CIDFontName = fontName;
     if (refs.fdArray < 0 || refs.fdSelect < 0) return CFF_ERR_BAD_DICT;
-    if (!cffparse::openIndex(d, r->length, uint64_t(refs.fdArray), &fdIndex)) return CFF_ERR_BAD_INDEX;
+    if (!cffparse::openIndex(r->in, uint64_t(refs.fdArray), &fdIndex)) return CFF_ERR_BAD_INDEX;
     if (fdIndex.count == 0 || fdIndex.count > 256) return CFF_ERR_BAD_DICT;
     r->fdCount = int32_t(fdIndex.count);
   } else {
@@ -715,7 +702,7 @@ int readFontDicts(CffReader* r, const DictRefs& refs, const CffFontDict& fd0, ch
   }
   for (int32_t i = 0; i < r->fdCount; ++i) {
     uint64_t b, e;
-    cffparse::indexEntry(d, fdIndex, uint32_t(i), &b, &e);
+    cffparse::indexEntry(r->in, fdIndex, uint32_t(i), &b, &e);
     const int status = readFontDict(r, b, e, &top->FDArray.array[i], &r->fds[i]);
     if (status) return status;
   }
@@ -778,6 +765,7 @@ struct Interp {
   CffReader* r;
   CffGlyphCallbacks* cb;
   const FdRuntime* fd;
+  SfntReader bytes;  // the table's, where the programs lie
   double stack[kMaxArgs];
   int sp = 0;
   double x = 0, y = 0;
@@ -875,7 +863,7 @@ struct Interp {
     }
   }
 
-  int mask(const uint8_t* data, uint64_t* p, uint64_t end, bool counter) {
+  int mask(uint64_t* p, uint64_t end, bool counter) {
     if (sp > 0) {
       reportWidth(sp % 2 == 1);
       const int s = addStems(true);
@@ -883,13 +871,13 @@ struct Interp {
     }
     reportWidth(false);
     if (widthOnly) return CFF_OK;
-    const int bytes = (nStems + 7) / 8;
-    if (*p + uint64_t(bytes) > end) return CFF_ERR_CS_PAST_END;
-    const uint8_t* m = data + *p;
-    *p += uint64_t(bytes);
+    const int maskBytes = (nStems + 7) / 8;
+    if (*p + uint64_t(maskBytes) > end) return CFF_ERR_CS_PAST_END;
+    const uint64_t m = *p;
+    *p += uint64_t(maskBytes);
     int first = counter ? CFF_STEM_CNTR | CFF_STEM_NEW_SET : (hintsReported ? CFF_STEM_NEW_SET : 0);
     for (int i = 0; i < nStems; ++i) {
-      if (!(m[i >> 3] & (0x80 >> (i & 7)))) continue;
+      if (!(bytes.u8(m + uint64_t(i >> 3)) & (0x80 >> (i & 7)))) continue;
       emitStem(first, stems[i]);
       first = counter ? CFF_STEM_CNTR : 0;
     }
@@ -899,19 +887,19 @@ struct Interp {
   }
 
   int seacPart(int code, double ox, double oy);
-  int run(const uint8_t* data, uint64_t begin, uint64_t end);
+  int run(uint64_t begin, uint64_t end);
 
   // Each returns kGoOn to read on, or the status to leave the program with.
-  int pushNumber(const uint8_t* data, uint64_t* p, uint64_t end);
-  int operate(int op, const uint8_t* data, uint64_t* p, uint64_t end);
-  int hintOp(int op, const uint8_t* data, uint64_t* p, uint64_t end);
+  int pushNumber(uint64_t* p, uint64_t end);
+  int operate(int op, uint64_t* p, uint64_t end);
+  int hintOp(int op, uint64_t* p, uint64_t end);
   int moveOp(int op);
   int lineOp(int op);
   int curveOp(int op);
   int alternatingCurveOp(int op);
   int flexOp(int op);
   int endChar();
-  int callSubr(int op, const uint8_t* data);
+  int callSubr(int op);
   int binaryOp(int op);
   int unaryOp(int op);
   int storageOp(int op);
@@ -927,24 +915,25 @@ int Interp::seacPart(int code, double ox, double oy) {
   part.r = r;
   part.cb = cb;
   part.fd = fd;
+  part.bytes = r->in;
   part.component = true;
   part.hintsReported = true;
   part.dx = ox;
   part.dy = oy;
   const CffGlyphInfo& gi = r->glyphs[g];
-  const int s = part.run(r->data, uint64_t(gi.offset), uint64_t(gi.offset) + uint64_t(gi.length));
+  const int s = part.run(uint64_t(gi.offset), uint64_t(gi.offset) + uint64_t(gi.length));
   return s;
 }
 
 // Operand: one number pushed on the argument stack.
-int Interp::pushNumber(const uint8_t* data, uint64_t* at, uint64_t end) {
+int Interp::pushNumber(uint64_t* at, uint64_t end) {
   if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
   uint64_t p = *at;
-  const uint8_t b0 = data[p];
+  const uint8_t b0 = bytes.u8(p);
   double v;
   if (b0 == 28) {
     if (p + 3 > end) return CFF_ERR_CS_PAST_END;
-    v = int16_t(uint16_t(data[p + 1] << 8 | data[p + 2]));
+    v = bytes.s16(p + 1);
     p += 3;
   } else if (b0 <= 246) {
     v = int(b0) - 139;
@@ -952,14 +941,12 @@ int Interp::pushNumber(const uint8_t* data, uint64_t* at, uint64_t end) {
   } else if (b0 <= 254) {
     if (p + 2 > end) return CFF_ERR_CS_PAST_END;
     const int high = b0 <= 250 ? int(b0) - 247 : int(b0) - 251;
-    v = high * 256 + data[p + 1] + 108;
+    v = high * 256 + bytes.u8(p + 1) + 108;
     if (b0 > 250) v = -v;
     p += 2;
   } else {
     if (p + 5 > end) return CFF_ERR_CS_PAST_END;
-    const int32_t fixed = int32_t(uint32_t(data[p + 1]) << 24 | uint32_t(data[p + 2]) << 16 |
-                                  uint32_t(data[p + 3]) << 8 | data[p + 4]);
-    v = fixed / 65536.0;
+    v = bytes.s32(p + 1) / 65536.0;
     p += 5;
   }
   stack[sp++] = v;
@@ -968,10 +955,10 @@ int Interp::pushNumber(const uint8_t* data, uint64_t* at, uint64_t end) {
 }
 
 // Stem hints and hint or counter masks (which may declare vertical stems).
-int Interp::hintOp(int op, const uint8_t* data, uint64_t* p, uint64_t end) {
+int Interp::hintOp(int op, uint64_t* p, uint64_t end) {
   int s;
   if (op == kHintMask || op == kCntrMask) {
-    s = mask(data, p, end, op == kCntrMask);
+    s = mask(p, end, op == kCntrMask);
   } else {
     reportWidth(sp % 2 == 1);
     s = addStems(op == kVStem || op == kVStemHm);
@@ -1127,7 +1114,7 @@ int Interp::endChar() {
 }
 
 // callsubr and callgsubr: the subroutine runs at one level deeper.
-int Interp::callSubr(int op, const uint8_t* data) {
+int Interp::callSubr(int op) {
   if (sp < 1) return CFF_ERR_CS_STACK;
   const Index& subrs = op == kCallSubr ? fd->subrs : r->gsubrs;
   const int32_t bias = op == kCallSubr ? fd->bias : r->gbias;
@@ -1135,9 +1122,9 @@ int Interp::callSubr(int op, const uint8_t* data) {
   if (!(n >= 0 && n < double(subrs.count))) return CFF_ERR_CS_SUBR_INDEX;
   if (depth >= kMaxSubrDepth) return CFF_ERR_CS_SUBR_DEPTH;
   uint64_t sb, se;
-  cffparse::indexEntry(data, subrs, uint32_t(n), &sb, &se);
+  cffparse::indexEntry(bytes, subrs, uint32_t(n), &sb, &se);
   ++depth;
-  const int s = run(data, sb, se);
+  const int s = run(sb, se);
   --depth;
   if (s || ended) return s;
   if (widthOnly && widthDone) return CFF_OK;
@@ -1228,10 +1215,10 @@ int Interp::indexOp(int op) {
 }
 
 // One operator, handed to the function of its group.
-int Interp::operate(int op, const uint8_t* data, uint64_t* p, uint64_t end) {
+int Interp::operate(int op, uint64_t* p, uint64_t end) {
   switch (op) {
     case kHStem: case kHStemHm: case kVStem: case kVStemHm: case kHintMask: case kCntrMask:
-      return hintOp(op, data, p, end);
+      return hintOp(op, p, end);
     case kRMoveTo: case kHMoveTo: case kVMoveTo:
       return moveOp(op);
     case kRLineTo: case kHLineTo: case kVLineTo: case kRCurveLine: case kRLineCurve:
@@ -1245,7 +1232,7 @@ int Interp::operate(int op, const uint8_t* data, uint64_t* p, uint64_t end) {
     case kEndChar:
       return endChar();
     case kCallSubr: case kCallGSubr:
-      return callSubr(op, data);
+      return callSubr(op);
     case kReturn:
       return depth == 0 ? CFF_ERR_CS_OPERATOR : CFF_OK;
     case kDotSection:  // no meaning in Type 2
@@ -1264,13 +1251,13 @@ int Interp::operate(int op, const uint8_t* data, uint64_t* p, uint64_t end) {
   }
 }
 
-// The program data[p, end): operands onto the stack, each operator run on
-// them; a subroutine's program is run by the same loop one level deeper.
-int Interp::run(const uint8_t* data, uint64_t p, uint64_t end) {
+// The program in bytes [p, end): operands onto the stack, each operator run
+// on them; a subroutine's program is run by the same loop one level deeper.
+int Interp::run(uint64_t p, uint64_t end) {
   while (p < end) {
-    const uint8_t b0 = data[p];
+    const uint8_t b0 = bytes.u8(p);
     if (b0 >= 32 || b0 == 28) {
-      const int s = pushNumber(data, &p, end);
+      const int s = pushNumber(&p, end);
       if (s) return s;
       continue;
     }
@@ -1278,9 +1265,9 @@ int Interp::run(const uint8_t* data, uint64_t p, uint64_t end) {
     int op = b0;
     if (b0 == 12) {
       if (p >= end) return CFF_ERR_CS_PAST_END;
-      op = kEscape + data[p++];
+      op = kEscape + bytes.u8(p++);
     }
-    const int s = operate(op, data, &p, end);
+    const int s = operate(op, &p, end);
     if (s != kGoOn) return s;
   }
   // Running out of a subroutine returns from it; the glyph's own program
@@ -1301,14 +1288,15 @@ int playGlyph(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb) {
     case CFF_BEGIN_FAIL: return CFF_ERR_CALLBACK_FAIL;
     default: break;
   }
-  Interp in{};
-  in.r = r;
-  in.cb = cb;
-  in.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
-  in.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
-  const int s = in.run(r->data, uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
+  Interp interp{};
+  interp.r = r;
+  interp.cb = cb;
+  interp.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
+  interp.bytes = r->in;
+  interp.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
+  const int s = interp.run(uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
   if (s) return s;
-  if (!in.widthDone) in.reportWidth(false);
+  if (!interp.widthDone) interp.reportWidth(false);
   if (cb->end) cb->end(cb);
   return CFF_OK;
 }
