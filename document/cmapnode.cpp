@@ -350,11 +350,11 @@ void QVYRffCmapSubList::fixup(int level) {
       if (a.encodingID != b.encodingID) return a.encodingID < b.encodingID;
       return a.languageID < b.languageID;
     };
-    if (level >= 3) {
+    if (level >= FixupSort) {
       detachMappings();
       std::stable_sort(t->subtables, t->subtables + t->numTables, less);
     }
-    if (level >= 4) {
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->numTables; ++i) {
         CmapSubtable& s = t->subtables[i];
@@ -367,7 +367,7 @@ void QVYRffCmapSubList::fixup(int level) {
       t->numTables = uint16_t(kept);
     }
   }
-  if (level >= 1) setRowCount(t ? t->numTables : 0);
+  if (level >= FixupCounts) setRowCount(t ? t->numTables : 0);
 }
 
 CmapMapping* QVYRffCmapSubList::currentMappings(int* count) {
@@ -540,23 +540,23 @@ void QVYRffCmapCodeList::createItem() {
 }
 
 void QVYRffCmapCodeList::fixup(int level) {
-  if (level == 2) level = 4;
+  if (level == FixupFields) level = FixupSortUnique;
   CmapSubtable* s = subtable();
   if (s && s->mappings.items && s->mappings.count > 0) {
     CmapMapping* items = s->mappings.items;
-    if (level == 3 && s->mappings.count > 1)
+    if (level == FixupSort && s->mappings.count > 1)
       std::sort(items, items + s->mappings.count, [](const CmapMapping& a, const CmapMapping& b) {
         if (a.code != b.code) return a.code < b.code;
         if (a.varSelector != b.varSelector) return a.varSelector < b.varSelector;
         return a.gid < b.gid;
       });
-    if (level >= 4) {
+    if (level >= FixupSortUnique) {
       const SfntStatus status = SfntCmapCleanMappings(nullptr, &s->mappings, glyphBound(this), s->format);
       if (status != SFNT_OK)
         message(tr("[ERROR] Fix up node \"%1\" failed with error code %2.").arg(QString::fromUtf8(path())).arg(status));
     }
   }
-  if (level >= 1) setRowCount(s ? std::max(0, s->mappings.count) : 0);
+  if (level >= FixupCounts) setRowCount(s ? std::max(0, s->mappings.count) : 0);
 }
 
 CmapMapping* QVYRffCmapCodeList::mappings(int* count) {

@@ -313,19 +313,19 @@ void QVYRffKernSubList::fixup(int level) {
   KernTable* t = table();
   if (t && t->subtables && t->nTables > 0) {
     const bool v0 = t->version == 0;
-    if (level > 1)
+    if (level >= FixupFields)
       for (uint32_t i = 0; i < t->nTables; ++i) {
         KernSubtable& s = t->subtables[i];
         s.coverage = v0 ? uint16_t((s.format & 0xFF) << 8 | (s.coverage & 0xFF))
                         : uint16_t((s.coverage & 0xFF00) | (s.format & 0xFF));
       }
     auto compare = v0 ? SfntKernSubtableCompareV0 : SfntKernSubtableCompareV1;
-    if (level > 2 && t->nTables > 1) {
+    if (level >= FixupSort && t->nTables > 1) {
       detachPairs();
       std::stable_sort(t->subtables, t->subtables + t->nTables,
                        [compare](const KernSubtable& a, const KernSubtable& b) { return compare(&a, &b) < 0; });
     }
-    if (level > 3 && t->nTables > 1) {
+    if (level >= FixupSortUnique && t->nTables > 1) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->nTables; ++i) {
         KernSubtable& s = t->subtables[i];
@@ -337,7 +337,7 @@ void QVYRffKernSubList::fixup(int level) {
       t->nTables = kept;
     }
   }
-  if (level > 0) setRowCount(t && t->subtables ? int(t->nTables) : 0);
+  if (level >= FixupCounts) setRowCount(t && t->subtables ? int(t->nTables) : 0);
 }
 
 // ---- pair list --------------------------------------------------------------------
@@ -503,16 +503,16 @@ void QVYRffKernPairList::fixup(int level) {
   KernPair* pairs = SfntKernPairs(subtable());
   const uint32_t n = pairCount();
   if (pairs && n > 1) {
-    if (level > 2)
+    if (level >= FixupSort)
       std::stable_sort(pairs, pairs + n, [](const KernPair& a, const KernPair& b) {
         return a.left != b.left ? a.left < b.left : a.right < b.right;
       });
-    if (level > 3) {
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < n; ++i)
         if (pairs[i].left != pairs[kept - 1].left || pairs[i].right != pairs[kept - 1].right) pairs[kept++] = pairs[i];
       setPairCount(kept);
     }
   }
-  if (level > 0) setRowCount(int(pairCount()));
+  if (level >= FixupCounts) setRowCount(int(pairCount()));
 }

@@ -408,8 +408,8 @@ void QVYRffNameRecordList::fixup(int level) {
   NameTable* t = table();
   if (t && t->records && t->numberOfRecords > 1) {
     auto less = [](const NameRecord& a, const NameRecord& b) { return NameRecordCompare(&a, &b) < 0; };
-    if (level >= 3) std::stable_sort(t->records, t->records + t->numberOfRecords, less);
-    if (level >= 4) {
+    if (level >= FixupSort) std::stable_sort(t->records, t->records + t->numberOfRecords, less);
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->numberOfRecords; ++i) {
         NameRecord& r = t->records[i];
@@ -421,5 +421,5 @@ void QVYRffNameRecordList::fixup(int level) {
       t->numberOfRecords = uint16_t(kept);
     }
   }
-  if (level >= 1) setRowCount(t && t->records ? t->numberOfRecords : 0);
+  if (level >= FixupCounts) setRowCount(t && t->records ? t->numberOfRecords : 0);
 }
