@@ -25,6 +25,8 @@ static_assert(sizeof(CmapMapping) == 12, "mapping rows travel as 12-byte records
 namespace {
 
 using tablenode::get;
+using tablenode::countOutsideRange;
+using tablenode::moveOutsideRange;
 using tablenode::intOf;
 using tablenode::put;
 
@@ -189,20 +191,15 @@ void QVYRffCmapSubList::removeRange(unsigned first, unsigned last) {
     return;
   }
   const uint32_t n = t->numTables;
-  const uint32_t newCount = last >= n ? first : n - (last - first + 1);
+  const uint32_t newCount = countOutsideRange(n, first, last);
   auto* fresh = static_cast<CmapSubtable*>(std::calloc(newCount ? newCount : 1, sizeof(CmapSubtable)));
   if (!fresh) {
     message(tr("[ERROR] Not enough memory to remove cmap subtables."));
     return;
   }
   detachMappings();
-  uint32_t k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (i >= first && (last >= n || i <= last))
-      releaseSubtable(t->subtables[i]);
-    else
-      fresh[k++] = t->subtables[i];  // the subtable moves with its mappings and bytes
-  }
+  // A subtable that stays moves with its mappings and bytes.
+  moveOutsideRange(t->subtables, n, first, last, fresh, [&](CmapSubtable& s) { releaseSubtable(s); });
   std::free(t->subtables);
   t->subtables = fresh;
   t->numTables = uint16_t(newCount);
@@ -259,15 +256,12 @@ void QVYRffCmapSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
-  int size = 0;
-  clipboardData(clip, &bytes, &size);
-  auto refuse = [&] { refuseClipboard(clip); };
   // Every record and every mapping array must lie inside the block.
-  if (!bytes || size < int(kSubtableRecord)) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 28);
-  if (first == 0 || first % kSubtableRecord != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = first / kSubtableRecord;
+  int size = 0;
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, int(kSubtableRecord), 0, kSubtableRecord, 28, &size, &first, &n);
+  if (!bytes) return;
+  auto refuse = [&] { refuseClipboard(clip); };
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* r = bytes + uint64_t(kSubtableRecord) * i;
     const uint32_t count = get<uint32_t>(r + 20);

@@ -21,6 +21,8 @@ static_assert(sizeof(KernPair) == 6 && sizeof(KernFormat0) == 8, "pairs travel a
 namespace {
 
 using tablenode::get;
+using tablenode::countOutsideRange;
+using tablenode::moveOutsideRange;
 using tablenode::intOf;
 using tablenode::put;
 using tablenode::setValue;
@@ -159,20 +161,14 @@ void QVYRffKernSubList::removeRange(unsigned first, unsigned last) {
     return;
   }
   const uint32_t n = t->nTables;
-  const uint32_t newCount = last < n ? n + first - last - 1 : first;
+  const uint32_t newCount = countOutsideRange(n, first, last);
   auto* fresh = static_cast<KernSubtable*>(std::calloc(newCount ? newCount : 1, sizeof(KernSubtable)));
   if (!fresh) {
     message(tr("[ERROR] Not enough memory to remove kern subtables."));
     return;
   }
   detachPairs();
-  uint32_t k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (i >= first && (last >= n || i <= last))
-      std::free(t->subtables[i].body);
-    else
-      fresh[k++] = t->subtables[i];
-  }
+  moveOutsideRange(t->subtables, n, first, last, fresh, [](KernSubtable& s) { std::free(s.body); });
   std::free(t->subtables);
   t->subtables = fresh;
   t->nTables = newCount;
@@ -215,14 +211,11 @@ void QVYRffKernSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
   int size = 0;
-  clipboardData(clip, &bytes, &size);
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, 23, 2, kKernSubtableRecord, 16, &size, &first, &n);
+  if (!bytes) return;
   auto refuse = [&] { refuseClipboard(clip); };
-  if (!bytes || size < 23) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 2 + 16);
-  if (first < 2 + kKernSubtableRecord || (first - 2) % kKernSubtableRecord != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = (first - 2) / kKernSubtableRecord;
   const uint16_t version = get<uint16_t>(bytes);
   // Every data block lies inside the block and has the size its record and
   // the table's version give it, so that no body is read past its end.

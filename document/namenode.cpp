@@ -326,15 +326,12 @@ void QVYRffNameRecordList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelec
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
-  int size = 0;
-  clipboardData(clip, &bytes, &size);
-  auto refuse = [&] { refuseClipboard(clip); };
   // The strings must lie inside the block, one after another.
-  if (!bytes || size < int(kRecordSize)) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 12);
-  if (first == 0 || first % kRecordSize != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = first / kRecordSize;
+  int size = 0;
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, int(kRecordSize), 0, kRecordSize, 12, &size, &first, &n);
+  if (!bytes) return;
+  auto refuse = [&] { refuseClipboard(clip); };
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t at = get<uint32_t>(bytes + kRecordSize * i + 12);
     const uint32_t end = i + 1 < n ? get<uint32_t>(bytes + kRecordSize * (i + 1) + 12) : uint32_t(size);
