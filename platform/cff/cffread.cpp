@@ -44,9 +44,17 @@ bool openIndex(SfntReader in, uint64_t pos, Index* out) {
 }
 
 void indexEntry(SfntReader in, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
+  // The offsets were checked when the INDEX was opened; the two read here
+  // are checked as one range.
   const uint64_t at = idx.offsets + uint64_t(i) * idx.offSize;
-  *begin = idx.base + offsetAt(in, at, idx.offSize);
-  *end = idx.base + offsetAt(in, at + idx.offSize, idx.offSize);
+  *begin = *end = idx.base;
+  if (!in.has(at, 2 * uint64_t(idx.offSize))) return;
+  const uint8_t* q = in.data() + at;
+  uint64_t a = 0, b = 0;
+  for (int k = 0; k < idx.offSize; ++k) a = a << 8 | q[k];
+  for (int k = 0; k < idx.offSize; ++k) b = b << 8 | q[idx.offSize + k];
+  *begin += a;
+  *end += b;
 }
 
 bool readReal(SfntReader& in, uint64_t* pos, uint64_t end, double* out) {
@@ -765,7 +773,10 @@ struct Interp {
   CffReader* r;
   CffGlyphCallbacks* cb;
   const FdRuntime* fd;
-  SfntReader bytes;  // the table's, where the programs lie
+  // The table's bytes, where the programs lie. run() checks a program's
+  // range through the reader once; inside it, code reads freely.
+  SfntReader bytes;
+  const uint8_t* code = nullptr;
   double stack[kMaxArgs];
   int sp = 0;
   double x = 0, y = 0;
@@ -877,7 +888,7 @@ struct Interp {
     *p += uint64_t(maskBytes);
     int first = counter ? CFF_STEM_CNTR | CFF_STEM_NEW_SET : (hintsReported ? CFF_STEM_NEW_SET : 0);
     for (int i = 0; i < nStems; ++i) {
-      if (!(bytes.u8(m + uint64_t(i >> 3)) & (0x80 >> (i & 7)))) continue;
+      if (!(code[m + uint64_t(i >> 3)] & (0x80 >> (i & 7)))) continue;
       emitStem(first, stems[i]);
       first = counter ? CFF_STEM_CNTR : 0;
     }
@@ -916,6 +927,7 @@ int Interp::seacPart(int code, double ox, double oy) {
   part.cb = cb;
   part.fd = fd;
   part.bytes = r->in;
+  part.code = r->in.data();
   part.component = true;
   part.hintsReported = true;
   part.dx = ox;
@@ -929,11 +941,11 @@ int Interp::seacPart(int code, double ox, double oy) {
 int Interp::pushNumber(uint64_t* at, uint64_t end) {
   if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
   uint64_t p = *at;
-  const uint8_t b0 = bytes.u8(p);
+  const uint8_t b0 = code[p];
   double v;
   if (b0 == 28) {
     if (p + 3 > end) return CFF_ERR_CS_PAST_END;
-    v = bytes.s16(p + 1);
+    v = int16_t(uint16_t(code[p + 1] << 8 | code[p + 2]));
     p += 3;
   } else if (b0 <= 246) {
     v = int(b0) - 139;
@@ -941,12 +953,13 @@ int Interp::pushNumber(uint64_t* at, uint64_t end) {
   } else if (b0 <= 254) {
     if (p + 2 > end) return CFF_ERR_CS_PAST_END;
     const int high = b0 <= 250 ? int(b0) - 247 : int(b0) - 251;
-    v = high * 256 + bytes.u8(p + 1) + 108;
+    v = high * 256 + code[p + 1] + 108;
     if (b0 > 250) v = -v;
     p += 2;
   } else {
     if (p + 5 > end) return CFF_ERR_CS_PAST_END;
-    v = bytes.s32(p + 1) / 65536.0;
+    v = int32_t(uint32_t(code[p + 1]) << 24 | uint32_t(code[p + 2]) << 16 | uint32_t(code[p + 3]) << 8 | code[p + 4]) /
+        65536.0;
     p += 5;
   }
   stack[sp++] = v;
@@ -1254,8 +1267,9 @@ int Interp::operate(int op, uint64_t* p, uint64_t end) {
 // The program in bytes [p, end): operands onto the stack, each operator run
 // on them; a subroutine's program is run by the same loop one level deeper.
 int Interp::run(uint64_t p, uint64_t end) {
+  if (end < p || !bytes.has(p, end - p)) return CFF_ERR_CS_PAST_END;
   while (p < end) {
-    const uint8_t b0 = bytes.u8(p);
+    const uint8_t b0 = code[p];
     if (b0 >= 32 || b0 == 28) {
       const int s = pushNumber(&p, end);
       if (s) return s;
@@ -1265,7 +1279,7 @@ int Interp::run(uint64_t p, uint64_t end) {
     int op = b0;
     if (b0 == 12) {
       if (p >= end) return CFF_ERR_CS_PAST_END;
-      op = kEscape + bytes.u8(p++);
+      op = kEscape + code[p++];
     }
     const int s = operate(op, &p, end);
     if (s != kGoOn) return s;
@@ -1293,6 +1307,7 @@ int playGlyph(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb) {
   interp.cb = cb;
   interp.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
   interp.bytes = r->in;
+  interp.code = r->in.data();
   interp.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
   const int s = interp.run(uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
   if (s) return s;
