@@ -226,7 +226,7 @@ SfntStatus QVYRffBASEAxisList::realignValues(BaseScriptEntry* script) {
 }
 
 void QVYRffBASEAxisList::afterFixup(int mode) {
-  if (mode < 2 || !axis) return;
+  if (mode < FixupFields || !axis) return;
   if (const SfntStatus status = BaseAxisListRealign(axis))
     tablenode::message(tr("[ERROR] Fixup list node \"%1\" to format level failed with error code %2.")
                            .arg(QString::fromStdString(pathWithoutIndex()))
@@ -276,7 +276,7 @@ void QVYRffBASEValueList::setIntern(void* record) {
 }
 
 void QVYRffBASEValueList::afterFixup(int mode) {
-  if (mode < 2) return;
+  if (mode < FixupFields) return;
   if (auto* axis = qobject_cast<QVYRffBASEAxisList*>(parentNode())) axis->realignValues(script);
 }
 

@@ -70,4 +70,36 @@ T get(const uint8_t* at) {
   return v;
 }
 
+// A clipboard block of size bytes (at least minSize): head bytes, records
+// of recordSize bytes, then their data, where the first record's field at
+// firstAt gives the offset of the data (*first), which must close whole
+// records inside the block. The record count in *count; false when the
+// block is malformed.
+inline bool recordsBeforeData(const uint8_t* bytes, int size, int minSize, uint32_t head, uint32_t recordSize,
+                              uint32_t firstAt, uint32_t* first, uint32_t* count) {
+  if (!bytes || size < minSize) return false;
+  const uint32_t at = get<uint32_t>(bytes + head + firstAt);
+  if (at < head + recordSize || (at - head) % recordSize != 0 || at > uint32_t(size)) return false;
+  *first = at;
+  *count = (at - head) / recordSize;
+  return true;
+}
+
+// Removing entries first to last (last past the end: all from first) of n:
+// how many stay, and the move of those that stay to the front of to, each
+// removed one handed to drop.
+inline uint32_t countOutsideRange(uint32_t n, unsigned first, unsigned last) {
+  return last >= n ? first : n - (last - first + 1);
+}
+template <class T, class Drop>
+void moveOutsideRange(T* items, uint32_t n, unsigned first, unsigned last, T* to, Drop drop) {
+  uint32_t k = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i >= first && (last >= n || i <= last))
+      drop(items[i]);
+    else
+      to[k++] = items[i];
+  }
+}
+
 }  // namespace tablenode

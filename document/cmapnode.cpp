@@ -25,6 +25,8 @@ static_assert(sizeof(CmapMapping) == 12, "mapping rows travel as 12-byte records
 namespace {
 
 using tablenode::get;
+using tablenode::countOutsideRange;
+using tablenode::moveOutsideRange;
 using tablenode::intOf;
 using tablenode::put;
 
@@ -189,20 +191,15 @@ void QVYRffCmapSubList::removeRange(unsigned first, unsigned last) {
     return;
   }
   const uint32_t n = t->numTables;
-  const uint32_t newCount = last >= n ? first : n - (last - first + 1);
+  const uint32_t newCount = countOutsideRange(n, first, last);
   auto* fresh = static_cast<CmapSubtable*>(std::calloc(newCount ? newCount : 1, sizeof(CmapSubtable)));
   if (!fresh) {
     message(tr("[ERROR] Not enough memory to remove cmap subtables."));
     return;
   }
   detachMappings();
-  uint32_t k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (i >= first && (last >= n || i <= last))
-      releaseSubtable(t->subtables[i]);
-    else
-      fresh[k++] = t->subtables[i];  // the subtable moves with its mappings and bytes
-  }
+  // A subtable that stays moves with its mappings and bytes.
+  moveOutsideRange(t->subtables, n, first, last, fresh, [&](CmapSubtable& s) { releaseSubtable(s); });
   std::free(t->subtables);
   t->subtables = fresh;
   t->numTables = uint16_t(newCount);
@@ -259,15 +256,12 @@ void QVYRffCmapSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
-  int size = 0;
-  clipboardData(clip, &bytes, &size);
-  auto refuse = [&] { refuseClipboard(clip); };
   // Every record and every mapping array must lie inside the block.
-  if (!bytes || size < int(kSubtableRecord)) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 28);
-  if (first == 0 || first % kSubtableRecord != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = first / kSubtableRecord;
+  int size = 0;
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, int(kSubtableRecord), 0, kSubtableRecord, 28, &size, &first, &n);
+  if (!bytes) return;
+  auto refuse = [&] { refuseClipboard(clip); };
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* r = bytes + uint64_t(kSubtableRecord) * i;
     const uint32_t count = get<uint32_t>(r + 20);
@@ -350,11 +344,11 @@ void QVYRffCmapSubList::fixup(int level) {
       if (a.encodingID != b.encodingID) return a.encodingID < b.encodingID;
       return a.languageID < b.languageID;
     };
-    if (level >= 3) {
+    if (level >= FixupSort) {
       detachMappings();
       std::stable_sort(t->subtables, t->subtables + t->numTables, less);
     }
-    if (level >= 4) {
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->numTables; ++i) {
         CmapSubtable& s = t->subtables[i];
@@ -367,7 +361,7 @@ void QVYRffCmapSubList::fixup(int level) {
       t->numTables = uint16_t(kept);
     }
   }
-  if (level >= 1) setRowCount(t ? t->numTables : 0);
+  if (level >= FixupCounts) setRowCount(t ? t->numTables : 0);
 }
 
 CmapMapping* QVYRffCmapSubList::currentMappings(int* count) {
@@ -540,23 +534,23 @@ void QVYRffCmapCodeList::createItem() {
 }
 
 void QVYRffCmapCodeList::fixup(int level) {
-  if (level == 2) level = 4;
+  if (level == FixupFields) level = FixupSortUnique;
   CmapSubtable* s = subtable();
   if (s && s->mappings.items && s->mappings.count > 0) {
     CmapMapping* items = s->mappings.items;
-    if (level == 3 && s->mappings.count > 1)
+    if (level == FixupSort && s->mappings.count > 1)
       std::sort(items, items + s->mappings.count, [](const CmapMapping& a, const CmapMapping& b) {
         if (a.code != b.code) return a.code < b.code;
         if (a.varSelector != b.varSelector) return a.varSelector < b.varSelector;
         return a.gid < b.gid;
       });
-    if (level >= 4) {
+    if (level >= FixupSortUnique) {
       const SfntStatus status = SfntCmapCleanMappings(nullptr, &s->mappings, glyphBound(this), s->format);
       if (status != SFNT_OK)
         message(tr("[ERROR] Fix up node \"%1\" failed with error code %2.").arg(QString::fromUtf8(path())).arg(status));
     }
   }
-  if (level >= 1) setRowCount(s ? std::max(0, s->mappings.count) : 0);
+  if (level >= FixupCounts) setRowCount(s ? std::max(0, s->mappings.count) : 0);
 }
 
 CmapMapping* QVYRffCmapCodeList::mappings(int* count) {

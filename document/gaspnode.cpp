@@ -153,11 +153,11 @@ void QVYRffGaspRangeList::fixup(int mode) {
   if (gasp && gasp->ranges && gasp->numRanges > 0) {
     SfntGaspRange* begin = gasp->ranges;
     SfntGaspRange* end = begin + gasp->numRanges;
-    if (mode > 2 && gasp->numRanges > 1)
+    if (mode >= FixupSort && gasp->numRanges > 1)
       std::stable_sort(begin, end, [](const SfntGaspRange& a, const SfntGaspRange& b) {
         return SfntGaspCompareRanges(&a, &b) < 0;
       });
-    if (mode > 3 && gasp->numRanges > 1) {
+    if (mode >= FixupSortUnique && gasp->numRanges > 1) {
       end[-1].rangeMaxPPEM = 0xFFFF;
       end = std::unique(begin, end, [](const SfntGaspRange& a, const SfntGaspRange& b) {
         return a.rangeMaxPPEM == b.rangeMaxPPEM;
@@ -165,7 +165,7 @@ void QVYRffGaspRangeList::fixup(int mode) {
       gasp->numRanges = uint16_t(end - begin);
     }
   }
-  if (mode > 0) setRowCount(gasp && gasp->ranges ? int(gasp->numRanges) : 0);
+  if (mode >= FixupCounts) setRowCount(gasp && gasp->ranges ? int(gasp->numRanges) : 0);
 }
 
 void QVYRffGaspRangeList::notifyFormatChange(const char* changedPath) {

@@ -35,12 +35,9 @@
 
 // ---- character layout ------------------------------------------------------
 
-QVYRffCharLayout::QVYRffCharLayout() { CharLayoutInit(&table); }
-QVYRffCharLayout::~QVYRffCharLayout() { CharLayoutFree(&table); }
-
 void QVYRffCharLayout::clear() {
   byGid.clear();
-  CharLayoutFree(&table);
+  CharLayoutFree(table.get());
   glyIndKey = psNameKey = -1;
 }
 
@@ -50,16 +47,16 @@ void QVYRffCharLayout::indexNames() {
   // table lookup finds it; kept per GID so that naming every glyph of a
   // font does not search the table once per glyph.
   byGid.clear();
-  const int glyIndType = CharLayoutKeyType(&table, glyIndKey);
-  if (!hasNames() || !table.pChaColomn || glyIndType == 0 || CharLayoutKeyType(&table, psNameKey) != 0) return;
-  const CharLayoutColumn* end = table.pChaColomn + std::max<int16_t>(0, table.sNoOfKeys);
-  for (const CharLayoutColumn* c = table.pChaColomn; c != end; ++c) {
+  const int glyIndType = CharLayoutKeyType(table.get(), glyIndKey);
+  if (!hasNames() || !table->pChaColomn || glyIndType == 0 || CharLayoutKeyType(table.get(), psNameKey) != 0) return;
+  const CharLayoutColumn* end = table->pChaColomn + std::max<int16_t>(0, table->sNoOfKeys);
+  for (const CharLayoutColumn* c = table->pChaColomn; c != end; ++c) {
     if (c->key != glyIndKey || !c->values) continue;
-    for (int32_t r = 0; r < table.lNoOfEntries; ++r) {
+    for (int32_t r = 0; r < table->lNoOfEntries; ++r) {
       const int64_t gid = glyIndType == 1 ? static_cast<const int16_t*>(c->values)[r]
                                           : static_cast<const int32_t*>(c->values)[r];
       if (byGid.count(gid)) continue;
-      for (const CharLayoutColumn* d = table.pChaColomn; d != end; ++d) {
+      for (const CharLayoutColumn* d = table->pChaColomn; d != end; ++d) {
         if (d->key != psNameKey || !d->values) continue;
         const char* text = static_cast<char* const*>(d->values)[r];
         if (text && *text) {
@@ -73,9 +70,9 @@ void QVYRffCharLayout::indexNames() {
 
 bool QVYRffCharLayout::import(const char* path) {
   clear();
-  if (CharLayoutRead(path, &table) != 0) return false;
-  glyIndKey = CharLayoutFindKey(&table, "GlyInd");
-  psNameKey = CharLayoutFindKey(&table, "PSName");
+  if (CharLayoutRead(path, table.get()) != 0) return false;
+  glyIndKey = CharLayoutFindKey(table.get(), "GlyInd");
+  psNameKey = CharLayoutFindKey(table.get(), "PSName");
   indexNames();
   const QString file = QString::fromLocal8Bit(path);
   if (glyIndKey < 1)

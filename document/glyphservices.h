@@ -15,6 +15,7 @@
 
 #include "document/freetypeface.h"
 #include "fontlib/chafile.h"
+#include "fontlib/owner.h"
 
 class QVYRffOTFMainNode;
 struct GRXCff;
@@ -24,8 +25,7 @@ struct CmapTable;
 // the document holds one for all its fonts.
 class QVYRffCharLayout {
  public:
-  QVYRffCharLayout();
-  ~QVYRffCharLayout();
+  QVYRffCharLayout() = default;
   QVYRffCharLayout(const QVYRffCharLayout&) = delete;
   QVYRffCharLayout& operator=(const QVYRffCharLayout&) = delete;
 
@@ -40,7 +40,7 @@ class QVYRffCharLayout {
  private:
   void indexNames();
 
-  CharLayoutTable table;
+  SfntHeld<CharLayoutTable, CharLayoutFree> table;
   int32_t glyIndKey = -1;
   int32_t psNameKey = -1;
   // The file's name of each GID it names (texts owned by the table).

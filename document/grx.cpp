@@ -23,15 +23,6 @@ namespace {
 
 bool validIndex(const GRX* g, int32_t index) { return g && index >= 0 && uint32_t(index) < g->glyphCount; }
 
-void initEntry(GRXGlyph* e, GRXSource* source, int32_t key) {
-  std::memset(e, 0, sizeof *e);
-  e->reserved = -1;
-  e->key = key;
-  e->source = source;
-  e->fd = -1;
-  cffInitGlyphInfo(&e->info);
-}
-
 void releaseEntry(GRXGlyph* e) {
   std::free(e->name);
   e->name = nullptr;
@@ -80,6 +71,15 @@ void putU16(uint8_t* p, uint16_t v) {
 uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
+
+void grxInitGlyph(GRXGlyph* e, GRXSource* source, int32_t key) {
+  std::memset(e, 0, sizeof *e);
+  e->reserved = -1;
+  e->key = key;
+  e->source = source;
+  e->fd = -1;
+  cffInitGlyphInfo(&e->info);
+}
 
 // ---- lifecycle and structure ----------------------------------------------------------
 
@@ -881,7 +881,7 @@ int insertPasted(GRX* g, int32_t index, int32_t n, int32_t keyBase, const uint8_
   if (grxInsertGlyphs(g, at, n)) return 1;
   for (int32_t i = 0; i < n; ++i) {
     GRXGlyph& e = g->glyphs[at + i];
-    initEntry(&e, source, i + keyBase);
+    grxInitGlyph(&e, source, i + keyBase);
     if (metrics && i < metricsCount) {
       uint16_t aw = 0, ah = 0;
       int16_t lsb = 0, tsb = 0;
@@ -981,7 +981,7 @@ int grxCreateFromCff(GRX** out, const uint8_t* cff, uint32_t length) {
       grxFree(&g);
       return 1;
     }
-    for (int32_t i = 0; i < n; ++i) initEntry(&g->glyphs[i], &g->sources[0], i);
+    for (int32_t i = 0; i < n; ++i) grxInitGlyph(&g->glyphs[i], &g->sources[0], i);
   }
   *out = g;
   return 0;

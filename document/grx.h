@@ -106,6 +106,9 @@ void grxGlyphEntryMetrics(const uint8_t* block, int32_t i, uint16_t* advanceWidt
 // ---- queries ------------------------------------------------------------------------------
 int32_t grxGlyphCount(GRX* grx);
 GRXGlyph* grxGlyph(GRX* grx, int32_t index);
+// Makes entry the unedited glyph key of source, with no name or FD choice
+// of its own.
+void grxInitGlyph(GRXGlyph* entry, GRXSource* source, int32_t key);
 int32_t grxIndexSourceKey(GRX* grx, int32_t index);
 GRXSource* grxIndexSource(GRX* grx, int32_t index);
 int32_t grxIndexSourceKind(GRX* grx, int32_t index);

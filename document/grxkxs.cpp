@@ -26,15 +26,6 @@ bool numberedTarget(GRX* g) {
   return kind == GRX_SOURCE_KXS || kind == GRX_SOURCE_BLOBS;
 }
 
-void initNumberedEntry(GRXGlyph* e, GRXSource* source, int32_t key) {
-  std::memset(e, 0, sizeof *e);
-  e->reserved = -1;
-  e->key = key;
-  e->source = source;
-  e->fd = -1;
-  cffInitGlyphInfo(&e->info);
-}
-
 // The outline of glyph index to write. *out null with 0: the glyph is a
 // character of the file it goes back into and is unchanged there.
 int outlineForWriting(GRX* g, int32_t index, bool intoTarget, kxb** out) {
@@ -136,7 +127,7 @@ int grxCreateFromKxs(const char* path, int mode, GRX** out) {
   int status = kxs_char_numbers(file, 0, &numbers, &n);
   if (!status && n > 0) status = grxInsertGlyphs(g, 0, n);
   if (!status)
-    for (int32_t i = 0; i < n; ++i) initNumberedEntry(&g->glyphs[i], &g->sources[0], numbers[i] < 0 ? -1 : numbers[i]);
+    for (int32_t i = 0; i < n; ++i) grxInitGlyph(&g->glyphs[i], &g->sources[0], numbers[i] < 0 ? -1 : numbers[i]);
   std::free(numbers);
   if (!status) status = grxSort(g, 1);
   if (status) {
@@ -294,7 +285,7 @@ int32_t grxFindNumber(GRX* g, int32_t start, int backwards, int32_t number) {
   // No glyph has number 0: the binary search would meet the unnumbered ones.
   if (number > 0 && grxTestSortState(g, GRX_SORTED | GRX_UNIQUE, 1)) {
     GRXGlyph key;
-    initNumberedEntry(&key, grxTarget(g), number);
+    grxInitGlyph(&key, grxTarget(g), number);
     int32_t lo = 0, hi = n - 1;
     while (lo <= hi) {
       const int32_t mid = lo + (hi - lo) / 2;
@@ -405,7 +396,7 @@ int grxAddBlobs(GRX* g, int32_t index, uint8_t* bytes, int64_t length, int copy)
     int32_t points = 0, number = -1;
     int64_t l = remaining;
     kxb_blob_header(&points, nullptr, &number, nullptr, nullptr, nullptr, nullptr, nullptr, p, &l);
-    initNumberedEntry(&g->glyphs[at + i], source, number);
+    grxInitGlyph(&g->glyphs[at + i], source, number);
     const int64_t step = KXB_BLOB_HEADER + 10 * int64_t(points);
     p += step;
     remaining -= step;

@@ -126,13 +126,10 @@ bool QVYRffGRXNode::isGlyf() const { return tableTag == kGlyfTag; }
 
 SfntStatus QVYRffGRXNode::parseExtern(const uint8_t* data, uint32_t size) {
   freeIntern();
-  GRX* r = nullptr;
-  const int status = grxReadCffTable(data, size, &r);
-  if (status) {
-    grxFreeTable(&r);
-    return SfntStatus(uint16_t(status));
-  }
-  repo = r;
+  SfntOwner<GRX, grxFreeTable> r;
+  const int status = grxReadCffTable(data, size, r.out());
+  if (status) return SfntStatus(uint16_t(status));
+  repo = std::move(r);
   return SFNT_OK;
 }
 
@@ -141,11 +138,11 @@ SfntStatus QVYRffGRXNode::buildExtern(uint8_t** data, uint32_t* size) {
   *size = 0;
   // A 'glyf' repository is written with its 'loca' by writeGlyfLoca.
   if (isGlyf() || !repo) return SFNT_OK;
-  return SfntStatus(uint16_t(grxWriteCffTable(repo, writeOptions(this, noindex), data, size)));
+  return SfntStatus(uint16_t(grxWriteCffTable(repo.get(), writeOptions(this, noindex), data, size)));
 }
 
 void QVYRffGRXNode::freeIntern() {
-  grxFreeTable(&repo);
+  repo.reset();
   readTried = false;
   dictionaryEdited = false;
 }
@@ -169,16 +166,16 @@ bool QVYRffGRXNode::internToExtern() {
   if (isGlyf()) return writeGlyfLoca();
   if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return true;
   if (!QVYRffOTFTabNode::internToExtern()) return false;
-  updateGlyphSummaries(otfMainNode(this), repo, false);
+  updateGlyphSummaries(otfMainNode(this), repo.get(), false);
   return true;
 }
 
 bool QVYRffGRXNode::differsFromTable() {
-  const GRXSource* target = grxTarget(repo);
-  const int32_t n = grxGlyphCount(repo);
+  const GRXSource* target = grxTarget(repo.get());
+  const int32_t n = grxGlyphCount(repo.get());
   if (!target || n != grxSourceGlyphCount(target)) return true;
   for (int32_t i = 0; i < n; ++i) {
-    const GRXGlyph* e = grxGlyph(repo, i);
+    const GRXGlyph* e = grxGlyph(repo.get(), i);
     if (e->edited || e->source != target || e->key != i || e->name || e->fd != -1) return true;
   }
   return false;
@@ -189,15 +186,15 @@ void QVYRffGRXNode::updateChildren() {
   updating = true;
   loadIntern();
   markChildrenStale();
-  if (repo && grxTargetKind(repo) == GRX_SOURCE_GLYF) {
-    keepChildOf<QVYRffGRXGlyfList>(this, "List", repo);
-  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CFF) {
-    keepChildOf<QVYRffCffT1FontInfoStruct>(this, "FontInfo", repo);
-    keepChildOf<QVYRffCffT1GlyphInfoList>(this, "GlyphInfo", repo);
-    keepChildOf<QVYRffCffEncodingList>(this, "Encoding", repo);
-  } else if (repo && grxTargetKind(repo) == GRX_SOURCE_CID) {
-    keepChildOf<QVYRffCffCIDFontInfoStruct>(this, "FontInfo", repo);
-    keepChildOf<QVYRffCffCIDGlyphInfoList>(this, "GlyphInfo", repo);
+  if (repo && grxTargetKind(repo.get()) == GRX_SOURCE_GLYF) {
+    keepChildOf<QVYRffGRXGlyfList>(this, "List", repo.get());
+  } else if (repo && grxTargetKind(repo.get()) == GRX_SOURCE_CFF) {
+    keepChildOf<QVYRffCffT1FontInfoStruct>(this, "FontInfo", repo.get());
+    keepChildOf<QVYRffCffT1GlyphInfoList>(this, "GlyphInfo", repo.get());
+    keepChildOf<QVYRffCffEncodingList>(this, "Encoding", repo.get());
+  } else if (repo && grxTargetKind(repo.get()) == GRX_SOURCE_CID) {
+    keepChildOf<QVYRffCffCIDFontInfoStruct>(this, "FontInfo", repo.get());
+    keepChildOf<QVYRffCffCIDGlyphInfoList>(this, "GlyphInfo", repo.get());
   }
   deleteStaleChildren();
   updating = false;
@@ -212,7 +209,7 @@ GRX* QVYRffGRXNode::loadRepository() {
     updating = false;
     readTried = true;
   }
-  return repo;
+  return repo.get();
 }
 
 void QVYRffGRXNode::readGlyfLoca() {
@@ -221,14 +218,13 @@ void QVYRffGRXNode::readGlyfLoca() {
   uint32_t glyfLength = 0, locaLength = 0;
   if (externTableData(kGlyfTag, &glyf, &glyfLength) == SFNT_OK &&
       externTableData(kLocaTag, &loca, &locaLength) == SFNT_OK) {
-    GRX* r = nullptr;
-    const int status = grxReadGlyfTable(glyf, glyfLength, loca, locaLength, locaFormat(), unitsPerEm(), &r);
+    SfntOwner<GRX, grxFreeTable> r;
+    const int status = grxReadGlyfTable(glyf, glyfLength, loca, locaLength, locaFormat(), unitsPerEm(), r.out());
     if (status == 0) {
-      repo = r;
+      repo = std::move(r);
       QVYRApplication::message(tr("[NOTE] Extern to intern conversion of 'glyf' and 'loca' tables successfully done."),
                                true);
     } else {
-      grxFreeTable(&r);
       QVYRApplication::message(
           tr("[ERROR] Extern to intern conversion of 'glyf' and 'loca' tables failed with eror code %1.").arg(status),
           true);
@@ -247,7 +243,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   uint32_t glyfLength = 0, locaLength = 0;
   int16_t format = -1;
   uint16_t em = 0;
-  const int status = grxWriteGlyfTable(repo, options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
+  const int status = grxWriteGlyfTable(repo.get(), options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
   if (status) {
     std::free(glyf);
     std::free(loca);
@@ -310,7 +306,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   // head is saved after glyf and loca.
   setLocaFormat(format);
   setUnitsPerEm(em);
-  updateGlyphSummaries(font, repo, true);
+  updateGlyphSummaries(font, repo.get(), true);
   return true;
 }
 
@@ -319,17 +315,17 @@ void QVYRffGRXNode::notifyFormatChange(const char* changedPath) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (last && (std::strcmp(last, "GlyphInfo") == 0 || std::strcmp(last, "List") == 0) && font && repo) {
     font->invalidateCaches();
-    font->setValueInt("maxp/Struct/numGlyphs", grxGlyphCount(repo), true);
+    font->setValueInt("maxp/Struct/numGlyphs", grxGlyphCount(repo.get()), true);
     GRXMetric* records = nullptr;
     int32_t count = 0;
     if (auto* h = qobject_cast<QVYRffHmtxEntryList*>(font->findNode("hmtx/List"))) {
-      if (grxHorizontalMetrics(repo, &records, &count) == 0)
+      if (grxHorizontalMetrics(repo.get(), &records, &count) == 0)
         if (QVYRffMetricEntry* array = entryArray(records, count)) h->replaceEntries(array, uint32_t(count));
       std::free(records);
       records = nullptr;
     }
     if (auto* v = qobject_cast<QVYRffVmtxEntryList*>(font->findNode("vmtx/List"))) {
-      if (grxVerticalMetrics(repo, &records, &count) == 0)
+      if (grxVerticalMetrics(repo.get(), &records, &count) == 0)
         if (QVYRffMetricEntry* array = entryArray(records, count)) v->replaceEntries(array, uint32_t(count));
       std::free(records);
       records = nullptr;
@@ -646,10 +642,10 @@ bool QVYRffGRXNode::loadMetricRows(bool defaults) {
   auto* h = qobject_cast<QVYRffOTFTabList*>(font->findNode("hmtx/List"));
   auto* v = qobject_cast<QVYRffOTFTabList*>(font->findNode("vmtx/List"));
   if (!repo) return true;
-  if (defaults) grxDefaultMetrics(repo, (h ? 0 : 0x1) | (v ? 0 : 0x2));
+  if (defaults) grxDefaultMetrics(repo.get(), (h ? 0 : 0x1) | (v ? 0 : 0x2));
   std::vector<GRXMetric> records;
-  if (h && listMetrics(h, &records)) grxSetHorizontalMetrics(repo, 0, records.data(), int32_t(records.size()));
-  if (v && listMetrics(v, &records)) grxSetVerticalMetrics(repo, 0, records.data(), int32_t(records.size()));
+  if (h && listMetrics(h, &records)) grxSetHorizontalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
+  if (v && listMetrics(v, &records)) grxSetVerticalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
   return true;
 }
 
@@ -709,9 +705,9 @@ void QVYRffGRXNode::copyPostNames(QVYRClipboard* clip, uint32_t first, uint32_t 
   // A font without 'post' names (CFF fonts as a rule) gives the names its
   // glyphs have in the repository.
   QByteArray block;
-  for (uint32_t i = first; i <= last && i < uint32_t(grxGlyphCount(repo)); ++i) {
+  for (uint32_t i = first; i <= last && i < uint32_t(grxGlyphCount(repo.get())); ++i) {
     const char* name = nullptr;
-    grxIndexGlyphInfo(repo, int32_t(i), nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+    grxIndexGlyphInfo(repo.get(), int32_t(i), nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr, nullptr);
     const QByteArray text = QByteArray(name ? name : "").left(255);
     block.append(char(text.size()));
@@ -721,7 +717,7 @@ void QVYRffGRXNode::copyPostNames(QVYRClipboard* clip, uint32_t first, uint32_t 
 }
 
 void QVYRffGRXNode::namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry) {
-  if (grxTargetKind(repo) != GRX_SOURCE_CFF) return;
+  if (grxTargetKind(repo.get()) != GRX_SOURCE_CFF) return;
   uint8_t* block = nullptr;
   int size = 0;
   clip->data(&block, &size, entry);
@@ -729,11 +725,11 @@ void QVYRffGRXNode::namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uin
   // A CFF holds one glyph of a name: a name taken gets the first free
   // ".n" suffix.
   QSet<QByteArray> taken;
-  const int32_t n = grxGlyphCount(repo);
+  const int32_t n = grxGlyphCount(repo.get());
   for (int32_t i = 0; i < n; ++i) {
     if (uint32_t(i) >= position && uint32_t(i) < position + count) continue;
     const char* name = nullptr;
-    grxIndexGlyphInfo(repo, i, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    grxIndexGlyphInfo(repo.get(), i, nullptr, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr);
     if (name) taken.insert(QByteArray(name));
   }
@@ -743,7 +739,7 @@ void QVYRffGRXNode::namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uin
     QByteArray name(text);
     for (int suffix = 1; taken.contains(name); ++suffix) name = QByteArray(text) + "." + QByteArray::number(suffix);
     taken.insert(name);
-    grxIndexSetNameAndFd(repo, int32_t(position + k), name.constData(), grxGlyph(repo, int32_t(position + k))->fd);
+    grxIndexSetNameAndFd(repo.get(), int32_t(position + k), name.constData(), grxGlyph(repo.get(), int32_t(position + k))->fd);
   }
 }
 
@@ -867,7 +863,7 @@ void QVYRffGRXGlyphList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelecti
 }
 
 void QVYRffGRXGlyphList::fixup(int mode) {
-  if (mode > 0) setRowCount(grxGlyphCount(repo));
+  if (mode >= FixupCounts) setRowCount(grxGlyphCount(repo));
   QVYRffNode::fixup(mode);
 }
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "document/tabnode.h"
+#include "fontlib/owner.h"
 
 struct CmapMapping;
 struct GRXStems;
 struct GRX;
+void grxFreeTable(GRX** grx);
 class QVYRClipboard;
 class QVYRffList;
 class QVYRffPostNameList;
@@ -59,7 +61,7 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
   // ---- table-node framework ----
   void updateChildren() override;
   void notifyFormatChange(const char* path) override;
-  const void* intern() const override { return repo; }
+  const void* intern() const override { return repo.get(); }
   void externToIntern() override;
   bool internToExtern() override;
   SfntStatus parseExtern(const uint8_t* data, uint32_t size) override;
@@ -68,7 +70,7 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
 
   // ---- what the font document calls ----
   // The repository as the node holds it, without parsing.
-  GRX* repository() const { return repo; }
+  GRX* repository() const { return repo.get(); }
   // The repository, parsing the table first when the node has not yet.
   GRX* loadRepository();
   int32_t targetKind();
@@ -136,7 +138,7 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
   // The row path of a glyph ("/List#n" or "/GlyphInfo#n" below the node).
   QByteArray rowPath(uint32_t index);
 
-  GRX* repo = nullptr;
+  SfntOwner<GRX, grxFreeTable> repo;
   bool updating = false;
   bool readTried = false;  // since the repository was last freed
   bool dictionaryEdited = false;  // the CFF dictionaries since the last read

@@ -21,6 +21,8 @@ static_assert(sizeof(KernPair) == 6 && sizeof(KernFormat0) == 8, "pairs travel a
 namespace {
 
 using tablenode::get;
+using tablenode::countOutsideRange;
+using tablenode::moveOutsideRange;
 using tablenode::intOf;
 using tablenode::put;
 using tablenode::setValue;
@@ -159,20 +161,14 @@ void QVYRffKernSubList::removeRange(unsigned first, unsigned last) {
     return;
   }
   const uint32_t n = t->nTables;
-  const uint32_t newCount = last < n ? n + first - last - 1 : first;
+  const uint32_t newCount = countOutsideRange(n, first, last);
   auto* fresh = static_cast<KernSubtable*>(std::calloc(newCount ? newCount : 1, sizeof(KernSubtable)));
   if (!fresh) {
     message(tr("[ERROR] Not enough memory to remove kern subtables."));
     return;
   }
   detachPairs();
-  uint32_t k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (i >= first && (last >= n || i <= last))
-      std::free(t->subtables[i].body);
-    else
-      fresh[k++] = t->subtables[i];
-  }
+  moveOutsideRange(t->subtables, n, first, last, fresh, [](KernSubtable& s) { std::free(s.body); });
   std::free(t->subtables);
   t->subtables = fresh;
   t->nTables = newCount;
@@ -215,14 +211,11 @@ void QVYRffKernSubList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelectio
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
   int size = 0;
-  clipboardData(clip, &bytes, &size);
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, 23, 2, kKernSubtableRecord, 16, &size, &first, &n);
+  if (!bytes) return;
   auto refuse = [&] { refuseClipboard(clip); };
-  if (!bytes || size < 23) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 2 + 16);
-  if (first < 2 + kKernSubtableRecord || (first - 2) % kKernSubtableRecord != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = (first - 2) / kKernSubtableRecord;
   const uint16_t version = get<uint16_t>(bytes);
   // Every data block lies inside the block and has the size its record and
   // the table's version give it, so that no body is read past its end.
@@ -313,19 +306,19 @@ void QVYRffKernSubList::fixup(int level) {
   KernTable* t = table();
   if (t && t->subtables && t->nTables > 0) {
     const bool v0 = t->version == 0;
-    if (level > 1)
+    if (level >= FixupFields)
       for (uint32_t i = 0; i < t->nTables; ++i) {
         KernSubtable& s = t->subtables[i];
         s.coverage = v0 ? uint16_t((s.format & 0xFF) << 8 | (s.coverage & 0xFF))
                         : uint16_t((s.coverage & 0xFF00) | (s.format & 0xFF));
       }
     auto compare = v0 ? SfntKernSubtableCompareV0 : SfntKernSubtableCompareV1;
-    if (level > 2 && t->nTables > 1) {
+    if (level >= FixupSort && t->nTables > 1) {
       detachPairs();
       std::stable_sort(t->subtables, t->subtables + t->nTables,
                        [compare](const KernSubtable& a, const KernSubtable& b) { return compare(&a, &b) < 0; });
     }
-    if (level > 3 && t->nTables > 1) {
+    if (level >= FixupSortUnique && t->nTables > 1) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->nTables; ++i) {
         KernSubtable& s = t->subtables[i];
@@ -337,7 +330,7 @@ void QVYRffKernSubList::fixup(int level) {
       t->nTables = kept;
     }
   }
-  if (level > 0) setRowCount(t && t->subtables ? int(t->nTables) : 0);
+  if (level >= FixupCounts) setRowCount(t && t->subtables ? int(t->nTables) : 0);
 }
 
 // ---- pair list --------------------------------------------------------------------
@@ -503,16 +496,16 @@ void QVYRffKernPairList::fixup(int level) {
   KernPair* pairs = SfntKernPairs(subtable());
   const uint32_t n = pairCount();
   if (pairs && n > 1) {
-    if (level > 2)
+    if (level >= FixupSort)
       std::stable_sort(pairs, pairs + n, [](const KernPair& a, const KernPair& b) {
         return a.left != b.left ? a.left < b.left : a.right < b.right;
       });
-    if (level > 3) {
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < n; ++i)
         if (pairs[i].left != pairs[kept - 1].left || pairs[i].right != pairs[kept - 1].right) pairs[kept++] = pairs[i];
       setPairCount(kept);
     }
   }
-  if (level > 0) setRowCount(int(pairCount()));
+  if (level >= FixupCounts) setRowCount(int(pairCount()));
 }

@@ -265,11 +265,11 @@ void QVYRffOTFMainNode::removeChild(const char* childPath, int mode, bool notify
   }
   removeTable(table->tag());
   fixup(mode);
-  if (notify && mode > 0) notifyFormatChange(path().constData());
+  if (notify && mode >= FixupCounts) notifyFormatChange(path().constData());
 }
 
 void QVYRffOTFMainNode::fixup(int mode) {
-  if (mode > 0) refreshDirectory();
+  if (mode >= FixupCounts) refreshDirectory();
   QVYRffNode::fixup(mode);
 }
 

@@ -326,15 +326,12 @@ void QVYRffNameRecordList::pasteClipboard(QVYRClipboard* clip, const QVYRffSelec
     refuseInvalidPaste();
     return;
   }
-  uint8_t* bytes = nullptr;
-  int size = 0;
-  clipboardData(clip, &bytes, &size);
-  auto refuse = [&] { refuseClipboard(clip); };
   // The strings must lie inside the block, one after another.
-  if (!bytes || size < int(kRecordSize)) return refuse();
-  const uint32_t first = get<uint32_t>(bytes + 12);
-  if (first == 0 || first % kRecordSize != 0 || first > uint32_t(size)) return refuse();
-  const uint32_t n = first / kRecordSize;
+  int size = 0;
+  uint32_t first = 0, n = 0;
+  uint8_t* bytes = recordBlock(clip, int(kRecordSize), 0, kRecordSize, 12, &size, &first, &n);
+  if (!bytes) return;
+  auto refuse = [&] { refuseClipboard(clip); };
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t at = get<uint32_t>(bytes + kRecordSize * i + 12);
     const uint32_t end = i + 1 < n ? get<uint32_t>(bytes + kRecordSize * (i + 1) + 12) : uint32_t(size);
@@ -408,8 +405,8 @@ void QVYRffNameRecordList::fixup(int level) {
   NameTable* t = table();
   if (t && t->records && t->numberOfRecords > 1) {
     auto less = [](const NameRecord& a, const NameRecord& b) { return NameRecordCompare(&a, &b) < 0; };
-    if (level >= 3) std::stable_sort(t->records, t->records + t->numberOfRecords, less);
-    if (level >= 4) {
+    if (level >= FixupSort) std::stable_sort(t->records, t->records + t->numberOfRecords, less);
+    if (level >= FixupSortUnique) {
       uint32_t kept = 1;
       for (uint32_t i = 1; i < t->numberOfRecords; ++i) {
         NameRecord& r = t->records[i];
@@ -421,5 +418,5 @@ void QVYRffNameRecordList::fixup(int level) {
       t->numberOfRecords = uint16_t(kept);
     }
   }
-  if (level >= 1) setRowCount(t && t->records ? t->numberOfRecords : 0);
+  if (level >= FixupCounts) setRowCount(t && t->records ? t->numberOfRecords : 0);
 }

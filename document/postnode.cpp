@@ -186,12 +186,12 @@ void QVYRffPostNameList::notifyFormatChange(const char* p) {
 
 void QVYRffPostNameList::fixup(int level) {
   SfntPostNames* list = names();
-  if (level >= 5 && list) {
+  if (level >= FixupAll && list) {
     const SfntStatus status = SfntPostNamesCompact(list);
     if (status != SFNT_OK)
       message(tr("[ERROR] Fix up node \"%1\" failed with error code %2.").arg(QString::fromUtf8(path())).arg(status));
   }
-  if (level >= 1) setRowCount(SfntPostNamesCount(list));
+  if (level >= FixupCounts) setRowCount(SfntPostNamesCount(list));
   dropCachedNames();
 }
 

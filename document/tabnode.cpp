@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/childkeep.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "fontlib/basics.h"
@@ -421,6 +422,15 @@ void QVYRffOTFTabList::refuseClipboard(QVYRClipboard* clip) {
   QVYRApplication::message(tr("[ERROR] Clipboard data \"%1\" do not match target \"%2\".")
                                .arg(QString::fromUtf8(entryName ? entryName : ""), QString::fromUtf8(path())),
                            true);
+}
+
+uint8_t* QVYRffOTFTabList::recordBlock(QVYRClipboard* clip, int minSize, uint32_t head, uint32_t recordSize,
+                                       uint32_t firstAt, int* size, uint32_t* first, uint32_t* count) {
+  uint8_t* bytes = nullptr;
+  clipboardData(clip, &bytes, size);
+  if (tablenode::recordsBeforeData(bytes, *size, minSize, head, recordSize, firstAt, first, count)) return bytes;
+  refuseClipboard(clip);
+  return nullptr;
 }
 
 void QVYRffOTFTabList::refuseInvalidPaste() {

@@ -184,6 +184,11 @@ class QVYRffOTFTabList : public QVYRffList {
   void refuseClipboard(QVYRClipboard* clip);
   // Reports a paste into a list whose record cannot take rows.
   void refuseInvalidPaste();
+  // The newest clipboard entry when it holds records before their data
+  // (tablenode::recordsBeforeData: its size, where the data begin and the
+  // record count), else null with the clipboard refused.
+  uint8_t* recordBlock(QVYRClipboard* clip, int minSize, uint32_t head, uint32_t recordSize, uint32_t firstAt,
+                       int* size, uint32_t* first, uint32_t* count);
 
   // Attaches the array, sets the row count and makes the columns once.
   void bind(void* array, int count);

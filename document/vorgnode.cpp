@@ -179,9 +179,9 @@ void QVYRffVORGList::createItem() {
 void QVYRffVORGList::fixup(int mode) {
   VorgTable* vorg = table();
   if (vorg && vorg->vertOriginYMetrics) {
-    if (mode > 2 && vorg->numVertOriginYMetrics > 1)
+    if (mode >= FixupSort && vorg->numVertOriginYMetrics > 1)
       std::qsort(vorg->vertOriginYMetrics, vorg->numVertOriginYMetrics, kVorgEntrySize, SfntVorgCompare);
-    if (mode > 3) {
+    if (mode >= FixupSortUnique) {
       const SfntStatus status = SfntVorgUnique(vorg);
       if (status != SFNT_OK)
         QVYRApplication::message(tr("[ERROR] Fix up node \"%1\" failed with error code %2.")
@@ -190,7 +190,7 @@ void QVYRffVORGList::fixup(int mode) {
                                  true);
     }
   }
-  if (mode > 0) setRowCount(vorg && vorg->vertOriginYMetrics ? int(vorg->numVertOriginYMetrics) : 0);
+  if (mode >= FixupCounts) setRowCount(vorg && vorg->vertOriginYMetrics ? int(vorg->numVertOriginYMetrics) : 0);
 }
 
 void QVYRffVORGList::notifyFormatChange(const char* changedPath) {

@@ -16,52 +16,54 @@ using cffparse::Index;
 
 namespace cffparse {
 
-bool openIndex(const uint8_t* data, uint64_t length, uint64_t pos, Index* out) {
-  if (pos + 2 > length) return false;
+bool openIndex(SfntReader in, uint64_t pos, Index* out) {
+  if (!in.has(pos, 2)) return false;
   Index idx;
-  idx.count = uint32_t(data[pos] << 8 | data[pos + 1]);
+  idx.count = in.u16(pos);
   if (idx.count == 0) {
     idx.end = pos + 2;
     *out = idx;
     return true;
   }
-  if (pos + 3 > length) return false;
-  idx.offSize = data[pos + 2];
+  if (!in.has(pos, 3)) return false;
+  idx.offSize = in.u8(pos + 2);
   if (idx.offSize < 1 || idx.offSize > 4) return false;
   idx.offsets = pos + 3;
-  const uint64_t offBytes = uint64_t(idx.count + 1) * idx.offSize;
-  if (idx.offsets + offBytes > length) return false;
-  idx.base = idx.offsets + offBytes - 1;
+  if (!in.hasArray(idx.offsets, uint64_t(idx.count) + 1, idx.offSize)) return false;
+  idx.base = idx.offsets + (uint64_t(idx.count) + 1) * idx.offSize - 1;
   uint64_t prev = 1;
-  const uint8_t* q = data + idx.offsets;
   for (uint32_t i = 0; i <= idx.count; ++i) {
-    uint64_t off = 0;
-    for (int k = 0; k < idx.offSize; ++k) off = off << 8 | *q++;
+    const uint64_t off = offsetAt(in, idx.offsets + uint64_t(i) * idx.offSize, idx.offSize);
     if ((i == 0 && off != 1) || off < prev) return false;
     prev = off;
   }
-  if (idx.base + prev > length) return false;
+  if (!in.has(idx.base, prev)) return false;
   idx.end = idx.base + prev;
   *out = idx;
   return true;
 }
 
-void indexEntry(const uint8_t* data, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
-  const uint8_t* q = data + idx.offsets + uint64_t(i) * idx.offSize;
+void indexEntry(SfntReader in, const Index& idx, uint32_t i, uint64_t* begin, uint64_t* end) {
+  // The offsets were checked when the INDEX was opened; the two read here
+  // are checked as one range.
+  const uint64_t at = idx.offsets + uint64_t(i) * idx.offSize;
+  *begin = *end = idx.base;
+  if (!in.has(at, 2 * uint64_t(idx.offSize))) return;
+  const uint8_t* q = in.data() + at;
   uint64_t a = 0, b = 0;
   for (int k = 0; k < idx.offSize; ++k) a = a << 8 | q[k];
   for (int k = 0; k < idx.offSize; ++k) b = b << 8 | q[idx.offSize + k];
-  *begin = idx.base + a;
-  *end = idx.base + b;
+  *begin += a;
+  *end += b;
 }
 
-bool readReal(const uint8_t* data, uint64_t* pos, uint64_t end, double* out) {
+bool readReal(SfntReader& in, uint64_t* pos, uint64_t end, double* out) {
   char buf[64];
   int n = 0;
   uint64_t p = *pos;
   for (;;) {
     if (p >= end) return false;
-    const uint8_t b = data[p++];
+    const uint8_t b = in.u8(p++);
     for (int half = 0; half < 2; ++half) {
       const int nib = half == 0 ? b >> 4 : b & 15;
       if (nib == 15) {
@@ -105,9 +107,8 @@ struct CffReader {
   bool begun = false;
 
   // The table bytes: borrowed from the stream when it handed them out in one
-  // read, else collected into an owned block.
-  const uint8_t* data = nullptr;
-  uint64_t length = 0;
+  // read, else collected into an owned block; every read goes through in.
+  SfntReader in;
   uint8_t* ownedData = nullptr;
 
   CffTopDict top;
@@ -189,9 +190,9 @@ bool offsetArg(const DictOp& d, int i, int64_t* out) {
 int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, FdRuntime* rt) {
   cffInitPrivateDict(pd);
   if (size < 0 || offset < 0) return CFF_OK;  // no Private: defaults
-  if (uint64_t(offset) + uint64_t(size) > r->length) return CFF_ERR_BAD_DICT;
+  if (!r->in.has(uint64_t(offset), uint64_t(size))) return CFF_ERR_BAD_DICT;
   int64_t subrs = -1;
-  const bool ok = cffparse::walkDict(r->data, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
+  const bool ok = cffparse::walkDict(r->in, uint64_t(offset), uint64_t(offset + size), [&](const DictOp& d) {
     switch (d.op) {
       case 6: fillReals(&pd->BlueValues.count, pd->BlueValues.array, d, true); break;
       case 7: fillReals(&pd->OtherBlues.count, pd->OtherBlues.array, d, true); break;
@@ -217,7 +218,7 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
   });
   if (!ok) return CFF_ERR_BAD_DICT;
   if (subrs >= 0) {
-    if (!cffparse::openIndex(r->data, r->length, uint64_t(offset + subrs), &rt->subrs)) return CFF_ERR_BAD_INDEX;
+    if (!cffparse::openIndex(r->in, uint64_t(offset + subrs), &rt->subrs)) return CFF_ERR_BAD_INDEX;
     rt->bias = cffparse::subrBias(rt->subrs.count);
   }
   return CFF_OK;
@@ -227,7 +228,7 @@ int readPrivate(CffReader* r, int64_t size, int64_t offset, CffPrivateDict* pd, 
 int readFontDict(CffReader* r, uint64_t begin, uint64_t end, CffFontDict* fd, FdRuntime* rt) {
   cffInitFontDict(fd);
   int64_t privSize = -1, privOffset = -1;
-  const bool ok = cffparse::walkDict(r->data, begin, end, [&](const DictOp& d) {
+  const bool ok = cffparse::walkDict(r->in, begin, end, [&](const DictOp& d) {
     switch (d.op) {
       case 1238: if (d.count) fd->FontName = const_cast<char*>(sidString(r, d.args[0])); break;
       case 1205: if (d.count) fd->PaintType = toInt(d.args[0]); break;
@@ -308,23 +309,23 @@ int readCharset(CffReader* r, int64_t offset, bool cid) {
       else if (offset == 1) ids[g] = CffExpertSid(uint16_t(g));
       else ids[g] = CffExpertSubsetSid(uint16_t(g));
     }
-  } else if (offset < 4 || uint64_t(offset) >= r->length) {
+  } else if (offset < 4 || !r->in.has(uint64_t(offset), 1)) {
     status = CFF_ERR_BAD_CHARSET;
   } else {
-    const uint8_t* d = r->data;
+    SfntReader& in = r->in;
     uint64_t p = uint64_t(offset);
-    const uint8_t format = d[p++];
+    const uint8_t format = in.u8(p++);
     uint32_t g = 1;
     if (format == 0) {
-      if (p + uint64_t(n - 1) * 2 > r->length) status = CFF_ERR_BAD_CHARSET;
+      if (!in.hasArray(p, n - 1, 2)) status = CFF_ERR_BAD_CHARSET;
       else
-        for (; g < n; ++g, p += 2) ids[g] = uint16_t(d[p] << 8 | d[p + 1]);
+        for (; g < n; ++g, p += 2) ids[g] = in.u16(p);
     } else if (format == 1 || format == 2) {
       const int step = format == 1 ? 3 : 4;
       while (g < n) {
-        if (p + step > r->length) { status = CFF_ERR_BAD_CHARSET; break; }
-        const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
-        const uint32_t left = format == 1 ? d[p + 2] : uint32_t(d[p + 2] << 8 | d[p + 3]);
+        if (!in.has(p, step)) { status = CFF_ERR_BAD_CHARSET; break; }
+        const uint32_t first = in.u16(p);
+        const uint32_t left = format == 1 ? in.u8(p + 2) : in.u16(p + 2);
         p += step;
         for (uint32_t k = 0; k <= left && g < n; ++k) ids[g++] = uint16_t(first + k);
       }
@@ -366,64 +367,65 @@ int readEncoding(CffReader* r, int64_t offset) {
     }
     return CFF_OK;
   }
-  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_ENCODING;
-  const uint8_t* d = r->data;
+  SfntReader& in = r->in;
   uint64_t p = uint64_t(offset);
-  const uint8_t format = d[p++];
-  if (p >= r->length) return CFF_ERR_BAD_ENCODING;
-  const uint32_t count = d[p++];
+  if (offset < 4 || !in.has(p, 2)) return CFF_ERR_BAD_ENCODING;
+  const uint8_t format = in.u8(p++);
+  const uint32_t count = in.u8(p++);
   uint32_t g = 1;
   if ((format & 0x7f) == 0) {
-    if (p + count > r->length) return CFF_ERR_BAD_ENCODING;
+    if (!in.has(p, count)) return CFF_ERR_BAD_ENCODING;
     for (uint32_t i = 0; i < count; ++i, ++g)
-      if (g < r->glyphCount) addCode(r, g, d[p + i]);
+      if (g < r->glyphCount) addCode(r, g, in.u8(p + i));
     p += count;
   } else if ((format & 0x7f) == 1) {
-    if (p + uint64_t(count) * 2 > r->length) return CFF_ERR_BAD_ENCODING;
-    for (uint32_t i = 0; i < count; ++i, p += 2)
-      for (uint32_t k = 0; k <= d[p + 1]; ++k, ++g)
-        if (g < r->glyphCount && d[p] + k < 256) addCode(r, g, d[p] + k);
+    if (!in.hasArray(p, count, 2)) return CFF_ERR_BAD_ENCODING;
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+      const uint32_t first = in.u8(p), left = in.u8(p + 1);
+      for (uint32_t k = 0; k <= left; ++k, ++g)
+        if (g < r->glyphCount && first + k < 256) addCode(r, g, first + k);
+    }
   } else {
     return CFF_ERR_BAD_ENCODING;
   }
   if (format & 0x80) {
-    if (p >= r->length) return CFF_ERR_BAD_ENCODING;
-    const uint32_t sups = d[p++];
-    if (p + uint64_t(sups) * 3 > r->length) return CFF_ERR_BAD_ENCODING;
+    if (!in.has(p, 1)) return CFF_ERR_BAD_ENCODING;
+    const uint32_t sups = in.u8(p++);
+    if (!in.hasArray(p, sups, 3)) return CFF_ERR_BAD_ENCODING;
     for (uint32_t i = 0; i < sups; ++i, p += 3) {
-      const int sg = glyphOfSid(r, uint32_t(d[p + 1] << 8 | d[p + 2]));
-      if (sg >= 0) addCode(r, uint32_t(sg), d[p]);
+      const int sg = glyphOfSid(r, in.u16(p + 1));
+      if (sg >= 0) addCode(r, uint32_t(sg), in.u8(p));
     }
   }
   return CFF_OK;
 }
 
 int readFdSelect(CffReader* r, int64_t offset) {
-  if (offset < 4 || uint64_t(offset) >= r->length) return CFF_ERR_BAD_FDSELECT;
-  const uint8_t* d = r->data;
+  SfntReader& in = r->in;
+  if (offset < 4 || !in.has(uint64_t(offset), 1)) return CFF_ERR_BAD_FDSELECT;
   uint64_t p = uint64_t(offset);
-  const uint8_t format = d[p++];
+  const uint8_t format = in.u8(p++);
   const uint32_t n = r->glyphCount;
   if (format == 0) {
-    if (p + n > r->length) return CFF_ERR_BAD_FDSELECT;
+    if (!in.has(p, n)) return CFF_ERR_BAD_FDSELECT;
     for (uint32_t g = 0; g < n; ++g) {
-      if (d[p + g] >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
-      r->glyphs[g].fd = d[p + g];
+      if (in.u8(p + g) >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
+      r->glyphs[g].fd = in.u8(p + g);
     }
     return CFF_OK;
   }
-  if (format != 3 || p + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
-  const uint32_t ranges = uint32_t(d[p] << 8 | d[p + 1]);
+  if (format != 3 || !in.has(p, 2)) return CFF_ERR_BAD_FDSELECT;
+  const uint32_t ranges = in.u16(p);
   p += 2;
-  if (ranges == 0 || p + uint64_t(ranges) * 3 + 2 > r->length) return CFF_ERR_BAD_FDSELECT;
+  if (ranges == 0 || !in.hasArray(p, ranges, 3) || !in.has(p + uint64_t(ranges) * 3, 2)) return CFF_ERR_BAD_FDSELECT;
   for (uint32_t i = 0; i < ranges; ++i, p += 3) {
-    const uint32_t first = uint32_t(d[p] << 8 | d[p + 1]);
-    const uint8_t fd = d[p + 2];
-    const uint32_t next = uint32_t(d[p + 3] << 8 | d[p + 4]);  // next range's first or the sentinel
+    const uint32_t first = in.u16(p);
+    const uint8_t fd = in.u8(p + 2);
+    const uint32_t next = in.u16(p + 3);  // next range's first or the sentinel
     if ((i == 0 && first != 0) || next < first || fd >= r->fdCount) return CFF_ERR_BAD_FDSELECT;
     for (uint32_t g = first; g < next && g < n; ++g) r->glyphs[g].fd = fd;
   }
-  const uint32_t sentinel = uint32_t(d[p] << 8 | d[p + 1]);
+  const uint32_t sentinel = in.u16(p);
   if (sentinel < n) return CFF_ERR_BAD_FDSELECT;
   return CFF_OK;
 }
@@ -450,8 +452,7 @@ void freeFont(CffReader* r) {
   r->sidToGlyph = nullptr;
   r->ownedData = nullptr;
   r->source = nullptr;
-  r->data = nullptr;
-  r->length = 0;
+  r->in = SfntReader();
   r->codeNodeCount = r->stringCount = r->sidToGlyphSize = r->glyphCount = 0;
   r->fdCount = 0;
   r->begun = false;
@@ -469,8 +470,7 @@ int loadSource(CffReader* r, int64_t origin) {
   const char* more = nullptr;
   size_t m = s->read(s, r->source, &more);
   if (m == 0) {
-    r->data = reinterpret_cast<const uint8_t*>(chunk);
-    r->length = n;
+    r->in = SfntReader(reinterpret_cast<const uint8_t*>(chunk), n);
     return CFF_OK;
   }
   // The stream hands out its bytes in parts: collect them.
@@ -491,156 +491,209 @@ int loadSource(CffReader* r, int64_t origin) {
     m = s->read(s, r->source, &more);
   }
   r->ownedData = buf;
-  r->data = buf;
-  r->length = len;
+  r->in = SfntReader(buf, len);
   return CFF_OK;
 }
 
-int beginFont(CffReader* r, int64_t origin) {
-  int status = loadSource(r, origin);
-  if (status) return status;
-  const uint8_t* d = r->data;
-  if (r->length < 4 || d[0] != 1 || d[2] < 4) return CFF_ERR_NOT_CFF;
+// The INDEXes after the header: names, top DICTs, strings and the global
+// subroutines.
+struct FontIndexes {
   Index names, tops, strings;
-  if (!cffparse::openIndex(d, r->length, d[2], &names) || names.count < 1 ||
-      !cffparse::openIndex(d, r->length, names.end, &tops) || tops.count < 1 ||
-      !cffparse::openIndex(d, r->length, tops.end, &strings) ||
-      !cffparse::openIndex(d, r->length, strings.end, &r->gsubrs))
+};
+
+int openHeaderIndexes(CffReader* r, FontIndexes* x) {
+  SfntReader& in = r->in;
+  if (!in.has(0, 4) || in.u8(0) != 1 || in.u8(2) < 4) return CFF_ERR_NOT_CFF;
+  if (!cffparse::openIndex(in, in.u8(2), &x->names) || x->names.count < 1 ||
+      !cffparse::openIndex(in, x->names.end, &x->tops) || x->tops.count < 1 ||
+      !cffparse::openIndex(in, x->tops.end, &x->strings) || !cffparse::openIndex(in, x->strings.end, &r->gsubrs))
     return CFF_ERR_BAD_INDEX;
   r->gbias = cffparse::subrBias(r->gsubrs.count);
+  return CFF_OK;
+}
 
-  // String INDEX and the font's name, copied with terminators.
+// The String INDEX and the font's name, copied with terminators; *psRest is
+// room for the PostScript string without its FSType.
+int copyStrings(CffReader* r, const FontIndexes& x, char** fontName, char** psRest) {
+  SfntReader& in = r->in;
+  const Index& strings = x.strings;
   r->stringCount = strings.count;
   r->strings = allocArray<const char*>(r->mem, strings.count);
   const uint64_t stringBytes = strings.count ? strings.end - strings.base - 1 : 0;
   r->stringPool = allocArray<char>(r->mem, stringBytes + strings.count);
   uint64_t nameBegin, nameEnd;
-  cffparse::indexEntry(d, names, 0, &nameBegin, &nameEnd);
+  cffparse::indexEntry(in, x.names, 0, &nameBegin, &nameEnd);
   uint64_t topBegin, topEnd;
-  cffparse::indexEntry(d, tops, 0, &topBegin, &topEnd);
+  cffparse::indexEntry(in, x.tops, 0, &topBegin, &topEnd);
   // FontName, and PostScript without FSType, share one block.
   r->extraPool = allocArray<char>(r->mem, (nameEnd - nameBegin + 1) + (topEnd - topBegin + 1) * 2);
   if (!r->strings || !r->stringPool || !r->extraPool) return CFF_ERR_NO_MEMORY;
-  {
-    char* q = r->stringPool;
-    for (uint32_t i = 0; i < strings.count; ++i) {
-      uint64_t b, e;
-      cffparse::indexEntry(d, strings, i, &b, &e);
-      std::memcpy(q, d + b, e - b);
-      r->strings[i] = q;
-      q += e - b;
-      *q++ = 0;
-    }
+  char* q = r->stringPool;
+  for (uint32_t i = 0; i < strings.count; ++i) {
+    uint64_t b, e;
+    cffparse::indexEntry(in, strings, i, &b, &e);
+    in.bytes(b, q, e - b);
+    r->strings[i] = q;
+    q += e - b;
+    *q++ = 0;
   }
-  char* fontName = r->extraPool;
-  std::memcpy(fontName, d + nameBegin, nameEnd - nameBegin);
-  fontName[nameEnd - nameBegin] = 0;
-  char* psRest = fontName + (nameEnd - nameBegin + 1);
+  *fontName = r->extraPool;
+  in.bytes(nameBegin, *fontName, nameEnd - nameBegin);
+  (*fontName)[nameEnd - nameBegin] = 0;
+  *psRest = *fontName + (nameEnd - nameBegin + 1);
+  return CFF_OK;
+}
 
-  // Top DICT.
+// Top DICT operators that set one field from their first operand as it
+// stands: a string, an integer or a real.
+struct TopStringOp {
+  int op;
+  char* CffTopDict::*field;
+};
+constexpr TopStringOp kTopStringOps[] = {
+    {0, &CffTopDict::version},     {1, &CffTopDict::Notice},     {1200, &CffTopDict::Copyright},
+    {2, &CffTopDict::FullName},    {3, &CffTopDict::FamilyName}, {4, &CffTopDict::Weight},
+    {1222, &CffTopDict::BaseFontName},
+};
+struct TopIntOp {
+  int op;
+  int32_t CffTopDict::*field;
+};
+constexpr TopIntOp kTopIntOps[] = {
+    {1201, &CffTopDict::isFixedPitch},    {13, &CffTopDict::UniqueID},        {1232, &CffTopDict::CIDFontRevision},
+    {1233, &CffTopDict::CIDFontType},     {1234, &CffTopDict::CIDCount},      {1235, &CffTopDict::UIDBase},
+};
+struct TopRealOp {
+  int op;
+  float CffTopDict::*field;
+};
+constexpr TopRealOp kTopRealOps[] = {
+    {1202, &CffTopDict::ItalicAngle},  {1203, &CffTopDict::UnderlinePosition}, {1204, &CffTopDict::UnderlineThickness},
+    {1208, &CffTopDict::StrokeWidth},  {1231, &CffTopDict::CIDFontVersion},
+};
+
+// What the top DICT walk fills besides the top dictionary itself.
+struct TopDictWalk {
+  CffReader* r;
+  char* psRest;
+  CffFontDict* fd0;
+  DictRefs* refs;
+};
+
+// A field-setting top DICT operator; false when op is not one.
+bool topFieldOp(const TopDictWalk& t, const DictOp& op) {
+  CffTopDict* top = &t.r->top;
+  for (const TopStringOp& f : kTopStringOps)
+    if (f.op == op.op) {
+      if (op.count) top->*f.field = const_cast<char*>(sidString(t.r, op.args[0]));
+      return true;
+    }
+  for (const TopIntOp& f : kTopIntOps)
+    if (f.op == op.op) {
+      if (op.count) top->*f.field = toInt(op.args[0]);
+      return true;
+    }
+  for (const TopRealOp& f : kTopRealOps)
+    if (f.op == op.op) {
+      if (op.count) top->*f.field = toFloat(op.args[0]);
+      return true;
+    }
+  return false;
+}
+
+// The other top DICT operators: arrays, offsets, the PostScript string and
+// ROS; false on a malformed offset or ROS.
+bool topDictOp(const TopDictWalk& t, const DictOp& op) {
+  CffTopDict* top = &t.r->top;
+  DictRefs& refs = *t.refs;
+  switch (op.op) {
+    case 1205: if (op.count) t.fd0->PaintType = toInt(op.args[0]); break;
+    case 1206: if (op.count) refs.charstringType = top->CharstringType = toInt(op.args[0]); break;
+    case 1207: fillReals(&t.fd0->FontMatrix.count, t.fd0->FontMatrix.array, op, false); break;
+    case 5:
+      for (int i = 0; i < 4 && i < op.count; ++i) top->FontBBox[i] = toFloat(op.args[i]);
+      break;
+    case 14:
+      top->XUID.count = op.count < 16 ? op.count : 16;
+      for (int i = 0; i < top->XUID.count; ++i) top->XUID.array[i] = toInt(op.args[i]);
+      break;
+    case 15: return offsetArg(op, 0, &refs.charset);
+    case 16: return offsetArg(op, 0, &refs.encoding);
+    case 17: return offsetArg(op, 0, &refs.charStrings);
+    case 18: return offsetArg(op, 0, &refs.privateSize) && offsetArg(op, 1, &refs.privateOffset);
+    case 1221:
+      if (const char* ps = op.count ? sidString(t.r, op.args[0]) : nullptr) {
+        splitPostScript(ps, std::strlen(ps), t.psRest, &top->FSType);
+        top->PostScript = t.psRest[0] ? t.psRest : nullptr;
+      }
+      break;
+    case 1230:
+      if (op.count < 3) return false;
+      refs.ros = true;
+      top->Registry = const_cast<char*>(sidString(t.r, op.args[0]));
+      top->Ordering = const_cast<char*>(sidString(t.r, op.args[1]));
+      top->Supplement = toInt(op.args[2]);
+      break;
+    case 1236: return offsetArg(op, 0, &refs.fdArray);
+    case 1237: return offsetArg(op, 0, &refs.fdSelect);
+    default: break;
+  }
+  return true;
+}
+
+// The top DICT: the top dictionary's fields, a name-keyed font's own font
+// DICT fields into fd0, and the offsets of the other structures.
+int readTopDict(CffReader* r, const FontIndexes& x, char* fontName, char* psRest, CffFontDict* fd0, DictRefs* refs) {
   CffTopDict* top = &r->top;
   top->FDArray.count = 0;
   top->FDArray.array = nullptr;
   cffInitTopDict(top);
-  CffFontDict fd0;
-  cffInitFontDict(&fd0);
-  fd0.FontName = fontName;
-  DictRefs refs;
-  const bool ok = cffparse::walkDict(d, topBegin, topEnd, [&](const DictOp& op) {
-    auto str = [&](char** field) {
-      if (op.count) *field = const_cast<char*>(sidString(r, op.args[0]));
-    };
-    switch (op.op) {
-      case 0: str(&top->version); break;
-      case 1: str(&top->Notice); break;
-      case 1200: str(&top->Copyright); break;
-      case 2: str(&top->FullName); break;
-      case 3: str(&top->FamilyName); break;
-      case 4: str(&top->Weight); break;
-      case 1201: if (op.count) top->isFixedPitch = toInt(op.args[0]); break;
-      case 1202: if (op.count) top->ItalicAngle = toFloat(op.args[0]); break;
-      case 1203: if (op.count) top->UnderlinePosition = toFloat(op.args[0]); break;
-      case 1204: if (op.count) top->UnderlineThickness = toFloat(op.args[0]); break;
-      case 1205: if (op.count) fd0.PaintType = toInt(op.args[0]); break;
-      case 1206: if (op.count) refs.charstringType = top->CharstringType = toInt(op.args[0]); break;
-      case 1207: fillReals(&fd0.FontMatrix.count, fd0.FontMatrix.array, op, false); break;
-      case 13: if (op.count) top->UniqueID = toInt(op.args[0]); break;
-      case 5:
-        for (int i = 0; i < 4 && i < op.count; ++i) top->FontBBox[i] = toFloat(op.args[i]);
-        break;
-      case 1208: if (op.count) top->StrokeWidth = toFloat(op.args[0]); break;
-      case 14:
-        top->XUID.count = op.count < 16 ? op.count : 16;
-        for (int i = 0; i < top->XUID.count; ++i) top->XUID.array[i] = toInt(op.args[i]);
-        break;
-      case 15: if (!offsetArg(op, 0, &refs.charset)) return false; break;
-      case 16: if (!offsetArg(op, 0, &refs.encoding)) return false; break;
-      case 17: if (!offsetArg(op, 0, &refs.charStrings)) return false; break;
-      case 18:
-        if (!offsetArg(op, 0, &refs.privateSize) || !offsetArg(op, 1, &refs.privateOffset)) return false;
-        break;
-      case 1221:
-        if (op.count) {
-          const char* ps = sidString(r, op.args[0]);
-          if (ps) {
-            splitPostScript(ps, std::strlen(ps), psRest, &top->FSType);
-            top->PostScript = psRest[0] ? psRest : nullptr;
-          }
-        }
-        break;
-      case 1222: str(&top->BaseFontName); break;
-      case 1230:
-        if (op.count < 3) return false;
-        refs.ros = true;
-        top->Registry = const_cast<char*>(sidString(r, op.args[0]));
-        top->Ordering = const_cast<char*>(sidString(r, op.args[1]));
-        top->Supplement = toInt(op.args[2]);
-        break;
-      case 1231: if (op.count) top->CIDFontVersion = toFloat(op.args[0]); break;
-      case 1232: if (op.count) top->CIDFontRevision = toInt(op.args[0]); break;
-      case 1233: if (op.count) top->CIDFontType = toInt(op.args[0]); break;
-      case 1234: if (op.count) top->CIDCount = toInt(op.args[0]); break;
-      case 1235: if (op.count) top->UIDBase = toInt(op.args[0]); break;
-      case 1236: if (!offsetArg(op, 0, &refs.fdArray)) return false; break;
-      case 1237: if (!offsetArg(op, 0, &refs.fdSelect)) return false; break;
-      default: break;
-    }
-    return true;
-  });
+  cffInitFontDict(fd0);
+  fd0->FontName = fontName;
+  uint64_t topBegin, topEnd;
+  cffparse::indexEntry(r->in, x.tops, 0, &topBegin, &topEnd);
+  const TopDictWalk walk{r, psRest, fd0, refs};
+  const bool ok = cffparse::walkDict(r->in, topBegin, topEnd,
+                                     [&](const DictOp& op) { return topFieldOp(walk, op) || topDictOp(walk, op); });
   if (!ok) return CFF_ERR_BAD_DICT;
-  top->FontMatrix = fd0.FontMatrix;
-  if (refs.charstringType != 2 || refs.charStrings < 0) return CFF_ERR_BAD_DICT;
-  if (!cffparse::openIndex(d, r->length, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
+  top->FontMatrix = fd0->FontMatrix;
+  if (refs->charstringType != 2 || refs->charStrings < 0) return CFF_ERR_BAD_DICT;
+  return CFF_OK;
+}
+
+// The CharStrings INDEX: one glyph info a program, with its place.
+int readCharStrings(CffReader* r, const DictRefs& refs) {
+  if (!cffparse::openIndex(r->in, uint64_t(refs.charStrings), &r->charStrings)) return CFF_ERR_BAD_INDEX;
   r->glyphCount = r->charStrings.count;
-  top->glyphCount = int32_t(r->glyphCount);
+  r->top.glyphCount = int32_t(r->glyphCount);
   r->glyphs = allocArray<CffGlyphInfo>(r->mem, r->glyphCount);
   if (!r->glyphs) return CFF_ERR_NO_MEMORY;
-  {
-    const uint8_t* q = d + r->charStrings.offsets;
-    const int os = r->charStrings.offSize;
-    uint64_t prev = 0;
-    for (uint32_t g = 0; g <= r->glyphCount; ++g) {
-      uint64_t off = 0;
-      for (int k = 0; k < os; ++k) off = off << 8 | *q++;
-      if (g > 0) {
-        CffGlyphInfo* gi = &r->glyphs[g - 1];
-        cffInitGlyphInfo(gi);
-        gi->tag = uint16_t(g - 1);
-        gi->offset = int64_t(r->charStrings.base + prev);
-        gi->length = int32_t(off - prev);
-      }
-      prev = off;
+  const int os = r->charStrings.offSize;
+  uint64_t prev = 0;
+  for (uint32_t g = 0; g <= r->glyphCount; ++g) {
+    const uint64_t off = cffparse::offsetAt(r->in, r->charStrings.offsets + uint64_t(g) * os, os);
+    if (g > 0) {
+      CffGlyphInfo* gi = &r->glyphs[g - 1];
+      cffInitGlyphInfo(gi);
+      gi->tag = uint16_t(g - 1);
+      gi->offset = int64_t(r->charStrings.base + prev);
+      gi->length = int32_t(off - prev);
     }
+    prev = off;
   }
+  return CFF_OK;
+}
 
-  // Font dictionaries: FDArray for a CID-keyed font, else one made of the
-  // top DICT's own FontName, PaintType, FontMatrix and Private.
+// Font dictionaries: FDArray for a CID-keyed font, else one made of the
+// top DICT's own FontName, PaintType, FontMatrix and Private.
+int readFontDicts(CffReader* r, const DictRefs& refs, const CffFontDict& fd0, char* fontName) {
+  CffTopDict* top = &r->top;
+  Index fdIndex;
   if (refs.ros) {
     top->flags |= CFF_TOP_CID;
     top->CIDFontName = fontName;
-    Index fdIndex;
     if (refs.fdArray < 0 || refs.fdSelect < 0) return CFF_ERR_BAD_DICT;
-    if (!cffparse::openIndex(d, r->length, uint64_t(refs.fdArray), &fdIndex)) return CFF_ERR_BAD_INDEX;
+    if (!cffparse::openIndex(r->in, uint64_t(refs.fdArray), &fdIndex)) return CFF_ERR_BAD_INDEX;
     if (fdIndex.count == 0 || fdIndex.count > 256) return CFF_ERR_BAD_DICT;
     r->fdCount = int32_t(fdIndex.count);
   } else {
@@ -651,36 +704,65 @@ int beginFont(CffReader* r, int64_t origin) {
   if (!top->FDArray.array || !r->fds) return CFF_ERR_NO_MEMORY;
   for (int32_t i = 0; i < r->fdCount; ++i) new (&r->fds[i]) FdRuntime();
   top->FDArray.count = r->fdCount;
-  if (refs.ros) {
-    Index fdIndex;
-    cffparse::openIndex(d, r->length, uint64_t(refs.fdArray), &fdIndex);
-    for (int32_t i = 0; i < r->fdCount; ++i) {
-      uint64_t b, e;
-      cffparse::indexEntry(d, fdIndex, uint32_t(i), &b, &e);
-      status = readFontDict(r, b, e, &top->FDArray.array[i], &r->fds[i]);
-      if (status) return status;
-    }
-  } else {
+  if (!refs.ros) {
     top->FDArray.array[0] = fd0;
-    status = readPrivate(r, refs.privateSize, refs.privateOffset, &top->FDArray.array[0].Private, &r->fds[0]);
-    if (status) return status;
+    return readPrivate(r, refs.privateSize, refs.privateOffset, &top->FDArray.array[0].Private, &r->fds[0]);
   }
-
-  status = readCharset(r, refs.charset, refs.ros);
-  if (status) return status;
-  if (refs.ros) {
-    status = readFdSelect(r, refs.fdSelect);
-    if (status) return status;
-    r->codeNodes = allocArray<CffCode>(r->mem, 1);
-    if (!r->codeNodes) return CFF_ERR_NO_MEMORY;
-  } else {
-    status = readEncoding(r, refs.encoding);
+  for (int32_t i = 0; i < r->fdCount; ++i) {
+    uint64_t b, e;
+    cffparse::indexEntry(r->in, fdIndex, uint32_t(i), &b, &e);
+    const int status = readFontDict(r, b, e, &top->FDArray.array[i], &r->fds[i]);
     if (status) return status;
   }
   return CFF_OK;
 }
 
+// Names or CIDs from the charset, then FDSelect (CID-keyed) or the encoding.
+int readGlyphIds(CffReader* r, const DictRefs& refs) {
+  int status = readCharset(r, refs.charset, refs.ros);
+  if (status) return status;
+  if (!refs.ros) return readEncoding(r, refs.encoding);
+  status = readFdSelect(r, refs.fdSelect);
+  if (status) return status;
+  r->codeNodes = allocArray<CffCode>(r->mem, 1);
+  return r->codeNodes ? CFF_OK : CFF_ERR_NO_MEMORY;
+}
+
+int beginFont(CffReader* r, int64_t origin) {
+  int status = loadSource(r, origin);
+  FontIndexes x;
+  if (!status) status = openHeaderIndexes(r, &x);
+  char* fontName = nullptr;
+  char* psRest = nullptr;
+  if (!status) status = copyStrings(r, x, &fontName, &psRest);
+  CffFontDict fd0;
+  DictRefs refs;
+  if (!status) status = readTopDict(r, x, fontName, psRest, &fd0, &refs);
+  if (!status) status = readCharStrings(r, refs);
+  if (!status) status = readFontDicts(r, refs, fd0, fontName);
+  if (!status) status = readGlyphIds(r, refs);
+  return status;
+}
+
 // ---- Type 2 charstring interpreter ----
+
+// Operators; those after the escape byte 12 are kEscape + their second byte.
+enum CharstringOp : int {
+  kHStem = 1, kVStem = 3, kVMoveTo = 4, kRLineTo = 5, kHLineTo = 6, kVLineTo = 7, kRRCurveTo = 8,
+  kCallSubr = 10, kReturn = 11, kEndChar = 14, kHStemHm = 18, kHintMask = 19, kCntrMask = 20,
+  kRMoveTo = 21, kHMoveTo = 22, kVStemHm = 23, kRCurveLine = 24, kRLineCurve = 25, kVVCurveTo = 26,
+  kHHCurveTo = 27, kCallGSubr = 29, kVHCurveTo = 30, kHVCurveTo = 31,
+  kEscape = 1200,
+  kDotSection = kEscape + 0, kAnd = kEscape + 3, kOr = kEscape + 4, kNot = kEscape + 5, kAbs = kEscape + 9,
+  kAdd = kEscape + 10, kSub = kEscape + 11, kDiv = kEscape + 12, kNeg = kEscape + 14, kEq = kEscape + 15,
+  kDrop = kEscape + 18, kPut = kEscape + 20, kGet = kEscape + 21, kIfElse = kEscape + 22,
+  kRandom = kEscape + 23, kMul = kEscape + 24, kSqrt = kEscape + 26, kDup = kEscape + 27,
+  kExch = kEscape + 28, kIndex = kEscape + 29, kRoll = kEscape + 30,
+  kHFlex = kEscape + 34, kFlex = kEscape + 35, kHFlex1 = kEscape + 36, kFlex1 = kEscape + 37,
+};
+
+// Not a status: the operator is done and the program reads on.
+constexpr int kGoOn = -1;
 
 struct Stem {
   double e0, e1;
@@ -691,6 +773,10 @@ struct Interp {
   CffReader* r;
   CffGlyphCallbacks* cb;
   const FdRuntime* fd;
+  // The table's bytes, where the programs lie. run() checks a program's
+  // range through the reader once; inside it, code reads freely.
+  SfntReader bytes;
+  const uint8_t* code = nullptr;
   double stack[kMaxArgs];
   int sp = 0;
   double x = 0, y = 0;
@@ -788,7 +874,7 @@ struct Interp {
     }
   }
 
-  int mask(const uint8_t* data, uint64_t* p, uint64_t end, bool counter) {
+  int mask(uint64_t* p, uint64_t end, bool counter) {
     if (sp > 0) {
       reportWidth(sp % 2 == 1);
       const int s = addStems(true);
@@ -796,13 +882,13 @@ struct Interp {
     }
     reportWidth(false);
     if (widthOnly) return CFF_OK;
-    const int bytes = (nStems + 7) / 8;
-    if (*p + uint64_t(bytes) > end) return CFF_ERR_CS_PAST_END;
-    const uint8_t* m = data + *p;
-    *p += uint64_t(bytes);
+    const int maskBytes = (nStems + 7) / 8;
+    if (*p + uint64_t(maskBytes) > end) return CFF_ERR_CS_PAST_END;
+    const uint64_t m = *p;
+    *p += uint64_t(maskBytes);
     int first = counter ? CFF_STEM_CNTR | CFF_STEM_NEW_SET : (hintsReported ? CFF_STEM_NEW_SET : 0);
     for (int i = 0; i < nStems; ++i) {
-      if (!(m[i >> 3] & (0x80 >> (i & 7)))) continue;
+      if (!(code[m + uint64_t(i >> 3)] & (0x80 >> (i & 7)))) continue;
       emitStem(first, stems[i]);
       first = counter ? CFF_STEM_CNTR : 0;
     }
@@ -812,7 +898,23 @@ struct Interp {
   }
 
   int seacPart(int code, double ox, double oy);
-  int run(const uint8_t* data, uint64_t begin, uint64_t end);
+  int run(uint64_t begin, uint64_t end);
+
+  // Each returns kGoOn to read on, or the status to leave the program with.
+  int pushNumber(uint64_t* p, uint64_t end);
+  int operate(int op, uint64_t* p, uint64_t end);
+  int hintOp(int op, uint64_t* p, uint64_t end);
+  int moveOp(int op);
+  int lineOp(int op);
+  int curveOp(int op);
+  int alternatingCurveOp(int op);
+  int flexOp(int op);
+  int endChar();
+  int callSubr(int op);
+  int binaryOp(int op);
+  int unaryOp(int op);
+  int storageOp(int op);
+  int indexOp(int op);
 };
 
 int Interp::seacPart(int code, double ox, double oy) {
@@ -824,357 +926,363 @@ int Interp::seacPart(int code, double ox, double oy) {
   part.r = r;
   part.cb = cb;
   part.fd = fd;
+  part.bytes = r->in;
+  part.code = r->in.data();
   part.component = true;
   part.hintsReported = true;
   part.dx = ox;
   part.dy = oy;
   const CffGlyphInfo& gi = r->glyphs[g];
-  const int s = part.run(r->data, uint64_t(gi.offset), uint64_t(gi.offset) + uint64_t(gi.length));
+  const int s = part.run(uint64_t(gi.offset), uint64_t(gi.offset) + uint64_t(gi.length));
   return s;
 }
 
-int Interp::run(const uint8_t* data, uint64_t p, uint64_t end) {
-  auto need = [&](int n) { return sp >= n; };
+// Operand: one number pushed on the argument stack.
+int Interp::pushNumber(uint64_t* at, uint64_t end) {
+  if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
+  uint64_t p = *at;
+  const uint8_t b0 = code[p];
+  double v;
+  if (b0 == 28) {
+    if (p + 3 > end) return CFF_ERR_CS_PAST_END;
+    v = int16_t(uint16_t(code[p + 1] << 8 | code[p + 2]));
+    p += 3;
+  } else if (b0 <= 246) {
+    v = int(b0) - 139;
+    p += 1;
+  } else if (b0 <= 254) {
+    if (p + 2 > end) return CFF_ERR_CS_PAST_END;
+    const int high = b0 <= 250 ? int(b0) - 247 : int(b0) - 251;
+    v = high * 256 + code[p + 1] + 108;
+    if (b0 > 250) v = -v;
+    p += 2;
+  } else {
+    if (p + 5 > end) return CFF_ERR_CS_PAST_END;
+    v = int32_t(uint32_t(code[p + 1]) << 24 | uint32_t(code[p + 2]) << 16 | uint32_t(code[p + 3]) << 8 | code[p + 4]) /
+        65536.0;
+    p += 5;
+  }
+  stack[sp++] = v;
+  *at = p;
+  return CFF_OK;
+}
+
+// Stem hints and hint or counter masks (which may declare vertical stems).
+int Interp::hintOp(int op, uint64_t* p, uint64_t end) {
+  int s;
+  if (op == kHintMask || op == kCntrMask) {
+    s = mask(p, end, op == kCntrMask);
+  } else {
+    reportWidth(sp % 2 == 1);
+    s = addStems(op == kVStem || op == kVStemHm);
+  }
+  if (s) return s;
+  return widthOnly ? CFF_OK : kGoOn;
+}
+
+// rmoveto, hmoveto and vmoveto: the first operator that may carry the width.
+int Interp::moveOp(int op) {
+  const int args = op == kRMoveTo ? 2 : 1;
+  if (sp < args) return CFF_ERR_CS_STACK;
+  reportWidth(sp > args);
+  if (widthOnly) return CFF_OK;
+  if (op == kRMoveTo) moveTo(x + stack[sp - 2], y + stack[sp - 1]);
+  else if (op == kHMoveTo) moveTo(x + stack[sp - 1], y);
+  else moveTo(x, y + stack[sp - 1]);
+  sp = 0;
+  return kGoOn;
+}
+
+// rlineto, hlineto, vlineto, rcurveline and rlinecurve.
+int Interp::lineOp(int op) {
+  if (op == kRLineTo) {
+    if (sp < 2 || sp % 2) return CFF_ERR_CS_STACK;
+    for (int i = 0; i + 1 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
+  } else if (op == kHLineTo || op == kVLineTo) {
+    if (sp < 1) return CFF_ERR_CS_STACK;
+    bool horiz = op == kHLineTo;
+    for (int i = 0; i < sp; ++i, horiz = !horiz) {
+      if (horiz) lineTo(x + stack[i], y);
+      else lineTo(x, y + stack[i]);
+    }
+  } else if (op == kRCurveLine) {
+    if (sp < 8 || (sp - 2) % 6) return CFF_ERR_CS_STACK;
+    for (int i = 0; i + 2 < sp; i += 6) rcurve(i);
+    lineTo(x + stack[sp - 2], y + stack[sp - 1]);
+  } else {  // rlinecurve
+    if (sp < 8 || (sp - 6) % 2) return CFF_ERR_CS_STACK;
+    int i = 0;
+    for (; i + 6 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
+    rcurve(i);
+  }
+  sp = 0;
+  return kGoOn;
+}
+
+// rrcurveto, vvcurveto and hhcurveto.
+int Interp::curveOp(int op) {
+  if (op == kRRCurveTo) {
+    if (sp < 6 || sp % 6) return CFF_ERR_CS_STACK;
+    for (int i = 0; i < sp; i += 6) rcurve(i);
+    sp = 0;
+    return kGoOn;
+  }
+  int i = 0;
+  double d1 = 0;
+  if (sp % 4 == 1) d1 = stack[i++];
+  if (sp - i < 4 || (sp - i) % 4) return CFF_ERR_CS_STACK;
+  for (; i < sp; i += 4) {
+    if (op == kHHCurveTo) {
+      const double x1 = x + stack[i], y1 = y + d1;
+      const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+      curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2);
+    } else {
+      const double x1 = x + d1, y1 = y + stack[i];
+      const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+      curveTo(x1, y1, x2, y2, x2, y2 + stack[i + 3]);
+    }
+    d1 = 0;
+  }
+  sp = 0;
+  return kGoOn;
+}
+
+// vhcurveto and hvcurveto: curves that turn between horizontal and vertical.
+int Interp::alternatingCurveOp(int op) {
+  if (sp < 4 || (sp % 4 != 0 && sp % 4 != 1)) return CFF_ERR_CS_STACK;
+  bool horiz = op == kHVCurveTo;
+  for (int i = 0; sp - i >= 4; i += 4, horiz = !horiz) {
+    const double last = sp - i == 5 ? stack[i + 4] : 0;
+    if (horiz) {
+      const double x1 = x + stack[i], y1 = y;
+      const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+      curveTo(x1, y1, x2, y2, x2 + last, y2 + stack[i + 3]);
+    } else {
+      const double x1 = x, y1 = y + stack[i];
+      const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
+      curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2 + last);
+    }
+  }
+  sp = 0;
+  return kGoOn;
+}
+
+// flex, hflex, hflex1 and flex1, each made the twelve deltas of a flex.
+int Interp::flexOp(int op) {
+  const double* a = stack;
+  if (op == kFlex) {
+    if (sp < 13) return CFF_ERR_CS_STACK;
+    flex(stack[12], stack);
+  } else if (op == kHFlex) {
+    if (sp < 7) return CFF_ERR_CS_STACK;
+    const double d[12] = {a[0], 0, a[1], a[2], a[3], 0, a[4], 0, a[5], -a[2], a[6], 0};
+    flex(50, d);
+  } else if (op == kHFlex1) {
+    if (sp < 9) return CFF_ERR_CS_STACK;
+    const double d[12] = {a[0], a[1], a[2], a[3], a[4], 0, a[5], 0, a[6], a[7], a[8], -(a[1] + a[3] + a[7])};
+    flex(50, d);
+  } else {  // flex1
+    if (sp < 11) return CFF_ERR_CS_STACK;
+    double sx = 0, sy = 0;
+    for (int i = 0; i < 10; i += 2) {
+      sx += a[i];
+      sy += a[i + 1];
+    }
+    double d[12];
+    for (int i = 0; i < 10; ++i) d[i] = a[i];
+    if (std::fabs(sx) > std::fabs(sy)) {
+      d[10] = a[10];
+      d[11] = -sy;
+    } else {
+      d[10] = -sx;
+      d[11] = a[10];
+    }
+    flex(50, d);
+  }
+  sp = 0;
+  return kGoOn;
+}
+
+// endchar, with the four seac arguments an accented glyph of two parts.
+int Interp::endChar() {
+  reportWidth(sp == 1 || sp == 5);
+  if (widthOnly) return CFF_OK;
+  if (sp >= 4) {
+    if (component) return CFF_ERR_CS_SEAC;
+    beforePath();
+    const double adx = stack[sp - 4], ady = stack[sp - 3];
+    const int bchar = int(stack[sp - 2]), achar = int(stack[sp - 1]);
+    if (cb->seac) {
+      cb->seac(cb, adx, ady, bchar, achar);
+    } else {
+      int s = seacPart(bchar, 0, 0);
+      if (!s) s = seacPart(achar, adx, ady);
+      if (s) return s;
+    }
+  } else if (!component) {
+    beforePath();
+  }
+  ended = true;
+  return CFF_OK;
+}
+
+// callsubr and callgsubr: the subroutine runs at one level deeper.
+int Interp::callSubr(int op) {
+  if (sp < 1) return CFF_ERR_CS_STACK;
+  const Index& subrs = op == kCallSubr ? fd->subrs : r->gsubrs;
+  const int32_t bias = op == kCallSubr ? fd->bias : r->gbias;
+  const double n = stack[--sp] + bias;
+  if (!(n >= 0 && n < double(subrs.count))) return CFF_ERR_CS_SUBR_INDEX;
+  if (depth >= kMaxSubrDepth) return CFF_ERR_CS_SUBR_DEPTH;
+  uint64_t sb, se;
+  cffparse::indexEntry(bytes, subrs, uint32_t(n), &sb, &se);
+  ++depth;
+  const int s = run(sb, se);
+  --depth;
+  if (s || ended) return s;
+  if (widthOnly && widthDone) return CFF_OK;
+  return kGoOn;
+}
+
+// and, or, add, sub, div, eq, mul and exch: two operands, one or two results.
+int Interp::binaryOp(int op) {
+  if (sp < 2) return CFF_ERR_CS_STACK;
+  const double b = stack[--sp], a = stack[sp - 1];
+  double v = 0;
+  switch (op) {
+    case kAnd: v = (a != 0 && b != 0) ? 1 : 0; break;
+    case kOr: v = (a != 0 || b != 0) ? 1 : 0; break;
+    case kAdd: v = a + b; break;
+    case kSub: v = a - b; break;
+    case kDiv: v = b != 0 ? a / b : 0; break;
+    case kEq: v = a == b ? 1 : 0; break;
+    case kMul: v = a * b; break;
+    default:  // exch
+      stack[sp - 1] = b;
+      stack[sp++] = a;
+      return kGoOn;
+  }
+  stack[sp - 1] = v;
+  return kGoOn;
+}
+
+// not, abs, neg and sqrt: the top operand in place.
+int Interp::unaryOp(int op) {
+  if (sp < 1) return CFF_ERR_CS_STACK;
+  double& a = stack[sp - 1];
+  if (op == kNot) a = a == 0 ? 1 : 0;
+  else if (op == kAbs) a = std::fabs(a);
+  else if (op == kNeg) a = -a;
+  else a = a >= 0 ? std::sqrt(a) : 0;
+  return kGoOn;
+}
+
+// drop, dup, put, get, ifelse and random: the stack and the transient array.
+int Interp::storageOp(int op) {
+  const int args = op == kRandom ? 0 : op == kIfElse ? 4 : op == kPut ? 2 : 1;
+  if (sp < args) return CFF_ERR_CS_STACK;
+  if ((op == kDup || op == kRandom) && sp >= kMaxArgs) return CFF_ERR_CS_STACK;
+  if (op == kDrop) {
+    --sp;
+  } else if (op == kDup) {
+    stack[sp] = stack[sp - 1];
+    ++sp;
+  } else if (op == kPut || op == kGet) {
+    const double i = op == kPut ? stack[--sp] : stack[sp - 1];
+    if (!(i >= 0 && i < 32)) return CFF_ERR_CS_STACK;
+    if (op == kPut) transient[int(i)] = stack[--sp];
+    else stack[sp - 1] = transient[int(i)];
+  } else if (op == kIfElse) {
+    const double v2 = stack[--sp], v1 = stack[--sp], s2 = stack[--sp], s1 = stack[sp - 1];
+    stack[sp - 1] = v1 <= v2 ? s1 : s2;
+  } else {  // random: a value in (0, 1]
+    seed = seed * 1103515245u + 12345u;
+    stack[sp++] = ((seed >> 8) % 65536 + 1) / 65536.0;
+  }
+  return kGoOn;
+}
+
+// index and roll: an element copied to the top, elements rotated.
+int Interp::indexOp(int op) {
+  if (sp < 2) return CFF_ERR_CS_STACK;
+  if (op == kIndex) {
+    double i = stack[--sp];
+    if (i < 0) i = 0;
+    if (!(i < sp)) return CFF_ERR_CS_STACK;
+    stack[sp] = stack[sp - 1 - int(i)];
+    ++sp;
+    return kGoOn;
+  }
+  const double jd = stack[--sp];
+  const double nd = stack[--sp];
+  if (!(nd >= 0 && nd <= sp) || !(std::fabs(jd) < 1e9)) return CFF_ERR_CS_STACK;
+  const int n = int(nd);
+  if (n > 0) {
+    int j = int(jd) % n;
+    if (j < 0) j += n;
+    double tmp[kMaxArgs];
+    for (int k = 0; k < n; ++k) tmp[(k + j) % n] = stack[sp - n + k];
+    for (int k = 0; k < n; ++k) stack[sp - n + k] = tmp[k];
+  }
+  return kGoOn;
+}
+
+// One operator, handed to the function of its group.
+int Interp::operate(int op, uint64_t* p, uint64_t end) {
+  switch (op) {
+    case kHStem: case kHStemHm: case kVStem: case kVStemHm: case kHintMask: case kCntrMask:
+      return hintOp(op, p, end);
+    case kRMoveTo: case kHMoveTo: case kVMoveTo:
+      return moveOp(op);
+    case kRLineTo: case kHLineTo: case kVLineTo: case kRCurveLine: case kRLineCurve:
+      return lineOp(op);
+    case kRRCurveTo: case kVVCurveTo: case kHHCurveTo:
+      return curveOp(op);
+    case kVHCurveTo: case kHVCurveTo:
+      return alternatingCurveOp(op);
+    case kFlex: case kHFlex: case kHFlex1: case kFlex1:
+      return flexOp(op);
+    case kEndChar:
+      return endChar();
+    case kCallSubr: case kCallGSubr:
+      return callSubr(op);
+    case kReturn:
+      return depth == 0 ? CFF_ERR_CS_OPERATOR : CFF_OK;
+    case kDotSection:  // no meaning in Type 2
+      sp = 0;
+      return kGoOn;
+    case kAnd: case kOr: case kAdd: case kSub: case kDiv: case kEq: case kMul: case kExch:
+      return binaryOp(op);
+    case kNot: case kAbs: case kNeg: case kSqrt:
+      return unaryOp(op);
+    case kDrop: case kDup: case kPut: case kGet: case kIfElse: case kRandom:
+      return storageOp(op);
+    case kIndex: case kRoll:
+      return indexOp(op);
+    default:
+      return CFF_ERR_CS_OPERATOR;
+  }
+}
+
+// The program in bytes [p, end): operands onto the stack, each operator run
+// on them; a subroutine's program is run by the same loop one level deeper.
+int Interp::run(uint64_t p, uint64_t end) {
+  if (end < p || !bytes.has(p, end - p)) return CFF_ERR_CS_PAST_END;
   while (p < end) {
-    const uint8_t b0 = data[p];
+    const uint8_t b0 = code[p];
     if (b0 >= 32 || b0 == 28) {
-      if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
-      double v;
-      if (b0 <= 246) {
-        if (b0 == 28) {
-          if (p + 3 > end) return CFF_ERR_CS_PAST_END;
-          v = int16_t(uint16_t(data[p + 1] << 8 | data[p + 2]));
-          p += 3;
-        } else {
-          v = int(b0) - 139;
-          p += 1;
-        }
-      } else if (b0 <= 250) {
-        if (p + 2 > end) return CFF_ERR_CS_PAST_END;
-        v = (int(b0) - 247) * 256 + data[p + 1] + 108;
-        p += 2;
-      } else if (b0 <= 254) {
-        if (p + 2 > end) return CFF_ERR_CS_PAST_END;
-        v = -(int(b0) - 251) * 256 - data[p + 1] - 108;
-        p += 2;
-      } else {
-        if (p + 5 > end) return CFF_ERR_CS_PAST_END;
-        const int32_t fixed = int32_t(uint32_t(data[p + 1]) << 24 | uint32_t(data[p + 2]) << 16 |
-                                      uint32_t(data[p + 3]) << 8 | data[p + 4]);
-        v = fixed / 65536.0;
-        p += 5;
-      }
-      stack[sp++] = v;
+      const int s = pushNumber(&p, end);
+      if (s) return s;
       continue;
     }
     ++p;
     int op = b0;
     if (b0 == 12) {
       if (p >= end) return CFF_ERR_CS_PAST_END;
-      op = 1200 + data[p++];
+      op = kEscape + code[p++];
     }
-    int s = CFF_OK;
-    switch (op) {
-      case 1:    // hstem
-      case 18:   // hstemhm
-      case 3:    // vstem
-      case 23:   // vstemhm
-        reportWidth(sp % 2 == 1);
-        s = addStems(op == 3 || op == 23);
-        if (s) return s;
-        if (widthOnly) return CFF_OK;
-        break;
-      case 19:  // hintmask
-      case 20:  // cntrmask
-        s = mask(data, &p, end, op == 20);
-        if (s) return s;
-        if (widthOnly) return CFF_OK;
-        break;
-      case 21:  // rmoveto
-        if (!need(2)) return CFF_ERR_CS_STACK;
-        reportWidth(sp > 2);
-        if (widthOnly) return CFF_OK;
-        moveTo(x + stack[sp - 2], y + stack[sp - 1]);
-        sp = 0;
-        break;
-      case 22:  // hmoveto
-      case 4:   // vmoveto
-        if (!need(1)) return CFF_ERR_CS_STACK;
-        reportWidth(sp > 1);
-        if (widthOnly) return CFF_OK;
-        if (op == 22) moveTo(x + stack[sp - 1], y);
-        else moveTo(x, y + stack[sp - 1]);
-        sp = 0;
-        break;
-      case 5:  // rlineto
-        if (sp < 2 || sp % 2) return CFF_ERR_CS_STACK;
-        for (int i = 0; i + 1 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
-        sp = 0;
-        break;
-      case 6:  // hlineto
-      case 7:  // vlineto
-      {
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        bool horiz = op == 6;
-        for (int i = 0; i < sp; ++i, horiz = !horiz) {
-          if (horiz) lineTo(x + stack[i], y);
-          else lineTo(x, y + stack[i]);
-        }
-        sp = 0;
-        break;
-      }
-      case 8:  // rrcurveto
-        if (sp < 6 || sp % 6) return CFF_ERR_CS_STACK;
-        for (int i = 0; i < sp; i += 6) rcurve(i);
-        sp = 0;
-        break;
-      case 24:  // rcurveline
-        if (sp < 8 || (sp - 2) % 6) return CFF_ERR_CS_STACK;
-        for (int i = 0; i + 2 < sp; i += 6) rcurve(i);
-        lineTo(x + stack[sp - 2], y + stack[sp - 1]);
-        sp = 0;
-        break;
-      case 25:  // rlinecurve
-      {
-        if (sp < 8 || (sp - 6) % 2) return CFF_ERR_CS_STACK;
-        int i = 0;
-        for (; i + 6 < sp; i += 2) lineTo(x + stack[i], y + stack[i + 1]);
-        rcurve(i);
-        sp = 0;
-        break;
-      }
-      case 26:  // vvcurveto
-      case 27:  // hhcurveto
-      {
-        int i = 0;
-        double d1 = 0;
-        if (sp % 4 == 1) d1 = stack[i++];
-        if (sp - i < 4 || (sp - i) % 4) return CFF_ERR_CS_STACK;
-        for (; i < sp; i += 4) {
-          if (op == 27) {
-            const double x1 = x + stack[i], y1 = y + d1;
-            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
-            curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2);
-          } else {
-            const double x1 = x + d1, y1 = y + stack[i];
-            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
-            curveTo(x1, y1, x2, y2, x2, y2 + stack[i + 3]);
-          }
-          d1 = 0;
-        }
-        sp = 0;
-        break;
-      }
-      case 30:  // vhcurveto
-      case 31:  // hvcurveto
-      {
-        if (sp < 4 || (sp % 4 != 0 && sp % 4 != 1)) return CFF_ERR_CS_STACK;
-        bool horiz = op == 31;
-        for (int i = 0; sp - i >= 4; i += 4, horiz = !horiz) {
-          const double last = sp - i == 5 ? stack[i + 4] : 0;
-          if (horiz) {
-            const double x1 = x + stack[i], y1 = y;
-            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
-            curveTo(x1, y1, x2, y2, x2 + last, y2 + stack[i + 3]);
-          } else {
-            const double x1 = x, y1 = y + stack[i];
-            const double x2 = x1 + stack[i + 1], y2 = y1 + stack[i + 2];
-            curveTo(x1, y1, x2, y2, x2 + stack[i + 3], y2 + last);
-          }
-        }
-        sp = 0;
-        break;
-      }
-      case 1235:  // flex
-        if (sp < 13) return CFF_ERR_CS_STACK;
-        flex(stack[12], stack);
-        sp = 0;
-        break;
-      case 1234:  // hflex
-      {
-        if (sp < 7) return CFF_ERR_CS_STACK;
-        const double* a = stack;
-        const double d[12] = {a[0], 0, a[1], a[2], a[3], 0, a[4], 0, a[5], -a[2], a[6], 0};
-        flex(50, d);
-        sp = 0;
-        break;
-      }
-      case 1236:  // hflex1
-      {
-        if (sp < 9) return CFF_ERR_CS_STACK;
-        const double* a = stack;
-        const double d[12] = {a[0], a[1], a[2], a[3], a[4], 0, a[5], 0, a[6], a[7], a[8], -(a[1] + a[3] + a[7])};
-        flex(50, d);
-        sp = 0;
-        break;
-      }
-      case 1237:  // flex1
-      {
-        if (sp < 11) return CFF_ERR_CS_STACK;
-        const double* a = stack;
-        double sx = 0, sy = 0;
-        for (int i = 0; i < 10; i += 2) {
-          sx += a[i];
-          sy += a[i + 1];
-        }
-        double d[12];
-        for (int i = 0; i < 10; ++i) d[i] = a[i];
-        if (std::fabs(sx) > std::fabs(sy)) {
-          d[10] = a[10];
-          d[11] = -sy;
-        } else {
-          d[10] = -sx;
-          d[11] = a[10];
-        }
-        flex(50, d);
-        sp = 0;
-        break;
-      }
-      case 14:  // endchar
-      {
-        reportWidth(sp == 1 || sp == 5);
-        if (widthOnly) return CFF_OK;
-        if (sp >= 4) {
-          if (component) return CFF_ERR_CS_SEAC;
-          beforePath();
-          const double adx = stack[sp - 4], ady = stack[sp - 3];
-          const int bchar = int(stack[sp - 2]), achar = int(stack[sp - 1]);
-          if (cb->seac) {
-            cb->seac(cb, adx, ady, bchar, achar);
-          } else {
-            s = seacPart(bchar, 0, 0);
-            if (!s) s = seacPart(achar, adx, ady);
-            if (s) return s;
-          }
-        } else if (!component) {
-          beforePath();
-        }
-        ended = true;
-        return CFF_OK;
-      }
-      case 10:  // callsubr
-      case 29:  // callgsubr
-      {
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        const Index& subrs = op == 10 ? fd->subrs : r->gsubrs;
-        const int32_t bias = op == 10 ? fd->bias : r->gbias;
-        const double n = stack[--sp] + bias;
-        if (!(n >= 0 && n < double(subrs.count))) return CFF_ERR_CS_SUBR_INDEX;
-        if (depth >= kMaxSubrDepth) return CFF_ERR_CS_SUBR_DEPTH;
-        uint64_t sb, se;
-        cffparse::indexEntry(data, subrs, uint32_t(n), &sb, &se);
-        ++depth;
-        s = run(data, sb, se);
-        --depth;
-        if (s || ended) return s;
-        if (widthOnly && widthDone) return CFF_OK;
-        break;
-      }
-      case 11:  // return
-        if (depth == 0) return CFF_ERR_CS_OPERATOR;
-        return CFF_OK;
-      case 1200:  // dotsection: no meaning in Type 2
-        sp = 0;
-        break;
-      // Arithmetic and storage
-      case 1203: case 1204: case 1210: case 1211: case 1212: case 1215: case 1224: case 1228:
-      {
-        if (sp < 2) return CFF_ERR_CS_STACK;
-        const double b = stack[--sp], a = stack[sp - 1];
-        double v = 0;
-        switch (op) {
-          case 1203: v = (a != 0 && b != 0) ? 1 : 0; break;
-          case 1204: v = (a != 0 || b != 0) ? 1 : 0; break;
-          case 1210: v = a + b; break;
-          case 1211: v = a - b; break;
-          case 1212: v = b != 0 ? a / b : 0; break;
-          case 1215: v = a == b ? 1 : 0; break;
-          case 1224: v = a * b; break;
-          case 1228: stack[sp - 1] = b; stack[sp++] = a; continue;
-        }
-        stack[sp - 1] = v;
-        break;
-      }
-      case 1205: case 1209: case 1214: case 1226:
-      {
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        double& a = stack[sp - 1];
-        if (op == 1205) a = a == 0 ? 1 : 0;
-        else if (op == 1209) a = std::fabs(a);
-        else if (op == 1214) a = -a;
-        else a = a >= 0 ? std::sqrt(a) : 0;
-        break;
-      }
-      case 1218:  // drop
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        --sp;
-        break;
-      case 1227:  // dup
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
-        stack[sp] = stack[sp - 1];
-        ++sp;
-        break;
-      case 1220:  // put
-      {
-        if (sp < 2) return CFF_ERR_CS_STACK;
-        const double i = stack[--sp];
-        const double v = stack[--sp];
-        if (!(i >= 0 && i < 32)) return CFF_ERR_CS_STACK;
-        transient[int(i)] = v;
-        break;
-      }
-      case 1221:  // get
-      {
-        if (sp < 1) return CFF_ERR_CS_STACK;
-        const double i = stack[sp - 1];
-        if (!(i >= 0 && i < 32)) return CFF_ERR_CS_STACK;
-        stack[sp - 1] = transient[int(i)];
-        break;
-      }
-      case 1222:  // ifelse
-      {
-        if (sp < 4) return CFF_ERR_CS_STACK;
-        const double v2 = stack[--sp], v1 = stack[--sp], s2 = stack[--sp], s1 = stack[sp - 1];
-        stack[sp - 1] = v1 <= v2 ? s1 : s2;
-        break;
-      }
-      case 1223:  // random: a value in (0, 1]
-      {
-        if (sp >= kMaxArgs) return CFF_ERR_CS_STACK;
-        seed = seed * 1103515245u + 12345u;
-        stack[sp++] = ((seed >> 8) % 65536 + 1) / 65536.0;
-        break;
-      }
-      case 1229:  // index
-      {
-        if (sp < 2) return CFF_ERR_CS_STACK;
-        double i = stack[--sp];
-        if (i < 0) i = 0;
-        if (!(i < sp)) return CFF_ERR_CS_STACK;
-        stack[sp] = stack[sp - 1 - int(i)];
-        ++sp;
-        break;
-      }
-      case 1230:  // roll
-      {
-        if (sp < 2) return CFF_ERR_CS_STACK;
-        const double jd = stack[--sp];
-        const double nd = stack[--sp];
-        if (!(nd >= 0 && nd <= sp) || !(std::fabs(jd) < 1e9)) return CFF_ERR_CS_STACK;
-        const int n = int(nd);
-        if (n > 0) {
-          int j = int(jd) % n;
-          if (j < 0) j += n;
-          double tmp[kMaxArgs];
-          for (int k = 0; k < n; ++k) tmp[(k + j) % n] = stack[sp - n + k];
-          for (int k = 0; k < n; ++k) stack[sp - n + k] = tmp[k];
-        }
-        break;
-      }
-      default:
-        return CFF_ERR_CS_OPERATOR;
-    }
+    const int s = operate(op, &p, end);
+    if (s != kGoOn) return s;
   }
   // Running out of a subroutine returns from it; the glyph's own program
   // must end with endchar.
@@ -1194,14 +1302,16 @@ int playGlyph(CffReader* r, uint16_t gid, CffGlyphCallbacks* cb) {
     case CFF_BEGIN_FAIL: return CFF_ERR_CALLBACK_FAIL;
     default: break;
   }
-  Interp in{};
-  in.r = r;
-  in.cb = cb;
-  in.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
-  in.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
-  const int s = in.run(r->data, uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
+  Interp interp{};
+  interp.r = r;
+  interp.cb = cb;
+  interp.fd = &r->fds[gi->fd < r->fdCount ? gi->fd : 0];
+  interp.bytes = r->in;
+  interp.code = r->in.data();
+  interp.widthOnly = answer == CFF_BEGIN_WIDTH_ONLY;
+  const int s = interp.run(uint64_t(gi->offset), uint64_t(gi->offset) + uint64_t(gi->length));
   if (s) return s;
-  if (!in.widthDone) in.reportWidth(false);
+  if (!interp.widthDone) interp.reportWidth(false);
   if (cb->end) cb->end(cb);
   return CFF_OK;
 }

@@ -270,6 +270,28 @@ struct Work {
   std::vector<float> cost;
   std::vector<int32_t> choice;
 
+  // The glyphs' font DICTs (null: all 0) and how many there are.
+  const uint8_t* fds = nullptr;
+  size_t count = 0;
+  int fdCount = 1;
+  // Per candidate, while they compete: calls counted by the last parses,
+  // the bytes of its body as parsed, the uses of the round before, and the
+  // candidates it calls.
+  std::vector<uint32_t> uses;
+  std::vector<float> bodyCost;
+  std::vector<float> usesBefore;
+  std::vector<std::vector<uint32_t>> calls;
+  std::vector<uint32_t> byLength;  // longest first (a caller before its callees)
+  std::vector<uint32_t> chosen;    // ranked by use
+  std::vector<uint32_t> order;     // slot order of the chosen ones' INDEXes
+  // Once the INDEXes are known: their members in INDEX order ([0] global,
+  // [1 + fd] local) and each candidate's subroutine number.
+  std::vector<std::vector<uint32_t>> members;
+  std::vector<int32_t> number;
+
+  uint32_t glyphTokens(size_t g) const { return glyphStart[g + 1] - 1 - glyphStart[g]; }
+  uint8_t fdOfGlyph(size_t g) const { return fds ? fds[g] : 0; }
+
   // Shortest encoding of tokens [a, a + m), exclude never called, callees
   // limited to bodies below maxHeight. Calls go to visit(candidate).
   template <typename Visit>
@@ -322,6 +344,377 @@ float rankCost(size_t r, size_t count, const std::vector<uint32_t>& order) {
   return float(numberSize(int32_t(slot < order.size() ? order[slot] : slot) - bias) + 1);
 }
 
+// Tokens of every glyph, each glyph closed by a mark of its own; the flat
+// bytes in *before. False on a glyph that cannot be split or names an FD
+// beyond the count.
+bool tokenise(Work& w, const uint32_t* lengths, uint64_t* before) {
+  w.glyphStart.resize(w.count + 1);
+  std::vector<uint32_t> starts;
+  for (size_t g = 0; g < w.count; ++g) {
+    if (w.fds && w.fds[g] >= w.fdCount) return false;
+    w.glyphStart[g] = uint32_t(w.tokOffset.size());
+    starts.clear();
+    if (!splitTokens(w.glyphs[g], lengths[g], &starts)) return false;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const uint32_t end = k + 1 < starts.size() ? starts[k + 1] : lengths[g];
+      w.tokOffset.push_back(starts[k]);
+      w.tokBytes.push_back(uint8_t(end - starts[k]));
+      w.tokGlyph.push_back(uint32_t(g));
+    }
+    w.tokOffset.push_back(lengths[g]);  // the glyph-end mark
+    w.tokBytes.push_back(0);
+    w.tokGlyph.push_back(uint32_t(g));
+    *before += lengths[g];
+    if (w.tokOffset.size() > (1u << 30)) return false;
+  }
+  w.glyphStart[w.count] = uint32_t(w.tokOffset.size());
+  return true;
+}
+
+// Token ids: equal bytes, equal id; each glyph-end mark an id of its own.
+// *upper: the largest id.
+std::vector<int32_t> tokenSequence(const Work& w, int32_t* upper) {
+  const size_t n = w.tokOffset.size();
+  std::vector<int32_t> seq(n);
+  TokenIds ids;
+  for (size_t t = 0; t < n; ++t)
+    if (w.tokBytes[t]) seq[t] = int32_t(ids.id(keyOf(w.glyphs[w.tokGlyph[t]] + w.tokOffset[t], w.tokBytes[t])));
+  int32_t mark = int32_t(ids.next);
+  for (size_t t = 0; t < n; ++t)
+    if (!w.tokBytes[t]) seq[t] = mark++;
+  *upper = mark - 1;
+  return seq;
+}
+
+// A repeat: suffix array rows [left, right] share a prefix.
+struct Interval {
+  uint32_t left, right;
+  int64_t saving;
+};
+
+// Candidates: the LCP intervals (repeats with every occurrence) whose
+// estimated saving is positive.
+std::vector<Interval> findIntervals(Work& w, const std::vector<int32_t>& seq, const std::vector<int32_t>& sa) {
+  const size_t n = seq.size();
+  std::vector<uint64_t> prefix(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + w.tokBytes[i];
+  std::vector<Interval> found;
+  const std::vector<uint32_t> lcp = lcpArray(seq, sa);
+  struct Open {
+    uint32_t lcp, left;
+  };
+  std::vector<Open> stack;
+  stack.push_back({0, 0});
+  auto consider = [&](uint32_t len, uint32_t left, uint32_t right) {
+    const uint32_t freq = right - left + 1;
+    if (len == 0 || freq < 2) return;
+    const uint64_t bytes = prefix[sa[left] + len] - prefix[sa[left]];
+    if (bytes < 3 || bytes > 65535) return;
+    const int64_t saving = int64_t(freq) * (int64_t(bytes) - 2) - int64_t(bytes) - 3;
+    if (saving <= 0) return;
+    found.push_back(Interval{left, right, saving});
+    w.cands.push_back(Candidate{uint32_t(sa[left]), len, uint32_t(bytes), freq});
+  };
+  for (uint32_t k = 1; k <= n; ++k) {
+    const uint32_t cur = k < n ? lcp[k] : 0;
+    uint32_t left = k - 1;
+    while (stack.back().lcp > cur) {
+      const Open top = stack.back();
+      stack.pop_back();
+      consider(top.lcp, top.left, k - 1);
+      left = top.left;
+    }
+    if (stack.back().lcp < cur) stack.push_back({cur, left});
+  }
+  return found;
+}
+
+// The most promising first, as many as the budgets hold: occurrences and
+// body tokens in all, and candidates starting at one token (so a run
+// repeated within itself cannot make the parses quadratic). Fills the
+// occurrence lists of each token.
+void keepCandidates(Work& w, const std::vector<Interval>& found, const std::vector<int32_t>& sa) {
+  const size_t n = sa.size();
+  std::vector<uint32_t> rankOf(found.size());
+  for (uint32_t i = 0; i < found.size(); ++i) rankOf[i] = i;
+  std::sort(rankOf.begin(), rankOf.end(), [&](uint32_t x, uint32_t y) {
+    return found[x].saving != found[y].saving ? found[x].saving > found[y].saving : x < y;
+  });
+  const uint64_t budget = std::max<uint64_t>(4000000, 3 * uint64_t(n));
+  uint64_t total = 0;
+  size_t usable = 0;
+  for (; usable < rankOf.size(); ++usable) {
+    const Interval& iv = found[rankOf[usable]];
+    total += iv.right - iv.left + 1;
+    if (total > budget) break;
+  }
+  rankOf.resize(usable);
+  std::vector<Candidate> kept;
+  kept.reserve(rankOf.size());
+  w.occStart.assign(n + 1, 0);
+  std::vector<uint8_t> atToken(n, 0);
+  for (uint32_t i : rankOf)
+    for (uint32_t k = found[i].left; k <= found[i].right; ++k)
+      if (atToken[size_t(sa[k])] < kMaxPerToken) {
+        ++atToken[size_t(sa[k])];
+        ++w.occStart[size_t(sa[k]) + 1];
+      }
+  for (size_t i = 1; i <= n; ++i) w.occStart[i] += w.occStart[i - 1];
+  w.occ.resize(w.occStart[n]);
+  std::vector<uint32_t> fill(w.occStart.begin(), w.occStart.end() - 1);
+  for (uint32_t i : rankOf) {
+    const uint32_t id = uint32_t(kept.size());
+    kept.push_back(w.cands[i]);
+    for (uint32_t k = found[i].left; k <= found[i].right; ++k)
+      if (fill[size_t(sa[k])] < w.occStart[size_t(sa[k]) + 1]) w.occ[fill[size_t(sa[k])]++] = id;
+  }
+  w.cands.swap(kept);
+}
+
+void findCandidates(Work& w) {
+  int32_t upper = 0;
+  const std::vector<int32_t> seq = tokenSequence(w, &upper);
+  const std::vector<int32_t> sa = suffixArray(seq, upper);
+  const std::vector<Interval> found = findIntervals(w, seq, sa);
+  keepCandidates(w, found, sa);
+}
+
+// What a parse counts for a call: its call cost, and while the candidates
+// compete (share) its part of the body by the uses of the round before, so
+// shared runs win over pairs.
+void setPrices(Work& w, bool share) {
+  for (uint32_t c = 0; c < w.cands.size(); ++c)
+    w.price[c] = w.callCost[c] >= kNever ? kNever
+                 : share ? w.callCost[c] + (w.bodyCost[c] + 3.0f) / std::max(w.usesBefore[c], 1.0f)
+                         : w.callCost[c];
+}
+
+// The calls of every glyph's parse counted afresh.
+void parseGlyphs(Work& w, int maxHeight) {
+  std::fill(w.uses.begin(), w.uses.end(), 0);
+  w.work = 0;
+  for (size_t g = 0; g < w.count; ++g)
+    w.parse(w.glyphStart[g], w.glyphTokens(g), -1, maxHeight, [&](uint32_t c) { ++w.uses[c]; });
+}
+
+// Candidates ordered by length, shortest or longest first, ties by number.
+void sortByLength(const Work& w, std::vector<uint32_t>& list, bool shortestFirst) {
+  std::sort(list.begin(), list.end(), [&](uint32_t x, uint32_t y) {
+    const uint32_t lx = w.cands[x].length, ly = w.cands[y].length;
+    return lx != ly ? (shortestFirst ? lx < ly : lx > ly) : x < y;
+  });
+}
+
+// Candidates ordered by use, most used first, ties by number.
+void sortByUse(const Work& w, std::vector<uint32_t>& list) {
+  std::sort(list.begin(), list.end(),
+            [&](uint32_t x, uint32_t y) { return w.uses[x] != w.uses[y] ? w.uses[x] > w.uses[y] : x < y; });
+}
+
+// Ranks the subroutines worth their body by use and prices their calls.
+void rankChosen(Work& w, bool reentry) {
+  const size_t nc = w.cands.size();
+  w.chosen.clear();
+  for (uint32_t c = 0; c < nc; ++c) {
+    if (w.uses[c] < 2 || w.callCost[c] >= kNever) continue;
+    const float saving = float(w.uses[c]) * (w.bodyCost[c] - w.callCost[c]) - (w.bodyCost[c] + 3.0f);
+    if (saving > 0) w.chosen.push_back(c);
+  }
+  sortByUse(w, w.chosen);
+  if (w.chosen.size() > 2 * 65535) w.chosen.resize(2 * 65535);
+  w.order = slotOrder((w.chosen.size() + 1) / 2);
+  const float next = rankCost(w.chosen.size(), w.chosen.size(), w.order) + 0.5f;
+  for (uint32_t c = 0; c < nc; ++c)
+    if (reentry ? w.callCost[c] < kNever : true) w.callCost[c] = reentry ? next : kNever;
+  for (size_t r = 0; r < w.chosen.size(); ++r) w.callCost[w.chosen[r]] = rankCost(r, w.chosen.size(), w.order);
+}
+
+// Rounds over every candidate: the parse of the glyphs and of the bodies
+// in use counts the calls, the calls give the ranks and the ranks the
+// prices of the next round.
+void priceRounds(Work& w) {
+  const size_t nc = w.cands.size();
+  w.byLength.resize(nc);
+  for (uint32_t c = 0; c < nc; ++c) w.byLength[c] = c;
+  sortByLength(w, w.byLength, false);
+  w.uses.assign(nc, 0);
+  w.bodyCost.assign(nc, 0);
+  w.callCost.assign(nc, 2.0f);
+  w.price.assign(nc, 2.0f);
+  w.usesBefore.resize(nc);
+  for (uint32_t c = 0; c < nc; ++c) {
+    w.usesBefore[c] = float(w.cands[c].freq);
+    w.bodyCost[c] = float(w.cands[c].bytes);
+  }
+  w.height.assign(nc, 0);
+  w.workLimit = 64 * uint64_t(w.tokOffset.size()) + 4000000;
+  for (int round = 0; round < 3; ++round) {
+    setPrices(w, true);
+    parseGlyphs(w, 0);
+    w.work = 0;
+    for (uint32_t c : w.byLength) {
+      if (w.uses[c] == 0) continue;
+      w.bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, 0, [&](uint32_t d) { ++w.uses[d]; });
+    }
+    rankChosen(w, round < 2);
+    for (uint32_t c = 0; c < nc; ++c) w.usesBefore[c] = float(w.uses[c]);
+  }
+}
+
+// The candidates with a call cost, shortest first.
+std::vector<uint32_t> liveShortestFirst(const Work& w) {
+  std::vector<uint32_t> live;
+  for (uint32_t c = 0; c < w.cands.size(); ++c)
+    if (w.callCost[c] < kNever) live.push_back(c);
+  sortByLength(w, live, true);
+  return live;
+}
+
+// One pass with the chosen ones only: bodies shortest first (their nesting
+// known before their callers'), then the glyphs; true when every one still
+// pays.
+bool settlePass(Work& w) {
+  setPrices(w, false);
+  const std::vector<uint32_t> live = liveShortestFirst(w);
+  w.work = 0;
+  for (uint32_t c : live) {
+    w.calls[c].clear();
+    uint8_t h = 0;
+    w.bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, kCffMaxSubrNesting, [&](uint32_t d) {
+      w.calls[c].push_back(d);
+      h = std::max(h, w.height[d]);
+    });
+    w.height[c] = uint8_t(h + 1);
+  }
+  parseGlyphs(w, kCffMaxSubrNesting);
+  for (auto it = live.rbegin(); it != live.rend(); ++it)
+    if (w.uses[*it] > 0)
+      for (uint32_t d : w.calls[*it]) ++w.uses[d];
+  bool drop = false;
+  for (uint32_t c : live)
+    drop = drop || w.uses[c] < 2 ||
+           float(w.uses[c]) * (w.bodyCost[c] - w.callCost[c]) - (w.bodyCost[c] + 3.0f) <= 0;
+  return !drop;
+}
+
+// Then with the chosen ones only, dropping what no longer pays, until settled.
+void settleChosen(Work& w) {
+  w.calls.assign(w.cands.size(), {});
+  for (int pass = 0;; ++pass) {
+    if (settlePass(w) || pass == 5) break;
+    rankChosen(w, false);
+  }
+}
+
+// The font DICT of the glyphs that reach each subroutine (-1 none yet, -2
+// several); *used: the subroutines in use, most used first.
+std::vector<int32_t> fontDictsReaching(Work& w, std::vector<uint32_t>* used) {
+  std::vector<int32_t> fdOf(w.cands.size(), -1);
+  auto merge = [](int32_t& into, int32_t fd) { into = into == -1 ? fd : into == fd ? fd : -2; };
+  w.work = 0;
+  for (size_t g = 0; g < w.count; ++g)
+    w.parse(w.glyphStart[g], w.glyphTokens(g), -1, kCffMaxSubrNesting,
+            [&](uint32_t c) { merge(fdOf[c], w.fdOfGlyph(g)); });
+  for (uint32_t c : w.byLength)
+    if (w.uses[c] > 0 && w.callCost[c] < kNever) {
+      used->push_back(c);
+      for (uint32_t d : w.calls[c])
+        if (fdOf[c] != -1) merge(fdOf[d], fdOf[c]);
+    }
+  sortByUse(w, *used);
+  return fdOf;
+}
+
+// The INDEXes: a subroutine reached from the glyphs of one font DICT is a
+// local one of it, any other global; with one font DICT, alternate. Each
+// member gets its number, the cheapest to the most used.
+void assignIndexes(Work& w) {
+  const size_t nc = w.cands.size();
+  std::vector<uint32_t> used;
+  const std::vector<int32_t> fdOf = fontDictsReaching(w, &used);
+  w.where.assign(nc, -3);
+  w.members.assign(size_t(w.fdCount) + 1, {});
+  for (uint32_t c : used) {
+    int32_t idx;
+    if (w.fdCount == 1) idx = w.members[0].size() < w.members[1].size() ? 0 : 1;
+    else idx = fdOf[c] >= 0 ? 1 + fdOf[c] : 0;
+    if (w.members[size_t(idx)].size() >= 65535) continue;
+    w.where[c] = idx;
+    w.members[size_t(idx)].push_back(c);
+  }
+  w.number.assign(nc, 0);
+  for (std::vector<uint32_t>& m : w.members) {
+    const std::vector<uint32_t> slots = slotOrder(m.size());
+    std::vector<uint32_t> at(m.size());
+    const int32_t bias = cffSubrBias(m.size());
+    for (size_t r = 0; r < m.size(); ++r) {
+      w.number[m[r]] = int32_t(slots[r]) - bias;
+      at[slots[r]] = m[r];
+    }
+    m.swap(at);  // now in INDEX order
+  }
+  for (uint32_t c = 0; c < nc; ++c)
+    w.callCost[c] = w.where[c] >= 0 ? float(numberSize(w.number[c]) + 1) : kNever;
+  setPrices(w, false);
+}
+
+// Tokens [a, a + m) at the real numbers: the parse's choices, then the
+// bytes. The body's nesting in *height.
+void emit(Work& w, uint32_t a, uint32_t m, int64_t exclude, std::vector<uint8_t>* to, uint8_t* height) {
+  uint8_t h = 0;
+  w.parse(a, m, exclude, kCffMaxSubrNesting, [&](uint32_t d) { h = std::max(h, w.height[d]); });
+  for (uint32_t i = 0; i < m;) {
+    const uint32_t t = a + i;
+    if (w.choice[i] < 0) {
+      const uint8_t* p = w.glyphs[w.tokGlyph[t]] + w.tokOffset[t];
+      to->insert(to->end(), p, p + w.tokBytes[t]);
+      ++i;
+    } else {
+      const uint32_t d = uint32_t(w.choice[i]);
+      putNumber(*to, w.number[d]);
+      to->push_back(w.where[d] == 0 ? 29 : 10);
+      i += w.cands[d].length;
+    }
+  }
+  *height = h;
+}
+
+// Final encoding of the bodies, shortest first (nesting bounded), into the
+// INDEXes; their bytes in *subrBytes.
+void emitSubroutines(Work& w, CffSubrResult* out, uint64_t* subrBytes) {
+  std::vector<std::vector<uint8_t>> bodies(w.cands.size());
+  // In a font of several font DICTs a global subroutine calls global ones
+  // only, a local one those of its font DICT and global ones.
+  w.callAny = w.fdCount == 1;
+  w.work = 0;
+  for (uint32_t c : liveShortestFirst(w)) {
+    w.localIndex = w.where[c];
+    uint8_t h = 0;
+    emit(w, w.cands[c].start, w.cands[c].length, c, &bodies[c], &h);
+    w.height[c] = uint8_t(h + 1);
+    const uint32_t lastTok = w.cands[c].start + w.cands[c].length - 1;
+    const uint8_t* lastByte = w.glyphs[w.tokGlyph[lastTok]] + w.tokOffset[lastTok];
+    if (!(w.tokBytes[lastTok] == 1 && *lastByte == 14)) bodies[c].push_back(11);  // return, unless endchar
+    *subrBytes += bodies[c].size();
+  }
+  for (size_t idx = 0; idx < w.members.size(); ++idx) {
+    std::vector<std::vector<uint8_t>>& to = idx == 0 ? out->globalSubrs : out->localSubrs[idx - 1];
+    for (uint32_t c : w.members[idx]) to.push_back(std::move(bodies[c]));
+  }
+}
+
+// Then the glyphs; their bytes in *after, the deepest call chain in *nesting.
+void emitGlyphs(Work& w, CffSubrResult* out, uint64_t* after, int* nesting) {
+  w.work = 0;
+  for (size_t g = 0; g < w.count; ++g) {
+    w.localIndex = 1 + w.fdOfGlyph(g);
+    uint8_t h = 0;
+    emit(w, w.glyphStart[g], w.glyphTokens(g), -1, &out->charstrings[g], &h);
+    *nesting = std::max(*nesting, int(h));
+    *after += out->charstrings[g].size();
+  }
+}
+
 }  // namespace
 
 int32_t cffSubrBias(size_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; }
@@ -334,327 +727,23 @@ bool cffSubroutinise(const uint8_t* const* glyphs, const uint32_t* lengths, cons
   if (fdCount < 1) return false;
   Work w;
   w.glyphs = glyphs;
-  w.glyphStart.resize(count + 1);
+  w.fds = fds;
+  w.count = count;
+  w.fdCount = fdCount;
   uint64_t before = 0;
-  std::vector<uint32_t> starts;
-  for (size_t g = 0; g < count; ++g) {
-    if (fds && fds[g] >= fdCount) return false;
-    w.glyphStart[g] = uint32_t(w.tokOffset.size());
-    starts.clear();
-    if (!splitTokens(glyphs[g], lengths[g], &starts)) return false;
-    for (size_t k = 0; k < starts.size(); ++k) {
-      const uint32_t end = k + 1 < starts.size() ? starts[k + 1] : lengths[g];
-      w.tokOffset.push_back(starts[k]);
-      w.tokBytes.push_back(uint8_t(end - starts[k]));
-      w.tokGlyph.push_back(uint32_t(g));
-    }
-    w.tokOffset.push_back(lengths[g]);  // the glyph-end mark
-    w.tokBytes.push_back(0);
-    w.tokGlyph.push_back(uint32_t(g));
-    before += lengths[g];
-    if (w.tokOffset.size() > (1u << 30)) return false;
-  }
-  w.glyphStart[count] = uint32_t(w.tokOffset.size());
-  const size_t n = w.tokOffset.size();
-
-  // Token ids: equal bytes, equal id; each glyph-end mark an id of its own.
-  std::vector<int32_t> seq(n);
-  {
-    TokenIds ids;
-    for (size_t t = 0; t < n; ++t)
-      if (w.tokBytes[t]) seq[t] = int32_t(ids.id(keyOf(glyphs[w.tokGlyph[t]] + w.tokOffset[t], w.tokBytes[t])));
-    int32_t mark = int32_t(ids.next);
-    for (size_t t = 0; t < n; ++t)
-      if (!w.tokBytes[t]) seq[t] = mark++;
-    std::vector<uint64_t> prefix(n + 1, 0);
-    for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + w.tokBytes[i];
-
-    // Candidates: the LCP intervals (repeats with every occurrence) whose
-    // estimated saving is positive.
-    struct Interval {
-      uint32_t left, right;
-      int64_t saving;
-    };
-    std::vector<Interval> found;
-    const std::vector<int32_t> sa = suffixArray(seq, mark - 1);
-    {
-      const std::vector<uint32_t> lcp = lcpArray(seq, sa);
-      struct Open {
-        uint32_t lcp, left;
-      };
-      std::vector<Open> stack;
-      stack.push_back({0, 0});
-      auto consider = [&](uint32_t len, uint32_t left, uint32_t right) {
-        const uint32_t freq = right - left + 1;
-        if (len == 0 || freq < 2) return;
-        const uint64_t bytes = prefix[sa[left] + len] - prefix[sa[left]];
-        if (bytes < 3 || bytes > 65535) return;
-        const int64_t saving = int64_t(freq) * (int64_t(bytes) - 2) - int64_t(bytes) - 3;
-        if (saving <= 0) return;
-        found.push_back(Interval{left, right, saving});
-        w.cands.push_back(Candidate{uint32_t(sa[left]), len, uint32_t(bytes), freq});
-      };
-      for (uint32_t k = 1; k <= n; ++k) {
-        const uint32_t cur = k < n ? lcp[k] : 0;
-        uint32_t left = k - 1;
-        while (stack.back().lcp > cur) {
-          const Open top = stack.back();
-          stack.pop_back();
-          consider(top.lcp, top.left, k - 1);
-          left = top.left;
-        }
-        if (stack.back().lcp < cur) stack.push_back({cur, left});
-      }
-    }
-    // The most promising first, as many as the budgets hold: occurrences
-    // and body tokens in all, and candidates starting at one token (so a
-    // run repeated within itself cannot make the parses quadratic).
-    std::vector<uint32_t> rankOf(found.size());
-    for (uint32_t i = 0; i < found.size(); ++i) rankOf[i] = i;
-    std::sort(rankOf.begin(), rankOf.end(), [&](uint32_t x, uint32_t y) {
-      return found[x].saving != found[y].saving ? found[x].saving > found[y].saving : x < y;
-    });
-    const uint64_t budget = std::max<uint64_t>(4000000, 3 * uint64_t(n));
-    uint64_t total = 0;
-    size_t usable = 0;
-    for (; usable < rankOf.size(); ++usable) {
-      const Interval& iv = found[rankOf[usable]];
-      total += iv.right - iv.left + 1;
-      if (total > budget) break;
-    }
-    rankOf.resize(usable);
-    std::vector<Candidate> kept;
-    kept.reserve(rankOf.size());
-    w.occStart.assign(n + 1, 0);
-    std::vector<uint8_t> atToken(n, 0);
-    for (uint32_t i : rankOf)
-      for (uint32_t k = found[i].left; k <= found[i].right; ++k)
-        if (atToken[size_t(sa[k])] < kMaxPerToken) {
-          ++atToken[size_t(sa[k])];
-          ++w.occStart[size_t(sa[k]) + 1];
-        }
-    for (size_t i = 1; i <= n; ++i) w.occStart[i] += w.occStart[i - 1];
-    w.occ.resize(w.occStart[n]);
-    std::vector<uint32_t> fill(w.occStart.begin(), w.occStart.end() - 1);
-    for (uint32_t i : rankOf) {
-      const uint32_t id = uint32_t(kept.size());
-      kept.push_back(w.cands[i]);
-      for (uint32_t k = found[i].left; k <= found[i].right; ++k)
-        if (fill[size_t(sa[k])] < w.occStart[size_t(sa[k]) + 1]) w.occ[fill[size_t(sa[k])]++] = id;
-    }
-    w.cands.swap(kept);
-  }
-  std::vector<int32_t>().swap(seq);
-
-  const size_t nc = w.cands.size();
-  // Candidates by length, longest first (a caller before its callees).
-  std::vector<uint32_t> byLength(nc);
-  for (uint32_t c = 0; c < nc; ++c) byLength[c] = c;
-  std::sort(byLength.begin(), byLength.end(), [&](uint32_t x, uint32_t y) {
-    return w.cands[x].length != w.cands[y].length ? w.cands[x].length > w.cands[y].length : x < y;
-  });
-  std::vector<uint32_t> uses(nc, 0);
-  std::vector<float> bodyCost(nc, 0);
-  std::vector<uint32_t> order;
-  w.callCost.assign(nc, 2.0f);
-  w.price.assign(nc, 2.0f);
-  // While the candidates compete, a call also pays its share of the body
-  // (by the uses of the round before), so shared runs win over pairs.
-  std::vector<float> usesBefore(nc);
-  for (uint32_t c = 0; c < nc; ++c) {
-    usesBefore[c] = float(w.cands[c].freq);
-    bodyCost[c] = float(w.cands[c].bytes);
-  }
-  auto setPrices = [&](bool share) {
-    for (uint32_t c = 0; c < nc; ++c)
-      w.price[c] = w.callCost[c] >= kNever ? kNever
-                   : share ? w.callCost[c] + (bodyCost[c] + 3.0f) / std::max(usesBefore[c], 1.0f)
-                           : w.callCost[c];
-  };
-  w.height.assign(nc, 0);
-
-  w.workLimit = 64 * uint64_t(n) + 4000000;
-  auto parseGlyphs = [&](int maxHeight) {
-    std::fill(uses.begin(), uses.end(), 0);
-    w.work = 0;
-    for (size_t g = 0; g < count; ++g)
-      w.parse(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, maxHeight,
-              [&](uint32_t c) { ++uses[c]; });
-  };
-  // Ranks the subroutines worth their body by use and prices their calls.
-  std::vector<uint32_t> chosen;
-  auto rankChosen = [&](bool reentry) {
-    chosen.clear();
-    for (uint32_t c = 0; c < nc; ++c) {
-      if (uses[c] < 2 || w.callCost[c] >= kNever) continue;
-      const float saving = float(uses[c]) * (bodyCost[c] - w.callCost[c]) - (bodyCost[c] + 3.0f);
-      if (saving > 0) chosen.push_back(c);
-    }
-    std::sort(chosen.begin(), chosen.end(),
-              [&](uint32_t x, uint32_t y) { return uses[x] != uses[y] ? uses[x] > uses[y] : x < y; });
-    if (chosen.size() > 2 * 65535) chosen.resize(2 * 65535);
-    order = slotOrder((chosen.size() + 1) / 2);
-    const float next = rankCost(chosen.size(), chosen.size(), order) + 0.5f;
-    for (uint32_t c = 0; c < nc; ++c)
-      if (reentry ? w.callCost[c] < kNever : true) w.callCost[c] = reentry ? next : kNever;
-    for (size_t r = 0; r < chosen.size(); ++r) w.callCost[chosen[r]] = rankCost(r, chosen.size(), order);
-  };
-
-  // Rounds over every candidate: the parse of the glyphs and of the bodies
-  // in use counts the calls, the calls give the ranks and the ranks the
-  // prices of the next round.
-  for (int round = 0; round < 3; ++round) {
-    setPrices(true);
-    parseGlyphs(0);
-    w.work = 0;
-    for (uint32_t c : byLength) {
-      if (uses[c] == 0) continue;
-      bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, 0, [&](uint32_t d) { ++uses[d]; });
-    }
-    rankChosen(round < 2);
-    for (uint32_t c = 0; c < nc; ++c) usesBefore[c] = float(uses[c]);
-  }
-  // Then with the chosen ones only: bodies shortest first (their nesting
-  // known before their callers'), drop what no longer pays, until settled.
-  std::vector<std::vector<uint32_t>> calls(nc);
-  for (int pass = 0;; ++pass) {
-    setPrices(false);
-    std::vector<uint32_t> live;
-    for (uint32_t c = 0; c < nc; ++c)
-      if (w.callCost[c] < kNever) live.push_back(c);
-    std::sort(live.begin(), live.end(), [&](uint32_t x, uint32_t y) {
-      return w.cands[x].length != w.cands[y].length ? w.cands[x].length < w.cands[y].length : x < y;
-    });
-    w.work = 0;
-    for (uint32_t c : live) {
-      calls[c].clear();
-      uint8_t h = 0;
-      bodyCost[c] = w.parse(w.cands[c].start, w.cands[c].length, c, kCffMaxSubrNesting, [&](uint32_t d) {
-        calls[c].push_back(d);
-        h = std::max(h, w.height[d]);
-      });
-      w.height[c] = uint8_t(h + 1);
-    }
-    parseGlyphs(kCffMaxSubrNesting);
-    for (auto it = live.rbegin(); it != live.rend(); ++it)
-      if (uses[*it] > 0)
-        for (uint32_t d : calls[*it]) ++uses[d];
-    bool drop = false;
-    for (uint32_t c : live)
-      drop = drop || uses[c] < 2 ||
-             float(uses[c]) * (bodyCost[c] - w.callCost[c]) - (bodyCost[c] + 3.0f) <= 0;
-    if (!drop || pass == 5) break;
-    rankChosen(false);
-  }
-
-  // The INDEXes: a subroutine reached from the glyphs of one font DICT is
-  // a local one of it, any other global; with one font DICT, alternate.
-  std::vector<int32_t> fdOf(nc, -1);
-  auto merge = [](int32_t& into, int32_t fd) { into = into == -1 ? fd : into == fd ? fd : -2; };
-  w.work = 0;
-  for (size_t g = 0; g < count; ++g)
-    w.parse(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, kCffMaxSubrNesting,
-            [&](uint32_t c) { merge(fdOf[c], fds ? fds[g] : 0); });
-  std::vector<uint32_t> used;
-  for (uint32_t c : byLength)
-    if (uses[c] > 0 && w.callCost[c] < kNever) {
-      used.push_back(c);
-      for (uint32_t d : calls[c])
-        if (fdOf[c] != -1) merge(fdOf[d], fdOf[c]);
-    }
-  std::sort(used.begin(), used.end(),
-            [&](uint32_t x, uint32_t y) { return uses[x] != uses[y] ? uses[x] > uses[y] : x < y; });
-  // Members of each INDEX (-1 global, else the font DICT), most used first.
-  std::vector<int32_t>& where = w.where;
-  where.assign(nc, -3);
-  std::vector<std::vector<uint32_t>> members(size_t(fdCount) + 1);  // [0] global, [1 + fd] local
-  for (size_t r = 0; r < used.size(); ++r) {
-    const uint32_t c = used[r];
-    int32_t idx;
-    if (fdCount == 1) idx = members[0].size() < members[1].size() ? 0 : 1;
-    else idx = fdOf[c] >= 0 ? 1 + fdOf[c] : 0;
-    if (members[size_t(idx)].size() >= 65535) continue;
-    where[c] = idx;
-    members[size_t(idx)].push_back(c);
-  }
-  std::vector<int32_t> number(nc, 0);
-  for (size_t idx = 0; idx < members.size(); ++idx) {
-    const std::vector<uint32_t>& m = members[idx];
-    const std::vector<uint32_t> slots = slotOrder(m.size());
-    std::vector<uint32_t> at(m.size());
-    const int32_t bias = cffSubrBias(m.size());
-    for (size_t r = 0; r < m.size(); ++r) {
-      number[m[r]] = int32_t(slots[r]) - bias;
-      at[slots[r]] = m[r];
-    }
-    members[idx].swap(at);  // now in INDEX order
-  }
-  for (uint32_t c = 0; c < nc; ++c)
-    w.callCost[c] = where[c] >= 0 ? float(numberSize(number[c]) + 1) : kNever;
-  setPrices(false);
-
-  // Final encoding at the real numbers: bodies shortest first (nesting
-  // bounded), then the glyphs.
-  std::vector<uint32_t> live;
-  for (uint32_t c = 0; c < nc; ++c)
-    if (w.callCost[c] < kNever) live.push_back(c);
-  std::sort(live.begin(), live.end(), [&](uint32_t x, uint32_t y) {
-    return w.cands[x].length != w.cands[y].length ? w.cands[x].length < w.cands[y].length : x < y;
-  });
-  auto emit = [&](uint32_t a, uint32_t m, int64_t exclude, std::vector<uint8_t>* to, uint8_t* heightOut) {
-    // The parse's choices, then the bytes.
-    uint8_t h = 0;
-    w.parse(a, m, exclude, kCffMaxSubrNesting, [&](uint32_t d) { h = std::max(h, w.height[d]); });
-    for (uint32_t i = 0; i < m;) {
-      const uint32_t t = a + i;
-      if (w.choice[i] < 0) {
-        const uint8_t* p = glyphs[w.tokGlyph[t]] + w.tokOffset[t];
-        to->insert(to->end(), p, p + w.tokBytes[t]);
-        ++i;
-      } else {
-        const uint32_t d = uint32_t(w.choice[i]);
-        putNumber(*to, number[d]);
-        to->push_back(where[d] == 0 ? 29 : 10);
-        i += w.cands[d].length;
-      }
-    }
-    if (heightOut) *heightOut = h;
-  };
-  std::vector<std::vector<uint8_t>> bodies(nc);
+  if (!tokenise(w, lengths, &before)) return false;
+  findCandidates(w);
+  priceRounds(w);
+  settleChosen(w);
+  assignIndexes(w);
+  uint64_t subrBytes = 0, after = 0;
   int nesting = 0;
-  uint64_t subrBytes = 0;
-  // In a font of several font DICTs a global subroutine calls global ones
-  // only, a local one those of its font DICT and global ones.
-  w.callAny = fdCount == 1;
-  w.work = 0;
-  for (uint32_t c : live) {
-    w.localIndex = where[c];
-    uint8_t h = 0;
-    emit(w.cands[c].start, w.cands[c].length, c, &bodies[c], &h);
-    w.height[c] = uint8_t(h + 1);
-    const uint32_t lastTok = w.cands[c].start + w.cands[c].length - 1;
-    const uint8_t* lastByte = glyphs[w.tokGlyph[lastTok]] + w.tokOffset[lastTok];
-    if (!(w.tokBytes[lastTok] == 1 && *lastByte == 14)) bodies[c].push_back(11);  // return, unless endchar
-    subrBytes += bodies[c].size();
-  }
-  uint64_t after = 0;
-  w.work = 0;
-  for (size_t g = 0; g < count; ++g) {
-    w.localIndex = 1 + (fds ? fds[g] : 0);
-    uint8_t h = 0;
-    emit(w.glyphStart[g], w.glyphStart[g + 1] - 1 - w.glyphStart[g], -1, &out->charstrings[g], &h);
-    nesting = std::max(nesting, int(h));
-    after += out->charstrings[g].size();
-  }
-  size_t globals = 0, locals = 0;
-  for (size_t idx = 0; idx < members.size(); ++idx) {
-    std::vector<std::vector<uint8_t>>& to = idx == 0 ? out->globalSubrs : out->localSubrs[idx - 1];
-    for (uint32_t c : members[idx]) to.push_back(std::move(bodies[c]));
-    (idx == 0 ? globals : locals) += members[idx].size();
-  }
+  emitSubroutines(w, out, &subrBytes);
+  emitGlyphs(w, out, &after, &nesting);
   if (stats) {
-    stats->globalSubrs = globals;
-    stats->localSubrs = locals;
+    stats->globalSubrs = out->globalSubrs.size();
+    stats->localSubrs = 0;
+    for (const std::vector<std::vector<uint8_t>>& local : out->localSubrs) stats->localSubrs += local.size();
     stats->subrBytes = subrBytes;
     stats->before = before;
     stats->after = after + subrBytes;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "fontlib/owner.h"
 #include "outline/kxbepsimport.h"
 #include "psbase/vm.h"
 #include "tests/support/testsupport.h"
@@ -13,10 +14,7 @@ namespace kxbepsimport_test {
 
 namespace {
 
-struct Imported {
-  kxb* b = nullptr;
-  ~Imported() { kxb_delete(&b); }
-};
+using Imported = SfntOwner<kxb, kxb_delete>;
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -35,22 +33,22 @@ TEST(EpsGlyphImport, CubicOutlineOfOneEm) {
         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 400 400\n"
         "100 0 moveto 300 0 lineto 300 200 lineto 200 300 250 350 100 300 curveto closepath fill\n");
   Imported r{kxb_import_eps(dir.file("glyph.eps").c_str())};
-  ASSERT_NE(r.b, nullptr);
-  EXPECT_EQ(r.b->status, KXB_OK);
-  EXPECT_EQ(kxb_get_kind(r.b), KXB_KIND_BE);
-  EXPECT_EQ(r.b->flags, 2u);
-  EXPECT_EQ(r.b->units_per_em, 425);
-  EXPECT_EQ(r.b->advance_width, 425.0);
-  EXPECT_EQ(r.b->advance_height, 425.0);
-  EXPECT_EQ(r.b->tsb, 0.0);
-  EXPECT_EQ(r.b->lsb, 100.0) << "the left side bearing is the outline's xMin";
-  ASSERT_EQ(r.b->point_count, 7);
+  ASSERT_NE(r.get(), nullptr);
+  EXPECT_EQ(r->status, KXB_OK);
+  EXPECT_EQ(kxb_get_kind(r.get()), KXB_KIND_BE);
+  EXPECT_EQ(r->flags, 2u);
+  EXPECT_EQ(r->units_per_em, 425);
+  EXPECT_EQ(r->advance_width, 425.0);
+  EXPECT_EQ(r->advance_height, 425.0);
+  EXPECT_EQ(r->tsb, 0.0);
+  EXPECT_EQ(r->lsb, 100.0) << "the left side bearing is the outline's xMin";
+  ASSERT_EQ(r->point_count, 7);
   const int16_t labels[] = {KXB_START, KXB_ANCHOR, KXB_ANCHOR, KXB_CONTROL, KXB_CONTROL, KXB_SOFT, KXB_ANCHOR};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(r.b->labels[i], labels[i]) << i;
-  EXPECT_EQ(r.b->x[0], 100);
-  EXPECT_EQ(r.b->x[3], 200);
-  EXPECT_EQ(r.b->y[3], 300);
-  EXPECT_EQ(kxb_get_xmin(r.b), 100);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(r->labels[i], labels[i]) << i;
+  EXPECT_EQ(r->x[0], 100);
+  EXPECT_EQ(r->x[3], 200);
+  EXPECT_EQ(r->y[3], 300);
+  EXPECT_EQ(kxb_get_xmin(r.get()), 100);
 }
 
 TEST(EpsGlyphImport, EmptyDocumentsAndFailures) {
@@ -58,12 +56,12 @@ TEST(EpsGlyphImport, EmptyDocumentsAndFailures) {
   Quiet quiet;
   write(dir.file("empty.eps"), "%!PS\n1 2 add pop\n");
   Imported empty{kxb_import_eps(dir.file("empty.eps").c_str())};
-  EXPECT_EQ(empty.b->status, KXB_OK);
-  EXPECT_EQ(empty.b->point_count, 0);
+  EXPECT_EQ(empty->status, KXB_OK);
+  EXPECT_EQ(empty->point_count, 0);
 
   Imported missing{kxb_import_eps(dir.file("none.eps").c_str())};
-  EXPECT_EQ(kxb_get_user_status(missing.b), 2);
-  EXPECT_EQ(missing.b->point_count, 0);
+  EXPECT_EQ(kxb_get_user_status(missing.get()), 2);
+  EXPECT_EQ(missing->point_count, 0);
 
   // A converter that reports 17 after writing points: user code 17, no
   // points taken.
@@ -75,8 +73,8 @@ TEST(EpsGlyphImport, EmptyDocumentsAndFailures) {
       });
   Imported refused{kxb_import_eps(dir.file("empty.eps").c_str())};
   kxb_set_eps_converter(previous);
-  EXPECT_EQ(kxb_get_user_status(refused.b), 17);
-  EXPECT_EQ(refused.b->point_count, 0);
+  EXPECT_EQ(kxb_get_user_status(refused.get()), 17);
+  EXPECT_EQ(refused->point_count, 0);
 }
 
 }  // namespace kxbepsimport_test

@@ -28,23 +28,21 @@ const char* kBox = "100 0 0 rmoveto 500 hlineto 700 vlineto -500 hlineto endchar
 // plays, end font and end set, and keeps what reached stream 11.
 struct Writer {
   CffMemory mem;
-  CffMemStreams streams;
+  SfntHeld<CffMemStreams, cffMemStreamsFree> streams;
+  SfntOwner<CffWriter, cffWriterFree> owner;  // freed first: it closes its streams
   CffWriter* w;
   CffGlyphCallbacks cb;
   Writer() {
     cffDefaultMemory(&mem);
-    cffMemStreamsInit(&streams, nullptr, 0);
-    w = cffWriterNew(&mem, &streams.callbacks, CFF_WRITER_VERSION);
+    cffMemStreamsInit(streams.get(), nullptr, 0);
+    owner.reset(cffWriterNew(&mem, &streams->callbacks, CFF_WRITER_VERSION));
+    w = owner.get();
     cb = cffWriterGlyphCallbacks;
     cb.direct = w;
   }
-  ~Writer() {
-    cffWriterFree(w);
-    cffMemStreamsFree(&streams);
-  }
   Bytes output() const {
-    const char* p = streams.destination.owned;
-    return p ? Bytes(p, p + streams.destination.length) : Bytes();
+    const char* p = streams->destination.owned;
+    return p ? Bytes(p, p + streams->destination.length) : Bytes();
   }
 };
 
@@ -140,9 +138,9 @@ TEST(CffWriter, GlyphsPlayedIntoTheWriterReadBackTheSame) {
     "begin width 500 seac 150 80 97 98 end",
   };
   for (uint16_t g = 0; g < 4; ++g) EXPECT_EQ(play(rd, g, rec), expect[g]) << g;
-  EXPECT_EQ(cffReaderGlyphInfo(rd.r, 2)->codes.code, 98u);
-  ASSERT_NE(cffReaderGlyphInfo(rd.r, 2)->codes.next, nullptr);
-  EXPECT_EQ(cffReaderGlyphInfo(rd.r, 2)->codes.next->code, 200u);
+  EXPECT_EQ(cffReaderGlyphInfo(rd.r.get(), 2)->codes.code, 98u);
+  ASSERT_NE(cffReaderGlyphInfo(rd.r.get(), 2)->codes.next, nullptr);
+  EXPECT_EQ(cffReaderGlyphInfo(rd.r.get(), 2)->codes.next->code, 200u);
 }
 
 TEST(CffWriter, RefusalsFailWithTheirCodeAndWriteNothing) {
@@ -434,7 +432,7 @@ TEST(CffWriter, DictionaryValuesAndEditsReachTheTable) {
   Writer wr;
   ASSERT_EQ(cffWriterBeginSet(wr.w, 0x70), CFF_OK);
   ASSERT_EQ(cffWriterBeginFont(wr.w, nullptr), CFF_OK);
-  ASSERT_EQ(cffReaderIterateGlyphs(src.r, &wr.cb), CFF_OK);
+  ASSERT_EQ(cffReaderIterateGlyphs(src.r.get(), &wr.cb), CFF_OK);
   ASSERT_EQ(cffWriterEndFont(wr.w, src.top), CFF_OK);
   ASSERT_EQ(cffWriterEndSet(wr.w), CFF_OK);
   Reader rd(wr.output());
@@ -486,10 +484,13 @@ TEST(CffWriter, RunningOutOfMemoryFailsCleanly) {
   bool sawSuccess = false;
   for (int n = 0; n < 200 && !sawSuccess; ++n) {
     FailingMemory fm(n);
-    CffMemStreams streams;
+    SfntHeld<CffMemStreams, cffMemStreamsFree> held;
+    CffMemStreams& streams = *held;
     cffMemStreamsInit(&streams, cff.data(), cff.size());
-    CffReader* r = cffReaderNew(&fm.mem, &streams.callbacks, CFF_READER_VERSION);
-    CffWriter* w = cffWriterNew(&fm.mem, &streams.callbacks, CFF_WRITER_VERSION);
+    SfntOwner<CffReader, cffReaderFree> reader(cffReaderNew(&fm.mem, &streams.callbacks, CFF_READER_VERSION));
+    SfntOwner<CffWriter, cffWriterFree> writer(cffWriterNew(&fm.mem, &streams.callbacks, CFF_WRITER_VERSION));
+    CffReader* r = reader.get();
+    CffWriter* w = writer.get();
     CffTopDict* top = nullptr;
     int s = r && w ? cffReaderBeginFont(r, 0, 0, &top) : CFF_ERR_NO_MEMORY;
     if (!s) {
@@ -509,9 +510,6 @@ TEST(CffWriter, RunningOutOfMemoryFailsCleanly) {
       EXPECT_EQ(dumpOf(Bytes(streams.destination.owned, streams.destination.owned + streams.destination.length)),
                 dumpOf(cff));
     }
-    cffWriterFree(w);
-    cffReaderFree(r);
-    cffMemStreamsFree(&streams);
   }
   EXPECT_TRUE(sawSuccess);
   // A caller built against another major version gets no object.

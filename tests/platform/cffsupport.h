@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fontlib/owner.h"
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
@@ -25,23 +26,17 @@ namespace cfftest {
 struct Reader {
   std::vector<uint8_t> bytes;
   CffMemory mem;
-  CffMemStreams streams;
-  CffReader* r = nullptr;
+  SfntHeld<CffMemStreams, cffMemStreamsFree> streams;
+  SfntOwner<CffReader, cffReaderFree> r;  // freed first: it closes its stream
   CffTopDict* top = nullptr;
   int status = -1;
 
   explicit Reader(std::vector<uint8_t> b) : bytes(std::move(b)) {
     cffDefaultMemory(&mem);
-    cffMemStreamsInit(&streams, bytes.data(), bytes.size());
-    r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
-    status = cffReaderBeginFont(r, 0, 0, &top);
+    cffMemStreamsInit(streams.get(), bytes.data(), bytes.size());
+    r.reset(cffReaderNew(&mem, &streams->callbacks, CFF_READER_VERSION));
+    status = cffReaderBeginFont(r.get(), 0, 0, &top);
   }
-  ~Reader() {
-    if (status == CFF_OK) cffReaderEndFont(r);
-    cffReaderFree(r);
-    cffMemStreamsFree(&streams);
-  }
-  Reader(const Reader&) = delete;
 };
 
 // Records every callback of one glyph as text.
@@ -91,7 +86,7 @@ inline std::string dumpOf(const std::vector<uint8_t>& cff) {
 
 inline std::string play(Reader& rd, uint16_t gid, Recorder& rec, int* status = nullptr) {
   rec.log.clear();
-  const int s = cffReaderGetGlyphByTag(rd.r, gid, &rec.cb);
+  const int s = cffReaderGetGlyphByTag(rd.r.get(), gid, &rec.cb);
   if (status) *status = s;
   else EXPECT_EQ(s, CFF_OK);
   return rec.log;
