@@ -567,7 +567,9 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
                                          double* offsetX, double* offsetY, int kind) {
   if (offsetX) *offsetX = 0;
   if (offsetY) *offsetY = 0;
-  if (!node || gid == noindex || gid > 0xFFFF) return nullptr;
+  // Strikes are sized in whole bytes: a larger size names none of them.
+  if (!node || gid == noindex || gid > 0xFFFF || ppemX < 0 || ppemX > 0xFF || ppemY < 0 || ppemY > 0xFF)
+    return nullptr;
   node->ensureLoaded();
   auto pick = [&](const char* first, const char* other) -> QVYRffNode* {
     QVYRffNode* n = nullptr;

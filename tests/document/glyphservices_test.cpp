@@ -584,6 +584,8 @@ TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   EXPECT_GT(inkPixels(*image), 4);
   image->save(QString::fromStdString(quilltest::outputDir() + "/glyph_terminus_A_bitmap.png"));
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem + 1, ppem + 1, 1, 1, &ox, &oy, 1), nullptr);
+  // A strike's ppem is one byte: a size 256 larger is not that strike.
+  EXPECT_EQ(o.glyphs->bitmapImage(a, ppem + 256, ppem + 256, 1, 1, &ox, &oy, 1), nullptr);
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 5), nullptr);  // no bloc
 }
 
