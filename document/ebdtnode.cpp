@@ -120,9 +120,3 @@ bool QVYRffEBDTData::loadRow(int row) {
   child<QVYRffValue>("bitmaps")->assignInt(r->data[row]);
   return true;
 }
-
-void QVYRffEBDTData::storeRow() {
-  auto* r = static_cast<SfntEbdt*>(intern());
-  if (!r || !r->data || current < 0 || uint32_t(current) >= r->length) return;
-  r->data[current] = uint8_t(child<QVYRffValue>("bitmaps")->intValue());
-}

@@ -47,5 +47,6 @@ class QVYRffEBDTData : public QVYRffOTFTabList {
   void setIntern(void* record) override;
   void createColumns() override;
   bool loadRow(int row) override;
-  void storeRow() override;
+  // The rows are read-only and store nothing: the byte a row last loaded
+  // must not go back over a glyph metric edited into the record since.
 };

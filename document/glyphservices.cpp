@@ -564,7 +564,9 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
                                          double* offsetX, double* offsetY, int kind) {
   if (offsetX) *offsetX = 0;
   if (offsetY) *offsetY = 0;
-  if (!node || gid == noindex || gid > 0xFFFF) return nullptr;
+  // Strikes are sized in whole bytes: a larger size names none of them.
+  if (!node || gid == noindex || gid > 0xFFFF || ppemX < 0 || ppemX > 0xFF || ppemY < 0 || ppemY > 0xFF)
+    return nullptr;
   node->ensureLoaded();
   auto pick = [&](const char* first, const char* other) -> QVYRffNode* {
     QVYRffNode* n = nullptr;
@@ -597,7 +599,9 @@ QImage* QVYRffGlyphServices::bitmapImage(uint32_t gid, int ppemX, int ppemY, dou
   const int depth = strike->bitDepth;
   const uint32_t align = SfntEbdtImageAlignment(entry->imageFormat);
   // Offsets count from the end of the data table's header: 0 is its first image.
-  const uint8_t* data = entry->data ? entry->data + entry->metricsSize : nullptr;
+  // Only images of plain rows are pixels: the bytes of a composite (or of a
+  // format without an alignment) name components, and no row width bounds them.
+  const uint8_t* data = entry->data && align > 0 ? entry->data + entry->metricsSize : nullptr;
   int rowBits = 0;
   if (data && align > 0) rowBits = int((uint32_t(width * depth) + align - 1) / align * align);
   // The image must lie within the entry's bytes.

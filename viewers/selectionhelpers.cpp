@@ -14,6 +14,7 @@
 #include "document/glyphservices.h"
 #include "document/layoutlistnodes.h"
 #include "document/mainnode.h"
+#include "nodes/application.h"
 #include "nodes/display.h"
 #include "nodes/ffdisplay.h"
 #include "nodes/list.h"
@@ -26,7 +27,26 @@ constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 // Glyph combos grow to names of this many characters at most.
 constexpr int kLongestComboName = 40;
 
+// A class can hold every glyph of the font, and a rule can name it (or a
+// format 3 rule one coverage) at thousands of positions: a sequence lists at
+// most this many glyphs in all, and the positions past them stay empty.
+constexpr size_t kSequenceGlyphLimit = 2 * 65536;
+
 QString selectionText(const char* text) { return QCoreApplication::translate("QVYRffDisplay", text); }
+
+// Whether the positions up to row reach past the limit; if so, row is
+// emptied and the rows left out are named.
+bool sequenceLimitReached(GlyphRows& rows, size_t row, size_t* total) {
+  *total += rows[row].size();
+  if (*total <= kSequenceGlyphLimit) return false;
+  rows[row].clear();
+  QVYRApplication::message(selectionText("[WARNING] Too many glyphs in this context: positions %1 to %2 of %3 are "
+                                         "left empty.")
+                               .arg(row)
+                               .arg(rows.size() - 1)
+                               .arg(rows.size()));
+  return true;
+}
 
 QVYRffNode* resolve(const QVYRffXNode& ref) { return const_cast<QVYRffXNode&>(ref).node(); }
 
@@ -215,10 +235,12 @@ bool collectClassSequenceGlyphs(GlyphRows& rows, const QVYRffXNode& sequence, co
   const int count = values->count;
   rows.resize(size_t(count));
   bool result = true;
+  size_t total = 0;
   for (int i = 0; i < count && result; ++i) {
     const int k = reversed ? count - 1 - i : i;
     result = collectClassGlyphs(rows[size_t(i)], values->items[k], classDef,
                                 k == 0 ? coverage : QVYRffXNode::nullReference());
+    if (sequenceLimitReached(rows, size_t(i), &total)) return false;
   }
   return result;
 }
@@ -229,9 +251,11 @@ bool collectCoverageSequenceGlyphs(GlyphRows& rows, const QVYRffXNode& sequence,
   if (!coverages) return false;
   const int count = coverages->count;
   rows.resize(size_t(count));
+  size_t total = 0;
   for (int i = 0; i < count; ++i) {
     const LayoutIndexList& c = coverages->lists[reversed ? count - 1 - i : i];
     rows[size_t(i)].assign(c.items, c.items + c.count);
+    if (sequenceLimitReached(rows, size_t(i), &total)) return false;
   }
   return true;
 }

@@ -59,7 +59,9 @@ bool collectClassGlyphs(GlyphList& glyphs, uint32_t classValue, const QVYRffXNod
                         const QVYRffXNode& coverage);
 // One row per class value of a rule's class sequence (reversed: last value
 // first); the coverage restricts the first stored position only. False
-// without a sequence or for an unknown class.
+// without a sequence or for an unknown class. Both sequence collectors list
+// a bounded number of glyphs in all: the positions past it stay empty, with
+// a warning, and the result is false.
 bool collectClassSequenceGlyphs(GlyphRows& rows, const QVYRffXNode& sequence, const QVYRffXNode& classDef,
                                 const QVYRffXNode& coverage, bool reversed);
 // One row per coverage of a format 3 rule's coverage sequence.

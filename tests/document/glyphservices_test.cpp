@@ -584,6 +584,8 @@ TEST(GlyphImages, EmbeddedBitmapsOnlyAtTheirStrikeSize) {
   EXPECT_GT(inkPixels(*image), 4);
   image->save(QString::fromStdString(quilltest::outputDir() + "/glyph_terminus_A_bitmap.png"));
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem + 1, ppem + 1, 1, 1, &ox, &oy, 1), nullptr);
+  // A strike's ppem is one byte: a size 256 larger is not that strike.
+  EXPECT_EQ(o.glyphs->bitmapImage(a, ppem + 256, ppem + 256, 1, 1, &ox, &oy, 1), nullptr);
   EXPECT_EQ(o.glyphs->bitmapImage(a, ppem, ppem, 1, 1, &ox, &oy, 5), nullptr);  // no bloc
 }
 
@@ -625,6 +627,46 @@ TEST(GlyphImages, IndexFormat4StrikesDrawAsTheirFormat1Originals) {
   EXPECT_EQ(*image4, *image);
   EXPECT_EQ(ox4, ox);
   EXPECT_EQ(oy4, oy);
+}
+
+TEST(GlyphImages, CompositeBitmapImagesAreNotReadAsPixels) {
+  const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+  if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << font;
+  // The last strike's constant-size images (index format 2, image format 5)
+  // relabelled as composites (image format 8, small metrics first), the last
+  // of them 255 pixels wide at 8 bits: the bytes of a composite name its
+  // components, and a row of that width would run past the last image,
+  // which ends the data table.
+  quilltest::TempDir dir;
+  const std::string patched = dir.file("composite.ttf");
+  int exitCode = -1;
+  const std::string made = quilltest::runPython(
+      "import struct, sys\nfrom fontTools.ttLib import TTFont\n"
+      "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+      "t = TTFont(sys.argv[1]).reader.tables['EBLC']\n"
+      "at = t.offset + 8 + 48 * (struct.unpack('>I', data[t.offset + 4:t.offset + 8])[0] - 1)\n"
+      "array, _, count = struct.unpack('>III', data[at:at + 12])\n"
+      "data[at + 46] = 8\n"
+      "first, last, extra = struct.unpack('>HHI', data[t.offset + array + 8 * (count - 1):][:8])\n"
+      "sub = t.offset + array + extra\n"
+      "assert struct.unpack('>HH', data[sub:sub + 4]) == (2, 5)\n"
+      "data[sub + 2:sub + 4] = struct.pack('>H', 8)\n"
+      "d = TTFont(sys.argv[1]).reader.tables['EBDT']\n"
+      "end = d.offset + d.length\n"
+      "data[end - 64:end - 62] = bytes([32, 255])\n"
+      "open(sys.argv[2], 'wb').write(data)\n"
+      "print(data[at + 45], last)",
+      {font, patched}, &exitCode);
+  ASSERT_EQ(exitCode, 0) << made;
+  int ppem = 0;
+  unsigned last = 0;
+  ASSERT_EQ(std::sscanf(made.c_str(), "%d %u", &ppem, &last), 2);
+  testing::internal::CaptureStdout();
+  Opened o(patched);
+  double ox = 0, oy = 0;
+  std::unique_ptr<QImage> image(o.glyphs->bitmapImage(last, ppem, ppem, 1, 1, &ox, &oy, 1));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(image, nullptr) << log;
 }
 
 }  // namespace

@@ -524,6 +524,42 @@ TEST(TextNodeFonts, BitmapMetricEditsGoIntoTheImageBytes) {
   EXPECT_EQ(advance->intValue(), before + 3);
 }
 
+// The data table's byte list keeps the row it last showed; moving to another
+// row or saving must not put that row's old byte back over an edited metric.
+TEST(TextNodeFonts, BitmapMetricEditsOutliveTheDataRowShown) {
+  const std::string path = quilltest::findFont("terminus-normal.otb");
+  if (path.empty()) GTEST_SKIP() << "no terminus bitmap font";
+  OpenCopy copy(path, "m.ttf");
+  QVYRffValue* advance = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/horiAdvance");
+  ASSERT_NE(advance, nullptr);
+  auto* eblc = qobject_cast<QVYRffEBLCNode*>(copy.font()->child("EBLC"));
+  auto* ebdt = qobject_cast<QVYRffEBDTNode*>(copy.font()->child("EBDT"));
+  ASSERT_TRUE(eblc && ebdt && eblc->location());
+  const SfntEblcGlyph* glyph = &eblc->location()->strikes[2].glyphs.entries[0];
+  ASSERT_EQ(glyph->metricsSize, 5u);
+  const int before = advance->intValue();
+  // The advance byte shown in the data list before the edit.
+  QVYRffList* data = textnodes::listAt(copy.font(), "EBDT/Data");
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->selectRow(int(glyph->offset + 4)));
+  testing::internal::CaptureStdout();
+  advance->setText(QString::number(before + 3));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_TRUE(data->selectRow(0));
+  EXPECT_EQ(ebdt->bitmapData()->data[glyph->offset + 4], before + 3);
+  ASSERT_TRUE(data->selectRow(int(glyph->offset + 4)));
+  const std::string saved = copy.saveAs("saved.ttf");
+  ASSERT_FALSE(saved.empty());
+  int code = -1;
+  const std::string read = quilltest::runPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(f['EBDT'].strikeData[2][f.getGlyphOrder()[0]].metrics.Advance)",
+      {saved}, &code);
+  EXPECT_EQ(code, 0) << read;
+  EXPECT_EQ(read, std::to_string(before + 3) + "\n");
+}
+
 }  // namespace
 
 }  // namespace textnodes_fonts_test

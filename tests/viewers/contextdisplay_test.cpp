@@ -490,6 +490,75 @@ TEST(ContextualDisplay, AcceptsContextualLookupsOnlyAndKeepsItsPpem) {
   EXPECT_EQ(vyrSettings().value("/display/layout/context/ppem").toInt(), 240);
 }
 
+// ---- a rule that names one large class at many positions ----
+
+// 1000 glyphs in class 1 and a chaining class rule of 300 input positions,
+// each of class 1: a font of 40 KB whose positions would list 300,000 glyphs.
+const char* const kManyPositions = R"PY(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import otTables as ot
+names = ['.notdef'] + ['g%d' % i for i in range(1, 1001)]
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+pen = TTGlyphPen(None); pen.moveTo((0, 0)); pen.lineTo((0, 500)); pen.lineTo((500, 0)); pen.closePath()
+fb.setupGlyf({n: pen.glyph() for n in names})
+fb.setupHorizontalMetrics({n: (500, 0) for n in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupCharacterMap({0x41: 'g1'})
+fb.setupNameTable({'familyName': 'Positions', 'styleName': 'Regular'})
+fb.setupOS2(); fb.setupPost()
+sub = ot.ChainContextSubst(); sub.Format = 2
+sub.Coverage = ot.Coverage(); sub.Coverage.glyphs = names[1:]
+sub.InputClassDef = ot.ClassDef(); sub.InputClassDef.classDefs = {n: 1 for n in names[1:]}
+sub.BacktrackClassDef = ot.ClassDef(); sub.BacktrackClassDef.classDefs = {}
+sub.LookAheadClassDef = ot.ClassDef(); sub.LookAheadClassDef.classDefs = {}
+rule = ot.ChainSubClassRule()
+rule.Backtrack, rule.BacktrackGlyphCount = [], 0
+rule.Input, rule.InputGlyphCount = [1] * 299, 300
+rule.LookAhead, rule.LookAheadGlyphCount = [], 0
+rule.SubstLookupRecord, rule.SubstCount = [], 0
+rules = ot.ChainSubClassSet(); rules.ChainSubClassRule, rules.ChainSubClassRuleCount = [rule], 1
+sub.ChainSubClassSet, sub.ChainSubClassSetCount = [None, rules], 2
+lookup = ot.Lookup(); lookup.LookupType, lookup.LookupFlag, lookup.SubTable, lookup.SubTableCount = 6, 0, [sub], 1
+gsub = ot.GSUB(); gsub.Version = 0x00010000
+gsub.ScriptList = ot.ScriptList(); gsub.ScriptList.ScriptRecord, gsub.ScriptList.ScriptCount = [], 0
+gsub.FeatureList = ot.FeatureList(); gsub.FeatureList.FeatureRecord, gsub.FeatureList.FeatureCount = [], 0
+gsub.LookupList = ot.LookupList(); gsub.LookupList.Lookup, gsub.LookupList.LookupCount = [lookup], 1
+fb.font['GSUB'] = newTable('GSUB'); fb.font['GSUB'].table = gsub
+fb.font.save(sys.argv[1])
+)PY";
+
+TEST(ContextualDisplay, ARuleNamingALargeClassAtManyPositionsListsABoundedNumberOfGlyphs) {
+  quilltest::TempDir dir;
+  const std::string font = dir.file("positions.ttf");
+  int code = -1;
+  const std::string made = quilltest::runPython(kManyPositions, {font}, &code);
+  ASSERT_EQ(code, 0) << made;
+  Doc doc(font);
+  MessageLog log;
+  OTFContextualDisplay view;
+  testing::internal::CaptureStdout();
+  view.setLookup(doc.lookup("GSUB", 0));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(view.contexts.size(), 1u);
+  ASSERT_EQ(view.currentContext, 0);
+  ASSERT_EQ(view.inputGlyphs.size(), 300u);
+  size_t total = 0;
+  for (const auto& position : view.inputGlyphs) total += position.size();
+  // The first 131 positions are listed (131,000 glyphs), the rest are empty.
+  EXPECT_EQ(total, 131000u);
+  EXPECT_EQ(view.inputGlyphs[130].size(), 1000u);
+  EXPECT_TRUE(view.inputGlyphs[131].empty());
+  EXPECT_TRUE(view.inputGlyphs[299].empty());
+  EXPECT_EQ(log.take().filter("Too many"),
+            QStringList{"[WARNING] Too many glyphs in this context: positions 131 to 299 of 300 are left empty."});
+  // Row 0 still has a cell per position.
+  EXPECT_EQ(view.m_text_view->columnCount(0), 300);
+}
+
 }  // namespace
 
 }  // namespace contextdisplay_test
