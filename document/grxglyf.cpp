@@ -109,8 +109,13 @@ namespace {
 // Draws glyph gid of the source; *points gets the buffer index of each of
 // its TrueType points (a drawn contour repeats its start point at its end,
 // which has no TrueType number).
-int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, std::vector<uint8_t>& onPath,
-              std::vector<int32_t>* points) {
+struct DrawWalk {
+  std::vector<uint8_t> onPath;  // glyphs being drawn, by index
+  int components = 0;           // components drawn so far, nested ones too
+};
+
+int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, DrawWalk& walk, std::vector<int32_t>* points) {
+  std::vector<uint8_t>& onPath = walk.onPath;
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (int st = grxGlyfSourceGlyphData(s, gid, &data, &length, nullptr)) return st;
@@ -139,11 +144,17 @@ int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, std::vector<uint
                     unsigned(c.glyphindex), int(gid), GRX_GLYF_MAX_DEPTH);
         continue;
       }
+      if (++walk.components > GRX_GLYF_MAX_COMPONENTS) {
+        if (walk.components == GRX_GLYF_MAX_COMPONENTS + 1)
+          std::printf("[WARNING] Glyph %d draws more than %d components in all: the rest are left out.\n", int(gid),
+                      GRX_GLYF_MAX_COMPONENTS);
+        break;
+      }
       float ta, tb, tc, td, te, tf;
       kxb_glyf_component_transform(&c, &ta, &tb, &tc, &td, &te, &tf);
       const int32_t before = kxb_get_point_count(b);
       std::vector<int32_t> own;
-      status = drawGlyph(s, c.glyphindex, b, depth + 1, onPath, &own);
+      status = drawGlyph(s, c.glyphindex, b, depth + 1, walk, &own);
       const int32_t after = kxb_get_point_count(b);
       if (status || after <= before) continue;
       if (!(c.flags & SFNT_COMP_ARGS_ARE_XY)) {
@@ -180,9 +191,10 @@ int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, std::vector<uint
 
 int grxGlyfSourceDraw(GRXGlyfSource* s, int32_t gid, kxb* b) {
   if (!s || !b) return 1;
-  std::vector<uint8_t> onPath(size_t(grxGlyfSourceGlyphCount(s)), 0);
+  DrawWalk walk;
+  walk.onPath.assign(size_t(grxGlyfSourceGlyphCount(s)), 0);
   std::vector<int32_t> points;
-  return drawGlyph(s, gid, b, 0, onPath, &points);
+  return drawGlyph(s, gid, b, 0, walk, &points);
 }
 
 GRXGlyfSource* grxIndexGlyfSource(GRX* g, int32_t index) {

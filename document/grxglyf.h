@@ -21,6 +21,10 @@ struct GRXGlyfSource {
 
 // Composite glyphs nest at most this deep when drawn or walked.
 constexpr int GRX_GLYF_MAX_DEPTH = 16;
+// Components drawn for one glyph in all, nested ones counted: a malformed
+// font whose composites fan out at every level would otherwise ask for
+// exponentially many draws within the depth bound.
+constexpr int GRX_GLYF_MAX_COMPONENTS = 65536;
 
 // 0; 1 bad arguments or no memory; the loca parser's status; 7002 when the
 // glyf copy cannot be allocated.

@@ -51,9 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GRX* g = nullptr;
   if (grxReadGlyfTable(glyf.data(), glyfLength, loca.data(), locaLength, format, em, &g) == 0) {
     const int32_t n = grxGlyphCount(g);
-    for (int32_t i = 0; i < n; ++i) {
+    // Every glyph is drawn again by the statistics and the writes below; the
+    // drawing here stops after half a million points, so that one large
+    // mutated font keeps within the time each input gets.
+    int64_t drawn = 0;
+    for (int32_t i = 0; i < n && drawn < 500000; ++i) {
       kxb* b = grxIndexOutline(g, i, 1);
       if (!b) __builtin_trap();
+      drawn += kxb_get_point_count(b);
       grxIndexReleaseOutline(g, i, &b);
       int32_t adv, x0, y0, x1, y1;
       grxIndexGlyphInfo(g, i, nullptr, nullptr, nullptr, nullptr, nullptr, &adv, &x0, &y0, &x1, &y1);

@@ -167,6 +167,35 @@ TEST(GrxGlyf, InstructionsAreFoundStrippedAndTheLengthKeptEven) {
   std::free(loca);
 }
 
+// A composite of count components, all of glyph, at no offset.
+Bytes fan(int glyph, int count) {
+  Bytes b;
+  for (int v : {-1, 0, 0, 100, 100}) put16(b, v);
+  for (int i = 0; i < count; ++i) {
+    put16(b, 0x0003 | (i + 1 < count ? 0x0020 : 0));  // word xy arguments, more components
+    put16(b, glyph);
+    put16(b, 0);
+    put16(b, 0);
+  }
+  return b;
+}
+
+TEST(GrxGlyf, CompositesFanningOutAtEveryLevelStopAtTheComponentBound) {
+  // Each level holds four of the level below, ten levels over an empty
+  // glyph: 4^10 draws within the depth bound, unless the bound on
+  // components in all ends the walk.
+  std::vector<Bytes> glyphs = {Bytes()};
+  for (int level = 1; level <= 10; ++level) glyphs.push_back(fan(level - 1, 4));
+  glyphs.push_back(fan(1, 3));  // a small one draws in full
+  Table t(glyphs);
+  Repo r(t);
+  ASSERT_EQ(r.status, 0);
+  std::string log = quiet([&] { EXPECT_EQ(r.points(10), 0); });
+  EXPECT_NE(log.find("draws more than 65536 components in all: the rest are left out."), std::string::npos) << log;
+  log = quiet([&] { EXPECT_EQ(r.points(11), 0); });
+  EXPECT_EQ(log.find("components in all"), std::string::npos) << log;
+}
+
 TEST(GrxGlyf, PastesStopAtTheGlyphLimitAndAppendBehindTheEnd) {
   Table src({box(0, 0, 100, 100), box(0, 0, 50, 50)});
   Table big({box(0, 0, 10, 10)});
