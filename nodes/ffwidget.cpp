@@ -93,6 +93,10 @@ QVYRffWidget::QVYRffWidget(QWidget* parent, Qt::WindowFlags f) : QFrame(parent, 
 }
 
 QVYRffWidget::~QVYRffWidget() {
+  // The squeeze-in trees are children that QWidget deletes after this
+  // destructor, when this is no longer a grid: the bound one must not call
+  // back into it.
+  if (tree) disconnect(tree, &QObject::destroyed, this, &QVYRffWidget::forgetSqueezeIn);
   // Cells go first: a cell that loses the focus on its way out still asks
   // for the shared selection.
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;

@@ -493,7 +493,8 @@ TEST_F(GridView, ActionsFollowTheNodeAndSelection) {
   EXPECT_EQ(menu[9]->text(), "dump");
 
   // Up opens the parent in a window of its own; dump shows the node's dump.
-  QPointer<QWidget> up = grid.openNewFFWindow(*new QVYRffXNode(t.file));
+  QVYRffXNode top(t.file);
+  QPointer<QWidget> up = grid.openNewFFWindow(top);
   ASSERT_TRUE(up);
   auto* upWindow = qobject_cast<QVYRffMainWindow*>(up.data());
   ASSERT_NE(upWindow, nullptr);

@@ -102,14 +102,14 @@ std::vector<FT_Vector> flatten(const std::vector<Point>& in) {
   size_t s = 0;
   while (s < m && p[s].tag != Tag::On) ++s;
   if (s == m) return out;
-  auto emit = [&](double x, double y) { out.push_back(FT_Vector{FT_Pos(std::lround(x)), FT_Pos(std::lround(y))}); };
+  auto addPoint = [&](double x, double y) { out.push_back(FT_Vector{FT_Pos(std::lround(x)), FT_Pos(std::lround(y))}); };
   double ax = p[s].x, ay = p[s].y;
-  emit(ax, ay);
+  addPoint(ax, ay);
   for (size_t k = 1; k <= m;) {
     const Point& q = p[(s + k) % m];
     if (q.tag == Tag::On) {
       ax = q.x, ay = q.y;
-      emit(ax, ay);
+      addPoint(ax, ay);
       ++k;
     } else if (q.tag == Tag::Conic) {
       const Point& e = p[(s + k + 1) % m];
@@ -120,7 +120,7 @@ std::vector<FT_Vector> flatten(const std::vector<Point>& in) {
       const int steps = pieces(std::hypot(x0 - 2 * q.x + x2, y0 - 2 * q.y + y2), 0.25);
       for (int j = 1; j <= steps; ++j) {
         const double t = double(flip ? steps - j : j) / steps, u = 1 - t;
-        emit(u * u * x0 + 2 * u * t * q.x + t * t * x2, u * u * y0 + 2 * u * t * q.y + t * t * y2);
+        addPoint(u * u * x0 + 2 * u * t * q.x + t * t * x2, u * u * y0 + 2 * u * t * q.y + t * t * y2);
       }
       ax = e.x, ay = e.y;
       k += 2;
@@ -139,7 +139,7 @@ std::vector<FT_Vector> flatten(const std::vector<Point>& in) {
       for (int j = 1; j <= steps; ++j) {
         const double t = double(flip ? steps - j : j) / steps, u = 1 - t;
         const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-        emit(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y);
+        addPoint(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y);
       }
       ax = e.x, ay = e.y;
       k += 3;
