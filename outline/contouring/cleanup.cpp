@@ -2,8 +2,10 @@
 // and the hand-over to the splitting.
 #include "outline/contouring/cleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "outline/contouring/contourstate.h"
@@ -144,6 +146,56 @@ void segmentdirat_(const OffsetArrays& arr, IkArray<const int16_t> labels, const
   cleanArcDirection(b, cleanOnSecond(b, px, py, dx, dy), px, py, dx, dy);
 }
 
+// The loop that a cut at X would remove: X, c .. d along the contour
+// (repeated points once).
+std::vector<std::pair<double, double>> cleanLoop(const OffsetArrays& arr, const CleanRing& ring, int c, int d,
+                                                 float xx, float xy) {
+  std::vector<std::pair<double, double>> pts{{xx, xy}};
+  for (int j = c;; j = ring.next(j)) {
+    if (arr.x[j] != pts.back().first || arr.y[j] != pts.back().second) pts.emplace_back(arr.x[j], arr.y[j]);
+    if (j == d) break;
+  }
+  if (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
+  return pts;
+}
+
+// True when the loop holds a part of the outline itself rather than being
+// a loop turned inside out: it turns the contour's own way (more than 100
+// square units), or it crosses or touches itself, so that the wedge turned
+// inside out only hangs on to a part turning the right way. Such a loop is
+// left to the splitting, which keeps its parts by their turn.
+bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float orientation) {
+  const size_t n = pts.size();
+  if (n < 3) return false;
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto &p = pts[i], &q = pts[(i + 1) % n];
+    sum += p.first * q.second - q.first * p.second;
+  }
+  if (sum / 2 * orientation >= 100) return true;
+  auto side = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
+                 const std::pair<double, double>& c) {
+    const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+  };
+  auto within = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
+                   const std::pair<double, double>& c) {
+    return std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
+           std::min(a.second, b.second) <= c.second && c.second <= std::max(a.second, b.second);
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const auto &a = pts[i], &b = pts[i + 1], &c = pts[j], &d = pts[(j + 1) % n];
+      const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+      if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+      if ((s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) || (s3 == 0 && within(c, d, a)) ||
+          (s4 == 0 && within(c, d, b)))
+        return true;
+    }
+  return false;
+}
+
 void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
                int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
                int& status) {
@@ -189,7 +241,11 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         CleanChord da = cleanChord(arr, bb, cc), db = cleanChord(arr, dd, ee);
         segmentdirat_(arr, arr.labels, bb, cc, ox, oy, da.x, da.y);
         segmentdirat_(arr, arr.labels, dd, ee, ox, oy, db.x, db.y);
-        if ((da.x * db.y - da.y * db.x) * s > 0) {
+        // Where a shrinking contour pinches, the "loop" can hold a part of
+        // the outline itself: that is no loop to cut.
+        const bool part = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) < 0 &&
+                          cleanLoopHoldsPart(cleanLoop(arr, ring, cc, dd, ox, oy), orientation);
+        if ((da.x * db.y - da.y * db.x) * s > 0 && !part) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
           return;

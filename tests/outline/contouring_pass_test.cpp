@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "outline/contourdir.h"
@@ -201,6 +202,55 @@ TEST(OffsetPass, ConcaveCornerLoopIsCutToOneCrossing) {
   EXPECT_NEAR(ringArea(rings[0]), 660.0 * 660 - 400.0 * 400, 1);
   const OffsetArrays& a = o.points.arrays();
   for (int i = 1; i <= a.count; ++i) EXPECT_LT(a.labels[i], 1000);
+}
+
+// Where a shrinking contour pinches, a "loop" between the wedge of an inner
+// corner and the edge it crosses can hold a part of the outline (here the
+// frame of a box whose offset pinches off at x 5055, as a CJK glyph gave
+// it): that part must stay for the splitting, not be cut away. The wedge
+// alone is still cut.
+TEST(Cleanup, LoopCuttingKeepsAPinchedPart) {
+  for (const bool withFrame : {true, false}) {
+    StateScope st(450, -1);
+    std::vector<std::tuple<int, float, float>> ring = {
+        {12, 7260, 11475}, {13, 7260, 7215}, {13, 8577, 7215}, {13, 7428, 5271}, {13, 6488, 4106},
+        {13, 6151, 3756},  {13, 5055, 2721}};
+    if (withFrame)
+      for (const auto& p : std::vector<std::tuple<int, float, float>>{{13, 5055, 3720},
+                                                                      {13, 1800, 3720},
+                                                                      {13, 1800, -615},
+                                                                      {13, 1890, -615},
+                                                                      {13, 1890, 330},
+                                                                      {13, 5055, 330}})
+        ring.push_back(p);
+    for (const auto& p : std::vector<std::tuple<int, float, float>>{{13, 5055, 4292},
+                                                                    {13, 5882, 3535},
+                                                                    {1013, 5881, 3536},
+                                                                    {13, 5954, 3469},
+                                                                    {13, 6167, 3275},
+                                                                    {13, 6346, 3095},
+                                                                    {1013, 5702, 3113},
+                                                                    {13, 6975, 4349},
+                                                                    {13, 6975, 1374},
+                                                                    {13, 9000, 1000},
+                                                                    {13, 9000, 11475},
+                                                                    {13, 7260, 11475}})
+      ring.push_back(p);
+    OffsetStorage pts(100);
+    for (const auto& [l, x, y] : ring) pts.push(int16_t(l), x, y);
+    SplitStorage split(400, 100, 20);
+    OffsetArrays& a = pts.arrays();
+    int last = a.count, status = -1;
+    cutloops_(a, split.work(), 1, 0, 1, last, status);
+    ASSERT_EQ(status, 0);
+    int frame = 0, wedge = 0;
+    for (int i = 1; i < last; ++i) {
+      frame += a.x[i] == 1800;
+      wedge += a.x[i] == 5055;
+    }
+    EXPECT_EQ(frame, withFrame ? 2 : 0) << withFrame;
+    if (!withFrame) EXPECT_EQ(wedge, 0);
+  }
 }
 
 TEST(Cleanup, SharpTurnMarks) {

@@ -46,6 +46,7 @@ def rings_off(want, got):
 n = bad = empty = 0
 worst = []
 per = {}
+strictbad = {}
 for c in data:
     d = c['d'] * c['s']
     src = polygon(c['src'])
@@ -62,10 +63,12 @@ for c in data:
     # that replaces it): thin results may differ by that band along the
     # boundary.
     band = 5.0 * want.length / max(a, 1)
+    ro = rings_off(want, got)
+    if ad > 0.005 or sd > 0.01 or ro: strictbad[d] = strictbad.get(d, 0) + 1
     problems = []
     if ad > max(0.005, band): problems.append('area %.4f (band %.4f)' % (ad, band))
     if sd > max(0.01, band): problems.append('symmetric difference %.4f (band %.4f)' % (sd, band))
-    if rings_off(want, got):
+    if ro:
         problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
     # Two contours cross when their regions overlap in part: neither
     # disjoint (a touch at a pinch point included) nor nested.
@@ -82,6 +85,7 @@ for c in data:
         bad += 1
         if bad <= 15: print(c['name'], d, '; '.join(problems))
 worst.sort(reverse=True)
+print('without the band: %d off %r' % (sum(strictbad.values()), strictbad))
 print('%d passes (%d empty), %d off %r; worst:' % (n, empty, bad, per), ', '.join('%s %g %.4f' % (w[1], w[2], w[0]) for w in worst[:5]))
 # Known gaps stay below the share the caller allows: where strokes are
 # nearly used up, two parts of the reference that meet at a point, or are
