@@ -66,9 +66,7 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   ASSERT_NE(file, nullptr);
   clickInBrowser(file, "/OTF");
   trigger(window, {"&Tools", "'GPOS'/'GSUB' Table Viewer"});
-  OTFLayoutDisplay* viewer = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* v = qobject_cast<OTFLayoutDisplay*>(w)) viewer = v;
+  auto* viewer = topLevel<OTFLayoutDisplay>();
   ASSERT_NE(viewer, nullptr);
   viewer->resize(1000, 800);
   QApplication::processEvents();

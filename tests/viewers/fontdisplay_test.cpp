@@ -30,6 +30,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/charwidget.h"
 #include "viewers/fontdisplay.h"
@@ -41,28 +42,12 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font, int access = 1) : path(dir.file(font.substr(font.rfind('/') + 1))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
+struct Doc : quilltest::FontCopy {
+  explicit Doc(const std::string& font, int access = 1) : FontCopy(font, std::string(), access) {}
   uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
 };
 
-std::vector<std::string> pythonLines(const std::string& script, const std::vector<std::string>& args) {
-  int code = -1;
-  const std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using quilltest::pythonLines;
 
 std::string run(const QString& program, const QStringList& args) {
   QProcess p;

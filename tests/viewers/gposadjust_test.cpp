@@ -12,7 +12,6 @@
 #include <QSpinBox>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 

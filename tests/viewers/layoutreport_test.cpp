@@ -10,7 +10,6 @@
 #include <QXmlStreamReader>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 

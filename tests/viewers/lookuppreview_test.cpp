@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 

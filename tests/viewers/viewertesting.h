@@ -1,7 +1,7 @@
 // Helpers the viewer tests (and the journeys through the viewers) share: the
-// Python oracles under tests/data/viewers and the fonts they make, writable
-// copies of fonts opened as documents, and lookup list rows chosen as a
-// lookup view is given them.
+// Python oracles under tests/data/viewers and the fonts they make, oracle
+// scripts' lines, copies of fonts opened as documents, and lookup list rows
+// chosen as a lookup view is given them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +45,15 @@ inline std::vector<std::string> viewerOracle(const std::string& script, const st
   full.insert(full.end(), args.begin(), args.end());
   int code = -1;
   const std::string out = runPythonFile(full, &code);
+  EXPECT_EQ(code, 0) << out;
+  return splitLines(out);
+}
+
+// Runs a Python script text with the arguments and returns the lines it
+// printed; a nonzero exit fails the running test.
+inline std::vector<std::string> pythonLines(const std::string& script, const std::vector<std::string>& args) {
+  int code = -1;
+  const std::string out = runPython(script, args, &code);
   EXPECT_EQ(code, 0) << out;
   return splitLines(out);
 }
@@ -96,20 +105,21 @@ inline QVYRffList* lookupRow(QVYRffOTF& doc, const std::string& list, int row) {
   return lookups && lookups->selectRow(row) ? lookups : nullptr;
 }
 
-// A copy of a font in a private folder, opened read-write as a document
-// (the notes loading prints kept out of the test's output).
+// A copy of a font in a private folder, opened as a document, read-write
+// by default (the notes loading prints kept out of the test's output).
 struct FontCopy {
   TempDir dir;
   std::string path;
   std::unique_ptr<QVYRffOTF> doc;
 
   // `name` is the copy's file name, the font's own when empty (the
-  // document knows an sfnt file by its suffix).
-  explicit FontCopy(const std::string& font, const std::string& name = std::string())
+  // document knows an sfnt file by its suffix); `access` is the
+  // document's access word (1 read, 3 read and write).
+  explicit FontCopy(const std::string& font, const std::string& name = std::string(), int access = 3)
       : path(dir.file(name.empty() ? font.substr(font.rfind('/') + 1) : name)) {
     writeFile(path, readFile(font));
     testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
+    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
     testing::internal::GetCapturedStdout();
   }
 
