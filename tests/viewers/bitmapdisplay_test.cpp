@@ -348,12 +348,8 @@ TEST(BitmapViewer, DefaultsAndSettingsWrittenOnDeactivation) {
   viewer->m_zoom_spinbox->setValue(35);
   viewer->m_outline_checkbox->setChecked(true);
   viewer->show();
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   viewer.reset();
   OTFBitmapDisplay next;
   EXPECT_EQ(next.m_zoom_spinbox->value(), 35);

@@ -89,21 +89,10 @@ struct Doc {
   }
 };
 
-class MessageLog {
- public:
-  MessageLog() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~MessageLog() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  // The lines written since the last call, table conversion notes left out.
-  QStringList take() {
-    QStringList lines;
-    for (const QString& line : log.toPlainText().split('\n', Qt::SkipEmptyParts))
-      if (!line.startsWith("[NOTE]") || line.contains("contextual")) lines << line;
-    log.clear();
-    return lines;
-  }
-
- private:
-  QTextEdit log;
+// The program's messages: table conversion notes left out, the notes on
+// contextual rules kept.
+struct MessageLog : quilltest::MessageLog {
+  MessageLog() : quilltest::MessageLog("contextual") {}
 };
 
 // What a cell of the text view shows.

@@ -62,13 +62,7 @@ int pdfPages(const QString& pdf) {
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
-// The messages of the program while alive.
-struct Messages {
-  QTextEdit log;
-  Messages() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~Messages() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  std::string text() const { return log.toPlainText().toStdString(); }
-};
+using Messages = quilltest::MessageLog;
 
 // A prompt that accepts the print dialog and points its printer at a PDF
 // file, with an optional page range.
@@ -150,12 +144,8 @@ TEST(FontViewer, DefaultsSettingsRangesAndEncodings) {
   // Settings: written when the window is deactivated, read by the next one.
   viewer->m_outline_checkbox->setChecked(true);
   viewer->m_split_spinbox->setValue(12);
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   ASSERT_FALSE(viewer->isActiveWindow());
   viewer.reset();
   OTFFontDisplay next;

@@ -103,12 +103,7 @@ void type(QLineEdit* edit, const QString& text) {
   emit edit->editingFinished();
 }
 
-struct Messages {
-  QTextEdit log;
-  Messages() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~Messages() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  std::string text() const { return log.toPlainText().toStdString(); }
-};
+using Messages = quilltest::MessageLog;
 
 class GlyphViewer : public ::testing::Test {
  protected:

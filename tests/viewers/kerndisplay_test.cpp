@@ -245,12 +245,8 @@ TEST(KernViewer, DefaultsAndSettingsWrittenOnDeactivation) {
   viewer->m_ppem_spinbox->setValue(72);
   viewer->m_splitter->setSizes({400, 150});
   const QList<int> sizes = viewer->m_splitter->sizes();
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   viewer.reset();
   OTFKernDisplay next;
   EXPECT_EQ(next.m_ppem_spinbox->value(), 72);

@@ -186,23 +186,8 @@ struct Buffer {
   }
 };
 
-class MessageLog {
- public:
-  MessageLog() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~MessageLog() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  // The warnings and errors written since the last call (notes of table
-  // conversions left out).
-  QStringList take() {
-    QStringList lines;
-    for (const QString& line : log.toPlainText().split('\n', Qt::SkipEmptyParts))
-      if (!line.startsWith("[NOTE]")) lines << line;
-    log.clear();
-    return lines;
-  }
-
- private:
-  QTextEdit log;
-};
+// The warnings and errors (notes of table conversions left out).
+using quilltest::MessageLog;
 
 // Fixture glyphs.
 enum { a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, x = 7, y = 8 };

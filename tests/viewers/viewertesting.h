@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <map>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "document/otf.h"
+#include "nodes/application.h"
 #include "nodes/list.h"
 #include "tests/support/testsupport.h"
 
@@ -138,6 +143,51 @@ struct FontCopy {
     EXPECT_EQ(status, 1) << log;
     return out;
   }
+};
+
+// The user moving on to another window: `window` is made active, then a
+// plain window of this object's (open while it lives), so that `window` is
+// deactivated as a viewer is when its settings are written. `active` says
+// whether the other window became the active one.
+struct FocusElsewhere {
+  QWidget other;
+  bool active = false;
+  explicit FocusElsewhere(QWidget* window) {
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    other.show();
+    other.activateWindow();
+    active = QTest::qWaitForWindowActive(&other);
+  }
+};
+
+// The program's messages while the object lives, written to a text edit of
+// its own.
+class MessageLog {
+ public:
+  // Notes ("[NOTE]" lines) that hold `keptNote` are kept by take(); it
+  // leaves the other notes out.
+  explicit MessageLog(const QString& keptNote = QString()) : keptNote_(keptNote) {
+    QVYRApplication::application()->setMessageTextEdit(&log_);
+  }
+  ~MessageLog() { QVYRApplication::application()->removeMessageTextEdit(&log_); }
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+  // Everything written so far.
+  std::string text() const { return log_.toPlainText().toStdString(); }
+  // The lines written since the last call, notes left out as said above.
+  QStringList take() {
+    QStringList lines;
+    for (const QString& line : log_.toPlainText().split('\n', Qt::SkipEmptyParts))
+      if (!line.startsWith("[NOTE]") || (!keptNote_.isEmpty() && line.contains(keptNote_))) lines << line;
+    log_.clear();
+    return lines;
+  }
+
+ private:
+  QTextEdit log_;
+  QString keptNote_;
 };
 
 }  // namespace quilltest
