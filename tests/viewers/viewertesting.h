@@ -1,7 +1,8 @@
 // Helpers the viewer tests (and the journeys through the viewers) share: the
 // Python oracles under tests/data/viewers and the fonts they make, oracle
-// scripts' lines, copies of fonts opened as documents, and lookup list rows
-// chosen as a lookup view is given them.
+// scripts' lines, copies of fonts opened as documents, lookup list rows
+// chosen as a lookup view is given them, the program's message log and the
+// user moving on to another window.
 #pragma once
 
 #include <gtest/gtest.h>
