@@ -62,9 +62,7 @@ TEST_F(Journey_checker, StatisticsListingAndXmlDump) {
   ASSERT_NE(file, nullptr);
   clickInBrowser(file, "/OTF");
   trigger(window, {"&Tools", "Consistency Checker"});
-  OTFChecker* checker = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* c = qobject_cast<OTFChecker*>(w)) checker = c;
+  auto* checker = topLevel<OTFChecker>();
   ASSERT_NE(checker, nullptr);
 
   step("the Statistics tab, Check");

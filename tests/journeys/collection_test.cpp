@@ -132,9 +132,7 @@ TEST_F(Journey_collection, EditAGlyphOfTheThirdFontAndSave) {
   ASSERT_NE(edit, nullptr);
   QVYROutline* o = edit->outline();
   ASSERT_NE(o, nullptr);
-  int top = 0;
-  for (int i = 1; i < o->pointCount(); ++i)
-    if (o->yCoordinates()[i] > o->yCoordinates()[top]) top = i;
+  const int top = highestPoint(o);
   const double y0 = o->yCoordinates()[top];
   QGraphicsView* view = editor->characterView();
   view->centerOn(edit->pointPosition(top, nullptr));

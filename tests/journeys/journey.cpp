@@ -30,6 +30,7 @@
 #include "app/treeitem.h"
 #include "app/editor.h"
 #include "nodes/file.h"
+#include "outlinemodel/glyphoutline.h"
 
 namespace journey {
 
@@ -185,6 +186,13 @@ QList<QuillCharacterMainWindow*> Journey::glyphEditors() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* e = qobject_cast<QuillCharacterMainWindow*>(w)) found.append(e);
   return found;
+}
+
+int Journey::highestPoint(const QVYROutline* outline) {
+  int top = 0;
+  for (int i = 1; i < outline->pointCount(); ++i)
+    if (outline->yCoordinates()[i] > outline->yCoordinates()[top]) top = i;
+  return top;
 }
 
 QAction* Journey::menuAction(QMainWindow* w, const QStringList& path) {

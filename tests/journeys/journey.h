@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -24,6 +25,7 @@ class QGraphicsView;
 class QMainWindow;
 class QWidget;
 class QVYRffFile;
+class QVYROutline;
 class QuillApplication;
 class QuillCharacterMainWindow;
 class QuillMainWindow;
@@ -70,6 +72,11 @@ class Journey : public ::testing::Test {
   static Panel* panel(QMainWindow* editor, const QString& title);
   // The glyph editor windows open now.
   static QList<QuillCharacterMainWindow*> glyphEditors();
+  // The last top-level window of that class, or null (a tool a menu opened).
+  template <class W>
+  static W* topLevel();
+  // The outline's highest point (the first of them).
+  static int highestPoint(const QVYROutline* outline);
 
   // The action at a menu path ("&File", "Save &As..."), failing when absent.
   static QAction* menuAction(QMainWindow* window, const QStringList& path);
@@ -106,6 +113,14 @@ class Journey : public ::testing::Test {
 template <class T>
 T* Journey::tool(QuillCharacterMainWindow* editor, int index) {
   return qobject_cast<T*>(editorFunction(editor, index));
+}
+
+template <class W>
+W* Journey::topLevel() {
+  W* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<W*>(w)) found = t;
+  return found;
 }
 
 template <class Panel>

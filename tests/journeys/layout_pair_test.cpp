@@ -13,11 +13,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <sstream>
-
 #include "app/quillmainwindow.h"
 #include "nodes/file.h"
 #include "tests/journeys/journey.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/gposadjustdisplay.h"
 #include "viewers/layoutdisplay.h"
 #include "viewers/textwidget.h"
@@ -26,30 +25,13 @@ namespace journey_layout_pair {
 
 namespace {
 
+using quilltest::gposAdjustOracle;
+using quilltest::splitFields;
+
 class Journey_layout_pair : public journey::Journey {
  protected:
   Journey_layout_pair() : Journey("layout_pair") {}
 
-  // The oracle of the adjustment views: hb-shape's or fontTools' lines.
-  std::vector<std::string> oracle(const std::vector<std::string>& args, const char* pair = nullptr) {
-    std::vector<std::string> full{quilltest::dataPath("viewers/gposadjust_oracle.py")};
-    full.insert(full.end(), args.begin(), args.end());
-    if (pair) qputenv("GPOS_PAIR", pair);
-    int code = -1;
-    const std::string out = quilltest::runPythonFile(full, &code);
-    qunsetenv("GPOS_PAIR");
-    EXPECT_EQ(code, 0) << out;
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  static std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '|');) out.push_back(f);
-    return out;
-  }
   // Picks a combo item by typing its start, as the keyboard search does.
   static void typeInto(QComboBox* combo, const QString& start) {
     combo->setFocus();
@@ -84,9 +66,7 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   ASSERT_NE(file, nullptr);
   clickInBrowser(file, "/OTF");
   trigger(window, {"&Tools", "'GPOS'/'GSUB' Table Viewer"});
-  OTFLayoutDisplay* viewer = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* v = qobject_cast<OTFLayoutDisplay*>(w)) viewer = v;
+  auto* viewer = topLevel<OTFLayoutDisplay>();
   ASSERT_NE(viewer, nullptr);
   viewer->resize(1000, 800);
   QApplication::processEvents();
@@ -112,10 +92,10 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   ASSERT_EQ(pairs->m_ppem_spinbox->value(), 160);
 
   step("the class pair of A and V: the scroll bar to its entry, A and V in their classes");
-  std::vector<std::string> rows = oracle({"rows", font, "0", std::to_string(lookup)}, "A,V");
+  std::vector<std::string> rows = gposAdjustOracle({"rows", font, "0", std::to_string(lookup)}, "A,V");
   int entry = -1, kern = 0;
   for (const std::string& line : rows) {
-    const auto f = fields(line);
+    const auto f = splitFields(line);
     if (f[0] == "P") entry = std::stoi(f[3]);
   }
   ASSERT_GE(entry, 0);
@@ -145,11 +125,11 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   step("File > Save As, and hb-shape gives A the new advance before V");
   const std::string saved = saveAs(file, "kerned.ttf");
   EXPECT_EQ(errors(), QStringList());
-  const auto original = oracle({"hb", font, "AV"}), shaped = oracle({"hb", saved, "AV"});
+  const auto original = gposAdjustOracle({"hb", font, "AV"}), shaped = gposAdjustOracle({"hb", saved, "AV"});
   ASSERT_EQ(original.size(), 2u);
   ASSERT_EQ(shaped.size(), 2u);
-  EXPECT_EQ(std::stoi(fields(shaped[0])[2]) - std::stoi(fields(original[0])[2]), tighter - kern);
-  EXPECT_EQ(fields(shaped[1])[2], fields(original[1])[2]);
+  EXPECT_EQ(std::stoi(splitFields(shaped[0])[2]) - std::stoi(splitFields(original[0])[2]), tighter - kern);
+  EXPECT_EQ(splitFields(shaped[1])[2], splitFields(original[1])[2]);
 }
 
 }  // namespace journey_layout_pair

@@ -76,9 +76,7 @@ TEST_F(Journey_open_edit_save, FindEditUndoRedoAndSaveAs) {
     ASSERT_NE(edit, nullptr);
     QVYROutline* o = edit->outline();
     ASSERT_NE(o, nullptr);
-    int top = 0;
-    for (int i = 1; i < o->pointCount(); ++i)
-      if (o->yCoordinates()[i] > o->yCoordinates()[top]) top = i;
+    const int top = highestPoint(o);
     const QPointF before(o->xCoordinates()[top], o->yCoordinates()[top]);
     bool ok = false;
     const QPointF at = edit->pointPosition(top, &ok);

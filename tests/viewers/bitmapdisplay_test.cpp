@@ -20,6 +20,7 @@
 #include "nodes/application.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/bitmapdisplay.h"
 #include "viewers/charwidget.h"
@@ -29,36 +30,12 @@ namespace bitmapdisplay_test {
 namespace {
 
 // The document knows an sfnt file by its suffix: copies end in ".otf".
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font.otf")) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
-    return out;
-  }
+struct Doc : quilltest::FontCopy {
+  explicit Doc(const std::string& font) : FontCopy(font, "font.otf") {}
 };
 
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/bitmap_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::viewerOracle("bitmap_oracle.py", args);
 }
 
 const std::string& terminus() {
@@ -67,15 +44,7 @@ const std::string& terminus() {
 }
 
 // The sparse fixture (strike 0: GIDs 3, 5, 9; strike 1: GID 5), built once.
-const std::string& sparse() {
-  static quilltest::TempDir dir;
-  static const std::string p = [] {
-    const std::string out = dir.file("sparse.otf");
-    oracle({"sparse", terminus(), out});
-    return out;
-  }();
-  return p;
-}
+const std::string& sparse() { return quilltest::oracleFont("bitmap_oracle.py", {"sparse", terminus()}, "sparse.otf"); }
 
 std::unique_ptr<OTFBitmapDisplay> viewerOn(QVYRffOTF* doc) {
   formtest::useFormFont();
@@ -379,12 +348,8 @@ TEST(BitmapViewer, DefaultsAndSettingsWrittenOnDeactivation) {
   viewer->m_zoom_spinbox->setValue(35);
   viewer->m_outline_checkbox->setChecked(true);
   viewer->show();
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   viewer.reset();
   OTFBitmapDisplay next;
   EXPECT_EQ(next.m_zoom_spinbox->value(), 35);

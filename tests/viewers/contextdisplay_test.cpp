@@ -18,7 +18,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "nodes/xnode.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/contextdisplay.h"
 #include "viewers/lookuppreview.h"
 
@@ -47,15 +47,7 @@ const char* const liberation = "/usr/share/fonts/truetype/liberation2/Liberation
 const char* const freeSerif = "/usr/share/fonts/opentype/freefont/FreeSerif.otf";
 
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/context_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::viewerOracle("context_oracle.py", args);
 }
 
 // fontTools' contexts of a lookup.
@@ -84,15 +76,7 @@ std::vector<OracleContext> oracleContexts(const std::string& font, const char* t
   return out;
 }
 
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string path = [] {
-    const std::string p = dir.file("context.ttf");
-    oracle({"fixture", p});
-    return p;
-  }();
-  return path;
-}
+const std::string& fixture() { return quilltest::oracleFont("context_oracle.py", {"fixture"}, "context.ttf"); }
 
 struct Doc {
   std::unique_ptr<QVYRffOTF> doc;
@@ -101,27 +85,14 @@ struct Doc {
     doc = std::make_unique<QVYRffOTF>(QString::fromStdString(font), 1);
   }
   QVYRffList* lookup(const char* table, int index) {
-    const std::string list = std::string("/OTF/") + table + "/LookupList";
-    auto* lookups = qobject_cast<QVYRffList*>(doc->findNode(list.c_str()));
-    return lookups && lookups->selectRow(index) ? lookups : nullptr;
+    return quilltest::lookupRow(*doc, quilltest::lookupListPath(table), index);
   }
 };
 
-class MessageLog {
- public:
-  MessageLog() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~MessageLog() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  // The lines written since the last call, table conversion notes left out.
-  QStringList take() {
-    QStringList lines;
-    for (const QString& line : log.toPlainText().split('\n', Qt::SkipEmptyParts))
-      if (!line.startsWith("[NOTE]") || line.contains("contextual")) lines << line;
-    log.clear();
-    return lines;
-  }
-
- private:
-  QTextEdit log;
+// The program's messages: table conversion notes left out, the notes on
+// contextual rules kept.
+struct MessageLog : quilltest::MessageLog {
+  MessageLog() : quilltest::MessageLog("contextual") {}
 };
 
 // What a cell of the text view shows.

@@ -30,6 +30,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/charwidget.h"
 #include "viewers/fontdisplay.h"
@@ -41,28 +42,12 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font, int access = 1) : path(dir.file(font.substr(font.rfind('/') + 1))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
+struct Doc : quilltest::FontCopy {
+  explicit Doc(const std::string& font, int access = 1) : FontCopy(font, std::string(), access) {}
   uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
 };
 
-std::vector<std::string> pythonLines(const std::string& script, const std::vector<std::string>& args) {
-  int code = -1;
-  const std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using quilltest::pythonLines;
 
 std::string run(const QString& program, const QStringList& args) {
   QProcess p;
@@ -77,13 +62,7 @@ int pdfPages(const QString& pdf) {
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
-// The messages of the program while alive.
-struct Messages {
-  QTextEdit log;
-  Messages() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~Messages() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  std::string text() const { return log.toPlainText().toStdString(); }
-};
+using Messages = quilltest::MessageLog;
 
 // A prompt that accepts the print dialog and points its printer at a PDF
 // file, with an optional page range.
@@ -165,12 +144,8 @@ TEST(FontViewer, DefaultsSettingsRangesAndEncodings) {
   // Settings: written when the window is deactivated, read by the next one.
   viewer->m_outline_checkbox->setChecked(true);
   viewer->m_split_spinbox->setValue(12);
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   ASSERT_FALSE(viewer->isActiveWindow());
   viewer.reset();
   OTFFontDisplay next;

@@ -28,6 +28,7 @@
 #include "tests/glyphmodel/fakefont.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/charwidget.h"
 #include "viewers/fontwidget.h"
@@ -52,32 +53,16 @@ class CountedFont : public quilltest::FakeFont {
 };
 
 // A font file copied into a private folder and opened as a document.
-struct Doc {
-  quilltest::TempDir dir;
-  std::string source, path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font, int access = 3)
-      : source(font), path(dir.file(font.substr(font.rfind('/') + 1))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
+struct Doc : quilltest::FontCopy {
+  std::string source;
+  explicit Doc(const std::string& font, int access = 3) : FontCopy(font, std::string(), access), source(font) {}
   uint32_t gidOf(uint32_t code, uint32_t font = 0) {
     return doc->fontNode(font)->glyphServices()->gidOfUnicode(code);
   }
 };
 
 // Runs a fontTools script over the font and returns its output lines.
-std::vector<std::string> pythonLines(const std::string& script, const std::vector<std::string>& args) {
-  int code = -1;
-  const std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using quilltest::pythonLines;
 
 VYRIndexSelection selectionOf(const char* text) {
   VYRIndexSelection s;

@@ -28,6 +28,7 @@
 #include "nodes/application.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "nodes/settings.h"
 #include "viewers/codewidget.h"
@@ -40,36 +41,12 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
+struct Doc : quilltest::FontCopy {
   explicit Doc(const std::string& font, int access = 3, const std::string& name = std::string())
-      : path(dir.file(name.empty() ? font.substr(font.rfind('/') + 1) : name)) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
-    return out;
-  }
+      : FontCopy(font, name, access) {}
 };
 
-std::vector<std::string> pythonLines(const std::string& script, const std::vector<std::string>& args) {
-  int code = -1;
-  const std::string out = quilltest::runPython(script, args, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using quilltest::pythonLines;
 
 // Every subtable's mappings as fontTools reads them, one line per subtable
 // of "code:gid" items.
@@ -126,12 +103,7 @@ void type(QLineEdit* edit, const QString& text) {
   emit edit->editingFinished();
 }
 
-struct Messages {
-  QTextEdit log;
-  Messages() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~Messages() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  std::string text() const { return log.toPlainText().toStdString(); }
-};
+using Messages = quilltest::MessageLog;
 
 class GlyphViewer : public ::testing::Test {
  protected:

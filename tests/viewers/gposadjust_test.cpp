@@ -12,7 +12,6 @@
 #include <QSpinBox>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "nodes/list.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/gposadjustdisplay.h"
 #include "viewers/textwidget.h"
 
@@ -35,25 +35,10 @@ const char* const liberation = "/usr/share/fonts/truetype/liberation2/Liberation
 const char* const notoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 std::vector<std::string> oracle(const std::vector<std::string>& args, const char* pair = nullptr) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/gposadjust_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  if (pair) qputenv("GPOS_PAIR", pair);
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  qunsetenv("GPOS_PAIR");
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::gposAdjustOracle(args, pair);
 }
 
-std::vector<std::string> fields(const std::string& line, char sep = '|') {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, sep);) out.push_back(f);
-  return out;
-}
+using quilltest::splitFields;
 
 // fontTools' rows of a lookup, in entry order.
 struct Record {
@@ -68,10 +53,10 @@ struct Rows {
 Rows lookupRows(const std::string& font, int fontNumber, int lookup, const char* pair = nullptr) {
   Rows rows;
   for (const std::string& line : oracle({"rows", font, std::to_string(fontNumber), std::to_string(lookup)}, pair)) {
-    const auto f = fields(line);
+    const auto f = splitFields(line);
     if (f[0] == "R") {
       Record r{std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), {}, {}};
-      const auto a = fields(f[5], ','), b = fields(f[6], ',');
+      const auto a = splitFields(f[5], ','), b = splitFields(f[6], ',');
       for (int i = 0; i < 4; ++i) {
         r.v1[i] = std::stoi(a[size_t(i)]);
         r.v2[i] = std::stoi(b[size_t(i)]);
@@ -86,40 +71,12 @@ Rows lookupRows(const std::string& font, int fontNumber, int lookup, const char*
   return rows;
 }
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) {
-    const std::string path = dir.file(font.substr(font.rfind('/') + 1));
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffList* lookup(int index, int fontIndex = -1) {
-    const std::string list = fontIndex < 0 ? "/OTF/GPOS/LookupList"
-                                           : "/TTC/OTF" + std::to_string(fontIndex + 1) + "/GPOS/LookupList";
-    auto* lookups = qobject_cast<QVYRffList*>(doc->findNode(list.c_str()));
-    return lookups && lookups->selectRow(index) ? lookups : nullptr;
-  }
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(doc->setFilePath(QString::fromStdString(out)), 1);
-    testing::internal::GetCapturedStdout();
-    return out;
-  }
+struct Doc : quilltest::FontCopy {
+  using FontCopy::FontCopy;
+  QVYRffList* lookup(int index, int fontIndex = -1) { return FontCopy::lookup("GPOS", index, fontIndex); }
 };
 
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string path = [] {
-    const std::string p = dir.file("adjustment.ttf");
-    oracle({"fixture", p});
-    return p;
-  }();
-  return path;
-}
+const std::string& fixture() { return quilltest::oracleFont("gposadjust_oracle.py", {"fixture"}, "adjustment.ttf"); }
 
 template <class View>
 void expectRecord(View& view, const Record& r, int type, const char* where) {
@@ -205,7 +162,7 @@ TEST(GposAdjustment, KerningDrawnEditedAndShaped) {
   const Record& av = rows.records[size_t(rows.pairEntry)];
   const auto before = oracle({"hb", dejavu, "AV"});
   ASSERT_EQ(before.size(), 2u);
-  const int advanceA = std::stoi(fields(before[0])[2]);
+  const int advanceA = std::stoi(splitFields(before[0])[2]);
 
   OTFGPOSDisplay1 view;
   view.setPixelPerEm(160);
@@ -244,7 +201,7 @@ TEST(GposAdjustment, KerningDrawnEditedAndShaped) {
   EXPECT_NEAR(view.m_textarea->glyphEntry(3).x - view.m_textarea->glyphEntry(1).x, kern * 160.0 / 2048.0, 0.5);
   const auto after = oracle({"hb", doc.saveAs("kerned.ttf"), "AV"});
   ASSERT_EQ(after.size(), 2u);
-  EXPECT_EQ(std::stoi(fields(after[0])[2]) - advanceA, kern - av.v1[2]);
+  EXPECT_EQ(std::stoi(splitFields(after[0])[2]) - advanceA, kern - av.v1[2]);
 }
 
 TEST(GposAdjustment, WritingDirectionRule) {

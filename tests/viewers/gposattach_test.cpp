@@ -26,6 +26,7 @@
 #include "nodes/mediator.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/gposattachdisplay.h"
 #include "viewers/textwidget.h"
 
@@ -36,20 +37,11 @@ namespace {
 const char* const noto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// The oracle's lines, each split into its fields.
 std::vector<std::vector<std::string>> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/gposattach_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
   std::vector<std::vector<std::string>> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string s; std::getline(fields, s, '|');) f.push_back(s);
-    lines.push_back(f);
-  }
+  for (const std::string& line : quilltest::viewerOracle("gposattach_oracle.py", args))
+    lines.push_back(quilltest::splitFields(line));
   return lines;
 }
 
@@ -83,38 +75,12 @@ Anchors anchorsOf(const std::string& font, int lookup, const char* base, const c
   return a;
 }
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) {
-    const std::string path = dir.file(font.substr(font.rfind('/') + 1));
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffList* lookup(int index) {
-    auto* lookups = qobject_cast<QVYRffList*>(doc->findNode("/OTF/GPOS/LookupList"));
-    return lookups && lookups->selectRow(index) ? lookups : nullptr;
-  }
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(doc->setFilePath(QString::fromStdString(out)), 1);
-    testing::internal::GetCapturedStdout();
-    return out;
-  }
+struct Doc : quilltest::FontCopy {
+  using FontCopy::FontCopy;
+  QVYRffList* lookup(int index) { return FontCopy::lookup("GPOS", index); }
 };
 
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string path = [] {
-    const std::string p = dir.file("attachment.ttf");
-    oracle({"fixture", p});
-    return p;
-  }();
-  return path;
-}
+const std::string& fixture() { return quilltest::oracleFont("gposattach_oracle.py", {"fixture"}, "attachment.ttf"); }
 
 // Picks the glyph of that name as a user does: the item made current, then
 // activated.

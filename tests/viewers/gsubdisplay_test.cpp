@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/charwidget.h"
 #include "viewers/gposadjustdisplay.h"
 #include "viewers/gsubdisplay.h"
@@ -36,26 +36,16 @@ const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const freeSerif = "/usr/share/fonts/opentype/freefont/FreeSerif.otf";
 const char* const notoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string f; std::getline(in, f, sep);) out.push_back(f);
-  return out;
-}
+using quilltest::splitFields;
 
 std::vector<uint32_t> gids(const std::string& text) {
   std::vector<uint32_t> out;
-  for (const std::string& g : split(text, ',')) out.push_back(uint32_t(std::stoul(g)));
+  for (const std::string& g : splitFields(text, ',')) out.push_back(uint32_t(std::stoul(g)));
   return out;
 }
 
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/gsubdisplay_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  return split(out, '\n');
+  return quilltest::viewerOracle("gsubdisplay_oracle.py", args);
 }
 
 // fontTools' entries of one lookup.
@@ -72,14 +62,14 @@ struct Lookup {
 std::vector<Lookup> lookups(const std::string& font, int fontNumber) {
   std::vector<Lookup> out;
   for (const std::string& line : oracle({"entries", font, std::to_string(fontNumber)})) {
-    const auto f = split(line, '|');
+    const auto f = splitFields(line, '|');
     if (f.empty()) continue;
     if (f[0] == "L") {
       Lookup l;
       l.index = std::stoi(f[1]);
       l.type = std::stoi(f[2]);
       if (f.size() > 3)
-        for (const std::string& n : split(f[3], ',')) l.subtableSizes.push_back(std::stoi(n));
+        for (const std::string& n : splitFields(f[3], ',')) l.subtableSizes.push_back(std::stoi(n));
       out.push_back(l);
     } else if (f[0] == "E") {
       out.back().entries.push_back(
@@ -89,33 +79,12 @@ std::vector<Lookup> lookups(const std::string& font, int fontNumber) {
   return out;
 }
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) {
-    const std::string path = dir.file(font.substr(font.rfind('/') + 1));
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffList* lookup(int index, int fontIndex = -1) {
-    const std::string list = fontIndex < 0 ? "/OTF/GSUB/LookupList"
-                                           : "/TTC/OTF" + std::to_string(fontIndex + 1) + "/GSUB/LookupList";
-    auto* lookups = qobject_cast<QVYRffList*>(doc->findNode(list.c_str()));
-    return lookups && lookups->selectRow(index) ? lookups : nullptr;
-  }
+struct Doc : quilltest::FontCopy {
+  using FontCopy::FontCopy;
+  QVYRffList* lookup(int index, int fontIndex = -1) { return FontCopy::lookup("GSUB", index, fontIndex); }
 };
 
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string path = [] {
-    const std::string p = dir.file("substitution.ttf");
-    oracle({"fixture", p});
-    return p;
-  }();
-  return path;
-}
+const std::string& fixture() { return quilltest::oracleFont("gsubdisplay_oracle.py", {"fixture"}, "substitution.ttf"); }
 
 // The GIDs drawn on a row of the text view, each in the row's colour.
 std::vector<uint32_t> drawnRow(OTFGSUBDisplay4& view, int row, const QColor& color) {
@@ -201,7 +170,7 @@ TEST(GsubSubstitution, DejaVuLigaturesAgainstHbShape) {
   OTFGSUBDisplay4 view;
   int checked = 0;
   for (const std::string& line : oracle({"liga", dejavu})) {
-    const auto f = split(line, '|');
+    const auto f = splitFields(line, '|');
     if (f.size() != 5 || f[0] != "H") continue;
     SCOPED_TRACE(line);
     view.setLookup(doc.lookup(std::stoi(f[1])));

@@ -24,6 +24,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/kerndisplay.h"
 
@@ -36,15 +37,7 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 constexpr uint32_t none = 0xFFFFFFFFu;
 
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/kern_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::viewerOracle("kern_oracle.py", args);
 }
 
 std::unique_ptr<QVYRffOTF> openFont(const std::string& path) {
@@ -252,12 +245,8 @@ TEST(KernViewer, DefaultsAndSettingsWrittenOnDeactivation) {
   viewer->m_ppem_spinbox->setValue(72);
   viewer->m_splitter->setSizes({400, 150});
   const QList<int> sizes = viewer->m_splitter->sizes();
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer.get());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  const quilltest::FocusElsewhere moved(viewer.get());
+  ASSERT_TRUE(moved.active);
   viewer.reset();
   OTFKernDisplay next;
   EXPECT_EQ(next.m_ppem_spinbox->value(), 72);

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "nodes/settings.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/contextdisplay.h"
 #include "viewers/gposadjustdisplay.h"
 #include "viewers/gposattachdisplay.h"
@@ -39,21 +39,12 @@ namespace layoutdisplay_test {
 namespace {
 
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/layout_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::viewerOracle("layout_oracle.py", args);
 }
 
+// The fields of a line, an empty one after a trailing separator too.
 std::vector<std::string> fields(const std::string& line, char sep = '|') {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, sep);) out.push_back(f);
+  std::vector<std::string> out = quilltest::splitFields(line, sep);
   if (!line.empty() && line.back() == sep) out.emplace_back();
   return out;
 }
@@ -128,24 +119,8 @@ const std::string& cjk() {
 // latn/TRK, script cyrl in GSUB only, GSUB lookup 1 of type 8, GPOS lookup
 // 2 of type 7. The bare
 // fixture has neither GPOS nor GSUB.
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string p = [] {
-    const std::string out = dir.file("layout.ttf");
-    oracle({"fixture", out});
-    return out;
-  }();
-  return p;
-}
-const std::string& bareFixture() {
-  static quilltest::TempDir dir;
-  static const std::string p = [] {
-    const std::string out = dir.file("bare.ttf");
-    oracle({"bare", out});
-    return out;
-  }();
-  return p;
-}
+const std::string& fixture() { return quilltest::oracleFont("layout_oracle.py", {"fixture"}, "layout.ttf"); }
+const std::string& bareFixture() { return quilltest::oracleFont("layout_oracle.py", {"bare"}, "bare.ttf"); }
 
 // Opened documents, one per font, read-only.
 QVYRffOTF* document(const std::string& path) {

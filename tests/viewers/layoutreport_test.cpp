@@ -10,7 +10,6 @@
 #include <QXmlStreamReader>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "nodes/xnode.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/layoutreport.h"
 
 namespace layoutreport_test {
@@ -37,32 +37,12 @@ std::string font(const char* folder, const char* name) {
   return p;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 std::vector<std::string> oracle(const char* script, const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath(std::string("viewers/") + script)};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  return lines(out);
+  return quilltest::viewerOracle(script, args);
 }
 
 // The fixture font of report_fixture.py, built once per test program.
-const std::string& fixture() {
-  static quilltest::TempDir dir;
-  static const std::string path = [] {
-    const std::string p = dir.file("fixture.ttf");
-    oracle("report_fixture.py", {p});
-    return p;
-  }();
-  return path;
-}
+const std::string& fixture() { return quilltest::oracleFont("report_fixture.py", {}, "fixture.ttf"); }
 
 // The references the layout viewer holds for one table of a font.
 struct Report {

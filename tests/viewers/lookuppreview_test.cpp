@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "nodes/xnode.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/lookupdisplay.h"
 #include "viewers/lookuppreview.h"
 #include "viewers/selectionhelpers.h"
@@ -36,22 +36,10 @@ std::string font(const char* folder, const char* name) {
   return p;
 }
 
-std::vector<std::string> oracle(const char* script, const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath(std::string("viewers/") + script)};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 struct Fixture {
   quilltest::TempDir dir;
   std::string single = dir.file("preview.ttf"), collection = dir.file("preview.ttc");
-  Fixture() { oracle("preview_fixture.py", {single, collection}); }
+  Fixture() { quilltest::viewerOracle("preview_fixture.py", {single, collection}); }
 };
 
 const Fixture& fixture() {
@@ -66,11 +54,6 @@ class GposView : public OTFLookupDisplay {
   void watchFormat() override { ++changes; }
   int changes = 0;
 };
-
-QVYRffList* lookupRow(QVYRffOTF& doc, const std::string& list, int row) {
-  auto* lookups = qobject_cast<QVYRffList*>(doc.findNode(list.c_str()));
-  return lookups && lookups->selectRow(row) ? lookups : nullptr;
-}
 
 // ---- the view base ----
 
@@ -121,7 +104,7 @@ TEST(LookupViewBase, TakesTheLookupOfItsListRow) {
   OTFLookupDisplay view;
 
   // The GSUB of the third font of a collection, as in a single font.
-  QVYRffList* lookups = lookupRow(cjk, "/TTC/OTF3/GSUB/LookupList", 0);
+  QVYRffList* lookups = quilltest::lookupRow(cjk, "/TTC/OTF3/GSUB/LookupList", 0);
   ASSERT_NE(lookups, nullptr);
   const int type = lookups->valueInt("LookupType");
   view.setLookup(lookups);
@@ -133,7 +116,7 @@ TEST(LookupViewBase, TakesTheLookupOfItsListRow) {
   EXPECT_EQ(view.subTableRef.path(), "/TTC/OTF3/GSUB/LookupList#0/SubTable");
 
   // The fixture's glyph boxes are 1000 units high at 1000 units per em.
-  lookups = lookupRow(single, "/OTF/GSUB/LookupList", 4);
+  lookups = quilltest::lookupRow(single, "/OTF/GSUB/LookupList", 4);
   ASSERT_NE(lookups, nullptr);
   view.setLookup(lookups);
   EXPECT_DOUBLE_EQ(view.lineSpacing, 1.05);
@@ -156,10 +139,10 @@ TEST(LookupViewBase, TakesTheLookupOfItsListRow) {
 
   // A refused lookup keeps the lookup list and empties the subtables.
   GposView gpos;
-  ASSERT_NE(lookups = lookupRow(single, "/OTF/GPOS/LookupList", 1), nullptr);
+  ASSERT_NE(lookups = quilltest::lookupRow(single, "/OTF/GPOS/LookupList", 1), nullptr);
   gpos.setLookup(lookups);
   EXPECT_EQ(gpos.subTableRef.path(), "/OTF/GPOS/LookupList#1/SubTable");
-  ASSERT_NE(lookups = lookupRow(single, "/OTF/GSUB/LookupList", 1), nullptr);
+  ASSERT_NE(lookups = quilltest::lookupRow(single, "/OTF/GSUB/LookupList", 1), nullptr);
   gpos.setLookup(lookups);
   EXPECT_EQ(gpos.lookupRef.path(), "/OTF/GPOS/LookupList");
   EXPECT_TRUE(gpos.subTableRef.isNull());
@@ -203,23 +186,8 @@ struct Buffer {
   }
 };
 
-class MessageLog {
- public:
-  MessageLog() { QVYRApplication::application()->setMessageTextEdit(&log); }
-  ~MessageLog() { QVYRApplication::application()->removeMessageTextEdit(&log); }
-  // The warnings and errors written since the last call (notes of table
-  // conversions left out).
-  QStringList take() {
-    QStringList lines;
-    for (const QString& line : log.toPlainText().split('\n', Qt::SkipEmptyParts))
-      if (!line.startsWith("[NOTE]")) lines << line;
-    log.clear();
-    return lines;
-  }
-
- private:
-  QTextEdit log;
-};
+// The warnings and errors (notes of table conversions left out).
+using quilltest::MessageLog;
 
 // Fixture glyphs.
 enum { a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, x = 7, y = 8 };
@@ -321,8 +289,8 @@ std::vector<RuleRun> runRules(const RuleCase& c, const std::string& temp) {
   const std::string data = c.table == "GSUB" ? "Substitution" : "Positioning";
   QVYRffXNode lookups;
   lookups.set(&doc, list.c_str());
-  for (const std::string& line :
-       oracle("preview_oracle.py", {c.file, c.table, std::to_string(c.type), std::to_string(c.format), temp})) {
+  const std::vector<std::string> args{c.file, c.table, std::to_string(c.type), std::to_string(c.format), temp};
+  for (const std::string& line : quilltest::viewerOracle("preview_oracle.py", args)) {
     const QStringList f = QString::fromStdString(line).split('|');
     if (f.size() < 10 || f[0] != "R") continue;
     RuleRun run;

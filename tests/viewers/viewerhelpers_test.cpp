@@ -28,6 +28,7 @@
 #include "nodes/value.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "viewers/glyphtitle.h"
 #include "viewers/otfdisplay.h"
 #include "viewers/selectionhelpers.h"
@@ -43,15 +44,7 @@ constexpr uint32_t noindex = 0xFFFFFFFFu;
 
 // The oracle's output lines.
 std::vector<std::string> oracle(const std::vector<std::string>& args) {
-  std::vector<std::string> full{quilltest::dataPath("viewers/selection_oracle.py")};
-  full.insert(full.end(), args.begin(), args.end());
-  int code = -1;
-  const std::string out = quilltest::runPythonFile(full, &code);
-  EXPECT_EQ(code, 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return quilltest::viewerOracle("selection_oracle.py", args);
 }
 
 GlyphList numbers(const std::string& text) {
