@@ -361,6 +361,92 @@ void reorderOuterFirst(int& contours, int& status) {
   rewriteInOrder(order, contours, status);
 }
 
+// Whether contour i, after the run headed by h, starts a run of its own;
+// `flag` gets the new run's flag.
+bool startsRun(int i, int h, int& flag) {
+  flag = 0;
+  if (!within(boxOf(i), boxOf(h)) || touch(i, h)) return true;
+  if (!probeInside(i, h)) {
+    flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
+    return true;
+  }
+  for (int j = h + 1; j < i; ++j) {
+    if (!meetsWidened(boxOf(i), boxOf(j))) continue;
+    if (touch(i, j)) {
+      flag = 0;
+      return true;
+    }
+    if (within(boxOf(i), boxOf(j)) && probeInside(i, j)) {
+      flag = 1;
+      return true;
+    }
+    if (within(boxOf(j), boxOf(i)) && probeInside(j, i)) {
+      flag = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs: a head contour and the contours nested in it. The number of runs,
+// -1 when there are too many.
+int headRuns(HlSaved& sv, int contours) {
+  int runs = 1, h = 1;
+  sv.run_first(1) = sv.run_last(1) = 1;
+  sv.run_flag(1) = 0;
+  for (int i = 2; i <= contours; ++i) {
+    int flag = 0;
+    if (!startsRun(i, h, flag)) {
+      sv.run_last(runs) = i;
+      continue;
+    }
+    if (runs >= kBoolMaxInputContours) return -1;
+    ++runs;
+    sv.run_first(runs) = sv.run_last(runs) = i;
+    sv.run_flag(runs) = flag;
+    h = i;
+  }
+  return runs;
+}
+
+// Components: runs whose heads' boxes do not meet, deferring the others.
+// 0, or 1 when the lists overflow.
+int listComponents(HlSaved& sv, int runs) {
+  int listed = 0;
+  while (runs > 0) {
+    for (int r = 1; r < runs; ++r) {
+      if (sv.run_first(r) < 0) continue;
+      const Box hb = boxOf(sv.run_first(r));
+      for (int r2 = r + 1; r2 <= runs; ++r2) {
+        if (sv.run_first(r2) < 0) continue;
+        const int head2 = sv.run_first(r2);
+        if (!meetsWidened(hb, boxOf(head2))) continue;
+        if (head2 == sv.run_last(r) + 1 && sv.run_flag(r2) == 1) continue;
+        sv.run_first(r2) = -head2;
+      }
+    }
+    int kept = 0;
+    for (int r = 1; r <= runs; ++r) {
+      if (sv.run_first(r) < 0) {
+        ++kept;
+        sv.run_first(kept) = -sv.run_first(r);
+        sv.run_last(kept) = sv.run_last(r);
+        sv.run_flag(kept) = sv.run_flag(r);
+        continue;
+      }
+      for (int c = sv.run_first(r); c <= sv.run_last(r); ++c) {
+        if (listed >= kBoolMaxInputContours) return 1;
+        sv.component_list(++listed) = c;
+      }
+    }
+    if (sv.component_count >= kBoolMaxInputContours) return 1;
+    sv.component_end(++sv.component_count) = listed;
+    if (kept == runs) return 1;  // nothing taken: cannot happen, but never loop
+    runs = kept;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace hiddenlines
 
@@ -419,73 +505,9 @@ void hlcomponents_(int& status) {
   boolboxes_();
   reorderOuterFirst(contours, status);
   if (status != 0) return void(status = 1);
-  // Runs: a head contour and the contours nested in it.
-  int runs = 1, h = 1;
-  sv.run_first(1) = sv.run_last(1) = 1;
-  sv.run_flag(1) = 0;
-  for (int i = 2; i <= contours; ++i) {
-    int flag = 0;
-    bool fresh = false;
-    if (!within(boxOf(i), boxOf(h)) || touch(i, h)) {
-      fresh = true;
-    } else if (!probeInside(i, h)) {
-      flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
-      fresh = true;
-    } else {
-      for (int j = h + 1; j < i && !fresh; ++j) {
-        if (!meetsWidened(boxOf(i), boxOf(j))) continue;
-        if (touch(i, j)) {
-          fresh = true, flag = 0;
-        } else if (within(boxOf(i), boxOf(j)) && probeInside(i, j)) {
-          fresh = true, flag = 1;
-        } else if (within(boxOf(j), boxOf(i)) && probeInside(j, i)) {
-          fresh = true, flag = 0;
-        }
-      }
-    }
-    if (!fresh) {
-      sv.run_last(runs) = i;
-      continue;
-    }
-    if (runs >= kBoolMaxInputContours) return void(status = 1);
-    ++runs;
-    sv.run_first(runs) = sv.run_last(runs) = i;
-    sv.run_flag(runs) = flag;
-    h = i;
-  }
-  // Components: runs whose heads' boxes do not meet, deferring the others.
-  int listed = 0;
-  while (runs > 0) {
-    for (int r = 1; r < runs; ++r) {
-      if (sv.run_first(r) < 0) continue;
-      const Box hb = boxOf(sv.run_first(r));
-      for (int r2 = r + 1; r2 <= runs; ++r2) {
-        if (sv.run_first(r2) < 0) continue;
-        const int head2 = sv.run_first(r2);
-        if (!meetsWidened(hb, boxOf(head2))) continue;
-        if (head2 == sv.run_last(r) + 1 && sv.run_flag(r2) == 1) continue;
-        sv.run_first(r2) = -head2;
-      }
-    }
-    int kept = 0;
-    for (int r = 1; r <= runs; ++r) {
-      if (sv.run_first(r) < 0) {
-        ++kept;
-        sv.run_first(kept) = -sv.run_first(r);
-        sv.run_last(kept) = sv.run_last(r);
-        sv.run_flag(kept) = sv.run_flag(r);
-        continue;
-      }
-      for (int c = sv.run_first(r); c <= sv.run_last(r); ++c) {
-        if (listed >= kBoolMaxInputContours) return void(status = 1);
-        sv.component_list(++listed) = c;
-      }
-    }
-    if (sv.component_count >= kBoolMaxInputContours) return void(status = 1);
-    sv.component_end(++sv.component_count) = listed;
-    if (kept == runs) return void(status = 1);  // nothing taken: cannot happen, but never loop
-    runs = kept;
-  }
+  const int runs = headRuns(sv, contours);
+  if (runs < 0) return void(status = 1);
+  status = listComponents(sv, runs);
 }
 
 void hlloadcomponent_(const int& k) {
