@@ -99,15 +99,28 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
   }
 }
 
-void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
-                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
-                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
-                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
-  (void)n;
-  status = 0;
-  float startX = x[first], startY = y[first];
+namespace {
+
+// One contour's refit: the IK points first..last written to the output,
+// each curve run as the source segments it follows and cubic fits of the
+// spans between them.
+struct Refit {
+  int first, last, direction;
+  IkArray<int16_t> lab;
+  BkPts x, y;
+  BkVec tx, ty, c, dx, dy, l;
+  BkLab srcdir, srclab;
+  BkPts srcx, srcy;
+  int nsrc;
+  IkArray<int16_t> olab;
+  BkVec ox, oy;
+  int capacity;
+  int& onum;
+  float tol;
+  int& status;
+
   // The capacity is tested before a point is stored.
-  auto store = [&](int16_t label, float px, float py) {
+  bool store(int16_t label, float px, float py) {
     if (onum >= capacity || onum >= olab.size()) {
       status = IK_NO_ROOM;
       return false;
@@ -117,9 +130,12 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
     ox[onum] = px;
     oy[onum] = py;
     return true;
-  };
-  SpanSamples& sm = g_samples;
-  auto flush = [&](int a, int b) {
+  }
+
+  // The span a..b that follows no source segment: a reused source piece,
+  // else cubics fitted to samples of its biarcs.
+  void flush(int a, int b) {
+    SpanSamples& sm = g_samples;
     const int m = 2 * (b - a + 1) - 1;
     if (m > kMaxSpanSamples) {
       status = IK_NO_ROOM;
@@ -143,24 +159,11 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
       split_inflections_(nout, vl, vx, vy, int(viewSize), 0.0f, status);
     }
     onum += nout - 1;
-  };
+  }
 
-  for (int cur = first; cur <= last && !status;) {
-    if (lab[cur] != KXB_CONTROL || cur == first) {
-      const int16_t label = lab[cur] == KXB_START ? KXB_START : KXB_ANCHOR;
-      if (!store(label, x[cur], y[cur])) return;
-      if (label == KXB_START) startX = x[cur], startY = y[cur];
-      ++cur;
-      continue;
-    }
-    const int rs = cur - 1;
-    while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
-    const int re = cur;
-    if (re - rs == 1) {
-      // A lone curve point at the contour's end is a corner.
-      lab[cur] = KXB_ANCHOR;
-      continue;
-    }
+  // The curve run rs..re: source segments where it follows them, fitted
+  // spans between. False when the output is full or a fit fails.
+  bool curveRun(int rs, int re) {
     spline_tangents_(rs, re, first, last, lab, x, y, tx, ty, c, dx, dy, l);
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
@@ -177,44 +180,90 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
       if (spanA) {
         flush(spanA, spanB);
         spanA = spanB = 0;
-        if (status) return;
+        if (status) return false;
       }
       if (seg >= 0) {
         const int step = reversed ? -1 : 1;
         for (int k = 1; k <= 3; ++k)
-          if (!store(k == 3 ? KXB_ANCHOR : KXB_CONTROL, srcx[seg + step * k], srcy[seg + step * k])) return;
+          if (!store(k == 3 ? KXB_ANCHOR : KXB_CONTROL, srcx[seg + step * k], srcy[seg + step * k])) return false;
         s = next;
       }
     }
     if (spanA && !status) flush(spanA, spanB);
-    cur = re + 1;
+    return true;
   }
-  if (!status && onum >= 1) {
-    ox[onum] = startX;
-    oy[onum] = startY;
+
+  void run() {
+    float startX = x[first], startY = y[first];
+    for (int cur = first; cur <= last && !status;) {
+      if (lab[cur] != KXB_CONTROL || cur == first) {
+        const int16_t label = lab[cur] == KXB_START ? KXB_START : KXB_ANCHOR;
+        if (!store(label, x[cur], y[cur])) return;
+        if (label == KXB_START) startX = x[cur], startY = y[cur];
+        ++cur;
+        continue;
+      }
+      const int rs = cur - 1;
+      while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
+      const int re = cur;
+      if (re - rs == 1) {
+        // A lone curve point at the contour's end is a corner.
+        lab[cur] = KXB_ANCHOR;
+        continue;
+      }
+      if (!curveRun(rs, re)) return;
+      cur = re + 1;
+    }
+    if (!status && onum >= 1) {
+      ox[onum] = startX;
+      oy[onum] = startY;
+    }
   }
+};
+
+}  // namespace
+
+void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
+                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
+                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
+                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
+  (void)n;
+  status = 0;
+  Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
+          capacity, onum, tol, status};
+  r.run();
 }
 
 // ---- source segments -----------------------------------------------------------------------------
 
-void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
-                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
-                          int& seg, int& next, int& reversed, int& extremum) {
-  (void)c;
-  (void)direction;
-  seg = -1;
-  next = -1;
-  reversed = 0;
-  extremum = 0;
+namespace {
+
+// The IK run a..b beside the source outline whose segment it may follow.
+struct SourceRun {
+  BkLab lab;
+  BkPts x, y;
+  BkVec tx, ty;
+  int a, b;
+  BkLab srclab;
+  BkPts srcx, srcy;
+  int nsrc;
+  float alpha = 0;  // the run's direction where it is steady
+
+  bool away(int j) const { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; }
+
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
   // often reversed, which would end the search before the segment's end.
-  auto away = [&](int j) { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; };
-  int steady = a;
-  while (steady < b && !away(steady)) ++steady;
-  const float alpha = std::atan2(ty[steady], tx[steady]);
-  auto search = [&](int end) {
+  void measureDirection() {
+    int steady = a;
+    while (steady < b && !away(steady)) ++steady;
+    alpha = std::atan2(ty[steady], tx[steady]);
+  }
+
+  // The run point where the segment ending at source point `end` ends, -1
+  // when the run turns away first.
+  int search(int end) const {
     for (int j = a + 1; j <= b; ++j) {
       if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) {
         // Where the IK form clusters points at the segment's end, the
@@ -228,56 +277,91 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       if (away(j) && std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
     }
     return -1;
-  };
+  }
+
   // An IK point next to a (in the same contour) that lies closer to a
   // source point is that point's image; a is only one of the samples the
   // IK form clusters around it.
-  auto closerNeighbour = [&](int i) {
+  bool closerNeighbour(int i) const {
     const double d = std::hypot(double(x[a]) - srcx[i], double(y[a]) - srcy[i]);
     auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
     return (a < b && closer(a + 1)) || (lab[a] != KXB_START && a > 1 && closer(a - 1));
-  };
+  }
+
   // A segment that ends exactly where it starts has no IK form (the
   // conversions drop it), so no run follows it.
-  auto returnsToStart = [&](int s) { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; };
+  bool returnsToStart(int s) const { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; }
+
+  // Source point i of the contour first..last is an extremum: its two
+  // handles lie on one horizontal or vertical line.
+  bool extremumAt(int i, int first, int last) const {
+    const int after = i < last ? i + 1 : first + 1;
+    const int before = i > first ? i - 1 : last - 1;
+    return after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == KXB_CONTROL &&
+           srclab[before] == KXB_CONTROL &&
+           (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
+            std::fabs(srcy[after] - srcy[before]) < kSegmentMatch);
+  }
+
+  // The segment forwards from source point i, when the run follows it.
+  bool followsForwards(int i, int& next) const {
+    if (!(i < nsrc && i + 3 <= nsrc && srclab[i + 1] == KXB_CONTROL && srclab[i + 2] == KXB_CONTROL &&
+          !returnsToStart(i)))
+      return false;
+    next = search(i + 3);
+    return next > 0;
+  }
+
+  // The segment backwards from source point i, when the run follows it.
+  bool followsBackwards(int i, int& next) const {
+    if (!(i > 3 && srclab[i - 1] == KXB_CONTROL && srclab[i - 2] == KXB_CONTROL && !returnsToStart(i - 3)))
+      return false;
+    next = search(i - 3);
+    return next > 0;
+  }
+};
+
+}  // namespace
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum) {
+  (void)c;
+  (void)direction;
+  seg = -1;
+  next = -1;
+  reversed = 0;
+  extremum = 0;
+  SourceRun run{lab, x, y, tx, ty, a, b, srclab, srcx, srcy, nsrc};
+  run.measureDirection();
   // Every source on-curve point at a is tried in turn: where contours touch,
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
   bool firstCandidate = true;
   for (int p = 1; p <= nsrc; ++p) {
-    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || closerNeighbour(p)) continue;
+    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || run.closerNeighbour(p))
+      continue;
     int i = p;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
     if (firstCandidate) {
       firstCandidate = false;
-      const int after = i < last ? i + 1 : first + 1;
-      const int before = i > first ? i - 1 : last - 1;
-      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == KXB_CONTROL &&
-          srclab[before] == KXB_CONTROL &&
-          (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
-           std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
-        extremum = 1;
+      if (run.extremumAt(i, first, last)) extremum = 1;
     }
-    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == KXB_CONTROL && srclab[i + 2] == KXB_CONTROL && !returnsToStart(i)) {
-      const int j = search(i + 3);
-      if (j > 0) {
-        seg = i;
-        next = j;
-        extremum = 0;
-        return;
-      }
+    int j = 0;
+    if (run.followsForwards(i, j)) {
+      seg = i;
+      next = j;
+      extremum = 0;
+      return;
     }
     if (i == first) i = last;
-    if (i > 3 && srclab[i - 1] == KXB_CONTROL && srclab[i - 2] == KXB_CONTROL && !returnsToStart(i - 3)) {
-      const int j = search(i - 3);
-      if (j > 0) {
-        seg = i;
-        next = j;
-        reversed = 1;
-        extremum = 0;
-        return;
-      }
+    if (run.followsBackwards(i, j)) {
+      seg = i;
+      next = j;
+      reversed = 1;
+      extremum = 0;
+      return;
     }
   }
 }
