@@ -424,6 +424,62 @@ void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts 
   dist = float(std::sqrt(best));
 }
 
+namespace {
+
+// The source piece nearest to a run end: the segment, its split parameter,
+// whether it starts at the source point g.
+struct SourcePiece {
+  int g = 0, seg = -1;
+  bool starts = false;
+  float t = 0;
+};
+
+// A cubic source segment from point s that does not end where it starts.
+bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
+  return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == KXB_CONTROL && srclab[s + 2] == KXB_CONTROL &&
+         onCurve(srclab[s + 3]) && !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
+}
+
+// Of the cubic segments starting or ending at a source point at (mx, my),
+// the one whose foot from (qx, qy) lies nearest, within 5 units.
+SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, float mx, float my, float qx,
+                         float qy) {
+  auto isCubic = [&](int s) { return isSourceCubic(nsrc, srclab, srcx, srcy, s); };
+  SourcePiece piece;
+  float best = 5.0f;
+  for (int g = 1; g <= nsrc; ++g) {
+    if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
+    int first = 0, last = 0, k = 0;
+    if (!sourceContour(srcdir, g, first, last, k)) continue;
+    const int from = g == last ? first : g;       // the segment starting at g
+    const int into = (g == first ? last : g) - 3;  // the segment ending at g
+    for (const int s : {from, into}) {
+      if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
+      const bool fromG = s == from;
+      float u = 0, distance = 0;
+      // The far end itself: the whole segment, its points as they stand.
+      const int far = fromG ? s + 3 : s;
+      if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
+        u = fromG ? 1.0f : 0.0f;
+        distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
+      } else {
+        float normal = 0, tangential = 0;
+        bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
+                     srcy[s + 3], u, normal, tangential);
+        if (!(std::fabs(tangential) < 0.01f)) continue;
+        distance = std::fabs(normal);
+      }
+      if (distance < best) {
+        best = distance;
+        piece.g = g, piece.seg = s, piece.starts = fromG, piece.t = u;
+      }
+    }
+  }
+  return piece;
+}
+
+}  // namespace
+
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit) {
@@ -433,10 +489,6 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     ox[k] = px;
     oy[k] = py;
   };
-  auto isCubic = [&](int s) {
-    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == KXB_CONTROL && srclab[s + 2] == KXB_CONTROL && onCurve(srclab[s + 3]) &&
-           !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
-  };
   for (int pass = 0; pass < 2; ++pass) {
     // Pass 0: a source point g at A and the piece of one of its segments up
     // to B; pass 1 the other way round. Only the cubic segments that start
@@ -445,58 +497,29 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     // untouched segment would be re-fitted. Of all the points g (contours
     // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
-    int bestG = 0, seg = -1;
-    bool starts = false;
-    float t = 0, best = 5.0f;
-    for (int g = 1; g <= nsrc; ++g) {
-      if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
-      int first = 0, last = 0, k = 0;
-      if (!sourceContour(srcdir, g, first, last, k)) continue;
-      const int from = g == last ? first : g;       // the segment starting at g
-      const int into = (g == first ? last : g) - 3;  // the segment ending at g
-      for (const int s : {from, into}) {
-        if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
-        const bool fromG = s == from;
-        float u = 0, distance = 0;
-        // The far end itself: the whole segment, its points as they stand.
-        const int far = fromG ? s + 3 : s;
-        if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
-          u = fromG ? 1.0f : 0.0f;
-          distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
-        } else {
-          float normal = 0, tangential = 0;
-          bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
-                       srcy[s + 3], u, normal, tangential);
-          if (!(std::fabs(tangential) < 0.01f)) continue;
-          distance = std::fabs(normal);
-        }
-        if (distance < best) {
-          best = distance;
-          bestG = g, seg = s, starts = fromG, t = u;
-        }
-      }
-    }
+    const SourcePiece piece = nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy);
+    const int seg = piece.seg;
     if (seg < 0) continue;
     const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
     const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
     float sx[5], sy[5];
-    splitCubic(px, py, t, sx, sy);
-    if (pass == 0 && starts) {
-      put(2, 14, sx[0], sy[0]);
-      put(3, 14, sx[1], sy[1]);
-      put(4, 13, sx[2], sy[2]);
+    splitCubic(px, py, piece.t, sx, sy);
+    if (pass == 0 && piece.starts) {
+      put(2, KXB_CONTROL, sx[0], sy[0]);
+      put(3, KXB_CONTROL, sx[1], sy[1]);
+      put(4, KXB_ANCHOR, sx[2], sy[2]);
     } else if (pass == 0) {
-      put(2, 14, sx[4], sy[4]);
-      put(3, 14, sx[3], sy[3]);
-      put(4, 13, sx[2], sy[2]);
-    } else if (starts) {
-      put(2, 14, sx[1], sy[1]);
-      put(3, 14, sx[0], sy[0]);
-      put(4, 13, srcx[bestG], srcy[bestG]);
+      put(2, KXB_CONTROL, sx[4], sy[4]);
+      put(3, KXB_CONTROL, sx[3], sy[3]);
+      put(4, KXB_ANCHOR, sx[2], sy[2]);
+    } else if (piece.starts) {
+      put(2, KXB_CONTROL, sx[1], sy[1]);
+      put(3, KXB_CONTROL, sx[0], sy[0]);
+      put(4, KXB_ANCHOR, srcx[piece.g], srcy[piece.g]);
     } else {
-      put(2, 14, sx[3], sy[3]);
-      put(3, 14, sx[4], sy[4]);
-      put(4, 13, bx, by);
+      put(2, KXB_CONTROL, sx[3], sy[3]);
+      put(3, KXB_CONTROL, sx[4], sy[4]);
+      put(4, KXB_ANCHOR, bx, by);
     }
     nout = 4;
     needfit = 0;
