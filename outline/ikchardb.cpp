@@ -293,6 +293,20 @@ int32_t writeRecord(int32_t unit, char& mode, IkArray<int16_t> image, IkArray<fl
   return s;
 }
 
+// The record stored under a new key above every stored one, which `key`
+// then names; a status.
+int32_t appendRecord(int32_t unit, int32_t& key, char& mode, IkArray<int16_t> image, IkArray<float> header,
+                     IkArray<const int16_t> pc, IkArray<const int16_t> pd) {
+  int32_t k = key, b = 0, w = 0, s = 0;
+  ikf_directory(11, k, b, w, image, 0, s);
+  if (s) return s;
+  if (header.size() < 4) return IKF_NO_ROOM;
+  header[4] = float(k);
+  const int32_t status = writeRecord(unit, mode, image, header, pc, pd);
+  if (status == 0) key = k;
+  return status;
+}
+
 std::string_view trimmed(std::string_view w) {
   while (!w.empty() && (w.back() == ' ' || w.back() == '\0')) w.remove_suffix(1);
   return w;
@@ -370,18 +384,7 @@ void ikf_char_command(std::string_view word, const int32_t& unit, int32_t& key, 
     return;
   }
   if (ikf_word_is(word, "APP")) {
-    ikf_directory(11, k, b, w, image, 0, s);
-    if (s) {
-      status = s;
-      return;
-    }
-    if (header.size() < 4) {
-      status = IKF_NO_ROOM;
-      return;
-    }
-    header[4] = float(k);
-    status = writeRecord(unit, mode, image, header, pc, pd);
-    if (status == 0) key = k;
+    status = appendRecord(unit, key, mode, image, header, pc, pd);
     return;
   }
   ikf_directory(1, k, b, w, image, 0, s);
@@ -640,6 +643,25 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
   status = 0;
 }
 
+// The point words read back: the label from the two signs, coordinates
+// scaled from 1 (an RO outline's word pair with x 0 a value of its own).
+void unpackPointWords(Kind kind, IkArray<int16_t> pd, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                      int64_t n, double scale, double xStored, double yStored) {
+  for (int64_t i = 1; i <= n; ++i) {
+    const int32_t xw = pd[1 + 2 * i], yw = pd[2 + 2 * i];
+    if (kind == Kind::RO && xw == 0) {
+      labels[i] = -1;
+      x[i] = 0;
+      y[i] = float(yw);
+      continue;
+    }
+    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
+    const double sub = kind == Kind::BE ? xStored : 0;
+    x[i] = float((std::abs(xw) - sub - 1) * scale);
+    y[i] = float((std::abs(yw) + yStored - 1) * scale);
+  }
+}
+
 void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc, IkArray<int16_t> labels,
                   IkArray<float> x, IkArray<float> y, int32_t& status) {
   const int64_t na = int64_t(h.size() >= 3 ? h[3] : 0);
@@ -674,19 +696,7 @@ void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int1
   }
   for (int64_t k = na + 6; k <= na + 13; ++k) h[k] = float(double(h[k]) * scale);
   h[na + 5] = float(n);
-  for (int64_t i = 1; i <= n; ++i) {
-    const int32_t xw = pd[1 + 2 * i], yw = pd[2 + 2 * i];
-    if (kind == Kind::RO && xw == 0) {
-      labels[i] = -1;
-      x[i] = 0;
-      y[i] = float(yw);
-      continue;
-    }
-    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
-    const double sub = kind == Kind::BE ? xStored : 0;
-    x[i] = float((std::abs(xw) - sub - 1) * scale);
-    y[i] = float((std::abs(yw) + yStored - 1) * scale);
-  }
+  unpackPointWords(kind, pd, labels, x, y, n, scale, xStored, yStored);
   h[na + 14] = 1;
   status = 0;
 }
