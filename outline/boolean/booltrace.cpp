@@ -551,6 +551,63 @@ void boolshared_(const int& c1, const int& c2, int& status) {
   status = booltrace::Shared(c1, c2).run();
 }
 
+namespace booltrace {
+namespace {
+
+// The crossings of group g in order along its contours: each contour's
+// first and last place, each event's places. 1 for an event number out of
+// range.
+int orderGroup(BoolEngine& e, int g) {
+  BoolCrossings& cr = e.cross;
+  BoolTrace& tr = e.trace;
+  boolorder_(g);
+  int c = cr.cross_contour(cr.cross_order(1, g), g);
+  tr.contour_first_pos(c) = 1;
+  for (int pos = 2; pos <= cr.cross_count; ++pos) {
+    const int c2 = cr.cross_contour(cr.cross_order(pos, g), g);
+    if (c2 != c) {
+      tr.contour_last_pos(c) = pos - 1;
+      c = c2;
+      tr.contour_first_pos(c) = pos;
+    }
+  }
+  tr.contour_last_pos(c) = cr.cross_count;
+  for (int pos = 1; pos <= cr.cross_count; ++pos) {
+    const int k = cr.cross_order(pos, g);
+    const int a = closing(cr.cross_kind(k, g)) ? 2 : 1;
+    const int id = cr.cross_id(k, g);
+    if (id < 1 || id > kBoolMaxEvents) return 1;
+    cr.event_position(id, a, g) = pos;
+  }
+  return 0;
+}
+
+// The shared runs of each first-group contour with every contour it
+// meets. 1 when one fails.
+int sharedRuns(BoolEngine& e) {
+  const BoolCrossings& cr = e.cross;
+  const BoolTrace& tr = e.trace;
+  for (int c = 1; c <= e.seg.group_last(1); ++c) {
+    if (tr.contour_first_pos(c) <= 0) continue;
+    std::array<int, kBoolMaxContours> met{};
+    int nmet = 0;
+    for (int pos = tr.contour_first_pos(c); pos <= tr.contour_last_pos(c); ++pos) {
+      const int d = cr.cross_contour(cr.cross_order(pos, 1), 2);
+      if (std::find(met.begin(), met.begin() + nmet, d) == met.begin() + nmet && nmet < kBoolMaxContours)
+        met[size_t(nmet++)] = d;
+    }
+    for (int i = 0; i < nmet; ++i) {
+      int status = 0;
+      boolshared_(c, met[size_t(i)], status);
+      if (status != 0) return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace booltrace
+
 void booltrace_(int& status) {
   using namespace booltrace;
   BoolEngine& e = E();
@@ -567,41 +624,9 @@ void booltrace_(int& status) {
   }
   e.result.traced_count = 0;
   if (cr.cross_count > 0) {
-    for (int g = 1; g <= 2; ++g) {
-      boolorder_(g);
-      int c = cr.cross_contour(cr.cross_order(1, g), g);
-      tr.contour_first_pos(c) = 1;
-      for (int pos = 2; pos <= cr.cross_count; ++pos) {
-        const int c2 = cr.cross_contour(cr.cross_order(pos, g), g);
-        if (c2 != c) {
-          tr.contour_last_pos(c) = pos - 1;
-          c = c2;
-          tr.contour_first_pos(c) = pos;
-        }
-      }
-      tr.contour_last_pos(c) = cr.cross_count;
-      for (int pos = 1; pos <= cr.cross_count; ++pos) {
-        const int k = cr.cross_order(pos, g);
-        const int a = closing(cr.cross_kind(k, g)) ? 2 : 1;
-        const int id = cr.cross_id(k, g);
-        if (id < 1 || id > kBoolMaxEvents) return void(status = 1);
-        cr.event_position(id, a, g) = pos;
-      }
-    }
-    for (int c = 1; c <= e.seg.group_last(1); ++c) {
-      if (tr.contour_first_pos(c) <= 0) continue;
-      std::array<int, kBoolMaxContours> met{};
-      int nmet = 0;
-      for (int pos = tr.contour_first_pos(c); pos <= tr.contour_last_pos(c); ++pos) {
-        const int d = cr.cross_contour(cr.cross_order(pos, 1), 2);
-        if (std::find(met.begin(), met.begin() + nmet, d) == met.begin() + nmet && nmet < kBoolMaxContours)
-          met[size_t(nmet++)] = d;
-      }
-      for (int i = 0; i < nmet; ++i) {
-        boolshared_(c, met[size_t(i)], status);
-        if (status != 0) return void(status = 1);
-      }
-    }
+    for (int g = 1; g <= 2; ++g)
+      if (orderGroup(e, g)) return void(status = 1);
+    if (sharedRuns(e)) return void(status = 1);
     boolintervals_(status);
     if (status != 0) return void(status = 1);
     boolclassify_();
