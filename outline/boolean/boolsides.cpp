@@ -146,6 +146,75 @@ int neighbour(int j, int g, int cg, int oc, bool backwards, bool& nested) {
   return 0;
 }
 
+// Where the walk over the crossings first..last of group g starts: before
+// the first, or where zones that wrap past the contour's start close. -1
+// when they never do.
+int walkStart(int g, int first, int last) {
+  const BoolCrossings& cr = E().cross;
+  // Zones that wrap past the contour's start are open there.
+  int depth = 0, start = first - 1;
+  for (int pos = first; pos <= last; ++pos) {
+    const int k = entryAt(pos, g);
+    if (!opening(cr.cross_kind(k, g))) continue;
+    const int cp = cr.event_position(cr.cross_id(k, g), 2, g);
+    if (cp <= pos) {
+      ++depth;
+      start = std::max(start, cp);
+    }
+  }
+  if (depth == 0) return start;
+  int d = depth;
+  for (int pos = first; pos <= last; ++pos) {
+    const int kind = cr.cross_kind(entryAt(pos, g), g);
+    if (opening(kind)) ++d;
+    if (closing(kind)) --d;
+    if (d == 0) return pos;
+  }
+  return -1;
+}
+
+// The intervals of one contour's crossings first..last, walked from after
+// `start`: a top interval per outermost zone, a nested one per zone inside
+// it. 1 when the zones do not pair up or the intervals overflow.
+int contourIntervals(int g, int first, int last, int start) {
+  BoolTrace& tr = E().trace;
+  const BoolCrossings& cr = E().cross;
+  int depth = 0;
+  const int before = tr.interval_count;
+  int current = 0;
+  const int span = last - first + 1;
+  for (int step = 1; step <= span; ++step) {
+    const int pos = first + (start - first + step) % span;
+    const int k = entryAt(pos, g);
+    const int kind = cr.cross_kind(k, g);
+    if (opening(kind)) {
+      ++depth;
+      if (tr.interval_count >= kBoolMaxIntervals) return 1;
+      if (depth == 1) {
+        current = ++tr.interval_count;
+        tr.interval_id(current, g) = cr.cross_id(k, g);
+        tr.interval_top_open(current, g) = 1;
+        tr.interval_top_close(current, g) = 0;
+      } else {
+        if (current == 0 || tr.interval_id(current, g) < 0) return 1;
+        tr.interval_id(current, g) = -tr.interval_id(current, g);
+        current = ++tr.interval_count;
+        tr.interval_id(current, g) = -cr.cross_id(k, g);
+        tr.interval_top_open(current, g) = 0;
+        tr.interval_top_close(current, g) = 0;
+        ++tr.nested_count(g);
+      }
+    } else if (closing(kind)) {
+      --depth;
+      if (depth < 0 || current == 0) return 1;
+      int owner = std::abs(tr.interval_id(current, g)) == cr.cross_id(k, g) ? current : current - 1;
+      if (owner <= before) owner = current;
+      tr.interval_top_close(owner, g) = depth == 0 ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace boolsides
 
@@ -153,7 +222,6 @@ void boolintervals_(int& status) {
   using namespace boolsides;
   BoolEngine& e = E();
   BoolTrace& tr = e.trace;
-  const BoolCrossings& cr = e.cross;
   status = 0;
   for (int g = 1; g <= 2; ++g) {
     tr.interval_count = 0;
@@ -164,64 +232,10 @@ void boolintervals_(int& status) {
       tr.contour_first_interval(c) = tr.contour_last_interval(c) = 0;
       const int first = tr.contour_first_pos(c), last = tr.contour_last_pos(c);
       if (first <= 0) continue;
-      // Zones that wrap past the contour's start are open there.
-      int depth = 0, start = first - 1;
-      for (int pos = first; pos <= last; ++pos) {
-        const int k = entryAt(pos, g);
-        if (!opening(cr.cross_kind(k, g))) continue;
-        const int cp = cr.event_position(cr.cross_id(k, g), 2, g);
-        if (cp <= pos) {
-          ++depth;
-          start = std::max(start, cp);
-        }
-      }
-      if (depth > 0) {
-        int d = depth;
-        start = 0;
-        for (int pos = first; pos <= last; ++pos) {
-          const int kind = cr.cross_kind(entryAt(pos, g), g);
-          if (opening(kind)) ++d;
-          if (closing(kind)) --d;
-          if (d == 0) {
-            start = pos;
-            break;
-          }
-        }
-        if (start == 0) return void(status = 1);
-      }
-      depth = 0;
+      const int start = walkStart(g, first, last);
+      if (start < 0) return void(status = 1);
       const int before = tr.interval_count;
-      int current = 0;
-      const int span = last - first + 1;
-      for (int step = 1; step <= span; ++step) {
-        const int pos = first + (start - first + step) % span;
-        const int k = entryAt(pos, g);
-        const int kind = cr.cross_kind(k, g);
-        if (opening(kind)) {
-          ++depth;
-          if (tr.interval_count >= kBoolMaxIntervals) return void(status = 1);
-          if (depth == 1) {
-            current = ++tr.interval_count;
-            tr.interval_id(current, g) = cr.cross_id(k, g);
-            tr.interval_top_open(current, g) = 1;
-            tr.interval_top_close(current, g) = 0;
-          } else {
-            if (current == 0 || tr.interval_id(current, g) < 0) return void(status = 1);
-            tr.interval_id(current, g) = -tr.interval_id(current, g);
-            current = ++tr.interval_count;
-            tr.interval_id(current, g) = -cr.cross_id(k, g);
-            tr.interval_top_open(current, g) = 0;
-            tr.interval_top_close(current, g) = 0;
-            ++tr.nested_count(g);
-          }
-        } else if (closing(kind)) {
-          --depth;
-          if (depth < 0 || current == 0) return void(status = 1);
-          int owner = std::abs(tr.interval_id(current, g)) == cr.cross_id(k, g) ? current : current - 1;
-          if (owner <= before) owner = current;
-          tr.interval_top_close(owner, g) = depth == 0 ? 1 : 0;
-        }
-      }
+      if (contourIntervals(g, first, last, start)) return void(status = 1);
       if (tr.interval_count > before) {
         tr.contour_first_interval(c) = before + 1;
         tr.contour_last_interval(c) = tr.interval_count;
