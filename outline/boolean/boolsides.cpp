@@ -307,6 +307,44 @@ void crosstangents_(const int& c, const int& v, float& tin_x, float& tin_y, floa
   unit(tout_x, tout_y);
 }
 
+namespace boolsides {
+namespace {
+
+// A crossing at (px, py) inside segment s..s2 of the other contour: at
+// one of its ends (`vertex` gets it, the side is 0) or to one side of it.
+int sideOfSegment(const BoolSegmentStore& st, int s, int s2, float px, float py, int& vertex) {
+  const float p1x = st.x(s), p1y = st.y(s), p2x = st.x(s2), p2y = st.y(s2);
+  const float lx = p2x - p1x, ly = p2y - p1y;
+  if (lx * lx + ly * ly < 1.0e-4f) {
+    vertex = s;
+    return 0;
+  }
+  if (bool_is_arc(st.kind(s))) {
+    const float r = st.radius(s), R = std::fabs(r), sg = r > 0 ? 1.0f : -1.0f;
+    const float cx = st.centre_x(s), cy = st.centre_y(s);
+    const float wx = px - cx, wy = py - cy;
+    const float u2x = (p2x - cx) / R, u2y = (p2y - cy) / R, u1x = (p1x - cx) / R, u1y = (p1y - cy) / R;
+    if (sg * (u2x * wy - u2y * wx) > -0.05f)
+      vertex = s2;
+    else if (sg * (u1x * wy - u1y * wx) < 0.05f)
+      vertex = s;
+    else
+      return sg * (wx * wx + wy * wy - r * r) >= 0 ? 1 : -1;
+    return 0;
+  }
+  const float l = std::sqrt(lx * lx + ly * ly), ux = lx / l, uy = ly / l;
+  if ((p2x - px) * ux + (p2y - py) * uy < 0.05f)
+    vertex = s2;
+  else if ((px - p1x) * ux + (py - p1y) * uy < 0.05f)
+    vertex = s;
+  else
+    return ux * (py - p1y) - uy * (px - p1x) > 0 ? -1 : 1;
+  return 0;
+}
+
+}  // namespace
+}  // namespace boolsides
+
 void boolclassify_() {
   using namespace boolsides;
   BoolEngine& e = E();
@@ -332,31 +370,7 @@ void boolclassify_() {
       } else if (ones == 4) {
         vertex = successorOf(s, oc);
       } else if (ones == 1 || ones == 2) {
-        const int s2 = successorOf(s, oc);
-        const float p1x = st.x(s), p1y = st.y(s), p2x = st.x(s2), p2y = st.y(s2);
-        const float lx = p2x - p1x, ly = p2y - p1y;
-        if (lx * lx + ly * ly < 1.0e-4f) {
-          vertex = s;
-        } else if (bool_is_arc(st.kind(s))) {
-          const float r = st.radius(s), R = std::fabs(r), sg = r > 0 ? 1.0f : -1.0f;
-          const float cx = st.centre_x(s), cy = st.centre_y(s);
-          const float wx = px - cx, wy = py - cy;
-          const float u2x = (p2x - cx) / R, u2y = (p2y - cy) / R, u1x = (p1x - cx) / R, u1y = (p1y - cy) / R;
-          if (sg * (u2x * wy - u2y * wx) > -0.05f)
-            vertex = s2;
-          else if (sg * (u1x * wy - u1y * wx) < 0.05f)
-            vertex = s;
-          else
-            side = sg * (wx * wx + wy * wy - r * r) >= 0 ? 1 : -1;
-        } else {
-          const float l = std::sqrt(lx * lx + ly * ly), ux = lx / l, uy = ly / l;
-          if ((p2x - px) * ux + (p2y - py) * uy < 0.05f)
-            vertex = s2;
-          else if ((px - p1x) * ux + (py - p1y) * uy < 0.05f)
-            vertex = s;
-          else
-            side = ux * (py - p1y) - uy * (px - p1x) > 0 ? -1 : 1;
-        }
+        side = sideOfSegment(st, s, successorOf(s, oc), px, py, vertex);
       } else {
         continue;  // ones digit 0: undecided
       }
@@ -372,6 +386,29 @@ void boolclassify_() {
     }
   }
 }
+
+namespace boolsides {
+namespace {
+
+// The side of an undecided contact crossing k: its decided neighbour's, or
+// where a point beside it lies against the other contour.
+int resolvedSide(int j, int g, int k, int cg, int oc, bool atOpening) {
+  const BoolCrossings& cr = E().cross;
+  bool nested = false;
+  const int r = neighbour(j, g, cg, oc, atOpening, nested);
+  if (r != 0 && !nested && std::abs(cr.cross_code(r, g)) % 10 != 0) return cr.cross_code(r, g) > 0 ? 1 : -1;
+  float sx, sy;
+  if (r != 0)
+    samplePoint(r, k, g, cg, atOpening, sx, sy);
+  else
+    sx = cr.cross_x(k, g), sy = cr.cross_y(k, g);
+  int side;
+  pointcontour_(sx, sy, oc, side);
+  return side;
+}
+
+}  // namespace
+}  // namespace boolsides
 
 void boolresolve_(int& status) {
   using namespace boolsides;
@@ -398,20 +435,7 @@ void boolresolve_(int& status) {
           if (po != 0 && cr.cross_contour(po, o) == oc)
             return void(status = 1);
         }
-        bool nested = false;
-        const int r = neighbour(j, g, cg, oc, a == 1, nested);
-        int side;
-        if (r != 0 && !nested && std::abs(cr.cross_code(r, g)) % 10 != 0) {
-          side = cr.cross_code(r, g) > 0 ? 1 : -1;
-        } else {
-          float sx, sy;
-          if (r != 0)
-            samplePoint(r, k, g, cg, a == 1, sx, sy);
-          else
-            sx = cr.cross_x(k, g), sy = cr.cross_y(k, g);
-          pointcontour_(sx, sy, oc, side);
-        }
-        settle(k, g, oc, side, tens);
+        settle(k, g, oc, resolvedSide(j, g, k, cg, oc, a == 1), tens);
       }
     }
   }
