@@ -355,23 +355,27 @@ void intervalneighbour_(const int& ida, const int& idb, const int& g, int& resul
 namespace boolassemble {
 namespace {
 
+// Zone id's opening and closing places and segments; whether it wraps past
+// the contour's start.
+bool zoneEnds(int g, int id, int& op, int& cp, int& os, int& cs) {
+  const BoolCrossings& cr = E().cross;
+  op = cr.event_position(id, 1, g);
+  cp = cr.event_position(id, 2, g);
+  const int eo = entryAt(op, g), ec = entryAt(cp, g);
+  os = cr.cross_segment(eo, g);
+  cs = cr.cross_segment(ec, g);
+  return cs < os || (cs == os && cr.cross_t(ec, g) <= cr.cross_t(eo, g) - 0.05f);
+}
+
 // The order of zones idA and idB along the contour (at their ends aa and
 // ab) against their order in the crossing order, counting zones that wrap
 // past the contour's start: 0 when they agree, else 1 or 2 by the
 // direction.
 int zoneOrderCheck(int g, int idA, int idB, int aa, int ab, int sgn) {
-  const BoolCrossings& cr = E().cross;
   int op[2], cp[2], os[2], cs[2];
   bool wraps[2];
   const int ids[2] = {idA, idB};
-  for (int z = 0; z < 2; ++z) {
-    op[z] = cr.event_position(ids[z], 1, g);
-    cp[z] = cr.event_position(ids[z], 2, g);
-    const int eo = entryAt(op[z], g), ec = entryAt(cp[z], g);
-    os[z] = cr.cross_segment(eo, g);
-    cs[z] = cr.cross_segment(ec, g);
-    wraps[z] = cs[z] < os[z] || (cs[z] == os[z] && cr.cross_t(ec, g) <= cr.cross_t(eo, g) - 0.05f);
-  }
+  for (int z = 0; z < 2; ++z) wraps[z] = zoneEnds(g, ids[z], op[z], cp[z], os[z], cs[z]);
   if (wraps[0] && wraps[1]) {
     const int m = std::max(os[0], os[1]);
     cs[0] += m, cs[1] += m;
