@@ -99,62 +99,74 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
   }
 }
 
+namespace {
+
+// The tangents of an open run s..e: end conditions from the points at
+// either end (a corner, a tangent point, a curve point), the tridiagonal
+// system solved forwards and back.
+void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
+                          IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+  int r0 = s;
+  // A tangent point opening the contour has no chord before it here (a
+  // malformed outline): it takes the end condition of a corner.
+  if (lab[s] == KXB_SOFT && s > first) {
+    tx[s] = dx[s - 1];
+    ty[s] = dy[s - 1];
+    c[s] = 0;
+    r0 = s + 1;
+  } else if (lab[s] == KXB_CONTROL) {
+    c[s] = 0;
+    r0 = s + 1;
+  } else {
+    c[s] = 0.5f;
+    tx[s] = 1.5f * dx[s];
+    ty[s] = 1.5f * dy[s];
+  }
+  for (int i = s + 1; i <= e - 1; ++i) {
+    const float wa = weight(l[i - 1]), wb = weight(l[i]);
+    const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
+    c[i] = g * wb;
+    tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
+    ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
+  }
+  int i = e;
+  const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
+  if (fixedEnd) {
+    if (lab[e] == KXB_SOFT) {
+      tx[e] = dx[e];
+      ty[e] = dy[e];
+    }
+    tx[e - 1] -= c[e - 1] * tx[e];
+    ty[e - 1] -= c[e - 1] * ty[e];
+    i = e - 1;
+  } else {
+    const float g = 2 - c[e - 1];
+    tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
+    ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
+  }
+  for (; i >= r0; --i) {
+    const float rawx = tx[i], rawy = ty[i];
+    normalise(tx[i], ty[i]);
+    if (i - 1 >= r0) {
+      tx[i - 1] -= c[i - 1] * rawx;
+      ty[i - 1] -= c[i - 1] * rawy;
+    }
+  }
+  if (lab[e] == KXB_ANCHOR) {
+    c[e - 2] = tx[e];
+    c[e - 1] = ty[e];
+  }
+}
+
+}  // namespace
+
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
     periodic_spline_tangents_(s, e, x, y, tx, ty, c, l);
   } else {
-    chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
-    int r0 = s;
-    // A tangent point opening the contour has no chord before it here (a
-    // malformed outline): it takes the end condition of a corner.
-    if (lab[s] == KXB_SOFT && s > first) {
-      tx[s] = dx[s - 1];
-      ty[s] = dy[s - 1];
-      c[s] = 0;
-      r0 = s + 1;
-    } else if (lab[s] == KXB_CONTROL) {
-      c[s] = 0;
-      r0 = s + 1;
-    } else {
-      c[s] = 0.5f;
-      tx[s] = 1.5f * dx[s];
-      ty[s] = 1.5f * dy[s];
-    }
-    for (int i = s + 1; i <= e - 1; ++i) {
-      const float wa = weight(l[i - 1]), wb = weight(l[i]);
-      const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
-      c[i] = g * wb;
-      tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
-      ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
-    }
-    int i = e;
-    const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
-    if (fixedEnd) {
-      if (lab[e] == KXB_SOFT) {
-        tx[e] = dx[e];
-        ty[e] = dy[e];
-      }
-      tx[e - 1] -= c[e - 1] * tx[e];
-      ty[e - 1] -= c[e - 1] * ty[e];
-      i = e - 1;
-    } else {
-      const float g = 2 - c[e - 1];
-      tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
-      ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
-    }
-    for (; i >= r0; --i) {
-      const float rawx = tx[i], rawy = ty[i];
-      normalise(tx[i], ty[i]);
-      if (i - 1 >= r0) {
-        tx[i - 1] -= c[i - 1] * rawx;
-        ty[i - 1] -= c[i - 1] * rawy;
-      }
-    }
-    if (lab[e] == KXB_ANCHOR) {
-      c[e - 2] = tx[e];
-      c[e - 1] = ty[e];
-    }
+    openSplineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   }
   balance_tangents_(s, e, lab, x, y, tx, ty, c, dx, dy);
   chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
