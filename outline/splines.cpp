@@ -275,57 +275,67 @@ void rotate_tangent_(const int& sign, const float& a1, const float& a2, const fl
   done = 1;
 }
 
+namespace {
+
+// One pass of the balance: forwards (1) into w, or over the reversed
+// tangents (2) in place; each tangent turned where the chords on either side
+// of a point bend the same way.
+void balancePass(int pass, int s, int e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec wx,
+                 IkVec wy) {
+  if (pass == 2) {
+    for (int i = s, j = e; i <= j; ++i, --j) {
+      const float ax = -tx[i], ay = -ty[i];
+      tx[i] = -tx[j], ty[i] = -ty[j];
+      tx[j] = ax, ty[j] = ay;
+    }
+  }
+  // Point k of this pass and its chord to point k + 1.
+  auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
+  auto chord = [&](int k, float& ux, float& uy) {
+    float len = 0;
+    unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
+  };
+  float ux = 0, uy = 0;
+  chord(s, ux, uy);
+  Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
+  float tcx = tx[s + 1], tcy = ty[s + 1];
+  for (int k = s + 1; k <= e - 1; ++k) {
+    chord(k, ux, uy);
+    float nx = tx[k + 1], ny = ty[k + 1];
+    if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
+    Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
+    if (prev.sign != 0) {
+      if (cur.sign == 0) {
+        if (pass == 1)
+          wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
+        else
+          tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
+      } else if (cur.sign == prev.sign) {
+        int done = 0;
+        rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
+        if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
+        if (pass == 1)
+          wx[k] = tcx, wy[k] = tcy;
+        else
+          tx[k] = tcx, ty[k] = tcy;
+      }
+    }
+    prev = cur;
+    tcx = nx, tcy = ny;
+  }
+  if (pass == 1)
+    wx[e] = tcx, wy[e] = tcy;
+  else
+    tx[e] = tcx, ty[e] = tcy;
+}
+
+}  // namespace
+
 void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                        IkVec wx, IkVec wy) {
   if (e <= s) return;
   for (int k = s; k <= e; ++k) wx[k] = tx[k], wy[k] = ty[k];
-  for (int pass = 1; pass <= 2; ++pass) {
-    if (pass == 2) {
-      for (int i = s, j = e; i <= j; ++i, --j) {
-        const float ax = -tx[i], ay = -ty[i];
-        tx[i] = -tx[j], ty[i] = -ty[j];
-        tx[j] = ax, ty[j] = ay;
-      }
-    }
-    // Point k of this pass and its chord to point k + 1.
-    auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
-    auto chord = [&](int k, float& ux, float& uy) {
-      float len = 0;
-      unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
-    };
-    float ux = 0, uy = 0;
-    chord(s, ux, uy);
-    Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
-    float tcx = tx[s + 1], tcy = ty[s + 1];
-    for (int k = s + 1; k <= e - 1; ++k) {
-      chord(k, ux, uy);
-      float nx = tx[k + 1], ny = ty[k + 1];
-      if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
-      Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
-      if (prev.sign != 0) {
-        if (cur.sign == 0) {
-          if (pass == 1)
-            wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
-          else
-            tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
-        } else if (cur.sign == prev.sign) {
-          int done = 0;
-          rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
-          if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
-          if (pass == 1)
-            wx[k] = tcx, wy[k] = tcy;
-          else
-            tx[k] = tcx, ty[k] = tcy;
-        }
-      }
-      prev = cur;
-      tcx = nx, tcy = ny;
-    }
-    if (pass == 1)
-      wx[e] = tcx, wy[e] = tcy;
-    else
-      tx[e] = tcx, ty[e] = tcy;
-  }
+  for (int pass = 1; pass <= 2; ++pass) balancePass(pass, s, e, lab, x, y, tx, ty, c, wx, wy);
   for (int k = s; k <= e; ++k) {
     float vx = wx[k] - tx[s + e - k], vy = wy[k] - ty[s + e - k];
     if (vx == 0 && vy == 0) {
