@@ -85,11 +85,9 @@ struct Prepared {
   ~Prepared() { ik_char_delete(&record); }
 };
 
-// Runs the IK conversion, stem recognition and item insertion on the n
-// points (dir describes them). 0 or 1 after its message.
-int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int contours, int16_t* labels, float* x,
-            float* y, int32_t n, int32_t capacity, float em, const autohint_params* p, bool quadratic,
-            Prepared& out) {
+// The IK copy of the n points into `out`: 0, or 1 after its message.
+int copyToIk(IkArray<const int16_t> dir, int16_t* labels, float* x, float* y, int32_t n, int32_t capacity,
+             Prepared& out) {
   try {
     out.ikLabels.assign(size_t(capacity) + 1, 0);
     out.ikX.assign(size_t(capacity) + 1, 0);
@@ -114,6 +112,68 @@ int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int 
     return 1;
   }
   out.ikCount = count;
+  return 0;
+}
+
+// A point found on the copy with its contours turned, as a point of the
+// record.
+int16_t mappedPoint(int32_t p, const uint8_t* reversed, IkArray<const int16_t> dir) {
+  ik_map_reversed_point(p, reversed, dir);
+  return int16_t(p);
+}
+
+// The straight stems inserted as items (a quadratic outline's each with
+// its instruction); the last insertion's status, `last` when none ran.
+int insertStraightStems(const HintKernel& k, ik_char* record, int count, const stem_records& stems,
+                        int32_t stemCount, const uint8_t* reversed, IkArray<const int16_t> dir, bool quadratic,
+                        int last) {
+  for (int32_t s = 0; s < stemCount; ++s) {
+    const int32_t kind = stems.kinds[s];
+    if (stems.widths[s] == 0 || (kind != 1 && kind != 2)) continue;
+    const int16_t item[3] = {mappedPoint(stems.points[s * 4], reversed, dir),
+                             mappedPoint(stems.points[s * 4 + 2], reversed, dir), 0};
+    const int type = kind == 1 ? 4 : 5;
+    int16_t r = k.insinsbe_stripped(record, count, item, type);
+    if (quadratic) {
+      if (r == 998) {
+        r = 0;
+      } else if (r) {
+        std::printf("Status insinsbe_stripped %d\n", r);
+      } else {
+        const int16_t second[1] = {item[1]};
+        const int16_t a = k.AppInst(type == 4 ? 1 : 2, second, record);
+        if (a) std::printf("Status AppInst %d\n", a);
+      }
+    }
+    last = r;
+  }
+  return last;
+}
+
+// The curve stems of the two lists inserted as items; the last insertion's
+// status, `last` when none ran.
+int insertCurveStems(const HintKernel& k, ik_char* record, int count, const curve_stem_lists& curves,
+                     const uint8_t* reversed, IkArray<const int16_t> dir, bool quadratic, int last) {
+  for (int list = 0; list < 2; ++list) {
+    for (int32_t s = 0; s < curves.count[list] && curves.pairs[list]; ++s) {
+      const int16_t item[3] = {mappedPoint(curves.pairs[list][2 * s], reversed, dir),
+                               mappedPoint(curves.pairs[list][2 * s + 1], reversed, dir), 0};
+      int16_t r = k.insinsbe_stripped(record, count, item, list == 0 ? 9 : 10);
+      if (quadratic && r && r != 998) std::printf("Status insinsbe_stripped %d\n", r);
+      if (r == 998) r = 0;
+      last = r;
+    }
+  }
+  return last;
+}
+
+// Runs the IK conversion, stem recognition and item insertion on the n
+// points (dir describes them). 0 or 1 after its message.
+int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int contours, int16_t* labels, float* x,
+            float* y, int32_t n, int32_t capacity, float em, const autohint_params* p, bool quadratic,
+            Prepared& out) {
+  if (copyToIk(dir, labels, x, y, n, capacity, out)) return 1;
+  const int count = out.ikCount;
   const float scale = em != 0 ? 15000.0f / em : 1.0f;
   (void)scale;
   std::vector<int32_t> depths(size_t(contours) + 1, 0);
@@ -166,42 +226,11 @@ int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int 
     return 1;
   }
   stemCount = std::max<int32_t>(0, std::min<int32_t>(stemCount, kStemCapacity));
-  auto mapped = [&](int32_t p) {
-    ik_map_reversed_point(p, reversed.data(), dir);
-    return int16_t(p);
-  };
   int last = 0;
-  if (p->flags & AUTOHINT_STRAIGHT_STEMS) {
-    for (int32_t s = 0; s < stemCount; ++s) {
-      if (widths[size_t(s)] == 0 || (kinds[size_t(s)] != 1 && kinds[size_t(s)] != 2)) continue;
-      const int16_t item[3] = {mapped(points[size_t(s) * 4]), mapped(points[size_t(s) * 4 + 2]), 0};
-      const int type = kinds[size_t(s)] == 1 ? 4 : 5;
-      int16_t r = k.insinsbe_stripped(out.record, count, item, type);
-      if (quadratic) {
-        if (r == 998) {
-          r = 0;
-        } else if (r) {
-          std::printf("Status insinsbe_stripped %d\n", r);
-        } else {
-          const int16_t second[1] = {item[1]};
-          const int16_t a = k.AppInst(type == 4 ? 1 : 2, second, out.record);
-          if (a) std::printf("Status AppInst %d\n", a);
-        }
-      }
-      last = r;
-    }
-  }
-  if (p->flags & AUTOHINT_CURVE_STEMS) {
-    for (int list = 0; list < 2; ++list) {
-      for (int32_t s = 0; s < curves.count[list] && curves.pairs[list]; ++s) {
-        const int16_t item[3] = {mapped(curves.pairs[list][2 * s]), mapped(curves.pairs[list][2 * s + 1]), 0};
-        int16_t r = k.insinsbe_stripped(out.record, count, item, list == 0 ? 9 : 10);
-        if (quadratic && r && r != 998) std::printf("Status insinsbe_stripped %d\n", r);
-        if (r == 998) r = 0;
-        last = r;
-      }
-    }
-  }
+  if (p->flags & AUTOHINT_STRAIGHT_STEMS)
+    last = insertStraightStems(k, out.record, count, stems, stemCount, reversed.data(), dir, quadratic, last);
+  if (p->flags & AUTOHINT_CURVE_STEMS)
+    last = insertCurveStems(k, out.record, count, curves, reversed.data(), dir, quadratic, last);
   freeCurves();
   out.lastInsertion = last == 998 ? 0 : last;
   return 0;
@@ -349,6 +378,89 @@ int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, flo
   return st;
 }
 
+namespace {
+
+// Labels 15 after a contour's first point become 13, each contour starts
+// at its chosen point and the contours are sorted; false when the sort
+// fails.
+bool startContours(int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, int32_t n) {
+  IkArray<const int16_t> d(dir, dir_size);
+  const int contours = contourCount(d);
+  for (int c = 1; c <= contours; ++c) {
+    const Range r = rangeOf(d, c);
+    if (r.last > n) break;
+    for (int i = r.first + 1; i <= r.last; ++i)
+      if (labels[i - 1] == KXB_SOFT) labels[i - 1] = KXB_ANCHOR;
+    contour_start_(r.first, r.last, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n));
+  }
+  return sortContours(dir, dir_size, labels, x, y, n, contours);
+}
+
+// The second record: the caller's outline with the items found on the
+// prepared copy renumbered through `map`; null after its message.
+ik_char* renumberedRecord(const HintKernel& k, const float* header, IkArray<const int16_t> d, int contours,
+                          int16_t* labels, float* x, float* y, int32_t n, const Prepared& prep,
+                          const std::vector<int32_t>& map, int32_t qn) {
+  ik_char* second = ik_char_new(contours, n);
+  if (!second) {
+    std::fputs("AllocImage failed !\n", stdout);
+    return nullptr;
+  }
+  ik_char_set_header(header, second);
+  if (ik_char_set_points(n, labels, x, y, second) || ik_char_set_contours(d, second)) {
+    std::fputs("AllocImage failed !\n", stdout);
+    ik_char_delete(&second);
+    return nullptr;
+  }
+  bool anyItems = false;
+  for (int t = 0; prep.record->hints && t < HINT_LIST_TYPES; ++t) anyItems |= prep.record->hints[t].usNumOfInstr > 0;
+  if (anyItems) {
+    hint_table_delete(&second->hints);
+    // One entry per point of the analysed outline, -1 where the prepared
+    // copy has no such point.
+    std::vector<int32_t> images(size_t(std::max<int32_t>(prep.ikCount, 0)), -1);
+    for (int32_t i = 0; i < qn && i < prep.ikCount; ++i) images[size_t(i)] = map[size_t(i)];
+    const int16_t r = k.reinstr(prep.record->hints, &second->hints, prep.ikCount, images.data());
+    if (r > 0) {
+      std::printf("Bad status reinstr %d\n", r);
+      ik_char_delete(&second);
+      return nullptr;
+    }
+  }
+  return second;
+}
+
+// The FORT and FOGL pairs; null after its message.
+hint_pair_lists* guidePairs(const autohint_params* params) {
+  hint_pair_lists* pairs = hint_pair_lists_new();
+  if (!pairs) {
+    std::fputs("malloc failed !\n", stderr);
+    return nullptr;
+  }
+  hint_pair_lists_init(pairs);
+  if (hint_pair_list_grow(&pairs->lists[0], 4) || hint_pair_list_grow(&pairs->lists[1], 4)) {
+    std::fputs("malloc failed !\n", stderr);
+    hint_pair_lists_delete(&pairs);
+    return nullptr;
+  }
+  hint_pair_list& fort = pairs->lists[0];
+  setPair(fort, 0, 1200, 48);
+  setPair(fort, 1, 1200, 48);
+  setPair(fort, 2, 64, 0);
+  setPair(fort, 3, 64, 0);
+  fort.count = 0;
+  hint_pair_list& fogl = pairs->lists[1];
+  const float* g = params->guidelines;
+  setPair(fogl, 0, ik_saturate<int16_t>(g[6]), 0);
+  setPair(fogl, 1, ik_saturate<int16_t>(g[4]), 0);
+  setPair(fogl, 2, 0, 0);
+  setPair(fogl, 3, ik_saturate<int16_t>(g[10]), 0);
+  fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : 4;
+  return pairs;
+}
+
+}  // namespace
+
 int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
                const autohint_params* params, hint_pair_lists** lists, ik_char** record) {
   if (lists) *lists = nullptr;
@@ -359,17 +471,8 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
   const int32_t n = int32_t(header[7]);
   if (n < 0) return 1;
   IkArray<const int16_t> d(dir, dir_size);
-  int contours = contourCount(d);
-  // Labels 15 after a contour's first point become 13; starts move.
-  for (int c = 1; c <= contours; ++c) {
-    const Range r = rangeOf(d, c);
-    if (r.last > n) break;
-    for (int i = r.first + 1; i <= r.last; ++i)
-      if (labels[i - 1] == KXB_SOFT) labels[i - 1] = KXB_ANCHOR;
-    contour_start_(r.first, r.last, IkArray<int16_t>(labels, n), IkArray<float>(x, n), IkArray<float>(y, n));
-  }
-  if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;
-  contours = contourCount(d);
+  if (!startContours(dir, dir_size, labels, x, y, n)) return 1;
+  const int contours = contourCount(d);
 
   // The prepared copy with its map back to the caller's points.
   const int32_t capacity = 2 * n;
@@ -394,61 +497,13 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
               true, prep))
     return 1;
 
-  // The second record: the caller's outline with the items renumbered.
-  ik_char* second = ik_char_new(contours, n);
-  if (!second) {
-    std::fputs("AllocImage failed !\n", stdout);
-    return 1;
-  }
-  ik_char_set_header(header, second);
-  if (ik_char_set_points(n, labels, x, y, second) || ik_char_set_contours(d, second)) {
-    std::fputs("AllocImage failed !\n", stdout);
-    ik_char_delete(&second);
-    return 1;
-  }
-  bool anyItems = false;
-  for (int t = 0; prep.record->hints && t < HINT_LIST_TYPES; ++t) anyItems |= prep.record->hints[t].usNumOfInstr > 0;
-  if (anyItems) {
-    hint_table_delete(&second->hints);
-    // One entry per point of the analysed outline, -1 where the prepared
-    // copy has no such point.
-    std::vector<int32_t> images(size_t(std::max<int32_t>(prep.ikCount, 0)), -1);
-    for (int32_t i = 0; i < qn && i < prep.ikCount; ++i) images[size_t(i)] = map[size_t(i)];
-    const int16_t r = k.reinstr(prep.record->hints, &second->hints, prep.ikCount, images.data());
-    if (r > 0) {
-      std::printf("Bad status reinstr %d\n", r);
-      ik_char_delete(&second);
-      return 1;
-    }
-  }
-
-  // FORT and FOGL pairs.
-  hint_pair_lists* pairs = hint_pair_lists_new();
+  ik_char* second = renumberedRecord(k, header, d, contours, labels, x, y, n, prep, map, qn);
+  if (!second) return 1;
+  hint_pair_lists* pairs = guidePairs(params);
   if (!pairs) {
-    std::fputs("malloc failed !\n", stderr);
     ik_char_delete(&second);
     return 1;
   }
-  hint_pair_lists_init(pairs);
-  if (hint_pair_list_grow(&pairs->lists[0], 4) || hint_pair_list_grow(&pairs->lists[1], 4)) {
-    std::fputs("malloc failed !\n", stderr);
-    hint_pair_lists_delete(&pairs);
-    ik_char_delete(&second);
-    return 1;
-  }
-  hint_pair_list& fort = pairs->lists[0];
-  setPair(fort, 0, 1200, 48);
-  setPair(fort, 1, 1200, 48);
-  setPair(fort, 2, 64, 0);
-  setPair(fort, 3, 64, 0);
-  fort.count = 0;
-  hint_pair_list& fogl = pairs->lists[1];
-  const float* g = params->guidelines;
-  setPair(fogl, 0, ik_saturate<int16_t>(g[6]), 0);
-  setPair(fogl, 1, ik_saturate<int16_t>(g[4]), 0);
-  setPair(fogl, 2, 0, 0);
-  setPair(fogl, 3, ik_saturate<int16_t>(g[10]), 0);
-  fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : 4;
   if (lists)
     *lists = pairs;
   else

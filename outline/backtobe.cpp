@@ -99,15 +99,28 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
   }
 }
 
-void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
-                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
-                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
-                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
-  (void)n;
-  status = 0;
-  float startX = x[first], startY = y[first];
+namespace {
+
+// One contour's refit: the IK points first..last written to the output,
+// each curve run as the source segments it follows and cubic fits of the
+// spans between them.
+struct Refit {
+  int first, last, direction;
+  IkArray<int16_t> lab;
+  BkPts x, y;
+  BkVec tx, ty, c, dx, dy, l;
+  BkLab srcdir, srclab;
+  BkPts srcx, srcy;
+  int nsrc;
+  IkArray<int16_t> olab;
+  BkVec ox, oy;
+  int capacity;
+  int& onum;
+  float tol;
+  int& status;
+
   // The capacity is tested before a point is stored.
-  auto store = [&](int16_t label, float px, float py) {
+  bool store(int16_t label, float px, float py) {
     if (onum >= capacity || onum >= olab.size()) {
       status = IK_NO_ROOM;
       return false;
@@ -117,9 +130,12 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
     ox[onum] = px;
     oy[onum] = py;
     return true;
-  };
-  SpanSamples& sm = g_samples;
-  auto flush = [&](int a, int b) {
+  }
+
+  // The span a..b that follows no source segment: a reused source piece,
+  // else cubics fitted to samples of its biarcs.
+  void flush(int a, int b) {
+    SpanSamples& sm = g_samples;
     const int m = 2 * (b - a + 1) - 1;
     if (m > kMaxSpanSamples) {
       status = IK_NO_ROOM;
@@ -143,24 +159,11 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
       split_inflections_(nout, vl, vx, vy, int(viewSize), 0.0f, status);
     }
     onum += nout - 1;
-  };
+  }
 
-  for (int cur = first; cur <= last && !status;) {
-    if (lab[cur] != KXB_CONTROL || cur == first) {
-      const int16_t label = lab[cur] == KXB_START ? KXB_START : KXB_ANCHOR;
-      if (!store(label, x[cur], y[cur])) return;
-      if (label == KXB_START) startX = x[cur], startY = y[cur];
-      ++cur;
-      continue;
-    }
-    const int rs = cur - 1;
-    while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
-    const int re = cur;
-    if (re - rs == 1) {
-      // A lone curve point at the contour's end is a corner.
-      lab[cur] = KXB_ANCHOR;
-      continue;
-    }
+  // The curve run rs..re: source segments where it follows them, fitted
+  // spans between. False when the output is full or a fit fails.
+  bool curveRun(int rs, int re) {
     spline_tangents_(rs, re, first, last, lab, x, y, tx, ty, c, dx, dy, l);
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
@@ -177,44 +180,90 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
       if (spanA) {
         flush(spanA, spanB);
         spanA = spanB = 0;
-        if (status) return;
+        if (status) return false;
       }
       if (seg >= 0) {
         const int step = reversed ? -1 : 1;
         for (int k = 1; k <= 3; ++k)
-          if (!store(k == 3 ? KXB_ANCHOR : KXB_CONTROL, srcx[seg + step * k], srcy[seg + step * k])) return;
+          if (!store(k == 3 ? KXB_ANCHOR : KXB_CONTROL, srcx[seg + step * k], srcy[seg + step * k])) return false;
         s = next;
       }
     }
     if (spanA && !status) flush(spanA, spanB);
-    cur = re + 1;
+    return true;
   }
-  if (!status && onum >= 1) {
-    ox[onum] = startX;
-    oy[onum] = startY;
+
+  void run() {
+    float startX = x[first], startY = y[first];
+    for (int cur = first; cur <= last && !status;) {
+      if (lab[cur] != KXB_CONTROL || cur == first) {
+        const int16_t label = lab[cur] == KXB_START ? KXB_START : KXB_ANCHOR;
+        if (!store(label, x[cur], y[cur])) return;
+        if (label == KXB_START) startX = x[cur], startY = y[cur];
+        ++cur;
+        continue;
+      }
+      const int rs = cur - 1;
+      while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
+      const int re = cur;
+      if (re - rs == 1) {
+        // A lone curve point at the contour's end is a corner.
+        lab[cur] = KXB_ANCHOR;
+        continue;
+      }
+      if (!curveRun(rs, re)) return;
+      cur = re + 1;
+    }
+    if (!status && onum >= 1) {
+      ox[onum] = startX;
+      oy[onum] = startY;
+    }
   }
+};
+
+}  // namespace
+
+void refit_contour_(const int& n, const int& first, const int& last, const int& direction, IkArray<int16_t> lab,
+                    BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir,
+                    BkLab srclab, BkPts srcx, BkPts srcy, const int& nsrc, IkArray<int16_t> olab, BkVec ox,
+                    BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
+  (void)n;
+  status = 0;
+  Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
+          capacity, onum, tol, status};
+  r.run();
 }
 
 // ---- source segments -----------------------------------------------------------------------------
 
-void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
-                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
-                          int& seg, int& next, int& reversed, int& extremum) {
-  (void)c;
-  (void)direction;
-  seg = -1;
-  next = -1;
-  reversed = 0;
-  extremum = 0;
+namespace {
+
+// The IK run a..b beside the source outline whose segment it may follow.
+struct SourceRun {
+  BkLab lab;
+  BkPts x, y;
+  BkVec tx, ty;
+  int a, b;
+  BkLab srclab;
+  BkPts srcx, srcy;
+  int nsrc;
+  float alpha = 0;  // the run's direction where it is steady
+
+  bool away(int j) const { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; }
+
   // The turn is measured from the first run point a unit or more away from
   // a: points closer than that (where a source handle starts on its anchor,
   // the IK form samples in clusters of hundredths) have unsteady tangents,
   // often reversed, which would end the search before the segment's end.
-  auto away = [&](int j) { return std::hypot(double(x[j]) - x[a], double(y[j]) - y[a]) >= kSteadyDistance; };
-  int steady = a;
-  while (steady < b && !away(steady)) ++steady;
-  const float alpha = std::atan2(ty[steady], tx[steady]);
-  auto search = [&](int end) {
+  void measureDirection() {
+    int steady = a;
+    while (steady < b && !away(steady)) ++steady;
+    alpha = std::atan2(ty[steady], tx[steady]);
+  }
+
+  // The run point where the segment ending at source point `end` ends, -1
+  // when the run turns away first.
+  int search(int end) const {
     for (int j = a + 1; j <= b; ++j) {
       if (coincide(x[j], y[j], srcx[end], srcy[end], kSegmentMatch)) {
         // Where the IK form clusters points at the segment's end, the
@@ -228,56 +277,91 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       if (away(j) && std::fabs(angle_diff_(beta, alpha)) > kTurnStop) break;
     }
     return -1;
-  };
+  }
+
   // An IK point next to a (in the same contour) that lies closer to a
   // source point is that point's image; a is only one of the samples the
   // IK form clusters around it.
-  auto closerNeighbour = [&](int i) {
+  bool closerNeighbour(int i) const {
     const double d = std::hypot(double(x[a]) - srcx[i], double(y[a]) - srcy[i]);
     auto closer = [&](int j) { return std::hypot(double(x[j]) - srcx[i], double(y[j]) - srcy[i]) < d; };
     return (a < b && closer(a + 1)) || (lab[a] != KXB_START && a > 1 && closer(a - 1));
-  };
+  }
+
   // A segment that ends exactly where it starts has no IK form (the
   // conversions drop it), so no run follows it.
-  auto returnsToStart = [&](int s) { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; };
+  bool returnsToStart(int s) const { return srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]; }
+
+  // Source point i of the contour first..last is an extremum: its two
+  // handles lie on one horizontal or vertical line.
+  bool extremumAt(int i, int first, int last) const {
+    const int after = i < last ? i + 1 : first + 1;
+    const int before = i > first ? i - 1 : last - 1;
+    return after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == KXB_CONTROL &&
+           srclab[before] == KXB_CONTROL &&
+           (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
+            std::fabs(srcy[after] - srcy[before]) < kSegmentMatch);
+  }
+
+  // The segment forwards from source point i, when the run follows it.
+  bool followsForwards(int i, int& next) const {
+    if (!(i < nsrc && i + 3 <= nsrc && srclab[i + 1] == KXB_CONTROL && srclab[i + 2] == KXB_CONTROL &&
+          !returnsToStart(i)))
+      return false;
+    next = search(i + 3);
+    return next > 0;
+  }
+
+  // The segment backwards from source point i, when the run follows it.
+  bool followsBackwards(int i, int& next) const {
+    if (!(i > 3 && srclab[i - 1] == KXB_CONTROL && srclab[i - 2] == KXB_CONTROL && !returnsToStart(i - 3)))
+      return false;
+    next = search(i - 3);
+    return next > 0;
+  }
+};
+
+}  // namespace
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum) {
+  (void)c;
+  (void)direction;
+  seg = -1;
+  next = -1;
+  reversed = 0;
+  extremum = 0;
+  SourceRun run{lab, x, y, tx, ty, a, b, srclab, srcx, srcy, nsrc};
+  run.measureDirection();
   // Every source on-curve point at a is tried in turn: where contours touch,
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
   bool firstCandidate = true;
   for (int p = 1; p <= nsrc; ++p) {
-    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || closerNeighbour(p)) continue;
+    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || run.closerNeighbour(p))
+      continue;
     int i = p;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
     if (firstCandidate) {
       firstCandidate = false;
-      const int after = i < last ? i + 1 : first + 1;
-      const int before = i > first ? i - 1 : last - 1;
-      if (after >= 1 && after <= nsrc && before >= 1 && before <= nsrc && srclab[after] == KXB_CONTROL &&
-          srclab[before] == KXB_CONTROL &&
-          (std::fabs(srcx[after] - srcx[before]) < kSegmentMatch ||
-           std::fabs(srcy[after] - srcy[before]) < kSegmentMatch))
-        extremum = 1;
+      if (run.extremumAt(i, first, last)) extremum = 1;
     }
-    if (i < nsrc && i + 3 <= nsrc && srclab[i + 1] == KXB_CONTROL && srclab[i + 2] == KXB_CONTROL && !returnsToStart(i)) {
-      const int j = search(i + 3);
-      if (j > 0) {
-        seg = i;
-        next = j;
-        extremum = 0;
-        return;
-      }
+    int j = 0;
+    if (run.followsForwards(i, j)) {
+      seg = i;
+      next = j;
+      extremum = 0;
+      return;
     }
     if (i == first) i = last;
-    if (i > 3 && srclab[i - 1] == KXB_CONTROL && srclab[i - 2] == KXB_CONTROL && !returnsToStart(i - 3)) {
-      const int j = search(i - 3);
-      if (j > 0) {
-        seg = i;
-        next = j;
-        reversed = 1;
-        extremum = 0;
-        return;
-      }
+    if (run.followsBackwards(i, j)) {
+      seg = i;
+      next = j;
+      reversed = 1;
+      extremum = 0;
+      return;
     }
   }
 }
@@ -340,6 +424,62 @@ void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts 
   dist = float(std::sqrt(best));
 }
 
+namespace {
+
+// The source piece nearest to a run end: the segment, its split parameter,
+// whether it starts at the source point g.
+struct SourcePiece {
+  int g = 0, seg = -1;
+  bool starts = false;
+  float t = 0;
+};
+
+// A cubic source segment from point s that does not end where it starts.
+bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
+  return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == KXB_CONTROL && srclab[s + 2] == KXB_CONTROL &&
+         onCurve(srclab[s + 3]) && !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
+}
+
+// Of the cubic segments starting or ending at a source point at (mx, my),
+// the one whose foot from (qx, qy) lies nearest, within 5 units.
+SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, float mx, float my, float qx,
+                         float qy) {
+  auto isCubic = [&](int s) { return isSourceCubic(nsrc, srclab, srcx, srcy, s); };
+  SourcePiece piece;
+  float best = 5.0f;
+  for (int g = 1; g <= nsrc; ++g) {
+    if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
+    int first = 0, last = 0, k = 0;
+    if (!sourceContour(srcdir, g, first, last, k)) continue;
+    const int from = g == last ? first : g;       // the segment starting at g
+    const int into = (g == first ? last : g) - 3;  // the segment ending at g
+    for (const int s : {from, into}) {
+      if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
+      const bool fromG = s == from;
+      float u = 0, distance = 0;
+      // The far end itself: the whole segment, its points as they stand.
+      const int far = fromG ? s + 3 : s;
+      if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
+        u = fromG ? 1.0f : 0.0f;
+        distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
+      } else {
+        float normal = 0, tangential = 0;
+        bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
+                     srcy[s + 3], u, normal, tangential);
+        if (!(std::fabs(tangential) < 0.01f)) continue;
+        distance = std::fabs(normal);
+      }
+      if (distance < best) {
+        best = distance;
+        piece.g = g, piece.seg = s, piece.starts = fromG, piece.t = u;
+      }
+    }
+  }
+  return piece;
+}
+
+}  // namespace
+
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit) {
@@ -349,10 +489,6 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     ox[k] = px;
     oy[k] = py;
   };
-  auto isCubic = [&](int s) {
-    return s >= 1 && s + 3 <= nsrc && srclab[s + 1] == KXB_CONTROL && srclab[s + 2] == KXB_CONTROL && onCurve(srclab[s + 3]) &&
-           !(srcx[s + 3] == srcx[s] && srcy[s + 3] == srcy[s]);
-  };
   for (int pass = 0; pass < 2; ++pass) {
     // Pass 0: a source point g at A and the piece of one of its segments up
     // to B; pass 1 the other way round. Only the cubic segments that start
@@ -361,58 +497,29 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     // untouched segment would be re-fitted. Of all the points g (contours
     // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
-    int bestG = 0, seg = -1;
-    bool starts = false;
-    float t = 0, best = 5.0f;
-    for (int g = 1; g <= nsrc; ++g) {
-      if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
-      int first = 0, last = 0, k = 0;
-      if (!sourceContour(srcdir, g, first, last, k)) continue;
-      const int from = g == last ? first : g;       // the segment starting at g
-      const int into = (g == first ? last : g) - 3;  // the segment ending at g
-      for (const int s : {from, into}) {
-        if (s < first || s + 3 > last || !isCubic(s) || (s == into && s == from)) continue;
-        const bool fromG = s == from;
-        float u = 0, distance = 0;
-        // The far end itself: the whole segment, its points as they stand.
-        const int far = fromG ? s + 3 : s;
-        if (coincide(srcx[far], srcy[far], qx, qy, kSegmentMatch)) {
-          u = fromG ? 1.0f : 0.0f;
-          distance = float(std::hypot(double(srcx[far]) - qx, double(srcy[far]) - qy));
-        } else {
-          float normal = 0, tangential = 0;
-          bezier_foot_(qx, qy, srcx[s], srcy[s], srcx[s + 1], srcy[s + 1], srcx[s + 2], srcy[s + 2], srcx[s + 3],
-                       srcy[s + 3], u, normal, tangential);
-          if (!(std::fabs(tangential) < 0.01f)) continue;
-          distance = std::fabs(normal);
-        }
-        if (distance < best) {
-          best = distance;
-          bestG = g, seg = s, starts = fromG, t = u;
-        }
-      }
-    }
+    const SourcePiece piece = nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy);
+    const int seg = piece.seg;
     if (seg < 0) continue;
     const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};
     const float py[4] = {srcy[seg], srcy[seg + 1], srcy[seg + 2], srcy[seg + 3]};
     float sx[5], sy[5];
-    splitCubic(px, py, t, sx, sy);
-    if (pass == 0 && starts) {
-      put(2, 14, sx[0], sy[0]);
-      put(3, 14, sx[1], sy[1]);
-      put(4, 13, sx[2], sy[2]);
+    splitCubic(px, py, piece.t, sx, sy);
+    if (pass == 0 && piece.starts) {
+      put(2, KXB_CONTROL, sx[0], sy[0]);
+      put(3, KXB_CONTROL, sx[1], sy[1]);
+      put(4, KXB_ANCHOR, sx[2], sy[2]);
     } else if (pass == 0) {
-      put(2, 14, sx[4], sy[4]);
-      put(3, 14, sx[3], sy[3]);
-      put(4, 13, sx[2], sy[2]);
-    } else if (starts) {
-      put(2, 14, sx[1], sy[1]);
-      put(3, 14, sx[0], sy[0]);
-      put(4, 13, srcx[bestG], srcy[bestG]);
+      put(2, KXB_CONTROL, sx[4], sy[4]);
+      put(3, KXB_CONTROL, sx[3], sy[3]);
+      put(4, KXB_ANCHOR, sx[2], sy[2]);
+    } else if (piece.starts) {
+      put(2, KXB_CONTROL, sx[1], sy[1]);
+      put(3, KXB_CONTROL, sx[0], sy[0]);
+      put(4, KXB_ANCHOR, srcx[piece.g], srcy[piece.g]);
     } else {
-      put(2, 14, sx[3], sy[3]);
-      put(3, 14, sx[4], sy[4]);
-      put(4, 13, bx, by);
+      put(2, KXB_CONTROL, sx[3], sy[3]);
+      put(3, KXB_CONTROL, sx[4], sy[4]);
+      put(4, KXB_ANCHOR, bx, by);
     }
     nout = 4;
     needfit = 0;

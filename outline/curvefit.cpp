@@ -129,6 +129,81 @@ void bezier_inflection_(FitPts x, FitPts y, const int& k, int& found, float& t) 
 
 // ---- bezier_fit_ ------------------------------------------------------------------------
 
+namespace {
+
+struct FitCurve {
+  float p0x, p0y, p1x, p1y, p2x, p2y, p3x, p3y;
+};
+
+// The two leg lengths along the end tangents that fit points 2..n-1 at
+// parameters u best (least squares); null, or why no curve fits.
+const char* fitLegs(int n, FitPts x, FitPts y, const std::vector<float>& u, float t0x, float t0y, float t1x,
+                    float t1y, float c, float s, float& alpha, float& beta) {
+  const float p0x = x[1], p0y = y[1], p3x = x[n], p3y = y[n];
+  double a11 = 0, a12 = 0, a21 = 0, a22 = 0, r1 = 0, r2 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+  for (int i = 2; i <= n - 1; ++i) {
+    const double t = u[size_t(i)], sp = 1 - t, b = sp * t;
+    a11 += sp * sp * b * b;
+    a12 -= b * b * b * c;
+    a21 += b * b * b * c;
+    a22 -= t * t * b * b;
+    r1 += b * sp * dot(t0x, t0y, x[i], y[i]);
+    r2 += b * t * dot(t1x, t1y, x[i], y[i]);
+    const double w1 = (sp / 3 + t) * b, w2 = (t / 3 + sp) * b;
+    c1 += w1 * sp * sp * sp;
+    c2 += w2 * b * t;
+    c3 += w1 * b * sp;
+    c4 += w2 * t * t * t;
+  }
+  const double det = a11 * a22 - a12 * a21;
+  if (std::fabs(det) < 1e-8) return " dETERMINAT(a) -> 0  IN bezier";
+  const double q1 = r1 / 3 - dot(t0x, t0y, p0x, p0y) * c1 - dot(t0x, t0y, p3x, p3y) * c2;
+  const double q2 = r2 / 3 - dot(t1x, t1y, p0x, p0y) * c3 - dot(t1x, t1y, p3x, p3y) * c4;
+  alpha = float((a22 * q1 - a12 * q2) / det), beta = float((a11 * q2 - a21 * q1) / det);
+  if (alpha < 0 || beta < 0) return " nEGATIVE LEG IN bezier";
+  if (s != 0) {
+    const float dx = p3x - p0x, dy = p3y - p0y;
+    const float s0 = (t1y * dx - t1x * dy) / s, s1 = (t0x * dy - t0y * dx) / s;
+    if (s0 >= 0 && s0 <= alpha && s1 >= 0 && s1 <= beta) return " cROSSING LEGS IN bezier";
+  }
+  return nullptr;
+}
+
+// Each inner point's parameter moved towards its nearest point on the
+// curve (into `next`); `worst` gets the largest normal offset, `converged`
+// false where a point still moved. Null, or why the fit fails.
+const char* correctParameters(int n, FitPts x, FitPts y, FitPts d, const FitCurve& b, float tolerance,
+                              const std::vector<float>& u, std::vector<float>& next, float& worst, bool& converged) {
+  for (int i = 2; i <= n - 1; ++i) {
+    float t = u[size_t(i)], remembered = 0;
+    for (int correction = 1;; ++correction) {
+      if (correction == 10) return " nO CONVERGENCE IN bezier";
+      float normal = 0, g = 0;
+      bezier_offsets_(b.p0x, b.p1x, b.p2x, b.p3x, b.p0y, b.p1y, b.p2y, b.p3y, x[i], y[i], t, normal, g);
+      float dt = 0;
+      if (g < 0 && d[i - 1] > 0) dt = (u[size_t(i)] - u[size_t(i - 1)]) * g / d[i - 1];
+      if (g > 0 && d[i] > 0) dt = (u[size_t(i + 1)] - u[size_t(i)]) * g / d[i];
+      if (dt != 0) {
+        if (remembered == 0) {
+          remembered = dt;
+        } else if ((dt > 0) != (remembered > 0)) {
+          dt *= 0.5f;
+          remembered = 0;
+        }
+      }
+      t += dt;
+      if (t <= 0 || t >= 1) return " t OUTSIDE UNIT RANGE IN bezier";
+      worst = std::max(worst, std::fabs(normal));
+      if (std::fabs(dt) <= 0.001f || std::fabs(normal) <= tolerance) break;
+      converged = false;
+    }
+    next[size_t(i)] = t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, const float& t0y, const float& t1x,
                  const float& t1y, const float& scale, const float& tolerance, float& error, IkArray<float> ox,
                  IkArray<float> oy, IkArray<int16_t> olab) {
@@ -149,75 +224,19 @@ void bezier_fit_(const int& n, FitPts x, FitPts y, FitPts d, const float& t0x, c
   const float p0x = x[1], p0y = y[1], p3x = x[n], p3y = y[n];
   for (int pass = 1;; ++pass) {
     if (pass > 25) return;
-    double a11 = 0, a12 = 0, a21 = 0, a22 = 0, r1 = 0, r2 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-    for (int i = 2; i <= n - 1; ++i) {
-      const double t = u[size_t(i)], sp = 1 - t, b = sp * t;
-      a11 += sp * sp * b * b;
-      a12 -= b * b * b * c;
-      a21 += b * b * b * c;
-      a22 -= t * t * b * b;
-      r1 += b * sp * dot(t0x, t0y, x[i], y[i]);
-      r2 += b * t * dot(t1x, t1y, x[i], y[i]);
-      const double w1 = (sp / 3 + t) * b, w2 = (t / 3 + sp) * b;
-      c1 += w1 * sp * sp * sp;
-      c2 += w2 * b * t;
-      c3 += w1 * b * sp;
-      c4 += w2 * t * t * t;
-    }
-    const double det = a11 * a22 - a12 * a21;
-    if (std::fabs(det) < 1e-8) {
-      setReason(" dETERMINAT(a) -> 0  IN bezier");
+    float alpha = 0, beta = 0;
+    if (const char* reason = fitLegs(n, x, y, u, t0x, t0y, t1x, t1y, c, s, alpha, beta)) {
+      setReason(reason);
       return;
-    }
-    const double q1 = r1 / 3 - dot(t0x, t0y, p0x, p0y) * c1 - dot(t0x, t0y, p3x, p3y) * c2;
-    const double q2 = r2 / 3 - dot(t1x, t1y, p0x, p0y) * c3 - dot(t1x, t1y, p3x, p3y) * c4;
-    const float alpha = float((a22 * q1 - a12 * q2) / det), beta = float((a11 * q2 - a21 * q1) / det);
-    if (alpha < 0 || beta < 0) {
-      setReason(" nEGATIVE LEG IN bezier");
-      return;
-    }
-    if (s != 0) {
-      const float dx = p3x - p0x, dy = p3y - p0y;
-      const float s0 = (t1y * dx - t1x * dy) / s, s1 = (t0x * dy - t0y * dx) / s;
-      if (s0 >= 0 && s0 <= alpha && s1 >= 0 && s1 <= beta) {
-        setReason(" cROSSING LEGS IN bezier");
-        return;
-      }
     }
     const float p1x = p0x + alpha * t0x, p1y = p0y + alpha * t0y;
     const float p2x = p3x - beta * t1x, p2y = p3y - beta * t1y;
+    const FitCurve curve{p0x, p0y, p1x, p1y, p2x, p2y, p3x, p3y};
     float worst = 0;
     bool converged = true;
-    for (int i = 2; i <= n - 1; ++i) {
-      float t = u[size_t(i)], remembered = 0;
-      for (int correction = 1;; ++correction) {
-        if (correction == 10) {
-          setReason(" nO CONVERGENCE IN bezier");
-          return;
-        }
-        float normal = 0, g = 0;
-        bezier_offsets_(p0x, p1x, p2x, p3x, p0y, p1y, p2y, p3y, x[i], y[i], t, normal, g);
-        float dt = 0;
-        if (g < 0 && d[i - 1] > 0) dt = (u[size_t(i)] - u[size_t(i - 1)]) * g / d[i - 1];
-        if (g > 0 && d[i] > 0) dt = (u[size_t(i + 1)] - u[size_t(i)]) * g / d[i];
-        if (dt != 0) {
-          if (remembered == 0) {
-            remembered = dt;
-          } else if ((dt > 0) != (remembered > 0)) {
-            dt *= 0.5f;
-            remembered = 0;
-          }
-        }
-        t += dt;
-        if (t <= 0 || t >= 1) {
-          setReason(" t OUTSIDE UNIT RANGE IN bezier");
-          return;
-        }
-        worst = std::max(worst, std::fabs(normal));
-        if (std::fabs(dt) <= 0.001f || std::fabs(normal) <= tolerance) break;
-        converged = false;
-      }
-      next[size_t(i)] = t;
+    if (const char* reason = correctParameters(n, x, y, d, curve, tolerance, u, next, worst, converged)) {
+      setReason(reason);
+      return;
     }
     if (converged) {
       fitScratch.outcome = 0;

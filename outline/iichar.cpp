@@ -436,6 +436,86 @@ int ii_delete_char(ii_context* c, uint32_t key) {
   return 0;
 }
 
+namespace {
+
+// The hint block of a read record into the record's item lists; 0 or a
+// status.
+int decodeHints(ii_context* c, const ii_char_parts& r, ik_char* out) {
+  const uint32_t hl = r.length[3];
+  if (hl <= 4) return 0;
+  if (!out->hints) {
+    out->hints = hint_table_new();
+    if (!out->hints) return II_NO_MEMORY;
+  }
+  for (int t = 0; t < HINT_LIST_TYPES; ++t) out->hints[t].usNumOfInstr = 0;
+  const uint8_t* b = r.data[3];
+  for (uint32_t at = 4; at + 2 <= hl;) {
+    const uint16_t type = rd16(c, b + at);
+    at += 2;
+    if (type < 1 || type > HINT_LIST_TYPES) continue;
+    if (at + 2 > hl) return II_BAD_RECORD;
+    uint32_t length = rd16(c, b + at);
+    at += 2;
+    if (c->fdbl[0] > 258) {
+      if (length < 4) return II_BAD_RECORD;
+      length -= 4;
+    }
+    // Every item length is checked against the block; the array holds
+    // count x item size bytes.
+    if (uint64_t(at) + length > hl) return II_BAD_RECORD;
+    hint_list& l = out->hints[type - 1];
+    const uint32_t count = length / l.usNumOfBytes;
+    if (count > 0xFFFF) return II_BAD_RECORD;
+    if (l.capacity < count && hint_list_grow(&l, int32_t(count))) return II_NO_MEMORY;
+    const uint32_t words = count * l.usNumOfBytes / 2;
+    for (uint32_t k = 0; k < words; ++k) l.items[k] = int16_t(rd16(c, b + at + 2 * k));
+    l.usNumOfInstr = uint16_t(count);
+    at += length;
+  }
+  return 0;
+}
+
+// The hint block written from `q`: its length, then each item list's type,
+// length and words.
+void encodeHints(ii_context* c, const ik_char* r, uint32_t hints, uint8_t* q) {
+  q = c->put32(hints, q);
+  if (r->hints)
+    for (int t = 0; t < HINT_LIST_TYPES; ++t) {
+      const hint_list& l = r->hints[t];
+      if (!l.usNumOfInstr) continue;
+      const uint32_t bytes = uint32_t(l.usNumOfBytes) * l.usNumOfInstr;
+      q = c->put16(l.type, q);
+      q = c->put16(uint16_t(bytes + (c->fdbl[0] > 258 ? 4 : 0)), q);
+      for (uint32_t k = 0; k < bytes / 2; ++k) q = c->put16(uint16_t(l.items[k]), q);
+      if (bytes % 2) *q++ = 0;
+    }
+}
+
+// The points rounded, the bounds taken from them and the outline moved to
+// a left edge of 0.
+void roundPoints(ik_char* r, int64_t p) {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (int64_t i = 0; i < p; ++i) {
+    r->points.x[i] = float(ik_round(r->points.x[i]));
+    r->points.y[i] = float(ik_round(r->points.y[i]));
+    if (i == 0 || r->points.x[i] < x0) x0 = r->points.x[i];
+    if (i == 0 || r->points.x[i] > x1) x1 = r->points.x[i];
+    if (i == 0 || r->points.y[i] < y0) y0 = r->points.y[i];
+    if (i == 0 || r->points.y[i] > y1) y1 = r->points.y[i];
+  }
+  if (p > 0) {
+    r->xmin = x0, r->xmax = x1, r->ymin = y0, r->ymax = y1;
+  }
+  if (r->xmin != 0) {
+    const float d = r->xmin;
+    for (int64_t i = 0; i < p; ++i) r->points.x[i] -= d;
+    r->xmax -= d;
+    r->xmin = 0;
+  }
+}
+
+}  // namespace
+
 int ii_decode_char(ii_context* c, uint32_t key, ik_char* out) {
   ii_char_parts& r = c->read_parts;
   const RecordHead head = headOf(c, r.data[0]);
@@ -471,38 +551,7 @@ int ii_decode_char(ii_context* c, uint32_t key, ik_char* out) {
     out->points.x[i] = float((std::abs(int32_t(xc)) + head.xminCode - 1) * u);
     out->points.y[i] = float((std::abs(int32_t(yc)) + head.ymin - 1) * u);
   }
-  const uint32_t hl = r.length[3];
-  if (hl <= 4) return 0;
-  if (!out->hints) {
-    out->hints = hint_table_new();
-    if (!out->hints) return II_NO_MEMORY;
-  }
-  for (int t = 0; t < HINT_LIST_TYPES; ++t) out->hints[t].usNumOfInstr = 0;
-  const uint8_t* b = r.data[3];
-  for (uint32_t at = 4; at + 2 <= hl;) {
-    const uint16_t type = rd16(c, b + at);
-    at += 2;
-    if (type < 1 || type > HINT_LIST_TYPES) continue;
-    if (at + 2 > hl) return II_BAD_RECORD;
-    uint32_t length = rd16(c, b + at);
-    at += 2;
-    if (c->fdbl[0] > 258) {
-      if (length < 4) return II_BAD_RECORD;
-      length -= 4;
-    }
-    // Every item length is checked against the block; the array holds
-    // count x item size bytes.
-    if (uint64_t(at) + length > hl) return II_BAD_RECORD;
-    hint_list& l = out->hints[type - 1];
-    const uint32_t count = length / l.usNumOfBytes;
-    if (count > 0xFFFF) return II_BAD_RECORD;
-    if (l.capacity < count && hint_list_grow(&l, int32_t(count))) return II_NO_MEMORY;
-    const uint32_t words = count * l.usNumOfBytes / 2;
-    for (uint32_t k = 0; k < words; ++k) l.items[k] = int16_t(rd16(c, b + at + 2 * k));
-    l.usNumOfInstr = uint16_t(count);
-    at += length;
-  }
-  return 0;
+  return decodeHints(c, r, out);
 }
 
 int ii_encode_char(ii_context* c, ik_char* r) {
@@ -514,19 +563,9 @@ int ii_encode_char(ii_context* c, ik_char* r) {
   const int64_t n = r->contours.count, p = r->points.count;
   const uint32_t cl = uint32_t(4 + 12 * n), pl = uint32_t(4 + 4 * p);
   if (!reserve(w, 0, H(c)) || !reserve(w, 1, cl) || !reserve(w, 2, pl) || !reserve(w, 3, hints)) return II_NO_MEMORY;
-  uint8_t* q = c->put32(hints, w.data[3]);
-  if (r->hints)
-    for (int t = 0; t < HINT_LIST_TYPES; ++t) {
-      const hint_list& l = r->hints[t];
-      if (!l.usNumOfInstr) continue;
-      const uint32_t bytes = uint32_t(l.usNumOfBytes) * l.usNumOfInstr;
-      q = c->put16(l.type, q);
-      q = c->put16(uint16_t(bytes + (c->fdbl[0] > 258 ? 4 : 0)), q);
-      for (uint32_t k = 0; k < bytes / 2; ++k) q = c->put16(uint16_t(l.items[k]), q);
-      if (bytes % 2) *q++ = 0;
-    }
+  encodeHints(c, r, hints, w.data[3]);
   w.length[3] = hints;
-  q = c->put32(cl, w.data[1]);
+  uint8_t* q = c->put32(cl, w.data[1]);
   int32_t first = 0;
   for (int64_t i = 0; i < n; ++i) {
     q = c->put32(uint32_t(first), q);
@@ -538,24 +577,7 @@ int ii_encode_char(ii_context* c, ik_char* r) {
   }
   w.length[1] = cl;
   r->point_count = int32_t(p);
-  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (int64_t i = 0; i < p; ++i) {
-    r->points.x[i] = float(ik_round(r->points.x[i]));
-    r->points.y[i] = float(ik_round(r->points.y[i]));
-    if (i == 0 || r->points.x[i] < x0) x0 = r->points.x[i];
-    if (i == 0 || r->points.x[i] > x1) x1 = r->points.x[i];
-    if (i == 0 || r->points.y[i] < y0) y0 = r->points.y[i];
-    if (i == 0 || r->points.y[i] > y1) y1 = r->points.y[i];
-  }
-  if (p > 0) {
-    r->xmin = x0, r->xmax = x1, r->ymin = y0, r->ymax = y1;
-  }
-  if (r->xmin != 0) {
-    const float d = r->xmin;
-    for (int64_t i = 0; i < p; ++i) r->points.x[i] -= d;
-    r->xmax -= d;
-    r->xmin = 0;
-  }
+  roundPoints(r, p);
   const double M = std::max({double(r->advance_width), std::fabs(double(r->lsb)), std::fabs(double(r->xmin)),
                              std::fabs(double(r->xmax)), std::fabs(double(r->ymin)),
                              std::fabs(double(r->xmax) - r->xmin + 2), std::fabs(double(r->ymax) - r->ymin + 2)});

@@ -207,6 +207,33 @@ int32_t makeRoom(int32_t unit, char& mode, IkArray<int16_t> image, const IkfLayo
   return 0;
 }
 
+// A record written block by block to the file from word `start` on, the
+// first block's words before it read back first; the image after the header
+// area then holds the record, as after a read.
+int32_t writeBlocks(int32_t unit, char mode, IkArray<int16_t> image, IkfLayout& l, const std::vector<int16_t>& rec,
+                    int64_t start) {
+  const int64_t L = int64_t(rec.size());
+  if (!ikf_layout(IkArray<const int16_t>(image), l)) return IKF_READ_ERROR;
+  if (l.length + L > image.size()) return IKF_NO_ROOM;
+  FILE* f = ikf_unit(unit).stream;
+  if (!f) return IKF_WRITE_ERROR;
+  std::vector<int16_t> block(IKF_BLOCK_WORDS);
+  int32_t s = 0;
+  for (int64_t at = start; at <= start + L - 1;) {
+    const int64_t blk = (at - 1) / IKF_BLOCK_WORDS + 1, base = (blk - 1) * IKF_BLOCK_WORDS;
+    std::fill(block.begin(), block.end(), int16_t(0));
+    if (at == start && at - base > 1 && !readWordsAt(f, blk, at - base - 1, block.data(), mode))
+      return IKF_READ_ERROR;
+    const int64_t last = std::min<int64_t>(start + L - 1, base + IKF_BLOCK_WORDS);
+    std::copy(rec.begin() + (at - start), rec.begin() + (last - start + 1), block.begin() + (at - base - 1));
+    ikf_write_block(f, blk, IkArray<const int16_t>(block.data(), IKF_BLOCK_WORDS), mode, s);
+    if (s) return IKF_WRITE_ERROR;
+    at = last + 1;
+  }
+  std::copy(rec.begin(), rec.end(), image.data() + l.length);
+  return 0;
+}
+
 int32_t writeRecord(int32_t unit, char& mode, IkArray<int16_t> image, IkArray<float> header,
                     IkArray<const int16_t> pc, IkArray<const int16_t> pd) {
   std::vector<int16_t> rec;
@@ -250,24 +277,7 @@ int32_t writeRecord(int32_t unit, char& mode, IkArray<int16_t> image, IkArray<fl
       mode = blockOf(mode);
       continue;
     }
-    if (!ikf_layout(IkArray<const int16_t>(image), l)) return IKF_READ_ERROR;
-    if (l.length + L > image.size()) return IKF_NO_ROOM;
-    FILE* f = ikf_unit(unit).stream;
-    if (!f) return IKF_WRITE_ERROR;
-    std::vector<int16_t> block(IKF_BLOCK_WORDS);
-    for (int64_t at = start; at <= start + L - 1;) {
-      const int64_t blk = (at - 1) / IKF_BLOCK_WORDS + 1, base = (blk - 1) * IKF_BLOCK_WORDS;
-      std::fill(block.begin(), block.end(), int16_t(0));
-      if (at == start && at - base > 1 && !readWordsAt(f, blk, at - base - 1, block.data(), mode))
-        return IKF_READ_ERROR;
-      const int64_t last = std::min<int64_t>(start + L - 1, base + IKF_BLOCK_WORDS);
-      std::copy(rec.begin() + (at - start), rec.begin() + (last - start + 1), block.begin() + (at - base - 1));
-      ikf_write_block(f, blk, IkArray<const int16_t>(block.data(), IKF_BLOCK_WORDS), mode, s);
-      if (s) return IKF_WRITE_ERROR;
-      at = last + 1;
-    }
-    // The image after the header area holds the last record, as after a read.
-    std::copy(rec.begin(), rec.end(), image.data() + l.length);
+    if (const int32_t r = writeBlocks(unit, mode, image, l, rec, start)) return r;
     break;
   }
   int32_t eb = 0, ew = 0;
@@ -281,6 +291,20 @@ int32_t writeRecord(int32_t unit, char& mode, IkArray<int16_t> image, IkArray<fl
   if (s) return s;
   ikf_directory(4, k, nb, nw, image, 0, s);
   return s;
+}
+
+// The record stored under a new key above every stored one, which `key`
+// then names; a status.
+int32_t appendRecord(int32_t unit, int32_t& key, char& mode, IkArray<int16_t> image, IkArray<float> header,
+                     IkArray<const int16_t> pc, IkArray<const int16_t> pd) {
+  int32_t k = key, b = 0, w = 0, s = 0;
+  ikf_directory(11, k, b, w, image, 0, s);
+  if (s) return s;
+  if (header.size() < 4) return IKF_NO_ROOM;
+  header[4] = float(k);
+  const int32_t status = writeRecord(unit, mode, image, header, pc, pd);
+  if (status == 0) key = k;
+  return status;
 }
 
 std::string_view trimmed(std::string_view w) {
@@ -360,18 +384,7 @@ void ikf_char_command(std::string_view word, const int32_t& unit, int32_t& key, 
     return;
   }
   if (ikf_word_is(word, "APP")) {
-    ikf_directory(11, k, b, w, image, 0, s);
-    if (s) {
-      status = s;
-      return;
-    }
-    if (header.size() < 4) {
-      status = IKF_NO_ROOM;
-      return;
-    }
-    header[4] = float(k);
-    status = writeRecord(unit, mode, image, header, pc, pd);
-    if (status == 0) key = k;
+    status = appendRecord(unit, key, mode, image, header, pc, pd);
     return;
   }
   ikf_directory(1, k, b, w, image, 0, s);
@@ -499,19 +512,12 @@ bool packs(Kind kind, std::string_view word) {
 
 int64_t roundWord(double v) { return int64_t(ik_round(v)); }
 
-void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc, IkArray<int16_t> labels,
-                IkArray<float> x, IkArray<float> y, int32_t& status) {
-  const int64_t na = int64_t(h.size() >= 3 ? h[3] : 0);
-  if (na < 1 || na + 14 > h.size()) {
-    status = IKF_NO_ROOM;
-    return;
-  }
-  const int64_t n = int64_t(h[na + 5]);
-  if (n < 0 || n > labels.size() || n > x.size() || n > y.size()) {
-    status = IKF_NO_ROOM;
-    return;
-  }
-  float xMin = 0;
+// The header's bounds for packing: a BE outline's bounds measured, any other
+// moved to a left edge of 0; then all of them scaled into words. The
+// outline's left edge comes back in `xMin`, the scale is the return.
+double packBounds(Kind kind, IkArray<float> h, int64_t na, IkArray<int16_t> labels, IkArray<float> x,
+                  IkArray<float> y, int64_t n, float& xMin) {
+  xMin = 0;
   if (kind == Kind::BE) {
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     coord_minmax_(IkArray<const int16_t>(labels), IkArray<const float>(x), int(n), x0, x1);
@@ -533,63 +539,51 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
   const double scale = m > 32767 ? std::floor(m / 32767) + 1 : 1;
   for (int64_t k = na + 6; k <= na + 13; ++k) h[k] = float(ik_round(double(h[k]) / scale));
   h[na + 14] = float(scale);
+  return scale;
+}
 
-  int contours = 0;
+// The contour table of a packed outline: a fixed one for SB, one entry per
+// contour for BE, the IK table otherwise. `contours` gets the BE count;
+// the return is a status.
+int32_t packContourTable(Kind kind, IkArray<int16_t> pc, IkArray<int16_t> labels, IkArray<float> x,
+                         IkArray<float> y, int64_t n, int& contours) {
   if (kind == Kind::SB) {
-    if (pc.size() < 2) {
-      status = IKF_NO_ROOM;
-      return;
-    }
+    if (pc.size() < 2) return IKF_NO_ROOM;
     pc[1] = 0;
     pc[2] = 2;
-  } else if (kind == Kind::BE) {
-    int32_t count = 0;
-    for (int64_t i = 1; i <= n; ++i) count += labels[i] == KXB_START;
-    int32_t st = 0;
-    if (count == 0) {
-      ikf_be_contour_entry(0, 0, 0, 0, pc, st);
-    } else {
-      int32_t number = 0;
-      int64_t first = 1;
-      for (int64_t i = 1; i <= n && st == 0; ++i) {
-        if (labels[i] == KXB_START) first = i;
-        const bool lastOfContour = i == n || labels[i + 1] == KXB_START;
-        if (labels[first] == KXB_START && lastOfContour) {
-          ++number;
-          ikf_be_contour_entry(count, number, int32_t(2 * first + 1), int32_t(i - first + 1), pc, st);
-        }
-      }
-    }
-    if (st) {
-      status = st;
-      return;
-    }
-    contours = count;
-  } else {
+    return 0;
+  }
+  if (kind != Kind::BE) {
     int st = 0;
     fkhik_(IkArray<const int16_t>(labels), IkArray<const float>(x), IkArray<const float>(y), int(n), pc,
            int(pc.size()), st);
-    if (st) {
-      status = st;
-      return;
+    return st;
+  }
+  int32_t count = 0;
+  for (int64_t i = 1; i <= n; ++i) count += labels[i] == KXB_START;
+  int32_t st = 0;
+  if (count == 0) {
+    ikf_be_contour_entry(0, 0, 0, 0, pc, st);
+  } else {
+    int32_t number = 0;
+    int64_t first = 1;
+    for (int64_t i = 1; i <= n && st == 0; ++i) {
+      if (labels[i] == KXB_START) first = i;
+      const bool lastOfContour = i == n || labels[i + 1] == KXB_START;
+      if (labels[first] == KXB_START && lastOfContour) {
+        ++number;
+        ikf_be_contour_entry(count, number, int32_t(2 * first + 1), int32_t(i - first + 1), pc, st);
+      }
     }
   }
-  const int64_t nc = pairValue(pc[1], pc[2]);
-  if (kind != Kind::BE) contours = int((nc - 2) / 6);
-  const int64_t nd = 2 * n + 2;
-  if (nd > pd.size()) {
-    status = IKF_NO_ROOM;
-    return;
-  }
-  const int64_t nb = int64_t(h[3 + na]);
-  int16_t hi, lo;
-  pairWrite(nb + na + nc + nd + 2, hi, lo);
-  h[1] = hi;
-  h[2] = lo;
-  pairWrite(nd, hi, lo);
-  pd[1] = hi;
-  pd[2] = lo;
-  const double yStored = h[na + 12];
+  if (st == 0) contours = count;
+  return st;
+}
+
+// The point words after the two length words: scaled coordinates from 1, a
+// negative word marking a point on the outline in that direction.
+void packPointWords(Kind kind, IkArray<int16_t> pd, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                    int64_t n, float xMin, double scale, double yStored) {
   for (int64_t i = 1; i <= n; ++i) {
     const int16_t lab = labels[i];
     int64_t xw, yw;
@@ -607,8 +601,65 @@ void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_
     pd[1 + 2 * i] = ik_saturate<int16_t>(double(xw));
     pd[2 + 2 * i] = ik_saturate<int16_t>(double(yw));
   }
+}
+
+void packPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc, IkArray<int16_t> labels,
+                IkArray<float> x, IkArray<float> y, int32_t& status) {
+  const int64_t na = int64_t(h.size() >= 3 ? h[3] : 0);
+  if (na < 1 || na + 14 > h.size()) {
+    status = IKF_NO_ROOM;
+    return;
+  }
+  const int64_t n = int64_t(h[na + 5]);
+  if (n < 0 || n > labels.size() || n > x.size() || n > y.size()) {
+    status = IKF_NO_ROOM;
+    return;
+  }
+  float xMin = 0;
+  const double scale = packBounds(kind, h, na, labels, x, y, n, xMin);
+
+  int contours = 0;
+  if (const int32_t st = packContourTable(kind, pc, labels, x, y, n, contours)) {
+    status = st;
+    return;
+  }
+  const int64_t nc = pairValue(pc[1], pc[2]);
+  if (kind != Kind::BE) contours = int((nc - 2) / 6);
+  const int64_t nd = 2 * n + 2;
+  if (nd > pd.size()) {
+    status = IKF_NO_ROOM;
+    return;
+  }
+  const int64_t nb = int64_t(h[3 + na]);
+  int16_t hi, lo;
+  pairWrite(nb + na + nc + nd + 2, hi, lo);
+  h[1] = hi;
+  h[2] = lo;
+  pairWrite(nd, hi, lo);
+  pd[1] = hi;
+  pd[2] = lo;
+  packPointWords(kind, pd, labels, x, y, n, xMin, scale, h[na + 12]);
   h[na + 5] = n > 32767 ? -float(contours) : float(n);
   status = 0;
+}
+
+// The point words read back: the label from the two signs, coordinates
+// scaled from 1 (an RO outline's word pair with x 0 a value of its own).
+void unpackPointWords(Kind kind, IkArray<int16_t> pd, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y,
+                      int64_t n, double scale, double xStored, double yStored) {
+  for (int64_t i = 1; i <= n; ++i) {
+    const int32_t xw = pd[1 + 2 * i], yw = pd[2 + 2 * i];
+    if (kind == Kind::RO && xw == 0) {
+      labels[i] = -1;
+      x[i] = 0;
+      y[i] = float(yw);
+      continue;
+    }
+    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
+    const double sub = kind == Kind::BE ? xStored : 0;
+    x[i] = float((std::abs(xw) - sub - 1) * scale);
+    y[i] = float((std::abs(yw) + yStored - 1) * scale);
+  }
 }
 
 void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int16_t> pc, IkArray<int16_t> labels,
@@ -645,19 +696,7 @@ void unpackPoints(Kind kind, IkArray<int16_t> pd, IkArray<float> h, IkArray<int1
   }
   for (int64_t k = na + 6; k <= na + 13; ++k) h[k] = float(double(h[k]) * scale);
   h[na + 5] = float(n);
-  for (int64_t i = 1; i <= n; ++i) {
-    const int32_t xw = pd[1 + 2 * i], yw = pd[2 + 2 * i];
-    if (kind == Kind::RO && xw == 0) {
-      labels[i] = -1;
-      x[i] = 0;
-      y[i] = float(yw);
-      continue;
-    }
-    labels[i] = xw < 0 ? (yw < 0 ? KXB_ANCHOR : KXB_START) : (yw < 0 ? KXB_SOFT : KXB_CONTROL);
-    const double sub = kind == Kind::BE ? xStored : 0;
-    x[i] = float((std::abs(xw) - sub - 1) * scale);
-    y[i] = float((std::abs(yw) + yStored - 1) * scale);
-  }
+  unpackPointWords(kind, pd, labels, x, y, n, scale, xStored, yStored);
   h[na + 14] = 1;
   status = 0;
 }

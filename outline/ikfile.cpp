@@ -416,146 +416,170 @@ bool ikf_layout(IkArray<const int16_t> h, IkfLayout& out) {
   return true;
 }
 
-void ikf_directory(const int32_t& operation, int32_t& key, int32_t& block, int32_t& word, IkArray<int16_t> h,
-                   const int32_t& shift, int32_t& status) {
+namespace {
+
+// The directory of a header image, for the operations of ikf_directory.
+struct Directory {
+  IkArray<int16_t> h;
   IkfLayout l;
-  if (!ikf_layout(IkArray<const int16_t>(h), l)) {
-    status = IKF_READ_ERROR;
-    return;
-  }
-  const int64_t n = l.entries;
-  auto keyAt = [&](int64_t e) { return ikf_load_key(h[l.first_entry + 3 * e]); };
-  auto posAt = [&](int64_t e) { return linear(h[l.first_entry + 3 * e + 1], h[l.first_entry + 3 * e + 2]); };
-  auto give = [&](int64_t e) {
+  int64_t n = 0;    // entries
+  int64_t end = 0;  // the two words of the file's end position
+
+  int32_t keyAt(int64_t e) const { return ikf_load_key(h[l.first_entry + 3 * e]); }
+  int64_t posAt(int64_t e) const { return linear(h[l.first_entry + 3 * e + 1], h[l.first_entry + 3 * e + 2]); }
+  void give(int64_t e, int32_t& key, int32_t& block, int32_t& word) const {
     key = keyAt(e);
     block = h[l.first_entry + 3 * e + 1];
     word = h[l.first_entry + 3 * e + 2];
-    status = IKF_OK;
-  };
-  auto findKey = [&](int32_t k) -> int64_t {
+  }
+  int64_t findKey(int32_t k) const {
     for (int64_t e = 0; e < n; ++e)
       if (keyAt(e) == k) return e;
     return -1;
-  };
+  }
   // The entry with the highest position, the first such in directory order.
-  auto highest = [&]() -> int64_t {
+  int64_t highest() const {
     int64_t best = -1;
     for (int64_t e = 0; e < n; ++e)
       if (best < 0 || posAt(e) > posAt(best)) best = e;
     return best;
-  };
-  const int64_t end = l.directory + 1;
+  }
+
+  // The entry of the next higher (or, `up` false, lower) key.
+  int32_t neighbour(bool up, int32_t& key, int32_t& block, int32_t& word) const {
+    int64_t best = -1;
+    for (int64_t e = 0; e < n; ++e) {
+      const int32_t k = keyAt(e);
+      const bool candidate = up ? k > key : k < key;
+      if (candidate && (best < 0 || (up ? k < keyAt(best) : k > keyAt(best)))) best = e;
+    }
+    if (best < 0) return IKF_NOT_FOUND;
+    give(best, key, block, word);
+    return IKF_OK;
+  }
+
+  // The key's position set, a new entry added for a new key.
+  int32_t setPosition(int32_t key, int32_t block, int32_t word) {
+    const int64_t e = findKey(key);
+    if (e >= 0) {
+      h[l.first_entry + 3 * e + 1] = int16_t(block);
+      h[l.first_entry + 3 * e + 2] = int16_t(word);
+      return IKF_OK;
+    }
+    const int64_t dlen = u16(h[l.directory]);
+    if (l.length + 3 > 65535 || dlen + 3 > 65535 || l.length + 3 > h.size()) return IKF_NO_ROOM;
+    h[l.length + 1] = ikf_store_key(key);
+    h[l.length + 2] = int16_t(block);
+    h[l.length + 3] = int16_t(word);
+    h[l.count_word] = int16_t(h[l.count_word] + 1);
+    h[l.directory] = int16_t(dlen + 3);
+    h[1] = int16_t(l.length + 3);
+    return IKF_OK;
+  }
+
+  // The entry of the lowest position after `after`.
+  int32_t nearestAfter(int64_t after, int32_t& key, int32_t& block, int32_t& word) const {
+    int64_t best = -1;
+    for (int64_t e = 0; e < n; ++e)
+      if (posAt(e) > after && (best < 0 || posAt(e) < posAt(best))) best = e;
+    if (best < 0) return IKF_NOT_FOUND;
+    give(best, key, block, word);
+    return IKF_OK;
+  }
+
+  int32_t remove(int32_t key) {
+    const int64_t e = findKey(key);
+    if (e < 0) return IKF_NOT_FOUND;
+    if (e == highest()) {
+      // The file's tail is reused: the end moves to the word before the record.
+      int32_t b, w;
+      position(posAt(e) - 1, b, w);
+      h[end] = int16_t(b);
+      h[end + 1] = int16_t(w);
+    }
+    for (int64_t i = l.first_entry + 3 * e; i + 3 <= l.length; ++i) h[i] = h[i + 3];
+    for (int64_t i = l.length - 2; i <= l.length; ++i) h[i] = 0;
+    h[l.count_word] = int16_t(h[l.count_word] - 1);
+    h[l.directory] = int16_t(u16(h[l.directory]) - 3);
+    h[1] = int16_t(l.length - 3);
+    return IKF_OK;
+  }
+
+  // Every position and the end moved by `shift` words.
+  int32_t shiftAll(int32_t shift) {
+    if (n == 0) return IKF_NOT_FOUND;
+    auto move = [&](int64_t at) {
+      int32_t b, w;
+      position(linear(h[at], h[at + 1]) + shift, b, w);
+      h[at] = int16_t(b);
+      h[at + 1] = int16_t(w);
+    };
+    for (int64_t e = 0; e < n; ++e) move(l.first_entry + 3 * e + 1);
+    move(end);
+    return IKF_OK;
+  }
+
+  // A key above every stored one and `key`.
+  int32_t newKey(int32_t& key) const {
+    int32_t top = key;
+    for (int64_t e = 0; e < n; ++e) top = std::max(top, keyAt(e));
+    if (top + 1 > 65534) return IKF_NO_ROOM;
+    key = top + 1;
+    return IKF_OK;
+  }
+};
+
+}  // namespace
+
+void ikf_directory(const int32_t& operation, int32_t& key, int32_t& block, int32_t& word, IkArray<int16_t> h,
+                   const int32_t& shift, int32_t& status) {
+  Directory d{h, {}};
+  if (!ikf_layout(IkArray<const int16_t>(h), d.l)) {
+    status = IKF_READ_ERROR;
+    return;
+  }
+  d.n = d.l.entries;
+  d.end = d.l.directory + 1;
   status = IKF_OK;
   switch (operation) {
     case 1: {
-      const int64_t e = findKey(key);
+      const int64_t e = d.findKey(key);
       if (e < 0) {
         status = IKF_NOT_FOUND;
         return;
       }
-      block = h[l.first_entry + 3 * e + 1];
-      word = h[l.first_entry + 3 * e + 2];
+      block = h[d.l.first_entry + 3 * e + 1];
+      word = h[d.l.first_entry + 3 * e + 2];
       return;
     }
     case 2:
-    case 10: {
-      int64_t best = -1;
-      for (int64_t e = 0; e < n; ++e) {
-        const int32_t k = keyAt(e);
-        const bool candidate = operation == 2 ? k > key : k < key;
-        if (candidate && (best < 0 || (operation == 2 ? k < keyAt(best) : k > keyAt(best)))) best = e;
-      }
-      if (best < 0) {
-        status = IKF_NOT_FOUND;
-        return;
-      }
-      return give(best);
-    }
-    case 3: {
-      const int64_t e = findKey(key);
-      if (e >= 0) {
-        h[l.first_entry + 3 * e + 1] = int16_t(block);
-        h[l.first_entry + 3 * e + 2] = int16_t(word);
-        return;
-      }
-      const int64_t dlen = u16(h[l.directory]);
-      if (l.length + 3 > 65535 || dlen + 3 > 65535 || l.length + 3 > h.size()) {
-        status = IKF_NO_ROOM;
-        return;
-      }
-      h[l.length + 1] = ikf_store_key(key);
-      h[l.length + 2] = int16_t(block);
-      h[l.length + 3] = int16_t(word);
-      h[l.count_word] = int16_t(h[l.count_word] + 1);
-      h[l.directory] = int16_t(dlen + 3);
-      h[1] = int16_t(l.length + 3);
+    case 10:
+      status = d.neighbour(operation == 2, key, block, word);
       return;
-    }
+    case 3:
+      status = d.setPosition(key, block, word);
+      return;
     case 4:
-      h[end] = int16_t(block);
-      h[end + 1] = int16_t(word);
+      h[d.end] = int16_t(block);
+      h[d.end + 1] = int16_t(word);
       return;
     case 7:
-      block = h[end];
-      word = h[end + 1];
+      block = h[d.end];
+      word = h[d.end + 1];
       return;
     case 5:
-    case 9: {
-      const int64_t after = operation == 9 ? linear(block, word) : INT64_MIN;
-      int64_t best = -1;
-      for (int64_t e = 0; e < n; ++e)
-        if (posAt(e) > after && (best < 0 || posAt(e) < posAt(best))) best = e;
-      if (best < 0) {
-        status = IKF_NOT_FOUND;
-        return;
-      }
-      return give(best);
-    }
-    case 6: {
-      const int64_t e = findKey(key);
-      if (e < 0) {
-        status = IKF_NOT_FOUND;
-        return;
-      }
-      if (e == highest()) {
-        // The file's tail is reused: the end moves to the word before the record.
-        int32_t b, w;
-        position(posAt(e) - 1, b, w);
-        h[end] = int16_t(b);
-        h[end + 1] = int16_t(w);
-      }
-      for (int64_t i = l.first_entry + 3 * e; i + 3 <= l.length; ++i) h[i] = h[i + 3];
-      for (int64_t i = l.length - 2; i <= l.length; ++i) h[i] = 0;
-      h[l.count_word] = int16_t(h[l.count_word] - 1);
-      h[l.directory] = int16_t(u16(h[l.directory]) - 3);
-      h[1] = int16_t(l.length - 3);
+    case 9:
+      status = d.nearestAfter(operation == 9 ? linear(block, word) : INT64_MIN, key, block, word);
       return;
-    }
-    case 8: {
-      if (n == 0) {
-        status = IKF_NOT_FOUND;
-        return;
-      }
-      auto move = [&](int64_t at) {
-        int32_t b, w;
-        position(linear(h[at], h[at + 1]) + shift, b, w);
-        h[at] = int16_t(b);
-        h[at + 1] = int16_t(w);
-      };
-      for (int64_t e = 0; e < n; ++e) move(l.first_entry + 3 * e + 1);
-      move(end);
+    case 6:
+      status = d.remove(key);
       return;
-    }
-    case 11: {
-      int32_t top = key;
-      for (int64_t e = 0; e < n; ++e) top = std::max(top, keyAt(e));
-      if (top + 1 > 65534) {
-        status = IKF_NO_ROOM;
-        return;
-      }
-      key = top + 1;
+    case 8:
+      status = d.shiftAll(shift);
       return;
-    }
+    case 11:
+      status = d.newKey(key);
+      return;
     default:
       status = IKF_NOT_FOUND;
       return;

@@ -212,13 +212,36 @@ void fit_conics_(const int& m, const float& scale, IkArray<const float> sx, IkAr
   }
 }
 
-void contour_to_conic_(const int& first, const int& last, const float& scale, IkArray<int16_t> lab,
-                       IkArray<float> x, IkArray<float> y, IkArray<int16_t> olab, IkArray<float> ox,
-                       IkArray<float> oy, const int& capacity, int& onum, const IkWork& w, const float& tol,
-                       int& status) {
-  status = 0;
-  const int64_t room = std::min<int64_t>({int64_t(capacity), olab.size(), ox.size(), oy.size()});
-  auto store = [&](int16_t label, float px, float py) {
+namespace {
+
+// A tangent within a thousandth of an axis made the axis itself.
+void snapToAxis(float& tx, float& ty) {
+  if (std::fabs(tx) > 0.999f) {
+    ty = 0, tx = tx < 0 ? -1.0f : 1.0f;
+  } else if (std::fabs(ty) > 0.999f) {
+    tx = 0, ty = ty < 0 ? -1.0f : 1.0f;
+  }
+}
+
+// One contour's conic form: corners and tangent points as they stand, each
+// curve run cut into pieces that turn one way, each piece's biarc samples
+// fitted with conics.
+struct ConicContour {
+  int first, last;
+  float scale;
+  IkArray<int16_t> lab;
+  IkArray<float> x, y;
+  IkArray<int16_t> olab;
+  IkArray<float> ox, oy;
+  int64_t room;
+  int& onum;
+  const IkWork& w;
+  float tol;
+  int& status;
+  IkArray<float> sx{conicSamples.x, kConicSamples}, sy{conicSamples.y, kConicSamples},
+      stx{conicSamples.tx, kConicSamples}, sty{conicSamples.ty, kConicSamples}, sl{conicSamples.l, kConicSamples};
+
+  bool store(int16_t label, float px, float py) {
     if (onum + 1 > room) {
       status = IK_NO_ROOM;
       return false;
@@ -226,88 +249,105 @@ void contour_to_conic_(const int& first, const int& last, const float& scale, Ik
     ++onum;
     olab[onum] = label, ox[onum] = px, oy[onum] = py;
     return true;
-  };
-  IkArray<float> sx(conicSamples.x, kConicSamples), sy(conicSamples.y, kConicSamples), stx(conicSamples.tx, kConicSamples),
-      sty(conicSamples.ty, kConicSamples), sl(conicSamples.l, kConicSamples);
-  int cur = first;
-  while (cur <= last) {
-    if (lab[cur] == KXB_CONTROL) {
-      const int rs = cur - 1;
-      while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
-      const int re = cur;
-      if (re - rs == 1 && lab[re] == KXB_CONTROL) {
-        // A lone curve point closing the contour is drawn as a corner.
-        lab[re] = KXB_ANCHOR;
-      } else {
-        spline_tangents_(rs, re, first, last, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l);
-        const bool whole = rs == first && re == last;
-        int a = rs;
-        bool startExtremum = whole;
-        float height = 0;
-        int direction = 0;
-        segment_turn_(a, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l, height, direction);
-        while (a < re) {
-          // Grow the piece to its end c.
-          int c = a + 1, next = 0;
-          bool endExtremum = false;
-          for (;; ++c) {
-            if (c == re) {
-              endExtremum = whole;
-              break;
-            }
-            segment_turn_(c, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l, height, next);
-            if (next * direction <= 0) break;
-            if (w.dx[c - 1] * w.dx[c] < 0 || w.dy[c - 1] * w.dy[c] < 0) {
-              endExtremum = true;
-              break;
-            }
-          }
-          const int p = c - a + 1;
-          if (p == 2 && direction == 0) {
-            if (!store(KXB_SOFT, x[c] * scale, y[c] * scale)) return;
-          } else {
-            const int m = 5 * p - 4;
-            if (m > kConicSamples) {
-              status = IK_NO_ROOM;
-              return;
-            }
-            sample_biarcs_(x, y, w.tx, w.ty, w.dx, w.dy, w.l, a, c, sx, sy, stx, sty, sl);
-            auto snap = [](float& tx, float& ty) {
-              if (std::fabs(tx) > 0.999f) {
-                ty = 0, tx = tx < 0 ? -1.0f : 1.0f;
-              } else if (std::fabs(ty) > 0.999f) {
-                tx = 0, ty = ty < 0 ? -1.0f : 1.0f;
-              }
-            };
-            if (startExtremum) snap(stx[1], sty[1]);
-            if (endExtremum) snap(stx[m], sty[m]);
-            if (stx[1] == stx[m] && sty[1] == sty[m]) {
-              if (!store(KXB_SOFT, x[c] * scale, y[c] * scale)) return;
-            } else {
-              if (onum < 1) {
-                status = IK_NO_ROOM;
-                return;
-              }
-              const int64_t left = room - onum + 1;
-              int nout = 0;
-              fit_conics_(m, scale, sx, sy, stx, sty, nout, IkArray<int16_t>(olab.data() + onum - 1, left),
-                          IkArray<float>(ox.data() + onum - 1, left), IkArray<float>(oy.data() + onum - 1, left),
-                          tol, status);
-              onum += nout - 1;
-              if (status) return;
-            }
-          }
-          a = c;
-          startExtremum = endExtremum;
-          direction = next;
-        }
-        cur = re + 1;
-        continue;
+  }
+
+  // Grow the piece from a to its end: where the turn changes sign, at an
+  // extremum (`endExtremum`) or at the run's end re. `next` gets the turn
+  // there.
+  int pieceEnd(int a, int re, bool whole, int direction, float& height, int& next, bool& endExtremum) const {
+    for (int c = a + 1;; ++c) {
+      if (c == re) {
+        endExtremum = whole;
+        return c;
+      }
+      segment_turn_(c, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l, height, next);
+      if (next * direction <= 0) return c;
+      if (w.dx[c - 1] * w.dx[c] < 0 || w.dy[c - 1] * w.dy[c] < 0) {
+        endExtremum = true;
+        return c;
       }
     }
-    if (!store(lab[cur] == KXB_START ? KXB_START : KXB_SOFT, x[cur] * scale, y[cur] * scale)) return;
-    ++cur;
   }
+
+  // The piece a..c written: a straight piece or one whose end tangents
+  // agree as its end point, any other as fitted conics. False on failure.
+  bool writePiece(int a, int c, int direction, bool startExtremum, bool endExtremum) {
+    const int p = c - a + 1;
+    if (p == 2 && direction == 0) return store(KXB_SOFT, x[c] * scale, y[c] * scale);
+    const int m = 5 * p - 4;
+    if (m > kConicSamples) {
+      status = IK_NO_ROOM;
+      return false;
+    }
+    sample_biarcs_(x, y, w.tx, w.ty, w.dx, w.dy, w.l, a, c, sx, sy, stx, sty, sl);
+    if (startExtremum) snapToAxis(stx[1], sty[1]);
+    if (endExtremum) snapToAxis(stx[m], sty[m]);
+    if (stx[1] == stx[m] && sty[1] == sty[m]) return store(KXB_SOFT, x[c] * scale, y[c] * scale);
+    if (onum < 1) {
+      status = IK_NO_ROOM;
+      return false;
+    }
+    const int64_t left = room - onum + 1;
+    int nout = 0;
+    fit_conics_(m, scale, sx, sy, stx, sty, nout, IkArray<int16_t>(olab.data() + onum - 1, left),
+                IkArray<float>(ox.data() + onum - 1, left), IkArray<float>(oy.data() + onum - 1, left), tol, status);
+    onum += nout - 1;
+    return status == 0;
+  }
+
+  // The curve run rs..re piece by piece; false on failure.
+  bool curveRun(int rs, int re) {
+    spline_tangents_(rs, re, first, last, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l);
+    const bool whole = rs == first && re == last;
+    int a = rs;
+    bool startExtremum = whole;
+    float height = 0;
+    int direction = 0;
+    segment_turn_(a, lab, x, y, w.tx, w.ty, w.c, w.dx, w.dy, w.l, height, direction);
+    while (a < re) {
+      int next = 0;
+      bool endExtremum = false;
+      const int c = pieceEnd(a, re, whole, direction, height, next, endExtremum);
+      if (!writePiece(a, c, direction, startExtremum, endExtremum)) return false;
+      a = c;
+      startExtremum = endExtremum;
+      direction = next;
+    }
+    return true;
+  }
+
+  void run() {
+    int cur = first;
+    while (cur <= last) {
+      if (lab[cur] == KXB_CONTROL) {
+        const int rs = cur - 1;
+        while (cur < last && lab[cur] == KXB_CONTROL) ++cur;
+        const int re = cur;
+        if (re - rs == 1 && lab[re] == KXB_CONTROL) {
+          // A lone curve point closing the contour is drawn as a corner.
+          lab[re] = KXB_ANCHOR;
+        } else {
+          if (!curveRun(rs, re)) return;
+          cur = re + 1;
+          continue;
+        }
+      }
+      if (!store(lab[cur] == KXB_START ? KXB_START : KXB_SOFT, x[cur] * scale, y[cur] * scale)) return;
+      ++cur;
+    }
+  }
+};
+
+}  // namespace
+
+void contour_to_conic_(const int& first, const int& last, const float& scale, IkArray<int16_t> lab,
+                       IkArray<float> x, IkArray<float> y, IkArray<int16_t> olab, IkArray<float> ox,
+                       IkArray<float> oy, const int& capacity, int& onum, const IkWork& w, const float& tol,
+                       int& status) {
+  status = 0;
+  const int64_t room = std::min<int64_t>({int64_t(capacity), olab.size(), ox.size(), oy.size()});
+  ConicContour contour{first, last, scale, lab, x, y, olab, ox, oy, room, onum, w, tol, status};
+  contour.run();
 }
 
 int ik_to_conic_(IkArray<float> header, IkArray<int16_t> dir, const float& scale, IkArray<int16_t> lab,

@@ -328,27 +328,17 @@ void ik_segment_intersection_(IkArray<const int16_t> labels, IkArray<const float
   }
 }
 
-void line_contour_intersections_(IkArray<int16_t> labels, IkArray<const float> x, IkArray<const float> y,
-                                 IkArray<const float> tx, IkArray<const float> ty, IkArray<const float> c,
-                                 const int& first, const int& last, const float& ax, const float& ay, const float& bx,
-                                 const float& by, IkArray<int32_t> segments, IkArray<float> xs, IkArray<float> ys,
-                                 const int& max, int& count, int& status) {
-  contour_tolerances.slope = 1e-5f;
-  contour_tolerances.parallel_offset = 0.1f;
-  count = 0;
-  status = 0;
-  if (last <= first) {
-    status = 1;
-    return;
-  }
-  // Never list more than the output views hold.
-  int64_t room = max;
-  if (segments.size() < room) room = segments.size();
-  if (xs.size() < room) room = xs.size();
-  if (ys.size() < room) room = ys.size();
-  const int16_t startLabel = labels[first];
-  labels[first] = labels[last];
-  auto add = [&](int k, float px, float py) {
+namespace {
+
+// The crossings listed so far, at most `room`.
+struct CrossingList {
+  IkArray<int32_t> segments;
+  IkArray<float> xs, ys;
+  int64_t room;
+  int& count;
+  int& status;
+
+  bool add(int k, float px, float py) {
     if (count >= room) {
       status = 2;
       return false;
@@ -358,35 +348,37 @@ void line_contour_intersections_(IkArray<int16_t> labels, IkArray<const float> x
     xs[count] = px;
     ys[count] = py;
     return true;
-  };
-  bool full = false;
-  for (int k = first; k <= last - 1 && !full; ++k) {
-    const IkSegment s = makeSegment(labels, x, y, tx, ty, c, k, k + 1);
+  }
+
+  // The crossings of the line a-b with segment k (a line or two arcs);
+  // false when the list is full.
+  bool addSegment(const IkSegment& s, int k, float ax, float ay, float bx, float by) {
     if (!s.curved) {
       float px = 0, py = 0;
       int st = 0;
       line_intersection_(ax, ay, bx, by, s.p0x, s.p0y, s.p1x, s.p1y, px, py, st);
-      if (st != 0) continue;
+      if (st != 0) return true;
       within_segment_(s.p0x, s.p0y, s.p1x, s.p1y, px, py, st);
-      if (st == 0 && !add(k, px, py)) full = true;
-      continue;
+      return st != 0 || add(k, px, py);
     }
-    for (int which = 0; which < 2 && !full; ++which) {
+    for (int which = 0; which < 2; ++which) {
       float cx, cy, r, sx, sy, ex, ey;
       s.arc(which, cx, cy, r, sx, sy, ex, ey);
       float p[2][2];
       int st = 0;
       circle_line_intersection_(cx, cy, r, ax, ay, bx, by, p[0][0], p[0][1], p[1][0], p[1][1], st);
       if (st != 1) continue;
-      for (int i = 0; i < 2 && !full; ++i) {
+      for (int i = 0; i < 2; ++i) {
         within_segment_(sx, sy, ex, ey, p[i][0], p[i][1], st);
-        if (st == 0 && !add(k, p[i][0], p[i][1])) full = true;
+        if (st == 0 && !add(k, p[i][0], p[i][1])) return false;
       }
     }
+    return true;
   }
-  if (!full) {
-    // Crossings found twice at a point two segments share become one, listed
-    // with the later segment.
+
+  // Crossings found twice at a point two segments share become one, listed
+  // with the later segment; so do the first and last of a closed contour.
+  void mergeShared(int first, int last) {
     int i = 1;
     while (i < count) {
       float d = 0;
@@ -409,6 +401,35 @@ void line_contour_intersections_(IkArray<int16_t> labels, IkArray<const float> x
       if (d < 1) --count;
     }
   }
+};
+
+}  // namespace
+
+void line_contour_intersections_(IkArray<int16_t> labels, IkArray<const float> x, IkArray<const float> y,
+                                 IkArray<const float> tx, IkArray<const float> ty, IkArray<const float> c,
+                                 const int& first, const int& last, const float& ax, const float& ay, const float& bx,
+                                 const float& by, IkArray<int32_t> segments, IkArray<float> xs, IkArray<float> ys,
+                                 const int& max, int& count, int& status) {
+  contour_tolerances.slope = 1e-5f;
+  contour_tolerances.parallel_offset = 0.1f;
+  count = 0;
+  status = 0;
+  if (last <= first) {
+    status = 1;
+    return;
+  }
+  // Never list more than the output views hold.
+  int64_t room = max;
+  if (segments.size() < room) room = segments.size();
+  if (xs.size() < room) room = xs.size();
+  if (ys.size() < room) room = ys.size();
+  const int16_t startLabel = labels[first];
+  labels[first] = labels[last];
+  CrossingList list{segments, xs, ys, room, count, status};
+  bool full = false;
+  for (int k = first; k <= last - 1 && !full; ++k)
+    full = !list.addSegment(makeSegment(labels, x, y, tx, ty, c, k, k + 1), k, ax, ay, bx, by);
+  if (!full) list.mergeShared(first, last);
   labels[first] = startLabel;
 }
 

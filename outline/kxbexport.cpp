@@ -84,6 +84,70 @@ struct RingPoint {
   float x, y;
 };
 
+// The points the writers take, label by label.
+struct FormPoints {
+  std::vector<int16_t> labels;
+  std::vector<float> xs, ys;
+  void put(int16_t l, double x, double y) {
+    labels.push_back(l);
+    xs.push_back(float(x));
+    ys.push_back(float(y));
+  }
+};
+
+// The quadratic contour from `first` to `last` as a ring, with the implied
+// on-curve points between two control points written out.
+std::vector<RingPoint> ringWithImplied(const kxb* b, int32_t first, int32_t last) {
+  // The ring without its closing point; the start's own kind is read at
+  // the closing point.
+  int32_t end = last;
+  bool startOn = true;
+  if (last > first && b->x[last] == b->x[first] && b->y[last] == b->y[first]) {
+    startOn = b->labels[last] != KXB_CONTROL;
+    end = last - 1;
+  }
+  std::vector<RingPoint> ring;
+  for (int32_t i = first; i <= end; ++i)
+    ring.push_back({i == first ? startOn : b->labels[i] != KXB_CONTROL, b->x[i], b->y[i]});
+  // Implied on-curve points between two control points.
+  std::vector<RingPoint> full;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const RingPoint& a = ring[i];
+    const RingPoint& c = ring[(i + 1) % ring.size()];
+    full.push_back(a);
+    if (ring.size() > 1 && !a.on && !c.on)
+      full.push_back({true, float((double(a.x) + c.x) / 2), float((double(a.y) + c.y) / 2)});
+  }
+  return full;
+}
+
+// One ring written from an on-curve point, each control point as a
+// quadratic one or raised to the two of a cubic curve.
+void putRing(FormPoints& out, std::vector<RingPoint> full, bool cubic) {
+  size_t s = 0;
+  while (s < full.size() && !full[s].on) ++s;
+  if (s == full.size()) s = 0, full[0].on = true;
+  const size_t m = full.size();
+  out.put(KXB_START, full[s].x, full[s].y);
+  for (size_t j = 1; j <= m; ++j) {
+    const RingPoint& p = full[(s + j) % m];
+    if (p.on) {
+      out.put(KXB_ANCHOR, p.x, p.y);
+      continue;
+    }
+    const RingPoint& a = full[(s + j - 1) % m];
+    const RingPoint& e = full[(s + j + 1) % m];
+    if (cubic) {
+      out.put(KXB_CONTROL, a.x + 2.0 / 3.0 * (double(p.x) - a.x), a.y + 2.0 / 3.0 * (double(p.y) - a.y));
+      out.put(KXB_CONTROL, e.x + 2.0 / 3.0 * (double(p.x) - e.x), e.y + 2.0 / 3.0 * (double(p.y) - e.y));
+    } else {
+      out.put(KXB_CONTROL, p.x, p.y);
+    }
+    out.put(KXB_ANCHOR, e.x, e.y);
+    ++j;
+  }
+}
+
 }  // namespace
 
 void kxb_export_set_clock(std::time_t (*clock)()) { g_clock = clock; }
@@ -99,70 +163,23 @@ int kxb_export_outline_form(kxb* b, int kind) {
   if (have == KXB_KIND_IK && kind == KXB_KIND_BE) return kxb_convert(b, 0, KXB_KIND_BE);
   if (have != KXB_KIND_QQ || (kind != KXB_KIND_BE && kind != KXB_KIND_QQ)) return b->status = KXB_ERR_NOT_POSSIBLE;
   const bool cubic = kind == KXB_KIND_BE;
-  std::vector<int16_t> labels;
-  std::vector<float> xs, ys;
+  FormPoints out;
   const int32_t n = b->point_count;
-  labels.reserve(size_t(n) * 3 + 4);
-  auto put = [&](int16_t l, double x, double y) {
-    labels.push_back(l);
-    xs.push_back(float(x));
-    ys.push_back(float(y));
-  };
+  out.labels.reserve(size_t(n) * 3 + 4);
   for (int32_t first = 0; first < n;) {
     int32_t last = first + 1;
     while (last < n && b->labels[last] != KXB_START) ++last;
     --last;
-    // The ring without its closing point; the start's own kind is read at
-    // the closing point.
-    int32_t end = last;
-    bool startOn = true;
-    if (last > first && b->x[last] == b->x[first] && b->y[last] == b->y[first]) {
-      startOn = b->labels[last] != KXB_CONTROL;
-      end = last - 1;
-    }
-    std::vector<RingPoint> ring;
-    for (int32_t i = first; i <= end; ++i)
-      ring.push_back({i == first ? startOn : b->labels[i] != KXB_CONTROL, b->x[i], b->y[i]});
-    // Implied on-curve points between two control points.
-    std::vector<RingPoint> full;
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const RingPoint& a = ring[i];
-      const RingPoint& c = ring[(i + 1) % ring.size()];
-      full.push_back(a);
-      if (ring.size() > 1 && !a.on && !c.on)
-        full.push_back({true, float((double(a.x) + c.x) / 2), float((double(a.y) + c.y) / 2)});
-    }
-    size_t s = 0;
-    while (s < full.size() && !full[s].on) ++s;
-    if (s == full.size()) s = 0, full[0].on = true;
-    const size_t m = full.size();
-    put(KXB_START, full[s].x, full[s].y);
-    for (size_t j = 1; j <= m; ++j) {
-      const RingPoint& p = full[(s + j) % m];
-      if (p.on) {
-        put(KXB_ANCHOR, p.x, p.y);
-        continue;
-      }
-      const RingPoint& a = full[(s + j - 1) % m];
-      const RingPoint& e = full[(s + j + 1) % m];
-      if (cubic) {
-        put(KXB_CONTROL, a.x + 2.0 / 3.0 * (double(p.x) - a.x), a.y + 2.0 / 3.0 * (double(p.y) - a.y));
-        put(KXB_CONTROL, e.x + 2.0 / 3.0 * (double(p.x) - e.x), e.y + 2.0 / 3.0 * (double(p.y) - e.y));
-      } else {
-        put(KXB_CONTROL, p.x, p.y);
-      }
-      put(KXB_ANCHOR, e.x, e.y);
-      ++j;
-    }
+    putRing(out, ringWithImplied(b, first, last), cubic);
     first = last + 1;
   }
-  const int32_t count = int32_t(labels.size());
+  const int32_t count = int32_t(out.labels.size());
   if (count > b->point_capacity) {
     const int g = kxb_grow(b, 1, count);
     if (g) return g;
   }
   kxb_set_kind(b, kind);
-  return kxb_set_points(b, count, labels.data(), xs.data(), ys.data());
+  return kxb_set_points(b, count, out.labels.data(), out.xs.data(), out.ys.data());
 }
 
 // ---- the path walker and the EPS writer ----------------------------------------------------------
@@ -393,6 +410,42 @@ int kxb_svg_info_fill(kxb_svg_info* info, kxb* b, int form, double ascender, dou
   return KXB_OK;
 }
 
+// The path data of an SVG outline, opened by `opening`; false for a label the writer cannot write.
+static bool writeSvgPathData(FILE* f, const char* opening, int32_t count, const int16_t* labels, const float* x,
+                             const float* y, int outline_type) {
+  std::fprintf(f, "%s\"M%d %d\n", opening, coordinate(x[0]), coordinate(y[0]));
+  for (int32_t i = 1; i < count; ++i) {
+    switch (labels[i]) {
+      case KXB_START:
+        std::fprintf(f, "\n\t\tM%d %d\n", coordinate(x[i]), coordinate(y[i]));
+        break;
+      case KXB_ANCHOR:
+      case KXB_SOFT:
+        std::fprintf(f, "\t\tL%d %d\n", coordinate(x[i]), coordinate(y[i]));
+        break;
+      case KXB_CONTROL:
+        // A control point without the points its command needs ends a line.
+        if (outline_type == 1 && i + 1 < count) {
+          std::fprintf(f, "\t\tQ%d %d %d %d\n", coordinate(x[i]), coordinate(y[i]), coordinate(x[i + 1]),
+                       coordinate(y[i + 1]));
+          i += 1;
+        } else if (outline_type != 1 && i + 2 < count) {
+          std::fprintf(f, "\t\tC%d %d %d %d %d %d\n", coordinate(x[i]), coordinate(y[i]), coordinate(x[i + 1]),
+                       coordinate(y[i + 1]), coordinate(x[i + 2]), coordinate(y[i + 2]));
+          i += 2;
+        } else {
+          std::fprintf(f, "\t\tL%d %d\n", coordinate(x[i]), coordinate(y[i]));
+        }
+        break;
+      default:
+        std::fprintf(stderr, "Bad label of dig: %d\n", labels[i]);
+        return false;
+    }
+  }
+  std::fputs("\t\tZ\"/>\n", f);
+  return true;
+}
+
 int kxb_write_svg(int32_t count, const int16_t* labels, const float* x, const float* y, const char* path,
                   const kxb_svg_info* info) {
   if (!info || (count > 0 && (!labels || !x || !y))) return 1;
@@ -426,39 +479,8 @@ int kxb_write_svg(int32_t count, const int16_t* labels, const float* x, const fl
   const std::string fontFace = "\t\t<font-face font-family=\"" + family + "\" units-per-em=\"" + attr(upm) +
                                "\" ascent=\"" + attr(ascent) + "\" descent=\"" + attr(descent) + "\"/>\n";
 
-  // The path data; false for a label the writer cannot write.
   auto pathData = [&](const char* opening) {
-    std::fprintf(f, "%s\"M%d %d\n", opening, coordinate(x[0]), coordinate(y[0]));
-    for (int32_t i = 1; i < count; ++i) {
-      switch (labels[i]) {
-        case KXB_START:
-          std::fprintf(f, "\n\t\tM%d %d\n", coordinate(x[i]), coordinate(y[i]));
-          break;
-        case KXB_ANCHOR:
-        case KXB_SOFT:
-          std::fprintf(f, "\t\tL%d %d\n", coordinate(x[i]), coordinate(y[i]));
-          break;
-        case KXB_CONTROL:
-          // A control point without the points its command needs ends a line.
-          if (info->outline_type == 1 && i + 1 < count) {
-            std::fprintf(f, "\t\tQ%d %d %d %d\n", coordinate(x[i]), coordinate(y[i]), coordinate(x[i + 1]),
-                         coordinate(y[i + 1]));
-            i += 1;
-          } else if (info->outline_type != 1 && i + 2 < count) {
-            std::fprintf(f, "\t\tC%d %d %d %d %d %d\n", coordinate(x[i]), coordinate(y[i]), coordinate(x[i + 1]),
-                         coordinate(y[i + 1]), coordinate(x[i + 2]), coordinate(y[i + 2]));
-            i += 2;
-          } else {
-            std::fprintf(f, "\t\tL%d %d\n", coordinate(x[i]), coordinate(y[i]));
-          }
-          break;
-        default:
-          std::fprintf(stderr, "Bad label of dig: %d\n", labels[i]);
-          return false;
-      }
-    }
-    std::fputs("\t\tZ\"/>\n", f);
-    return true;
+    return writeSvgPathData(f, opening, count, labels, x, y, info->outline_type);
   };
 
   bool ok = true;

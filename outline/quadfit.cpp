@@ -603,6 +603,60 @@ void qq_to_be_outline_(IkArray<int16_t> labels, IkArray<float> x, IkArray<float>
   for (int i = 1; i <= count; ++i) x[i] -= xMin;
 }
 
+namespace {
+
+// Sixteen samples of the cubic from point i: points, unit tangents, and
+// the tag of the cubic's end on the last.
+void sampleCubic(IkArray<const float> x, IkArray<const float> y, int i, float* sx, float* sy, float* stx, float* sty,
+                 int32_t* tags) {
+  for (int k = 0; k <= 15; ++k) {
+    const float t = float(k) / 15;
+    bezier_point_(x, y, i, t, sx[k], sy[k]);
+    float angle = 0;
+    bezier_tangent_angle_(x, y, i, t, angle);
+    stx[k] = std::cos(angle);
+    sty[k] = std::sin(angle);
+    tags[k] = k == 15 ? i + 2 : -1;
+  }
+}
+
+// The cubic within the tolerance of its chord (or of the quadratic over
+// it).
+bool straightWithin(const Pt cubic[4], float tolerance) {
+  const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
+  return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
+         quadraticWithinSplit(cubic, cubic[0], 0.5 * (cubic[0] + cubic[3]), cubic[3], tolerance, 2) ||
+         (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
+}
+
+// The fitted pieces over samples a..b (a line, one quadratic with control
+// c1, or two meeting between c1 and c2) held against the cubic itself: the
+// samples alone let a piece pass that leaves the curve between them.
+bool piecesHoldCubic(const Pt cubic[4], const float* sx, const float* sy, float tolerance, int a, int b, int controls,
+                     float c1x, float c1y, float c2x, float c2y) {
+  const double t0 = a / 15.0, t1 = b / 15.0;
+  const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
+  Piece part{3, {}};
+  cubicPart(cubic, t0, t1, part.p);
+  // Sure bounds first, and cheap: the pieces against the cubic at
+  // parameters matched at the ends (halved where that shows nothing),
+  // then at equal parameters; most fits pass here.
+  if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
+  const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
+  if (controls == 1 && (quadraticWithinSplit(part.p, start, c1, end, tolerance, 2) ||
+                        quadraticWithin(part.p, start, c1, end, tolerance)))
+    return true;
+  if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
+  // Else, sampled: every point of the pieces near the cubic; the
+  // cubic's samples near the pieces the fit's own error holds.
+  const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
+  for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
+    if (farthest(pieces[k], &part, 1) > tolerance) return false;
+  return true;
+}
+
+}  // namespace
+
 int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<const float> y, int first,
                       int last, float scale, float tolerance, IkArray<int16_t> olabels, IkArray<float> ox,
                       IkArray<float> oy, IkArray<int32_t> sources, int& ocount, int capacity, int mode) {
@@ -620,49 +674,18 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
     const int16_t label = labels[i + 1];
     if (label == KXB_CONTROL && i >= first + 1 && i + 2 <= last) {
       // Curve i - 1 .. i + 2 (point j is element j + 1 of the views).
-      for (int k = 0; k <= 15; ++k) {
-        const float t = float(k) / 15;
-        bezier_point_(x, y, i, t, sx[k], sy[k]);
-        float angle = 0;
-        bezier_tangent_angle_(x, y, i, t, angle);
-        stx[k] = std::cos(angle);
-        sty[k] = std::sin(angle);
-        tags[k] = k == 15 ? i + 2 : -1;
-      }
+      sampleCubic(x, y, i, sx, sy, stx, sty, tags);
       const IkArray<const float> vx(sx, 16), vy(sy, 16);
       // The samples alone let a piece pass that leaves the curve between
       // them: each piece is held against the cubic itself.
       const Pt cubic[4] = {{x[i], y[i]}, {x[i + 1], y[i + 1]}, {x[i + 2], y[i + 2]}, {x[i + 3], y[i + 3]}};
-      auto straightWithin = [&] {
-        const Piece curve{3, {cubic[0], cubic[1], cubic[2], cubic[3]}}, chord{1, {cubic[0], cubic[3]}};
-        return lineWithin(cubic, cubic[0], cubic[3], tolerance) ||
-               quadraticWithinSplit(cubic, cubic[0], 0.5 * (cubic[0] + cubic[3]), cubic[3], tolerance, 2) ||
-               (farthest(curve, &chord, 1) <= tolerance && farthest(chord, &curve, 1) <= tolerance);
-      };
-      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance && straightWithin()) {
+      if (stx[0] == stx[15] && sty[0] == sty[15] && chordDeviation(vx, vy, 0, 15) <= tolerance &&
+          straightWithin(cubic, tolerance)) {
         if (!store(KXB_SOFT, x[i + 3], y[i + 3], i + 2)) return IK_NO_ROOM;
       } else {
         (void)mode;  // the curves always take mode 2 with the flag set
         auto check = [&](int a, int b, int controls, float c1x, float c1y, float c2x, float c2y) {
-          const double t0 = a / 15.0, t1 = b / 15.0;
-          const Pt start{sx[a], sy[a]}, end{sx[b], sy[b]};
-          Piece part{3, {}};
-          cubicPart(cubic, t0, t1, part.p);
-          // Sure bounds first, and cheap: the pieces against the cubic at
-          // parameters matched at the ends (halved where that shows nothing),
-          // then at equal parameters; most fits pass here.
-          if (controls <= 0) return lineWithin(part.p, start, end, tolerance);
-          const Pt c1{c1x, c1y}, c2{c2x, c2y}, mid = 0.5 * (c1 + c2);
-          if (controls == 1 && (quadraticWithinSplit(part.p, start, c1, end, tolerance, 2) ||
-                                quadraticWithin(part.p, start, c1, end, tolerance)))
-            return true;
-          if (controls == 2 && piecesWithin(part.p, start, c1, mid, c2, end, tolerance, 1)) return true;
-          // Else, sampled: every point of the pieces near the cubic; the
-          // cubic's samples near the pieces the fit's own error holds.
-          const Piece pieces[2] = {{2, {start, c1, controls == 2 ? mid : end}}, {2, {mid, c2, end}}};
-          for (int k = 0; k < (controls == 2 ? 2 : 1); ++k)
-            if (farthest(pieces[k], &part, 1) > tolerance) return false;
-          return true;
+          return piecesHoldCubic(cubic, sx, sy, tolerance, a, b, controls, c1x, c1y, c2x, c2y);
         };
         const int status = fit_quadratic_run_(
             15, scale, tolerance, vx, vy, IkArray<const float>(stx, 16), IkArray<const float>(sty, 16),

@@ -99,62 +99,74 @@ void chord_vectors_(const int& s, const int& e, const int& first, const int& las
   }
 }
 
+namespace {
+
+// The tangents of an open run s..e: end conditions from the points at
+// either end (a corner, a tangent point, a curve point), the tridiagonal
+// system solved forwards and back.
+void openSplineTangents(int s, int e, int first, int last, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty,
+                          IkVec c, IkVec dx, IkVec dy, IkVec l) {
+  chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
+  int r0 = s;
+  // A tangent point opening the contour has no chord before it here (a
+  // malformed outline): it takes the end condition of a corner.
+  if (lab[s] == KXB_SOFT && s > first) {
+    tx[s] = dx[s - 1];
+    ty[s] = dy[s - 1];
+    c[s] = 0;
+    r0 = s + 1;
+  } else if (lab[s] == KXB_CONTROL) {
+    c[s] = 0;
+    r0 = s + 1;
+  } else {
+    c[s] = 0.5f;
+    tx[s] = 1.5f * dx[s];
+    ty[s] = 1.5f * dy[s];
+  }
+  for (int i = s + 1; i <= e - 1; ++i) {
+    const float wa = weight(l[i - 1]), wb = weight(l[i]);
+    const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
+    c[i] = g * wb;
+    tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
+    ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
+  }
+  int i = e;
+  const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
+  if (fixedEnd) {
+    if (lab[e] == KXB_SOFT) {
+      tx[e] = dx[e];
+      ty[e] = dy[e];
+    }
+    tx[e - 1] -= c[e - 1] * tx[e];
+    ty[e - 1] -= c[e - 1] * ty[e];
+    i = e - 1;
+  } else {
+    const float g = 2 - c[e - 1];
+    tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
+    ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
+  }
+  for (; i >= r0; --i) {
+    const float rawx = tx[i], rawy = ty[i];
+    normalise(tx[i], ty[i]);
+    if (i - 1 >= r0) {
+      tx[i - 1] -= c[i - 1] * rawx;
+      ty[i - 1] -= c[i - 1] * rawy;
+    }
+  }
+  if (lab[e] == KXB_ANCHOR) {
+    c[e - 2] = tx[e];
+    c[e - 1] = ty[e];
+  }
+}
+
+}  // namespace
+
 void spline_tangents_(const int& s, const int& e, const int& first, const int& last, IkLab lab, IkPts x, IkPts y,
                       IkVec tx, IkVec ty, IkVec c, IkVec dx, IkVec dy, IkVec l) {
   if (lab[e] == KXB_CONTROL && lab[s] == KXB_START && x[e] == x[s] && y[e] == y[s]) {
     periodic_spline_tangents_(s, e, x, y, tx, ty, c, l);
   } else {
-    chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
-    int r0 = s;
-    // A tangent point opening the contour has no chord before it here (a
-    // malformed outline): it takes the end condition of a corner.
-    if (lab[s] == KXB_SOFT && s > first) {
-      tx[s] = dx[s - 1];
-      ty[s] = dy[s - 1];
-      c[s] = 0;
-      r0 = s + 1;
-    } else if (lab[s] == KXB_CONTROL) {
-      c[s] = 0;
-      r0 = s + 1;
-    } else {
-      c[s] = 0.5f;
-      tx[s] = 1.5f * dx[s];
-      ty[s] = 1.5f * dy[s];
-    }
-    for (int i = s + 1; i <= e - 1; ++i) {
-      const float wa = weight(l[i - 1]), wb = weight(l[i]);
-      const float g = 1.0f / (2 * (wa + wb) - c[i - 1] * wa);
-      c[i] = g * wb;
-      tx[i] = (3 * wa * dx[i - 1] + 3 * wb * dx[i] - tx[i - 1] * wa) * g;
-      ty[i] = (3 * wa * dy[i - 1] + 3 * wb * dy[i] - ty[i - 1] * wa) * g;
-    }
-    int i = e;
-    const bool fixedEnd = lab[e] == KXB_SOFT || (lab[e] == KXB_CONTROL && e != last && lab[e + 1] > KXB_START);
-    if (fixedEnd) {
-      if (lab[e] == KXB_SOFT) {
-        tx[e] = dx[e];
-        ty[e] = dy[e];
-      }
-      tx[e - 1] -= c[e - 1] * tx[e];
-      ty[e - 1] -= c[e - 1] * ty[e];
-      i = e - 1;
-    } else {
-      const float g = 2 - c[e - 1];
-      tx[e] = (3 * dx[e - 1] - tx[e - 1]) / g;
-      ty[e] = (3 * dy[e - 1] - ty[e - 1]) / g;
-    }
-    for (; i >= r0; --i) {
-      const float rawx = tx[i], rawy = ty[i];
-      normalise(tx[i], ty[i]);
-      if (i - 1 >= r0) {
-        tx[i - 1] -= c[i - 1] * rawx;
-        ty[i - 1] -= c[i - 1] * rawy;
-      }
-    }
-    if (lab[e] == KXB_ANCHOR) {
-      c[e - 2] = tx[e];
-      c[e - 1] = ty[e];
-    }
+    openSplineTangents(s, e, first, last, lab, x, y, tx, ty, c, dx, dy, l);
   }
   balance_tangents_(s, e, lab, x, y, tx, ty, c, dx, dy);
   chord_vectors_(s, e, first, last, lab, x, y, dx, dy, l);
@@ -263,57 +275,67 @@ void rotate_tangent_(const int& sign, const float& a1, const float& a2, const fl
   done = 1;
 }
 
+namespace {
+
+// One pass of the balance: forwards (1) into w, or over the reversed
+// tangents (2) in place; each tangent turned where the chords on either side
+// of a point bend the same way.
+void balancePass(int pass, int s, int e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c, IkVec wx,
+                 IkVec wy) {
+  if (pass == 2) {
+    for (int i = s, j = e; i <= j; ++i, --j) {
+      const float ax = -tx[i], ay = -ty[i];
+      tx[i] = -tx[j], ty[i] = -ty[j];
+      tx[j] = ax, ty[j] = ay;
+    }
+  }
+  // Point k of this pass and its chord to point k + 1.
+  auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
+  auto chord = [&](int k, float& ux, float& uy) {
+    float len = 0;
+    unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
+  };
+  float ux = 0, uy = 0;
+  chord(s, ux, uy);
+  Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
+  float tcx = tx[s + 1], tcy = ty[s + 1];
+  for (int k = s + 1; k <= e - 1; ++k) {
+    chord(k, ux, uy);
+    float nx = tx[k + 1], ny = ty[k + 1];
+    if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
+    Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
+    if (prev.sign != 0) {
+      if (cur.sign == 0) {
+        if (pass == 1)
+          wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
+        else
+          tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
+      } else if (cur.sign == prev.sign) {
+        int done = 0;
+        rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
+        if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
+        if (pass == 1)
+          wx[k] = tcx, wy[k] = tcy;
+        else
+          tx[k] = tcx, ty[k] = tcy;
+      }
+    }
+    prev = cur;
+    tcx = nx, tcy = ny;
+  }
+  if (pass == 1)
+    wx[e] = tcx, wy[e] = tcy;
+  else
+    tx[e] = tcx, ty[e] = tcy;
+}
+
+}  // namespace
+
 void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, IkVec tx, IkVec ty, IkVec c,
                        IkVec wx, IkVec wy) {
   if (e <= s) return;
   for (int k = s; k <= e; ++k) wx[k] = tx[k], wy[k] = ty[k];
-  for (int pass = 1; pass <= 2; ++pass) {
-    if (pass == 2) {
-      for (int i = s, j = e; i <= j; ++i, --j) {
-        const float ax = -tx[i], ay = -ty[i];
-        tx[i] = -tx[j], ty[i] = -ty[j];
-        tx[j] = ax, ty[j] = ay;
-      }
-    }
-    // Point k of this pass and its chord to point k + 1.
-    auto point = [&](int k) { return pass == 1 ? k : s + e - k; };
-    auto chord = [&](int k, float& ux, float& uy) {
-      float len = 0;
-      unit_vector_(x[point(k)], y[point(k)], x[point(k + 1)], y[point(k + 1)], len, ux, uy);
-    };
-    float ux = 0, uy = 0;
-    chord(s, ux, uy);
-    Segment prev = classify(ux, uy, tx[s], ty[s], tx[s + 1], ty[s + 1]);
-    float tcx = tx[s + 1], tcy = ty[s + 1];
-    for (int k = s + 1; k <= e - 1; ++k) {
-      chord(k, ux, uy);
-      float nx = tx[k + 1], ny = ty[k + 1];
-      if (pass == 1 && lab[k + 1] == KXB_ANCHOR && k + 1 - 2 >= 1) nx = c[k + 1 - 2], ny = c[k + 1 - 1];
-      Segment cur = classify(ux, uy, tcx, tcy, nx, ny);
-      if (prev.sign != 0) {
-        if (cur.sign == 0) {
-          if (pass == 1)
-            wx[k] = ux, wy[k] = uy, wx[k + 1] = ux, wy[k + 1] = uy;
-          else
-            tx[k] = ux, ty[k] = uy, tx[k + 1] = ux, ty[k + 1] = uy;
-        } else if (cur.sign == prev.sign) {
-          int done = 0;
-          rotate_tangent_(prev.sign, prev.s0, prev.s1, cur.s0, cur.s1, tcx, tcy, done);
-          if (done) cur = classify(ux, uy, tcx, tcy, nx, ny);
-          if (pass == 1)
-            wx[k] = tcx, wy[k] = tcy;
-          else
-            tx[k] = tcx, ty[k] = tcy;
-        }
-      }
-      prev = cur;
-      tcx = nx, tcy = ny;
-    }
-    if (pass == 1)
-      wx[e] = tcx, wy[e] = tcy;
-    else
-      tx[e] = tcx, ty[e] = tcy;
-  }
+  for (int pass = 1; pass <= 2; ++pass) balancePass(pass, s, e, lab, x, y, tx, ty, c, wx, wy);
   for (int k = s; k <= e; ++k) {
     float vx = wx[k] - tx[s + e - k], vy = wy[k] - ty[s + e - k];
     if (vx == 0 && vy == 0) {

@@ -217,58 +217,64 @@ void contourMetrics(kxb* b, double origin, double advance) {
                     nullptr);
 }
 
-int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags) {
-  (void)unused;
-  if (!b || !params || kxb_alloc(b)) return 1;
-  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
-  std::vector<bool> mark(rs.size(), false);
-  for (size_t k = 0; k < rs.size(); ++k) mark[k] = contour_flags && contour_flags[k] != 0;
-  Points marked, kept;
-  split(b, mark, marked, kept);
-  if (marked.count() > kWork) return 1;
-  const double s = ikScale(b->units_per_em);
-  float offsets[14] = {0};
-  for (int i = 0; i < 3; ++i) {
-    offsets[i] = float(params->offset_x[i] * s);
-    offsets[6 + i] = float(params->offset_y[i] * s);
-  }
-  offsets[12] = params->factor_x;
-  offsets[13] = params->factor_y;
-  const int rounded = params->cut_corners == 0 ? 1 : 0;
-  const int noBaseline = params->keep_baseline == 0 ? 1 : 0;
+namespace {
+
+// The contour engine on the marked points of an IK outline, through a
+// copy in the engine's units; 0, or 1 when it fails.
+int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours, double s, float* offsets,
+                    const CN_PARAM* params, int rounded) {
   const OutlineEngines& e = outline_engines();
   float header[17] = {0};
-  const int kind = kxb_get_kind(b);
   int status = 0;
+  scalePoints(marked, s, false);
+  std::vector<int16_t> dir;
+  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  Points out;
+  out.reserveRoom(kWork);
+  std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
+  float* w[6];
+  for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
+  std::vector<int16_t> outDir(kDirWords, 0);
+  std::vector<int32_t> flags(std::max<size_t>(1, contours), 1);
+  header[7] = float(marked.count());
+  marked.reserveRoom(kWork);
+  e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), w, kWork,
+              header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
+              flags.data(), status);
+  if (status) return 1;
+  const double n = ik_round(header[7]);
+  if (!(n >= 0 && n <= kWork)) return 1;
+  scalePoints(out, 1 / s, false);
+  const double origin = originOf(b), advance = b->header[8];
+  if (!writeBack(b, out, int(n), kept, false)) return 1;
+  contourMetrics(b, origin, advance);
+  return 0;
+}
 
-  if (kind == KXB_KIND_IK) {
-    scalePoints(marked, s, false);
-    std::vector<int16_t> dir;
-    if (!directoryOf(marked, dir, kDirWords)) return 1;
-    Points out;
-    out.reserveRoom(kWork);
-    std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
-    float* w[6];
-    for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
-    std::vector<int16_t> outDir(kDirWords, 0);
-    std::vector<int32_t> flags(std::max<size_t>(1, rs.size()), 1);
-    header[7] = float(marked.count());
-    marked.reserveRoom(kWork);
-    e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), w, kWork,
-                header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
-                flags.data(), status);
-    if (status) return 1;
-    const double n = ik_round(header[7]);
-    if (!(n >= 0 && n <= kWork)) return 1;
-    scalePoints(out, 1 / s, false);
-    const double origin = originOf(b), advance = b->header[8];
-    if (!writeBack(b, out, int(n), kept, false)) return 1;
-    contourMetrics(b, origin, advance);
-    return 0;
+// The buffer's header for the marked points, in their units: the engine
+// keeps their origin and the advance.
+void markedHeader(const kxb* b, const Points& marked, double s, double origin, float* header) {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (marked.count() > 0) {
+    minmax_(marked.x.data(), marked.count(), x0, x1);
+    minmax_(marked.y.data(), marked.count(), y0, y1);
   }
+  header[2] = 3;
+  header[8] = float(b->header[8] * s);
+  header[9] = float(x0 - origin * s);
+  header[10] = x1 - x0;
+  header[11] = header[8] - header[9] - header[10];
+  header[12] = x0, header[13] = x1, header[14] = y0, header[15] = y1;
+}
 
-  // Cubic and quadratic: the cubic engine on the points in place.
-  const bool quadratic = kind == KXB_KIND_QQ;
+// Cubic and quadratic: the cubic engine on the points in place, a
+// quadratic outline through its explicit cubic form and back.
+int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadratic, double s, float* offsets,
+                       const CN_PARAM* params, int rounded) {
+  const OutlineEngines& e = outline_engines();
+  const int noBaseline = params->keep_baseline == 0 ? 1 : 0;
+  float header[17] = {0};
+  int status = 0;
   Points quad = marked, cubic;
   if (quadratic) {
     if (!explicitCubicForm(marked, quad, cubic, kWork)) return 1;
@@ -277,22 +283,8 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, kDirWords)) return 1;
   scalePoints(marked, s, true);
-  // The buffer's header for the marked points, in their units: the engine
-  // keeps their origin and the advance.
   const double origin = originOf(b);
-  {
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (marked.count() > 0) {
-      minmax_(marked.x.data(), marked.count(), x0, x1);
-      minmax_(marked.y.data(), marked.count(), y0, y1);
-    }
-    header[2] = 3;
-    header[8] = float(b->header[8] * s);
-    header[9] = float(x0 - origin * s);
-    header[10] = x1 - x0;
-    header[11] = header[8] - header[9] - header[10];
-    header[12] = x0, header[13] = x1, header[14] = y0, header[15] = y1;
-  }
+  markedHeader(b, marked, s, origin, header);
   header[7] = float(marked.count());
   marked.reserveRoom(kWork);
   e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), kWork,
@@ -317,7 +309,93 @@ int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* 
   return 0;
 }
 
+}  // namespace
+
+int kxb_contour_tool(kxb* b, int unused, const CN_PARAM* params, const int32_t* contour_flags) {
+  (void)unused;
+  if (!b || !params || kxb_alloc(b)) return 1;
+  const std::vector<PointRange> rs = rangesOf(b->contour_dir, b->contour_dir_size);
+  std::vector<bool> mark(rs.size(), false);
+  for (size_t k = 0; k < rs.size(); ++k) mark[k] = contour_flags && contour_flags[k] != 0;
+  Points marked, kept;
+  split(b, mark, marked, kept);
+  if (marked.count() > kWork) return 1;
+  const double s = ikScale(b->units_per_em);
+  float offsets[14] = {0};
+  for (int i = 0; i < 3; ++i) {
+    offsets[i] = float(params->offset_x[i] * s);
+    offsets[6 + i] = float(params->offset_y[i] * s);
+  }
+  offsets[12] = params->factor_x;
+  offsets[13] = params->factor_y;
+  const int rounded = params->cut_corners == 0 ? 1 : 0;
+  const int kind = kxb_get_kind(b);
+  if (kind == KXB_KIND_IK) return contourIkPoints(b, marked, kept, rs.size(), s, offsets, params, rounded);
+  return contourCubicPoints(b, marked, kept, kind == KXB_KIND_QQ, s, offsets, params, rounded);
+}
+
 // ---- hidden lines -----------------------------------------------------------------------------------
+
+namespace {
+
+// The hidden-line engine on the marked points of an IK outline; its
+// status, or 1 when its count does not fit.
+int hiddenLinesIk(kxb* b, Points& marked, const Points& kept, double s, long mode) {
+  const OutlineEngines& e = outline_engines();
+  int status = 0;
+  float header[17] = {0};
+  header[7] = float(marked.count());
+  minmax_(marked.x.data(), marked.count(), header[12], header[13]);
+  marked.reserveRoom(kWork);
+  e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), kWork, header, status);
+  if (status) return status;
+  const double n = ik_round(header[7]);
+  if (!(n >= 0 && n <= kWork)) return 1;
+  marked.truncate(int(n));
+  scalePoints(marked, 1 / s, false);
+  return writeBack(b, marked, int(n), kept, false) ? 0 : 1;
+}
+
+// A quadratic outline's implied points written out (into `quad`) and its
+// cubic form (into `cubic`); false when they do not fit.
+bool hiddenLinesCubicForm(Points& marked, Points& quad, Points& cubic) {
+  int n = marked.count();
+  marked.reserveRoom(2 * n + 2);
+  if (qq_insert_implied_(n, IkArray<int16_t>(marked.l), IkArray<float>(marked.x), IkArray<float>(marked.y),
+                         int(marked.l.size())))
+    return false;
+  marked.truncate(n);
+  quad = marked;
+  return cubicForm(quad, cubic, 2 * n + 2);
+}
+
+// The engine's cubic result back in quadratic form, turned by depth and
+// without implied points; false when it does not fit.
+bool hiddenLinesQuadraticRebuild(Points& out, int count, const Points& quad, const Points& cubic) {
+  Points rebuilt;
+  if (!quadraticRebuild(out, count, quad, cubic, rebuilt, 3 * kWork)) return false;
+  orientByDepth(rebuilt);
+  if (const PointEditKernel& k = point_edit_kernel(); k.qq_drop_implied) {
+    int n = rebuilt.count();
+    k.qq_drop_implied(n, rebuilt.l.data(), rebuilt.x.data(), rebuilt.y.data());
+    rebuilt.truncate(n);
+  }
+  out = rebuilt;
+  return true;
+}
+
+// The engine's smooth points as anchors (a quadratic outline's points
+// listed on the way).
+void engineLabels(Points& out, int count, bool quadratic) {
+  for (int i = 0; i < count; ++i) {
+    if (quadratic)
+      std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.l[size_t(i)], double(out.x[size_t(i)]),
+                  double(out.y[size_t(i)]));
+    if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
+  }
+}
+
+}  // namespace
 
 int kxb_hidden_lines_tool(kxb* b, long mode) {
   if (!b || kxb_alloc(b)) return 1;
@@ -335,31 +413,12 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
   const int kind = kxb_get_kind(b);
   int status = 0;
 
-  if (kind == KXB_KIND_IK) {
-    float header[17] = {0};
-    header[7] = float(marked.count());
-    minmax_(marked.x.data(), marked.count(), header[12], header[13]);
-    marked.reserveRoom(kWork);
-    e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), kWork, header, status);
-    if (status) return status;
-    const double n = ik_round(header[7]);
-    if (!(n >= 0 && n <= kWork)) return 1;
-    marked.truncate(int(n));
-    scalePoints(marked, 1 / s, false);
-    return writeBack(b, marked, int(n), kept, false) ? 0 : 1;
-  }
+  if (kind == KXB_KIND_IK) return hiddenLinesIk(b, marked, kept, s, mode);
 
   const bool quadratic = kind == KXB_KIND_QQ;
   Points quad, cubic;
   if (quadratic) {
-    int n = marked.count();
-    marked.reserveRoom(2 * n + 2);
-    if (qq_insert_implied_(n, IkArray<int16_t>(marked.l), IkArray<float>(marked.x), IkArray<float>(marked.y),
-                           int(marked.l.size())))
-      return 1;
-    marked.truncate(n);
-    quad = marked;
-    if (!cubicForm(quad, cubic, 2 * n + 2)) return 1;
+    if (!hiddenLinesCubicForm(marked, quad, cubic)) return 1;
     marked = cubic;
   }
   std::vector<int16_t> dir;
@@ -378,22 +437,9 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
   if (status) return status;
   if (count < 0 || count > kWork) return 1;
   out.truncate(count);
-  for (int i = 0; i < count; ++i) {
-    if (quadratic)
-      std::printf("bezier nach hl %d: k %d x %f y %f\n", i, out.l[size_t(i)], double(out.x[size_t(i)]),
-                  double(out.y[size_t(i)]));
-    if (out.l[size_t(i)] == KXB_SOFT) out.l[size_t(i)] = KXB_ANCHOR;
-  }
+  engineLabels(out, count, quadratic);
   if (quadratic) {
-    Points rebuilt;
-    if (!quadraticRebuild(out, count, quad, cubic, rebuilt, 3 * kWork)) return 1;
-    orientByDepth(rebuilt);
-    if (const PointEditKernel& k = point_edit_kernel(); k.qq_drop_implied) {
-      int n = rebuilt.count();
-      k.qq_drop_implied(n, rebuilt.l.data(), rebuilt.x.data(), rebuilt.y.data());
-      rebuilt.truncate(n);
-    }
-    out = rebuilt;
+    if (!hiddenLinesQuadraticRebuild(out, count, quad, cubic)) return 1;
     count = out.count();
   }
   scalePoints(out, 1 / s, false);

@@ -352,6 +352,67 @@ void intervalneighbour_(const int& ida, const int& idb, const int& g, int& resul
   if (j + 1 <= tr.interval_count && tr.interval_id(j + 1, g) == -idb && tr.interval_top_open(j + 1, g) == 0) result = 1;
 }
 
+namespace boolassemble {
+namespace {
+
+// Zone id's opening and closing places and segments; whether it wraps past
+// the contour's start.
+bool zoneEnds(int g, int id, int& op, int& cp, int& os, int& cs) {
+  const BoolCrossings& cr = E().cross;
+  op = cr.event_position(id, 1, g);
+  cp = cr.event_position(id, 2, g);
+  const int eo = entryAt(op, g), ec = entryAt(cp, g);
+  os = cr.cross_segment(eo, g);
+  cs = cr.cross_segment(ec, g);
+  return cs < os || (cs == os && cr.cross_t(ec, g) <= cr.cross_t(eo, g) - 0.05f);
+}
+
+// The order of zones idA and idB along the contour (at their ends aa and
+// ab) against their order in the crossing order, counting zones that wrap
+// past the contour's start: 0 when they agree, else 1 or 2 by the
+// direction.
+int zoneOrderCheck(int g, int idA, int idB, int aa, int ab, int sgn) {
+  int op[2], cp[2], os[2], cs[2];
+  bool wraps[2];
+  const int ids[2] = {idA, idB};
+  for (int z = 0; z < 2; ++z) wraps[z] = zoneEnds(g, ids[z], op[z], cp[z], os[z], cs[z]);
+  if (wraps[0] && wraps[1]) {
+    const int m = std::max(os[0], os[1]);
+    cs[0] += m, cs[1] += m;
+    const int first = cp[0] <= cp[1] ? 0 : 1, other = 1 - first;
+    op[first] += cp[other];
+    cp[first] += cp[other];
+  } else {
+    const int wz = wraps[1] ? 1 : 0, oz = 1 - wz;
+    int r;
+    intervalneighbour_(ids[wz], ids[oz], g, r);
+    if (r == 0) return 0;
+    if (wraps[wz]) {
+      if (r == 1) {
+        os[oz] += os[wz], cs[oz] += os[wz], cs[wz] += os[wz];
+        const int maxOp = std::max(op[0], op[1]);
+        for (int* p : {&op[0], &op[1], &cp[0], &cp[1]})
+          if (*p < maxOp) *p += maxOp;
+      } else {
+        cs[wz] += cs[oz];
+        const int later = op[0] >= op[1] ? 0 : 1;
+        cp[later] += op[later];
+      }
+    }
+  }
+  const int segA = aa == 1 ? os[0] : cs[0], segB = ab == 1 ? os[1] : cs[1];
+  const int posA = aa == 1 ? op[0] : cp[0], posB = ab == 1 ? op[1] : cp[1];
+  const int ds = segB - segA, dp = posB - posA;
+  if (ds * dp < 1) {
+    if (sgn * dp > 0) return 1;
+    if (sgn * dp < 0) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace boolassemble
+
 void assemblepiececheck_(const int& ka, const int& kb, const int& g, const int& within, int& result) {
   using namespace boolassemble;
   const BoolCrossings& cr = E().cross;
@@ -385,51 +446,8 @@ void assemblepiececheck_(const int& ka, const int& kb, const int& g, const int& 
   } else if (ta == 30 || tb == 30) {
     return;
   }
-  // The order of the two zones along the contour against their order in the
-  // crossing order, counting zones that wrap past the contour's start.
   if (idA == idB) return;
-  int op[2], cp[2], os[2], cs[2];
-  bool wraps[2];
-  const int ids[2] = {idA, idB};
-  for (int z = 0; z < 2; ++z) {
-    op[z] = cr.event_position(ids[z], 1, g);
-    cp[z] = cr.event_position(ids[z], 2, g);
-    const int eo = entryAt(op[z], g), ec = entryAt(cp[z], g);
-    os[z] = cr.cross_segment(eo, g);
-    cs[z] = cr.cross_segment(ec, g);
-    wraps[z] = cs[z] < os[z] || (cs[z] == os[z] && cr.cross_t(ec, g) <= cr.cross_t(eo, g) - 0.05f);
-  }
-  if (wraps[0] && wraps[1]) {
-    const int m = std::max(os[0], os[1]);
-    cs[0] += m, cs[1] += m;
-    const int first = cp[0] <= cp[1] ? 0 : 1, other = 1 - first;
-    op[first] += cp[other];
-    cp[first] += cp[other];
-  } else {
-    const int wz = wraps[1] ? 1 : 0, oz = 1 - wz;
-    int r;
-    intervalneighbour_(ids[wz], ids[oz], g, r);
-    if (r == 0) return;
-    if (wraps[wz]) {
-      if (r == 1) {
-        os[oz] += os[wz], cs[oz] += os[wz], cs[wz] += os[wz];
-        const int maxOp = std::max(op[0], op[1]);
-        for (int* p : {&op[0], &op[1], &cp[0], &cp[1]})
-          if (*p < maxOp) *p += maxOp;
-      } else {
-        cs[wz] += cs[oz];
-        const int later = op[0] >= op[1] ? 0 : 1;
-        cp[later] += op[later];
-      }
-    }
-  }
-  const int segA = aa == 1 ? os[0] : cs[0], segB = ab == 1 ? os[1] : cs[1];
-  const int posA = aa == 1 ? op[0] : cp[0], posB = ab == 1 ? op[1] : cp[1];
-  const int ds = segB - segA, dp = posB - posA;
-  if (ds * dp < 1) {
-    if (sgn * dp > 0) result = 1;
-    if (sgn * dp < 0) result = 2;
-  }
+  result = zoneOrderCheck(g, idA, idB, aa, ab, sgn);
 }
 
 void boolassemble_(const int& capacity, int& n, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y,

@@ -133,6 +133,123 @@ void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax
   }
 }
 
+// The results holding each result (a sample point of it inside their
+// boxes and windings): containers and depth. Whole contours are tested only
+// against traced results. 1 when a list overflows.
+int tracedContainers(BoolEngine& e) {
+  BoolResult& res = e.result;
+  auto& containers = e.result_containers();
+  auto& depth = e.result_depth();
+  const int n = res.result_count;
+  for (int i = 1; i <= n; ++i) {
+    int count = 0;
+    res.result_parent(i) = 0;
+    const float bx0 = res.result_xmin(i) + 1, bx1 = res.result_xmax(i) - 1, by0 = res.result_ymin(i) + 1,
+                by1 = res.result_ymax(i) - 1;
+    float px, py;
+    resultsample_(i, px, py);
+    for (int j = 1; j <= n; ++j) {
+      if (j == i || (i > res.traced_count && j > res.traced_count)) continue;
+      if (!(res.result_xmin(j) <= bx0 && res.result_ymin(j) <= by0 && bx1 <= res.result_xmax(j) &&
+            by1 <= res.result_ymax(j)))
+        continue;
+      int r;
+      if (j > res.traced_count)
+        pointcontour_(px, py, res.result_end(j), r);
+      else
+        resultwinding_(px, py, j, r);
+      if (r == 1) continue;
+      if (count >= kBoolMaxContainers) return 1;
+      containers(++count, i) = j;
+    }
+    depth(i) = count;
+  }
+  return 0;
+}
+
+// Whole contours keep the nesting they had among the inputs. 1 when a list
+// overflows.
+int wholeContainers(BoolEngine& e) {
+  BoolResult& res = e.result;
+  const BoolNesting& ne = e.nest;
+  auto& containers = e.result_containers();
+  auto& depth = e.result_depth();
+  const int n = res.result_count;
+  for (int i = res.traced_count + 1; i <= n; ++i) {
+    const int c = res.result_end(i);
+    int count = depth(i);
+    std::vector<int> chain;
+    for (int p = ne.contour_parent(c), steps = 0; p > 0 && steps < kBoolMaxContours; p = ne.contour_parent(p), ++steps)
+      chain.push_back(p);
+    for (int p = e.contour_container()(c), steps = 0; p > 0 && steps < kBoolMaxContours;
+         p = ne.contour_parent(p), ++steps)
+      chain.push_back(p);
+    for (int p : chain) {
+      for (int m = res.traced_count + 1; m <= n; ++m) {
+        if (res.result_end(m) != p) continue;
+        if (count >= kBoolMaxContainers) return 1;
+        containers(++count, i) = m;
+        break;
+      }
+    }
+    depth(i) = count;
+  }
+  return 0;
+}
+
+// Each result's parent: its first container one level up.
+void resultParents(BoolEngine& e) {
+  BoolResult& res = e.result;
+  auto& containers = e.result_containers();
+  auto& depth = e.result_depth();
+  for (int i = 1; i <= res.result_count; ++i) {
+    const int d = depth(i);
+    for (int k = 1; k <= d; ++k)
+      if (depth(containers(k, i)) >= d - 1) {
+        res.result_parent(i) = containers(k, i);
+        break;
+      }
+  }
+}
+
+// The results in order: each top-level result with the results it holds,
+// in a deep family each even-depth result followed by its children.
+void resultOrder(BoolEngine& e) {
+  BoolResult& res = e.result;
+  auto& containers = e.result_containers();
+  auto& depth = e.result_depth();
+  auto& order = e.result_order();
+  const int n = res.result_count;
+  int out = 0;
+  std::vector<int> members;
+  for (int t = 1; t <= n; ++t) {
+    if (depth(t) != 0) continue;
+    members.assign(1, t);
+    int D = 0;
+    for (int q = 1; q <= n; ++q) {
+      if (depth(q) <= 0) continue;
+      for (int k = 1; k <= depth(q); ++k)
+        if (containers(k, q) == t) {
+          members.push_back(q);
+          D = std::max(D, depth(q));
+          break;
+        }
+    }
+    if (D < 2) {
+      for (int q : members)
+        if (out < kBoolMaxResults) order(++out) = q;
+      continue;
+    }
+    for (int d = D - D % 2; d >= 0; d -= 2)
+      for (int q : members) {
+        if (depth(q) != d) continue;
+        if (out < kBoolMaxResults) order(++out) = q;
+        for (int w : members)
+          if (res.result_parent(w) == q && out < kBoolMaxResults) order(++out) = w;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace boolresult
 
@@ -239,92 +356,8 @@ void resultwinding_(const float& x, const float& y, const int& i, int& res) {
 void boolresultnesting_(int& status) {
   using namespace boolresult;
   BoolEngine& e = E();
-  BoolResult& res = e.result;
-  const BoolSegmentStore& st = e.seg;
-  const BoolNesting& ne = e.nest;
-  auto& containers = e.result_containers();
-  auto& depth = e.result_depth();
-  auto& order = e.result_order();
   status = 0;
-  const int n = res.result_count;
-  for (int i = 1; i <= n; ++i) {
-    int count = 0;
-    res.result_parent(i) = 0;
-    const float bx0 = res.result_xmin(i) + 1, bx1 = res.result_xmax(i) - 1, by0 = res.result_ymin(i) + 1,
-                by1 = res.result_ymax(i) - 1;
-    float px, py;
-    resultsample_(i, px, py);
-    for (int j = 1; j <= n; ++j) {
-      if (j == i || (i > res.traced_count && j > res.traced_count)) continue;
-      if (!(res.result_xmin(j) <= bx0 && res.result_ymin(j) <= by0 && bx1 <= res.result_xmax(j) &&
-            by1 <= res.result_ymax(j)))
-        continue;
-      int r;
-      if (j > res.traced_count)
-        pointcontour_(px, py, res.result_end(j), r);
-      else
-        resultwinding_(px, py, j, r);
-      if (r == 1) continue;
-      if (count >= kBoolMaxContainers) return void(status = 1);
-      containers(++count, i) = j;
-    }
-    depth(i) = count;
-  }
-  // Whole contours keep the nesting they had among the inputs.
-  for (int i = res.traced_count + 1; i <= n; ++i) {
-    const int c = res.result_end(i);
-    int count = depth(i);
-    std::vector<int> chain;
-    for (int p = ne.contour_parent(c), steps = 0; p > 0 && steps < kBoolMaxContours; p = ne.contour_parent(p), ++steps)
-      chain.push_back(p);
-    for (int p = e.contour_container()(c), steps = 0; p > 0 && steps < kBoolMaxContours;
-         p = ne.contour_parent(p), ++steps)
-      chain.push_back(p);
-    for (int p : chain) {
-      for (int m = res.traced_count + 1; m <= n; ++m) {
-        if (res.result_end(m) != p) continue;
-        if (count >= kBoolMaxContainers) return void(status = 1);
-        containers(++count, i) = m;
-        break;
-      }
-    }
-    depth(i) = count;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const int d = depth(i);
-    for (int k = 1; k <= d; ++k)
-      if (depth(containers(k, i)) >= d - 1) {
-        res.result_parent(i) = containers(k, i);
-        break;
-      }
-  }
-  int out = 0;
-  std::vector<int> members;
-  for (int t = 1; t <= n; ++t) {
-    if (depth(t) != 0) continue;
-    members.assign(1, t);
-    int D = 0;
-    for (int q = 1; q <= n; ++q) {
-      if (depth(q) <= 0) continue;
-      for (int k = 1; k <= depth(q); ++k)
-        if (containers(k, q) == t) {
-          members.push_back(q);
-          D = std::max(D, depth(q));
-          break;
-        }
-    }
-    if (D < 2) {
-      for (int q : members)
-        if (out < kBoolMaxResults) order(++out) = q;
-      continue;
-    }
-    for (int d = D - D % 2; d >= 0; d -= 2)
-      for (int q : members) {
-        if (depth(q) != d) continue;
-        if (out < kBoolMaxResults) order(++out) = q;
-        for (int w : members)
-          if (res.result_parent(w) == q && out < kBoolMaxResults) order(++out) = w;
-      }
-  }
-  (void)st;
+  if (tracedContainers(e) || wholeContainers(e)) return void(status = 1);
+  resultParents(e);
+  resultOrder(e);
 }

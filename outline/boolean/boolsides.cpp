@@ -146,6 +146,75 @@ int neighbour(int j, int g, int cg, int oc, bool backwards, bool& nested) {
   return 0;
 }
 
+// Where the walk over the crossings first..last of group g starts: before
+// the first, or where zones that wrap past the contour's start close. -1
+// when they never do.
+int walkStart(int g, int first, int last) {
+  const BoolCrossings& cr = E().cross;
+  // Zones that wrap past the contour's start are open there.
+  int depth = 0, start = first - 1;
+  for (int pos = first; pos <= last; ++pos) {
+    const int k = entryAt(pos, g);
+    if (!opening(cr.cross_kind(k, g))) continue;
+    const int cp = cr.event_position(cr.cross_id(k, g), 2, g);
+    if (cp <= pos) {
+      ++depth;
+      start = std::max(start, cp);
+    }
+  }
+  if (depth == 0) return start;
+  int d = depth;
+  for (int pos = first; pos <= last; ++pos) {
+    const int kind = cr.cross_kind(entryAt(pos, g), g);
+    if (opening(kind)) ++d;
+    if (closing(kind)) --d;
+    if (d == 0) return pos;
+  }
+  return -1;
+}
+
+// The intervals of one contour's crossings first..last, walked from after
+// `start`: a top interval per outermost zone, a nested one per zone inside
+// it. 1 when the zones do not pair up or the intervals overflow.
+int contourIntervals(int g, int first, int last, int start) {
+  BoolTrace& tr = E().trace;
+  const BoolCrossings& cr = E().cross;
+  int depth = 0;
+  const int before = tr.interval_count;
+  int current = 0;
+  const int span = last - first + 1;
+  for (int step = 1; step <= span; ++step) {
+    const int pos = first + (start - first + step) % span;
+    const int k = entryAt(pos, g);
+    const int kind = cr.cross_kind(k, g);
+    if (opening(kind)) {
+      ++depth;
+      if (tr.interval_count >= kBoolMaxIntervals) return 1;
+      if (depth == 1) {
+        current = ++tr.interval_count;
+        tr.interval_id(current, g) = cr.cross_id(k, g);
+        tr.interval_top_open(current, g) = 1;
+        tr.interval_top_close(current, g) = 0;
+      } else {
+        if (current == 0 || tr.interval_id(current, g) < 0) return 1;
+        tr.interval_id(current, g) = -tr.interval_id(current, g);
+        current = ++tr.interval_count;
+        tr.interval_id(current, g) = -cr.cross_id(k, g);
+        tr.interval_top_open(current, g) = 0;
+        tr.interval_top_close(current, g) = 0;
+        ++tr.nested_count(g);
+      }
+    } else if (closing(kind)) {
+      --depth;
+      if (depth < 0 || current == 0) return 1;
+      int owner = std::abs(tr.interval_id(current, g)) == cr.cross_id(k, g) ? current : current - 1;
+      if (owner <= before) owner = current;
+      tr.interval_top_close(owner, g) = depth == 0 ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace boolsides
 
@@ -153,7 +222,6 @@ void boolintervals_(int& status) {
   using namespace boolsides;
   BoolEngine& e = E();
   BoolTrace& tr = e.trace;
-  const BoolCrossings& cr = e.cross;
   status = 0;
   for (int g = 1; g <= 2; ++g) {
     tr.interval_count = 0;
@@ -164,64 +232,10 @@ void boolintervals_(int& status) {
       tr.contour_first_interval(c) = tr.contour_last_interval(c) = 0;
       const int first = tr.contour_first_pos(c), last = tr.contour_last_pos(c);
       if (first <= 0) continue;
-      // Zones that wrap past the contour's start are open there.
-      int depth = 0, start = first - 1;
-      for (int pos = first; pos <= last; ++pos) {
-        const int k = entryAt(pos, g);
-        if (!opening(cr.cross_kind(k, g))) continue;
-        const int cp = cr.event_position(cr.cross_id(k, g), 2, g);
-        if (cp <= pos) {
-          ++depth;
-          start = std::max(start, cp);
-        }
-      }
-      if (depth > 0) {
-        int d = depth;
-        start = 0;
-        for (int pos = first; pos <= last; ++pos) {
-          const int kind = cr.cross_kind(entryAt(pos, g), g);
-          if (opening(kind)) ++d;
-          if (closing(kind)) --d;
-          if (d == 0) {
-            start = pos;
-            break;
-          }
-        }
-        if (start == 0) return void(status = 1);
-      }
-      depth = 0;
+      const int start = walkStart(g, first, last);
+      if (start < 0) return void(status = 1);
       const int before = tr.interval_count;
-      int current = 0;
-      const int span = last - first + 1;
-      for (int step = 1; step <= span; ++step) {
-        const int pos = first + (start - first + step) % span;
-        const int k = entryAt(pos, g);
-        const int kind = cr.cross_kind(k, g);
-        if (opening(kind)) {
-          ++depth;
-          if (tr.interval_count >= kBoolMaxIntervals) return void(status = 1);
-          if (depth == 1) {
-            current = ++tr.interval_count;
-            tr.interval_id(current, g) = cr.cross_id(k, g);
-            tr.interval_top_open(current, g) = 1;
-            tr.interval_top_close(current, g) = 0;
-          } else {
-            if (current == 0 || tr.interval_id(current, g) < 0) return void(status = 1);
-            tr.interval_id(current, g) = -tr.interval_id(current, g);
-            current = ++tr.interval_count;
-            tr.interval_id(current, g) = -cr.cross_id(k, g);
-            tr.interval_top_open(current, g) = 0;
-            tr.interval_top_close(current, g) = 0;
-            ++tr.nested_count(g);
-          }
-        } else if (closing(kind)) {
-          --depth;
-          if (depth < 0 || current == 0) return void(status = 1);
-          int owner = std::abs(tr.interval_id(current, g)) == cr.cross_id(k, g) ? current : current - 1;
-          if (owner <= before) owner = current;
-          tr.interval_top_close(owner, g) = depth == 0 ? 1 : 0;
-        }
-      }
+      if (contourIntervals(g, first, last, start)) return void(status = 1);
       if (tr.interval_count > before) {
         tr.contour_first_interval(c) = before + 1;
         tr.contour_last_interval(c) = tr.interval_count;
@@ -293,6 +307,44 @@ void crosstangents_(const int& c, const int& v, float& tin_x, float& tin_y, floa
   unit(tout_x, tout_y);
 }
 
+namespace boolsides {
+namespace {
+
+// A crossing at (px, py) inside segment s..s2 of the other contour: at
+// one of its ends (`vertex` gets it, the side is 0) or to one side of it.
+int sideOfSegment(const BoolSegmentStore& st, int s, int s2, float px, float py, int& vertex) {
+  const float p1x = st.x(s), p1y = st.y(s), p2x = st.x(s2), p2y = st.y(s2);
+  const float lx = p2x - p1x, ly = p2y - p1y;
+  if (lx * lx + ly * ly < 1.0e-4f) {
+    vertex = s;
+    return 0;
+  }
+  if (bool_is_arc(st.kind(s))) {
+    const float r = st.radius(s), R = std::fabs(r), sg = r > 0 ? 1.0f : -1.0f;
+    const float cx = st.centre_x(s), cy = st.centre_y(s);
+    const float wx = px - cx, wy = py - cy;
+    const float u2x = (p2x - cx) / R, u2y = (p2y - cy) / R, u1x = (p1x - cx) / R, u1y = (p1y - cy) / R;
+    if (sg * (u2x * wy - u2y * wx) > -0.05f)
+      vertex = s2;
+    else if (sg * (u1x * wy - u1y * wx) < 0.05f)
+      vertex = s;
+    else
+      return sg * (wx * wx + wy * wy - r * r) >= 0 ? 1 : -1;
+    return 0;
+  }
+  const float l = std::sqrt(lx * lx + ly * ly), ux = lx / l, uy = ly / l;
+  if ((p2x - px) * ux + (p2y - py) * uy < 0.05f)
+    vertex = s2;
+  else if ((px - p1x) * ux + (py - p1y) * uy < 0.05f)
+    vertex = s;
+  else
+    return ux * (py - p1y) - uy * (px - p1x) > 0 ? -1 : 1;
+  return 0;
+}
+
+}  // namespace
+}  // namespace boolsides
+
 void boolclassify_() {
   using namespace boolsides;
   BoolEngine& e = E();
@@ -318,31 +370,7 @@ void boolclassify_() {
       } else if (ones == 4) {
         vertex = successorOf(s, oc);
       } else if (ones == 1 || ones == 2) {
-        const int s2 = successorOf(s, oc);
-        const float p1x = st.x(s), p1y = st.y(s), p2x = st.x(s2), p2y = st.y(s2);
-        const float lx = p2x - p1x, ly = p2y - p1y;
-        if (lx * lx + ly * ly < 1.0e-4f) {
-          vertex = s;
-        } else if (bool_is_arc(st.kind(s))) {
-          const float r = st.radius(s), R = std::fabs(r), sg = r > 0 ? 1.0f : -1.0f;
-          const float cx = st.centre_x(s), cy = st.centre_y(s);
-          const float wx = px - cx, wy = py - cy;
-          const float u2x = (p2x - cx) / R, u2y = (p2y - cy) / R, u1x = (p1x - cx) / R, u1y = (p1y - cy) / R;
-          if (sg * (u2x * wy - u2y * wx) > -0.05f)
-            vertex = s2;
-          else if (sg * (u1x * wy - u1y * wx) < 0.05f)
-            vertex = s;
-          else
-            side = sg * (wx * wx + wy * wy - r * r) >= 0 ? 1 : -1;
-        } else {
-          const float l = std::sqrt(lx * lx + ly * ly), ux = lx / l, uy = ly / l;
-          if ((p2x - px) * ux + (p2y - py) * uy < 0.05f)
-            vertex = s2;
-          else if ((px - p1x) * ux + (py - p1y) * uy < 0.05f)
-            vertex = s;
-          else
-            side = ux * (py - p1y) - uy * (px - p1x) > 0 ? -1 : 1;
-        }
+        side = sideOfSegment(st, s, successorOf(s, oc), px, py, vertex);
       } else {
         continue;  // ones digit 0: undecided
       }
@@ -358,6 +386,29 @@ void boolclassify_() {
     }
   }
 }
+
+namespace boolsides {
+namespace {
+
+// The side of an undecided contact crossing k: its decided neighbour's, or
+// where a point beside it lies against the other contour.
+int resolvedSide(int j, int g, int k, int cg, int oc, bool atOpening) {
+  const BoolCrossings& cr = E().cross;
+  bool nested = false;
+  const int r = neighbour(j, g, cg, oc, atOpening, nested);
+  if (r != 0 && !nested && std::abs(cr.cross_code(r, g)) % 10 != 0) return cr.cross_code(r, g) > 0 ? 1 : -1;
+  float sx, sy;
+  if (r != 0)
+    samplePoint(r, k, g, cg, atOpening, sx, sy);
+  else
+    sx = cr.cross_x(k, g), sy = cr.cross_y(k, g);
+  int side;
+  pointcontour_(sx, sy, oc, side);
+  return side;
+}
+
+}  // namespace
+}  // namespace boolsides
 
 void boolresolve_(int& status) {
   using namespace boolsides;
@@ -384,20 +435,7 @@ void boolresolve_(int& status) {
           if (po != 0 && cr.cross_contour(po, o) == oc)
             return void(status = 1);
         }
-        bool nested = false;
-        const int r = neighbour(j, g, cg, oc, a == 1, nested);
-        int side;
-        if (r != 0 && !nested && std::abs(cr.cross_code(r, g)) % 10 != 0) {
-          side = cr.cross_code(r, g) > 0 ? 1 : -1;
-        } else {
-          float sx, sy;
-          if (r != 0)
-            samplePoint(r, k, g, cg, a == 1, sx, sy);
-          else
-            sx = cr.cross_x(k, g), sy = cr.cross_y(k, g);
-          pointcontour_(sx, sy, oc, side);
-        }
-        settle(k, g, oc, side, tens);
+        settle(k, g, oc, resolvedSide(j, g, k, cg, oc, a == 1), tens);
       }
     }
   }

@@ -22,6 +22,99 @@ int entryAt(int pos, int g) { return E().cross.cross_order(pos, g); }
 int segOf(int k, int g) { return E().cross.cross_segment(k, g); }
 float tOf(int k, int g) { return E().cross.cross_t(k, g); }
 
+// The entry closing the zone opened at f (at most the last entry).
+int zoneEnd(const BoolCrossings& cr, int f, int total, int g) {
+  int e = f + 1;
+  while (e < total && !(cr.cross_kind(e, g) == kCrossZoneEnd || cr.cross_kind(e, g) == kContactZoneEnd ||
+                        std::abs(cr.cross_kind(e, g)) == kCrossZoneEnd || std::abs(cr.cross_kind(e, g)) == kContactZoneEnd))
+    ++e;
+  return std::min(e, total);
+}
+
+// Opening place p (1-based) of the zone opened at f: after the last entry
+// before f.
+int openingPlace(const std::vector<int>& ord, int f, int g) {
+  for (int j = int(ord.size()); j >= 1; --j) {
+    const int r = ord[size_t(j - 1)];
+    if (segOf(r, g) < segOf(f, g) || (segOf(r, g) == segOf(f, g) && tOf(r, g) < tOf(f, g))) return j + 1;
+  }
+  return 1;
+}
+
+// The last place from p whose entry lies before e (the last place when all
+// do).
+int closingPlace(const std::vector<int>& ord, int p, int e, int g) {
+  const int nOld = int(ord.size());
+  for (int j = p; j <= nOld; ++j) {
+    const int r = ord[size_t(j - 1)];
+    if (segOf(r, g) > segOf(e, g) || tOf(r, g) > tOf(e, g)) return j - 1;
+  }
+  return nOld;
+}
+
+// The zone's inner entries spread over places p..q by their parameters, the
+// opening at p and the closing after q.
+std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int p, int q,
+                            int g) {
+  const int nOld = int(ord.size());
+  std::vector<int> out;
+  out.reserve(ord.size() + inner.size() + 2);
+  // Slots: before existing position j (1..nOld) or after q (nOld + 1).
+  std::vector<int> slot(inner.size());
+  int from = p;
+  for (size_t i = 0; i < inner.size(); ++i) {
+    int s = 0;
+    for (int j = from; j <= q; ++j)
+      if (tOf(ord[size_t(j - 1)], g) > tOf(inner[i], g)) {
+        s = j;
+        break;
+      }
+    slot[i] = s == 0 ? -1 : s;  // -1: after q
+    from = s == 0 ? q : s;
+  }
+  for (int j = 1; j <= nOld; ++j) {
+    if (j == p) out.push_back(f);
+    for (size_t i = 0; i < inner.size(); ++i)
+      if (slot[i] == j) out.push_back(inner[i]);
+    out.push_back(ord[size_t(j - 1)]);
+    if (j == q) {
+      for (size_t i = 0; i < inner.size(); ++i)
+        if (slot[i] == -1) out.push_back(inner[i]);
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+// The zone f, inner.., e placed into the order.
+void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int g) {
+  const int nOld = int(ord.size());
+  const int p = openingPlace(ord, f, g);
+  if (p > nOld) {
+    ord.push_back(f);
+    for (int k : inner) ord.push_back(k);
+    if (e != f) ord.push_back(e);
+    return;
+  }
+  const int q = closingPlace(ord, p, e, g);
+  if (q >= p) {
+    std::vector<int> out = spreadZone(ord, f, inner, e, p, q, g);
+    ord.swap(out);
+    return;
+  }
+  std::vector<int> out;
+  out.reserve(ord.size() + inner.size() + 2);
+  for (int j = 1; j <= nOld; ++j) {
+    if (j == p) {
+      out.push_back(f);
+      for (int k : inner) out.push_back(k);
+      out.push_back(e);
+    }
+    out.push_back(ord[size_t(j - 1)]);
+  }
+  ord.swap(out);
+}
+
 }  // namespace
 }  // namespace booltrace
 
@@ -30,87 +123,19 @@ void boolorder_(const int& g) {
   BoolCrossings& cr = E().cross;
   const int total = cr.cross_count;
   if (total <= 0) return;
-  auto zoneEnd = [&](int f) {
-    int e = f + 1;
-    while (e < total && !(cr.cross_kind(e, g) == kCrossZoneEnd || cr.cross_kind(e, g) == kContactZoneEnd ||
-                          std::abs(cr.cross_kind(e, g)) == kCrossZoneEnd || std::abs(cr.cross_kind(e, g)) == kContactZoneEnd))
-      ++e;
-    return std::min(e, total);
-  };
   std::vector<int> ord;  // existing order, 0-based
   ord.reserve(size_t(total));
-  int e = zoneEnd(1);
+  int e = zoneEnd(cr, 1, total, g);
   for (int k = 1; k <= e; ++k) ord.push_back(k);
   if (e == 4 && cr.cross_t(3, g) < cr.cross_t(2, g)) std::swap(ord[1], ord[2]);
   int n = e;
   while (n < total) {
     const int f = n + 1;
-    e = zoneEnd(f);
+    e = zoneEnd(cr, f, total, g);
     std::vector<int> inner;
     for (int k = f + 1; k < e; ++k) inner.push_back(k);
     if (inner.size() == 2 && cr.cross_t(inner[1], g) < cr.cross_t(inner[0], g)) std::swap(inner[0], inner[1]);
-    const int nOld = int(ord.size());
-    // Opening place p (1-based): after the last entry before f.
-    int p = 1;
-    for (int j = nOld; j >= 1; --j) {
-      const int r = ord[size_t(j - 1)];
-      if (segOf(r, g) < segOf(f, g) || (segOf(r, g) == segOf(f, g) && tOf(r, g) < tOf(f, g))) {
-        p = j + 1;
-        break;
-      }
-    }
-    if (p > nOld) {
-      ord.push_back(f);
-      for (int k : inner) ord.push_back(k);
-      if (e != f) ord.push_back(e);
-    } else {
-      int q = nOld;
-      for (int j = p; j <= nOld; ++j) {
-        const int r = ord[size_t(j - 1)];
-        if (segOf(r, g) > segOf(e, g) || tOf(r, g) > tOf(e, g)) {
-          q = j - 1;
-          break;
-        }
-      }
-      std::vector<int> out;
-      out.reserve(ord.size() + inner.size() + 2);
-      if (q < p) {
-        for (int j = 1; j <= nOld; ++j) {
-          if (j == p) {
-            out.push_back(f);
-            for (int k : inner) out.push_back(k);
-            out.push_back(e);
-          }
-          out.push_back(ord[size_t(j - 1)]);
-        }
-      } else {
-        // Slots: before existing position j (1..nOld) or after q (nOld + 1).
-        std::vector<int> slot(inner.size());
-        int from = p;
-        for (size_t i = 0; i < inner.size(); ++i) {
-          int s = 0;
-          for (int j = from; j <= q; ++j)
-            if (tOf(ord[size_t(j - 1)], g) > tOf(inner[i], g)) {
-              s = j;
-              break;
-            }
-          slot[i] = s == 0 ? -1 : s;  // -1: after q
-          from = s == 0 ? q : s;
-        }
-        for (int j = 1; j <= nOld; ++j) {
-          if (j == p) out.push_back(f);
-          for (size_t i = 0; i < inner.size(); ++i)
-            if (slot[i] == j) out.push_back(inner[i]);
-          out.push_back(ord[size_t(j - 1)]);
-          if (j == q) {
-            for (size_t i = 0; i < inner.size(); ++i)
-              if (slot[i] == -1) out.push_back(inner[i]);
-            out.push_back(e);
-          }
-        }
-      }
-      ord.swap(out);
-    }
+    placeZone(ord, f, inner, e, g);
     n = e;
   }
   for (int pos = 1; pos <= total && pos <= int(ord.size()); ++pos) cr.cross_order(pos, g) = ord[size_t(pos - 1)];
@@ -526,6 +551,63 @@ void boolshared_(const int& c1, const int& c2, int& status) {
   status = booltrace::Shared(c1, c2).run();
 }
 
+namespace booltrace {
+namespace {
+
+// The crossings of group g in order along its contours: each contour's
+// first and last place, each event's places. 1 for an event number out of
+// range.
+int orderGroup(BoolEngine& e, int g) {
+  BoolCrossings& cr = e.cross;
+  BoolTrace& tr = e.trace;
+  boolorder_(g);
+  int c = cr.cross_contour(cr.cross_order(1, g), g);
+  tr.contour_first_pos(c) = 1;
+  for (int pos = 2; pos <= cr.cross_count; ++pos) {
+    const int c2 = cr.cross_contour(cr.cross_order(pos, g), g);
+    if (c2 != c) {
+      tr.contour_last_pos(c) = pos - 1;
+      c = c2;
+      tr.contour_first_pos(c) = pos;
+    }
+  }
+  tr.contour_last_pos(c) = cr.cross_count;
+  for (int pos = 1; pos <= cr.cross_count; ++pos) {
+    const int k = cr.cross_order(pos, g);
+    const int a = closing(cr.cross_kind(k, g)) ? 2 : 1;
+    const int id = cr.cross_id(k, g);
+    if (id < 1 || id > kBoolMaxEvents) return 1;
+    cr.event_position(id, a, g) = pos;
+  }
+  return 0;
+}
+
+// The shared runs of each first-group contour with every contour it
+// meets. 1 when one fails.
+int sharedRuns(BoolEngine& e) {
+  const BoolCrossings& cr = e.cross;
+  const BoolTrace& tr = e.trace;
+  for (int c = 1; c <= e.seg.group_last(1); ++c) {
+    if (tr.contour_first_pos(c) <= 0) continue;
+    std::array<int, kBoolMaxContours> met{};
+    int nmet = 0;
+    for (int pos = tr.contour_first_pos(c); pos <= tr.contour_last_pos(c); ++pos) {
+      const int d = cr.cross_contour(cr.cross_order(pos, 1), 2);
+      if (std::find(met.begin(), met.begin() + nmet, d) == met.begin() + nmet && nmet < kBoolMaxContours)
+        met[size_t(nmet++)] = d;
+    }
+    for (int i = 0; i < nmet; ++i) {
+      int status = 0;
+      boolshared_(c, met[size_t(i)], status);
+      if (status != 0) return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace booltrace
+
 void booltrace_(int& status) {
   using namespace booltrace;
   BoolEngine& e = E();
@@ -542,41 +624,9 @@ void booltrace_(int& status) {
   }
   e.result.traced_count = 0;
   if (cr.cross_count > 0) {
-    for (int g = 1; g <= 2; ++g) {
-      boolorder_(g);
-      int c = cr.cross_contour(cr.cross_order(1, g), g);
-      tr.contour_first_pos(c) = 1;
-      for (int pos = 2; pos <= cr.cross_count; ++pos) {
-        const int c2 = cr.cross_contour(cr.cross_order(pos, g), g);
-        if (c2 != c) {
-          tr.contour_last_pos(c) = pos - 1;
-          c = c2;
-          tr.contour_first_pos(c) = pos;
-        }
-      }
-      tr.contour_last_pos(c) = cr.cross_count;
-      for (int pos = 1; pos <= cr.cross_count; ++pos) {
-        const int k = cr.cross_order(pos, g);
-        const int a = closing(cr.cross_kind(k, g)) ? 2 : 1;
-        const int id = cr.cross_id(k, g);
-        if (id < 1 || id > kBoolMaxEvents) return void(status = 1);
-        cr.event_position(id, a, g) = pos;
-      }
-    }
-    for (int c = 1; c <= e.seg.group_last(1); ++c) {
-      if (tr.contour_first_pos(c) <= 0) continue;
-      std::array<int, kBoolMaxContours> met{};
-      int nmet = 0;
-      for (int pos = tr.contour_first_pos(c); pos <= tr.contour_last_pos(c); ++pos) {
-        const int d = cr.cross_contour(cr.cross_order(pos, 1), 2);
-        if (std::find(met.begin(), met.begin() + nmet, d) == met.begin() + nmet && nmet < kBoolMaxContours)
-          met[size_t(nmet++)] = d;
-      }
-      for (int i = 0; i < nmet; ++i) {
-        boolshared_(c, met[size_t(i)], status);
-        if (status != 0) return void(status = 1);
-      }
-    }
+    for (int g = 1; g <= 2; ++g)
+      if (orderGroup(e, g)) return void(status = 1);
+    if (sharedRuns(e)) return void(status = 1);
     boolintervals_(status);
     if (status != 0) return void(status = 1);
     boolclassify_();

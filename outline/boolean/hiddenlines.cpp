@@ -4,6 +4,7 @@
 #include "outline/boolean/hiddenlines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -115,36 +116,29 @@ Holding holdingOf(int contours) {
   return h;
 }
 
-// The parent of every contour. Each contour's candidates are its holders
-// (those running the other way when there are any), the smallest first,
-// holders of one size in the order the outline keeps (the nearest on the
-// side where the outline keeps the holders of that kind of contour). A
-// contour placed in a shape's outer contour is a hole of that shape, and
-// the holes of one shape must lie apart: no two touch and none holds
-// another, or the runs would make the later one a shape of its own and fill
-// it. Parents are chosen from the largest contour down, each taking its
-// first candidate that keeps its shape's holes apart, going back to an
-// earlier choice where none does. Any such choice unites the shapes as the
-// non-zero fill of all contours does (a point is left out exactly where as
-// many holes as outer contours hold it). Where the search gives up, each
-// contour takes its first candidate that fits, else its first.
-std::vector<int> parentsOf(const Holding& hold, int contours) {
-  // Whether the outline keeps its counters before the outer contours that
-  // hold them, and its inner shapes before the counters that hold them: as
-  // the first of each kind does.
-  bool leads[2] = {false, false}, seen[2] = {false, false};
+// Whether the outline keeps its counters before the outer contours that
+// hold them ([0]), and its inner shapes before the counters that hold them
+// ([1]): as the first of each kind does.
+std::array<bool, 2> leadingKinds(const Holding& hold, int contours) {
+  std::array<bool, 2> leads{false, false}, seen{false, false};
   for (int c = 1; c <= contours; ++c) {
     if (!hold.heldOpposite(c)) continue;
     const int kind = hold.counter(c) ? 0 : 1;
-    if (seen[kind]) continue;
-    seen[kind] = true;
-    leads[kind] = true;
+    if (seen[size_t(kind)]) continue;
+    seen[size_t(kind)] = true;
+    leads[size_t(kind)] = true;
     for (int d : hold.holders[size_t(c)])
-      if (hold.opposite(c, d)) leads[kind] = leads[kind] && d > c;
+      if (hold.opposite(c, d)) leads[size_t(kind)] = leads[size_t(kind)] && d > c;
   }
+  return leads;
+}
+
+// Each contour's candidate parents: the smallest first, those of about one
+// size nearest first on the side where the outline keeps them.
+std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours) {
+  const std::array<bool, 2> leads = leadingKinds(hold, contours);
   const std::vector<float>& area = hold.area;
-  const size_t n = size_t(contours) + 1;
-  std::vector<std::vector<int>> candidates(n);
+  std::vector<std::vector<int>> candidates(size_t(contours) + 1);
   for (int c = 1; c <= contours; ++c) {
     const bool opposite = hold.heldOpposite(c);
     const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
@@ -163,81 +157,131 @@ std::vector<int> parentsOf(const Holding& hold, int contours) {
       from = to;
     }
   }
-  // Two contours that may not be holes of one shape; touch tests are cached.
-  std::vector<std::vector<bool>> holds(n, std::vector<bool>(n, false));
-  for (int c = 1; c <= contours; ++c)
-    for (int d : hold.holders[size_t(c)]) holds[size_t(d)][size_t(c)] = true;
-  std::vector<std::vector<int8_t>> touching(n, std::vector<int8_t>(n, -1));
-  auto apart = [&](int c, int e) {
-    if (holds[size_t(c)][size_t(e)] || holds[size_t(e)][size_t(c)]) return false;
-    int8_t& t = touching[size_t(std::min(c, e))][size_t(std::max(c, e))];
-    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) ? 1 : 0;
-    return t == 0;
-  };
-  // Largest first, so that a parent is settled before its contours.
-  std::vector<int> sequence;
-  for (int c = 1; c <= contours; ++c)
-    if (!candidates[size_t(c)].empty()) sequence.push_back(c);
-  std::stable_sort(sequence.begin(), sequence.end(),
-                   [&](int a, int b) { return std::fabs(area[size_t(a)]) > std::fabs(area[size_t(b)]); });
-  std::vector<int> parent(n, 0);
-  std::vector<bool> hole(n, false), settled(n, false);
-  std::vector<std::vector<int>> holes(n);
-  auto fits = [&](int c, int d) -> bool {
-    if (!settled[size_t(d)] || hole[size_t(d)]) return settled[size_t(d)];
-    for (int e : holes[size_t(d)])
+  return candidates;
+}
+
+// The parents chosen so far, with the holes of each shape kept apart.
+class ParentChoice {
+ public:
+  ParentChoice(const Holding& hold, int contours)
+      : n_(size_t(contours) + 1),
+        holds_(n_, std::vector<bool>(n_, false)),
+        touching_(n_, std::vector<int8_t>(n_, -1)),
+        parent_(n_, 0),
+        hole_(n_, false),
+        settled_(n_, false),
+        holes_(n_) {
+    for (int c = 1; c <= contours; ++c)
+      for (int d : hold.holders[size_t(c)]) holds_[size_t(d)][size_t(c)] = true;
+  }
+
+  // Whether c may take d as its parent: d is settled and, as an outer
+  // contour, its holes stay apart from c.
+  bool fits(int c, int d) {
+    if (!settled_[size_t(d)] || hole_[size_t(d)]) return settled_[size_t(d)];
+    for (int e : holes_[size_t(d)])
       if (!apart(c, e)) return false;
     return true;
-  };
-  auto settle = [&](int c, int d) {
-    parent[size_t(c)] = d;
-    hole[size_t(c)] = d != 0 && !hole[size_t(d)];
-    if (hole[size_t(c)]) holes[size_t(d)].push_back(c);
-    settled[size_t(c)] = true;
-  };
-  auto unsettle = [&](int c) {
-    const int d = parent[size_t(c)];
-    if (hole[size_t(c)]) holes[size_t(d)].pop_back();
-    parent[size_t(c)] = 0;
-    hole[size_t(c)] = settled[size_t(c)] = false;
-  };
-  for (int c = 1; c <= contours; ++c)
-    if (candidates[size_t(c)].empty()) settle(c, 0);
-  // Backtracking over the candidates, bounded: a glyph goes back a few
-  // times at most.
+  }
+  bool settled(int c) const { return settled_[size_t(c)]; }
+  const std::vector<int>& parents() const { return parent_; }
+  void settle(int c, int d) {
+    parent_[size_t(c)] = d;
+    hole_[size_t(c)] = d != 0 && !hole_[size_t(d)];
+    if (hole_[size_t(c)]) holes_[size_t(d)].push_back(c);
+    settled_[size_t(c)] = true;
+  }
+  void unsettle(int c) {
+    const int d = parent_[size_t(c)];
+    if (hole_[size_t(c)]) holes_[size_t(d)].pop_back();
+    parent_[size_t(c)] = 0;
+    hole_[size_t(c)] = settled_[size_t(c)] = false;
+  }
+
+ private:
+  // Two contours that may be holes of one shape; touch tests are cached.
+  bool apart(int c, int e) {
+    if (holds_[size_t(c)][size_t(e)] || holds_[size_t(e)][size_t(c)]) return false;
+    int8_t& t = touching_[size_t(std::min(c, e))][size_t(std::max(c, e))];
+    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) ? 1 : 0;
+    return t == 0;
+  }
+
+  size_t n_;
+  std::vector<std::vector<bool>> holds_;
+  std::vector<std::vector<int8_t>> touching_;
+  std::vector<int> parent_;
+  std::vector<bool> hole_, settled_;
+  std::vector<std::vector<int>> holes_;
+};
+
+// Backtracking over the candidates, bounded: a glyph goes back a few times
+// at most. The number of contours of `sequence` settled: all of them unless
+// the search gave up.
+size_t searchParents(ParentChoice& choice, const std::vector<int>& sequence,
+                     const std::vector<std::vector<int>>& candidates) {
   std::vector<size_t> tried(sequence.size(), 0);
   long steps = 0;
   size_t k = 0;
   while (k < sequence.size() && steps < 50000) {
     const int c = sequence[k];
     const std::vector<int>& list = candidates[size_t(c)];
-    while (tried[k] < list.size() && (++steps, !fits(c, list[tried[k]]))) ++tried[k];
+    while (tried[k] < list.size() && (++steps, !choice.fits(c, list[tried[k]]))) ++tried[k];
     if (tried[k] < list.size()) {
-      settle(c, list[tried[k]]);
+      choice.settle(c, list[tried[k]]);
       ++k;
       continue;
     }
     tried[k] = 0;
     if (k == 0) break;
     --k;
-    unsettle(sequence[k]);
+    choice.unsettle(sequence[k]);
     ++tried[k];
   }
+  return k;
+}
+
+// The parent of every contour. Each contour's candidates are its holders
+// (those running the other way when there are any), the smallest first,
+// holders of one size in the order the outline keeps (the nearest on the
+// side where the outline keeps the holders of that kind of contour). A
+// contour placed in a shape's outer contour is a hole of that shape, and
+// the holes of one shape must lie apart: no two touch and none holds
+// another, or the runs would make the later one a shape of its own and fill
+// it. Parents are chosen from the largest contour down, each taking its
+// first candidate that keeps its shape's holes apart, going back to an
+// earlier choice where none does. Any such choice unites the shapes as the
+// non-zero fill of all contours does (a point is left out exactly where as
+// many holes as outer contours hold it). Where the search gives up, each
+// contour takes its first candidate that fits, else its first.
+std::vector<int> parentsOf(const Holding& hold, int contours) {
+  const std::vector<float>& area = hold.area;
+  const std::vector<std::vector<int>> candidates = parentCandidates(hold, contours);
+  // Largest first, so that a parent is settled before its contours.
+  std::vector<int> sequence;
+  for (int c = 1; c <= contours; ++c)
+    if (!candidates[size_t(c)].empty()) sequence.push_back(c);
+  std::stable_sort(sequence.begin(), sequence.end(),
+                   [&](int a, int b) { return std::fabs(area[size_t(a)]) > std::fabs(area[size_t(b)]); });
+  ParentChoice choice(hold, contours);
+  for (int c = 1; c <= contours; ++c)
+    if (candidates[size_t(c)].empty()) choice.settle(c, 0);
+  const size_t k = searchParents(choice, sequence, candidates);
   if (k < sequence.size()) {
-    for (size_t j = 0; j < k; ++j) unsettle(sequence[k - 1 - j]);
+    for (size_t j = 0; j < k; ++j) choice.unsettle(sequence[k - 1 - j]);
     for (int c : sequence) {
       const std::vector<int>& list = candidates[size_t(c)];
-      int choice = list.front();
+      int pick = list.front();
       for (int d : list)
-        if (fits(c, d)) {
-          choice = d;
+        if (choice.fits(c, d)) {
+          pick = d;
           break;
         }
-      if (!settled[size_t(choice)]) choice = 0;
-      settle(c, choice);
+      if (!choice.settled(pick)) pick = 0;
+      choice.settle(c, pick);
     }
   }
-  return parent;
+  return choice.parents();
 }
 
 // Shapes in order: an outer contour, then its counters, then the shapes
@@ -317,6 +361,92 @@ void reorderOuterFirst(int& contours, int& status) {
   rewriteInOrder(order, contours, status);
 }
 
+// Whether contour i, after the run headed by h, starts a run of its own;
+// `flag` gets the new run's flag.
+bool startsRun(int i, int h, int& flag) {
+  flag = 0;
+  if (!within(boxOf(i), boxOf(h)) || touch(i, h)) return true;
+  if (!probeInside(i, h)) {
+    flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
+    return true;
+  }
+  for (int j = h + 1; j < i; ++j) {
+    if (!meetsWidened(boxOf(i), boxOf(j))) continue;
+    if (touch(i, j)) {
+      flag = 0;
+      return true;
+    }
+    if (within(boxOf(i), boxOf(j)) && probeInside(i, j)) {
+      flag = 1;
+      return true;
+    }
+    if (within(boxOf(j), boxOf(i)) && probeInside(j, i)) {
+      flag = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs: a head contour and the contours nested in it. The number of runs,
+// -1 when there are too many.
+int headRuns(HlSaved& sv, int contours) {
+  int runs = 1, h = 1;
+  sv.run_first(1) = sv.run_last(1) = 1;
+  sv.run_flag(1) = 0;
+  for (int i = 2; i <= contours; ++i) {
+    int flag = 0;
+    if (!startsRun(i, h, flag)) {
+      sv.run_last(runs) = i;
+      continue;
+    }
+    if (runs >= kBoolMaxInputContours) return -1;
+    ++runs;
+    sv.run_first(runs) = sv.run_last(runs) = i;
+    sv.run_flag(runs) = flag;
+    h = i;
+  }
+  return runs;
+}
+
+// Components: runs whose heads' boxes do not meet, deferring the others.
+// 0, or 1 when the lists overflow.
+int listComponents(HlSaved& sv, int runs) {
+  int listed = 0;
+  while (runs > 0) {
+    for (int r = 1; r < runs; ++r) {
+      if (sv.run_first(r) < 0) continue;
+      const Box hb = boxOf(sv.run_first(r));
+      for (int r2 = r + 1; r2 <= runs; ++r2) {
+        if (sv.run_first(r2) < 0) continue;
+        const int head2 = sv.run_first(r2);
+        if (!meetsWidened(hb, boxOf(head2))) continue;
+        if (head2 == sv.run_last(r) + 1 && sv.run_flag(r2) == 1) continue;
+        sv.run_first(r2) = -head2;
+      }
+    }
+    int kept = 0;
+    for (int r = 1; r <= runs; ++r) {
+      if (sv.run_first(r) < 0) {
+        ++kept;
+        sv.run_first(kept) = -sv.run_first(r);
+        sv.run_last(kept) = sv.run_last(r);
+        sv.run_flag(kept) = sv.run_flag(r);
+        continue;
+      }
+      for (int c = sv.run_first(r); c <= sv.run_last(r); ++c) {
+        if (listed >= kBoolMaxInputContours) return 1;
+        sv.component_list(++listed) = c;
+      }
+    }
+    if (sv.component_count >= kBoolMaxInputContours) return 1;
+    sv.component_end(++sv.component_count) = listed;
+    if (kept == runs) return 1;  // nothing taken: cannot happen, but never loop
+    runs = kept;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace hiddenlines
 
@@ -375,73 +505,9 @@ void hlcomponents_(int& status) {
   boolboxes_();
   reorderOuterFirst(contours, status);
   if (status != 0) return void(status = 1);
-  // Runs: a head contour and the contours nested in it.
-  int runs = 1, h = 1;
-  sv.run_first(1) = sv.run_last(1) = 1;
-  sv.run_flag(1) = 0;
-  for (int i = 2; i <= contours; ++i) {
-    int flag = 0;
-    bool fresh = false;
-    if (!within(boxOf(i), boxOf(h)) || touch(i, h)) {
-      fresh = true;
-    } else if (!probeInside(i, h)) {
-      flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
-      fresh = true;
-    } else {
-      for (int j = h + 1; j < i && !fresh; ++j) {
-        if (!meetsWidened(boxOf(i), boxOf(j))) continue;
-        if (touch(i, j)) {
-          fresh = true, flag = 0;
-        } else if (within(boxOf(i), boxOf(j)) && probeInside(i, j)) {
-          fresh = true, flag = 1;
-        } else if (within(boxOf(j), boxOf(i)) && probeInside(j, i)) {
-          fresh = true, flag = 0;
-        }
-      }
-    }
-    if (!fresh) {
-      sv.run_last(runs) = i;
-      continue;
-    }
-    if (runs >= kBoolMaxInputContours) return void(status = 1);
-    ++runs;
-    sv.run_first(runs) = sv.run_last(runs) = i;
-    sv.run_flag(runs) = flag;
-    h = i;
-  }
-  // Components: runs whose heads' boxes do not meet, deferring the others.
-  int listed = 0;
-  while (runs > 0) {
-    for (int r = 1; r < runs; ++r) {
-      if (sv.run_first(r) < 0) continue;
-      const Box hb = boxOf(sv.run_first(r));
-      for (int r2 = r + 1; r2 <= runs; ++r2) {
-        if (sv.run_first(r2) < 0) continue;
-        const int head2 = sv.run_first(r2);
-        if (!meetsWidened(hb, boxOf(head2))) continue;
-        if (head2 == sv.run_last(r) + 1 && sv.run_flag(r2) == 1) continue;
-        sv.run_first(r2) = -head2;
-      }
-    }
-    int kept = 0;
-    for (int r = 1; r <= runs; ++r) {
-      if (sv.run_first(r) < 0) {
-        ++kept;
-        sv.run_first(kept) = -sv.run_first(r);
-        sv.run_last(kept) = sv.run_last(r);
-        sv.run_flag(kept) = sv.run_flag(r);
-        continue;
-      }
-      for (int c = sv.run_first(r); c <= sv.run_last(r); ++c) {
-        if (listed >= kBoolMaxInputContours) return void(status = 1);
-        sv.component_list(++listed) = c;
-      }
-    }
-    if (sv.component_count >= kBoolMaxInputContours) return void(status = 1);
-    sv.component_end(++sv.component_count) = listed;
-    if (kept == runs) return void(status = 1);  // nothing taken: cannot happen, but never loop
-    runs = kept;
-  }
+  const int runs = headRuns(sv, contours);
+  if (runs < 0) return void(status = 1);
+  status = listComponents(sv, runs);
 }
 
 void hlloadcomponent_(const int& k) {

@@ -489,6 +489,69 @@ int discoTidy(DiscoContext& c, int first, int last) {
   return last;
 }
 
+// The two anchors, the lower first, each with its contour's bounds: -1
+// when one lies outside its contour.
+int discoAnchors(const DiscoContext& c, int anchor1, int contour1, int anchor2, int contour2, DiscoAnchor& a,
+                 DiscoAnchor& b) {
+  auto fill = [&](int at, int k) {
+    DiscoAnchor r;
+    r.at = at, r.contour = k;
+    r.first = k == 1 ? 1 : c.lasts[k - 1] + 1;
+    r.last = c.lasts[k];
+    r.label = c.labels[at];
+    return r;
+  };
+  a = fill(anchor1, contour1), b = fill(anchor2, contour2);
+  if (b.at < a.at) std::swap(a, b);
+  if (a.at < a.first || a.at > a.last || b.at < b.first || b.at > b.last) return -1;
+  return 0;
+}
+
+// The cut or join in the mode of the option's high bits; between two
+// contours, whether they turn the same way and whether one holds the other.
+int discoCutByMode(DiscoContext& c, const DiscoAnchor& a, const DiscoAnchor& b, int mode) {
+  bool same_dir = false, inside = false;
+  if (a.contour != b.contour) {
+    same_dir = c.dir[a.contour] == c.dir[b.contour];
+    int r = 1;
+    inside_contour_(c.x, c.y, a.first, a.last, c.x[b.at], c.y[b.at], r);
+    if (r != -1) inside_contour_(c.x, c.y, b.first, b.last, c.x[a.at], c.y[a.at], r);
+    inside = r == -1;
+  }
+  if (mode == 0x1000) return discocut(c, a, b, same_dir, inside);
+  if (mode == 0) {
+    c.overlap = 0;
+    return discocut(c, a, b, same_dir, inside);
+  }
+  return -128;
+}
+
+// The output made the input unchanged.
+void discoCopyInput(DiscoContext& c, int count) {
+  c.out_count = 0;
+  for (int i = 1; i <= count && i < c.capacity; ++i) discoaddout(c, i, 0);
+}
+
+// Tidy each new contour, then append the untouched ones in input order: 0,
+// or -3 (the output the input unchanged) when they do not fit.
+int discoFinish(DiscoContext& c, const DiscoAnchor& a, const DiscoAnchor& b, int count) {
+  for (int f = 1; f <= c.out_count;) {
+    int l = f;
+    while (l < c.out_count && c.out_labels[l + 1] != KXB_START) ++l;
+    l = discoTidy(c, f, l);
+    f = l + 1;
+  }
+  for (int k = 1; k <= c.contours; ++k) {
+    if (k == a.contour || k == b.contour) continue;
+    const int f = k == 1 ? 1 : c.lasts[k - 1] + 1, l = c.lasts[k];
+    if (discocopyrange(c, f, l) != 0) {
+      discoCopyInput(c, count);
+      return -3;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void discosub_(int capacity, const int32_t* lasts, const int32_t* orientation, const int32_t* flags,
@@ -542,61 +605,14 @@ void discosub_(int capacity, const int32_t* lasts, const int32_t* orientation, c
     status = -1;
   }
   DiscoAnchor a, b;
-  if (status == 0) {
-    auto fill = [&](int at, int k) {
-      DiscoAnchor r;
-      r.at = at, r.contour = k;
-      r.first = k == 1 ? 1 : lasts[k - 2] + 1;
-      r.last = lasts[k - 1];
-      r.label = c.labels[at];
-      return r;
-    };
-    a = fill(anchor1, contour1), b = fill(anchor2, contour2);
-    if (b.at < a.at) std::swap(a, b);
-    if (a.at < a.first || a.at > a.last || b.at < b.first || b.at > b.last) status = -1;
-  }
-  bool same_dir = false, inside = false;
-  if (status == 0 && a.contour != b.contour) {
-    same_dir = c.dir[a.contour] == c.dir[b.contour];
-    int r = 1;
-    inside_contour_(c.x, c.y, a.first, a.last, c.x[b.at], c.y[b.at], r);
-    if (r != -1) inside_contour_(c.x, c.y, b.first, b.last, c.x[a.at], c.y[a.at], r);
-    inside = r == -1;
-  }
-  if (status == 0) {
-    const int mode = option & ~0xFFF;
-    if (mode == 0x1000) {
-      status = discocut(c, a, b, same_dir, inside);
-    } else if (mode == 0) {
-      c.overlap = 0;
-      status = discocut(c, a, b, same_dir, inside);
-    } else {
-      status = -128;
-    }
-  }
+  if (status == 0) status = discoAnchors(c, anchor1, contour1, anchor2, contour2, a, b);
+  if (status == 0) status = discoCutByMode(c, a, b, option & ~0xFFF);
   if (status < 0) {
-    c.out_count = 0;
-    for (int i = 1; i <= count && i < capacity; ++i) discoaddout(c, i, 0);
+    discoCopyInput(c, count);
     count = c.out_count;
     return;
   }
-  // Tidy each new contour, then append the untouched ones in input order.
-  for (int f = 1; f <= c.out_count;) {
-    int l = f;
-    while (l < c.out_count && c.out_labels[l + 1] != KXB_START) ++l;
-    l = discoTidy(c, f, l);
-    f = l + 1;
-  }
-  for (int k = 1; k <= contours; ++k) {
-    if (k == a.contour || k == b.contour) continue;
-    const int f = k == 1 ? 1 : lasts[k - 2] + 1, l = lasts[k - 1];
-    if (discocopyrange(c, f, l) != 0) {
-      status = -3;
-      c.out_count = 0;
-      for (int i = 1; i <= count && i < capacity; ++i) discoaddout(c, i, 0);
-      break;
-    }
-  }
+  if (const int st = discoFinish(c, a, b, count)) status = st;
   count = c.out_count;
 }
 
