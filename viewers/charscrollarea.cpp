@@ -3,9 +3,9 @@
 // watch and storing the edited outline.
 #include "viewers/charscrollarea.h"
 
-#include <QRegularExpression>
 
 #include "document/glyphfont.h"
+#include "viewers/viewerhelpers.h"
 
 QVYRffCharScrollArea::QVYRffCharScrollArea(QWidget* parent) : QVYRffTextScrollArea(parent) {
   setCentering(3);
@@ -85,29 +85,15 @@ void QVYRffCharScrollArea::setShowGrayScale(bool on) { showBits(on, 0x200000); }
 void QVYRffCharScrollArea::setShowHinting(bool on) { showBits(on, 0x400000); }
 
 void QVYRffCharScrollArea::watchFormat(const char* path) {
-  static const QRegularExpression wholeFont(QStringLiteral("^/TTC$|^/TTC/OTF([0-9]+)$|^/OTF$"));
-  static const QRegularExpression fontMetric(QStringLiteral(
-      "head/Struct/unitsPerEm|head/Struct/xMin|head/Struct/yMin|head/Struct/xMax|head/Struct/yMax|"
-      "hhea/Struct/ascender|hhea/Struct/descender|OS2/Struct/sTypoAscender|OS2/Struct/sTypoDescender|"
-      "OS2/Struct/usWinAscent|OS2/Struct/usWinDescent"));
-  static const QRegularExpression metricRow(QStringLiteral("hmtx/List#([0-9]+)|vmtx/List#([0-9]+)"));
   if (!path) return;
-  const QString text = QString::fromLatin1(path);
-  bool matches = wholeFont.match(text).hasMatch() || fontMetric.match(text).hasMatch();
+  bool matches = isFontMetricChange(path);
   if (!matches) {
     QVYRffFont* font = QVYRffFont::fontOf(fontNode());
     const QByteArray own = font && glyphCount() > 0 ? font->glyphPath(fontIndex(), gid()) : QByteArray();
     matches = !own.isEmpty() && own == path;
   }
-  if (!matches) {
-    const QRegularExpressionMatch row = metricRow.match(text);
-    if (row.hasMatch()) {
-      bool ok = false;
-      uint number = row.captured(1).toUInt(&ok);
-      if (!ok) number = row.captured(2).toUInt(&ok);
-      matches = ok && glyphCount() > 0 && number == gid();
-    }
-  }
+  uint32_t number = 0;
+  if (!matches && metricRowGlyph(path, &number)) matches = glyphCount() > 0 && number == gid();
   if (matches) setFontInfo(fontNode(), fontIndex());
 }
 

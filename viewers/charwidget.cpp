@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
 
 #include "document/glyphfont.h"
+#include "viewers/viewerhelpers.h"
 
 QVYRffCharWidget::QVYRffCharWidget(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags) {
   setWhiteBackground(this);
@@ -205,15 +205,8 @@ void QVYRffCharWidget::reloadFont() {
 }
 
 void QVYRffCharWidget::watchFormat(const char* path) {
-  static const QRegularExpression wholeFont(QStringLiteral("^/TTC$|^/TTC/OTF([0-9]+)$|^/OTF$"));
-  static const QRegularExpression fontMetric(QStringLiteral(
-      "head/Struct/unitsPerEm|head/Struct/xMin|head/Struct/yMin|head/Struct/xMax|head/Struct/yMax|"
-      "hhea/Struct/ascender|hhea/Struct/descender|OS2/Struct/sTypoAscender|OS2/Struct/sTypoDescender|"
-      "OS2/Struct/usWinAscent|OS2/Struct/usWinDescent"));
-  static const QRegularExpression metricRow(QStringLiteral("hmtx/List#([0-9]+)|vmtx/List#([0-9]+)"));
   if (!path) return;
-  const QString text = QString::fromLatin1(path);
-  if (wholeFont.match(text).hasMatch() || fontMetric.match(text).hasMatch()) {
+  if (isFontMetricChange(path)) {
     reloadFont();
     return;
   }
@@ -224,12 +217,8 @@ void QVYRffCharWidget::watchFormat(const char* path) {
       return;
     }
   }
-  const QRegularExpressionMatch row = metricRow.match(text);
-  if (!row.hasMatch()) return;
-  bool ok = false;
-  uint number = row.captured(1).toUInt(&ok);
-  if (!ok) number = row.captured(2).toUInt(&ok);
-  if (ok && number == glyphId()) setGlyph(glyphId());
+  uint32_t number = 0;
+  if (metricRowGlyph(path, &number) && number == glyphId()) setGlyph(glyphId());
 }
 
 // ---- events -----------------------------------------------------------------------------------

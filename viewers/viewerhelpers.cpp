@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "document/glyphfont.h"
@@ -199,4 +200,27 @@ void pointAtFont(QVYRffXNode& reference, QVYRffOTF* document, uint32_t fontIndex
                               ? QByteArray("/OTF")
                               : "/TTC/OTF" + QByteArray::number(qulonglong(fontIndex) + 1);
   reference.set(document, path.constData());
+}
+
+bool isFontMetricChange(const char* path) {
+  static const QRegularExpression wholeFont(QStringLiteral("^/TTC$|^/TTC/OTF([0-9]+)$|^/OTF$"));
+  static const QRegularExpression fontMetric(QStringLiteral(
+      "head/Struct/unitsPerEm|head/Struct/xMin|head/Struct/yMin|head/Struct/xMax|head/Struct/yMax|"
+      "hhea/Struct/ascender|hhea/Struct/descender|OS2/Struct/sTypoAscender|OS2/Struct/sTypoDescender|"
+      "OS2/Struct/usWinAscent|OS2/Struct/usWinDescent"));
+  if (!path) return false;
+  const QString text = QString::fromLatin1(path);
+  return wholeFont.match(text).hasMatch() || fontMetric.match(text).hasMatch();
+}
+
+bool metricRowGlyph(const char* path, uint32_t* gid) {
+  static const QRegularExpression metricRow(QStringLiteral("hmtx/List#([0-9]+)|vmtx/List#([0-9]+)"));
+  if (!path) return false;
+  const QRegularExpressionMatch row = metricRow.match(QString::fromLatin1(path));
+  if (!row.hasMatch()) return false;
+  bool ok = false;
+  uint number = row.captured(1).toUInt(&ok);
+  if (!ok) number = row.captured(2).toUInt(&ok);
+  if (ok && gid) *gid = number;
+  return ok;
 }

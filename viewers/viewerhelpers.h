@@ -65,6 +65,13 @@ void fontMetricCaptions(QString captions[3], int fileKind);
 // unchecked).
 void setFontMetricCaptions(QWidget* first, QWidget* second, QWidget* third, int fileKind);
 
+// Format changes a view of one glyph follows: the whole font, or one of the
+// font-wide metrics it draws by ('head' box and units, 'hhea' and 'OS/2'
+// ascenders and descenders).
+bool isFontMetricChange(const char* path);
+// The glyph number of a changed 'hmtx' or 'vmtx' row, or false.
+bool metricRowGlyph(const char* path, uint32_t* gid);
+
 // Appends integers read from node (values emptied first unless keep): the
 // value name of every row of a list, the child name of another node, or an
 // integer value node itself. A row without the value is skipped.
