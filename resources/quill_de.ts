@@ -2,6 +2,2393 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>FN</name>
+    <message>
+        <source>[ERROR] %1 failed with error code %2</source>
+        <translation>[ERROR] %1 fehlgeschlagen mit Fehlercode %2</translation>
+    </message>
+    <message>
+        <source>[ERROR] Bad point selection - two anchor points must be selected.</source>
+        <translation>[ERROR] Ungültige Punktauswahl - es müssen zwei Ankerpunkte ausgewählt sein.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Sense of Rotation failed with error code %1.</source>
+        <translation>[ERROR] Drehsinn fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid input data for function &quot;%1&quot;.</source>
+        <translation>[ERROR] Ungültige Eingabedaten für Funktion &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Point List</source>
+        <translation>Punktliste</translation>
+    </message>
+</context>
+<context>
+    <name>OTFBitmapDisplay</name>
+    <message>
+        <source>OTF Bitmap Display</source>
+        <translation>OTF-Bitmap-Anzeige</translation>
+    </message>
+    <message>
+        <source>Glyph Metrics</source>
+        <translation>Glyphenmetrik</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>horiBearingX</source>
+        <translation>horiBearingX</translation>
+    </message>
+    <message>
+        <source>vertBearingX</source>
+        <translation>vertBearingX</translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>horiBearingY</source>
+        <translation>horiBearingY</translation>
+    </message>
+    <message>
+        <source>vertBearingY</source>
+        <translation>vertBearingY</translation>
+    </message>
+    <message>
+        <source>horiAdvance</source>
+        <translation>horiAdvance</translation>
+    </message>
+    <message>
+        <source>vertAdvance</source>
+        <translation>vertAdvance</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Tables:</source>
+        <translation>Tabellen:</translation>
+    </message>
+    <message>
+        <source>Sizes:</source>
+        <translation>Größen:</translation>
+    </message>
+    <message>
+        <source>Glyphs:</source>
+        <translation>Glyphen:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>Bitmap Viewer</source>
+        <translation>Bitmap-Anzeige</translation>
+    </message>
+</context>
+<context>
+    <name>OTFChecker</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>OTF Consistency Checker</source>
+        <translation>OTF-Konsistenzprüfung</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Kopf</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation>Konsistenzprüfung</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerHead</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Weight and Style</source>
+        <translation>Strichstärke und Stil</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : fsSelection</source>
+        <translation>Tabelle &apos;OS/2&apos; : fsSelection</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWeightClass</source>
+        <translation>Tabelle &apos;OS/2&apos; : usWeightClass</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : macStyle</source>
+        <translation>Tabelle &apos;head&apos; : macStyle</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Font Metrics</source>
+        <translation>Schriftmetrik</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : ascender</source>
+        <translation>Tabelle &apos;hhea&apos; : ascender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoAscender</source>
+        <translation>Tabelle &apos;OS/2&apos; : sTypoAscender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinAscent</source>
+        <translation>Tabelle &apos;OS/2&apos; : usWinAscent</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : descender</source>
+        <translation>Tabelle &apos;hhea&apos; : descender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoDescender</source>
+        <translation>Tabelle &apos;OS/2&apos; : sTypoDescender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinDescent</source>
+        <translation>Tabelle &apos;OS/2&apos; : usWinDescent</translation>
+    </message>
+    <message>
+        <source>Italic Angle</source>
+        <translation>Kursivwinkel</translation>
+    </message>
+    <message>
+        <source>&apos;post&apos; table : italicAngle</source>
+        <translation>Tabelle &apos;post&apos; : italicAngle</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRise</source>
+        <translation>Tabelle &apos;hhea&apos; : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRun</source>
+        <translation>Tabelle &apos;hhea&apos; : caretSlopeRun</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRise</source>
+        <translation>Tabelle &apos;vhea&apos; : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRun</source>
+        <translation>Tabelle &apos;vhea&apos; : caretSlopeRun</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerName</name>
+    <message>
+        <source>OTFCheckerName</source>
+        <translation>OTFCheckerName</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table string info</source>
+        <translation>Angaben zu Zeichenketten der Tabelle &apos;name&apos;</translation>
+    </message>
+    <message>
+        <source>checker&apos;s big blah blah blah</source>
+        <translation>Ausführliche Erläuterung der Prüfung</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
+        <translation>Index %1 der Tabelle &apos;name&apos; außerhalb des Bereichs 0 - %2.</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is empty</source>
+        <translation>Die Tabelle &apos;name&apos; ist leer</translation>
+    </message>
+    <message>
+        <source>No name string selected.</source>
+        <translation>Keine Namenszeichenkette ausgewählt.</translation>
+    </message>
+    <message>
+        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
+        <translation>Der Name der Schriftunterfamilie unterscheidet die Schrift innerhalb einer Gruppe mit demselben Schriftfamiliennamen (Namens-ID 1). Er soll nur Stil- (kursiv, schräg) und Strichstärkevarianten bezeichnen. Eine Schrift ohne besondere Unterschiede in Strichstärke oder Stil sollte an dieser Stelle die Zeichenkette &quot;Regular&quot; tragen.</translation>
+    </message>
+    <message>
+        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
+        <translation>Aktuelle Stil-/Strichstärkeeinstellungen: fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
+        <translation>Dieser Name der Schriftunterfamilie scheint den OTF-Richtlinien zu entsprechen.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
+        <translation>Dieser Name der Schriftunterfamilie entspricht nicht den OTF-Richtlinien.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
+        <translation>Keine Angaben der OTF-Richtlinien zu Namen der Schriftunterfamilie mit Plattform-ID/Sprach-ID außer 3/1033 (Microsoft, Englisch (Amerikanisch)) oder 1/0 (Macintosh, Englisch).</translation>
+    </message>
+    <message>
+        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
+        <translation>Der vollständige Schriftname sollte aus den Zeichenketten 1 und 2 zusammengesetzt sein. - Ausnahme 1: Eine Schrift mit &quot;Regular&quot; in Zeichenkette 2 verwendet nur den Familiennamen aus Zeichenkette 1. - Ausnahme 2: Bei Zeichenketten der Microsoft-Plattform von CFF-OpenType-Schriften muss der vollständige Schriftname mit dem PostScript-FontName im Name INDEX der CFF übereinstimmen.</translation>
+    </message>
+    <message>
+        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
+        <translation>Der PostScript-FontName dieser CFF-OpenType-Schrift ist &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
+        <translation>Der Schriftfamilienname (ID 1 ) ist &quot;%1&quot;, der Name der Schriftunterfamilie (ID 2) ist &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>This Full font name string seems to fit the OTF guidelines.</source>
+        <translation>Dieser vollständige Schriftname scheint den OTF-Richtlinien zu entsprechen.</translation>
+    </message>
+    <message>
+        <source>This Full font name string does not fit the OTF guidelines.</source>
+        <translation>Dieser vollständige Schriftname entspricht nicht den OTF-Richtlinien.</translation>
+    </message>
+    <message>
+        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
+        <translation>Die Versionszeichenkette sollte mit der Syntax &apos;Version &lt;Zahl&gt;.&lt;Zahl&gt;&apos; beginnen (in Groß-, Klein- oder gemischter Schreibung, mit einem Leerzeichen zwischen &quot;Version&quot; und der Zahl). Die Versionsnummer besteht aus einer oder mehreren Ziffern mit einem Wert unter 65.535, einem Punkt und einer oder mehreren Ziffern mit einem Wert unter 65.535. Jedes Zeichen außer einer Ziffer beendet die Unterversionsnummer; ein Zeichen wie &quot;;&quot; hilft, weitere Versionsangaben abzutrennen.</translation>
+    </message>
+    <message>
+        <source>This version string seems to fit the OTF guidelines.</source>
+        <translation>Diese Versionszeichenkette scheint den OTF-Richtlinien zu entsprechen.</translation>
+    </message>
+    <message>
+        <source>This version string does not fit the OTF guidelines.</source>
+        <translation>Diese Versionszeichenkette entspricht nicht den OTF-Richtlinien.</translation>
+    </message>
+    <message>
+        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
+        <translation>Die PostScript-Namenszeichenkette darf höchstens 63 Zeichen lang sein und nur druckbare ASCII-Zeichen mit den Codes 33 bis 126 enthalten, ausgenommen die 10 Zeichen &apos;[](){}&lt;&gt;/%&apos;. Schriften mit Namens-ID 6 tragen für die Kombinationen (Plattform;Kodierung;Sprache) (1;0;0) (Macintosh;Roman;Englisch) und (3;1;1033) (Microsoft;Unicode;Englisch (Amerikanisch)) gleiche Namen; in CFF-OpenType-Schriften müssen diese beiden Namen außerdem dem Schriftnamen im Name INDEX der CFF gleichen.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
+        <translation>Diese PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie länger als 63 Zeichen ist.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
+        <translation>Diese PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie nicht auf den zulässigen Zeichenvorrat beschränkt ist.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
+        <translation>Diese Macintosh-PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil die zugehörige Microsoft-PostScript-Namenszeichenkette fehlt.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
+        <translation>Diese Macintosh-PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie von der zugehörigen Microsoft-PostScript-Namenszeichenkette &quot;%1&quot; abweicht.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
+        <translation>Diese Microsoft-PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil die zugehörige Macintosh-PostScript-Namenszeichenkette fehlt.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
+        <translation>Diese Microsoft-PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie von der zugehörigen Macintosh-PostScript-Namenszeichenkette &quot;%1&quot; abweicht.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
+        <translation>Diese PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie zu keiner der geforderten Kombinationen (Plattform;Kodierung;Sprache) gehört.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
+        <translation>Diese PostScript-Namenszeichenkette entspricht nicht den OTF-Richtlinien, weil sie vom CFF-PostScript-FontName &quot;%1&quot; abweicht.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string seems to fit the OTF guidelines.</source>
+        <translation>Diese PostScript-Namenszeichenkette scheint den OTF-Richtlinien zu entsprechen.</translation>
+    </message>
+    <message>
+        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
+        <translation>Die Marke nimmt Markenhinweise und -angaben zu dieser Schrift auf. Solche Angaben sollten auf rechtlicher Beratung beruhen. Sie sind vom Copyright-Hinweis klar getrennt.</translation>
+    </message>
+    <message>
+        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
+        <translation>Diese Markenzeichenkette entspricht nicht den OTF-Richtlinien, weil sie genau dem Copyright-Hinweis in der Zeichenkette mit Namens-ID 0 gleicht.</translation>
+    </message>
+    <message>
+        <source>This Trademark string seems to fit the OTF guidelines.</source>
+        <translation>Diese Markenzeichenkette scheint den OTF-Richtlinien zu entsprechen.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about this name string.</source>
+        <translation>Keine Angaben der OTF-Richtlinien zu dieser Namenszeichenkette.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerStatistics</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation>xMin</translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation>yMin</translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation>xMax</translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation>yMax</translation>
+    </message>
+    <message>
+        <source>FontBBox.left</source>
+        <translation>FontBBox.left</translation>
+    </message>
+    <message>
+        <source>FontBBox.bottom</source>
+        <translation>FontBBox.bottom</translation>
+    </message>
+    <message>
+        <source>FontBBox.right</source>
+        <translation>FontBBox.right</translation>
+    </message>
+    <message>
+        <source>FontBBox.top</source>
+        <translation>FontBBox.top</translation>
+    </message>
+    <message>
+        <source>advanceWidthMax</source>
+        <translation>advanceWidthMax</translation>
+    </message>
+    <message>
+        <source>minLeftSideBearing</source>
+        <translation>minLeftSideBearing</translation>
+    </message>
+    <message>
+        <source>minRightSideBearing</source>
+        <translation>minRightSideBearing</translation>
+    </message>
+    <message>
+        <source>xMaxExtent</source>
+        <translation>xMaxExtent</translation>
+    </message>
+    <message>
+        <source>advanceHeightMax</source>
+        <translation>advanceHeightMax</translation>
+    </message>
+    <message>
+        <source>minTopSideBearing</source>
+        <translation>minTopSideBearing</translation>
+    </message>
+    <message>
+        <source>minBottomSideBearing</source>
+        <translation>minBottomSideBearing</translation>
+    </message>
+    <message>
+        <source>yMaxExtent</source>
+        <translation>yMaxExtent</translation>
+    </message>
+    <message>
+        <source>maxPoints</source>
+        <translation>maxPoints</translation>
+    </message>
+    <message>
+        <source>maxContours</source>
+        <translation>maxContours</translation>
+    </message>
+    <message>
+        <source>maxCompositePoints</source>
+        <translation>maxCompositePoints</translation>
+    </message>
+    <message>
+        <source>maxCompositeContours</source>
+        <translation>maxCompositeContours</translation>
+    </message>
+    <message>
+        <source>maxZones</source>
+        <translation>maxZones</translation>
+    </message>
+    <message>
+        <source>maxTwilightPoints</source>
+        <translation>maxTwilightPoints</translation>
+    </message>
+    <message>
+        <source>maxStorage</source>
+        <translation>maxStorage</translation>
+    </message>
+    <message>
+        <source>maxFunctionDefs</source>
+        <translation>maxFunctionDefs</translation>
+    </message>
+    <message>
+        <source>maxInstructionDefs</source>
+        <translation>maxInstructionDefs</translation>
+    </message>
+    <message>
+        <source>maxStackElements</source>
+        <translation>maxStackElements</translation>
+    </message>
+    <message>
+        <source>maxSizeOfInstructions</source>
+        <translation>maxSizeOfInstructions</translation>
+    </message>
+    <message>
+        <source>maxComponentElements</source>
+        <translation>maxComponentElements</translation>
+    </message>
+    <message>
+        <source>maxComponentDepth</source>
+        <translation>maxComponentDepth</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table</source>
+        <translation>Tabelle &apos;head&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table</source>
+        <translation>Tabelle &apos;CFF &apos;</translation>
+    </message>
+    <message>
+        <source>&apos;maxp&apos; table</source>
+        <translation>Tabelle &apos;maxp&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table</source>
+        <translation>Tabelle &apos;hhea&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table</source>
+        <translation>Tabelle &apos;vhea&apos;</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Uncheck</source>
+        <translation>Abwählen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>[ERROR] Calculation of font statistics failed.</source>
+        <translation>[ERROR] Berechnung der Schriftstatistik fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Click on values you don&apos;t want to apply.</source>
+        <translation>Klicken Sie auf Werte, die nicht übernommen werden sollen.</translation>
+    </message>
+    <message>
+        <source>All values match.</source>
+        <translation>Alle Werte stimmen überein.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerVersion</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : fontRevision</source>
+        <translation>Tabelle &apos;head&apos; : fontRevision</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontVersion</source>
+        <translation>Tabelle &apos;CFF &apos; : CIDFontVersion</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontRevision </source>
+        <translation>Tabelle &apos;CFF &apos; : CIDFontRevision </translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : version</source>
+        <translation>Tabelle &apos;CFF &apos; : version</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table nameID 5 Version strings</source>
+        <translation>Versionszeichenketten (Namens-ID 5) der Tabelle &apos;name&apos;</translation>
+    </message>
+    <message>
+        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
+        <translation>(5) [1;0;0;5] Macintosh; Roman; Englisch; Versionszeichenkette</translation>
+    </message>
+    <message>
+        <source>no version strings in &apos;name&apos; table</source>
+        <translation>keine Versionszeichenketten in der Tabelle &apos;name&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is missing</source>
+        <translation>Die Tabelle &apos;name&apos; fehlt</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+</context>
+<context>
+    <name>OTFContextualDisplay</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Contextual Lookup</source>
+        <translation>Kontextbezogener Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Anzeige der Untertabellenangaben.</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Backtrack</source>
+        <translation>Rückblick</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Lookahead</source>
+        <translation>Vorausschau</translation>
+    </message>
+    <message>
+        <source>[NOTE] Glyph based (chaining) contextual lookup not yet supported.</source>
+        <translation>[NOTE] Glyphenbasierte (verkettete) kontextbezogene Lookups werden noch nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Unknown Context type in %1 Lookup #%2 Subtable #%3</source>
+        <translation>[WARNING] Unbekannter Kontexttyp in %1 Lookup #%2 Untertabelle #%3</translation>
+    </message>
+    <message>
+        <source>Subtable information not available.</source>
+        <translation>Keine Untertabellenangaben verfügbar.</translation>
+    </message>
+    <message>
+        <source>%1#%2, %3 %4 </source>
+        <translation>%1#%2, %3 %4 </translation>
+    </message>
+    <message>
+        <source>(glyph class based), %1#%2.</source>
+        <translation>(glyphenklassenbasiert), %1#%2.</translation>
+    </message>
+    <message>
+        <source>(glyph coverage based).</source>
+        <translation>(abdeckungsbasiert).</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureExportDialog</name>
+    <message>
+        <source>Feature Export Dialog</source>
+        <translation>Dialog Feature-Export</translation>
+    </message>
+    <message>
+        <source>Choose which of the existing layout tables you wish to export:</source>
+        <translation>Wählen Sie, welche der vorhandenen Layouttabellen exportiert werden sollen:</translation>
+    </message>
+    <message>
+        <source>Export &apos;BASE&apos; table.</source>
+        <translation>Tabelle &apos;BASE&apos; exportieren.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GDEF&apos; table.</source>
+        <translation>Tabelle &apos;GDEF&apos; exportieren.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GPOS&apos; table.</source>
+        <translation>Tabelle &apos;GPOS&apos; exportieren.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GSUB&apos; table.</source>
+        <translation>Tabelle &apos;GSUB&apos; exportieren.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureImportDialog</name>
+    <message>
+        <source>Feature Import Dialog</source>
+        <translation>Dialog Feature-Import</translation>
+    </message>
+    <message>
+        <source>Choose which of the imported layout tables you wish to add, replace, or merge:</source>
+        <translation>Wählen Sie, welche der importierten Layouttabellen hinzugefügt, ersetzt oder zusammengeführt werden sollen:</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;BASE&apos; table.</source>
+        <translation>Importierte Fassung der Tabelle &apos;BASE&apos; hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GDEF&apos; table.</source>
+        <translation>Importierte Fassung der Tabelle &apos;GDEF&apos; hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GPOS&apos; table.</source>
+        <translation>Importierte Fassung der Tabelle &apos;GPOS&apos; hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GSUB&apos; table.</source>
+        <translation>Importierte Fassung der Tabelle &apos;GSUB&apos; hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;name&apos; table.</source>
+        <translation>Importierte Fassung der Tabelle &apos;name&apos; hinzufügen.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFontDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Ranges</source>
+        <translation>Glyphensatz und Codebereiche</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indizes</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Rasteranpassung</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Dist:</source>
+        <translation>Abst.:</translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation>Teil.:</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Font Viewer</source>
+        <translation>Schriftanzeige</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay1</name>
+    <message>
+        <source>OTFGPOSDisplay1</source>
+        <translation>OTFGPOSDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Lookup Einzelanpassung</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Anzeige der Untertabellenangaben.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>waagerecht schreiben</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>senkrecht schreiben</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyphe 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyphenindex:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyphe 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos;-Positionierungsformat %1 wird für Lookup-Typ %2 nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyphenindex</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Klassenwert</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>Keine Untertabellenangaben verfügbar.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>Untertabelle#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (ein Wert für alle Glyphen), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (ein Wert je Glyphe), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unbekanntes Format), Werteliste #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyphenindexbasiert), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyphenklassenbasiert), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unbekanntes Format), Paarwerteliste #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay2</name>
+    <message>
+        <source>OTFGPOSDisplay2</source>
+        <translation>OTFGPOSDisplay2</translation>
+    </message>
+    <message>
+        <source>Mark To Base Attachment Lookup</source>
+        <translation>Lookup Marke an Basis</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay3</name>
+    <message>
+        <source>OTFGPOSDisplay3</source>
+        <translation>OTFGPOSDisplay3</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Lookup Einzelanpassung</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Anzeige der Untertabellenangaben.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>waagerecht schreiben</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>senkrecht schreiben</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyphe 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyphenindex:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyphe 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos;-Positionierungsformat %1 wird für Lookup-Typ %2 nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyphenindex</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Klassenwert</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>Keine Untertabellenangaben verfügbar.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>Untertabelle#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (ein Wert für alle Glyphen), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (ein Wert je Glyphe), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unbekanntes Format), Werteliste #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyphenindexbasiert), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyphenklassenbasiert), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unbekanntes Format), Paarwerteliste #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay4</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Mark Glyph</source>
+        <translation>Markenglyphe</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Base Glyph</source>
+        <translation>Basisglyphe</translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation>Komponente</translation>
+    </message>
+    <message>
+        <source>[WARNING] More than 1 subtables per attachment lookup not supported.</source>
+        <translation>[WARNING] Mehr als eine Untertabelle je Anfügungs-Lookup wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Mark Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Markenglyphe (#%1,GID=%2,Klasse=%3)</translation>
+    </message>
+    <message>
+        <source>Mark1 Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Markenglyphe 1 (#%1,GID=%2,Klasse=%3)</translation>
+    </message>
+    <message>
+        <source>Base Glyph (#%1,GID=%2)</source>
+        <translation>Basisglyphe (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Ligature Glyph (#%1,GID=%2)</source>
+        <translation>Ligaturglyphe (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Mark2 Glyph (#%1,GID=%2)</source>
+        <translation>Markenglyphe 2 (#%1,GID=%2)</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay1</name>
+    <message>
+        <source>OTFGSUBDisplay1</source>
+        <translation>OTFGSUBDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Substitution Lookup</source>
+        <translation>Lookup Einzelersetzung</translation>
+    </message>
+    <message>
+        <source>replace glyph</source>
+        <translation>ersetze Glyphe</translation>
+    </message>
+    <message>
+        <source>with glyph</source>
+        <translation>durch Glyphe</translation>
+    </message>
+    <message>
+        <source>replace: (%1) &apos;</source>
+        <translation>ersetze: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>input: (%1) &apos;</source>
+        <translation>Eingabe: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>ligature: (%1) &apos;</source>
+        <translation>Ligatur: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>source: (%1) &apos;</source>
+        <translation>Quelle: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>output is empty</source>
+        <translation>Ausgabe ist leer</translation>
+    </message>
+    <message>
+        <source>no variant available</source>
+        <translation>keine Variante verfügbar</translation>
+    </message>
+    <message>
+        <source>no component available</source>
+        <translation>keine Komponente verfügbar</translation>
+    </message>
+    <message>
+        <source>output %1: (%2) &apos;</source>
+        <translation>Ausgabe %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>variant %1: (%2) &apos;</source>
+        <translation>Variante %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>component %1: (%2) &apos;</source>
+        <translation>Komponente %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>with: (%1) &apos;</source>
+        <translation>durch: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>target: (%1) &apos;</source>
+        <translation>Ziel: (%1) &apos;</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay4</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Substitution Lookup</source>
+        <translation>Ersetzungs-Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Anzeige der Untertabellenangaben.</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Substitution information not available.</source>
+        <translation>Keine Ersetzungsangaben verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfCopyTool</name>
+    <message>
+        <source>OTFGlyfCopyTool</source>
+        <translation>OTFGlyfCopyTool</translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation>Glyphen-Kopierwerkzeug</translation>
+    </message>
+    <message>
+        <source>Select Source Glyph</source>
+        <translation>Quellglyphe wählen</translation>
+    </message>
+    <message>
+        <source>Source Font:</source>
+        <translation>Quellschrift:</translation>
+    </message>
+    <message>
+        <source>Source Glyph Index (GID):</source>
+        <translation>Glyphenindex der Quelle (GID):</translation>
+    </message>
+    <message>
+        <source>Source Unicode:</source>
+        <translation>Unicode der Quelle:</translation>
+    </message>
+    <message>
+        <source>Select Target Glyph</source>
+        <translation>Zielglyphe wählen</translation>
+    </message>
+    <message>
+        <source>Target Font:</source>
+        <translation>Zielschrift:</translation>
+    </message>
+    <message>
+        <source>same as source font</source>
+        <translation>wie Quellschrift</translation>
+    </message>
+    <message>
+        <source>Target Glyph Index (GID):</source>
+        <translation>Glyphenindex des Ziels (GID):</translation>
+    </message>
+    <message>
+        <source>Supersede Existing Glyph</source>
+        <translation>Vorhandene Glyphe ersetzen</translation>
+    </message>
+    <message>
+        <source>Target Unicode:</source>
+        <translation>Unicode des Ziels:</translation>
+    </message>
+    <message>
+        <source>Copy Instructions</source>
+        <translation>Instruktionen kopieren</translation>
+    </message>
+    <message>
+        <source>Save Target Font after Copy</source>
+        <translation>Zielschrift nach dem Kopieren speichern</translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation>Schriften öffnen ...</translation>
+    </message>
+    <message>
+        <source>Copy Source Glyph To Target Glyph</source>
+        <translation>Quellglyphe in Zielglyphe kopieren</translation>
+    </message>
+    <message>
+        <source>[ERROR] Glyph Copy Tool failure : %1.</source>
+        <translation>[ERROR] Fehler im Glyphen-Kopierwerkzeug: %1.</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Änderungen in Datei &quot;%1&quot; speichern?</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph display may fail because target font has not been saved.</source>
+        <translation>[WARNING] Die Glyphenanzeige kann fehlschlagen, weil die Zielschrift nicht gespeichert wurde.</translation>
+    </message>
+    <message>
+        <source>Supersede Target Glyph by Source Glyph</source>
+        <translation>Zielglyphe durch Quellglyphe ersetzen</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID) Selector:</source>
+        <translation>Auswahl Glyphenindex (GID):</translation>
+    </message>
+    <message>
+        <source>Append Source Glyph to Target Font</source>
+        <translation>Quellglyphe an Zielschrift anhängen</translation>
+    </message>
+    <message>
+        <source>component nesting of GID %1 deeper than %2 levels</source>
+        <translation>Komponentenschachtelung von GID %1 tiefer als %2 Ebenen</translation>
+    </message>
+    <message>
+        <source>GID %1 is a component of itself</source>
+        <translation>GID %1 ist Komponente ihrer selbst</translation>
+    </message>
+    <message>
+        <source>GID %1 needs more than 65535 component copies</source>
+        <translation>GID %1 benötigt mehr als 65535 Komponentenkopien</translation>
+    </message>
+    <message>
+        <source>copy clipboard to target GID %1 failed</source>
+        <translation>Kopieren der Zwischenablage nach Ziel-GID %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>missing target CFF glyph id</source>
+        <translation>CFF-Glyphen-ID des Ziels fehlt</translation>
+    </message>
+    <message>
+        <source>target glyph name of %1 bytes longer than 255 bytes</source>
+        <translation>Glyphenname des Ziels mit %1 Bytes länger als 255 Bytes</translation>
+    </message>
+    <message>
+        <source>copy source GID %1 to clipboard failed</source>
+        <translation>Kopieren der Quell-GID %1 in die Zwischenablage fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>update component %1 GID to %2 failed</source>
+        <translation>Aktualisieren der GID von Komponente %1 auf %2 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>empty source file node</source>
+        <translation>leerer Dateiknoten der Quelle</translation>
+    </message>
+    <message>
+        <source>empty target file node</source>
+        <translation>leerer Dateiknoten des Ziels</translation>
+    </message>
+    <message>
+        <source>no write permission for target file node</source>
+        <translation>keine Schreibberechtigung für den Dateiknoten des Ziels</translation>
+    </message>
+    <message>
+        <source>missing source OTF main node</source>
+        <translation>OTF-Hauptknoten der Quelle fehlt</translation>
+    </message>
+    <message>
+        <source>missing target OTF main node</source>
+        <translation>OTF-Hauptknoten des Ziels fehlt</translation>
+    </message>
+    <message>
+        <source>missing source &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>Tabelle &apos;glyf&apos; oder &apos;CFF &apos; der Quelle fehlt</translation>
+    </message>
+    <message>
+        <source>missing target &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>Tabelle &apos;glyf&apos; oder &apos;CFF &apos; des Ziels fehlt</translation>
+    </message>
+    <message>
+        <source>invalid source glyph index %1</source>
+        <translation>ungültiger Glyphenindex %1 der Quelle</translation>
+    </message>
+    <message>
+        <source>invalid target glyph index %1</source>
+        <translation>ungültiger Glyphenindex %1 des Ziels</translation>
+    </message>
+    <message>
+        <source>refused to copy GID %1 to itself</source>
+        <translation>Kopieren von GID %1 auf sich selbst abgelehnt</translation>
+    </message>
+    <message>
+        <source>cannot copy GID %1 to GID %2 which is a component of GID %1</source>
+        <translation>GID %1 kann nicht nach GID %2 kopiert werden, die eine Komponente von GID %1 ist</translation>
+    </message>
+    <message>
+        <source>%1 (the glyph was copied to GID %2)</source>
+        <translation>%1 (die Glyphe wurde nach GID %2 kopiert)</translation>
+    </message>
+    <message>
+        <source>failed to create new format 12 &apos;cmap&apos; subtable for unicode %1%2</source>
+        <translation>Anlegen einer neuen &apos;cmap&apos;-Untertabelle im Format 12 für Unicode %1%2 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;cmap&apos; subtable %1=3 %2=10 %3=12 created for unicode %4%5 &gt; 0xffff.</source>
+        <translation>[NOTE] &apos;cmap&apos;-Untertabelle %1=3 %2=10 %3=12 für Unicode %4%5 &gt; 0xffff angelegt.</translation>
+    </message>
+    <message>
+        <source>failed to add new code/GID entry at &apos;cmap&apos; subtable #%1</source>
+        <translation>Hinzufügen eines neuen Code/GID-Eintrags in &apos;cmap&apos;-Untertabelle #%1 fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfDisplay</name>
+    <message>
+        <source>OTFGlyfDisplay</source>
+        <translation>OTFGlyfDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Selector</source>
+        <translation>Auswahl Glyphensatz und Code</translation>
+    </message>
+    <message>
+        <source>GID:</source>
+        <translation>GID:</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Glyph Encoding Editor</source>
+        <translation>Glyphenkodierung bearbeiten</translation>
+    </message>
+    <message>
+        <source>PostScript Name:</source>
+        <translation>PostScript-Name:</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indizes</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Rasteranpassung</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Begrenzungsrahmen</translation>
+    </message>
+    <message>
+        <source>xMin:</source>
+        <translation>xMin:</translation>
+    </message>
+    <message>
+        <source>yMin:</source>
+        <translation>yMin:</translation>
+    </message>
+    <message>
+        <source>xMax:</source>
+        <translation>xMax:</translation>
+    </message>
+    <message>
+        <source>yMax:</source>
+        <translation>yMax:</translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrik bearbeiten</translation>
+    </message>
+    <message>
+        <source>LSB:</source>
+        <translation>LSB:</translation>
+    </message>
+    <message>
+        <source>ADW:</source>
+        <translation>ADW:</translation>
+    </message>
+    <message>
+        <source>TSB:</source>
+        <translation>TSB:</translation>
+    </message>
+    <message>
+        <source>ADH:</source>
+        <translation>ADH:</translation>
+    </message>
+    <message>
+        <source>Print ...</source>
+        <translation>Drucken ...</translation>
+    </message>
+    <message>
+        <source>Glyph Viewer</source>
+        <translation>Glyphenanzeige</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unknown edit &apos;cmap&apos; task number %1.</source>
+        <translation>[ERROR] Unbekannte &apos;cmap&apos;-Bearbeitungsaufgabe Nummer %1.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFKernDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Subtable</source>
+        <translation>Untertabelle</translation>
+    </message>
+    <message>
+        <source>&apos;kern&apos; Table Viewer</source>
+        <translation>Anzeige der Tabelle &apos;kern&apos;</translation>
+    </message>
+    <message>
+        <source>Subtable %1</source>
+        <translation>Untertabelle %1</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutDisplay</name>
+    <message>
+        <source>OTFLayoutDisplay</source>
+        <translation>OTFLayoutDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC-Auswahl</translation>
+    </message>
+    <message>
+        <source>Layout Table</source>
+        <translation>Layouttabelle</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Schriftsystem</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>Lookup</source>
+        <translation>Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable View</source>
+        <translation>Untertabellenansicht</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Daten</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>GPOS/GSUB Viewer</source>
+        <translation>GPOS/GSUB-Anzeige</translation>
+    </message>
+    <message>
+        <source>&lt;any&gt;</source>
+        <translation>&lt;beliebig&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;default&gt;</source>
+        <translation>&lt;Standard&gt;</translation>
+    </message>
+    <message>
+        <source>Sorry, no display available for &apos;%1&apos; lookup type %2.</source>
+        <translation>Leider keine Anzeige für &apos;%1&apos; Lookup-Typ %2 verfügbar.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;%1&apos; table lookup selected for display.</source>
+        <translation>Leider kein Lookup der Tabelle &apos;%1&apos; zur Anzeige ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;GPOS&apos; or &apos;GSUB&apos; table in this font.</source>
+        <translation>Leider keine Tabelle &apos;GPOS&apos; oder &apos;GSUB&apos; in dieser Schrift.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutReport</name>
+    <message>
+        <source>positioning table:</source>
+        <translation>Positionierungstabelle:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;substitution table:&lt;/b&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;b&gt;Ersetzungstabelle:&lt;/b&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; Table Report</source>
+        <translation>Bericht zur Tabelle &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no layout table selected</source>
+        <translation>keine Layouttabelle ausgewählt</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;Schriftsystem:&lt;/b&gt; &lt;i&gt;nicht angegeben&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;Schriftsystem:&lt;/b&gt; (Index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;default&lt;/i&gt;</source>
+        <translation>&lt;b&gt;Sprachsystem:&lt;/b&gt; &lt;i&gt;Standard&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;Sprachsystem:&lt;/b&gt; &lt;i&gt;nicht angegeben&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;Sprachsystem:&lt;/b&gt; (Index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;Feature:&lt;/b&gt; &lt;i&gt;nicht angegeben&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;Feature:&lt;/b&gt; (Index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;Lookup:&lt;/b&gt; &lt;i&gt;nicht angegeben&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; (index=%1,type=%2) </source>
+        <translation>&lt;b&gt;Lookup:&lt;/b&gt; (Index=%1,Typ=%2) </translation>
+    </message>
+    <message>
+        <source>not directly refered to by any feature.</source>
+        <translation>von keinem Feature direkt verwendet.</translation>
+    </message>
+    <message>
+        <source>refered to by features: </source>
+        <translation>verwendet von den Features: </translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GPOS lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Leider kein Bericht für GPOS-Lookup-Typ %1 verfügbar.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GSUB lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Leider kein Bericht für GSUB-Lookup-Typ %1 verfügbar.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>substitution table:</source>
+        <translation>Ersetzungstabelle:</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Glyphe&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Positionierung&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Glyphe 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Glyphe 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Positionierung&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;replace glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;with glyph&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ersetze Glyphe&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;durch Glyphe&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;alternatives&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Glyphe&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Alternativen&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ligature&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;components&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Ligatur&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;Komponenten&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>mark 1 array:</source>
+        <translation>Markenfeld 1:</translation>
+    </message>
+    <message>
+        <source>mark array:</source>
+        <translation>Markenfeld:</translation>
+    </message>
+    <message>
+        <source>mark 2 array:</source>
+        <translation>Markenfeld 2:</translation>
+    </message>
+    <message>
+        <source>base array:</source>
+        <translation>Basisfeld:</translation>
+    </message>
+    <message>
+        <source>mark 1</source>
+        <translation>Marke 1</translation>
+    </message>
+    <message>
+        <source>mark</source>
+        <translation>Marke</translation>
+    </message>
+    <message>
+        <source>ligature array:</source>
+        <translation>Ligaturfeld:</translation>
+    </message>
+    <message>
+        <source>class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>anchor</source>
+        <translation>Anker</translation>
+    </message>
+    <message>
+        <source>mark 2</source>
+        <translation>Marke 2</translation>
+    </message>
+    <message>
+        <source>base</source>
+        <translation>Basis</translation>
+    </message>
+    <message>
+        <source>ligature</source>
+        <translation>Ligatur</translation>
+    </message>
+    <message>
+        <source>component</source>
+        <translation>Komponente</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;b&gt;context %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;b&gt;Kontext %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Rückblickfolge:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Rückblickfolge ist leer&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Eingabefolge:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Eingabefolge ist leer&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Vorausschaufolge:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;Vorausschaufolge ist leer&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;td&gt;&lt;b&gt;position %1&lt;/b&gt;&lt;/td&gt;</source>
+        <translation>&lt;td&gt;&lt;b&gt;Position %1&lt;/b&gt;&lt;/td&gt;</translation>
+    </message>
+    <message>
+        <source>no lookups specified to apply at any position</source>
+        <translation>an keiner Position sind anzuwendende Lookups angegeben</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;at input position %1 apply lookup:&lt;/i&gt;&lt;br /&gt; (index=%2,type=%3) </source>
+        <translation>&lt;li&gt;&lt;i&gt;an Eingabeposition %1 Lookup anwenden:&lt;/i&gt;&lt;br /&gt; (Index=%2,Typ=%3) </translation>
+    </message>
+    <message>
+        <source>lookup %1 is already being expanded: the expansion stops here.</source>
+        <translation>Lookup %1 wird bereits aufgelöst: die Auflösung endet hier.</translation>
+    </message>
+    <message>
+        <source>lookups nest deeper than %1 levels: the expansion stops here.</source>
+        <translation>Lookups sind tiefer als %1 Ebenen geschachtelt: die Auflösung endet hier.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLookupDisplay</name>
+    <message>
+        <source>(%1) Single Adjustment</source>
+        <translation>(%1) Einzelanpassung</translation>
+    </message>
+    <message>
+        <source>(%1) Pair Adjustment</source>
+        <translation>(%1) Paaranpassung</translation>
+    </message>
+    <message>
+        <source>(%1) Cursive Attachment</source>
+        <translation>(%1) Kursive Verbindung</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Base Attachment</source>
+        <translation>(%1) Marke an Basis</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Ligature Attachment</source>
+        <translation>(%1) Marke an Ligatur</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Mark Attachment</source>
+        <translation>(%1) Marke an Marke</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Positioning</source>
+        <translation>(%1) Kontextbezogene Positionierung</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Positioning</source>
+        <translation>(%1) Verkettete kontextbezogene Positionierung</translation>
+    </message>
+    <message>
+        <source>(%1) Single Substitution</source>
+        <translation>(%1) Einzelersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Multiple Substitution</source>
+        <translation>(%1) Mehrfachersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Alternate Substitution</source>
+        <translation>(%1) Alternativersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Ligature Substitution</source>
+        <translation>(%1) Ligaturersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Substitution</source>
+        <translation>(%1) Kontextbezogene Ersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Substitution</source>
+        <translation>(%1) Verkettete kontextbezogene Ersetzung</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GPOS Lookup Type %2</source>
+        <translation>(%1) Unbekannter GPOS-Lookup-Typ %2</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GSUB Lookup Type %2</source>
+        <translation>(%1) Unbekannter GSUB-Lookup-Typ %2</translation>
+    </message>
+    <message>
+        <source>Unknown OTF Layout Table</source>
+        <translation>Unbekannte OTF-Layouttabelle</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>node dictionary is empty</source>
+        <translation>Knotenwörterbuch ist leer</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot create a temporary file for the text dump: %1.</source>
+        <translation>[ERROR] Temporäre Datei für den Textauszug kann nicht angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot read the text dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Textauszugsdatei &quot;%1&quot; kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Symbolic link &quot;%1&quot; does not lead to a file; nothing was written.</source>
+        <translation>[ERROR] Symbolischer Verweis &quot;%1&quot; führt zu keiner Datei; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Folder &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] Ordner &quot;%1&quot; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; access denied.</source>
+        <translation>[ERROR] Zugriff auf Datei &quot;%1&quot; verweigert.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File not specified.</source>
+        <translation>[ERROR] Keine Datei angegeben.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] Datei &quot;%1&quot; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; is not a regular file.</source>
+        <translation>[ERROR] Datei &quot;%1&quot; ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Format of file &quot;%1&quot; not supported.</source>
+        <translation>[ERROR] Format der Datei &quot;%1&quot; wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : out of memory.</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : kein Speicher mehr.</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : size mismatch (source=%2,target=%3).</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : Größen passen nicht (Quelle=%2,Ziel=%3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYROutline constructor failed.</source>
+        <translation>[ERROR] Konstruktor von QVYROutline fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] update bezier data failed.</source>
+        <translation>[ERROR] Aktualisieren der Bezierdaten fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[WARNING] invalid bezier point order in character %1.</source>
+        <translation>[WARNING] Ungültige Reihenfolge der Bezierpunkte in Zeichen %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] possibly open contour in character %1.</source>
+        <translation>[WARNING] Möglicherweise offene Kontur in Zeichen %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_shift_selected_points() failed with error code %1</source>
+        <translation>[ERROR] kxb_shift_selected_points() fehlgeschlagen mit Fehlercode %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_points() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_points() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_contours() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_convert() failed with error code %1.</source>
+        <translation>[ERROR] kxb_convert() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_append_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_append_selected_contours() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid sequence of bezier points in glyph %1.</source>
+        <translation>[WARNING] Ungültige Folge von Bezierpunkten in Glyphe %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid point type %1 in glyph %2.</source>
+        <translation>[WARNING] Ungültiger Punkttyp %1 in Glyphe %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_walk_segments() failed with error code %1.</source>
+        <translation>[ERROR] kxb_walk_segments() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>Font-%1-%2</source>
+        <translation>Schrift-%1-%2</translation>
+    </message>
+    <message>
+        <source>Unknown Glyph Encoding</source>
+        <translation>Unbekannte Glyphenkodierung</translation>
+    </message>
+    <message>
+        <source>Font %1</source>
+        <translation>Schrift %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.</source>
+        <translation>[ERROR] setOutline(fid=%1,cid=%2,outline) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.</source>
+        <translation>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.</source>
+        <translation>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] revertGlyph(fid=%1,cid=%2) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] newGlyph(fontindex=%1) not yet implemented.</source>
+        <translation>[ERROR] newGlyph(fontindex=%1) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.</source>
+        <translation>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphFlags(fid=%1,cid=%2) noch nicht umgesetzt.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).</source>
+        <translation>[WARNING] Knoten %1 : Abdeckungstabelle zu kurz (nur %2 von %3 benötigten GIDs).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; is read-only.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>(out of memory)</source>
+        <translation>(kein Speicher mehr)</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1() failed with error code %2 %3.</source>
+        <translation>[ERROR] %1() fehlgeschlagen mit Fehlercode %2 %3.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRApplication</name>
+    <message>
+        <source>[NOTE] Open log for %1 on %2.</source>
+        <translation>[NOTE] Protokoll für %1 auf %2 geöffnet.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close log for %1 on %2.</source>
+        <translation>[NOTE] Protokoll für %1 auf %2 geschlossen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to open log file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Protokolldatei &quot;%1&quot; kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to load internal translation file &quot;%1&quot;.</source>
+        <translation>[ERROR] Interne Übersetzungsdatei &quot;%1&quot; kann nicht geladen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRAutohintingSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Recognition of Stems</source>
+        <translation>Erkennung von Stämmen</translation>
+    </message>
+    <message>
+        <source>Straight Stems</source>
+        <translation>Gerade Stämme</translation>
+    </message>
+    <message>
+        <source>Curve Stems</source>
+        <translation>Gebogene Stämme</translation>
+    </message>
+    <message>
+        <source>Diagonal Stems</source>
+        <translation>Diagonale Stämme</translation>
+    </message>
+    <message>
+        <source>Tolerance for Recognition of Straight Stems [units]:</source>
+        <translation>Toleranz bei der Erkennung gerader Stämme [Einheiten]:</translation>
+    </message>
+    <message>
+        <source>Minimum Length of Straight Stems [units]</source>
+        <translation>Mindestlänge gerader Stämme [Einheiten]</translation>
+    </message>
+    <message>
+        <source>Base Size [unitsPerEm]:</source>
+        <translation>Basisgröße [unitsPerEm]:</translation>
+    </message>
+    <message>
+        <source>Key Characters</source>
+        <translation>Schlüsselzeichen</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>Unicode</source>
+        <translation>Unicode</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>baseline:</source>
+        <translation>Grundlinie:</translation>
+    </message>
+    <message>
+        <source>0x00000000</source>
+        <translation>0x00000000</translation>
+    </message>
+    <message>
+        <source>baseline overshoot:</source>
+        <translation>Überhang Grundlinie:</translation>
+    </message>
+    <message>
+        <source>ascender:</source>
+        <translation>Oberlänge:</translation>
+    </message>
+    <message>
+        <source>ascender overshoot:</source>
+        <translation>Überhang Oberlänge:</translation>
+    </message>
+    <message>
+        <source>xheight:</source>
+        <translation>x-Höhe:</translation>
+    </message>
+    <message>
+        <source>xheight overshoot:</source>
+        <translation>Überhang x-Höhe:</translation>
+    </message>
+    <message>
+        <source>capheight:</source>
+        <translation>Versalhöhe:</translation>
+    </message>
+    <message>
+        <source>capheight overshoot:</source>
+        <translation>Überhang Versalhöhe:</translation>
+    </message>
+    <message>
+        <source>figureheight:</source>
+        <translation>Ziffernhöhe:</translation>
+    </message>
+    <message>
+        <source>figureheight overshoot:</source>
+        <translation>Überhang Ziffernhöhe:</translation>
+    </message>
+    <message>
+        <source>descender:</source>
+        <translation>Unterlänge:</translation>
+    </message>
+    <message>
+        <source>Ignore Baselines</source>
+        <translation>Grundlinien nicht beachten</translation>
+    </message>
+    <message>
+        <source>Autohint all unhinted glyphs when saving font.</source>
+        <translation>Beim Speichern der Schrift alle Glyphen ohne Hints automatisch hinten.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRBkgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Anzeigeoptionen</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indizes</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Match left side bearings.</source>
+        <translation>Linke Seitenabstände angleichen.</translation>
+    </message>
+    <message>
+        <source>Match right side bearings.</source>
+        <translation>Rechte Seitenabstände angleichen.</translation>
+    </message>
+    <message>
+        <source>Match minimum x-values.</source>
+        <translation>Kleinste x-Werte angleichen.</translation>
+    </message>
+    <message>
+        <source>Match maximum x-values.</source>
+        <translation>Größte x-Werte angleichen.</translation>
+    </message>
+    <message>
+        <source>Match horizontal centers.</source>
+        <translation>Waagerechte Mitten angleichen.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharImportDialog</name>
+    <message>
+        <source>Character Import Dialog</source>
+        <translation>Dialog Zeichenimport</translation>
+    </message>
+    <message>
+        <source>Choose treatment of character metrics.</source>
+        <translation>Wählen Sie die Behandlung der Zeichenmetrik.</translation>
+    </message>
+    <message>
+        <source>Use metrics of imported character.</source>
+        <translation>Metrik des importierten Zeichens verwenden.</translation>
+    </message>
+    <message>
+        <source>Use metrics of original character.</source>
+        <translation>Metrik des ursprünglichen Zeichens verwenden.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharSettingsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Anzeigeoptionen</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indizes</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <source>Start Points</source>
+        <translation>Startpunkte</translation>
+    </message>
+    <message>
+        <source>Anchor Points</source>
+        <translation>Ankerpunkte</translation>
+    </message>
+    <message>
+        <source>Soft Anchors</source>
+        <translation>Weiche Anker</translation>
+    </message>
+    <message>
+        <source>Control Points</source>
+        <translation>Kontrollpunkte</translation>
+    </message>
+    <message>
+        <source>Point Indices</source>
+        <translation>Punktindizes</translation>
+    </message>
+    <message>
+        <source>Side Bearings</source>
+        <translation>Seitenabstände</translation>
+    </message>
+    <message>
+        <source>Base Line</source>
+        <translation>Grundlinie</translation>
+    </message>
+    <message>
+        <source>Info Text</source>
+        <translation>Infotext</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Auswahl</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRFrgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Anzeigeoptionen</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Umriss</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indizes</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win Ober-/Unterl.</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRLogView</name>
+    <message>
+        <source>no lines of nothing</source>
+        <translation>keine Zeilen</translation>
+    </message>
+    <message>
+        <source>line %1-%2 of %3</source>
+        <translation>Zeile %1-%2 von %3</translation>
+    </message>
+    <message>
+        <source>expression found at line %1 of %2</source>
+        <translation>Ausdruck in Zeile %1 von %2 gefunden</translation>
+    </message>
+    <message>
+        <source>expression not found starting from line %1</source>
+        <translation>Ausdruck ab Zeile %1 nicht gefunden</translation>
+    </message>
+    <message>
+        <source>mouse button pressed at line %1 of %2</source>
+        <translation>Maustaste in Zeile %1 von %2 gedrückt</translation>
+    </message>
+    <message>
+        <source>text file (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Text kann nicht in Datei &quot;%1&quot; gespeichert werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>QVYRMessenger</name>
     <message>
         <source>Messages</source>
@@ -15,652 +2402,2341 @@
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
+    <message>
+        <source>Messenger</source>
+        <translation>Meldungen</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Als Textdatei speichern ...</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>Zeilenangabe</translation>
+    </message>
+    <message>
+        <source>Save Log Messages</source>
+        <translation>Protokollmeldungen speichern</translation>
+    </message>
+</context>
+<context>
+    <name>QVYROutline</name>
+    <message>
+        <source>[ERROR] Insert point failed with error code %1.</source>
+        <translation>[ERROR] Einfügen des Punkts fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Change point label failed with error code %1.</source>
+        <translation>[ERROR] Ändern der Punktmarke fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRPreferencesDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>no options page selected</source>
+        <translation>keine Optionsseite ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffAffineSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>m11</source>
+        <translation>m11</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>m22</source>
+        <translation>m22</translation>
+    </message>
+    <message>
+        <source>m21</source>
+        <translation>m21</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>m12</source>
+        <translation>m12</translation>
+    </message>
+    <message>
+        <source>dx</source>
+        <translation>dx</translation>
+    </message>
+    <message>
+        <source>dy</source>
+        <translation>dy</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Reset Matrix</source>
+        <translation>Matrix zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Execute Transformation</source>
+        <translation>Transformation ausführen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBASEAxisList</name>
+    <message>
+        <source>[ERROR] Fixup list node &quot;%1&quot; to format level failed with error code %2.</source>
+        <translation>[ERROR] Anpassen des Listenknotens &quot;%1&quot; an die Formatebene fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserMainWindow</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Öffnen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e All</source>
+        <translation>&amp;Alle schließen</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Save A&amp;ll</source>
+        <translation>A&amp;lle speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Messages</source>
+        <translation>&amp;Meldungen</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>C&amp;ut</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Pas&amp;te</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Grow</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>Fixup</source>
+        <translation>Berichtigen</translation>
+    </message>
+    <message>
+        <source>&amp;Nested Tables</source>
+        <translation>&amp;Verschachtelte Tabellen</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Text Dump</source>
+        <translation>&amp;Textausgabe</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>&amp;hex</source>
+        <translation>&amp;hex</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>&amp;dec</source>
+        <translation>&amp;dez</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>best &amp;fitting</source>
+        <translation>&amp;passend</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserWidget</name>
+    <message>
+        <source>[NOTE] Open file canceled by user.</source>
+        <translation>[NOTE] Öffnen der Datei vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Read Only Warning</source>
+        <translation>Warnung: schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is read only. Any changes will be discarded on close.</source>
+        <translation>Datei &quot;%1&quot; ist schreibgeschützt. Alle Änderungen werden beim Schließen verworfen.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Open file without write permission canceled by user.</source>
+        <translation>[NOTE] Öffnen der Datei ohne Schreibrecht vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; was not saved; it stays open.</source>
+        <translation>[ERROR] Datei &quot;%1&quot; wurde nicht gespeichert; sie bleibt geöffnet.</translation>
+    </message>
+    <message>
+        <source>File Close</source>
+        <translation>Datei schließen</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Änderungen in Datei &quot;%1&quot; speichern?</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close all canceled by user.</source>
+        <translation>[NOTE] Alle schließen vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as cancelled by user.</source>
+        <translation>[NOTE] Speichern unter vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as canceled: file &quot;%1&quot; is still open.</source>
+        <translation>[NOTE] Speichern unter abgebrochen: Datei &quot;%1&quot; ist noch geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCffGlyphInfoList</name>
+    <message>
+        <source>[ERROR] Glyph %1 cannot be named &quot;%2&quot;: another glyph of the font has that name.</source>
+        <translation>[ERROR] Glyphe %1 kann nicht &quot;%2&quot; heißen: eine andere Glyphe der Schrift trägt diesen Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharMetricsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Begrenzungsrahmen</translation>
+    </message>
+    <message>
+        <source>minimum x: </source>
+        <translation>kleinstes x: </translation>
+    </message>
+    <message>
+        <source>minimum y: </source>
+        <translation>kleinstes y: </translation>
+    </message>
+    <message>
+        <source>maximum x: </source>
+        <translation>größtes x: </translation>
+    </message>
+    <message>
+        <source>maximum y: </source>
+        <translation>größtes y: </translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrik bearbeiten</translation>
+    </message>
+    <message>
+        <source>left side bearing: </source>
+        <translation>linker Seitenabstand: </translation>
+    </message>
+    <message>
+        <source>advance width: </source>
+        <translation>Dickte: </translation>
+    </message>
+    <message>
+        <source>top side bearing: </source>
+        <translation>oberer Seitenabstand: </translation>
+    </message>
+    <message>
+        <source>advance height: </source>
+        <translation>Vorschubhöhe: </translation>
+    </message>
+    <message>
+        <source>Execute Metrics Editor</source>
+        <translation>Metrik übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharWidget</name>
+    <message>
+        <source>no file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (schreibgeschützt)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharacterFunction</name>
+    <message>
+        <source>insert point</source>
+        <translation>Punkt einfügen</translation>
+    </message>
+    <message>
+        <source>change point label</source>
+        <translation>Punktmarke ändern</translation>
+    </message>
+    <message>
+        <source>previous to</source>
+        <translation>vorher:</translation>
+    </message>
+    <message>
+        <source>next to</source>
+        <translation>nachher:</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 %2 appears to be %3 itself.</source>
+        <translation>[ERROR] %1 %2 scheint %3 selbst zu sein.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to find glyph %1 %2 %3.</source>
+        <translation>[ERROR] Glyphe %1 %2 %3 nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Missing %1 %2.</source>
+        <translation>[ERROR] %1 %2 fehlt.</translation>
+    </message>
+    <message>
+        <source>paste from clipboard</source>
+        <translation>aus der Zwischenablage einfügen</translation>
+    </message>
+    <message>
+        <source>delete selection</source>
+        <translation>Auswahl löschen</translation>
+    </message>
+    <message>
+        <source>revert to saved</source>
+        <translation>auf Gespeichertes zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapCodeList</name>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap mapping.</source>
+        <translation>[ERROR] Ungültiger Datenzeiger beim Anlegen der ersten cmap-Zuordnung.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Anpassen des Knotens &quot;%1&quot; fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapNode</name>
+    <message>
+        <source>[WARNING] Left out some &apos;cmap&apos; table entries with GIDs &gt; 65534.</source>
+        <translation>[WARNING] Einige Einträge der Tabelle &apos;cmap&apos; mit GIDs &gt; 65534 ausgelassen.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapSubList</name>
+    <message>
+        <source>[ERROR] SfntCmapSubtblLength() failed with error code %1.</source>
+        <translation>[ERROR] SfntCmapSubtblLength() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot remove cmap subtable range [%1 - %2].</source>
+        <translation>[ERROR] cmap-Untertabellenbereich [%1 - %2] kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove cmap subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Entfernen von cmap-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy cmap subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Kopieren von cmap-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many cmap subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Zu viele cmap-Untertabellen zum Einfügen in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste cmap subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Einfügen von cmap-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap subtable.</source>
+        <translation>[ERROR] Ungültiger Datenzeiger beim Anlegen der ersten cmap-Untertabelle.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial cmap subtable.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Anlegen der ersten cmap-Untertabelle.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCnSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>1. contour</source>
+        <translation>1. Kontur</translation>
+    </message>
+    <message>
+        <source>2. contour</source>
+        <translation>2. Kontur</translation>
+    </message>
+    <message>
+        <source>3. contour</source>
+        <translation>3. Kontur</translation>
+    </message>
+    <message>
+        <source>factor</source>
+        <translation>Faktor</translation>
+    </message>
+    <message>
+        <source>with original contour</source>
+        <translation>mit ursprünglicher Kontur</translation>
+    </message>
+    <message>
+        <source>remove overlaps</source>
+        <translation>Überlappungen entfernen</translation>
+    </message>
+    <message>
+        <source>cut corners</source>
+        <translation>Ecken abschneiden</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>Grundlinie halten</translation>
+    </message>
+    <message>
+        <source>Execute Contouring </source>
+        <translation>Konturieren ausführen </translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCodeWidget</name>
+    <message>
+        <source>&apos;cmap&apos; subtable codes:</source>
+        <translation>Codes der &apos;cmap&apos;-Untertabelle:</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffContourSequenceSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Move to Top</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move to Bottom</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Move by Mouse Click</source>
+        <translation>Per Mausklick verschieben</translation>
+    </message>
+    <message>
+        <source>Execute Sort Contours</source>
+        <translation>Konturen sortieren</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDisplay</name>
+    <message>
+        <source>no file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (schreibgeschützt)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDumper</name>
+    <message>
+        <source>Dumper</source>
+        <translation>Auszug</translation>
+    </message>
+    <message>
+        <source>XML</source>
+        <translation>XML</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Als Textdatei speichern ...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>Zeilenangabe</translation>
+    </message>
+    <message>
+        <source>Dump File Format Node</source>
+        <translation>Auszug des Dateiformatknotens</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCGlyphMetrics</name>
+    <message>
+        <source>[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.</source>
+        <translation>[ERROR] Die Bitmapdaten der Glyphe %1 sind nicht geladen; ihre Metrik bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.</source>
+        <translation>[ERROR] Die Bitmap der Glyphe %1 enthält %2 Bytes, zu wenig für %3 x %4 Pixel.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCNode</name>
+    <message>
+        <source>[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.</source>
+        <translation>[ERROR] SfntEblcFullTableUpdateData() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditor</name>
+    <message>
+        <source>no file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to import file to node &quot;%1&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie eine Datei in Knoten &quot;%1&quot; importiert wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to export node &quot;%1&quot; to file.</source>
+        <translation>[ERROR] Unbekannt, wie Knoten &quot;%1&quot; in eine Datei exportiert wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to print node &quot;%1&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie Knoten &quot;%1&quot; gedruckt wird.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorListTable</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorStructTable</name>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFile</name>
+    <message>
+        <source>[NOTE] Format has been changed at &quot;%1&quot;%2.</source>
+        <translation>[NOTE] Format wurde geändert bei &quot;%1&quot;%2.</translation>
+    </message>
+    <message>
+        <source> (signals blocked)</source>
+        <translation> (Signale blockiert)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Datei &quot;%1&quot; kann nicht gespeichert werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFontWidget</name>
+    <message>
+        <source> (read only)</source>
+        <translation> (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>no file</source>
+        <translation>keine Datei</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharAffineTransform</name>
+    <message>
+        <source>turn left 30 degree</source>
+        <translation>30 Grad nach links drehen</translation>
+    </message>
+    <message>
+        <source>turn right 30 degree</source>
+        <translation>30 Grad nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>stretch to 125%</source>
+        <translation>auf 125% strecken</translation>
+    </message>
+    <message>
+        <source>shrink to 80%</source>
+        <translation>auf 80% stauchen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharEdit</name>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Ctrl++</source>
+        <translation>Ctrl++</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharFitInView</name>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharHinting</name>
+    <message>
+        <source>Autohinting Off</source>
+        <translation>Autohinting aus</translation>
+    </message>
+    <message>
+        <source>Autohinting On</source>
+        <translation>Autohinting ein</translation>
+    </message>
+    <message>
+        <source>Use Original Hints</source>
+        <translation>Ursprüngliche Hints verwenden</translation>
+    </message>
+    <message>
+        <source>Omit Original Hints</source>
+        <translation>Ursprüngliche Hints weglassen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMerge</name>
+    <message>
+        <source>QSpline</source>
+        <translation>QSpline</translation>
+    </message>
+    <message>
+        <source>Bezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>IK</source>
+        <translation>IK</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot merge %1 outline into %2 outline.</source>
+        <translation>[ERROR] %1-Umriss kann nicht mit %2-Umriss zusammengeführt werden.</translation>
+    </message>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyphen-Editor</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot load glyph %1 for the merge.</source>
+        <translation>[ERROR] Glyphe %1 kann für das Zusammenführen nicht geladen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMirror</name>
+    <message>
+        <source>mirror left to right</source>
+        <translation>links und rechts spiegeln</translation>
+    </message>
+    <message>
+        <source>mirror top to bottom</source>
+        <translation>oben und unten spiegeln</translation>
+    </message>
+    <message>
+        <source>mirror top left to bottom right</source>
+        <translation>oben links nach unten rechts spiegeln</translation>
+    </message>
+    <message>
+        <source>mirror</source>
+        <translation>spiegeln</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharQuickMode</name>
+    <message>
+        <source>key move left</source>
+        <translation>mit Taste nach links</translation>
+    </message>
+    <message>
+        <source>key move up</source>
+        <translation>mit Taste nach oben</translation>
+    </message>
+    <message>
+        <source>key move right</source>
+        <translation>mit Taste nach rechts</translation>
+    </message>
+    <message>
+        <source>key move down</source>
+        <translation>mit Taste nach unten</translation>
+    </message>
+    <message>
+        <source>shift smooth</source>
+        <translation>glatt verschieben</translation>
+    </message>
+    <message>
+        <source>mouse move</source>
+        <translation>mit der Maus verschieben</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharReview</name>
+    <message>
+        <source>revert to saved</source>
+        <translation>auf Gespeichertes zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Review Changes Request</source>
+        <translation>Änderungen prüfen</translation>
+    </message>
+    <message>
+        <source>Undo information will get lost when closing the Glyph Editor window. Do you really want to discard all undo information and make changes to character outlines irreversible?</source>
+        <translation>Beim Schließen des Glyphen-Editors gehen die Rückgängig-Informationen verloren. Wollen Sie wirklich alle Rückgängig-Informationen verwerfen und die Änderungen an den Zeichenumrissen endgültig machen?</translation>
+    </message>
+    <message>
+        <source>Discard Undo Information</source>
+        <translation>Rückgängig-Informationen verwerfen</translation>
+    </message>
+    <message>
+        <source>Review Changes</source>
+        <translation>Änderungen prüfen</translation>
+    </message>
+    <message>
+        <source>Discard for all Glyph Editors</source>
+        <translation>Für alle Glyphen-Editoren verwerfen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSelect</name>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSimpleTool</name>
+    <message>
+        <source>Simple Tool</source>
+        <translation>Einfaches Werkzeug</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncExport</name>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated-PostScript-Datei (*.eps)</translation>
+    </message>
+    <message>
+        <source>Editable SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>Bearbeitbare SVG-Vektorgrafikdatei (*.svg)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG-Vektorgrafikdatei (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to export</source>
+        <translation>Datei für den Export wählen</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export of character outline canceled by user.</source>
+        <translation>[NOTE] Export des Zeichenumrisses vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>, %1</source>
+        <translation>, %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to open EPS file %1.</source>
+        <translation>[ERROR] EPS-Datei %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid path element(s) found during export of EPS file %1.</source>
+        <translation>[WARNING] Beim Export der EPS-Datei %1 ungültige Pfadelemente gefunden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to finish EPS file %1.</source>
+        <translation>[ERROR] EPS-Datei %1 kann nicht abgeschlossen werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncImport</name>
+    <message>
+        <source>[ERROR] kxb_import_eps() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_eps() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</source>
+        <translation>[ERROR] Gemischte Pfadtypen in SVG-Datei &quot;%1&quot; können nicht importiert werden.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</source>
+        <translation>[WARNING] Einige unbekannte Pfadelemente in SVG-Datei &quot;%1&quot; ausgelassen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_import_svg() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_svg() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated-PostScript-Datei (*.eps)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG-Vektorgrafikdatei (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to import</source>
+        <translation>Datei für den Import wählen</translation>
+    </message>
+    <message>
+        <source>[NOTE] Character import canceled by user.</source>
+        <translation>[NOTE] Zeichenimport vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>import EPS</source>
+        <translation>EPS importieren</translation>
+    </message>
+    <message>
+        <source>import SVG</source>
+        <translation>SVG importieren</translation>
+    </message>
+    <message>
+        <source>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</source>
+        <translation>[NOTE] Import eines leeren Umrisses aus Datei &quot;%1&quot; abgelehnt.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncMainWindowTitleSetup</name>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyphen-Editor</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXGlyfList</name>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) failed with error code %4.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) fehlgeschlagen mit Fehlercode %4.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXNode</name>
+    <message>
+        <source>[NOTE] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Umwandlung der Tabellen &apos;glyf&apos; und &apos;loca&apos; von extern nach intern erfolgreich.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with eror code %1.</source>
+        <translation>[ERROR] Umwandlung der Tabellen &apos;glyf&apos; und &apos;loca&apos; von extern nach intern fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with error code %1.</source>
+        <translation>[ERROR] Umwandlung der Tabellen &apos;glyf&apos; und &apos;loca&apos; von intern nach extern fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Umwandlung der Tabellen &apos;glyf&apos; und &apos;loca&apos; von intern nach extern erfolgreich.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because &apos;%1&apos; table is empty.</source>
+        <translation>[ERROR] Tabellen &apos;glyf&apos; und &apos;loca&apos; können nicht gespeichert werden, weil Tabelle &apos;%1&apos; leer ist.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because both tables are empty.</source>
+        <translation>[ERROR] Tabellen &apos;glyf&apos; und &apos;loca&apos; können nicht gespeichert werden, weil beide Tabellen leer sind.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph indices in &apos;cmap&apos;, in the layout tables and in &apos;kern&apos; of &apos;%1&apos; were not renumbered.</source>
+        <translation>[WARNING] Glyphenindizes in &apos;cmap&apos;, in den Layouttabellen und in &apos;kern&apos; von &apos;%1&apos; wurden nicht neu nummeriert.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexSetKxb() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexSetKxb() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexRevertGlyph() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexRevertGlyph() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</source>
+        <translation>[ERROR] %1 Glyphen können nicht in &apos;%2&apos; eingefügt werden: eine Schrift enthält höchstens 65535 Glyphen.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGaspRangeList</name>
+    <message>
+        <source>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</source>
+        <translation>[ERROR] Einfügen von %1 Zeilen in Listenknoten &quot;%2&quot; ergäbe mehr als %3 Zeilen.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHintingSetup</name>
+    <message>
+        <source>Choose Hinting Mode</source>
+        <translation>Hinting-Modus wählen</translation>
+    </message>
+    <message>
+        <source>Autohinting</source>
+        <translation>Autohinting</translation>
+    </message>
+    <message>
+        <source>Original Hinting</source>
+        <translation>Ursprüngliches Hinting</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHlSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Union</source>
+        <translation>Vereinigung</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message>
+        <source>1 - 2</source>
+        <translation>1 - 2</translation>
+    </message>
+    <message>
+        <source>2 - 1</source>
+        <translation>2 - 1</translation>
+    </message>
+    <message>
+        <source>Execute Hidden Lines</source>
+        <translation>Verdeckte Linien ausführen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffInstructionList</name>
+    <message>
+        <source>[ERROR] SfntMakeInstructionMnemonics() failed with error code %1.</source>
+        <translation>[ERROR] SfntMakeInstructionMnemonics() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffItalicSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Italic angle</source>
+        <translation>Kursivwinkel</translation>
+    </message>
+    <message>
+        <source>Execute Italization</source>
+        <translation>Kursivierung ausführen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernHeaderStruct</name>
+    <message>
+        <source>[NOTE] &apos;kern&apos; table version %1 not supported.</source>
+        <translation>[NOTE] Version %1 der Tabelle &apos;kern&apos; wird nicht unterstützt.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernPairList</name>
+    <message>
+        <source>[ERROR] Cannot remove kerning pair range [%1 - %2].</source>
+        <translation>[ERROR] Kerningpaarbereich [%1 - %2] kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to remove kerning pairs.</source>
+        <translation>[ERROR] Kein Speicher zum Entfernen von Kerningpaaren.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kerning pairs for one subtable of &quot;%1&quot;: %2 of at most %3.</source>
+        <translation>[ERROR] Zu viele Kerningpaare für eine Untertabelle von &quot;%1&quot;: %2 von höchstens %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to paste clipboard data.</source>
+        <translation>[ERROR] Kein Speicher zum Einfügen der Zwischenablagedaten.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kerning pair.</source>
+        <translation>[ERROR] Ungültiger Datenzeiger beim Anlegen des ersten Kerningpaars.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kerning pair.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Anlegen des ersten Kerningpaars.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernSubList</name>
+    <message>
+        <source>[ERROR] Cannot remove kern subtable range [%1 - %2].</source>
+        <translation>[ERROR] kern-Untertabellenbereich [%1 - %2] kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove kern subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Entfernen von kern-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy kern subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Kopieren von kern-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot copy version %1 subtables to version %2 kern table</source>
+        <translation>[ERROR] Untertabellen der Version %1 können nicht in eine kern-Tabelle der Version %2 kopiert werden</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kern subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Zu viele kern-Untertabellen zum Einfügen in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste kern subtables.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Einfügen von kern-Untertabellen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kern subtable.</source>
+        <translation>[ERROR] Ungültiger Datenzeiger beim Anlegen der ersten kern-Untertabelle.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kern subtable.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Anlegen der ersten kern-Untertabelle.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLabel</name>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutFeatureList</name>
+    <message>
+        <source>[WARNING] %1 feature in &apos;%2&apos; table, FeatureParams offset %3 != NULL, not supported.</source>
+        <translation>[WARNING] Feature %1 in Tabelle &apos;%2&apos;, FeatureParams-Offset %3 != NULL, wird nicht unterstützt.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutSubtableList</name>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GPOS&apos;-Lookup-Typ %1 wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GSUB&apos;-Lookup-Typ %1 wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GPOS&apos;-Positionierungsformat %1 wird für Lookup-Typ %2 nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; substitution format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GSUB&apos;-Ersetzungsformat %1 wird für Lookup-Typ %2 nicht unterstützt.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutTableNode</name>
+    <message>
+        <source>[NOTE] Writing extension %1 lookups to avoid offset overflow.</source>
+        <translation>[NOTE] %1-Lookups werden als Erweiterungs-Lookups geschrieben, um einen Offset-Überlauf zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
+        <translation>[ERROR] Speichern der Tabelle &apos;%1&apos; fehlgeschlagen, %2() Fehlercode %3.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffList</name>
+    <message>
+        <source>[ERROR] Don&apos;t know how to remove range %1 - %2 from node &quot;%3&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie Bereich %1 - %2 aus Knoten &quot;%3&quot; entfernt wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to copy range %1 - %2 of node &quot;%3&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie Bereich %1 - %2 von Knoten &quot;%3&quot; kopiert wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to create &quot;%1&quot; list item from scratch.</source>
+        <translation>[ERROR] Unbekannt, wie ein Listeneintrag &quot;%1&quot; neu angelegt wird.</translation>
+    </message>
+    <message>
+        <source>... left out %1 out of %2 &lt;%3&gt; nodes ...</source>
+        <translation>... %1 von %2 &lt;%3&gt;-Knoten ausgelassen ...</translation>
+    </message>
+    <message>
+        <source>[ERROR] Remove range %1 - %2 from list node &quot;%3&quot; failed with error code %4.</source>
+        <translation>[ERROR] Entfernen des Bereichs %1 - %2 aus Listenknoten &quot;%3&quot; fehlgeschlagen mit Fehlercode %4.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Copy range %1 - %2 from list node &quot;%3&quot; to clipboard failed with error code %4.</source>
+        <translation>[ERROR] Kopieren des Bereichs %1 - %2 aus Listenknoten &quot;%3&quot; in die Zwischenablage fehlgeschlagen mit Fehlercode %4.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Create initial item for list node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Anlegen des ersten Eintrags für Listenknoten &quot;%1&quot; fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMainWindow</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Format has been changed at &quot;%1&quot;.</source>
+        <translation>Format wurde geändert bei &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>clipboard is empty</source>
+        <translation>Zwischenablage ist leer</translation>
+    </message>
+    <message>
+        <source>clipboard = &quot;%1&quot;</source>
+        <translation>Zwischenablage = &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1#%2&quot;</source>
+        <translation>Auswahl = &quot;%1#%2&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1#[%2-%3]&quot;</source>
+        <translation>Auswahl = &quot;%1#[%2-%3]&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1&quot;</source>
+        <translation>Auswahl = &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>selection is empty</source>
+        <translation>Auswahl ist leer</translation>
+    </message>
+    <message>
+        <source>Paste Info : %1, %2.</source>
+        <translation>Einfügeinfo : %1, %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMergeSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schrift</translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation>Schriften öffnen ...</translation>
+    </message>
+    <message>
+        <source>Glyph</source>
+        <translation>Glyphe</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID):</source>
+        <translation>Glyphenindex (GID):</translation>
+    </message>
+    <message>
+        <source>Unicode:</source>
+        <translation>Unicode:</translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>LSB / LSB</source>
+        <translation>LSB / LSB</translation>
+    </message>
+    <message>
+        <source>LSB / RSB</source>
+        <translation>LSB / RSB</translation>
+    </message>
+    <message>
+        <source>RSB / RSB</source>
+        <translation>RSB / RSB</translation>
+    </message>
+    <message>
+        <source>RSB / LSB</source>
+        <translation>RSB / LSB</translation>
+    </message>
+    <message>
+        <source>Center Width</source>
+        <translation>Breite zentrieren</translation>
+    </message>
+    <message>
+        <source>Center Total Width</source>
+        <translation>Gesamtbreite zentrieren</translation>
+    </message>
+    <message>
+        <source>Numeric:</source>
+        <translation>Zahlenwert:</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>y-Offset</source>
+        <translation>y-Versatz</translation>
+    </message>
+    <message>
+        <source>Keep Character Width</source>
+        <translation>Zeichenbreite beibehalten</translation>
+    </message>
+    <message>
+        <source>Execute Merge</source>
+        <translation>Zusammenführen ausführen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMetricEntryList</name>
+    <message>
+        <source>[ERROR] Clipboard entry &quot;%1&quot; of %2 bytes holds no whole rows of list node &quot;%3&quot;.</source>
+        <translation>[ERROR] Zwischenablageeintrag &quot;%1&quot; mit %2 Bytes enthält keine ganzen Zeilen des Listenknotens &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste %1 rows at row %2 of list node &quot;%3&quot; of %4 rows.</source>
+        <translation>[ERROR] %1 Zeilen können nicht bei Zeile %2 des Listenknotens &quot;%3&quot; mit %4 Zeilen eingefügt werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste to read-only row %1 of list node &quot;%2&quot;.</source>
+        <translation>[ERROR] In die schreibgeschützte Zeile %1 des Listenknotens &quot;%2&quot; kann nicht eingefügt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMirrorSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>mirror left / right</source>
+        <translation>links / rechts spiegeln</translation>
+    </message>
+    <message>
+        <source>mirror top / bottom</source>
+        <translation>oben / unten spiegeln</translation>
+    </message>
+    <message>
+        <source>mirror top left / bottom right</source>
+        <translation>oben links / unten rechts spiegeln</translation>
+    </message>
+    <message>
+        <source>Execute Mirroring</source>
+        <translation>Spiegeln ausführen</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNameRecordList</name>
+    <message>
+        <source>[WARNING] No text codec for platform %1, encoding %2, language %3. Using undecoded data instead.</source>
+        <translation>[WARNING] Kein Textcodec für Plattform %1, Kodierung %2, Sprache %3. Es werden die undekodierten Daten verwendet.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Cannot fully encode &quot;%1&quot; with text codec &quot;%2&quot;.</source>
+        <translation>[WARNING] &quot;%1&quot; kann mit Textcodec &quot;%2&quot; nicht vollständig kodiert werden.</translation>
+    </message>
+    <message>
+        <source>[WARNING] No codec for platform %1, encoding %2, language %3. Using ASCII encoding instead.</source>
+        <translation>[WARNING] Kein Codec für Plattform %1, Kodierung %2, Sprache %3. Es wird ASCII-Kodierung verwendet.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Out of memory when allocating name string.</source>
+        <translation>[ERROR] Kein Speicher für die Namenszeichenkette.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to save name string &quot;%1&quot;.</source>
+        <translation>[ERROR] Speichern der Namenszeichenkette &quot;%1&quot; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot remove naming range [%1 - %2].</source>
+        <translation>[ERROR] Namensbereich [%1 - %2] kann nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to resize name table.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Ändern der Größe der Namenstabelle.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many name records to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Zu viele Namenseinträge zum Einfügen in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste name table records.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Einfügen von Einträgen der Namenstabelle.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial name entry.</source>
+        <translation>[ERROR] Ungültiger Datenzeiger beim Anlegen des ersten Namenseintrags.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial name record.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Anlegen des ersten Namenseintrags.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNamingNode</name>
+    <message>
+        <source>[ERROR] NameTableMergeExtInt() failed with error code %1.</source>
+        <translation>[ERROR] NameTableMergeExtInt() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNode</name>
+    <message>
+        <source>[ERROR] Cannot open dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Auszugsdatei &quot;%1&quot; kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Don&apos;t know how to dump node &quot;%1&quot;.</source>
+        <translation>[NOTE] Unbekannt, wie ein Auszug von Knoten &quot;%1&quot; erstellt wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to remove child node &quot;%1&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie der Unterknoten &quot;%1&quot; entfernt wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to copy node &quot;%1&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie Knoten &quot;%1&quot; kopiert wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to paste &quot;%1&quot; to node &quot;%2&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie &quot;%1&quot; in Knoten &quot;%2&quot; eingefügt wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to grow node &quot;%1&quot;.</source>
+        <translation>[ERROR] Unbekannt, wie Knoten &quot;%1&quot; vergrößert wird.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Paste clipboard to node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Einfügen der Zwischenablage in Knoten &quot;%1&quot; fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node path overflow with &quot;%1&quot;.</source>
+        <translation>[ERROR] Knotenpfad zu lang bei &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] No index given for unloaded intermediate list node &quot;%1&quot;.</source>
+        <translation>[WARNING] Kein Index für den nicht geladenen Zwischen-Listenknoten &quot;%1&quot; angegeben.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Element index given for none list node &quot;%1&quot;.</source>
+        <translation>[WARNING] Elementindex für den Nicht-Listenknoten &quot;%1&quot; angegeben.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNodeDictionary</name>
+    <message>
+        <source>void</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>node is empty</source>
+        <translation>Knoten ist leer</translation>
+    </message>
+    <message>
+        <source>no further information</source>
+        <translation>keine weiteren Angaben</translation>
+    </message>
+    <message>
+        <source>... (%1 more)</source>
+        <translation>... (%1 weitere)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffOTF</name>
+    <message>
+        <source>[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.</source>
+        <translation>[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.</source>
+        <translation>[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.</source>
+        <translation>[ERROR] Zurücksetzen der Metrikeinträge bei GID %1 außerhalb des ursprünglichen Bereichs 0 - %2 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Missing key &quot;GlyInd&quot; in character layout file &quot;%1&quot;</source>
+        <translation>[WARNING] Schlüssel &quot;GlyInd&quot; fehlt in Zeichenlayoutdatei &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[WARNING] Missing key &quot;PSName&quot; in character layout file &quot;%1&quot;</source>
+        <translation>[WARNING] Schlüssel &quot;PSName&quot; fehlt in Zeichenlayoutdatei &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntRead() failed with error code %1.</source>
+        <translation>[ERROR] SfntRead() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to read sfnt font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Lesen der sfnt-Schriftdatei &quot;%1&quot; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] TTCRead() or TTCUnShare() failed with error code %1.</source>
+        <translation>[ERROR] TTCRead() oder TTCUnShare() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to read TTC font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Lesen der TTC-Schriftdatei &quot;%1&quot; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 table(s) could not be converted; file &quot;%2&quot; was not written.</source>
+        <translation>[ERROR] %1 Tabelle(n) konnten nicht umgewandelt werden; Datei &quot;%2&quot; wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntWrite() failed with error code %1.</source>
+        <translation>[ERROR] SfntWrite() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Schreiben der OpenType-Schriftdatei &quot;%1&quot; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</source>
+        <translation>[ERROR] TTCShare() oder TTCWrite() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to write TrueType font collection file &quot;%1&quot;.</source>
+        <translation>[ERROR] Schreiben der TrueType-Schriftsammlung &quot;%1&quot; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory for new file name.</source>
+        <translation>[ERROR] Nicht genug Speicher für den neuen Dateinamen.</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID)</source>
+        <translation>Glyphenindex (GID)</translation>
+    </message>
+    <message>
+        <source>Character Identifier (CID)</source>
+        <translation>Zeichenkennung (CID)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unknown font format or missing glyph list.</source>
+        <translation>[ERROR] Unbekanntes Schriftformat oder fehlende Glyphenliste.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffOTFMainNode</name>
+    <message>
+        <source>, PSName</source>
+        <translation>, PS-Name</translation>
+    </message>
+    <message>
+        <source>, PSName missing</source>
+        <translation>, PS-Name fehlt</translation>
+    </message>
+    <message>
+        <source>, GID %1 out of charset range</source>
+        <translation>, GID %1 außerhalb des Charset-Bereichs</translation>
+    </message>
+    <message>
+        <source>, iso=%1</source>
+        <translation>, iso=%1</translation>
+    </message>
+    <message>
+        <source>, exp=%1</source>
+        <translation>, exp=%1</translation>
+    </message>
+    <message>
+        <source>, sub=%1</source>
+        <translation>, sub=%1</translation>
+    </message>
+    <message>
+        <source>[ERROR] FT_New_Face() failed with error code %1.</source>
+        <translation>[ERROR] FT_New_Face() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Setting FT char size to %1,%2 failed with error code %3.</source>
+        <translation>[ERROR] Setzen der FT-Zeichengröße auf %1,%2 fehlgeschlagen mit Fehlercode %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).</source>
+        <translation>[ERROR] Indexformat %1 eingebetteter Bitmaps wird nicht unterstützt (gid=%2,xem=%3,yem=%4).</translation>
+    </message>
+    <message>
+        <source>[WARNING] Table &apos;%1&apos; is listed %2 times in the directory; the first is shown.</source>
+        <translation>[WARNING] Tabelle &apos;%1&apos; steht %2-mal im Verzeichnis; die erste wird angezeigt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste clipboard data &quot;%1&quot;.</source>
+        <translation>[ERROR] Nicht genug Speicher zum Einfügen der Zwischenablagedaten &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntAddTable() failed with error code %1.</source>
+        <translation>[ERROR] SfntAddTable() fehlgeschlagen mit Fehlercode %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; : ttdump(...,&quot;%2&quot;) fehlgeschlagen mit Fehlercode %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] &apos;cmap&apos; table not found.</source>
+        <translation>[ERROR] Tabelle &apos;cmap&apos; nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to load cmap subtable %1.</source>
+        <translation>[ERROR] Laden der cmap-Untertabelle %1 fehlgeschlagen.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffOTFNodeDict</name>
     <message>
         <source>Root</source>
-        <translation type="unfinished"></translation>
+        <translation>Wurzel</translation>
     </message>
     <message>
-        <source>'%1' table</source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos; table</source>
+        <translation>Tabelle &apos;%1&apos;</translation>
     </message>
     <message>
         <source>%1 Components</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Komponenten</translation>
     </message>
     <message>
         <source>GID to SUB list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste GID zu Ersatz</translation>
     </message>
     <message>
         <source>GID alternate list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste GID-Alternativen</translation>
     </message>
     <message>
         <source>ligature component list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste der Ligaturkomponenten</translation>
     </message>
     <message>
         <source>chaining context</source>
-        <translation type="unfinished"></translation>
+        <translation>verketteter Kontext</translation>
     </message>
     <message>
         <source>OpenType Font Format</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenType-Schriftformat</translation>
     </message>
     <message>
         <source>Offset Table</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset-Tabelle</translation>
     </message>
     <message>
         <source>Table Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabellenverzeichnis</translation>
     </message>
     <message>
         <source>Point List</source>
-        <translation type="unfinished"></translation>
+        <translation>Punktliste</translation>
     </message>
     <message>
         <source>Contour List</source>
-        <translation type="unfinished"></translation>
+        <translation>Konturliste</translation>
     </message>
     <message>
         <source>Components</source>
-        <translation type="unfinished"></translation>
+        <translation>Komponenten</translation>
     </message>
     <message>
         <source>TrueType Collection Format</source>
-        <translation type="unfinished"></translation>
+        <translation>TrueType-Sammlungsformat</translation>
     </message>
     <message>
         <source>TTFont %1</source>
-        <translation type="unfinished"></translation>
+        <translation>TT-Schrift %1</translation>
     </message>
     <message>
         <source>TTC Header</source>
-        <translation type="unfinished"></translation>
+        <translation>TTC-Kopf</translation>
     </message>
     <message>
         <source> (empty)</source>
-        <translation type="unfinished"></translation>
+        <translation> (leer)</translation>
     </message>
     <message>
         <source> (a single position)</source>
-        <translation type="unfinished"></translation>
+        <translation> (eine einzelne Position)</translation>
     </message>
     <message>
         <source> (%1 positions)</source>
-        <translation type="unfinished"></translation>
+        <translation> (%1 Positionen)</translation>
     </message>
     <message>
         <source>Indices of first glyphs that may appear in each glyph pair.</source>
-        <translation type="unfinished"></translation>
+        <translation>Indizes der ersten Glyphen, die in einem Glyphenpaar vorkommen können.</translation>
     </message>
     <message>
         <source>Indices of first glyphs in any input sequence.</source>
-        <translation type="unfinished"></translation>
+        <translation>Indizes der ersten Glyphen einer beliebigen Eingabefolge.</translation>
     </message>
     <message>
         <source>, custom-charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, eigener Charset</translation>
     </message>
     <message>
         <source>, ISOAdobe charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe-Charset</translation>
     </message>
     <message>
         <source>, Expert charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert-Charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe- oder Expert-Charset</translation>
     </message>
     <message>
         <source>, Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert-Subset-Charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe- oder Expert-Subset-Charset</translation>
     </message>
     <message>
         <source>, Expert or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert- oder Expert-Subset-Charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe-, Expert- oder Expert-Subset-Charset</translation>
     </message>
     <message>
         <source>, Standard Encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, Standard-Kodierung</translation>
     </message>
     <message>
         <source>, Expert Encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert-Kodierung</translation>
     </message>
     <message>
         <source>, custom-encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, eigene Kodierung</translation>
     </message>
     <message>
         <source>... (%1 more)</source>
-        <translation type="unfinished"></translation>
+        <translation>... (%1 weitere)</translation>
     </message>
     <message>
         <source>unknown language</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannte Sprache</translation>
     </message>
     <message>
         <source>font-specific name</source>
-        <translation type="unfinished"></translation>
+        <translation>schriftspezifischer Name</translation>
     </message>
     <message>
         <source>invalid name ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ungültige Namens-ID</translation>
     </message>
     <message>
         <source>Unicode</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode</translation>
     </message>
     <message>
         <source>Macintosh</source>
-        <translation type="unfinished"></translation>
+        <translation>Macintosh</translation>
     </message>
     <message>
         <source>ISO</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO</translation>
     </message>
     <message>
         <source>Microsoft</source>
-        <translation type="unfinished"></translation>
+        <translation>Microsoft</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzerdefiniert</translation>
     </message>
     <message>
         <source>unknown platform</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannte Plattform</translation>
     </message>
     <message>
         <source>1.0 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>Semantik 1.0</translation>
     </message>
     <message>
         <source>1.1 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>Semantik 1.1</translation>
     </message>
     <message>
         <source>ISO 10646:1993 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>Semantik ISO 10646:1993</translation>
     </message>
     <message>
         <source>2.0+ semantics, BMP only</source>
-        <translation type="unfinished"></translation>
+        <translation>Semantik 2.0+, nur BMP</translation>
     </message>
     <message>
         <source>2.0+ semantics, full repertoire</source>
-        <translation type="unfinished"></translation>
+        <translation>Semantik 2.0+, voller Zeichenvorrat</translation>
     </message>
     <message>
         <source>Variation Sequences</source>
-        <translation type="unfinished"></translation>
+        <translation>Variantenfolgen</translation>
     </message>
     <message>
         <source>Roman</source>
-        <translation type="unfinished"></translation>
+        <translation>Lateinisch (Roman)</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="unfinished"></translation>
+        <translation>Japanisch</translation>
     </message>
     <message>
         <source>Chinese (Traditional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chinesisch (traditionell)</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="unfinished"></translation>
+        <translation>Koreanisch</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabisch</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation type="unfinished"></translation>
+        <translation>Hebräisch</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="unfinished"></translation>
+        <translation>Griechisch</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>Russisch</translation>
     </message>
     <message>
         <source>RSymbol</source>
-        <translation type="unfinished"></translation>
+        <translation>RSymbol</translation>
     </message>
     <message>
         <source>Devanagari</source>
-        <translation type="unfinished"></translation>
+        <translation>Devanagari</translation>
     </message>
     <message>
         <source>Gurmukhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Gurmukhi</translation>
     </message>
     <message>
         <source>Gujarati</source>
-        <translation type="unfinished"></translation>
+        <translation>Gujarati</translation>
     </message>
     <message>
         <source>Oriya</source>
-        <translation type="unfinished"></translation>
+        <translation>Oriya</translation>
     </message>
     <message>
         <source>Bengali</source>
-        <translation type="unfinished"></translation>
+        <translation>Bengalisch</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamilisch</translation>
     </message>
     <message>
         <source>Telugu</source>
-        <translation type="unfinished"></translation>
+        <translation>Telugu</translation>
     </message>
     <message>
         <source>Kannada</source>
-        <translation type="unfinished"></translation>
+        <translation>Kannada</translation>
     </message>
     <message>
         <source>Malayalam</source>
-        <translation type="unfinished"></translation>
+        <translation>Malayalam</translation>
     </message>
     <message>
         <source>Sinhalese</source>
-        <translation type="unfinished"></translation>
+        <translation>Singhalesisch</translation>
     </message>
     <message>
         <source>Burmese</source>
-        <translation type="unfinished"></translation>
+        <translation>Birmanisch</translation>
     </message>
     <message>
         <source>Khmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Khmer</translation>
     </message>
     <message>
         <source>Thai</source>
-        <translation type="unfinished"></translation>
+        <translation>Thailändisch</translation>
     </message>
     <message>
         <source>Laotian</source>
-        <translation type="unfinished"></translation>
+        <translation>Laotisch</translation>
     </message>
     <message>
         <source>Georgian</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgisch</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation type="unfinished"></translation>
+        <translation>Armenisch</translation>
     </message>
     <message>
         <source>Chinese (Simplified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chinesisch (vereinfacht)</translation>
     </message>
     <message>
         <source>Tibetan</source>
-        <translation type="unfinished"></translation>
+        <translation>Tibetisch</translation>
     </message>
     <message>
         <source>Mongolian</source>
-        <translation type="unfinished"></translation>
+        <translation>Mongolisch</translation>
     </message>
     <message>
         <source>Geez</source>
-        <translation type="unfinished"></translation>
+        <translation>Ge&apos;ez</translation>
     </message>
     <message>
         <source>Slavic</source>
-        <translation type="unfinished"></translation>
+        <translation>Slawisch</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation type="unfinished"></translation>
+        <translation>Vietnamesisch</translation>
     </message>
     <message>
         <source>Sindhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Sindhi</translation>
     </message>
     <message>
         <source>Uninterpreted</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht interpretiert</translation>
     </message>
     <message>
         <source>Symbol</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol</translation>
     </message>
     <message>
         <source>Unicode BMP only</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode, nur BMP</translation>
     </message>
     <message>
         <source>ShiftJIS</source>
-        <translation type="unfinished"></translation>
+        <translation>ShiftJIS</translation>
     </message>
     <message>
         <source>PRC</source>
-        <translation type="unfinished"></translation>
+        <translation>VR China</translation>
     </message>
     <message>
         <source>Big5</source>
-        <translation type="unfinished"></translation>
+        <translation>Big5</translation>
     </message>
     <message>
         <source>Wansung</source>
-        <translation type="unfinished"></translation>
+        <translation>Wansung</translation>
     </message>
     <message>
         <source>Johab</source>
-        <translation type="unfinished"></translation>
+        <translation>Johab</translation>
     </message>
     <message>
         <source>Unicode full repertoire</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode, voller Zeichenvorrat</translation>
     </message>
     <message>
         <source>, default</source>
-        <translation type="unfinished"></translation>
+        <translation>, Standard</translation>
     </message>
     <message>
         <source>, non-default</source>
-        <translation type="unfinished"></translation>
+        <translation>, kein Standard</translation>
     </message>
     <message>
         <source>Macintosh standard name</source>
-        <translation type="unfinished"></translation>
+        <translation>Macintosh-Standardname</translation>
     </message>
     <message>
         <source>Font specific name</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftspezifischer Name</translation>
     </message>
     <message>
         <source>no gridfit, no grayscale, no smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>keine Rasteranpassung, keine Graustufen, keine Glättung, </translation>
     </message>
     <message>
         <source>gridfit, </source>
-        <translation type="unfinished"></translation>
+        <translation>Rasteranpassung, </translation>
     </message>
     <message>
         <source>grayscale, </source>
-        <translation type="unfinished"></translation>
+        <translation>Graustufen, </translation>
     </message>
     <message>
         <source>gridfit with symmetric smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>Rasteranpassung mit symmetrischer Glättung, </translation>
     </message>
     <message>
         <source>multiple axis smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>Glättung in mehreren Achsen, </translation>
     </message>
     <message>
         <source>unknown behaviour, </source>
-        <translation type="unfinished"></translation>
+        <translation>unbekanntes Verhalten, </translation>
     </message>
     <message>
         <source>ppem&lt;=%1</source>
-        <translation type="unfinished"></translation>
+        <translation>ppem&lt;=%1</translation>
     </message>
     <message>
         <source>on curve</source>
-        <translation type="unfinished"></translation>
+        <translation>auf der Kurve</translation>
     </message>
     <message>
         <source>off curve</source>
-        <translation type="unfinished"></translation>
+        <translation>neben der Kurve</translation>
     </message>
     <message>
         <source>Standard or Expert Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard- oder Expert-Kodierung.</translation>
     </message>
     <message>
         <source>Standard Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-Kodierung.</translation>
     </message>
     <message>
         <source>Expert Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Expert-Kodierung.</translation>
     </message>
     <message>
         <source>custom-encoding; std=%1, exp=%2.</source>
-        <translation type="unfinished"></translation>
+        <translation>eigene Kodierung; std=%1, exp=%2.</translation>
     </message>
     <message>
         <source>control value</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrollwert</translation>
     </message>
     <message>
         <source>bitmap data</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitmapdaten</translation>
     </message>
     <message>
         <source>GID %1 - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>GID %1 - %2</translation>
     </message>
     <message>
         <source>empty strike</source>
-        <translation type="unfinished"></translation>
+        <translation>leere Größe</translation>
     </message>
     <message>
         <source>unknown script</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekanntes Schriftsystem</translation>
     </message>
     <message>
         <source>unknown baseline</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannte Grundlinie</translation>
     </message>
     <message>
         <source>default min/max</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-Min/Max</translation>
     </message>
     <message>
         <source>no feature</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Feature</translation>
     </message>
     <message>
         <source>unknown feature</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekanntes Feature</translation>
     </message>
     <message>
-        <source>'%1', </source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos;, </source>
+        <translation>&apos;%1&apos;, </translation>
     </message>
     <message>
         <source>lookup type %1, </source>
-        <translation type="unfinished"></translation>
+        <translation>Lookup-Typ %1, </translation>
     </message>
     <message>
         <source>no class : </source>
-        <translation type="unfinished"></translation>
+        <translation>keine Klasse : </translation>
     </message>
     <message>
         <source>class %1 : </source>
-        <translation type="unfinished"></translation>
+        <translation>Klasse %1 : </translation>
     </message>
     <message>
         <source>chaining contextual positioning rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Positionierungsregel, klassenbasiert</translation>
     </message>
     <message>
         <source>chaining contextual substitution rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Ersetzungsregel, klassenbasiert</translation>
     </message>
     <message>
         <source>contextual positioning rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Positionierungsregel, klassenbasiert</translation>
     </message>
     <message>
         <source>contextual substitution rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Ersetzungsregel, klassenbasiert</translation>
     </message>
     <message>
         <source>any %1 class %2 glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>beliebige Glyphe der %1-Klasse %2</translation>
     </message>
     <message>
         <source>apply lookup %1 at position %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Lookup %1 an Position %2 anwenden</translation>
     </message>
     <message>
         <source>unknown positioning lookup type %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Positionierungs-Lookup-Typ %1</translation>
     </message>
     <message>
         <source>unknown substitution lookup type %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Ersetzungs-Lookup-Typ %1</translation>
     </message>
     <message>
         <source>unknown (not registered)</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannt (nicht registriert)</translation>
     </message>
     <message>
         <source>default language</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardsprache</translation>
     </message>
     <message>
         <source>invalid feature index</source>
-        <translation type="unfinished"></translation>
+        <translation>ungültiger Feature-Index</translation>
     </message>
     <message>
         <source>invalid lookup index</source>
-        <translation type="unfinished"></translation>
+        <translation>ungültiger Lookup-Index</translation>
     </message>
     <message>
         <source>unknown positioning format</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekanntes Positionierungsformat</translation>
     </message>
     <message>
         <source>unknown substitution format</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekanntes Ersetzungsformat</translation>
     </message>
     <message>
         <source>x-correction value for %1 ppem</source>
-        <translation type="unfinished"></translation>
+        <translation>x-Korrekturwert für %1 ppem</translation>
     </message>
     <message>
         <source>y-correction value for %1 ppem</source>
-        <translation type="unfinished"></translation>
+        <translation>y-Korrekturwert für %1 ppem</translation>
     </message>
     <message>
         <source>class %1 - class %2 adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassung Klasse %1 - Klasse %2</translation>
     </message>
     <message>
         <source>, entry x=%1 y=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>, Eintritt x=%1 y=%2</translation>
     </message>
     <message>
         <source>, exit x=%1 y=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>, Austritt x=%1 y=%2</translation>
     </message>
     <message>
         <source> attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> Anfügeposition</translation>
     </message>
     <message>
         <source> mark attachment positions</source>
-        <translation type="unfinished"></translation>
+        <translation> Anfügepositionen für Marken</translation>
     </message>
     <message>
         <source> class %1 mark attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> Anfügeposition für Marken der Klasse %1</translation>
     </message>
     <message>
         <source> component anchor list</source>
-        <translation type="unfinished"></translation>
+        <translation> Ankerliste der Komponenten</translation>
     </message>
     <message>
         <source> component %1 mark attachment positions</source>
-        <translation type="unfinished"></translation>
+        <translation> Anfügepositionen für Marken an Komponente %1</translation>
     </message>
     <message>
         <source> component %1 class %2 mark attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> Anfügeposition für Marken der Klasse %2 an Komponente %1</translation>
     </message>
     <message>
-        <source>replace '%1' with '%2'</source>
-        <translation type="unfinished"></translation>
+        <source>replace &apos;%1&apos; with &apos;%2&apos;</source>
+        <translation>ersetze &apos;%1&apos; durch &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>'%1' component '%2'</source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos; component &apos;%2&apos;</source>
+        <translation>&apos;%1&apos; Komponente &apos;%2&apos;</translation>
     </message>
     <message>
         <source>, not assigned to a class</source>
-        <translation type="unfinished"></translation>
+        <translation>, keiner Klasse zugeordnet</translation>
     </message>
     <message>
         <source>, base glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, Basisglyphe</translation>
     </message>
     <message>
         <source>, ligature glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, Ligaturglyphe</translation>
     </message>
     <message>
         <source>, mark glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, Markenglyphe</translation>
     </message>
     <message>
         <source>, component glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, Komponentenglyphe</translation>
     </message>
     <message>
         <source>, unknown glyph class</source>
-        <translation type="unfinished"></translation>
+        <translation>, unbekannte Glyphenklasse</translation>
     </message>
     <message>
         <source>, GID %1, contour point index %2</source>
-        <translation type="unfinished"></translation>
+        <translation>, GID %1, Konturpunktindex %2</translation>
     </message>
     <message>
         <source>, component %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, Komponente %1</translation>
     </message>
     <message>
         <source>, caret coordinate, no device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, Caret-Koordinate, keine Gerätetabelle</translation>
     </message>
     <message>
         <source>, contour point index, no device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, Konturpunktindex, keine Gerätetabelle</translation>
     </message>
     <message>
         <source>, caret coordinate and device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, Caret-Koordinate und Gerätetabelle</translation>
     </message>
     <message>
         <source>, invalid caret value format %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, ungültiges Caret-Wertformat %1</translation>
     </message>
     <message>
         <source>void</source>
-        <translation type="unfinished"></translation>
+        <translation>leer</translation>
     </message>
     <message>
         <source>list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste</translation>
     </message>
     <message>
         <source>struct</source>
-        <translation type="unfinished"></translation>
+        <translation>Struktur</translation>
     </message>
     <message>
         <source>/</source>
@@ -720,23 +4796,23 @@
     </message>
     <message>
         <source>TDEntry/tag</source>
-        <translation type="unfinished"></translation>
+        <translation>4-byte identifier of the table.</translation>
     </message>
     <message>
         <source>TDEntry/checkSum</source>
-        <translation type="unfinished"></translation>
+        <translation>Checksum of the table.</translation>
     </message>
     <message>
         <source>TDEntry/offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset of the table from the beginning of the font file.</translation>
     </message>
     <message>
         <source>TDEntry/length</source>
-        <translation type="unfinished"></translation>
+        <translation>Length of the table in bytes.</translation>
     </message>
     <message>
         <source>ALMX</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;ALMX&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>BASE</source>
@@ -744,7 +4820,7 @@
     </message>
     <message>
         <source>BBOX</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;BBOX&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>CFF</source>
@@ -756,7 +4832,7 @@
     </message>
     <message>
         <source>bhed</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap font header table of bitmap-only fonts (not part of OpenType).</translation>
     </message>
     <message>
         <source>bloc</source>
@@ -768,7 +4844,7 @@
     </message>
     <message>
         <source>CID</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;CID &apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>cmap</source>
@@ -776,7 +4852,7 @@
     </message>
     <message>
         <source>cryp</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;cryp&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>cvar</source>
@@ -812,7 +4888,7 @@
     </message>
     <message>
         <source>FNAM</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;FNAM&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>fpgm</source>
@@ -832,7 +4908,7 @@
     </message>
     <message>
         <source>glnm</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;glnm&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>glyf</source>
@@ -860,7 +4936,7 @@
     </message>
     <message>
         <source>HFMX</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal font metrics table (not part of OpenType).</translation>
     </message>
     <message>
         <source>hhea</source>
@@ -904,7 +4980,7 @@
     </message>
     <message>
         <source>mvt</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;mvt &apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>name</source>
@@ -924,7 +5000,7 @@
     </message>
     <message>
         <source>PNAM</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;PNAM&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>post</source>
@@ -944,43 +5020,43 @@
     </message>
     <message>
         <source>true</source>
-        <translation type="unfinished"></translation>
+        <translation>Font format tag of TrueType-outline fonts for the Macintosh.</translation>
     </message>
     <message>
         <source>TSI0</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source index of the glyph programs (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI1</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source text of the glyph programs (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI2</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source index of the glyph talk (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI3</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source text of the glyph talk (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI4</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source table (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI5</source>
-        <translation type="unfinished"></translation>
+        <translation>Character group table of the instruction sources (not part of OpenType).</translation>
     </message>
     <message>
         <source>ttcf</source>
-        <translation type="unfinished"></translation>
+        <translation>Tag of a TrueType collection file.</translation>
     </message>
     <message>
         <source>typ1</source>
-        <translation type="unfinished"></translation>
+        <translation>Font format tag of Type 1 fonts in an sfnt wrapper.</translation>
     </message>
     <message>
         <source>TYP1</source>
-        <translation type="unfinished"></translation>
+        <translation>Type 1 font data table (not part of OpenType).</translation>
     </message>
     <message>
         <source>VDMX</source>
@@ -988,7 +5064,7 @@
     </message>
     <message>
         <source>VFMX</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical font metrics table (not part of OpenType).</translation>
     </message>
     <message>
         <source>vhea</source>
@@ -1004,11 +5080,11 @@
     </message>
     <message>
         <source>Zapf</source>
-        <translation type="unfinished"></translation>
+        <translation>Glyph information table (not part of OpenType).</translation>
     </message>
     <message>
         <source>BASE/Header</source>
-        <translation>'BASE' header</translation>
+        <translation>&apos;BASE&apos; header</translation>
     </message>
     <message>
         <source>BASE/Header/Version</source>
@@ -1016,7 +5092,7 @@
     </message>
     <message>
         <source>BASE/HorizAxis</source>
-        <translation>'BASE' horizontal axis</translation>
+        <translation>&apos;BASE&apos; horizontal axis</translation>
     </message>
     <message>
         <source>BASE/HorizAxis/BaseValues</source>
@@ -1028,15 +5104,15 @@
     </message>
     <message>
         <source>BASE/VertAxis</source>
-        <translation>'BASE' vertical axis</translation>
+        <translation>&apos;BASE&apos; vertical axis</translation>
     </message>
     <message>
         <source>CFF /GlyphInfo</source>
-        <translation>'CFF ' glyph list</translation>
+        <translation>&apos;CFF &apos; glyph list</translation>
     </message>
     <message>
         <source>CFF /FontInfo</source>
-        <translation>'CFF ' top dictionary</translation>
+        <translation>&apos;CFF &apos; top dictionary</translation>
     </message>
     <message>
         <source>CFF /FontInfo/version</source>
@@ -1108,7 +5184,7 @@
     </message>
     <message>
         <source>CFF /FontInfo/FSType</source>
-        <translation>Embedding permissions, as fsType of the 'OS/2' table.</translation>
+        <translation>Embedding permissions, as fsType of the &apos;OS/2&apos; table.</translation>
     </message>
     <message>
         <source>CFF /FontInfo/PaintType</source>
@@ -1192,7 +5268,7 @@
     </message>
     <message>
         <source>CFF /Encoding</source>
-        <translation>'CFF ' encoding vector</translation>
+        <translation>&apos;CFF &apos; encoding vector</translation>
     </message>
     <message>
         <source>CFF /FontInfo/Private/BlueValues</source>
@@ -1316,7 +5392,7 @@
     </message>
     <message>
         <source>bdat/Header</source>
-        <translation>'bdat' header</translation>
+        <translation>&apos;bdat&apos; header</translation>
     </message>
     <message>
         <source>bdat/Header/version</source>
@@ -1324,11 +5400,11 @@
     </message>
     <message>
         <source>bdat/Data</source>
-        <translation>'bdat' bitmaps</translation>
+        <translation>&apos;bdat&apos; bitmaps</translation>
     </message>
     <message>
         <source>bloc/Header</source>
-        <translation>'bloc' header</translation>
+        <translation>&apos;bloc&apos; header</translation>
     </message>
     <message>
         <source>bloc/Header/version</source>
@@ -1340,7 +5416,7 @@
     </message>
     <message>
         <source>bloc/bitmapSizeTable</source>
-        <translation>'bloc' strikes</translation>
+        <translation>&apos;bloc&apos; strikes</translation>
     </message>
     <message>
         <source>bloc/bitmapSizeTable/hori</source>
@@ -1488,7 +5564,7 @@
     </message>
     <message>
         <source>cmap/Header</source>
-        <translation>'cmap' header</translation>
+        <translation>&apos;cmap&apos; header</translation>
     </message>
     <message>
         <source>cmap/Header/version</source>
@@ -1500,7 +5576,7 @@
     </message>
     <message>
         <source>cmap/List</source>
-        <translation>'cmap' subtables</translation>
+        <translation>&apos;cmap&apos; subtables</translation>
     </message>
     <message>
         <source>cmap/List/GlyphMapping</source>
@@ -1508,11 +5584,11 @@
     </message>
     <message>
         <source>cvt /List</source>
-        <translation>'cvt ' value list</translation>
+        <translation>&apos;cvt &apos; value list</translation>
     </message>
     <message>
         <source>EBDT/Header</source>
-        <translation>'EBDT' header</translation>
+        <translation>&apos;EBDT&apos; header</translation>
     </message>
     <message>
         <source>EBDT/Header/version</source>
@@ -1520,11 +5596,11 @@
     </message>
     <message>
         <source>EBDT/Data</source>
-        <translation>'EBDT' bitmaps</translation>
+        <translation>&apos;EBDT&apos; bitmaps</translation>
     </message>
     <message>
         <source>EBLC/Header</source>
-        <translation>'EBLC' header</translation>
+        <translation>&apos;EBLC&apos; header</translation>
     </message>
     <message>
         <source>EBLC/Header/version</source>
@@ -1536,7 +5612,7 @@
     </message>
     <message>
         <source>EBLC/bitmapSizeTable</source>
-        <translation>'EBLC' strikes</translation>
+        <translation>&apos;EBLC&apos; strikes</translation>
     </message>
     <message>
         <source>EBLC/bitmapSizeTable/hori</source>
@@ -1684,11 +5760,11 @@
     </message>
     <message>
         <source>fpgm/Instructions</source>
-        <translation>'fpgm' instructions</translation>
+        <translation>&apos;fpgm&apos; instructions</translation>
     </message>
     <message>
         <source>gasp/Header</source>
-        <translation>'gasp' header</translation>
+        <translation>&apos;gasp&apos; header</translation>
     </message>
     <message>
         <source>gasp/Header/version</source>
@@ -1700,7 +5776,7 @@
     </message>
     <message>
         <source>gasp/List</source>
-        <translation>'gasp' ranges</translation>
+        <translation>&apos;gasp&apos; ranges</translation>
     </message>
     <message>
         <source>gasp/List/rangeMaxPPEM</source>
@@ -1712,7 +5788,7 @@
     </message>
     <message>
         <source>GDEF/AttachList</source>
-        <translation>'GDEF' attachment points</translation>
+        <translation>&apos;GDEF&apos; attachment points</translation>
     </message>
     <message>
         <source>GDEF/AttachList/AttachPoint</source>
@@ -1720,11 +5796,11 @@
     </message>
     <message>
         <source>GDEF/GlyphClassDef</source>
-        <translation>'GDEF' glyph classes</translation>
+        <translation>&apos;GDEF&apos; glyph classes</translation>
     </message>
     <message>
         <source>GDEF/Header</source>
-        <translation>'GDEF' header</translation>
+        <translation>&apos;GDEF&apos; header</translation>
     </message>
     <message>
         <source>GDEF/Header/version</source>
@@ -1732,7 +5808,7 @@
     </message>
     <message>
         <source>GDEF/LigCaretList</source>
-        <translation>'GDEF' ligature caret positions</translation>
+        <translation>&apos;GDEF&apos; ligature caret positions</translation>
     </message>
     <message>
         <source>GDEF/LigCaretList/LigGlyph</source>
@@ -1744,11 +5820,11 @@
     </message>
     <message>
         <source>GDEF/MarkAttachClassDef</source>
-        <translation>'GDEF' mark attachment classes</translation>
+        <translation>&apos;GDEF&apos; mark attachment classes</translation>
     </message>
     <message>
         <source>GDEF/MarkGlyphSetsDef</source>
-        <translation>'GDEF' mark set definitions</translation>
+        <translation>&apos;GDEF&apos; mark set definitions</translation>
     </message>
     <message>
         <source>GDEF/MarkGlyphSetsDef/MarkGlyphSet</source>
@@ -1756,7 +5832,7 @@
     </message>
     <message>
         <source>glyf/List</source>
-        <translation>'glyf' entries</translation>
+        <translation>&apos;glyf&apos; entries</translation>
     </message>
     <message>
         <source>glyf/List/numberOfContours</source>
@@ -1804,11 +5880,11 @@
     </message>
     <message>
         <source>glyf/List/glyphData/scale01</source>
-        <translation>Scale of x by y of the component's 2 by 2 transformation (F2DOT14).</translation>
+        <translation>Scale of x by y of the component&apos;s 2 by 2 transformation (F2DOT14).</translation>
     </message>
     <message>
         <source>glyf/List/glyphData/scale10</source>
-        <translation>Scale of y by x of the component's 2 by 2 transformation (F2DOT14).</translation>
+        <translation>Scale of y by x of the component&apos;s 2 by 2 transformation (F2DOT14).</translation>
     </message>
     <message>
         <source>glyf/List/glyphData/yscale</source>
@@ -1848,7 +5924,7 @@
     </message>
     <message>
         <source>GPOS/Header</source>
-        <translation>'GPOS' header</translation>
+        <translation>&apos;GPOS&apos; header</translation>
     </message>
     <message>
         <source>GPOS/Header/Version</source>
@@ -1868,7 +5944,7 @@
     </message>
     <message>
         <source>GPOS/ScriptList</source>
-        <translation>'GPOS' script list</translation>
+        <translation>&apos;GPOS&apos; script list</translation>
     </message>
     <message>
         <source>GPOS/ScriptList/DefaultLangSys</source>
@@ -1900,11 +5976,11 @@
     </message>
     <message>
         <source>GPOS/FeatureList</source>
-        <translation>'GPOS' feature list</translation>
+        <translation>&apos;GPOS&apos; feature list</translation>
     </message>
     <message>
         <source>GPOS/FeatureList/FeatureParams</source>
-        <translation>Feature parameters, e.g. of the 'size' feature.</translation>
+        <translation>Feature parameters, e.g. of the &apos;size&apos; feature.</translation>
     </message>
     <message>
         <source>GPOS/FeatureList/FeatureParams/DesignSize</source>
@@ -1932,7 +6008,7 @@
     </message>
     <message>
         <source>GPOS/LookupList</source>
-        <translation>'GPOS' lookup list</translation>
+        <translation>&apos;GPOS&apos; lookup list</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable</source>
@@ -1972,11 +6048,11 @@
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/Class1Count</source>
-        <translation>Number of first glyph's classes including class 0 = no class.</translation>
+        <translation>Number of first glyph&apos;s classes including class 0 = no class.</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/Class2Count</source>
-        <translation>Number of second glyph's classes including class 0 = no class.</translation>
+        <translation>Number of second glyph&apos;s classes including class 0 = no class.</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/ClassDef1</source>
@@ -2220,7 +6296,7 @@
     </message>
     <message>
         <source>GSUB/Header</source>
-        <translation>'GSUB' header</translation>
+        <translation>&apos;GSUB&apos; header</translation>
     </message>
     <message>
         <source>GSUB/Header/FeatureCount</source>
@@ -2240,7 +6316,7 @@
     </message>
     <message>
         <source>GSUB/ScriptList</source>
-        <translation>'GSUB' script list</translation>
+        <translation>&apos;GSUB&apos; script list</translation>
     </message>
     <message>
         <source>GSUB/ScriptList/DefaultLangSys</source>
@@ -2272,7 +6348,7 @@
     </message>
     <message>
         <source>GSUB/FeatureList</source>
-        <translation>'GSUB' feature list</translation>
+        <translation>&apos;GSUB&apos; feature list</translation>
     </message>
     <message>
         <source>GSUB/FeatureList/FeatureParams</source>
@@ -2292,7 +6368,7 @@
     </message>
     <message>
         <source>GSUB/LookupList</source>
-        <translation>'GSUB' lookup list</translation>
+        <translation>&apos;GSUB&apos; lookup list</translation>
     </message>
     <message>
         <source>GSUB/LookupList/SubTable</source>
@@ -2412,7 +6488,7 @@
     </message>
     <message>
         <source>head/Struct</source>
-        <translation>'head' entries</translation>
+        <translation>&apos;head&apos; entries</translation>
     </message>
     <message>
         <source>head/Struct/version</source>
@@ -2484,7 +6560,7 @@
     </message>
     <message>
         <source>hhea/Struct</source>
-        <translation>'hhea' entries</translation>
+        <translation>&apos;hhea&apos; entries</translation>
     </message>
     <message>
         <source>hhea/Struct/version</source>
@@ -2504,11 +6580,11 @@
     </message>
     <message>
         <source>hhea/Struct/advanceWidthMax</source>
-        <translation>Maximum advance width value in 'hmtx' table.</translation>
+        <translation>Maximum advance width value in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hhea/Struct/minLeftSideBearing</source>
-        <translation>Minimum left sidebearing value in 'hmtx' table.</translation>
+        <translation>Minimum left sidebearing value in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hhea/Struct/minRightSideBearing</source>
@@ -2552,15 +6628,15 @@
     </message>
     <message>
         <source>hhea/Struct/numberLongMetrics</source>
-        <translation>Number of hMetric entries in 'hmtx' table.</translation>
+        <translation>Number of hMetric entries in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hmtx/List</source>
-        <translation>'hmtx' entries</translation>
+        <translation>&apos;hmtx&apos; entries</translation>
     </message>
     <message>
         <source>kern/Header</source>
-        <translation>'kern' header</translation>
+        <translation>&apos;kern&apos; header</translation>
     </message>
     <message>
         <source>kern/Header/version</source>
@@ -2572,7 +6648,7 @@
     </message>
     <message>
         <source>kern/List</source>
-        <translation>'kern' subtables</translation>
+        <translation>&apos;kern&apos; subtables</translation>
     </message>
     <message>
         <source>kern/List/KerningPairs</source>
@@ -2580,7 +6656,7 @@
     </message>
     <message>
         <source>loca/List</source>
-        <translation>'loca' offsets</translation>
+        <translation>&apos;loca&apos; offsets</translation>
     </message>
     <message>
         <source>loca/List/Offset</source>
@@ -2592,7 +6668,7 @@
     </message>
     <message>
         <source>maxp/Struct</source>
-        <translation>'maxp' entries</translation>
+        <translation>&apos;maxp&apos; entries</translation>
     </message>
     <message>
         <source>maxp/Struct/version</source>
@@ -2656,7 +6732,7 @@
     </message>
     <message>
         <source>name/Header</source>
-        <translation>'name' header</translation>
+        <translation>&apos;name&apos; header</translation>
     </message>
     <message>
         <source>name/Header/format</source>
@@ -2668,31 +6744,31 @@
     </message>
     <message>
         <source>name/List</source>
-        <translation>'name' records</translation>
+        <translation>&apos;name&apos; records</translation>
     </message>
     <message>
         <source>name/List/platformID</source>
-        <translation type="unfinished"></translation>
+        <translation>Platform ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/encodingID</source>
-        <translation type="unfinished"></translation>
+        <translation>Platform-specific encoding ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/languageID</source>
-        <translation type="unfinished"></translation>
+        <translation>Language ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/nameID</source>
-        <translation type="unfinished"></translation>
+        <translation>Name ID: what the string names (family, subfamily, version, ...).</translation>
     </message>
     <message>
         <source>name/List/nameString</source>
-        <translation type="unfinished"></translation>
+        <translation>The name string, decoded with the record&apos;s platform and encoding.</translation>
     </message>
     <message>
         <source>OS2/Struct</source>
-        <translation>'OS/2' entries</translation>
+        <translation>&apos;OS/2&apos; entries</translation>
     </message>
     <message>
         <source>OS2/Struct/version</source>
@@ -2880,7 +6956,7 @@
     </message>
     <message>
         <source>PCLT/Struct</source>
-        <translation>'PCLT' entries</translation>
+        <translation>&apos;PCLT&apos; entries</translation>
     </message>
     <message>
         <source>PCLT/Struct/Version</source>
@@ -2888,7 +6964,7 @@
     </message>
     <message>
         <source>PCLT/Struct/FontNumber</source>
-        <translation>Font number: vendor code and vendor's font number.</translation>
+        <translation>Font number: vendor code and vendor&apos;s font number.</translation>
     </message>
     <message>
         <source>PCLT/Struct/Pitch</source>
@@ -2912,7 +6988,7 @@
     </message>
     <message>
         <source>PCLT/Struct/SymbolSet</source>
-        <translation>Symbol set of the font: set number times 32 plus the letter's value minus 64.</translation>
+        <translation>Symbol set of the font: set number times 32 plus the letter&apos;s value minus 64.</translation>
     </message>
     <message>
         <source>PCLT/Struct/Typeface</source>
@@ -2972,7 +7048,7 @@
     </message>
     <message>
         <source>post/Header</source>
-        <translation>'post' header</translation>
+        <translation>&apos;post&apos; header</translation>
     </message>
     <message>
         <source>post/Header/formatType</source>
@@ -3012,15 +7088,15 @@
     </message>
     <message>
         <source>post/List</source>
-        <translation>'post' names</translation>
+        <translation>&apos;post&apos; names</translation>
     </message>
     <message>
         <source>prep/Instructions</source>
-        <translation>'prep' instructions</translation>
+        <translation>&apos;prep&apos; instructions</translation>
     </message>
     <message>
         <source>vhea/Struct</source>
-        <translation>'vhea' entries</translation>
+        <translation>&apos;vhea&apos; entries</translation>
     </message>
     <message>
         <source>vhea/Struct/version</source>
@@ -3028,11 +7104,11 @@
     </message>
     <message>
         <source>vhea/Struct/ascender</source>
-        <translation>Distance in FUnits from the centerline to the previous line's descent.</translation>
+        <translation>Distance in FUnits from the centerline to the previous line&apos;s descent.</translation>
     </message>
     <message>
         <source>vhea/Struct/descender</source>
-        <translation>Distance in FUnits from the centerline to the next line's ascent.</translation>
+        <translation>Distance in FUnits from the centerline to the next line&apos;s ascent.</translation>
     </message>
     <message>
         <source>vhea/Struct/lineGap</source>
@@ -3092,15 +7168,15 @@
     </message>
     <message>
         <source>vmtx/List</source>
-        <translation>'vmtx' entries</translation>
+        <translation>&apos;vmtx&apos; entries</translation>
     </message>
     <message>
         <source>VORG/vertOriginYMetrics</source>
-        <translation>'VORG' entries</translation>
+        <translation>&apos;VORG&apos; entries</translation>
     </message>
     <message>
         <source>VORG/Header</source>
-        <translation>'VORG' header</translation>
+        <translation>&apos;VORG&apos; header</translation>
     </message>
     <message>
         <source>VORG/Header/majorVersion</source>
@@ -3112,7 +7188,7 @@
     </message>
     <message>
         <source>VORG/Header/defaultVerticalOrigin</source>
-        <translation>Vertical origin for glyphs with no entry in 'VORG' table.</translation>
+        <translation>Vertical origin for glyphs with no entry in &apos;VORG&apos; table.</translation>
     </message>
     <message>
         <source>VORG/Header/numVertOriginYMetrics</source>
@@ -3148,2441 +7224,2238 @@
     </message>
     <message>
         <source>Access All Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Alternativen</translation>
     </message>
     <message>
         <source>Above-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Formen über der Basis</translation>
     </message>
     <message>
         <source>Above-base Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Markenpositionierung über der Basis</translation>
     </message>
     <message>
         <source>Above-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzungen über der Basis</translation>
     </message>
     <message>
         <source>Alternative Fractions</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative Brüche</translation>
     </message>
     <message>
         <source>Akhands</source>
-        <translation type="unfinished"></translation>
+        <translation>Akhands</translation>
     </message>
     <message>
         <source>Below-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Formen unter der Basis</translation>
     </message>
     <message>
         <source>Below-base Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Markenpositionierung unter der Basis</translation>
     </message>
     <message>
         <source>Below-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzungen unter der Basis</translation>
     </message>
     <message>
         <source>Contextual Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontextbezogene Alternativen</translation>
     </message>
     <message>
         <source>Case-Sensitive Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Groß-/kleinschreibungsabhängige Formen</translation>
     </message>
     <message>
         <source>Glyph Composition / Decomposition</source>
-        <translation type="unfinished"></translation>
+        <translation>Glyphenzusammensetzung / -zerlegung</translation>
     </message>
     <message>
         <source>Conjunct Form After Ro</source>
-        <translation type="unfinished"></translation>
+        <translation>Konjunktform nach Ro</translation>
     </message>
     <message>
         <source>Conjunct Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Konjunktformen</translation>
     </message>
     <message>
         <source>Contextual Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontextbezogene Ligaturen</translation>
     </message>
     <message>
         <source>Centered CJK Punctuation</source>
-        <translation type="unfinished"></translation>
+        <translation>Zentrierte CJK-Interpunktion</translation>
     </message>
     <message>
         <source>Capital Spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>Versalabstände</translation>
     </message>
     <message>
         <source>Contextual Swash</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontextbezogene Schwungformen</translation>
     </message>
     <message>
         <source>Cursive Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Kursive Positionierung</translation>
     </message>
     <message>
         <source>Character Variants 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 1</translation>
     </message>
     <message>
         <source>Character Variants 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 2</translation>
     </message>
     <message>
         <source>Character Variants 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 3</translation>
     </message>
     <message>
         <source>Character Variants 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 4</translation>
     </message>
     <message>
         <source>Character Variants 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 5</translation>
     </message>
     <message>
         <source>Character Variants 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 6</translation>
     </message>
     <message>
         <source>Character Variants 7</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 7</translation>
     </message>
     <message>
         <source>Character Variants 8</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 8</translation>
     </message>
     <message>
         <source>Character Variants 9</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 9</translation>
     </message>
     <message>
         <source>Character Variants 10</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 10</translation>
     </message>
     <message>
         <source>Character Variants 11</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 11</translation>
     </message>
     <message>
         <source>Character Variants 12</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 12</translation>
     </message>
     <message>
         <source>Character Variants 13</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 13</translation>
     </message>
     <message>
         <source>Character Variants 14</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 14</translation>
     </message>
     <message>
         <source>Character Variants 15</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 15</translation>
     </message>
     <message>
         <source>Character Variants 16</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 16</translation>
     </message>
     <message>
         <source>Character Variants 17</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 17</translation>
     </message>
     <message>
         <source>Character Variants 18</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 18</translation>
     </message>
     <message>
         <source>Character Variants 19</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 19</translation>
     </message>
     <message>
         <source>Character Variants 20</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 20</translation>
     </message>
     <message>
         <source>Character Variants 21</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 21</translation>
     </message>
     <message>
         <source>Character Variants 22</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 22</translation>
     </message>
     <message>
         <source>Character Variants 23</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 23</translation>
     </message>
     <message>
         <source>Character Variants 24</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 24</translation>
     </message>
     <message>
         <source>Character Variants 25</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 25</translation>
     </message>
     <message>
         <source>Character Variants 26</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 26</translation>
     </message>
     <message>
         <source>Character Variants 27</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 27</translation>
     </message>
     <message>
         <source>Character Variants 28</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 28</translation>
     </message>
     <message>
         <source>Character Variants 29</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 29</translation>
     </message>
     <message>
         <source>Character Variants 30</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 30</translation>
     </message>
     <message>
         <source>Character Variants 31</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 31</translation>
     </message>
     <message>
         <source>Character Variants 32</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 32</translation>
     </message>
     <message>
         <source>Character Variants 33</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 33</translation>
     </message>
     <message>
         <source>Character Variants 34</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 34</translation>
     </message>
     <message>
         <source>Character Variants 35</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 35</translation>
     </message>
     <message>
         <source>Character Variants 36</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 36</translation>
     </message>
     <message>
         <source>Character Variants 37</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 37</translation>
     </message>
     <message>
         <source>Character Variants 38</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 38</translation>
     </message>
     <message>
         <source>Character Variants 39</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 39</translation>
     </message>
     <message>
         <source>Character Variants 40</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 40</translation>
     </message>
     <message>
         <source>Character Variants 41</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 41</translation>
     </message>
     <message>
         <source>Character Variants 42</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 42</translation>
     </message>
     <message>
         <source>Character Variants 43</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 43</translation>
     </message>
     <message>
         <source>Character Variants 44</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 44</translation>
     </message>
     <message>
         <source>Character Variants 45</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 45</translation>
     </message>
     <message>
         <source>Character Variants 46</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 46</translation>
     </message>
     <message>
         <source>Character Variants 47</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 47</translation>
     </message>
     <message>
         <source>Character Variants 48</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 48</translation>
     </message>
     <message>
         <source>Character Variants 49</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 49</translation>
     </message>
     <message>
         <source>Character Variants 50</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 50</translation>
     </message>
     <message>
         <source>Character Variants 51</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 51</translation>
     </message>
     <message>
         <source>Character Variants 52</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 52</translation>
     </message>
     <message>
         <source>Character Variants 53</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 53</translation>
     </message>
     <message>
         <source>Character Variants 54</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 54</translation>
     </message>
     <message>
         <source>Character Variants 55</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 55</translation>
     </message>
     <message>
         <source>Character Variants 56</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 56</translation>
     </message>
     <message>
         <source>Character Variants 57</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 57</translation>
     </message>
     <message>
         <source>Character Variants 58</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 58</translation>
     </message>
     <message>
         <source>Character Variants 59</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 59</translation>
     </message>
     <message>
         <source>Character Variants 60</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 60</translation>
     </message>
     <message>
         <source>Character Variants 61</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 61</translation>
     </message>
     <message>
         <source>Character Variants 62</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 62</translation>
     </message>
     <message>
         <source>Character Variants 63</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 63</translation>
     </message>
     <message>
         <source>Character Variants 64</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 64</translation>
     </message>
     <message>
         <source>Character Variants 65</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 65</translation>
     </message>
     <message>
         <source>Character Variants 66</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 66</translation>
     </message>
     <message>
         <source>Character Variants 67</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 67</translation>
     </message>
     <message>
         <source>Character Variants 68</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 68</translation>
     </message>
     <message>
         <source>Character Variants 69</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 69</translation>
     </message>
     <message>
         <source>Character Variants 70</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 70</translation>
     </message>
     <message>
         <source>Character Variants 71</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 71</translation>
     </message>
     <message>
         <source>Character Variants 72</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 72</translation>
     </message>
     <message>
         <source>Character Variants 73</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 73</translation>
     </message>
     <message>
         <source>Character Variants 74</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 74</translation>
     </message>
     <message>
         <source>Character Variants 75</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 75</translation>
     </message>
     <message>
         <source>Character Variants 76</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 76</translation>
     </message>
     <message>
         <source>Character Variants 77</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 77</translation>
     </message>
     <message>
         <source>Character Variants 78</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 78</translation>
     </message>
     <message>
         <source>Character Variants 79</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 79</translation>
     </message>
     <message>
         <source>Character Variants 80</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 80</translation>
     </message>
     <message>
         <source>Character Variants 81</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 81</translation>
     </message>
     <message>
         <source>Character Variants 82</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 82</translation>
     </message>
     <message>
         <source>Character Variants 83</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 83</translation>
     </message>
     <message>
         <source>Character Variants 84</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 84</translation>
     </message>
     <message>
         <source>Character Variants 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 85</translation>
     </message>
     <message>
         <source>Character Variants 86</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 86</translation>
     </message>
     <message>
         <source>Character Variants 87</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 87</translation>
     </message>
     <message>
         <source>Character Variants 88</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 88</translation>
     </message>
     <message>
         <source>Character Variants 89</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 89</translation>
     </message>
     <message>
         <source>Character Variants 90</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 90</translation>
     </message>
     <message>
         <source>Character Variants 91</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 91</translation>
     </message>
     <message>
         <source>Character Variants 92</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 92</translation>
     </message>
     <message>
         <source>Character Variants 93</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 93</translation>
     </message>
     <message>
         <source>Character Variants 94</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 94</translation>
     </message>
     <message>
         <source>Character Variants 95</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 95</translation>
     </message>
     <message>
         <source>Character Variants 96</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 96</translation>
     </message>
     <message>
         <source>Character Variants 97</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 97</translation>
     </message>
     <message>
         <source>Character Variants 98</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 98</translation>
     </message>
     <message>
         <source>Character Variants 99</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenvarianten 99</translation>
     </message>
     <message>
         <source>Petite Capitals From Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapitälchen (Petite Caps) aus Großbuchstaben</translation>
     </message>
     <message>
         <source>Small Capitals From Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapitälchen aus Großbuchstaben</translation>
     </message>
     <message>
         <source>Distances</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstände</translation>
     </message>
     <message>
         <source>Discretionary Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Freie Ligaturen</translation>
     </message>
     <message>
         <source>Denominators</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenner</translation>
     </message>
     <message>
         <source>Expert Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Expert-Formen</translation>
     </message>
     <message>
         <source>Final Glyph on Line Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternativen für die letzte Glyphe der Zeile</translation>
     </message>
     <message>
         <source>Terminal Forms #2</source>
-        <translation type="unfinished"></translation>
+        <translation>Endformen #2</translation>
     </message>
     <message>
         <source>Terminal Forms #3</source>
-        <translation type="unfinished"></translation>
+        <translation>Endformen #3</translation>
     </message>
     <message>
         <source>Terminal Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Endformen</translation>
     </message>
     <message>
         <source>Fractions</source>
-        <translation type="unfinished"></translation>
+        <translation>Brüche</translation>
     </message>
     <message>
         <source>Full Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Volle Breiten</translation>
     </message>
     <message>
         <source>Half Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Halbformen</translation>
     </message>
     <message>
         <source>Halant Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Halant-Formen</translation>
     </message>
     <message>
         <source>Alternate Half Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative halbe Breiten</translation>
     </message>
     <message>
         <source>Historical Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Historische Formen</translation>
     </message>
     <message>
         <source>Horizontal Kana Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Waagerechte Kana-Alternativen</translation>
     </message>
     <message>
         <source>Historical Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Historische Ligaturen</translation>
     </message>
     <message>
         <source>Hangul</source>
-        <translation type="unfinished"></translation>
+        <translation>Hangul</translation>
     </message>
     <message>
         <source>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hojo-Kanji-Formen (Kanji-Formen nach JIS X 0212-1990)</translation>
     </message>
     <message>
         <source>Half Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Halbe Breiten</translation>
     </message>
     <message>
         <source>Initial Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfangsformen</translation>
     </message>
     <message>
         <source>Isolated Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Isolierte Formen</translation>
     </message>
     <message>
         <source>Italics</source>
-        <translation type="unfinished"></translation>
+        <translation>Kursive</translation>
     </message>
     <message>
         <source>Justification Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternativen für den Blocksatz</translation>
     </message>
     <message>
         <source>JIS78 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS78-Formen</translation>
     </message>
     <message>
         <source>JIS83 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS83-Formen</translation>
     </message>
     <message>
         <source>JIS90 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS90-Formen</translation>
     </message>
     <message>
         <source>JIS2004 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS2004-Formen</translation>
     </message>
     <message>
         <source>Kerning</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterschneidung</translation>
     </message>
     <message>
         <source>Left Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Linke Begrenzungen</translation>
     </message>
     <message>
         <source>Standard Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardligaturen</translation>
     </message>
     <message>
         <source>Leading Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Anlautende Jamo-Formen</translation>
     </message>
     <message>
         <source>Lining Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Versalziffern</translation>
     </message>
     <message>
         <source>Localized Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Lokalisierte Formen</translation>
     </message>
     <message>
         <source>Left-to-right alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternativen für links nach rechts</translation>
     </message>
     <message>
         <source>Left-to-right mirrored forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespiegelte Formen für links nach rechts</translation>
     </message>
     <message>
         <source>Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Markenpositionierung</translation>
     </message>
     <message>
         <source>Medial Forms #2</source>
-        <translation type="unfinished"></translation>
+        <translation>Mittelformen #2</translation>
     </message>
     <message>
         <source>Medial Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Mittelformen</translation>
     </message>
     <message>
         <source>Mathematical Greek</source>
-        <translation type="unfinished"></translation>
+        <translation>Mathematisches Griechisch</translation>
     </message>
     <message>
         <source>Mark to Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Positionierung Marke an Marke</translation>
     </message>
     <message>
         <source>Mark Positioning via Substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Markenpositionierung durch Ersetzung</translation>
     </message>
     <message>
         <source>Alternate Annotation Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative Anmerkungsformen</translation>
     </message>
     <message>
         <source>NLC Kanji Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>NLC-Kanji-Formen</translation>
     </message>
     <message>
         <source>Nukta Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Nukta-Formen</translation>
     </message>
     <message>
         <source>Numerators</source>
-        <translation type="unfinished"></translation>
+        <translation>Zähler</translation>
     </message>
     <message>
         <source>Oldstyle Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Mediävalziffern</translation>
     </message>
     <message>
         <source>Optical Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Optische Begrenzungen</translation>
     </message>
     <message>
         <source>Ordinals</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordinalzeichen</translation>
     </message>
     <message>
         <source>Ornaments</source>
-        <translation type="unfinished"></translation>
+        <translation>Ornamente</translation>
     </message>
     <message>
         <source>Proportional Alternate Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportionale alternative Breiten</translation>
     </message>
     <message>
         <source>Petite Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapitälchen (Petite Caps)</translation>
     </message>
     <message>
         <source>Proportional Kana</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportionale Kana</translation>
     </message>
     <message>
         <source>Proportional Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportionalziffern</translation>
     </message>
     <message>
         <source>Pre-Base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor-Basis-Formen</translation>
     </message>
     <message>
         <source>Pre-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor-Basis-Ersetzungen</translation>
     </message>
     <message>
         <source>Post-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach-Basis-Formen</translation>
     </message>
     <message>
         <source>Post-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach-Basis-Ersetzungen</translation>
     </message>
     <message>
         <source>Proportional Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportionale Breiten</translation>
     </message>
     <message>
         <source>Quarter Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Viertelbreiten</translation>
     </message>
     <message>
         <source>Randomize</source>
-        <translation type="unfinished"></translation>
+        <translation>Zufallsauswahl</translation>
     </message>
     <message>
         <source>Rakar Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Rakar-Formen</translation>
     </message>
     <message>
         <source>Required Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Erforderliche Ligaturen</translation>
     </message>
     <message>
         <source>Reph Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Reph-Formen</translation>
     </message>
     <message>
         <source>Right Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechte Begrenzungen</translation>
     </message>
     <message>
         <source>Right-to-left alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternativen für rechts nach links</translation>
     </message>
     <message>
         <source>Right-to-left mirrored forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespiegelte Formen für rechts nach links</translation>
     </message>
     <message>
         <source>Ruby Notation Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruby-Formen</translation>
     </message>
     <message>
         <source>Stylistic Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistische Alternativen</translation>
     </message>
     <message>
         <source>Scientific Inferiors</source>
-        <translation type="unfinished"></translation>
+        <translation>Wissenschaftliche Tiefstellung</translation>
     </message>
     <message>
         <source>Optical size</source>
-        <translation type="unfinished"></translation>
+        <translation>Optische Größe</translation>
     </message>
     <message>
         <source>Small Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapitälchen</translation>
     </message>
     <message>
         <source>Simplified Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Vereinfachte Formen</translation>
     </message>
     <message>
         <source>Stylistic Set 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 1</translation>
     </message>
     <message>
         <source>Stylistic Set 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 2</translation>
     </message>
     <message>
         <source>Stylistic Set 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 3</translation>
     </message>
     <message>
         <source>Stylistic Set 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 4</translation>
     </message>
     <message>
         <source>Stylistic Set 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 5</translation>
     </message>
     <message>
         <source>Stylistic Set 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 6</translation>
     </message>
     <message>
         <source>Stylistic Set 7</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 7</translation>
     </message>
     <message>
         <source>Stylistic Set 8</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 8</translation>
     </message>
     <message>
         <source>Stylistic Set 9</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 9</translation>
     </message>
     <message>
         <source>Stylistic Set 10</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 10</translation>
     </message>
     <message>
         <source>Stylistic Set 11</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 11</translation>
     </message>
     <message>
         <source>Stylistic Set 12</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 12</translation>
     </message>
     <message>
         <source>Stylistic Set 13</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 13</translation>
     </message>
     <message>
         <source>Stylistic Set 14</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 14</translation>
     </message>
     <message>
         <source>Stylistic Set 15</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 15</translation>
     </message>
     <message>
         <source>Stylistic Set 16</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 16</translation>
     </message>
     <message>
         <source>Stylistic Set 17</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 17</translation>
     </message>
     <message>
         <source>Stylistic Set 18</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 18</translation>
     </message>
     <message>
         <source>Stylistic Set 19</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 19</translation>
     </message>
     <message>
         <source>Stylistic Set 20</source>
-        <translation type="unfinished"></translation>
+        <translation>Stilistischer Satz 20</translation>
     </message>
     <message>
         <source>Subscript</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiefgestellt</translation>
     </message>
     <message>
         <source>Superscript</source>
-        <translation type="unfinished"></translation>
+        <translation>Hochgestellt</translation>
     </message>
     <message>
         <source>Swash</source>
-        <translation type="unfinished"></translation>
+        <translation>Schwungformen</translation>
     </message>
     <message>
         <source>Titling</source>
-        <translation type="unfinished"></translation>
+        <translation>Titelformen</translation>
     </message>
     <message>
         <source>Trailing Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Auslautende Jamo-Formen</translation>
     </message>
     <message>
         <source>Traditional Name Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Traditionelle Namensformen</translation>
     </message>
     <message>
         <source>Tabular Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabellenziffern</translation>
     </message>
     <message>
         <source>Traditional Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Traditionelle Formen</translation>
     </message>
     <message>
         <source>Third Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Drittelbreiten</translation>
     </message>
     <message>
         <source>Unicase</source>
-        <translation type="unfinished"></translation>
+        <translation>Einheitsschreibung</translation>
     </message>
     <message>
         <source>Alternate Vertical Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative senkrechte Metrik</translation>
     </message>
     <message>
         <source>Vattu Variants</source>
-        <translation type="unfinished"></translation>
+        <translation>Vattu-Varianten</translation>
     </message>
     <message>
         <source>Vertical Writing</source>
-        <translation type="unfinished"></translation>
+        <translation>Senkrechte Schreibung</translation>
     </message>
     <message>
         <source>Alternate Vertical Half Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative senkrechte halbe Metrik</translation>
     </message>
     <message>
         <source>Vowel Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Vokal-Jamo-Formen</translation>
     </message>
     <message>
         <source>Vertical Kana Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Senkrechte Kana-Alternativen</translation>
     </message>
     <message>
         <source>Vertical Kerning</source>
-        <translation type="unfinished"></translation>
+        <translation>Senkrechte Unterschneidung</translation>
     </message>
     <message>
         <source>Proportional Alternate Vertical Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportionale alternative senkrechte Metrik</translation>
     </message>
     <message>
         <source>Vertical Alternates and Rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Senkrechte Alternativen und Drehung</translation>
     </message>
     <message>
         <source>Slashed Zero</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchgestrichene Null</translation>
     </message>
     <message>
         <source>single adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelanpassung</translation>
     </message>
     <message>
         <source>pair adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Paaranpassung</translation>
     </message>
     <message>
         <source>cursive attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>kursive Verbindung</translation>
     </message>
     <message>
         <source>mark to base attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfügen Marke an Basis</translation>
     </message>
     <message>
         <source>mark to ligature attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfügen Marke an Ligatur</translation>
     </message>
     <message>
         <source>mark to mark attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfügen Marke an Marke</translation>
     </message>
     <message>
         <source>contextual adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Anpassung</translation>
     </message>
     <message>
         <source>chaining contextual adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Anpassung</translation>
     </message>
     <message>
         <source>extension lookup for 32 bit offset subtables</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweiterungs-Lookup für Untertabellen mit 32-Bit-Offsets</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs the same</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelanpassung, gleich für alle Glyphen</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs individually</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelanpassung, je Glyphe</translation>
     </message>
     <message>
         <source>pair adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>Paaranpassung, glyphenindexbasiert</translation>
     </message>
     <message>
         <source>pair adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>Paaranpassung, glyphenklassenbasiert</translation>
     </message>
     <message>
         <source>cursive attachment by exit/entry points</source>
-        <translation type="unfinished"></translation>
+        <translation>kursive Verbindung über Austritts-/Eintrittspunkte</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Anpassung, glyphenindexbasiert</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Anpassung, glyphenklassenbasiert</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Anpassung, abdeckungsbasiert</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Anpassung, glyphenindexbasiert</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Anpassung, glyphenklassenbasiert</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Anpassung, abdeckungsbasiert</translation>
     </message>
     <message>
         <source>single substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelersetzung</translation>
     </message>
     <message>
         <source>multiple substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Mehrfachersetzung</translation>
     </message>
     <message>
         <source>alternate substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternativersetzung</translation>
     </message>
     <message>
         <source>ligature substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Ligaturersetzung</translation>
     </message>
     <message>
         <source>contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Ersetzung</translation>
     </message>
     <message>
         <source>chaining contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Ersetzung</translation>
     </message>
     <message>
         <source>reverse chaining contextual single substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>rückwärts verkettete kontextbezogene Einzelersetzung</translation>
     </message>
     <message>
         <source>single substitution by delta glyph index</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelersetzung durch Glyphenindex-Differenz</translation>
     </message>
     <message>
         <source>single substitution by specified glyph index</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelersetzung durch angegebenen Glyphenindex</translation>
     </message>
     <message>
         <source>contextual substitution, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Ersetzung, glyphenindexbasiert</translation>
     </message>
     <message>
         <source>contextual substitution, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Ersetzung, glyphenklassenbasiert</translation>
     </message>
     <message>
         <source>contextual substitution, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>kontextbezogene Ersetzung, abdeckungsbasiert</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Ersetzung, glyphenindexbasiert</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Ersetzung, glyphenklassenbasiert</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>verkettete kontextbezogene Ersetzung, abdeckungsbasiert</translation>
     </message>
     <message>
         <source>reversed chaining contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>rückwärts verkettete kontextbezogene Ersetzung</translation>
+    </message>
+    <message>
+        <source>FFTM</source>
+        <translation>FontForge timestamp table (not part of OpenType): creation and modification times.</translation>
+    </message>
+    <message>
+        <source>MATH</source>
+        <translation>Mathematical typesetting table.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaseCoordFormat</source>
+        <translation>Format of the base coordinate: 1 design units, 2 design units and a contour point, 3 design units and a device table.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaseCoordPoint</source>
+        <translation>Index of the contour point of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaselineTag</source>
+        <translation>Baseline tag that this coordinate belongs to.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/Coordinate</source>
+        <translation>Baseline coordinate value in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/ReferenceGlyph</source>
+        <translation>GID of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/BaseLangSysTag</source>
+        <translation>Language system tag of this extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/FeatureTableTag</source>
+        <translation>Feature tag of this feature extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxCoord</source>
+        <translation>The maximum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxFormat</source>
+        <translation>Format of the maximum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxGlyph</source>
+        <translation>GID of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxPoint</source>
+        <translation>Contour point index of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinCoord</source>
+        <translation>The minimum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinFormat</source>
+        <translation>Format of the minimum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinGlyph</source>
+        <translation>GID of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinPoint</source>
+        <translation>Contour point index of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseScriptTag</source>
+        <translation>Script tag of this horizontal base script record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/DefaultBaselineTag</source>
+        <translation>Tag of the script&apos;s default baseline.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseScriptTag</source>
+        <translation>Script tag of this vertical base script record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues</source>
+        <translation>Baseline values of the script on the vertical axis.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaseCoordFormat</source>
+        <translation>Format of the base coordinate: 1 design units, 2 design units and a contour point, 3 design units and a device table.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaseCoordPoint</source>
+        <translation>Index of the contour point of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaselineTag</source>
+        <translation>Baseline tag that this coordinate belongs to.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/Coordinate</source>
+        <translation>Baseline coordinate value in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/ReferenceGlyph</source>
+        <translation>GID of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/DefaultBaselineTag</source>
+        <translation>Tag of the script&apos;s default baseline.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax</source>
+        <translation>Minimum and maximum extents of the script on the vertical axis, by default and per language system or feature.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/BaseLangSysTag</source>
+        <translation>Language system tag of this extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/FeatureTableTag</source>
+        <translation>Feature tag of this feature extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxCoord</source>
+        <translation>The maximum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxFormat</source>
+        <translation>Format of the maximum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxGlyph</source>
+        <translation>GID of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxPoint</source>
+        <translation>Contour point index of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinCoord</source>
+        <translation>The minimum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinFormat</source>
+        <translation>Format of the minimum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinGlyph</source>
+        <translation>GID of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinPoint</source>
+        <translation>Contour point index of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/bottom</source>
+        <translation>Lowest y of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/hAdv</source>
+        <translation>Advance width of the glyph.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/iFD</source>
+        <translation>Index of the font dict (FDArray) that the glyph uses.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/id</source>
+        <translation>Glyph name, or CID in a CID-keyed font.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/left</source>
+        <translation>Leftmost x of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/right</source>
+        <translation>Rightmost x of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/top</source>
+        <translation>Highest y of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/XUID/Value</source>
+        <translation>One number of the extended unique ID.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/BlueValues/Value</source>
+        <translation>One edge or width of the alignment zone (bottom or top) of the blue values, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/OtherBlues/Value</source>
+        <translation>One edge or width of the descender alignment zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/FamilyBlues/Value</source>
+        <translation>One edge or width of the family-wide alignment zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/FamilyOtherBlues/Value</source>
+        <translation>One edge or width of the family-wide descender zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/StemSnapH/Value</source>
+        <translation>One edge or width of the common horizontal stem width, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/StemSnapV/Value</source>
+        <translation>One edge or width of the common vertical stem width, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontMatrix</source>
+        <translation>Font matrix of this font dict: maps glyph space to text space.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontMatrix/Value</source>
+        <translation>One of the six values of the font matrix.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontName</source>
+        <translation>PostScript name of this font dict.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/PaintType</source>
+        <translation>Paint type of this font dict: 0 filled, 2 stroked.</translation>
+    </message>
+    <message>
+        <source>cmap/List/GlyphMapping/Code</source>
+        <translation>Character code of the mapping.</translation>
+    </message>
+    <message>
+        <source>cmap/List/GlyphMapping/GID</source>
+        <translation>GID that the character code maps to.</translation>
+    </message>
+    <message>
+        <source>cmap/List/encodingID</source>
+        <translation>Platform-specific encoding ID of the subtable.</translation>
+    </message>
+    <message>
+        <source>cmap/List/format</source>
+        <translation>Format of the subtable.</translation>
+    </message>
+    <message>
+        <source>cmap/List/languageID</source>
+        <translation>Language of the subtable (Macintosh platform only, else 0).</translation>
+    </message>
+    <message>
+        <source>cmap/List/length</source>
+        <translation>Length of the subtable in bytes.</translation>
+    </message>
+    <message>
+        <source>cmap/List/platformID</source>
+        <translation>Platform ID of the subtable.</translation>
+    </message>
+    <message>
+        <source>cvt /List/Value</source>
+        <translation>Control value in design units, addressed by its index from instructions.</translation>
+    </message>
+    <message>
+        <source>fpgm/Instructions/opcode</source>
+        <translation>One instruction of the font program with its arguments.</translation>
+    </message>
+    <message>
+        <source>GDEF/AttachList/AttachPoint/PointIndex</source>
+        <translation>Contour point index of an attachment point.</translation>
+    </message>
+    <message>
+        <source>GDEF/AttachList/GID</source>
+        <translation>GID of the glyph that has attachment points.</translation>
+    </message>
+    <message>
+        <source>GDEF/GlyphClassDef/ClassValue</source>
+        <translation>Glyph class: 1 base, 2 ligature, 3 mark, 4 component.</translation>
+    </message>
+    <message>
+        <source>GDEF/GlyphClassDef/GID</source>
+        <translation>GID of the glyph assigned to the class.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/DeviceTable/DeltaValue</source>
+        <translation>Adjustment of the caret position in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/DeviceTable/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretCoordinate</source>
+        <translation>Caret position in design units (formats 1 and 3).</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretValueFormat</source>
+        <translation>Format of the caret value: 1 coordinate, 2 contour point, 3 coordinate and device table.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretValuePoint</source>
+        <translation>Contour point index of the caret position (format 2).</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/GID</source>
+        <translation>GID of the ligature glyph that has caret positions.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkAttachClassDef/ClassValue</source>
+        <translation>Mark attachment class of the glyph.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkAttachClassDef/GID</source>
+        <translation>GID of the mark glyph assigned to the class.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkGlyphSetsDef/MarkGlyphSet/GID</source>
+        <translation>GID of a mark glyph in this mark glyph set.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Contours/first</source>
+        <translation>Index of the contour&apos;s first point.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Contours/last</source>
+        <translation>Index of the contour&apos;s last point.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/flags</source>
+        <translation>Point flags: on curve (bit 0) and how the coordinates are stored.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/xoff</source>
+        <translation>X coordinate of the point in design units.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/yoff</source>
+        <translation>Y coordinate of the point in design units.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Instructions/opcode</source>
+        <translation>One instruction of the glyph program with its arguments.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/DefaultLangSys/FeatureIndex/Index</source>
+        <translation>Index of a feature of the default language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/FeatureIndex/Index</source>
+        <translation>Index of a feature of the language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/FeatureCount</source>
+        <translation>Number of features of the language system.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/LangSysTag</source>
+        <translation>Language system tag.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/ReqFeatureIndex</source>
+        <translation>Index of the required feature, or 0xFFFF when there is none.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysCount</source>
+        <translation>Number of language systems of the script, besides the default one.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/ScriptTag</source>
+        <translation>Script tag of the script record.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/LookupIndex/Index</source>
+        <translation>Index of a lookup of the feature in the lookup list.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/FeatureTag</source>
+        <translation>Feature tag of the feature record.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/LookupCount</source>
+        <translation>Number of lookups of the feature.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Backtrack/Coverage</source>
+        <translation>Coverage of one position of the backtrack sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Backtrack/Coverage/GID</source>
+        <translation>GID covered at this position of the backtrack sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/AnchPnt</source>
+        <translation>Contour point index of the base anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/Class</source>
+        <translation>Mark class that the anchor serves.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XCoord</source>
+        <translation>X coordinate of the base anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YCoord</source>
+        <translation>Y coordinate of the base anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/GID</source>
+        <translation>GID of the base glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassDef1/ClassGIDList/GID</source>
+        <translation>GID of a glyph of this class of first glyphs.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassDef2/ClassGIDList/GID</source>
+        <translation>GID of a glyph of this class of second glyphs.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/Class1</source>
+        <translation>Class of the first glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/Class2</source>
+        <translation>Class of the second glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/XAdv1</source>
+        <translation>Horizontal advance adjustment of the first glyph of the class pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Coverage/GID</source>
+        <translation>GID covered by the subtable.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/GID</source>
+        <translation>GID of the glyph to be adjusted.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/YAdv</source>
+        <translation>Vertical advance adjustment of the glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/YPlc</source>
+        <translation>Vertical placement adjustment of the glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Input/Coverage</source>
+        <translation>Coverage of one position of the input sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Input/Coverage/GID</source>
+        <translation>GID covered at this position of the input sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookahead/Coverage</source>
+        <translation>Coverage of one position of the lookahead sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookahead/Coverage/GID</source>
+        <translation>GID covered at this position of the lookahead sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookup/LookupListIndex</source>
+        <translation>Index of the lookup to apply at the sequence position.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookup/SequenceIndex</source>
+        <translation>Position in the input sequence where the lookup applies.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/AnchPnt</source>
+        <translation>Contour point index of the mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/Class</source>
+        <translation>Mark class of the mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/GID</source>
+        <translation>GID of the mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XCoord</source>
+        <translation>X coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YCoord</source>
+        <translation>Y coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/AnchPnt</source>
+        <translation>Contour point index of the mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/Class</source>
+        <translation>Mark class of the attaching mark.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/GID</source>
+        <translation>GID of the attaching mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XCoord</source>
+        <translation>X coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YCoord</source>
+        <translation>Y coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/AnchPnt</source>
+        <translation>Contour point index of the base mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/Class</source>
+        <translation>Mark class that the anchor serves.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XCoord</source>
+        <translation>X coordinate of the base mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YCoord</source>
+        <translation>Y coordinate of the base mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/GID</source>
+        <translation>GID of the base mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/PosFormat</source>
+        <translation>Format of the positioning subtable.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/LookupFlag</source>
+        <translation>Lookup qualifiers: right to left, ignore base glyphs, ligatures or marks, use mark filtering set, mark attachment type.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/LookupType</source>
+        <translation>Type of the lookup.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/MarkFilteringSet</source>
+        <translation>Index of the mark glyph set in GDEF that filters marks (with LookupFlag 0x0010).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTableCount</source>
+        <translation>Number of subtables of the lookup.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/DefaultLangSys/FeatureIndex/Index</source>
+        <translation>Index of a feature of the default language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/FeatureIndex/Index</source>
+        <translation>Index of a feature of the language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/FeatureCount</source>
+        <translation>Number of features of the language system.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/LangSysTag</source>
+        <translation>Language system tag.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/ReqFeatureIndex</source>
+        <translation>Index of the required feature, or 0xFFFF when there is none.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysCount</source>
+        <translation>Number of language systems of the script, besides the default one.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/ScriptTag</source>
+        <translation>Script tag of the script record.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/LookupIndex/Index</source>
+        <translation>Index of a lookup of the feature in the lookup list.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/FeatureTag</source>
+        <translation>Feature tag of the feature record.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/LookupCount</source>
+        <translation>Number of lookups of the feature.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/Substitution/GID</source>
+        <translation>GID of the glyph to be replaced.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/Substitution/SUB</source>
+        <translation>GID of the substitute glyph.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/SubstFormat</source>
+        <translation>Format of the substitution subtable.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/LookupFlag</source>
+        <translation>Lookup qualifiers: right to left, ignore base glyphs, ligatures or marks, use mark filtering set, mark attachment type.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/LookupType</source>
+        <translation>Type of the lookup.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/MarkFilteringSet</source>
+        <translation>Index of the mark glyph set in GDEF that filters marks (with LookupFlag 0x0010).</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTableCount</source>
+        <translation>Number of subtables of the lookup.</translation>
+    </message>
+    <message>
+        <source>hmtx/List/advanceWidth</source>
+        <translation>Advance width of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>hmtx/List/leftSideBearing</source>
+        <translation>Left side bearing of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/left</source>
+        <translation>GID of the left glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/right</source>
+        <translation>GID of the right glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/value</source>
+        <translation>Kerning value of the pair in design units.</translation>
+    </message>
+    <message>
+        <source>kern/List/coverage</source>
+        <translation>Coverage bits of the subtable: horizontal, minimum, cross-stream, override, and the format in the high byte.</translation>
+    </message>
+    <message>
+        <source>kern/List/format</source>
+        <translation>Format of the subtable.</translation>
+    </message>
+    <message>
+        <source>kern/List/length</source>
+        <translation>Length of the subtable in bytes.</translation>
+    </message>
+    <message>
+        <source>kern/List/version</source>
+        <translation>Version of the subtable.</translation>
+    </message>
+    <message>
+        <source>post/List/glyphNameIndex</source>
+        <translation>Index of the glyph&apos;s name: below 258 a standard Macintosh name, else an entry of the name list.</translation>
+    </message>
+    <message>
+        <source>post/List/names</source>
+        <translation>Glyph name stored in the table.</translation>
+    </message>
+    <message>
+        <source>prep/Instructions/opcode</source>
+        <translation>One instruction of the control value program with its arguments.</translation>
+    </message>
+    <message>
+        <source>vmtx/List/advanceHeight</source>
+        <translation>Advance height of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>vmtx/List/topSideBearing</source>
+        <translation>Top side bearing of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>VORG/vertOriginYMetrics/GID</source>
+        <translation>GID of a glyph whose vertical origin differs from the default.</translation>
+    </message>
+    <message>
+        <source>VORG/vertOriginYMetrics/Y</source>
+        <translation>Y coordinate of the glyph&apos;s vertical origin.</translation>
     </message>
 </context>
 <context>
-    <name>QVYRCharImportDialog</name>
+    <name>QVYRffOTFNodeDict::QVYRffOTFNodeDict</name>
     <message>
-        <source>Character Import Dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose treatment of character metrics.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use metrics of imported character.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use metrics of original character.</source>
-        <translation type="unfinished"></translation>
+        <source>unknown encoding</source>
+        <translation>unbekannte Kodierung</translation>
     </message>
 </context>
 <context>
-    <name>OTFFeatureExportDialog</name>
+    <name>QVYRffOTFTabList</name>
     <message>
-        <source>Feature Export Dialog</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Clipboard data &quot;%1&quot; do not match target &quot;%2&quot;.</source>
+        <translation>[ERROR] Zwischenablagedaten &quot;%1&quot; passen nicht zum Ziel &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Choose which of the existing layout tables you wish to export:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Invalid internal data when pasting clipboard data.</source>
+        <translation>[ERROR] Ungültige interne Daten beim Einfügen der Zwischenablagedaten.</translation>
     </message>
     <message>
-        <source>Export &apos;BASE&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Unknown memory allocation type %1.</source>
+        <translation>[ERROR] Unbekannte Speicherbelegungsart %1.</translation>
     </message>
     <message>
-        <source>Export &apos;GDEF&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Invalid internal data</source>
+        <translation>Ungültige interne Daten</translation>
     </message>
     <message>
-        <source>Export &apos;GPOS&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Out of memory</source>
+        <translation>Kein Speicher mehr</translation>
     </message>
     <message>
-        <source>Export &apos;GSUB&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFFeatureImportDialog</name>
-    <message>
-        <source>Feature Import Dialog</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] %1 while removing items %2 to %3 from list node &quot;%4&quot;.</source>
+        <translation>[ERROR] %1 beim Entfernen der Einträge %2 bis %3 aus Listenknoten &quot;%4&quot;.</translation>
     </message>
     <message>
-        <source>Choose which of the imported layout tables you wish to add, replace, or merge:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to copy items %1 to %2 from list node &quot;%3&quot; to clipboard.</source>
+        <translation>[ERROR] Kopieren der Einträge %1 bis %2 aus Listenknoten &quot;%3&quot; in die Zwischenablage fehlgeschlagen.</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;BASE&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Invalid clipboard data</source>
+        <translation>Ungültige Zwischenablagedaten</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GDEF&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] %1 while pasting new items to list node &quot;%2&quot;.</source>
+        <translation>[ERROR] %1 beim Einfügen neuer Einträge in Listenknoten &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GPOS&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add imported version of &apos;GSUB&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add imported version of &apos;name&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Out of memory while creating initial item for list node &quot;%1&quot;.</source>
+        <translation>[ERROR] Kein Speicher mehr beim Anlegen des ersten Eintrags für Listenknoten &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
-    <name>OTFLayoutDisplay</name>
+    <name>QVYRffOTFTabNode</name>
     <message>
-        <source>OTFLayoutDisplay</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Extern to intern conversion of &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Umwandlung der Tabelle &apos;%1&apos; von extern nach intern fehlgeschlagen mit Fehlercode %2.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Extern to intern conversion of &apos;%1&apos; table successfully done.</source>
+        <translation>[NOTE] Umwandlung der Tabelle &apos;%1&apos; von extern nach intern erfolgreich.</translation>
     </message>
     <message>
-        <source>Layout Table</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Intern to extern conversion of &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Umwandlung der Tabelle &apos;%1&apos; von intern nach extern fehlgeschlagen mit Fehlercode %2.</translation>
     </message>
     <message>
-        <source>Script</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Intern to extern conversion of &apos;%1&apos; table successfully done.</source>
+        <translation>[NOTE] Umwandlung der Tabelle &apos;%1&apos; von intern nach extern erfolgreich.</translation>
     </message>
     <message>
-        <source>Language</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Cannot save empty &apos;%1&apos; table.</source>
+        <translation>[ERROR] Leere Tabelle &apos;%1&apos; kann nicht gespeichert werden.</translation>
     </message>
     <message>
-        <source>Feature</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] External &apos;%1&apos; table data access failed with error code %2.</source>
+        <translation>[ERROR] Zugriff auf die externen Daten der Tabelle &apos;%1&apos; fehlgeschlagen mit Fehlercode %2.</translation>
     </message>
     <message>
-        <source>Lookup</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Adding or replacing external &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Hinzufügen oder Ersetzen der externen Tabelle &apos;%1&apos; fehlgeschlagen mit Fehlercode %2.</translation>
     </message>
     <message>
-        <source>Subtable View</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; : ttdump(...,&quot;%2&quot;) fehlgeschlagen mit Fehlercode %3.</translation>
     </message>
     <message>
-        <source>Data</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] ttdump( %1 ) not yet implemented</source>
+        <translation>[NOTE] ttdump( %1 ) noch nicht umgesetzt</translation>
     </message>
     <message>
-        <source>Report</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Cannot copy empty &apos;%1&apos; table to clipboard.</source>
+        <translation>[ERROR] Leere Tabelle &apos;%1&apos; kann nicht in die Zwischenablage kopiert werden.</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerVersion</name>
+    <name>QVYRffPostNameList</name>
+    <message>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Anpassen des Knotens &quot;%1&quot; fehlgeschlagen mit Fehlercode %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffPostNode</name>
+    <message>
+        <source>[ERROR] &apos;post&apos; table name list fitting error %1.</source>
+        <translation>[ERROR] Fehler %1 beim Einpassen der Namensliste der Tabelle &apos;post&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffReviewSetup</name>
+    <message>
+        <source>Review Changes</source>
+        <translation>Änderungen prüfen</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Revert to Saved</source>
+        <translation>Auf Gespeichertes zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Clear Undo Stack</source>
+        <translation>Rückgängig-Liste leeren</translation>
+    </message>
+    <message>
+        <source>Revert All</source>
+        <translation>Alle zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle leeren</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffRotateSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : fontRevision</source>
-        <translation type="unfinished"></translation>
+        <source>rotation angle</source>
+        <translation>Drehwinkel</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontVersion</source>
-        <translation type="unfinished"></translation>
+        <source>0</source>
+        <translation>0</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontRevision </source>
-        <translation type="unfinished"></translation>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : version</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table nameID 5 Version strings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no version strings in &apos;name&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table is missing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>none</source>
-        <translation type="unfinished"></translation>
+        <source>Execute Rotate</source>
+        <translation>Drehen ausführen</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerName</name>
-    <message>
-        <source>OTFCheckerName</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table string info</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>checker&apos;s big blah blah blah</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Skip</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table is empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No name string selected.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Full font name string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Full font name string does not fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This version string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This version string does not fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Trademark string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No OTF guideline information available about this name string.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFChecker</name>
+    <name>QVYRffScaleSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>OTF Consistency Checker</source>
-        <translation type="unfinished"></translation>
+        <source>fx</source>
+        <translation>fx</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>1</source>
+        <translation>1</translation>
     </message>
     <message>
-        <source>Header</source>
-        <translation type="unfinished"></translation>
+        <source>fy</source>
+        <translation>fy</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
+        <source>dx</source>
+        <translation>dx</translation>
     </message>
     <message>
-        <source>Version</source>
-        <translation type="unfinished"></translation>
+        <source>0</source>
+        <translation>0</translation>
     </message>
     <message>
-        <source>Statistics</source>
-        <translation type="unfinished"></translation>
+        <source>dy</source>
+        <translation>dy</translation>
     </message>
     <message>
-        <source>Consistency Checker</source>
-        <translation type="unfinished"></translation>
+        <source>x&apos; = fx*x + dx
+y&apos; = fy*y + dy</source>
+        <translation>x&apos; = fx*x + dx
+y&apos; = fy*y + dy</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Execute Scale</source>
+        <translation>Skalieren ausführen</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerHead</name>
+    <name>QVYRffSenseOfRotationSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>Weight and Style</source>
-        <translation type="unfinished"></translation>
+        <source>Reverse</source>
+        <translation>Umkehren</translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : fsSelection</source>
-        <translation type="unfinished"></translation>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : usWeightClass</source>
-        <translation type="unfinished"></translation>
+        <source>Clockwise</source>
+        <translation>Im Uhrzeigersinn</translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : macStyle</source>
-        <translation type="unfinished"></translation>
+        <source>Counter-Clockwise</source>
+        <translation>Gegen den Uhrzeigersinn</translation>
     </message>
     <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
+        <source>Right Black</source>
+        <translation>Rechts schwarz</translation>
     </message>
     <message>
-        <source>Font Metrics</source>
-        <translation type="unfinished"></translation>
+        <source>Left Black</source>
+        <translation>Links schwarz</translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : ascender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : sTypoAscender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : usWinAscent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : descender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : sTypoDescender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : usWinDescent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Italic Angle</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;post&apos; table : italicAngle</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : caretSlopeRise</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : caretSlopeRun</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table : caretSlopeRise</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table : caretSlopeRun</source>
-        <translation type="unfinished"></translation>
+        <source>Execute Sense of Rotation</source>
+        <translation>Drehsinn ausführen</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerStatistics</name>
+    <name>QVYRffSubCodeWidget</name>
+    <message>
+        <source>del</source>
+        <translation>entf</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffTDisconSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>xMin</source>
-        <translation type="unfinished"></translation>
+        <source>Overlap</source>
+        <translation>Überlappung</translation>
     </message>
     <message>
-        <source>yMin</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.left</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.bottom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.right</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.top</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>advanceWidthMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minLeftSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minRightSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMaxExtent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>advanceHeightMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minTopSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minBottomSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMaxExtent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxPoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxContours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxCompositePoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxCompositeContours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxZones</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxTwilightPoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxStorage</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxFunctionDefs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxInstructionDefs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxStackElements</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxSizeOfInstructions</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxComponentElements</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxComponentDepth</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;head&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;CFF &apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;maxp&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Uncheck</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[ERROR] Calculation of font statistics failed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Click on values you don&apos;t want to apply.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All values match.</source>
-        <translation type="unfinished"></translation>
+        <source>Execute T-Disconnector</source>
+        <translation>T-Trenner ausführen</translation>
     </message>
 </context>
 <context>
-    <name>OTFFontDisplay</name>
+    <name>QVYRffVORGList</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</source>
+        <translation>[ERROR] Einfügen von %1 Zeilen in Listenknoten &quot;%2&quot; ergäbe mehr als %3 Zeilen.</translation>
     </message>
     <message>
-        <source>Glyph Set and Code Ranges</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Points</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Indices</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hhea asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>typo asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>win asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gridfit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Grayscale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dist:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Split:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Print...</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Anpassen des Knotens &quot;%1&quot; fehlgeschlagen mit Fehlercode %2.</translation>
     </message>
 </context>
 <context>
-    <name>OTFKernDisplay</name>
+    <name>QVYRffValue</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; string &quot;%2&quot; has more than %3 characters.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; Zeichenkette &quot;%2&quot; hat mehr als %3 Zeichen.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid date/time string &quot;%2&quot;.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; ungültige Datums-/Zeitangabe &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid floating point number format &quot;%2&quot;.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; ungültiges Format einer Gleitkommazahl &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Subtable</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGlyfDisplay</name>
-    <message>
-        <source>OTFGlyfDisplay</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid integer number format &quot;%2&quot;.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; ungültiges Format einer Ganzzahl &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; floating point value %2 out of range.</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; Gleitkommawert %2 außerhalb des Bereichs.</translation>
     </message>
     <message>
-        <source>Glyph Set and Code Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; value %2%3 out of range (%4 - %5).</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; Wert %2%3 außerhalb des Bereichs (%4 - %5).</translation>
     </message>
     <message>
-        <source>GID:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Encoding Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript Name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Points</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Indices</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hhea asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>typo asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>win asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gridfit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Grayscale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Zoom:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMin:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMin:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMax:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMax:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Metrics Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LSB:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ADW:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TSB:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ADH:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Print ...</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</source>
+        <translation>[ERROR] Knoten &quot;%1&quot; Wert %2 außerhalb des Bereichs (%3 - %4).</translation>
     </message>
 </context>
 <context>
-    <name>OTFBitmapDisplay</name>
+    <name>QVYRffWidget</name>
     <message>
-        <source>OTF Bitmap Display</source>
-        <translation type="unfinished"></translation>
+        <source>cut</source>
+        <translation>ausschneiden</translation>
     </message>
     <message>
-        <source>Glyph Metrics</source>
-        <translation type="unfinished"></translation>
+        <source>copy</source>
+        <translation>kopieren</translation>
     </message>
     <message>
-        <source>width</source>
-        <translation type="unfinished"></translation>
+        <source>paste</source>
+        <translation>einfügen</translation>
     </message>
     <message>
-        <source>horiBearingX</source>
-        <translation type="unfinished"></translation>
+        <source>grow</source>
+        <translation>erweitern</translation>
     </message>
     <message>
-        <source>vertBearingX</source>
-        <translation type="unfinished"></translation>
+        <source>sort</source>
+        <translation>sortieren</translation>
     </message>
     <message>
-        <source>height</source>
-        <translation type="unfinished"></translation>
+        <source>fixup</source>
+        <translation>anpassen</translation>
     </message>
     <message>
-        <source>horiBearingY</source>
-        <translation type="unfinished"></translation>
+        <source>up</source>
+        <translation>aufwärts</translation>
     </message>
     <message>
-        <source>vertBearingY</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>horiAdvance</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>vertAdvance</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tables:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sizes:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyphs:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Zoom:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
+        <source>dump</source>
+        <translation>Auszug</translation>
     </message>
 </context>
 <context>
-    <name>OTFGlyfCopyTool</name>
+    <name>QuillApplication</name>
     <message>
-        <source>OTFGlyfCopyTool</source>
-        <translation type="unfinished"></translation>
+        <source>All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;All files (*)</source>
+        <translation>Alle Schriften (*.otf *.ttf *.ttc);;OpenType-Schriften (*.otf);;TrueType-Schriften (*.ttf);;TrueType-Schriftsammlungen (*.ttc);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Glyph Copy Tool</source>
-        <translation type="unfinished"></translation>
+        <source>All fonts (*.otf *.ttf *.ttc)</source>
+        <translation>Alle Schriften (*.otf *.ttf *.ttc)</translation>
     </message>
     <message>
-        <source>Select Source Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>VYR++ character layout file (*.cha)</source>
+        <translation>VYR++-Zeichenlayoutdatei (*.cha)</translation>
     </message>
     <message>
-        <source>Source Font:</source>
-        <translation type="unfinished"></translation>
+        <source>Adobe FDK feature file (*.fea)</source>
+        <translation>Adobe-FDK-Featuredatei (*.fea)</translation>
     </message>
     <message>
-        <source>Source Glyph Index (GID):</source>
-        <translation type="unfinished"></translation>
+        <source>Select one or more files to open</source>
+        <translation>Eine oder mehrere Dateien zum Öffnen wählen</translation>
     </message>
     <message>
-        <source>Source Unicode:</source>
-        <translation type="unfinished"></translation>
+        <source>Enter file name to save under</source>
+        <translation>Dateinamen zum Speichern eingeben</translation>
     </message>
     <message>
-        <source>Select Target Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>Select file to import</source>
+        <translation>Datei für den Import wählen</translation>
     </message>
     <message>
-        <source>Target Font:</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import file canceled by user.</source>
+        <translation>[NOTE] Import der Datei vom Benutzer abgebrochen.</translation>
     </message>
     <message>
-        <source>same as source font</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import VYR++ character layout file &quot;%1&quot;.</source>
+        <translation>[NOTE] VYR++-Zeichenlayoutdatei &quot;%1&quot; wird importiert.</translation>
     </message>
     <message>
-        <source>Target Glyph Index (GID):</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to import VYR++ character layout file &quot;%1&quot; to selection &quot;%2&quot;.</source>
+        <translation>[ERROR] Import der VYR++-Zeichenlayoutdatei &quot;%1&quot; in die Auswahl &quot;%2&quot; fehlgeschlagen.</translation>
     </message>
     <message>
-        <source>Supersede Existing Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import Adobe FDK feature file &quot;%1&quot;.</source>
+        <translation>[NOTE] Adobe-FDK-Featuredatei &quot;%1&quot; wird importiert.</translation>
     </message>
     <message>
-        <source>Target Unicode:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Hatch Features, %1.</source>
+        <translation>[ERROR] Features übernehmen, %1.</translation>
     </message>
     <message>
-        <source>Copy Instructions</source>
-        <translation type="unfinished"></translation>
+        <source>Select file to export</source>
+        <translation>Datei für den Export wählen</translation>
     </message>
     <message>
-        <source>Save Target Font after Copy</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Exort file canceled by user.</source>
+        <translation>[NOTE] Export der Datei vom Benutzer abgebrochen.</translation>
     </message>
     <message>
-        <source>Open Fonts ...</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Export VYR++ character layout file &quot;%1&quot;.</source>
+        <translation>[NOTE] VYR++-Zeichenlayoutdatei &quot;%1&quot; wird exportiert.</translation>
     </message>
     <message>
-        <source>Copy Source Glyph To Target Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to export VYR++ character layout file &quot;%1&quot; from selection &quot;%2&quot;.</source>
+        <translation>[ERROR] Export der VYR++-Zeichenlayoutdatei &quot;%1&quot; aus der Auswahl &quot;%2&quot; fehlgeschlagen.</translation>
     </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay1</name>
     <message>
-        <source>OTFGPOSDisplay1</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Export Adobe FDK feature file &quot;%1&quot;.</source>
+        <translation>[NOTE] Adobe-FDK-Featuredatei &quot;%1&quot; wird exportiert.</translation>
     </message>
     <message>
-        <source>Single Adjustment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write vertically</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Index:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay2</name>
-    <message>
-        <source>OTFGPOSDisplay2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mark To Base Attachment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay3</name>
-    <message>
-        <source>OTFGPOSDisplay3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Single Adjustment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write vertically</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Index:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay4</name>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mark Glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Base Glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Component</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGSUBDisplay1</name>
-    <message>
-        <source>OTFGSUBDisplay1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Single Substitution Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>replace glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>with glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGSUBDisplay4</name>
-    <message>
-        <source>OTFContextualDisplay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Substitution Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFContextualDisplay</name>
-    <message>
-        <source>OTFContextualDisplay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contextual Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Backtrack</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Input</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lookahead</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QVYRffBrowserMainWindow</name>
-    <message>
-        <source>&amp;Open...</source>
-        <translation>&amp;Öffnen...</translation>
-    </message>
-    <message>
-        <source>Ctrl+O</source>
-        <translation>Ctrl+O</translation>
-    </message>
-    <message>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
-    </message>
-    <message>
-        <source>Ctrl+W</source>
-        <translation>Ctrl+W</translation>
-    </message>
-    <message>
-        <source>Clos&amp;e All</source>
-        <translation>&amp;Alle schließen</translation>
-    </message>
-    <message>
-        <source>Ctrl+E</source>
-        <translation>Ctrl+E</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation>Ctrl+S</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Speichern &amp;unter...</translation>
-    </message>
-    <message>
-        <source>Ctrl+A</source>
-        <translation>Ctrl+A</translation>
-    </message>
-    <message>
-        <source>Save A&amp;ll</source>
-        <translation>A&amp;lle speichern</translation>
-    </message>
-    <message>
-        <source>Ctrl+L</source>
-        <translation>Ctrl+L</translation>
-    </message>
-    <message>
-        <source>&amp;Import...</source>
-        <translation>&amp;Importieren...</translation>
-    </message>
-    <message>
-        <source>E&amp;xport...</source>
-        <translation>E&amp;xportieren...</translation>
-    </message>
-    <message>
-        <source>&amp;Print...</source>
-        <translation>&amp;Drucken...</translation>
-    </message>
-    <message>
-        <source>Ctrl+P</source>
-        <translation>Ctrl+P</translation>
-    </message>
-    <message>
-        <source>Pre&amp;ferences</source>
-        <translation>&amp;Einstellungen</translation>
-    </message>
-    <message>
-        <source>&amp;Messages</source>
-        <translation>&amp;Meldungen</translation>
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
-        <source>Ctrl+Q</source>
-        <translation>Ctrl+Q</translation>
-    </message>
-    <message>
-        <source>C&amp;ut</source>
-        <translation>&amp;Ausschneiden</translation>
-    </message>
-    <message>
-        <source>Ctrl+X</source>
-        <translation>Ctrl+X</translation>
-    </message>
-    <message>
-        <source>Co&amp;py</source>
-        <translation>&amp;Kopieren</translation>
-    </message>
-    <message>
-        <source>Ctrl+C</source>
-        <translation>Ctrl+C</translation>
-    </message>
-    <message>
-        <source>Pas&amp;te</source>
-        <translation>&amp;Einfügen</translation>
-    </message>
-    <message>
-        <source>Ctrl+V</source>
-        <translation>Ctrl+V</translation>
-    </message>
-    <message>
-        <source>&amp;Grow</source>
-        <translation>&amp;Vergrößern</translation>
-    </message>
-    <message>
-        <source>Ctrl+G</source>
-        <translation>Ctrl+G</translation>
-    </message>
-    <message>
-        <source>Sort</source>
-        <translation>Sortieren</translation>
-    </message>
-    <message>
-        <source>Fixup</source>
-        <translation>Berichtigen</translation>
-    </message>
-    <message>
-        <source>&amp;Nested Tables</source>
-        <translation>&amp;Verschachtelte Tabellen</translation>
-    </message>
-    <message>
-        <source>Ctrl+N</source>
-        <translation>Ctrl+N</translation>
-    </message>
-    <message>
-        <source>&amp;Text Dump</source>
-        <translation>&amp;Textausgabe</translation>
-    </message>
-    <message>
-        <source>Ctrl+T</source>
-        <translation>Ctrl+T</translation>
-    </message>
-    <message>
-        <source>&amp;hex</source>
-        <translation>&amp;hex</translation>
-    </message>
-    <message>
-        <source>Ctrl+H</source>
-        <translation>Ctrl+H</translation>
-    </message>
-    <message>
-        <source>&amp;dec</source>
-        <translation>&amp;dez</translation>
-    </message>
-    <message>
-        <source>Ctrl+D</source>
-        <translation>Ctrl+D</translation>
-    </message>
-    <message>
-        <source>best &amp;fitting</source>
-        <translation>&amp;passend</translation>
-    </message>
-    <message>
-        <source>Ctrl+B</source>
-        <translation>Ctrl+B</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Ansicht</translation>
+        <source>[ERROR] Export Features failure : %1.</source>
+        <translation>[ERROR] Fehler beim Export der Features: %1.</translation>
     </message>
 </context>
 <context>
@@ -5623,29 +9496,24 @@
         <source>&amp;Tools</source>
         <translation>&amp;Werkzeuge</translation>
     </message>
+</context>
+<context>
+    <name>QuillPreferencesDialog</name>
     <message>
-        <source>[NOTE] The glyph viewer is not available yet.</source>
-        <translation>[NOTE] Die Glyphenanzeige ist noch nicht verfügbar.</translation>
+        <source>Glyph Editor Options</source>
+        <translation>Optionen des Glyphen-Editors</translation>
     </message>
     <message>
-        <source>[NOTE] The embedded bitmap viewer is not available yet.</source>
-        <translation>[NOTE] Die Anzeige eingebetteter Bitmaps ist noch nicht verfügbar.</translation>
+        <source>Foreground Character</source>
+        <translation>Vordergrundzeichen</translation>
     </message>
     <message>
-        <source>[NOTE] The &apos;kern&apos; table viewer is not available yet.</source>
-        <translation>[NOTE] Die Anzeige der &apos;kern&apos;-Tabelle ist noch nicht verfügbar.</translation>
+        <source>Background Character</source>
+        <translation>Hintergrundzeichen</translation>
     </message>
     <message>
-        <source>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</source>
-        <translation>[NOTE] Die Anzeige der &apos;GPOS&apos;/&apos;GSUB&apos;-Tabellen ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The glyph copy tool is not available yet.</source>
-        <translation>[NOTE] Das Kopieren von Glyphen ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The glyph editor is not available yet.</source>
-        <translation>[NOTE] Der Glyphen-Editor ist noch nicht verfügbar.</translation>
+        <source>Autohinting</source>
+        <translation>Autohinting</translation>
     </message>
 </context>
 </TS>

@@ -2,657 +2,4741 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>FN</name>
+    <message>
+        <source>[ERROR] %1 failed with error code %2</source>
+        <translation>[ERROR] %1 failed with error code %2</translation>
+    </message>
+    <message>
+        <source>[ERROR] Bad point selection - two anchor points must be selected.</source>
+        <translation>[ERROR] Bad point selection - two anchor points must be selected.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Sense of Rotation failed with error code %1.</source>
+        <translation>[ERROR] Sense of Rotation failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid input data for function &quot;%1&quot;.</source>
+        <translation>[ERROR] Invalid input data for function &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Point List</source>
+        <translation>Point List</translation>
+    </message>
+</context>
+<context>
+    <name>OTFBitmapDisplay</name>
+    <message>
+        <source>OTF Bitmap Display</source>
+        <translation>OTF Bitmap Display</translation>
+    </message>
+    <message>
+        <source>Glyph Metrics</source>
+        <translation>Glyph Metrics</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>horiBearingX</source>
+        <translation>horiBearingX</translation>
+    </message>
+    <message>
+        <source>vertBearingX</source>
+        <translation>vertBearingX</translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation>height</translation>
+    </message>
+    <message>
+        <source>horiBearingY</source>
+        <translation>horiBearingY</translation>
+    </message>
+    <message>
+        <source>vertBearingY</source>
+        <translation>vertBearingY</translation>
+    </message>
+    <message>
+        <source>horiAdvance</source>
+        <translation>horiAdvance</translation>
+    </message>
+    <message>
+        <source>vertAdvance</source>
+        <translation>vertAdvance</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Tables:</source>
+        <translation>Tables:</translation>
+    </message>
+    <message>
+        <source>Sizes:</source>
+        <translation>Sizes:</translation>
+    </message>
+    <message>
+        <source>Glyphs:</source>
+        <translation>Glyphs:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Bitmap Viewer</source>
+        <translation>Bitmap Viewer</translation>
+    </message>
+</context>
+<context>
+    <name>OTFChecker</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>OTF Consistency Checker</source>
+        <translation>OTF Consistency Checker</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation>Consistency Checker</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerHead</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Weight and Style</source>
+        <translation>Weight and Style</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : fsSelection</source>
+        <translation>&apos;OS/2&apos; table : fsSelection</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWeightClass</source>
+        <translation>&apos;OS/2&apos; table : usWeightClass</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : macStyle</source>
+        <translation>&apos;head&apos; table : macStyle</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Font Metrics</source>
+        <translation>Font Metrics</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : ascender</source>
+        <translation>&apos;hhea&apos; table : ascender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoAscender</source>
+        <translation>&apos;OS/2&apos; table : sTypoAscender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinAscent</source>
+        <translation>&apos;OS/2&apos; table : usWinAscent</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : descender</source>
+        <translation>&apos;hhea&apos; table : descender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoDescender</source>
+        <translation>&apos;OS/2&apos; table : sTypoDescender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinDescent</source>
+        <translation>&apos;OS/2&apos; table : usWinDescent</translation>
+    </message>
+    <message>
+        <source>Italic Angle</source>
+        <translation>Italic Angle</translation>
+    </message>
+    <message>
+        <source>&apos;post&apos; table : italicAngle</source>
+        <translation>&apos;post&apos; table : italicAngle</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRise</source>
+        <translation>&apos;hhea&apos; table : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRun</source>
+        <translation>&apos;hhea&apos; table : caretSlopeRun</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRise</source>
+        <translation>&apos;vhea&apos; table : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRun</source>
+        <translation>&apos;vhea&apos; table : caretSlopeRun</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerName</name>
+    <message>
+        <source>OTFCheckerName</source>
+        <translation>OTFCheckerName</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table string info</source>
+        <translation>&apos;name&apos; table string info</translation>
+    </message>
+    <message>
+        <source>checker&apos;s big blah blah blah</source>
+        <translation>checker&apos;s big blah blah blah</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
+        <translation>&apos;name&apos; table index %1 out of range 0 - %2.</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is empty</source>
+        <translation>&apos;name&apos; table is empty</translation>
+    </message>
+    <message>
+        <source>No name string selected.</source>
+        <translation>No name string selected.</translation>
+    </message>
+    <message>
+        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
+        <translation>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</translation>
+    </message>
+    <message>
+        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
+        <translation>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
+        <translation>This Font Subfamily name seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
+        <translation>This Font Subfamily name does not fit the OTF guidlines.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
+        <translation>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</translation>
+    </message>
+    <message>
+        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
+        <translation>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</translation>
+    </message>
+    <message>
+        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
+        <translation>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
+        <translation>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>This Full font name string seems to fit the OTF guidelines.</source>
+        <translation>This Full font name string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This Full font name string does not fit the OTF guidelines.</source>
+        <translation>This Full font name string does not fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
+        <translation>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</translation>
+    </message>
+    <message>
+        <source>This version string seems to fit the OTF guidelines.</source>
+        <translation>This version string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This version string does not fit the OTF guidelines.</source>
+        <translation>This version string does not fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
+        <translation>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
+        <translation>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
+        <translation>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
+        <translation>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
+        <translation>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string seems to fit the OTF guidelines.</source>
+        <translation>This PostScript name string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
+        <translation>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</translation>
+    </message>
+    <message>
+        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
+        <translation>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</translation>
+    </message>
+    <message>
+        <source>This Trademark string seems to fit the OTF guidelines.</source>
+        <translation>This Trademark string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about this name string.</source>
+        <translation>No OTF guideline information available about this name string.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerStatistics</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation>xMin</translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation>yMin</translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation>xMax</translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation>yMax</translation>
+    </message>
+    <message>
+        <source>FontBBox.left</source>
+        <translation>FontBBox.left</translation>
+    </message>
+    <message>
+        <source>FontBBox.bottom</source>
+        <translation>FontBBox.bottom</translation>
+    </message>
+    <message>
+        <source>FontBBox.right</source>
+        <translation>FontBBox.right</translation>
+    </message>
+    <message>
+        <source>FontBBox.top</source>
+        <translation>FontBBox.top</translation>
+    </message>
+    <message>
+        <source>advanceWidthMax</source>
+        <translation>advanceWidthMax</translation>
+    </message>
+    <message>
+        <source>minLeftSideBearing</source>
+        <translation>minLeftSideBearing</translation>
+    </message>
+    <message>
+        <source>minRightSideBearing</source>
+        <translation>minRightSideBearing</translation>
+    </message>
+    <message>
+        <source>xMaxExtent</source>
+        <translation>xMaxExtent</translation>
+    </message>
+    <message>
+        <source>advanceHeightMax</source>
+        <translation>advanceHeightMax</translation>
+    </message>
+    <message>
+        <source>minTopSideBearing</source>
+        <translation>minTopSideBearing</translation>
+    </message>
+    <message>
+        <source>minBottomSideBearing</source>
+        <translation>minBottomSideBearing</translation>
+    </message>
+    <message>
+        <source>yMaxExtent</source>
+        <translation>yMaxExtent</translation>
+    </message>
+    <message>
+        <source>maxPoints</source>
+        <translation>maxPoints</translation>
+    </message>
+    <message>
+        <source>maxContours</source>
+        <translation>maxContours</translation>
+    </message>
+    <message>
+        <source>maxCompositePoints</source>
+        <translation>maxCompositePoints</translation>
+    </message>
+    <message>
+        <source>maxCompositeContours</source>
+        <translation>maxCompositeContours</translation>
+    </message>
+    <message>
+        <source>maxZones</source>
+        <translation>maxZones</translation>
+    </message>
+    <message>
+        <source>maxTwilightPoints</source>
+        <translation>maxTwilightPoints</translation>
+    </message>
+    <message>
+        <source>maxStorage</source>
+        <translation>maxStorage</translation>
+    </message>
+    <message>
+        <source>maxFunctionDefs</source>
+        <translation>maxFunctionDefs</translation>
+    </message>
+    <message>
+        <source>maxInstructionDefs</source>
+        <translation>maxInstructionDefs</translation>
+    </message>
+    <message>
+        <source>maxStackElements</source>
+        <translation>maxStackElements</translation>
+    </message>
+    <message>
+        <source>maxSizeOfInstructions</source>
+        <translation>maxSizeOfInstructions</translation>
+    </message>
+    <message>
+        <source>maxComponentElements</source>
+        <translation>maxComponentElements</translation>
+    </message>
+    <message>
+        <source>maxComponentDepth</source>
+        <translation>maxComponentDepth</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table</source>
+        <translation>&apos;head&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table</source>
+        <translation>&apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;maxp&apos; table</source>
+        <translation>&apos;maxp&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table</source>
+        <translation>&apos;hhea&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table</source>
+        <translation>&apos;vhea&apos; table</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Uncheck</source>
+        <translation>Uncheck</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>[ERROR] Calculation of font statistics failed.</source>
+        <translation>[ERROR] Calculation of font statistics failed.</translation>
+    </message>
+    <message>
+        <source>Click on values you don&apos;t want to apply.</source>
+        <translation>Click on values you don&apos;t want to apply.</translation>
+    </message>
+    <message>
+        <source>All values match.</source>
+        <translation>All values match.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerVersion</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : fontRevision</source>
+        <translation>&apos;head&apos; table : fontRevision</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontVersion</source>
+        <translation>&apos;CFF &apos; table : CIDFontVersion</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontRevision </source>
+        <translation>&apos;CFF &apos; table : CIDFontRevision </translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : version</source>
+        <translation>&apos;CFF &apos; table : version</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table nameID 5 Version strings</source>
+        <translation>&apos;name&apos; table nameID 5 Version strings</translation>
+    </message>
+    <message>
+        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
+        <translation>(5) [1;0;0;5] Macintosh; Roman; English; Version string</translation>
+    </message>
+    <message>
+        <source>no version strings in &apos;name&apos; table</source>
+        <translation>no version strings in &apos;name&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is missing</source>
+        <translation>&apos;name&apos; table is missing</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
+    <name>OTFContextualDisplay</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Contextual Lookup</source>
+        <translation>Contextual Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Backtrack</source>
+        <translation>Backtrack</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Lookahead</source>
+        <translation>Lookahead</translation>
+    </message>
+    <message>
+        <source>[NOTE] Glyph based (chaining) contextual lookup not yet supported.</source>
+        <translation>[NOTE] Glyph based (chaining) contextual lookup not yet supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Unknown Context type in %1 Lookup #%2 Subtable #%3</source>
+        <translation>[WARNING] Unknown Context type in %1 Lookup #%2 Subtable #%3</translation>
+    </message>
+    <message>
+        <source>Subtable information not available.</source>
+        <translation>Subtable information not available.</translation>
+    </message>
+    <message>
+        <source>%1#%2, %3 %4 </source>
+        <translation>%1#%2, %3 %4 </translation>
+    </message>
+    <message>
+        <source>(glyph class based), %1#%2.</source>
+        <translation>(glyph class based), %1#%2.</translation>
+    </message>
+    <message>
+        <source>(glyph coverage based).</source>
+        <translation>(glyph coverage based).</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureExportDialog</name>
+    <message>
+        <source>Feature Export Dialog</source>
+        <translation>Feature Export Dialog</translation>
+    </message>
+    <message>
+        <source>Choose which of the existing layout tables you wish to export:</source>
+        <translation>Choose which of the existing layout tables you wish to export:</translation>
+    </message>
+    <message>
+        <source>Export &apos;BASE&apos; table.</source>
+        <translation>Export &apos;BASE&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GDEF&apos; table.</source>
+        <translation>Export &apos;GDEF&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GPOS&apos; table.</source>
+        <translation>Export &apos;GPOS&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GSUB&apos; table.</source>
+        <translation>Export &apos;GSUB&apos; table.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureImportDialog</name>
+    <message>
+        <source>Feature Import Dialog</source>
+        <translation>Feature Import Dialog</translation>
+    </message>
+    <message>
+        <source>Choose which of the imported layout tables you wish to add, replace, or merge:</source>
+        <translation>Choose which of the imported layout tables you wish to add, replace, or merge:</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;BASE&apos; table.</source>
+        <translation>Add imported version of &apos;BASE&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GDEF&apos; table.</source>
+        <translation>Add imported version of &apos;GDEF&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GPOS&apos; table.</source>
+        <translation>Add imported version of &apos;GPOS&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GSUB&apos; table.</source>
+        <translation>Add imported version of &apos;GSUB&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;name&apos; table.</source>
+        <translation>Add imported version of &apos;name&apos; table.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFontDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Ranges</source>
+        <translation>Glyph Set and Code Ranges</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Gridfit</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Dist:</source>
+        <translation>Dist:</translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation>Split:</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Font Viewer</source>
+        <translation>Font Viewer</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay1</name>
+    <message>
+        <source>OTFGPOSDisplay1</source>
+        <translation>OTFGPOSDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Single Adjustment Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>write horizontally</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>write vertically</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyph 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyph Index:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyph 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyph Index</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Class Value</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>SubTable information not available.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>SubTable#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for all glyphs), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for each glyph), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), value list #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph index based), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph class based), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), pair value list #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay2</name>
+    <message>
+        <source>OTFGPOSDisplay2</source>
+        <translation>OTFGPOSDisplay2</translation>
+    </message>
+    <message>
+        <source>Mark To Base Attachment Lookup</source>
+        <translation>Mark To Base Attachment Lookup</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay3</name>
+    <message>
+        <source>OTFGPOSDisplay3</source>
+        <translation>OTFGPOSDisplay3</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Single Adjustment Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>write horizontally</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>write vertically</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyph 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyph Index:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyph 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyph Index</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Class Value</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>SubTable information not available.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>SubTable#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for all glyphs), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for each glyph), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), value list #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph index based), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph class based), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), pair value list #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay4</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Mark Glyph</source>
+        <translation>Mark Glyph</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Base Glyph</source>
+        <translation>Base Glyph</translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation>Component</translation>
+    </message>
+    <message>
+        <source>[WARNING] More than 1 subtables per attachment lookup not supported.</source>
+        <translation>[WARNING] More than 1 subtables per attachment lookup not supported.</translation>
+    </message>
+    <message>
+        <source>Mark Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Mark Glyph (#%1,GID=%2,Class=%3)</translation>
+    </message>
+    <message>
+        <source>Mark1 Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Mark1 Glyph (#%1,GID=%2,Class=%3)</translation>
+    </message>
+    <message>
+        <source>Base Glyph (#%1,GID=%2)</source>
+        <translation>Base Glyph (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Ligature Glyph (#%1,GID=%2)</source>
+        <translation>Ligature Glyph (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Mark2 Glyph (#%1,GID=%2)</source>
+        <translation>Mark2 Glyph (#%1,GID=%2)</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay1</name>
+    <message>
+        <source>OTFGSUBDisplay1</source>
+        <translation>OTFGSUBDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Substitution Lookup</source>
+        <translation>Single Substitution Lookup</translation>
+    </message>
+    <message>
+        <source>replace glyph</source>
+        <translation>replace glyph</translation>
+    </message>
+    <message>
+        <source>with glyph</source>
+        <translation>with glyph</translation>
+    </message>
+    <message>
+        <source>replace: (%1) &apos;</source>
+        <translation>replace: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>input: (%1) &apos;</source>
+        <translation>input: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>ligature: (%1) &apos;</source>
+        <translation>ligature: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>source: (%1) &apos;</source>
+        <translation>source: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>output is empty</source>
+        <translation>output is empty</translation>
+    </message>
+    <message>
+        <source>no variant available</source>
+        <translation>no variant available</translation>
+    </message>
+    <message>
+        <source>no component available</source>
+        <translation>no component available</translation>
+    </message>
+    <message>
+        <source>output %1: (%2) &apos;</source>
+        <translation>output %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>variant %1: (%2) &apos;</source>
+        <translation>variant %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>component %1: (%2) &apos;</source>
+        <translation>component %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>with: (%1) &apos;</source>
+        <translation>with: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>target: (%1) &apos;</source>
+        <translation>target: (%1) &apos;</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay4</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Substitution Lookup</source>
+        <translation>Substitution Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Substitution information not available.</source>
+        <translation>Substitution information not available.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfCopyTool</name>
+    <message>
+        <source>OTFGlyfCopyTool</source>
+        <translation>OTFGlyfCopyTool</translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation>Glyph Copy Tool</translation>
+    </message>
+    <message>
+        <source>Select Source Glyph</source>
+        <translation>Select Source Glyph</translation>
+    </message>
+    <message>
+        <source>Source Font:</source>
+        <translation>Source Font:</translation>
+    </message>
+    <message>
+        <source>Source Glyph Index (GID):</source>
+        <translation>Source Glyph Index (GID):</translation>
+    </message>
+    <message>
+        <source>Source Unicode:</source>
+        <translation>Source Unicode:</translation>
+    </message>
+    <message>
+        <source>Select Target Glyph</source>
+        <translation>Select Target Glyph</translation>
+    </message>
+    <message>
+        <source>Target Font:</source>
+        <translation>Target Font:</translation>
+    </message>
+    <message>
+        <source>same as source font</source>
+        <translation>same as source font</translation>
+    </message>
+    <message>
+        <source>Target Glyph Index (GID):</source>
+        <translation>Target Glyph Index (GID):</translation>
+    </message>
+    <message>
+        <source>Supersede Existing Glyph</source>
+        <translation>Supersede Existing Glyph</translation>
+    </message>
+    <message>
+        <source>Target Unicode:</source>
+        <translation>Target Unicode:</translation>
+    </message>
+    <message>
+        <source>Copy Instructions</source>
+        <translation>Copy Instructions</translation>
+    </message>
+    <message>
+        <source>Save Target Font after Copy</source>
+        <translation>Save Target Font after Copy</translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation>Open Fonts ...</translation>
+    </message>
+    <message>
+        <source>Copy Source Glyph To Target Glyph</source>
+        <translation>Copy Source Glyph To Target Glyph</translation>
+    </message>
+    <message>
+        <source>[ERROR] Glyph Copy Tool failure : %1.</source>
+        <translation>[ERROR] Glyph Copy Tool failure : %1.</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Save changes to file &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph display may fail because target font has not been saved.</source>
+        <translation>[WARNING] Glyph display may fail because target font has not been saved.</translation>
+    </message>
+    <message>
+        <source>Supersede Target Glyph by Source Glyph</source>
+        <translation>Supersede Target Glyph by Source Glyph</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID) Selector:</source>
+        <translation>Glyph Index (GID) Selector:</translation>
+    </message>
+    <message>
+        <source>Append Source Glyph to Target Font</source>
+        <translation>Append Source Glyph to Target Font</translation>
+    </message>
+    <message>
+        <source>component nesting of GID %1 deeper than %2 levels</source>
+        <translation>component nesting of GID %1 deeper than %2 levels</translation>
+    </message>
+    <message>
+        <source>GID %1 is a component of itself</source>
+        <translation>GID %1 is a component of itself</translation>
+    </message>
+    <message>
+        <source>GID %1 needs more than 65535 component copies</source>
+        <translation>GID %1 needs more than 65535 component copies</translation>
+    </message>
+    <message>
+        <source>copy clipboard to target GID %1 failed</source>
+        <translation>copy clipboard to target GID %1 failed</translation>
+    </message>
+    <message>
+        <source>missing target CFF glyph id</source>
+        <translation>missing target CFF glyph id</translation>
+    </message>
+    <message>
+        <source>target glyph name of %1 bytes longer than 255 bytes</source>
+        <translation>target glyph name of %1 bytes longer than 255 bytes</translation>
+    </message>
+    <message>
+        <source>copy source GID %1 to clipboard failed</source>
+        <translation>copy source GID %1 to clipboard failed</translation>
+    </message>
+    <message>
+        <source>update component %1 GID to %2 failed</source>
+        <translation>update component %1 GID to %2 failed</translation>
+    </message>
+    <message>
+        <source>empty source file node</source>
+        <translation>empty source file node</translation>
+    </message>
+    <message>
+        <source>empty target file node</source>
+        <translation>empty target file node</translation>
+    </message>
+    <message>
+        <source>no write permission for target file node</source>
+        <translation>no write permission for target file node</translation>
+    </message>
+    <message>
+        <source>missing source OTF main node</source>
+        <translation>missing source OTF main node</translation>
+    </message>
+    <message>
+        <source>missing target OTF main node</source>
+        <translation>missing target OTF main node</translation>
+    </message>
+    <message>
+        <source>missing source &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>missing source &apos;glyf&apos; or &apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>missing target &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>missing target &apos;glyf&apos; or &apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>invalid source glyph index %1</source>
+        <translation>invalid source glyph index %1</translation>
+    </message>
+    <message>
+        <source>invalid target glyph index %1</source>
+        <translation>invalid target glyph index %1</translation>
+    </message>
+    <message>
+        <source>refused to copy GID %1 to itself</source>
+        <translation>refused to copy GID %1 to itself</translation>
+    </message>
+    <message>
+        <source>cannot copy GID %1 to GID %2 which is a component of GID %1</source>
+        <translation>cannot copy GID %1 to GID %2 which is a component of GID %1</translation>
+    </message>
+    <message>
+        <source>%1 (the glyph was copied to GID %2)</source>
+        <translation>%1 (the glyph was copied to GID %2)</translation>
+    </message>
+    <message>
+        <source>failed to create new format 12 &apos;cmap&apos; subtable for unicode %1%2</source>
+        <translation>failed to create new format 12 &apos;cmap&apos; subtable for unicode %1%2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;cmap&apos; subtable %1=3 %2=10 %3=12 created for unicode %4%5 &gt; 0xffff.</source>
+        <translation>[NOTE] &apos;cmap&apos; subtable %1=3 %2=10 %3=12 created for unicode %4%5 &gt; 0xffff.</translation>
+    </message>
+    <message>
+        <source>failed to add new code/GID entry at &apos;cmap&apos; subtable #%1</source>
+        <translation>failed to add new code/GID entry at &apos;cmap&apos; subtable #%1</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfDisplay</name>
+    <message>
+        <source>OTFGlyfDisplay</source>
+        <translation>OTFGlyfDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Selector</source>
+        <translation>Glyph Set and Code Selector</translation>
+    </message>
+    <message>
+        <source>GID:</source>
+        <translation>GID:</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Glyph Encoding Editor</source>
+        <translation>Glyph Encoding Editor</translation>
+    </message>
+    <message>
+        <source>PostScript Name:</source>
+        <translation>PostScript Name:</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Gridfit</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Bounding Box</translation>
+    </message>
+    <message>
+        <source>xMin:</source>
+        <translation>xMin:</translation>
+    </message>
+    <message>
+        <source>yMin:</source>
+        <translation>yMin:</translation>
+    </message>
+    <message>
+        <source>xMax:</source>
+        <translation>xMax:</translation>
+    </message>
+    <message>
+        <source>yMax:</source>
+        <translation>yMax:</translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrics Editor</translation>
+    </message>
+    <message>
+        <source>LSB:</source>
+        <translation>LSB:</translation>
+    </message>
+    <message>
+        <source>ADW:</source>
+        <translation>ADW:</translation>
+    </message>
+    <message>
+        <source>TSB:</source>
+        <translation>TSB:</translation>
+    </message>
+    <message>
+        <source>ADH:</source>
+        <translation>ADH:</translation>
+    </message>
+    <message>
+        <source>Print ...</source>
+        <translation>Print ...</translation>
+    </message>
+    <message>
+        <source>Glyph Viewer</source>
+        <translation>Glyph Viewer</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unknown edit &apos;cmap&apos; task number %1.</source>
+        <translation>[ERROR] Unknown edit &apos;cmap&apos; task number %1.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFKernDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Subtable</source>
+        <translation>Subtable</translation>
+    </message>
+    <message>
+        <source>&apos;kern&apos; Table Viewer</source>
+        <translation>&apos;kern&apos; Table Viewer</translation>
+    </message>
+    <message>
+        <source>Subtable %1</source>
+        <translation>Subtable %1</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutDisplay</name>
+    <message>
+        <source>OTFLayoutDisplay</source>
+        <translation>OTFLayoutDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Layout Table</source>
+        <translation>Layout Table</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Script</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>Lookup</source>
+        <translation>Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable View</source>
+        <translation>Subtable View</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>GPOS/GSUB Viewer</source>
+        <translation>GPOS/GSUB Viewer</translation>
+    </message>
+    <message>
+        <source>&lt;any&gt;</source>
+        <translation>&lt;any&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;default&gt;</source>
+        <translation>&lt;default&gt;</translation>
+    </message>
+    <message>
+        <source>Sorry, no display available for &apos;%1&apos; lookup type %2.</source>
+        <translation>Sorry, no display available for &apos;%1&apos; lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;%1&apos; table lookup selected for display.</source>
+        <translation>Sorry, no &apos;%1&apos; table lookup selected for display.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;GPOS&apos; or &apos;GSUB&apos; table in this font.</source>
+        <translation>Sorry, no &apos;GPOS&apos; or &apos;GSUB&apos; table in this font.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutReport</name>
+    <message>
+        <source>positioning table:</source>
+        <translation>positioning table:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;substitution table:&lt;/b&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;b&gt;substitution table:&lt;/b&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; Table Report</source>
+        <translation>&apos;%1&apos; Table Report</translation>
+    </message>
+    <message>
+        <source>no layout table selected</source>
+        <translation>no layout table selected</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;script:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;script:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;default&lt;/i&gt;</source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;default&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;feature:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;feature:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;lookup:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; (index=%1,type=%2) </source>
+        <translation>&lt;b&gt;lookup:&lt;/b&gt; (index=%1,type=%2) </translation>
+    </message>
+    <message>
+        <source>not directly refered to by any feature.</source>
+        <translation>not directly refered to by any feature.</translation>
+    </message>
+    <message>
+        <source>refered to by features: </source>
+        <translation>refered to by features: </translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GPOS lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Sorry, no report available for GPOS lookup type %1.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GSUB lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Sorry, no report available for GSUB lookup type %1.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>substitution table:</source>
+        <translation>substitution table:</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;replace glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;with glyph&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;replace glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;with glyph&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;alternatives&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;alternatives&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ligature&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;components&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ligature&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;components&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>mark 1 array:</source>
+        <translation>mark 1 array:</translation>
+    </message>
+    <message>
+        <source>mark array:</source>
+        <translation>mark array:</translation>
+    </message>
+    <message>
+        <source>mark 2 array:</source>
+        <translation>mark 2 array:</translation>
+    </message>
+    <message>
+        <source>base array:</source>
+        <translation>base array:</translation>
+    </message>
+    <message>
+        <source>mark 1</source>
+        <translation>mark 1</translation>
+    </message>
+    <message>
+        <source>mark</source>
+        <translation>mark</translation>
+    </message>
+    <message>
+        <source>ligature array:</source>
+        <translation>ligature array:</translation>
+    </message>
+    <message>
+        <source>class</source>
+        <translation>class</translation>
+    </message>
+    <message>
+        <source>anchor</source>
+        <translation>anchor</translation>
+    </message>
+    <message>
+        <source>mark 2</source>
+        <translation>mark 2</translation>
+    </message>
+    <message>
+        <source>base</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>ligature</source>
+        <translation>ligature</translation>
+    </message>
+    <message>
+        <source>component</source>
+        <translation>component</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;b&gt;context %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;b&gt;context %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;backtrack sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;backtrack sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;input sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;input sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;lookahead sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;lookahead sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;td&gt;&lt;b&gt;position %1&lt;/b&gt;&lt;/td&gt;</source>
+        <translation>&lt;td&gt;&lt;b&gt;position %1&lt;/b&gt;&lt;/td&gt;</translation>
+    </message>
+    <message>
+        <source>no lookups specified to apply at any position</source>
+        <translation>no lookups specified to apply at any position</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;at input position %1 apply lookup:&lt;/i&gt;&lt;br /&gt; (index=%2,type=%3) </source>
+        <translation>&lt;li&gt;&lt;i&gt;at input position %1 apply lookup:&lt;/i&gt;&lt;br /&gt; (index=%2,type=%3) </translation>
+    </message>
+    <message>
+        <source>lookup %1 is already being expanded: the expansion stops here.</source>
+        <translation>lookup %1 is already being expanded: the expansion stops here.</translation>
+    </message>
+    <message>
+        <source>lookups nest deeper than %1 levels: the expansion stops here.</source>
+        <translation>lookups nest deeper than %1 levels: the expansion stops here.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLookupDisplay</name>
+    <message>
+        <source>(%1) Single Adjustment</source>
+        <translation>(%1) Single Adjustment</translation>
+    </message>
+    <message>
+        <source>(%1) Pair Adjustment</source>
+        <translation>(%1) Pair Adjustment</translation>
+    </message>
+    <message>
+        <source>(%1) Cursive Attachment</source>
+        <translation>(%1) Cursive Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Base Attachment</source>
+        <translation>(%1) Mark to Base Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Ligature Attachment</source>
+        <translation>(%1) Mark to Ligature Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Mark Attachment</source>
+        <translation>(%1) Mark to Mark Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Positioning</source>
+        <translation>(%1) Contextual Positioning</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Positioning</source>
+        <translation>(%1) Chaining Contextual Positioning</translation>
+    </message>
+    <message>
+        <source>(%1) Single Substitution</source>
+        <translation>(%1) Single Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Multiple Substitution</source>
+        <translation>(%1) Multiple Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Alternate Substitution</source>
+        <translation>(%1) Alternate Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Ligature Substitution</source>
+        <translation>(%1) Ligature Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Substitution</source>
+        <translation>(%1) Contextual Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Substitution</source>
+        <translation>(%1) Chaining Contextual Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GPOS Lookup Type %2</source>
+        <translation>(%1) Unknown GPOS Lookup Type %2</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GSUB Lookup Type %2</source>
+        <translation>(%1) Unknown GSUB Lookup Type %2</translation>
+    </message>
+    <message>
+        <source>Unknown OTF Layout Table</source>
+        <translation>Unknown OTF Layout Table</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>node dictionary is empty</source>
+        <translation>node dictionary is empty</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot create a temporary file for the text dump: %1.</source>
+        <translation>[ERROR] Cannot create a temporary file for the text dump: %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot read the text dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot read the text dump file &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Symbolic link &quot;%1&quot; does not lead to a file; nothing was written.</source>
+        <translation>[ERROR] Symbolic link &quot;%1&quot; does not lead to a file; nothing was written.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Folder &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] Folder &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; access denied.</source>
+        <translation>[ERROR] File &quot;%1&quot; access denied.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File not specified.</source>
+        <translation>[ERROR] File not specified.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] File &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; is not a regular file.</source>
+        <translation>[ERROR] File &quot;%1&quot; is not a regular file.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Format of file &quot;%1&quot; not supported.</source>
+        <translation>[ERROR] Format of file &quot;%1&quot; not supported.</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(read only)</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : out of memory.</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : out of memory.</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : size mismatch (source=%2,target=%3).</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : size mismatch (source=%2,target=%3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYROutline constructor failed.</source>
+        <translation>[ERROR] QVYROutline constructor failed.</translation>
+    </message>
+    <message>
+        <source>[ERROR] update bezier data failed.</source>
+        <translation>[ERROR] update bezier data failed.</translation>
+    </message>
+    <message>
+        <source>[WARNING] invalid bezier point order in character %1.</source>
+        <translation>[WARNING] invalid bezier point order in character %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] possibly open contour in character %1.</source>
+        <translation>[WARNING] possibly open contour in character %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_shift_selected_points() failed with error code %1</source>
+        <translation>[ERROR] kxb_shift_selected_points() failed with error code %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_points() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_points() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_contours() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_convert() failed with error code %1.</source>
+        <translation>[ERROR] kxb_convert() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_append_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_append_selected_contours() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid sequence of bezier points in glyph %1.</source>
+        <translation>[WARNING] Invalid sequence of bezier points in glyph %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid point type %1 in glyph %2.</source>
+        <translation>[WARNING] Invalid point type %1 in glyph %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_walk_segments() failed with error code %1.</source>
+        <translation>[ERROR] kxb_walk_segments() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>Font-%1-%2</source>
+        <translation>Font-%1-%2</translation>
+    </message>
+    <message>
+        <source>Unknown Glyph Encoding</source>
+        <translation>Unknown Glyph Encoding</translation>
+    </message>
+    <message>
+        <source>Font %1</source>
+        <translation>Font %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.</source>
+        <translation>[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.</source>
+        <translation>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.</source>
+        <translation>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] newGlyph(fontindex=%1) not yet implemented.</source>
+        <translation>[ERROR] newGlyph(fontindex=%1) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.</source>
+        <translation>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).</source>
+        <translation>[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; is read-only.</source>
+        <translation>[ERROR] Node &quot;%1&quot; is read-only.</translation>
+    </message>
+    <message>
+        <source>(out of memory)</source>
+        <translation>(out of memory)</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1() failed with error code %2 %3.</source>
+        <translation>[ERROR] %1() failed with error code %2 %3.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRApplication</name>
+    <message>
+        <source>[NOTE] Open log for %1 on %2.</source>
+        <translation>[NOTE] Open log for %1 on %2.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close log for %1 on %2.</source>
+        <translation>[NOTE] Close log for %1 on %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to open log file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Unable to open log file &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to load internal translation file &quot;%1&quot;.</source>
+        <translation>[ERROR] Unable to load internal translation file &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRAutohintingSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Recognition of Stems</source>
+        <translation>Recognition of Stems</translation>
+    </message>
+    <message>
+        <source>Straight Stems</source>
+        <translation>Straight Stems</translation>
+    </message>
+    <message>
+        <source>Curve Stems</source>
+        <translation>Curve Stems</translation>
+    </message>
+    <message>
+        <source>Diagonal Stems</source>
+        <translation>Diagonal Stems</translation>
+    </message>
+    <message>
+        <source>Tolerance for Recognition of Straight Stems [units]:</source>
+        <translation>Tolerance for Recognition of Straight Stems [units]:</translation>
+    </message>
+    <message>
+        <source>Minimum Length of Straight Stems [units]</source>
+        <translation>Minimum Length of Straight Stems [units]</translation>
+    </message>
+    <message>
+        <source>Base Size [unitsPerEm]:</source>
+        <translation>Base Size [unitsPerEm]:</translation>
+    </message>
+    <message>
+        <source>Key Characters</source>
+        <translation>Key Characters</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Unicode</source>
+        <translation>Unicode</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>baseline:</source>
+        <translation>baseline:</translation>
+    </message>
+    <message>
+        <source>0x00000000</source>
+        <translation>0x00000000</translation>
+    </message>
+    <message>
+        <source>baseline overshoot:</source>
+        <translation>baseline overshoot:</translation>
+    </message>
+    <message>
+        <source>ascender:</source>
+        <translation>ascender:</translation>
+    </message>
+    <message>
+        <source>ascender overshoot:</source>
+        <translation>ascender overshoot:</translation>
+    </message>
+    <message>
+        <source>xheight:</source>
+        <translation>xheight:</translation>
+    </message>
+    <message>
+        <source>xheight overshoot:</source>
+        <translation>xheight overshoot:</translation>
+    </message>
+    <message>
+        <source>capheight:</source>
+        <translation>capheight:</translation>
+    </message>
+    <message>
+        <source>capheight overshoot:</source>
+        <translation>capheight overshoot:</translation>
+    </message>
+    <message>
+        <source>figureheight:</source>
+        <translation>figureheight:</translation>
+    </message>
+    <message>
+        <source>figureheight overshoot:</source>
+        <translation>figureheight overshoot:</translation>
+    </message>
+    <message>
+        <source>descender:</source>
+        <translation>descender:</translation>
+    </message>
+    <message>
+        <source>Ignore Baselines</source>
+        <translation>Ignore Baselines</translation>
+    </message>
+    <message>
+        <source>Autohint all unhinted glyphs when saving font.</source>
+        <translation>Autohint all unhinted glyphs when saving font.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRBkgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Match left side bearings.</source>
+        <translation>Match left side bearings.</translation>
+    </message>
+    <message>
+        <source>Match right side bearings.</source>
+        <translation>Match right side bearings.</translation>
+    </message>
+    <message>
+        <source>Match minimum x-values.</source>
+        <translation>Match minimum x-values.</translation>
+    </message>
+    <message>
+        <source>Match maximum x-values.</source>
+        <translation>Match maximum x-values.</translation>
+    </message>
+    <message>
+        <source>Match horizontal centers.</source>
+        <translation>Match horizontal centers.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharImportDialog</name>
+    <message>
+        <source>Character Import Dialog</source>
+        <translation>Character Import Dialog</translation>
+    </message>
+    <message>
+        <source>Choose treatment of character metrics.</source>
+        <translation>Choose treatment of character metrics.</translation>
+    </message>
+    <message>
+        <source>Use metrics of imported character.</source>
+        <translation>Use metrics of imported character.</translation>
+    </message>
+    <message>
+        <source>Use metrics of original character.</source>
+        <translation>Use metrics of original character.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharSettingsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Start Points</source>
+        <translation>Start Points</translation>
+    </message>
+    <message>
+        <source>Anchor Points</source>
+        <translation>Anchor Points</translation>
+    </message>
+    <message>
+        <source>Soft Anchors</source>
+        <translation>Soft Anchors</translation>
+    </message>
+    <message>
+        <source>Control Points</source>
+        <translation>Control Points</translation>
+    </message>
+    <message>
+        <source>Point Indices</source>
+        <translation>Point Indices</translation>
+    </message>
+    <message>
+        <source>Side Bearings</source>
+        <translation>Side Bearings</translation>
+    </message>
+    <message>
+        <source>Base Line</source>
+        <translation>Base Line</translation>
+    </message>
+    <message>
+        <source>Info Text</source>
+        <translation>Info Text</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selection</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRFrgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRLogView</name>
+    <message>
+        <source>no lines of nothing</source>
+        <translation>no lines of nothing</translation>
+    </message>
+    <message>
+        <source>line %1-%2 of %3</source>
+        <translation>line %1-%2 of %3</translation>
+    </message>
+    <message>
+        <source>expression found at line %1 of %2</source>
+        <translation>expression found at line %1 of %2</translation>
+    </message>
+    <message>
+        <source>expression not found starting from line %1</source>
+        <translation>expression not found starting from line %1</translation>
+    </message>
+    <message>
+        <source>mouse button pressed at line %1 of %2</source>
+        <translation>mouse button pressed at line %1 of %2</translation>
+    </message>
+    <message>
+        <source>text file (*.txt)</source>
+        <translation>text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</translation>
+    </message>
+</context>
+<context>
     <name>QVYRMessenger</name>
     <message>
         <source>Messages</source>
         <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Messenger</source>
+        <translation>Messenger</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Save As Text File ...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>line info</translation>
+    </message>
+    <message>
+        <source>Save Log Messages</source>
+        <translation>Save Log Messages</translation>
+    </message>
+</context>
+<context>
+    <name>QVYROutline</name>
+    <message>
+        <source>[ERROR] Insert point failed with error code %1.</source>
+        <translation>[ERROR] Insert point failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Change point label failed with error code %1.</source>
+        <translation>[ERROR] Change point label failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRPreferencesDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>no options page selected</source>
+        <translation>no options page selected</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffAffineSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>m11</source>
+        <translation>m11</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>m22</source>
+        <translation>m22</translation>
+    </message>
+    <message>
+        <source>m21</source>
+        <translation>m21</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>m12</source>
+        <translation>m12</translation>
+    </message>
+    <message>
+        <source>dx</source>
+        <translation>dx</translation>
+    </message>
+    <message>
+        <source>dy</source>
+        <translation>dy</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Reset Matrix</source>
+        <translation>Reset Matrix</translation>
+    </message>
+    <message>
+        <source>Execute Transformation</source>
+        <translation>Execute Transformation</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBASEAxisList</name>
+    <message>
+        <source>[ERROR] Fixup list node &quot;%1&quot; to format level failed with error code %2.</source>
+        <translation>[ERROR] Fixup list node &quot;%1&quot; to format level failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserMainWindow</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e All</source>
+        <translation>Clos&amp;e All</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Save A&amp;ll</source>
+        <translation>Save A&amp;ll</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>Pre&amp;ferences</translation>
+    </message>
+    <message>
+        <source>&amp;Messages</source>
+        <translation>&amp;Messages</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>C&amp;ut</source>
+        <translation>C&amp;ut</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation>Co&amp;py</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Pas&amp;te</source>
+        <translation>Pas&amp;te</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Grow</source>
+        <translation>&amp;Grow</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Fixup</source>
+        <translation>Fixup</translation>
+    </message>
+    <message>
+        <source>&amp;Nested Tables</source>
+        <translation>&amp;Nested Tables</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Text Dump</source>
+        <translation>&amp;Text Dump</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>&amp;hex</source>
+        <translation>&amp;hex</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>&amp;dec</source>
+        <translation>&amp;dec</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>best &amp;fitting</source>
+        <translation>best &amp;fitting</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserWidget</name>
+    <message>
+        <source>[NOTE] Open file canceled by user.</source>
+        <translation>[NOTE] Open file canceled by user.</translation>
+    </message>
+    <message>
+        <source>Read Only Warning</source>
+        <translation>Read Only Warning</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is read only. Any changes will be discarded on close.</source>
+        <translation>File &quot;%1&quot; is read only. Any changes will be discarded on close.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Open file without write permission canceled by user.</source>
+        <translation>[NOTE] Open file without write permission canceled by user.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; was not saved; it stays open.</source>
+        <translation>[ERROR] File &quot;%1&quot; was not saved; it stays open.</translation>
+    </message>
+    <message>
+        <source>File Close</source>
+        <translation>File Close</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Save changes to file &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close all canceled by user.</source>
+        <translation>[NOTE] Close all canceled by user.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as cancelled by user.</source>
+        <translation>[NOTE] Save as cancelled by user.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as canceled: file &quot;%1&quot; is still open.</source>
+        <translation>[NOTE] Save as canceled: file &quot;%1&quot; is still open.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCffGlyphInfoList</name>
+    <message>
+        <source>[ERROR] Glyph %1 cannot be named &quot;%2&quot;: another glyph of the font has that name.</source>
+        <translation>[ERROR] Glyph %1 cannot be named &quot;%2&quot;: another glyph of the font has that name.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharMetricsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Bounding Box</translation>
+    </message>
+    <message>
+        <source>minimum x: </source>
+        <translation>minimum x: </translation>
+    </message>
+    <message>
+        <source>minimum y: </source>
+        <translation>minimum y: </translation>
+    </message>
+    <message>
+        <source>maximum x: </source>
+        <translation>maximum x: </translation>
+    </message>
+    <message>
+        <source>maximum y: </source>
+        <translation>maximum y: </translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrics Editor</translation>
+    </message>
+    <message>
+        <source>left side bearing: </source>
+        <translation>left side bearing: </translation>
+    </message>
+    <message>
+        <source>advance width: </source>
+        <translation>advance width: </translation>
+    </message>
+    <message>
+        <source>top side bearing: </source>
+        <translation>top side bearing: </translation>
+    </message>
+    <message>
+        <source>advance height: </source>
+        <translation>advance height: </translation>
+    </message>
+    <message>
+        <source>Execute Metrics Editor</source>
+        <translation>Execute Metrics Editor</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharWidget</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharacterFunction</name>
+    <message>
+        <source>insert point</source>
+        <translation>insert point</translation>
+    </message>
+    <message>
+        <source>change point label</source>
+        <translation>change point label</translation>
+    </message>
+    <message>
+        <source>previous to</source>
+        <translation>previous to</translation>
+    </message>
+    <message>
+        <source>next to</source>
+        <translation>next to</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 %2 appears to be %3 itself.</source>
+        <translation>[ERROR] %1 %2 appears to be %3 itself.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to find glyph %1 %2 %3.</source>
+        <translation>[ERROR] Failed to find glyph %1 %2 %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Missing %1 %2.</source>
+        <translation>[ERROR] Missing %1 %2.</translation>
+    </message>
+    <message>
+        <source>paste from clipboard</source>
+        <translation>paste from clipboard</translation>
+    </message>
+    <message>
+        <source>delete selection</source>
+        <translation>delete selection</translation>
+    </message>
+    <message>
+        <source>revert to saved</source>
+        <translation>revert to saved</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapCodeList</name>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap mapping.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial cmap mapping.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapNode</name>
+    <message>
+        <source>[WARNING] Left out some &apos;cmap&apos; table entries with GIDs &gt; 65534.</source>
+        <translation>[WARNING] Left out some &apos;cmap&apos; table entries with GIDs &gt; 65534.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapSubList</name>
+    <message>
+        <source>[ERROR] SfntCmapSubtblLength() failed with error code %1.</source>
+        <translation>[ERROR] SfntCmapSubtblLength() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot remove cmap subtable range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove cmap subtable range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to remove cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to copy cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many cmap subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Too many cmap subtables to paste into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to paste cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap subtable.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial cmap subtable.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial cmap subtable.</source>
+        <translation>[ERROR] Not enough memory to create initial cmap subtable.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCnSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>1. contour</source>
+        <translation>1. contour</translation>
+    </message>
+    <message>
+        <source>2. contour</source>
+        <translation>2. contour</translation>
+    </message>
+    <message>
+        <source>3. contour</source>
+        <translation>3. contour</translation>
+    </message>
+    <message>
+        <source>factor</source>
+        <translation>factor</translation>
+    </message>
+    <message>
+        <source>with original contour</source>
+        <translation>with original contour</translation>
+    </message>
+    <message>
+        <source>remove overlaps</source>
+        <translation>remove overlaps</translation>
+    </message>
+    <message>
+        <source>cut corners</source>
+        <translation>cut corners</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>keep baseline</translation>
+    </message>
+    <message>
+        <source>Execute Contouring </source>
+        <translation>Execute Contouring </translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCodeWidget</name>
+    <message>
+        <source>&apos;cmap&apos; subtable codes:</source>
+        <translation>&apos;cmap&apos; subtable codes:</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffContourSequenceSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Move to Top</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>Move to Bottom</source>
+        <translation>Move to Bottom</translation>
+    </message>
+    <message>
+        <source>Move by Mouse Click</source>
+        <translation>Move by Mouse Click</translation>
+    </message>
+    <message>
+        <source>Execute Sort Contours</source>
+        <translation>Execute Sort Contours</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDisplay</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDumper</name>
+    <message>
+        <source>Dumper</source>
+        <translation>Dumper</translation>
+    </message>
+    <message>
+        <source>XML</source>
+        <translation>XML</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Save As Text File ...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>line info</translation>
+    </message>
+    <message>
+        <source>Dump File Format Node</source>
+        <translation>Dump File Format Node</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCGlyphMetrics</name>
+    <message>
+        <source>[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.</source>
+        <translation>[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.</source>
+        <translation>[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCNode</name>
+    <message>
+        <source>[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.</source>
+        <translation>[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditor</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(read only)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to import file to node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to import file to node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to export node &quot;%1&quot; to file.</source>
+        <translation>[ERROR] Don&apos;t know how to export node &quot;%1&quot; to file.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to print node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to print node &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorListTable</name>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorStructTable</name>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFile</name>
+    <message>
+        <source>[NOTE] Format has been changed at &quot;%1&quot;%2.</source>
+        <translation>[NOTE] Format has been changed at &quot;%1&quot;%2.</translation>
+    </message>
+    <message>
+        <source> (signals blocked)</source>
+        <translation> (signals blocked)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot save file &quot;%1&quot;: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFontWidget</name>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharAffineTransform</name>
+    <message>
+        <source>turn left 30 degree</source>
+        <translation>turn left 30 degree</translation>
+    </message>
+    <message>
+        <source>turn right 30 degree</source>
+        <translation>turn right 30 degree</translation>
+    </message>
+    <message>
+        <source>stretch to 125%</source>
+        <translation>stretch to 125%</translation>
+    </message>
+    <message>
+        <source>shrink to 80%</source>
+        <translation>shrink to 80%</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharEdit</name>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Ctrl++</source>
+        <translation>Ctrl++</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharFitInView</name>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharHinting</name>
+    <message>
+        <source>Autohinting Off</source>
+        <translation>Autohinting Off</translation>
+    </message>
+    <message>
+        <source>Autohinting On</source>
+        <translation>Autohinting On</translation>
+    </message>
+    <message>
+        <source>Use Original Hints</source>
+        <translation>Use Original Hints</translation>
+    </message>
+    <message>
+        <source>Omit Original Hints</source>
+        <translation>Omit Original Hints</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMerge</name>
+    <message>
+        <source>QSpline</source>
+        <translation>QSpline</translation>
+    </message>
+    <message>
+        <source>Bezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>IK</source>
+        <translation>IK</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot merge %1 outline into %2 outline.</source>
+        <translation>[ERROR] Cannot merge %1 outline into %2 outline.</translation>
+    </message>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyph Editor</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot load glyph %1 for the merge.</source>
+        <translation>[ERROR] Cannot load glyph %1 for the merge.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMirror</name>
+    <message>
+        <source>mirror left to right</source>
+        <translation>mirror left to right</translation>
+    </message>
+    <message>
+        <source>mirror top to bottom</source>
+        <translation>mirror top to bottom</translation>
+    </message>
+    <message>
+        <source>mirror top left to bottom right</source>
+        <translation>mirror top left to bottom right</translation>
+    </message>
+    <message>
+        <source>mirror</source>
+        <translation>mirror</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharQuickMode</name>
+    <message>
+        <source>key move left</source>
+        <translation>key move left</translation>
+    </message>
+    <message>
+        <source>key move up</source>
+        <translation>key move up</translation>
+    </message>
+    <message>
+        <source>key move right</source>
+        <translation>key move right</translation>
+    </message>
+    <message>
+        <source>key move down</source>
+        <translation>key move down</translation>
+    </message>
+    <message>
+        <source>shift smooth</source>
+        <translation>shift smooth</translation>
+    </message>
+    <message>
+        <source>mouse move</source>
+        <translation>mouse move</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharReview</name>
+    <message>
+        <source>revert to saved</source>
+        <translation>revert to saved</translation>
+    </message>
+    <message>
+        <source>Review Changes Request</source>
+        <translation>Review Changes Request</translation>
+    </message>
+    <message>
+        <source>Undo information will get lost when closing the Glyph Editor window. Do you really want to discard all undo information and make changes to character outlines irreversible?</source>
+        <translation>Undo information will get lost when closing the Glyph Editor window. Do you really want to discard all undo information and make changes to character outlines irreversible?</translation>
+    </message>
+    <message>
+        <source>Discard Undo Information</source>
+        <translation>Discard Undo Information</translation>
+    </message>
+    <message>
+        <source>Review Changes</source>
+        <translation>Review Changes</translation>
+    </message>
+    <message>
+        <source>Discard for all Glyph Editors</source>
+        <translation>Discard for all Glyph Editors</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSelect</name>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSimpleTool</name>
+    <message>
+        <source>Simple Tool</source>
+        <translation>Simple Tool</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncExport</name>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated PostScript file (*.eps)</translation>
+    </message>
+    <message>
+        <source>Editable SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>Editable SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to export</source>
+        <translation>Select file to export</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export of character outline canceled by user.</source>
+        <translation>[NOTE] Export of character outline canceled by user.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>, %1</source>
+        <translation>, %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to open EPS file %1.</source>
+        <translation>[ERROR] Failed to open EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid path element(s) found during export of EPS file %1.</source>
+        <translation>[WARNING] Invalid path element(s) found during export of EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to finish EPS file %1.</source>
+        <translation>[ERROR] Failed to finish EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) failed with error code %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncImport</name>
+    <message>
+        <source>[ERROR] kxb_import_eps() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_eps() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</source>
+        <translation>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</source>
+        <translation>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_import_svg() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_svg() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated PostScript file (*.eps)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to import</source>
+        <translation>Select file to import</translation>
+    </message>
+    <message>
+        <source>[NOTE] Character import canceled by user.</source>
+        <translation>[NOTE] Character import canceled by user.</translation>
+    </message>
+    <message>
+        <source>import EPS</source>
+        <translation>import EPS</translation>
+    </message>
+    <message>
+        <source>import SVG</source>
+        <translation>import SVG</translation>
+    </message>
+    <message>
+        <source>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</source>
+        <translation>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncMainWindowTitleSetup</name>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyph Editor</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXGlyfList</name>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) failed with error code %4.</source>
+        <translation>[ERROR] Node &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) failed with error code %4.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXNode</name>
+    <message>
+        <source>[NOTE] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with eror code %1.</source>
+        <translation>[ERROR] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with eror code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with error code %1.</source>
+        <translation>[ERROR] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because &apos;%1&apos; table is empty.</source>
+        <translation>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because &apos;%1&apos; table is empty.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because both tables are empty.</source>
+        <translation>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because both tables are empty.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph indices in &apos;cmap&apos;, in the layout tables and in &apos;kern&apos; of &apos;%1&apos; were not renumbered.</source>
+        <translation>[WARNING] Glyph indices in &apos;cmap&apos;, in the layout tables and in &apos;kern&apos; of &apos;%1&apos; were not renumbered.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexSetKxb() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexSetKxb() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexRevertGlyph() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexRevertGlyph() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</source>
+        <translation>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGaspRangeList</name>
+    <message>
+        <source>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</source>
+        <translation>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHintingSetup</name>
+    <message>
+        <source>Choose Hinting Mode</source>
+        <translation>Choose Hinting Mode</translation>
+    </message>
+    <message>
+        <source>Autohinting</source>
+        <translation>Autohinting</translation>
+    </message>
+    <message>
+        <source>Original Hinting</source>
+        <translation>Original Hinting</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHlSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Union</source>
+        <translation>Union</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>1 - 2</source>
+        <translation>1 - 2</translation>
+    </message>
+    <message>
+        <source>2 - 1</source>
+        <translation>2 - 1</translation>
+    </message>
+    <message>
+        <source>Execute Hidden Lines</source>
+        <translation>Execute Hidden Lines</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffInstructionList</name>
+    <message>
+        <source>[ERROR] SfntMakeInstructionMnemonics() failed with error code %1.</source>
+        <translation>[ERROR] SfntMakeInstructionMnemonics() failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffItalicSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Italic angle</source>
+        <translation>Italic angle</translation>
+    </message>
+    <message>
+        <source>Execute Italization</source>
+        <translation>Execute Italization</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernHeaderStruct</name>
+    <message>
+        <source>[NOTE] &apos;kern&apos; table version %1 not supported.</source>
+        <translation>[NOTE] &apos;kern&apos; table version %1 not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernPairList</name>
+    <message>
+        <source>[ERROR] Cannot remove kerning pair range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove kerning pair range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to remove kerning pairs.</source>
+        <translation>[ERROR] No memory to remove kerning pairs.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kerning pairs for one subtable of &quot;%1&quot;: %2 of at most %3.</source>
+        <translation>[ERROR] Too many kerning pairs for one subtable of &quot;%1&quot;: %2 of at most %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to paste clipboard data.</source>
+        <translation>[ERROR] No memory to paste clipboard data.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kerning pair.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial kerning pair.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kerning pair.</source>
+        <translation>[ERROR] Not enough memory to create initial kerning pair.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernSubList</name>
+    <message>
+        <source>[ERROR] Cannot remove kern subtable range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove kern subtable range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove kern subtables.</source>
+        <translation>[ERROR] Not enough memory to remove kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy kern subtables.</source>
+        <translation>[ERROR] Not enough memory to copy kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot copy version %1 subtables to version %2 kern table</source>
+        <translation>[ERROR] Cannot copy version %1 subtables to version %2 kern table</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kern subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Too many kern subtables to paste into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste kern subtables.</source>
+        <translation>[ERROR] Not enough memory to paste kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kern subtable.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial kern subtable.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kern subtable.</source>
+        <translation>[ERROR] Not enough memory to create initial kern subtable.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLabel</name>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutFeatureList</name>
+    <message>
+        <source>[WARNING] %1 feature in &apos;%2&apos; table, FeatureParams offset %3 != NULL, not supported.</source>
+        <translation>[WARNING] %1 feature in &apos;%2&apos; table, FeatureParams offset %3 != NULL, not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutSubtableList</name>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GPOS&apos; lookup type %1 not supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GSUB&apos; lookup type %1 not supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; substitution format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GSUB&apos; substitution format %1 not supported for lookup type %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutTableNode</name>
+    <message>
+        <source>[NOTE] Writing extension %1 lookups to avoid offset overflow.</source>
+        <translation>[NOTE] Writing extension %1 lookups to avoid offset overflow.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
+        <translation>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffList</name>
+    <message>
+        <source>[ERROR] Don&apos;t know how to remove range %1 - %2 from node &quot;%3&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to remove range %1 - %2 from node &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to copy range %1 - %2 of node &quot;%3&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to copy range %1 - %2 of node &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to create &quot;%1&quot; list item from scratch.</source>
+        <translation>[ERROR] Don&apos;t know how to create &quot;%1&quot; list item from scratch.</translation>
+    </message>
+    <message>
+        <source>... left out %1 out of %2 &lt;%3&gt; nodes ...</source>
+        <translation>... left out %1 out of %2 &lt;%3&gt; nodes ...</translation>
+    </message>
+    <message>
+        <source>[ERROR] Remove range %1 - %2 from list node &quot;%3&quot; failed with error code %4.</source>
+        <translation>[ERROR] Remove range %1 - %2 from list node &quot;%3&quot; failed with error code %4.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Copy range %1 - %2 from list node &quot;%3&quot; to clipboard failed with error code %4.</source>
+        <translation>[ERROR] Copy range %1 - %2 from list node &quot;%3&quot; to clipboard failed with error code %4.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Create initial item for list node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Create initial item for list node &quot;%1&quot; failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMainWindow</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Format has been changed at &quot;%1&quot;.</source>
+        <translation>Format has been changed at &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>clipboard is empty</source>
+        <translation>clipboard is empty</translation>
+    </message>
+    <message>
+        <source>clipboard = &quot;%1&quot;</source>
+        <translation>clipboard = &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1#%2&quot;</source>
+        <translation>selection = &quot;%1#%2&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1#[%2-%3]&quot;</source>
+        <translation>selection = &quot;%1#[%2-%3]&quot;</translation>
+    </message>
+    <message>
+        <source>selection = &quot;%1&quot;</source>
+        <translation>selection = &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>selection is empty</source>
+        <translation>selection is empty</translation>
+    </message>
+    <message>
+        <source>Paste Info : %1, %2.</source>
+        <translation>Paste Info : %1, %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMergeSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation>Open Fonts ...</translation>
+    </message>
+    <message>
+        <source>Glyph</source>
+        <translation>Glyph</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID):</source>
+        <translation>Glyph Index (GID):</translation>
+    </message>
+    <message>
+        <source>Unicode:</source>
+        <translation>Unicode:</translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>LSB / LSB</source>
+        <translation>LSB / LSB</translation>
+    </message>
+    <message>
+        <source>LSB / RSB</source>
+        <translation>LSB / RSB</translation>
+    </message>
+    <message>
+        <source>RSB / RSB</source>
+        <translation>RSB / RSB</translation>
+    </message>
+    <message>
+        <source>RSB / LSB</source>
+        <translation>RSB / LSB</translation>
+    </message>
+    <message>
+        <source>Center Width</source>
+        <translation>Center Width</translation>
+    </message>
+    <message>
+        <source>Center Total Width</source>
+        <translation>Center Total Width</translation>
+    </message>
+    <message>
+        <source>Numeric:</source>
+        <translation>Numeric:</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>y-Offset</source>
+        <translation>y-Offset</translation>
+    </message>
+    <message>
+        <source>Keep Character Width</source>
+        <translation>Keep Character Width</translation>
+    </message>
+    <message>
+        <source>Execute Merge</source>
+        <translation>Execute Merge</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMetricEntryList</name>
+    <message>
+        <source>[ERROR] Clipboard entry &quot;%1&quot; of %2 bytes holds no whole rows of list node &quot;%3&quot;.</source>
+        <translation>[ERROR] Clipboard entry &quot;%1&quot; of %2 bytes holds no whole rows of list node &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste %1 rows at row %2 of list node &quot;%3&quot; of %4 rows.</source>
+        <translation>[ERROR] Cannot paste %1 rows at row %2 of list node &quot;%3&quot; of %4 rows.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste to read-only row %1 of list node &quot;%2&quot;.</source>
+        <translation>[ERROR] Cannot paste to read-only row %1 of list node &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffMirrorSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>mirror left / right</source>
+        <translation>mirror left / right</translation>
+    </message>
+    <message>
+        <source>mirror top / bottom</source>
+        <translation>mirror top / bottom</translation>
+    </message>
+    <message>
+        <source>mirror top left / bottom right</source>
+        <translation>mirror top left / bottom right</translation>
+    </message>
+    <message>
+        <source>Execute Mirroring</source>
+        <translation>Execute Mirroring</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNameRecordList</name>
+    <message>
+        <source>[WARNING] No text codec for platform %1, encoding %2, language %3. Using undecoded data instead.</source>
+        <translation>[WARNING] No text codec for platform %1, encoding %2, language %3. Using undecoded data instead.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Cannot fully encode &quot;%1&quot; with text codec &quot;%2&quot;.</source>
+        <translation>[WARNING] Cannot fully encode &quot;%1&quot; with text codec &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] No codec for platform %1, encoding %2, language %3. Using ASCII encoding instead.</source>
+        <translation>[WARNING] No codec for platform %1, encoding %2, language %3. Using ASCII encoding instead.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Out of memory when allocating name string.</source>
+        <translation>[ERROR] Out of memory when allocating name string.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to save name string &quot;%1&quot;.</source>
+        <translation>[ERROR] Failed to save name string &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot remove naming range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove naming range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to resize name table.</source>
+        <translation>[ERROR] Not enough memory to resize name table.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many name records to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Too many name records to paste into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste name table records.</source>
+        <translation>[ERROR] Not enough memory to paste name table records.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial name entry.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial name entry.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial name record.</source>
+        <translation>[ERROR] Not enough memory to create initial name record.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNamingNode</name>
+    <message>
+        <source>[ERROR] NameTableMergeExtInt() failed with error code %1.</source>
+        <translation>[ERROR] NameTableMergeExtInt() failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNode</name>
+    <message>
+        <source>[ERROR] Cannot open dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot open dump file &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Don&apos;t know how to dump node &quot;%1&quot;.</source>
+        <translation>[NOTE] Don&apos;t know how to dump node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to remove child node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to remove child node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to copy node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to copy node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to paste &quot;%1&quot; to node &quot;%2&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to paste &quot;%1&quot; to node &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to grow node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to grow node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Paste clipboard to node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Paste clipboard to node &quot;%1&quot; failed with error code %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node path overflow with &quot;%1&quot;.</source>
+        <translation>[ERROR] Node path overflow with &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] No index given for unloaded intermediate list node &quot;%1&quot;.</source>
+        <translation>[WARNING] No index given for unloaded intermediate list node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Element index given for none list node &quot;%1&quot;.</source>
+        <translation>[WARNING] Element index given for none list node &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffNodeDictionary</name>
+    <message>
+        <source>void</source>
+        <translation>void</translation>
+    </message>
+    <message>
+        <source>node is empty</source>
+        <translation>node is empty</translation>
+    </message>
+    <message>
+        <source>no further information</source>
+        <translation>no further information</translation>
+    </message>
+    <message>
+        <source>... (%1 more)</source>
+        <translation>... (%1 more)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffOTF</name>
+    <message>
+        <source>[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.</source>
+        <translation>[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.</source>
+        <translation>[ERROR] QVYRffOTF::revertGlyph(fontindex=%1,charindex=%2) failed.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.</source>
+        <translation>[ERROR] Failed to revert metrics entries at GID %1 out of original range 0 - %2.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Missing key &quot;GlyInd&quot; in character layout file &quot;%1&quot;</source>
+        <translation>[WARNING] Missing key &quot;GlyInd&quot; in character layout file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[WARNING] Missing key &quot;PSName&quot; in character layout file &quot;%1&quot;</source>
+        <translation>[WARNING] Missing key &quot;PSName&quot; in character layout file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntRead() failed with error code %1.</source>
+        <translation>[ERROR] SfntRead() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to read sfnt font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Failed to read sfnt font file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] TTCRead() or TTCUnShare() failed with error code %1.</source>
+        <translation>[ERROR] TTCRead() or TTCUnShare() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to read TTC font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Failed to read TTC font file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 table(s) could not be converted; file &quot;%2&quot; was not written.</source>
+        <translation>[ERROR] %1 table(s) could not be converted; file &quot;%2&quot; was not written.</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntWrite() failed with error code %1.</source>
+        <translation>[ERROR] SfntWrite() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</source>
+        <translation>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</source>
+        <translation>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to write TrueType font collection file &quot;%1&quot;.</source>
+        <translation>[ERROR] Failed to write TrueType font collection file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory for new file name.</source>
+        <translation>[ERROR] Not enough memory for new file name.</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID)</source>
+        <translation>Glyph Index (GID)</translation>
+    </message>
+    <message>
+        <source>Character Identifier (CID)</source>
+        <translation>Character Identifier (CID)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unknown font format or missing glyph list.</source>
+        <translation>[ERROR] Unknown font format or missing glyph list.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffOTFMainNode</name>
+    <message>
+        <source>, PSName</source>
+        <translation>, PSName</translation>
+    </message>
+    <message>
+        <source>, PSName missing</source>
+        <translation>, PSName missing</translation>
+    </message>
+    <message>
+        <source>, GID %1 out of charset range</source>
+        <translation>, GID %1 out of charset range</translation>
+    </message>
+    <message>
+        <source>, iso=%1</source>
+        <translation>, iso=%1</translation>
+    </message>
+    <message>
+        <source>, exp=%1</source>
+        <translation>, exp=%1</translation>
+    </message>
+    <message>
+        <source>, sub=%1</source>
+        <translation>, sub=%1</translation>
+    </message>
+    <message>
+        <source>[ERROR] FT_New_Face() failed with error code %1.</source>
+        <translation>[ERROR] FT_New_Face() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Setting FT char size to %1,%2 failed with error code %3.</source>
+        <translation>[ERROR] Setting FT char size to %1,%2 failed with error code %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).</source>
+        <translation>[ERROR] embedded bitmap index format %1 not supported (gid=%2,xem=%3,yem=%4).</translation>
+    </message>
+    <message>
+        <source>[WARNING] Table &apos;%1&apos; is listed %2 times in the directory; the first is shown.</source>
+        <translation>[WARNING] Table &apos;%1&apos; is listed %2 times in the directory; the first is shown.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste clipboard data &quot;%1&quot;.</source>
+        <translation>[ERROR] Not enough memory to paste clipboard data &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] SfntAddTable() failed with error code %1.</source>
+        <translation>[ERROR] SfntAddTable() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</source>
+        <translation>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] &apos;cmap&apos; table not found.</source>
+        <translation>[ERROR] &apos;cmap&apos; table not found.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to load cmap subtable %1.</source>
+        <translation>[ERROR] Failed to load cmap subtable %1.</translation>
     </message>
 </context>
 <context>
     <name>QVYRffOTFNodeDict</name>
     <message>
         <source>Root</source>
-        <translation type="unfinished"></translation>
+        <translation>Root</translation>
     </message>
     <message>
-        <source>'%1' table</source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos; table</source>
+        <translation>&apos;%1&apos; table</translation>
     </message>
     <message>
         <source>%1 Components</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Components</translation>
     </message>
     <message>
         <source>GID to SUB list</source>
-        <translation type="unfinished"></translation>
+        <translation>GID to SUB list</translation>
     </message>
     <message>
         <source>GID alternate list</source>
-        <translation type="unfinished"></translation>
+        <translation>GID alternate list</translation>
     </message>
     <message>
         <source>ligature component list</source>
-        <translation type="unfinished"></translation>
+        <translation>ligature component list</translation>
     </message>
     <message>
         <source>chaining context</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining context</translation>
     </message>
     <message>
         <source>OpenType Font Format</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenType Font Format</translation>
     </message>
     <message>
         <source>Offset Table</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset Table</translation>
     </message>
     <message>
         <source>Table Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Directory</translation>
     </message>
     <message>
         <source>Point List</source>
-        <translation type="unfinished"></translation>
+        <translation>Point List</translation>
     </message>
     <message>
         <source>Contour List</source>
-        <translation type="unfinished"></translation>
+        <translation>Contour List</translation>
     </message>
     <message>
         <source>Components</source>
-        <translation type="unfinished"></translation>
+        <translation>Components</translation>
     </message>
     <message>
         <source>TrueType Collection Format</source>
-        <translation type="unfinished"></translation>
+        <translation>TrueType Collection Format</translation>
     </message>
     <message>
         <source>TTFont %1</source>
-        <translation type="unfinished"></translation>
+        <translation>TTFont %1</translation>
     </message>
     <message>
         <source>TTC Header</source>
-        <translation type="unfinished"></translation>
+        <translation>TTC Header</translation>
     </message>
     <message>
         <source> (empty)</source>
-        <translation type="unfinished"></translation>
+        <translation> (empty)</translation>
     </message>
     <message>
         <source> (a single position)</source>
-        <translation type="unfinished"></translation>
+        <translation> (a single position)</translation>
     </message>
     <message>
         <source> (%1 positions)</source>
-        <translation type="unfinished"></translation>
+        <translation> (%1 positions)</translation>
     </message>
     <message>
         <source>Indices of first glyphs that may appear in each glyph pair.</source>
-        <translation type="unfinished"></translation>
+        <translation>Indices of first glyphs that may appear in each glyph pair.</translation>
     </message>
     <message>
         <source>Indices of first glyphs in any input sequence.</source>
-        <translation type="unfinished"></translation>
+        <translation>Indices of first glyphs in any input sequence.</translation>
     </message>
     <message>
         <source>, custom-charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, custom-charset</translation>
     </message>
     <message>
         <source>, ISOAdobe charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe charset</translation>
     </message>
     <message>
         <source>, Expert charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe or Expert charset</translation>
     </message>
     <message>
         <source>, Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert Subset charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe or Expert Subset charset</translation>
     </message>
     <message>
         <source>, Expert or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert or Expert Subset charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert or Expert Subset charset</source>
-        <translation type="unfinished"></translation>
+        <translation>, ISOAdobe or Expert or Expert Subset charset</translation>
     </message>
     <message>
         <source>, Standard Encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, Standard Encoding</translation>
     </message>
     <message>
         <source>, Expert Encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, Expert Encoding</translation>
     </message>
     <message>
         <source>, custom-encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>, custom-encoding</translation>
     </message>
     <message>
         <source>... (%1 more)</source>
-        <translation type="unfinished"></translation>
+        <translation>... (%1 more)</translation>
     </message>
     <message>
         <source>unknown language</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown language</translation>
     </message>
     <message>
         <source>font-specific name</source>
-        <translation type="unfinished"></translation>
+        <translation>font-specific name</translation>
     </message>
     <message>
         <source>invalid name ID</source>
-        <translation type="unfinished"></translation>
+        <translation>invalid name ID</translation>
     </message>
     <message>
         <source>Unicode</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode</translation>
     </message>
     <message>
         <source>Macintosh</source>
-        <translation type="unfinished"></translation>
+        <translation>Macintosh</translation>
     </message>
     <message>
         <source>ISO</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO</translation>
     </message>
     <message>
         <source>Microsoft</source>
-        <translation type="unfinished"></translation>
+        <translation>Microsoft</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>unknown platform</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown platform</translation>
     </message>
     <message>
         <source>1.0 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0 semantics</translation>
     </message>
     <message>
         <source>1.1 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>1.1 semantics</translation>
     </message>
     <message>
         <source>ISO 10646:1993 semantics</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO 10646:1993 semantics</translation>
     </message>
     <message>
         <source>2.0+ semantics, BMP only</source>
-        <translation type="unfinished"></translation>
+        <translation>2.0+ semantics, BMP only</translation>
     </message>
     <message>
         <source>2.0+ semantics, full repertoire</source>
-        <translation type="unfinished"></translation>
+        <translation>2.0+ semantics, full repertoire</translation>
     </message>
     <message>
         <source>Variation Sequences</source>
-        <translation type="unfinished"></translation>
+        <translation>Variation Sequences</translation>
     </message>
     <message>
         <source>Roman</source>
-        <translation type="unfinished"></translation>
+        <translation>Roman</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="unfinished"></translation>
+        <translation>Japanese</translation>
     </message>
     <message>
         <source>Chinese (Traditional)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chinese (Traditional)</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="unfinished"></translation>
+        <translation>Korean</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabic</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation type="unfinished"></translation>
+        <translation>Hebrew</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="unfinished"></translation>
+        <translation>Greek</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>Russian</translation>
     </message>
     <message>
         <source>RSymbol</source>
-        <translation type="unfinished"></translation>
+        <translation>RSymbol</translation>
     </message>
     <message>
         <source>Devanagari</source>
-        <translation type="unfinished"></translation>
+        <translation>Devanagari</translation>
     </message>
     <message>
         <source>Gurmukhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Gurmukhi</translation>
     </message>
     <message>
         <source>Gujarati</source>
-        <translation type="unfinished"></translation>
+        <translation>Gujarati</translation>
     </message>
     <message>
         <source>Oriya</source>
-        <translation type="unfinished"></translation>
+        <translation>Oriya</translation>
     </message>
     <message>
         <source>Bengali</source>
-        <translation type="unfinished"></translation>
+        <translation>Bengali</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamil</translation>
     </message>
     <message>
         <source>Telugu</source>
-        <translation type="unfinished"></translation>
+        <translation>Telugu</translation>
     </message>
     <message>
         <source>Kannada</source>
-        <translation type="unfinished"></translation>
+        <translation>Kannada</translation>
     </message>
     <message>
         <source>Malayalam</source>
-        <translation type="unfinished"></translation>
+        <translation>Malayalam</translation>
     </message>
     <message>
         <source>Sinhalese</source>
-        <translation type="unfinished"></translation>
+        <translation>Sinhalese</translation>
     </message>
     <message>
         <source>Burmese</source>
-        <translation type="unfinished"></translation>
+        <translation>Burmese</translation>
     </message>
     <message>
         <source>Khmer</source>
-        <translation type="unfinished"></translation>
+        <translation>Khmer</translation>
     </message>
     <message>
         <source>Thai</source>
-        <translation type="unfinished"></translation>
+        <translation>Thai</translation>
     </message>
     <message>
         <source>Laotian</source>
-        <translation type="unfinished"></translation>
+        <translation>Laotian</translation>
     </message>
     <message>
         <source>Georgian</source>
-        <translation type="unfinished"></translation>
+        <translation>Georgian</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation type="unfinished"></translation>
+        <translation>Armenian</translation>
     </message>
     <message>
         <source>Chinese (Simplified)</source>
-        <translation type="unfinished"></translation>
+        <translation>Chinese (Simplified)</translation>
     </message>
     <message>
         <source>Tibetan</source>
-        <translation type="unfinished"></translation>
+        <translation>Tibetan</translation>
     </message>
     <message>
         <source>Mongolian</source>
-        <translation type="unfinished"></translation>
+        <translation>Mongolian</translation>
     </message>
     <message>
         <source>Geez</source>
-        <translation type="unfinished"></translation>
+        <translation>Geez</translation>
     </message>
     <message>
         <source>Slavic</source>
-        <translation type="unfinished"></translation>
+        <translation>Slavic</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation type="unfinished"></translation>
+        <translation>Vietnamese</translation>
     </message>
     <message>
         <source>Sindhi</source>
-        <translation type="unfinished"></translation>
+        <translation>Sindhi</translation>
     </message>
     <message>
         <source>Uninterpreted</source>
-        <translation type="unfinished"></translation>
+        <translation>Uninterpreted</translation>
     </message>
     <message>
         <source>Symbol</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol</translation>
     </message>
     <message>
         <source>Unicode BMP only</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode BMP only</translation>
     </message>
     <message>
         <source>ShiftJIS</source>
-        <translation type="unfinished"></translation>
+        <translation>ShiftJIS</translation>
     </message>
     <message>
         <source>PRC</source>
-        <translation type="unfinished"></translation>
+        <translation>PRC</translation>
     </message>
     <message>
         <source>Big5</source>
-        <translation type="unfinished"></translation>
+        <translation>Big5</translation>
     </message>
     <message>
         <source>Wansung</source>
-        <translation type="unfinished"></translation>
+        <translation>Wansung</translation>
     </message>
     <message>
         <source>Johab</source>
-        <translation type="unfinished"></translation>
+        <translation>Johab</translation>
     </message>
     <message>
         <source>Unicode full repertoire</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode full repertoire</translation>
     </message>
     <message>
         <source>, default</source>
-        <translation type="unfinished"></translation>
+        <translation>, default</translation>
     </message>
     <message>
         <source>, non-default</source>
-        <translation type="unfinished"></translation>
+        <translation>, non-default</translation>
     </message>
     <message>
         <source>Macintosh standard name</source>
-        <translation type="unfinished"></translation>
+        <translation>Macintosh standard name</translation>
     </message>
     <message>
         <source>Font specific name</source>
-        <translation type="unfinished"></translation>
+        <translation>Font specific name</translation>
     </message>
     <message>
         <source>no gridfit, no grayscale, no smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>no gridfit, no grayscale, no smoothing, </translation>
     </message>
     <message>
         <source>gridfit, </source>
-        <translation type="unfinished"></translation>
+        <translation>gridfit, </translation>
     </message>
     <message>
         <source>grayscale, </source>
-        <translation type="unfinished"></translation>
+        <translation>grayscale, </translation>
     </message>
     <message>
         <source>gridfit with symmetric smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>gridfit with symmetric smoothing, </translation>
     </message>
     <message>
         <source>multiple axis smoothing, </source>
-        <translation type="unfinished"></translation>
+        <translation>multiple axis smoothing, </translation>
     </message>
     <message>
         <source>unknown behaviour, </source>
-        <translation type="unfinished"></translation>
+        <translation>unknown behaviour, </translation>
     </message>
     <message>
         <source>ppem&lt;=%1</source>
-        <translation type="unfinished"></translation>
+        <translation>ppem&lt;=%1</translation>
     </message>
     <message>
         <source>on curve</source>
-        <translation type="unfinished"></translation>
+        <translation>on curve</translation>
     </message>
     <message>
         <source>off curve</source>
-        <translation type="unfinished"></translation>
+        <translation>off curve</translation>
     </message>
     <message>
         <source>Standard or Expert Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard or Expert Encoding.</translation>
     </message>
     <message>
         <source>Standard Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard Encoding.</translation>
     </message>
     <message>
         <source>Expert Encoding.</source>
-        <translation type="unfinished"></translation>
+        <translation>Expert Encoding.</translation>
     </message>
     <message>
         <source>custom-encoding; std=%1, exp=%2.</source>
-        <translation type="unfinished"></translation>
+        <translation>custom-encoding; std=%1, exp=%2.</translation>
     </message>
     <message>
         <source>control value</source>
-        <translation type="unfinished"></translation>
+        <translation>control value</translation>
     </message>
     <message>
         <source>bitmap data</source>
-        <translation type="unfinished"></translation>
+        <translation>bitmap data</translation>
     </message>
     <message>
         <source>GID %1 - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>GID %1 - %2</translation>
     </message>
     <message>
         <source>empty strike</source>
-        <translation type="unfinished"></translation>
+        <translation>empty strike</translation>
     </message>
     <message>
         <source>unknown script</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown script</translation>
     </message>
     <message>
         <source>unknown baseline</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown baseline</translation>
     </message>
     <message>
         <source>default min/max</source>
-        <translation type="unfinished"></translation>
+        <translation>default min/max</translation>
     </message>
     <message>
         <source>no feature</source>
-        <translation type="unfinished"></translation>
+        <translation>no feature</translation>
     </message>
     <message>
         <source>unknown feature</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown feature</translation>
     </message>
     <message>
-        <source>'%1', </source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos;, </source>
+        <translation>&apos;%1&apos;, </translation>
     </message>
     <message>
         <source>lookup type %1, </source>
-        <translation type="unfinished"></translation>
+        <translation>lookup type %1, </translation>
     </message>
     <message>
         <source>no class : </source>
-        <translation type="unfinished"></translation>
+        <translation>no class : </translation>
     </message>
     <message>
         <source>class %1 : </source>
-        <translation type="unfinished"></translation>
+        <translation>class %1 : </translation>
     </message>
     <message>
         <source>chaining contextual positioning rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual positioning rule, class based</translation>
     </message>
     <message>
         <source>chaining contextual substitution rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual substitution rule, class based</translation>
     </message>
     <message>
         <source>contextual positioning rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual positioning rule, class based</translation>
     </message>
     <message>
         <source>contextual substitution rule, class based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual substitution rule, class based</translation>
     </message>
     <message>
         <source>any %1 class %2 glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>any %1 class %2 glyph</translation>
     </message>
     <message>
         <source>apply lookup %1 at position %2</source>
-        <translation type="unfinished"></translation>
+        <translation>apply lookup %1 at position %2</translation>
     </message>
     <message>
         <source>unknown positioning lookup type %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown positioning lookup type %1</translation>
     </message>
     <message>
         <source>unknown substitution lookup type %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown substitution lookup type %1</translation>
     </message>
     <message>
         <source>unknown (not registered)</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown (not registered)</translation>
     </message>
     <message>
         <source>default language</source>
-        <translation type="unfinished"></translation>
+        <translation>default language</translation>
     </message>
     <message>
         <source>invalid feature index</source>
-        <translation type="unfinished"></translation>
+        <translation>invalid feature index</translation>
     </message>
     <message>
         <source>invalid lookup index</source>
-        <translation type="unfinished"></translation>
+        <translation>invalid lookup index</translation>
     </message>
     <message>
         <source>unknown positioning format</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown positioning format</translation>
     </message>
     <message>
         <source>unknown substitution format</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown substitution format</translation>
     </message>
     <message>
         <source>x-correction value for %1 ppem</source>
-        <translation type="unfinished"></translation>
+        <translation>x-correction value for %1 ppem</translation>
     </message>
     <message>
         <source>y-correction value for %1 ppem</source>
-        <translation type="unfinished"></translation>
+        <translation>y-correction value for %1 ppem</translation>
     </message>
     <message>
         <source>class %1 - class %2 adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>class %1 - class %2 adjustment</translation>
     </message>
     <message>
         <source>, entry x=%1 y=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>, entry x=%1 y=%2</translation>
     </message>
     <message>
         <source>, exit x=%1 y=%2</source>
-        <translation type="unfinished"></translation>
+        <translation>, exit x=%1 y=%2</translation>
     </message>
     <message>
         <source> attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> attachment position</translation>
     </message>
     <message>
         <source> mark attachment positions</source>
-        <translation type="unfinished"></translation>
+        <translation> mark attachment positions</translation>
     </message>
     <message>
         <source> class %1 mark attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> class %1 mark attachment position</translation>
     </message>
     <message>
         <source> component anchor list</source>
-        <translation type="unfinished"></translation>
+        <translation> component anchor list</translation>
     </message>
     <message>
         <source> component %1 mark attachment positions</source>
-        <translation type="unfinished"></translation>
+        <translation> component %1 mark attachment positions</translation>
     </message>
     <message>
         <source> component %1 class %2 mark attachment position</source>
-        <translation type="unfinished"></translation>
+        <translation> component %1 class %2 mark attachment position</translation>
     </message>
     <message>
-        <source>replace '%1' with '%2'</source>
-        <translation type="unfinished"></translation>
+        <source>replace &apos;%1&apos; with &apos;%2&apos;</source>
+        <translation>replace &apos;%1&apos; with &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>'%1' component '%2'</source>
-        <translation type="unfinished"></translation>
+        <source>&apos;%1&apos; component &apos;%2&apos;</source>
+        <translation>&apos;%1&apos; component &apos;%2&apos;</translation>
     </message>
     <message>
         <source>, not assigned to a class</source>
-        <translation type="unfinished"></translation>
+        <translation>, not assigned to a class</translation>
     </message>
     <message>
         <source>, base glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, base glyph</translation>
     </message>
     <message>
         <source>, ligature glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, ligature glyph</translation>
     </message>
     <message>
         <source>, mark glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, mark glyph</translation>
     </message>
     <message>
         <source>, component glyph</source>
-        <translation type="unfinished"></translation>
+        <translation>, component glyph</translation>
     </message>
     <message>
         <source>, unknown glyph class</source>
-        <translation type="unfinished"></translation>
+        <translation>, unknown glyph class</translation>
     </message>
     <message>
         <source>, GID %1, contour point index %2</source>
-        <translation type="unfinished"></translation>
+        <translation>, GID %1, contour point index %2</translation>
     </message>
     <message>
         <source>, component %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, component %1</translation>
     </message>
     <message>
         <source>, caret coordinate, no device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, caret coordinate, no device table</translation>
     </message>
     <message>
         <source>, contour point index, no device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, contour point index, no device table</translation>
     </message>
     <message>
         <source>, caret coordinate and device table</source>
-        <translation type="unfinished"></translation>
+        <translation>, caret coordinate and device table</translation>
     </message>
     <message>
         <source>, invalid caret value format %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, invalid caret value format %1</translation>
     </message>
     <message>
         <source>void</source>
-        <translation type="unfinished"></translation>
+        <translation>void</translation>
     </message>
     <message>
         <source>list</source>
-        <translation type="unfinished"></translation>
+        <translation>list</translation>
     </message>
     <message>
         <source>struct</source>
-        <translation type="unfinished"></translation>
+        <translation>struct</translation>
     </message>
     <message>
         <source>/</source>
@@ -712,23 +4796,23 @@
     </message>
     <message>
         <source>TDEntry/tag</source>
-        <translation type="unfinished"></translation>
+        <translation>4-byte identifier of the table.</translation>
     </message>
     <message>
         <source>TDEntry/checkSum</source>
-        <translation type="unfinished"></translation>
+        <translation>Checksum of the table.</translation>
     </message>
     <message>
         <source>TDEntry/offset</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset of the table from the beginning of the font file.</translation>
     </message>
     <message>
         <source>TDEntry/length</source>
-        <translation type="unfinished"></translation>
+        <translation>Length of the table in bytes.</translation>
     </message>
     <message>
         <source>ALMX</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;ALMX&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>BASE</source>
@@ -736,7 +4820,7 @@
     </message>
     <message>
         <source>BBOX</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;BBOX&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>CFF</source>
@@ -748,7 +4832,7 @@
     </message>
     <message>
         <source>bhed</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap font header table of bitmap-only fonts (not part of OpenType).</translation>
     </message>
     <message>
         <source>bloc</source>
@@ -760,7 +4844,7 @@
     </message>
     <message>
         <source>CID</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;CID &apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>cmap</source>
@@ -768,7 +4852,7 @@
     </message>
     <message>
         <source>cryp</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;cryp&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>cvar</source>
@@ -804,7 +4888,7 @@
     </message>
     <message>
         <source>FNAM</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;FNAM&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>fpgm</source>
@@ -824,7 +4908,7 @@
     </message>
     <message>
         <source>glnm</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;glnm&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>glyf</source>
@@ -852,7 +4936,7 @@
     </message>
     <message>
         <source>HFMX</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal font metrics table (not part of OpenType).</translation>
     </message>
     <message>
         <source>hhea</source>
@@ -896,7 +4980,7 @@
     </message>
     <message>
         <source>mvt</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;mvt &apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>name</source>
@@ -916,7 +5000,7 @@
     </message>
     <message>
         <source>PNAM</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;PNAM&apos; table (not part of OpenType).</translation>
     </message>
     <message>
         <source>post</source>
@@ -936,43 +5020,43 @@
     </message>
     <message>
         <source>true</source>
-        <translation type="unfinished"></translation>
+        <translation>Font format tag of TrueType-outline fonts for the Macintosh.</translation>
     </message>
     <message>
         <source>TSI0</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source index of the glyph programs (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI1</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source text of the glyph programs (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI2</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source index of the glyph talk (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI3</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source text of the glyph talk (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI4</source>
-        <translation type="unfinished"></translation>
+        <translation>Instruction source table (not part of OpenType).</translation>
     </message>
     <message>
         <source>TSI5</source>
-        <translation type="unfinished"></translation>
+        <translation>Character group table of the instruction sources (not part of OpenType).</translation>
     </message>
     <message>
         <source>ttcf</source>
-        <translation type="unfinished"></translation>
+        <translation>Tag of a TrueType collection file.</translation>
     </message>
     <message>
         <source>typ1</source>
-        <translation type="unfinished"></translation>
+        <translation>Font format tag of Type 1 fonts in an sfnt wrapper.</translation>
     </message>
     <message>
         <source>TYP1</source>
-        <translation type="unfinished"></translation>
+        <translation>Type 1 font data table (not part of OpenType).</translation>
     </message>
     <message>
         <source>VDMX</source>
@@ -980,7 +5064,7 @@
     </message>
     <message>
         <source>VFMX</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical font metrics table (not part of OpenType).</translation>
     </message>
     <message>
         <source>vhea</source>
@@ -996,11 +5080,11 @@
     </message>
     <message>
         <source>Zapf</source>
-        <translation type="unfinished"></translation>
+        <translation>Glyph information table (not part of OpenType).</translation>
     </message>
     <message>
         <source>BASE/Header</source>
-        <translation>'BASE' header</translation>
+        <translation>&apos;BASE&apos; header</translation>
     </message>
     <message>
         <source>BASE/Header/Version</source>
@@ -1008,7 +5092,7 @@
     </message>
     <message>
         <source>BASE/HorizAxis</source>
-        <translation>'BASE' horizontal axis</translation>
+        <translation>&apos;BASE&apos; horizontal axis</translation>
     </message>
     <message>
         <source>BASE/HorizAxis/BaseValues</source>
@@ -1020,15 +5104,15 @@
     </message>
     <message>
         <source>BASE/VertAxis</source>
-        <translation>'BASE' vertical axis</translation>
+        <translation>&apos;BASE&apos; vertical axis</translation>
     </message>
     <message>
         <source>CFF /GlyphInfo</source>
-        <translation>'CFF ' glyph list</translation>
+        <translation>&apos;CFF &apos; glyph list</translation>
     </message>
     <message>
         <source>CFF /FontInfo</source>
-        <translation>'CFF ' top dictionary</translation>
+        <translation>&apos;CFF &apos; top dictionary</translation>
     </message>
     <message>
         <source>CFF /FontInfo/version</source>
@@ -1100,7 +5184,7 @@
     </message>
     <message>
         <source>CFF /FontInfo/FSType</source>
-        <translation>Embedding permissions, as fsType of the 'OS/2' table.</translation>
+        <translation>Embedding permissions, as fsType of the &apos;OS/2&apos; table.</translation>
     </message>
     <message>
         <source>CFF /FontInfo/PaintType</source>
@@ -1184,7 +5268,7 @@
     </message>
     <message>
         <source>CFF /Encoding</source>
-        <translation>'CFF ' encoding vector</translation>
+        <translation>&apos;CFF &apos; encoding vector</translation>
     </message>
     <message>
         <source>CFF /FontInfo/Private/BlueValues</source>
@@ -1308,7 +5392,7 @@
     </message>
     <message>
         <source>bdat/Header</source>
-        <translation>'bdat' header</translation>
+        <translation>&apos;bdat&apos; header</translation>
     </message>
     <message>
         <source>bdat/Header/version</source>
@@ -1316,11 +5400,11 @@
     </message>
     <message>
         <source>bdat/Data</source>
-        <translation>'bdat' bitmaps</translation>
+        <translation>&apos;bdat&apos; bitmaps</translation>
     </message>
     <message>
         <source>bloc/Header</source>
-        <translation>'bloc' header</translation>
+        <translation>&apos;bloc&apos; header</translation>
     </message>
     <message>
         <source>bloc/Header/version</source>
@@ -1332,7 +5416,7 @@
     </message>
     <message>
         <source>bloc/bitmapSizeTable</source>
-        <translation>'bloc' strikes</translation>
+        <translation>&apos;bloc&apos; strikes</translation>
     </message>
     <message>
         <source>bloc/bitmapSizeTable/hori</source>
@@ -1480,7 +5564,7 @@
     </message>
     <message>
         <source>cmap/Header</source>
-        <translation>'cmap' header</translation>
+        <translation>&apos;cmap&apos; header</translation>
     </message>
     <message>
         <source>cmap/Header/version</source>
@@ -1492,7 +5576,7 @@
     </message>
     <message>
         <source>cmap/List</source>
-        <translation>'cmap' subtables</translation>
+        <translation>&apos;cmap&apos; subtables</translation>
     </message>
     <message>
         <source>cmap/List/GlyphMapping</source>
@@ -1500,11 +5584,11 @@
     </message>
     <message>
         <source>cvt /List</source>
-        <translation>'cvt ' value list</translation>
+        <translation>&apos;cvt &apos; value list</translation>
     </message>
     <message>
         <source>EBDT/Header</source>
-        <translation>'EBDT' header</translation>
+        <translation>&apos;EBDT&apos; header</translation>
     </message>
     <message>
         <source>EBDT/Header/version</source>
@@ -1512,11 +5596,11 @@
     </message>
     <message>
         <source>EBDT/Data</source>
-        <translation>'EBDT' bitmaps</translation>
+        <translation>&apos;EBDT&apos; bitmaps</translation>
     </message>
     <message>
         <source>EBLC/Header</source>
-        <translation>'EBLC' header</translation>
+        <translation>&apos;EBLC&apos; header</translation>
     </message>
     <message>
         <source>EBLC/Header/version</source>
@@ -1528,7 +5612,7 @@
     </message>
     <message>
         <source>EBLC/bitmapSizeTable</source>
-        <translation>'EBLC' strikes</translation>
+        <translation>&apos;EBLC&apos; strikes</translation>
     </message>
     <message>
         <source>EBLC/bitmapSizeTable/hori</source>
@@ -1676,11 +5760,11 @@
     </message>
     <message>
         <source>fpgm/Instructions</source>
-        <translation>'fpgm' instructions</translation>
+        <translation>&apos;fpgm&apos; instructions</translation>
     </message>
     <message>
         <source>gasp/Header</source>
-        <translation>'gasp' header</translation>
+        <translation>&apos;gasp&apos; header</translation>
     </message>
     <message>
         <source>gasp/Header/version</source>
@@ -1692,7 +5776,7 @@
     </message>
     <message>
         <source>gasp/List</source>
-        <translation>'gasp' ranges</translation>
+        <translation>&apos;gasp&apos; ranges</translation>
     </message>
     <message>
         <source>gasp/List/rangeMaxPPEM</source>
@@ -1704,7 +5788,7 @@
     </message>
     <message>
         <source>GDEF/AttachList</source>
-        <translation>'GDEF' attachment points</translation>
+        <translation>&apos;GDEF&apos; attachment points</translation>
     </message>
     <message>
         <source>GDEF/AttachList/AttachPoint</source>
@@ -1712,11 +5796,11 @@
     </message>
     <message>
         <source>GDEF/GlyphClassDef</source>
-        <translation>'GDEF' glyph classes</translation>
+        <translation>&apos;GDEF&apos; glyph classes</translation>
     </message>
     <message>
         <source>GDEF/Header</source>
-        <translation>'GDEF' header</translation>
+        <translation>&apos;GDEF&apos; header</translation>
     </message>
     <message>
         <source>GDEF/Header/version</source>
@@ -1724,7 +5808,7 @@
     </message>
     <message>
         <source>GDEF/LigCaretList</source>
-        <translation>'GDEF' ligature caret positions</translation>
+        <translation>&apos;GDEF&apos; ligature caret positions</translation>
     </message>
     <message>
         <source>GDEF/LigCaretList/LigGlyph</source>
@@ -1736,11 +5820,11 @@
     </message>
     <message>
         <source>GDEF/MarkAttachClassDef</source>
-        <translation>'GDEF' mark attachment classes</translation>
+        <translation>&apos;GDEF&apos; mark attachment classes</translation>
     </message>
     <message>
         <source>GDEF/MarkGlyphSetsDef</source>
-        <translation>'GDEF' mark set definitions</translation>
+        <translation>&apos;GDEF&apos; mark set definitions</translation>
     </message>
     <message>
         <source>GDEF/MarkGlyphSetsDef/MarkGlyphSet</source>
@@ -1748,7 +5832,7 @@
     </message>
     <message>
         <source>glyf/List</source>
-        <translation>'glyf' entries</translation>
+        <translation>&apos;glyf&apos; entries</translation>
     </message>
     <message>
         <source>glyf/List/numberOfContours</source>
@@ -1796,11 +5880,11 @@
     </message>
     <message>
         <source>glyf/List/glyphData/scale01</source>
-        <translation>Scale of x by y of the component's 2 by 2 transformation (F2DOT14).</translation>
+        <translation>Scale of x by y of the component&apos;s 2 by 2 transformation (F2DOT14).</translation>
     </message>
     <message>
         <source>glyf/List/glyphData/scale10</source>
-        <translation>Scale of y by x of the component's 2 by 2 transformation (F2DOT14).</translation>
+        <translation>Scale of y by x of the component&apos;s 2 by 2 transformation (F2DOT14).</translation>
     </message>
     <message>
         <source>glyf/List/glyphData/yscale</source>
@@ -1840,7 +5924,7 @@
     </message>
     <message>
         <source>GPOS/Header</source>
-        <translation>'GPOS' header</translation>
+        <translation>&apos;GPOS&apos; header</translation>
     </message>
     <message>
         <source>GPOS/Header/Version</source>
@@ -1860,7 +5944,7 @@
     </message>
     <message>
         <source>GPOS/ScriptList</source>
-        <translation>'GPOS' script list</translation>
+        <translation>&apos;GPOS&apos; script list</translation>
     </message>
     <message>
         <source>GPOS/ScriptList/DefaultLangSys</source>
@@ -1892,11 +5976,11 @@
     </message>
     <message>
         <source>GPOS/FeatureList</source>
-        <translation>'GPOS' feature list</translation>
+        <translation>&apos;GPOS&apos; feature list</translation>
     </message>
     <message>
         <source>GPOS/FeatureList/FeatureParams</source>
-        <translation>Feature parameters, e.g. of the 'size' feature.</translation>
+        <translation>Feature parameters, e.g. of the &apos;size&apos; feature.</translation>
     </message>
     <message>
         <source>GPOS/FeatureList/FeatureParams/DesignSize</source>
@@ -1924,7 +6008,7 @@
     </message>
     <message>
         <source>GPOS/LookupList</source>
-        <translation>'GPOS' lookup list</translation>
+        <translation>&apos;GPOS&apos; lookup list</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable</source>
@@ -1964,11 +6048,11 @@
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/Class1Count</source>
-        <translation>Number of first glyph's classes including class 0 = no class.</translation>
+        <translation>Number of first glyph&apos;s classes including class 0 = no class.</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/Class2Count</source>
-        <translation>Number of second glyph's classes including class 0 = no class.</translation>
+        <translation>Number of second glyph&apos;s classes including class 0 = no class.</translation>
     </message>
     <message>
         <source>GPOS/LookupList/SubTable/Positioning/ClassDef1</source>
@@ -2212,7 +6296,7 @@
     </message>
     <message>
         <source>GSUB/Header</source>
-        <translation>'GSUB' header</translation>
+        <translation>&apos;GSUB&apos; header</translation>
     </message>
     <message>
         <source>GSUB/Header/FeatureCount</source>
@@ -2232,7 +6316,7 @@
     </message>
     <message>
         <source>GSUB/ScriptList</source>
-        <translation>'GSUB' script list</translation>
+        <translation>&apos;GSUB&apos; script list</translation>
     </message>
     <message>
         <source>GSUB/ScriptList/DefaultLangSys</source>
@@ -2264,7 +6348,7 @@
     </message>
     <message>
         <source>GSUB/FeatureList</source>
-        <translation>'GSUB' feature list</translation>
+        <translation>&apos;GSUB&apos; feature list</translation>
     </message>
     <message>
         <source>GSUB/FeatureList/FeatureParams</source>
@@ -2284,7 +6368,7 @@
     </message>
     <message>
         <source>GSUB/LookupList</source>
-        <translation>'GSUB' lookup list</translation>
+        <translation>&apos;GSUB&apos; lookup list</translation>
     </message>
     <message>
         <source>GSUB/LookupList/SubTable</source>
@@ -2404,7 +6488,7 @@
     </message>
     <message>
         <source>head/Struct</source>
-        <translation>'head' entries</translation>
+        <translation>&apos;head&apos; entries</translation>
     </message>
     <message>
         <source>head/Struct/version</source>
@@ -2476,7 +6560,7 @@
     </message>
     <message>
         <source>hhea/Struct</source>
-        <translation>'hhea' entries</translation>
+        <translation>&apos;hhea&apos; entries</translation>
     </message>
     <message>
         <source>hhea/Struct/version</source>
@@ -2496,11 +6580,11 @@
     </message>
     <message>
         <source>hhea/Struct/advanceWidthMax</source>
-        <translation>Maximum advance width value in 'hmtx' table.</translation>
+        <translation>Maximum advance width value in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hhea/Struct/minLeftSideBearing</source>
-        <translation>Minimum left sidebearing value in 'hmtx' table.</translation>
+        <translation>Minimum left sidebearing value in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hhea/Struct/minRightSideBearing</source>
@@ -2544,15 +6628,15 @@
     </message>
     <message>
         <source>hhea/Struct/numberLongMetrics</source>
-        <translation>Number of hMetric entries in 'hmtx' table.</translation>
+        <translation>Number of hMetric entries in &apos;hmtx&apos; table.</translation>
     </message>
     <message>
         <source>hmtx/List</source>
-        <translation>'hmtx' entries</translation>
+        <translation>&apos;hmtx&apos; entries</translation>
     </message>
     <message>
         <source>kern/Header</source>
-        <translation>'kern' header</translation>
+        <translation>&apos;kern&apos; header</translation>
     </message>
     <message>
         <source>kern/Header/version</source>
@@ -2564,7 +6648,7 @@
     </message>
     <message>
         <source>kern/List</source>
-        <translation>'kern' subtables</translation>
+        <translation>&apos;kern&apos; subtables</translation>
     </message>
     <message>
         <source>kern/List/KerningPairs</source>
@@ -2572,7 +6656,7 @@
     </message>
     <message>
         <source>loca/List</source>
-        <translation>'loca' offsets</translation>
+        <translation>&apos;loca&apos; offsets</translation>
     </message>
     <message>
         <source>loca/List/Offset</source>
@@ -2584,7 +6668,7 @@
     </message>
     <message>
         <source>maxp/Struct</source>
-        <translation>'maxp' entries</translation>
+        <translation>&apos;maxp&apos; entries</translation>
     </message>
     <message>
         <source>maxp/Struct/version</source>
@@ -2648,7 +6732,7 @@
     </message>
     <message>
         <source>name/Header</source>
-        <translation>'name' header</translation>
+        <translation>&apos;name&apos; header</translation>
     </message>
     <message>
         <source>name/Header/format</source>
@@ -2660,31 +6744,31 @@
     </message>
     <message>
         <source>name/List</source>
-        <translation>'name' records</translation>
+        <translation>&apos;name&apos; records</translation>
     </message>
     <message>
         <source>name/List/platformID</source>
-        <translation type="unfinished"></translation>
+        <translation>Platform ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/encodingID</source>
-        <translation type="unfinished"></translation>
+        <translation>Platform-specific encoding ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/languageID</source>
-        <translation type="unfinished"></translation>
+        <translation>Language ID of the name record.</translation>
     </message>
     <message>
         <source>name/List/nameID</source>
-        <translation type="unfinished"></translation>
+        <translation>Name ID: what the string names (family, subfamily, version, ...).</translation>
     </message>
     <message>
         <source>name/List/nameString</source>
-        <translation type="unfinished"></translation>
+        <translation>The name string, decoded with the record&apos;s platform and encoding.</translation>
     </message>
     <message>
         <source>OS2/Struct</source>
-        <translation>'OS/2' entries</translation>
+        <translation>&apos;OS/2&apos; entries</translation>
     </message>
     <message>
         <source>OS2/Struct/version</source>
@@ -2872,7 +6956,7 @@
     </message>
     <message>
         <source>PCLT/Struct</source>
-        <translation>'PCLT' entries</translation>
+        <translation>&apos;PCLT&apos; entries</translation>
     </message>
     <message>
         <source>PCLT/Struct/Version</source>
@@ -2880,7 +6964,7 @@
     </message>
     <message>
         <source>PCLT/Struct/FontNumber</source>
-        <translation>Font number: vendor code and vendor's font number.</translation>
+        <translation>Font number: vendor code and vendor&apos;s font number.</translation>
     </message>
     <message>
         <source>PCLT/Struct/Pitch</source>
@@ -2904,7 +6988,7 @@
     </message>
     <message>
         <source>PCLT/Struct/SymbolSet</source>
-        <translation>Symbol set of the font: set number times 32 plus the letter's value minus 64.</translation>
+        <translation>Symbol set of the font: set number times 32 plus the letter&apos;s value minus 64.</translation>
     </message>
     <message>
         <source>PCLT/Struct/Typeface</source>
@@ -2964,7 +7048,7 @@
     </message>
     <message>
         <source>post/Header</source>
-        <translation>'post' header</translation>
+        <translation>&apos;post&apos; header</translation>
     </message>
     <message>
         <source>post/Header/formatType</source>
@@ -3004,15 +7088,15 @@
     </message>
     <message>
         <source>post/List</source>
-        <translation>'post' names</translation>
+        <translation>&apos;post&apos; names</translation>
     </message>
     <message>
         <source>prep/Instructions</source>
-        <translation>'prep' instructions</translation>
+        <translation>&apos;prep&apos; instructions</translation>
     </message>
     <message>
         <source>vhea/Struct</source>
-        <translation>'vhea' entries</translation>
+        <translation>&apos;vhea&apos; entries</translation>
     </message>
     <message>
         <source>vhea/Struct/version</source>
@@ -3020,11 +7104,11 @@
     </message>
     <message>
         <source>vhea/Struct/ascender</source>
-        <translation>Distance in FUnits from the centerline to the previous line's descent.</translation>
+        <translation>Distance in FUnits from the centerline to the previous line&apos;s descent.</translation>
     </message>
     <message>
         <source>vhea/Struct/descender</source>
-        <translation>Distance in FUnits from the centerline to the next line's ascent.</translation>
+        <translation>Distance in FUnits from the centerline to the next line&apos;s ascent.</translation>
     </message>
     <message>
         <source>vhea/Struct/lineGap</source>
@@ -3084,15 +7168,15 @@
     </message>
     <message>
         <source>vmtx/List</source>
-        <translation>'vmtx' entries</translation>
+        <translation>&apos;vmtx&apos; entries</translation>
     </message>
     <message>
         <source>VORG/vertOriginYMetrics</source>
-        <translation>'VORG' entries</translation>
+        <translation>&apos;VORG&apos; entries</translation>
     </message>
     <message>
         <source>VORG/Header</source>
-        <translation>'VORG' header</translation>
+        <translation>&apos;VORG&apos; header</translation>
     </message>
     <message>
         <source>VORG/Header/majorVersion</source>
@@ -3104,7 +7188,7 @@
     </message>
     <message>
         <source>VORG/Header/defaultVerticalOrigin</source>
-        <translation>Vertical origin for glyphs with no entry in 'VORG' table.</translation>
+        <translation>Vertical origin for glyphs with no entry in &apos;VORG&apos; table.</translation>
     </message>
     <message>
         <source>VORG/Header/numVertOriginYMetrics</source>
@@ -3140,2441 +7224,2238 @@
     </message>
     <message>
         <source>Access All Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Access All Alternates</translation>
     </message>
     <message>
         <source>Above-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Above-base Forms</translation>
     </message>
     <message>
         <source>Above-base Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Above-base Mark Positioning</translation>
     </message>
     <message>
         <source>Above-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Above-base Substitutions</translation>
     </message>
     <message>
         <source>Alternative Fractions</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternative Fractions</translation>
     </message>
     <message>
         <source>Akhands</source>
-        <translation type="unfinished"></translation>
+        <translation>Akhands</translation>
     </message>
     <message>
         <source>Below-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Below-base Forms</translation>
     </message>
     <message>
         <source>Below-base Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Below-base Mark Positioning</translation>
     </message>
     <message>
         <source>Below-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Below-base Substitutions</translation>
     </message>
     <message>
         <source>Contextual Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Contextual Alternates</translation>
     </message>
     <message>
         <source>Case-Sensitive Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Case-Sensitive Forms</translation>
     </message>
     <message>
         <source>Glyph Composition / Decomposition</source>
-        <translation type="unfinished"></translation>
+        <translation>Glyph Composition / Decomposition</translation>
     </message>
     <message>
         <source>Conjunct Form After Ro</source>
-        <translation type="unfinished"></translation>
+        <translation>Conjunct Form After Ro</translation>
     </message>
     <message>
         <source>Conjunct Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Conjunct Forms</translation>
     </message>
     <message>
         <source>Contextual Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Contextual Ligatures</translation>
     </message>
     <message>
         <source>Centered CJK Punctuation</source>
-        <translation type="unfinished"></translation>
+        <translation>Centered CJK Punctuation</translation>
     </message>
     <message>
         <source>Capital Spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>Capital Spacing</translation>
     </message>
     <message>
         <source>Contextual Swash</source>
-        <translation type="unfinished"></translation>
+        <translation>Contextual Swash</translation>
     </message>
     <message>
         <source>Cursive Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Cursive Positioning</translation>
     </message>
     <message>
         <source>Character Variants 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 1</translation>
     </message>
     <message>
         <source>Character Variants 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 2</translation>
     </message>
     <message>
         <source>Character Variants 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 3</translation>
     </message>
     <message>
         <source>Character Variants 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 4</translation>
     </message>
     <message>
         <source>Character Variants 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 5</translation>
     </message>
     <message>
         <source>Character Variants 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 6</translation>
     </message>
     <message>
         <source>Character Variants 7</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 7</translation>
     </message>
     <message>
         <source>Character Variants 8</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 8</translation>
     </message>
     <message>
         <source>Character Variants 9</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 9</translation>
     </message>
     <message>
         <source>Character Variants 10</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 10</translation>
     </message>
     <message>
         <source>Character Variants 11</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 11</translation>
     </message>
     <message>
         <source>Character Variants 12</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 12</translation>
     </message>
     <message>
         <source>Character Variants 13</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 13</translation>
     </message>
     <message>
         <source>Character Variants 14</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 14</translation>
     </message>
     <message>
         <source>Character Variants 15</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 15</translation>
     </message>
     <message>
         <source>Character Variants 16</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 16</translation>
     </message>
     <message>
         <source>Character Variants 17</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 17</translation>
     </message>
     <message>
         <source>Character Variants 18</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 18</translation>
     </message>
     <message>
         <source>Character Variants 19</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 19</translation>
     </message>
     <message>
         <source>Character Variants 20</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 20</translation>
     </message>
     <message>
         <source>Character Variants 21</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 21</translation>
     </message>
     <message>
         <source>Character Variants 22</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 22</translation>
     </message>
     <message>
         <source>Character Variants 23</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 23</translation>
     </message>
     <message>
         <source>Character Variants 24</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 24</translation>
     </message>
     <message>
         <source>Character Variants 25</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 25</translation>
     </message>
     <message>
         <source>Character Variants 26</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 26</translation>
     </message>
     <message>
         <source>Character Variants 27</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 27</translation>
     </message>
     <message>
         <source>Character Variants 28</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 28</translation>
     </message>
     <message>
         <source>Character Variants 29</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 29</translation>
     </message>
     <message>
         <source>Character Variants 30</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 30</translation>
     </message>
     <message>
         <source>Character Variants 31</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 31</translation>
     </message>
     <message>
         <source>Character Variants 32</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 32</translation>
     </message>
     <message>
         <source>Character Variants 33</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 33</translation>
     </message>
     <message>
         <source>Character Variants 34</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 34</translation>
     </message>
     <message>
         <source>Character Variants 35</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 35</translation>
     </message>
     <message>
         <source>Character Variants 36</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 36</translation>
     </message>
     <message>
         <source>Character Variants 37</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 37</translation>
     </message>
     <message>
         <source>Character Variants 38</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 38</translation>
     </message>
     <message>
         <source>Character Variants 39</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 39</translation>
     </message>
     <message>
         <source>Character Variants 40</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 40</translation>
     </message>
     <message>
         <source>Character Variants 41</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 41</translation>
     </message>
     <message>
         <source>Character Variants 42</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 42</translation>
     </message>
     <message>
         <source>Character Variants 43</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 43</translation>
     </message>
     <message>
         <source>Character Variants 44</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 44</translation>
     </message>
     <message>
         <source>Character Variants 45</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 45</translation>
     </message>
     <message>
         <source>Character Variants 46</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 46</translation>
     </message>
     <message>
         <source>Character Variants 47</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 47</translation>
     </message>
     <message>
         <source>Character Variants 48</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 48</translation>
     </message>
     <message>
         <source>Character Variants 49</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 49</translation>
     </message>
     <message>
         <source>Character Variants 50</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 50</translation>
     </message>
     <message>
         <source>Character Variants 51</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 51</translation>
     </message>
     <message>
         <source>Character Variants 52</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 52</translation>
     </message>
     <message>
         <source>Character Variants 53</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 53</translation>
     </message>
     <message>
         <source>Character Variants 54</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 54</translation>
     </message>
     <message>
         <source>Character Variants 55</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 55</translation>
     </message>
     <message>
         <source>Character Variants 56</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 56</translation>
     </message>
     <message>
         <source>Character Variants 57</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 57</translation>
     </message>
     <message>
         <source>Character Variants 58</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 58</translation>
     </message>
     <message>
         <source>Character Variants 59</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 59</translation>
     </message>
     <message>
         <source>Character Variants 60</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 60</translation>
     </message>
     <message>
         <source>Character Variants 61</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 61</translation>
     </message>
     <message>
         <source>Character Variants 62</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 62</translation>
     </message>
     <message>
         <source>Character Variants 63</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 63</translation>
     </message>
     <message>
         <source>Character Variants 64</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 64</translation>
     </message>
     <message>
         <source>Character Variants 65</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 65</translation>
     </message>
     <message>
         <source>Character Variants 66</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 66</translation>
     </message>
     <message>
         <source>Character Variants 67</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 67</translation>
     </message>
     <message>
         <source>Character Variants 68</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 68</translation>
     </message>
     <message>
         <source>Character Variants 69</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 69</translation>
     </message>
     <message>
         <source>Character Variants 70</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 70</translation>
     </message>
     <message>
         <source>Character Variants 71</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 71</translation>
     </message>
     <message>
         <source>Character Variants 72</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 72</translation>
     </message>
     <message>
         <source>Character Variants 73</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 73</translation>
     </message>
     <message>
         <source>Character Variants 74</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 74</translation>
     </message>
     <message>
         <source>Character Variants 75</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 75</translation>
     </message>
     <message>
         <source>Character Variants 76</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 76</translation>
     </message>
     <message>
         <source>Character Variants 77</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 77</translation>
     </message>
     <message>
         <source>Character Variants 78</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 78</translation>
     </message>
     <message>
         <source>Character Variants 79</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 79</translation>
     </message>
     <message>
         <source>Character Variants 80</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 80</translation>
     </message>
     <message>
         <source>Character Variants 81</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 81</translation>
     </message>
     <message>
         <source>Character Variants 82</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 82</translation>
     </message>
     <message>
         <source>Character Variants 83</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 83</translation>
     </message>
     <message>
         <source>Character Variants 84</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 84</translation>
     </message>
     <message>
         <source>Character Variants 85</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 85</translation>
     </message>
     <message>
         <source>Character Variants 86</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 86</translation>
     </message>
     <message>
         <source>Character Variants 87</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 87</translation>
     </message>
     <message>
         <source>Character Variants 88</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 88</translation>
     </message>
     <message>
         <source>Character Variants 89</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 89</translation>
     </message>
     <message>
         <source>Character Variants 90</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 90</translation>
     </message>
     <message>
         <source>Character Variants 91</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 91</translation>
     </message>
     <message>
         <source>Character Variants 92</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 92</translation>
     </message>
     <message>
         <source>Character Variants 93</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 93</translation>
     </message>
     <message>
         <source>Character Variants 94</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 94</translation>
     </message>
     <message>
         <source>Character Variants 95</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 95</translation>
     </message>
     <message>
         <source>Character Variants 96</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 96</translation>
     </message>
     <message>
         <source>Character Variants 97</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 97</translation>
     </message>
     <message>
         <source>Character Variants 98</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 98</translation>
     </message>
     <message>
         <source>Character Variants 99</source>
-        <translation type="unfinished"></translation>
+        <translation>Character Variants 99</translation>
     </message>
     <message>
         <source>Petite Capitals From Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Petite Capitals From Capitals</translation>
     </message>
     <message>
         <source>Small Capitals From Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Small Capitals From Capitals</translation>
     </message>
     <message>
         <source>Distances</source>
-        <translation type="unfinished"></translation>
+        <translation>Distances</translation>
     </message>
     <message>
         <source>Discretionary Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Discretionary Ligatures</translation>
     </message>
     <message>
         <source>Denominators</source>
-        <translation type="unfinished"></translation>
+        <translation>Denominators</translation>
     </message>
     <message>
         <source>Expert Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Expert Forms</translation>
     </message>
     <message>
         <source>Final Glyph on Line Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Final Glyph on Line Alternates</translation>
     </message>
     <message>
         <source>Terminal Forms #2</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminal Forms #2</translation>
     </message>
     <message>
         <source>Terminal Forms #3</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminal Forms #3</translation>
     </message>
     <message>
         <source>Terminal Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminal Forms</translation>
     </message>
     <message>
         <source>Fractions</source>
-        <translation type="unfinished"></translation>
+        <translation>Fractions</translation>
     </message>
     <message>
         <source>Full Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Widths</translation>
     </message>
     <message>
         <source>Half Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Half Forms</translation>
     </message>
     <message>
         <source>Halant Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Halant Forms</translation>
     </message>
     <message>
         <source>Alternate Half Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternate Half Widths</translation>
     </message>
     <message>
         <source>Historical Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Historical Forms</translation>
     </message>
     <message>
         <source>Horizontal Kana Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal Kana Alternates</translation>
     </message>
     <message>
         <source>Historical Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Historical Ligatures</translation>
     </message>
     <message>
         <source>Hangul</source>
-        <translation type="unfinished"></translation>
+        <translation>Hangul</translation>
     </message>
     <message>
         <source>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</translation>
     </message>
     <message>
         <source>Half Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Half Widths</translation>
     </message>
     <message>
         <source>Initial Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Initial Forms</translation>
     </message>
     <message>
         <source>Isolated Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Isolated Forms</translation>
     </message>
     <message>
         <source>Italics</source>
-        <translation type="unfinished"></translation>
+        <translation>Italics</translation>
     </message>
     <message>
         <source>Justification Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Justification Alternates</translation>
     </message>
     <message>
         <source>JIS78 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS78 Forms</translation>
     </message>
     <message>
         <source>JIS83 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS83 Forms</translation>
     </message>
     <message>
         <source>JIS90 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS90 Forms</translation>
     </message>
     <message>
         <source>JIS2004 Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>JIS2004 Forms</translation>
     </message>
     <message>
         <source>Kerning</source>
-        <translation type="unfinished"></translation>
+        <translation>Kerning</translation>
     </message>
     <message>
         <source>Left Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Left Bounds</translation>
     </message>
     <message>
         <source>Standard Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard Ligatures</translation>
     </message>
     <message>
         <source>Leading Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Leading Jamo Forms</translation>
     </message>
     <message>
         <source>Lining Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Lining Figures</translation>
     </message>
     <message>
         <source>Localized Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Localized Forms</translation>
     </message>
     <message>
         <source>Left-to-right alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Left-to-right alternates</translation>
     </message>
     <message>
         <source>Left-to-right mirrored forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Left-to-right mirrored forms</translation>
     </message>
     <message>
         <source>Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Mark Positioning</translation>
     </message>
     <message>
         <source>Medial Forms #2</source>
-        <translation type="unfinished"></translation>
+        <translation>Medial Forms #2</translation>
     </message>
     <message>
         <source>Medial Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Medial Forms</translation>
     </message>
     <message>
         <source>Mathematical Greek</source>
-        <translation type="unfinished"></translation>
+        <translation>Mathematical Greek</translation>
     </message>
     <message>
         <source>Mark to Mark Positioning</source>
-        <translation type="unfinished"></translation>
+        <translation>Mark to Mark Positioning</translation>
     </message>
     <message>
         <source>Mark Positioning via Substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Mark Positioning via Substitution</translation>
     </message>
     <message>
         <source>Alternate Annotation Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternate Annotation Forms</translation>
     </message>
     <message>
         <source>NLC Kanji Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>NLC Kanji Forms</translation>
     </message>
     <message>
         <source>Nukta Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Nukta Forms</translation>
     </message>
     <message>
         <source>Numerators</source>
-        <translation type="unfinished"></translation>
+        <translation>Numerators</translation>
     </message>
     <message>
         <source>Oldstyle Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Oldstyle Figures</translation>
     </message>
     <message>
         <source>Optical Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Optical Bounds</translation>
     </message>
     <message>
         <source>Ordinals</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordinals</translation>
     </message>
     <message>
         <source>Ornaments</source>
-        <translation type="unfinished"></translation>
+        <translation>Ornaments</translation>
     </message>
     <message>
         <source>Proportional Alternate Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportional Alternate Widths</translation>
     </message>
     <message>
         <source>Petite Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Petite Capitals</translation>
     </message>
     <message>
         <source>Proportional Kana</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportional Kana</translation>
     </message>
     <message>
         <source>Proportional Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportional Figures</translation>
     </message>
     <message>
         <source>Pre-Base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Pre-Base Forms</translation>
     </message>
     <message>
         <source>Pre-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Pre-base Substitutions</translation>
     </message>
     <message>
         <source>Post-base Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Post-base Forms</translation>
     </message>
     <message>
         <source>Post-base Substitutions</source>
-        <translation type="unfinished"></translation>
+        <translation>Post-base Substitutions</translation>
     </message>
     <message>
         <source>Proportional Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportional Widths</translation>
     </message>
     <message>
         <source>Quarter Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Quarter Widths</translation>
     </message>
     <message>
         <source>Randomize</source>
-        <translation type="unfinished"></translation>
+        <translation>Randomize</translation>
     </message>
     <message>
         <source>Rakar Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Rakar Forms</translation>
     </message>
     <message>
         <source>Required Ligatures</source>
-        <translation type="unfinished"></translation>
+        <translation>Required Ligatures</translation>
     </message>
     <message>
         <source>Reph Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Reph Forms</translation>
     </message>
     <message>
         <source>Right Bounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Right Bounds</translation>
     </message>
     <message>
         <source>Right-to-left alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Right-to-left alternates</translation>
     </message>
     <message>
         <source>Right-to-left mirrored forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Right-to-left mirrored forms</translation>
     </message>
     <message>
         <source>Ruby Notation Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruby Notation Forms</translation>
     </message>
     <message>
         <source>Stylistic Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Alternates</translation>
     </message>
     <message>
         <source>Scientific Inferiors</source>
-        <translation type="unfinished"></translation>
+        <translation>Scientific Inferiors</translation>
     </message>
     <message>
         <source>Optical size</source>
-        <translation type="unfinished"></translation>
+        <translation>Optical size</translation>
     </message>
     <message>
         <source>Small Capitals</source>
-        <translation type="unfinished"></translation>
+        <translation>Small Capitals</translation>
     </message>
     <message>
         <source>Simplified Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Simplified Forms</translation>
     </message>
     <message>
         <source>Stylistic Set 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 1</translation>
     </message>
     <message>
         <source>Stylistic Set 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 2</translation>
     </message>
     <message>
         <source>Stylistic Set 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 3</translation>
     </message>
     <message>
         <source>Stylistic Set 4</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 4</translation>
     </message>
     <message>
         <source>Stylistic Set 5</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 5</translation>
     </message>
     <message>
         <source>Stylistic Set 6</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 6</translation>
     </message>
     <message>
         <source>Stylistic Set 7</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 7</translation>
     </message>
     <message>
         <source>Stylistic Set 8</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 8</translation>
     </message>
     <message>
         <source>Stylistic Set 9</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 9</translation>
     </message>
     <message>
         <source>Stylistic Set 10</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 10</translation>
     </message>
     <message>
         <source>Stylistic Set 11</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 11</translation>
     </message>
     <message>
         <source>Stylistic Set 12</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 12</translation>
     </message>
     <message>
         <source>Stylistic Set 13</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 13</translation>
     </message>
     <message>
         <source>Stylistic Set 14</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 14</translation>
     </message>
     <message>
         <source>Stylistic Set 15</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 15</translation>
     </message>
     <message>
         <source>Stylistic Set 16</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 16</translation>
     </message>
     <message>
         <source>Stylistic Set 17</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 17</translation>
     </message>
     <message>
         <source>Stylistic Set 18</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 18</translation>
     </message>
     <message>
         <source>Stylistic Set 19</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 19</translation>
     </message>
     <message>
         <source>Stylistic Set 20</source>
-        <translation type="unfinished"></translation>
+        <translation>Stylistic Set 20</translation>
     </message>
     <message>
         <source>Subscript</source>
-        <translation type="unfinished"></translation>
+        <translation>Subscript</translation>
     </message>
     <message>
         <source>Superscript</source>
-        <translation type="unfinished"></translation>
+        <translation>Superscript</translation>
     </message>
     <message>
         <source>Swash</source>
-        <translation type="unfinished"></translation>
+        <translation>Swash</translation>
     </message>
     <message>
         <source>Titling</source>
-        <translation type="unfinished"></translation>
+        <translation>Titling</translation>
     </message>
     <message>
         <source>Trailing Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Trailing Jamo Forms</translation>
     </message>
     <message>
         <source>Traditional Name Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Traditional Name Forms</translation>
     </message>
     <message>
         <source>Tabular Figures</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabular Figures</translation>
     </message>
     <message>
         <source>Traditional Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Traditional Forms</translation>
     </message>
     <message>
         <source>Third Widths</source>
-        <translation type="unfinished"></translation>
+        <translation>Third Widths</translation>
     </message>
     <message>
         <source>Unicase</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicase</translation>
     </message>
     <message>
         <source>Alternate Vertical Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternate Vertical Metrics</translation>
     </message>
     <message>
         <source>Vattu Variants</source>
-        <translation type="unfinished"></translation>
+        <translation>Vattu Variants</translation>
     </message>
     <message>
         <source>Vertical Writing</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical Writing</translation>
     </message>
     <message>
         <source>Alternate Vertical Half Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternate Vertical Half Metrics</translation>
     </message>
     <message>
         <source>Vowel Jamo Forms</source>
-        <translation type="unfinished"></translation>
+        <translation>Vowel Jamo Forms</translation>
     </message>
     <message>
         <source>Vertical Kana Alternates</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical Kana Alternates</translation>
     </message>
     <message>
         <source>Vertical Kerning</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical Kerning</translation>
     </message>
     <message>
         <source>Proportional Alternate Vertical Metrics</source>
-        <translation type="unfinished"></translation>
+        <translation>Proportional Alternate Vertical Metrics</translation>
     </message>
     <message>
         <source>Vertical Alternates and Rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical Alternates and Rotation</translation>
     </message>
     <message>
         <source>Slashed Zero</source>
-        <translation type="unfinished"></translation>
+        <translation>Slashed Zero</translation>
     </message>
     <message>
         <source>single adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>single adjustment</translation>
     </message>
     <message>
         <source>pair adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>pair adjustment</translation>
     </message>
     <message>
         <source>cursive attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>cursive attachment</translation>
     </message>
     <message>
         <source>mark to base attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>mark to base attachment</translation>
     </message>
     <message>
         <source>mark to ligature attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>mark to ligature attachment</translation>
     </message>
     <message>
         <source>mark to mark attachment</source>
-        <translation type="unfinished"></translation>
+        <translation>mark to mark attachment</translation>
     </message>
     <message>
         <source>contextual adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual adjustment</translation>
     </message>
     <message>
         <source>chaining contextual adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual adjustment</translation>
     </message>
     <message>
         <source>extension lookup for 32 bit offset subtables</source>
-        <translation type="unfinished"></translation>
+        <translation>extension lookup for 32 bit offset subtables</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs the same</source>
-        <translation type="unfinished"></translation>
+        <translation>single adjustment, all glyphs the same</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs individually</source>
-        <translation type="unfinished"></translation>
+        <translation>single adjustment, all glyphs individually</translation>
     </message>
     <message>
         <source>pair adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>pair adjustment, glyph index based</translation>
     </message>
     <message>
         <source>pair adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>pair adjustment, glyph class based</translation>
     </message>
     <message>
         <source>cursive attachment by exit/entry points</source>
-        <translation type="unfinished"></translation>
+        <translation>cursive attachment by exit/entry points</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual adjustment, glyph index based</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual adjustment, glyph class based</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual adjustment, glyph coverage based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual adjustment, glyph index based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual adjustment, glyph class based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual adjustment, glyph coverage based</translation>
     </message>
     <message>
         <source>single substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>single substitution</translation>
     </message>
     <message>
         <source>multiple substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>multiple substitution</translation>
     </message>
     <message>
         <source>alternate substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>alternate substitution</translation>
     </message>
     <message>
         <source>ligature substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>ligature substitution</translation>
     </message>
     <message>
         <source>contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual substitution</translation>
     </message>
     <message>
         <source>chaining contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual substitution</translation>
     </message>
     <message>
         <source>reverse chaining contextual single substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>reverse chaining contextual single substitution</translation>
     </message>
     <message>
         <source>single substitution by delta glyph index</source>
-        <translation type="unfinished"></translation>
+        <translation>single substitution by delta glyph index</translation>
     </message>
     <message>
         <source>single substitution by specified glyph index</source>
-        <translation type="unfinished"></translation>
+        <translation>single substitution by specified glyph index</translation>
     </message>
     <message>
         <source>contextual substitution, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual substitution, glyph index based</translation>
     </message>
     <message>
         <source>contextual substitution, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual substitution, glyph class based</translation>
     </message>
     <message>
         <source>contextual substitution, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>contextual substitution, glyph coverage based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph index based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual substitution, glyph index based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph class based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual substitution, glyph class based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph coverage based</source>
-        <translation type="unfinished"></translation>
+        <translation>chaining contextual substitution, glyph coverage based</translation>
     </message>
     <message>
         <source>reversed chaining contextual substitution</source>
-        <translation type="unfinished"></translation>
+        <translation>reversed chaining contextual substitution</translation>
+    </message>
+    <message>
+        <source>FFTM</source>
+        <translation>FontForge timestamp table (not part of OpenType): creation and modification times.</translation>
+    </message>
+    <message>
+        <source>MATH</source>
+        <translation>Mathematical typesetting table.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaseCoordFormat</source>
+        <translation>Format of the base coordinate: 1 design units, 2 design units and a contour point, 3 design units and a device table.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaseCoordPoint</source>
+        <translation>Index of the contour point of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/BaselineTag</source>
+        <translation>Baseline tag that this coordinate belongs to.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/Coordinate</source>
+        <translation>Baseline coordinate value in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseValues/ReferenceGlyph</source>
+        <translation>GID of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/BaseLangSysTag</source>
+        <translation>Language system tag of this extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/FeatureTableTag</source>
+        <translation>Feature tag of this feature extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxCoord</source>
+        <translation>The maximum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxFormat</source>
+        <translation>Format of the maximum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxGlyph</source>
+        <translation>GID of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MaxPoint</source>
+        <translation>Contour point index of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinCoord</source>
+        <translation>The minimum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinFormat</source>
+        <translation>Format of the minimum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinGlyph</source>
+        <translation>GID of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/MinMax/MinPoint</source>
+        <translation>Contour point index of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/BaseScriptTag</source>
+        <translation>Script tag of this horizontal base script record.</translation>
+    </message>
+    <message>
+        <source>BASE/HorizAxis/DefaultBaselineTag</source>
+        <translation>Tag of the script&apos;s default baseline.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseScriptTag</source>
+        <translation>Script tag of this vertical base script record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues</source>
+        <translation>Baseline values of the script on the vertical axis.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaseCoordFormat</source>
+        <translation>Format of the base coordinate: 1 design units, 2 design units and a contour point, 3 design units and a device table.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaseCoordPoint</source>
+        <translation>Index of the contour point of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/BaselineTag</source>
+        <translation>Baseline tag that this coordinate belongs to.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/Coordinate</source>
+        <translation>Baseline coordinate value in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/BaseValues/ReferenceGlyph</source>
+        <translation>GID of the reference glyph (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/DefaultBaselineTag</source>
+        <translation>Tag of the script&apos;s default baseline.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax</source>
+        <translation>Minimum and maximum extents of the script on the vertical axis, by default and per language system or feature.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/BaseLangSysTag</source>
+        <translation>Language system tag of this extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/FeatureTableTag</source>
+        <translation>Feature tag of this feature extent record.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxCoord</source>
+        <translation>The maximum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxFormat</source>
+        <translation>Format of the maximum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxGlyph</source>
+        <translation>GID of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MaxPoint</source>
+        <translation>Contour point index of the reference glyph of the maximum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinCoord</source>
+        <translation>The minimum extent coordinate in design units.</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinFormat</source>
+        <translation>Format of the minimum extent coordinate (1, 2 or 3).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinGlyph</source>
+        <translation>GID of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>BASE/VertAxis/MinMax/MinPoint</source>
+        <translation>Contour point index of the reference glyph of the minimum extent (format 2).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/bottom</source>
+        <translation>Lowest y of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/hAdv</source>
+        <translation>Advance width of the glyph.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/iFD</source>
+        <translation>Index of the font dict (FDArray) that the glyph uses.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/id</source>
+        <translation>Glyph name, or CID in a CID-keyed font.</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/left</source>
+        <translation>Leftmost x of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/right</source>
+        <translation>Rightmost x of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /GlyphInfo/top</source>
+        <translation>Highest y of the glyph&apos;s outline (its curves&apos; bounds).</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/XUID/Value</source>
+        <translation>One number of the extended unique ID.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/BlueValues/Value</source>
+        <translation>One edge or width of the alignment zone (bottom or top) of the blue values, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/OtherBlues/Value</source>
+        <translation>One edge or width of the descender alignment zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/FamilyBlues/Value</source>
+        <translation>One edge or width of the family-wide alignment zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/FamilyOtherBlues/Value</source>
+        <translation>One edge or width of the family-wide descender zone, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/StemSnapH/Value</source>
+        <translation>One edge or width of the common horizontal stem width, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/Private/StemSnapV/Value</source>
+        <translation>One edge or width of the common vertical stem width, in design units.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontMatrix</source>
+        <translation>Font matrix of this font dict: maps glyph space to text space.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontMatrix/Value</source>
+        <translation>One of the six values of the font matrix.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/FontName</source>
+        <translation>PostScript name of this font dict.</translation>
+    </message>
+    <message>
+        <source>CFF /FontInfo/FDArray/PaintType</source>
+        <translation>Paint type of this font dict: 0 filled, 2 stroked.</translation>
+    </message>
+    <message>
+        <source>cmap/List/GlyphMapping/Code</source>
+        <translation>Character code of the mapping.</translation>
+    </message>
+    <message>
+        <source>cmap/List/GlyphMapping/GID</source>
+        <translation>GID that the character code maps to.</translation>
+    </message>
+    <message>
+        <source>cmap/List/encodingID</source>
+        <translation>Platform-specific encoding ID of the subtable.</translation>
+    </message>
+    <message>
+        <source>cmap/List/format</source>
+        <translation>Format of the subtable.</translation>
+    </message>
+    <message>
+        <source>cmap/List/languageID</source>
+        <translation>Language of the subtable (Macintosh platform only, else 0).</translation>
+    </message>
+    <message>
+        <source>cmap/List/length</source>
+        <translation>Length of the subtable in bytes.</translation>
+    </message>
+    <message>
+        <source>cmap/List/platformID</source>
+        <translation>Platform ID of the subtable.</translation>
+    </message>
+    <message>
+        <source>cvt /List/Value</source>
+        <translation>Control value in design units, addressed by its index from instructions.</translation>
+    </message>
+    <message>
+        <source>fpgm/Instructions/opcode</source>
+        <translation>One instruction of the font program with its arguments.</translation>
+    </message>
+    <message>
+        <source>GDEF/AttachList/AttachPoint/PointIndex</source>
+        <translation>Contour point index of an attachment point.</translation>
+    </message>
+    <message>
+        <source>GDEF/AttachList/GID</source>
+        <translation>GID of the glyph that has attachment points.</translation>
+    </message>
+    <message>
+        <source>GDEF/GlyphClassDef/ClassValue</source>
+        <translation>Glyph class: 1 base, 2 ligature, 3 mark, 4 component.</translation>
+    </message>
+    <message>
+        <source>GDEF/GlyphClassDef/GID</source>
+        <translation>GID of the glyph assigned to the class.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/DeviceTable/DeltaValue</source>
+        <translation>Adjustment of the caret position in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/DeviceTable/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretCoordinate</source>
+        <translation>Caret position in design units (formats 1 and 3).</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretValueFormat</source>
+        <translation>Format of the caret value: 1 coordinate, 2 contour point, 3 coordinate and device table.</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/LigGlyph/CaretValuePoint</source>
+        <translation>Contour point index of the caret position (format 2).</translation>
+    </message>
+    <message>
+        <source>GDEF/LigCaretList/GID</source>
+        <translation>GID of the ligature glyph that has caret positions.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkAttachClassDef/ClassValue</source>
+        <translation>Mark attachment class of the glyph.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkAttachClassDef/GID</source>
+        <translation>GID of the mark glyph assigned to the class.</translation>
+    </message>
+    <message>
+        <source>GDEF/MarkGlyphSetsDef/MarkGlyphSet/GID</source>
+        <translation>GID of a mark glyph in this mark glyph set.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Contours/first</source>
+        <translation>Index of the contour&apos;s first point.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Contours/last</source>
+        <translation>Index of the contour&apos;s last point.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/flags</source>
+        <translation>Point flags: on curve (bit 0) and how the coordinates are stored.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/xoff</source>
+        <translation>X coordinate of the point in design units.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Points/yoff</source>
+        <translation>Y coordinate of the point in design units.</translation>
+    </message>
+    <message>
+        <source>glyf/List/glyphData/Instructions/opcode</source>
+        <translation>One instruction of the glyph program with its arguments.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/DefaultLangSys/FeatureIndex/Index</source>
+        <translation>Index of a feature of the default language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/FeatureIndex/Index</source>
+        <translation>Index of a feature of the language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/FeatureCount</source>
+        <translation>Number of features of the language system.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/LangSysTag</source>
+        <translation>Language system tag.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysList/ReqFeatureIndex</source>
+        <translation>Index of the required feature, or 0xFFFF when there is none.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/LangSysCount</source>
+        <translation>Number of language systems of the script, besides the default one.</translation>
+    </message>
+    <message>
+        <source>GPOS/ScriptList/ScriptTag</source>
+        <translation>Script tag of the script record.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/LookupIndex/Index</source>
+        <translation>Index of a lookup of the feature in the lookup list.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/FeatureTag</source>
+        <translation>Feature tag of the feature record.</translation>
+    </message>
+    <message>
+        <source>GPOS/FeatureList/LookupCount</source>
+        <translation>Number of lookups of the feature.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Backtrack/Coverage</source>
+        <translation>Coverage of one position of the backtrack sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Backtrack/Coverage/GID</source>
+        <translation>GID covered at this position of the backtrack sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/AnchPnt</source>
+        <translation>Contour point index of the base anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/Class</source>
+        <translation>Mark class that the anchor serves.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/XCoord</source>
+        <translation>X coordinate of the base anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/BaseAnchor/YCoord</source>
+        <translation>Y coordinate of the base anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/BaseArray/GID</source>
+        <translation>GID of the base glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassDef1/ClassGIDList/GID</source>
+        <translation>GID of a glyph of this class of first glyphs.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassDef2/ClassGIDList/GID</source>
+        <translation>GID of a glyph of this class of second glyphs.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/Class1</source>
+        <translation>Class of the first glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/Class2</source>
+        <translation>Class of the second glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/ClassPairValues/XAdv1</source>
+        <translation>Horizontal advance adjustment of the first glyph of the class pair.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Coverage/GID</source>
+        <translation>GID covered by the subtable.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/GID</source>
+        <translation>GID of the glyph to be adjusted.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/YAdv</source>
+        <translation>Vertical advance adjustment of the glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/GIDValues/YPlc</source>
+        <translation>Vertical placement adjustment of the glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Input/Coverage</source>
+        <translation>Coverage of one position of the input sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Input/Coverage/GID</source>
+        <translation>GID covered at this position of the input sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookahead/Coverage</source>
+        <translation>Coverage of one position of the lookahead sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookahead/Coverage/GID</source>
+        <translation>GID covered at this position of the lookahead sequence.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookup/LookupListIndex</source>
+        <translation>Index of the lookup to apply at the sequence position.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Lookup/SequenceIndex</source>
+        <translation>Position in the input sequence where the lookup applies.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/AnchPnt</source>
+        <translation>Contour point index of the mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/Class</source>
+        <translation>Mark class of the mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/GID</source>
+        <translation>GID of the mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/XCoord</source>
+        <translation>X coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/MarkArray/YCoord</source>
+        <translation>Y coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/AnchPnt</source>
+        <translation>Contour point index of the mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/Class</source>
+        <translation>Mark class of the attaching mark.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/GID</source>
+        <translation>GID of the attaching mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/XCoord</source>
+        <translation>X coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark1Array/YCoord</source>
+        <translation>Y coordinate of the mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s x coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YDevTab/DeltaValue</source>
+        <translation>Adjustment of the anchor&apos;s y coordinate in pixels at one size.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YDevTab/Size</source>
+        <translation>Size in pixels per em that the adjustment applies to.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/AnchPnt</source>
+        <translation>Contour point index of the base mark anchor (anchor format 2).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/Class</source>
+        <translation>Mark class that the anchor serves.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/XCoord</source>
+        <translation>X coordinate of the base mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/Mark2Anchor/YCoord</source>
+        <translation>Y coordinate of the base mark anchor in design units.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/Positioning/Mark2Array/GID</source>
+        <translation>GID of the base mark glyph.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTable/PosFormat</source>
+        <translation>Format of the positioning subtable.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/LookupFlag</source>
+        <translation>Lookup qualifiers: right to left, ignore base glyphs, ligatures or marks, use mark filtering set, mark attachment type.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/LookupType</source>
+        <translation>Type of the lookup.</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/MarkFilteringSet</source>
+        <translation>Index of the mark glyph set in GDEF that filters marks (with LookupFlag 0x0010).</translation>
+    </message>
+    <message>
+        <source>GPOS/LookupList/SubTableCount</source>
+        <translation>Number of subtables of the lookup.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/DefaultLangSys/FeatureIndex/Index</source>
+        <translation>Index of a feature of the default language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/FeatureIndex/Index</source>
+        <translation>Index of a feature of the language system in the feature list.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/FeatureCount</source>
+        <translation>Number of features of the language system.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/LangSysTag</source>
+        <translation>Language system tag.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysList/ReqFeatureIndex</source>
+        <translation>Index of the required feature, or 0xFFFF when there is none.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/LangSysCount</source>
+        <translation>Number of language systems of the script, besides the default one.</translation>
+    </message>
+    <message>
+        <source>GSUB/ScriptList/ScriptTag</source>
+        <translation>Script tag of the script record.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/LookupIndex/Index</source>
+        <translation>Index of a lookup of the feature in the lookup list.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/FeatureTag</source>
+        <translation>Feature tag of the feature record.</translation>
+    </message>
+    <message>
+        <source>GSUB/FeatureList/LookupCount</source>
+        <translation>Number of lookups of the feature.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/Substitution/GID</source>
+        <translation>GID of the glyph to be replaced.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/Substitution/SUB</source>
+        <translation>GID of the substitute glyph.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTable/SubstFormat</source>
+        <translation>Format of the substitution subtable.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/LookupFlag</source>
+        <translation>Lookup qualifiers: right to left, ignore base glyphs, ligatures or marks, use mark filtering set, mark attachment type.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/LookupType</source>
+        <translation>Type of the lookup.</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/MarkFilteringSet</source>
+        <translation>Index of the mark glyph set in GDEF that filters marks (with LookupFlag 0x0010).</translation>
+    </message>
+    <message>
+        <source>GSUB/LookupList/SubTableCount</source>
+        <translation>Number of subtables of the lookup.</translation>
+    </message>
+    <message>
+        <source>hmtx/List/advanceWidth</source>
+        <translation>Advance width of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>hmtx/List/leftSideBearing</source>
+        <translation>Left side bearing of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/left</source>
+        <translation>GID of the left glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/right</source>
+        <translation>GID of the right glyph of the pair.</translation>
+    </message>
+    <message>
+        <source>kern/List/KerningPairs/value</source>
+        <translation>Kerning value of the pair in design units.</translation>
+    </message>
+    <message>
+        <source>kern/List/coverage</source>
+        <translation>Coverage bits of the subtable: horizontal, minimum, cross-stream, override, and the format in the high byte.</translation>
+    </message>
+    <message>
+        <source>kern/List/format</source>
+        <translation>Format of the subtable.</translation>
+    </message>
+    <message>
+        <source>kern/List/length</source>
+        <translation>Length of the subtable in bytes.</translation>
+    </message>
+    <message>
+        <source>kern/List/version</source>
+        <translation>Version of the subtable.</translation>
+    </message>
+    <message>
+        <source>post/List/glyphNameIndex</source>
+        <translation>Index of the glyph&apos;s name: below 258 a standard Macintosh name, else an entry of the name list.</translation>
+    </message>
+    <message>
+        <source>post/List/names</source>
+        <translation>Glyph name stored in the table.</translation>
+    </message>
+    <message>
+        <source>prep/Instructions/opcode</source>
+        <translation>One instruction of the control value program with its arguments.</translation>
+    </message>
+    <message>
+        <source>vmtx/List/advanceHeight</source>
+        <translation>Advance height of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>vmtx/List/topSideBearing</source>
+        <translation>Top side bearing of the glyph in design units.</translation>
+    </message>
+    <message>
+        <source>VORG/vertOriginYMetrics/GID</source>
+        <translation>GID of a glyph whose vertical origin differs from the default.</translation>
+    </message>
+    <message>
+        <source>VORG/vertOriginYMetrics/Y</source>
+        <translation>Y coordinate of the glyph&apos;s vertical origin.</translation>
     </message>
 </context>
 <context>
-    <name>QVYRCharImportDialog</name>
+    <name>QVYRffOTFNodeDict::QVYRffOTFNodeDict</name>
     <message>
-        <source>Character Import Dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose treatment of character metrics.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use metrics of imported character.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use metrics of original character.</source>
-        <translation type="unfinished"></translation>
+        <source>unknown encoding</source>
+        <translation>unknown encoding</translation>
     </message>
 </context>
 <context>
-    <name>OTFFeatureExportDialog</name>
+    <name>QVYRffOTFTabList</name>
     <message>
-        <source>Feature Export Dialog</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Clipboard data &quot;%1&quot; do not match target &quot;%2&quot;.</source>
+        <translation>[ERROR] Clipboard data &quot;%1&quot; do not match target &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Choose which of the existing layout tables you wish to export:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Invalid internal data when pasting clipboard data.</source>
+        <translation>[ERROR] Invalid internal data when pasting clipboard data.</translation>
     </message>
     <message>
-        <source>Export &apos;BASE&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Unknown memory allocation type %1.</source>
+        <translation>[ERROR] Unknown memory allocation type %1.</translation>
     </message>
     <message>
-        <source>Export &apos;GDEF&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Invalid internal data</source>
+        <translation>Invalid internal data</translation>
     </message>
     <message>
-        <source>Export &apos;GPOS&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Out of memory</source>
+        <translation>Out of memory</translation>
     </message>
     <message>
-        <source>Export &apos;GSUB&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFFeatureImportDialog</name>
-    <message>
-        <source>Feature Import Dialog</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] %1 while removing items %2 to %3 from list node &quot;%4&quot;.</source>
+        <translation>[ERROR] %1 while removing items %2 to %3 from list node &quot;%4&quot;.</translation>
     </message>
     <message>
-        <source>Choose which of the imported layout tables you wish to add, replace, or merge:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to copy items %1 to %2 from list node &quot;%3&quot; to clipboard.</source>
+        <translation>[ERROR] Failed to copy items %1 to %2 from list node &quot;%3&quot; to clipboard.</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;BASE&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>Invalid clipboard data</source>
+        <translation>Invalid clipboard data</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GDEF&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] %1 while pasting new items to list node &quot;%2&quot;.</source>
+        <translation>[ERROR] %1 while pasting new items to list node &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Add imported version of &apos;GPOS&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add imported version of &apos;GSUB&apos; table.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add imported version of &apos;name&apos; table.</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Out of memory while creating initial item for list node &quot;%1&quot;.</source>
+        <translation>[ERROR] Out of memory while creating initial item for list node &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
-    <name>OTFLayoutDisplay</name>
+    <name>QVYRffOTFTabNode</name>
     <message>
-        <source>OTFLayoutDisplay</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Extern to intern conversion of &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Extern to intern conversion of &apos;%1&apos; table failed with error code %2.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Extern to intern conversion of &apos;%1&apos; table successfully done.</source>
+        <translation>[NOTE] Extern to intern conversion of &apos;%1&apos; table successfully done.</translation>
     </message>
     <message>
-        <source>Layout Table</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Intern to extern conversion of &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Intern to extern conversion of &apos;%1&apos; table failed with error code %2.</translation>
     </message>
     <message>
-        <source>Script</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Intern to extern conversion of &apos;%1&apos; table successfully done.</source>
+        <translation>[NOTE] Intern to extern conversion of &apos;%1&apos; table successfully done.</translation>
     </message>
     <message>
-        <source>Language</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Cannot save empty &apos;%1&apos; table.</source>
+        <translation>[ERROR] Cannot save empty &apos;%1&apos; table.</translation>
     </message>
     <message>
-        <source>Feature</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] External &apos;%1&apos; table data access failed with error code %2.</source>
+        <translation>[ERROR] External &apos;%1&apos; table data access failed with error code %2.</translation>
     </message>
     <message>
-        <source>Lookup</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Adding or replacing external &apos;%1&apos; table failed with error code %2.</source>
+        <translation>[ERROR] Adding or replacing external &apos;%1&apos; table failed with error code %2.</translation>
     </message>
     <message>
-        <source>Subtable View</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</source>
+        <translation>[ERROR] Node &quot;%1&quot; : ttdump(...,&quot;%2&quot;) failed with error code %3.</translation>
     </message>
     <message>
-        <source>Data</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] ttdump( %1 ) not yet implemented</source>
+        <translation>[NOTE] ttdump( %1 ) not yet implemented</translation>
     </message>
     <message>
-        <source>Report</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Cannot copy empty &apos;%1&apos; table to clipboard.</source>
+        <translation>[ERROR] Cannot copy empty &apos;%1&apos; table to clipboard.</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerVersion</name>
+    <name>QVYRffPostNameList</name>
+    <message>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffPostNode</name>
+    <message>
+        <source>[ERROR] &apos;post&apos; table name list fitting error %1.</source>
+        <translation>[ERROR] &apos;post&apos; table name list fitting error %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffReviewSetup</name>
+    <message>
+        <source>Review Changes</source>
+        <translation>Review Changes</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Revert to Saved</source>
+        <translation>Revert to Saved</translation>
+    </message>
+    <message>
+        <source>Clear Undo Stack</source>
+        <translation>Clear Undo Stack</translation>
+    </message>
+    <message>
+        <source>Revert All</source>
+        <translation>Revert All</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffRotateSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : fontRevision</source>
-        <translation type="unfinished"></translation>
+        <source>rotation angle</source>
+        <translation>rotation angle</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontVersion</source>
-        <translation type="unfinished"></translation>
+        <source>0</source>
+        <translation>0</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : CIDFontRevision </source>
-        <translation type="unfinished"></translation>
+        <source>Reset</source>
+        <translation>Reset</translation>
     </message>
     <message>
-        <source>&apos;CFF &apos; table : version</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table nameID 5 Version strings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no version strings in &apos;name&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table is missing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>none</source>
-        <translation type="unfinished"></translation>
+        <source>Execute Rotate</source>
+        <translation>Execute Rotate</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerName</name>
-    <message>
-        <source>OTFCheckerName</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table string info</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>checker&apos;s big blah blah blah</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Skip</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;name&apos; table is empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No name string selected.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Full font name string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Full font name string does not fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This version string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This version string does not fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This PostScript name string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This Trademark string seems to fit the OTF guidelines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No OTF guideline information available about this name string.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFChecker</name>
+    <name>QVYRffScaleSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>OTF Consistency Checker</source>
-        <translation type="unfinished"></translation>
+        <source>fx</source>
+        <translation>fx</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>1</source>
+        <translation>1</translation>
     </message>
     <message>
-        <source>Header</source>
-        <translation type="unfinished"></translation>
+        <source>fy</source>
+        <translation>fy</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
+        <source>dx</source>
+        <translation>dx</translation>
     </message>
     <message>
-        <source>Version</source>
-        <translation type="unfinished"></translation>
+        <source>0</source>
+        <translation>0</translation>
     </message>
     <message>
-        <source>Statistics</source>
-        <translation type="unfinished"></translation>
+        <source>dy</source>
+        <translation>dy</translation>
     </message>
     <message>
-        <source>Consistency Checker</source>
-        <translation type="unfinished"></translation>
+        <source>x&apos; = fx*x + dx
+y&apos; = fy*y + dy</source>
+        <translation>x&apos; = fx*x + dx
+y&apos; = fy*y + dy</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Execute Scale</source>
+        <translation>Execute Scale</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerHead</name>
+    <name>QVYRffSenseOfRotationSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>Weight and Style</source>
-        <translation type="unfinished"></translation>
+        <source>Reverse</source>
+        <translation>Reverse</translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : fsSelection</source>
-        <translation type="unfinished"></translation>
+        <source>Automatic</source>
+        <translation>Automatic</translation>
     </message>
     <message>
-        <source>&apos;OS/2&apos; table : usWeightClass</source>
-        <translation type="unfinished"></translation>
+        <source>Clockwise</source>
+        <translation>Clockwise</translation>
     </message>
     <message>
-        <source>&apos;head&apos; table : macStyle</source>
-        <translation type="unfinished"></translation>
+        <source>Counter-Clockwise</source>
+        <translation>Counter-Clockwise</translation>
     </message>
     <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
+        <source>Right Black</source>
+        <translation>Right Black</translation>
     </message>
     <message>
-        <source>Font Metrics</source>
-        <translation type="unfinished"></translation>
+        <source>Left Black</source>
+        <translation>Left Black</translation>
     </message>
     <message>
-        <source>&apos;hhea&apos; table : ascender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : sTypoAscender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : usWinAscent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : descender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : sTypoDescender</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;OS/2&apos; table : usWinDescent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Italic Angle</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;post&apos; table : italicAngle</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : caretSlopeRise</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table : caretSlopeRun</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table : caretSlopeRise</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table : caretSlopeRun</source>
-        <translation type="unfinished"></translation>
+        <source>Execute Sense of Rotation</source>
+        <translation>Execute Sense of Rotation</translation>
     </message>
 </context>
 <context>
-    <name>OTFCheckerStatistics</name>
+    <name>QVYRffSubCodeWidget</name>
+    <message>
+        <source>del</source>
+        <translation>del</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffTDisconSetup</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
-        <source>xMin</source>
-        <translation type="unfinished"></translation>
+        <source>Overlap</source>
+        <translation>Overlap</translation>
     </message>
     <message>
-        <source>yMin</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.left</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.bottom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.right</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FontBBox.top</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>advanceWidthMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minLeftSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minRightSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMaxExtent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>advanceHeightMax</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minTopSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>minBottomSideBearing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMaxExtent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxPoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxContours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxCompositePoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxCompositeContours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxZones</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxTwilightPoints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxStorage</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxFunctionDefs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxInstructionDefs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxStackElements</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxSizeOfInstructions</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxComponentElements</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>maxComponentDepth</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;head&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;CFF &apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;maxp&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;hhea&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;vhea&apos; table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>GID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Uncheck</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[ERROR] Calculation of font statistics failed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Click on values you don&apos;t want to apply.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All values match.</source>
-        <translation type="unfinished"></translation>
+        <source>Execute T-Disconnector</source>
+        <translation>Execute T-Disconnector</translation>
     </message>
 </context>
 <context>
-    <name>OTFFontDisplay</name>
+    <name>QVYRffVORGList</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</source>
+        <translation>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</translation>
     </message>
     <message>
-        <source>Glyph Set and Code Ranges</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Points</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Indices</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hhea asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>typo asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>win asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gridfit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Grayscale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dist:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Split:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Print...</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</translation>
     </message>
 </context>
 <context>
-    <name>OTFKernDisplay</name>
+    <name>QVYRffValue</name>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; string &quot;%2&quot; has more than %3 characters.</source>
+        <translation>[ERROR] Node &quot;%1&quot; string &quot;%2&quot; has more than %3 characters.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid date/time string &quot;%2&quot;.</source>
+        <translation>[ERROR] Node &quot;%1&quot; invalid date/time string &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid floating point number format &quot;%2&quot;.</source>
+        <translation>[ERROR] Node &quot;%1&quot; invalid floating point number format &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Subtable</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGlyfDisplay</name>
-    <message>
-        <source>OTFGlyfDisplay</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; invalid integer number format &quot;%2&quot;.</source>
+        <translation>[ERROR] Node &quot;%1&quot; invalid integer number format &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; floating point value %2 out of range.</source>
+        <translation>[ERROR] Node &quot;%1&quot; floating point value %2 out of range.</translation>
     </message>
     <message>
-        <source>Glyph Set and Code Selector</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; value %2%3 out of range (%4 - %5).</source>
+        <translation>[ERROR] Node &quot;%1&quot; value %2%3 out of range (%4 - %5).</translation>
     </message>
     <message>
-        <source>GID:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Encoding Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript Name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Points</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Indices</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hhea asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>typo asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>win asc/dsc</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hints</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gridfit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Grayscale</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Zoom:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMin:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMin:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>xMax:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yMax:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Metrics Editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LSB:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ADW:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TSB:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ADH:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Print ...</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</source>
+        <translation>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</translation>
     </message>
 </context>
 <context>
-    <name>OTFBitmapDisplay</name>
+    <name>QVYRffWidget</name>
     <message>
-        <source>OTF Bitmap Display</source>
-        <translation type="unfinished"></translation>
+        <source>cut</source>
+        <translation>cut</translation>
     </message>
     <message>
-        <source>Glyph Metrics</source>
-        <translation type="unfinished"></translation>
+        <source>copy</source>
+        <translation>copy</translation>
     </message>
     <message>
-        <source>width</source>
-        <translation type="unfinished"></translation>
+        <source>paste</source>
+        <translation>paste</translation>
     </message>
     <message>
-        <source>horiBearingX</source>
-        <translation type="unfinished"></translation>
+        <source>grow</source>
+        <translation>grow</translation>
     </message>
     <message>
-        <source>vertBearingX</source>
-        <translation type="unfinished"></translation>
+        <source>sort</source>
+        <translation>sort</translation>
     </message>
     <message>
-        <source>height</source>
-        <translation type="unfinished"></translation>
+        <source>fixup</source>
+        <translation>fixup</translation>
     </message>
     <message>
-        <source>horiBearingY</source>
-        <translation type="unfinished"></translation>
+        <source>up</source>
+        <translation>up</translation>
     </message>
     <message>
-        <source>vertBearingY</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>horiAdvance</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>vertAdvance</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TTC Selector</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tables:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sizes:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyphs:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Zoom:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Outline</source>
-        <translation type="unfinished"></translation>
+        <source>dump</source>
+        <translation>dump</translation>
     </message>
 </context>
 <context>
-    <name>OTFGlyfCopyTool</name>
+    <name>QuillApplication</name>
     <message>
-        <source>OTFGlyfCopyTool</source>
-        <translation type="unfinished"></translation>
+        <source>All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;All files (*)</source>
+        <translation>All fonts (*.otf *.ttf *.ttc);;OpenType fonts (*.otf);;TrueType fonts (*.ttf);;TrueType font collections (*.ttc);;All files (*)</translation>
     </message>
     <message>
-        <source>Glyph Copy Tool</source>
-        <translation type="unfinished"></translation>
+        <source>All fonts (*.otf *.ttf *.ttc)</source>
+        <translation>All fonts (*.otf *.ttf *.ttc)</translation>
     </message>
     <message>
-        <source>Select Source Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>VYR++ character layout file (*.cha)</source>
+        <translation>VYR++ character layout file (*.cha)</translation>
     </message>
     <message>
-        <source>Source Font:</source>
-        <translation type="unfinished"></translation>
+        <source>Adobe FDK feature file (*.fea)</source>
+        <translation>Adobe FDK feature file (*.fea)</translation>
     </message>
     <message>
-        <source>Source Glyph Index (GID):</source>
-        <translation type="unfinished"></translation>
+        <source>Select one or more files to open</source>
+        <translation>Select one or more files to open</translation>
     </message>
     <message>
-        <source>Source Unicode:</source>
-        <translation type="unfinished"></translation>
+        <source>Enter file name to save under</source>
+        <translation>Enter file name to save under</translation>
     </message>
     <message>
-        <source>Select Target Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>Select file to import</source>
+        <translation>Select file to import</translation>
     </message>
     <message>
-        <source>Target Font:</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import file canceled by user.</source>
+        <translation>[NOTE] Import file canceled by user.</translation>
     </message>
     <message>
-        <source>same as source font</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import VYR++ character layout file &quot;%1&quot;.</source>
+        <translation>[NOTE] Import VYR++ character layout file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Target Glyph Index (GID):</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to import VYR++ character layout file &quot;%1&quot; to selection &quot;%2&quot;.</source>
+        <translation>[ERROR] Failed to import VYR++ character layout file &quot;%1&quot; to selection &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Supersede Existing Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Import Adobe FDK feature file &quot;%1&quot;.</source>
+        <translation>[NOTE] Import Adobe FDK feature file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Target Unicode:</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Hatch Features, %1.</source>
+        <translation>[ERROR] Hatch Features, %1.</translation>
     </message>
     <message>
-        <source>Copy Instructions</source>
-        <translation type="unfinished"></translation>
+        <source>Select file to export</source>
+        <translation>Select file to export</translation>
     </message>
     <message>
-        <source>Save Target Font after Copy</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Exort file canceled by user.</source>
+        <translation>[NOTE] Exort file canceled by user.</translation>
     </message>
     <message>
-        <source>Open Fonts ...</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Export VYR++ character layout file &quot;%1&quot;.</source>
+        <translation>[NOTE] Export VYR++ character layout file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Copy Source Glyph To Target Glyph</source>
-        <translation type="unfinished"></translation>
+        <source>[ERROR] Failed to export VYR++ character layout file &quot;%1&quot; from selection &quot;%2&quot;.</source>
+        <translation>[ERROR] Failed to export VYR++ character layout file &quot;%1&quot; from selection &quot;%2&quot;.</translation>
     </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay1</name>
     <message>
-        <source>OTFGPOSDisplay1</source>
-        <translation type="unfinished"></translation>
+        <source>[NOTE] Export Adobe FDK feature file &quot;%1&quot;.</source>
+        <translation>[NOTE] Export Adobe FDK feature file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Single Adjustment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write vertically</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Index:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay2</name>
-    <message>
-        <source>OTFGPOSDisplay2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mark To Base Attachment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay3</name>
-    <message>
-        <source>OTFGPOSDisplay3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Single Adjustment Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>write vertically</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph Index:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YPlacement:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>XAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>YAdvance:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Glyph 2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGPOSDisplay4</name>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mark Glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Base Glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Component</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGSUBDisplay1</name>
-    <message>
-        <source>OTFGSUBDisplay1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Single Substitution Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>replace glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>with glyph</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFGSUBDisplay4</name>
-    <message>
-        <source>OTFContextualDisplay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Substitution Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OTFContextualDisplay</name>
-    <message>
-        <source>OTFContextualDisplay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contextual Lookup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtable information display.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ppem</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Backtrack</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Input</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Lookahead</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QVYRffBrowserMainWindow</name>
-    <message>
-        <source>&amp;Open...</source>
-        <translation>&amp;Open...</translation>
-    </message>
-    <message>
-        <source>Ctrl+O</source>
-        <translation>Ctrl+O</translation>
-    </message>
-    <message>
-        <source>&amp;Close</source>
-        <translation>&amp;Close</translation>
-    </message>
-    <message>
-        <source>Ctrl+W</source>
-        <translation>Ctrl+W</translation>
-    </message>
-    <message>
-        <source>Clos&amp;e All</source>
-        <translation>Clos&amp;e All</translation>
-    </message>
-    <message>
-        <source>Ctrl+E</source>
-        <translation>Ctrl+E</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Save</translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation>Ctrl+S</translation>
-    </message>
-    <message>
-        <source>Save &amp;As...</source>
-        <translation>Save &amp;As...</translation>
-    </message>
-    <message>
-        <source>Ctrl+A</source>
-        <translation>Ctrl+A</translation>
-    </message>
-    <message>
-        <source>Save A&amp;ll</source>
-        <translation>Save A&amp;ll</translation>
-    </message>
-    <message>
-        <source>Ctrl+L</source>
-        <translation>Ctrl+L</translation>
-    </message>
-    <message>
-        <source>&amp;Import...</source>
-        <translation>&amp;Import...</translation>
-    </message>
-    <message>
-        <source>E&amp;xport...</source>
-        <translation>E&amp;xport...</translation>
-    </message>
-    <message>
-        <source>&amp;Print...</source>
-        <translation>&amp;Print...</translation>
-    </message>
-    <message>
-        <source>Ctrl+P</source>
-        <translation>Ctrl+P</translation>
-    </message>
-    <message>
-        <source>Pre&amp;ferences</source>
-        <translation>Pre&amp;ferences</translation>
-    </message>
-    <message>
-        <source>&amp;Messages</source>
-        <translation>&amp;Messages</translation>
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation>&amp;Quit</translation>
-    </message>
-    <message>
-        <source>Ctrl+Q</source>
-        <translation>Ctrl+Q</translation>
-    </message>
-    <message>
-        <source>C&amp;ut</source>
-        <translation>C&amp;ut</translation>
-    </message>
-    <message>
-        <source>Ctrl+X</source>
-        <translation>Ctrl+X</translation>
-    </message>
-    <message>
-        <source>Co&amp;py</source>
-        <translation>Co&amp;py</translation>
-    </message>
-    <message>
-        <source>Ctrl+C</source>
-        <translation>Ctrl+C</translation>
-    </message>
-    <message>
-        <source>Pas&amp;te</source>
-        <translation>Pas&amp;te</translation>
-    </message>
-    <message>
-        <source>Ctrl+V</source>
-        <translation>Ctrl+V</translation>
-    </message>
-    <message>
-        <source>&amp;Grow</source>
-        <translation>&amp;Grow</translation>
-    </message>
-    <message>
-        <source>Ctrl+G</source>
-        <translation>Ctrl+G</translation>
-    </message>
-    <message>
-        <source>Sort</source>
-        <translation>Sort</translation>
-    </message>
-    <message>
-        <source>Fixup</source>
-        <translation>Fixup</translation>
-    </message>
-    <message>
-        <source>&amp;Nested Tables</source>
-        <translation>&amp;Nested Tables</translation>
-    </message>
-    <message>
-        <source>Ctrl+N</source>
-        <translation>Ctrl+N</translation>
-    </message>
-    <message>
-        <source>&amp;Text Dump</source>
-        <translation>&amp;Text Dump</translation>
-    </message>
-    <message>
-        <source>Ctrl+T</source>
-        <translation>Ctrl+T</translation>
-    </message>
-    <message>
-        <source>&amp;hex</source>
-        <translation>&amp;hex</translation>
-    </message>
-    <message>
-        <source>Ctrl+H</source>
-        <translation>Ctrl+H</translation>
-    </message>
-    <message>
-        <source>&amp;dec</source>
-        <translation>&amp;dec</translation>
-    </message>
-    <message>
-        <source>Ctrl+D</source>
-        <translation>Ctrl+D</translation>
-    </message>
-    <message>
-        <source>best &amp;fitting</source>
-        <translation>best &amp;fitting</translation>
-    </message>
-    <message>
-        <source>Ctrl+B</source>
-        <translation>Ctrl+B</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;View</translation>
+        <source>[ERROR] Export Features failure : %1.</source>
+        <translation>[ERROR] Export Features failure : %1.</translation>
     </message>
 </context>
 <context>
@@ -5615,29 +9496,24 @@
         <source>&amp;Tools</source>
         <translation>&amp;Tools</translation>
     </message>
+</context>
+<context>
+    <name>QuillPreferencesDialog</name>
     <message>
-        <source>[NOTE] The glyph viewer is not available yet.</source>
-        <translation>[NOTE] The glyph viewer is not available yet.</translation>
+        <source>Glyph Editor Options</source>
+        <translation>Glyph Editor Options</translation>
     </message>
     <message>
-        <source>[NOTE] The embedded bitmap viewer is not available yet.</source>
-        <translation>[NOTE] The embedded bitmap viewer is not available yet.</translation>
+        <source>Foreground Character</source>
+        <translation>Foreground Character</translation>
     </message>
     <message>
-        <source>[NOTE] The &apos;kern&apos; table viewer is not available yet.</source>
-        <translation>[NOTE] The &apos;kern&apos; table viewer is not available yet.</translation>
+        <source>Background Character</source>
+        <translation>Background Character</translation>
     </message>
     <message>
-        <source>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</source>
-        <translation>[NOTE] The &apos;GPOS&apos;/&apos;GSUB&apos; table viewer is not available yet.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The glyph copy tool is not available yet.</source>
-        <translation>[NOTE] The glyph copy tool is not available yet.</translation>
-    </message>
-    <message>
-        <source>[NOTE] The glyph editor is not available yet.</source>
-        <translation>[NOTE] The glyph editor is not available yet.</translation>
+        <source>Autohinting</source>
+        <translation>Autohinting</translation>
     </message>
 </context>
 </TS>

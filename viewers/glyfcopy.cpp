@@ -3,6 +3,7 @@
 // the Unicode mappings and the target's statistics, all as node edits.
 #include "viewers/glyfcopy.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -29,7 +30,10 @@ namespace {
 
 constexpr uint32_t noindex = 0xFFFFFFFFu;
 
-QString tr(const char* text) { return QObject::tr(text); }
+// The copy's texts stand under the glyph copy tool's context in the translation files.
+struct CopyText {
+  Q_DECLARE_TR_FUNCTIONS(OTFGlyfCopyTool)
+};
 
 QString hexCode(uint32_t code) { return QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')); }
 
@@ -112,8 +116,8 @@ std::vector<uint32_t> componentsOf(CopyRun& run, uint32_t gid) {
 // limit, found before anything is appended.
 QString countComponentCopies(CopyRun& run, uint32_t gid, int depth, uint32_t* count) {
   if (depth > glyfcopy::kMaxComponentDepth)
-    return tr("component nesting of GID %1 deeper than %2 levels").arg(gid).arg(glyfcopy::kMaxComponentDepth);
-  if (run.inProgress.contains(gid)) return tr("GID %1 is a component of itself").arg(gid);
+    return CopyText::tr("component nesting of GID %1 deeper than %2 levels").arg(gid).arg(glyfcopy::kMaxComponentDepth);
+  if (run.inProgress.contains(gid)) return CopyText::tr("GID %1 is a component of itself").arg(gid);
   run.inProgress.insert(gid);
   QString result;
   for (uint32_t c : componentsOf(run, gid)) {
@@ -121,7 +125,7 @@ QString countComponentCopies(CopyRun& run, uint32_t gid, int depth, uint32_t* co
     if (!result.isEmpty()) break;
     ++*count;
     if (*count > 0xFFFFu) {
-      result = tr("GID %1 needs more than 65535 component copies").arg(gid);
+      result = CopyText::tr("GID %1 needs more than 65535 component copies").arg(gid);
       break;
     }
   }
@@ -165,7 +169,7 @@ QString pasteGlyph(CopyRun& run, QVYRClipboard* clip, uint32_t targetGid, const 
     run.target.fixupSelection(sel, 5, true);
   }
   const uint32_t now = uint32_t(run.targetTable.rowCount());
-  if (now != (targetGid == noindex ? count + 1 : count)) return tr("copy clipboard to target GID %1 failed").arg(row);
+  if (now != (targetGid == noindex ? count + 1 : count)) return CopyText::tr("copy clipboard to target GID %1 failed").arg(row);
   return QString();
 }
 
@@ -210,8 +214,8 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
       if (!cycle.isEmpty()) return cycle;
     }
   }
-  if (name.isEmpty()) return tr("missing target CFF glyph id");
-  if (name.size() > 255) return tr("target glyph name of %1 bytes longer than 255 bytes").arg(name.size());
+  if (name.isEmpty()) return CopyText::tr("missing target CFF glyph id");
+  if (name.size() > 255) return CopyText::tr("target glyph name of %1 bytes longer than 255 bytes").arg(name.size());
 
   // The glyph in the source's form, with the option words of this copy.
   QVYRClipboard clip;
@@ -225,7 +229,7 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
     }
     run.source.copySelection(&clip, QVYRffSelection(nodePath(run.sourceTable).constData(), sourceGid, sourceGid));
   }
-  if (clip.isEmpty()) return tr("copy source GID %1 to clipboard failed").arg(sourceGid);
+  if (clip.isEmpty()) return CopyText::tr("copy source GID %1 to clipboard failed").arg(sourceGid);
 
   // Name entry: the target name in place of the source's.
   const unsigned nameEntry = otfIsTrueType(run.sourceMain.node(), 0) ? 4u : 2u;
@@ -253,7 +257,7 @@ QString copyOne(CopyRun& run, uint32_t sourceGid, uint32_t targetGid, int depth)
         if (start <= end && end <= length) length = end - start;
       }
       if (!glyph || SfntSetGlyfComponentGid(glyph, length, uint32_t(i), uint16_t(appended)) != SFNT_OK)
-        result = tr("update component %1 GID to %2 failed").arg(i).arg(components[i]);
+        result = CopyText::tr("update component %1 GID to %2 failed").arg(i).arg(components[i]);
     }
     run.inProgress.remove(sourceGid);
   }
@@ -278,25 +282,25 @@ QString copyGlyph(const QVYRffXNode& sourceRef, uint32_t sourceFontIndex, const 
   run.targetMain = otfMainNodeRef(run.target, targetFontIndex);
 
   // The checks, in order; nothing has changed when one fails.
-  if (!run.source.isValid()) return tr("empty source file node");
-  if (!run.target.isValid()) return tr("empty target file node");
-  if (run.target.isReadOnly()) return tr("no write permission for target file node");
-  if (!run.sourceMain.isValid()) return tr("missing source OTF main node");
-  if (!run.targetMain.isValid()) return tr("missing target OTF main node");
+  if (!run.source.isValid()) return CopyText::tr("empty source file node");
+  if (!run.target.isValid()) return CopyText::tr("empty target file node");
+  if (run.target.isReadOnly()) return CopyText::tr("no write permission for target file node");
+  if (!run.sourceMain.isValid()) return CopyText::tr("missing source OTF main node");
+  if (!run.targetMain.isValid()) return CopyText::tr("missing target OTF main node");
   run.sourceTable = glyphTableOf(run.sourceMain);
   run.targetTable = glyphTableOf(run.targetMain);
-  if (!run.sourceTable.isList()) return tr("missing source 'glyf' or 'CFF ' table");
-  if (!run.targetTable.isList()) return tr("missing target 'glyf' or 'CFF ' table");
+  if (!run.sourceTable.isList()) return CopyText::tr("missing source 'glyf' or 'CFF ' table");
+  if (!run.targetTable.isList()) return CopyText::tr("missing target 'glyf' or 'CFF ' table");
   if (sourceGid == noindex || sourceGid >= uint32_t(run.sourceTable.rowCount()))
-    return tr("invalid source glyph index %1").arg(sourceGid);
+    return CopyText::tr("invalid source glyph index %1").arg(sourceGid);
   if (targetGid != noindex && targetGid >= uint32_t(run.targetTable.rowCount()))
-    return tr("invalid target glyph index %1").arg(targetGid);
+    return CopyText::tr("invalid target glyph index %1").arg(targetGid);
   run.sameTable = run.sourceTable.node() == run.targetTable.node();
   if (run.sameTable && targetGid != noindex && sourceGid == targetGid && copyInstructions)
-    return tr("refused to copy GID %1 to itself").arg(sourceGid);
+    return CopyText::tr("refused to copy GID %1 to itself").arg(sourceGid);
   auto* sourceFont = qobject_cast<QVYRffOTFMainNode*>(run.sourceMain.node());
   if (run.sameTable && targetGid != noindex && sourceFont && sourceFont->usesComponent(sourceGid, targetGid))
-    return tr("cannot copy GID %1 to GID %2 which is a component of GID %1").arg(sourceGid).arg(targetGid);
+    return CopyText::tr("cannot copy GID %1 to GID %2 which is a component of GID %1").arg(sourceGid).arg(targetGid);
 
   auto* targetFont = qobject_cast<QVYRffOTFMainNode*>(run.targetMain.node());
   const uint32_t format = targetFont ? targetFont->outlineFormat() : 0;
@@ -314,7 +318,7 @@ QString copyGlyph(const QVYRffXNode& sourceRef, uint32_t sourceFontIndex, const 
   // The glyph stays when a mapping step fails; the text says where it is.
   result = addCmapFormat12Subtable(run.target, targetFontIndex, unicode);
   if (result.isEmpty() && unicode != 0) result = addUnicodeCmapEntries(run.target, targetFontIndex, unicode, gid);
-  if (!result.isEmpty()) return tr("%1 (the glyph was copied to GID %2)").arg(result).arg(gid);
+  if (!result.isEmpty()) return CopyText::tr("%1 (the glyph was copied to GID %2)").arg(result).arg(gid);
 
   const bool sameFile = run.source.owner() == run.target.owner();
   if (updateTables && (!sameFile || targetGid != noindex)) {
@@ -344,7 +348,7 @@ QString addCmapFormat12Subtable(const QVYRffXNode& file, uint32_t fontIndex, uin
   const QVYRffSelection sel(path.constData(), uint32_t(bmp), uint32_t(bmp));
   target.growSelection(sel, 1, false);
   if (list.rowCount() != rows + 1)
-    return tr("failed to create new format 12 'cmap' subtable for unicode %1%2").arg("0x", hexCode(code));
+    return CopyText::tr("failed to create new format 12 'cmap' subtable for unicode %1%2").arg("0x", hexCode(code));
   {
     BlockSignals blocked(target);
     list.setValueInt(bmp + 1, "platformID", 3, true);
@@ -352,7 +356,7 @@ QString addCmapFormat12Subtable(const QVYRffXNode& file, uint32_t fontIndex, uin
     list.setValueInt(bmp + 1, "format", 12, true);
   }
   target.fixupSelection(sel, 5, true);
-  QVYRApplication::message(tr("[NOTE] 'cmap' subtable %1=3 %2=10 %3=12 created for unicode %4%5 > 0xffff.")
+  QVYRApplication::message(CopyText::tr("[NOTE] 'cmap' subtable %1=3 %2=10 %3=12 created for unicode %4%5 > 0xffff.")
                                .arg("platformID", "encodingID", "format", "0x", hexCode(code)),
                            true);
   return QString();
@@ -408,7 +412,7 @@ QString addCmapEntry(const QVYRffXNode& file, uint32_t fontIndex, int row, uint3
   const QByteArray path = nodePath(codes);
   const QVYRffSelection sel(path.constData());
   target.growSelection(sel, 1, false);
-  if (codes.rowCount() != count + 1) return tr("failed to add new code/GID entry at 'cmap' subtable #%1").arg(row);
+  if (codes.rowCount() != count + 1) return CopyText::tr("failed to add new code/GID entry at 'cmap' subtable #%1").arg(row);
   {
     BlockSignals blocked(target);
     codes.setValueInt(0, "Code", int(code), true);

@@ -20,7 +20,10 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
+// The report's texts stand under one context of their own in the translation files.
+struct ReportText {
+  Q_DECLARE_TR_FUNCTIONS(OTFLayoutReport)
+};
 
 // Text from the font (tags, names, explanations) goes into the page as text.
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
@@ -139,9 +142,9 @@ void tagItem(QString& page, QVYRffXNode& list, uint32_t row, const char* unset, 
              const char* tagName) {
   page += QLatin1String("<li>");
   if (row == kNone) {
-    page += tr(unset);
+    page += ReportText::tr(unset);
   } else {
-    page += tr(indexed).arg(number(row));
+    page += ReportText::tr(indexed).arg(number(row));
     page += escaped(textAt(list, row, tagName));
     page += QLatin1String(", ");
     page += escaped(QVYRff::nodeInformation(rowNode(list, row)));
@@ -151,14 +154,14 @@ void tagItem(QString& page, QVYRffXNode& list, uint32_t row, const char* unset, 
 
 void positioningSection(QString& page, void (*table)(QString&, QVYRffXNode&, QVYRffXNode&), QVYRffXNode& font,
                         QVYRffXNode& subTables) {
-  page += QLatin1String("<li><b>") + tr("positioning table:") + QLatin1String("</b><br />\n");
+  page += QLatin1String("<li><b>") + ReportText::tr("positioning table:") + QLatin1String("</b><br />\n");
   table(page, font, subTables);
   page += QLatin1String("</li>\n");
 }
 
 void substitutionSection(QString& page, void (*table)(QString&, QVYRffXNode&, QVYRffXNode&), QVYRffXNode& font,
                          QVYRffXNode& subTables) {
-  page += QLatin1String("<li>") + tr("<b>substitution table:</b><br />\n");
+  page += QLatin1String("<li>") + ReportText::tr("<b>substitution table:</b><br />\n");
   table(page, font, subTables);
   page += QLatin1String("</li>\n");
 }
@@ -180,8 +183,8 @@ QString layoutTableReport(const char* tag, QVYRffXNode& fontMainNode, QVYRffXNod
                           uint32_t script, uint32_t feature, uint32_t lookup, uint32_t language) {
   const CursorKeeper keeper;
   const bool table = tag && *tag;
-  const QString title = table ? tr("'%1' Table Report").arg(escaped(QString::fromLatin1(tag)))
-                              : tr("no layout table selected");
+  const QString title = table ? ReportText::tr("'%1' Table Report").arg(escaped(QString::fromLatin1(tag)))
+                              : ReportText::tr("no layout table selected");
   QString page = QLatin1String("<html>\n<head>\n<title>") + title + QLatin1String("</title>\n</head>\n<body>\n<h1>") +
                  title + QLatin1String("</h1>\n");
   if (table) {
@@ -199,35 +202,35 @@ QString layoutTableReport(const char* tag, QVYRffXNode& fontMainNode, QVYRffXNod
 
 void reportScript(QString& page, QVYRffXNode& scriptList, uint32_t script) {
   const CursorKeeper keeper;
-  tagItem(page, scriptList, script, QT_TRANSLATE_NOOP("QObject", "<b>script:</b> <i>not specified</i>"),
-          QT_TRANSLATE_NOOP("QObject", "<b>script:</b> (index=%1) "), "ScriptTag");
+  tagItem(page, scriptList, script, QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>script:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>script:</b> (index=%1) "), "ScriptTag");
 }
 
 void reportLanguageSystem(QString& page, QVYRffXNode& langSysList, uint32_t language) {
   const CursorKeeper keeper;
   if (language == 0) {
-    page += QLatin1String("<li>") + tr("<b>language system:</b> <i>default</i>") + QLatin1String("</li>\n");
+    page += QLatin1String("<li>") + ReportText::tr("<b>language system:</b> <i>default</i>") + QLatin1String("</li>\n");
     return;
   }
   tagItem(page, langSysList, language == kNone ? kNone : language - 1,
-          QT_TRANSLATE_NOOP("QObject", "<b>language system:</b> <i>not specified</i>"),
-          QT_TRANSLATE_NOOP("QObject", "<b>language system:</b> (index=%1) "), "LangSysTag");
+          QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>language system:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>language system:</b> (index=%1) "), "LangSysTag");
 }
 
 void reportFeature(QString& page, QVYRffXNode& featureList, uint32_t feature) {
   const CursorKeeper keeper;
-  tagItem(page, featureList, feature, QT_TRANSLATE_NOOP("QObject", "<b>feature:</b> <i>not specified</i>"),
-          QT_TRANSLATE_NOOP("QObject", "<b>feature:</b> (index=%1) "), "FeatureTag");
+  tagItem(page, featureList, feature, QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>feature:</b> <i>not specified</i>"),
+          QT_TRANSLATE_NOOP("OTFLayoutReport", "<b>feature:</b> (index=%1) "), "FeatureTag");
 }
 
 void reportLookup(QString& page, QVYRffXNode& featureList, QVYRffXNode& lookupList, uint32_t lookup) {
   const CursorKeeper keeper;
   page += QLatin1String("<li>");
   if (lookup == kNone) {
-    page += tr("<b>lookup:</b> <i>not specified</i>");
+    page += ReportText::tr("<b>lookup:</b> <i>not specified</i>");
   } else {
     const int type = intAt(lookupList, lookup, "LookupType");
-    page += tr("<b>lookup:</b> (index=%1,type=%2) ").arg(number(lookup), number(type));
+    page += ReportText::tr("<b>lookup:</b> (index=%1,type=%2) ").arg(number(lookup), number(type));
     page += escaped(QVYRff::nodeInformation(rowNode(lookupList, lookup)));
     reportFeatureReferences(page, featureList, lookup);
   }
@@ -252,9 +255,9 @@ void reportFeatureReferences(QString& page, QVYRffXNode& featureList, uint32_t l
   }
   page += QLatin1String(",<br />");
   if (entries.isEmpty())
-    page += tr("not directly refered to by any feature.");
+    page += ReportText::tr("not directly refered to by any feature.");
   else
-    page += tr("refered to by features: ") + entries + QLatin1Char('.');
+    page += ReportText::tr("refered to by features: ") + entries + QLatin1Char('.');
 }
 
 void reportLookupSubTables(QString& page, const char* tag, QVYRffXNode& fontMainNode, QVYRffXNode& lookupList,
@@ -273,7 +276,7 @@ void reportLookupSubTables(QString& page, const char* tag, QVYRffXNode& fontMain
       case 5: return reportMarkToLigature(page, fontMainNode, subTables);
       case 6: return reportMarkAttachment(page, 6, fontMainNode, subTables);
       default:
-        page += tr("<li><i>Sorry, no report available for GPOS lookup type %1.</i></li>").arg(number(type));
+        page += ReportText::tr("<li><i>Sorry, no report available for GPOS lookup type %1.</i></li>").arg(number(type));
         return;
     }
   }
@@ -284,7 +287,7 @@ void reportLookupSubTables(QString& page, const char* tag, QVYRffXNode& fontMain
       case 4: return reportLigatureSubstitution(page, fontMainNode, subTables);
       case 6: return reportChainingContext(page, fontMainNode, lookupList, subTables, lookup);
       default:
-        page += tr("<li><i>Sorry, no report available for GSUB lookup type %1.</i></li>").arg(number(type));
+        page += ReportText::tr("<li><i>Sorry, no report available for GSUB lookup type %1.</i></li>").arg(number(type));
         return;
     }
   }
@@ -304,7 +307,7 @@ void reportPairPositioning(QString& page, QVYRffXNode& font, QVYRffXNode& subTab
 
 void reportMarkAttachment(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
-  page += QLatin1String("<li><b>") + tr("positioning table:") + QLatin1String("</b><br />\n");
+  page += QLatin1String("<li><b>") + ReportText::tr("positioning table:") + QLatin1String("</b><br />\n");
   markAttachmentArrays(page, lookupType, font, subTables);
   page += QLatin1String("</li>\n");
 }
@@ -334,7 +337,7 @@ void reportChainingContext(QString& page, QVYRffXNode& font, QVYRffXNode& lookup
   const CursorKeeper keeper;
   std::vector<uint32_t> expanding;
   if (lookup != kNone) expanding.push_back(lookup);
-  page += QLatin1String("<li><b>") + tr("substitution table:") + QLatin1String("</b><br />\n");
+  page += QLatin1String("<li><b>") + ReportText::tr("substitution table:") + QLatin1String("</b><br />\n");
   chainingContextRules(page, font, lookupList, subTables, expanding);
   page += QLatin1String("</li>\n");
 }
@@ -343,7 +346,7 @@ void reportChainingContext(QString& page, QVYRffXNode& font, QVYRffXNode& lookup
 
 void singleAdjustmentTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
-  page += tr("<table><tr><td><b>#</b></td><td><b>glyph</b></td><td><b>positioning</b></td></tr>\n");
+  page += ReportText::tr("<table><tr><td><b>#</b></td><td><b>glyph</b></td><td><b>positioning</b></td></tr>\n");
   const QString next = QStringLiteral(", ");
   uint32_t n = 0;
   const uint32_t count = rowsOf(subTables);
@@ -364,7 +367,7 @@ void singleAdjustmentTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTab
 
 void pairAdjustmentTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
-  page += tr(
+  page += ReportText::tr(
       "<table><tr><td><b>#</b></td><td><b>glyph 1</b></td><td><b>glyph 2</b></td><td><b>positioning</b></td></tr>\n");
   const QString next = QStringLiteral(", ");
   uint32_t n = 0;
@@ -388,7 +391,7 @@ void pairAdjustmentTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTable
 
 void singleSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
-  page += tr("<table><tr><td><b>#</b></td><td><b>replace glyph</b></td><td><b>with glyph</b></td></tr>\n");
+  page += ReportText::tr("<table><tr><td><b>#</b></td><td><b>replace glyph</b></td><td><b>with glyph</b></td></tr>\n");
   uint32_t n = 0;
   const uint32_t count = rowsOf(subTables);
   for (uint32_t k = 0; k < count; ++k) {
@@ -407,7 +410,7 @@ namespace {
 // its inner list joined by ", ".
 void glyphListTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables, const char* header,
                     const char* glyphName, const char* innerList) {
-  page += tr(header);
+  page += ReportText::tr(header);
   uint32_t n = 0;
   const uint32_t count = rowsOf(subTables);
   for (uint32_t k = 0; k < count; ++k) {
@@ -433,7 +436,7 @@ void glyphListTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables, co
 void alternateSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
   glyphListTable(page, font, subTables,
-                 QT_TRANSLATE_NOOP("QObject", "<table><tr><td><b>#</b></td><td><b>glyph</b></td><td><b>"
+                 QT_TRANSLATE_NOOP("OTFLayoutReport", "<table><tr><td><b>#</b></td><td><b>glyph</b></td><td><b>"
                                               "alternatives</b></td></tr>\n"),
                  "GID", "Alternate");
 }
@@ -441,7 +444,7 @@ void alternateSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& s
 void ligatureSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
   glyphListTable(page, font, subTables,
-                 QT_TRANSLATE_NOOP("QObject", "<table><tr><td><b>#</b></td><td><b>ligature</b></td><td><b>"
+                 QT_TRANSLATE_NOOP("OTFLayoutReport", "<table><tr><td><b>#</b></td><td><b>ligature</b></td><td><b>"
                                               "components</b></td></tr>\n"),
                  "LigGlyph", "Component");
 }
@@ -451,9 +454,9 @@ void ligatureSubstitutionTable(QString& page, QVYRffXNode& font, QVYRffXNode& su
 void markAttachmentArrays(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNode& subTables) {
   const CursorKeeper keeper;
   const bool markToMark = lookupType == 6;
-  const QString first = markToMark ? tr("mark 1 array:") : tr("mark array:");
-  const QString second = markToMark ? tr("mark 2 array:") : tr("base array:");
-  const QString label = markToMark ? tr("mark 1") : tr("mark");
+  const QString first = markToMark ? ReportText::tr("mark 1 array:") : ReportText::tr("mark array:");
+  const QString second = markToMark ? ReportText::tr("mark 2 array:") : ReportText::tr("base array:");
+  const QString label = markToMark ? ReportText::tr("mark 1") : ReportText::tr("mark");
   page += QLatin1String("<ul>");
   const uint32_t count = rowsOf(subTables);
   for (uint32_t k = 0; k < count; ++k) {
@@ -473,10 +476,10 @@ void markToLigatureArrays(QString& page, QVYRffXNode& font, QVYRffXNode& subTabl
   page += QLatin1String("<ul>");
   const uint32_t count = rowsOf(subTables);
   for (uint32_t k = 0; k < count; ++k) {
-    page += QLatin1String("<li><b>") + tr("mark array:") + QLatin1String("</b><br />\n");
+    page += QLatin1String("<li><b>") + ReportText::tr("mark array:") + QLatin1String("</b><br />\n");
     QVYRffXNode marks = childAt(subTables, k, "Positioning/MarkArray");
-    markArrayTable(page, tr("mark"), font, marks);
-    page += QLatin1String("</li>\n<li><b>") + tr("ligature array:") + QLatin1String("</b><br />\n");
+    markArrayTable(page, ReportText::tr("mark"), font, marks);
+    page += QLatin1String("</li>\n<li><b>") + ReportText::tr("ligature array:") + QLatin1String("</b><br />\n");
     QVYRffXNode ligatures = childAt(subTables, k, "Positioning/LigatureArray");
     ligatureAnchorTable(page, font, ligatures);
     page += QLatin1String("</li>\n");
@@ -493,7 +496,7 @@ QString headerCell(const QString& text) { return QLatin1String("<td><b>") + text
 void markArrayTable(QString& page, const QString& label, QVYRffXNode& font, QVYRffXNode& list) {
   const CursorKeeper keeper;
   page += QLatin1String("<table><tr>") + headerCell(QStringLiteral("#")) + headerCell(label) +
-          headerCell(tr("class")) + headerCell(tr("anchor")) + QLatin1String("</tr>\n");
+          headerCell(ReportText::tr("class")) + headerCell(ReportText::tr("anchor")) + QLatin1String("</tr>\n");
   const QString next = QStringLiteral(", ");
   const uint32_t rows = rowsOf(list);
   for (uint32_t i = 0; i < rows; ++i) {
@@ -511,7 +514,7 @@ void baseAnchorTable(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNo
   const CursorKeeper keeper;
   const bool markToMark = lookupType == 6;
   page += QLatin1String("<table><tr>") + headerCell(QStringLiteral("#")) +
-          headerCell(markToMark ? tr("mark 2") : tr("base")) + headerCell(tr("class")) + headerCell(tr("anchor")) +
+          headerCell(markToMark ? ReportText::tr("mark 2") : ReportText::tr("base")) + headerCell(ReportText::tr("class")) + headerCell(ReportText::tr("anchor")) +
           QLatin1String("</tr>\n");
   const QString next = QStringLiteral(", ");
   const uint32_t rows = rowsOf(list);
@@ -535,8 +538,8 @@ void baseAnchorTable(QString& page, int lookupType, QVYRffXNode& font, QVYRffXNo
 
 void ligatureAnchorTable(QString& page, QVYRffXNode& font, QVYRffXNode& list) {
   const CursorKeeper keeper;
-  page += QLatin1String("<table><tr>") + headerCell(QStringLiteral("#")) + headerCell(tr("ligature")) +
-          headerCell(tr("component")) + headerCell(tr("class")) + headerCell(tr("anchor")) + QLatin1String("</tr>\n");
+  page += QLatin1String("<table><tr>") + headerCell(QStringLiteral("#")) + headerCell(ReportText::tr("ligature")) +
+          headerCell(ReportText::tr("component")) + headerCell(ReportText::tr("class")) + headerCell(ReportText::tr("anchor")) + QLatin1String("</tr>\n");
   const QString next = QStringLiteral(", ");
   const uint32_t rows = rowsOf(list);
   for (uint32_t i = 0; i < rows; ++i) {
@@ -573,7 +576,7 @@ void chainingContextRules(QString& page, QVYRffXNode& font, QVYRffXNode& lookupL
   const uint32_t count = rowsOf(subTables);
   for (uint32_t k = 0; k < count; ++k) {
     if (intAt(subTables, k, "SubstFormat") != 3) continue;
-    rules += tr("<li><b>context %1:</b><br /></li>\n").arg(number(k));
+    rules += ReportText::tr("<li><b>context %1:</b><br /></li>\n").arg(number(k));
     QVYRffXNode substitution = childAt(subTables, k, "Substitution");
     chainingContextSequences(rules, font, lookupList, substitution, expanding);
   }
@@ -590,21 +593,21 @@ void chainingContextSequences(QString& rules, QVYRffXNode& font, QVYRffXNode& lo
     const char* empty;
   };
   static const Part parts[] = {
-      {"Backtrack", true, QT_TRANSLATE_NOOP("QObject", "<li><i>backtrack sequence:</i><br />\n"),
-       QT_TRANSLATE_NOOP("QObject", "<li><i>backtrack sequence is empty</i><br /></li>\n")},
-      {"Input", false, QT_TRANSLATE_NOOP("QObject", "<li><i>input sequence:</i><br />\n"),
-       QT_TRANSLATE_NOOP("QObject", "<li><i>input sequence is empty</i><br /></li>\n")},
-      {"Lookahead", false, QT_TRANSLATE_NOOP("QObject", "<li><i>lookahead sequence:</i><br />\n"),
-       QT_TRANSLATE_NOOP("QObject", "<li><i>lookahead sequence is empty</i><br /></li>\n")},
+      {"Backtrack", true, QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>backtrack sequence:</i><br />\n"),
+       QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>backtrack sequence is empty</i><br /></li>\n")},
+      {"Input", false, QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>input sequence:</i><br />\n"),
+       QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>input sequence is empty</i><br /></li>\n")},
+      {"Lookahead", false, QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>lookahead sequence:</i><br />\n"),
+       QT_TRANSLATE_NOOP("OTFLayoutReport", "<li><i>lookahead sequence is empty</i><br /></li>\n")},
   };
   for (const Part& p : parts) {
     QString text;
     const bool wrote = p.backtrack ? backtrackSequenceTable(text, font, substitution, p.list)
                                    : sequenceTable(text, font, substitution, p.list);
     if (wrote)
-      rules += tr(p.filled) + text + QLatin1String("</li>");
+      rules += ReportText::tr(p.filled) + text + QLatin1String("</li>");
     else
-      rules += tr(p.empty);
+      rules += ReportText::tr(p.empty);
   }
   appliedLookupsList(rules, font, lookupList, substitution, expanding);
 }
@@ -617,7 +620,7 @@ bool positionTable(QString& text, QVYRffXNode& font, QVYRffXNode& node, const ch
   if (count == 0) return false;
   text += QLatin1String("<table><tr>");
   for (uint32_t i = 0; i < count; ++i)
-    text += tr("<td><b>position %1</b></td>").arg(number(downwards ? count - 1 - i : i));
+    text += ReportText::tr("<td><b>position %1</b></td>").arg(number(downwards ? count - 1 - i : i));
   text += QLatin1String("</tr>\n<tr>");
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t position = downwards ? count - 1 - i : i;
@@ -651,7 +654,7 @@ void appliedLookupsList(QString& rules, QVYRffXNode& font, QVYRffXNode& lookupLi
   QVYRffXNode records = node.child("Lookup");
   const uint32_t count = rowsOf(records);
   if (count == 0) {
-    rules += QLatin1String("<li><i>") + tr("no lookups specified to apply at any position") +
+    rules += QLatin1String("<li><i>") + ReportText::tr("no lookups specified to apply at any position") +
              QLatin1String("</i></li>\n");
     return;
   }
@@ -664,7 +667,7 @@ void appliedLookupsList(QString& rules, QVYRffXNode& font, QVYRffXNode& lookupLi
     const int type = intAt(lookupList, applied, "LookupType", &typeOk);
     if (!typeOk) continue;
     QVYRffXNode subTables = childAt(lookupList, applied, "SubTable");
-    rules += tr("<li><i>at input position %1 apply lookup:</i><br /> (index=%2,type=%3) ")
+    rules += ReportText::tr("<li><i>at input position %1 apply lookup:</i><br /> (index=%2,type=%3) ")
                  .arg(number(sequence), number(index), number(type));
     rules += escaped(QVYRff::nodeInformation(rowNode(lookupList, applied)));
     switch (type) {
@@ -681,11 +684,11 @@ void appliedLookupsList(QString& rules, QVYRffXNode& font, QVYRffXNode& lookupLi
         // Lookups that apply each other would expand without end.
         if (std::find(expanding.begin(), expanding.end(), applied) != expanding.end()) {
           rules += QLatin1String("<ul><li><i>") +
-                   tr("lookup %1 is already being expanded: the expansion stops here.").arg(number(applied)) +
+                   ReportText::tr("lookup %1 is already being expanded: the expansion stops here.").arg(number(applied)) +
                    QLatin1String("</i></li></ul>");
         } else if (expanding.size() >= kReportExpansionDepth) {
           rules += QLatin1String("<ul><li><i>") +
-                   tr("lookups nest deeper than %1 levels: the expansion stops here.")
+                   ReportText::tr("lookups nest deeper than %1 levels: the expansion stops here.")
                        .arg(number(uint32_t(kReportExpansionDepth))) +
                    QLatin1String("</i></li></ul>");
         } else {

@@ -32,25 +32,25 @@ QStringList allKeys() {
 TEST(NodeDictionary, PathDescriptionTableHoldsEveryKeyOnce) {
   useTranslation("en");
   QVYRffOTFNodeDict dict;
-  EXPECT_EQ(dict.tableSizes()[1], 614);
+  EXPECT_EQ(dict.tableSizes()[1], 799);
   const QStringList keys = allKeys();
-  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 614);
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 799);
   // Keys per table tree, as the table nodes name their children.
   QMap<QString, int> perTable;
   for (const QString& key : keys)
     if (!key.startsWith('/') && key.contains('/')) ++perTable[key.section('/', 0, 0)];
   const QMap<QString, int> expected = {
-      {"BASE", 6},  {"CFF ", 71}, {"bdat", 3}, {"bloc", 40}, {"cmap", 5},  {"cvt ", 1},  {"EBDT", 3},
-      {"EBLC", 40}, {"fpgm", 1},  {"gasp", 6}, {"GDEF", 11}, {"glyf", 23}, {"GPOS", 93}, {"GSUB", 48},
-      {"head", 18}, {"hhea", 18}, {"hmtx", 1}, {"kern", 5},  {"loca", 3},  {"maxp", 16}, {"name", 9},
-      {"OS2", 47},  {"PCLT", 23}, {"post", 11}, {"prep", 1}, {"vhea", 18}, {"vmtx", 1},  {"VORG", 6},
+      {"BASE", 42}, {"CFF ", 89}, {"bdat", 3}, {"bloc", 40}, {"cmap", 12}, {"cvt ", 2},  {"EBDT", 3},
+      {"EBLC", 40}, {"fpgm", 2},  {"gasp", 6}, {"GDEF", 24}, {"glyf", 29}, {"GPOS", 161}, {"GSUB", 65},
+      {"head", 18}, {"hhea", 18}, {"hmtx", 3}, {"kern", 12}, {"loca", 3},  {"maxp", 16}, {"name", 9},
+      {"OS2", 47},  {"PCLT", 23}, {"post", 13}, {"prep", 2}, {"vhea", 18}, {"vmtx", 3},  {"VORG", 8},
       {"TDHeader", 5}, {"TDEntry", 4}};
   EXPECT_EQ(perTable, expected);
   // Keys compare exactly; lookups never insert.
   EXPECT_EQ(dict.pathDescriptionEntry("CFF "), "Compact Font Format Table.");
   EXPECT_EQ(dict.pathDescriptionEntry("CFF"), std::nullopt);
   EXPECT_EQ(dict.pathDescriptionEntry("os2/struct"), std::nullopt);
-  EXPECT_EQ(dict.tableSizes()[1], 614);
+  EXPECT_EQ(dict.tableSizes()[1], 799);
 }
 
 TEST(NodeDictionary, PathKeysDropTheFontPrefixAndRowSelectors) {
@@ -105,7 +105,7 @@ TEST(NodeDictionary, MissingKeyWarnsOnceAndAnswersItself) {
   EXPECT_EQ(WarningCapture::lines(),
             QStringList({"MISSING_DESCRIPTION_ENTRY {zzzz/%s%n}", "MISSING_DESCRIPTION_ENTRY {}",
                          "MISSING_DESCRIPTION_ENTRY {CFF}"}));
-  EXPECT_EQ(dict.tableSizes()[1], 617);
+  EXPECT_EQ(dict.tableSizes()[1], 802);
 }
 
 TEST(NodeDictionary, HelpTextsComeFromTheTranslationInstalledFirst) {

@@ -27,7 +27,7 @@ using Maybe = std::optional<QString>;
 TEST(TagTables, HoldTheirRowsOncePerKey) {
   useTranslation("en");
   QVYRffOTFNodeDict dict;
-  EXPECT_EQ(dict.tableSizes(), QList<qsizetype>({7, 614, 232, 391, 89, 45, 118, 205, 23}));
+  EXPECT_EQ(dict.tableSizes(), QList<qsizetype>({7, 799, 232, 391, 89, 45, 118, 205, 23}));
 }
 
 TEST(TagTables, BaselinesFeaturesAndLookups) {
