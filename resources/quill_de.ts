@@ -4096,147 +4096,147 @@
     <name>QVYRffOTFNodeDict</name>
     <message>
         <source>Root</source>
-        <translation>Wurzel</translation>
+        <translation>Root</translation>
     </message>
     <message>
         <source>&apos;%1&apos; table</source>
-        <translation>Tabelle &apos;%1&apos;</translation>
+        <translation>&apos;%1&apos; table</translation>
     </message>
     <message>
         <source>%1 Components</source>
-        <translation>%1 Komponenten</translation>
+        <translation>%1 Components</translation>
     </message>
     <message>
         <source>GID to SUB list</source>
-        <translation>Liste GID zu Ersatz</translation>
+        <translation>GID to SUB list</translation>
     </message>
     <message>
         <source>GID alternate list</source>
-        <translation>Liste GID-Alternativen</translation>
+        <translation>GID alternate list</translation>
     </message>
     <message>
         <source>ligature component list</source>
-        <translation>Liste der Ligaturkomponenten</translation>
+        <translation>ligature component list</translation>
     </message>
     <message>
         <source>chaining context</source>
-        <translation>verketteter Kontext</translation>
+        <translation>chaining context</translation>
     </message>
     <message>
         <source>OpenType Font Format</source>
-        <translation>OpenType-Schriftformat</translation>
+        <translation>OpenType Font Format</translation>
     </message>
     <message>
         <source>Offset Table</source>
-        <translation>Offset-Tabelle</translation>
+        <translation>Offset Table</translation>
     </message>
     <message>
         <source>Table Directory</source>
-        <translation>Tabellenverzeichnis</translation>
+        <translation>Table Directory</translation>
     </message>
     <message>
         <source>Point List</source>
-        <translation>Punktliste</translation>
+        <translation>Point List</translation>
     </message>
     <message>
         <source>Contour List</source>
-        <translation>Konturliste</translation>
+        <translation>Contour List</translation>
     </message>
     <message>
         <source>Components</source>
-        <translation>Komponenten</translation>
+        <translation>Components</translation>
     </message>
     <message>
         <source>TrueType Collection Format</source>
-        <translation>TrueType-Sammlungsformat</translation>
+        <translation>TrueType Collection Format</translation>
     </message>
     <message>
         <source>TTFont %1</source>
-        <translation>TT-Schrift %1</translation>
+        <translation>TTFont %1</translation>
     </message>
     <message>
         <source>TTC Header</source>
-        <translation>TTC-Kopf</translation>
+        <translation>TTC Header</translation>
     </message>
     <message>
         <source> (empty)</source>
-        <translation> (leer)</translation>
+        <translation> (empty)</translation>
     </message>
     <message>
         <source> (a single position)</source>
-        <translation> (eine einzelne Position)</translation>
+        <translation> (a single position)</translation>
     </message>
     <message>
         <source> (%1 positions)</source>
-        <translation> (%1 Positionen)</translation>
+        <translation> (%1 positions)</translation>
     </message>
     <message>
         <source>Indices of first glyphs that may appear in each glyph pair.</source>
-        <translation>Indizes der ersten Glyphen, die in einem Glyphenpaar vorkommen können.</translation>
+        <translation>Indices of first glyphs that may appear in each glyph pair.</translation>
     </message>
     <message>
         <source>Indices of first glyphs in any input sequence.</source>
-        <translation>Indizes der ersten Glyphen einer beliebigen Eingabefolge.</translation>
+        <translation>Indices of first glyphs in any input sequence.</translation>
     </message>
     <message>
         <source>, custom-charset</source>
-        <translation>, eigener Charset</translation>
+        <translation>, custom-charset</translation>
     </message>
     <message>
         <source>, ISOAdobe charset</source>
-        <translation>, ISOAdobe-Charset</translation>
+        <translation>, ISOAdobe charset</translation>
     </message>
     <message>
         <source>, Expert charset</source>
-        <translation>, Expert-Charset</translation>
+        <translation>, Expert charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert charset</source>
-        <translation>, ISOAdobe- oder Expert-Charset</translation>
+        <translation>, ISOAdobe or Expert charset</translation>
     </message>
     <message>
         <source>, Expert Subset charset</source>
-        <translation>, Expert-Subset-Charset</translation>
+        <translation>, Expert Subset charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert Subset charset</source>
-        <translation>, ISOAdobe- oder Expert-Subset-Charset</translation>
+        <translation>, ISOAdobe or Expert Subset charset</translation>
     </message>
     <message>
         <source>, Expert or Expert Subset charset</source>
-        <translation>, Expert- oder Expert-Subset-Charset</translation>
+        <translation>, Expert or Expert Subset charset</translation>
     </message>
     <message>
         <source>, ISOAdobe or Expert or Expert Subset charset</source>
-        <translation>, ISOAdobe-, Expert- oder Expert-Subset-Charset</translation>
+        <translation>, ISOAdobe or Expert or Expert Subset charset</translation>
     </message>
     <message>
         <source>, Standard Encoding</source>
-        <translation>, Standard-Kodierung</translation>
+        <translation>, Standard Encoding</translation>
     </message>
     <message>
         <source>, Expert Encoding</source>
-        <translation>, Expert-Kodierung</translation>
+        <translation>, Expert Encoding</translation>
     </message>
     <message>
         <source>, custom-encoding</source>
-        <translation>, eigene Kodierung</translation>
+        <translation>, custom-encoding</translation>
     </message>
     <message>
         <source>... (%1 more)</source>
-        <translation>... (%1 weitere)</translation>
+        <translation>... (%1 more)</translation>
     </message>
     <message>
         <source>unknown language</source>
-        <translation>unbekannte Sprache</translation>
+        <translation>unknown language</translation>
     </message>
     <message>
         <source>font-specific name</source>
-        <translation>schriftspezifischer Name</translation>
+        <translation>font-specific name</translation>
     </message>
     <message>
         <source>invalid name ID</source>
-        <translation>ungültige Namens-ID</translation>
+        <translation>invalid name ID</translation>
     </message>
     <message>
         <source>Unicode</source>
@@ -4256,67 +4256,67 @@
     </message>
     <message>
         <source>Custom</source>
-        <translation>Benutzerdefiniert</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>unknown platform</source>
-        <translation>unbekannte Plattform</translation>
+        <translation>unknown platform</translation>
     </message>
     <message>
         <source>1.0 semantics</source>
-        <translation>Semantik 1.0</translation>
+        <translation>1.0 semantics</translation>
     </message>
     <message>
         <source>1.1 semantics</source>
-        <translation>Semantik 1.1</translation>
+        <translation>1.1 semantics</translation>
     </message>
     <message>
         <source>ISO 10646:1993 semantics</source>
-        <translation>Semantik ISO 10646:1993</translation>
+        <translation>ISO 10646:1993 semantics</translation>
     </message>
     <message>
         <source>2.0+ semantics, BMP only</source>
-        <translation>Semantik 2.0+, nur BMP</translation>
+        <translation>2.0+ semantics, BMP only</translation>
     </message>
     <message>
         <source>2.0+ semantics, full repertoire</source>
-        <translation>Semantik 2.0+, voller Zeichenvorrat</translation>
+        <translation>2.0+ semantics, full repertoire</translation>
     </message>
     <message>
         <source>Variation Sequences</source>
-        <translation>Variantenfolgen</translation>
+        <translation>Variation Sequences</translation>
     </message>
     <message>
         <source>Roman</source>
-        <translation>Lateinisch (Roman)</translation>
+        <translation>Roman</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation>Japanisch</translation>
+        <translation>Japanese</translation>
     </message>
     <message>
         <source>Chinese (Traditional)</source>
-        <translation>Chinesisch (traditionell)</translation>
+        <translation>Chinese (Traditional)</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation>Koreanisch</translation>
+        <translation>Korean</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation>Arabisch</translation>
+        <translation>Arabic</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation>Hebräisch</translation>
+        <translation>Hebrew</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation>Griechisch</translation>
+        <translation>Greek</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation>Russisch</translation>
+        <translation>Russian</translation>
     </message>
     <message>
         <source>RSymbol</source>
@@ -4340,11 +4340,11 @@
     </message>
     <message>
         <source>Bengali</source>
-        <translation>Bengalisch</translation>
+        <translation>Bengali</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation>Tamilisch</translation>
+        <translation>Tamil</translation>
     </message>
     <message>
         <source>Telugu</source>
@@ -4360,11 +4360,11 @@
     </message>
     <message>
         <source>Sinhalese</source>
-        <translation>Singhalesisch</translation>
+        <translation>Sinhalese</translation>
     </message>
     <message>
         <source>Burmese</source>
-        <translation>Birmanisch</translation>
+        <translation>Burmese</translation>
     </message>
     <message>
         <source>Khmer</source>
@@ -4372,43 +4372,43 @@
     </message>
     <message>
         <source>Thai</source>
-        <translation>Thailändisch</translation>
+        <translation>Thai</translation>
     </message>
     <message>
         <source>Laotian</source>
-        <translation>Laotisch</translation>
+        <translation>Laotian</translation>
     </message>
     <message>
         <source>Georgian</source>
-        <translation>Georgisch</translation>
+        <translation>Georgian</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation>Armenisch</translation>
+        <translation>Armenian</translation>
     </message>
     <message>
         <source>Chinese (Simplified)</source>
-        <translation>Chinesisch (vereinfacht)</translation>
+        <translation>Chinese (Simplified)</translation>
     </message>
     <message>
         <source>Tibetan</source>
-        <translation>Tibetisch</translation>
+        <translation>Tibetan</translation>
     </message>
     <message>
         <source>Mongolian</source>
-        <translation>Mongolisch</translation>
+        <translation>Mongolian</translation>
     </message>
     <message>
         <source>Geez</source>
-        <translation>Ge&apos;ez</translation>
+        <translation>Geez</translation>
     </message>
     <message>
         <source>Slavic</source>
-        <translation>Slawisch</translation>
+        <translation>Slavic</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation>Vietnamesisch</translation>
+        <translation>Vietnamese</translation>
     </message>
     <message>
         <source>Sindhi</source>
@@ -4416,7 +4416,7 @@
     </message>
     <message>
         <source>Uninterpreted</source>
-        <translation>Nicht interpretiert</translation>
+        <translation>Uninterpreted</translation>
     </message>
     <message>
         <source>Symbol</source>
@@ -4424,7 +4424,7 @@
     </message>
     <message>
         <source>Unicode BMP only</source>
-        <translation>Unicode, nur BMP</translation>
+        <translation>Unicode BMP only</translation>
     </message>
     <message>
         <source>ShiftJIS</source>
@@ -4432,7 +4432,7 @@
     </message>
     <message>
         <source>PRC</source>
-        <translation>VR China</translation>
+        <translation>PRC</translation>
     </message>
     <message>
         <source>Big5</source>
@@ -4448,47 +4448,47 @@
     </message>
     <message>
         <source>Unicode full repertoire</source>
-        <translation>Unicode, voller Zeichenvorrat</translation>
+        <translation>Unicode full repertoire</translation>
     </message>
     <message>
         <source>, default</source>
-        <translation>, Standard</translation>
+        <translation>, default</translation>
     </message>
     <message>
         <source>, non-default</source>
-        <translation>, kein Standard</translation>
+        <translation>, non-default</translation>
     </message>
     <message>
         <source>Macintosh standard name</source>
-        <translation>Macintosh-Standardname</translation>
+        <translation>Macintosh standard name</translation>
     </message>
     <message>
         <source>Font specific name</source>
-        <translation>Schriftspezifischer Name</translation>
+        <translation>Font specific name</translation>
     </message>
     <message>
         <source>no gridfit, no grayscale, no smoothing, </source>
-        <translation>keine Rasteranpassung, keine Graustufen, keine Glättung, </translation>
+        <translation>no gridfit, no grayscale, no smoothing, </translation>
     </message>
     <message>
         <source>gridfit, </source>
-        <translation>Rasteranpassung, </translation>
+        <translation>gridfit, </translation>
     </message>
     <message>
         <source>grayscale, </source>
-        <translation>Graustufen, </translation>
+        <translation>grayscale, </translation>
     </message>
     <message>
         <source>gridfit with symmetric smoothing, </source>
-        <translation>Rasteranpassung mit symmetrischer Glättung, </translation>
+        <translation>gridfit with symmetric smoothing, </translation>
     </message>
     <message>
         <source>multiple axis smoothing, </source>
-        <translation>Glättung in mehreren Achsen, </translation>
+        <translation>multiple axis smoothing, </translation>
     </message>
     <message>
         <source>unknown behaviour, </source>
-        <translation>unbekanntes Verhalten, </translation>
+        <translation>unknown behaviour, </translation>
     </message>
     <message>
         <source>ppem&lt;=%1</source>
@@ -4496,35 +4496,35 @@
     </message>
     <message>
         <source>on curve</source>
-        <translation>auf der Kurve</translation>
+        <translation>on curve</translation>
     </message>
     <message>
         <source>off curve</source>
-        <translation>neben der Kurve</translation>
+        <translation>off curve</translation>
     </message>
     <message>
         <source>Standard or Expert Encoding.</source>
-        <translation>Standard- oder Expert-Kodierung.</translation>
+        <translation>Standard or Expert Encoding.</translation>
     </message>
     <message>
         <source>Standard Encoding.</source>
-        <translation>Standard-Kodierung.</translation>
+        <translation>Standard Encoding.</translation>
     </message>
     <message>
         <source>Expert Encoding.</source>
-        <translation>Expert-Kodierung.</translation>
+        <translation>Expert Encoding.</translation>
     </message>
     <message>
         <source>custom-encoding; std=%1, exp=%2.</source>
-        <translation>eigene Kodierung; std=%1, exp=%2.</translation>
+        <translation>custom-encoding; std=%1, exp=%2.</translation>
     </message>
     <message>
         <source>control value</source>
-        <translation>Kontrollwert</translation>
+        <translation>control value</translation>
     </message>
     <message>
         <source>bitmap data</source>
-        <translation>Bitmapdaten</translation>
+        <translation>bitmap data</translation>
     </message>
     <message>
         <source>GID %1 - %2</source>
@@ -4532,27 +4532,27 @@
     </message>
     <message>
         <source>empty strike</source>
-        <translation>leere Größe</translation>
+        <translation>empty strike</translation>
     </message>
     <message>
         <source>unknown script</source>
-        <translation>unbekanntes Schriftsystem</translation>
+        <translation>unknown script</translation>
     </message>
     <message>
         <source>unknown baseline</source>
-        <translation>unbekannte Grundlinie</translation>
+        <translation>unknown baseline</translation>
     </message>
     <message>
         <source>default min/max</source>
-        <translation>Standard-Min/Max</translation>
+        <translation>default min/max</translation>
     </message>
     <message>
         <source>no feature</source>
-        <translation>kein Feature</translation>
+        <translation>no feature</translation>
     </message>
     <message>
         <source>unknown feature</source>
-        <translation>unbekanntes Feature</translation>
+        <translation>unknown feature</translation>
     </message>
     <message>
         <source>&apos;%1&apos;, </source>
@@ -4560,183 +4560,183 @@
     </message>
     <message>
         <source>lookup type %1, </source>
-        <translation>Lookup-Typ %1, </translation>
+        <translation>lookup type %1, </translation>
     </message>
     <message>
         <source>no class : </source>
-        <translation>keine Klasse : </translation>
+        <translation>no class : </translation>
     </message>
     <message>
         <source>class %1 : </source>
-        <translation>Klasse %1 : </translation>
+        <translation>class %1 : </translation>
     </message>
     <message>
         <source>chaining contextual positioning rule, class based</source>
-        <translation>verkettete kontextbezogene Positionierungsregel, klassenbasiert</translation>
+        <translation>chaining contextual positioning rule, class based</translation>
     </message>
     <message>
         <source>chaining contextual substitution rule, class based</source>
-        <translation>verkettete kontextbezogene Ersetzungsregel, klassenbasiert</translation>
+        <translation>chaining contextual substitution rule, class based</translation>
     </message>
     <message>
         <source>contextual positioning rule, class based</source>
-        <translation>kontextbezogene Positionierungsregel, klassenbasiert</translation>
+        <translation>contextual positioning rule, class based</translation>
     </message>
     <message>
         <source>contextual substitution rule, class based</source>
-        <translation>kontextbezogene Ersetzungsregel, klassenbasiert</translation>
+        <translation>contextual substitution rule, class based</translation>
     </message>
     <message>
         <source>any %1 class %2 glyph</source>
-        <translation>beliebige Glyphe der %1-Klasse %2</translation>
+        <translation>any %1 class %2 glyph</translation>
     </message>
     <message>
         <source>apply lookup %1 at position %2</source>
-        <translation>Lookup %1 an Position %2 anwenden</translation>
+        <translation>apply lookup %1 at position %2</translation>
     </message>
     <message>
         <source>unknown positioning lookup type %1</source>
-        <translation>unbekannter Positionierungs-Lookup-Typ %1</translation>
+        <translation>unknown positioning lookup type %1</translation>
     </message>
     <message>
         <source>unknown substitution lookup type %1</source>
-        <translation>unbekannter Ersetzungs-Lookup-Typ %1</translation>
+        <translation>unknown substitution lookup type %1</translation>
     </message>
     <message>
         <source>unknown (not registered)</source>
-        <translation>unbekannt (nicht registriert)</translation>
+        <translation>unknown (not registered)</translation>
     </message>
     <message>
         <source>default language</source>
-        <translation>Standardsprache</translation>
+        <translation>default language</translation>
     </message>
     <message>
         <source>invalid feature index</source>
-        <translation>ungültiger Feature-Index</translation>
+        <translation>invalid feature index</translation>
     </message>
     <message>
         <source>invalid lookup index</source>
-        <translation>ungültiger Lookup-Index</translation>
+        <translation>invalid lookup index</translation>
     </message>
     <message>
         <source>unknown positioning format</source>
-        <translation>unbekanntes Positionierungsformat</translation>
+        <translation>unknown positioning format</translation>
     </message>
     <message>
         <source>unknown substitution format</source>
-        <translation>unbekanntes Ersetzungsformat</translation>
+        <translation>unknown substitution format</translation>
     </message>
     <message>
         <source>x-correction value for %1 ppem</source>
-        <translation>x-Korrekturwert für %1 ppem</translation>
+        <translation>x-correction value for %1 ppem</translation>
     </message>
     <message>
         <source>y-correction value for %1 ppem</source>
-        <translation>y-Korrekturwert für %1 ppem</translation>
+        <translation>y-correction value for %1 ppem</translation>
     </message>
     <message>
         <source>class %1 - class %2 adjustment</source>
-        <translation>Anpassung Klasse %1 - Klasse %2</translation>
+        <translation>class %1 - class %2 adjustment</translation>
     </message>
     <message>
         <source>, entry x=%1 y=%2</source>
-        <translation>, Eintritt x=%1 y=%2</translation>
+        <translation>, entry x=%1 y=%2</translation>
     </message>
     <message>
         <source>, exit x=%1 y=%2</source>
-        <translation>, Austritt x=%1 y=%2</translation>
+        <translation>, exit x=%1 y=%2</translation>
     </message>
     <message>
         <source> attachment position</source>
-        <translation> Anfügeposition</translation>
+        <translation> attachment position</translation>
     </message>
     <message>
         <source> mark attachment positions</source>
-        <translation> Anfügepositionen für Marken</translation>
+        <translation> mark attachment positions</translation>
     </message>
     <message>
         <source> class %1 mark attachment position</source>
-        <translation> Anfügeposition für Marken der Klasse %1</translation>
+        <translation> class %1 mark attachment position</translation>
     </message>
     <message>
         <source> component anchor list</source>
-        <translation> Ankerliste der Komponenten</translation>
+        <translation> component anchor list</translation>
     </message>
     <message>
         <source> component %1 mark attachment positions</source>
-        <translation> Anfügepositionen für Marken an Komponente %1</translation>
+        <translation> component %1 mark attachment positions</translation>
     </message>
     <message>
         <source> component %1 class %2 mark attachment position</source>
-        <translation> Anfügeposition für Marken der Klasse %2 an Komponente %1</translation>
+        <translation> component %1 class %2 mark attachment position</translation>
     </message>
     <message>
         <source>replace &apos;%1&apos; with &apos;%2&apos;</source>
-        <translation>ersetze &apos;%1&apos; durch &apos;%2&apos;</translation>
+        <translation>replace &apos;%1&apos; with &apos;%2&apos;</translation>
     </message>
     <message>
         <source>&apos;%1&apos; component &apos;%2&apos;</source>
-        <translation>&apos;%1&apos; Komponente &apos;%2&apos;</translation>
+        <translation>&apos;%1&apos; component &apos;%2&apos;</translation>
     </message>
     <message>
         <source>, not assigned to a class</source>
-        <translation>, keiner Klasse zugeordnet</translation>
+        <translation>, not assigned to a class</translation>
     </message>
     <message>
         <source>, base glyph</source>
-        <translation>, Basisglyphe</translation>
+        <translation>, base glyph</translation>
     </message>
     <message>
         <source>, ligature glyph</source>
-        <translation>, Ligaturglyphe</translation>
+        <translation>, ligature glyph</translation>
     </message>
     <message>
         <source>, mark glyph</source>
-        <translation>, Markenglyphe</translation>
+        <translation>, mark glyph</translation>
     </message>
     <message>
         <source>, component glyph</source>
-        <translation>, Komponentenglyphe</translation>
+        <translation>, component glyph</translation>
     </message>
     <message>
         <source>, unknown glyph class</source>
-        <translation>, unbekannte Glyphenklasse</translation>
+        <translation>, unknown glyph class</translation>
     </message>
     <message>
         <source>, GID %1, contour point index %2</source>
-        <translation>, GID %1, Konturpunktindex %2</translation>
+        <translation>, GID %1, contour point index %2</translation>
     </message>
     <message>
         <source>, component %1</source>
-        <translation>, Komponente %1</translation>
+        <translation>, component %1</translation>
     </message>
     <message>
         <source>, caret coordinate, no device table</source>
-        <translation>, Caret-Koordinate, keine Gerätetabelle</translation>
+        <translation>, caret coordinate, no device table</translation>
     </message>
     <message>
         <source>, contour point index, no device table</source>
-        <translation>, Konturpunktindex, keine Gerätetabelle</translation>
+        <translation>, contour point index, no device table</translation>
     </message>
     <message>
         <source>, caret coordinate and device table</source>
-        <translation>, Caret-Koordinate und Gerätetabelle</translation>
+        <translation>, caret coordinate and device table</translation>
     </message>
     <message>
         <source>, invalid caret value format %1</source>
-        <translation>, ungültiges Caret-Wertformat %1</translation>
+        <translation>, invalid caret value format %1</translation>
     </message>
     <message>
         <source>void</source>
-        <translation>leer</translation>
+        <translation>void</translation>
     </message>
     <message>
         <source>list</source>
-        <translation>Liste</translation>
+        <translation>list</translation>
     </message>
     <message>
         <source>struct</source>
-        <translation>Struktur</translation>
+        <translation>struct</translation>
     </message>
     <message>
         <source>/</source>
@@ -7224,23 +7224,23 @@
     </message>
     <message>
         <source>Access All Alternates</source>
-        <translation>Alle Alternativen</translation>
+        <translation>Access All Alternates</translation>
     </message>
     <message>
         <source>Above-base Forms</source>
-        <translation>Formen über der Basis</translation>
+        <translation>Above-base Forms</translation>
     </message>
     <message>
         <source>Above-base Mark Positioning</source>
-        <translation>Markenpositionierung über der Basis</translation>
+        <translation>Above-base Mark Positioning</translation>
     </message>
     <message>
         <source>Above-base Substitutions</source>
-        <translation>Ersetzungen über der Basis</translation>
+        <translation>Above-base Substitutions</translation>
     </message>
     <message>
         <source>Alternative Fractions</source>
-        <translation>Alternative Brüche</translation>
+        <translation>Alternative Fractions</translation>
     </message>
     <message>
         <source>Akhands</source>
@@ -7248,523 +7248,523 @@
     </message>
     <message>
         <source>Below-base Forms</source>
-        <translation>Formen unter der Basis</translation>
+        <translation>Below-base Forms</translation>
     </message>
     <message>
         <source>Below-base Mark Positioning</source>
-        <translation>Markenpositionierung unter der Basis</translation>
+        <translation>Below-base Mark Positioning</translation>
     </message>
     <message>
         <source>Below-base Substitutions</source>
-        <translation>Ersetzungen unter der Basis</translation>
+        <translation>Below-base Substitutions</translation>
     </message>
     <message>
         <source>Contextual Alternates</source>
-        <translation>Kontextbezogene Alternativen</translation>
+        <translation>Contextual Alternates</translation>
     </message>
     <message>
         <source>Case-Sensitive Forms</source>
-        <translation>Groß-/kleinschreibungsabhängige Formen</translation>
+        <translation>Case-Sensitive Forms</translation>
     </message>
     <message>
         <source>Glyph Composition / Decomposition</source>
-        <translation>Glyphenzusammensetzung / -zerlegung</translation>
+        <translation>Glyph Composition / Decomposition</translation>
     </message>
     <message>
         <source>Conjunct Form After Ro</source>
-        <translation>Konjunktform nach Ro</translation>
+        <translation>Conjunct Form After Ro</translation>
     </message>
     <message>
         <source>Conjunct Forms</source>
-        <translation>Konjunktformen</translation>
+        <translation>Conjunct Forms</translation>
     </message>
     <message>
         <source>Contextual Ligatures</source>
-        <translation>Kontextbezogene Ligaturen</translation>
+        <translation>Contextual Ligatures</translation>
     </message>
     <message>
         <source>Centered CJK Punctuation</source>
-        <translation>Zentrierte CJK-Interpunktion</translation>
+        <translation>Centered CJK Punctuation</translation>
     </message>
     <message>
         <source>Capital Spacing</source>
-        <translation>Versalabstände</translation>
+        <translation>Capital Spacing</translation>
     </message>
     <message>
         <source>Contextual Swash</source>
-        <translation>Kontextbezogene Schwungformen</translation>
+        <translation>Contextual Swash</translation>
     </message>
     <message>
         <source>Cursive Positioning</source>
-        <translation>Kursive Positionierung</translation>
+        <translation>Cursive Positioning</translation>
     </message>
     <message>
         <source>Character Variants 1</source>
-        <translation>Zeichenvarianten 1</translation>
+        <translation>Character Variants 1</translation>
     </message>
     <message>
         <source>Character Variants 2</source>
-        <translation>Zeichenvarianten 2</translation>
+        <translation>Character Variants 2</translation>
     </message>
     <message>
         <source>Character Variants 3</source>
-        <translation>Zeichenvarianten 3</translation>
+        <translation>Character Variants 3</translation>
     </message>
     <message>
         <source>Character Variants 4</source>
-        <translation>Zeichenvarianten 4</translation>
+        <translation>Character Variants 4</translation>
     </message>
     <message>
         <source>Character Variants 5</source>
-        <translation>Zeichenvarianten 5</translation>
+        <translation>Character Variants 5</translation>
     </message>
     <message>
         <source>Character Variants 6</source>
-        <translation>Zeichenvarianten 6</translation>
+        <translation>Character Variants 6</translation>
     </message>
     <message>
         <source>Character Variants 7</source>
-        <translation>Zeichenvarianten 7</translation>
+        <translation>Character Variants 7</translation>
     </message>
     <message>
         <source>Character Variants 8</source>
-        <translation>Zeichenvarianten 8</translation>
+        <translation>Character Variants 8</translation>
     </message>
     <message>
         <source>Character Variants 9</source>
-        <translation>Zeichenvarianten 9</translation>
+        <translation>Character Variants 9</translation>
     </message>
     <message>
         <source>Character Variants 10</source>
-        <translation>Zeichenvarianten 10</translation>
+        <translation>Character Variants 10</translation>
     </message>
     <message>
         <source>Character Variants 11</source>
-        <translation>Zeichenvarianten 11</translation>
+        <translation>Character Variants 11</translation>
     </message>
     <message>
         <source>Character Variants 12</source>
-        <translation>Zeichenvarianten 12</translation>
+        <translation>Character Variants 12</translation>
     </message>
     <message>
         <source>Character Variants 13</source>
-        <translation>Zeichenvarianten 13</translation>
+        <translation>Character Variants 13</translation>
     </message>
     <message>
         <source>Character Variants 14</source>
-        <translation>Zeichenvarianten 14</translation>
+        <translation>Character Variants 14</translation>
     </message>
     <message>
         <source>Character Variants 15</source>
-        <translation>Zeichenvarianten 15</translation>
+        <translation>Character Variants 15</translation>
     </message>
     <message>
         <source>Character Variants 16</source>
-        <translation>Zeichenvarianten 16</translation>
+        <translation>Character Variants 16</translation>
     </message>
     <message>
         <source>Character Variants 17</source>
-        <translation>Zeichenvarianten 17</translation>
+        <translation>Character Variants 17</translation>
     </message>
     <message>
         <source>Character Variants 18</source>
-        <translation>Zeichenvarianten 18</translation>
+        <translation>Character Variants 18</translation>
     </message>
     <message>
         <source>Character Variants 19</source>
-        <translation>Zeichenvarianten 19</translation>
+        <translation>Character Variants 19</translation>
     </message>
     <message>
         <source>Character Variants 20</source>
-        <translation>Zeichenvarianten 20</translation>
+        <translation>Character Variants 20</translation>
     </message>
     <message>
         <source>Character Variants 21</source>
-        <translation>Zeichenvarianten 21</translation>
+        <translation>Character Variants 21</translation>
     </message>
     <message>
         <source>Character Variants 22</source>
-        <translation>Zeichenvarianten 22</translation>
+        <translation>Character Variants 22</translation>
     </message>
     <message>
         <source>Character Variants 23</source>
-        <translation>Zeichenvarianten 23</translation>
+        <translation>Character Variants 23</translation>
     </message>
     <message>
         <source>Character Variants 24</source>
-        <translation>Zeichenvarianten 24</translation>
+        <translation>Character Variants 24</translation>
     </message>
     <message>
         <source>Character Variants 25</source>
-        <translation>Zeichenvarianten 25</translation>
+        <translation>Character Variants 25</translation>
     </message>
     <message>
         <source>Character Variants 26</source>
-        <translation>Zeichenvarianten 26</translation>
+        <translation>Character Variants 26</translation>
     </message>
     <message>
         <source>Character Variants 27</source>
-        <translation>Zeichenvarianten 27</translation>
+        <translation>Character Variants 27</translation>
     </message>
     <message>
         <source>Character Variants 28</source>
-        <translation>Zeichenvarianten 28</translation>
+        <translation>Character Variants 28</translation>
     </message>
     <message>
         <source>Character Variants 29</source>
-        <translation>Zeichenvarianten 29</translation>
+        <translation>Character Variants 29</translation>
     </message>
     <message>
         <source>Character Variants 30</source>
-        <translation>Zeichenvarianten 30</translation>
+        <translation>Character Variants 30</translation>
     </message>
     <message>
         <source>Character Variants 31</source>
-        <translation>Zeichenvarianten 31</translation>
+        <translation>Character Variants 31</translation>
     </message>
     <message>
         <source>Character Variants 32</source>
-        <translation>Zeichenvarianten 32</translation>
+        <translation>Character Variants 32</translation>
     </message>
     <message>
         <source>Character Variants 33</source>
-        <translation>Zeichenvarianten 33</translation>
+        <translation>Character Variants 33</translation>
     </message>
     <message>
         <source>Character Variants 34</source>
-        <translation>Zeichenvarianten 34</translation>
+        <translation>Character Variants 34</translation>
     </message>
     <message>
         <source>Character Variants 35</source>
-        <translation>Zeichenvarianten 35</translation>
+        <translation>Character Variants 35</translation>
     </message>
     <message>
         <source>Character Variants 36</source>
-        <translation>Zeichenvarianten 36</translation>
+        <translation>Character Variants 36</translation>
     </message>
     <message>
         <source>Character Variants 37</source>
-        <translation>Zeichenvarianten 37</translation>
+        <translation>Character Variants 37</translation>
     </message>
     <message>
         <source>Character Variants 38</source>
-        <translation>Zeichenvarianten 38</translation>
+        <translation>Character Variants 38</translation>
     </message>
     <message>
         <source>Character Variants 39</source>
-        <translation>Zeichenvarianten 39</translation>
+        <translation>Character Variants 39</translation>
     </message>
     <message>
         <source>Character Variants 40</source>
-        <translation>Zeichenvarianten 40</translation>
+        <translation>Character Variants 40</translation>
     </message>
     <message>
         <source>Character Variants 41</source>
-        <translation>Zeichenvarianten 41</translation>
+        <translation>Character Variants 41</translation>
     </message>
     <message>
         <source>Character Variants 42</source>
-        <translation>Zeichenvarianten 42</translation>
+        <translation>Character Variants 42</translation>
     </message>
     <message>
         <source>Character Variants 43</source>
-        <translation>Zeichenvarianten 43</translation>
+        <translation>Character Variants 43</translation>
     </message>
     <message>
         <source>Character Variants 44</source>
-        <translation>Zeichenvarianten 44</translation>
+        <translation>Character Variants 44</translation>
     </message>
     <message>
         <source>Character Variants 45</source>
-        <translation>Zeichenvarianten 45</translation>
+        <translation>Character Variants 45</translation>
     </message>
     <message>
         <source>Character Variants 46</source>
-        <translation>Zeichenvarianten 46</translation>
+        <translation>Character Variants 46</translation>
     </message>
     <message>
         <source>Character Variants 47</source>
-        <translation>Zeichenvarianten 47</translation>
+        <translation>Character Variants 47</translation>
     </message>
     <message>
         <source>Character Variants 48</source>
-        <translation>Zeichenvarianten 48</translation>
+        <translation>Character Variants 48</translation>
     </message>
     <message>
         <source>Character Variants 49</source>
-        <translation>Zeichenvarianten 49</translation>
+        <translation>Character Variants 49</translation>
     </message>
     <message>
         <source>Character Variants 50</source>
-        <translation>Zeichenvarianten 50</translation>
+        <translation>Character Variants 50</translation>
     </message>
     <message>
         <source>Character Variants 51</source>
-        <translation>Zeichenvarianten 51</translation>
+        <translation>Character Variants 51</translation>
     </message>
     <message>
         <source>Character Variants 52</source>
-        <translation>Zeichenvarianten 52</translation>
+        <translation>Character Variants 52</translation>
     </message>
     <message>
         <source>Character Variants 53</source>
-        <translation>Zeichenvarianten 53</translation>
+        <translation>Character Variants 53</translation>
     </message>
     <message>
         <source>Character Variants 54</source>
-        <translation>Zeichenvarianten 54</translation>
+        <translation>Character Variants 54</translation>
     </message>
     <message>
         <source>Character Variants 55</source>
-        <translation>Zeichenvarianten 55</translation>
+        <translation>Character Variants 55</translation>
     </message>
     <message>
         <source>Character Variants 56</source>
-        <translation>Zeichenvarianten 56</translation>
+        <translation>Character Variants 56</translation>
     </message>
     <message>
         <source>Character Variants 57</source>
-        <translation>Zeichenvarianten 57</translation>
+        <translation>Character Variants 57</translation>
     </message>
     <message>
         <source>Character Variants 58</source>
-        <translation>Zeichenvarianten 58</translation>
+        <translation>Character Variants 58</translation>
     </message>
     <message>
         <source>Character Variants 59</source>
-        <translation>Zeichenvarianten 59</translation>
+        <translation>Character Variants 59</translation>
     </message>
     <message>
         <source>Character Variants 60</source>
-        <translation>Zeichenvarianten 60</translation>
+        <translation>Character Variants 60</translation>
     </message>
     <message>
         <source>Character Variants 61</source>
-        <translation>Zeichenvarianten 61</translation>
+        <translation>Character Variants 61</translation>
     </message>
     <message>
         <source>Character Variants 62</source>
-        <translation>Zeichenvarianten 62</translation>
+        <translation>Character Variants 62</translation>
     </message>
     <message>
         <source>Character Variants 63</source>
-        <translation>Zeichenvarianten 63</translation>
+        <translation>Character Variants 63</translation>
     </message>
     <message>
         <source>Character Variants 64</source>
-        <translation>Zeichenvarianten 64</translation>
+        <translation>Character Variants 64</translation>
     </message>
     <message>
         <source>Character Variants 65</source>
-        <translation>Zeichenvarianten 65</translation>
+        <translation>Character Variants 65</translation>
     </message>
     <message>
         <source>Character Variants 66</source>
-        <translation>Zeichenvarianten 66</translation>
+        <translation>Character Variants 66</translation>
     </message>
     <message>
         <source>Character Variants 67</source>
-        <translation>Zeichenvarianten 67</translation>
+        <translation>Character Variants 67</translation>
     </message>
     <message>
         <source>Character Variants 68</source>
-        <translation>Zeichenvarianten 68</translation>
+        <translation>Character Variants 68</translation>
     </message>
     <message>
         <source>Character Variants 69</source>
-        <translation>Zeichenvarianten 69</translation>
+        <translation>Character Variants 69</translation>
     </message>
     <message>
         <source>Character Variants 70</source>
-        <translation>Zeichenvarianten 70</translation>
+        <translation>Character Variants 70</translation>
     </message>
     <message>
         <source>Character Variants 71</source>
-        <translation>Zeichenvarianten 71</translation>
+        <translation>Character Variants 71</translation>
     </message>
     <message>
         <source>Character Variants 72</source>
-        <translation>Zeichenvarianten 72</translation>
+        <translation>Character Variants 72</translation>
     </message>
     <message>
         <source>Character Variants 73</source>
-        <translation>Zeichenvarianten 73</translation>
+        <translation>Character Variants 73</translation>
     </message>
     <message>
         <source>Character Variants 74</source>
-        <translation>Zeichenvarianten 74</translation>
+        <translation>Character Variants 74</translation>
     </message>
     <message>
         <source>Character Variants 75</source>
-        <translation>Zeichenvarianten 75</translation>
+        <translation>Character Variants 75</translation>
     </message>
     <message>
         <source>Character Variants 76</source>
-        <translation>Zeichenvarianten 76</translation>
+        <translation>Character Variants 76</translation>
     </message>
     <message>
         <source>Character Variants 77</source>
-        <translation>Zeichenvarianten 77</translation>
+        <translation>Character Variants 77</translation>
     </message>
     <message>
         <source>Character Variants 78</source>
-        <translation>Zeichenvarianten 78</translation>
+        <translation>Character Variants 78</translation>
     </message>
     <message>
         <source>Character Variants 79</source>
-        <translation>Zeichenvarianten 79</translation>
+        <translation>Character Variants 79</translation>
     </message>
     <message>
         <source>Character Variants 80</source>
-        <translation>Zeichenvarianten 80</translation>
+        <translation>Character Variants 80</translation>
     </message>
     <message>
         <source>Character Variants 81</source>
-        <translation>Zeichenvarianten 81</translation>
+        <translation>Character Variants 81</translation>
     </message>
     <message>
         <source>Character Variants 82</source>
-        <translation>Zeichenvarianten 82</translation>
+        <translation>Character Variants 82</translation>
     </message>
     <message>
         <source>Character Variants 83</source>
-        <translation>Zeichenvarianten 83</translation>
+        <translation>Character Variants 83</translation>
     </message>
     <message>
         <source>Character Variants 84</source>
-        <translation>Zeichenvarianten 84</translation>
+        <translation>Character Variants 84</translation>
     </message>
     <message>
         <source>Character Variants 85</source>
-        <translation>Zeichenvarianten 85</translation>
+        <translation>Character Variants 85</translation>
     </message>
     <message>
         <source>Character Variants 86</source>
-        <translation>Zeichenvarianten 86</translation>
+        <translation>Character Variants 86</translation>
     </message>
     <message>
         <source>Character Variants 87</source>
-        <translation>Zeichenvarianten 87</translation>
+        <translation>Character Variants 87</translation>
     </message>
     <message>
         <source>Character Variants 88</source>
-        <translation>Zeichenvarianten 88</translation>
+        <translation>Character Variants 88</translation>
     </message>
     <message>
         <source>Character Variants 89</source>
-        <translation>Zeichenvarianten 89</translation>
+        <translation>Character Variants 89</translation>
     </message>
     <message>
         <source>Character Variants 90</source>
-        <translation>Zeichenvarianten 90</translation>
+        <translation>Character Variants 90</translation>
     </message>
     <message>
         <source>Character Variants 91</source>
-        <translation>Zeichenvarianten 91</translation>
+        <translation>Character Variants 91</translation>
     </message>
     <message>
         <source>Character Variants 92</source>
-        <translation>Zeichenvarianten 92</translation>
+        <translation>Character Variants 92</translation>
     </message>
     <message>
         <source>Character Variants 93</source>
-        <translation>Zeichenvarianten 93</translation>
+        <translation>Character Variants 93</translation>
     </message>
     <message>
         <source>Character Variants 94</source>
-        <translation>Zeichenvarianten 94</translation>
+        <translation>Character Variants 94</translation>
     </message>
     <message>
         <source>Character Variants 95</source>
-        <translation>Zeichenvarianten 95</translation>
+        <translation>Character Variants 95</translation>
     </message>
     <message>
         <source>Character Variants 96</source>
-        <translation>Zeichenvarianten 96</translation>
+        <translation>Character Variants 96</translation>
     </message>
     <message>
         <source>Character Variants 97</source>
-        <translation>Zeichenvarianten 97</translation>
+        <translation>Character Variants 97</translation>
     </message>
     <message>
         <source>Character Variants 98</source>
-        <translation>Zeichenvarianten 98</translation>
+        <translation>Character Variants 98</translation>
     </message>
     <message>
         <source>Character Variants 99</source>
-        <translation>Zeichenvarianten 99</translation>
+        <translation>Character Variants 99</translation>
     </message>
     <message>
         <source>Petite Capitals From Capitals</source>
-        <translation>Kapitälchen (Petite Caps) aus Großbuchstaben</translation>
+        <translation>Petite Capitals From Capitals</translation>
     </message>
     <message>
         <source>Small Capitals From Capitals</source>
-        <translation>Kapitälchen aus Großbuchstaben</translation>
+        <translation>Small Capitals From Capitals</translation>
     </message>
     <message>
         <source>Distances</source>
-        <translation>Abstände</translation>
+        <translation>Distances</translation>
     </message>
     <message>
         <source>Discretionary Ligatures</source>
-        <translation>Freie Ligaturen</translation>
+        <translation>Discretionary Ligatures</translation>
     </message>
     <message>
         <source>Denominators</source>
-        <translation>Nenner</translation>
+        <translation>Denominators</translation>
     </message>
     <message>
         <source>Expert Forms</source>
-        <translation>Expert-Formen</translation>
+        <translation>Expert Forms</translation>
     </message>
     <message>
         <source>Final Glyph on Line Alternates</source>
-        <translation>Alternativen für die letzte Glyphe der Zeile</translation>
+        <translation>Final Glyph on Line Alternates</translation>
     </message>
     <message>
         <source>Terminal Forms #2</source>
-        <translation>Endformen #2</translation>
+        <translation>Terminal Forms #2</translation>
     </message>
     <message>
         <source>Terminal Forms #3</source>
-        <translation>Endformen #3</translation>
+        <translation>Terminal Forms #3</translation>
     </message>
     <message>
         <source>Terminal Forms</source>
-        <translation>Endformen</translation>
+        <translation>Terminal Forms</translation>
     </message>
     <message>
         <source>Fractions</source>
-        <translation>Brüche</translation>
+        <translation>Fractions</translation>
     </message>
     <message>
         <source>Full Widths</source>
-        <translation>Volle Breiten</translation>
+        <translation>Full Widths</translation>
     </message>
     <message>
         <source>Half Forms</source>
-        <translation>Halbformen</translation>
+        <translation>Half Forms</translation>
     </message>
     <message>
         <source>Halant Forms</source>
-        <translation>Halant-Formen</translation>
+        <translation>Halant Forms</translation>
     </message>
     <message>
         <source>Alternate Half Widths</source>
-        <translation>Alternative halbe Breiten</translation>
+        <translation>Alternate Half Widths</translation>
     </message>
     <message>
         <source>Historical Forms</source>
-        <translation>Historische Formen</translation>
+        <translation>Historical Forms</translation>
     </message>
     <message>
         <source>Horizontal Kana Alternates</source>
-        <translation>Waagerechte Kana-Alternativen</translation>
+        <translation>Horizontal Kana Alternates</translation>
     </message>
     <message>
         <source>Historical Ligatures</source>
-        <translation>Historische Ligaturen</translation>
+        <translation>Historical Ligatures</translation>
     </message>
     <message>
         <source>Hangul</source>
@@ -7772,527 +7772,527 @@
     </message>
     <message>
         <source>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</source>
-        <translation>Hojo-Kanji-Formen (Kanji-Formen nach JIS X 0212-1990)</translation>
+        <translation>Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)</translation>
     </message>
     <message>
         <source>Half Widths</source>
-        <translation>Halbe Breiten</translation>
+        <translation>Half Widths</translation>
     </message>
     <message>
         <source>Initial Forms</source>
-        <translation>Anfangsformen</translation>
+        <translation>Initial Forms</translation>
     </message>
     <message>
         <source>Isolated Forms</source>
-        <translation>Isolierte Formen</translation>
+        <translation>Isolated Forms</translation>
     </message>
     <message>
         <source>Italics</source>
-        <translation>Kursive</translation>
+        <translation>Italics</translation>
     </message>
     <message>
         <source>Justification Alternates</source>
-        <translation>Alternativen für den Blocksatz</translation>
+        <translation>Justification Alternates</translation>
     </message>
     <message>
         <source>JIS78 Forms</source>
-        <translation>JIS78-Formen</translation>
+        <translation>JIS78 Forms</translation>
     </message>
     <message>
         <source>JIS83 Forms</source>
-        <translation>JIS83-Formen</translation>
+        <translation>JIS83 Forms</translation>
     </message>
     <message>
         <source>JIS90 Forms</source>
-        <translation>JIS90-Formen</translation>
+        <translation>JIS90 Forms</translation>
     </message>
     <message>
         <source>JIS2004 Forms</source>
-        <translation>JIS2004-Formen</translation>
+        <translation>JIS2004 Forms</translation>
     </message>
     <message>
         <source>Kerning</source>
-        <translation>Unterschneidung</translation>
+        <translation>Kerning</translation>
     </message>
     <message>
         <source>Left Bounds</source>
-        <translation>Linke Begrenzungen</translation>
+        <translation>Left Bounds</translation>
     </message>
     <message>
         <source>Standard Ligatures</source>
-        <translation>Standardligaturen</translation>
+        <translation>Standard Ligatures</translation>
     </message>
     <message>
         <source>Leading Jamo Forms</source>
-        <translation>Anlautende Jamo-Formen</translation>
+        <translation>Leading Jamo Forms</translation>
     </message>
     <message>
         <source>Lining Figures</source>
-        <translation>Versalziffern</translation>
+        <translation>Lining Figures</translation>
     </message>
     <message>
         <source>Localized Forms</source>
-        <translation>Lokalisierte Formen</translation>
+        <translation>Localized Forms</translation>
     </message>
     <message>
         <source>Left-to-right alternates</source>
-        <translation>Alternativen für links nach rechts</translation>
+        <translation>Left-to-right alternates</translation>
     </message>
     <message>
         <source>Left-to-right mirrored forms</source>
-        <translation>Gespiegelte Formen für links nach rechts</translation>
+        <translation>Left-to-right mirrored forms</translation>
     </message>
     <message>
         <source>Mark Positioning</source>
-        <translation>Markenpositionierung</translation>
+        <translation>Mark Positioning</translation>
     </message>
     <message>
         <source>Medial Forms #2</source>
-        <translation>Mittelformen #2</translation>
+        <translation>Medial Forms #2</translation>
     </message>
     <message>
         <source>Medial Forms</source>
-        <translation>Mittelformen</translation>
+        <translation>Medial Forms</translation>
     </message>
     <message>
         <source>Mathematical Greek</source>
-        <translation>Mathematisches Griechisch</translation>
+        <translation>Mathematical Greek</translation>
     </message>
     <message>
         <source>Mark to Mark Positioning</source>
-        <translation>Positionierung Marke an Marke</translation>
+        <translation>Mark to Mark Positioning</translation>
     </message>
     <message>
         <source>Mark Positioning via Substitution</source>
-        <translation>Markenpositionierung durch Ersetzung</translation>
+        <translation>Mark Positioning via Substitution</translation>
     </message>
     <message>
         <source>Alternate Annotation Forms</source>
-        <translation>Alternative Anmerkungsformen</translation>
+        <translation>Alternate Annotation Forms</translation>
     </message>
     <message>
         <source>NLC Kanji Forms</source>
-        <translation>NLC-Kanji-Formen</translation>
+        <translation>NLC Kanji Forms</translation>
     </message>
     <message>
         <source>Nukta Forms</source>
-        <translation>Nukta-Formen</translation>
+        <translation>Nukta Forms</translation>
     </message>
     <message>
         <source>Numerators</source>
-        <translation>Zähler</translation>
+        <translation>Numerators</translation>
     </message>
     <message>
         <source>Oldstyle Figures</source>
-        <translation>Mediävalziffern</translation>
+        <translation>Oldstyle Figures</translation>
     </message>
     <message>
         <source>Optical Bounds</source>
-        <translation>Optische Begrenzungen</translation>
+        <translation>Optical Bounds</translation>
     </message>
     <message>
         <source>Ordinals</source>
-        <translation>Ordinalzeichen</translation>
+        <translation>Ordinals</translation>
     </message>
     <message>
         <source>Ornaments</source>
-        <translation>Ornamente</translation>
+        <translation>Ornaments</translation>
     </message>
     <message>
         <source>Proportional Alternate Widths</source>
-        <translation>Proportionale alternative Breiten</translation>
+        <translation>Proportional Alternate Widths</translation>
     </message>
     <message>
         <source>Petite Capitals</source>
-        <translation>Kapitälchen (Petite Caps)</translation>
+        <translation>Petite Capitals</translation>
     </message>
     <message>
         <source>Proportional Kana</source>
-        <translation>Proportionale Kana</translation>
+        <translation>Proportional Kana</translation>
     </message>
     <message>
         <source>Proportional Figures</source>
-        <translation>Proportionalziffern</translation>
+        <translation>Proportional Figures</translation>
     </message>
     <message>
         <source>Pre-Base Forms</source>
-        <translation>Vor-Basis-Formen</translation>
+        <translation>Pre-Base Forms</translation>
     </message>
     <message>
         <source>Pre-base Substitutions</source>
-        <translation>Vor-Basis-Ersetzungen</translation>
+        <translation>Pre-base Substitutions</translation>
     </message>
     <message>
         <source>Post-base Forms</source>
-        <translation>Nach-Basis-Formen</translation>
+        <translation>Post-base Forms</translation>
     </message>
     <message>
         <source>Post-base Substitutions</source>
-        <translation>Nach-Basis-Ersetzungen</translation>
+        <translation>Post-base Substitutions</translation>
     </message>
     <message>
         <source>Proportional Widths</source>
-        <translation>Proportionale Breiten</translation>
+        <translation>Proportional Widths</translation>
     </message>
     <message>
         <source>Quarter Widths</source>
-        <translation>Viertelbreiten</translation>
+        <translation>Quarter Widths</translation>
     </message>
     <message>
         <source>Randomize</source>
-        <translation>Zufallsauswahl</translation>
+        <translation>Randomize</translation>
     </message>
     <message>
         <source>Rakar Forms</source>
-        <translation>Rakar-Formen</translation>
+        <translation>Rakar Forms</translation>
     </message>
     <message>
         <source>Required Ligatures</source>
-        <translation>Erforderliche Ligaturen</translation>
+        <translation>Required Ligatures</translation>
     </message>
     <message>
         <source>Reph Forms</source>
-        <translation>Reph-Formen</translation>
+        <translation>Reph Forms</translation>
     </message>
     <message>
         <source>Right Bounds</source>
-        <translation>Rechte Begrenzungen</translation>
+        <translation>Right Bounds</translation>
     </message>
     <message>
         <source>Right-to-left alternates</source>
-        <translation>Alternativen für rechts nach links</translation>
+        <translation>Right-to-left alternates</translation>
     </message>
     <message>
         <source>Right-to-left mirrored forms</source>
-        <translation>Gespiegelte Formen für rechts nach links</translation>
+        <translation>Right-to-left mirrored forms</translation>
     </message>
     <message>
         <source>Ruby Notation Forms</source>
-        <translation>Ruby-Formen</translation>
+        <translation>Ruby Notation Forms</translation>
     </message>
     <message>
         <source>Stylistic Alternates</source>
-        <translation>Stilistische Alternativen</translation>
+        <translation>Stylistic Alternates</translation>
     </message>
     <message>
         <source>Scientific Inferiors</source>
-        <translation>Wissenschaftliche Tiefstellung</translation>
+        <translation>Scientific Inferiors</translation>
     </message>
     <message>
         <source>Optical size</source>
-        <translation>Optische Größe</translation>
+        <translation>Optical size</translation>
     </message>
     <message>
         <source>Small Capitals</source>
-        <translation>Kapitälchen</translation>
+        <translation>Small Capitals</translation>
     </message>
     <message>
         <source>Simplified Forms</source>
-        <translation>Vereinfachte Formen</translation>
+        <translation>Simplified Forms</translation>
     </message>
     <message>
         <source>Stylistic Set 1</source>
-        <translation>Stilistischer Satz 1</translation>
+        <translation>Stylistic Set 1</translation>
     </message>
     <message>
         <source>Stylistic Set 2</source>
-        <translation>Stilistischer Satz 2</translation>
+        <translation>Stylistic Set 2</translation>
     </message>
     <message>
         <source>Stylistic Set 3</source>
-        <translation>Stilistischer Satz 3</translation>
+        <translation>Stylistic Set 3</translation>
     </message>
     <message>
         <source>Stylistic Set 4</source>
-        <translation>Stilistischer Satz 4</translation>
+        <translation>Stylistic Set 4</translation>
     </message>
     <message>
         <source>Stylistic Set 5</source>
-        <translation>Stilistischer Satz 5</translation>
+        <translation>Stylistic Set 5</translation>
     </message>
     <message>
         <source>Stylistic Set 6</source>
-        <translation>Stilistischer Satz 6</translation>
+        <translation>Stylistic Set 6</translation>
     </message>
     <message>
         <source>Stylistic Set 7</source>
-        <translation>Stilistischer Satz 7</translation>
+        <translation>Stylistic Set 7</translation>
     </message>
     <message>
         <source>Stylistic Set 8</source>
-        <translation>Stilistischer Satz 8</translation>
+        <translation>Stylistic Set 8</translation>
     </message>
     <message>
         <source>Stylistic Set 9</source>
-        <translation>Stilistischer Satz 9</translation>
+        <translation>Stylistic Set 9</translation>
     </message>
     <message>
         <source>Stylistic Set 10</source>
-        <translation>Stilistischer Satz 10</translation>
+        <translation>Stylistic Set 10</translation>
     </message>
     <message>
         <source>Stylistic Set 11</source>
-        <translation>Stilistischer Satz 11</translation>
+        <translation>Stylistic Set 11</translation>
     </message>
     <message>
         <source>Stylistic Set 12</source>
-        <translation>Stilistischer Satz 12</translation>
+        <translation>Stylistic Set 12</translation>
     </message>
     <message>
         <source>Stylistic Set 13</source>
-        <translation>Stilistischer Satz 13</translation>
+        <translation>Stylistic Set 13</translation>
     </message>
     <message>
         <source>Stylistic Set 14</source>
-        <translation>Stilistischer Satz 14</translation>
+        <translation>Stylistic Set 14</translation>
     </message>
     <message>
         <source>Stylistic Set 15</source>
-        <translation>Stilistischer Satz 15</translation>
+        <translation>Stylistic Set 15</translation>
     </message>
     <message>
         <source>Stylistic Set 16</source>
-        <translation>Stilistischer Satz 16</translation>
+        <translation>Stylistic Set 16</translation>
     </message>
     <message>
         <source>Stylistic Set 17</source>
-        <translation>Stilistischer Satz 17</translation>
+        <translation>Stylistic Set 17</translation>
     </message>
     <message>
         <source>Stylistic Set 18</source>
-        <translation>Stilistischer Satz 18</translation>
+        <translation>Stylistic Set 18</translation>
     </message>
     <message>
         <source>Stylistic Set 19</source>
-        <translation>Stilistischer Satz 19</translation>
+        <translation>Stylistic Set 19</translation>
     </message>
     <message>
         <source>Stylistic Set 20</source>
-        <translation>Stilistischer Satz 20</translation>
+        <translation>Stylistic Set 20</translation>
     </message>
     <message>
         <source>Subscript</source>
-        <translation>Tiefgestellt</translation>
+        <translation>Subscript</translation>
     </message>
     <message>
         <source>Superscript</source>
-        <translation>Hochgestellt</translation>
+        <translation>Superscript</translation>
     </message>
     <message>
         <source>Swash</source>
-        <translation>Schwungformen</translation>
+        <translation>Swash</translation>
     </message>
     <message>
         <source>Titling</source>
-        <translation>Titelformen</translation>
+        <translation>Titling</translation>
     </message>
     <message>
         <source>Trailing Jamo Forms</source>
-        <translation>Auslautende Jamo-Formen</translation>
+        <translation>Trailing Jamo Forms</translation>
     </message>
     <message>
         <source>Traditional Name Forms</source>
-        <translation>Traditionelle Namensformen</translation>
+        <translation>Traditional Name Forms</translation>
     </message>
     <message>
         <source>Tabular Figures</source>
-        <translation>Tabellenziffern</translation>
+        <translation>Tabular Figures</translation>
     </message>
     <message>
         <source>Traditional Forms</source>
-        <translation>Traditionelle Formen</translation>
+        <translation>Traditional Forms</translation>
     </message>
     <message>
         <source>Third Widths</source>
-        <translation>Drittelbreiten</translation>
+        <translation>Third Widths</translation>
     </message>
     <message>
         <source>Unicase</source>
-        <translation>Einheitsschreibung</translation>
+        <translation>Unicase</translation>
     </message>
     <message>
         <source>Alternate Vertical Metrics</source>
-        <translation>Alternative senkrechte Metrik</translation>
+        <translation>Alternate Vertical Metrics</translation>
     </message>
     <message>
         <source>Vattu Variants</source>
-        <translation>Vattu-Varianten</translation>
+        <translation>Vattu Variants</translation>
     </message>
     <message>
         <source>Vertical Writing</source>
-        <translation>Senkrechte Schreibung</translation>
+        <translation>Vertical Writing</translation>
     </message>
     <message>
         <source>Alternate Vertical Half Metrics</source>
-        <translation>Alternative senkrechte halbe Metrik</translation>
+        <translation>Alternate Vertical Half Metrics</translation>
     </message>
     <message>
         <source>Vowel Jamo Forms</source>
-        <translation>Vokal-Jamo-Formen</translation>
+        <translation>Vowel Jamo Forms</translation>
     </message>
     <message>
         <source>Vertical Kana Alternates</source>
-        <translation>Senkrechte Kana-Alternativen</translation>
+        <translation>Vertical Kana Alternates</translation>
     </message>
     <message>
         <source>Vertical Kerning</source>
-        <translation>Senkrechte Unterschneidung</translation>
+        <translation>Vertical Kerning</translation>
     </message>
     <message>
         <source>Proportional Alternate Vertical Metrics</source>
-        <translation>Proportionale alternative senkrechte Metrik</translation>
+        <translation>Proportional Alternate Vertical Metrics</translation>
     </message>
     <message>
         <source>Vertical Alternates and Rotation</source>
-        <translation>Senkrechte Alternativen und Drehung</translation>
+        <translation>Vertical Alternates and Rotation</translation>
     </message>
     <message>
         <source>Slashed Zero</source>
-        <translation>Durchgestrichene Null</translation>
+        <translation>Slashed Zero</translation>
     </message>
     <message>
         <source>single adjustment</source>
-        <translation>Einzelanpassung</translation>
+        <translation>single adjustment</translation>
     </message>
     <message>
         <source>pair adjustment</source>
-        <translation>Paaranpassung</translation>
+        <translation>pair adjustment</translation>
     </message>
     <message>
         <source>cursive attachment</source>
-        <translation>kursive Verbindung</translation>
+        <translation>cursive attachment</translation>
     </message>
     <message>
         <source>mark to base attachment</source>
-        <translation>Anfügen Marke an Basis</translation>
+        <translation>mark to base attachment</translation>
     </message>
     <message>
         <source>mark to ligature attachment</source>
-        <translation>Anfügen Marke an Ligatur</translation>
+        <translation>mark to ligature attachment</translation>
     </message>
     <message>
         <source>mark to mark attachment</source>
-        <translation>Anfügen Marke an Marke</translation>
+        <translation>mark to mark attachment</translation>
     </message>
     <message>
         <source>contextual adjustment</source>
-        <translation>kontextbezogene Anpassung</translation>
+        <translation>contextual adjustment</translation>
     </message>
     <message>
         <source>chaining contextual adjustment</source>
-        <translation>verkettete kontextbezogene Anpassung</translation>
+        <translation>chaining contextual adjustment</translation>
     </message>
     <message>
         <source>extension lookup for 32 bit offset subtables</source>
-        <translation>Erweiterungs-Lookup für Untertabellen mit 32-Bit-Offsets</translation>
+        <translation>extension lookup for 32 bit offset subtables</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs the same</source>
-        <translation>Einzelanpassung, gleich für alle Glyphen</translation>
+        <translation>single adjustment, all glyphs the same</translation>
     </message>
     <message>
         <source>single adjustment, all glyphs individually</source>
-        <translation>Einzelanpassung, je Glyphe</translation>
+        <translation>single adjustment, all glyphs individually</translation>
     </message>
     <message>
         <source>pair adjustment, glyph index based</source>
-        <translation>Paaranpassung, glyphenindexbasiert</translation>
+        <translation>pair adjustment, glyph index based</translation>
     </message>
     <message>
         <source>pair adjustment, glyph class based</source>
-        <translation>Paaranpassung, glyphenklassenbasiert</translation>
+        <translation>pair adjustment, glyph class based</translation>
     </message>
     <message>
         <source>cursive attachment by exit/entry points</source>
-        <translation>kursive Verbindung über Austritts-/Eintrittspunkte</translation>
+        <translation>cursive attachment by exit/entry points</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph index based</source>
-        <translation>kontextbezogene Anpassung, glyphenindexbasiert</translation>
+        <translation>contextual adjustment, glyph index based</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph class based</source>
-        <translation>kontextbezogene Anpassung, glyphenklassenbasiert</translation>
+        <translation>contextual adjustment, glyph class based</translation>
     </message>
     <message>
         <source>contextual adjustment, glyph coverage based</source>
-        <translation>kontextbezogene Anpassung, abdeckungsbasiert</translation>
+        <translation>contextual adjustment, glyph coverage based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph index based</source>
-        <translation>verkettete kontextbezogene Anpassung, glyphenindexbasiert</translation>
+        <translation>chaining contextual adjustment, glyph index based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph class based</source>
-        <translation>verkettete kontextbezogene Anpassung, glyphenklassenbasiert</translation>
+        <translation>chaining contextual adjustment, glyph class based</translation>
     </message>
     <message>
         <source>chaining contextual adjustment, glyph coverage based</source>
-        <translation>verkettete kontextbezogene Anpassung, abdeckungsbasiert</translation>
+        <translation>chaining contextual adjustment, glyph coverage based</translation>
     </message>
     <message>
         <source>single substitution</source>
-        <translation>Einzelersetzung</translation>
+        <translation>single substitution</translation>
     </message>
     <message>
         <source>multiple substitution</source>
-        <translation>Mehrfachersetzung</translation>
+        <translation>multiple substitution</translation>
     </message>
     <message>
         <source>alternate substitution</source>
-        <translation>Alternativersetzung</translation>
+        <translation>alternate substitution</translation>
     </message>
     <message>
         <source>ligature substitution</source>
-        <translation>Ligaturersetzung</translation>
+        <translation>ligature substitution</translation>
     </message>
     <message>
         <source>contextual substitution</source>
-        <translation>kontextbezogene Ersetzung</translation>
+        <translation>contextual substitution</translation>
     </message>
     <message>
         <source>chaining contextual substitution</source>
-        <translation>verkettete kontextbezogene Ersetzung</translation>
+        <translation>chaining contextual substitution</translation>
     </message>
     <message>
         <source>reverse chaining contextual single substitution</source>
-        <translation>rückwärts verkettete kontextbezogene Einzelersetzung</translation>
+        <translation>reverse chaining contextual single substitution</translation>
     </message>
     <message>
         <source>single substitution by delta glyph index</source>
-        <translation>Einzelersetzung durch Glyphenindex-Differenz</translation>
+        <translation>single substitution by delta glyph index</translation>
     </message>
     <message>
         <source>single substitution by specified glyph index</source>
-        <translation>Einzelersetzung durch angegebenen Glyphenindex</translation>
+        <translation>single substitution by specified glyph index</translation>
     </message>
     <message>
         <source>contextual substitution, glyph index based</source>
-        <translation>kontextbezogene Ersetzung, glyphenindexbasiert</translation>
+        <translation>contextual substitution, glyph index based</translation>
     </message>
     <message>
         <source>contextual substitution, glyph class based</source>
-        <translation>kontextbezogene Ersetzung, glyphenklassenbasiert</translation>
+        <translation>contextual substitution, glyph class based</translation>
     </message>
     <message>
         <source>contextual substitution, glyph coverage based</source>
-        <translation>kontextbezogene Ersetzung, abdeckungsbasiert</translation>
+        <translation>contextual substitution, glyph coverage based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph index based</source>
-        <translation>verkettete kontextbezogene Ersetzung, glyphenindexbasiert</translation>
+        <translation>chaining contextual substitution, glyph index based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph class based</source>
-        <translation>verkettete kontextbezogene Ersetzung, glyphenklassenbasiert</translation>
+        <translation>chaining contextual substitution, glyph class based</translation>
     </message>
     <message>
         <source>chaining contextual substitution, glyph coverage based</source>
-        <translation>verkettete kontextbezogene Ersetzung, abdeckungsbasiert</translation>
+        <translation>chaining contextual substitution, glyph coverage based</translation>
     </message>
     <message>
         <source>reversed chaining contextual substitution</source>
-        <translation>rückwärts verkettete kontextbezogene Ersetzung</translation>
+        <translation>reversed chaining contextual substitution</translation>
     </message>
     <message>
         <source>FFTM</source>
@@ -9039,7 +9039,7 @@
     <name>QVYRffOTFNodeDict::QVYRffOTFNodeDict</name>
     <message>
         <source>unknown encoding</source>
-        <translation>unbekannte Kodierung</translation>
+        <translation>unknown encoding</translation>
     </message>
 </context>
 <context>

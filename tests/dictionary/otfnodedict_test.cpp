@@ -134,7 +134,7 @@ TEST(NodeDictionary, HelpTextsComeFromTheTranslationInstalledFirst) {
     EXPECT_FALSE(english[key].isEmpty()) << key.toStdString();
     if (english[key] != bare[key]) ++withText;
   }
-  EXPECT_EQ(withText, 583);
+  EXPECT_EQ(withText, 799);  // every key has a text of its own
   // A later change of the installed translation does not reach the table.
   useTranslation("none");
   EXPECT_EQ(german.pathDescription("/"), "File Format Root");
@@ -142,10 +142,10 @@ TEST(NodeDictionary, HelpTextsComeFromTheTranslationInstalledFirst) {
   const std::vector<std::pair<QString, QString>> quoted = {
       {"/", "File Format Root"},
       {"CFF ", "Compact Font Format Table."},
-      {"CID ", "CID"},
-      {"mvt ", "mvt"},
-      {"TDEntry/tag", "TDEntry/tag"},
-      {"name/List/platformID", "name/List/platformID"},
+      {"CID ", "'CID ' table (not part of OpenType)."},
+      {"mvt ", "'mvt ' table (not part of OpenType)."},
+      {"TDEntry/tag", "4-byte identifier of the table."},
+      {"name/List/platformID", "Platform ID of the name record."},
       {"OS2/Struct", "'OS/2' entries"},
       {"CFF /FontInfo", "'CFF ' top dictionary"},
       {"cvt /List", "'cvt ' value list"},

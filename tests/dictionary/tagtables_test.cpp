@@ -288,7 +288,7 @@ QHash<QString, Message> dictionaryMessages(const QString& file) {
   return out;
 }
 
-TEST(TagTables, TranslationFilesListFeatureAndLookupTextsUntranslated) {
+TEST(TagTables, TranslationFilesKeepFeatureAndLookupTextsAsWritten) {
   const char* root = std::getenv("QUILL_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
   for (const char* name : {"/resources/quill_en.ts", "/resources/quill_de.ts"}) {
@@ -296,7 +296,9 @@ TEST(TagTables, TranslationFilesListFeatureAndLookupTextsUntranslated) {
     for (const auto* rows : {&nodedict::featureRows, &nodedict::lookupRows})
       for (const nodedict::TagRow& row : *rows) {
         ASSERT_TRUE(messages.contains(row.text)) << name << " " << row.text;
-        EXPECT_TRUE(messages[row.text].translation.isEmpty()) << name << " " << row.text;
+        // Registered names read as written in every language.
+        EXPECT_EQ(messages[row.text].translation, QString::fromLatin1(row.text)) << name << " " << row.text;
+        EXPECT_FALSE(messages[row.text].unfinished) << name << " " << row.text;
       }
     for (const nodedict::TagRow& row : nodedict::baselineRows) {
       ASSERT_TRUE(messages.contains(row.key)) << name << " " << row.key;
