@@ -522,7 +522,7 @@ TEST_F(Forms, VersionPageKeepsItsContentAtTheTop) {
 
 // ---- All forms: texts and translation files ----
 
-TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
+TEST_F(Forms, EveryFormShowsItsSourceTextsAndTheGermanFileTranslatesThem) {
   const QDir forms(sourceDir() + "/viewers/forms");
   const QStringList uiFiles = forms.entryList({"*.ui"}, QDir::Files, QDir::Name);
   ASSERT_FALSE(uiFiles.isEmpty()) << forms.path().toStdString();
@@ -553,10 +553,16 @@ TEST_F(Forms, EveryFormShowsItsSourceTextsUntranslated) {
     once.removeDuplicates();
     for (const char* ts : {"/resources/quill_en.ts", "/resources/quill_de.ts"}) {
       SCOPED_TRACE(ts);
+      // English shows the source text; German has a text of its own for
+      // every message (a name or number may read the same).
+      const bool english = QString::fromLatin1(ts).endsWith("_en.ts");
       QStringList sources;
       for (const formtest::TsMessage& m : formtest::tsContext(sourceDir() + ts, e.name)) {
         sources << m.source;
-        EXPECT_TRUE(m.translation.isEmpty()) << m.source.toStdString();
+        if (english)
+          EXPECT_EQ(m.translation, m.source) << m.source.toStdString();
+        else
+          EXPECT_FALSE(m.translation.isEmpty()) << m.source.toStdString();
       }
       EXPECT_EQ(sources.mid(0, once.size()), once);
     }
