@@ -351,7 +351,8 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
 void dumpSubTableContextPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
                                 const SubTableStruct* slot, FeaExport& ctx) {
   if (slot->SubstFormat != 2 || !slot->Subtable) {
-    if (slot->SubstFormat == 1) ctx.out.write("        Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n");
+    // A comment: as a bare line it would make the compilers refuse the file.
+    if (slot->SubstFormat == 1) ctx.out.write("        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n");
     ctx.out.omit("context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
     if (slot->SubstFormat != 1) ctx.out.comment("context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
     return;
@@ -400,7 +401,7 @@ void dumpSubTableChainingContextPos2fea(int lookupIndex, int subtableIndex, cons
     return;
   }
   if (slot->SubstFormat == 1)
-    ctx.out.write("            Sorry, Chaining Contextual Positioning Subtable Format 1 not implemented yet.\n");
+    ctx.out.write("            # Sorry, Chaining Contextual Positioning Subtable Format 1 not implemented yet.\n");
   else
     ctx.out.comment("chained context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
   ctx.out.omit("chained context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");

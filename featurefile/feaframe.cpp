@@ -2,6 +2,8 @@
 // their banners and flag lines, and the feature blocks.
 #include "featurefile/feaframe.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -72,6 +74,10 @@ bool collectLangSys(FeatureBlockTree* tree, const FeatureList* features, const L
   };
   if (ls.ReqFeatureIndex != 0xFFFF) visit(ls.ReqFeatureIndex);
   const int count = ls.FeatureIndex ? ls.FeatureCount : 0;
+  // Only feature statements make language systems in a feature file: one
+  // that lists no feature cannot be written.
+  if (ls.ReqFeatureIndex == 0xFFFF && count == 0)
+    out.omit("language system " + std::string(script) + "/" + language + " lists no feature and is not written");
   bool complete = true;
   for (int k = 0; k < count; ++k) {
     if (++visits > kMaxFeatureVisits) {
@@ -198,6 +204,7 @@ int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* look
 int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
                                FeaOutput& out) {
   out.at(tableName(tree->kind));
+  tree->featureList = features;
   static const FeatureList kNoFeatures = {};
   if (!features) features = &kNoFeatures;
   size_t visits = 0;
@@ -206,6 +213,8 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
     out.write("\n\n");
     char script[5];
     tagText2fea(sr.ScriptTag, script);
+    if (!sr.Script.DefaultLangSysOffset && (!sr.Script.LangSysRecord || sr.Script.LangSysCount == 0))
+      out.omit("script " + std::string(script) + " has no language system and is not written");
     if (sr.Script.DefaultLangSysOffset &&
         !collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out, visits))
       return 0;
@@ -310,7 +319,11 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
   const int count = int(map->entries.size());
   ctx.written.assign(size_t(count), false);
   ctx.ruleless.assign(size_t(count), false);
-  if (languageSystem) out.write("languagesystem DFLT dflt;\n\n");
+  if (languageSystem && ctx.languageSystems.empty()) out.write("languagesystem DFLT dflt;\n\n");
+  if (languageSystem && !ctx.languageSystems.empty()) {
+    for (const std::string& system : ctx.languageSystems) out.write("languagesystem %s;\n", system.c_str());
+    out.write("\n");
+  }
   auto block = [&](int i) {
     const LookupTable* lookup = &lookups->Lookup[i];
     const LookupFeatureEntry& e = map->entries[size_t(i)];
@@ -331,7 +344,10 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
     out.write("%s", kBanner);
     out.hold();
     const size_t header = out.text().size();
-    out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
+    // The layout nodes resolve extension lookups as the font loads; the
+    // lookup remembers that the font stored it as one.
+    const bool extension = lookup->LookupType == extensionType || lookup->StoredAsExtension;
+    out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, extension ? "useExtension" : "");
     const size_t bodyStart = out.text().size();
     const long rules = out.ruleCount();
     body(i, lookups, lookup, e, ctx);
@@ -389,8 +405,145 @@ void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map
   if (gpos) out.write("\n\n\n#***** Done. ******\n");
 }
 
+namespace {
+
+// The text of a name record as the feature file writes it: printable ASCII
+// as it stands (but the quote and the backslash), every other character as
+// "\\XXXX" (Windows, UTF-16) or "\\XX" (Macintosh, a byte).
+std::string nameString(const NameRecord& r) {
+  std::string text;
+  char escape[8];
+  const bool unicode = NameTableIsUnicode(r.platformID, r.encodingID, r.languageID);
+  if (unicode) {
+    const auto* units = reinterpret_cast<const uint16_t*>(r.nameString);
+    for (int i = 0; r.nameString && i < r.length / 2; ++i) {
+      const uint16_t u = units[i];
+      if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+        text += char(u);
+      } else {
+        std::snprintf(escape, sizeof escape, "\\%04x", u);
+        text += escape;
+      }
+    }
+    return text;
+  }
+  for (int i = 0; r.nameString && i < r.length; ++i) {
+    const uint8_t c = r.nameString[i];
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text += char(c);
+    } else {
+      std::snprintf(escape, sizeof escape, "\\%02x", c);
+      text += escape;
+    }
+  }
+  return text;
+}
+
+// The "name" statements of a name ID, one per record of the Windows and
+// Macintosh platforms; false when the table has none.
+bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
+  bool any = false;
+  const NameTable* table = ctx.name;
+  for (int i = 0; table && table->records && i < table->numberOfRecords; ++i) {
+    const NameRecord& r = table->records[i];
+    if (r.nameID != nameID || (r.platformID != 1 && r.platformID != 3)) continue;
+    if (r.platformID == 3 && !NameTableIsUnicode(r.platformID, r.encodingID, r.languageID)) continue;
+    ctx.out.write("%sname %d %d 0x%04x \"%s\";\n", indent, r.platformID, r.encodingID, r.languageID,
+                  nameString(r).c_str());
+    any = true;
+  }
+  return any;
+}
+
+// A block of one name ID ("featureNames { ... };" and the like); an
+// omission when the 'name' table lacks its strings.
+void nameBlock(const char* tag, const char* block, uint16_t nameID, FeaExport& ctx) {
+  if (nameID == 0) return;
+  const size_t start = ctx.out.text().size();
+  ctx.out.hold();
+  ctx.out.write("        %s {\n", block);
+  if (nameStatements(nameID, "            ", ctx)) {
+    ctx.out.write("        };\n");
+  } else {
+    ctx.out.replaceFrom(start, "");
+    ctx.out.omit(std::string("feature ") + tag + ": " + block + " names name ID " + std::to_string(nameID) +
+                 ", which the 'name' table lacks");
+  }
+  ctx.out.release();
+}
+
+}  // namespace
+
+void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExport& ctx) {
+  const FeatureParamsTable* params = nullptr;
+  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount && !params; ++f) {
+    const FeatureRecord& fr = features->FeatureRecord[f];
+    char text[5];
+    tagText2fea(fr.FeatureTag, text);
+    if (fr.FeatureParamsOffset && std::strcmp(text, tag) == 0) params = &fr.FeatureParams;
+  }
+  if (!params) return;
+  const bool stylisticSet = tag[0] == 's' && tag[1] == 's' && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
+  const bool characterVariant =
+      tag[0] == 'c' && tag[1] == 'v' && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
+  if (stylisticSet) {
+    if (params->UINameID == 0) return;
+    const size_t start = ctx.out.text().size();
+    ctx.out.hold();
+    ctx.out.write("    featureNames {\n");
+    if (nameStatements(params->UINameID, "        ", ctx)) {
+      ctx.out.write("    };\n");
+    } else {
+      ctx.out.replaceFrom(start, "");
+      ctx.out.omit(std::string("feature ") + tag + ": its name ID " + std::to_string(params->UINameID) +
+                   " is not in the 'name' table");
+    }
+    ctx.out.release();
+    return;
+  }
+  if (!characterVariant) return;
+  ctx.out.write("    cvParameters {\n");
+  nameBlock(tag, "FeatUILabelNameID", params->FeatUILabelNameID, ctx);
+  nameBlock(tag, "FeatUITooltipTextNameID", params->FeatUITooltipTextNameID, ctx);
+  nameBlock(tag, "SampleTextNameID", params->SampleTextNameID, ctx);
+  for (int k = 0; params->FirstParamUILabelNameID && k < params->NumNamedParameters; ++k)
+    nameBlock(tag, "ParamUILabelNameID", uint16_t(params->FirstParamUILabelNameID + k), ctx);
+  for (int k = 0; params->Character && k < params->CharCount; ++k)
+    ctx.out.write("        Character 0x%x;\n", unsigned(params->Character[k]));
+  ctx.out.write("    };\n");
+}
+
+std::vector<std::string> aaltLanguageSystems2fea(const FeatureBlockTree* tree, bool* uniform) {
+  std::vector<std::string> systems;
+  *uniform = true;
+  const std::vector<uint16_t>* first = nullptr;
+  for (const FeatureBlockFeature& f : tree->features) {
+    if (std::strcmp(f.tag, "aalt") != 0) continue;
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) {
+        if (!feaTagHoldsSyntax(s.tag) || !feaTagHoldsSyntax(l.tag)) continue;
+        const std::string system = std::string(s.tag) + " " + l.tag;
+        if (std::find(systems.begin(), systems.end(), system) != systems.end()) continue;
+        // The default script stands first, as the syntax asks.
+        if (isDefaultTag(s.tag))
+          systems.insert(systems.begin(), "DFLT dflt");
+        else
+          systems.push_back(system);
+        if (!first)
+          first = &l.lookups;
+        else if (*first != l.lookups)
+          *uniform = false;
+      }
+  }
+  if (systems.size() == 1 && systems[0] == "DFLT dflt") systems.clear();
+  return systems;
+}
+
 void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules,
-                           const std::vector<bool>* ruleless) {
+                           const std::vector<bool>* ruleless, FeaExport* ctx) {
+  // With language systems of 'aalt' declared, a feature block without a
+  // script statement would reach them all: the default script is named.
+  const bool nameDefaultScript = ctx && !ctx->languageSystems.empty();
   auto empty = [&](uint16_t lookup) { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; };
   const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
   out.at(table);
@@ -414,6 +567,7 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
       continue;
     }
     out.write("feature %s {\n", f.tag);
+    if (ctx) dumpFeatureParams2fea(f.tag, tree->featureList, *ctx);
     if (std::strcmp(f.tag, "aalt") == 0) {
       // The syntax allows no script or language statement in 'aalt': its
       // lookups stand once, for the default language system.
@@ -434,7 +588,10 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
             }
           }
         }
-      if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
+      // The declared language systems give 'aalt' the original's scripts
+      // when they all list the same lookups.
+      if (scripted && !(nameDefaultScript && ctx->aaltUniform))
+        out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
     } else {
       for (const FeatureBlockScript& s : f.scripts) {
         const bool defaultScript = isDefaultTag(s.tag);
@@ -442,7 +599,10 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
           out.omit(std::string("script '") + s.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
           continue;
         }
-        if (!defaultScript) out.write("    script %s ; \n", s.tag);
+        if (!defaultScript)
+          out.write("    script %s ; \n", s.tag);
+        else if (nameDefaultScript)
+          out.write("    script DFLT ; \n");
         for (const FeatureBlockLanguage& l : s.languages) {
           if (!feaTagHoldsSyntax(l.tag)) {
             out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");

@@ -70,6 +70,8 @@ void pairFormat1(const PairPosFormat1Subtable* s, FeaExport& ctx, GposCovered* c
       deviceComment(pair + " (first)", s->ValueFormat1, v1, ctx);
       deviceComment(pair + " (second)", s->ValueFormat2, v2, ctx);
     }
+    // The pairs of one first glyph stay in one subtable.
+    if (covered) ctx.out.splitLargeSubtable();
   }
 }
 
@@ -121,6 +123,10 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
   for (int a = 0; s->Class1Record && a < s->Class1Count; ++a) {
     if (size_t(a) >= first.size() || !s->Class1Record[a]) continue;
     if (!glyphList(first[size_t(a)], list1)) continue;
+    // A class matrix row (one first class) at a time: the rows written
+    // since the last break make one subtable.
+    if (covered) ctx.out.splitLargeSubtable();
+    ctx.out.compiledSize(size_t(s->Class2Count) * (s->ValueFormat2 ? 16 : 8));
     for (int b = 0; b < s->Class2Count; ++b) {
       const Class2Record& r = s->Class1Record[a][b];
       if (isNullValueRecord2fea(s->ValueFormat1, r.Value1) && isNullValueRecord2fea(s->ValueFormat2, r.Value2)) continue;
@@ -254,12 +260,15 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
       // ahead of the class pairs, so a separator only parts class pairs;
       // one before the first class pair would leave that pair alone in a
       // subtable whose class 0 hides the pairs after it.
-      if (covered.classRules > classRulesAtBreak) {
-        ctx.out.write(" subtable;\n");
+      // makeotfexe keeps the breaks between glyph pairs too (feaLib joins
+      // them), so a break stands where the original has one.
+      if (covered.classRules > classRulesAtBreak || ctx.out.ruleCount() > rulesAtBreak) {
+        ctx.out.breakSubtable();
         classRulesAtBreak = covered.classRules;
+        rulesAtBreak = ctx.out.ruleCount();
       }
     } else if (type != 1 && type != 8 && type != 9 && ctx.out.ruleCount() > rulesAtBreak) {
-      ctx.out.write(" subtable;\n");
+      ctx.out.breakSubtable();
       rulesAtBreak = ctx.out.ruleCount();
     }
     switch (lookup->LookupType) {

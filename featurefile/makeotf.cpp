@@ -237,6 +237,19 @@ int makeotfMessage(CompilerClient& client, const std::string& line, bool stub) {
       "Missing FontMatrix",
   };
   const char* program = "makeotfexe ";
+  // The parser reports a syntax error as a bare line ending in the file and
+  // line ("syntax error at ... [file 12]"); it is an error of the file.
+  if (startsWith(line, "syntax error")) {
+    // Messages hold 255 characters: a long text gives way to the file and
+    // line at its end.
+    std::string text = fontNames(line);
+    const size_t room = 255 - std::min<size_t>(client.programName.size() + 10, 100);
+    const size_t where = text.rfind(" [");
+    if (text.size() > room && where != std::string::npos && text.size() - where < room - 20)
+      text = text.substr(0, room - (text.size() - where) - 3) + "..." + text.substr(where);
+    compilerMessage(&client, FEA_ERROR, text.c_str());
+    return FEA_ERROR;
+  }
   if (!startsWith(line, program)) {
     compilerPrintf(&client, "%s\n", fontNames(line).c_str());
     return -1;
