@@ -659,6 +659,25 @@ std::vector<const FeatureBlockFeature*> featureOrder(const FeatureBlockTree* tre
   return order;
 }
 
+// The scripts of a feature in the order it names them. makeotfexe refuses
+// a script of the declared language systems after one it does not declare
+// ("script behavior already specified"): with 'aalt''s language systems
+// declared, their scripts come first, in their order.
+std::vector<const FeatureBlockScript*> scriptOrder(const FeatureBlockFeature& f, const FeaExport* ctx) {
+  std::vector<const FeatureBlockScript*> order;
+  if (ctx)
+    for (const std::string& system : ctx->languageSystems)
+      for (const FeatureBlockScript& s : f.scripts) {
+        const std::string script = isDefaultTag(s.tag) ? "DFLT" : s.tag;
+        if (system.compare(0, 4, script) == 0 &&
+            std::find(order.begin(), order.end(), &s) == order.end())
+          order.push_back(&s);
+      }
+  for (const FeatureBlockScript& s : f.scripts)
+    if (std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
+  return order;
+}
+
 // False, with the omission, for a feature that gets no block.
 bool featureWritten(const FeatureBlockFeature& f, FeaOutput& out) {
   if (!feaTagHoldsSyntax(f.tag)) {
@@ -689,7 +708,7 @@ void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const F
     if (std::strcmp(f.tag, "aalt") == 0) {
       writer.aalt(f, aaltRules, ctx);
     } else {
-      for (const FeatureBlockScript& s : f.scripts) writer.script(f, s);
+      for (const FeatureBlockScript* s : scriptOrder(f, ctx)) writer.script(f, *s);
     }
     out.write("} %s;\n\n", f.tag);
   }

@@ -13,8 +13,9 @@
 #   python3 fea_import.py shape FONT[#INDEX] STUB TEXTFILE   hb-shape of each
 #       line in the font and in a copy with the stub's layout tables:
 #       "compared N equal M" and the first differences
-#   python3 fea_import.py params FONT[#INDEX]   the feature parameters of
-#       GSUB and GPOS with the strings their name IDs stand for
+#   python3 fea_import.py params FONT[#INDEX] [STUB]   the feature parameters
+#       of GSUB and GPOS with the strings their name IDs stand for (with
+#       STUB: of the copy with the stub's tables, the stub's 'name' added)
 import os
 import random
 import subprocess
@@ -120,10 +121,14 @@ def fixture(kind, out):
         names = ['.notdef', 'a', 'b', 'c']
         fb = builder(names, {ord(n): n for n in names[1:]})
         fea = 'languagesystem DFLT dflt;\nfeature kern { pos a b -70; } kern;\n'
-        strings = ['|ab', '|ba', '|cab']
+        # (c before a reaches the lookup left out)
+        strings = ['|ab', '|ba', '|bab']
     else:
         raise SystemExit('unknown fixture ' + kind)
     addOpenTypeFeaturesFromString(fb.font, fea)
+    if kind == 'extension':
+        # feaLib leaves useExtension out: the lookups are wrapped here
+        as_extensions(fb.font)
     if kind == 'emptyscript':
         add_empty_script(fb.font, 'hani')
     if kind == 'contextpos':
@@ -152,6 +157,21 @@ def rename_in_post(path):
     font.save(path + '.tmp')
     font.close()
     os.replace(path + '.tmp', path)
+
+
+def as_extensions(font):
+    from fontTools.ttLib.tables import otTables
+    for tag, ext_type, make in (('GSUB', 7, otTables.ExtensionSubst), ('GPOS', 9, otTables.ExtensionPos)):
+        for lookup in font[tag].table.LookupList.Lookup:
+            wrapped = []
+            for st in lookup.SubTable:
+                e = make()
+                e.Format = 1
+                e.ExtensionLookupType = lookup.LookupType
+                e.ExtSubTable = st
+                wrapped.append(e)
+            lookup.SubTable = wrapped
+            lookup.LookupType = ext_type
 
 
 def add_empty_script(font, tag):
@@ -272,7 +292,7 @@ def strings(font_spec, out, limit):
 
 # ---- shaping ------------------------------------------------------------------------------
 
-def stub_copy(font_spec, stub, folder):
+def stub_copy(font_spec, stub, folder, with_names=False):
     font = load(font_spec)
     s = TTFont(stub, lazy=True)
     for t in TAGS:
@@ -282,6 +302,12 @@ def stub_copy(font_spec, stub, folder):
             table = newTable(t)
             table.decompile(s.reader[t], font)
             font[t] = table
+    if with_names and 'name' in s.reader.tables:
+        # as the import merges 'name': the stub's records replace the font's
+        names = newTable('name')
+        names.decompile(s.reader['name'], font)
+        ids = {n.nameID for n in names.names}
+        font['name'].names = [n for n in font['name'].names if n.nameID not in ids] + names.names
     path = os.path.join(folder, 'stub' + ('.otf' if 'CFF ' in font else '.ttf'))
     font.save(path)
     return path
@@ -325,8 +351,8 @@ def shape(font_spec, stub, textfile):
 
 # ---- feature parameters -------------------------------------------------------------------
 
-def params(font_spec):
-    font = load(font_spec)
+def params(font_spec, stub=None):
+    font = load(font_spec) if not stub else load(stub_copy(font_spec, stub, tempfile.mkdtemp(), True))
     names = font['name'] if 'name' in font else None
 
     def strings_of(i):
@@ -361,7 +387,7 @@ def main():
     elif mode == 'shape':
         shape(sys.argv[2], sys.argv[3], sys.argv[4])
     elif mode == 'params':
-        params(sys.argv[2])
+        params(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
     else:
         raise SystemExit('unknown mode ' + mode)
 

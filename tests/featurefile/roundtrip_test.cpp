@@ -128,7 +128,7 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
       // characters, come back from the compiled tables as they were.
       const std::string original = quilltest::runPythonFile({script(), "params", font});
       EXPECT_NE(original.find("GSUB ss01 name [(1, 0, 0, 'Mac a')"), std::string::npos) << original;
-      EXPECT_EQ(quilltest::runPythonFile({script(), "params", stub}), original);
+      EXPECT_EQ(quilltest::runPythonFile({script(), "params", font, stub}), original);
     }
   }
 }
