@@ -71,7 +71,7 @@ void pairFormat1(const PairPosFormat1Subtable* s, FeaExport& ctx, GposCovered* c
       deviceComment(pair + " (second)", s->ValueFormat2, v2, ctx);
     }
     // The pairs of one first glyph stay in one subtable.
-    if (covered) ctx.out.splitLargeSubtable();
+    if (covered && covered->glyphBreaks) ctx.out.splitLargeSubtable();
   }
 }
 
@@ -120,12 +120,15 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     return !into.empty();
   };
   std::string list1, list2;
+  bool rowWritten = false;
   for (int a = 0; s->Class1Record && a < s->Class1Count; ++a) {
     if (size_t(a) >= first.size() || !s->Class1Record[a]) continue;
     if (!glyphList(first[size_t(a)], list1)) continue;
     // A class matrix row (one first class) at a time: the rows written
-    // since the last break make one subtable.
-    if (covered) ctx.out.splitLargeSubtable();
+    // since the last break make one subtable (never a break before the
+    // subtable's first row, which feaLib would misread).
+    if (covered && rowWritten) ctx.out.splitLargeSubtable();
+    rowWritten = true;
     ctx.out.compiledSize(size_t(s->Class2Count) * (s->ValueFormat2 ? 16 : 8));
     for (int b = 0; b < s->Class2Count; ++b) {
       const Class2Record& r = s->Class1Record[a][b];
@@ -247,6 +250,14 @@ void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map,
 void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
   GposCovered covered;
+  covered.glyphBreaks = true;
+  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    if (wrappedGposType(lookup, slot) != 2) continue;
+    if (lookup->LookupType == GPOS_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (slot && slot->SubstFormat == 2) covered.glyphBreaks = false;
+  }
   long rulesAtBreak = ctx.out.ruleCount();
   long classRulesAtBreak = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
@@ -262,7 +273,7 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
       // subtable whose class 0 hides the pairs after it.
       // makeotfexe keeps the breaks between glyph pairs too (feaLib joins
       // them), so a break stands where the original has one.
-      if (covered.classRules > classRulesAtBreak || ctx.out.ruleCount() > rulesAtBreak) {
+      if (covered.classRules > classRulesAtBreak || (covered.glyphBreaks && ctx.out.ruleCount() > rulesAtBreak)) {
         ctx.out.breakSubtable();
         classRulesAtBreak = covered.classRules;
         rulesAtBreak = ctx.out.ruleCount();
