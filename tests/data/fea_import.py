@@ -24,7 +24,8 @@ import tempfile
 import unicodedata
 from fontTools.ttLib import TTFont, newTable
 
-TAGS = ('GSUB', 'GPOS', 'GDEF', 'BASE')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fea_roundtrip  # noqa: E402
 
 
 def load(font):
@@ -293,24 +294,19 @@ def strings(font_spec, out, limit):
 # ---- shaping ------------------------------------------------------------------------------
 
 def stub_copy(font_spec, stub, folder, with_names=False):
-    font = load(font_spec)
-    s = TTFont(stub, lazy=True)
-    for t in TAGS:
-        if t in font:
-            del font[t]
-        if t in s.reader.tables:
-            table = newTable(t)
-            table.decompile(s.reader[t], font)
-            font[t] = table
-    if with_names and 'name' in s.reader.tables:
-        # as the import merges 'name': the stub's records replace the font's
+    # fea_roundtrip's copy, in the font's own glyph order
+    path = fea_roundtrip.stub_copy(font_spec, stub, folder, load(font_spec).getGlyphOrder())
+    if not with_names:
+        return path
+    # as the import merges 'name': the stub's records replace the font's
+    font, s = TTFont(path), TTFont(stub, lazy=True)
+    if 'name' in s.reader.tables:
         names = newTable('name')
         names.decompile(s.reader['name'], font)
         ids = {n.nameID for n in names.names}
         font['name'].names = [n for n in font['name'].names if n.nameID not in ids] + names.names
-    path = os.path.join(folder, 'stub' + ('.otf' if 'CFF ' in font else '.ttf'))
-    font.save(path)
-    return path
+    font.save(path + '.named')
+    return path + '.named'
 
 
 def shape_all(font_spec, groups):

@@ -79,6 +79,19 @@ struct FontTables {
   FontTables& operator=(const FontTables&) = delete;
 };
 
+// The export's tables of a font: GSUB, GPOS and GDEF (BASE too when asked),
+// with the font's GDEF for lookup flags and its 'name' for feature names.
+inline FeaExportTables exportTables(const FontTables& font, bool withBase = false) {
+  FeaExportTables tables;
+  tables.gsub = font.gsub;
+  tables.gpos = font.gpos;
+  tables.gdef = font.gdef;
+  tables.base = withBase ? font.base : nullptr;
+  tables.fontGdef = font.gdef;
+  tables.name = font.name;
+  return tables;
+}
+
 // The path of a test font: Latin Modern from its TeX folder (where
 // fonts-lmodern puts it), every other font from /usr/share/fonts.
 inline std::string testFont(const std::string& file) {

@@ -158,13 +158,7 @@ TEST(FeaExportFonts, WholeLayoutCompilesWithFeaLibAndShapesAlike) {
     featest::FontTables font(featest::testFont(c.file));
     const FeaGlyphNames names = featureGlyphNames(font.fontNames);
     FeaOutput out(FeaOutput::Console::Collect);
-    FeaExportTables tables;
-    tables.gsub = font.gsub;
-    tables.gpos = font.gpos;
-    tables.gdef = font.gdef;
-    tables.fontGdef = font.gdef;
-    tables.name = font.name;
-    exportFeatureFile2fea(tables, names, out);
+    exportFeatureFile2fea(featest::exportTables(font), names, out);
     std::vector<std::string> extra = skipOmitted(out);
     std::printf("%s: %zu omissions in %zu lookups\n", c.file, out.omissions().size(), extra.size());
     for (const auto& t : c.texts) extra.push_back("--shape=" + t);

@@ -40,14 +40,7 @@ Exported exportFont(const std::string& path, int index) {
   featest::FontTables font(path, index);
   const FeaGlyphNames names = featureGlyphNames(font.fontNames);
   FeaOutput out(FeaOutput::Console::Collect);
-  FeaExportTables tables;
-  tables.gsub = font.gsub;
-  tables.gpos = font.gpos;
-  tables.gdef = font.gdef;
-  tables.base = font.base;
-  tables.fontGdef = font.gdef;
-  tables.name = font.name;
-  exportFeatureFile2fea(tables, names, out);
+  exportFeatureFile2fea(featest::exportTables(font, true), names, out);
   return {out.text(), out.omissions(), names.all()};
 }
 
