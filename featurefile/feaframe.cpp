@@ -515,34 +515,39 @@ void nameBlock(const char* tag, const char* block, uint16_t nameID, FeaExport& c
 
 }  // namespace
 
-void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExport& ctx) {
-  const FeatureParamsTable* params = nullptr;
-  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount && !params; ++f) {
+namespace {
+
+bool taggedWithNumber(const char* tag, char a, char b) {
+  return tag[0] == a && tag[1] == b && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
+}
+
+// The parameters of the first feature record of the tag that has any.
+const FeatureParamsTable* featureParams(const char* tag, const FeatureList* features) {
+  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount; ++f) {
     const FeatureRecord& fr = features->FeatureRecord[f];
     char text[5];
     tagText2fea(fr.FeatureTag, text);
-    if (fr.FeatureParamsOffset && std::strcmp(text, tag) == 0) params = &fr.FeatureParams;
+    if (fr.FeatureParamsOffset && std::strcmp(text, tag) == 0) return &fr.FeatureParams;
   }
-  if (!params) return;
-  const bool stylisticSet = tag[0] == 's' && tag[1] == 's' && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
-  const bool characterVariant =
-      tag[0] == 'c' && tag[1] == 'v' && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
-  if (stylisticSet) {
-    if (params->UINameID == 0) return;
-    const size_t start = ctx.out.text().size();
-    ctx.out.hold();
-    ctx.out.write("    featureNames {\n");
-    if (nameStatements(params->UINameID, "        ", ctx)) {
-      ctx.out.write("    };\n");
-    } else {
-      ctx.out.replaceFrom(start, "");
-      ctx.out.omit(std::string("feature ") + tag + ": its name ID " + std::to_string(params->UINameID) +
-                   " is not in the 'name' table");
-    }
-    ctx.out.release();
-    return;
+  return nullptr;
+}
+
+void stylisticSetNames(const char* tag, const FeatureParamsTable* params, FeaExport& ctx) {
+  if (params->UINameID == 0) return;
+  const size_t start = ctx.out.text().size();
+  ctx.out.hold();
+  ctx.out.write("    featureNames {\n");
+  if (nameStatements(params->UINameID, "        ", ctx)) {
+    ctx.out.write("    };\n");
+  } else {
+    ctx.out.replaceFrom(start, "");
+    ctx.out.omit(std::string("feature ") + tag + ": its name ID " + std::to_string(params->UINameID) +
+                 " is not in the 'name' table");
   }
-  if (!characterVariant) return;
+  ctx.out.release();
+}
+
+void characterVariantParameters(const char* tag, const FeatureParamsTable* params, FeaExport& ctx) {
   ctx.out.write("    cvParameters {\n");
   nameBlock(tag, "FeatUILabelNameID", params->FeatUILabelNameID, ctx);
   nameBlock(tag, "FeatUITooltipTextNameID", params->FeatUITooltipTextNameID, ctx);
@@ -552,6 +557,17 @@ void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExpo
   for (int k = 0; params->Character && k < params->CharCount; ++k)
     ctx.out.write("        Character 0x%x;\n", unsigned(params->Character[k]));
   ctx.out.write("    };\n");
+}
+
+}  // namespace
+
+void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExport& ctx) {
+  const FeatureParamsTable* params = featureParams(tag, features);
+  if (!params) return;
+  if (taggedWithNumber(tag, 's', 's'))
+    stylisticSetNames(tag, params, ctx);
+  else if (taggedWithNumber(tag, 'c', 'v'))
+    characterVariantParameters(tag, params, ctx);
 }
 
 std::vector<std::string> aaltLanguageSystems2fea(const FeatureBlockTree* tree, bool* uniform) {

@@ -151,6 +151,18 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     for (uint16_t g : coverage) covered->classFirst[g] = true;
 }
 
+// True when a lookup holds a pair subtable of format 2 (class pairs).
+bool hasClassPairs(const LookupTable* lookup) {
+  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    if (wrappedGposType(lookup, slot) != 2) continue;
+    if (lookup->LookupType == GPOS_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (slot && slot->SubstFormat == 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- forms -------------------------------------------------------------------------------
@@ -250,14 +262,7 @@ void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map,
 void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
   GposCovered covered;
-  covered.glyphBreaks = true;
-  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
-    const SubTableStruct* slot = &lookup->SubTables[i];
-    if (wrappedGposType(lookup, slot) != 2) continue;
-    if (lookup->LookupType == GPOS_EXTENSION_TYPE)
-      slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
-    if (slot && slot->SubstFormat == 2) covered.glyphBreaks = false;
-  }
+  covered.glyphBreaks = !hasClassPairs(lookup);
   long rulesAtBreak = ctx.out.ruleCount();
   long classRulesAtBreak = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
