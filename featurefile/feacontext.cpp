@@ -66,7 +66,7 @@ class RuleWriter {
     if (cls >= 0 && size_t(cls) < source.members.size())
       for (uint16_t g : source.members[size_t(cls)])
         if (ctx_.names.valid(g) && (!first || inCoverage_[g])) glyphs.push_back(g);
-    names_[name] = !glyphs.empty();
+    names_[name] = glyphs.size();
     if (glyphs.empty()) return std::string();
     defineClass(name, glyphs);
     return name;
@@ -130,6 +130,11 @@ class RuleWriter {
     for (const auto& b : back) text += " " + b;
     for (size_t i = 0; i < input.size(); ++i) text += " " + input[i] + "'" + calls[i];
     for (const auto& a : ahead) text += " " + a;
+    // makeotfexe gives each rule a subtable with a coverage per position:
+    // a named class costs its glyphs there (inline lists count in the rule).
+    for (const auto* list : {&back, &input, &ahead})
+      for (const auto& part : *list)
+        if (auto known = names_.find(part); known != names_.end()) ctx_.out.compiledSize(2 * known->second + 8);
     ctx_.out.rule(text + ";\n");
   }
 
@@ -143,7 +148,7 @@ class RuleWriter {
   int lookup_, subtable_;
   bool gpos_;
   std::vector<bool> inCoverage_;
-  std::unordered_map<std::string, bool> names_;
+  std::unordered_map<std::string, size_t> names_;  // the glyphs of each class defined (0: none, not defined)
 };
 
 // A class-based rule of a context (format 2) subtable.

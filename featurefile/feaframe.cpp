@@ -405,8 +405,17 @@ class LookupBlockWriter {
     out_.write("lookup %s_LOOKUP_%05d %s\n{\n", table_, i, extension ? "useExtension" : "");
     const size_t bodyStart = out_.text().size();
     const long rules = out_.ruleCount();
+    const size_t compiled = out_.compiledSoFar();
     body_(i, lookups_, lookup, e, ctx_);
     ctx_.ruleless[size_t(i)] = out_.ruleCount() == rules;
+    // Subtables beyond 64 KB from their lookup overflow its 16-bit offsets
+    // (makeotfexe makes one subtable per contextual rule): a lookup that
+    // large is written as an extension lookup.
+    if (!extension && out_.compiledSoFar() - compiled > FeaOutput::kSubtableBudget) {
+      char head[64];
+      std::snprintf(head, sizeof head, "lookup %s_LOOKUP_%05d useExtension\n{\n", table_, i);
+      out_.replaceFrom(header, head + out_.text().substr(bodyStart));
+    }
     if (ctx_.ruleless[size_t(i)]) {
       // A lookup without rules compiles to no lookup, and makeotfexe ends
       // by a segmentation fault on such a block after another lookup block:

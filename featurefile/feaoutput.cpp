@@ -134,7 +134,10 @@ void FeaOutput::rule(const std::string& text) {
   ++rules_;
   // Per glyph its coverage or array entry and an offset or class entry,
   // per value record four values.
-  for (char c : text) pending_ += c == '\\' ? 4 : c == '<' ? 8 : 0;
+  size_t bytes = 0;
+  for (char c : text) bytes += c == '\\' ? 4 : c == '<' ? 8 : 0;
+  pending_ += bytes;
+  compiled_ += bytes;
   put(text);
 }
 
@@ -145,7 +148,6 @@ void FeaOutput::breakSubtable() {
 
 bool FeaOutput::splitLargeSubtable() {
   // Well below 64 KB: the compilers lay a subtable out their own way.
-  constexpr size_t kSubtableBudget = 40000;
   if (pending_ <= kSubtableBudget) return false;
   breakSubtable();
   return true;

@@ -80,7 +80,14 @@ class FeaOutput {
   // rules do not show (a class pair matrix).
   void breakSubtable();
   bool splitLargeSubtable();
-  void compiledSize(size_t bytes) { pending_ += bytes; }
+  void compiledSize(size_t bytes) {
+    pending_ += bytes;
+    compiled_ += bytes;
+  }
+  // The same rough measure of everything written so far; a lookup whose
+  // rules pass the subtable budget needs 32-bit offsets to its subtables.
+  size_t compiledSoFar() const { return compiled_; }
+  static constexpr size_t kSubtableBudget = 40000;
   // A "# " comment line per line of the text.
   void comment(const std::string& text);
 
@@ -133,6 +140,7 @@ class FeaOutput {
   bool failed_ = false;
   long rules_ = 0;
   size_t pending_ = 0;  // the compiled size of the rules since the last break, roughly
+  size_t compiled_ = 0;  // and of all rules
   int holds_ = 0;
   std::string text_;
   std::string consoleOut_;

@@ -308,11 +308,12 @@ TEST(FeaGposBodies, SingleAndPairAdjustments) {
 }
 
 // A subtable that would pass 64 KB compiled is parted between the pairs of
-// two first glyphs, never within them; a lookup the font stored as an
-// extension keeps "useExtension" after the nodes resolved it.
+// two first glyphs, never within them, and the lookup that holds them
+// becomes an extension lookup; a lookup the font stored as an extension
+// keeps "useExtension" after the nodes resolved it.
 TEST(FeaGposBodies, LargePairSubtablesSplitBetweenFirstGlyphs) {
   Gpos g;
-  g.lookupCount(2);
+  g.lookupCount(3);
   std::vector<uint16_t> firsts;
   std::vector<std::vector<Gpos::Pair>> sets;
   for (uint16_t f = 1; f <= 3000; ++f) {
@@ -322,6 +323,7 @@ TEST(FeaGposBodies, LargePairSubtablesSplitBetweenFirstGlyphs) {
   g.pairPos1(0, firsts, 0x0004, 0, sets);
   g.singlePos1(1, {1}, 0x0004, kAdvance20);
   g.lookup(1).StoredAsExtension = 1;
+  g.singlePos1(2, {2}, 0x0004, kAdvance20);
   const Written w = exportGpos(g, 3003);
   const std::string block = body(w.text, 0);
   size_t breaks = 0;
@@ -334,8 +336,9 @@ TEST(FeaGposBodies, LargePairSubtablesSplitBetweenFirstGlyphs) {
   EXPECT_GE(breaks, 2u);
   EXPECT_LE(breaks, 12u);
   EXPECT_TRUE(w.omissions.empty());
+  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00000 useExtension\n"), std::string::npos);
   EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00001 useExtension\n"), std::string::npos);
-  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00000 \n"), std::string::npos);
+  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00002 \n"), std::string::npos);
 }
 
 TEST(FeaGposBodies, ClassZeroListsAndDevicesStayVisible) {

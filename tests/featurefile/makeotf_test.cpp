@@ -131,8 +131,9 @@ TEST(FeaMakeotf, MessagesIncludesAndNames) {
     EXPECT_EQ(r.run(backend), c.result) << c.name << "\n" << linesOf(gMessages);
     const std::string all = linesOf(gMessages);
     EXPECT_NE(all.find(c.message), std::string::npos) << c.name << "\n" << all;
-    if (std::string(c.name) == "syntax error")
+    if (std::string(c.name) == "syntax error") {
       EXPECT_NE(all.find(" [" + r.fea + " 2]\n"), std::string::npos) << all;
+    }
     if (c.result) {
       EXPECT_NE(gMessages.back().find("HOT [FATAL]"), std::string::npos) << c.name << "\n" << all;
       EXPECT_TRUE(r.outEmpty()) << c.name;

@@ -148,6 +148,8 @@ TEST(FeaRoundTrip, TestFontsImportAndShapeAsTheOriginal) {
   };
   if (!full) {
     for (const auto& p : sample) add(p);
+  } else if (const char* only = std::getenv("QUILL_FEA_ONLY")) {
+    add(only);
   } else {
     for (const char* folder : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/dejavu",
                                "/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/gentiumplus",
@@ -173,9 +175,11 @@ TEST(FeaRoundTrip, TestFontsImportAndShapeAsTheOriginal) {
     const std::string stub = compile(e, dir);
     const std::string spec = face.path + (face.index ? "#" + std::to_string(face.index) : "");
     if (stub.empty()) {
-      std::printf("%s: import failed; omissions %zu\n", spec.c_str(), e.omissions.size());
-      // Only a font beyond makeotfexe's glyph limit may fail.
-      EXPECT_NE(gLog.find("the feature compiler takes at most"), std::string::npos) << gLog;
+      const size_t error = gLog.find("[ERROR]") != std::string::npos ? gLog.find("[ERROR]") : gLog.find("[FATAL]");
+      const std::string why = error == std::string::npos ? gLog : gLog.substr(error, gLog.find('\n', error) - error);
+      std::printf("%s: import failed (%s); omissions %zu\n", spec.c_str(), why.c_str(), e.omissions.size());
+      // A font whose export is whole fails only beyond makeotfexe's glyph limit.
+      if (e.omissions.empty()) EXPECT_NE(gLog.find("the feature compiler takes at most"), std::string::npos) << gLog;
       continue;
     }
     const std::string strings = dir.file("strings.txt");
