@@ -148,7 +148,7 @@ TEST(FeaRoundTrip, TestFontsImportAndShapeAsTheOriginal) {
   };
   if (!full) {
     for (const auto& p : sample) add(p);
-  } else if (const char* only = std::getenv("QUILL_FEA_ONLY")) {
+  } else if (const char* only = std::getenv("QUILL_FEA_ONLY")) {  // one font of the sweep, to look into it
     add(only);
   } else {
     for (const char* folder : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/dejavu",
