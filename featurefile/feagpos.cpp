@@ -151,16 +151,26 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     for (uint16_t g : coverage) covered->classFirst[g] = true;
 }
 
-// True when a lookup holds a pair subtable of format 2 (class pairs).
-bool hasClassPairs(const LookupTable* lookup) {
+// Whether breaks may stand between the glyph pairs of a lookup. makeotfexe
+// keeps them (and needs them where the pairs pass 64 KB); feaLib takes a
+// break before the first class pair of a lookup as one after each class
+// pair, so a lookup with class pairs gets them only where its glyph pairs
+// would overflow without them.
+bool glyphPairBreaks(const LookupTable* lookup) {
+  bool classPairs = false;
+  size_t glyphPairBytes = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
     const SubTableStruct* slot = &lookup->SubTables[i];
     if (wrappedGposType(lookup, slot) != 2) continue;
     if (lookup->LookupType == GPOS_EXTENSION_TYPE)
       slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
-    if (slot && slot->SubstFormat == 2) return true;
+    if (!slot || !slot->Subtable) continue;
+    if (slot->SubstFormat == 2) classPairs = true;
+    if (slot->SubstFormat != 1) continue;
+    const auto* s = static_cast<const PairPosFormat1Subtable*>(slot->Subtable);
+    for (int k = 0; s->PairSet && k < s->PairSetCount; ++k) glyphPairBytes += 6 + 12 * size_t(s->PairSet[k].PairValueCount);
   }
-  return false;
+  return !classPairs || glyphPairBytes > FeaOutput::kSubtableBudget;
 }
 
 }  // namespace
@@ -262,7 +272,7 @@ void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map,
 void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
   GposCovered covered;
-  covered.glyphBreaks = !hasClassPairs(lookup);
+  covered.glyphBreaks = glyphPairBreaks(lookup);
   long rulesAtBreak = ctx.out.ruleCount();
   long classRulesAtBreak = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
