@@ -49,6 +49,15 @@ QString startDirectory(const QString& lastFilter) {
 
 QString absoluteDirectory(const QString& path) { return QFileInfo(path).absolutePath(); }
 
+// True when a file of the import or export is a feature file: the name says
+// so by its extension (".fea" or ".cha"), else the filter the user picked.
+bool isFeatureFile(const QString& path, const QString& selectedFilter) {
+  const QString suffix = QFileInfo(path).suffix();
+  if (suffix.compare(QLatin1String("fea"), Qt::CaseInsensitive) == 0) return true;
+  if (suffix.compare(QLatin1String("cha"), Qt::CaseInsensitive) == 0) return false;
+  return selectedFilter != chaFilter();
+}
+
 QVYRffNode* selectedNode(QVYRffFile* file, const QVYRffSelection& selection) {
   return file ? file->findNode(selection.nodepath(), 3) : nullptr;
 }
@@ -143,7 +152,7 @@ void QuillApplication::importFile(QVYRffFile* file, const QVYRffSelection& selec
   }
   QVYRffNode* target = selectedNode(file, selection);
   const QString selectionPath = QString::fromUtf8(selection.nodepath());
-  if (selected == chaFilter()) {
+  if (!isFeatureFile(path, selected)) {
     note(tr("[NOTE] Import VYR++ character layout file \"%1\".").arg(path));
     settings.setValue(QStringLiteral("/filter/import"), chaFilter());
     settings.setValue(QStringLiteral("/directory/cha"), absoluteDirectory(path));
@@ -173,7 +182,7 @@ void QuillApplication::exportFile(QVYRffFile* file, const QVYRffSelection& selec
   }
   QVYRffNode* target = selectedNode(file, selection);
   const QString selectionPath = QString::fromUtf8(selection.nodepath());
-  if (selected == chaFilter()) {
+  if (!isFeatureFile(path, selected)) {
     note(tr("[NOTE] Export VYR++ character layout file \"%1\".").arg(path));
     settings.setValue(QStringLiteral("/filter/export"), chaFilter());
     settings.setValue(QStringLiteral("/directory/cha"), absoluteDirectory(path));

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// makeotfexe unless another backend is set.
-FeaCompilerBackend* defaultBackend() {
-  static MakeotfBackend backend;
-  return &backend;
-}
-FeaCompilerBackend* gBackend = defaultBackend();
-
 std::string vformat(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
@@ -103,9 +96,6 @@ void readCMapFile(CompilerClient* client, const char* name) {
   std::fclose(probe);
 }
 
-void setFeatureCompilerBackend(FeaCompilerBackend* backend) { gBackend = backend; }
-FeaCompilerBackend* featureCompilerBackend() { return gBackend; }
-
 int copyDriverArgument(char* buffer, size_t size, const char* text) {
   if (!text) {
     buffer[0] = 0;
@@ -170,7 +160,7 @@ void compilerPrintf(CompilerClient* client, const char* format, ...) {
 }
 
 uint16_t findGlyphByName(CompilerClient* client, const char* name, const char* file, int line) {
-  const uint16_t gid = name2gidFindGid(name);
+  const uint16_t gid = client->names.findGid(name);
   if (gid != 0xFFFF) return gid;
   // A name the font lacks would compile to GID 0xFFFF: it fails the run.
   if (file)
@@ -180,8 +170,8 @@ uint16_t findGlyphByName(CompilerClient* client, const char* name, const char* f
   return 0xFFFF;
 }
 
-std::string printGlyphName(CompilerClient*, uint16_t gid, int character) {
-  std::string text = name2gidFindName(gid);
+std::string printGlyphName(CompilerClient* client, uint16_t gid, int character) {
+  std::string text = client->names.findName(gid);
   if (text.empty()) text = "feat_noname";
   if (character >= 0) text += char(character);
   return text;
@@ -261,7 +251,7 @@ void convertFeatureStub(CompilerClient* client, FeaCompilerBackend& backend, con
     }
     std::fclose(probe);
   }
-  if (readName2GidTable(name2gidFile) != 0)
+  if (client->names.read(name2gidFile) != 0)
     compilerFatal(client, "could not read name to gid info from file \"%s\"", name2gidFile ? name2gidFile : "");
   client->featureFile = featureFile ? featureFile : "";
   if (featureFile) {
@@ -293,7 +283,6 @@ void convertFeatureStub(CompilerClient* client, FeaCompilerBackend& backend, con
 int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName, const char* outputDirectory,
                            const char* featureFile, const char* aliasDatabase, const char* name2gidFile,
                            FeaMessageCallback callback) {
-  name2gidInit();
   char program[256], feature[256], name2gid[256], alias[256], directory[261];
   if (copyDriverArgument(program, sizeof program, programName ? programName : "HOT") ||
       copyDriverArgument(feature, sizeof feature, featureFile) ||
@@ -327,26 +316,13 @@ int runFeatureCompilerWith(FeaCompilerBackend& backend, const char* programName,
       result = 1;
     }
   }
-  name2gidFree();
   return result;
 }
 
-namespace {
-
-int noBackend(const char* programName, FeaMessageCallback callback) {
-  CompilerClient client;
-  client.programName = programName ? programName : "HOT";
-  client.callback = callback;
-  compilerMessage(&client, FEA_FATAL, "no feature compiler is available");
-  return 1;
-}
-
-}  // namespace
-
 int runFeatureCompiler(const char* programName, const char* outputDirectory, const char* featureFile,
                        const char* aliasDatabase, const char* name2gidFile, FeaMessageCallback callback) {
-  if (!gBackend) return noBackend(programName, callback);
-  return runFeatureCompilerWith(*gBackend, programName, outputDirectory, featureFile, aliasDatabase, name2gidFile,
+  MakeotfBackend backend;
+  return runFeatureCompilerWith(backend, programName, outputDirectory, featureFile, aliasDatabase, name2gidFile,
                                 callback);
 }
 
@@ -355,7 +331,6 @@ int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, co
                         const char* fontMenuNameDb, const char* aliasDatabase, const char* sourceFont,
                         const char* outputName, int16_t fontFlags, int16_t options, FeaMessageCallback callback,
                         const char* variationFile) {
-  name2gidInit();
   char program[256], feature[256], cmaps[3][256], menu[256], alias[256], source[256], output[256], folder[261],
       variations[256];
   if (copyDriverArgument(program, sizeof program, programName ? programName : "HOT") ||
@@ -365,10 +340,8 @@ int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, co
       copyDriverArgument(menu, sizeof menu, fontMenuNameDb) || copyDriverArgument(alias, sizeof alias, aliasDatabase) ||
       copyDriverArgument(source, sizeof source, sourceFont) || copyDriverArgument(output, sizeof output, outputName) ||
       copyDriverArgument(folder, sizeof folder, directory) ||
-      copyDriverArgument(variations, sizeof variations, variationFile)) {
-    name2gidFree();
+      copyDriverArgument(variations, sizeof variations, variationFile))
     return 1;
-  }
   int result = 1;
   {
     auto client = std::make_unique<CompilerClient>();
@@ -406,7 +379,6 @@ int runFontCompilerWith(FeaCompilerBackend& backend, const char* programName, co
       result = 1;
     }
   }
-  name2gidFree();
   return result;
 }
 
@@ -414,8 +386,8 @@ int runFontCompiler(const char* programName, const char* directory, const char* 
                     const char* vCMap, const char* macCMap, const char* fontMenuNameDb, const char* aliasDatabase,
                     const char* sourceFont, const char* outputName, int16_t fontFlags, int16_t options,
                     FeaMessageCallback callback) {
-  if (!gBackend) return noBackend(programName, callback);
-  return runFontCompilerWith(*gBackend, programName, directory, featureFile, hCMap, vCMap, macCMap, fontMenuNameDb,
+  MakeotfBackend backend;
+  return runFontCompilerWith(backend, programName, directory, featureFile, hCMap, vCMap, macCMap, fontMenuNameDb,
                              aliasDatabase, sourceFont, outputName, fontFlags, options, callback);
 }
 

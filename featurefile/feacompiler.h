@@ -3,6 +3,13 @@
 // and writes the stub font "features.otf" with the compiled BASE, GDEF,
 // GPOS, GSUB and name tables for the import to merge; its messages; the
 // stub's file name and writer; and the AFM kerning converter.
+//
+// The import's user-facing half is the program's command hatchFeatures
+// (viewers/features.cpp, reached from File Import in app/): it writes the
+// name-to-GID file with the export's glyph names (featureNamesOfFont),
+// calls runFeatureCompiler with the application's message callback, and
+// lets the user add, replace or merge the stub's tables. Each run keeps
+// its state in its CompilerClient; nothing outlives a run.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +19,7 @@
 #include <vector>
 
 #include "featurefile/aliasdb.h"
+#include "featurefile/name2gid.h"
 
 // Receives every message: continued 0 for a whole line (the receiver ends
 // it), 1 for free text that carries its own line ends.
@@ -32,6 +40,7 @@ struct CompilerClient {
   std::string variationFile;          // Unicode variation sequences
   std::string aliasDatabase;
   AliasDatabase aliases;                // read by readAliasDatabase
+  Name2GidTable names;                  // the open font's glyph names, read by convertFeatureStub
   int fontFlags = 0;                    // bit 0x1000: rename glyphs to their final names
   uint32_t conversionFlags = 0;         // option bit 0 gives 0x1, option bit 1 gives 0x10
   FeaMessageCallback callback = nullptr;
@@ -59,11 +68,8 @@ class FeaCompilerBackend {
   virtual void convertFont(CompilerClient& client, const std::string& sourceFont, const std::string& outputPath);
 };
 
-// The backend that runFeatureCompiler and runFontCompiler use: makeotfexe
-// (MakeotfBackend) unless another is set; null: none, the run fails.
-void setFeatureCompilerBackend(FeaCompilerBackend* backend);
-FeaCompilerBackend* featureCompilerBackend();
-
+// runFeatureCompiler and runFontCompiler run makeotfexe (a MakeotfBackend
+// of their own); the ...With forms take any backend.
 // One run: 0 when it ended normally with the stub written, 1 otherwise.
 // A null program name stands for "HOT"; the output directory ends with its
 // separator; a null callback sends the messages to standard error.

@@ -66,7 +66,7 @@ class RuleWriter {
     if (cls >= 0 && size_t(cls) < source.members.size())
       for (uint16_t g : source.members[size_t(cls)])
         if (ctx_.names.valid(g) && (!first || inCoverage_[g])) glyphs.push_back(g);
-    names_[name] = !glyphs.empty();
+    names_[name] = glyphs.size();
     if (glyphs.empty()) return std::string();
     defineClass(name, glyphs);
     return name;
@@ -130,6 +130,11 @@ class RuleWriter {
     for (const auto& b : back) text += " " + b;
     for (size_t i = 0; i < input.size(); ++i) text += " " + input[i] + "'" + calls[i];
     for (const auto& a : ahead) text += " " + a;
+    // makeotfexe gives each rule a subtable with a coverage per position:
+    // a named class costs its glyphs there (inline lists count in the rule).
+    for (const auto* list : {&back, &input, &ahead})
+      for (const auto& part : *list)
+        if (auto known = names_.find(part); known != names_.end()) ctx_.out.compiledSize(2 * known->second + 8);
     ctx_.out.rule(text + ";\n");
   }
 
@@ -143,7 +148,7 @@ class RuleWriter {
   int lookup_, subtable_;
   bool gpos_;
   std::vector<bool> inCoverage_;
-  std::unordered_map<std::string, bool> names_;
+  std::unordered_map<std::string, size_t> names_;  // the glyphs of each class defined (0: none, not defined)
 };
 
 // A class-based rule of a context (format 2) subtable.
@@ -351,7 +356,8 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
 void dumpSubTableContextPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
                                 const SubTableStruct* slot, FeaExport& ctx) {
   if (slot->SubstFormat != 2 || !slot->Subtable) {
-    if (slot->SubstFormat == 1) ctx.out.write("        Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n");
+    // A comment: as a bare line it would make the compilers refuse the file.
+    if (slot->SubstFormat == 1) ctx.out.write("        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n");
     ctx.out.omit("context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
     if (slot->SubstFormat != 1) ctx.out.comment("context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
     return;
@@ -400,7 +406,7 @@ void dumpSubTableChainingContextPos2fea(int lookupIndex, int subtableIndex, cons
     return;
   }
   if (slot->SubstFormat == 1)
-    ctx.out.write("            Sorry, Chaining Contextual Positioning Subtable Format 1 not implemented yet.\n");
+    ctx.out.write("            # Sorry, Chaining Contextual Positioning Subtable Format 1 not implemented yet.\n");
   else
     ctx.out.comment("chained context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");
   ctx.out.omit("chained context positioning format " + std::to_string(slot->SubstFormat) + " is not exported");

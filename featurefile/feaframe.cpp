@@ -2,6 +2,8 @@
 // their banners and flag lines, and the feature blocks.
 #include "featurefile/feaframe.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -72,6 +74,10 @@ bool collectLangSys(FeatureBlockTree* tree, const FeatureList* features, const L
   };
   if (ls.ReqFeatureIndex != 0xFFFF) visit(ls.ReqFeatureIndex);
   const int count = ls.FeatureIndex ? ls.FeatureCount : 0;
+  // Only feature statements make language systems in a feature file: one
+  // that lists no feature cannot be written.
+  if (ls.ReqFeatureIndex == 0xFFFF && count == 0)
+    out.omit("language system " + std::string(script) + "/" + language + " lists no feature and is not written");
   bool complete = true;
   for (int k = 0; k < count; ++k) {
     if (++visits > kMaxFeatureVisits) {
@@ -198,6 +204,7 @@ int mapLookupsToFeatures2fea(const FeatureList* features, const LookupList* look
 int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts, const FeatureList* features,
                                FeaOutput& out) {
   out.at(tableName(tree->kind));
+  tree->featureList = features;
   static const FeatureList kNoFeatures = {};
   if (!features) features = &kNoFeatures;
   size_t visits = 0;
@@ -206,6 +213,8 @@ int collectLanguageSystems2fea(FeatureBlockTree* tree, const ScriptList* scripts
     out.write("\n\n");
     char script[5];
     tagText2fea(sr.ScriptTag, script);
+    if (!sr.Script.DefaultLangSysOffset && (!sr.Script.LangSysRecord || sr.Script.LangSysCount == 0))
+      out.omit("script " + std::string(script) + " has no language system and is not written");
     if (sr.Script.DefaultLangSysOffset &&
         !collectLangSys(tree, features, sr.Script.DefaultLangSys, script, "dflt", out, visits))
       return 0;
@@ -301,164 +310,430 @@ std::string ruleFreeLookupText(const std::string& body, const char* table, int l
 
 }  // namespace
 
-void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
-                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees) {
-  FeaOutput& out = ctx.out;
-  const bool gpos = map->kind == FEA_KIND_GPOS;
-  const char* table = gpos ? "GPOS" : "GSUB";
-  const uint16_t extensionType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
-  const int count = int(map->entries.size());
-  ctx.written.assign(size_t(count), false);
-  ctx.ruleless.assign(size_t(count), false);
-  if (languageSystem) out.write("languagesystem DFLT dflt;\n\n");
-  auto block = [&](int i) {
-    const LookupTable* lookup = &lookups->Lookup[i];
-    const LookupFeatureEntry& e = map->entries[size_t(i)];
-    out.at(table, i);
-    out.out(gpos ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
-    // The classes a flag names stand before the banner, at the top level.
-    defineLookupFlagClasses2fea(e, ctx);
-    out.write("%s", kBanner);
-    if (e.lTag == 0) {
-      out.write("#   This lookup is not used directly by any feature. \n");
-      out.write("#   but probably referenced by other lookup(s).\n");
-      out.write("#   Created from a lookup of type %s \n", e.LookupTypeString);
-    } else {
-      out.write("#   Feature \"%s\": %s \n", e.feature, featureFriendlyName(e.feature));
-      for (const auto& script : e.scriptTags) out.write("#   used in script: %s \n", script.c_str());
-      out.write("#   from a lookup of type %s \n", e.LookupTypeString);
+namespace {
+
+// The lookup blocks of one table, each written once.
+class LookupBlockWriter {
+ public:
+  LookupBlockWriter(const LookupList* lookups, const LookupFeatureMap* map, FeaExport& ctx, FeaLookupBody body,
+                    FeaLookupCallees callees)
+      : lookups_(lookups), map_(map), ctx_(ctx), out_(ctx.out), body_(body), callees_(callees),
+        gpos_(map->kind == FEA_KIND_GPOS), table_(gpos_ ? "GPOS" : "GSUB"),
+        count_(int(map->entries.size())), state_(size_t(count_), 0) {}
+
+  // The statements before the first block: the declared language systems,
+  // or DFLT/dflt alone.
+  void languageSystems() {
+    if (ctx_.languageSystems.empty()) {
+      out_.write("languagesystem DFLT dflt;\n\n");
+      return;
     }
-    out.write("%s", kBanner);
-    out.hold();
-    const size_t header = out.text().size();
-    out.write("lookup %s_LOOKUP_%05d %s\n{\n", table, i, lookup->LookupType == extensionType ? "useExtension" : "");
-    const size_t bodyStart = out.text().size();
-    const long rules = out.ruleCount();
-    body(i, lookups, lookup, e, ctx);
-    ctx.ruleless[size_t(i)] = out.ruleCount() == rules;
-    if (ctx.ruleless[size_t(i)]) {
-      // A lookup without rules compiles to no lookup, and makeotfexe ends
-      // by a segmentation fault on such a block after another lookup block:
-      // no block is written, its comments and definitions stay at the top
-      // level, and nothing refers to it.
-      out.replaceFrom(header, ruleFreeLookupText(out.text().substr(bodyStart), table, i));
-    } else {
-      out.write("} %s_LOOKUP_%05d;\n\n\n", table, i);
+    for (const std::string& system : ctx_.languageSystems) out_.write("languagesystem %s;\n", system.c_str());
+    out_.write("\n");
+  }
+
+  // The lookups no feature lists, then the others.
+  void twoPasses() {
+    for (int i = 0; i < count_; ++i)
+      if (map_->entries[size_t(i)].lTag == 0 && state_[size_t(i)] == 0) emit(i);
+    for (int i = 0; i < count_; ++i) {
+      if (map_->entries[size_t(i)].lTag == 0) {
+        if (!gpos_) out_.out("skipping lookup GSUB_LOOKUP_%05d : not referenced by any feature.\n", i);
+        continue;
+      }
+      if (state_[size_t(i)] == 0) emit(i);
     }
-    out.release();
-    ctx.written[size_t(i)] = true;
-    out.at(table);
-  };
+  }
+
+ private:
   // Each lookup after the lookups it calls: a walk with an explicit stack,
   // so a deep chain of calls cannot exhaust the call stack; a lookup met
   // again while its callees are being written is a cycle, whose call stays
   // out of the file (the rule writers report it).
-  std::vector<char> state(size_t(count), 0);  // 0 new, 1 on the way, 2 written
-  auto emit = [&](int root) {
+  void emit(int root) {
     std::vector<std::pair<int, size_t>> stack = {{root, 0}};
     std::vector<std::vector<int>> calls;
-    calls.push_back(callees ? callees(&lookups->Lookup[root]) : std::vector<int>());
-    state[size_t(root)] = 1;
+    calls.push_back(callees_ ? callees_(&lookups_->Lookup[root]) : std::vector<int>());
+    state_[size_t(root)] = 1;
     while (!stack.empty()) {
       auto& [i, next] = stack.back();
       const std::vector<int>& list = calls.back();
       if (next < list.size()) {
         const int callee = list[next++];
-        if (callee >= 0 && callee < count && state[size_t(callee)] == 0) {
-          state[size_t(callee)] = 1;
+        if (callee >= 0 && callee < count_ && state_[size_t(callee)] == 0) {
+          state_[size_t(callee)] = 1;
           stack.push_back({callee, 0});
-          calls.push_back(callees(&lookups->Lookup[callee]));
+          calls.push_back(callees_(&lookups_->Lookup[callee]));
         }
         continue;
       }
       block(i);
-      state[size_t(i)] = 2;
+      state_[size_t(i)] = 2;
       stack.pop_back();
       calls.pop_back();
     }
-  };
-  for (int i = 0; i < count; ++i)
-    if (map->entries[size_t(i)].lTag == 0 && state[size_t(i)] == 0) emit(i);
-  for (int i = 0; i < count; ++i) {
-    if (map->entries[size_t(i)].lTag == 0) {
-      if (!gpos) out.out("skipping lookup GSUB_LOOKUP_%05d : not referenced by any feature.\n", i);
-      continue;
-    }
-    if (state[size_t(i)] == 0) emit(i);
   }
-  if (gpos) out.write("\n\n\n#***** Done. ******\n");
+
+  void banner(const LookupFeatureEntry& e) {
+    out_.write("%s", kBanner);
+    if (e.lTag == 0) {
+      out_.write("#   This lookup is not used directly by any feature. \n");
+      out_.write("#   but probably referenced by other lookup(s).\n");
+      out_.write("#   Created from a lookup of type %s \n", e.LookupTypeString);
+    } else {
+      out_.write("#   Feature \"%s\": %s \n", e.feature, featureFriendlyName(e.feature));
+      for (const auto& script : e.scriptTags) out_.write("#   used in script: %s \n", script.c_str());
+      out_.write("#   from a lookup of type %s \n", e.LookupTypeString);
+    }
+    out_.write("%s", kBanner);
+  }
+
+  void block(int i) {
+    const LookupTable* lookup = &lookups_->Lookup[i];
+    const LookupFeatureEntry& e = map_->entries[size_t(i)];
+    out_.at(table_, i);
+    out_.out(gpos_ ? "dumping lookup GPOS_LOOKUP_%05d \n" : "Exporting lookup GSUB_LOOKUP_%05d \n", i);
+    // The classes a flag names stand before the banner, at the top level.
+    defineLookupFlagClasses2fea(e, ctx_);
+    banner(e);
+    out_.hold();
+    const size_t header = out_.text().size();
+    // The layout nodes resolve extension lookups as the font loads; the
+    // lookup remembers that the font stored it as one.
+    const uint16_t extensionType = gpos_ ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+    const bool extension = lookup->LookupType == extensionType || lookup->StoredAsExtension;
+    out_.write("lookup %s_LOOKUP_%05d %s\n{\n", table_, i, extension ? "useExtension" : "");
+    const size_t bodyStart = out_.text().size();
+    const long rules = out_.ruleCount();
+    const size_t compiled = out_.compiledSoFar();
+    body_(i, lookups_, lookup, e, ctx_);
+    ctx_.ruleless[size_t(i)] = out_.ruleCount() == rules;
+    // Subtables beyond 64 KB from their lookup overflow its 16-bit offsets
+    // (makeotfexe makes one subtable per contextual rule): a lookup that
+    // large is written as an extension lookup.
+    if (!extension && out_.compiledSoFar() - compiled > FeaOutput::kSubtableBudget) {
+      char head[64];
+      std::snprintf(head, sizeof head, "lookup %s_LOOKUP_%05d useExtension\n{\n", table_, i);
+      out_.replaceFrom(header, head + out_.text().substr(bodyStart));
+    }
+    if (ctx_.ruleless[size_t(i)]) {
+      // A lookup without rules compiles to no lookup, and makeotfexe ends
+      // by a segmentation fault on such a block after another lookup block:
+      // no block is written, its comments and definitions stay at the top
+      // level, and nothing refers to it.
+      out_.replaceFrom(header, ruleFreeLookupText(out_.text().substr(bodyStart), table_, i));
+    } else {
+      out_.write("} %s_LOOKUP_%05d;\n\n\n", table_, i);
+    }
+    out_.release();
+    ctx_.written[size_t(i)] = true;
+    out_.at(table_);
+  }
+
+  const LookupList* lookups_;
+  const LookupFeatureMap* map_;
+  FeaExport& ctx_;
+  FeaOutput& out_;
+  FeaLookupBody body_;
+  FeaLookupCallees callees_;
+  const bool gpos_;
+  const char* table_;
+  const int count_;
+  std::vector<char> state_;  // 0 new, 1 on the way, 2 written
+};
+
+}  // namespace
+
+void dumpLookupBlocks2fea(const LookupList* lookups, const LookupFeatureMap* map, int languageSystem,
+                          FeaExport& ctx, FeaLookupBody body, FeaLookupCallees callees) {
+  const int count = int(map->entries.size());
+  ctx.written.assign(size_t(count), false);
+  ctx.ruleless.assign(size_t(count), false);
+  LookupBlockWriter writer(lookups, map, ctx, body, callees);
+  if (languageSystem) writer.languageSystems();
+  writer.twoPasses();
+  if (map->kind == FEA_KIND_GPOS) ctx.out.write("\n\n\n#***** Done. ******\n");
 }
 
-void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules,
-                           const std::vector<bool>* ruleless) {
-  auto empty = [&](uint16_t lookup) { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; };
-  const char* table = tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB";
-  out.at(table);
-  // 'aalt' comes first: one compiler gives its lookups to the feature
-  // before it otherwise.
+namespace {
+
+// The text of a name record as the feature file writes it: printable ASCII
+// as it stands (but the quote and the backslash), every other character as
+// "\\XXXX" (Windows, UTF-16) or "\\XX" (Macintosh, a byte).
+std::string nameString(const NameRecord& r) {
+  std::string text;
+  char escape[8];
+  const bool unicode = NameTableIsUnicode(r.platformID, r.encodingID, r.languageID);
+  if (unicode) {
+    const auto* units = reinterpret_cast<const uint16_t*>(r.nameString);
+    for (int i = 0; r.nameString && i < r.length / 2; ++i) {
+      const uint16_t u = units[i];
+      if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+        text += char(u);
+      } else {
+        std::snprintf(escape, sizeof escape, "\\%04x", u);
+        text += escape;
+      }
+    }
+    return text;
+  }
+  for (int i = 0; r.nameString && i < r.length; ++i) {
+    const uint8_t c = r.nameString[i];
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text += char(c);
+    } else {
+      std::snprintf(escape, sizeof escape, "\\%02x", c);
+      text += escape;
+    }
+  }
+  return text;
+}
+
+// The "name" statements of a name ID, one per record of the Windows and
+// Macintosh platforms; false when the table has none.
+bool nameStatements(uint16_t nameID, const char* indent, FeaExport& ctx) {
+  bool any = false;
+  const NameTable* table = ctx.name;
+  for (int i = 0; table && table->records && i < table->numberOfRecords; ++i) {
+    const NameRecord& r = table->records[i];
+    if (r.nameID != nameID || (r.platformID != 1 && r.platformID != 3)) continue;
+    if (r.platformID == 3 && !NameTableIsUnicode(r.platformID, r.encodingID, r.languageID)) continue;
+    ctx.out.write("%sname %d %d 0x%04x \"%s\";\n", indent, r.platformID, r.encodingID, r.languageID,
+                  nameString(r).c_str());
+    any = true;
+  }
+  return any;
+}
+
+// A block of one name ID ("featureNames { ... };" and the like); an
+// omission when the 'name' table lacks its strings.
+void nameBlock(const char* tag, const char* block, uint16_t nameID, FeaExport& ctx) {
+  if (nameID == 0) return;
+  const size_t start = ctx.out.text().size();
+  ctx.out.hold();
+  ctx.out.write("        %s {\n", block);
+  if (nameStatements(nameID, "            ", ctx)) {
+    ctx.out.write("        };\n");
+  } else {
+    ctx.out.replaceFrom(start, "");
+    ctx.out.omit(std::string("feature ") + tag + ": " + block + " names name ID " + std::to_string(nameID) +
+                 ", which the 'name' table lacks");
+  }
+  ctx.out.release();
+}
+
+}  // namespace
+
+namespace {
+
+bool taggedWithNumber(const char* tag, char a, char b) {
+  return tag[0] == a && tag[1] == b && std::isdigit(uint8_t(tag[2])) && std::isdigit(uint8_t(tag[3]));
+}
+
+// The parameters of the first feature record of the tag that has any.
+const FeatureParamsTable* featureParams(const char* tag, const FeatureList* features) {
+  for (int f = 0; features && features->FeatureRecord && f < features->FeatureCount; ++f) {
+    const FeatureRecord& fr = features->FeatureRecord[f];
+    char text[5];
+    tagText2fea(fr.FeatureTag, text);
+    if (fr.FeatureParamsOffset && std::strcmp(text, tag) == 0) return &fr.FeatureParams;
+  }
+  return nullptr;
+}
+
+void stylisticSetNames(const char* tag, const FeatureParamsTable* params, FeaExport& ctx) {
+  if (params->UINameID == 0) return;
+  const size_t start = ctx.out.text().size();
+  ctx.out.hold();
+  ctx.out.write("    featureNames {\n");
+  if (nameStatements(params->UINameID, "        ", ctx)) {
+    ctx.out.write("    };\n");
+  } else {
+    ctx.out.replaceFrom(start, "");
+    ctx.out.omit(std::string("feature ") + tag + ": its name ID " + std::to_string(params->UINameID) +
+                 " is not in the 'name' table");
+  }
+  ctx.out.release();
+}
+
+void characterVariantParameters(const char* tag, const FeatureParamsTable* params, FeaExport& ctx) {
+  ctx.out.write("    cvParameters {\n");
+  nameBlock(tag, "FeatUILabelNameID", params->FeatUILabelNameID, ctx);
+  nameBlock(tag, "FeatUITooltipTextNameID", params->FeatUITooltipTextNameID, ctx);
+  nameBlock(tag, "SampleTextNameID", params->SampleTextNameID, ctx);
+  for (int k = 0; params->FirstParamUILabelNameID && k < params->NumNamedParameters; ++k)
+    nameBlock(tag, "ParamUILabelNameID", uint16_t(params->FirstParamUILabelNameID + k), ctx);
+  for (int k = 0; params->Character && k < params->CharCount; ++k)
+    ctx.out.write("        Character 0x%x;\n", unsigned(params->Character[k]));
+  ctx.out.write("    };\n");
+}
+
+}  // namespace
+
+void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExport& ctx) {
+  const FeatureParamsTable* params = featureParams(tag, features);
+  if (!params) return;
+  if (taggedWithNumber(tag, 's', 's'))
+    stylisticSetNames(tag, params, ctx);
+  else if (taggedWithNumber(tag, 'c', 'v'))
+    characterVariantParameters(tag, params, ctx);
+}
+
+std::vector<std::string> aaltLanguageSystems2fea(const FeatureBlockTree* tree, bool* uniform) {
+  std::vector<std::string> systems;
+  *uniform = true;
+  const std::vector<uint16_t>* first = nullptr;
+  for (const FeatureBlockFeature& f : tree->features) {
+    if (std::strcmp(f.tag, "aalt") != 0) continue;
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) {
+        if (!feaTagHoldsSyntax(s.tag) || !feaTagHoldsSyntax(l.tag)) continue;
+        const std::string system = std::string(s.tag) + " " + l.tag;
+        if (std::find(systems.begin(), systems.end(), system) != systems.end()) continue;
+        // The default script stands first, as the syntax asks.
+        if (isDefaultTag(s.tag))
+          systems.insert(systems.begin(), "DFLT dflt");
+        else
+          systems.push_back(system);
+        if (!first)
+          first = &l.lookups;
+        else if (*first != l.lookups)
+          *uniform = false;
+      }
+  }
+  if (systems.size() == 1 && systems[0] == "DFLT dflt") systems.clear();
+  return systems;
+}
+
+namespace {
+
+// What the feature blocks of one table share.
+struct FeatureBlockWriter {
+  FeaOutput& out;
+  const char* table;
+  const std::vector<bool>* ruleless;
+  // With language systems of 'aalt' declared, a feature block without a
+  // script statement would reach them all: the default script is named.
+  bool nameDefaultScript;
+
+  bool empty(uint16_t lookup) const { return ruleless && lookup < ruleless->size() && (*ruleless)[lookup]; }
+
+  // The syntax allows no script or language statement in 'aalt': its
+  // lookups stand once, for the language systems the file declares.
+  void aalt(const FeatureBlockFeature& f, const FeaAaltRules& aaltRules, const FeaExport* ctx) {
+    std::unordered_set<uint16_t> written;
+    bool scripted = false;
+    for (const FeatureBlockScript& s : f.scripts)
+      for (const FeatureBlockLanguage& l : s.languages) {
+        scripted = scripted || !isDefaultTag(s.tag) || !isDefaultTag(l.tag);
+        for (uint16_t lookup : l.lookups)
+          if (written.insert(lookup).second && !empty(lookup)) aaltLookup(lookup, aaltRules);
+      }
+    // The declared language systems give 'aalt' the original's scripts
+    // when they all list the same lookups.
+    if (scripted && !(nameDefaultScript && ctx->aaltUniform))
+      out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
+  }
+
+  void aaltLookup(uint16_t lookup, const FeaAaltRules& aaltRules) {
+    if (!aaltRules) {
+      out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+    } else if (!aaltRules(lookup)) {
+      out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
+      out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
+               " is not a single or alternate substitution");
+    }
+  }
+
+  void script(const FeatureBlockFeature& f, const FeatureBlockScript& s) {
+    const bool defaultScript = isDefaultTag(s.tag);
+    if (!feaTagHoldsSyntax(s.tag)) {
+      out.omit(std::string("script '") + s.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+      return;
+    }
+    if (!defaultScript)
+      out.write("    script %s ; \n", s.tag);
+    else if (nameDefaultScript)
+      out.write("    script DFLT ; \n");
+    for (const FeatureBlockLanguage& l : s.languages) {
+      if (!feaTagHoldsSyntax(l.tag)) {
+        out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
+        continue;
+      }
+      // exclude_dflt: a language system holds the lookups its own
+      // LangSys lists, not also those of the script's default.
+      if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
+      for (uint16_t lookup : l.lookups) {
+        if (empty(lookup))
+          out.write("        # lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
+        else
+          out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
+      }
+    }
+  }
+};
+
+// 'aalt' comes first: one compiler gives its lookups to the feature before
+// it otherwise.
+std::vector<const FeatureBlockFeature*> featureOrder(const FeatureBlockTree* tree) {
   std::vector<const FeatureBlockFeature*> order;
   for (const FeatureBlockFeature& f : tree->features)
     if (std::strcmp(f.tag, "aalt") == 0) order.push_back(&f);
   for (const FeatureBlockFeature& f : tree->features)
     if (std::strcmp(f.tag, "aalt") != 0) order.push_back(&f);
-  for (const FeatureBlockFeature* feature : order) {
-    const FeatureBlockFeature& f = *feature;
-    if (!feaTagHoldsSyntax(f.tag)) {
-      out.omit(std::string("feature '") + f.tag + "': the tag has no feature-file form");
-      continue;
-    }
-    if (std::strcmp(f.tag, "size") == 0) {
-      // 'size' holds its parameters and no lookups; the parameters are not
-      // exported, and a block without them means nothing.
-      out.omit("feature size: its parameters and lookups are not written");
-      continue;
-    }
-    out.write("feature %s {\n", f.tag);
-    if (std::strcmp(f.tag, "aalt") == 0) {
-      // The syntax allows no script or language statement in 'aalt': its
-      // lookups stand once, for the default language system.
-      std::unordered_set<uint16_t> written;
-      bool scripted = false;
-      for (const FeatureBlockScript& s : f.scripts)
-        for (const FeatureBlockLanguage& l : s.languages) {
-          scripted = scripted || !isDefaultTag(s.tag) || !isDefaultTag(l.tag);
-          for (uint16_t lookup : l.lookups) {
-            if (!written.insert(lookup).second) continue;
-            if (empty(lookup)) continue;
-            if (!aaltRules) {
-              out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
-            } else if (!aaltRules(lookup)) {
-              out.write("        # lookup %s_LOOKUP_%05d holds rules that 'aalt' cannot hold\n", table, lookup);
-              out.omit(std::string("feature aalt: lookup ") + std::to_string(lookup) +
-                       " is not a single or alternate substitution");
-            }
-          }
-        }
-      if (scripted) out.omit(std::string("feature ") + f.tag + ": its scripts and languages cannot be written");
-    } else {
+  return order;
+}
+
+// The scripts of a feature in the order it names them. makeotfexe refuses
+// a script of the declared language systems after one it does not declare
+// ("script behavior already specified"): with 'aalt''s language systems
+// declared, their scripts come first, in their order.
+std::vector<const FeatureBlockScript*> scriptOrder(const FeatureBlockFeature& f, const FeaExport* ctx) {
+  std::vector<const FeatureBlockScript*> order;
+  if (ctx)
+    for (const std::string& system : ctx->languageSystems)
       for (const FeatureBlockScript& s : f.scripts) {
-        const bool defaultScript = isDefaultTag(s.tag);
-        if (!feaTagHoldsSyntax(s.tag)) {
-          out.omit(std::string("script '") + s.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
-          continue;
-        }
-        if (!defaultScript) out.write("    script %s ; \n", s.tag);
-        for (const FeatureBlockLanguage& l : s.languages) {
-          if (!feaTagHoldsSyntax(l.tag)) {
-            out.omit(std::string("language '") + l.tag + "' of feature " + f.tag + ": the tag has no feature-file form");
-            continue;
-          }
-          // exclude_dflt: a language system holds the lookups its own
-          // LangSys lists, not also those of the script's default.
-          if (!isDefaultTag(l.tag) && !defaultScript) out.write("    language %s exclude_dflt; \n", l.tag);
-          for (uint16_t lookup : l.lookups) {
-            if (empty(lookup))
-              out.write("        # lookup %s_LOOKUP_%05d holds no rule\n", table, lookup);
-            else
-              out.write("        lookup %s_LOOKUP_%05d;\n", table, lookup);
-          }
-        }
+        const std::string script = isDefaultTag(s.tag) ? "DFLT" : s.tag;
+        if (system.compare(0, 4, script) == 0 &&
+            std::find(order.begin(), order.end(), &s) == order.end())
+          order.push_back(&s);
       }
+  for (const FeatureBlockScript& s : f.scripts)
+    if (std::find(order.begin(), order.end(), &s) == order.end()) order.push_back(&s);
+  return order;
+}
+
+// False, with the omission, for a feature that gets no block.
+bool featureWritten(const FeatureBlockFeature& f, FeaOutput& out) {
+  if (!feaTagHoldsSyntax(f.tag)) {
+    out.omit(std::string("feature '") + f.tag + "': the tag has no feature-file form");
+    return false;
+  }
+  if (std::strcmp(f.tag, "size") == 0) {
+    // 'size' holds its parameters and no lookups; the parameters are not
+    // exported, and a block without them means nothing.
+    out.omit("feature size: its parameters and lookups are not written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules,
+                           const std::vector<bool>* ruleless, FeaExport* ctx) {
+  FeatureBlockWriter writer{out, tree->kind == FEA_KIND_GPOS ? "GPOS" : "GSUB", ruleless,
+                            ctx && !ctx->languageSystems.empty()};
+  out.at(writer.table);
+  for (const FeatureBlockFeature* feature : featureOrder(tree)) {
+    const FeatureBlockFeature& f = *feature;
+    if (!featureWritten(f, out)) continue;
+    out.write("feature %s {\n", f.tag);
+    if (ctx) dumpFeatureParams2fea(f.tag, tree->featureList, *ctx);
+    if (std::strcmp(f.tag, "aalt") == 0) {
+      writer.aalt(f, aaltRules, ctx);
+    } else {
+      for (const FeatureBlockScript* s : scriptOrder(f, ctx)) writer.script(f, *s);
     }
     out.write("} %s;\n\n", f.tag);
   }

@@ -14,6 +14,7 @@
 
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
+#include "fontlib/name.h"
 #include "featurefile/feaoutput.h"
 
 enum : uint32_t { FEA_KIND_GSUB = 1, FEA_KIND_GPOS = 2 };
@@ -62,6 +63,7 @@ struct FeatureBlockFeature {
 struct FeatureBlockTree {
   uint32_t kind = 0;  // FEA_KIND_GPOS or FEA_KIND_GSUB, set before filling
   uint32_t lookupCount = 0x10000;  // lookup indices at or past it are left out
+  const FeatureList* featureList = nullptr;  // the features' parameters, set while filling
   std::vector<FeatureBlockFeature> features;
   std::unordered_map<std::string, size_t> index;
 };
@@ -74,6 +76,9 @@ struct FeaExport {
   const FeaGlyphNames& names;
   const GdefTableRaw* gdef = nullptr;
   const char* table = "";
+  // The font's 'name' table, whose strings the feature parameters name
+  // (null: the font has none).
+  const NameTable* name = nullptr;
   // The lookups of the current table whose blocks stand in the file
   // already: a rule may call only those (the compilers read a lookup name
   // only after its block).
@@ -83,6 +88,13 @@ struct FeaExport {
   // substitution rules), and features and contextual rules leave their
   // references to it out.
   std::vector<bool> ruleless = {};
+  // The language systems of the file's "languagesystem" statements as
+  // "script language"; empty: "DFLT dflt" alone. Only 'aalt', which may
+  // hold no script statement, takes them; every other feature names its
+  // scripts, the default script too when this list is not empty.
+  std::vector<std::string> languageSystems = {};
+  // True when 'aalt' lists the same lookups in each of them.
+  bool aaltUniform = true;
 };
 
 // Fills the map (kind set by the caller). A lookup index outside the
@@ -127,7 +139,17 @@ std::string markFilteringSetName2fea(int set);
 // cannot stand there and it is left out).
 using FeaAaltRules = std::function<bool(uint16_t lookup)>;
 void dumpFeatureBlocks2fea(const FeatureBlockTree* tree, FeaOutput& out, const FeaAaltRules& aaltRules = nullptr,
-                           const std::vector<bool>* ruleless = nullptr);
+                           const std::vector<bool>* ruleless = nullptr, FeaExport* ctx = nullptr);
+
+// The "featureNames" block of a stylistic set or the "cvParameters" block
+// of a character variant, from the feature's parameters and the strings
+// of the 'name' table; what cannot be written is an omission.
+void dumpFeatureParams2fea(const char* tag, const FeatureList* features, FeaExport& ctx);
+
+// The language systems that reach 'aalt' in a tree ("script language", the
+// default script first) and whether they all list the same lookups; empty
+// when the tree has no 'aalt' or it stands in DFLT/dflt alone.
+std::vector<std::string> aaltLanguageSystems2fea(const FeatureBlockTree* tree, bool* uniform);
 
 void freeLookupFeatureMap2fea(LookupFeatureMap** map);
 void freeFeatureBlockTree2fea(FeatureBlockTree** tree);

@@ -70,6 +70,8 @@ void pairFormat1(const PairPosFormat1Subtable* s, FeaExport& ctx, GposCovered* c
       deviceComment(pair + " (first)", s->ValueFormat1, v1, ctx);
       deviceComment(pair + " (second)", s->ValueFormat2, v2, ctx);
     }
+    // The pairs of one first glyph stay in one subtable.
+    if (covered && covered->glyphBreaks) ctx.out.splitLargeSubtable();
   }
 }
 
@@ -118,9 +120,16 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     return !into.empty();
   };
   std::string list1, list2;
+  bool rowWritten = false;
   for (int a = 0; s->Class1Record && a < s->Class1Count; ++a) {
     if (size_t(a) >= first.size() || !s->Class1Record[a]) continue;
     if (!glyphList(first[size_t(a)], list1)) continue;
+    // A class matrix row (one first class) at a time: the rows written
+    // since the last break make one subtable (never a break before the
+    // subtable's first row, which feaLib would misread).
+    if (covered && rowWritten) ctx.out.splitLargeSubtable();
+    rowWritten = true;
+    ctx.out.compiledSize(size_t(s->Class2Count) * (s->ValueFormat2 ? 16 : 8));
     for (int b = 0; b < s->Class2Count; ++b) {
       const Class2Record& r = s->Class1Record[a][b];
       if (isNullValueRecord2fea(s->ValueFormat1, r.Value1) && isNullValueRecord2fea(s->ValueFormat2, r.Value2)) continue;
@@ -140,6 +149,28 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
   }
   if (covered)
     for (uint16_t g : coverage) covered->classFirst[g] = true;
+}
+
+// Whether breaks may stand between the glyph pairs of a lookup. makeotfexe
+// keeps them (and needs them where the pairs pass 64 KB); feaLib takes a
+// break before the first class pair of a lookup as one after each class
+// pair, so a lookup with class pairs gets them only where its glyph pairs
+// would overflow without them.
+bool glyphPairBreaks(const LookupTable* lookup) {
+  bool classPairs = false;
+  size_t glyphPairBytes = 0;
+  for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
+    const SubTableStruct* slot = &lookup->SubTables[i];
+    if (wrappedGposType(lookup, slot) != 2) continue;
+    if (lookup->LookupType == GPOS_EXTENSION_TYPE)
+      slot = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
+    if (!slot || !slot->Subtable) continue;
+    if (slot->SubstFormat == 2) classPairs = true;
+    if (slot->SubstFormat != 1) continue;
+    const auto* s = static_cast<const PairPosFormat1Subtable*>(slot->Subtable);
+    for (int k = 0; s->PairSet && k < s->PairSetCount; ++k) glyphPairBytes += 6 + 12 * size_t(s->PairSet[k].PairValueCount);
+  }
+  return !classPairs || glyphPairBytes > FeaOutput::kSubtableBudget;
 }
 
 }  // namespace
@@ -241,6 +272,7 @@ void dumpGposLookups2fea(const LookupList* lookups, const LookupFeatureMap* map,
 void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupTable* lookup,
                              const LookupFeatureEntry& entry, FeaExport& ctx) {
   GposCovered covered;
+  covered.glyphBreaks = glyphPairBreaks(lookup);
   long rulesAtBreak = ctx.out.ruleCount();
   long classRulesAtBreak = 0;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i) {
@@ -254,12 +286,15 @@ void dumpLookupTableGPOS2fea(int index, const LookupList* lookups, const LookupT
       // ahead of the class pairs, so a separator only parts class pairs;
       // one before the first class pair would leave that pair alone in a
       // subtable whose class 0 hides the pairs after it.
-      if (covered.classRules > classRulesAtBreak) {
-        ctx.out.write(" subtable;\n");
+      // makeotfexe keeps the breaks between glyph pairs too (feaLib joins
+      // them), so a break stands where the original has one.
+      if (covered.classRules > classRulesAtBreak || (covered.glyphBreaks && ctx.out.ruleCount() > rulesAtBreak)) {
+        ctx.out.breakSubtable();
         classRulesAtBreak = covered.classRules;
+        rulesAtBreak = ctx.out.ruleCount();
       }
     } else if (type != 1 && type != 8 && type != 9 && ctx.out.ruleCount() > rulesAtBreak) {
-      ctx.out.write(" subtable;\n");
+      ctx.out.breakSubtable();
       rulesAtBreak = ctx.out.ruleCount();
     }
     switch (lookup->LookupType) {

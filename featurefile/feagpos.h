@@ -29,6 +29,11 @@ struct GposCovered {
   std::vector<bool> classFirst = std::vector<bool>(65536, false);  // covered by a class pair subtable
   std::unordered_set<uint32_t> pairs;                             // (first << 16 | second) of glyph pairs
   long classRules = 0;                                            // class pair statements written
+  // Breaks between glyph pairs (makeotfexe keeps them as subtables): in
+  // lookups without class pairs, and in others only where the glyph pairs
+  // would pass 64 KB (feaLib takes a break before the first class pair of a
+  // lookup as one after every class pair).
+  bool glyphBreaks = false;
   std::vector<bool> marks = std::vector<bool>(65536, false);      // marks in a mark class of the lookup
   // The compilers take a base glyph (or base mark) in one statement of a
   // lookup, so its anchors from all subtables are gathered and written at

@@ -74,6 +74,12 @@ bool claim(GsubCovered* covered, FeaExport& ctx, uint16_t gid) {
   return true;
 }
 
+// Between the rules of two input glyphs: a break where the subtable grows
+// too large.
+void splitPoint(GsubCovered* covered, FeaExport& ctx) {
+  if (covered && covered->splittable) ctx.out.splitLargeSubtable();
+}
+
 void markCovered(GsubCovered* covered, const std::vector<uint16_t>& glyphs, size_t count) {
   if (!covered) return;
   for (size_t i = 0; i < count && i < glyphs.size(); ++i) covered->taken[glyphs[i]] = true;
@@ -107,7 +113,7 @@ void dumpLookupTableGSUB2fea(int index, const LookupList* lookups, const LookupT
     if (i == 0)
       dumpLookupFlag2fea(entry, ctx);
     else if (type != 6 && ctx.out.ruleCount() > rulesAtBreak) {
-      ctx.out.write(" subtable;\n");
+      ctx.out.breakSubtable();
       rulesAtBreak = ctx.out.ruleCount();
     }
     switch (lookup->LookupType) {
@@ -137,6 +143,7 @@ bool dumpAaltRules2fea(const LookupTable* lookup, FeaExport& ctx) {
   // Within the lookup the first subtable that covers a glyph wins, as in
   // its own block; the compilers merge the rules of the lookups of 'aalt'.
   GsubCovered covered;
+  covered.splittable = false;
   for (int i = 0; i < lookup->SubTableCount; ++i) {
     const SubTableStruct* slot = &lookup->SubTables[i];
     ctx.out.setSubtable(i);
@@ -164,6 +171,7 @@ void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCove
       rule += " by ";
       if (!appendGlyph(rule, ctx.out, ctx.names, uint16_t(g + s->DeltaGlyphID))) continue;
       ctx.out.rule(rule + ";\n");
+      splitPoint(covered, ctx);
     }
     markCovered(covered, glyphs, glyphs.size());
     return;
@@ -184,6 +192,7 @@ void dumpSubTableSingle2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCove
       rule += " by ";
       if (!appendGlyph(rule, ctx.out, ctx.names, s->Substitute[i])) continue;
       ctx.out.rule(rule + ";\n");
+      splitPoint(covered, ctx);
     }
     markCovered(covered, glyphs, n);
     return;
@@ -240,6 +249,7 @@ void dumpSubTableMultiple2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
       continue;
     }
     ctx.out.rule(rule + ";\n");
+    splitPoint(covered, ctx);
   }
   markCovered(covered, glyphs, n);
 }
@@ -278,6 +288,7 @@ void dumpSubTableAlternate2fea(const SubTableStruct* slot, FeaExport& ctx, GsubC
       ok = appendGlyph(rule, ctx.out, ctx.names, set.Alternate[k]);
     }
     if (ok) ctx.out.rule(rule + "];\n");
+    splitPoint(covered, ctx);
   }
   markCovered(covered, glyphs, n);
 }
@@ -340,6 +351,8 @@ void dumpSubTableLigature2fea(const SubTableStruct* slot, FeaExport& ctx, GsubCo
       if (!appendGlyph(rule, ctx.out, ctx.names, lig.LigGlyph)) continue;
       ctx.out.rule(rule + ";\n");
     }
+    // The ligatures of one first glyph stay in one subtable.
+    splitPoint(covered, ctx);
   }
 }
 

@@ -33,6 +33,9 @@ struct GsubCovered {
   // Likewise a sequence of one glyph in a multiple substitution lookup that
   // also has longer sequences.
   bool mixedMultiple = false;
+  // In a lookup block a subtable that grows too large is split between the
+  // rules of two input glyphs; 'aalt' holds rules but no subtables.
+  bool splittable = true;
   // Per first glyph the ligatures written so far: a later ligature that
   // one of them begins never applies (the compilers would sort it first).
   std::unordered_map<uint16_t, std::vector<std::vector<uint16_t>>> ligatures;

@@ -8,16 +8,29 @@
 
 namespace {
 
-bool feaNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
-}
+bool feaNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-bool feaNameChar(char c) {
-  return feaNameStart(c) || (c >= '0' && c <= '9') || std::strchr("*+-:^|~", c) != nullptr;
-}
+// makeotfexe reads letters, digits, "_" and "." in a glyph name and nothing
+// else, though the syntax once allowed "-*+:^|~" too.
+bool feaNameChar(char c) { return feaNameStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 
 // A file written in blocks of this size keeps memory flat for large fonts.
 constexpr size_t kSpillSize = 1 << 16;
+
+constexpr size_t kMaxNameLength = 63;
+
+// The name the compilers take for a font name they cannot read: each
+// character they refuse becomes "_", and a name that starts with "." or a
+// digit gets "_" in front (".null" becomes "_.null", "a-b.alt" "a_b.alt").
+// Empty when nothing of the name is left.
+std::string compilerSafeName(const char* name) {
+  std::string safe;
+  for (const char* p = name; p && *p; ++p) safe += feaNameChar(*p) ? *p : '_';
+  if (safe.empty()) return safe;
+  if (!feaNameStart(safe[0])) safe.insert(safe.begin(), '_');
+  if (safe.size() > kMaxNameLength) safe.resize(kMaxNameLength);
+  return safe;
+}
 
 }  // namespace
 
@@ -25,9 +38,8 @@ bool feaNameHoldsSyntax(const char* name) {
   if (!name || !*name) return false;
   if (std::strcmp(name, ".notdef") == 0) return true;
   const size_t length = std::strlen(name);
-  // A leading period is the syntax's own, but the feature compiler refuses
-  // it on every name other than ".notdef"; such a name gets a placeholder.
-  if (length > 63 || !feaNameStart(name[0]) || name[0] == '.') return false;
+  // A leading period is the syntax's own for ".notdef" alone.
+  if (length > kMaxNameLength || !feaNameStart(name[0])) return false;
   for (size_t i = 1; i < length; ++i)
     if (!feaNameChar(name[i])) return false;
   return true;
@@ -41,19 +53,31 @@ FeaGlyphNames featureGlyphNames(const char* const* fontNames, int count) {
     if (fontNames && feaNameHoldsSyntax(fontNames[gid])) ++uses[fontNames[gid]];
   std::unordered_set<std::string> taken;
   taken.reserve(names.size());
-  std::vector<int> placeholders;
+  std::vector<int> renamed;
   for (int gid = 0; gid < count; ++gid) {
     const char* name = fontNames ? fontNames[gid] : nullptr;
     if (feaNameHoldsSyntax(name) && uses[name] == 1) {
       names[size_t(gid)] = name;
       taken.insert(name);
     } else {
-      placeholders.push_back(gid);
+      renamed.push_back(gid);
     }
+  }
+  // Names the compilers cannot read keep what they can of themselves; the
+  // rest, and names two glyphs share, get a placeholder made from the GID.
+  std::vector<int> placeholders;
+  for (int gid : renamed) {
+    const char* name = fontNames ? fontNames[gid] : nullptr;
+    const std::string safe = name && !feaNameHoldsSyntax(name) ? compilerSafeName(name) : std::string();
+    if (!safe.empty() && !uses.count(safe) && taken.insert(safe).second)
+      names[size_t(gid)] = safe;
+    else
+      placeholders.push_back(gid);
   }
   for (int gid : placeholders) {
     std::string candidate = "GID" + std::to_string(gid);
-    for (int k = 1; taken.count(candidate); ++k) candidate = "GID" + std::to_string(gid) + "." + std::to_string(k);
+    for (int k = 1; taken.count(candidate) || uses.count(candidate); ++k)
+      candidate = "GID" + std::to_string(gid) + "." + std::to_string(k);
     taken.insert(candidate);
     names[size_t(gid)] = candidate;
   }
@@ -108,7 +132,25 @@ void FeaOutput::put(const std::string& text) {
 
 void FeaOutput::rule(const std::string& text) {
   ++rules_;
+  // Per glyph its coverage or array entry and an offset or class entry,
+  // per value record four values.
+  size_t bytes = 0;
+  for (char c : text) bytes += c == '\\' ? 4 : c == '<' ? 8 : 0;
+  pending_ += bytes;
+  compiled_ += bytes;
   put(text);
+}
+
+void FeaOutput::breakSubtable() {
+  write(" subtable;\n");
+  pending_ = 0;
+}
+
+bool FeaOutput::splitLargeSubtable() {
+  // Well below 64 KB: the compilers lay a subtable out their own way.
+  if (pending_ <= kSubtableBudget) return false;
+  breakSubtable();
+  return true;
 }
 
 void FeaOutput::comment(const std::string& text) {

@@ -36,17 +36,18 @@ class FeaGlyphNames {
   std::vector<std::string> names_;
 };
 
-// True when the feature-file syntax holds a glyph name as it stands:
-// ".notdef", or a letter or "_" followed by letters, digits and
-// "._*+-:^|~", at most 63 characters (a leading "." the feature compiler
-// refuses).
+// True when both feature compilers read a glyph name as it stands:
+// ".notdef", or a letter or "_" followed by letters, digits, "_" and ".",
+// at most 63 characters.
 bool feaNameHoldsSyntax(const char* name);
 
 // The names of a font's glyphs for a feature file: each GID keeps the
-// font's name (fontNames[gid], may be null) when the syntax holds it and no
-// other GID has it; every other GID gets a placeholder made from the GID
-// ("GID%d", with ".%d" added while that text is taken). Export and import
-// use this one rule.
+// font's name (fontNames[gid], may be null) when the compilers read it and
+// no other GID has it. A name they cannot read gets the nearest one they
+// can ("a-b.alt" becomes "a_b.alt", ".null" "_.null") unless that is taken;
+// every other GID gets a placeholder made from the GID ("GID%d", with ".%d"
+// added while that text is taken). Export and import use this one rule, so
+// the import's name-to-GID file maps the written names back to the glyphs.
 FeaGlyphNames featureGlyphNames(const char* const* fontNames, int count);
 FeaGlyphNames featureGlyphNames(const std::vector<std::string>& fontNames);
 
@@ -70,6 +71,23 @@ class FeaOutput {
   // Writes one rule (a statement that compiles to data) and counts it.
   void rule(const std::string& text);
   long ruleCount() const { return rules_; }
+  // Subtables: the compilers put the rules between two breaks into one
+  // subtable, whose offsets hold 16 bits. breakSubtable writes the break;
+  // splitLargeSubtable writes one when the rules since the last break come
+  // near 64 KB compiled (a rough measure from their glyphs and values), so
+  // a writer calls it where a break keeps the meaning (before the rules of
+  // the next first glyph). compiledSize adds a part of a subtable that its
+  // rules do not show (a class pair matrix).
+  void breakSubtable();
+  bool splitLargeSubtable();
+  void compiledSize(size_t bytes) {
+    pending_ += bytes;
+    compiled_ += bytes;
+  }
+  // The same rough measure of everything written so far; a lookup whose
+  // rules pass the subtable budget needs 32-bit offsets to its subtables.
+  size_t compiledSoFar() const { return compiled_; }
+  static constexpr size_t kSubtableBudget = 40000;
   // A "# " comment line per line of the text.
   void comment(const std::string& text);
 
@@ -121,6 +139,8 @@ class FeaOutput {
   FILE* file_ = nullptr;
   bool failed_ = false;
   long rules_ = 0;
+  size_t pending_ = 0;  // the compiled size of the rules since the last break, roughly
+  size_t compiled_ = 0;  // and of all rules
   int holds_ = 0;
   std::string text_;
   std::string consoleOut_;

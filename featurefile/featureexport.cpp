@@ -29,18 +29,31 @@ void layoutPart(const LayoutTable* table, uint32_t kind, int languageSystem, Fea
       const bool written = dumpAaltRules2fea(&table->LookupList.Lookup[index], ctx);
       ctx.out.at("GSUB");
       return written;
-    }, &ctx.ruleless);
+    }, &ctx.ruleless, &ctx);
   } else {
-    dumpFeatureBlocks2fea(tree, ctx.out, nullptr, &ctx.ruleless);
+    dumpFeatureBlocks2fea(tree, ctx.out, nullptr, &ctx.ruleless, &ctx);
   }
   freeLookupFeatureMap2fea(&map);
   freeFeatureBlockTree2fea(&tree);
+}
+
+// 'aalt' can hold no script statement: the file's language systems are the
+// ones that reach it in the font, so that it keeps its scripts.
+void declareAaltLanguageSystems(const LayoutTable* gsub, FeaExport& ctx) {
+  FeatureBlockTree tree;
+  tree.kind = FEA_KIND_GSUB;
+  tree.lookupCount = gsub->LookupList.LookupCount;
+  FeaOutput scratch(FeaOutput::Console::Collect);
+  collectLanguageSystems2fea(&tree, &gsub->ScriptList, &gsub->FeatureList, scratch);
+  ctx.languageSystems = aaltLanguageSystems2fea(&tree, &ctx.aaltUniform);
 }
 
 }  // namespace
 
 void exportFeatureFile2fea(const FeaExportTables& tables, const FeaGlyphNames& names, FeaOutput& out) {
   FeaExport ctx{out, names, tables.fontGdef, ""};
+  ctx.name = tables.name;
+  if (tables.gsub) declareAaltLanguageSystems(tables.gsub, ctx);
   if (tables.gpos) layoutPart(tables.gpos, FEA_KIND_GPOS, 1, ctx);
   if (tables.gsub) layoutPart(tables.gsub, FEA_KIND_GSUB, tables.gpos ? 0 : 1, ctx);
   if (tables.base) dumpBASE2fea(tables.base, ctx);

@@ -7,6 +7,7 @@
 #include "fontlib/base.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
+#include "fontlib/name.h"
 #include "featurefile/feaoutput.h"
 
 // The tables to export (null: not exported) and the font's GDEF, whose mark
@@ -17,6 +18,9 @@ struct FeaExportTables {
   const BaseTableRaw* base = nullptr;
   const GdefTableRaw* gdef = nullptr;
   const GdefTableRaw* fontGdef = nullptr;
+  // The font's 'name' table, for the names of stylistic sets and character
+  // variants (null when it has none).
+  const NameTable* name = nullptr;
 };
 
 // Writes the feature file of the tables into out. The omissions of out

@@ -47,7 +47,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // Stub glyph names in a message become the font's names.
-std::string fontNames(const std::string& text) {
+std::string fontNames(const CompilerClient& client, const std::string& text) {
   std::string out;
   size_t at = 0, hit;
   const size_t prefix = std::strlen(kStubPrefix);
@@ -57,7 +57,7 @@ std::string fontNames(const std::string& text) {
     out.append(text, at, hit - at);
     if (end > hit + prefix && end - hit - prefix <= 5) {
       const long gid = std::strtol(text.c_str() + hit + prefix, nullptr, 10);
-      out += gid < 0x10000 ? name2gidFindName(uint16_t(gid)) : text.substr(hit, end - hit);
+      out += gid < 0x10000 ? client.names.findName(uint16_t(gid)) : text.substr(hit, end - hit);
     } else {
       out.append(text, hit, end - hit);
     }
@@ -237,8 +237,21 @@ int makeotfMessage(CompilerClient& client, const std::string& line, bool stub) {
       "Missing FontMatrix",
   };
   const char* program = "makeotfexe ";
+  // The parser reports a syntax error as a bare line ending in the file and
+  // line ("syntax error at ... [file 12]"); it is an error of the file.
+  if (startsWith(line, "syntax error")) {
+    // Messages hold 255 characters: a long text gives way to the file and
+    // line at its end.
+    std::string text = fontNames(client, line);
+    const size_t room = 255 - std::min<size_t>(client.programName.size() + 10, 100);
+    const size_t where = text.rfind(" [");
+    if (text.size() > room && where != std::string::npos && text.size() - where < room - 20)
+      text = text.substr(0, room - (text.size() - where) - 3) + "..." + text.substr(where);
+    compilerMessage(&client, FEA_ERROR, text.c_str());
+    return FEA_ERROR;
+  }
   if (!startsWith(line, program)) {
-    compilerPrintf(&client, "%s\n", fontNames(line).c_str());
+    compilerPrintf(&client, "%s\n", fontNames(client, line).c_str());
     return -1;
   }
   std::string rest = line.substr(std::strlen(program));
@@ -250,27 +263,27 @@ int makeotfMessage(CompilerClient& client, const std::string& line, bool stub) {
         if (text.find(noise) != std::string::npos) return -1;
     replaceAll(text, std::string("<") + kStubFontName + "> ", "");
     replaceAll(text, std::string(" [") + kStubFontName + "]", "");
-    text = fontNames(text);
+    text = fontNames(client, text);
     // A name of the font that the alias file could not carry.
     const size_t quote = text.find("Glyph \"");
     if (quote != std::string::npos) {
       const size_t end = text.find('"', quote + 7);
       if (end != std::string::npos) {
         const std::string glyph = text.substr(quote + 7, end - quote - 7);
-        if (name2gidFindGid(glyph.c_str()) != 0xFFFF && !makeotfAliasNameHolds(glyph))
+        if (client.names.findGid(glyph.c_str()) != 0xFFFF && !makeotfAliasNameHolds(glyph))
           text.insert(end + 1, " (the feature compiler takes no such glyph name)");
       }
     }
     compilerMessage(&client, type, text.c_str());
     return type;
   }
-  compilerPrintf(&client, "%s\n", fontNames(line).c_str());
+  compilerPrintf(&client, "%s\n", fontNames(client, line).c_str());
   return -1;
 }
 
 void MakeotfBackend::compile(CompilerClient& client, const std::string& featureFile,
                              std::map<uint32_t, std::vector<uint8_t>>* tables) {
-  const int count = name2gidGlyphCount();
+  const int count = client.names.glyphCount();
   if (count > kMakeotfMaxGlyphs) {
     compilerError(&client, "Font has %d glyphs; the feature compiler takes at most 65,145.", count);
     throw FeaFatal();
@@ -324,9 +337,9 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
         for (int v = gid; v > 0; v /= 10) *--first = char('0' + v % 10);
         const size_t stubLength = prefix + size_t(end - first);
         std::memmove(stubName + prefix, first, size_t(end - first));
-        const char* fontName = name2gidFindName(uint16_t(gid));
+        const char* fontName = client.names.findName(uint16_t(gid));
         const size_t fontLength = std::strlen(fontName);
-        if (name2gidNameLeadsBack(uint16_t(gid)) && makeotfAliasNameHolds(std::string_view(fontName, fontLength)))
+        if (client.names.nameLeadsBack(uint16_t(gid)) && makeotfAliasNameHolds(std::string_view(fontName, fontLength)))
           aliases.append(fontName, fontLength);
         else
           aliases.append(stubName, stubLength);
@@ -339,8 +352,8 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
       for (const AliasEntry& e : db.byAlias) {
         const char* finalName = db.text(e.finalName);
         const char* alias = db.text(e.alias);
-        if (std::strcmp(finalName, alias) == 0 || name2gidFindGid(alias) != 0xFFFF) continue;
-        const uint16_t gid = name2gidFindGid(finalName);
+        if (std::strcmp(finalName, alias) == 0 || client.names.findGid(alias) != 0xFFFF) continue;
+        const uint16_t gid = client.names.findGid(finalName);
         if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
         aliases += std::string(finalName) + ' ' + alias + '\n';
       }

@@ -498,6 +498,7 @@ SfntStatus SfntResolveExtensionLookups(LookupList* list, uint16_t extensionType)
       extensionOf(lookup->SubTables[0], extensionType, &type, &wrapped);
     }
     lookup->LookupType = type;
+    lookup->StoredAsExtension = 1;
     for (uint32_t s = 0; s < lookup->SubTableCount && lookup->SubTables; ++s) {
       SubTableStruct* slot = &lookup->SubTables[s];
       uint16_t wrappedType = 0;

@@ -265,6 +265,7 @@ struct LookupTable {
   uint16_t MarkFilteringSet;  // read only with LookupFlag bit 0x0010
   uint16_t SubTableCount;
   SubTableStruct* SubTables;
+  uint8_t StoredAsExtension;  // 1 when the font stored this lookup behind an extension lookup
 };
 
 struct LookupList {

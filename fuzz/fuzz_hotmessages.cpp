@@ -18,6 +18,9 @@ void check(int continued, const char* text) {
   if (!text || (!continued && std::strlen(text) > 255)) __builtin_trap();
 }
 
+// The run's name-to-GID table, read once.
+Name2GidTable gNames;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char table[] = "0; .notdef\n1; f\n2; i\n3; f_i\n4; A-b\n65534; last\n";
   const bool written = write(fd, table, sizeof table - 1) == ssize_t(sizeof table - 1);
   close(fd);
-  if (written) readName2GidTable(path);
+  if (written) gNames.read(path);
   unlink(path);
   return 0;
 }
@@ -35,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CompilerClient client;
   client.callback = check;
+  client.names = gNames;
   const std::string text(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   while (start <= text.size()) {

@@ -19,13 +19,17 @@
 #include "document/layoutnodes.h"
 #include "document/mainnode.h"
 #include "document/namenode.h"
+#include "document/postnode.h"
 #include "featurefile/feacompiler.h"
 #include "fontlib/sfnt.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "featurefile/featureexport.h"
 #include "fontlib/layout.h"
+#include "fontlib/basics.h"
+#include "fontlib/glyphnames.h"
 #include "fontlib/name.h"
+#include "fontlib/post.h"
 #include "nodes/application.h"
 #include "nodes/prompt.h"
 
@@ -35,8 +39,6 @@ QVYRffOTFMainNode* mainNodeOf(const QVYRffXNode& mainNode) {
   QVYRffXNode ref(mainNode);
   return qobject_cast<QVYRffOTFMainNode*>(ref.node());
 }
-
-QString text(const char* source) { return QCoreApplication::translate("QVYRffFeatures", source); }
 
 // The layout table of a GSUB or GPOS node, parsed first when it has not
 // been; null with the error text when it does not parse.
@@ -54,7 +56,7 @@ LayoutTable* layoutTableOf(QVYRffLayoutTableNode* node, const char* tag, QString
     if (table) gsub ? SfntFreeGsub(&table) : SfntFreeGpos(&table);
   }
   if (error && error->isEmpty())
-    *error = text("table '%1' could not be read (status %2)").arg(QLatin1String(tag)).arg(status);
+    *error = QCoreApplication::translate("QVYRffFeatures", "table '%1' could not be read (status %2)").arg(QLatin1String(tag)).arg(status);
   return nullptr;
 }
 
@@ -64,8 +66,18 @@ FeaGlyphNames featureNamesOfFont(QVYRffOTFMainNode* font) {
   std::vector<std::string> fontNames;
   const int count = font ? font->numGlyphs() : 0;
   fontNames.reserve(size_t(count > 0 ? count : 0));
+  // The font shows three standard 'post' names in a form of its own
+  // ("uni0000" for ".null"); the file names them as the font stores them.
+  if (count > 0) font->glyphName(0);  // loads the names
+  auto* post = font ? qobject_cast<QVYRffPostNameList*>(font->findNode("post/List")) : nullptr;
+  const SfntPostNames* stored = post ? post->names() : nullptr;
   for (int gid = 0; gid < count; ++gid) {
     const char* name = font->glyphName(uint32_t(gid));
+    if (name && stored && stored->glyphNameIndex && gid < stored->numberOfGlyphs) {
+      const int index = stored->glyphNameIndex[gid];
+      if (index < SFNT_STANDARD_GLYPH_NAMES && std::strcmp(name, SfntStandardGlyphName(index)) == 0)
+        name = SfntMacGlyphName(index);
+    }
     fontNames.push_back(name ? name : "");
   }
   return featureGlyphNames(fontNames);
@@ -111,7 +123,7 @@ bool chooseExportTables(const QVYRffXNode& mainNode, unsigned, BaseTableRaw** ba
   }
   dialog.updateAcceptable();
   if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) {
-    QVYRApplication::message(text("[NOTE] Export feature file canceled by user."));
+    QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Export feature file canceled by user."));
     return false;
   }
   if (boxes[0]->isChecked())
@@ -126,7 +138,7 @@ bool chooseExportTables(const QVYRffXNode& mainNode, unsigned, BaseTableRaw** ba
 QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QString& path) {
   // A node outside any font has no tables to offer: said before any dialog.
   QVYRffOTFMainNode* font = mainNodeOf(mainNode);
-  if (!font) return text("missing OTF main node");
+  if (!font) return QCoreApplication::translate("QVYRffFeatures", "missing OTF main node");
   FeaExportTables tables;
   BaseTableRaw* base = nullptr;
   GdefTableRaw* gdef = nullptr;
@@ -141,28 +153,41 @@ QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QS
   // Lookup flags name the font's mark classes even when GDEF is not exported.
   if (auto* gdefNode = qobject_cast<QVYRffGDEFNode*>(QVYRffXNode(mainNode).child("GDEF").node()))
     tables.fontGdef = gdef ? gdef : gdefNode->exportTable();
+  // The names of stylistic sets and character variants live in 'name'.
+  NameTable* nameTable = nullptr;
+  TDEntry* nameEntry = nullptr;
+  if (font->findTable(SfntStringToTag("name"), &nameEntry) == SFNT_OK && nameEntry && nameEntry->data &&
+      SfntExtIntName(nameEntry->data, &nameTable, nameEntry->length) != SFNT_OK && nameTable)
+    SfntFreeName(&nameTable);
+  struct NameOwner {
+    NameTable*& table;
+    ~NameOwner() {
+      if (table) SfntFreeName(&table);
+    }
+  } nameOwner{nameTable};
+  tables.name = nameTable;
   try {
     const FeaGlyphNames names = featureNamesOfFont(font);
     FeaOutput out(FeaOutput::Console::Collect);
     exportFeatureFile2fea(tables, names, out);
     // Written beside the target and renamed over it once complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return text("failed to open file \"%1\" for writing").arg(path);
+    if (!file.open(QIODevice::WriteOnly)) return QCoreApplication::translate("QVYRffFeatures", "failed to open file \"%1\" for writing").arg(path);
     const std::string& written = out.text();
     if (file.write(written.data(), qint64(written.size())) != qint64(written.size()) || !file.commit())
-      return text("failed to write file \"%1\": %2").arg(path, file.errorString());
+      return QCoreApplication::translate("QVYRffFeatures", "failed to write file \"%1\": %2").arg(path, file.errorString());
     const std::vector<FeaOmission>& omissions = out.omissions();
     if (!omissions.empty()) {
       const FeaOmission& first = omissions.front();
       QString where = QString::fromStdString(first.table);
-      if (first.lookup >= 0) where += text(" lookup %1").arg(first.lookup);
-      if (first.subtable >= 0) where += text(" subtable %1").arg(first.subtable);
-      return text("%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file")
+      if (first.lookup >= 0) where += QCoreApplication::translate("QVYRffFeatures", " lookup %1").arg(first.lookup);
+      if (first.subtable >= 0) where += QCoreApplication::translate("QVYRffFeatures", " subtable %1").arg(first.subtable);
+      return QCoreApplication::translate("QVYRffFeatures", "%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file")
           .arg(omissions.size())
           .arg(where, QString::fromStdString(first.reason));
     }
   } catch (const std::bad_alloc&) {
-    return text("not enough memory for c-string glyph name list");
+    return QCoreApplication::translate("QVYRffFeatures", "not enough memory for c-string glyph name list");
   }
   return QString();
 }
@@ -207,14 +232,14 @@ std::vector<TDEntry*> chooseImportTables(QVYRffOTFMainNode* font, SfntFont* stub
     entries[i] = offered ? entry : nullptr;
     const bool present = font->findNode((font->path() + "/" + tag).constData()) != nullptr;
     if (present)
-      boxes[i]->setText(i == 4 ? text("Merge imported '%1' table into existing one.").arg(QLatin1String(tag))
-                               : text("Replace '%1' table with imported version.").arg(QLatin1String(tag)));
+      boxes[i]->setText(i == 4 ? QCoreApplication::translate("QVYRffFeatures", "Merge imported '%1' table into existing one.").arg(QLatin1String(tag))
+                               : QCoreApplication::translate("QVYRffFeatures", "Replace '%1' table with imported version.").arg(QLatin1String(tag)));
     boxes[i]->setChecked(offered);
     boxes[i]->setEnabled(offered);
   }
   dialog.updateAcceptable();
   if (QVYRPrompt::instance().execDialog(&dialog) != QDialog::Accepted) {
-    QVYRApplication::message(text("[NOTE] Import feature file canceled by user."));
+    QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Import feature file canceled by user."));
     return chosen;
   }
   for (int i = 0; i < 5; ++i)
@@ -224,7 +249,7 @@ std::vector<TDEntry*> chooseImportTables(QVYRffOTFMainNode* font, SfntFont* stub
 
 QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip, int mode) {
   auto* naming = qobject_cast<QVYRffNamingNode*>(QVYRffXNode(mainNode).child("name").node());
-  if (!naming) return text("missing 'name' table");
+  if (!naming) return QCoreApplication::translate("QVYRffFeatures", "missing 'name' table");
   // The merge reports its own failure; it is seen here in the table.
   uint8_t* bytes = nullptr;
   int size = 0;
@@ -232,26 +257,26 @@ QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip,
   NameTable* scratch = nullptr;
   if (!bytes || size <= 0 || SfntExtIntName(bytes, &scratch, uint32_t(size)) != SFNT_OK) {
     if (scratch) SfntFreeName(&scratch);
-    return text("the imported 'name' table cannot be read");
+    return QCoreApplication::translate("QVYRffFeatures", "the imported 'name' table cannot be read");
   }
   SfntFreeName(&scratch);
   naming->mergeExtern(clip, mode == 1);
   // The merged table goes into the font's bytes now, as the pasted ones do.
   naming->setChanged(true);
-  if (!naming->internToExtern()) return text("the merged 'name' table cannot be written");
+  if (!naming->internToExtern()) return QCoreApplication::translate("QVYRffFeatures", "the merged 'name' table cannot be written");
   return QString();
 }
 
 QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path) {
   QVYRffOTFMainNode* font = mainNodeOf(mainNode);
-  if (!font) return text("missing OTF main node");
-  if (font->isReadOnly()) return text("the font is read-only");
+  if (!font) return QCoreApplication::translate("QVYRffFeatures", "missing OTF main node");
+  if (font->isReadOnly()) return QCoreApplication::translate("QVYRffFeatures", "the font is read-only");
   // The name list and the stub live in a folder of this import only.
   QTemporaryDir work(QDir::tempPath() + "/quill-import-XXXXXX");
-  if (!work.isValid()) return text("failed to create intermediate name to glyph index lookup file %1").arg(work.path());
+  if (!work.isValid()) return QCoreApplication::translate("QVYRffFeatures", "failed to create intermediate name to glyph index lookup file %1").arg(work.path());
   const QString names = work.filePath("name2gid.txt");
   if (!writeFeatureNames(font, names))
-    return text("failed to create intermediate name to glyph index lookup file %1").arg(names);
+    return QCoreApplication::translate("QVYRffFeatures", "failed to create intermediate name to glyph index lookup file %1").arg(names);
   const QByteArray directory = QFile::encodeName(work.path() + "/");
   int result;
   {
@@ -261,13 +286,13 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
                                 [](int partial, const char* line) { QVYRApplication::messageCallback(partial, line); });
     QApplication::restoreOverrideCursor();
   }
-  if (result != 0) return text("feature file \"%1\" failed with error code %2").arg(path).arg(result);
+  if (result != 0) return QCoreApplication::translate("QVYRffFeatures", "feature file \"%1\" failed with error code %2").arg(path).arg(result);
   const QVYRffSelection selection(font->path().constData());
   SfntFont* stub = nullptr;
   const SfntStatus status = SfntRead(&stub, QFile::encodeName(work.filePath("features.otf")).constData());
   if (!stub || (status != 0 && status != 7010 && status != 7011 && status != 7014)) {
     if (stub) SfntFree(&stub);
-    return text("the compiled tables cannot be read (status %1)").arg(status);
+    return QCoreApplication::translate("QVYRffFeatures", "the compiled tables cannot be read (status %1)").arg(status);
   }
   const std::vector<TDEntry*> chosen = chooseImportTables(font, stub);
   QStringList failed;
@@ -283,21 +308,21 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
     clip.lastData(&block, &size);
     if (!block || size != int(entry->length) || !entry->data) {
       QVYRApplication::message(
-          text("[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
+          QCoreApplication::translate("QVYRffFeatures", "[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
       failed << tag;
       continue;
     }
     if (!present)
-      QVYRApplication::message(text("[NOTE] Adding imported version of '%1' table.").arg(tag));
+      QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Adding imported version of '%1' table.").arg(tag));
     else if (tag == QLatin1String("name"))
-      QVYRApplication::message(text("[NOTE] Merging imported and original versions of 'name' table."));
+      QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Merging imported and original versions of 'name' table."));
     else
-      QVYRApplication::message(text("[NOTE] Replacing '%1' table with imported version.").arg(tag));
+      QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Replacing '%1' table with imported version.").arg(tag));
     std::memcpy(block, entry->data, entry->length);
     if (tag == QLatin1String("name") && present) {
       const QString merged = mergeImportedNameTable(mainNode, &clip, 1);
       if (!merged.isEmpty()) {
-        QVYRApplication::message(text("[ERROR] Merge 'name' table, %1.").arg(merged));
+        QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[ERROR] Merge 'name' table, %1.").arg(merged));
         failed << tag;
       }
       continue;
@@ -308,12 +333,12 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
     if (font->findTable(entry->tag, &now) != SFNT_OK || !now || now->length != entry->length ||
         std::memcmp(now->data, entry->data, entry->length) != 0) {
       QVYRApplication::message(
-          text("[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
+          QCoreApplication::translate("QVYRffFeatures", "[ERROR] Failed to add, replace, or merge imported version of '%1' table.").arg(tag));
       failed << tag;
     }
   }
   if (!chosen.empty()) font->fixupSelection(selection, 1, true);
   SfntFree(&stub);
-  if (!failed.isEmpty()) return text("tables not imported: %1").arg(failed.join(QLatin1String(", ")));
+  if (!failed.isEmpty()) return QCoreApplication::translate("QVYRffFeatures", "tables not imported: %1").arg(failed.join(QLatin1String(", ")));
   return QString();
 }

@@ -124,14 +124,19 @@ TEST_F(FeatureExport, DialogAndFileOrder) {
   EXPECT_TRUE(okEnabled);
   EXPECT_EQ(shown, "Feature Export Dialog|Choose which of the existing layout tables you wish to export:");
   // The file is complete; what it leaves out is the export's error ('aalt',
-  // written first, and the ' RQD' feature).
+  // whose language systems list different lookups, written first, and the
+  // ' RQD' feature).
   EXPECT_TRUE(m.contains("[ERROR] Export Features failure : 2 lookups or subtables could not be written (the first: "
                          "GSUB, feature aalt: its scripts and languages cannot be written); see the comments in the "
                          "file."))
       << m.toStdString();
   const QString gsubText = fileText(out);
-  EXPECT_TRUE(QRegularExpression("^(\n\n)+languagesystem DFLT dflt;\n").match(gsubText).hasMatch())
+  // The language systems are those of 'aalt' (no DFLT in DejaVu Sans), so
+  // that it keeps its scripts.
+  EXPECT_TRUE(QRegularExpression("^(\n\n)+languagesystem grek dflt;\nlanguagesystem hebr dflt;\n"
+                                 "languagesystem latn dflt;\n").match(gsubText).hasMatch())
       << gsubText.left(200).toStdString();
+  EXPECT_FALSE(gsubText.contains("languagesystem DFLT"));
 
   // All boxes off disables OK; cancel writes the note and no file.
   QVYRffFile* full = open(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")));
@@ -161,11 +166,12 @@ TEST_F(FeatureExport, DialogAndFileOrder) {
   const QString both = path("both.fea");
   exportWith(full, both, QDialog::Accepted);
   const QString bothText = fileText(both);
-  EXPECT_EQ(bothText.count("languagesystem DFLT dflt;"), 1);
+  EXPECT_EQ(bothText.count("languagesystem latn dflt;"), 1);
   const int kern = bothText.indexOf("feature kern {");
   const int liga = bothText.indexOf("feature liga {");
   const int gdef = bothText.indexOf("table GDEF {");
-  EXPECT_GT(kern, bothText.indexOf("languagesystem DFLT dflt;"));
+  EXPECT_GT(kern, bothText.indexOf("languagesystem latn dflt;"));
+  EXPECT_LT(bothText.indexOf("languagesystem "), bothText.indexOf("\nlookup "));
   EXPECT_GT(liga, kern);
   EXPECT_GT(gdef, liga);
   // The GSUB lookups stand between the GPOS feature blocks and liga.
@@ -181,6 +187,28 @@ TEST_F(FeatureExport, DialogAndFileOrder) {
   EXPECT_FALSE(bgText.contains("languagesystem"));
   EXPECT_GE(bgText.indexOf("table BASE {"), 0) << bgText.left(300).toStdString();
   EXPECT_GT(bgText.indexOf("table GDEF {"), bgText.indexOf("table BASE {"));
+}
+
+// A name ending in ".fea" is a feature file whatever filter the dialog
+// shows (its default is the character layout file); the font's own glyph
+// names stand in the file ("nonmarkingreturn", not "uni000D"), ".null" in
+// the form makeotfexe reads.
+TEST_F(FeatureExport, NameDecidesTheFileTypeAndTheFontsNamesStay) {
+  QVYRffFile* file = open(QString::fromStdString(quilltest::requireFont("DejaVuSans.ttf")));
+  ASSERT_NE(file, nullptr);
+  log.clear();
+  prompt.fileNames = {path("named.fea")};
+  prompt.filterChoices = {"VYR++ character layout file (*.cha)"};
+  prompt.dialogResult = QDialog::Accepted;
+  prompt.onDialog = nullptr;
+  app->exportFile(file, QVYRffSelection("/OTF"));
+  const QString m = log.toPlainText();
+  EXPECT_TRUE(m.contains("[NOTE] Export Adobe FDK feature file \"" + path("named.fea") + "\".")) << m.toStdString();
+  EXPECT_TRUE(fileText(path("named.fea")).contains("lookup GSUB_LOOKUP_00000"));
+  const FeaGlyphNames names = featureNamesOfFont(otfMainNode(file, 0));
+  ASSERT_GT(names.count(), 3);
+  EXPECT_EQ(names.name(1), "_.null");
+  EXPECT_EQ(names.name(2), "nonmarkingreturn");
 }
 
 // Whole fonts exported, compiled by the feature compiler and by feaLib, and

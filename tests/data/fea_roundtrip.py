@@ -143,4 +143,5 @@ def stub_copy(font, stub, tmp, names):
     return pb
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -114,13 +114,15 @@ TEST(FeaCompilers, AbsentBaseAnchorsAndMarkToMarkKeepTheirMeaning) {
   EXPECT_NE(otf.find("{3/4}"), std::string::npos) << otf;
 }
 
-// Names the syntax cannot hold, a repeated name and one of 70 characters
-// get placeholders; a name like a keyword keeps its own, escaped.
+// Names the compilers cannot read keep what they can of themselves, a
+// repeated name gets placeholders, one of 70 characters is cut to 63; a name
+// like a keyword keeps its own, escaped.
 TEST(FeaCompilers, FontNamesOutsideTheSyntaxGetPlaceholdersThatFeaLibReads) {
   const std::vector<std::string> font = {".notdef", "a;b", "include(x)", "dup", "dup", std::string(70, 'n'), "sub",
                                          "by",      "lig"};
   const FeaGlyphNames names = featureGlyphNames(font);
-  EXPECT_EQ(names.all(), (std::vector<std::string>{".notdef", "GID1", "GID2", "GID3", "GID4", "GID5", "sub", "by", "lig"}));
+  EXPECT_EQ(names.all(), (std::vector<std::string>{".notdef", "a_b", "include_x_", "GID3", "GID4",
+                                                    std::string(63, 'n'), "sub", "by", "lig"}));
   feafixture::Gsub g;
   g.lookupCount(4);
   g.feature("liga", {0, 1, 2, 3});

@@ -151,7 +151,7 @@ TEST(FeaDriver, RunsShareNothing) {
   FakeBackend backend;
   DriverRun first("a\n", "1; a\n");
   ASSERT_EQ(first.run(backend), 0);
-  EXPECT_EQ(name2gidFindGid("a"), 0xFFFF);  // freed at the end of the run
+  EXPECT_EQ(name2gidFindGid("a"), 0xFFFF);  // the table was the run's own
   DriverRun second("a\n", "2; b\n");
   EXPECT_EQ(second.run(backend), 1);  // "a" belonged to the first run's table only
 }

@@ -11,7 +11,9 @@
 #include "fontlib/basics.h"
 #include "fontlib/gdef.h"
 #include "fontlib/layout.h"
+#include "fontlib/glyphnames.h"
 #include "fontlib/maxp.h"
+#include "fontlib/name.h"
 #include "fontlib/post.h"
 #include "fontlib/sfnt.h"
 #include "featurefile/featureexport.h"
@@ -20,7 +22,8 @@
 namespace featest {
 
 // The tables of font `index` of a font file, parsed, extension lookups
-// resolved; glyph names from 'post' where it has them, else "GID%d".
+// resolved; glyph names from 'post' where it has them (its standard names
+// as published: ".null", not the library's "uni0000"), else "GID%d".
 struct FontTables {
   std::string path;
   int index = 0;
@@ -28,12 +31,14 @@ struct FontTables {
   LayoutTable* gpos = nullptr;
   GdefTableRaw* gdef = nullptr;
   BaseTableRaw* base = nullptr;
+  NameTable* name = nullptr;
   int glyphCount = 0;
   std::vector<std::string> fontNames;
 
   FontTables(const std::string& file, int fontIndex = 0) : path(file), index(fontIndex) {
     const uint32_t tags[] = {SfntStringToTag("maxp"), SfntStringToTag("post"), SfntStringToTag("GSUB"),
-                             SfntStringToTag("GPOS"), SfntStringToTag("GDEF"), SfntStringToTag("BASE")};
+                             SfntStringToTag("GPOS"), SfntStringToTag("GDEF"), SfntStringToTag("BASE"),
+                             SfntStringToTag("name")};
     std::vector<std::vector<uint8_t>> bytes;
     for (uint32_t tag : tags) {
       auto all = quilltest::tablesOf(file, tag);
@@ -48,6 +53,9 @@ struct FontTables {
     if (!bytes[1].empty()) SfntExtIntPost(bytes[1].data(), uint32_t(bytes[1].size()), &post);
     for (int g = 0; g < glyphCount; ++g) {
       const char* n = post ? SfntPostGlyphName(&post->names, g) : nullptr;
+      if (n && g < post->names.numberOfGlyphs && post->names.glyphNameIndex &&
+          post->names.glyphNameIndex[g] < SFNT_STANDARD_GLYPH_NAMES)
+        n = SfntMacGlyphName(post->names.glyphNameIndex[g]);
       fontNames.push_back(n ? n : "GID" + std::to_string(g));
     }
     SfntFreePost(&post);
@@ -57,16 +65,32 @@ struct FontTables {
       SfntResolveExtensionLookups(&gpos->LookupList, GPOS_EXTENSION_TYPE);
     if (!bytes[4].empty()) fillGdefTable(bytes[4].data(), uint32_t(bytes[4].size()), &gdef);
     if (!bytes[5].empty()) fillBaseTable(bytes[5].data(), uint32_t(bytes[5].size()), &base);
+    if (!bytes[6].empty() && SfntExtIntName(bytes[6].data(), &name, uint32_t(bytes[6].size())) != SFNT_OK && name)
+      SfntFreeName(&name);
   }
   ~FontTables() {
     SfntFreeGsub(&gsub);
     SfntFreeGpos(&gpos);
     freeGdefTable(&gdef);
     freeBaseTable(&base);
+    if (name) SfntFreeName(&name);
   }
   FontTables(const FontTables&) = delete;
   FontTables& operator=(const FontTables&) = delete;
 };
+
+// The export's tables of a font: GSUB, GPOS and GDEF (BASE too when asked),
+// with the font's GDEF for lookup flags and its 'name' for feature names.
+inline FeaExportTables exportTables(const FontTables& font, bool withBase = false) {
+  FeaExportTables tables;
+  tables.gsub = font.gsub;
+  tables.gpos = font.gpos;
+  tables.gdef = font.gdef;
+  tables.base = withBase ? font.base : nullptr;
+  tables.fontGdef = font.gdef;
+  tables.name = font.name;
+  return tables;
+}
 
 // The path of a test font: Latin Modern from its TeX folder (where
 // fonts-lmodern puts it), every other font from /usr/share/fonts.

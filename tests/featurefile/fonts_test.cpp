@@ -13,13 +13,15 @@
 namespace fea_fonts_test {
 
 // The lookups of the omissions; an omission outside every lookup may only
-// be the scripts of 'aalt' or DejaVu's feature tag " RQD".
+// be the scripts of 'aalt', DejaVu's feature tag " RQD" or a language
+// system without features.
 std::set<int> omittedLookups(const FeaOutput& out) {
   std::set<int> lookups;
   for (const auto& o : out.omissions()) {
     if (o.lookup < 0)
       EXPECT_TRUE(o.reason == "feature aalt: its scripts and languages cannot be written" ||
-                  o.reason == "feature ' RQD': the tag has no feature-file form")
+                  o.reason == "feature ' RQD': the tag has no feature-file form" ||
+                  o.reason.ends_with(" lists no feature and is not written"))
           << o.reason;
     else
       lookups.insert(o.lookup);
@@ -57,6 +59,7 @@ TEST(FeaExportFonts, GsubCompilesWithFeaLibAndKeepsItsMeaning) {
     FeaExportTables tables;
     tables.gsub = font.gsub;
     tables.fontGdef = font.gdef;
+    tables.name = font.name;
     exportFeatureFile2fea(tables, names, out);
     // Only contextual lookups of formats the export leaves out lose rules.
     for (int lookup : omittedLookups(out)) {
@@ -86,6 +89,7 @@ TEST(FeaExportFonts, GposAdjustmentsCompileWithFeaLibAndKeepTheirMeaning) {
     FeaExportTables tables;
     tables.gpos = font.gpos;
     tables.fontGdef = font.gdef;
+    tables.name = font.name;
     exportFeatureFile2fea(tables, names, out);
     // Single and pair adjustments are written whole.
     for (const auto& o : out.omissions()) {
@@ -154,12 +158,7 @@ TEST(FeaExportFonts, WholeLayoutCompilesWithFeaLibAndShapesAlike) {
     featest::FontTables font(featest::testFont(c.file));
     const FeaGlyphNames names = featureGlyphNames(font.fontNames);
     FeaOutput out(FeaOutput::Console::Collect);
-    FeaExportTables tables;
-    tables.gsub = font.gsub;
-    tables.gpos = font.gpos;
-    tables.gdef = font.gdef;
-    tables.fontGdef = font.gdef;
-    exportFeatureFile2fea(tables, names, out);
+    exportFeatureFile2fea(featest::exportTables(font), names, out);
     std::vector<std::string> extra = skipOmitted(out);
     std::printf("%s: %zu omissions in %zu lookups\n", c.file, out.omissions().size(), extra.size());
     for (const auto& t : c.texts) extra.push_back("--shape=" + t);

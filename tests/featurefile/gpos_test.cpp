@@ -235,7 +235,7 @@ TEST(FeaGposBodies, SingleAndPairAdjustments) {
   g.singlePos1(0, {1}, 0x0004, kAdvance20);
   g.singlePos2(0, {2, 3, 4}, 0x0005, {{5, 0, 6, 0, 0, 0, 0, 0}, kNull, {0, 0, -7, 0, 0, 0, 0, 0}});
   g.singlePos1(0, {3}, 0x0004, kAdvance20);
-  // Type 2 in format 1, two subtables: glyph pairs need no separator.
+  // Type 2 in format 1, two subtables: the break stays between them.
   g.pairPos1(1, {1, 2}, 0x0004, 0, {{{5, vr(0, 0, -80, 0), {}}}, {{6, kNull, {}}}});
   g.pairPos1(1, {3}, 0x0004, 0, {{{5, vr(0, 0, -10, 0), {}}}});
   // Both values.
@@ -276,7 +276,10 @@ TEST(FeaGposBodies, SingleAndPairAdjustments) {
       {0,
        " lookupflag 0;\n    pos \\g1 <0 0 20 0>;\n    pos \\g2 <5 0 6 0>;\n    pos \\g3 <0 0 0 0>;\n"
        "    pos \\g4 <0 0 -7 0>;\n    # \\g3 is matched by an earlier subtable\n"},
-      {1, " lookupflag 0;\n    pos \\g1 \\g5 <0 0 -80 0>;\n    pos \\g2 \\g6 <0 0 0 0>;\n    pos \\g3 \\g5 <0 0 -10 0>;\n"},
+      // the original's break between glyph pairs stays (a lookup without
+      // class pairs)
+      {1, " lookupflag 0;\n    pos \\g1 \\g5 <0 0 -80 0>;\n    pos \\g2 \\g6 <0 0 0 0>;\n subtable;\n"
+          "    pos \\g3 \\g5 <0 0 -10 0>;\n"},
       {2, " lookupflag 0;\n    pos \\g1 <0 0 -80 0> \\g5 <3 0 0 0>;\n"},
       {3,
        " lookupflag 0;\n    pos [ \\g3]\n        [ \\g5 \\g6] <0 0 -30 0>;\n    pos [ \\g1 \\g2]\n        [ \\g5 \\g6] <0 0 -80 0>;\n"
@@ -302,6 +305,40 @@ TEST(FeaGposBodies, SingleAndPairAdjustments) {
   EXPECT_EQ(reasons, (std::vector<std::string>{"6 mark attachment type 2: the class has no glyphs in GDEF",
                                                "6 mark filtering set 0: the set has no glyphs in GDEF",
                                                "7 unknown lookup type 10", "7 unknown lookup type 10"}));
+}
+
+// A subtable that would pass 64 KB compiled is parted between the pairs of
+// two first glyphs, never within them, and the lookup that holds them
+// becomes an extension lookup; a lookup the font stored as an extension
+// keeps "useExtension" after the nodes resolved it.
+TEST(FeaGposBodies, LargePairSubtablesSplitBetweenFirstGlyphs) {
+  Gpos g;
+  g.lookupCount(3);
+  std::vector<uint16_t> firsts;
+  std::vector<std::vector<Gpos::Pair>> sets;
+  for (uint16_t f = 1; f <= 3000; ++f) {
+    firsts.push_back(f);
+    sets.push_back({{3001, vr(0, 0, -int16_t(f % 50) - 1, 0), {}}, {3002, vr(0, 0, 7, 0), {}}});
+  }
+  g.pairPos1(0, firsts, 0x0004, 0, sets);
+  g.singlePos1(1, {1}, 0x0004, kAdvance20);
+  g.lookup(1).StoredAsExtension = 1;
+  g.singlePos1(2, {2}, 0x0004, kAdvance20);
+  const Written w = exportGpos(g, 3003);
+  const std::string block = body(w.text, 0);
+  size_t breaks = 0;
+  for (size_t at = block.find(" subtable;\n"); at != std::string::npos; at = block.find(" subtable;\n", at + 1)) {
+    ++breaks;
+    // the rule before the break is the last pair of its first glyph
+    const size_t line = block.rfind("    pos ", at);
+    EXPECT_NE(block.substr(line, at - line).find("\\g3002 "), std::string::npos);
+  }
+  EXPECT_GE(breaks, 2u);
+  EXPECT_LE(breaks, 12u);
+  EXPECT_TRUE(w.omissions.empty());
+  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00000 useExtension\n"), std::string::npos);
+  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00001 useExtension\n"), std::string::npos);
+  EXPECT_NE(w.text.find("lookup GPOS_LOOKUP_00002 \n"), std::string::npos);
 }
 
 TEST(FeaGposBodies, ClassZeroListsAndDevicesStayVisible) {

@@ -295,6 +295,33 @@ TEST(FeaFrame, AaltRulesEmptyLookupsAndMixedSequences) {
                                                "feature aalt: lookup 2 is not a single or alternate substitution"}));
 }
 
+// 'aalt' holds no script statement: the file declares the language systems
+// that reach it, so it keeps the original's scripts, and every other
+// feature names its scripts, the declared ones first (makeotfexe refuses a
+// declared script after another). A language system without features has
+// no feature-file form: an omission.
+TEST(FeaFrame, AaltKeepsItsLanguageSystemsAndEmptyOnesAreOmissions) {
+  Gsub g;
+  g.lookupCount(2);
+  g.single1Sub(0, {1, 2}, 5);
+  g.ligatureSub(1, {1}, {{{{2}, 12}}});
+  g.feature("aalt", {0});
+  g.feature("liga", {1});
+  const LangSysTable both = g.langSys({0, 1}), ligaOnly = g.langSys({1}), none = g.langSys({});
+  g.script("arab", &ligaOnly, {});
+  g.script("hani", &none, {});
+  g.script("latn", &both, {{"TRK ", both}});
+  const Written w = exportGsub(g);
+  EXPECT_EQ(w.text.substr(0, w.text.find("#")), "\n\n\n\n\n\nlanguagesystem latn dflt;\nlanguagesystem latn TRK ;\n\n");
+  EXPECT_EQ(block(w.text, "aalt"), "    sub \\g1 by \\g6;\n    sub \\g2 by \\g7;\n");
+  EXPECT_EQ(block(w.text, "liga"),
+            "    script latn ; \n        lookup GSUB_LOOKUP_00001;\n    language TRK  exclude_dflt; \n"
+            "        lookup GSUB_LOOKUP_00001;\n    script arab ; \n        lookup GSUB_LOOKUP_00001;\n");
+  std::vector<std::string> reasons;
+  for (const auto& o : w.omissions) reasons.push_back(o.reason);
+  EXPECT_EQ(reasons, std::vector<std::string>({"language system hani/dflt lists no feature and is not written"}));
+}
+
 TEST(FeaGsubBodies, ExtensionLookupsWriteWhatTheyWrap) {
   Gsub g;
   g.lookupCount(1);

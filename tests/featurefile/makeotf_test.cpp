@@ -116,7 +116,8 @@ TEST(FeaMakeotf, MessagesIncludesAndNames) {
   };
   const std::vector<Case> cases = {
       {"missing glyph", "feature liga { sub f x by y; } liga;\n", 1, "HOT [ERROR] Glyph \"y\" not in font. ["},
-      {"syntax error", "feature liga { sub f i by f_i } liga;\n", 1, "+syntax error at "},
+      // prefixed like the other messages, with the file and the line
+      {"syntax error", "feature liga {\n sub f i by f_i } liga;\n", 1, "HOT [ERROR] syntax error at \"}\""},
       {"includes", "include(one/two.fea);\n", 0, "HOT [NOTE] Wrote new feature stub file"},
       {"unheld name", "feature liga { sub A-b x by f_i; } liga;\n", 1,
        "HOT [ERROR] Glyph \"A-b\" (the feature compiler takes no such glyph name) not in font. ["},
@@ -130,6 +131,9 @@ TEST(FeaMakeotf, MessagesIncludesAndNames) {
     EXPECT_EQ(r.run(backend), c.result) << c.name << "\n" << linesOf(gMessages);
     const std::string all = linesOf(gMessages);
     EXPECT_NE(all.find(c.message), std::string::npos) << c.name << "\n" << all;
+    if (std::string(c.name) == "syntax error") {
+      EXPECT_NE(all.find(" [" + r.fea + " 2]\n"), std::string::npos) << all;
+    }
     if (c.result) {
       EXPECT_NE(gMessages.back().find("HOT [FATAL]"), std::string::npos) << c.name << "\n" << all;
       EXPECT_TRUE(r.outEmpty()) << c.name;

@@ -145,22 +145,40 @@ TEST(FeaLineBuffer, BreaksAfterEightyCharacters) {
   EXPECT_NE(out.text().find(" \\" + longName), std::string::npos);
 }
 
-TEST(FeaGlyphNames, KeepsNamesTheSyntaxHoldsAndReplacesTheRest) {
-  const std::string seventy(70, 'n');
-  const std::string sixtyThree = "a" + std::string(62, '9');
-  const std::vector<std::string> font = {".notdef", "a;b",      "include(x)", "dup",   "dup",
-                                         seventy,   sixtyThree, "sub",        "GID9",  "x y",
-                                         "9lives",  "-minus",   "a.b_c*d+e-f:g^h|i~j", "",    "}"};
-  const FeaGlyphNames names = featureGlyphNames(font);
-  const std::vector<std::string> expected = {".notdef", "GID1",     "GID2", "GID3",   "GID4",
-                                             "GID5",    sixtyThree, "sub",  "GID9",   "GID9.1",
-                                             "GID10",   "GID11",    "a.b_c*d+e-f:g^h|i~j", "GID13", "GID14"};
-  EXPECT_EQ(names.all(), expected);
-  EXPECT_FALSE(feaNameHoldsSyntax("include(x)"));
-  EXPECT_TRUE(feaNameHoldsSyntax("_x"));
-  EXPECT_FALSE(feaNameHoldsSyntax(".alt"));  // makeotfexe refuses a leading period
-  EXPECT_FALSE(feaNameHoldsSyntax(".null"));
-  EXPECT_TRUE(feaNameHoldsSyntax(".notdef"));
+// A name makeotfexe reads stays; one it cannot read keeps what it can of
+// itself (the import's name-to-GID file carries the same names back);
+// shared, empty and taken names get placeholders.
+TEST(FeaGlyphNames, KeepsNamesTheCompilersReadAndMendsTheRest) {
+  struct Case {
+    std::string font, file;
+  };
+  const std::vector<Case> cases = {
+      {".notdef", ".notdef"},
+      {"a;b", "GID1"},  // "a_b" is the name of a glyph below
+      {"include(x)", "include_x_"},
+      {"dup", "GID3"},
+      {"dup", "GID4"},
+      {std::string(70, 'n'), std::string(63, 'n')},
+      {"a" + std::string(62, '9'), "a" + std::string(62, '9')},
+      {"sub", "sub"},
+      {"GID9", "GID9"},
+      {"", "GID9.1"},
+      {"9lives", "_9lives"},
+      {"-minus", "_minus"},
+      {"a.b_c*d+e-f:g^h|i~j", "a.b_c_d_e_f_g_h_i_j"},
+      {".null", "_.null"},
+      {"}", "_"},
+      {"a_b", "a_b"},
+  };
+  std::vector<std::string> font, expected;
+  for (const Case& c : cases) {
+    font.push_back(c.font);
+    expected.push_back(c.file);
+  }
+  EXPECT_EQ(featureGlyphNames(font).all(), expected);
+  for (const char* held : {"_x", ".notdef", "a.b_c", "uni00A0"}) EXPECT_TRUE(feaNameHoldsSyntax(held)) << held;
+  for (const char* refused : {"include(x)", ".alt", ".null", "a-b", "x+y", "9a"})
+    EXPECT_FALSE(feaNameHoldsSyntax(refused)) << refused;
   EXPECT_FALSE(feaNameHoldsSyntax(nullptr));
 }
 

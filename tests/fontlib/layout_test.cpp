@@ -382,8 +382,12 @@ TEST(LayoutParse, ExtensionLookupsResolveToWhatTheyWrap) {
   {
     Parse p(oneLookupTable(7, 0, {extension(4, liga.b)}), false);
     ASSERT_EQ(p.status, 0);
+    EXPECT_EQ(p.table->LookupList.Lookup[0].StoredAsExtension, 0);
     ASSERT_EQ(SfntResolveExtensionLookups(&p.table->LookupList, 7), 0);
     EXPECT_EQ(p.table->LookupList.Lookup[0].LookupType, 4);
+    // The lookup remembers how the font stored it (the feature export
+    // writes it with useExtension).
+    EXPECT_EQ(p.table->LookupList.Lookup[0].StoredAsExtension, 1);
     SubTableStruct& slot = p.slot(0, 0);
     EXPECT_EQ(slot.SubTableOffset, 0);
     EXPECT_EQ(slot.SubstFormat, 1);

@@ -59,7 +59,13 @@ TEST_F(Journey_features, ExportAddALigatureImportAndSave) {
   trigger(window, {"&File", "E&xport..."});
   EXPECT_TRUE(exported.contains("m_checkbox_GSUB")) << exported.join(" ").toStdString();
   EXPECT_TRUE(exported.contains("m_checkbox_GPOS")) << exported.join(" ").toStdString();
-  EXPECT_EQ(errors(), QStringList());
+  // Liberation's GPOS lists three language systems without features, which
+  // a feature file cannot state: the export names what it leaves out.
+  const QStringList exportErrors = errors();
+  ASSERT_EQ(exportErrors.size(), 1);
+  EXPECT_TRUE(exportErrors.front().contains("3 lookups or subtables could not be written (the first: GPOS, language "
+                                            "system DFLT/dflt lists no feature and is not written)"))
+      << exportErrors.front().toStdString();
   QFile text(fea);
   ASSERT_TRUE(text.open(QIODevice::ReadOnly));
   QByteArray features = text.readAll();

@@ -1,0 +1,391 @@
+# Fixtures and oracle of the feature-file round trip through the program's
+# import (makeotfexe): fonts whose layout the export must carry, strings
+# that exercise a font's layout, and the shaping of the original against a
+# copy that holds the compiled tables.
+#
+#   python3 fea_import.py fixture KIND OUT   a FontBuilder font of one kind
+#       (extension, classkern, names, emptyscript, params, contextpos) at
+#       OUT, and its test strings at OUT.txt ("OPTIONS|text" lines)
+#   python3 fea_import.py strings FONT[#INDEX] OUT [LIMIT]   strings made from
+#       the font's cmap and layout: letter pairs, words, mark sequences,
+#       every feature, every language system, vertical text where 'vert'
+#       exists; LIMIT strings at most (default 400)
+#   python3 fea_import.py shape FONT[#INDEX] STUB TEXTFILE   hb-shape of each
+#       line in the font and in a copy with the stub's layout tables:
+#       "compared N equal M" and the first differences
+#   python3 fea_import.py params FONT[#INDEX] [STUB]   the feature parameters
+#       of GSUB and GPOS with the strings their name IDs stand for (with
+#       STUB: of the copy with the stub's tables, the stub's 'name' added)
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unicodedata
+from fontTools.ttLib import TTFont, newTable
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fea_roundtrip  # noqa: E402
+
+
+def load(font):
+    path, _, index = font.partition('#')
+    return TTFont(path, fontNumber=int(index) if index else -1, lazy=False)
+
+
+# ---- fixtures -----------------------------------------------------------------------------
+
+def builder(names, codes):
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap(codes)
+    pen = TTGlyphPen(None)
+    pen.moveTo((50, 0))
+    pen.lineTo((50, 600))
+    pen.lineTo((450, 600))
+    pen.lineTo((450, 0))
+    pen.closePath()
+    box = pen.glyph()
+    fb.setupGlyf({n: box for n in names})
+    fb.setupHorizontalMetrics({n: (500, 50) for n in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({'familyName': 'Fixture', 'styleName': 'Regular'})
+    fb.setupOS2()
+    fb.setupPost()
+    return fb
+
+
+def letters(n):
+    return ['g%d' % i for i in range(n)]
+
+
+def fixture(kind, out):
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    strings = []
+    if kind == 'extension':
+        names = ['.notdef', 'a', 'b', 'c', 'd']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = ('languagesystem DFLT dflt;\n'
+               'lookup S useExtension { sub a by d; } S;\n'
+               'lookup K useExtension { pos b c -120; pos d c -60; } K;\n'
+               'feature liga { lookup S; } liga;\nfeature kern { lookup K; } kern;\n')
+        strings = ['|ac', '|bc', '|abc', '|cab']
+    elif kind == 'classkern':
+        # 100 first and 200 second classes, every pair kerned: 20,000 pairs
+        # in one class subtable.
+        first = ['l%d' % i for i in range(100)]
+        second = ['r%d' % i for i in range(200)]
+        names = ['.notdef'] + first + second
+        codes = {0xE000 + i: n for i, n in enumerate(first + second)}
+        fb = builder(names, codes)
+        rules = ''.join('pos [%s] [%s] %d;\n' % (a, b, -((i * 7 + j * 13) % 97) - 1)
+                        for i, a in enumerate(first) for j, b in enumerate(second))
+        fea = 'languagesystem DFLT dflt;\nfeature kern {\n' + rules + '} kern;\n'
+        rnd = random.Random(5)
+        strings = ['|' + ''.join(chr(0xE000 + rnd.randrange(100)) + chr(0xE000 + 100 + rnd.randrange(200))
+                                 for _ in range(6)) for _ in range(60)]
+    elif kind == 'names':
+        # Names with characters makeotfexe refuses, and post's standard names.
+        # feaLib reads none of them either: the font is built with stand-ins
+        # of the same length, which the 'post' table then names.
+        names = ['.notdef', '.null', 'nonmarkingreturn', 'a', 'b', 'c', 'e', 'g', 'a_b.alt'] + list(ODD_NAMES)
+        codes = {ord(n): n for n in ('a', 'b', 'c', 'e', 'g')}
+        codes[0x0D] = 'nonmarkingreturn'
+        fb = builder(names, codes)
+        fea = ('languagesystem DFLT dflt;\n'
+               'feature liga { sub a b by aQb.alt; sub c by cQd; sub e g by eQf; } liga;\n'
+               'feature calt { sub [aQb.alt cQd]\' g by gQh; sub nonmarkingreturn by .null; } calt;\n'
+               'feature kern { pos [gQh eQf] a -80; pos aQb.alt cQd 40; pos a xQy 20; } kern;\n'
+               'feature salt { sub b from [iQj kQl a_b.alt]; } salt;\n')
+        strings = ['|ab', '|c', '|eg', '|abg', '|cg', '|ga', '|ega', '--features=salt=2|b']
+    elif kind == 'emptyscript':
+        names = ['.notdef', 'a', 'b', 'uni4E00']
+        fb = builder(names, {ord('a'): 'a', ord('b'): 'b', 0x4E00: 'uni4E00'})
+        fea = 'languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nfeature kern { pos a b -90; } kern;\n'
+        strings = ['|ab', '|a\u4e00b']
+    elif kind == 'params':
+        names = ['.notdef', 'a', 'b', 'a.ss01', 'b.cv01', 'b.cv01.2']
+        fb = builder(names, {ord('a'): 'a', ord('b'): 'b'})
+        fea = ('languagesystem DFLT dflt;\n'
+               'feature ss01 { featureNames { name "Alternate a"; name 3 1 0x0407 "Alternatives \\00e4"; '
+               'name 1 0 0 "Mac a"; }; sub a by a.ss01; } ss01;\n'
+               'feature cv01 { cvParameters { FeatUILabelNameID { name "Fancy b"; }; '
+               'FeatUITooltipTextNameID { name "A \\0022fancy\\0022 b"; }; '
+               'ParamUILabelNameID { name "Swash"; }; ParamUILabelNameID { name "Loop"; }; '
+               'Character 0x62; }; sub b from [b.cv01 b.cv01.2]; } cv01;\n')
+        strings = ['--features=ss01|ab', '--features=cv01|ab', '--features=cv01=2|b', '|ab']
+    elif kind == 'contextpos':
+        # A context positioning lookup of format 1 beside a kerning lookup:
+        # the one is an omission, the other compiles.
+        names = ['.notdef', 'a', 'b', 'c']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature kern { pos a b -70; } kern;\n'
+        # (c before a reaches the lookup left out)
+        strings = ['|ab', '|ba', '|bab']
+    else:
+        raise SystemExit('unknown fixture ' + kind)
+    addOpenTypeFeaturesFromString(fb.font, fea)
+    if kind == 'extension':
+        # feaLib leaves useExtension out: the lookups are wrapped here
+        as_extensions(fb.font)
+    if kind == 'emptyscript':
+        add_empty_script(fb.font, 'hani')
+    if kind == 'contextpos':
+        add_context_pos_format1(fb.font)
+    fb.font.save(out)
+    if kind == 'names':
+        rename_in_post(out)
+    with open(out + '.txt', 'w', encoding='utf-8') as f:
+        f.write(''.join(s + '\n' for s in strings))
+
+
+ODD_NAMES = {'aQb.alt': 'a-b.alt', 'xQy': 'x+y', 'cQd': 'c:d', 'eQf': 'e^f', 'gQh': 'g|h', 'iQj': 'i~j',
+             'kQl': 'k*l'}
+
+
+def rename_in_post(path):
+    # the stand-in names replaced in the bytes of 'post' (format 2)
+    from fontTools.ttLib.tables.DefaultTable import DefaultTable
+    font = TTFont(path, lazy=True)
+    data = font.reader['post']
+    for stand_in, name in ODD_NAMES.items():
+        data = data.replace(bytes([len(stand_in)]) + stand_in.encode(), bytes([len(name)]) + name.encode())
+    post = DefaultTable('post')
+    post.data = data
+    font['post'] = post
+    font.save(path + '.tmp')
+    font.close()
+    os.replace(path + '.tmp', path)
+
+
+def as_extensions(font):
+    from fontTools.ttLib.tables import otTables
+    for tag, ext_type, make in (('GSUB', 7, otTables.ExtensionSubst), ('GPOS', 9, otTables.ExtensionPos)):
+        for lookup in font[tag].table.LookupList.Lookup:
+            wrapped = []
+            for st in lookup.SubTable:
+                e = make()
+                e.Format = 1
+                e.ExtensionLookupType = lookup.LookupType
+                e.ExtSubTable = st
+                wrapped.append(e)
+            lookup.SubTable = wrapped
+            lookup.LookupType = ext_type
+
+
+def add_empty_script(font, tag):
+    from fontTools.ttLib.tables import otTables
+    for t in ('GSUB', 'GPOS'):
+        if t not in font:
+            continue
+        table = font[t].table
+        record = otTables.ScriptRecord()
+        record.ScriptTag = tag
+        record.Script = otTables.Script()
+        record.Script.DefaultLangSys = otTables.DefaultLangSys()
+        record.Script.DefaultLangSys.ReqFeatureIndex = 0xFFFF
+        record.Script.DefaultLangSys.FeatureIndex = []
+        record.Script.DefaultLangSys.FeatureCount = 0
+        record.Script.LangSysRecord = []
+        record.Script.LangSysCount = 0
+        table.ScriptList.ScriptRecord.append(record)
+        table.ScriptList.ScriptRecord.sort(key=lambda r: r.ScriptTag)
+        table.ScriptList.ScriptCount = len(table.ScriptList.ScriptRecord)
+
+
+def add_context_pos_format1(font):
+    # lookup 1: c then a moves a by 30 through lookup 2 (a single adjustment)
+    from fontTools.ttLib.tables import otTables
+    gpos = font['GPOS'].table
+    single = otTables.Lookup()
+    single.LookupType, single.LookupFlag = 1, 0
+    sp = otTables.SinglePos()
+    sp.Format, sp.Coverage, sp.ValueFormat = 1, otTables.Coverage(), 4
+    sp.Coverage.glyphs = ['a']
+    from fontTools.ttLib.tables.otBase import ValueRecord
+    sp.Value = ValueRecord(4)
+    sp.Value.XAdvance = 30
+    single.SubTable, single.SubTableCount = [sp], 1
+    ctx = otTables.Lookup()
+    ctx.LookupType, ctx.LookupFlag = 7, 0
+    cp = otTables.ContextPos()
+    cp.Format = 1
+    cp.Coverage = otTables.Coverage()
+    cp.Coverage.glyphs = ['c']
+    rule = otTables.PosRule()
+    rule.Input = ['a']
+    rule.GlyphCount = 2
+    record = otTables.PosLookupRecord()
+    record.SequenceIndex, record.LookupListIndex = 1, len(gpos.LookupList.Lookup) + 1
+    rule.PosLookupRecord, rule.PosCount = [record], 1
+    ruleset = otTables.PosRuleSet()
+    ruleset.PosRule, ruleset.PosRuleCount = [rule], 1
+    cp.PosRuleSet, cp.PosRuleSetCount = [ruleset], 1
+    ctx.SubTable, ctx.SubTableCount = [cp], 1
+    gpos.LookupList.Lookup += [ctx, single]
+    gpos.LookupList.LookupCount = len(gpos.LookupList.Lookup)
+    feature = gpos.FeatureList.FeatureRecord[0].Feature
+    feature.LookupListIndex.append(gpos.LookupList.LookupCount - 2)
+    feature.LookupCount = len(feature.LookupListIndex)
+
+
+# ---- strings ------------------------------------------------------------------------------
+
+def features_and_systems(font):
+    feats, systems = set(), set()
+    for t in ('GSUB', 'GPOS'):
+        if t not in font:
+            continue
+        table = font[t].table
+        if not table.FeatureList or not table.ScriptList:
+            continue
+        for r in table.FeatureList.FeatureRecord:
+            feats.add(r.FeatureTag)
+        for s in table.ScriptList.ScriptRecord:
+            if s.Script.DefaultLangSys:
+                systems.add((s.ScriptTag, None))
+            for l in s.Script.LangSysRecord:
+                systems.add((s.ScriptTag, l.LangSysTag.strip()))
+    return sorted(feats), sorted(systems, key=lambda x: (x[0], x[1] or ''))
+
+
+def strings(font_spec, out, limit):
+    font = load(font_spec)
+    rnd = random.Random(1)
+    cmap = font.getBestCmap() or {}
+    codes = sorted(c for c in cmap if c > 0x20 and unicodedata.category(chr(c))[0] in 'LMNPS')
+    letters = [c for c in codes if unicodedata.category(chr(c))[0] == 'L']
+    marks = [c for c in codes if unicodedata.category(chr(c))[0] == 'M']
+    if not letters:
+        letters = codes
+    lines = []
+
+    def word(n):
+        return ''.join(chr(rnd.choice(letters)) for _ in range(n))
+
+    for _ in range(limit // 4):
+        lines.append('|' + chr(rnd.choice(letters)) + chr(rnd.choice(letters)))
+    for _ in range(limit // 8):
+        lines.append('|' + word(rnd.randint(3, 8)))
+    for _ in range(limit // 8 if marks else 0):
+        lines.append('|' + chr(rnd.choice(letters)) + ''.join(chr(rnd.choice(marks)) for _ in range(rnd.randint(1, 3))))
+    feats, systems = features_and_systems(font)
+    for tag in feats:
+        if tag in ('size',):
+            continue
+        for _ in range(3):
+            lines.append('--features=%s|%s' % (tag, word(rnd.randint(2, 6))))
+    for script, lang in systems:
+        if script == 'DFLT':
+            continue
+        opt = '--script=%s' % script + (' --language=%s' % lang if lang else '')
+        for _ in range(2):
+            lines.append('%s|%s' % (opt, word(rnd.randint(2, 6))))
+    if 'vert' in feats:
+        for _ in range(5):
+            lines.append('--direction=ttb|' + word(4))
+    rnd.shuffle(lines)
+    with open(out, 'w', encoding='utf-8') as f:
+        f.write(''.join(l + '\n' for l in lines[:limit] if '\n' not in l.split('|', 1)[1]))
+
+
+# ---- shaping ------------------------------------------------------------------------------
+
+def stub_copy(font_spec, stub, folder, with_names=False):
+    # fea_roundtrip's copy, in the font's own glyph order
+    path = fea_roundtrip.stub_copy(font_spec, stub, folder, load(font_spec).getGlyphOrder())
+    if not with_names:
+        return path
+    # as the import merges 'name': the stub's records replace the font's
+    font, s = TTFont(path), TTFont(stub, lazy=True)
+    if 'name' in s.reader.tables:
+        names = newTable('name')
+        names.decompile(s.reader['name'], font)
+        ids = {n.nameID for n in names.names}
+        font['name'].names = [n for n in font['name'].names if n.nameID not in ids] + names.names
+    font.save(path + '.named')
+    return path + '.named'
+
+
+def shape_all(font_spec, groups):
+    # one hb-shape per option set, the texts of the set as lines of a file
+    path, _, index = font_spec.partition('#')
+    out = {}
+    for options, texts in groups.items():
+        with tempfile.NamedTemporaryFile('w', encoding='utf-8', suffix='.txt', delete=False) as f:
+            f.write(''.join(t + '\n' for t in texts))
+            name = f.name
+        args = ['hb-shape', '--no-clusters', '--no-glyph-names', '--text-file=' + name] + options.split()
+        args += (['--face-index', index] if index else []) + [path]
+        r = subprocess.run(args, capture_output=True, text=True)
+        os.unlink(name)
+        results = r.stdout.splitlines()
+        if len(results) != len(texts):
+            results = (results + [r.stderr.strip()] * len(texts))[:len(texts)]
+        for t, res in zip(texts, results):
+            out[(options, t)] = res
+    return out
+
+
+def shape(font_spec, stub, textfile):
+    lines = [l.rstrip('\n') for l in open(textfile, encoding='utf-8') if l.strip('\n')]
+    groups = {}
+    for l in lines:
+        options, _, text = l.rpartition('|')
+        groups.setdefault(options, []).append(text)
+    folder = tempfile.mkdtemp()
+    copy = stub_copy(font_spec, stub, folder)
+    want = shape_all(font_spec, groups)
+    got = shape_all(copy, groups)
+    differ = [k for k in want if want[k] != got[k]]
+    print('compared %d equal %d' % (len(want), len(want) - len(differ)))
+    for options, text in differ[:4]:
+        print('%s|%r: %s | %s' % (options, text, want[(options, text)][:200], got[(options, text)][:200]))
+
+
+# ---- feature parameters -------------------------------------------------------------------
+
+def params(font_spec, stub=None):
+    font = load(font_spec) if not stub else load(stub_copy(font_spec, stub, tempfile.mkdtemp(), True))
+    names = font['name'] if 'name' in font else None
+
+    def strings_of(i):
+        if not i or not names:
+            return []
+        return sorted((n.platformID, n.platEncID, n.langID, n.toUnicode()) for n in names.names if n.nameID == i)
+
+    for t in ('GSUB', 'GPOS'):
+        if t not in font or not font[t].table.FeatureList:
+            continue
+        for r in font[t].table.FeatureList.FeatureRecord:
+            p = r.Feature.FeatureParams
+            if p is None:
+                continue
+            if r.FeatureTag.startswith('ss'):
+                print(t, r.FeatureTag, 'name', strings_of(p.UINameID))
+            elif r.FeatureTag.startswith('cv'):
+                print(t, r.FeatureTag, 'label', strings_of(p.FeatUILabelNameID))
+                print(t, r.FeatureTag, 'tooltip', strings_of(p.FeatUITooltipTextNameID))
+                print(t, r.FeatureTag, 'sample', strings_of(p.SampleTextNameID))
+                for k in range(p.NumNamedParameters):
+                    print(t, r.FeatureTag, 'param', k, strings_of(p.FirstParamUILabelNameID + k))
+                print(t, r.FeatureTag, 'characters', list(p.Character))
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == 'fixture':
+        fixture(sys.argv[2], sys.argv[3])
+    elif mode == 'strings':
+        strings(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 400)
+    elif mode == 'shape':
+        shape(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif mode == 'params':
+        params(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
+    else:
+        raise SystemExit('unknown mode ' + mode)
+
+
+main()
