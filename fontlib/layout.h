@@ -265,6 +265,7 @@ struct LookupTable {
   uint16_t MarkFilteringSet;  // read only with LookupFlag bit 0x0010
   uint16_t SubTableCount;
   SubTableStruct* SubTables;
+  uint8_t StoredAsExtension;  // 1 when the font stored this lookup behind an extension lookup
 };
 
 struct LookupList {
@@ -345,8 +346,9 @@ int ExtIntDeviceTable(int sizes, uint16_t deltaFormat, SfntStatus* status);
 // ---- writing ---------------------------------------------------------------------------
 
 // Write a table into a new buffer (*buffer, owned by the caller; released
-// with free). Extension option 1 writes every lookup as an extension lookup
-// whose subtables sit behind 32-bit offsets. *size is the capacity on entry
+// with free). Extension option 1 writes as few lookups as make the table fit
+// as extension lookups, whose subtables sit behind 32-bit offsets after all
+// other subtables: those the font stored so, then the largest others. *size is the capacity on entry
 // (a first reservation: the table grows past it) and the length rounded up to
 // 4 on success. Statuses: 7023 a 16-bit offset passes 0xFFFF (without the
 // option also any stored extension lookup), 7022 a lookup type or format that
