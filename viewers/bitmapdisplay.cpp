@@ -235,7 +235,7 @@ void OTFBitmapDisplay::updateGlyph() {
   m_CharWidget->setCharInfo(gid);
   QString caption = gid == noindex ? QString() : glyphCaption(gid);
   if (missingGid != noindex)
-    caption = tr("%1 (no glyph %2 in this strike)").arg(caption).arg(missingGid);
+    caption = tr("%1; no glyph %2 in this strike").arg(caption).arg(missingGid);
   m_CharWidget->updateGlyphCaption(caption);
   m_CharWidget->update();
 }

@@ -220,7 +220,8 @@ TEST(BitmapViewer, TheGlyphTypedIsTheGlyphDrawnAcrossIndexFormats) {
     typeGid(box, c.gid);
     EXPECT_EQ(viewer->currentGid(), uint32_t(c.gid));
     EXPECT_EQ(box->value(), c.gid);
-    EXPECT_EQ(viewer->strike().valueInt(viewer->m_strike_scroll->value(), "indexFormat"), c.indexFormat);
+    QVYRffXNode strike = viewer->strike();
+    EXPECT_EQ(strike.valueInt(viewer->m_strike_scroll->value(), "indexFormat"), c.indexFormat);
     EXPECT_EQ(cellBlocks(viewer->m_CharWidget, gidRows(c.gid)), gidRows(c.gid));
     EXPECT_FALSE(viewer->m_CharWidget->caption().contains("in this strike"));
     if (c.gid == 1003) formtest::writeGrab(viewer.get(), "bitmapviewer-formats-1003");
@@ -229,7 +230,7 @@ TEST(BitmapViewer, TheGlyphTypedIsTheGlyphDrawnAcrossIndexFormats) {
   typeGid(box, 702);
   EXPECT_EQ(viewer->currentGid(), 705u);
   EXPECT_EQ(box->value(), 705);
-  EXPECT_TRUE(viewer->m_CharWidget->caption().contains("(no glyph 702 in this strike)"))
+  EXPECT_TRUE(viewer->m_CharWidget->caption().contains("; no glyph 702 in this strike"))
       << viewer->m_CharWidget->caption().toStdString();
   EXPECT_EQ(cellBlocks(viewer->m_CharWidget, gidRows(705)), gidRows(705));
   formtest::writeGrab(viewer.get(), "bitmapviewer-formats-missing");
