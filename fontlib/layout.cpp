@@ -1090,7 +1090,7 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
   return SFNT_OK;
 }
 
-// Option 1: the fewest extension lookups that make the table fit, found
+// Option 2: the fewest extension lookups that make the table fit, found
 // by size. The lookups the font stored as extension lookups stay so; then
 // the largest others (by their subtables' bytes) become extension lookups
 // until the rest could fit 16-bit offsets, and one, two, four... more while
@@ -1156,10 +1156,13 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
   if (*size > 0) w.buf.reserve(size_t(*size));
   uint64_t end = 0;
   SfntStatus st = SFNT_ERR_OFFSET_OVERFLOW;
-  if (extension == 1 && !interleaved && writeWithFewestExtensions(table, gpos, &w, &end))
+  if (extension == 2 && !interleaved && writeWithFewestExtensions(table, gpos, &w, &end)) {
     st = SFNT_OK;
-  else
+  } else {
+    // Option 2 that finds no smaller set writes every lookup as an extension.
+    if (extension == 2) extension = 1;
     st = writeTable(w, extension, table, gpos, interleaved, &end);
+  }
   // Before any extension: the same layout with the coverage, class
   // definition and device tables of each lookup written once, as the file
   // most likely stored them; then also with each lookup's subtables right
@@ -1227,5 +1230,5 @@ SfntStatus SfntIntExtLayoutWithRetry(bool gpos, LayoutTable* table, uint8_t** bu
   *buffer = nullptr;
   if (usedExtensions) *usedExtensions = true;
   *size = 1000000;
-  return writeLayout(1, table, buffer, size, gpos);
+  return writeLayout(2, table, buffer, size, gpos);
 }

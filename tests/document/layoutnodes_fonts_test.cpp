@@ -245,7 +245,8 @@ TEST(LayoutNodeFonts, OneValueGposEditAddsNoExtensionLookup) {
     ASSERT_NE(flag, nullptr);
     // Ignore ligatures toggled: one value, no change of any table's size.
     const int edited = flag->intValue() ^ 0x0004;
-    capturing([&] { flag->setText(QString::number(edited)); });
+    const QString text = flag->isHex() ? QStringLiteral("0x%1").arg(edited, 4, 16, QChar(u'0')) : QString::number(edited);
+    capturing([&] { flag->setText(text); });
     ASSERT_EQ(flag->intValue(), edited) << flag->text().toStdString();
     std::string saved, log;
     ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
