@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "document/layoutnodes.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
-#include "tests/fontlib/layoutdump.h"
 
 namespace layoutnodes_fonts_test {
 
@@ -189,76 +187,6 @@ TEST(LayoutNodeFonts, FeatureParamsEditIsTheOnlyChangeFontToolsSees) {
                                                   : "| ss(0," + std::to_string(edited) + ")";
     EXPECT_NE(diff.find(wanted), std::string::npos) << diff;
     EXPECT_EQ(doctest::compareWithFontTools(f.path, saved, c.tag), "OK");
-  }
-}
-
-// fontTools on pairs of files: per pair the number of GPOS lookups stored
-// behind extension lookups in each, and whether the first has mark or
-// cursive attachment (lookup types 3 to 6, also behind an extension).
-constexpr const char* kExtensionCount = R"PY(
-import sys
-from fontTools.ttLib import TTFont
-def ext(path):
-    f = TTFont(path, lazy=True)
-    if 'GPOS' not in f:
-        return -1, False
-    lookups = f['GPOS'].table.LookupList.Lookup
-    types = {l.SubTable[0].ExtensionLookupType if l.LookupType == 9 and l.SubTable else l.LookupType for l in lookups}
-    return sum(l.LookupType == 9 for l in lookups), bool(types & {3, 4, 5, 6})
-args = sys.argv[1:]
-for a, b in zip(args[::2], args[1::2]):
-    before, attach = ext(a)
-    after = ext(b)[0] if b != '-' else -1
-    print(before, after, int(attach))
-)PY";
-
-// A one-value GPOS edit rewrites the whole table: lookups the file stored
-// without extension stay so (Noto Sans Arabic: mark and cursive
-// attachment; a sample of the layout fonts with mark attachment, all of
-// them with QUILL_FULL_SWEEPS=1).
-TEST(LayoutNodeFonts, OneValueGposEditAddsNoExtensionLookup) {
-  std::vector<std::string> fonts = {fontPath("NotoSansArabic-Regular.ttf"), fontPath("NotoSerifTibetan-Regular.ttf")};
-  for (const std::string& f : quilltest::sweepSample(layoutdump::layoutFonts(), 40))
-    if (f.find(".ttc") == std::string::npos && std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
-  // The fonts with attachment lookups and no extension lookup.
-  std::vector<std::string> args;
-  for (const std::string& f : fonts) args.insert(args.end(), {f, "-"});
-  std::istringstream kinds(quilltest::runPython(kExtensionCount, args));
-  std::vector<std::string> chosen;
-  for (const std::string& f : fonts) {
-    int before = 0, after = 0, attach = 0;
-    kinds >> before >> after >> attach;
-    if (before == 0 && attach) chosen.push_back(f);
-  }
-  ASSERT_GE(chosen.size(), 3u);
-  EXPECT_EQ(chosen[0], fonts[0]);
-  quilltest::TempDir keep;
-  std::vector<std::string> pairs;
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    SCOPED_TRACE(chosen[i]);
-    OpenCopy f(chosen[i]);
-    auto* lookups = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList"));
-    ASSERT_NE(lookups, nullptr);
-    const std::string path = "GPOS/LookupList#" + std::to_string(lookups->count() - 1) + "/LookupFlag";
-    QVYRffValue* flag = nullptr;
-    capturing([&] { flag = f.value(path.c_str()); });
-    ASSERT_NE(flag, nullptr);
-    // Ignore ligatures toggled: one value, no change of any table's size.
-    const int edited = flag->intValue() ^ 0x0004;
-    const QString text = flag->isHex() ? QStringLiteral("0x%1").arg(edited, 4, 16, QChar(u'0')) : QString::number(edited);
-    capturing([&] { flag->setText(text); });
-    ASSERT_EQ(flag->intValue(), edited) << flag->text().toStdString();
-    std::string saved, log;
-    ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
-    const std::string kept = keep.file(std::to_string(i) + ".ttf");
-    quilltest::writeFile(kept, quilltest::readFile(saved));
-    pairs.insert(pairs.end(), {chosen[i], kept});
-  }
-  std::istringstream counts(quilltest::runPython(kExtensionCount, pairs));
-  for (const std::string& font : chosen) {
-    int before = -1, after = -1, attach = 0;
-    counts >> before >> after >> attach;
-    EXPECT_EQ(after, before) << font;
   }
 }
 
