@@ -77,7 +77,8 @@ SfntStatus QVYRffLayoutTableNode::buildExtern(uint8_t** data, uint32_t* size) {
     buffer = nullptr;
     message(tr("[NOTE] Writing extension %1 lookups to avoid offset overflow.").arg(QString::fromUtf8(name())));
     length = kWriteCapacity;
-    status = write(1, record, &buffer, &length);
+    // Only the lookups that must become extension lookups do.
+    status = write(2, record, &buffer, &length);
   }
   if (status == SFNT_OK && buffer && length > 0) {
     *data = buffer;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -15,6 +17,13 @@ namespace {
 
 bool isWordFormat(uint16_t format) { return format == 2 || format == 4 || format == 6; }
 bool isShortHeaderFormat(uint16_t format) { return format == 0 || isWordFormat(format); }
+
+// FNV-1a over a written subtable, to find an equal one written before.
+uint64_t bytesHash(const uint8_t* p, uint32_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 void freeRawSubtable(CmapRawSubtable* sub) {
   for (uint32_t k = 0; k < sub->uvsCount && sub->uvsRecords; ++k) {
@@ -267,6 +276,10 @@ SfntStatus SfntCmapWriteRaw(const CmapRawTable* raw, uint8_t** out, uint32_t* le
   SfntPutUShort(0, buf);
   SfntPutUShort(raw->numTables, buf + 2);
   uint64_t offset = 4 + 8ull * raw->numTables;
+  // Subtables written so far, by a hash of their bytes: a subtable equal to
+  // one of them is not written again, its record points at the first (fonts
+  // share the subtable of (0, 3) and (3, 1) this way, and keep sharing it).
+  std::unordered_multimap<uint64_t, std::pair<uint64_t, uint32_t>> written;
   for (uint32_t i = 0; i < raw->numTables; ++i) {
     const CmapRawSubtable& sub = raw->subtables[i];
     uint8_t* rec = buf + 4 + 8 * i;
@@ -306,10 +319,22 @@ SfntStatus SfntCmapWriteRaw(const CmapRawTable* raw, uint8_t** out, uint32_t* le
         std::memcpy(dst, sub.body, size_t(bodyBytes));
       }
     }
+    const uint64_t key = bytesHash(p, sub.length);
+    bool shared = false;
+    for (auto [at, end] = written.equal_range(key); at != end && !shared; ++at) {
+      const auto [earlier, earlierLength] = at->second;
+      shared = earlierLength == sub.length && std::memcmp(buf + earlier, p, sub.length) == 0;
+      if (shared) SfntPutULong(uint32_t(earlier), rec + 4);
+    }
+    if (shared) {
+      std::memset(p, 0, sub.length);
+      continue;
+    }
+    written.emplace(key, std::make_pair(offset, sub.length));
     offset += sub.length;
   }
   *out = buf;
-  *length = uint32_t(total);
+  *length = uint32_t(offset);
   return SFNT_OK;
 }
 

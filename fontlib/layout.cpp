@@ -826,10 +826,16 @@ uint64_t writeLangSys(LayoutWriter& w, uint64_t pos, const LangSysTable& l) {
 struct LayoutShape {
   bool gpos;
   bool interleaved;  // the older GPOS layout (see writeTable)
-  bool ext;          // every lookup written as an extension lookup
-  bool near;         // subtables right behind their lookup
+  // Per lookup, 1 where it is written as an extension lookup (its
+  // subtables behind 32-bit offsets, after all other lookups' subtables);
+  // null for none.
+  const std::vector<uint8_t>* asExtension;
+  bool near;         // subtables right behind their (non-extension) lookup
   uint16_t extType;
   const char* who;   // the writer's name in messages
+  bool ext(uint32_t lookup) const {
+    return asExtension && lookup < asExtension->size() && (*asExtension)[lookup];
+  }
 };
 
 // The ScriptList at offset 10, its scripts and their language systems.
@@ -900,9 +906,9 @@ SfntStatus lookupTablesSize(const LookupList& lookups, const LayoutShape& shape,
       std::printf("<SfntIntExtGpos> ERROR: cannot convert LookupType %d\n", l.LookupType);
       return SFNT_ERR_UNSUPPORTED;
     }
-    if (!shape.ext && l.LookupType == shape.extType) return SFNT_ERR_OFFSET_OVERFLOW;
+    if (!shape.ext(i) && l.LookupType == shape.extType) return SFNT_ERR_OFFSET_OVERFLOW;
     *sizes += 6 + 2ull * l.SubTableCount + ((l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) ? 2 : 0) +
-              (shape.ext ? 8ull * l.SubTableCount : 0);
+              (shape.ext(i) ? 8ull * l.SubTableCount : 0);
   }
   return SFNT_OK;
 }
@@ -956,35 +962,42 @@ uint64_t writeSubtableAt(LayoutWriter& w, uint64_t subPos, const LayoutShape& sh
 
 // Lookup i's table at pos and its subtables from *subPos on (moved past
 // them and the lookup's shared tables); returns the position after the
-// lookup table.
+// lookup table. An extension lookup gets its extension records here and
+// its subtables later (writeExtensionSubtables), behind all others.
 uint64_t writeLookup(LayoutWriter& w, LookupList& lookups, uint32_t i, uint64_t lookupList, uint64_t pos,
                      uint64_t* subPos, const LayoutShape& shape, SfntStatus* st) {
   LookupTable& l = lookups.Lookup[i];
   const uint64_t start = pos;
   if (!w.offset(lookupList + 2 + 2ull * i, lookupList, start, st, &lookups.LookupOffsets[i])) return pos;
   const bool markSet = (l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) && !shape.interleaved;
-  pos = w.put16(pos, shape.ext ? shape.extType : l.LookupType);
+  const bool ext = shape.ext(i);
+  pos = w.put16(pos, ext ? shape.extType : l.LookupType);
   pos = w.put16(pos, l.LookupFlag);
   pos = w.put16(pos, l.SubTableCount);
   const uint64_t offsets = pos;
   for (uint32_t k = 0; k < l.SubTableCount; ++k) pos = w.put16(pos, l.SubTables[k].SubTableOffset);
   if (markSet) pos = w.put16(pos, l.MarkFilteringSet);
   const uint64_t extStart = pos;
-  if (shape.ext) pos += 8ull * l.SubTableCount;
+  if (ext) {
+    pos += 8ull * l.SubTableCount;
+    for (uint32_t k = 0; k < l.SubTableCount; ++k) {
+      SubTableStruct* slot = &l.SubTables[k];
+      uint16_t type = l.LookupType;
+      if ((*st = unwrapExtension(shape, &slot, &type))) return pos;
+      const uint64_t e = extStart + 8ull * k;
+      w.put16(e, 1);
+      w.put16(e + 2, type);
+      w.put16(offsets + 2ull * k, uint32_t(e - start));
+    }
+    w.room(pos);
+    return pos;
+  }
   if (shape.near) *subPos = pos;
   for (uint32_t k = 0; k < l.SubTableCount; ++k) {
     SubTableStruct* slot = &l.SubTables[k];
     uint16_t type = l.LookupType;
     if ((*st = unwrapExtension(shape, &slot, &type))) return pos;
-    if (shape.ext) {
-      const uint64_t e = extStart + 8ull * k;
-      w.put16(e, 1);
-      w.put16(e + 2, type);
-      w.put32(e + 4, uint32_t(*subPos - e));
-      w.put16(offsets + 2ull * k, uint32_t(e - start));
-    } else if (!w.offset(offsets + 2ull * k, start, *subPos, st)) {
-      return pos;
-    }
+    if (!w.offset(offsets + 2ull * k, start, *subPos, st)) return pos;
     const uint64_t next = writeSubtableAt(w, *subPos, shape, type, slot, st);
     if (*st) return pos;
     *subPos = next;
@@ -994,15 +1007,42 @@ uint64_t writeLookup(LayoutWriter& w, LookupList& lookups, uint32_t i, uint64_t 
   return pos;
 }
 
+// The subtables of extension lookup i, whose table starts at start, from
+// *subPos on, each extension record pointing at its subtable.
+void writeExtensionSubtables(LayoutWriter& w, LookupList& lookups, uint32_t i, uint64_t start, uint64_t* subPos,
+                             const LayoutShape& shape, SfntStatus* st) {
+  LookupTable& l = lookups.Lookup[i];
+  const bool markSet = (l.LookupFlag & LOOKUP_FLAG_USE_MARK_FILTERING_SET) && !shape.interleaved;
+  const uint64_t extStart = start + 6 + 2ull * l.SubTableCount + (markSet ? 2 : 0);
+  for (uint32_t k = 0; k < l.SubTableCount; ++k) {
+    SubTableStruct* slot = &l.SubTables[k];
+    uint16_t type = l.LookupType;
+    if ((*st = unwrapExtension(shape, &slot, &type))) return;
+    const uint64_t e = extStart + 8ull * k;
+    if (*subPos - e > UINT32_MAX) {
+      *st = SFNT_ERR_OFFSET_OVERFLOW;
+      return;
+    }
+    w.put32(e + 4, uint32_t(*subPos - e));
+    const uint64_t next = writeSubtableAt(w, *subPos, shape, type, slot, st);
+    if (*st) return;
+    *subPos = next;
+  }
+  if (w.share) *subPos = w.flushShared(*subPos, st);
+}
+
 // The body of both writers; 'end' receives the table length.
 // 'interleaved' is the older GPOS layout: each lookup table followed at once
 // by its own subtables, with neither FeatureParams nor MarkFilteringSet.
-SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end) {
+SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos, bool interleaved, uint64_t* end,
+                      const std::vector<uint8_t>* asExtension = nullptr, std::vector<uint64_t>* extensionBytes = nullptr) {
   LayoutShape shape;
   shape.gpos = gpos;
   shape.interleaved = interleaved;
-  shape.ext = extension == 1 && !interleaved;
-  shape.near = interleaved || (w.nearLookups && !shape.ext);
+  // Option 1 without a set of lookups: every lookup an extension lookup.
+  const std::vector<uint8_t> every(extension == 1 ? t->LookupList.LookupCount : 0, 1);
+  shape.asExtension = interleaved || extension != 1 ? nullptr : asExtension ? asExtension : &every;
+  shape.near = interleaved || (w.nearLookups && (extension != 1 || asExtension));
   shape.extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
   shape.who = gpos ? "SfntIntExtGposExtended" : "SfntIntExtGsubExtended";
   if (SfntLayoutHasStraySubtables(t)) {
@@ -1030,14 +1070,80 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
   if ((st = lookupTablesSize(lookups, shape, &sizes))) return st;
   uint64_t subPos = shape.near ? pos : pos + sizes;
   w.room(subPos);
+  std::vector<uint64_t> starts(lookups.LookupCount);
   for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    starts[i] = pos;
     pos = writeLookup(w, lookups, i, lookupList, pos, &subPos, shape, &st);
     if (st) return st;
-    if (shape.near) pos = subPos;
+    if (shape.near) pos = subPos = std::max(pos, subPos);
+  }
+  if (extensionBytes) extensionBytes->assign(lookups.LookupCount, 0);
+  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    if (!shape.ext(i)) continue;
+    const uint64_t before = subPos;
+    writeExtensionSubtables(w, lookups, i, starts[i], &subPos, shape, &st);
+    if (st) return st;
+    if (extensionBytes) (*extensionBytes)[i] = subPos - before;
   }
   if (w.tooLarge) return SFNT_ERR_BAD_DATA;
   *end = subPos;
   return SFNT_OK;
+}
+
+// Option 2: the fewest extension lookups that make the table fit, found
+// by size. The lookups the font stored as extension lookups stay so; then
+// the largest others (by their subtables' bytes) become extension lookups
+// until the rest could fit 16-bit offsets, and one, two, four... more while
+// an offset still overflows. Each set is tried with the shared tables, with
+// the subtables behind all lookups and right behind their lookups. False
+// when no set short of all lookups fits.
+bool writeWithFewestExtensions(LayoutTable* table, bool gpos, LayoutWriter* out, uint64_t* end) {
+  LookupList& lookups = table->LookupList;
+  const uint16_t extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
+  std::vector<uint64_t> bytes;
+  {
+    LayoutWriter measure;
+    measure.share = true;
+    uint64_t measured = 0;
+    if (writeTable(measure, 1, table, gpos, false, &measured, nullptr, &bytes) != SFNT_OK) return false;
+  }
+  std::vector<uint8_t> set(lookups.LookupCount, 0);
+  std::vector<uint32_t> order;
+  uint64_t rest = 0;
+  for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
+    const LookupTable& l = lookups.Lookup[i];
+    set[i] = l.StoredAsExtension || l.LookupType == extType;
+    if (set[i]) continue;
+    order.push_back(i);
+    rest += bytes[i];
+  }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return bytes[a] > bytes[b]; });
+  size_t taken = 0, step = 0;
+  for (;;) {
+    for (const bool nearLookups : {false, true}) {
+      LayoutWriter w;
+      w.share = true;
+      w.nearLookups = nearLookups;
+      uint64_t e = 0;
+      if (writeTable(w, 1, table, gpos, false, &e, &set) == SFNT_OK) {
+        *out = std::move(w);
+        *end = e;
+        return true;
+      }
+    }
+    if (taken >= order.size()) return false;
+    if (step == 0) {
+      // The first guess: the largest until the rest could fit.
+      while (taken < order.size() && (taken == 0 || rest > 0xFFFF)) {
+        rest -= bytes[order[taken]];
+        set[order[taken++]] = 1;
+      }
+      step = 1;
+    } else {
+      for (size_t k = 0; k < step && taken < order.size(); ++k) set[order[taken++]] = 1;
+      step *= 2;
+    }
+  }
 }
 
 SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int32_t* size, bool gpos,
@@ -1049,7 +1155,14 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
   // The caller's capacity is a first reservation; the table grows past it.
   if (*size > 0) w.buf.reserve(size_t(*size));
   uint64_t end = 0;
-  SfntStatus st = writeTable(w, extension, table, gpos, interleaved, &end);
+  SfntStatus st = SFNT_ERR_OFFSET_OVERFLOW;
+  if (extension == 2 && !interleaved && writeWithFewestExtensions(table, gpos, &w, &end)) {
+    st = SFNT_OK;
+  } else {
+    // Option 2 that finds no smaller set writes every lookup as an extension.
+    if (extension == 2) extension = 1;
+    st = writeTable(w, extension, table, gpos, interleaved, &end);
+  }
   // Before any extension: the same layout with the coverage, class
   // definition and device tables of each lookup written once, as the file
   // most likely stored them; then also with each lookup's subtables right
@@ -1117,5 +1230,5 @@ SfntStatus SfntIntExtLayoutWithRetry(bool gpos, LayoutTable* table, uint8_t** bu
   *buffer = nullptr;
   if (usedExtensions) *usedExtensions = true;
   *size = 1000000;
-  return writeLayout(1, table, buffer, size, gpos);
+  return writeLayout(2, table, buffer, size, gpos);
 }

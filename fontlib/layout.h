@@ -347,7 +347,9 @@ int ExtIntDeviceTable(int sizes, uint16_t deltaFormat, SfntStatus* status);
 
 // Write a table into a new buffer (*buffer, owned by the caller; released
 // with free). Extension option 1 writes every lookup as an extension lookup
-// whose subtables sit behind 32-bit offsets. *size is the capacity on entry
+// whose subtables sit behind 32-bit offsets; option 2 only as many as make
+// the table fit (those the font stored so, then the largest others), their
+// subtables after all other subtables. *size is the capacity on entry
 // (a first reservation: the table grows past it) and the length rounded up to
 // 4 on success. Statuses: 7023 a 16-bit offset passes 0xFFFF (without the
 // option also any stored extension lookup), 7022 a lookup type or format that
@@ -360,7 +362,8 @@ SfntStatus SfntIntExtGposExtended(int extension, LayoutTable* table, uint8_t** b
 // program, kept for tables that have neither.
 SfntStatus SfntIntExtGpos(LayoutTable* table, uint8_t** buffer, int32_t* size);
 // Writes without extension lookups and, when an offset overflows (7023),
-// once more with them; *usedExtensions says whether the retry was made.
+// once more with as few of them as make it fit (option 2); *usedExtensions
+// says whether the retry was made.
 SfntStatus SfntIntExtLayoutWithRetry(bool gpos, LayoutTable* table, uint8_t** buffer, int32_t* size,
                                      bool* usedExtensions);
 

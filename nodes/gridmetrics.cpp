@@ -106,19 +106,27 @@ QFont QVYRffGrid::chooseValueFont(const QFont& appFont, const QFont& systemFixed
   // family that the database reports as proportional, and the font matcher
   // may substitute any face for a missing family. Each candidate must be
   // present and of one pitch, as the database and the matched face say.
-  QStringList candidates = {QStringLiteral("Andale Mono"), systemFixed.family(), QStringLiteral("DejaVu Sans Mono"),
-                            QStringLiteral("Liberation Mono"), QStringLiteral("FreeMono")};
+  // The named families come first; every family of the database is asked
+  // only when none of them will do (on a machine with thousands of fonts
+  // that walk is what the first grid would wait for).
+  const QStringList named = {QStringLiteral("Andale Mono"), systemFixed.family(), QStringLiteral("DejaVu Sans Mono"),
+                             QStringLiteral("Liberation Mono"), QStringLiteral("FreeMono")};
   const QStringList families = QFontDatabase::families();
-  for (const QString& family : families)
-    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) candidates << family;
-  for (const QString& family : candidates) {
-    if (family.isEmpty() || !families.contains(family) || !QFontDatabase::isFixedPitch(family)) continue;
+  auto usable = [&](const QString& family, QFont* out) {
+    if (family.isEmpty() || !families.contains(family) || !QFontDatabase::isFixedPitch(family)) return false;
     QFont font = appFont;
     font.setFamily(family);
     font.setFixedPitch(true);
     const QFontInfo matched(font);
-    if (matched.fixedPitch() && matched.family() == family) return font;
-  }
+    if (!matched.fixedPitch() || matched.family() != family) return false;
+    *out = font;
+    return true;
+  };
+  QFont chosen;
+  for (const QString& family : named)
+    if (usable(family, &chosen)) return chosen;
+  for (const QString& family : families)
+    if (!QFontDatabase::isPrivateFamily(family) && usable(family, &chosen)) return chosen;
   // No fixed-pitch family at all: the system's fixed font, as good as it gets.
   QFont font = systemFixed;
   if (appFont.pointSizeF() > 0) font.setPointSizeF(appFont.pointSizeF());

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTextStream>
 
 #include "nodes/application.h"
+#include "nodes/gridmetrics.h"
 #include "nodes/prompt.h"
 #include "nodes/settings.h"
 
@@ -22,7 +24,12 @@ QVYRLogView::QVYRLogView(QWidget* parent) : QAbstractScrollArea(parent) {
   statusTimer.setSingleShot(true);
   statusTimer.setInterval(3000);
   connect(&statusTimer, &QTimer::timeout, this, &QVYRLogView::showLineRange);
-  QFont font("Courier", 10, QFont::Normal, false);
+  // A fixed-pitch family the font database has, as the grids use: a family
+  // it lacks ("Courier", or the "monospace" alias) sends the font matcher
+  // through every installed font, a fifth of a second on a machine with
+  // thousands of them.
+  QFont font = QVYRffGrid::chooseValueFont(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  font.setPointSize(10);
   viewport()->setFont(font);
 }
 

@@ -93,9 +93,22 @@ void OTFBitmapDisplay::setSizeIndex() { refreshFrom(PixelSize); }
 void OTFBitmapDisplay::setStrikeIndex() { refreshFrom(Glyph); }
 
 void OTFBitmapDisplay::setNextGID(int gid) {
-  const uint32_t row = strikeRowForGid(uint32_t(gid));
+  const uint32_t before = currentGid();
+  const uint32_t target = uint32_t(gid);
+  uint32_t row = strikeRowOfGid(target);
+  // A GID the strike lacks: the arrows step on to the next glyph it has; a
+  // GID typed is shown as missing, beside the nearest glyph reached.
+  if (row == noindex) {
+    row = strikeRowForGid(target);
+    const bool arrowStep = before != noindex && (target == before + 1 || target + 1 == before);
+    if (!arrowStep) missingGid = target;
+  }
   // The scroll bar's valueChanged runs setStrikeIndex.
-  if (row != noindex && int(row) != m_strike_scroll->value()) m_strike_scroll->setValue(int(row));
+  if (row != noindex && int(row) != m_strike_scroll->value())
+    m_strike_scroll->setValue(int(row));
+  else
+    refreshFrom(Glyph);
+  missingGid = noindex;
 }
 
 void OTFBitmapDisplay::refreshFrom(int step) {
@@ -220,7 +233,10 @@ QString OTFBitmapDisplay::glyphCaption(uint32_t gid) {
 void OTFBitmapDisplay::updateGlyph() {
   const uint32_t gid = currentGid();
   m_CharWidget->setCharInfo(gid);
-  m_CharWidget->updateGlyphCaption(gid == noindex ? QString() : glyphCaption(gid));
+  QString caption = gid == noindex ? QString() : glyphCaption(gid);
+  if (missingGid != noindex)
+    caption = tr("%1; no glyph %2 in this strike").arg(caption).arg(missingGid);
+  m_CharWidget->updateGlyphCaption(caption);
   m_CharWidget->update();
 }
 
@@ -248,6 +264,25 @@ void OTFBitmapDisplay::updateMetricEditors() {
                         m_horiAdvance_edit,  m_vertBearingX_edit, m_vertBearingY_edit, m_vertAdvance_edit};
   for (size_t i = 0; i < std::size(metricFields); ++i)
     bindValueEditor(this, m_CharWidget->fontFile(), metricPath(metricFields[i]).constData(), editors[i]);
+}
+
+uint32_t OTFBitmapDisplay::strikeRowOfGid(uint32_t target) {
+  const int n = strikeRef.isNull() ? 0 : strikeRef.rowCount();
+  // The rows run by GID ascending (the library sorts the entries of all
+  // index subtables of a strike): the first row at or above the target.
+  int low = 0, high = n;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    bool ok = false;
+    const int v = strikeRef.valueInt(mid, "GID", &ok);
+    if (!ok) return noindex;
+    if (uint32_t(v) < target)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  bool ok = false;
+  return low < n && uint32_t(strikeRef.valueInt(low, "GID", &ok)) == target && ok ? uint32_t(low) : noindex;
 }
 
 uint32_t OTFBitmapDisplay::strikeRowForGid(uint32_t target) {

@@ -27,6 +27,8 @@ class OTFBitmapDisplay : public OTFDisplay, public Ui::OTFBitmapDisplay {
   // The row to move to for a GID typed into the spin box: steps from the
   // current row toward target, so the arrows reach the next glyph present.
   uint32_t strikeRowForGid(uint32_t target);
+  // The row holding exactly this GID, noindex when the strike lacks it.
+  uint32_t strikeRowOfGid(uint32_t target);
   // "<strike path>#<row>/metrics/<field>" of the current row.
   QByteArray metricPath(const char* field) const;
 
@@ -59,4 +61,7 @@ class OTFBitmapDisplay : public OTFDisplay, public Ui::OTFBitmapDisplay {
 
   QVYRffXNode sizeTableRef;
   QVYRffXNode strikeRef;
+  // A GID typed that the strike lacks, named in the caption while the
+  // nearest glyph is shown; noindex otherwise.
+  uint32_t missingGid = noindex;
 };

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
+#include <QDir>
 #include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -2032,6 +2034,44 @@ TEST_F(Review, CloseQuestionFollowsTheSnapshotsAndTheScriptedAnswers) {
   EXPECT_EQ(prompt.asked.count("several"), 1);
   EXPECT_EQ(openEditors(), 0);
   EXPECT_TRUE(window->fileNodes().isEmpty());
+}
+
+}  // namespace chartools_test
+
+namespace chartools_test {
+
+// At the default width of 1280 pixels every tool of the tool bars can be
+// reached: its button lies whole inside its tool bar, inside the window,
+// or the tool bar shows its overflow button, whose menu holds the rest.
+TEST_F(GlyphTools, EveryToolBarActionIsReachableAt1280Pixels) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, 1);
+  ASSERT_NE(e, nullptr);
+  e->resize(1280, 800);
+  e->show();
+  QApplication::processEvents();
+  ASSERT_EQ(e->scene()->functions().size(), 23);
+  int actions = 0;
+  QStringList unreachable;
+  for (QToolBar* bar : e->findChildren<QToolBar*>()) {
+    if (!bar->isVisible()) continue;
+    const QRect barRect(bar->mapTo(e, QPoint(0, 0)), bar->size());
+    EXPECT_TRUE(e->rect().contains(barRect)) << bar->windowTitle().toStdString();
+    const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    const bool overflowShown = overflow && overflow->isVisible();
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      ++actions;
+      QWidget* w = bar->widgetForAction(a);
+      const bool whole = w && w->isVisible() && bar->rect().contains(w->geometry());
+      if (!whole && !overflowShown) unreachable << bar->windowTitle() + ": " + a->text();
+    }
+  }
+  EXPECT_GT(actions, 23);
+  EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join("; ").toStdString();
+  QDir().mkpath(QString::fromStdString(quilltest::outputDir()));
+  e->grab().save(QString::fromStdString(quilltest::outputDir()) + "/glypheditor-1280.png");
 }
 
 }  // namespace chartools_test

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "fontlib/owner.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/layoutnodes_fixture.h"
+#include "tests/fontlib/layoutdump.h"
 
 namespace layoutsubtables_fonts_test {
 
@@ -382,6 +384,88 @@ TEST(LayoutSubtableFonts, BaseAnchorEditMovesTheMark) {
   ASSERT_EQ(edited.size(), 2u);
   EXPECT_EQ(edited[1].x, original[1].x + 25);
   EXPECT_EQ(edited[1].y, original[1].y);
+}
+
+// fontTools on pairs of files: per pair the number of GPOS lookups stored
+// behind extension lookups in each, and whether the first has mark or
+// cursive attachment (lookup types 3 to 6, also behind an extension).
+constexpr const char* kExtensionCount = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+def ext(path):
+    f = TTFont(path, lazy=True)
+    if 'GPOS' not in f:
+        return -1, False
+    lookups = f['GPOS'].table.LookupList.Lookup
+    types = {l.SubTable[0].ExtensionLookupType if l.LookupType == 9 and l.SubTable else l.LookupType for l in lookups}
+    return sum(l.LookupType == 9 for l in lookups), bool(types & {3, 4, 5, 6})
+args = sys.argv[1:]
+for a, b in zip(args[::2], args[1::2]):
+    before, attach = ext(a)
+    after = ext(b)[0] if b != '-' else -1
+    print(before, after, int(attach))
+)PY";
+
+// A one-value GPOS edit rewrites the whole table: lookups the file stored
+// without extension stay so (Noto Sans Arabic: mark and cursive
+// attachment; a sample of the layout fonts with mark attachment, all of
+// them with QUILL_FULL_SWEEPS=1).
+TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
+  std::vector<std::string> fonts = {quilltest::requireFont("NotoSansArabic-Regular.ttf"), quilltest::requireFont("NotoSerifTibetan-Regular.ttf")};
+  for (const std::string& f : quilltest::sweepSample(layoutdump::layoutFonts(), 40))
+    if (f.find(".ttc") == std::string::npos && std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
+  // The fonts with attachment lookups and no extension lookup.
+  std::vector<std::string> args;
+  for (const std::string& f : fonts) args.insert(args.end(), {f, "-"});
+  std::istringstream kinds(quilltest::runPython(kExtensionCount, args));
+  std::vector<std::string> chosen;
+  for (const std::string& f : fonts) {
+    int before = 0, after = 0, attach = 0;
+    kinds >> before >> after >> attach;
+    if (before == 0 && attach) chosen.push_back(f);
+  }
+  ASSERT_GE(chosen.size(), 3u);
+  EXPECT_EQ(chosen[0], fonts[0]);
+  quilltest::TempDir keep;
+  std::vector<std::string> pairs;
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    SCOPED_TRACE(chosen[i]);
+    OpenCopy f(chosen[i]);
+    // One coordinate of the first mark array anchor of a mark attachment.
+    bool edited = false;
+    capturing([&] {
+      for (const int type : {4, 5, 6})
+        if (!edited)
+          edited = forEachSubtable(f, type, [&](QVYRffNode* s, int, int) {
+            auto* marks = qobject_cast<QVYRffList*>(layoutnodes::childOf(s, type == 6 ? "Mark1Array" : "MarkArray"));
+            if (!marks || !marks->selectRow(0)) return false;
+            auto* x = marks->child<QVYRffValue>("XCoord");
+            if (!x || x->isReadOnly()) return false;
+            edit(f, marks, "XCoord", x->intValue() + 3);
+            return true;
+          });
+    });
+    // Cursive attachment alone, or mark anchors of the unread formats.
+    if (!edited) continue;
+    std::string saved, log;
+    if (!f.saveAs("saved.ttf", &saved, &log)) {
+      // Context positioning of format 1 is not written (the save says so).
+      EXPECT_NE(log.find("error code 7022"), std::string::npos) << log;
+      continue;
+    }
+    const std::string kept = keep.file(std::to_string(i) + ".ttf");
+    quilltest::writeFile(kept, quilltest::readFile(saved));
+    pairs.insert(pairs.end(), {chosen[i], kept});
+  }
+  ASSERT_GE(pairs.size(), 6u);
+  EXPECT_EQ(pairs[0], chosen[0]);
+  std::istringstream counts(quilltest::runPython(kExtensionCount, pairs));
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    int before = -1, after = -1, attach = 0;
+    counts >> before >> after >> attach;
+    EXPECT_EQ(after, before) << pairs[i];
+  }
+  std::printf("%zu fonts with attachment lookups saved after a one-value edit\n", pairs.size() / 2);
 }
 
 struct AnchorEditCase {

@@ -182,7 +182,7 @@ std::vector<uint16_t> words(const BufPtr& b) {
 
 // ---- raw layer and table level ----------------------------------------------------------
 
-TEST(CmapTable, SharedSubtableBecomesTwoIndependentCopies) {
+TEST(CmapTable, SharedSubtableReadsAsTwoCopiesAndIsWrittenSharedWhileEqual) {
   const Bytes table = tableOf({{3, 1, format4({{0x41, 0x43, uint16_t(3 - 0x41), 0}, {0xFFFF, 0xFFFF, 1, 0}}), -1},
                                {0, 3, {}, 0}});
   CmapPtr t;
@@ -192,14 +192,27 @@ TEST(CmapTable, SharedSubtableBecomesTwoIndependentCopies) {
   EXPECT_NE(t->subtables[0].mappings.items, t->subtables[1].mappings.items);
   EXPECT_EQ(t->numGlyphs, -1);
 
+  // Equal bytes are written once, both records pointing at them.
   BufPtr out;
   ASSERT_EQ(SfntIntExtCmap(t.get(), &out.p, &out.n), SFNT_OK);
-  EXPECT_GT(out.n, table.size());
   SfntReader r(out.p, out.n);
-  EXPECT_NE(r.u32(8), r.u32(16));  // two offsets, two copies
+  EXPECT_EQ(r.u32(8), r.u32(16));
+  for (uint32_t i = out.n; i < SfntRound4(out.n); ++i) EXPECT_EQ(out.p[i], 0);
   CmapPtr again;
   ASSERT_EQ(SfntExtIntCmap(out.p, again.out(), out.n), SFNT_OK);
   EXPECT_EQ(triples(again->subtables[1]), triples(t->subtables[0]));
+
+  // A change to one copy parts them: two offsets, each with its own mappings.
+  t->subtables[1].mappings.items[0].gid = 7;
+  BufPtr parted;
+  ASSERT_EQ(SfntIntExtCmap(t.get(), &parted.p, &parted.n), SFNT_OK);
+  EXPECT_GT(parted.n, out.n);
+  SfntReader q(parted.p, parted.n);
+  EXPECT_NE(q.u32(8), q.u32(16));
+  CmapPtr third;
+  ASSERT_EQ(SfntExtIntCmap(parted.p, third.out(), parted.n), SFNT_OK);
+  EXPECT_EQ(triples(third->subtables[0]), triples(t->subtables[0]));
+  EXPECT_EQ(triples(third->subtables[1]), triples(t->subtables[1]));
 }
 
 TEST(CmapTable, UnknownFormatTravelsAsRawBytesAndVersionBecomesZero) {

@@ -5,6 +5,7 @@
 // extension retry writes with the same meaning in fontTools' reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -515,7 +516,9 @@ TEST(LayoutWrite, OverflowIsRetriedWithExtensionLookups) {
     SfntResolveExtensionLookups(&t->LookupList, 7);
   }
   EXPECT_EQ(write(t, false).status, SFNT_ERR_OFFSET_OVERFLOW);
-  const Written w = write(t, false, 1);
+  std::vector<int> stored;
+  for (int i = 0; i < t->LookupList.LookupCount; ++i) stored.push_back(t->LookupList.Lookup[i].StoredAsExtension);
+  const Written w = write(t, false, 2);
   ASSERT_EQ(w.status, 0);
   uint8_t* retried = nullptr;
   int32_t size = 0;
@@ -528,8 +531,17 @@ TEST(LayoutWrite, OverflowIsRetriedWithExtensionLookups) {
   EXPECT_EQ(std::vector<uint8_t>(retried, retried + size), w.bytes);
   std::free(retried);
   SfntFreeGsub(&t);
+  // Only some lookups become extension lookups, those the file stored so
+  // among them.
   const size_t lookupList = w.u16(8);
-  EXPECT_EQ(w.u16(lookupList + w.u16(lookupList + 2)), 7);  // written as an extension lookup
+  std::vector<int> written;
+  for (size_t i = 0; i < w.u16(lookupList); ++i) written.push_back(w.u16(lookupList + w.u16(lookupList + 2 + 2 * i)) == 7);
+  std::printf("stored as extension: %d of %zu, written: %d\n", int(std::count(stored.begin(), stored.end(), 1)),
+              stored.size(), int(std::count(written.begin(), written.end(), 1)));
+  EXPECT_GE(std::count(written.begin(), written.end(), 1), 1);
+  EXPECT_LT(std::count(written.begin(), written.end(), 1), long(written.size()));
+  for (size_t i = 0; i < stored.size() && i < written.size(); ++i)
+    if (stored[i]) EXPECT_EQ(written[i], 1) << i;
   const std::string file = dir.file("gsub.bin");
   ASSERT_TRUE(quilltest::writeFile(file, w.bytes));
   std::vector<layoutdump::CompareJob> jobs{{font, 0, "GSUB", "-", file, dir.file("cmp.txt")}};

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 
@@ -45,6 +46,18 @@ const std::string& terminus() {
 
 // The sparse fixture (strike 0: GIDs 3, 5, 9; strike 1: GID 5), built once.
 const std::string& sparse() { return quilltest::oracleFont("bitmap_oracle.py", {"sparse", terminus()}, "sparse.otf"); }
+
+// One strike with index subtables of all five formats, out of GID order.
+const std::string& formats() {
+  return quilltest::oracleFont("bitmap_oracle.py", {"formats", terminus()}, "formats.otf");
+}
+
+// The two rows of a fixture image: the GID's low byte, then a full row.
+std::vector<std::string> gidRows(int gid) {
+  std::string bits;
+  for (int b = 7; b >= 0; --b) bits += (gid >> b) & 1 ? '#' : '.';
+  return {bits, "########"};
+}
 
 std::unique_ptr<OTFBitmapDisplay> viewerOn(QVYRffOTF* doc) {
   formtest::useFormFont();
@@ -177,6 +190,56 @@ TEST(BitmapViewer, SparseStrikeGidStepsAndSingleGlyphStrike) {
   EXPECT_FALSE(viewer->m_gid_spinbox->isEnabled());
   EXPECT_EQ(viewer->currentGid(), 5u);
   EXPECT_EQ(viewer->m_gid_spinbox->value(), 5);
+}
+
+// Types a GID into the spin box as the user does: all selected, the
+// digits, Enter.
+void typeGid(QSpinBox* box, int gid) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QString::number(gid));
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST(BitmapViewer, TheGlyphTypedIsTheGlyphDrawnAcrossIndexFormats) {
+  Doc f(formats());
+  auto viewer = viewerOn(f.doc.get());
+  viewer->m_outline_checkbox->setChecked(false);
+  EXPECT_EQ(viewer->m_gid_spinbox->minimum(), 10);
+  EXPECT_EQ(viewer->m_gid_spinbox->maximum(), 1008);
+  QSpinBox* box = viewer->m_gid_spinbox;
+  struct Case {
+    int gid;
+    int indexFormat;
+  };
+  // Each digit typed must not move the strike: "705" typed from 11 is not
+  // 7, then the glyph after 70, then 705.
+  for (const Case& c : {Case{705, 4}, {10, 1}, {1003, 5}, {12, 1}, {201, 2}, {400, 3}, {707, 4}, {401, 3},
+                        {1008, 5}, {700, 4}, {11, 1}}) {
+    SCOPED_TRACE(c.gid);
+    typeGid(box, c.gid);
+    EXPECT_EQ(viewer->currentGid(), uint32_t(c.gid));
+    EXPECT_EQ(box->value(), c.gid);
+    QVYRffXNode strike = viewer->strike();
+    EXPECT_EQ(strike.valueInt(viewer->m_strike_scroll->value(), "indexFormat"), c.indexFormat);
+    EXPECT_EQ(cellBlocks(viewer->m_CharWidget, gidRows(c.gid)), gidRows(c.gid));
+    EXPECT_FALSE(viewer->m_CharWidget->caption().contains("in this strike"));
+    if (c.gid == 1003) formtest::writeGrab(viewer.get(), "bitmapviewer-formats-1003");
+  }
+  // A GID the strike lacks is named; the nearest glyph above is shown.
+  typeGid(box, 702);
+  EXPECT_EQ(viewer->currentGid(), 705u);
+  EXPECT_EQ(box->value(), 705);
+  EXPECT_TRUE(viewer->m_CharWidget->caption().contains("; no glyph 702 in this strike"))
+      << viewer->m_CharWidget->caption().toStdString();
+  EXPECT_EQ(cellBlocks(viewer->m_CharWidget, gidRows(705)), gidRows(705));
+  formtest::writeGrab(viewer.get(), "bitmapviewer-formats-missing");
+  // The arrows step to the next glyph present, without a note.
+  box->stepUp();
+  EXPECT_EQ(viewer->currentGid(), 707u);
+  EXPECT_FALSE(viewer->m_CharWidget->caption().contains("in this strike"));
+  box->stepDown();
+  EXPECT_EQ(viewer->currentGid(), 705u);
 }
 
 TEST(BitmapViewer, MetricEditorsFollowTheRow) {

@@ -128,6 +128,18 @@ print(' '.join('%s.%s=%d/%d' % (t, k, saved[(t, k)], getattr(f[t], k))
                for t in fields for k in fields[t] if saved[(t, k)] != getattr(f[t], k)) or 'recalculation equal')
 )PY";
 
+// Which 'cmap' records share a subtable: per record its platform, encoding
+// and the rank of its offset among the table's distinct offsets.
+constexpr const char* kCmapSharing = R"PY(
+import sys, struct
+from fontTools.ttLib import TTFont
+d = TTFont(sys.argv[1]).reader['cmap']
+n = struct.unpack('>H', d[2:4])[0]
+recs = [struct.unpack('>HHL', d[4 + 8 * i:12 + 8 * i]) for i in range(n)]
+offsets = sorted(set(r[2] for r in recs))
+print(' '.join('%d/%d@%d' % (p, e, offsets.index(o)) for p, e, o in recs))
+)PY";
+
 }  // namespace
 
 TEST(GlyfCopy, CompositeWithItsComponentsIntoAnotherTrueTypeFont) {
@@ -159,6 +171,10 @@ TEST(GlyfCopy, CompositeWithItsComponentsIntoAnotherTrueTypeFont) {
   std::string last;
   while (std::getline(in, line)) last = line;
   EXPECT_EQ(last, "recalculation equal");
+  // The Unicode subtables the original shares stay one subtable.
+  const std::string sharing = quilltest::runPython(kCmapSharing, {liberation});
+  EXPECT_EQ(sharing, "0/3@0 1/0@1 3/1@0\n");
+  EXPECT_EQ(quilltest::runPython(kCmapSharing, {saved}), sharing);
   // The composite draws what the source's does.
   EXPECT_EQ(rendering(saved, 2622), rendering(dejavu, aacute));
   EXPECT_NE(rendering(saved, 2622), "ERROR");

@@ -91,6 +91,43 @@ elif cmd == 'sparse':
             b.imageData = bytes([g, 0xFF])
             ebdt.strikeData[i][order[g]] = b
     f.save(out)
+elif cmd == 'formats':
+    # One strike whose index subtables have all five formats, stored out of
+    # GID order: format 1 (image format 7) 10-12, 2 (5) 200-202, 3 (6)
+    # 400-401, 4 (7) 700 705 707, 5 (5) 1000 1003 1008. Every image is
+    # 8 x 2 pixels: the GID's low byte in binary over a full row.
+    out = sys.argv[3]
+    order = f.getGlyphOrder()
+    eblc, ebdt = f['EBLC'], f['EBDT']
+    eblc.strikes = eblc.strikes[:1]
+    ebdt.strikeData = [{}]
+    def metrics(g):
+        m = BigGlyphMetrics()
+        m.height, m.width, m.horiBearingX, m.horiBearingY, m.horiAdvance = 2, 8, 1, 2, 10
+        m.vertBearingX, m.vertBearingY, m.vertAdvance = -4, 0, 3
+        return m
+    subtables = [(4, 7, [700, 705, 707]), (1, 7, [10, 11, 12]), (5, 5, [1000, 1003, 1008]), (2, 5, [200, 201, 202]),
+                 (3, 6, [400, 401])]
+    strike = eblc.strikes[0]
+    strike.indexSubTables = []
+    for index, image, gids in subtables:
+        t = L.eblc_sub_table_classes[index](None, f)
+        t.indexFormat, t.imageFormat = index, image
+        t.names = [order[g] for g in gids]
+        if index in (2, 5):
+            t.imageSize, t.metrics = 2, metrics(0)
+        strike.indexSubTables.append(t)
+        for g in gids:
+            b = D.ebdt_bitmap_classes[image](None, f)
+            if image != 5:
+                b.metrics = metrics(g)
+            b.imageData = bytes([g & 0xFF, 0xFF])
+            ebdt.strikeData[0][order[g]] = b
+    f.save(out)
+    # What fontTools reads back: index format of each GID.
+    g = TTFont(out)
+    print(' '.join('%d:%d' % (g.getGlyphID(n), t.indexFormat)
+                   for t in g['EBLC'].strikes[0].indexSubTables for n in t.names))
 elif cmd == 'renamed':
     # The bitmap tables under the tags 'bloc' and 'bdat' only.
     out = sys.argv[3]
