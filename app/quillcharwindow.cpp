@@ -2,7 +2,8 @@
 #include "app/quillcharwindow.h"
 
 #include "glypheditor/scenerectdisplay.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/selecttools.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/quillcharwindow.h"
 #include "glypheditor/characterfunction.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/commandtools.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "outlinemodel/glyphoutline.h"

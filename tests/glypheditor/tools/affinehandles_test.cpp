@@ -21,7 +21,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"

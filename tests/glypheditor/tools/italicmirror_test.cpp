@@ -19,7 +19,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "hinting/install.h"
