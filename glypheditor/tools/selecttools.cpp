@@ -13,7 +13,7 @@
 #include "glyphmodel/editorview.h"
 #include "outline/kxb.h"
 #include "outlinemodel/glyphoutline.h"
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 using glyphtools::fn;
 
@@ -205,7 +205,9 @@ QVYRffFuncCharQuickMode::~QVYRffFuncCharQuickMode() { dropSnapshot(); }
 
 bool QVYRffFuncCharQuickMode::smooth() const { return shiftSmoothAction() && shiftSmoothAction()->isChecked(); }
 
-void QVYRffFuncCharQuickMode::takeMoveOptions() { options = smooth() ? (options | 1u) : (options & ~1u); }
+void QVYRffFuncCharQuickMode::takeMoveOptions() {
+  options = smooth() ? (options | QVYROutline::ShiftSmooth) : (options & ~QVYROutline::ShiftSmooth);
+}
 
 void QVYRffFuncCharQuickMode::dropSnapshot() {
   if (snapshot) kxb_delete(&snapshot);
@@ -326,7 +328,7 @@ void QVYRffFuncCharQuickMode::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
   }
   if (!dragOutline) {
     takeMoveOptions();
-    dragOutline = beginEdit((options & 1) ? tr("shift smooth") : tr("mouse move"));
+    dragOutline = beginEdit((options & QVYROutline::ShiftSmooth) ? tr("shift smooth") : tr("mouse move"));
     if (!dragOutline) return;
     dropSnapshot();
     snapshot = kxb_duplicate(dragOutline->buffer());

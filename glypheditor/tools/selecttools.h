@@ -64,7 +64,7 @@ class QVYRffFuncCharQuickMode : public QVYRffFuncCharTransform {
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
   // Moves the selected points by the matrix in outline units, smoothly
-  // with bit 0 of the move options.
+  // with QVYROutline::ShiftSmooth among the move options.
   QVYROutline* editOutline(QVYROutline* outline) override;
   QAction* shiftSmoothAction() const { return commands.value(0); }
   QAction* quickModeAction() const { return commands.value(1); }

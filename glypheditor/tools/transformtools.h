@@ -222,7 +222,8 @@ class QVYRffFuncCharTransform : public QVYRffFuncCharCommands {
   QTransform outlineMatrix() const;
   const QTransform& currentMatrix() const { return matrix; }
   int currentMode() const { return mode; }
-  // Bit 0: a pure translation keeps the curves through the moved points smooth.
+  // Bits of QVYROutline::MoveOption (ShiftSmooth: a pure translation keeps
+  // the curves through the moved points smooth).
   quint32 moveOptions() const { return options; }
   void setMoveOptions(quint32 o) { options = o; }
 
