@@ -19,7 +19,7 @@
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
-#include "nodes/matrix.h"
+#include "nodes/transformkind.h"
 #include "nodes/validator.h"
 #include "outlinemodel/glyphoutline.h"
 
