@@ -77,9 +77,6 @@ class QVYRffFrgCharSetupDockWidget : public QVYRGraphicsEditorDockWidgetBase, pu
   QList<CharShowFlagBox> boxes;
 };
 
-// The affine tool's handles over the selection rectangle: a preview of the
-// selected outline through the item's matrix (the tool's matrix), the zones
-
 class QVYRffFuncCharSetup : public QVYRffFuncCharCommands {
   Q_OBJECT
 

@@ -155,6 +155,8 @@ class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {
 };
 
 
+// The affine tool's handles over the selection rectangle: a preview of the
+// selected outline through the item's matrix (the tool's matrix), the zones
 // a drag starts from, and the drags' matrices. Its own coordinates are the
 // scene coordinates of the selection when it was built.
 class QVYRAffineTemplate : public QVYRGraphicsEditorItem {
@@ -321,3 +323,4 @@ class QVYRffFuncCharMirror : public QVYRffFuncCharCommands {
 
  private:
   long axisDirection = 1;
+};
