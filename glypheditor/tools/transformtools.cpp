@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "glypheditor/editormainwindow.h"
 #include "glypheditor/functionwidgets.h"
@@ -21,6 +22,8 @@
 #include "glyphmodel/editorview.h"
 #include "nodes/transformkind.h"
 #include "nodes/validator.h"
+#include "outline/kxb.h"
+#include "outline/kxbedit.h"
 #include "outlinemodel/glyphoutline.h"
 
 using glyphtools::fn;
@@ -749,6 +752,28 @@ void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window
   connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
 }
 
+namespace {
+
+// Reverses the point order of every contour whose points are all flagged;
+// the contours keep their places in the outline and so the selection.
+void reverseWholeContours(QVYROutline* o, const int* pointFlags) {
+  std::vector<int32_t> whole(size_t(std::max(o->contourCount(), 0)), 0);
+  bool anyWhole = false;
+  for (size_t c = 0; c < whole.size(); ++c) {
+    int first = 0, last = -1;
+    if (!o->contourRange(int(c), &first, &last)) continue;
+    bool all = first <= last;
+    for (int i = first; all && i <= last; ++i) all = pointFlags[i] != 0;
+    whole[c] = all ? 1 : 0;
+    anyWhole = anyWhole || all;
+  }
+  if (!anyWhole || kxb_set_selection(o->buffer(), whole.data(), KXB_SELECT_CONTOURS) != KXB_OK) return;
+  // Mode 0 turns each selected contour the other way.
+  kxb_set_orientation(o->buffer(), 0);
+}
+
+}  // namespace
+
 QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
   const int n = o ? o->pointCount() : 0;
   if (n <= 0 || o->selection().rangeCount() == 0 || !o->isValid() || !o->canHold(n)) return o;
@@ -777,6 +802,10 @@ QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
     if (axisDirection == 1 || axisDirection == 3) x[i] = sx - x[i];
     if (axisDirection == 2 || axisDirection == 3) y[i] = sy - y[i];
   }
+  // A reflection about one axis turns each contour's sense of rotation; the
+  // contours mirrored whole run backwards, so outer and inner contours keep
+  // the direction the rasterisers and the font's other glyphs expect.
+  if (any && (axisDirection == 1 || axisDirection == 2)) reverseWholeContours(o, flags);
   o->recalculate();
   o->restoreOrigin();
   return o;
