@@ -28,7 +28,7 @@
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace affinehandles_test {

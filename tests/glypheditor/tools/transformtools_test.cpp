@@ -27,7 +27,7 @@
 #include "outline/kxb.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace transformtools_test {
