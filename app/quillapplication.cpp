@@ -9,7 +9,7 @@
 
 #include "app/appsettings.h"
 #include "app/gridwindow.h"
-#include "app/browserapp.h"
+#include "app/fileopenfilter.h"
 #include "app/editor.h"
 #include "app/quillmainwindow.h"
 #include "app/quillprefs.h"

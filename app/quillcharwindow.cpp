@@ -2,7 +2,8 @@
 #include "app/quillcharwindow.h"
 
 #include "glypheditor/scenerectdisplay.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/selecttools.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 
@@ -14,27 +15,39 @@ QuillCharacterMainWindow::QuillCharacterMainWindow(QWidget* parent, Qt::WindowFl
   s->addBackgroundItem(new QVYRSceneRectDisplay);
   // Made without scene and attached at once: the attach hooks run with the
   // tools complete, and the order below is the order of their ids.
-  s->addFunction(new QVYRffFuncImport(item));
-  s->addFunction(new QVYRffFuncExport(item));
-  s->addFunction(new QVYRffFuncPrint(item));
-  s->addFunction(new QVYRffFuncMainWindowTitleSetup(item));
-  s->addFunction(new QVYRffFuncCharEdit(item));
-  s->addFunction(new QVYRffFuncCharSetup(item));
-  s->addFunction(new QVYRffFuncCharLoad(item));
-  s->addFunction(new QVYRFuncView());
-  s->addFunction(new QVYRffFuncCharFitInView(item));
-  s->addFunction(new QVYRffFuncCharAffineTransform(item));
-  s->addFunction(new QVYRffFuncCharItalic(item));
-  s->addFunction(new QVYRffFuncCharMirror(item));
-  s->addFunction(new QVYRffFuncCharHl(item));
-  s->addFunction(new QVYRffFuncCharCn(item));
-  s->addFunction(new QVYRffFuncCharTDiscon(item));
-  s->addFunction(new QVYRffFuncCharSenseOfRotation(item));
-  s->addFunction(new QVYRffFuncCharContourSequence(item));
-  s->addFunction(new QVYRffFuncCharMerge(item));
-  s->addFunction(new QVYRffFuncCharHinting(item));
-  s->addFunction(new QVYRffFuncCharReview(item));
-  s->addFunction(new QVYRffFuncCharSelect(item));
-  s->addFunction(new QVYRffFuncCharQuickMode(item));
-  s->addFunction(new QVYRffFuncCharMetrics(item));
+  auto install = [s](QuillTool id, QVYRGraphicsEditorFunction* fn) {
+    s->addFunction(fn);
+    Q_ASSERT(fn->id() == int(id));
+    Q_UNUSED(id);
+  };
+  install(QuillTool::Import, new QVYRffFuncImport(item));
+  install(QuillTool::Export, new QVYRffFuncExport(item));
+  install(QuillTool::Print, new QVYRffFuncPrint(item));
+  install(QuillTool::TitleSetup, new QVYRffFuncMainWindowTitleSetup(item));
+  install(QuillTool::Edit, new QVYRffFuncCharEdit(item));
+  install(QuillTool::Setup, new QVYRffFuncCharSetup(item));
+  install(QuillTool::Background, new QVYRffFuncCharLoad(item));
+  install(QuillTool::View, new QVYRFuncView());
+  install(QuillTool::FitInView, new QVYRffFuncCharFitInView(item));
+  install(QuillTool::AffineTransform, new QVYRffFuncCharAffineTransform(item));
+  install(QuillTool::Italic, new QVYRffFuncCharItalic(item));
+  install(QuillTool::Mirror, new QVYRffFuncCharMirror(item));
+  install(QuillTool::HiddenLines, new QVYRffFuncCharHl(item));
+  install(QuillTool::Contouring, new QVYRffFuncCharCn(item));
+  install(QuillTool::TDisconnector, new QVYRffFuncCharTDiscon(item));
+  install(QuillTool::SenseOfRotation, new QVYRffFuncCharSenseOfRotation(item));
+  install(QuillTool::ContourSequence, new QVYRffFuncCharContourSequence(item));
+  install(QuillTool::Merge, new QVYRffFuncCharMerge(item));
+  install(QuillTool::Hinting, new QVYRffFuncCharHinting(item));
+  install(QuillTool::Review, new QVYRffFuncCharReview(item));
+  install(QuillTool::Select, new QVYRffFuncCharSelect(item));
+  install(QuillTool::QuickMode, new QVYRffFuncCharQuickMode(item));
+  install(QuillTool::Metrics, new QVYRffFuncCharMetrics(item));
+}
+
+QVYRGraphicsEditorFunction* QuillCharacterMainWindow::tool(QuillTool id) const {
+  if (!scene()) return nullptr;
+  for (QVYRGraphicsEditorFunction* fn : scene()->functions())
+    if (fn->id() == int(id)) return fn;
+  return nullptr;
 }

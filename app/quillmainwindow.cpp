@@ -130,7 +130,7 @@ OTFFontDisplay* QuillMainWindow::createFontViewer(QVYRffFile* file, uint fontInd
   return viewer;
 }
 
-QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint fontIndex, uint glyphIndex,
+QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint fontIndex, uint charIndex,
                                             bool copyViewOptions) {
   if (!isOTFFile(file)) return nullptr;
   QVYRffOTF* document = otfFileRoot(file);
@@ -142,7 +142,7 @@ QWidget* QuillMainWindow::createGlyphViewer(QVYRffFile* file, uint fontIndex, ui
   viewer->show();
   connect(file, &QObject::destroyed, viewer, &QWidget::close);
   uint gid = 0;
-  if (QVYRffFont* font = QVYRffFont::fontOf(file)) gid = font->gidOfCharIndex(glyphIndex, fontIndex);
+  if (QVYRffFont* font = QVYRffFont::fontOf(file)) gid = font->gidOfCharIndex(charIndex, fontIndex);
   viewer->setCharInfo(int(gid == QVYRffFont::noindex ? 0 : gid));
   if (fontViewer) {
     viewer->copyViewOptions(fontViewer);
@@ -198,7 +198,7 @@ QWidget* QuillMainWindow::createGlyfCopyTool() {
   return tool;
 }
 
-QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint glyphIndex) {
+QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, uint charIndex) {
   QVYRffFont* font = QVYRffFont::fontOf(file);
   if (!font || fontIndex == QVYRffFont::noindex) return nullptr;
   auto* editor = new QuillCharacterMainWindow(nullptr, Qt::WindowFlags());
@@ -207,7 +207,7 @@ QWidget* QuillMainWindow::createGlyphEditor(QVYRffFile* file, uint fontIndex, ui
   editor->setFontInfo(file, fontIndex);
   editor->readSettings();
   editor->show();
-  editor->setCharInfo(font->gidOfCharIndex(glyphIndex, fontIndex));
+  editor->setCharInfo(font->gidOfCharIndex(charIndex, fontIndex));
   return editor;
 }
 
@@ -220,8 +220,8 @@ void QuillMainWindow::makeGlyphViewWindow(QVYRffFile* file, const char* glyphPat
 QWidget* QuillMainWindow::openGlyphWindow(QVYRffFile* file, const char* glyphPath,
                                           Qt::KeyboardModifiers modifiers) {
   uint32_t fontIndex = QVYRffFont::noindex;
-  uint32_t glyphIndex = QVYRffFont::noindex;
-  if (QVYRffFont* font = QVYRffFont::fontOf(file)) font->parseGlyphPath(glyphPath, &fontIndex, &glyphIndex);
-  if (modifiers & Qt::ShiftModifier) return createGlyphEditor(file, fontIndex, glyphIndex);
-  return createGlyphViewer(file, fontIndex, glyphIndex, true);
+  uint32_t charIndex = QVYRffFont::noindex;
+  if (QVYRffFont* font = QVYRffFont::fontOf(file)) font->parseGlyphPath(glyphPath, &fontIndex, &charIndex);
+  if (modifiers & Qt::ShiftModifier) return createGlyphEditor(file, fontIndex, charIndex);
+  return createGlyphViewer(file, fontIndex, charIndex, true);
 }

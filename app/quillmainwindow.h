@@ -23,15 +23,16 @@ class QuillMainWindow : public QVYRffBrowserMainWindow {
   bool currentNodeAndSelection(QVYRffFile*& file, uint& fontIndex) const;
 
   // The tool windows. Each refuses (null) a file that is no font or font
-  // collection; glyph indices are those of the file's glyph interface.
+  // collection; a char index is the glyph's place in the file's glyph
+  // interface (document/glyphfont.h).
   OTFFontDisplay* createFontViewer(QVYRffFile* file, uint fontIndex);
-  QWidget* createGlyphViewer(QVYRffFile* file, uint fontIndex, uint glyphIndex, bool copyViewOptions);
+  QWidget* createGlyphViewer(QVYRffFile* file, uint fontIndex, uint charIndex, bool copyViewOptions);
   QWidget* createBitmapViewer(QVYRffFile* file, uint fontIndex);
   QWidget* createKerningViewer(QVYRffFile* file, uint fontIndex);
   QWidget* createLayoutViewer(QVYRffFile* file, uint fontIndex);
   QWidget* createChecker(QVYRffFile* file, uint fontIndex);
   QWidget* createGlyfCopyTool();
-  QWidget* createGlyphEditor(QVYRffFile* file, uint fontIndex, uint glyphIndex);
+  QWidget* createGlyphEditor(QVYRffFile* file, uint fontIndex, uint charIndex);
 
   // What makeGlyphViewWindow does, with the keyboard modifiers given
   // instead of read: Shift opens a glyph editor, anything else a viewer.

@@ -23,6 +23,7 @@
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffsession.h"
 #include "platform/cff/cffwrite.h"
 
 namespace {
@@ -107,11 +108,8 @@ int main(int argc, char** argv) {
   int32_t glyphs = 0;
   for (int round = 0; round < 5; ++round) {
     const auto t0 = std::chrono::steady_clock::now();
-    CffMemory mem;
-    cffDefaultMemory(&mem);
-    CffMemStreams streams;
-    cffMemStreamsInit(&streams, cff, len);
-    CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+    CffMemSession session(cff, len);
+    CffReader* r = session.reader();
     CffTopDict* top = nullptr;
     if (cffReaderBeginFont(r, 0, 0, &top) != CFF_OK) return 1;
     CffGlyphCallbacks cb = {nullptr, nullptr, nullptr, begin, width, point, point, curve, stem, nullptr, nullptr,
@@ -120,8 +118,6 @@ int main(int argc, char** argv) {
     for (int32_t g = 0; g < glyphs; ++g)
       if (cffReaderGetGlyphByTag(r, uint16_t(g), &cb) != CFF_OK) return 1;
     cffReaderEndFont(r);
-    cffReaderFree(r);
-    cffMemStreamsFree(&streams);
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   std::printf("CFF reader: %d glyphs of %s face 0 in %.3f s (best of 5, begin font included)\n", glyphs,

@@ -174,7 +174,7 @@ int run(QuillApplication& app) {
     return 1;
   }
   QApplication::processEvents();
-  auto* edit = qobject_cast<QVYRffCharacterFunction*>(editor->scene()->functions().value(4));
+  auto* edit = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
   QVYROutline* o = edit ? edit->outline() : nullptr;
   if (!o) return 1;
   std::printf("  the glyph: %d points, %d contours\n", o->pointCount(), o->contourCount());

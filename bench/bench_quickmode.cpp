@@ -14,7 +14,7 @@
 
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/selecttools.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/application.h"
 #include "outline/kxb.h"

@@ -185,18 +185,18 @@ GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
   return node ? node->glyphHints(gidOfCharIndex(glyphIndex, fontIndex)) : nullptr;
 }
 
-bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) {
-  if (!fontNode(fontIndex)) return QVYRffFont::setOutline(fontIndex, glyphIndex, outline);
+bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* outline) {
+  if (!fontNode(fontIndex)) return QVYRffFont::setOutline(fontIndex, charIndex, outline);
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
-  const bool result = node && node->setOutline(glyphIndex, outline);
+  const bool result = node && node->setOutline(charIndex, outline);
   if (!result)
     QVYRApplication::message(tr("[ERROR] QVYRffOTF::setOutline(fontindex=%1,charindex=%2,outline) failed.")
                                  .arg(fontIndex)
-                                 .arg(glyphIndex),
+                                 .arg(charIndex),
                              true);
   if (outline) {
-    setHorizontalMetrics(fontIndex, glyphIndex, outline->leftSideBearing(), outline->advanceWidth());
-    setVerticalMetrics(fontIndex, glyphIndex, outline->topSideBearing(), outline->advanceHeight());
+    setHorizontalMetrics(fontIndex, charIndex, outline->leftSideBearing(), outline->advanceWidth());
+    setVerticalMetrics(fontIndex, charIndex, outline->topSideBearing(), outline->advanceHeight());
   }
   return result;
 }

@@ -16,8 +16,8 @@ uint32_t QVYRffFont::defaultEncoding(uint32_t) { return noindex; }
 uint32_t QVYRffFont::charIndexOfGid(uint32_t, uint32_t) { return noindex; }
 uint32_t QVYRffFont::gidOfCharIndex(uint32_t, uint32_t) { return noindex; }
 
-QString QVYRffFont::glyphName(uint32_t glyphIndex, uint32_t) {
-  return QStringLiteral("GID%1FID%2").arg(glyphIndex).arg(0);
+QString QVYRffFont::glyphName(uint32_t gid, uint32_t) {
+  return QStringLiteral("GID%1FID%2").arg(gid).arg(0);
 }
 
 uint32_t QVYRffFont::fontFlags(uint32_t) { return 0; }
@@ -78,38 +78,38 @@ QString QVYRffFont::fontTitle(uint32_t fontIndex) { return QObject::tr("Font %1"
 
 QByteArray QVYRffFont::glyphPath(uint32_t, uint32_t) { return QByteArray(""); }
 
-void QVYRffFont::parseGlyphPath(const char*, uint32_t* fontIndex, uint32_t* glyphIndex) {
+void QVYRffFont::parseGlyphPath(const char*, uint32_t* fontIndex, uint32_t* charIndex) {
   if (fontIndex) *fontIndex = noindex;
-  if (glyphIndex) *glyphIndex = noindex;
+  if (charIndex) *charIndex = noindex;
 }
 
 QVYRffXNode QVYRffFont::glyphListNode(uint32_t) { return QVYRffXNode(); }
 
-bool QVYRffFont::setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline*) {
-  report(QObject::tr("[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.").arg(fontIndex).arg(glyphIndex));
+bool QVYRffFont::setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline*) {
+  report(QObject::tr("[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.").arg(fontIndex).arg(charIndex));
   return false;
 }
 
-bool QVYRffFont::setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) {
+bool QVYRffFont::setHorizontalMetrics(uint32_t fontIndex, uint32_t charIndex, double lsb, double advanceWidth) {
   report(QObject::tr("[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.")
              .arg(fontIndex)
-             .arg(glyphIndex)
+             .arg(charIndex)
              .arg(lsb, 0, 'g')
              .arg(advanceWidth, 0, 'g'));
   return false;
 }
 
-bool QVYRffFont::setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) {
+bool QVYRffFont::setVerticalMetrics(uint32_t fontIndex, uint32_t charIndex, double tsb, double advanceHeight) {
   report(QObject::tr("[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.")
              .arg(fontIndex)
-             .arg(glyphIndex)
+             .arg(charIndex)
              .arg(tsb, 0, 'g')
              .arg(advanceHeight, 0, 'g'));
   return false;
 }
 
-bool QVYRffFont::revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) {
-  report(QObject::tr("[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.").arg(fontIndex).arg(glyphIndex));
+bool QVYRffFont::revertGlyph(uint32_t fontIndex, uint32_t charIndex) {
+  report(QObject::tr("[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.").arg(fontIndex).arg(charIndex));
   return false;
 }
 
@@ -118,30 +118,30 @@ bool QVYRffFont::newGlyph(uint32_t fontIndex) {
   return false;
 }
 
-int32_t QVYRffFont::glyphVersionOriginal(uint32_t fontIndex, uint32_t glyphIndex) {
+int32_t QVYRffFont::glyphVersionOriginal(uint32_t fontIndex, uint32_t charIndex) {
   report(QObject::tr("[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.")
              .arg(fontIndex)
-             .arg(glyphIndex));
+             .arg(charIndex));
   return 0;
 }
 
-int32_t QVYRffFont::glyphVersionCurrent(uint32_t fontIndex, uint32_t glyphIndex) {
+int32_t QVYRffFont::glyphVersionCurrent(uint32_t fontIndex, uint32_t charIndex) {
   report(QObject::tr("[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.")
              .arg(fontIndex)
-             .arg(glyphIndex));
+             .arg(charIndex));
   return 0;
 }
 
-uint32_t QVYRffFont::glyphChanged(uint32_t fontIndex, uint32_t glyphIndex, int incr) {
+uint32_t QVYRffFont::glyphChanged(uint32_t fontIndex, uint32_t charIndex, int incr) {
   report(QObject::tr("[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.")
              .arg(fontIndex)
-             .arg(glyphIndex)
+             .arg(charIndex)
              .arg(incr));
   return noindex;
 }
 
-uint32_t QVYRffFont::glyphFlags(uint32_t fontIndex, uint32_t glyphIndex) {
-  report(QObject::tr("[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.").arg(fontIndex).arg(glyphIndex));
+uint32_t QVYRffFont::glyphFlags(uint32_t fontIndex, uint32_t charIndex) {
+  report(QObject::tr("[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.").arg(fontIndex).arg(charIndex));
   return 0;
 }
 

@@ -416,26 +416,6 @@ void QVYRffGPOSLut2Fmt2Struct::commit() {
   }
 }
 
-// ---- dispatch -------------------------------------------------------------------------
-
-namespace gposnodes {
-
-QVYRffNode* makeSingle(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut1Struct>(previous, parent, slot);
-}
-
-QVYRffNode* makePair1(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut2Fmt1Struct>(previous, parent,
-                                                      static_cast<PairPosFormat1Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makePair2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut2Fmt2Struct>(previous, parent,
-                                                      static_cast<PairPosFormat2Subtable*>(slot->Subtable));
-}
-
-}  // namespace gposnodes
-
 // ---- anchors ------------------------------------------------------------------------------
 
 namespace gposnodes {
@@ -965,74 +945,3 @@ void QVYRffGPOSLut6Struct::commit() {
   for (const char* name : {"Mark1Array", "Mark2Array"})
     if (QVYRffNode* kid = child(name)) kid->commitIfLoaded();
 }
-
-// ---- context ---------------------------------------------------------------------------------
-
-QVYRffGPOSLut7Fmt2Struct::QVYRffGPOSLut7Fmt2Struct(void* record, QVYRffNode* parent, int access)
-    : QVYRffLayoutClassContextStruct(parent, "Positioning", false, access) {
-  setIntern(record);
-}
-
-QVYRffGPOSLut7Fmt2Struct::~QVYRffGPOSLut7Fmt2Struct() = default;
-
-QVYRffLayoutClassContextStruct::Parts QVYRffGPOSLut7Fmt2Struct::partsOf(const void* subtable) const {
-  auto* s = static_cast<const ContextPosFormat2Subtable*>(subtable);
-  return {s->Coverage, {s->ClassDef, nullptr, nullptr}, {s->ClassFormat, 0, 0}};
-}
-
-SfntStatus QVYRffGPOSLut7Fmt2Struct::makeRules(const void* subtable) {
-  return GPOSLut7Fmt2ContextRuleListAlloc(static_cast<const ContextPosFormat2Subtable*>(subtable), &rules);
-}
-
-QVYRffGPOSLut8Fmt2Struct::QVYRffGPOSLut8Fmt2Struct(void* record, QVYRffNode* parent, int access)
-    : QVYRffLayoutClassContextStruct(parent, "Positioning", true, access) {
-  setIntern(record);
-}
-
-QVYRffGPOSLut8Fmt2Struct::~QVYRffGPOSLut8Fmt2Struct() = default;
-
-QVYRffLayoutClassContextStruct::Parts QVYRffGPOSLut8Fmt2Struct::partsOf(const void* subtable) const {
-  auto* s = static_cast<const ChainContextPosFormat2Subtable*>(subtable);
-  return {s->Coverage,
-          {s->BacktrackClassDef, s->InputClassDef, s->LookaheadClassDef},
-          {s->BacktrackClassFormat, s->InputClassFormat, s->LookaheadClassFormat}};
-}
-
-SfntStatus QVYRffGPOSLut8Fmt2Struct::makeRules(const void* subtable) {
-  return GPOSLut8Fmt2ChainContextRuleListAlloc(static_cast<const ChainContextPosFormat2Subtable*>(subtable),
-                                               &chainRules);
-}
-
-namespace gposnodes {
-
-QVYRffNode* makeCursive(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut3List>(previous, parent,
-                                                static_cast<CursivePosFormat1Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makeMarkToBase(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut4Struct>(previous, parent,
-                                                  static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makeMarkToLigature(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut5Struct>(previous, parent,
-                                                  static_cast<MarkLigPosFormat1Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makeMarkToMark(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut6Struct>(previous, parent,
-                                                  static_cast<MarkBasePosFormat1Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makeContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut7Fmt2Struct>(previous, parent,
-                                                      static_cast<ContextPosFormat2Subtable*>(slot->Subtable));
-}
-
-QVYRffNode* makeChainContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
-  return QVYRff::ensureNode<QVYRffGPOSLut8Fmt2Struct>(previous, parent,
-                                                      static_cast<ChainContextPosFormat2Subtable*>(slot->Subtable));
-}
-
-}  // namespace gposnodes

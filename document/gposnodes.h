@@ -348,44 +348,17 @@ class QVYRffGPOSLut6Struct : public QVYRffOTFTabStruct {
 };
 
 // Context positioning format 2, read-only.
-class QVYRffGPOSLut7Fmt2Struct : public QVYRffLayoutClassContextStruct {
+class QVYRffGPOSLut7Fmt2Struct : public QVYRffLayoutClassContextOf<kContextGpos, false> {
   Q_OBJECT
 
  public:
-  QVYRffGPOSLut7Fmt2Struct(void* record, QVYRffNode* parent, int access = 0);
-  ~QVYRffGPOSLut7Fmt2Struct() override;
-
- protected:
-  Parts partsOf(const void* subtable) const override;
-  SfntStatus makeRules(const void* subtable) override;
-  const char* rulesRoutine() const override { return "GPOSLut7Fmt2ContextRuleListAlloc"; }
+  using QVYRffLayoutClassContextOf::QVYRffLayoutClassContextOf;
 };
 
 // Chained context positioning format 2, read-only.
-class QVYRffGPOSLut8Fmt2Struct : public QVYRffLayoutClassContextStruct {
+class QVYRffGPOSLut8Fmt2Struct : public QVYRffLayoutClassContextOf<kContextGpos, true> {
   Q_OBJECT
 
  public:
-  QVYRffGPOSLut8Fmt2Struct(void* record, QVYRffNode* parent, int access = 0);
-  ~QVYRffGPOSLut8Fmt2Struct() override;
-
- protected:
-  Parts partsOf(const void* subtable) const override;
-  SfntStatus makeRules(const void* subtable) override;
-  const char* rulesRoutine() const override { return "GPOSLut8Fmt2ChainContextRuleListAlloc"; }
+  using QVYRffLayoutClassContextOf::QVYRffLayoutClassContextOf;
 };
-
-namespace gposnodes {
-
-// The factories of the subtable dispatch.
-QVYRffNode* makeSingle(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makePair1(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makePair2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeCursive(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeMarkToBase(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeMarkToLigature(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeMarkToMark(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeChainContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-
-}  // namespace gposnodes

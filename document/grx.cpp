@@ -789,16 +789,16 @@ int grxTestSortState(GRX* g, uint32_t bits, int mode) {
 // ---- edits -----------------------------------------------------------------------------------
 
 int grxIndexSetKxb(GRX* g, int32_t index, kxb* outline, int takeNumber) {
-  if (!validIndex(g, index) || !outline) return 1;
+  if (!validIndex(g, index) || !outline) return GRX_EDIT_BAD_ARGUMENT;
   GRXGlyph& e = g->glyphs[index];
   const int32_t before = grxIndexNumber(&e);
   int status = 0;
   if (!e.edited) {
     e.edited = kxb_duplicate(outline);
-    if (!e.edited) return 2;
+    if (!e.edited) return GRX_EDIT_NO_MEMORY;
     status = kxb_update_header(e.edited, 0, 1);
   } else if (kxb_compare(e.edited, outline, takeNumber) == 0) {
-    status = -1;
+    status = GRX_EDIT_UNCHANGED;
   } else {
     status = kxb_copy(e.edited, outline);
     if (!status) status = kxb_update_header(e.edited, 0, 1);
@@ -833,17 +833,17 @@ int32_t grxIndexChanged(GRX* g, int32_t index, int direction) {
 }
 
 int grxIndexRevertGlyph(GRX* g, int32_t index) {
-  if (!validIndex(g, index)) return 1;
+  if (!validIndex(g, index)) return GRX_EDIT_BAD_ARGUMENT;
   const int32_t kind = grxTargetKind(g);
-  if (kind < GRX_SOURCE_KXS || kind > GRX_SOURCE_CID) return 1;
-  if (grxIndexChanged(g, index, 0) != index) return -1;
+  if (kind < GRX_SOURCE_KXS || kind > GRX_SOURCE_CID) return GRX_EDIT_BAD_ARGUMENT;
+  if (grxIndexChanged(g, index, 0) != index) return GRX_EDIT_UNCHANGED;
   GRXGlyph& e = g->glyphs[index];
   if (kind == GRX_SOURCE_KXS || kind == GRX_SOURCE_BLOBS) {
     const int32_t number = grxIndexNumber(&e);
     kxb_delete(&e.edited);
     e.key = number;
   } else {
-    if (index >= grxSourceGlyphCount(grxTarget(g))) return 1;
+    if (index >= grxSourceGlyphCount(grxTarget(g))) return GRX_EDIT_BAD_ARGUMENT;
     kxb_delete(&e.edited);
     e.key = index;
   }
@@ -907,7 +907,7 @@ int grxPasteGlyf(GRX* g, int32_t index, const uint8_t* glyf, uint32_t glyfLength
   const int32_t n = grxGlyfSourceGlyphCount(s);
   if (int64_t(g->glyphCount) + n > kMaxGlyphs) {
     grxGlyfSourceFree(&s);
-    return 3;
+    return GRX_PASTE_TOO_MANY;
   }
   if (grxAddSource(g, s, GRX_SOURCE_GLYF)) {
     grxGlyfSourceFree(&s);
@@ -938,7 +938,7 @@ int grxPasteCff(GRX* g, int32_t index, const uint8_t* cff, uint32_t length, cons
   const int32_t n = grxCffGlyphCount(context) - 1;
   if (int64_t(g->glyphCount) + std::max(n, 0) > kMaxGlyphs) {
     grxCffFree(&context);
-    return 3;
+    return GRX_PASTE_TOO_MANY;
   }
   if (grxAddSource(g, context, grxCffIsCid(context) ? GRX_SOURCE_CID : GRX_SOURCE_CFF)) {
     grxCffFree(&context);

@@ -161,6 +161,13 @@ void grxSortState(GRX* grx);
 int grxTestSortState(GRX* grx, uint32_t bits, int mode);
 
 // ---- edits ---------------------------------------------------------------------------------
+// Statuses of the edits besides 0 (done) and the outline library's codes.
+enum : int {
+  GRX_EDIT_UNCHANGED = -1,    // set: the glyph holds that outline already; revert: no edit to revert
+  GRX_EDIT_BAD_ARGUMENT = 1,  // no such glyph, no outline, or no table glyph to go back to
+  GRX_EDIT_NO_MEMORY = 2,
+  GRX_PASTE_TOO_MANY = 3,     // a paste would pass 65,535 glyphs
+};
 int grxIndexSetKxb(GRX* grx, int32_t index, kxb* outline, int takeNumber);
 int grxIndexRevertGlyph(GRX* grx, int32_t index);
 int32_t grxIndexChanged(GRX* grx, int32_t index, int direction);
@@ -168,8 +175,8 @@ int grxIndexIsUnchanged(GRX* grx, int32_t index);
 // Pasted glyph ranges: glyf and loca bytes (loca in the given format) or a
 // CFF written as a new font (its glyph 0 skipped), with a block of 64-byte
 // entry records whose metrics are scaled to the target's units. 0; the glyf
-// source's or context's status; 1 no memory; 3 when the repository would
-// pass 65,535 glyphs (nothing inserted).
+// source's or context's status; 1 no memory; GRX_PASTE_TOO_MANY when the
+// repository would pass 65,535 glyphs (nothing inserted).
 int grxPasteGlyf(GRX* grx, int32_t index, const uint8_t* glyf, uint32_t glyfLength, const uint8_t* loca,
                  uint32_t locaLength, int16_t locaFormat, uint16_t unitsPerEm, const uint8_t* metrics,
                  int32_t metricsCount);

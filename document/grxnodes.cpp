@@ -362,11 +362,11 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
   // Only loaded nodes take part in a save, which must see the change.
   ensureLoaded();
   GRX* r = loadRepository();
-  int status = 1;
+  int status = GRX_EDIT_BAD_ARGUMENT;
   if (r && outline && outline->isValid() && index < uint32_t(grxGlyphCount(r))) {
     // The repository keeps a copy in its own outline kind and units.
     KxbPtr copy;
-    status = copy ? 0 : 2;
+    status = copy ? 0 : GRX_EDIT_NO_MEMORY;
     const int n = outline->pointCount();
     if (!status && n > kxb_get_point_capacity(copy.get())) status = kxb_grow(copy.get(), 1, n);
     if (!status)
@@ -383,7 +383,7 @@ bool QVYRffGRXNode::setOutline(uint32_t index, QVYROutline* outline) {
       if (!status) status = grxIndexSetKxb(r, int32_t(index), copy.get(), 1);
     }
   }
-  if (status == -1) return true;
+  if (status == GRX_EDIT_UNCHANGED) return true;
   if (status) {
     QVYRApplication::message(tr("[ERROR] grxIndexSetKxb() failed with error code %1.").arg(status), true);
     return false;
@@ -396,8 +396,8 @@ bool QVYRffGRXNode::revertGlyph(uint32_t index) {
   // Only loaded nodes take part in a save, which must see the change.
   ensureLoaded();
   GRX* r = loadRepository();
-  const int status = r ? grxIndexRevertGlyph(r, index > 0x7FFFFFFFu ? -1 : int32_t(index)) : 1;
-  if (status == -1) return true;
+  const int status = r ? grxIndexRevertGlyph(r, index > 0x7FFFFFFFu ? -1 : int32_t(index)) : GRX_EDIT_BAD_ARGUMENT;
+  if (status == GRX_EDIT_UNCHANGED) return true;
   if (status) {
     QVYRApplication::message(tr("[ERROR] grxIndexRevertGlyph() failed with error code %1.").arg(status), true);
     return false;
@@ -620,7 +620,7 @@ bool QVYRffGRXNode::pasteGlyphs(QVYRClipboard* clip, const QVYRffSelection& sel)
   } else {
     return false;
   }
-  if (status == 3)
+  if (status == GRX_PASTE_TOO_MANY)
     QVYRApplication::message(
         tr("[ERROR] Cannot paste %1 glyphs into '%2': a font holds at most 65535 glyphs.")
             .arg(n)

@@ -104,42 +104,18 @@ class QVYRffGSUBLut4LigatureList : public QVYRffOTFTabList {
 };
 
 // Context substitution format 2: "Coverage", "InputClassDef", "ClassRules".
-class QVYRffGSUBLut5Fmt2Struct : public QVYRffLayoutClassContextStruct {
+class QVYRffGSUBLut5Fmt2Struct : public QVYRffLayoutClassContextOf<kContextGsub, false> {
   Q_OBJECT
 
  public:
-  QVYRffGSUBLut5Fmt2Struct(void* record, QVYRffNode* parent, int access = 0);
-  ~QVYRffGSUBLut5Fmt2Struct() override;
-
- protected:
-  Parts partsOf(const void* subtable) const override;
-  SfntStatus makeRules(const void* subtable) override;
-  const char* rulesRoutine() const override { return "GSUBLut5Fmt2ContextRuleListAlloc"; }
+  using QVYRffLayoutClassContextOf::QVYRffLayoutClassContextOf;
 };
 
 // Chaining context substitution format 2: "Coverage", the backtrack, input
 // and lookahead class lists, "ClassRules".
-class QVYRffGSUBLut6Fmt2Struct : public QVYRffLayoutClassContextStruct {
+class QVYRffGSUBLut6Fmt2Struct : public QVYRffLayoutClassContextOf<kContextGsub, true> {
   Q_OBJECT
 
  public:
-  QVYRffGSUBLut6Fmt2Struct(void* record, QVYRffNode* parent, int access = 0);
-  ~QVYRffGSUBLut6Fmt2Struct() override;
-
- protected:
-  Parts partsOf(const void* subtable) const override;
-  SfntStatus makeRules(const void* subtable) override;
-  const char* rulesRoutine() const override { return "GSUBLut6Fmt2ChainContextRuleListAlloc"; }
+  using QVYRffLayoutClassContextOf::QVYRffLayoutClassContextOf;
 };
-
-namespace gsubnodes {
-
-// The factories of the subtable dispatch.
-QVYRffNode* makeSingle(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeMultiple(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeAlternate(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeLigature(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-QVYRffNode* makeChainContext2(QObject* previous, QVYRffNode* parent, SubTableStruct* slot);
-
-}  // namespace gsubnodes

@@ -1,10 +1,14 @@
 // The small read-only list and struct nodes every layout table node reuses
 // below its subtables: glyph and index lists, lists of such lists, the lookup
-// records and rules of context subtables, device deltas, and the struct of a
-// chained context subtable of format 3 with its expanded coverages.
+// records and rules of context subtables, device deltas, the structs of the
+// class-based context subtables of both tables, and the struct of a chained
+// context subtable of format 3 with its expanded coverages.
 #pragma once
 
+#include <type_traits>
+
 #include "document/tabnode.h"
+#include "fontlib/layoutcontext.h"
 #include "fontlib/layoutlists.h"
 
 class QVYRffValue;
@@ -215,6 +219,44 @@ class QVYRffLayoutClassContextStruct : public QVYRffOTFTabStruct {
   bool chained;
   LayoutIndexList coverage{};
   LayoutIndexListList classes[3]{};
+};
+
+// The class-based context subtable of one layout table, plain (GSUB 5, GPOS
+// 7) or chained (GSUB 6, GPOS 8), written once for both tables through the
+// records and rule routines ContextFamily names. The node classes of the two
+// tables derive from it and add only their names.
+template <ContextTable T, bool Chained>
+class QVYRffLayoutClassContextOf : public QVYRffLayoutClassContextStruct {
+ public:
+  using Family = ContextFamily<T>;
+  using Subtable = std::conditional_t<Chained, typename Family::Chain, typename Family::Context>;
+
+  QVYRffLayoutClassContextOf(void* record, QVYRffNode* parent, int access = 0)
+      : QVYRffLayoutClassContextStruct(parent, pickName<T>("Substitution", "Positioning"), Chained, access) {
+    setIntern(record);
+  }
+
+ protected:
+  Parts partsOf(const void* subtable) const override {
+    auto* s = static_cast<const Subtable*>(subtable);
+    if constexpr (Chained)
+      return {s->Coverage,
+              {s->BacktrackClassDef, s->InputClassDef, s->LookaheadClassDef},
+              {s->BacktrackClassFormat, s->InputClassFormat, s->LookaheadClassFormat}};
+    else
+      return {s->Coverage, {s->ClassDef, nullptr, nullptr}, {s->ClassFormat, 0, 0}};
+  }
+  SfntStatus makeRules(const void* subtable) override {
+    auto* s = static_cast<const Subtable*>(subtable);
+    if constexpr (Chained)
+      return pickName<T>(GSUBLut6Fmt2ChainContextRuleListAlloc, GPOSLut8Fmt2ChainContextRuleListAlloc)(s, &chainRules);
+    else
+      return pickName<T>(GSUBLut5Fmt2ContextRuleListAlloc, GPOSLut7Fmt2ContextRuleListAlloc)(s, &rules);
+  }
+  const char* rulesRoutine() const override {
+    return Chained ? pickName<T>("GSUBLut6Fmt2ChainContextRuleListAlloc", "GPOSLut8Fmt2ChainContextRuleListAlloc")
+                   : pickName<T>("GSUBLut5Fmt2ContextRuleListAlloc", "GPOSLut7Fmt2ContextRuleListAlloc");
+  }
 };
 
 namespace layoutnode {

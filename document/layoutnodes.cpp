@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "document/childkeep.h"
 #include "document/gposnodes.h"
@@ -505,33 +506,43 @@ QVYRffNode* makeSubstChain3(QObject* previous, QVYRffNode* parent, SubTableStruc
   return makeChainFormat3<ChainContextSubstFormat3Subtable>(previous, parent, slot, "Substitution");
 }
 
+// A factory of the dispatch: the node of class N over the slot's subtable
+// record R, or over the slot itself where the node reads both formats.
+template <class N, class R = SubTableStruct>
+QVYRffNode* make(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
+  if constexpr (std::is_same_v<R, SubTableStruct>)
+    return QVYRff::ensureNode<N>(previous, parent, slot);
+  else
+    return QVYRff::ensureNode<N>(previous, parent, static_cast<R*>(slot->Subtable));
+}
+
 using Dispatch = QVYRffLayoutSubtableList::Dispatch;
 
 // Every lookup type and format the tree can show. A row without a factory
 // names a class that comes with the subtable nodes of its lookup type; until
 // then such a row shows its format and no child.
 const Dispatch kPositioning[] = {
-    {1, 1, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
-    {1, 2, "QVYRffGPOSLut1Struct", gposnodes::makeSingle},
-    {2, 1, "QVYRffGPOSLut2Fmt1Struct", gposnodes::makePair1},
-    {2, 2, "QVYRffGPOSLut2Fmt2Struct", gposnodes::makePair2},
-    {3, 1, "QVYRffGPOSLut3List", gposnodes::makeCursive},
-    {4, 1, "QVYRffGPOSLut4Struct", gposnodes::makeMarkToBase},
-    {5, 1, "QVYRffGPOSLut5Struct", gposnodes::makeMarkToLigature},
-    {6, 1, "QVYRffGPOSLut6Struct", gposnodes::makeMarkToMark},
-    {7, 2, "QVYRffGPOSLut7Fmt2Struct", gposnodes::makeContext2},
-    {8, 2, "QVYRffGPOSLut8Fmt2Struct", gposnodes::makeChainContext2},
+    {1, 1, "QVYRffGPOSLut1Struct", make<QVYRffGPOSLut1Struct>},
+    {1, 2, "QVYRffGPOSLut1Struct", make<QVYRffGPOSLut1Struct>},
+    {2, 1, "QVYRffGPOSLut2Fmt1Struct", make<QVYRffGPOSLut2Fmt1Struct, PairPosFormat1Subtable>},
+    {2, 2, "QVYRffGPOSLut2Fmt2Struct", make<QVYRffGPOSLut2Fmt2Struct, PairPosFormat2Subtable>},
+    {3, 1, "QVYRffGPOSLut3List", make<QVYRffGPOSLut3List, CursivePosFormat1Subtable>},
+    {4, 1, "QVYRffGPOSLut4Struct", make<QVYRffGPOSLut4Struct, MarkBasePosFormat1Subtable>},
+    {5, 1, "QVYRffGPOSLut5Struct", make<QVYRffGPOSLut5Struct, MarkLigPosFormat1Subtable>},
+    {6, 1, "QVYRffGPOSLut6Struct", make<QVYRffGPOSLut6Struct, MarkBasePosFormat1Subtable>},
+    {7, 2, "QVYRffGPOSLut7Fmt2Struct", make<QVYRffGPOSLut7Fmt2Struct, ContextPosFormat2Subtable>},
+    {8, 2, "QVYRffGPOSLut8Fmt2Struct", make<QVYRffGPOSLut8Fmt2Struct, ChainContextPosFormat2Subtable>},
     {8, 3, "QVYRffLayoutChainContextFmt3Struct", makePosChain3},
 };
 
 const Dispatch kSubstitution[] = {
-    {1, 1, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
-    {1, 2, "QVYRffGSUBLut1GIDSUBList", gsubnodes::makeSingle},
-    {2, 1, "QVYRffGSUBLut2GIDMULList", gsubnodes::makeMultiple},
-    {3, 1, "QVYRffGSUBLut3GIDALTList", gsubnodes::makeAlternate},
-    {4, 1, "QVYRffGSUBLut4LigatureList", gsubnodes::makeLigature},
-    {5, 2, "QVYRffGSUBLut5Fmt2Struct", gsubnodes::makeContext2},
-    {6, 2, "QVYRffGSUBLut6Fmt2Struct", gsubnodes::makeChainContext2},
+    {1, 1, "QVYRffGSUBLut1GIDSUBList", make<QVYRffGSUBLut1GIDSUBList>},
+    {1, 2, "QVYRffGSUBLut1GIDSUBList", make<QVYRffGSUBLut1GIDSUBList>},
+    {2, 1, "QVYRffGSUBLut2GIDMULList", make<QVYRffGSUBLut2GIDMULList, MultipleSubstFormat1Subtable>},
+    {3, 1, "QVYRffGSUBLut3GIDALTList", make<QVYRffGSUBLut3GIDALTList, AlternateSubstFormat1Subtable>},
+    {4, 1, "QVYRffGSUBLut4LigatureList", make<QVYRffGSUBLut4LigatureList, LigatureSubstFormat1Subtable>},
+    {5, 2, "QVYRffGSUBLut5Fmt2Struct", make<QVYRffGSUBLut5Fmt2Struct, ContextSubstFormat2Subtable>},
+    {6, 2, "QVYRffGSUBLut6Fmt2Struct", make<QVYRffGSUBLut6Fmt2Struct, ChainContextSubstFormat2Subtable>},
     {6, 3, "QVYRffLayoutChainContextFmt3Struct", makeSubstChain3},
 };
 

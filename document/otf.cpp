@@ -213,7 +213,7 @@ void QVYRffOTF::commit() {
   clearOptions();
   QVYRAutohintingParameters params(1000.0);
   params.sync(QStringLiteral("/tool/gedt/func"), false);
-  if (params.flags() & 0x10) addOption("grxautohint");
+  if (params.flags() & QVYRAutohintingParameters::AutohintOnSave) addOption("grxautohint");
 
   stampModified();
   committing = true;

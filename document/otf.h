@@ -113,7 +113,7 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   QVYROutline* glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, double pixelWidth, double pixelHeight,
                             double scaleX, double scaleY, unsigned flags) override;
   GRXStems* glyphHints(uint32_t fontIndex, uint32_t glyphIndex) override;
-  bool setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) override;
+  bool setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* outline) override;
   bool setHorizontalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double lsb, double advanceWidth) override;
   bool setVerticalMetrics(uint32_t fontIndex, uint32_t glyphIndex, double tsb, double advanceHeight) override;
   bool revertGlyph(uint32_t fontIndex, uint32_t glyphIndex) override;

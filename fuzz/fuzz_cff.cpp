@@ -14,6 +14,7 @@
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffsession.h"
 #include "platform/cff/cffwrite.h"
 
 namespace {
@@ -32,11 +33,8 @@ void seac(CffGlyphCallbacks*, double, double, int, int) { ++count; }
 void end(CffGlyphCallbacks*) { ++count; }
 
 void play(const uint8_t* data, size_t size) {
-  CffMemory mem;
-  cffDefaultMemory(&mem);
-  CffMemStreams streams;
-  cffMemStreamsInit(&streams, data, size);
-  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
+  CffMemSession session(data, size);
+  CffReader* r = session.reader();
   CffTopDict* top = nullptr;
   if (r && cffReaderBeginFont(r, 0, 0, &top) == CFF_OK) {
     CffGlyphCallbacks all = {nullptr, nullptr, nullptr, begin, width, point, point, curve, stem, flex, nullptr, seac, end};
@@ -63,21 +61,17 @@ void play(const uint8_t* data, size_t size) {
       char* copy = nullptr;
       size_t copyLength = 0;
       if (cffCopyTable(data, size, &copy, &copyLength, flags) != CFF_OK) continue;
-      CffMemStreams again;
-      cffMemStreamsInit(&again, copy, copyLength);
-      CffReader* r2 = cffReaderNew(&mem, &again.callbacks, CFF_READER_VERSION);
-      if (cffReaderBeginFont(r2, 0, 0, &top) != CFF_OK) __builtin_trap();
-      cffReaderEndFont(r2);
-      cffReaderFree(r2);
-      cffMemStreamsFree(&again);
+      {
+        CffMemSession again(copy, copyLength);
+        if (cffReaderBeginFont(again.reader(), 0, 0, &top) != CFF_OK) __builtin_trap();
+        cffReaderEndFont(again.reader());
+      }
       if (cffDumpTable(reinterpret_cast<const uint8_t*>(copy), copyLength, 1, &dumps[made]) != CFF_OK) __builtin_trap();
       ++made;
       std::free(copy);
     }
     if (made == 2 && dumps[0] != dumps[1]) __builtin_trap();
   }
-  cffReaderFree(r);
-  cffMemStreamsFree(&streams);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "geometry/flatten.h"
 #include "geometry/inside.h"
 #include "geometry/lcx.h"
-#include "geometry/dump.h"
+#include "geometry/signetdump.h"
 #include "geometry/offset.h"
 #include "geometry/round.h"
 #include "geometry/simplify.h"

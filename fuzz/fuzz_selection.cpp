@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 namespace {
 using Sel = vyrselection<unsigned long>;

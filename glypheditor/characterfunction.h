@@ -16,7 +16,7 @@
 
 #include "glyphmodel/editorfunction.h"
 #include "nodes/qvyrff.h"
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 class QGraphicsSceneMouseEvent;
 class QVYRffCharacterItem;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "nodes/application.h"
-#include "nodes/matrix.h"
+#include "nodes/transformkind.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbedit.h"
@@ -526,7 +526,7 @@ void QVYROutline::shiftSelectedPoints(const QTransform& m, unsigned options) {
   if (isTranslation(m, &dx, &dy)) {
     status = kxb_set_selection(buffer_, flags, KXB_SELECT_POINTS);
     if (!status)
-      status = (options & 1) ? kxb_shift_selected_points_fit(buffer_, float(dx), float(dy))
+      status = (options & ShiftSmooth) ? kxb_shift_selected_points_fit(buffer_, float(dx), float(dy))
                              : kxb_shift_selected_points(buffer_, float(dx), float(dy));
   } else {
     float* px = xCoordinates();

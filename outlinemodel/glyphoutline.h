@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "outline/kxb.h"
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 class QPainter;
 class QVYRCharDisplaySettings;
@@ -103,7 +103,12 @@ class QVYROutline {
 
   // ---- editing operations ----
   void translate(float dx, float dy);
-  // Bit 0 of options: the fitting shift of the outline library.
+  // Bits of the move options of shiftSelectedPoints.
+  enum MoveOption : unsigned {
+    // A pure translation keeps the curves through the moved points smooth
+    // (the fitting shift of the outline library).
+    ShiftSmooth = 0x1,
+  };
   void shiftSelectedPoints(const QTransform& m, unsigned options);
   void removeSelected();
   // Whether the contours were appended (a conversion or the append failed

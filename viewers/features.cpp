@@ -260,7 +260,7 @@ QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip,
     return QCoreApplication::translate("QVYRffFeatures", "the imported 'name' table cannot be read");
   }
   SfntFreeName(&scratch);
-  naming->mergeExtern(clip, mode == 1);
+  naming->mergeExtern(clip, mode == kReplaceImportedNameIds);
   // The merged table goes into the font's bytes now, as the pasted ones do.
   naming->setChanged(true);
   if (!naming->internToExtern()) return QCoreApplication::translate("QVYRffFeatures", "the merged 'name' table cannot be written");
@@ -290,7 +290,7 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
   const QVYRffSelection selection(font->path().constData());
   SfntFont* stub = nullptr;
   const SfntStatus status = SfntRead(&stub, QFile::encodeName(work.filePath("features.otf")).constData());
-  if (!stub || (status != 0 && status != 7010 && status != 7011 && status != 7014)) {
+  if (!stub || (status != SFNT_OK && status != SFNT_ERR_NO_HEAD && status != SFNT_ERR_NO_HHEA && status != SFNT_ERR_NO_MAXP)) {
     if (stub) SfntFree(&stub);
     return QCoreApplication::translate("QVYRffFeatures", "the compiled tables cannot be read (status %1)").arg(status);
   }
@@ -320,7 +320,7 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
       QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[NOTE] Replacing '%1' table with imported version.").arg(tag));
     std::memcpy(block, entry->data, entry->length);
     if (tag == QLatin1String("name") && present) {
-      const QString merged = mergeImportedNameTable(mainNode, &clip, 1);
+      const QString merged = mergeImportedNameTable(mainNode, &clip, kReplaceImportedNameIds);
       if (!merged.isEmpty()) {
         QVYRApplication::message(QCoreApplication::translate("QVYRffFeatures", "[ERROR] Merge 'name' table, %1.").arg(merged));
         failed << tag;
@@ -337,7 +337,7 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
       failed << tag;
     }
   }
-  if (!chosen.empty()) font->fixupSelection(selection, 1, true);
+  if (!chosen.empty()) font->fixupSelection(selection, QVYRffNode::FixupCounts, true);
   SfntFree(&stub);
   if (!failed.isEmpty()) return QCoreApplication::translate("QVYRffFeatures", "tables not imported: %1").arg(failed.join(QLatin1String(", ")));
   return QString();

@@ -53,8 +53,10 @@ class OTFFeatureExportDialog : public QDialog, public Ui::OTFFeatureExportDialog
 // and gives the chosen ones in the order BASE, GDEF, GPOS, GSUB, name;
 // empty when the user cancels.
 std::vector<TDEntry*> chooseImportTables(QVYRffOTFMainNode* font, SfntFont* stub);
-// Merges the 'name' table on the clipboard into the font's (mode 1: the
-// font's records of the imported name IDs are replaced on every platform).
+// Merges the 'name' table on the clipboard into the font's. The one mode
+// that merges: the font's records of the imported name IDs are replaced on
+// every platform.
+constexpr int kReplaceImportedNameIds = 1;
 QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip, int mode);
 
 class OTFFeatureImportDialog : public QDialog, public Ui::OTFFeatureImportDialog {

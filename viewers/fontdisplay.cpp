@@ -6,7 +6,7 @@
 
 #include "document/otf.h"
 #include "nodes/settings.h"
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 #include "viewers/printlayout.h"
 #include "viewers/selectionhelpers.h"
 #include "viewers/viewerhelpers.h"

@@ -17,7 +17,7 @@
 
 #include "nodes/file.h"
 #include "nodes/qvyrff.h"
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 class QPainter;
 class QWidget;

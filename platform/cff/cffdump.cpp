@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffsession.h"
 
 std::string cffDumpNumber(double v) {
   char buf[64];
@@ -87,15 +87,9 @@ std::string trimmed(const std::string& s) { return s.empty() ? std::string() : s
 
 int cffDumpTable(const uint8_t* cff, size_t length, unsigned step, std::string* out) {
   if (step == 0) step = 1;
-  CffMemory mem;
-  cffDefaultMemory(&mem);
-  CffMemStreams streams;
-  cffMemStreamsInit(&streams, cff, length);
-  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
-  if (!r) {
-    cffMemStreamsFree(&streams);
-    return CFF_ERR_NO_MEMORY;
-  }
+  CffMemSession session(cff, length);
+  CffReader* r = session.reader();
+  if (!r) return CFF_ERR_NO_MEMORY;
   CffTopDict* top = nullptr;
   int status = cffReaderBeginFont(r, 0, 0, &top);
   if (status == CFF_OK) {
@@ -126,8 +120,6 @@ int cffDumpTable(const uint8_t* cff, size_t length, unsigned step, std::string* 
     }
     cffReaderEndFont(r);
   }
-  cffReaderFree(r);
-  cffMemStreamsFree(&streams);
   return status;
 }
 
@@ -160,15 +152,9 @@ bool cffFindTable(const uint8_t* file, size_t length, unsigned face, const uint8
 }
 
 int cffSubrSummary(const uint8_t* cff, size_t length, std::string* out) {
-  CffMemory mem;
-  cffDefaultMemory(&mem);
-  CffMemStreams streams;
-  cffMemStreamsInit(&streams, cff, length);
-  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
-  if (!r) {
-    cffMemStreamsFree(&streams);
-    return CFF_ERR_NO_MEMORY;
-  }
+  CffMemSession session(cff, length);
+  CffReader* r = session.reader();
+  if (!r) return CFF_ERR_NO_MEMORY;
   CffTopDict* top = nullptr;
   const int status = cffReaderBeginFont(r, 0, 0, &top);
   if (status == CFF_OK) {
@@ -185,7 +171,5 @@ int cffSubrSummary(const uint8_t* cff, size_t length, std::string* out) {
     }
     cffReaderEndFont(r);
   }
-  cffReaderFree(r);
-  cffMemStreamsFree(&streams);
   return status;
 }

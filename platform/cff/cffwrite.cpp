@@ -17,6 +17,7 @@
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffsubr.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffsession.h"
 
 namespace {
 
@@ -1530,12 +1531,9 @@ void cffWriterFree(CffWriter* w) {
 int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, int32_t setFlags) {
   *out = nullptr;
   *outLength = 0;
-  CffMemory mem;
-  cffDefaultMemory(&mem);
-  CffMemStreams streams;
-  cffMemStreamsInit(&streams, cff, length);
-  CffReader* r = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
-  CffWriter* w = cffWriterNew(&mem, &streams.callbacks, CFF_WRITER_VERSION);
+  CffMemSession session(cff, length, true);
+  CffReader* r = session.reader();
+  CffWriter* w = session.writer();
   int status = r && w ? CFF_OK : CFF_ERR_NO_MEMORY;
   CffTopDict* top = nullptr;
   if (!status) status = cffReaderBeginFont(r, 0, 0, &top);
@@ -1557,11 +1555,8 @@ int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, 
   }
   if (!status) {
     const char* borrowed = nullptr;
-    cffBufferDetach(&streams.destination, &borrowed, out, outLength);
+    cffBufferDetach(&session.streams()->destination, &borrowed, out, outLength);
     if (!*out) status = CFF_ERR_STREAM;
   }
-  cffWriterFree(w);
-  cffReaderFree(r);
-  cffMemStreamsFree(&streams);
   return status;
 }

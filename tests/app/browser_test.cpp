@@ -20,7 +20,7 @@
 
 #include <deque>
 
-#include "app/browserapp.h"
+#include "app/fileopenfilter.h"
 #include "app/browsermain.h"
 #include "app/browserwidget.h"
 #include "app/dumper.h"

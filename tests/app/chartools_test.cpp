@@ -56,7 +56,8 @@
 #include "document/otf.h"
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/simpletool.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/selecttools.h"
 #include "glypheditor/tools/panels.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glypheditor/tools/viewtools.h"
@@ -172,7 +173,7 @@ class GlyphTools : public ::testing::Test {
     return doc ? doc->fontNode(0)->glyphServices()->gidOfUnicode(code) : 0;
   }
   static QVYRffFuncCharEdit* editTool(QuillCharacterMainWindow* e) {
-    return qobject_cast<QVYRffFuncCharEdit*>(e->scene()->functions().value(4));
+    return e->tool<QVYRffFuncCharEdit>(QuillTool::Edit);
   }
   // Saves the file under a new name through File > Save As.
   std::string saveAs(QVYRffFile* file, const std::string& name) {
@@ -246,7 +247,7 @@ struct Act {
 // One tool of the catalogue: its place in the window's order, its actions,
 // menu path, tool bar, action group and, for simple tools, the mode range.
 struct Row {
-  int index;
+  QuillTool id;
   const char* tool;
   std::vector<Act> actions;
   QStringList menu;
@@ -261,8 +262,8 @@ const QStringList kTransformation = {QStringLiteral("&Transformation")};
 // The rows of the tools built so far.
 const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
-      {2, "QVYRffFuncPrint", {{"&Print ...", "", "printer", false}}, {"&File"}, "File", "", -1, -1},
-      {4, "QVYRffFuncCharEdit",
+      {QuillTool::Print, "QVYRffFuncPrint", {{"&Print ...", "", "printer", false}}, {"&File"}, "File", "", -1, -1},
+      {QuillTool::Edit, "QVYRffFuncCharEdit",
        {{"Undo", "Ctrl+Z", "undo", false},
         {"Redo", "Ctrl+Y", "redo", false},
         {"&Delete", "Backspace", "delete", false},
@@ -273,33 +274,33 @@ const std::vector<Row>& catalogue() {
         {"&Previous", "Ctrl+P", "previous", false},
         {"&Next", "Ctrl+N", "next", false}},
        {"&Edit"}, "Edit", "", -1, -1},
-      {7, "QVYRFuncView",
+      {QuillTool::View, "QVYRFuncView",
        {{"&Edit", "Ctrl+E", "edit", true}, {"&Scroll by Hand", "Ctrl+S", "scroll", true}, {"&Zoom", "Ctrl+U", "zoom", true}},
        {"&View"}, "View", "", -1, -1},
-      {8, "QVYRffFuncCharFitInView", {{"&Reset", "Ctrl+R", "-", false}}, {"&View"}, "", "", -1, -1},
-      {10, "QVYRffFuncCharItalic", {{"Italization", "", "italic", true}}, kTransformation, "Character", "T", 2, 4},
-      {12, "QVYRffFuncCharHl", {{"Hidden Lines", "", "hl", true}}, kTransformation, "Character", "T", 2, 4},
-      {13, "QVYRffFuncCharCn", {{"Contouring", "", "cn", true}}, kTransformation, "Character", "T", 2, 4},
-      {14, "QVYRffFuncCharTDiscon", {{"T-Disconnector", "", "tdiscon", true}}, kTransformation, "Character", "T", 1, 1},
-      {15, "QVYRffFuncCharSenseOfRotation", {{"Sense of &Rotation", "", "senserotation", true}}, kTransformation,
+      {QuillTool::FitInView, "QVYRffFuncCharFitInView", {{"&Reset", "Ctrl+R", "-", false}}, {"&View"}, "", "", -1, -1},
+      {QuillTool::Italic, "QVYRffFuncCharItalic", {{"Italization", "", "italic", true}}, kTransformation, "Character", "T", 2, 4},
+      {QuillTool::HiddenLines, "QVYRffFuncCharHl", {{"Hidden Lines", "", "hl", true}}, kTransformation, "Character", "T", 2, 4},
+      {QuillTool::Contouring, "QVYRffFuncCharCn", {{"Contouring", "", "cn", true}}, kTransformation, "Character", "T", 2, 4},
+      {QuillTool::TDisconnector, "QVYRffFuncCharTDiscon", {{"T-Disconnector", "", "tdiscon", true}}, kTransformation, "Character", "T", 1, 1},
+      {QuillTool::SenseOfRotation, "QVYRffFuncCharSenseOfRotation", {{"Sense of &Rotation", "", "senserotation", true}}, kTransformation,
        "Character", "T", 2, 4},
-      {16, "QVYRffFuncCharContourSequence", {{"Sort Contours", "", "resequence", true}}, kTransformation,
+      {QuillTool::ContourSequence, "QVYRffFuncCharContourSequence", {{"Sort Contours", "", "resequence", true}}, kTransformation,
        "Character", "T", 2, 3},
-      {17, "QVYRffFuncCharMerge", {{"Merge", "", "merge", true}}, kTransformation, "Character", "T", 0, 4},
-      {18, "QVYRffFuncCharHinting", {{"Character Hinting", "", "hinting", true}}, kTransformation, "Character", "T",
+      {QuillTool::Merge, "QVYRffFuncCharMerge", {{"Merge", "", "merge", true}}, kTransformation, "Character", "T", 0, 4},
+      {QuillTool::Hinting, "QVYRffFuncCharHinting", {{"Character Hinting", "", "hinting", true}}, kTransformation, "Character", "T",
        0, 4},
-      {19, "QVYRffFuncCharReview", {{"Review Changes", "", "review", true}}, kTransformation, "Character", "T", 0, 4},
-      {20, "QVYRffFuncCharSelect",
+      {QuillTool::Review, "QVYRffFuncCharReview", {{"Review Changes", "", "review", true}}, kTransformation, "Character", "T", 0, 4},
+      {QuillTool::Select, "QVYRffFuncCharSelect",
        {{"Select Points", "", "selpoint", true},
         {"Select Contours", "", "selcont", true},
         {"Select Contour Groups", "", "selgroup", true},
         {"Select Character", "", "selchar", true}},
        {}, "Selection", "", -1, -1},
-      {20, "QVYRffFuncCharSelect", {{"Select All", "Ctrl+A", "selall", false}}, {"&Edit"}, "", "", -1, -1},
-      {21, "QVYRffFuncCharQuickMode",
+      {QuillTool::Select, "QVYRffFuncCharSelect", {{"Select All", "Ctrl+A", "selall", false}}, {"&Edit"}, "", "", -1, -1},
+      {QuillTool::QuickMode, "QVYRffFuncCharQuickMode",
        {{"Quick Mode", "", "quickmode", true}, {"Shift Smooth", "", "shiftsmooth", true}},
        kTransformation, "Character", "T", -1, -1},
-      {22, "QVYRffFuncCharMetrics", {{"Character Metrics", "", "-", true}}, {}, "", "", 0, 4},
+      {QuillTool::Metrics, "QVYRffFuncCharMetrics", {{"Character Metrics", "", "-", true}}, {}, "", "", 0, 4},
   };
   return rows;
 }
@@ -343,7 +344,7 @@ TEST_F(GlyphTools, ActionsFollowTheCatalogueMenuByMenuAndToolBarByToolBar) {
     QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
     ASSERT_NE(group, nullptr);
     for (const Row& r : rows) {
-      ASSERT_STREQ(tools[r.index]->metaObject()->className(), r.tool);
+      ASSERT_STREQ(e->tool(r.id)->metaObject()->className(), r.tool);
       for (const Act& a : r.actions) {
         if (!r.menu.isEmpty()) menus[r.menu].push_back(describe(a));
         if (*r.bar) bars[r.bar].push_back(describe(a));
@@ -351,7 +352,7 @@ TEST_F(GlyphTools, ActionsFollowTheCatalogueMenuByMenuAndToolBarByToolBar) {
         for (QAction* g : group->actions()) inGroup += g->text() == a.text;
         EXPECT_EQ(inGroup, *r.group ? 1 : 0) << a.text;
       }
-      auto* simple = qobject_cast<QVYRffFuncCharSimpleTool*>(tools[r.index]);
+      auto* simple = qobject_cast<QVYRffFuncCharSimpleTool*>(e->tool(r.id));
       EXPECT_EQ(simple != nullptr, r.low >= 0) << r.tool;
       if (simple) {
         EXPECT_EQ(simple->minimumMode(), r.low) << r.tool;
@@ -410,8 +411,8 @@ TEST_F(GlyphTools, ActivationClampsTheModeAndPanelsFollowTheAction) {
   QuillCharacterMainWindow* e = editor(file, 50);  // "O"
   ASSERT_NE(e, nullptr);
   QVYRffCharacterItem* item = e->characterItem();
-  auto* cn = qobject_cast<QVYRffFuncCharSimpleTool*>(e->scene()->functions()[13]);
-  auto* tdiscon = qobject_cast<QVYRffFuncCharSimpleTool*>(e->scene()->functions()[14]);
+  auto* cn = e->tool<QVYRffFuncCharSimpleTool>(QuillTool::Contouring);
+  auto* tdiscon = e->tool<QVYRffFuncCharSimpleTool>(QuillTool::TDisconnector);
   ASSERT_TRUE(cn && tdiscon);
   auto dock = [&](const char* title) -> QDockWidget* {
     for (QDockWidget* d : e->findChildren<QDockWidget*>())
@@ -725,8 +726,8 @@ TEST_F(GlyphTools, SelectionGesturesAndTheQuickModeDrag) {
   ASSERT_NE(e, nullptr);
   e->show();
   QApplication::processEvents();
-  auto* select = qobject_cast<QVYRffFuncCharSelect*>(e->scene()->functions()[20]);
-  auto* quick = qobject_cast<QVYRffFuncCharQuickMode*>(e->scene()->functions()[21]);
+  auto* select = e->tool<QVYRffFuncCharSelect>(QuillTool::Select);
+  auto* quick = e->tool<QVYRffFuncCharQuickMode>(QuillTool::QuickMode);
   ASSERT_TRUE(select && quick);
   EXPECT_EQ(select->eventMask(), 0x0D);
   EXPECT_TRUE(quick->quickModeAction()->isChecked());
@@ -874,7 +875,7 @@ TEST_F(GlyphTools, ArrowKeysMoveTheSelectionByOutlineUnits) {
   ASSERT_NE(e, nullptr);
   auto* recorder = new KeyRecorder;
   e->scene()->addFunction(recorder);
-  auto* tool = qobject_cast<QVYRffCharacterFunction*>(e->scene()->functions()[21]);
+  auto* tool = e->tool<QVYRffCharacterFunction>(QuillTool::QuickMode);
   QVYRffCharacterItem* item = e->characterItem();
   QGraphicsView* view = e->characterView();
   tool->setSelectionMode(1, true);
@@ -921,7 +922,7 @@ TEST_F(GlyphTools, ShiftSmoothKeepsAnchorsSmoothAndQuickModeClicksEditPoints) {
   const uint32_t gid = gidOf(file, 'o');
   QuillCharacterMainWindow* e = editor(file, gid);
   ASSERT_NE(e, nullptr);
-  auto* quick = qobject_cast<QVYRffFuncCharQuickMode*>(e->scene()->functions()[21]);
+  auto* quick = e->tool<QVYRffFuncCharQuickMode>(QuillTool::QuickMode);
   ASSERT_NE(quick, nullptr);
   QVYRffCharacterItem* item = e->characterItem();
   const Mouse mouse{e->characterView()};
@@ -1155,7 +1156,7 @@ TEST_F(GlyphTools, ViewModesGuardTheSelectionAndEachGlyphIsFittedOnce) {
   ASSERT_NE(e, nullptr);
   e->show();
   QApplication::processEvents();
-  auto* tool = qobject_cast<QVYRFuncView*>(e->scene()->functions()[7]);
+  auto* tool = e->tool<QVYRFuncView>(QuillTool::View);
   ASSERT_NE(tool, nullptr);
   QVYRGraphicsEditorView* view = e->characterView();
   QVYRffCharacterItem* item = e->characterItem();
@@ -1173,7 +1174,7 @@ TEST_F(GlyphTools, ViewModesGuardTheSelectionAndEachGlyphIsFittedOnce) {
   EXPECT_NEAR(fitted.y(), fontBoxCentre().y(), 1.0);
 
   // In scroll and zoom mode clicks on a point never select it.
-  auto* select = qobject_cast<QVYRffFuncCharSelect*>(e->scene()->functions()[20]);
+  auto* select = e->tool<QVYRffFuncCharSelect>(QuillTool::Select);
   ASSERT_NE(select, nullptr);
   select->modeAction(1)->trigger();
   selectPoints(item, {});
@@ -1570,7 +1571,7 @@ TEST_F(GlyphTools, MergePlacesTheSourceByEachRuleAndSetsTheMetrics) {
   const uint32_t period = gidOf(file, '.'), space = gidOf(file, ' ');
   QuillCharacterMainWindow* e = editor(file, period);
   ASSERT_NE(e, nullptr);
-  auto* merge = qobject_cast<QVYRffFuncCharMerge*>(e->scene()->functions().value(17));
+  auto* merge = e->tool<QVYRffFuncCharMerge>(QuillTool::Merge);
   ASSERT_NE(merge, nullptr);
   // Without a source glyph the tool cannot run.
   EXPECT_EQ(merge->currentParameter().gid, 0xFFFFFFFFu);
@@ -1656,7 +1657,7 @@ TEST_F(GlyphTools, MergeScalesAcrossFontKindsAndRefusesAnIkSourceInAQuadraticGly
   const uint32_t o = gidOf(file, 'o');
   QuillCharacterMainWindow* e = editor(file, o);
   ASSERT_NE(e, nullptr);
-  auto* merge = qobject_cast<QVYRffFuncCharMerge*>(e->scene()->functions().value(17));
+  auto* merge = e->tool<QVYRffFuncCharMerge>(QuillTool::Merge);
   ASSERT_NE(merge, nullptr);
   QVYRffFuncCharMergeParameter p;
   p.font = lm;

@@ -35,7 +35,8 @@
 #include "app/quillcharwindow.h"
 #include "glypheditor/characterfunction.h"
 #include "glypheditor/scenerectdisplay.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/selecttools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/undostore.h"
 #include "document/glyphfont.h"
@@ -803,12 +804,13 @@ TEST_F(MainWindow, GlyphEditorHasItsTwentyThreeToolsInOrder) {
   QList<QPointer<QObject>> alive;
   for (int i = 0; i < 23; ++i) {
     EXPECT_EQ(functions[i]->id(), i + 1);
+    EXPECT_EQ(editor->tool(QuillTool(i + 1)), functions[i]);
     EXPECT_STREQ(functions[i]->metaObject()->className(), classes[i]);
     alive.append(functions[i]);
     if (auto* c = qobject_cast<QVYRffCharacterFunction*>(functions[i]))
       EXPECT_EQ(c->characterItem(), editor->characterItem()) << classes[i];
   }
-  EXPECT_NE(qobject_cast<QVYRFuncView*>(functions[7]), nullptr);
+  EXPECT_NE(editor->tool<QVYRFuncView>(QuillTool::View), nullptr);
   ASSERT_EQ(scene->backgroundItems().size(), 1);
   EXPECT_NE(dynamic_cast<QVYRSceneRectDisplay*>(scene->backgroundItems()[0]), nullptr);
   EXPECT_TRUE(scene->foregroundItems().isEmpty());
@@ -930,7 +932,7 @@ TEST_F(MainWindow, GlyphEditorDragIsSavedByFileSaveAs) {
   ASSERT_NE(editor, nullptr);
   editor->resize(1000, 760);
   // The window's own tools: the press selects the apex, the quick mode drags it.
-  auto* drag = qobject_cast<QVYRffCharacterFunction*>(editor->scene()->functions()[4]);
+  auto* drag = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
   ASSERT_NE(drag, nullptr);
   QApplication::processEvents();
 

@@ -15,6 +15,7 @@
 #include "nodes/value.h"
 #include "nodes/xnode.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/fontdoc.h"
 
 namespace cffnodes_test {
 
@@ -28,25 +29,8 @@ const bool kEncoder = (hinting_install(), true);
 
 const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-  template <class T>
-  T* node(const char* p, uint32_t face = 0) {
-    testing::internal::CaptureStdout();
-    auto* n = qobject_cast<T*>(font(face)->findNode(p));
-    if (n) n->ensureLoaded();
-    testing::internal::GetCapturedStdout();
-    return n;
-  }
+struct Doc : quilltest::FontDoc {
+  using FontDoc::FontDoc;
   QString text(const char* p, uint32_t face = 0) {
     testing::internal::CaptureStdout();
     const QString t = font(face)->valueText(p);

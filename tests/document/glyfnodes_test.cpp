@@ -17,6 +17,7 @@
 #include "nodes/xnode.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/fontdoc.h"
 
 namespace glyfnodes_test {
 
@@ -28,26 +29,7 @@ using doctest::python;
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 const bool kEncoder = (hinting_install(), true);
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font, int access = 3) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font() { return doc->fontNode(0); }
-  template <class T>
-  T* node(const char* p) {
-    testing::internal::CaptureStdout();
-    auto* n = qobject_cast<T*>(font()->findNode(p));
-    testing::internal::GetCapturedStdout();
-    if (n) n->ensureLoaded();
-    return n;
-  }
-};
+using Doc = quilltest::FontDoc;
 
 int intOf(QVYRffNode* node, const char* name) { return node->valueInt(name); }
 

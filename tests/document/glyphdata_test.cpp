@@ -19,6 +19,7 @@
 #include "nodes/xnode.h"
 #include "tests/document/document_fixture.h"
 #include "tests/document/inkpixels.h"
+#include "tests/document/fontdoc.h"
 
 namespace glyphdata_test {
 
@@ -32,19 +33,8 @@ const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr uint32_t kNo = QVYRffFont::noindex;
 
 // A copy of a font in a private folder, opened as a document.
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  // The copy keeps the font's suffix, which tells a collection.
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font() { return doc->fontNode(0); }
-  uint32_t gidOf(uint32_t code) { return font()->glyphServices()->gidOfUnicode(code); }
+struct Doc : quilltest::FontDoc {
+  using FontDoc::FontDoc;
   int row(const char* list, uint32_t gid, const char* column) {
     QVYRffXNode ref(font());
     ref.descend(list);

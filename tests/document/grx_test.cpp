@@ -418,7 +418,7 @@ TEST(GrxEdits, StoreRevertAndChangedGlyphs) {
   kxb* b = grxIndexOutline(r.g.get(), 1, 0);
   kxb_translate(b, 1, 10, 0);
   EXPECT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), 0);
-  EXPECT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), -1);
+  EXPECT_EQ(grxIndexSetKxb(r.g.get(), 1, b, 1), GRX_EDIT_UNCHANGED);
   grxIndexReleaseOutline(r.g.get(), 1, &b);
   EXPECT_EQ(grxIndexIsUnchanged(r.g.get(), 1), 0);
   EXPECT_EQ(grxIndexIsUnchanged(r.g.get(), 2), 1);

@@ -74,7 +74,7 @@ struct Written {
     cfftest::Recorder rec;
     int st = 0;
     std::string text = cfftest::play(rd, gid, rec, &st);
-    const CffGlyphInfo* info = cffReaderGlyphInfo(rd.r.get(), gid);
+    const CffGlyphInfo* info = cffReaderGlyphInfo(rd.r(), gid);
     if (info) {
       text = std::string(info->flags & CFF_GLYPH_CID ? "cid " + std::to_string(info->cid) + " fd " +
                                                             std::to_string(info->fd)

@@ -23,6 +23,7 @@
 #include "nodes/xnode.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/fontdoc.h"
 
 namespace grxnodes_test {
 
@@ -41,23 +42,9 @@ const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr uint32_t kNo = QVYRffFont::noindex;
 
 // A copy of a font in a private folder, opened as a document.
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font, const std::string& name = "font")
-      : path(dir.file(name + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    open();
-  }
-  void open() {
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font() { return doc->fontNode(0); }
+struct Doc : quilltest::FontDoc {
+  explicit Doc(const std::string& font, const std::string& name = "font") : FontDoc(font, 3, name) {}
   QVYRffGRXNode* node() { return font()->glyphTableNode(); }
-  uint32_t gidOf(uint32_t code) { return font()->glyphServices()->gidOfUnicode(code); }
   int rows(const char* list) {
     auto* l = qobject_cast<QVYRffList*>(font()->findNode(list));
     if (!l) return -1;

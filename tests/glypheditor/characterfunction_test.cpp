@@ -37,7 +37,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/glyphmodel/fakefont.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace characterfunction_test {

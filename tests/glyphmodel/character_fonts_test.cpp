@@ -19,6 +19,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/document/fontdoc.h"
 
 namespace character_fonts_test {
 
@@ -29,18 +30,7 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 using Settings = QVYRCharDisplaySettings;
 
 // A copy of a font in a private folder, opened as a document.
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-};
+using Doc = quilltest::FontDoc;
 
 QPointF deviceOf(const QVYRCoordinateTransform& t, double x, double y) {
   double X, Y;

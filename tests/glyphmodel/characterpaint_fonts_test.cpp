@@ -25,6 +25,7 @@
 #include "tests/nodes/apptesting.h"
 #include "tests/outlinemodel/recordingdevice.h"
 #include "tests/support/testsupport.h"
+#include "tests/document/fontdoc.h"
 
 namespace characterpaint_fonts_test {
 
@@ -34,18 +35,7 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 
 using Settings = QVYRCharDisplaySettings;
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-};
+using Doc = quilltest::FontDoc;
 
 // Paints the character at 300 pixels an em on a white 420 x 520 image and
 // keeps the picture as <name>.png; standard output (the stem dump) is

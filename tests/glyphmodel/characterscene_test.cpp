@@ -25,6 +25,7 @@
 #include "nodes/application.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/document/fontdoc.h"
 
 namespace characterscene_test {
 
@@ -35,20 +36,7 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 using Settings = QVYRCharDisplaySettings;
 
 // A copy of a font in a private folder, opened as a document.
-struct FontDoc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit FontDoc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code, uint32_t font = 0) {
-    return doc->fontNode(font)->glyphServices()->gidOfUnicode(code);
-  }
-};
+using quilltest::FontDoc;
 
 // The display scales as the item gave them (the view scale holds y negated).
 void expectUnitScales(const QVYRffCharacterItem& item) {

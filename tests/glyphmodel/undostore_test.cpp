@@ -17,6 +17,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/document/fontdoc.h"
 
 namespace undostore_test {
 
@@ -24,18 +25,7 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-struct Doc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-};
+using Doc = quilltest::FontDoc;
 
 template <class F>
 std::string quietly(F f) {

@@ -128,7 +128,7 @@ TEST_F(Journey_collection, EditAGlyphOfTheThirdFontAndSave) {
   EXPECT_EQ(editor->characterItem()->fontIndex(), 2u);
 
   step("drag the top point up with the edit tool");
-  auto* edit = tool<QVYRffCharacterFunction>(editor, 4);
+  auto* edit = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
   ASSERT_NE(edit, nullptr);
   QVYROutline* o = edit->outline();
   ASSERT_NE(o, nullptr);

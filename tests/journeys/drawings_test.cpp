@@ -18,7 +18,7 @@
 
 #include "app/quillcharwindow.h"
 #include "glypheditor/characterfunction.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/commandtools.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/file.h"
 #include "outlinemodel/glyphoutline.h"
@@ -157,7 +157,7 @@ TEST_F(Journey_drawings, ImportEpsAndSvgDrawingsAndExportAGlyphAsSvg) {
   ASSERT_FALSE(shown.isNull());
   milestone(leaf, "svg_imported");
   // Font units to viewport pixels, from the two points farthest apart in x.
-  auto* edit = tool<QVYRffCharacterFunction>(leaf, 4);
+  auto* edit = leaf->tool<QVYRffCharacterFunction>(QuillTool::Edit);
   ASSERT_NE(edit, nullptr);
   QVYROutline* o = edit->outline();
   int a = 0, b = 0;

@@ -115,10 +115,6 @@ std::string Journey::saveAs(QVYRffFile* file, const std::string& name) {
   return saved;
 }
 
-QObject* editorFunction(QuillCharacterMainWindow* editor, int index) {
-  return editor ? editor->scene()->functions().value(index) : nullptr;
-}
-
 QList<QWidget*> dockWidgets(QMainWindow* window, const QString& title) {
   QList<QWidget*> found;
   for (QDockWidget* d : window->findChildren<QDockWidget*>())

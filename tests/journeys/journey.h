@@ -34,7 +34,6 @@ class QObject;
 
 namespace journey {
 
-QObject* editorFunction(QuillCharacterMainWindow* editor, int index);
 // The widgets of a window's docks of that title.
 QList<QWidget*> dockWidgets(QMainWindow* window, const QString& title);
 
@@ -64,9 +63,6 @@ class Journey : public ::testing::Test {
   // (null on failure). The viewer is left open for a grab (*viewer).
   QuillCharacterMainWindow* editGlyphFromFontViewer(QVYRffFile* file, const QByteArray& fontPath, uint32_t code,
                                                     QWidget** viewer = nullptr);
-  // The glyph editor tool at that place of the editor's tool list.
-  template <class T>
-  static T* tool(QuillCharacterMainWindow* editor, int index);
   // The panel of a glyph editor tool's dock, by the dock's title.
   template <class Panel>
   static Panel* panel(QMainWindow* editor, const QString& title);
@@ -109,11 +105,6 @@ class Journey : public ::testing::Test {
   std::unique_ptr<testing::ScopedTrace> trace_;
   int stepNumber_ = 0;
 };
-
-template <class T>
-T* Journey::tool(QuillCharacterMainWindow* editor, int index) {
-  return qobject_cast<T*>(editorFunction(editor, index));
-}
 
 template <class W>
 W* Journey::topLevel() {

@@ -72,7 +72,7 @@ TEST_F(Journey_open_edit_save, FindEditUndoRedoAndSaveAs) {
     milestone(editor, tag + "_editor");
 
     step(tag + ": drag the top point up with the edit tool");
-    auto* edit = qobject_cast<QVYRffCharacterFunction*>(editor->scene()->functions().value(4));
+    auto* edit = editor->tool<QVYRffCharacterFunction>(QuillTool::Edit);
     ASSERT_NE(edit, nullptr);
     QVYROutline* o = edit->outline();
     ASSERT_NE(o, nullptr);

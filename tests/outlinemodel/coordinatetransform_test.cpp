@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "nodes/matrix.h"
+#include "nodes/transformkind.h"
 #include "outlinemodel/coordinatetransform.h"
 #include "tests/nodes/apptesting.h"
 

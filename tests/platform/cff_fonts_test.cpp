@@ -240,7 +240,7 @@ TEST(CffFonts, BoundsEqualBoundsPen) {
     CffBounds b{};
     CffGlyphCallbacks cb = cffBoundsCallbacks;
     cb.direct = &b;
-    ASSERT_EQ(cffReaderGetGlyphByTag(rd.r.get(), uint16_t(g), &cb), CFF_OK);
+    ASSERT_EQ(cffReaderGetGlyphByTag(rd.r(), uint16_t(g), &cb), CFF_OK);
     char buf[200];
     std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f %.2f %.2f", b.left, b.bottom, b.right, b.top, b.hAdv);
     if (!sameField(buf, expect[size_t(g)]) && ++bad <= 3) ADD_FAILURE() << g << ": " << buf << " / " << expect[size_t(g)];

@@ -227,11 +227,11 @@ TEST(CffReader, CallbacksFollowTheBeginAnswerAndTheNullEntries) {
   // Quit ends an iteration without an error; every glyph played is "seen".
   bare.beginAnswer = CFF_BEGIN_QUIT;
   bare.log.clear();
-  EXPECT_EQ(cffReaderIterateGlyphs(rd.r.get(), &bare.cb), CFF_OK);
+  EXPECT_EQ(cffReaderIterateGlyphs(rd.r(), &bare.cb), CFF_OK);
   EXPECT_EQ(bare.log, "begin");
-  EXPECT_TRUE(cffReaderGlyphInfo(rd.r.get(), 1)->flags & CFF_GLYPH_SEEN);
-  EXPECT_EQ(cffReaderClearSeen(rd.r.get()), CFF_OK);
-  EXPECT_FALSE(cffReaderGlyphInfo(rd.r.get(), 1)->flags & CFF_GLYPH_SEEN);
+  EXPECT_TRUE(cffReaderGlyphInfo(rd.r(), 1)->flags & CFF_GLYPH_SEEN);
+  EXPECT_EQ(cffReaderClearSeen(rd.r()), CFF_OK);
+  EXPECT_FALSE(cffReaderGlyphInfo(rd.r(), 1)->flags & CFF_GLYPH_SEEN);
 }
 
 TEST(CffReader, ArithmeticAndStorageOperators) {
@@ -330,8 +330,8 @@ TEST(CffReader, DictionariesAsStored) {
   EXPECT_STREQ(cr.top->CIDFontName, "Fixture");
   EXPECT_EQ(cr.top->FDArray.count, 2);
   EXPECT_EQ(cr.top->FDArray.array[1].FontMatrix.count, 0);
-  EXPECT_EQ(cffReaderGlyphInfo(cr.r.get(), 1)->fd, 1);
-  EXPECT_EQ(cffReaderGlyphInfo(cr.r.get(), 1)->cid, 7);
+  EXPECT_EQ(cffReaderGlyphInfo(cr.r(), 1)->fd, 1);
+  EXPECT_EQ(cffReaderGlyphInfo(cr.r(), 1)->cid, 7);
 }
 
 TEST(CffReader, BoundsCoverCubicExtremaAndAdvance) {
@@ -340,7 +340,7 @@ TEST(CffReader, BoundsCoverCubicExtremaAndAdvance) {
   CffBounds b{};
   CffGlyphCallbacks cb = cffBoundsCallbacks;
   cb.direct = &b;
-  ASSERT_EQ(cffReaderGetGlyphByTag(rd.r.get(), 1, &cb), CFF_OK);
+  ASSERT_EQ(cffReaderGetGlyphByTag(rd.r(), 1, &cb), CFF_OK);
   EXPECT_FLOAT_EQ(b.left, 0);
   EXPECT_FLOAT_EQ(b.right, 100);
   EXPECT_FLOAT_EQ(b.top, 75);           // the curve's peak, not its control points
@@ -413,13 +413,13 @@ TEST(CffReader, BrokenGlyphsFailAloneWithTheirCode) {
   }
   Reader rd(build(nameKeyed({".notdef"}, {kBox})));
   Recorder rec;
-  EXPECT_EQ(cffReaderGetGlyphByTag(rd.r.get(), 1, &rec.cb), CFF_ERR_BAD_GLYPH);
+  EXPECT_EQ(cffReaderGetGlyphByTag(rd.r(), 1, &rec.cb), CFF_ERR_BAD_GLYPH);
   // A table without glyphs opens with a glyph count of 0.
   Font none;
   Reader empty(build(none));
   ASSERT_EQ(empty.status, CFF_OK);
   EXPECT_EQ(empty.top->glyphCount, 0);
-  EXPECT_EQ(cffReaderIterateGlyphs(empty.r.get(), &rec.cb), CFF_OK);
+  EXPECT_EQ(cffReaderIterateGlyphs(empty.r(), &rec.cb), CFF_OK);
 }
 
 TEST(CffReader, BrokenTablesAreRefusedAtBegin) {
@@ -465,7 +465,7 @@ TEST(CffReader, BrokenTablesAreRefusedAtBegin) {
     EXPECT_EQ(rd.status, code) << what;
     EXPECT_EQ(rd.top, nullptr) << what;
     Recorder rec;
-    EXPECT_EQ(cffReaderGetGlyphByTag(rd.r.get(), 0, &rec.cb), CFF_ERR_NO_FONT) << what;
+    EXPECT_EQ(cffReaderGetGlyphByTag(rd.r(), 0, &rec.cb), CFF_ERR_NO_FONT) << what;
   }
   // Every cut of a valid table is refused or read without reading past it.
   for (size_t n = 0; n < good.size(); ++n) {

@@ -138,9 +138,9 @@ TEST(CffWriter, GlyphsPlayedIntoTheWriterReadBackTheSame) {
     "begin width 500 seac 150 80 97 98 end",
   };
   for (uint16_t g = 0; g < 4; ++g) EXPECT_EQ(play(rd, g, rec), expect[g]) << g;
-  EXPECT_EQ(cffReaderGlyphInfo(rd.r.get(), 2)->codes.code, 98u);
-  ASSERT_NE(cffReaderGlyphInfo(rd.r.get(), 2)->codes.next, nullptr);
-  EXPECT_EQ(cffReaderGlyphInfo(rd.r.get(), 2)->codes.next->code, 200u);
+  EXPECT_EQ(cffReaderGlyphInfo(rd.r(), 2)->codes.code, 98u);
+  ASSERT_NE(cffReaderGlyphInfo(rd.r(), 2)->codes.next, nullptr);
+  EXPECT_EQ(cffReaderGlyphInfo(rd.r(), 2)->codes.next->code, 200u);
 }
 
 TEST(CffWriter, RefusalsFailWithTheirCodeAndWriteNothing) {
@@ -432,7 +432,7 @@ TEST(CffWriter, DictionaryValuesAndEditsReachTheTable) {
   Writer wr;
   ASSERT_EQ(cffWriterBeginSet(wr.w, 0x70), CFF_OK);
   ASSERT_EQ(cffWriterBeginFont(wr.w, nullptr), CFF_OK);
-  ASSERT_EQ(cffReaderIterateGlyphs(src.r.get(), &wr.cb), CFF_OK);
+  ASSERT_EQ(cffReaderIterateGlyphs(src.r(), &wr.cb), CFF_OK);
   ASSERT_EQ(cffWriterEndFont(wr.w, src.top), CFF_OK);
   ASSERT_EQ(cffWriterEndSet(wr.w), CFF_OK);
   Reader rd(wr.output());

@@ -18,6 +18,7 @@
 #include "platform/cff/cffdump.h"
 #include "platform/cff/cffmemstreams.h"
 #include "platform/cff/cffread.h"
+#include "platform/cff/cffsession.h"
 #include "tests/support/testsupport.h"
 
 namespace cfftest {
@@ -25,18 +26,14 @@ namespace cfftest {
 // A begun reader over a copy of the bytes.
 struct Reader {
   std::vector<uint8_t> bytes;
-  CffMemory mem;
-  SfntHeld<CffMemStreams, cffMemStreamsFree> streams;
-  SfntOwner<CffReader, cffReaderFree> r;  // freed first: it closes its stream
+  CffMemSession session;
   CffTopDict* top = nullptr;
   int status = -1;
 
-  explicit Reader(std::vector<uint8_t> b) : bytes(std::move(b)) {
-    cffDefaultMemory(&mem);
-    cffMemStreamsInit(streams.get(), bytes.data(), bytes.size());
-    r.reset(cffReaderNew(&mem, &streams->callbacks, CFF_READER_VERSION));
-    status = cffReaderBeginFont(r.get(), 0, 0, &top);
+  explicit Reader(std::vector<uint8_t> b) : bytes(std::move(b)), session(bytes.data(), bytes.size()) {
+    status = cffReaderBeginFont(r(), 0, 0, &top);
   }
+  CffReader* r() const { return session.reader(); }
 };
 
 // Records every callback of one glyph as text.
@@ -86,7 +83,7 @@ inline std::string dumpOf(const std::vector<uint8_t>& cff) {
 
 inline std::string play(Reader& rd, uint16_t gid, Recorder& rec, int* status = nullptr) {
   rec.log.clear();
-  const int s = cffReaderGetGlyphByTag(rd.r.get(), gid, &rec.cb);
+  const int s = cffReaderGetGlyphByTag(rd.r(), gid, &rec.cb);
   if (status) *status = s;
   else EXPECT_EQ(s, CFF_OK);
   return rec.log;

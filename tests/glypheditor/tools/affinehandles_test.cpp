@@ -21,14 +21,14 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace affinehandles_test {

@@ -25,7 +25,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
 #include "glyphmodel/characterscene.h"
 #include "nodes/settings.h"
 #include "outlinemodel/glyphoutline.h"

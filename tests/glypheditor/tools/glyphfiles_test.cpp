@@ -28,7 +28,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/commandtools.h"
 #include "glyphmodel/characterscene.h"
 #include "hinting/install.h"
 #include "nodes/settings.h"

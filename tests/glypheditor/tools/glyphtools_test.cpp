@@ -23,12 +23,14 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/displaytools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/support/testsupport.h"
+#include "tests/document/fontdoc.h"
 
 namespace glyphtools_test {
 
@@ -36,18 +38,7 @@ namespace {
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
 
-struct FontDoc {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit FontDoc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  uint32_t gidOf(uint32_t code) { return doc->fontNode(0)->glyphServices()->gidOfUnicode(code); }
-};
+using quilltest::FontDoc;
 
 // A glyph editor window on DejaVuSans "O" with its selection mode and all
 // points selected.

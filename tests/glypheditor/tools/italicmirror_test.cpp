@@ -1,7 +1,8 @@
 // The italic and mirror tools in an offscreen glyph editor window: the slant
-// and the reflections on DejaVuSans and Latin Modern "i", read back by
-// fontTools after a save (glyf, hmtx, 'CFF ', per-contour area), the panels'
-// enabling, undo and redo, and grabs of both docks.
+// and the reflections on DejaVuSans and Latin Modern "i" (and the contour
+// directions of whole mirrored glyphs), read back by fontTools after a save
+// (glyf, hmtx, 'CFF ', per-contour area), the panels' enabling, undo and
+// redo, and grabs of both docks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,13 +20,13 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glypheditor/tools/paramtools.h"
 #include "glyphmodel/characterscene.h"
 #include "hinting/install.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace italicmirror_test {
@@ -36,17 +37,18 @@ auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::App
 
 using Doc = quilltest::FontDoc;
 
-// A window on "i" with both tools; stem is the contour reaching y 0.
+// A window on a glyph ("i" unless told) with both tools; for "i", stem is the
+// contour reaching y 0.
 struct Window {
   Doc font;
   QVYRffCharacterMainWindow window;
   QVYRffFuncCharItalic* italic = nullptr;
   QVYRffFuncCharMirror* mirror = nullptr;
   int stem = -1, dot = -1;
-  explicit Window(const std::string& file) : font(quilltest::requireFont(file)) {
+  explicit Window(const std::string& file, uint32_t code = 'i') : font(quilltest::requireFont(file)) {
     window.resize(900, 700);
     window.setFontInfo(font.doc.get());
-    window.setCharInfo(font.gidOf('i'));
+    window.setCharInfo(font.gidOf(code));
     italic = new QVYRffFuncCharItalic(item());
     mirror = new QVYRffFuncCharMirror(item());
     window.scene()->addFunction(italic);
@@ -256,7 +258,7 @@ TEST(MirrorTool, ReflectsAboutTheSelectionBox) {
   EXPECT_TRUE(dock->form()->m_left_right_radio->isChecked());
   EXPECT_TRUE(dock->form()->m_exec_button->isEnabled());
 
-  // Axis 1 on the stem: the same box, the opposite sense.
+  // Axis 1 on the stem: the same box, the same sense (the points run backwards).
   dock->form()->m_exec_button->click();
   EXPECT_EQ(w.mirror->undoText("Undo %1").toStdString(), "Undo mirror left to right");
   const std::string one = w.font.saveAs("mirror1.ttf");
@@ -266,7 +268,8 @@ TEST(MirrorTool, ReflectsAboutTheSelectionBox) {
     const bool isStem = original[c].yMin <= 1;
     EXPECT_EQ(read[c].xMin, original[c].xMin) << c;
     EXPECT_EQ(read[c].xMax, original[c].xMax) << c;
-    EXPECT_NEAR(read[c].area, isStem ? -original[c].area : original[c].area, 1e-6 * std::fabs(original[c].area)) << c;
+    EXPECT_NEAR(read[c].area, original[c].area, 1e-6 * std::fabs(original[c].area)) << c;
+    if (isStem) EXPECT_NE(read[c].points, original[c].points) << c;
   }
   w.mirror->undo();
   EXPECT_EQ(w.all(), start);
@@ -284,6 +287,7 @@ TEST(MirrorTool, ReflectsAboutTheSelectionBox) {
     const bool isStem = original[c].yMin <= 1;
     EXPECT_EQ(read[c].yMin, isStem ? 436 : 0) << c;
     EXPECT_EQ(read[c].yMax, isStem ? 1556 : 233) << c;
+    EXPECT_NEAR(read[c].area, original[c].area, 1e-6 * std::fabs(original[c].area)) << c;
   }
   w.mirror->undo();
   EXPECT_EQ(w.all(), start);
@@ -315,6 +319,49 @@ TEST(MirrorTool, ReflectsAboutTheSelectionBox) {
   w.window.show();
   QApplication::processEvents();
   saveGrab(dock, "MirrorDock.png");
+}
+
+// Mirroring a whole glyph about one axis keeps every contour's direction, as
+// fontTools' signed area tells after a save, in TrueType and CFF outlines;
+// each contour lands on its reflection in the glyph's box.
+TEST(MirrorTool, KeepsEveryContoursDirection) {
+  struct Case {
+    const char* font;
+    uint32_t code;
+    long axis;
+  } cases[] = {{"DejaVuSans.ttf", 'A', 1}, {"DejaVuSans.ttf", 'A', 2}, {"DejaVuSans.ttf", 'B', 2},
+               {"lmroman10-regular.otf", 'A', 2}, {"lmroman10-regular.otf", 'o', 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.font) + " " + char(k.code) + " axis " + std::to_string(k.axis));
+    Window w(k.font, k.code);
+    const std::vector<Drawn> original = drawnContours(w.font.path, k.code);
+    ASSERT_GE(original.size(), 2u);
+    std::vector<int> every;
+    for (int c = 0; c < w.outline()->contourCount(); ++c) every.push_back(c);
+    w.select(every);
+    w.mirror->setAxisDirection(k.axis);
+    w.mirror->executeEditOutline();
+    const std::string suffix = std::string(k.font).substr(std::string(k.font).rfind('.'));
+    const std::vector<Drawn> read = drawnContours(w.font.saveAs("mirrored" + suffix), k.code);
+    ASSERT_EQ(read.size(), original.size());
+    double x0 = original[0].xMin, x1 = original[0].xMax, y0 = original[0].yMin, y1 = original[0].yMax;
+    for (const Drawn& d : original) {
+      x0 = std::min(x0, d.xMin);
+      x1 = std::max(x1, d.xMax);
+      y0 = std::min(y0, d.yMin);
+      y1 = std::max(y1, d.yMax);
+    }
+    for (size_t c = 0; c < read.size(); ++c) {
+      EXPECT_NEAR(read[c].area, original[c].area, 1e-6 * std::fabs(original[c].area)) << c;
+      if (k.axis == 1) {
+        EXPECT_EQ(read[c].xMin, x0 + x1 - original[c].xMax) << c;
+        EXPECT_EQ(read[c].yMin, original[c].yMin) << c;
+      } else {
+        EXPECT_EQ(read[c].yMin, y0 + y1 - original[c].yMax) << c;
+        EXPECT_EQ(read[c].xMin, original[c].xMin) << c;
+      }
+    }
+  }
 }
 
 }  // namespace italicmirror_test

@@ -30,7 +30,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/outline/rasteroracle.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace outlinetools_test {

@@ -20,14 +20,14 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "glypheditor/charactermainwindow.h"
-#include "glypheditor/tools/edittools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glyphmodel/character.h"
 #include "glyphmodel/characterscene.h"
 #include "hinting/install.h"
 #include "outline/kxb.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/nodes/apptesting.h"
-#include "tests/glypheditor/fontdoc.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace transformtools_test {
@@ -198,9 +198,10 @@ TEST(TransformTool, TranslationsGoThroughTheLibraryShift) {
     unsigned options;
     bool neighboursFollow;
   } cases[] = {
-      {"translation, smooth", QTransform(1, 0, 0, 1, d.x(), d.y()), 1, true},
-      {"within 1e-8 of unit scale, smooth", QTransform(1 + 5e-9, 0, 0, 1 - 5e-9, d.x(), d.y()), 1, true},
-      {"scale 1.0000001", QTransform(1.0000001, 0, 0, 1, d.x(), d.y()), 1, false},
+      {"translation, smooth", QTransform(1, 0, 0, 1, d.x(), d.y()), QVYROutline::ShiftSmooth, true},
+      {"within 1e-8 of unit scale, smooth", QTransform(1 + 5e-9, 0, 0, 1 - 5e-9, d.x(), d.y()),
+       QVYROutline::ShiftSmooth, true},
+      {"scale 1.0000001", QTransform(1.0000001, 0, 0, 1, d.x(), d.y()), QVYROutline::ShiftSmooth, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -196,12 +196,9 @@ TEST_P(PsCffWrite, AutohintedFontsReadWithoutOverlappingStems) {
   r.params.guidelines[10] = float(desc * 15000 / r.upem);
 
   const std::vector<uint8_t>& cff = tables[0];
-  CffMemory mem;
-  cffDefaultMemory(&mem);
-  CffMemStreams streams;
-  cffMemStreamsInit(&streams, cff.data(), cff.size());
-  CffReader* reader = cffReaderNew(&mem, &streams.callbacks, CFF_READER_VERSION);
-  CffWriter* writer = cffWriterNew(&mem, &streams.callbacks, CFF_WRITER_VERSION);
+  CffMemSession session(cff.data(), cff.size(), true);
+  CffReader* reader = session.reader();
+  CffWriter* writer = session.writer();
   ASSERT_TRUE(reader && writer);
   CffTopDict* top = nullptr;
   ASSERT_EQ(cffReaderBeginFont(reader, 0, 0, &top), CFF_OK);
@@ -221,10 +218,7 @@ TEST_P(PsCffWrite, AutohintedFontsReadWithoutOverlappingStems) {
   char* out = nullptr;
   size_t length = 0;
   const char* borrowed = nullptr;
-  cffBufferDetach(&streams.destination, &borrowed, &out, &length);
-  cffWriterFree(writer);
-  cffReaderFree(reader);
-  cffMemStreamsFree(&streams);
+  cffBufferDetach(&session.streams()->destination, &borrowed, &out, &length);
   ASSERT_NE(out, nullptr);
   const std::vector<uint8_t> written(out, out + length);
   std::free(out);

@@ -1,6 +1,6 @@
 // Index-range selections: normalising, set operations, the text form and
 // the 32-bit little-endian byte form used by clipboard and undo blocks.
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/contourbox.h"
-#include "geometry/dump.h"
+#include "geometry/signetdump.h"
 #include "geometry/lcx.h"
 #include "tests/geometry/shapes.h"
 

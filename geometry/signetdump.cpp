@@ -1,5 +1,5 @@
 // Text dumps and statistics of contour trees.
-#include "geometry/dump.h"
+#include "geometry/signetdump.h"
 
 #include <algorithm>
 #include <cmath>

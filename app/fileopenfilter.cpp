@@ -1,5 +1,5 @@
 // File-open requests of the platform and the command line.
-#include "app/browserapp.h"
+#include "app/fileopenfilter.h"
 
 #include <QFile>
 #include <QFileOpenEvent>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "outlinemodel/selection.h"
+#include "outlinemodel/indexranges.h"
 #include "tests/nodes/apptesting.h"
 
 namespace outlinemodel_selection_test {

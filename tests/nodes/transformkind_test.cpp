@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-#include "nodes/matrix.h"
+#include "nodes/transformkind.h"
 
 namespace matrix_test {
 

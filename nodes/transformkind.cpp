@@ -1,5 +1,5 @@
 // Matrix classification and polygon orientation.
-#include "nodes/matrix.h"
+#include "nodes/transformkind.h"
 
 #include <cmath>
 

@@ -1,0 +1,812 @@
+// The glyph editor's transformation tools, their panels and the affine
+// tool's handles.
+#include "glypheditor/tools/transformtools.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "glypheditor/editormainwindow.h"
+#include "glypheditor/functionwidgets.h"
+#include "glypheditor/tools/paramtools.h"
+#include "glyphmodel/characterscene.h"
+#include "glyphmodel/editorview.h"
+#include "nodes/transformkind.h"
+#include "nodes/validator.h"
+#include "outline/kxb.h"
+#include "outline/kxbedit.h"
+#include "outlinemodel/glyphoutline.h"
+
+using glyphtools::fn;
+
+// ---- transformation docks -------------------------------------------------------------------
+
+namespace {
+bool finiteMatrix(const QTransform& m) {
+  return std::isfinite(m.m11()) && std::isfinite(m.m12()) && std::isfinite(m.m13()) && std::isfinite(m.m21()) &&
+         std::isfinite(m.m22()) && std::isfinite(m.m23()) && std::isfinite(m.dx()) && std::isfinite(m.dy()) &&
+         std::isfinite(m.m33());
+}
+
+// Element by element: QTransform's own == compares with a tolerance.
+bool sameMatrix(const QTransform& a, const QTransform& b) {
+  return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+         a.m22() == b.m22() && a.m23() == b.m23() && a.dx() == b.dx() && a.dy() == b.dy() && a.m33() == b.m33();
+}
+
+// A panel's content widget over a form.
+template <class Form>
+void setUpForm(QDockWidget* dock, Form& ui) {
+  auto* w = new QVYRGraphicsEditorFunctionWidget(dock);
+  ui.setupUi(w);
+  dock->setWidget(w);
+}
+
+// A plain content widget over a form.
+template <class Form>
+QWidget* formWidget(QDockWidget* dock, Form& ui) {
+  auto* w = new QWidget(dock);
+  ui.setupUi(w);
+  dock->setWidget(w);
+  return w;
+}
+
+QTransform affine(double m11, double m12, double m21, double m22, double dx, double dy) {
+  return QTransform(m11, m12, m21, m22, dx, dy);
+}
+}  // namespace
+
+QVYRffTransformDockWidget::QVYRffTransformDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDockWidget(title, parent, flags) {
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  validator = new QVYRValidator(this, 19, 1, 4);
+  connect(toggleViewAction(), &QAction::toggled, this, &QVYRffTransformDockWidget::connectFunction);
+}
+
+double QVYRffTransformDockWidget::valueOf(QLineEdit* edit) const { return validator->toDouble(edit->text()); }
+
+void QVYRffTransformDockWidget::setFunction(QVYRffFuncCharTransform* function) {
+  if (tool) connectFunction(false);
+  tool = function;
+  QAction* toggle = toggleViewAction();
+  connectFunction(toggle && toggle->isChecked());
+}
+
+void QVYRffTransformDockWidget::connectFunction(bool on) {
+  if (!tool) return;
+  disconnect(tool, nullptr, this, nullptr);
+  disconnect(this, nullptr, tool, nullptr);
+  if (!on) {
+    setMatrix(QTransform());
+    setExecuteEnabled(false);
+    return;
+  }
+  setMatrix(tool->currentMatrix());
+  enableExecute(tool->executable());
+  connect(tool, &QVYRffFuncCharTransform::matrixChanged, this, &QVYRffTransformDockWidget::setMatrix);
+  connect(tool, &QVYRGraphicsEditorFunction::executableChanged, this, &QVYRffTransformDockWidget::enableExecute);
+  connect(this, &QVYRffTransformDockWidget::matrixChanged, tool, &QVYRffFuncCharTransform::setMatrix);
+  if (auto* affineTool = qobject_cast<QVYRffFuncCharAffineTransform*>(tool))
+    connect(this, &QVYRffTransformDockWidget::executeFunction, affineTool,
+            &QVYRffFuncCharAffineTransform::transformAndReset);
+}
+
+bool QVYRffTransformDockWidget::changeMatrix(const QTransform& m) {
+  if (!finiteMatrix(m) || sameMatrix(m, matrix)) return false;
+  matrix = m;
+  showMatrix();
+  setResetEnabled(!matrix.isIdentity());
+  return true;
+}
+
+void QVYRffTransformDockWidget::setMatrix(const QTransform& m) {
+  if (changeMatrix(m)) emit matrixChanged(matrix);
+}
+
+QVYRffScaleDockWidget::QVYRffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  setUpForm(this, ui);
+  editValidator = new QVYRValidator(this, 19, 1, 4);
+  for (QLineEdit* e : {ui.m_fx_edit, ui.m_fy_edit, ui.m_dx_edit, ui.m_dy_edit}) e->setValidator(editValidator);
+  setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_fx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFX);
+  connect(ui.m_fy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFY);
+  connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDX);
+  connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDY);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
+}
+
+void QVYRffScaleDockWidget::showMatrix() {
+  ui.m_fx_edit->setText(numbers()->doubleText(matrix.m11()));
+  ui.m_fy_edit->setText(numbers()->doubleText(matrix.m22()));
+  ui.m_dx_edit->setText(numbers()->doubleText(matrix.dx()));
+  ui.m_dy_edit->setText(numbers()->doubleText(matrix.dy()));
+}
+
+void QVYRffScaleDockWidget::updateFX() {
+  if (!tool) return;
+  const QTransform m = tool->scalingMatrix(valueOf(ui.m_fx_edit), matrix.m22());
+  if (!sameMatrix(m, matrix)) setMatrix(m);
+}
+
+void QVYRffScaleDockWidget::updateFY() {
+  if (!tool) return;
+  const QTransform m = tool->scalingMatrix(matrix.m11(), valueOf(ui.m_fy_edit));
+  if (!sameMatrix(m, matrix)) setMatrix(m);
+}
+
+void QVYRffScaleDockWidget::updateDX() {
+  const double v = valueOf(ui.m_dx_edit);
+  double sx = 1, sy = 1, dx = 0, dy = 0;
+  if (isScaleTranslation(matrix, &sx, &sy, &dx, &dy) && dx == v) return;
+  setMatrix(affine(sx, 0, 0, sy, v, dy));
+}
+
+void QVYRffScaleDockWidget::updateDY() {
+  const double v = valueOf(ui.m_dy_edit);
+  double sx = 1, sy = 1, dx = 0, dy = 0;
+  if (isScaleTranslation(matrix, &sx, &sy, &dx, &dy) && dy == v) return;
+  setMatrix(affine(sx, 0, 0, sy, dx, v));
+}
+
+QVYRffRotateDockWidget::QVYRffRotateDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  setUpForm(this, ui);
+  editValidator = new QVYRValidator(this, 19, 1, 4);
+  ui.m_angle_edit->setValidator(editValidator);
+  setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_angle_edit, &QLineEdit::editingFinished, this, &QVYRffRotateDockWidget::updateAngle);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
+}
+
+void QVYRffRotateDockWidget::showMatrix() {
+  double angle = 0, cx = 0, cy = 0;
+  isRotation(matrix, &angle, &cx, &cy);
+  ui.m_angle_edit->setText(numbers()->doubleText(angle * 57.29577951308232));
+}
+
+void QVYRffRotateDockWidget::updateAngle() {
+  if (!tool) return;
+  const QTransform m = tool->rotationMatrix(valueOf(ui.m_angle_edit));
+  if (!sameMatrix(m, matrix)) setMatrix(m);
+}
+
+QVYRffAffineDockWidget::QVYRffAffineDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QVYRffTransformDockWidget(title, parent, flags) {
+  setUpForm(this, ui);
+  for (QLineEdit* e : {ui.m_m11_edit, ui.m_m21_edit, ui.m_m22_edit, ui.m_m12_edit, ui.m_dx_edit, ui.m_dy_edit})
+    e->setValidator(numbers());
+  setResetEnabled(false);
+  setExecuteEnabled(false);
+  connect(ui.m_m11_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM11);
+  connect(ui.m_m21_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM21);
+  connect(ui.m_m22_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM22);
+  connect(ui.m_m12_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM12);
+  connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDX);
+  connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDY);
+  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+  showMatrix();
+}
+
+void QVYRffAffineDockWidget::showMatrix() {
+  ui.m_m11_edit->setText(numbers()->doubleText(matrix.m11()));
+  ui.m_m12_edit->setText(numbers()->doubleText(matrix.m12()));
+  ui.m_m21_edit->setText(numbers()->doubleText(matrix.m21()));
+  ui.m_m22_edit->setText(numbers()->doubleText(matrix.m22()));
+  ui.m_dx_edit->setText(numbers()->doubleText(matrix.dx()));
+  ui.m_dy_edit->setText(numbers()->doubleText(matrix.dy()));
+}
+
+void QVYRffAffineDockWidget::updateElement(int element, QLineEdit* edit) {
+  double e[6] = {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()};
+  const double v = valueOf(edit);
+  if (e[element] == v) return;
+  e[element] = v;
+  setMatrix(affine(e[0], e[1], e[2], e[3], e[4], e[5]));
+}
+
+void QVYRffAffineDockWidget::updateM11() { updateElement(0, ui.m_m11_edit); }
+void QVYRffAffineDockWidget::updateM21() { updateElement(2, ui.m_m21_edit); }
+void QVYRffAffineDockWidget::updateM22() { updateElement(3, ui.m_m22_edit); }
+void QVYRffAffineDockWidget::updateM12() { updateElement(1, ui.m_m12_edit); }
+void QVYRffAffineDockWidget::updateDX() { updateElement(4, ui.m_dx_edit); }
+void QVYRffAffineDockWidget::updateDY() { updateElement(5, ui.m_dy_edit); }
+
+// ---- mirror dock ----------------------------------------------------------------------------
+
+QVYRffMirrorDockWidget::QVYRffMirrorDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDockWidget(title, parent, flags) {
+  formWidget(this, ui);
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  for (QRadioButton* r : {ui.m_left_right_radio, ui.m_top_bottom_radio, ui.m_topleft_bottomright_radio})
+    connect(r, &QRadioButton::toggled, this, &QVYRffMirrorDockWidget::tellAxisDirection);
+  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffMirrorDockWidget::execButtonClicked);
+}
+
+long QVYRffMirrorDockWidget::axisDirection() const {
+  if (ui.m_left_right_radio->isChecked()) return 1;
+  if (ui.m_top_bottom_radio->isChecked()) return 2;
+  if (ui.m_topleft_bottomright_radio->isChecked()) return 3;
+  return 0;
+}
+
+void QVYRffMirrorDockWidget::setMirrorAxis(long axis) {
+  if (axis == axisDirection()) return;
+  if (axis == 1) ui.m_left_right_radio->setChecked(true);
+  if (axis == 2) ui.m_top_bottom_radio->setChecked(true);
+  if (axis == 3) ui.m_topleft_bottomright_radio->setChecked(true);
+}
+
+// ---- affine frame ---------------------------------------------------------------------------
+
+QVYRAffineTemplate::QVYRAffineTemplate(QVYRffCharacterItem* item, int m, QGraphicsItem* parent)
+    : QVYRGraphicsEditorItem(parent), mode(m) {
+  setZValue(3000);
+  QVYROutline* o = item ? item->outline() : nullptr;
+  if (!o) return;
+  rect = item->QVYRffCharacter::selectionRect();
+  if (!(rect.width() > 0 && rect.height() > 0)) return;
+  coordinates = item->QVYRffCharacter::transform();
+  // The contours the selection touches; in point mode each clipped to the rectangle.
+  const int contours = o->contourCount();
+  std::vector<int> mask(size_t(std::max(contours, 0)), 0);
+  const int points = o->pointCount();
+  if (const int* flags = o->selectedPointFlags())
+    for (int i = 0; i < points; ++i)
+      if (flags[i]) {
+        const int c = o->contourOfPoint(i);
+        if (c >= 0 && c < contours) mask[size_t(c)] = 1;
+      }
+  const bool clip = o->selection().mode() == 1;
+  preview = o->painterPath(coordinates, mask.data(), clip ? &rect : nullptr);
+}
+
+void QVYRAffineTemplate::setTemplateMatrix(const QTransform& m) {
+  beginChange();
+  setTransform(m);
+  endChange();
+}
+
+int QVYRAffineTemplate::handleAt(const QPointF& p) const {
+  return affineHandleAt(rect, rect.width() / 10, rect.height() / 10, p);
+}
+
+int QVYRAffineTemplate::dragKind(int zone, int mode) {
+  // Columns: scale, rotate, affine; rows: zones -1 to 17.
+  static const int kinds[19][3] = {
+      {0, 9, 9},   {10, 9, 10}, {10, 9, 10}, {1, 9, 1},   {3, 9, 3},   {6, 9, 6},   {8, 9, 8},
+      {2, 9, 2},   {4, 9, 4},   {5, 9, 5},   {7, 9, 7},   {2, 9, 13},  {2, 9, 13},  {4, 9, 11},
+      {5, 9, 12},  {4, 9, 11},  {5, 9, 12},  {7, 9, 14},  {7, 9, 14}};
+  const int column = mode == 1 ? 0 : mode == 2 ? 1 : mode == 4 ? 2 : -1;
+  if (column < 0 || zone < -1 || zone > 17) return 0;
+  return kinds[zone + 1][column];
+}
+
+int QVYRAffineTemplate::dragKindAt(const QPointF& scenePoint) const {
+  bool invertible = false;
+  const QTransform inverse = transform().inverted(&invertible);
+  if (!invertible) return 0;
+  return dragKind(handleAt(inverse.map(scenePoint)), mode);
+}
+
+void QVYRAffineTemplate::startDrag(const QPointF& scenePoint) {
+  kind = 0;
+  bool invertible = false;
+  transform().inverted(&invertible);
+  if (!invertible) return;
+  pressPoint = scenePoint;
+  pressMatrix = transform();
+  kind = dragKindAt(scenePoint);
+}
+
+bool QVYRAffineTemplate::dragTo(const QPointF& q) {
+  const QTransform before = transform();
+  const QTransform& P = pressMatrix;
+  QTransform next = before;
+  const QPointF c = rect.center();
+  if (kind == 10) {
+    next = P * QTransform(1, 0, 0, 1, q.x() - pressPoint.x(), q.y() - pressPoint.y());
+  } else if (kind == 9) {
+    const QPointF m = P.map(c);
+    const double a = std::atan2(-(pressPoint.y() - m.y()), pressPoint.x() - m.x()) -
+                     std::atan2(-(q.y() - m.y()), q.x() - m.x());
+    const double co = std::cos(a), si = std::sin(a);
+    next = P * QTransform(co, si, -si, co, m.x() * (1 - co) + m.y() * si, m.y() * (1 - co) - m.x() * si);
+  } else if (kind >= 1 && kind <= 8) {
+    bool invertible = false;
+    const QTransform inverse = P.inverted(&invertible);
+    if (!invertible) return false;
+    const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
+    const double L = rect.left(), R = rect.right(), T = rect.top(), B = rect.bottom();
+    // Anchor of each kind and whether it scales x and y.
+    static const struct {
+      int ax, ay;  // 0 left/top, 1 right/bottom
+      bool sx, sy;
+    } kinds[9] = {{0, 0, false, false}, {1, 1, true, true}, {1, 1, false, true}, {0, 1, true, true},
+                  {1, 1, true, false},  {0, 1, true, false}, {1, 0, true, true}, {0, 0, false, true},
+                  {0, 0, true, true}};
+    const auto& k = kinds[kind];
+    const QPointF A(k.ax ? R : L, k.ay ? B : T);
+    const double fx = k.sx ? (r.x() - A.x()) / (s0.x() - A.x()) : 1.0;
+    const double fy = k.sy ? (r.y() - A.y()) / (s0.y() - A.y()) : 1.0;
+    // A press on the anchor's line gives no factor: the matrix stays.
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+    next = QTransform(fx, 0, 0, fy, A.x() * (1 - fx), A.y() * (1 - fy)) * P;
+  } else if (kind >= 11 && kind <= 14) {
+    bool invertible = false;
+    const QTransform inverse = P.inverted(&invertible);
+    if (!invertible) return false;
+    const QPointF r = inverse.map(q), s0 = inverse.map(pressPoint);
+    QTransform H;
+    if (kind <= 12) {
+      const double f = (r.y() - s0.y()) / (r.x() - c.x());
+      if (!std::isfinite(f)) return false;
+      H = QTransform(1, f, 0, 1, 0, -f * c.x());
+    } else {
+      const double f = (r.x() - s0.x()) / (r.y() - c.y());
+      if (!std::isfinite(f)) return false;
+      H = QTransform(1, 0, f, 1, -f * c.y(), 0);
+    }
+    next = H * P;
+  } else {
+    return false;
+  }
+  if (!finiteMatrix(next) || sameMatrix(next, before)) return false;
+  setTemplateMatrix(next);
+  return true;
+}
+
+QCursor QVYRAffineTemplate::cursorOf(int k) {
+  switch (k) {
+    case 1: case 8: return QCursor(Qt::SizeBDiagCursor);
+    case 3: case 6: return QCursor(Qt::SizeFDiagCursor);
+    case 2: case 7: case 11: case 12: return QCursor(Qt::SizeVerCursor);
+    case 4: case 5: case 13: case 14: return QCursor(Qt::SizeHorCursor);
+    case 9: {
+      const QPixmap picture(QStringLiteral(":/rotate.png"));
+      return QCursor(picture, picture.width() / 2, picture.height() / 2);
+    }
+    case 10: return QCursor(Qt::SizeAllCursor);
+    default: return QCursor();
+  }
+}
+
+void QVYRAffineTemplate::updateCursor(const QPointF& scenePoint) {
+  QGraphicsScene* s = scene();
+  bool invertible = false;
+  transform().inverted(&invertible);
+  if (!s || !invertible) return;
+  const int k = dragKindAt(scenePoint);
+  for (QGraphicsView* v : s->views()) {
+    if (k == 0)
+      v->viewport()->unsetCursor();
+    else
+      v->viewport()->setCursor(cursorOf(k));
+  }
+}
+
+QRectF QVYRAffineTemplate::boundingRect() const {
+  const double dx = 0.02 * rect.width(), dy = 0.02 * rect.height();
+  return rect.adjusted(-dx, -dy, dx, dy);
+}
+
+void QVYRAffineTemplate::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  painter->save();
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(QColor(255, 128, 0), 0));
+  painter->drawPath(preview);
+  painter->setPen(QPen(QColor(255, 64, 0), 0));
+  painter->drawRect(rect);
+  if (canRotate()) {
+    // One device pixel in item units.
+    const double det = std::fabs(painter->worldTransform().determinant());
+    const double u = det > 0 ? 1.0 / std::sqrt(det) : 0.0;
+    double d = std::min(rect.width(), rect.height());
+    if (u != 0 && d / u > 32) d = 32 * u;
+    const QPointF c = rect.center();
+    painter->drawEllipse(QRectF(c.x() - d / 4, c.y() - d / 4, d / 2, d / 2));
+    painter->drawLine(QPointF(c.x() - d / 2, c.y()), QPointF(c.x() + d / 2, c.y()));
+    painter->drawLine(QPointF(c.x(), c.y() - d / 2), QPointF(c.x(), c.y() + d / 2));
+  }
+  painter->restore();
+}
+
+
+// ---- matrix transformations -----------------------------------------------------------------
+
+QVYRffFuncCharTransform::QVYRffFuncCharTransform(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene,
+                                                 QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {}
+
+int QVYRffFuncCharTransform::executable() {
+  if (matrix.isIdentity() || !selectionModeInRange(1, 4, true)) return 0;
+  return 1;
+}
+
+QTransform QVYRffFuncCharTransform::outlineMatrix() const {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item) return QTransform();
+  return item->QVYRffCharacter::transform().toFontMatrix(matrix);
+}
+
+QVYROutline* QVYRffFuncCharTransform::editOutline(QVYROutline* o) {
+  if (!o) return nullptr;
+  o->shiftSelectedPoints(outlineMatrix(), options);
+  return o;
+}
+
+QPointF QVYRffFuncCharTransform::selectionCentre() const {
+  QVYRffCharacterItem* item = characterItem();
+  if (!item) return QPointF();
+  return item->QVYRffCharacter::selectionRect().center();
+}
+
+QTransform QVYRffFuncCharTransform::rotationMatrix(double angle) const {
+  const double t = angle * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+  const QPointF p = selectionCentre();
+  return affine(c, s, -s, c, p.x() * (1 - c) + p.y() * s, p.y() * (1 - c) - p.x() * s);
+}
+
+QTransform QVYRffFuncCharTransform::scalingMatrix(double fx, double fy) const {
+  const QPointF p = selectionCentre();
+  return affine(fx, 0, 0, fy, p.x() * (1 - fx), p.y() * (1 - fy));
+}
+
+QTransform QVYRffFuncCharTransform::translationMatrix(double dx, double dy) { return affine(1, 0, 0, 1, dx, dy); }
+
+QTransform QVYRffFuncCharTransform::moveMatrix(const QPointF& from, const QPointF& to) {
+  return translationMatrix(to.x() - from.x(), to.y() - from.y());
+}
+
+void QVYRffFuncCharTransform::setMatrix(const QTransform& m) {
+  // NaN never equals itself: such a matrix would bounce between tool and
+  // panel and then reach the glyph's coordinates.
+  if (!finiteMatrix(m) || sameMatrix(m, matrix)) return;
+  const int before = executable();
+  matrix = m;
+  emit matrixChanged(matrix);
+  const int after = executable();
+  if (after != before) emit executableChanged(after);
+}
+
+QVYRffFuncCharAffineTransform::QVYRffFuncCharAffineTransform(QVYRffCharacterItem* item,
+                                                             QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharTransform(item, scene, parent) {
+  addCommand(fn("Turn &Left"), SLOT(turnLeft()), 0, ":/hammer.png");
+  addCommand(fn("Turn &Right"), SLOT(turnRight()), 0, ":/hammer.png");
+  addCommand(fn("S&tretch"), SLOT(stretch()), 0, ":/hammer.png");
+  addCommand(fn("S&hrink"), SLOT(shrink()), 0, ":/hammer.png");
+  modeActions[0] = addCommand(fn("&Scale Mode"), SLOT(activateScaleMode(bool)), 1, ":/scale.png");
+  modeActions[1] = addCommand(fn("&Rotate Mode"), SLOT(activateRotateMode(bool)), 1, ":/rotate.png");
+  modeActions[2] = addCommand(fn("&Affine Transformation Mode"), SLOT(activateAffineMode(bool)), 1, ":/affine.png");
+  connect(this, &QVYRffFuncCharTransform::matrixChanged, this, &QVYRffFuncCharAffineTransform::setTemplateMatrix);
+  updateActions();
+}
+
+QVYRffFuncCharAffineTransform::~QVYRffFuncCharAffineTransform() { removeTemplate(); }
+
+void QVYRffFuncCharAffineTransform::removeTemplate() {
+  if (!frame) return;
+  if (QGraphicsScene* s = frame->scene()) {
+    for (QGraphicsView* v : s->views()) v->viewport()->unsetCursor();
+    s->removeItem(frame);
+  }
+  delete frame;
+  frame = nullptr;
+}
+
+void QVYRffFuncCharAffineTransform::updateActions() {
+  const bool on = selectionModeInRange(1, 4, true);
+  for (QAction* a : commands) a->setEnabled(on);
+}
+
+void QVYRffFuncCharAffineTransform::updateTemplate() {
+  if (frame) {
+    matrix = frame->templateMatrix();
+    removeTemplate();
+  }
+  double sx = 1, sy = 1, dx = 0, dy = 0, angle = 0, cx = 0, cy = 0;
+  switch (mode) {
+    case 1:
+      isScaleTranslation(matrix, &sx, &sy, &dx, &dy);
+      matrix = affine(sx, 0, 0, sy, dx, dy);
+      break;
+    case 2:
+      matrix = isRotation(matrix, &angle, &cx, &cy) ? rotationMatrix(angle * 180 / M_PI) : QTransform();
+      break;
+    case 4: break;
+    default: matrix = QTransform(); break;
+  }
+  if (mode == 1 || mode == 2 || mode == 4) {
+    frame = new QVYRAffineTemplate(characterItem(), mode);
+    frame->setTransform(matrix);
+    if (QVYRGraphicsEditorScene* s = scene()) {
+      s->addEditorItem(frame);
+      s->itemChanged(frame, frame->boundingRect());
+      // Moves without a button reach the tool, so the cursor can follow the handles.
+      for (QGraphicsView* v : s->views()) v->viewport()->setMouseTracking(true);
+    }
+  }
+  setEventMaskBits(frame != nullptr, 0x0F);
+  notifyFunctionChanged();
+}
+
+void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) {
+  if (on == (mode == 1)) return;
+  mode = on ? 1 : 0;
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) {
+  if (on == (mode == 2)) return;
+  mode = on ? 2 : 0;
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) {
+  if (on == (mode == 4)) return;
+  mode = on ? 4 : 0;
+  if (on) clampSelectionMode(2, 4);
+  updateTemplate();
+}
+
+void QVYRffFuncCharAffineTransform::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffFuncCharTransform::itemChanged(item, oldRect);
+  if (!item || item != characterItem()) return;
+  if (mode == 1) {
+    activateScaleMode(selectionModeInRange(1, 4, true));
+    if (mode == 1) updateTemplate();
+  } else if (mode == 2) {
+    activateRotateMode(selectionModeInRange(1, 4, true));
+    if (mode == 2) updateTemplate();
+  } else if (mode == 4) {
+    activateAffineMode(selectionModeInRange(2, 4, true));
+    if (mode == 4) updateTemplate();
+  }
+  updateActions();
+}
+
+void QVYRffFuncCharAffineTransform::attachToScene(bool remove) {
+  QVYRffFuncCharTransform::attachToScene(remove);
+  for (QAction* a : modeActions) updateGroupAction(glyphtools::transformationGroup(), a, remove);
+  if (remove && frame) {
+    mode = 0;
+    updateTemplate();
+  }
+}
+
+void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QMainWindow* w = window;
+  if (!w) return;
+  const int modes[3] = {1, 2, 4};
+  if (!remove)
+    for (int i = 0; i < 3; ++i) {
+      const QSignalBlocker blocker(modeActions[i]);
+      modeActions[i]->setChecked(mode == modes[i]);
+    }
+  // The mode actions, then the one-shot actions, in the menu; the modes in the tool bar.
+  if (QMenu* menu = findOrCreateMenu(w, glyphtools::transformationMenu(), remove)) {
+    for (QAction* a : modeActions) updateMenuAction(menu, a, remove);
+    for (int i = 0; i < 4; ++i) updateMenuAction(menu, commands[i], remove);
+  }
+  if (QToolBar* bar = findOrCreateToolBar(w, glyphtools::characterToolBar(), remove))
+    for (QAction* a : modeActions) updateToolBarAction(bar, a, remove);
+  const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
+  for (int i = 0; i < 3; ++i) {
+    const bool drop = remove || mode != modes[i];
+    QVYRffTransformDockWidget* dock = nullptr;
+    if (i == 0) dock = findOrCreateDockWidget<QVYRffScaleDockWidget>(w, fn(titles[i]), drop);
+    if (i == 1) dock = findOrCreateDockWidget<QVYRffRotateDockWidget>(w, fn(titles[i]), drop);
+    if (i == 2) dock = findOrCreateDockWidget<QVYRffAffineDockWidget>(w, fn(titles[i]), drop);
+    if (!dock) continue;
+    // A panel made just now is shown with the mode; one the user hid stays hidden.
+    if (!dock->function()) dock->show();
+    // Bound anew, so the panel shows the matrix the tool keeps now.
+    dock->setFunction(this);
+  }
+  updateActions();
+}
+
+void QVYRffFuncCharAffineTransform::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    buttons = event->buttons();
+    modifiers = event->modifiers();
+    frame->startDrag(event->scenePos());
+  }
+  event->accept();
+}
+
+void QVYRffFuncCharAffineTransform::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    frame->updateCursor(event->scenePos());
+    if (frame->isDragging() && frame->dragTo(event->scenePos())) setMatrix(frame->templateMatrix());
+  }
+  event->accept();
+}
+
+void QVYRffFuncCharAffineTransform::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+  if (frame) {
+    const bool reset = buttons == Qt::RightButton || modifiers == Qt::ShiftModifier;
+    const bool keep = buttons == Qt::MiddleButton || modifiers == Qt::ControlModifier;
+    if ((reset || keep) && executable()) {
+      if (reset)
+        transformAndReset();
+      else
+        transform();
+    }
+    // A step rebuilt the handles; they end the drag either way.
+    if (frame) frame->endDrag();
+    buttons = Qt::NoButton;
+    modifiers = Qt::NoModifier;
+  }
+  event->accept();
+}
+
+void QVYRffFuncCharAffineTransform::setTemplateMatrix(const QTransform& m) {
+  if (frame) frame->setTemplateMatrix(m);
+}
+
+void QVYRffFuncCharAffineTransform::transformAndReset() {
+  transform();
+  setMatrix(QTransform());
+}
+
+void QVYRffFuncCharAffineTransform::transform() {
+  const char* label = "matrix transformation";
+  if (mode == 1) label = "scale";
+  if (mode == 2) label = "rotate";
+  if (mode == 4) label = "affine transformation";
+  setEditLabel(tr(label));
+  executeEditOutline();
+  setEditLabel(QString());
+}
+
+void QVYRffFuncCharAffineTransform::applyNow(const char* label, int kind, double value) {
+  setEditLabel(tr(label));
+  clampSelectionMode(2, 4);
+  setMatrix(kind == 0 ? rotationMatrix(value) : scalingMatrix(value, value));
+  executeEditOutline();
+  setEditLabel(QString());
+}
+
+void QVYRffFuncCharAffineTransform::turnLeft() { applyNow(QT_TR_NOOP("turn left 30 degree"), 0, 30.0); }
+void QVYRffFuncCharAffineTransform::turnRight() { applyNow(QT_TR_NOOP("turn right 30 degree"), 0, -30.0); }
+void QVYRffFuncCharAffineTransform::stretch() { applyNow(QT_TR_NOOP("stretch to 125%"), 1, 1.25); }
+void QVYRffFuncCharAffineTransform::shrink() { applyNow(QT_TR_NOOP("shrink to 80%"), 1, 0.8); }
+
+// ---- mirror ---------------------------------------------------------------------------------
+
+QVYRffFuncCharMirror::QVYRffFuncCharMirror(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
+    : QVYRffFuncCharCommands(item, scene, parent) {
+  addCommand(fn("Mirror"), SLOT(activateFunction(bool)), 1, ":/mirror.png");
+  commandMenu = glyphtools::transformationMenu();
+  commandToolBar = glyphtools::characterToolBar();
+  updateEditLabel();
+}
+
+void QVYRffFuncCharMirror::updateEditLabel() {
+  switch (axisDirection) {
+    case 1: setEditLabel(tr("mirror left to right")); break;
+    case 2: setEditLabel(tr("mirror top to bottom")); break;
+    case 3: setEditLabel(tr("mirror top left to bottom right")); break;
+    default: setEditLabel(tr("mirror")); break;
+  }
+}
+
+void QVYRffFuncCharMirror::setAxisDirection(long axis) {
+  if (axis == axisDirection) return;
+  axisDirection = axis;
+  updateEditLabel();
+  emit AxisDirectionChanged(axisDirection);
+}
+
+void QVYRffFuncCharMirror::activateFunction(bool on) {
+  if (on) {
+    const int m = selectionMode();
+    if (m == 0 || m == 1) setSelectionMode(2, true);
+  }
+  notifyFunctionChanged();
+}
+
+void QVYRffFuncCharMirror::attachToScene(bool remove) {
+  QVYRffFuncCharCommands::attachToScene(remove);
+  updateGroupAction(glyphtools::transformationGroup(), toolAction(), remove);
+}
+
+void QVYRffFuncCharMirror::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
+  QVYRffFuncCharCommands::itemChanged(item, oldRect);
+  if (!item || item != characterItem() || !toolAction() || !toolAction()->isChecked()) return;
+  if (selectionMode() > 1)
+    emit executableChanged(executable());
+  else
+    toolAction()->setChecked(false);
+}
+
+void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
+  QVYRffFuncCharCommands::updateMainWindow(window, remove);
+  QMainWindow* w = window;
+  const bool active = toolAction() && toolAction()->isChecked();
+  auto* dock = findOrCreateDockWidget<QVYRffMirrorDockWidget>(w, fn("Mirror"), remove || !active);
+  if (!dock) return;
+  dock->setMirrorAxis(axisDirection);
+  dock->enableExecButton(executable());
+  connect(dock, &QVYRffMirrorDockWidget::axis_direction_changed, this, &QVYRffFuncCharMirror::setAxisDirection);
+  connect(dock, &QVYRffMirrorDockWidget::execButtonClicked, this, &QVYRffCharacterFunction::executeEditOutline);
+  connect(this, &QVYRffFuncCharMirror::AxisDirectionChanged, dock, &QVYRffMirrorDockWidget::setMirrorAxis);
+  connect(this, &QVYRGraphicsEditorFunction::executableChanged, dock, &QVYRffMirrorDockWidget::enableExecButton);
+}
+
+namespace {
+
+// Reverses the point order of every contour whose points are all flagged;
+// the contours keep their places in the outline and so the selection.
+void reverseWholeContours(QVYROutline* o, const int* pointFlags) {
+  std::vector<int32_t> whole(size_t(std::max(o->contourCount(), 0)), 0);
+  bool anyWhole = false;
+  for (size_t c = 0; c < whole.size(); ++c) {
+    int first = 0, last = -1;
+    if (!o->contourRange(int(c), &first, &last)) continue;
+    bool all = first <= last;
+    for (int i = first; all && i <= last; ++i) all = pointFlags[i] != 0;
+    whole[c] = all ? 1 : 0;
+    anyWhole = anyWhole || all;
+  }
+  if (!anyWhole || kxb_set_selection(o->buffer(), whole.data(), KXB_SELECT_CONTOURS) != KXB_OK) return;
+  // Mode 0 turns each selected contour the other way.
+  kxb_set_orientation(o->buffer(), 0);
+}
+
+}  // namespace
+
+QVYROutline* QVYRffFuncCharMirror::editOutline(QVYROutline* o) {
+  const int n = o ? o->pointCount() : 0;
+  if (n <= 0 || o->selection().rangeCount() == 0 || !o->isValid() || !o->canHold(n)) return o;
+  o->saveOrigin();
+  // The box of the flagged points, off-curve points included.
+  const int* flags = o->selectedPointFlags();
+  float* x = o->xCoordinates();
+  float* y = o->yCoordinates();
+  bool any = false;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (int i = 0; flags && i < n; ++i) {
+    if (!flags[i]) continue;
+    if (!any) {
+      x0 = x1 = x[i];
+      y0 = y1 = y[i];
+      any = true;
+    }
+    x0 = std::min(x0, x[i]);
+    x1 = std::max(x1, x[i]);
+    y0 = std::min(y0, y[i]);
+    y1 = std::max(y1, y[i]);
+  }
+  const float sx = float(double(x0) + double(x1)), sy = float(double(y0) + double(y1));
+  for (int i = 0; any && i < n; ++i) {
+    if (!flags[i]) continue;
+    if (axisDirection == 1 || axisDirection == 3) x[i] = sx - x[i];
+    if (axisDirection == 2 || axisDirection == 3) y[i] = sy - y[i];
+  }
+  // A reflection about one axis turns each contour's sense of rotation; the
+  // contours mirrored whole run backwards, so outer and inner contours keep
+  // the direction the rasterisers and the font's other glyphs expect.
+  if (any && (axisDirection == 1 || axisDirection == 2)) reverseWholeContours(o, flags);
+  o->recalculate();
+  o->restoreOrigin();
+  return o;
+}
