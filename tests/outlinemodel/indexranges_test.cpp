@@ -335,4 +335,4 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new quilltest::Appl
 
 }  // namespace outlinemodel_selection_test
 
-#include "selection_test.moc"
+#include "indexranges_test.moc"
