@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# The whole test run: set-up, the normal build with the font sweeps and the
-# user interface tests, one clang tree with AddressSanitizer,
-# UndefinedBehaviorSanitizer and fuzzing coverage that runs the library tests
-# and then every fuzz target for a short bounded time on seeds from installed
-# fonts. Ends with the time of each stage.
+# The whole test run: set-up, one clang tree with AddressSanitizer,
+# UndefinedBehaviorSanitizer and fuzzing coverage that runs every test, the
+# geometry tests in a Release build, and then every fuzz target for a short
+# bounded time on seeds from installed fonts. Ends with the time of each
+# stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-# Line tables only (-g1): enough for stack traces, far cheaper to build.
-common=(-G Ninja -DQUILL_DEBUG_INFO=line)
+common=(-G Ninja -DQUILL_DEBUG_INFO=none)
+QUILL_SAN_OPT=${QUILL_SAN_OPT:--O1}
 
 names=()
 seconds=()
@@ -33,19 +33,20 @@ stage_start=$run_start
 summary() {
   local status=$?
   echo
-  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes)"
+  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes and its share of the run's)"
   local i
+  local total=$(($(date +%s) - run_start))
+  cpu_now
+  rm -f "$cpu_file"
+  local all=$((cpu_value > 0 ? cpu_value : 1))
   for i in "${!names[@]}"; do
-    printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
-      $((cpu[i] / 60)) $((cpu[i] % 60))
+    printf '  %-18s %4d:%02d  cpu %4d:%02d  %3d%%\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
+      $((cpu[i] / 60)) $((cpu[i] % 60)) $((cpu[i] * 100 / all))
   done
   if [ -n "$current" ]; then
     local spent=$(($(date +%s) - stage_start))
     printf '  %-18s %4d:%02d  FAILED\n' "$current" $((spent / 60)) $((spent % 60))
   fi
-  local total=$(($(date +%s) - run_start))
-  cpu_now
-  rm -f "$cpu_file"
   printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "total" $((total / 60)) $((total % 60)) \
     $((cpu_value / 60)) $((cpu_value % 60))
   exit $status
@@ -65,30 +66,27 @@ stage() {
   seconds+=($(($(date +%s) - stage_start)))
   cpu_now
   cpu+=($((cpu_value - cpu_start)))
+  printf '== %s done: %d:%02d, cpu %d:%02d\n' "$current" $((seconds[-1] / 60)) $((seconds[-1] % 60)) \
+    $((cpu[-1] / 60)) $((cpu[-1] % 60))
   current=""
 }
 
-# The library tests run once, in the sanitizer tree; the normal tree builds
-# the program, the font sweeps, the user interface tests and the benches,
-# optimised less and without debug information, which its tests do not use
-# (gtest names file and line; the sanitizer tree keeps line tables).
-build_normal() {
-  cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
-    -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
-  cmake --build build -j "$jobs"
-}
-
-build_sanitizer() {
+# One tree for everything: clang with AddressSanitizer,
+# UndefinedBehaviorSanitizer and fuzzing coverage builds the program, every
+# test (the library tests, the real-font sweeps, the user interface tests and
+# the journeys) and the fuzz targets, which link the same objects. It has no
+# debug information (no test reads it; a sanitizer report still names the
+# functions) and compiles the libraries at $QUILL_SAN_OPT.
+build() {
   CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="$QUILL_SAN_OPT" -DCMAKE_CXX_FLAGS_DEBUG="$QUILL_SAN_OPT" \
     -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
-  cmake --build build-san -j "$jobs" --target sanitizer_tests fuzz_targets
+  cmake --build build-san -j "$jobs"
 }
 
-sanitizer_tests() {
+tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-san --output-on-failure -j "$jobs" -L '^sanitized$'
+    ctest --test-dir build-san --output-on-failure -j "$jobs"
 }
 
 # The geometry tests once more as a user's Release build compiles them
@@ -101,9 +99,7 @@ release_geometry() {
 }
 
 stage setup scripts/setup.sh
-stage build build_normal
-stage tests ctest --test-dir build --output-on-failure -j "$jobs"
+stage build build
+stage tests tests
 stage "release geometry" release_geometry
-stage "sanitizer build" build_sanitizer
-stage "sanitizer tests" sanitizer_tests
 stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh ${QUILL_FUZZ_SECONDS:+"$QUILL_FUZZ_SECONDS"}
