@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The whole test run: set-up, one clang tree with AddressSanitizer,
-# UndefinedBehaviorSanitizer and fuzzing coverage that runs every test, the
-# geometry tests in a Release build, and then every fuzz target for a short
-# bounded time on seeds from installed fonts. Ends with the time of each
-# stage.
+# The whole test run: set-up, the normal build with the font sweeps and the
+# user interface tests, one clang tree with AddressSanitizer,
+# UndefinedBehaviorSanitizer and fuzzing coverage that runs the library tests
+# and then every fuzz target for a short bounded time on seeds from installed
+# fonts. Ends with the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# No debug information in any tree: no test reads it, and a sanitizer report
+# still names the functions of its stack.
 common=(-G Ninja -DQUILL_DEBUG_INFO=none)
-QUILL_SAN_OPT=${QUILL_SAN_OPT:--O1}
 
 names=()
 seconds=()
@@ -71,22 +72,27 @@ stage() {
   current=""
 }
 
-# One tree for everything: clang with AddressSanitizer,
-# UndefinedBehaviorSanitizer and fuzzing coverage builds the program, every
-# test (the library tests, the real-font sweeps, the user interface tests and
-# the journeys) and the fuzz targets, which link the same objects. It has no
-# debug information (no test reads it; a sanitizer report still names the
-# functions) and compiles the libraries at $QUILL_SAN_OPT.
-build() {
-  CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="$QUILL_SAN_OPT" -DCMAKE_CXX_FLAGS_DEBUG="$QUILL_SAN_OPT" \
-    -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
-  cmake --build build-san -j "$jobs"
+# The library tests run once, in the sanitizer tree; the normal tree builds
+# the program, the font sweeps, the user interface tests and the benches,
+# optimised less and without debug information, which its tests do not use
+# (gtest names file and line).
+build_normal() {
+  cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+    -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
+  cmake --build build -j "$jobs"
 }
 
-tests() {
+build_sanitizer() {
+  CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
+    -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
+  cmake --build build-san -j "$jobs" --target sanitizer_tests fuzz_targets
+}
+
+sanitizer_tests() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-san --output-on-failure -j "$jobs"
+    ctest --test-dir build-san --output-on-failure -j "$jobs" -L '^sanitized$'
 }
 
 # The geometry tests once more as a user's Release build compiles them
@@ -99,7 +105,9 @@ release_geometry() {
 }
 
 stage setup scripts/setup.sh
-stage build build
-stage tests tests
+stage build build_normal
+stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 stage "release geometry" release_geometry
+stage "sanitizer build" build_sanitizer
+stage "sanitizer tests" sanitizer_tests
 stage fuzz env QUILL_FUZZ_BUILD=build-san QUILL_JOBS="$jobs" scripts/fuzz.sh ${QUILL_FUZZ_SECONDS:+"$QUILL_FUZZ_SECONDS"}
