@@ -10,8 +10,9 @@ root=$(pwd)
 jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-# Line tables only (-g1): enough for stack traces, far cheaper to build.
-common=(-G Ninja -DQUILL_DEBUG_INFO=line)
+# No debug information in any tree: no test reads it, and a sanitizer report
+# still names the functions of its stack.
+common=(-G Ninja -DQUILL_DEBUG_INFO=none)
 
 names=()
 seconds=()
@@ -33,19 +34,20 @@ stage_start=$run_start
 summary() {
   local status=$?
   echo
-  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes)"
+  echo "== time per stage ($jobs jobs; wall, then CPU of the stage's processes and its share of the run's)"
   local i
+  local total=$(($(date +%s) - run_start))
+  cpu_now
+  rm -f "$cpu_file"
+  local all=$((cpu_value > 0 ? cpu_value : 1))
   for i in "${!names[@]}"; do
-    printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
-      $((cpu[i] / 60)) $((cpu[i] % 60))
+    printf '  %-18s %4d:%02d  cpu %4d:%02d  %3d%%\n' "${names[$i]}" $((seconds[i] / 60)) $((seconds[i] % 60)) \
+      $((cpu[i] / 60)) $((cpu[i] % 60)) $((cpu[i] * 100 / all))
   done
   if [ -n "$current" ]; then
     local spent=$(($(date +%s) - stage_start))
     printf '  %-18s %4d:%02d  FAILED\n' "$current" $((spent / 60)) $((spent % 60))
   fi
-  local total=$(($(date +%s) - run_start))
-  cpu_now
-  rm -f "$cpu_file"
   printf '  %-18s %4d:%02d  cpu %4d:%02d\n' "total" $((total / 60)) $((total % 60)) \
     $((cpu_value / 60)) $((cpu_value % 60))
   exit $status
@@ -65,13 +67,15 @@ stage() {
   seconds+=($(($(date +%s) - stage_start)))
   cpu_now
   cpu+=($((cpu_value - cpu_start)))
+  printf '== %s done: %d:%02d, cpu %d:%02d\n' "$current" $((seconds[-1] / 60)) $((seconds[-1] % 60)) \
+    $((cpu[-1] / 60)) $((cpu[-1] % 60))
   current=""
 }
 
 # The library tests run once, in the sanitizer tree; the normal tree builds
 # the program, the font sweeps, the user interface tests and the benches,
 # optimised less and without debug information, which its tests do not use
-# (gtest names file and line; the sanitizer tree keeps line tables).
+# (gtest names file and line).
 build_normal() {
   cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
@@ -81,7 +85,7 @@ build_normal() {
 
 build_sanitizer() {
   CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
     -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
   cmake --build build-san -j "$jobs" --target sanitizer_tests fuzz_targets
 }
