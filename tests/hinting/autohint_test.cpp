@@ -343,6 +343,24 @@ TEST(HintTableDump, FreshTable) {
   hint_table_delete(&t);
 }
 
+// Vertical stems come back where the glyph has them: a frame standing 1500
+// units (100 in the 1000-unit em) right of the origin has its stems there,
+// not at the generator's own left edge.
+TEST(InstalledTable, VerticalStemsInGlyphCoordinates) {
+  hinting_install();
+  Glyph g({{1500, 0, 4000, true}, {2500, 1000, 2000, false}});
+  const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
+  t1hints* h = t1hints_alloc();
+  ASSERT_EQ(autohint(g.b->header, g.b->contour_dir, g.b->contour_dir_size, g.b->labels, g.b->x, g.b->y, 15000, &p, h),
+            0);
+  std::vector<std::pair<int32_t, int32_t>> vertical, horizontal;
+  for (int i = 0; i < h->hint_count; ++i)
+    (h->direction[i] == 2 ? vertical : horizontal).push_back({h->edge1[i], h->edge2[i]});
+  EXPECT_EQ(vertical, (std::vector<std::pair<int32_t, int32_t>>{{100, 167}, {300, 367}}));
+  EXPECT_EQ(horizontal, (std::vector<std::pair<int32_t, int32_t>>{{0, 67}, {200, 267}}));
+  t1hints_free(&h);
+}
+
 TEST(InstalledTable, DriversRunWithIt) {
   hinting_install();
   Glyph g({{0, 0, 4000, true}, {1000, 1000, 2000, false}});

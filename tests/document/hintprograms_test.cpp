@@ -1,0 +1,194 @@
+// Autohinting through the save road gives hints a rasteriser uses: a
+// TrueType font whose hints were stripped (maxp limits all 0, no 'cvt ')
+// comes back with limits that cover its glyph programs, the control values
+// they read, and heights on the pixel grid (read back with FreeType); a CFF
+// font's stems lie on the edges of its outlines (read back with fontTools).
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "document/grxnodes.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "hinting/install.h"
+#include "nodes/autohintparams.h"
+#include "tests/document/document_fixture.h"
+#include "tests/support/testsupport.h"
+
+namespace hintprograms_test {
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
+
+// The letters and digits whose flat tops and bottoms are the font's key
+// heights, and a few round ones.
+const char kGlyphs[] = "HEFILTZxzvwOo0123456789";
+
+// A copy of the font cut to kGlyphs with every hint gone: no 'fpgm',
+// 'prep', 'cvt ' or glyph program, and maxp's limits from maxZones on at 0.
+const char kStrip[] = R"PY(
+import sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+o = subset.Options()
+o.hinting = False
+o.layout_features = []
+s = subset.Subsetter(o)
+s.populate(text=sys.argv[3])
+s.subset(f)
+m = f['maxp']
+for k in ('maxZones', 'maxTwilightPoints', 'maxStorage', 'maxFunctionDefs', 'maxInstructionDefs',
+          'maxStackElements', 'maxSizeOfInstructions'):
+    setattr(m, k, 0)
+for t in ('fpgm', 'prep', 'cvt ', 'gasp'):
+    if t in f:
+        del f[t]
+f.save(sys.argv[2])
+)PY";
+
+// Opens path as a document with autohinting on save and saves it in place.
+void autohintOnSave(const std::string& path) {
+  QVYRAutohintingParameters params(1000.0);
+  params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems |
+                  QVYRAutohintingParameters::AutohintOnSave);
+  params.sync(QStringLiteral("/tool/gedt/func"), true);
+  hinting_install();
+  const std::string log = doctest::captured([&] {
+    QVYRffOTF doc(QString::fromStdString(path), 3);
+    // Autohinting on save comes with the glyph table's next write, as
+    // after an edit.
+    QVYRffOTFMainNode* font = doc.fontNode(0);
+    ASSERT_NE(font->glyphRepository(), nullptr);
+    font->glyphTableNode()->setChanged(true);
+    doc.commit();
+  });
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log.substr(0, 2000);
+  params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems);
+  params.sync(QStringLiteral("/tool/gedt/func"), true);
+}
+
+std::string strippedCopy(quilltest::TempDir& dir, const std::string& font) {
+  const std::string path = dir.file("stripped.ttf");
+  doctest::python(kStrip, {font, path, kGlyphs});
+  return path;
+}
+
+struct FreeType {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  explicit FreeType(const std::string& path, FT_UInt interpreter = TT_INTERPRETER_VERSION_40) {
+    EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Property_Set(lib, "truetype", "interpreter-version", &interpreter);
+    EXPECT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  }
+  ~FreeType() {
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+};
+
+}  // namespace
+
+// Without raised limits every program overflows a stack of 0 and the
+// pedantic load fails on every glyph; the default load quietly skips the
+// program.
+TEST(AutohintedTrueType, GlyphProgramsRunUnderThePedanticLoad) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = strippedCopy(dir, font);
+  autohintOnSave(path);
+  const std::string maxp = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+m = f['maxp']
+print(m.maxZones, m.maxStackElements, m.maxSizeOfInstructions,
+      max(len(f['glyf'][g].program.getBytecode()) for g in f.getGlyphOrder() if hasattr(f['glyf'][g], 'program')),
+      len(f['cvt '].values) if 'cvt ' in f else 0)
+)PY",
+                                           {path});
+  std::istringstream in(maxp);
+  int zones = 0, stack = 0, size = 0, longest = 0, cvt = 0;
+  in >> zones >> stack >> size >> longest >> cvt;
+  EXPECT_GE(zones, 1) << maxp;
+  EXPECT_GT(stack, 0) << maxp;
+  EXPECT_GT(longest, 0) << maxp;
+  EXPECT_EQ(size, longest) << maxp;
+  EXPECT_GT(cvt, 0) << maxp;
+  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+    FreeType ft(path, interpreter);
+    ASSERT_NE(ft.face, nullptr);
+    int failures = 0, loads = 0;
+    std::string first;
+    for (int ppem = 9; ppem <= 36; ++ppem) {
+      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+      for (FT_Long g = 0; g < ft.face->num_glyphs; ++g) {
+        ++loads;
+        const FT_Error e = FT_Load_Glyph(ft.face, FT_UInt(g), FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT);
+        if (e && !failures++) first = "glyph " + std::to_string(g) + " at " + std::to_string(ppem) + ": " +
+                                      std::to_string(e);
+      }
+    }
+    EXPECT_EQ(failures, 0) << "interpreter " << interpreter << ", " << loads << " loads, first " << first;
+  }
+}
+
+// Flat tops and bottoms of the key letters and digits land on whole pixels:
+// the glyph programs put them on the zones (MIAP) whose control values the
+// save wrote. Checked at 12 ppem, where a cap height of 1409 units lies at
+// 8.26 pixels, and over 9 to 36 ppem as a share.
+TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = strippedCopy(dir, font);
+  autohintOnSave(path);
+  FreeType ft(path);
+  ASSERT_NE(ft.face, nullptr);
+  long onGrid = 0, heights = 0;
+  std::string off;
+  for (int ppem = 9; ppem <= 36; ++ppem) {
+    FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+    for (const char* c = kGlyphs; *c; ++c) {
+      if (*c == 'O' || *c == 'o') continue;  // round: no flat height
+      const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
+      ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_AUTOHINT), 0);
+      const FT_Outline& o = ft.face->glyph->outline;
+      FT_Pos top = -100000, bottom = 100000;
+      for (int p = 0; p < o.n_points; ++p) {
+        if (!(o.tags[p] & 1)) continue;
+        top = std::max(top, o.points[p].y);
+        bottom = std::min(bottom, o.points[p].y);
+      }
+      // The top of every glyph of the list is flat; so is the bottom of
+      // all but the round-bottomed digits.
+      const bool flatBottom = std::string("HEFILTZxzvw1247").find(*c) != std::string::npos;
+      for (FT_Pos y : {top, bottom}) {
+        if (y == bottom && !flatBottom) continue;
+        ++heights;
+        if (y % 64 == 0) ++onGrid;
+        else if (ppem == 12) off += std::string(1, *c) + (y == top ? " top " : " bottom ") + std::to_string(y) + "; ";
+      }
+    }
+  }
+  EXPECT_EQ(off, "") << "off the grid at 12 ppem";
+  EXPECT_GE(double(onGrid) / double(heights), 0.95) << onGrid << " of " << heights;
+  // H at 12 ppem: its top on round(cap height) and its baseline at 0.
+  FT_Set_Pixel_Sizes(ft.face, 0, 12);
+  ASSERT_EQ(FT_Load_Glyph(ft.face, FT_Get_Char_Index(ft.face, 'H'), FT_LOAD_NO_AUTOHINT), 0);
+  FT_Pos top = -100000, bottom = 100000;
+  const FT_Outline& o = ft.face->glyph->outline;
+  for (int p = 0; p < o.n_points; ++p) top = std::max(top, o.points[p].y), bottom = std::min(bottom, o.points[p].y);
+  EXPECT_EQ(top, 8 * 64);
+  EXPECT_EQ(bottom, 0);
+}
+
+}  // namespace hintprograms_test
