@@ -526,28 +526,35 @@ int zoneOf(const hint_pair_list& zones, float y, bool top, float em) {
   return best;
 }
 
-// Zone anchors (type 3) for the on-curve points of the record that are
-// extremes in y near a zone: a flat top or bottom (both ends of the
-// segment) or a round one. A stem link whose moved edge is so anchored turns
-// round, so that the edge on the zone stays there and the other edge is
-// placed from it.
+// Zone anchors (type 3) for the flat tops and bottoms of the record near a
+// zone: the on-curve points of a horizontal segment whose neighbours beyond
+// it lie both below (a top) or both above (a bottom). Round extremes are
+// left to their stems: the generator does not group a point on a curve. A
+// stem link whose moved edge is so anchored turns round, so that the edge
+// on the zone stays there and the other edge is placed from it.
 void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zones, float em) {
   const int32_t n = r->points.count;
   std::vector<int8_t> zoned(size_t(std::max<int32_t>(n, 0)), 0);
+  const float* y = r->points.y;
+  const int16_t* labels = r->points.labels;
   for (int32_t c = 0, first = 0; c < r->contours.count; first = r->contours.last[c] + 1, ++c) {
     const int32_t last = r->contours.last[c];  // repeats the first point
     if (last - first < 3 || last >= n) continue;
     const int32_t m = last - first;  // distinct points
-    const float* y = r->points.y;
+    auto at = [&](int32_t i) { return first + ((i % m) + m) % m; };
     for (int32_t i = 0; i < m; ++i) {
       const int32_t p = first + i;
-      if (r->points.labels[p] == KXB_CONTROL) continue;
-      const float prev = y[first + (i + m - 1) % m], next = y[first + (i + 1) % m];
-      const bool top = prev <= y[p] && next <= y[p] && (prev < y[p] || next < y[p]);
-      const bool bottom = prev >= y[p] && next >= y[p] && (prev > y[p] || next > y[p]);
+      if (labels[p] == KXB_CONTROL) continue;
+      const bool flat = (labels[at(i - 1)] != KXB_CONTROL && y[at(i - 1)] == y[p]) ||
+                        (labels[at(i + 1)] != KXB_CONTROL && y[at(i + 1)] == y[p]);
+      if (!flat) continue;
+      int32_t before = i - 1, after = i + 1;
+      while (before > i - m && y[at(before)] == y[p]) --before;
+      while (after < i + m && y[at(after)] == y[p]) ++after;
+      const float yb = y[at(before)], ya = y[at(after)];
       int z = -1;
-      if (top) z = zoneOf(zones, y[p], true, em);
-      if (z < 0 && bottom) z = zoneOf(zones, y[p], false, em);
+      if (yb < y[p] && ya < y[p]) z = zoneOf(zones, y[p], true, em);
+      else if (yb > y[p] && ya > y[p]) z = zoneOf(zones, y[p], false, em);
       if (z < 0) continue;
       const int16_t item[2] = {int16_t(p), int16_t(z)};
       if (k.insinsbe_stripped(r, n, item, 3) == 0) zoned[size_t(p)] = 1;

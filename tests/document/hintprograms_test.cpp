@@ -191,4 +191,70 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   EXPECT_EQ(bottom, 0);
 }
 
+// The stems a CFF glyph gets on save lie on the edges of its outline in the
+// glyph's own coordinates (the vertical ones sat at x - xMin before); ghost
+// stems count by their zone edge.
+TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
+  const std::string font = quilltest::requireFont("FreeSerif.otf");
+  quilltest::TempDir dir;
+  const std::string path = dir.file("stripped.otf");
+  doctest::python(kStrip, {font, path, "HEFILTZxzvwOo0123456789dbnm"});
+  autohintOnSave(path);
+  const std::string report = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1])
+cff = f['CFF '].cff
+top = cff.topDictIndex[0]
+gs = f.getGlyphSet()
+stems = off = vertical = 0
+bad = []
+for name in f.getGlyphOrder():
+    pen = RecordingPen()
+    gs[name].draw(pen)
+    xs, ys = set(), set()
+    for op, args in pen.value:
+        if args:
+            xs.add(round(args[-1][0])); ys.add(round(args[-1][1]))
+    c = top.CharStrings[name]
+    c.decompile()
+    args, first = [], True
+    for tok in c.program:
+        if not isinstance(tok, str):
+            args.append(tok)
+            continue
+        if tok in ('hstem', 'hstemhm', 'vstem', 'vstemhm') or (tok in ('hintmask', 'cntrmask') and args):
+            if first and len(args) % 2:
+                args = args[1:]
+            first = False
+            d = 'h' if tok.startswith('h') else 'v'
+            pos = 0
+            for i in range(0, len(args) - 1, 2):
+                lo = pos + args[i]; hi = lo + args[i + 1]; pos = hi
+                edges = ys if d == 'h' else xs
+                near = lambda v: any(abs(v - e) <= 2 for e in edges)
+                if d == 'h' and args[i + 1] in (-20, -21):
+                    ok = near(lo if args[i + 1] == -20 else hi)
+                else:
+                    ok = near(lo) and near(hi)
+                stems += 1
+                vertical += d == 'v'
+                if not ok:
+                    off += 1
+                    bad.append('%s %s %g %g' % (name, d, lo, hi))
+        args = []
+        if tok in ('rmoveto', 'hmoveto', 'vmoveto', 'endchar'):
+            first = False
+print(stems, vertical, off, ' | '.join(bad[:8]))
+)PY",
+                                             {path});
+  std::istringstream in(report);
+  int stems = 0, vertical = 0, off = 0;
+  in >> stems >> vertical >> off;
+  EXPECT_GT(stems, 60) << report;
+  EXPECT_GT(vertical, 20) << report;
+  EXPECT_EQ(off, 0) << report;
+}
+
 }  // namespace hintprograms_test
