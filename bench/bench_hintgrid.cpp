@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
       QuietStdout quiet;
       QVYRffOTF doc(QString::fromStdString(ours), 3);
       QVYRffOTFMainNode* node = doc.fontNode(0);
-      if (node && node->glyphRepository()) node->glyphTableNode()->setChanged(true);
+      if (node && node->glyphRepository()) {
+        node->glyphTableNode()->ensureLoaded();
+        node->glyphTableNode()->setChanged(true);
+      }
       doc.commit();
     }
     const double oursSeconds = t.nsecsElapsed() / 1e9;

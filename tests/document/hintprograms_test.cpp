@@ -68,10 +68,12 @@ void autohintOnSave(const std::string& path) {
     // after an edit.
     QVYRffOTFMainNode* font = doc.fontNode(0);
     ASSERT_NE(font->glyphRepository(), nullptr);
+    font->glyphTableNode()->ensureLoaded();
     font->glyphTableNode()->setChanged(true);
     doc.commit();
   });
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log.substr(0, 2000);
+  if (std::getenv("HINT_LOG")) std::fputs(log.substr(0, 3000).c_str(), stderr);
   params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems);
   params.sync(QStringLiteral("/tool/gedt/func"), true);
 }
@@ -162,17 +164,20 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
       const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
       ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_AUTOHINT), 0);
       const FT_Outline& o = ft.face->glyph->outline;
+      // The highest and lowest points, where they are the ends of a
+      // horizontal segment (round tops and bottoms have their stems).
       FT_Pos top = -100000, bottom = 100000;
-      for (int p = 0; p < o.n_points; ++p) {
-        if (!(o.tags[p] & 1)) continue;
-        top = std::max(top, o.points[p].y);
-        bottom = std::min(bottom, o.points[p].y);
-      }
-      // The top of every glyph of the list is flat; so is the bottom of
-      // all but the round-bottomed digits.
-      const bool flatBottom = std::string("HEFILTZxzvw1247").find(*c) != std::string::npos;
+      bool flatTop = false, flatBottom = false;
+      for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
+        for (int p = start; p <= o.contours[k]; ++p) {
+          const int q = p == o.contours[k] ? start : p + 1;
+          const bool flat = (o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].y == o.points[q].y;
+          const FT_Pos y = o.points[p].y;
+          if (y > top || (y == top && flat)) flatTop = flat || (y == top && flatTop), top = y;
+          if (y < bottom || (y == bottom && flat)) flatBottom = flat || (y == bottom && flatBottom), bottom = y;
+        }
       for (FT_Pos y : {top, bottom}) {
-        if (y == bottom && !flatBottom) continue;
+        if (!(y == top ? flatTop : flatBottom)) continue;
         ++heights;
         if (y % 64 == 0) ++onGrid;
         else if (ppem == 12) off += std::string(1, *c) + (y == top ? " top " : " bottom ") + std::to_string(y) + "; ";
