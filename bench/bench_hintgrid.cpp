@@ -154,21 +154,26 @@ void measure(const std::string& path, const std::vector<std::string>& keyNames, 
       const FT_UInt gid = FT_Get_Name_Index(face, name.c_str());
       if (!gid || FT_Load_Glyph(face, gid, FT_LOAD_NO_AUTOHINT)) continue;
       const FT_Outline& o = face->glyph->outline;
-      // Flat tops and bottoms: the highest and lowest on-curve points that
-      // have an on-curve neighbour at the same height.
+      // The highest and lowest points where they end a horizontal segment
+      // (round tops and bottoms are not key heights).
       FT_Pos top = LONG_MIN, bottom = LONG_MAX;
+      bool flatTop = false, flatBottom = false;
       int start = 0;
       for (int c = 0; c < o.n_contours; ++c) {
         const int end = o.contours[c];
         for (int p = start; p <= end; ++p) {
           const int q = p == end ? start : p + 1;
-          if ((o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].y == o.points[q].y) {
-            top = std::max(top, o.points[p].y);
-            bottom = std::min(bottom, o.points[p].y);
-          }
+          const bool flat = (o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].y == o.points[q].y;
+          const FT_Pos y = o.points[p].y;
+          if (y > top) flatTop = flat, top = y;
+          else if (y == top) flatTop = flatTop || flat;
+          if (y < bottom) flatBottom = flat, bottom = y;
+          else if (y == bottom) flatBottom = flatBottom || flat;
         }
         start = end + 1;
       }
+      if (!flatTop) top = LONG_MIN;
+      if (!flatBottom) bottom = LONG_MAX;
       for (FT_Pos y : {top, bottom}) {
         if (y == LONG_MIN || y == LONG_MAX) continue;
         ++f->heights;
