@@ -40,36 +40,6 @@ namespace {
 
 const char kKeys[] = "HEFILTZxzvw0123456789";
 
-// A sample of the font (the key glyphs and every k-th other, about 200),
-// hints removed.
-const char kStrip[] = R"PY(
-import sys
-from fontTools import subset
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1], fontNumber=0)
-order = f.getGlyphOrder()
-cmap = f.getBestCmap()
-keep = set(cmap[ord(c)] for c in sys.argv[3] if ord(c) in cmap)
-step = max(1, len(order) // 200)
-keep.update(order[i] for i in range(0, len(order), step))
-o = subset.Options()
-o.hinting = False
-o.layout_features = []
-o.notdef_outline = True
-o.glyph_names = True
-s = subset.Subsetter(o)
-s.populate(glyphs=sorted(keep))
-s.subset(f)
-m = f['maxp']
-for k in ('maxZones', 'maxTwilightPoints', 'maxStorage', 'maxFunctionDefs', 'maxInstructionDefs',
-          'maxStackElements', 'maxSizeOfInstructions'):
-    setattr(m, k, 0)
-for t in ('fpgm', 'prep', 'cvt ', 'gasp'):
-    if t in f:
-        del f[t]
-f.save(sys.argv[2])
-)PY";
-
 struct Figures {
   long loads = 0, errors35 = 0, errors40 = 0;
   long heights = 0, heightsOnGrid = 0;
@@ -221,7 +191,7 @@ int main(int argc, char** argv) {
     const std::string ours = dir.filePath("ours.ttf").toStdString();
     const std::string theirs = dir.filePath("theirs.ttf").toStdString();
     int status = 0;
-    runCapture({"/usr/bin/python3", "-c", kStrip, font, stripped, kKeys}, 0, &status);
+    runCapture({"/usr/bin/python3", QUILL_SCRIPTS_DIR "/strip_hints.py", font, stripped, kKeys, "200"}, 0, &status);
     if (status) {
       std::printf("%s: cannot strip\n", font.c_str());
       continue;

@@ -10,6 +10,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,28 +33,16 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvi
 // heights, and a few round ones.
 const char kGlyphs[] = "HEFILTZxzvwOo0123456789";
 
-// A copy of the font cut to kGlyphs with every hint gone: no 'fpgm',
-// 'prep', 'cvt ' or glyph program, and maxp's limits from maxZones on at 0.
-const char kStrip[] = R"PY(
-import sys
-from fontTools import subset
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1])
-o = subset.Options()
-o.hinting = False
-o.layout_features = []
-s = subset.Subsetter(o)
-s.populate(text=sys.argv[3])
-s.subset(f)
-m = f['maxp']
-for k in ('maxZones', 'maxTwilightPoints', 'maxStorage', 'maxFunctionDefs', 'maxInstructionDefs',
-          'maxStackElements', 'maxSizeOfInstructions'):
-    setattr(m, k, 0)
-for t in ('fpgm', 'prep', 'cvt ', 'gasp'):
-    if t in f:
-        del f[t]
-f.save(sys.argv[2])
-)PY";
+// A copy of the font cut to the glyphs of text with every hint gone: no
+// 'fpgm', 'prep', 'cvt ' or glyph program, maxp's limits from maxZones on
+// at 0.
+void strip(const std::string& font, const std::string& out, const char* text) {
+  const char* root = std::getenv("QUILL_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "run through ctest";
+  int code = -1;
+  const std::string log = quilltest::runPythonFile({std::string(root) + "/scripts/strip_hints.py", font, out, text}, &code);
+  ASSERT_EQ(code, 0) << log;
+}
 
 // Opens path as a document with autohinting on save and saves it in place.
 void autohintOnSave(const std::string& path) {
@@ -80,7 +69,7 @@ void autohintOnSave(const std::string& path) {
 
 std::string strippedCopy(quilltest::TempDir& dir, const std::string& font) {
   const std::string path = dir.file("stripped.ttf");
-  doctest::python(kStrip, {font, path, kGlyphs});
+  strip(font, path, kGlyphs);
   return path;
 }
 
@@ -203,7 +192,7 @@ TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
   const std::string font = quilltest::requireFont("FreeSerif.otf");
   quilltest::TempDir dir;
   const std::string path = dir.file("stripped.otf");
-  doctest::python(kStrip, {font, path, "HEFILTZxzvwOo0123456789dbnm"});
+  strip(font, path, "HEFILTZxzvwOo0123456789dbnm");
   autohintOnSave(path);
   const std::string report = doctest::python(R"PY(
 import sys
