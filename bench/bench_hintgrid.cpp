@@ -80,7 +80,7 @@ std::vector<std::pair<Segment, Segment>> stemsOf(const FT_Outline& o) {
   return stems;
 }
 
-void measure(const std::string& path, const std::vector<std::string>& keyNames, Figures* f) {
+void measure(const std::string& path, Figures* f) {
   FT_Library lib = nullptr;
   FT_Init_FreeType(&lib);
   FT_Face face = nullptr;
@@ -120,8 +120,8 @@ void measure(const std::string& path, const std::vector<std::string>& keyNames, 
       ++f->widthGroups;
       f->widthGroupsKept += hinted.size() == 1;
     }
-    for (const std::string& name : keyNames) {
-      const FT_UInt gid = FT_Get_Name_Index(face, name.c_str());
+    for (const char* c = kKeys; *c; ++c) {
+      const FT_UInt gid = FT_Get_Char_Index(face, FT_ULong(*c));
       if (!gid || FT_Load_Glyph(face, gid, FT_LOAD_NO_AUTOHINT)) continue;
       const FT_Outline& o = face->glyph->outline;
       // The highest and lowest points where they end a horizontal segment
@@ -213,31 +213,15 @@ int main(int argc, char** argv) {
     t.restart();
     runCapture({"/usr/bin/ttfautohint", stripped, theirs}, 0, &status);
     const double theirSeconds = t.nsecsElapsed() / 1e9;
-    std::vector<std::string> keys;
-    {
-      FT_Library lib = nullptr;
-      FT_Init_FreeType(&lib);
-      FT_Face face = nullptr;
-      if (!FT_New_Face(lib, stripped.c_str(), 0, &face)) {
-        for (const char* c = kKeys; *c; ++c)
-          if (const FT_UInt gid = FT_Get_Char_Index(face, FT_ULong(*c))) {
-            char name[64] = "";
-            FT_Get_Glyph_Name(face, gid, name, sizeof name);
-            keys.push_back(name);
-          }
-        std::printf("%s: %ld glyphs\n", font.c_str(), long(face->num_glyphs));
-        FT_Done_Face(face);
-      }
-      FT_Done_FreeType(lib);
-    }
     Figures a, b;
-    measure(ours, keys, &a);
+    std::printf("%s\n", font.c_str());
+    measure(ours, &a);
     print("ours", a, oursSeconds);
     if (status) {
       std::printf("  ttfautohint failed (status %d)\n", status);
       continue;
     }
-    measure(theirs, keys, &b);
+    measure(theirs, &b);
     print("ttfautohint", b, theirSeconds);
   }
   return 0;
