@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
       doc.commit();
     }
     const double oursSeconds = t.nsecsElapsed() / 1e9;
+    // QUILL_HINTGRID_KEEP names a folder that keeps our fonts, to compare
+    // two builds' glyph programs.
+    if (const char* keep = std::getenv("QUILL_HINTGRID_KEEP"))
+      runCapture({"/bin/cp", ours, std::string(keep) + "/" + font.substr(font.rfind('/') + 1)});
     t.restart();
     runCapture({"/usr/bin/ttfautohint", stripped, theirs}, 0, &status);
     const double theirSeconds = t.nsecsElapsed() / 1e9;
