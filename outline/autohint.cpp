@@ -506,7 +506,7 @@ hint_pair_lists* guidePairs(const autohint_params* params) {
   hint_pair_list& fogl = pairs->lists[1];
   double heights[AUTOHINT_ZONE_COUNT];
   autohint_zone_heights(params, 1.0, heights);
-  for (int z = 0; z < AUTOHINT_ZONE_COUNT; ++z) setPair(fogl, z, ik_round_to<int16_t>(heights[z]), 0);
+  for (int z = 0; z < AUTOHINT_ZONE_COUNT; ++z) setPair(fogl, z, ik_saturate<int16_t>(heights[z]), 0);
   fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : AUTOHINT_ZONE_COUNT;
   return pairs;
 }
