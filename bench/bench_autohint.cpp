@@ -1,12 +1,12 @@
 // Times the autohint drivers over every glyph of a font with the
-// autohinter's table as the program installs it, beside psautohint on the
-// same face with --psautohint (several minutes); given the TrueType form that
-// scripts/cjk_truetype.py makes, the quadratic road runs on its own
-// outlines (scripts/ttfautohint_bench.c times ttfautohint on it): autohint
-// on the cubic outlines and autohintqq on their quadratic form, both at
-// 15000 units per em as the glyph repository hands them over. Conversion
-// and copying are done beforehand. Default font: NotoSansCJK-Regular.ttc,
-// font 0.
+// autohinter's table as the program installs it; with --references, beside
+// psautohint and ttfautohint on the same glyphs (run here as separate
+// processes; several minutes): psautohint on the font's CFF form, ttfautohint
+// on its TrueType form (the font itself when it is TrueType, else the form
+// scripts/cjk_truetype.py makes). autohint runs on the cubic outlines and
+// autohintqq on their quadratic form, both at 15000 units per em as the
+// glyph repository hands them over. Conversion and copying are done
+// beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   bool reference = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--psautohint")
+    if (std::string(argv[i]) == "--references" || std::string(argv[i]) == "--psautohint")
       reference = true;
     else
       path = argv[i];
@@ -130,21 +130,41 @@ int main(int argc, char** argv) {
   std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
               tQuad + tEncode);
   if (reference) {
-    // psautohint on face 0 as fontTools writes it out, every glyph hinted.
     char dir[] = "/tmp/bench_autohintXXXXXX";
     if (!mkdtemp(dir)) return 1;
-    const std::string face = std::string(dir) + "/face.otf", hinted = std::string(dir) + "/hinted.otf";
+    const std::string face = std::string(dir) + "/face", hinted = std::string(dir) + "/hinted";
+    // Face 0 as fontTools writes it out, and its TrueType form.
+    const bool trueType = source.kind() == KXB_KIND_QQ;
     runCapture({"/usr/bin/python3", "-c",
                 "import sys\nfrom fontTools.ttLib import TTFont\nTTFont(sys.argv[1], fontNumber=0).save(sys.argv[2])",
-                path, face});
-    int status = 0;
-    const auto t0 = Clock::now();
-    runCapture({"/usr/bin/psautohint", "-a", "-o", hinted, face}, 0, &status);
-    const double tReference = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("psautohint %.1f s (status %d): autohint %.0f times as fast   target at least 20\n", tReference,
-                status, tCubic > 0 ? tReference / tCubic : 0.0);
-    std::remove(hinted.c_str());
-    std::remove(face.c_str());
+                path, face + (trueType ? ".ttf" : ".otf")});
+    if (!trueType) runCapture({"/usr/bin/python3", QUILL_SCRIPTS_DIR "/cjk_truetype.py", face + ".otf", face + ".ttf"});
+    const double ours[2] = {tCubic, tQuad + tEncode};
+    struct Reference {
+      const char* name;
+      std::vector<std::string> command;
+      double ours;
+    };
+    std::vector<Reference> references;
+    if (!trueType)
+      references.push_back({"psautohint", {"/usr/bin/psautohint", "-a", "-o", hinted + ".otf", face + ".otf"}, ours[0]});
+    references.push_back({"ttfautohint", {"/usr/bin/ttfautohint", face + ".ttf", hinted + ".ttf"}, ours[1]});
+    for (const Reference& r : references) {
+      if (access(r.command[0].c_str(), X_OK) != 0) {
+        std::printf("%-11s not installed\n", r.name);
+        continue;
+      }
+      int status = 0;
+      const auto t0 = Clock::now();
+      runCapture(r.command, 0, &status);
+      const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+      std::printf("%-11s %.1f s (status %d): ours %.2f s, %.0f times as fast\n", r.name, t, status, r.ours,
+                  r.ours > 0 ? t / r.ours : 0.0);
+    }
+    for (const char* suffix : {".otf", ".ttf"}) {
+      std::remove((face + suffix).c_str());
+      std::remove((hinted + suffix).c_str());
+    }
     rmdir(dir);
   }
   return 0;

@@ -98,6 +98,30 @@ bool storedBytes(QVYRffOTFMainNode* font, const char* name, const uint8_t** data
   return node && node->externTableData(data, size) == SFNT_OK && *data;
 }
 
+// Guidelines that no key glyph gave take the font's own heights: 'OS/2'
+// cap height, x height, typographic ascender and descender, else 'hhea'
+// ascender and descender (the overshoot slots take the height itself).
+void fillGuidelinesFromFont(QVYRffOTFMainNode* font) {
+  GRX* r = font ? font->glyphRepository() : nullptr;
+  if (!r) return;
+  bool ok = false;
+  const int upm = font->valueInt("head/Struct/unitsPerEm", &ok);
+  if (!ok || upm <= 0) return;
+  auto height = [&](const char* path, const char* fallback) {
+    bool found = false;
+    int v = font->valueInt(path, &found);
+    if ((!found || v == 0) && fallback) v = font->valueInt(fallback, &found);
+    return found ? float(double(v) * 15000.0 / upm) : 0.0f;
+  };
+  const float ascender = height("OS2/Struct/sTypoAscender", "hhea/Struct/ascender");
+  const float xHeight = height("OS2/Struct/sxHeight", nullptr);
+  const float capHeight = height("OS2/Struct/sCapHeight", nullptr);
+  const float descender = height("OS2/Struct/sTypoDescender", "hhea/Struct/descender");
+  const float fallback[11] = {0,         0,       ascender,  ascender,  xHeight,  xHeight,
+                              capHeight, capHeight, capHeight, capHeight, descender};
+  grxFillAutohintGuidelines(r, fallback);
+}
+
 }  // namespace
 
 QVYRffGRXNode* QVYRffOTF::glyphTableNode(uint32_t fontIndex) {
@@ -128,6 +152,7 @@ void QVYRffOTF::prepareAutohinting(uint32_t fontIndex, uint32_t glyphIndex) {
     gids[i] = params.gids()[size_t(i)];
   }
   autohintingGuidelines(fontIndex, 15000.0, codes, gids, heights);
+  fillGuidelinesFromFont(fontNode(fontIndex));
 }
 
 bool QVYRffOTF::autohintingGuidelines(uint32_t fontIndex, double bodySize, const uint32_t codePoints[11],

@@ -83,6 +83,12 @@ void grxEvalAutohintingGuidelines(GRX* g, double bodySize, const int32_t gids[11
   std::fflush(stdout);
 }
 
+void grxFillAutohintGuidelines(GRX* g, const float heights[11]) {
+  if (!g || !heights) return;
+  for (int slot = 0; slot < 11; ++slot)
+    if (g->autohint.guidelines[slot] == 0) g->autohint.guidelines[slot] = heights[slot];
+}
+
 // ---- Type 1 hinted outlines and stems --------------------------------------------------------
 
 int grxIndexKxbDataT1HintsAlloc(GRX* g, int32_t index, kxb** outline, t1hints** hints) {

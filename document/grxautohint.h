@@ -24,6 +24,9 @@ int grxAnyAutohintFlag(GRX* grx);
 void grxSetAutohintParameters(GRX* grx, double em, uint32_t flags, double stemTolerance, double stemLength,
                               double bodySize);
 void grxEvalAutohintingGuidelines(GRX* grx, double bodySize, const int32_t gids[11], float heights[11]);
+// Guidelines still 0 (no key glyph gave them) take the given heights, in
+// the autohinter's 15000-unit em.
+void grxFillAutohintGuidelines(GRX* grx, const float heights[11]);
 
 // The glyph's outline with Type 1 hints when it is autohinted in the write
 // that is running (cubic targets); otherwise its edited outline (or none)

@@ -167,6 +167,10 @@ void grxCffEndGlyph(GRX* g) {
 
 // ---- outlines into glyph callbacks -------------------------------------------------------
 
+// The width of the ghost stems the hint generator makes at a zone, in its
+// 1000-unit em.
+constexpr int32_t kGhostWidth = 20;
+
 int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbacks* cb) {
   const int answer = cb->begin(cb, info);
   if (answer == CFF_BEGIN_QUIT || answer == CFF_BEGIN_FAIL) return 1;
@@ -201,6 +205,13 @@ int grxEmitOutline(kxb* b, const t1hints* h, CffGlyphInfo* info, CffGlyphCallbac
         if (vertical) {
           e0 += dx;
           e1 += dx;
+        } else if (h->edge2[k] - h->edge1[k] == kGhostWidth) {
+          // A ghost stem marks one edge at a zone: written as the format's
+          // ghost hint (width -20 for a top edge, -21 for a bottom edge), so
+          // that no second edge is made up where the outline has none.
+          const double edge = h->edge1[k] > 0 ? e1 : e0;
+          e0 = h->edge1[k] > 0 ? edge : edge + 21;
+          e1 = h->edge1[k] > 0 ? edge - 20 : edge;
         }
         if (first && anySet) flags |= CFF_STEM_NEW_SET;
         first = false;

@@ -231,9 +231,32 @@ void setScratch(GRX* g, uint8_t* bytes, uint32_t length) {
   g->scratchBorrowed = 0;
 }
 
+// The autohinter's control record in the font's units: the zones (the
+// control values the glyph programs address) from the guidelines, the
+// single widths scaled; cut-ins and minimum distances are in pixels.
+void zoneValues(const autohint_params* params, float f, int16_t values[AUTOHINT_ZONE_COUNT]) {
+  double heights[AUTOHINT_ZONE_COUNT];
+  autohint_zone_heights(params, double(f), heights);
+  for (int z = 0; z < AUTOHINT_ZONE_COUNT; ++z) values[z] = ik_round_to<int16_t>(heights[z]);
+}
+
+void scaleControlRecord(hint_pair_lists* lists, const autohint_params* params, float f) {
+  hint_pair_list& zones = lists->lists[1];
+  int16_t values[AUTOHINT_ZONE_COUNT];
+  zoneValues(params, f, values);
+  for (int z = 0; z < zones.count && z < AUTOHINT_ZONE_COUNT; ++z) zones.first[z] = values[z];
+  hint_pair_list& widths = lists->lists[0];
+  for (int k = widths.count; k < widths.count + 2 && k < widths.capacity; ++k)
+    widths.first[k] = ik_round_to<int16_t>(double(widths.first[k]) * f);
+}
+
 }  // namespace
 
 void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record) { kxb_hint_data_free(lists, record); }
+
+void grxAutohintZoneValues(GRX* g, int16_t values[AUTOHINT_ZONE_COUNT]) {
+  zoneValues(&g->autohint, float(grxTargetUnitsPerEm(g)) / 15000.0f, values);
+}
 
 int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record) {
   if (lists) *lists = nullptr;
@@ -276,11 +299,15 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
         ik_char* r = *record;
         for (float* v : {&r->advance_width, &r->lsb, &r->bbox_width, &r->rsb, &r->xmin, &r->xmax, &r->ymin, &r->ymax})
           *v *= f;
+        // Points as the encoder rounds them (it rounds each the same way),
+        // so that the zone of an anchored point is found by its height.
         for (int32_t k = 0; k < r->points.count; ++k) {
-          r->points.x[k] *= f;
-          r->points.y[k] *= f;
+          r->points.x[k] = float(ik_round(double(r->points.x[k]) * f));
+          r->points.y[k] = float(ik_round(double(r->points.y[k]) * f));
         }
-        hinted = true;
+        if (lists && *lists) scaleControlRecord(*lists, &g->autohint, f);
+        if (autohint_own_zones(r, lists ? *lists : nullptr) == 0) hinted = true;
+        else kxb_hint_data_free(lists, record);
       } else {
         // Autohinting never stops a write: the glyph goes unhinted.
         std::printf("[WARNING] autohintqq() failed with error code %d for glyph %u: written without hints.\n", st,

@@ -7,6 +7,7 @@
 
 #include "fontlib/glyf.h"
 #include "fontlib/loca.h"
+#include "outline/autohint.h"
 #include "outline/ikchar.h"
 #include "outline/kxb.h"
 
@@ -60,6 +61,9 @@ int grxIndexHasInstructions(GRX* grx, int32_t index);
 // outline, 2 side bearing, 3 conversion or preparation, 5 hint records.
 int grxIndexKxbDataQqHintsAlloc(GRX* grx, int32_t index, int force, hint_pair_lists** lists, ik_char** record);
 void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record);
+// The heights of the TrueType autohinter's zones in the target's units, as
+// its glyph programs address them (control value z is zone z).
+void grxAutohintZoneValues(GRX* grx, int16_t values[AUTOHINT_ZONE_COUNT]);
 
 // Writes the listed glyphs (all for a null list) as new glyf and loca bytes
 // (malloc'd, the caller's); *format is the loca format chosen (-1 on

@@ -20,6 +20,7 @@
 #include "document/grxcff.h"
 #include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
+#include "document/hintprograms.h"
 #include "document/hmtxnode.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
@@ -307,6 +308,13 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   setLocaFormat(format);
   setUnitsPerEm(em);
   updateGlyphSummaries(font, repo.get(), true);
+  // Autohinted glyph programs run only when maxp covers them and the control
+  // values they read exist.
+  if (!(options & GRX_OPT_NOHINTS) && ((options & GRX_OPT_AUTOHINT) || grxAnyAutohintFlag(repo.get())) &&
+      !coverGlyphPrograms(font, repo.get()))
+    QVYRApplication::message(
+        tr("[WARNING] The 'maxp' limits or 'cvt ' values that the autohinted glyph programs need could not be set."),
+        true);
   return true;
 }
 

@@ -347,6 +347,42 @@ void hint_table_dump(const hint_list* table) {
   }
 }
 
+void autohint_zone_heights(const autohint_params* params, double f, double heights[AUTOHINT_ZONE_COUNT]) {
+  for (int z = 0; z < AUTOHINT_ZONE_COUNT; ++z) {
+    const int slot = AUTOHINT_ZONE_SLOT[z];
+    heights[z] = params && slot >= 0 ? double(params->guidelines[slot]) * f : 0.0;
+  }
+}
+
+int autohint_own_zones(ik_char* r, const hint_pair_lists* control) {
+  if (!r || !control) return 0;
+  hint_pair_lists* own = hint_pair_lists_new();
+  if (!own) return 1;
+  hint_pair_lists_init(own);
+  const hint_pair_list& zones = control->lists[1];
+  hint_pair_list& copy = own->lists[1];
+  if (zones.count > 0 && hint_pair_list_grow(&copy, zones.count)) {
+    hint_pair_lists_delete(&own);
+    return 1;
+  }
+  copy.count = zones.count;
+  std::vector<char> taken(size_t(std::max<int16_t>(zones.count, 0)), 0);
+  for (int z = 0; z < zones.count; ++z) copy.first[z] = zones.first[z], copy.second[z] = zones.second[z];
+  if (r->hints) {
+    const hint_list& l = r->hints[2];
+    const int words = l.usNumOfBytes / 2;
+    for (int i = 0; l.items && words >= 2 && i < l.usNumOfInstr; ++i) {
+      const int16_t* it = l.items + size_t(i) * size_t(words);
+      if (it[0] < 0 || it[0] >= r->points.count || it[1] < 0 || it[1] >= zones.count || taken[size_t(it[1])])
+        continue;
+      taken[size_t(it[1])] = 1;
+      copy.first[it[1]] = ik_round_to<int16_t>(r->points.y[it[0]]);
+    }
+  }
+  r->pairs = own;
+  return 0;
+}
+
 // ---- drivers ---------------------------------------------------------------------------------
 
 int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
@@ -375,6 +411,24 @@ int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, flo
   hints->hint_count = hintCount;
   hints->group_count = groupCount;
   hints->generated = kept;
+  // The generator measures x from the outline's leftmost point (its point
+  // stream starts there); the record hands vertical stems over in the
+  // glyph's own coordinates, as the horizontal ones already are. The record
+  // is in the generator's 1000-unit em now, rounded as the stream rounds.
+  if (st == 0 && prep.record->points.count > 0) {
+    const ik_points& pts = prep.record->points;
+    int32_t left = 0;
+    for (int32_t i = 0; i < pts.count; ++i) {
+      const float r = pts.x[i] < 0 ? pts.x[i] - 0.5f : pts.x[i] + 0.5f;
+      const int32_t v = int32_t(std::clamp(r, -32768.0f, 32767.0f));
+      if (i == 0 || v < left) left = v;
+    }
+    for (int32_t i = 0; i < hintCount && i < T1HINTS_ARRAY_INTS; ++i)
+      if (hints->direction[i] == 2) {
+        hints->edge1[i] += left;
+        hints->edge2[i] += left;
+      }
+  }
   return st;
 }
 
@@ -438,7 +492,7 @@ hint_pair_lists* guidePairs(const autohint_params* params) {
     return nullptr;
   }
   hint_pair_lists_init(pairs);
-  if (hint_pair_list_grow(&pairs->lists[0], 4) || hint_pair_list_grow(&pairs->lists[1], 4)) {
+  if (hint_pair_list_grow(&pairs->lists[0], 4) || hint_pair_list_grow(&pairs->lists[1], AUTOHINT_ZONE_COUNT)) {
     std::fputs("malloc failed !\n", stderr);
     hint_pair_lists_delete(&pairs);
     return nullptr;
@@ -450,13 +504,72 @@ hint_pair_lists* guidePairs(const autohint_params* params) {
   setPair(fort, 3, 64, 0);
   fort.count = 0;
   hint_pair_list& fogl = pairs->lists[1];
-  const float* g = params->guidelines;
-  setPair(fogl, 0, ik_saturate<int16_t>(g[6]), 0);
-  setPair(fogl, 1, ik_saturate<int16_t>(g[4]), 0);
-  setPair(fogl, 2, 0, 0);
-  setPair(fogl, 3, ik_saturate<int16_t>(g[10]), 0);
-  fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : 4;
+  double heights[AUTOHINT_ZONE_COUNT];
+  autohint_zone_heights(params, 1.0, heights);
+  for (int z = 0; z < AUTOHINT_ZONE_COUNT; ++z) setPair(fogl, z, ik_saturate<int16_t>(heights[z]), 0);
+  fogl.count = (params->flags & AUTOHINT_IGNORE_BASELINES) ? 0 : AUTOHINT_ZONE_COUNT;
   return pairs;
+}
+
+// The zone an extreme point at height y lies on: the nearest zone of its
+// side within a hundredth of the em (overshoots have zones of their own),
+// -1 for none. A zone of height 0 other than the baseline has no key glyph
+// behind it and takes no points.
+int zoneOf(const hint_pair_list& zones, float y, bool top, float em) {
+  int best = -1;
+  float bestDistance = em / 100;
+  for (int z = 0; z < zones.count && z < AUTOHINT_ZONE_COUNT; ++z) {
+    if (AUTOHINT_ZONE_TOP[z] != top || (zones.first[z] == 0 && AUTOHINT_ZONE_SLOT[z] >= 0)) continue;
+    const float d = std::fabs(y - float(zones.first[z]));
+    if (d <= bestDistance && (best < 0 || d < bestDistance)) best = z, bestDistance = d;
+  }
+  return best;
+}
+
+// Zone anchors (type 3) for the flat tops and bottoms of the record near a
+// zone: the on-curve points of a horizontal segment whose neighbours beyond
+// it lie both below (a top) or both above (a bottom). Round extremes are
+// left to their stems: the generator does not group a point on a curve. A
+// stem link whose moved edge is so anchored turns round, so that the edge
+// on the zone stays there and the other edge is placed from it.
+void insertZoneAnchors(const HintKernel& k, ik_char* r, const hint_pair_list& zones, float em) {
+  const int32_t n = r->points.count;
+  std::vector<int8_t> zoned(size_t(std::max<int32_t>(n, 0)), 0);
+  const float* y = r->points.y;
+  const int16_t* labels = r->points.labels;
+  for (int32_t c = 0, first = 0; c < r->contours.count; first = r->contours.last[c] + 1, ++c) {
+    const int32_t last = r->contours.last[c];  // repeats the first point
+    if (last - first < 3 || last >= n) continue;
+    const int32_t m = last - first;  // distinct points
+    auto at = [&](int32_t i) { return first + ((i % m) + m) % m; };
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t p = first + i;
+      if (labels[p] == KXB_CONTROL) continue;
+      const bool flat = (labels[at(i - 1)] != KXB_CONTROL && y[at(i - 1)] == y[p]) ||
+                        (labels[at(i + 1)] != KXB_CONTROL && y[at(i + 1)] == y[p]);
+      if (!flat) continue;
+      int32_t before = i - 1, after = i + 1;
+      while (before > i - m && y[at(before)] == y[p]) --before;
+      while (after < i + m && y[at(after)] == y[p]) ++after;
+      const float yb = y[at(before)], ya = y[at(after)];
+      int z = -1;
+      if (yb < y[p] && ya < y[p]) z = zoneOf(zones, y[p], true, em);
+      else if (yb > y[p] && ya > y[p]) z = zoneOf(zones, y[p], false, em);
+      if (z < 0) continue;
+      const int16_t item[2] = {int16_t(p), int16_t(z)};
+      if (k.insinsbe_stripped(r, n, item, 3) == 0) zoned[size_t(p)] = 1;
+    }
+  }
+  if (!r->hints) return;
+  for (int type : {4, 9}) {
+    hint_list& l = r->hints[type - 1];
+    const int words = l.usNumOfBytes / 2;
+    for (int i = 0; l.items && words >= 2 && i < l.usNumOfInstr; ++i) {
+      int16_t* it = l.items + size_t(i) * size_t(words);
+      auto on = [&](int16_t p) { return p >= 0 && p < n && zoned[size_t(p)]; };
+      if (on(it[0]) && !on(it[1])) std::swap(it[0], it[1]);
+    }
+  }
 }
 
 }  // namespace
@@ -504,6 +617,7 @@ int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, f
     ik_char_delete(&second);
     return 1;
   }
+  insertZoneAnchors(k, second, pairs->lists[1], em);
   if (lists)
     *lists = pairs;
   else

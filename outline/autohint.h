@@ -54,10 +54,30 @@ void hint_table_dump(const hint_list* table);
 int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
              const autohint_params* params, t1hints* hints);
 
+// The alignment zones of a TrueType autohinting, in the order of the control
+// record's zone list and so of the control values the glyph programs
+// address: the guideline slot each zone takes its height from (-1: the
+// baseline, always 0), and whether it is a top (1) or a bottom (0) zone.
+// The first four are cap height, x height, baseline and descender.
+constexpr int AUTOHINT_ZONE_COUNT = 11;
+constexpr int AUTOHINT_ZONE_SLOT[AUTOHINT_ZONE_COUNT] = {6, 4, -1, 10, 7, 5, 1, 2, 3, 8, 9};
+constexpr bool AUTOHINT_ZONE_TOP[AUTOHINT_ZONE_COUNT] = {true, true, false, false, true, true,
+                                                        false, true, true, true, true};
+// The zone heights of the parameters' guidelines, scaled by f.
+void autohint_zone_heights(const autohint_params* params, double f, double heights[AUTOHINT_ZONE_COUNT]);
+
+// The record's own control record (record->pairs, owned by the record's
+// holder): a copy of control whose zone z holds the height of the first
+// zone anchor (type 3) on z, so that the instruction generator finds each
+// anchored point's zone by its height. 0, or 1 when memory runs out.
+int autohint_own_zones(ik_char* record, const hint_pair_lists* control);
+
 // Hints a quadratic outline (labels 15 become 13, contour starts move,
 // contours are sorted, all in the caller's arrays). Outputs, each optional:
 // the pair lists and an IK character record with the outline and its hint
 // items, both the caller's. The status of the last item insertion (0), or 1
-// after a failure (nothing handed over).
+// after a failure (nothing handed over). The control record's zones are
+// those of AUTOHINT_ZONE_SLOT, and every extreme point of the outline near a
+// zone of its side gets a zone anchor (type 3), the reference of its stem.
 int autohintqq(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, float* x, float* y, float em,
                const autohint_params* params, hint_pair_lists** lists, ik_char** record);

@@ -78,6 +78,9 @@ int kxb_hint_data_fill(kxb* b, ik_char* r) {
 }
 
 void kxb_hint_data_free(hint_pair_lists** lists, ik_char** record) {
+  // A record's own control record is its holder's, here ours.
+  if (record && *record && (*record)->pairs && (!lists || (*record)->pairs != *lists))
+    hint_pair_lists_delete(&(*record)->pairs);
   if (lists && *lists) hint_pair_lists_delete(lists);
   if (record && *record) ik_char_delete(record);
 }

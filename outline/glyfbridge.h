@@ -27,6 +27,8 @@ int kxb_hint_data_alloc(kxb* b, hint_pair_lists** lists, ik_char** record);
 // Header values, points and contour directory of the buffer into the
 // record. Returns 0 (also for a null buffer or record, which change nothing).
 int kxb_hint_data_fill(kxb* b, ik_char* record);
+// Releases both, and the record's own control record when it has one of
+// its own (autohint_own_zones).
 void kxb_hint_data_free(hint_pair_lists** lists, ik_char** record);
 
 // Encodes the records: the encoder's status (1 without an encoder); on 0

@@ -129,6 +129,11 @@ class Axis {
   int16_t phase2();
   int16_t phase3();
   int16_t phases4to6();
+  std::vector<Hinted> hintedCoordinates() const;
+  int16_t phase4or5(const Hinted& h, bool below);
+  std::vector<std::vector<Ranged>> phase6Lists(const std::vector<Hinted>& hinted) const;
+  int16_t phase6(const std::vector<Hinted>& hinted);
+  static bool isZone(int32_t ref) { return ref < 0; }
   int16_t phase7();
   int16_t phase8();
   int16_t phase9();
@@ -315,7 +320,7 @@ int32_t Axis::refPoint(int32_t ref) const {
   return size_t(ref) < groupPoint_.size() ? groupPoint_[size_t(ref)] : -1;
 }
 
-int16_t Axis::phases4to6() {
+std::vector<Hinted> Axis::hintedCoordinates() const {
   // Hinted coordinates in the order phase 2, phase 3, phase 1, zones; at
   // one coordinate the first found stands.
   std::vector<Hinted> hinted;
@@ -335,36 +340,35 @@ int16_t Axis::phases4to6() {
   hinted.erase(std::unique(hinted.begin(), hinted.end(),
                            [](const Hinted& a, const Hinted& b) { return a.coord == b.coord; }),
                hinted.end());
-  hintedAny_ = !hinted.empty();
-  if (hinted.empty()) return TT_OK;
+  return hinted;
+}
+
+int16_t Axis::phase4or5(const Hinted& h, bool below) {
+  std::vector<Ranged> list;
+  for (int32_t p : positions_) {
+    const uint16_t w = word(p);
+    if (!tteligible(w, d_)) continue;
+    const float c = coord(p);
+    const bool take =
+        below ? (c < h.coord || (c == h.coord && (!candidate(p, h.coord) || isZone(h.ref)))) : c > h.coord;
+    if (take) list.push_back({glyph(p), h.ref, 0, ttpointkind(w, d_)});
+  }
+  if (list.empty()) return TT_OK;
+  const int32_t k = int32_t(list.size());
   int16_t st = TT_OK;
-  auto isZone = [](int32_t ref) { return ref < 0; };
-  // Phases 4 and 5: one reference each.
-  auto outside = [&](const Hinted& h, bool below) {
-    std::vector<Ranged> list;
-    for (int32_t p : positions_) {
-      const uint16_t w = word(p);
-      if (!tteligible(w, d_)) continue;
-      const float c = coord(p);
-      const bool take = below ? (c < h.coord || (c == h.coord && (!candidate(p, h.coord) || isZone(h.ref))))
-                              : c > h.coord;
-      if (take) list.push_back({glyph(p), h.ref, 0, ttpointkind(w, d_)});
-    }
-    if (list.empty()) return;
-    const int32_t k = int32_t(list.size());
-    if (!roomFor(k + 3, k + 3, st)) return;
-    const int32_t ref = refPoint(h.ref);
-    if (ref < 0) return;
-    if (isZone(h.ref)) v(0), op(TT_SZP0);
-    v(ref), op(TT_SRP0);
-    for (const Ranged& e : list) v(e.glyph), op(e.kind == 1 ? 0xC4 : 0xC0);
-    if (isZone(h.ref)) v(1), op(TT_SZP0);
-  };
-  outside(hinted.front(), true);
-  if (st) return st;
-  outside(hinted.back(), false);
-  if (st) return st;
-  // Phase 6: between each hinted coordinate and the next above it.
+  if (!roomFor(k + 3, k + 3, st)) return st;
+  const int32_t ref = refPoint(h.ref);
+  if (ref < 0) return TT_OK;
+  if (isZone(h.ref)) v(0), op(TT_SZP0);
+  v(ref), op(TT_SRP0);
+  for (const Ranged& e : list) v(e.glyph), op(e.kind == 1 ? 0xC4 : 0xC0);
+  if (isZone(h.ref)) v(1), op(TT_SZP0);
+  return TT_OK;
+}
+
+std::vector<std::vector<Ranged>> Axis::phase6Lists(const std::vector<Hinted>& hinted) const {
+  // Per interval (by its upper end), the points strictly inside it and
+  // those at its upper end that are not grouped there.
   std::vector<std::vector<Ranged>> buckets(hinted.size());
   for (int32_t p : positions_) {
     const uint16_t w = word(p);
@@ -381,6 +385,12 @@ int16_t Axis::phases4to6() {
     if (u == 0 || u >= hinted.size()) continue;
     buckets[u].push_back({glyph(p), hinted[u - 1].ref, hinted[u].ref, ttpointkind(w, d_)});
   }
+  return buckets;
+}
+
+int16_t Axis::phase6(const std::vector<Hinted>& hinted) {
+  const std::vector<std::vector<Ranged>> buckets = phase6Lists(hinted);
+  int16_t st = TT_OK;
   for (size_t u = 1; u < buckets.size() && !st; ++u) {
     const std::vector<Ranged>& list = buckets[u];
     if (list.empty()) continue;
@@ -411,6 +421,18 @@ int16_t Axis::phases4to6() {
     if (isZone(upperRef)) op(TT_SZP1);
     for (int i = 0; i < j; ++i) op(TT_MDAP + 1);
   }
+  return st;
+}
+
+int16_t Axis::phases4to6() {
+  const std::vector<Hinted> hinted = hintedCoordinates();
+  hintedAny_ = !hinted.empty();
+  if (hinted.empty()) return TT_OK;
+  // Phases 4 and 5: one reference each; phase 6: between each hinted
+  // coordinate and the next above it.
+  int16_t st = phase4or5(hinted.front(), true);
+  if (!st) st = phase4or5(hinted.back(), false);
+  if (!st) st = phase6(hinted);
   return st;
 }
 

@@ -208,14 +208,16 @@ TEST_F(Drivers, ItemsNumberTheUnreversedOutline) {
                     first, last, status);
   const bool ccwIsReversed = direction != -1;
   Glyph g({{0, 0, 4000, ccwIsReversed}});
+  // The square's flat bottom lies on the baseline: a zone anchor (type 3)
+  // whatever the stems.
   const struct {
     uint32_t flags;
     std::vector<int> types;  // lists that get items
   } cases[] = {
-      {0, {}},
-      {AUTOHINT_STRAIGHT_STEMS, {1, 2, 4, 5}},
-      {AUTOHINT_CURVE_STEMS, {9, 10}},
-      {AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS, {1, 2, 4, 5, 9, 10}},
+      {0, {3}},
+      {AUTOHINT_STRAIGHT_STEMS, {1, 2, 3, 4, 5}},
+      {AUTOHINT_CURVE_STEMS, {3, 9, 10}},
+      {AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS, {1, 2, 3, 4, 5, 9, 10}},
   };
   script_.stems = {{1, 1, 2}, {2, 0, 1}, {3, 2, 3}};  // kind 3 is not a straight stem
   script_.curves[0] = {{1, 3}};
@@ -268,9 +270,12 @@ TEST_F(Drivers, PairListsAndRenumberingFailure) {
     EXPECT_EQ(fort.count, 0);
     EXPECT_EQ(std::vector<int16_t>(fort.first, fort.first + 4), (std::vector<int16_t>{1200, 1200, 64, 64}));
     EXPECT_EQ(std::vector<int16_t>(fort.second, fort.second + 4), (std::vector<int16_t>{48, 48, 0, 0}));
-    EXPECT_EQ(fogl.capacity, 4);
-    EXPECT_EQ(fogl.count, ignore ? 0 : 4);
-    EXPECT_EQ(std::vector<int16_t>(fogl.first, fogl.first + 4), (std::vector<int16_t>{10000, 7000, 0, -3000}));
+    // Cap height, x height, baseline and descender, then the overshoots,
+    // ascender and figure heights (0 here: their guidelines are unset).
+    EXPECT_EQ(fogl.capacity, AUTOHINT_ZONE_COUNT);
+    EXPECT_EQ(fogl.count, ignore ? 0 : AUTOHINT_ZONE_COUNT);
+    EXPECT_EQ(std::vector<int16_t>(fogl.first, fogl.first + AUTOHINT_ZONE_COUNT),
+              (std::vector<int16_t>{10000, 7000, 0, -3000, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(rec->points.count, b->point_count);
     EXPECT_EQ(rec->contours.count, 2);
     hint_pair_lists_delete(&lists);
@@ -341,6 +346,24 @@ TEST(HintTableDump, FreshTable) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("usNumOfInstr 1\n    usNumOfBytes 6\n--->4 \n--->5 \n--->-1 \n"),
             std::string::npos);
   hint_table_delete(&t);
+}
+
+// Vertical stems come back where the glyph has them: a frame standing 1500
+// units (100 in the 1000-unit em) right of the origin has its stems there,
+// not at the generator's own left edge.
+TEST(InstalledTable, VerticalStemsInGlyphCoordinates) {
+  hinting_install();
+  Glyph g({{1500, 0, 4000, true}, {2500, 1000, 2000, false}});
+  const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
+  t1hints* h = t1hints_alloc();
+  ASSERT_EQ(autohint(g.b->header, g.b->contour_dir, g.b->contour_dir_size, g.b->labels, g.b->x, g.b->y, 15000, &p, h),
+            0);
+  std::vector<std::pair<int32_t, int32_t>> vertical, horizontal;
+  for (int i = 0; i < h->hint_count; ++i)
+    (h->direction[i] == 2 ? vertical : horizontal).push_back({h->edge1[i], h->edge2[i]});
+  EXPECT_EQ(vertical, (std::vector<std::pair<int32_t, int32_t>>{{100, 167}, {300, 367}}));
+  EXPECT_EQ(horizontal, (std::vector<std::pair<int32_t, int32_t>>{{0, 67}, {200, 267}}));
+  t1hints_free(&h);
 }
 
 TEST(InstalledTable, DriversRunWithIt) {

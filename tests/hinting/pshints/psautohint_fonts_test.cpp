@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "hinting/install.h"
-#include "hinting/pshints/psstream.h"
 #include "outline/autohint.h"
-#include "outline/betoik.h"
 #include "outline/kxbconvert.h"
 #include "tests/hinting/pshints/psfonts.h"
 #include "tests/outline/testfonts.h"
@@ -143,17 +141,6 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
     const std::string name = source.glyphName(unsigned(gid));
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
     if (kxb_convert(b.get(), 15000, KXB_KIND_BE) || kxb_build_contour_dir(b.get())) continue;
-    // The left edge the hint generator measures x from, in its 1000-unit em.
-    const int n = b->point_count;
-    std::vector<int16_t> l(static_cast<size_t>(n));
-    std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
-    std::vector<int16_t> dl(b->labels, b->labels + n);
-    std::vector<float> dx(b->x, b->x + n), dy(b->y, b->y + n);
-    const std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
-    int count = 0, status = 0;
-    beik121(dir, 1.0f, dl, dx, dy, l, x, y, n, count, status);
-    int16_t left = 32767;
-    for (int i = 0; i < count; ++i) left = std::min(left, roundshort(x[size_t(i)] * (1000.0f / 15000.0f)));
     t1hints* h = t1hints_alloc();
     if (autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h)) {
       ++failed;
@@ -161,8 +148,7 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
       const double k = upem / 1000.0;
       for (int i = 0; i < h->hint_count; ++i) {
         const bool vertical = h->direction[i] == 2;
-        const double shift = vertical ? left : 0;
-        Stem s{(h->edge1[i] + shift) * k, (h->edge2[i] + shift) * k, false};
+        Stem s{h->edge1[i] * k, h->edge2[i] * k, false};
         // Ghost stems: width 20 at a zone; the baseline, descender and the
         // overshoots below keep their lower edge, the others their upper.
         if (!vertical && h->edge2[i] - h->edge1[i] == 20) {

@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "hinting/install.h"
-#include "hinting/pshints/psstream.h"
 #include "hinting/stems/stemcore.h"
 #include "outline/autohint.h"
-#include "outline/betoik.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
 #include "platform/cff/cffmemstreams.h"
@@ -96,22 +94,11 @@ void Rehinter::replay() {
   kxb* b = path.get();
   t1hints* h = t1hints_alloc();
   bool hinted = false;
-  int16_t left = 0;
   if (b->point_count > 0 && kxb_convert(b, 15000, KXB_KIND_BE) == 0 && kxb_build_contour_dir(b) == 0) {
-    const int n = b->point_count;
-    std::vector<int16_t> l(static_cast<size_t>(n)), dl(b->labels, b->labels + n);
-    std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n)), dx(b->x, b->x + n), dy(b->y, b->y + n);
     const int overflowsBefore = g_overflows;
     hinted = autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h) == 0;
     if (!hinted && g_overflows > overflowsBefore) ++overflows;
     else if (!hinted) ++failures;
-    // The left edge of the outline as sorted, in the generator's em.
-    const std::vector<int16_t> dir(b->contour_dir, b->contour_dir + b->contour_dir_size);
-    dl.assign(b->labels, b->labels + n), dx.assign(b->x, b->x + n), dy.assign(b->y, b->y + n);
-    int count = 0, status = 0;
-    beik121(dir, 1.0f, dl, dx, dy, l, x, y, n, count, status);
-    left = 32767;
-    for (int i = 0; i < count; ++i) left = std::min(left, roundshort(x[size_t(i)] * (1000.0f / 15000.0f)));
   }
   const double k = upem / 1000.0, back = upem / 15000.0;
   auto stems = [&](int group) {
@@ -119,11 +106,10 @@ void Rehinter::replay() {
     for (int i = 0; hinted && i < h->hint_count; ++i) {
       if (h->group[i] != group) continue;
       const bool vertical = h->direction[i] == 2;
-      const double shift = vertical ? left : 0;
       int flags = vertical ? CFF_STEM_VERT : 0;
       if (first && group > 0) flags |= CFF_STEM_NEW_SET;
       first = false;
-      w->stem(w, flags, (h->edge1[i] + shift) * k, (h->edge2[i] + shift) * k);
+      w->stem(w, flags, h->edge1[i] * k, h->edge2[i] * k);
     }
     if (group > 0) ++sets;
   };

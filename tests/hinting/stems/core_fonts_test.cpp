@@ -241,9 +241,13 @@ void itemsOnStemEdges(const std::string& path) {
           const int p1 = l.items[words * i], p3 = l.items[words * i + 1];
           const float* c = type == 4 ? record->points.y : record->points.x;
           bool ok = p1 >= 0 && p3 >= 0 && p1 < record->points.count && p3 < record->points.count;
+          // A link whose moved edge lies on a zone is turned round: the
+          // zone's edge is placed first.
           bool on = false;
+          auto near = [&](int p, float e) { return std::fabs(c[p] - e) <= 1; };
           for (const Reported& r : stems)
-            on = on || (ok && r.kind == type - 3 && std::fabs(c[p1] - r.e1) <= 1 && std::fabs(c[p3] - r.e3) <= 1);
+            on = on || (ok && r.kind == type - 3 &&
+                        ((near(p1, r.e1) && near(p3, r.e3)) || (type == 4 && near(p1, r.e3) && near(p3, r.e1))));
           if (!on && faults++ == 0)
             first = "glyph " + std::to_string(g) + " type " + std::to_string(type) + " points " + std::to_string(p1) +
                     " " + std::to_string(p3);

@@ -1,0 +1,254 @@
+// Autohinting through the save road gives hints a rasteriser uses: a
+// TrueType font whose hints were stripped (maxp limits all 0, no 'cvt ')
+// comes back with limits that cover its glyph programs, the control values
+// they read, and heights on the pixel grid (read back with FreeType); a CFF
+// font's stems lie on the edges of its outlines (read back with fontTools).
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "document/grxnodes.h"
+#include "document/mainnode.h"
+#include "document/otf.h"
+#include "hinting/install.h"
+#include "nodes/autohintparams.h"
+#include "tests/document/document_fixture.h"
+#include "tests/support/testsupport.h"
+
+namespace hintprograms_test {
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
+
+// The letters and digits whose flat tops and bottoms are the font's key
+// heights, and a few round ones.
+const char kGlyphs[] = "HEFILTZxzvwOo0123456789";
+
+// A copy of the font cut to the glyphs of text with every hint gone: no
+// 'fpgm', 'prep', 'cvt ' or glyph program, maxp's limits from maxZones on
+// at 0.
+void strip(const std::string& font, const std::string& out, const char* text) {
+  const char* root = std::getenv("QUILL_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "run through ctest";
+  int code = -1;
+  const std::string log = quilltest::runPythonFile({std::string(root) + "/scripts/strip_hints.py", font, out, text}, &code);
+  ASSERT_EQ(code, 0) << log;
+}
+
+// Opens path as a document with autohinting on save and saves it in place.
+void autohintOnSave(const std::string& path) {
+  QVYRAutohintingParameters params(1000.0);
+  params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems |
+                  QVYRAutohintingParameters::AutohintOnSave);
+  params.sync(QStringLiteral("/tool/gedt/func"), true);
+  hinting_install();
+  const std::string log = doctest::captured([&] {
+    QVYRffOTF doc(QString::fromStdString(path), 3);
+    // Autohinting on save comes with the glyph table's next write, as
+    // after an edit.
+    QVYRffOTFMainNode* font = doc.fontNode(0);
+    ASSERT_NE(font->glyphRepository(), nullptr);
+    font->glyphTableNode()->ensureLoaded();
+    font->glyphTableNode()->setChanged(true);
+    doc.commit();
+  });
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log.substr(0, 2000);
+  if (std::getenv("HINT_LOG")) std::fputs(log.substr(0, 3000).c_str(), stderr);
+  params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems);
+  params.sync(QStringLiteral("/tool/gedt/func"), true);
+}
+
+std::string strippedCopy(quilltest::TempDir& dir, const std::string& font) {
+  const std::string path = dir.file("stripped.ttf");
+  strip(font, path, kGlyphs);
+  return path;
+}
+
+struct FreeType {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  explicit FreeType(const std::string& path, FT_UInt interpreter = TT_INTERPRETER_VERSION_40) {
+    EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Property_Set(lib, "truetype", "interpreter-version", &interpreter);
+    EXPECT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  }
+  ~FreeType() {
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+};
+
+}  // namespace
+
+// Without raised limits every program overflows a stack of 0 and the
+// pedantic load fails on every glyph; the default load quietly skips the
+// program.
+TEST(AutohintedTrueType, GlyphProgramsRunUnderThePedanticLoad) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = strippedCopy(dir, font);
+  autohintOnSave(path);
+  const std::string maxp = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+m = f['maxp']
+print(m.maxZones, m.maxStackElements, m.maxSizeOfInstructions,
+      max(len(f['glyf'][g].program.getBytecode()) for g in f.getGlyphOrder() if hasattr(f['glyf'][g], 'program')),
+      len(f['cvt '].values) if 'cvt ' in f else 0)
+)PY",
+                                           {path});
+  std::istringstream in(maxp);
+  int zones = 0, stack = 0, size = 0, longest = 0, cvt = 0;
+  in >> zones >> stack >> size >> longest >> cvt;
+  EXPECT_GE(zones, 1) << maxp;
+  EXPECT_GT(stack, 0) << maxp;
+  EXPECT_GT(longest, 0) << maxp;
+  EXPECT_EQ(size, longest) << maxp;
+  EXPECT_GT(cvt, 0) << maxp;
+  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+    FreeType ft(path, interpreter);
+    ASSERT_NE(ft.face, nullptr);
+    int failures = 0, loads = 0;
+    std::string first;
+    for (int ppem = 9; ppem <= 36; ++ppem) {
+      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+      for (FT_Long g = 0; g < ft.face->num_glyphs; ++g) {
+        ++loads;
+        const FT_Error e = FT_Load_Glyph(ft.face, FT_UInt(g), FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT);
+        if (e && !failures++) first = "glyph " + std::to_string(g) + " at " + std::to_string(ppem) + ": " +
+                                      std::to_string(e);
+      }
+    }
+    EXPECT_EQ(failures, 0) << "interpreter " << interpreter << ", " << loads << " loads, first " << first;
+  }
+}
+
+// Flat tops and bottoms of the key letters and digits land on whole pixels:
+// the glyph programs put them on the zones (MIAP) whose control values the
+// save wrote. Checked at 12 ppem, where a cap height of 1409 units lies at
+// 8.26 pixels, and over 9 to 36 ppem as a share.
+TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = strippedCopy(dir, font);
+  autohintOnSave(path);
+  FreeType ft(path);
+  ASSERT_NE(ft.face, nullptr);
+  long onGrid = 0, heights = 0;
+  std::string off;
+  for (int ppem = 9; ppem <= 36; ++ppem) {
+    FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+    for (const char* c = kGlyphs; *c; ++c) {
+      if (*c == 'O' || *c == 'o') continue;  // round: no flat height
+      const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
+      ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_AUTOHINT), 0);
+      const FT_Outline& o = ft.face->glyph->outline;
+      // The highest and lowest points, where they are the ends of a
+      // horizontal segment (round tops and bottoms have their stems).
+      FT_Pos top = -100000, bottom = 100000;
+      bool flatTop = false, flatBottom = false;
+      for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
+        for (int p = start; p <= o.contours[k]; ++p) {
+          const int q = p == o.contours[k] ? start : p + 1;
+          const bool flat = (o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].y == o.points[q].y;
+          const FT_Pos y = o.points[p].y;
+          if (y > top || (y == top && flat)) flatTop = flat || (y == top && flatTop), top = y;
+          if (y < bottom || (y == bottom && flat)) flatBottom = flat || (y == bottom && flatBottom), bottom = y;
+        }
+      for (FT_Pos y : {top, bottom}) {
+        if (!(y == top ? flatTop : flatBottom)) continue;
+        ++heights;
+        if (y % 64 == 0) ++onGrid;
+        else if (ppem == 12) off += std::string(1, *c) + (y == top ? " top " : " bottom ") + std::to_string(y) + "; ";
+      }
+    }
+  }
+  EXPECT_EQ(off, "") << "off the grid at 12 ppem";
+  EXPECT_GE(double(onGrid) / double(heights), 0.95) << onGrid << " of " << heights;
+  // H at 12 ppem: its top on round(cap height) and its baseline at 0.
+  FT_Set_Pixel_Sizes(ft.face, 0, 12);
+  ASSERT_EQ(FT_Load_Glyph(ft.face, FT_Get_Char_Index(ft.face, 'H'), FT_LOAD_NO_AUTOHINT), 0);
+  FT_Pos top = -100000, bottom = 100000;
+  const FT_Outline& o = ft.face->glyph->outline;
+  for (int p = 0; p < o.n_points; ++p) top = std::max(top, o.points[p].y), bottom = std::min(bottom, o.points[p].y);
+  EXPECT_EQ(top, 8 * 64);
+  EXPECT_EQ(bottom, 0);
+}
+
+// The stems a CFF glyph gets on save lie on the edges of its outline in the
+// glyph's own coordinates (the vertical ones sat at x - xMin before); ghost
+// stems count by their zone edge.
+TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
+  const std::string font = quilltest::requireFont("FreeSerif.otf");
+  quilltest::TempDir dir;
+  const std::string path = dir.file("stripped.otf");
+  strip(font, path, "HEFILTZxzvwOo0123456789dbnm");
+  autohintOnSave(path);
+  const std::string report = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1])
+cff = f['CFF '].cff
+top = cff.topDictIndex[0]
+gs = f.getGlyphSet()
+stems = off = vertical = 0
+bad = []
+for name in f.getGlyphOrder():
+    pen = RecordingPen()
+    gs[name].draw(pen)
+    xs, ys = set(), set()
+    for op, args in pen.value:
+        if args:
+            xs.add(round(args[-1][0])); ys.add(round(args[-1][1]))
+    c = top.CharStrings[name]
+    c.decompile()
+    args, first = [], True
+    for tok in c.program:
+        if not isinstance(tok, str):
+            args.append(tok)
+            continue
+        if tok in ('hstem', 'hstemhm', 'vstem', 'vstemhm') or (tok in ('hintmask', 'cntrmask') and args):
+            if first and len(args) % 2:
+                args = args[1:]
+            first = False
+            d = 'h' if tok.startswith('h') else 'v'
+            pos = 0
+            for i in range(0, len(args) - 1, 2):
+                lo = pos + args[i]; hi = lo + args[i + 1]; pos = hi
+                edges = ys if d == 'h' else xs
+                near = lambda v: any(abs(v - e) <= 2 for e in edges)
+                if d == 'h' and args[i + 1] in (-20, -21):
+                    ok = near(lo if args[i + 1] == -20 else hi)
+                else:
+                    ok = near(lo) and near(hi)
+                stems += 1
+                vertical += d == 'v'
+                if not ok:
+                    off += 1
+                    bad.append('%s %s %g %g' % (name, d, lo, hi))
+        args = []
+        if tok in ('rmoveto', 'hmoveto', 'vmoveto', 'endchar'):
+            first = False
+print(stems, vertical, off, ' | '.join(bad[:8]))
+)PY",
+                                             {path});
+  std::istringstream in(report);
+  int stems = 0, vertical = 0, off = 0;
+  in >> stems >> vertical >> off;
+  EXPECT_GT(stems, 60) << report;
+  EXPECT_GT(vertical, 20) << report;
+  EXPECT_EQ(off, 0) << report;
+}
+
+}  // namespace hintprograms_test
