@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "document/grx.h"
@@ -79,6 +80,7 @@ int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* lo
 
 void grxGlyfSourceFree(GRXGlyfSource** ps) {
   if (!ps || !*ps) return;
+  delete (*ps)->nesting;
   SfntFreeLoca(&(*ps)->loca);
   std::free((*ps)->glyf);
   std::free(*ps);
@@ -189,8 +191,34 @@ int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, DrawWalk& walk, 
 
 }  // namespace
 
+int grxGlyfSourceRefusal(GRXGlyfSource* s, int32_t gid) {
+  if (!s || gid < 0 || gid >= grxGlyfSourceGlyphCount(s)) return 0;
+  if (!s->nesting) {
+    try {
+      s->nesting = new SfntGlyfNesting(uint32_t(grxGlyfSourceGlyphCount(s)),
+                                       [s](uint32_t g, const uint8_t** data, uint32_t* length) {
+                                         grxGlyfSourceGlyphData(s, int32_t(g), data, length, nullptr);
+                                       });
+    } catch (const std::bad_alloc&) {
+      return 0;  // the draw's own bounds still hold
+    }
+  }
+  // Cycles are drawn with the component that refers back left out.
+  const int refusal = SfntGlyfNestingRefusal(s->nesting->measure(uint32_t(gid)), false);
+  if (refusal && s->nesting->firstReport(uint32_t(gid))) {
+    if (refusal == 1)
+      std::printf("[ERROR] Glyph %d nests its components deeper than %d levels: not drawn.\n", int(gid),
+                  GRX_GLYF_MAX_DEPTH);
+    else
+      std::printf("[ERROR] Glyph %d draws more than %d components in all: not drawn.\n", int(gid),
+                  GRX_GLYF_MAX_COMPONENTS);
+  }
+  return refusal;
+}
+
 int grxGlyfSourceDraw(GRXGlyfSource* s, int32_t gid, kxb* b) {
   if (!s || !b) return 1;
+  if (grxGlyfSourceRefusal(s, gid)) return SFNT_ERR_BAD_DATA;
   DrawWalk walk;
   walk.onPath.assign(size_t(grxGlyfSourceGlyphCount(s)), 0);
   std::vector<int32_t> points;
@@ -299,21 +327,94 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
   return status;
 }
 
+struct GRXEncodeCache {
+  struct Glyph {
+    bool kept = false;
+    uint32_t key = 0;
+    int status = 0;
+    bool encoded = false;  // false: the glyph is taken over, not encoded
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Glyph> glyphs;
+};
+
+GRXEncodeScope::GRXEncodeScope(GRX* g) : grx(g), outermost(g && !g->encodeCache) {
+  if (!outermost) return;
+  try {
+    g->encodeCache = new GRXEncodeCache;
+    g->encodeCache->glyphs.resize(size_t(std::max(grxGlyphCount(g), 0)));
+  } catch (const std::bad_alloc&) {
+    delete g->encodeCache;
+    g->encodeCache = nullptr;
+    outermost = false;
+  }
+}
+
+GRXEncodeScope::~GRXEncodeScope() {
+  if (!outermost) return;
+  delete grx->encodeCache;
+  grx->encodeCache = nullptr;
+}
+
+namespace {
+
+// The options that shape a glyph's encoded data, and whether unedited
+// glyphs were asked for.
+uint32_t encodeKey(GRX* g, int force) {
+  return (g->options & (GRX_OPT_NOHINTS | GRX_OPT_AUTOHINT | GRX_OPT_NOCOMPOSITE)) | (force ? 0x80000000u : 0);
+}
+
+}  // namespace
+
 int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
   if (data) *data = nullptr;
   if (length) *length = 0;
   if (offset) *offset = 0;
   GRXGlyph* e = grxGlyph(g, index);
   if (!e) return 1;
+  GRXEncodeCache::Glyph* kept = nullptr;
+  if (g->encodeCache && size_t(index) < g->encodeCache->glyphs.size()) {
+    kept = &g->encodeCache->glyphs[size_t(index)];
+    if (kept->kept && kept->key == encodeKey(g, force)) {
+      if (kept->status || !kept->encoded) {
+        if (kept->status) return kept->status;
+        kept = nullptr;  // taken over: the source's bytes below
+      } else {
+        if (data) *data = kept->bytes.data();
+        if (length) *length = uint32_t(kept->bytes.size());
+        return 0;
+      }
+    }
+  }
   hint_pair_lists* lists = nullptr;
   ik_char* record = nullptr;
   int status = grxIndexKxbDataQqHintsAlloc(g, index, force, &lists, &record);
+  if (kept) {
+    kept->kept = true;
+    kept->key = encodeKey(g, force);
+    kept->status = status;
+    kept->encoded = false;
+  }
   if (status) return status;
   if (record) {
     uint8_t* bytes = nullptr;
     uint32_t n = 0;
     status = kxb_glyf_encode_hint_data(lists, record, &bytes, &n);
-    if (!status) {
+    if (!status && kept) {
+      try {
+        kept->bytes.assign(bytes, bytes + n);
+        kept->encoded = true;
+      } catch (const std::bad_alloc&) {
+        kept->kept = false;
+      }
+    } else if (status && kept) {
+      kept->status = status;
+    }
+    if (!status && kept && kept->encoded) {
+      std::free(bytes);
+      if (data) *data = kept->bytes.data();
+      if (length) *length = n;
+    } else if (!status) {
       setScratch(g, bytes, n);
       if (data) *data = g->scratch;
       if (length) *length = n;
@@ -371,6 +472,8 @@ bool hasInstructions(GRXGlyfSource* s, int32_t gid, int depth, std::vector<uint8
     return n > 0;
   }
   if (depth > GRX_GLYF_MAX_DEPTH) return false;
+  // A glyph is looked at once per question: one found without
+  // instructions need not be walked again (fan-outs repeat glyphs).
   onPath[size_t(gid)] = 1;
   bool found = false;
   for (const uint8_t* c = SfntGetComponent(data, length, 0); c && !found; c = SfntNextComponent(data, length, c)) {
@@ -378,7 +481,6 @@ bool hasInstructions(GRXGlyfSource* s, int32_t gid, int depth, std::vector<uint8
     if (SfntComponentFlags(c) & 0x0100) found = true;
     else if (child < onPath.size() && !onPath[child]) found = hasInstructions(s, child, depth + 1, onPath);
   }
-  onPath[size_t(gid)] = 0;
   return found;
 }
 
@@ -415,6 +517,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   const int32_t n = indices ? count : grxGlyphCount(g);
   if (n < 0) return 1;
   g->options = options;
+  // Both passes take each glyph's data from one encoding.
+  GRXEncodeScope scope(g);
   auto glyphAt = [&](int32_t k) { return indices ? indices[k] : k; };
   int status = 0;
   // First pass: the lengths.
