@@ -366,7 +366,37 @@ uint32_t encodeKey(GRX* g, int force) {
 
 }  // namespace
 
+namespace {
+
+int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
+
+}  // namespace
+
 int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
+  // Within a scope the warning below goes out once per glyph.
+  const GRXEncodeCache::Glyph* kept =
+      g && g->encodeCache && index >= 0 && size_t(index) < g->encodeCache->glyphs.size()
+          ? &g->encodeCache->glyphs[size_t(index)]
+          : nullptr;
+  const bool seen = kept && kept->kept && kept->key == encodeKey(g, force);
+  int status = glyfDataOnce(g, index, force, data, length, offset);
+  if (!status || !g || grxTargetOutlineKind(g) != KXB_KIND_QQ || !grxNeedsAutohint(g, index)) return status;
+  // Autohinting never stops a write: a glyph whose hinted data cannot be
+  // made goes unhinted.
+  const uint32_t options = g->options;
+  g->options |= GRX_OPT_NOHINTS;
+  const int unhinted = glyfDataOnce(g, index, force, data, length, offset);
+  g->options = options;
+  if (!unhinted && !seen)
+    std::printf("[WARNING] Glyph %d cannot be written with its autohinting (error code %d: %s): written without "
+                "hints.\n",
+                int(index), status, SfntStatusText(SfntStatus(status)));
+  return unhinted;
+}
+
+namespace {
+
+int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
   if (data) *data = nullptr;
   if (length) *length = 0;
   if (offset) *offset = 0;
@@ -444,6 +474,18 @@ int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uin
   }
   kxb_hint_data_free(&lists, &record);
   return status;
+}
+
+}  // namespace
+
+const char* grxGlyfDataFailureText(int status) {
+  switch (status) {
+    case 1: return "the glyph has no outline";
+    case 2: return "its side bearing cannot be set";
+    case 3: return "its outline cannot be converted to quadratic contours";
+    case 5: return "its hint records cannot be made";
+    default: return SfntStatusText(SfntStatus(status));
+  }
 }
 
 int grxIndexGlyfLength(GRX* g, int32_t index, uint32_t* offset, uint32_t* length) {
@@ -527,8 +569,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     uint32_t length = 0;
     status = grxIndexGlyfData(g, glyphAt(k), 1, nullptr, &length, nullptr);
     if (status)
-      std::printf("evaluate glyph data size : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
-                  unsigned(glyphAt(k)), status);
+      std::printf("evaluate glyph data size : grxIndexGlyfData(pgrx,%u,...) failed with error code %d (%s)\n",
+                  unsigned(glyphAt(k)), status, grxGlyfDataFailureText(status));
     total += length;
   }
   if (!status && total > 0xFFFFFFFFull) status = 2;
@@ -552,8 +594,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     uint32_t length = 0;
     status = grxIndexGlyfData(g, glyphAt(k), 1, &data, &length, nullptr);
     if (status) {
-      std::printf("write 'glyf' and 'loca' : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
-                  unsigned(glyphAt(k)), status);
+      std::printf("write 'glyf' and 'loca' : grxIndexGlyfData(pgrx,%u,...) failed with error code %d (%s)\n",
+                  unsigned(glyphAt(k)), status, grxGlyfDataFailureText(status));
     } else if (at + length > total) {
       status = 2;  // the two passes must agree
     } else {

@@ -76,6 +76,8 @@ class GRXEncodeScope {
   bool outermost;
 };
 int grxIndexGlyfLength(GRX* grx, int32_t index, uint32_t* offset, uint32_t* length);
+// What a failure status of grxIndexGlyfData means, for messages.
+const char* grxGlyfDataFailureText(int status);
 // The glyph's data as it would be written, parsed (numberOfContours, box).
 int grxIndexGlyfHeader(GRX* grx, int32_t index, SfntGlyfGlyph* glyph);
 int grxIndexHasInstructions(GRX* grx, int32_t index);

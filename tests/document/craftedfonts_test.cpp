@@ -4,10 +4,12 @@
 // range, and a CFF glyph whose charstring is malformed. Each goes through
 // the user's road (open, draw every glyph on both roads, statistics with
 // autohinting, one edit, save) and ends in a sound file or a clear message.
+// A save onto a full disk keeps the edits for the next save.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "document/grx.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
+#include "fontlib/basics.h"
 #include "fontlib/maxpstats.h"
 #include "nodes/autohintparams.h"
 #include "outlinemodel/glyphoutline.h"
@@ -56,17 +59,17 @@ fb.setupPost()
 fb.save(sys.argv[1])
 )PY";
 
-// Replaces the charstring of glyph 2 by bytes that stop inside an operand.
+// Glyph 2's charstring (the third copy of the same bytes) becomes one of
+// the same length whose last operand is cut off.
 const char* kBreakCharstring = R"PY(
 import sys
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1])
-cff = f['CFF '].cff
-top = cff.topDictIndex[0]
-cs = top.CharStrings.charStrings['b']
-cs.bytecode = bytes([0x8b, 0x8b, 0x15, 0x1c, 0x01])
-cs.program = None
-f.save(sys.argv[1])
+data = bytearray(open(sys.argv[1], 'rb').read())
+good = bytes(b'\xf8\x88\x8b\x16\xf8$\xf9P\xfc$\x06\x0e')
+at = -1
+for _ in range(3):
+    at = data.index(good, at + 1)
+data[at:at + len(good)] = bytes([0x8b] * 11 + [0x1c])
+open(sys.argv[1], 'wb').write(data)
 )PY";
 
 // fontTools' reading of a saved file: every glyph's outline is taken, and
@@ -88,12 +91,15 @@ else:
     pen = RecordingPen()
     gs[order[int(sys.argv[2])]].draw(pen)
     print(" ".join("%d,%d" % (round(p[0]), round(p[1])) for op, args in pen.value for p in args))
+h = f['head']
+print("head %d %d %d %d" % (h.xMin, h.yMin, h.xMax, h.yMax))
 )PY";
 
 struct Case {
   const char* name;
   std::function<hostile::Bytes(const std::string& path)> build;
   uint32_t edited;  // the glyph that gets one point moved to y 37
+  const char* head;  // the saved head box, when the case is about it
 };
 
 double secondsSince(std::chrono::steady_clock::time_point t) {
@@ -164,6 +170,14 @@ TEST_P(CraftedFonts, OpenDrawStatisticsEditAndSaveEndSoundOrWithAMessage) {
   step("save", [&] { doc->commit(); });
   setAutohintOnSave(false);
   for (const auto& [what, seconds] : times) std::printf("%s %s: %.2f s\n", c.name, what.c_str(), seconds);
+  // The messages the user saw: every refusal names its glyph and reason.
+  for (size_t at = 0, end; at < log.size(); at = end + 1) {
+    end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (line.find("[ERROR]") != std::string::npos || line.find("[WARNING]") != std::string::npos)
+      std::printf("%s: %s\n", c.name, line.c_str());
+  }
 
   ASSERT_EQ(doc->status(), 1) << log;
   EXPECT_FALSE(doc->isChanged());
@@ -171,13 +185,15 @@ TEST_P(CraftedFonts, OpenDrawStatisticsEditAndSaveEndSoundOrWithAMessage) {
   const std::string points = quilltest::runPython(kReadBack, {path, std::to_string(c.edited)}, &code);
   ASSERT_EQ(code, 0) << points;
   EXPECT_NE(points.find(",37"), std::string::npos) << points;
+  if (c.head) EXPECT_NE(points.find(c.head), std::string::npos) << points;
 }
 
 const Case kCases[] = {
-    {"chain", [](const std::string&) { return hostile::compositeChain(); }, 0},
-    {"fanone", [](const std::string&) { return hostile::compositeFanOut(10); }, 0},
-    {"fanevery", [](const std::string&) { return hostile::compositeFanOut(3000); }, 0},
-    {"fullrange", [](const std::string&) { return hostile::fullRangeGlyph(); }, 0},
+    {"chain", [](const std::string&) { return hostile::compositeChain(); }, 0, nullptr},
+    {"fanone", [](const std::string&) { return hostile::compositeFanOut(10); }, 0, nullptr},
+    {"fanevery", [](const std::string&) { return hostile::compositeFanOut(3000); }, 0, nullptr},
+    // The edited box stays inside the range: the head box is the other glyph's.
+    {"fullrange", [](const std::string&) { return hostile::fullRangeGlyph(); }, 0, "head -32768 -32768 32767 32767"},
     {"charstring",
      [](const std::string& path) {
        int code = -1;
@@ -185,11 +201,77 @@ const Case kCases[] = {
        if (code == 0) quilltest::runPython(kBreakCharstring, {path}, &code);
        return hostile::Bytes();
      },
-     1},
+     1, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, CraftedFonts, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Every write of the save fails as the system fails it.
+int g_failure = 0;
+size_t failingWrite(const void*, size_t, FILE*) {
+  errno = g_failure;
+  return 0;
+}
+
+// A save that fails on a full disk (or a read-only file system) keeps every
+// edit in the document: it still shows them, still counts them as changed,
+// and the next save, to a good place, writes them all.
+TEST(FailedSave, KeepsEveryEditAndSaysWhy) {
+  struct Failure {
+    int error;
+    const char* reason;
+  };
+  for (const Failure& f : {Failure{ENOSPC, "the disk is full"}, Failure{EROFS, "the file system is read-only"}}) {
+    quilltest::TempDir dir;
+    const std::string path = dir.file("font.ttf");
+    const hostile::Bytes bytes = hostile::trueTypeFont({hostile::boxGlyph(0, 0, 400, 700), hostile::boxGlyph(50, 0, 450, 600)});
+    quilltest::writeFile(path, bytes);
+    std::string log;
+    auto run = [&](const std::function<void()>& step) {
+      testing::internal::CaptureStdout();
+      step();
+      log += testing::internal::GetCapturedStdout();
+    };
+    std::unique_ptr<QVYRffOTF> doc;
+    run([&] { doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3); });
+    auto moveSecondPoint = [&](uint32_t gid, float y) {
+      std::unique_ptr<QVYROutline> o(doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+      ASSERT_NE(o, nullptr);
+      kxb_get_y(o->buffer())[1] = y;
+      run([&] { ASSERT_TRUE(doc->setOutline(0, gid, o.get())); });
+    };
+    moveSecondPoint(1, 37);
+
+    g_failure = f.error;
+    SfntSetWriteHook(failingWrite);
+    run([&] { doc->commit(); });
+    SfntSetWriteHook(nullptr);
+    EXPECT_EQ(doc->status(), 2);
+    EXPECT_NE(log.find("[ERROR] SfntWrite() failed with error code 7005: " + std::string(f.reason) + "."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(quilltest::readFile(path), bytes) << "the file stays as it was";
+    EXPECT_TRUE(doc->isChanged());
+    EXPECT_EQ(doc->glyphChanged(0, QVYRffFont::noindex, 1), 1u);
+    std::unique_ptr<QVYROutline> shown(doc->glyphOutline(0, 1, 0, 0, 1, 1, 0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(kxb_get_y(shown->buffer())[1], 37.f);
+
+    // A second edit, then Save As to a good place: both edits are written.
+    moveSecondPoint(0, 41);
+    const std::string good = dir.file("good.ttf");
+    int status = 0;
+    run([&] { status = doc->setFilePath(QString::fromStdString(good)); });
+    ASSERT_EQ(status, 1) << log;
+    EXPECT_FALSE(doc->isChanged());
+    int code = -1;
+    const std::string first = quilltest::runPython(kReadBack, {good, "1"}, &code);
+    EXPECT_NE(first.find(",37"), std::string::npos) << first;
+    const std::string second = quilltest::runPython(kReadBack, {good, "0"}, &code);
+    EXPECT_NE(second.find(",41"), std::string::npos) << second;
+  }
+}
 
 }  // namespace
 
