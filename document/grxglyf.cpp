@@ -261,6 +261,18 @@ void setScratch(GRX* g, uint8_t* bytes, uint32_t length) {
 
 }  // namespace
 
+namespace {
+
+// True for an unedited glyph of a glyf source that the composite bounds
+// refuse.
+bool refusedSourceGlyph(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXGlyfSource* s = e && !e->edited ? grxIndexGlyfSource(g, index) : nullptr;
+  return s && grxGlyfSourceRefusal(s, e->key) != 0;
+}
+
+}  // namespace
+
 void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record) { kxb_hint_data_free(lists, record); }
 
 int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_lists** lists, ik_char** record) {
@@ -274,6 +286,9 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
       grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g) &&
       !((g->options & GRX_OPT_NOCOMPOSITE) && grxIndexIsComposite(g, index)) && !autohint)
     return 0;
+  // A glyph over the composite bounds is not drawn: it is not made anew
+  // from an empty outline either.
+  if (!e->edited && refusedSourceGlyph(g, index)) return 1;
   kxb* b = e->edited ? kxb_duplicate(e->edited) : grxIndexOutline(g, index, 1);
   if (!b) return 1;
   if (autohint)
@@ -387,7 +402,8 @@ int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uin
   g->options |= GRX_OPT_NOHINTS;
   const int unhinted = glyfDataOnce(g, index, force, data, length, offset);
   g->options = options;
-  if (!unhinted && !seen)
+  // A glyph the composite bounds refuse had its message when it was drawn.
+  if (!unhinted && !seen && !refusedSourceGlyph(g, index))
     std::printf("[WARNING] Glyph %d cannot be written with its autohinting (error code %d: %s): written without "
                 "hints.\n",
                 int(index), status, SfntStatusText(SfntStatus(status)));

@@ -93,6 +93,8 @@ else:
     print(" ".join("%d,%d" % (round(p[0]), round(p[1])) for op, args in pen.value for p in args))
 h = f['head']
 print("head %d %d %d %d" % (h.xMin, h.yMin, h.xMax, h.yMax))
+if len(sys.argv) > 3:
+    print("kept %d" % f['glyf'][order[int(sys.argv[3])]].numberOfContours)
 )PY";
 
 struct Case {
@@ -100,6 +102,7 @@ struct Case {
   std::function<hostile::Bytes(const std::string& path)> build;
   uint32_t edited;  // the glyph that gets one point moved to y 37
   const char* head;  // the saved head box, when the case is about it
+  int kept;          // a composite over the bounds, written as it was (-1 none)
 };
 
 double secondsSince(std::chrono::steady_clock::time_point t) {
@@ -182,18 +185,22 @@ TEST_P(CraftedFonts, OpenDrawStatisticsEditAndSaveEndSoundOrWithAMessage) {
   ASSERT_EQ(doc->status(), 1) << log;
   EXPECT_FALSE(doc->isChanged());
   int code = -1;
-  const std::string points = quilltest::runPython(kReadBack, {path, std::to_string(c.edited)}, &code);
+  std::vector<std::string> args = {path, std::to_string(c.edited)};
+  if (c.kept >= 0) args.push_back(std::to_string(c.kept));
+  const std::string points = quilltest::runPython(kReadBack, args, &code);
   ASSERT_EQ(code, 0) << points;
   EXPECT_NE(points.find(",37"), std::string::npos) << points;
   if (c.head) EXPECT_NE(points.find(c.head), std::string::npos) << points;
+  // Autohinting on save leaves a glyph it cannot draw as it was.
+  if (c.kept >= 0) EXPECT_NE(points.find("kept -1"), std::string::npos) << points;
 }
 
 const Case kCases[] = {
-    {"chain", [](const std::string&) { return hostile::compositeChain(); }, 0, nullptr},
-    {"fanone", [](const std::string&) { return hostile::compositeFanOut(10); }, 0, nullptr},
-    {"fanevery", [](const std::string&) { return hostile::compositeFanOut(3000); }, 0, nullptr},
+    {"chain", [](const std::string&) { return hostile::compositeChain(); }, 0, nullptr, 65534},
+    {"fanone", [](const std::string&) { return hostile::compositeFanOut(10); }, 0, nullptr, 9},
+    {"fanevery", [](const std::string&) { return hostile::compositeFanOut(3000); }, 0, nullptr, 2999},
     // The edited box stays inside the range: the head box is the other glyph's.
-    {"fullrange", [](const std::string&) { return hostile::fullRangeGlyph(); }, 0, "head -32768 -32768 32767 32767"},
+    {"fullrange", [](const std::string&) { return hostile::fullRangeGlyph(); }, 0, "head -32768 -32768 32767 32767", -1},
     {"charstring",
      [](const std::string& path) {
        int code = -1;
@@ -201,7 +208,7 @@ const Case kCases[] = {
        if (code == 0) quilltest::runPython(kBreakCharstring, {path}, &code);
        return hostile::Bytes();
      },
-     1, nullptr},
+     1, nullptr, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, CraftedFonts, testing::ValuesIn(kCases),
