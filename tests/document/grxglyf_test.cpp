@@ -201,8 +201,10 @@ TEST(GrxGlyf, GlyphsOverTheCompositeBoundsAreRefusedOnce) {
   };
   for (const Case& c : {Case{10, "[ERROR] Glyph 10 draws more than 65536 components in all: not drawn.", 0},
                         Case{11, "[ERROR] Glyph 11 nests its components deeper than 16 levels: not drawn.", 0},
-                        Case{14, nullptr, 15}, Case{29, nullptr, 15}, Case{7, nullptr, 5 << 14}}) {
-    std::string log = quiet([&] { EXPECT_EQ(r.points(c.glyph), c.points) << c.glyph; });
+                        Case{14, nullptr, 15}, Case{29, nullptr, 15}, Case{2, nullptr, 80}}) {
+    int32_t points = -1;
+    std::string log = quiet([&] { points = r.points(c.glyph); });
+    EXPECT_EQ(points, c.points) << c.glyph;
     if (c.message) {
       EXPECT_NE(log.find(c.message), std::string::npos) << log;
       // Refused once: drawing it again says nothing more.
@@ -212,7 +214,9 @@ TEST(GrxGlyf, GlyphsOverTheCompositeBoundsAreRefusedOnce) {
   }
   // The statistics leave the refused glyphs out, with one line.
   int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
-  const std::string log = quiet([&] { EXPECT_EQ(grxStatistics(r.g.get(), 0, values, gids), 0); });
+  int status = -1;
+  const std::string log = quiet([&] { status = grxStatistics(r.g.get(), 0, values, gids); });
+  EXPECT_EQ(status, 0);
   EXPECT_NE(log.find("[WARNING] 6 glyph(s) from glyph 8 on nest their components deeper than 16 levels or draw "
                      "more than 65536 components: left out of the statistics."),
             std::string::npos)

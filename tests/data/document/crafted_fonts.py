@@ -74,8 +74,11 @@ def main(folder):
     lo, hi = -32768, 32767
     fonts = {
         "chain.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 1) for i in range(1, 4096)],
-        "fan-one.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 4) for i in range(1, 10)],
-        "fan-every.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 4) for i in range(1, 3000)],
+        # Sixteen ways at every level pass the component bound at glyph 4,
+        # so that the largest glyph drawn in full (4,368 components) stays
+        # quick under the sanitizers.
+        "fan-one.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 16) for i in range(1, 6)],
+        "fan-every.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 16) for i in range(1, 3000)],
         "full-range.ttf": [box(0, 0, 400, 700),
                            polygon([(lo, lo), (-1, lo), (hi - 1, lo), (hi, lo), (hi, -1), (hi, hi - 1), (hi, hi),
                                     (0, hi), (lo + 1, hi), (lo, hi), (lo, 0), (lo, lo + 1)])],
