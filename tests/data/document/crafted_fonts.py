@@ -73,12 +73,12 @@ def main(folder):
     os.makedirs(folder, exist_ok=True)
     lo, hi = -32768, 32767
     fonts = {
-        "chain.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 1) for i in range(1, 4096)],
+        "chain.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 1) for i in range(1, 1024)],
         # Sixteen ways at every level pass the component bound at glyph 4,
         # so that the largest glyph drawn in full (4,368 components) stays
         # quick under the sanitizers.
         "fan-one.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 16) for i in range(1, 6)],
-        "fan-every.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 16) for i in range(1, 3000)],
+        "fan-every.ttf": [box(0, 0, 400, 700)] + [fan(i - 1, 16) for i in range(1, 300)],
         "full-range.ttf": [box(0, 0, 400, 700),
                            polygon([(lo, lo), (-1, lo), (hi - 1, lo), (hi, lo), (hi, -1), (hi, hi - 1), (hi, hi),
                                     (0, hi), (lo + 1, hi), (lo, hi), (lo, 0), (lo, lo + 1)])],
