@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include FT_BITMAP_H
+#include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
 
 #include "document/cmapnode.h"
@@ -345,6 +346,54 @@ static void fileStamp(const QString& path, qint64* stamp, qint64* size) {
 void QVYRffGlyphServices::closeFace() {
   if (face) FT_Done_Face(face);
   face = nullptr;
+  faceNesting.reset();
+  faceLoca.clear();
+  faceGlyph.clear();
+  faceNestingTried = false;
+}
+
+bool QVYRffGlyphServices::refusedComposite(uint32_t index) {
+  if (!face) return false;
+  if (!faceNestingTried) {
+    faceNestingTried = true;
+    // FreeType finds the glyphs through 'loca' in the format head gives.
+    const FT_ULong glyfTag = FT_MAKE_TAG('g', 'l', 'y', 'f'), locaTag = FT_MAKE_TAG('l', 'o', 'c', 'a');
+    FT_ULong locaLength = 0, glyfLength = 0;
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+    if (!head || FT_Load_Sfnt_Table(face, locaTag, 0, nullptr, &locaLength) ||
+        FT_Load_Sfnt_Table(face, glyfTag, 0, nullptr, &glyfLength))
+      return false;  // no TrueType outlines
+    const bool longOffsets = head->Index_To_Loc_Format != 0;
+    std::vector<uint8_t> bytes(locaLength);
+    if (locaLength == 0 || FT_Load_Sfnt_Table(face, locaTag, 0, bytes.data(), &locaLength)) return false;
+    const size_t count = std::min<size_t>(locaLength / (longOffsets ? 4 : 2), 65536);
+    faceLoca.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      faceLoca[i] = longOffsets ? SfntGetULong(bytes.data() + 4 * i) : 2u * SfntGetUShort(bytes.data() + 2 * i);
+    const uint32_t glyphs = count > 0 ? uint32_t(count - 1) : 0;
+    faceNesting = std::make_unique<SfntGlyfNesting>(
+        glyphs, [this, glyfTag, glyfLength](uint32_t gid, const uint8_t** data, uint32_t* length) {
+          *data = nullptr;
+          *length = 0;
+          const uint32_t a = faceLoca[gid], b = faceLoca[gid + 1];
+          if (b <= a || b > glyfLength) return;
+          FT_ULong n = b - a;
+          faceGlyph.resize(n);
+          if (FT_Load_Sfnt_Table(face, glyfTag, FT_Long(a), faceGlyph.data(), &n)) return;
+          *data = faceGlyph.data();
+          *length = uint32_t(n);
+        });
+  }
+  if (!faceNesting || index >= faceNesting->glyphCount()) return false;
+  // FreeType follows a cycle until it runs out of stack: cycles are refused too.
+  const int refusal = SfntGlyfNestingRefusal(faceNesting->measure(index), true);
+  if (refusal && faceNesting->firstReport(index)) {
+    const char* why = refusal == 1   ? "nests its components deeper than 16 levels"
+                      : refusal == 2 ? "draws more than 65536 components in all"
+                                     : "refers back to itself through its components";
+    std::printf("[ERROR] Glyph %u %s: not drawn.\n", index, why);
+  }
+  return refusal != 0;
 }
 
 int QVYRffGlyphServices::openFace() {
@@ -400,6 +449,7 @@ bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, doub
     std::printf("[ERROR] Setting FT pixel sizes to %d,%d failed with error code %d.\n", w, h, error);
     return false;
   }
+  if (refusedComposite(index)) return false;
   error = FT_Load_Glyph(f, index, hinted ? FT_LOAD_NO_BITMAP : (FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING));
   if (error) {
     std::printf("[ERROR] Loading FT glyph index %u failed with error code %d.\n", index, error);
@@ -539,6 +589,7 @@ QImage* QVYRffGlyphServices::renderGlyph(uint32_t glyph, int w, int h, double sc
         true);
     return nullptr;
   }
+  if (refusedComposite(index)) return nullptr;
   error = FT_Load_Glyph(f, index, flags);
   FT_Bitmap b;
   std::vector<unsigned char> pixels;

@@ -15,6 +15,7 @@
 
 #include "document/freetypeface.h"
 #include "fontlib/chafile.h"
+#include "fontlib/glyfnesting.h"
 #include "fontlib/owner.h"
 
 class QVYRffOTFMainNode;
@@ -130,6 +131,15 @@ class QVYRffGlyphServices {
   FT_Face face = nullptr;
   qint64 faceStamp = 0;
   qint64 faceSize = -1;
+  // The nesting of the face's composite glyphs (TrueType faces), measured
+  // from the file's 'glyf' and 'loca' as FreeType reads them: a glyph over
+  // the composite bounds is refused before FreeType walks it.
+  std::unique_ptr<SfntGlyfNesting> faceNesting;
+  std::vector<uint32_t> faceLoca;
+  std::vector<uint8_t> faceGlyph;
+  bool faceNestingTried = false;
+  // True (with one message per glyph) when FreeType is not to load it.
+  bool refusedComposite(uint32_t index);
 
   int outlineCount = 0;
   std::vector<int16_t> outlineLabels;

@@ -84,6 +84,9 @@ struct GRX {
   char* scratchBorrowedName;
   CffCode encodingNodes[256];  // spare nodes for glyphs with several codes
   autohint_params autohint;
+  // Glyph data encoded during a write or a walk (GRXEncodeScope); null
+  // outside one.
+  struct GRXEncodeCache* encodeCache;
 };
 
 constexpr uint32_t GRX_ENTRY_SIZE = 64;

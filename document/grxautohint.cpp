@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "document/grx.h"
@@ -14,6 +16,7 @@
 #include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
 #include "fontlib/glyf.h"
+#include "fontlib/glyfnesting.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/status.h"
 #include "outline/autohint.h"
@@ -258,84 +261,145 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
   }
 }
 
-// levels (may be null) is set to the glyph's nesting: 0 for a simple or
-// empty glyph, 1 for a composite of simple glyphs, one more per level of
-// composites below (maxp's maxComponentDepth).
-int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours, int32_t* points,
-             int32_t* instructions, int32_t* components, int32_t* composites, int32_t* box, bool top,
-             int32_t* levels = nullptr) {
-  if (levels) *levels = 0;
+// The component lists of a repository's glyf glyphs, read once per walk
+// (an edited glyph's data are encoded for it).
+std::vector<int32_t> componentsOf(GRX* g, int32_t index) {
+  std::vector<int32_t> kids;
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (grxIndexGlyfData(g, index, 1, &data, &length, nullptr) || !data || length < 12 || SfntGetShort(data) >= 0)
+    return kids;
+  for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
+    kids.push_back(SfntGetComponentGlyph(c));
+  return kids;
+}
+
+// The nesting of the repository's glyphs as they would be written: a
+// glyph over the composite bounds is left out of the statistics.
+SfntGlyfNesting repositoryNesting(GRX* g) {
+  return SfntGlyfNesting(uint32_t(std::max(grxGlyphCount(g), 0)),
+                         [g](uint32_t index, const uint8_t** data, uint32_t* length) {
+                           grxIndexGlyfData(g, int32_t(index), 1, data, length, nullptr);
+                         });
+}
+
+// Points, contours, composites and levels of each glyph with its
+// components, computed once per glyph in a walk over all glyphs. Glyphs
+// within the composite bounds are walked at most 16 levels deep, so the
+// recursion stays short; a component that refers back to a glyph on the
+// way down is left out, as a draw leaves it out.
+class GlyfTotals {
+ public:
+  struct Totals {
+    // components: direct ones walked; expanded: all drawn, nested ones too.
+    int32_t contours = 0, points = 0, composites = 0, levels = 0, components = 0, expanded = 0;
+  };
+  explicit GlyfTotals(GRX* repository) : g(repository), memo(size_t(std::max(grxGlyphCount(g), 0))) {}
+
+  const Totals& of(int32_t index, int depth = 0) {
+    Entry& e = memo[size_t(index)];
+    if (e.state == kDone) return e.totals;
+    e.state = kOpen;
+    Totals t;
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    if (!grxIndexGlyfData(g, index, 1, &data, &length, nullptr) && data && length >= 12) {
+      if (SfntGetShort(data) >= 0) {
+        t.contours = SfntGetShort(data);
+        t.points = int32_t(SfntGetPointCount(data, length));
+      } else {
+        t.composites = 1;
+        // The data go with the next call of grxIndexGlyfData.
+        const std::vector<int32_t> kids = componentsOf(g, index);
+        int32_t deepest = 0;
+        for (int32_t kid : kids) {
+          if (kid >= int32_t(memo.size()) || memo[size_t(kid)].state == kOpen || depth + 1 > GRX_GLYF_MAX_DEPTH)
+            continue;
+          const Totals& k = of(kid, depth + 1);
+          t.contours = saturated(int64_t(t.contours) + k.contours);
+          t.points = saturated(int64_t(t.points) + k.points);
+          t.composites = saturated(int64_t(t.composites) + k.composites);
+          deepest = std::max(deepest, k.levels);
+          ++t.components;
+          t.expanded = saturated(int64_t(t.expanded) + 1 + k.expanded);
+        }
+        t.levels = deepest + 1;
+      }
+    }
+    e.totals = t;
+    e.state = kDone;
+    return e.totals;
+  }
+
+ private:
+  static constexpr uint8_t kOpen = 1, kDone = 2;
+  struct Entry {
+    Totals totals;
+    uint8_t state = 0;
+  };
+  static int32_t saturated(int64_t v) { return int32_t(std::min<int64_t>(v, INT32_MAX)); }
+  GRX* g;
+  std::vector<Entry> memo;
+};
+
+// The glyph's own box and instruction count: a stored box may be stale, so
+// an unedited glyph's box is measured from its points (its components' for
+// a composite), rounded, as font compilers do.
+// Composites are drawn for their box within a budget of components per
+// walk over all glyphs; past it (only fonts built to fan out get there) a
+// composite keeps the box it stores.
+constexpr int64_t kBoxDrawBudget = int64_t(1) << 20;
+
+void topOfGlyph(GRX* g, int32_t index, int32_t components, int64_t* drawBudget, int32_t* box, int32_t* instructions) {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (grxIndexGlyfData(g, index, 1, &data, &length, nullptr) || !data || length < 12) return;
+  SfntGetGlyphBBox(data, length, &box[0], &box[1], &box[2], &box[3]);
+  uint16_t n = 0;
+  SfntGetGlyphInstructions(data, length, &n);
+  if (instructions) *instructions += n;
+  if (grxIndexEditedOutline(g, index) || components > *drawBudget) return;
+  *drawBudget -= components;
+  pointBox(g, index, box);
+}
+
+int glyfStatistics(GRX* g, GlyfTotals& totals, int64_t* drawBudget, int32_t index, int32_t* contours, int32_t* points,
+                   int32_t* instructions, int32_t* components, int32_t* composites, int32_t* levels, int32_t* xMin,
+                   int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  if (grxGlyphCount(g) == 0 || !grxGlyph(g, index)) return SFNT_ERR_BAD_DATA;
+  int32_t box[4] = {0, 0, 0, 0};
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (int st = grxIndexGlyfData(g, index, 1, &data, &length, nullptr)) return st;
   if (length > 0 && length < 12) return SFNT_ERR_BAD_DATA;
-  if (!data || length == 0) return 0;
-  ++marks[index];
-  if (top) {
-    int32_t x0, y0, x1, y1;
-    SfntGetGlyphBBox(data, length, &x0, &y0, &x1, &y1);
-    box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
-    // A stored box may be stale: it is measured from the glyph's points
-    // (its components' for a composite), rounded, as font compilers do.
-    if (!grxIndexEditedOutline(g, index)) pointBox(g, index, box);
-    uint16_t n = 0;
-    SfntGetGlyphInstructions(data, length, &n);
-    if (instructions) *instructions += n;
+  if (data && length) {
+    const GlyfTotals::Totals& t = totals.of(index);
+    topOfGlyph(g, index, t.expanded, drawBudget, box, instructions);
+    if (contours) *contours += t.contours;
+    if (points) *points += t.points;
+    if (composites) *composites += t.composites;
+    if (components && t.composites) *components = t.components;
+    if (levels) *levels = t.levels;
   }
-  if (SfntGetShort(data) >= 0) {
-    if (contours) *contours += SfntGetShort(data);
-    if (points) *points += int32_t(SfntGetPointCount(data, length));
-  } else {
-    if (top && components) *components = 0;
-    if (composites) *composites += 1;
-    // The data go with the next call of grxIndexGlyfData: keep the
-    // component list first.
-    std::vector<int32_t> kids;
-    for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
-      kids.push_back(SfntGetComponentGlyph(c));
-    int32_t deepest = 0;
-    for (int32_t kid : kids) {
-      if (kid >= grxGlyphCount(g)) continue;
-      if (marks[kid] || depth + 1 > GRX_GLYF_MAX_DEPTH) {
-        ++marks[kid];
-        continue;
-      }
-      int32_t ignored[4];
-      int32_t kidLevels = 0;
-      glyfWalk(g, kid, marks, depth + 1, contours, points, nullptr, nullptr, composites, ignored, false, &kidLevels);
-      deepest = std::max(deepest, kidLevels);
-      if (top && components) ++*components;
-    }
-    if (levels) *levels = deepest + 1;
-  }
-  --marks[index];
+  if (xMin) *xMin = box[0];
+  if (yMin) *yMin = box[1];
+  if (xMax) *xMax = box[2];
+  if (yMax) *yMax = box[3];
   return 0;
 }
 
 }  // namespace
 
-namespace {
-
-int glyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points, int32_t* instructions,
-                   int32_t* components, int32_t* composites, int32_t* levels, int32_t* xMin, int32_t* yMin,
-                   int32_t* xMax, int32_t* yMax) {
-  if (grxGlyphCount(g) == 0 || !marks || !grxGlyph(g, index)) return SFNT_ERR_BAD_DATA;
-  int32_t box[4] = {0, 0, 0, 0};
-  const int st =
-      glyfWalk(g, index, marks, 0, contours, points, instructions, components, composites, box, true, levels);
-  if (xMin) *xMin = box[0];
-  if (yMin) *yMin = box[1];
-  if (xMax) *xMax = box[2];
-  if (yMax) *yMax = box[3];
-  return st;
-}
-
-}  // namespace
-
-int grxIndexGlyfStatistics(GRX* g, int32_t index, uint8_t* marks, int32_t* contours, int32_t* points,
+int grxIndexGlyfStatistics(GRX* g, int32_t index, uint8_t*, int32_t* contours, int32_t* points,
                            int32_t* instructions, int32_t* components, int32_t* composites, int32_t* xMin,
                            int32_t* yMin, int32_t* xMax, int32_t* yMax) {
-  return glyfStatistics(g, index, marks, contours, points, instructions, components, composites, nullptr, xMin, yMin,
+  if (grxGlyphCount(g) == 0 || !grxGlyph(g, index)) return SFNT_ERR_BAD_DATA;
+  GRXEncodeScope scope(g);
+  SfntGlyfNesting nesting = repositoryNesting(g);
+  if (SfntGlyfNestingRefusal(nesting.measure(uint32_t(index)), false)) return SFNT_ERR_BAD_DATA;
+  GlyfTotals totals(g);
+  int64_t drawBudget = kBoxDrawBudget;
+  return glyfStatistics(g, totals, &drawBudget, index, contours, points, instructions, components, composites, nullptr, xMin, yMin,
                         xMax, yMax);
 }
 
@@ -356,24 +420,21 @@ int grxIndexOutlineStatistics(GRX* g, int32_t index, int32_t* contours, int32_t*
 int grxIndexUsesGlyph(GRX* g, int32_t a, int32_t b) {
   const int32_t n = grxGlyphCount(g);
   if (grxTargetKind(g) != GRX_SOURCE_GLYF || a < 0 || b < 0 || a >= n || b >= n) return 0;
-  std::vector<uint8_t> marks(size_t(n), 0);
-  marks[size_t(b)] = 1;
-  int32_t box[4];
-  if (a == b) {
-    // A glyph is its own component only through a reference back to it.
-    const uint8_t* data = nullptr;
-    uint32_t length = 0;
-    if (grxIndexGlyfData(g, a, 1, &data, &length, nullptr) || !data || length < 12 || SfntGetShort(data) >= 0)
-      return 0;
-    std::vector<int32_t> kids;
-    for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c))
-      kids.push_back(SfntGetComponentGlyph(c));
-    for (int32_t kid : kids)
-      if (kid == a || (kid < n && grxIndexUsesGlyph(g, kid, a))) return 1;
-    return 0;
+  // Every glyph below a, each looked at once; a glyph is its own component
+  // only through a reference back to it.
+  GRXEncodeScope scope(g);
+  std::vector<uint8_t> seen(size_t(n), 0);
+  std::vector<int32_t> todo = componentsOf(g, a);
+  while (!todo.empty()) {
+    const int32_t kid = todo.back();
+    todo.pop_back();
+    if (kid < 0 || kid >= n || seen[size_t(kid)]) continue;
+    if (kid == b) return 1;
+    seen[size_t(kid)] = 1;
+    const std::vector<int32_t> below = componentsOf(g, kid);
+    todo.insert(todo.end(), below.begin(), below.end());
   }
-  glyfWalk(g, a, marks.data(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, box, true);
-  return marks[size_t(b)] > 1 ? 1 : 0;
+  return 0;
 }
 
 int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
@@ -381,23 +442,33 @@ int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
   MaxpStatisticsInit(values, gids);
   const int32_t n = grxGlyphCount(g);
   if (n == 0) return 0;
-  std::vector<uint8_t> marks;
-  try {
-    marks.assign(size_t(n), 0);
-  } catch (...) {
-    return 1;
-  }
   g->options = options;
   const int32_t kind = grxTargetKind(g);
+  // Each glyph's data are read (an edited one encoded) once for the walk.
+  GRXEncodeScope scope(g);
+  std::unique_ptr<SfntGlyfNesting> nesting;
+  std::unique_ptr<GlyfTotals> totals;
+  try {
+    if (kind == GRX_SOURCE_GLYF) {
+      nesting = std::make_unique<SfntGlyfNesting>(repositoryNesting(g));
+      totals = std::make_unique<GlyfTotals>(g);
+    }
+  } catch (const std::bad_alloc&) {
+    g->options = 0;
+    return 1;
+  }
+  int32_t refused = 0, firstRefused = -1;
+  int64_t drawBudget = kBoxDrawBudget;
   for (int32_t i = 0; i < n; ++i) {
     int32_t contours = 0, points = 0, instructions = 0, components = 0, composites = 0, levels = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (kind == GRX_SOURCE_GLYF) {
-      glyfStatistics(g, i, marks.data(), &contours, &points, &instructions, &components, &composites, &levels, &x0,
-                     &y0, &x1, &y1);
-      // A simple glyph leaves the marks as it found them; a composite may
-      // leave the marks of repeated or too deep components raised.
-      if (composites > 0) std::fill(marks.begin(), marks.end(), 0);
+      if (SfntGlyfNestingRefusal(nesting->measure(uint32_t(i)), false)) {
+        if (refused++ == 0) firstRefused = i;
+      } else {
+        glyfStatistics(g, *totals, &drawBudget, i, &contours, &points, &instructions, &components, &composites, &levels, &x0, &y0,
+                       &x1, &y1);
+      }
     } else if (kind == GRX_SOURCE_CFF || kind == GRX_SOURCE_CID)
       grxIndexOutlineStatistics(g, i, &contours, &points, &x0, &y0, &x1, &y1);
     if (composites > 0) {
@@ -428,6 +499,10 @@ int grxStatistics(GRX* g, uint32_t options, int32_t* values, int32_t* gids) {
     MaxpStatisticsMin(values, gids, MAXPSTAT_MIN_BOTTOM_SIDE_BEARING, e.advanceHeight + y0 - e.tsb - y1, i);
     MaxpStatisticsMax(values, gids, MAXPSTAT_Y_MAX_EXTENT, e.tsb + y1 - y0, i);
   }
+  if (refused)
+    std::printf("[WARNING] %d glyph(s) from glyph %d on nest their components deeper than %d levels or draw more "
+                "than %d components: left out of the statistics.\n",
+                int(refused), int(firstRefused), GRX_GLYF_MAX_DEPTH, GRX_GLYF_MAX_COMPONENTS);
   g->options = 0;
   return 0;
 }

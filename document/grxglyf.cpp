@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "document/grx.h"
@@ -79,6 +80,7 @@ int grxGlyfSourceNew(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* lo
 
 void grxGlyfSourceFree(GRXGlyfSource** ps) {
   if (!ps || !*ps) return;
+  delete (*ps)->nesting;
   SfntFreeLoca(&(*ps)->loca);
   std::free((*ps)->glyf);
   std::free(*ps);
@@ -189,8 +191,34 @@ int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, DrawWalk& walk, 
 
 }  // namespace
 
+int grxGlyfSourceRefusal(GRXGlyfSource* s, int32_t gid) {
+  if (!s || gid < 0 || gid >= grxGlyfSourceGlyphCount(s)) return 0;
+  if (!s->nesting) {
+    try {
+      s->nesting = new SfntGlyfNesting(uint32_t(grxGlyfSourceGlyphCount(s)),
+                                       [s](uint32_t g, const uint8_t** data, uint32_t* length) {
+                                         grxGlyfSourceGlyphData(s, int32_t(g), data, length, nullptr);
+                                       });
+    } catch (const std::bad_alloc&) {
+      return 0;  // the draw's own bounds still hold
+    }
+  }
+  // Cycles are drawn with the component that refers back left out.
+  const int refusal = SfntGlyfNestingRefusal(s->nesting->measure(uint32_t(gid)), false);
+  if (refusal && s->nesting->firstReport(uint32_t(gid))) {
+    if (refusal == 1)
+      std::printf("[ERROR] Glyph %d nests its components deeper than %d levels: not drawn.\n", int(gid),
+                  GRX_GLYF_MAX_DEPTH);
+    else
+      std::printf("[ERROR] Glyph %d draws more than %d components in all: not drawn.\n", int(gid),
+                  GRX_GLYF_MAX_COMPONENTS);
+  }
+  return refusal;
+}
+
 int grxGlyfSourceDraw(GRXGlyfSource* s, int32_t gid, kxb* b) {
   if (!s || !b) return 1;
+  if (grxGlyfSourceRefusal(s, gid)) return SFNT_ERR_BAD_DATA;
   DrawWalk walk;
   walk.onPath.assign(size_t(grxGlyfSourceGlyphCount(s)), 0);
   std::vector<int32_t> points;
@@ -252,6 +280,18 @@ void scaleControlRecord(hint_pair_lists* lists, const autohint_params* params, f
 
 }  // namespace
 
+namespace {
+
+// True for an unedited glyph of a glyf source that the composite bounds
+// refuse.
+bool refusedSourceGlyph(GRX* g, int32_t index) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXGlyfSource* s = e && !e->edited ? grxIndexGlyfSource(g, index) : nullptr;
+  return s && grxGlyfSourceRefusal(s, e->key) != 0;
+}
+
+}  // namespace
+
 void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record) { kxb_hint_data_free(lists, record); }
 
 void grxAutohintZoneValues(GRX* g, int16_t values[AUTOHINT_ZONE_COUNT]) {
@@ -269,6 +309,9 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
       grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g) &&
       !((g->options & GRX_OPT_NOCOMPOSITE) && grxIndexIsComposite(g, index)) && !autohint)
     return 0;
+  // A glyph over the composite bounds is not drawn: it is not made anew
+  // from an empty outline either.
+  if (!e->edited && refusedSourceGlyph(g, index)) return 1;
   kxb* b = e->edited ? kxb_duplicate(e->edited) : grxIndexOutline(g, index, 1);
   if (!b) return 1;
   if (autohint)
@@ -326,21 +369,125 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
   return status;
 }
 
+struct GRXEncodeCache {
+  struct Glyph {
+    bool kept = false;
+    uint32_t key = 0;
+    int status = 0;
+    bool encoded = false;  // false: the glyph is taken over, not encoded
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Glyph> glyphs;
+};
+
+GRXEncodeScope::GRXEncodeScope(GRX* g) : grx(g), outermost(g && !g->encodeCache) {
+  if (!outermost) return;
+  try {
+    g->encodeCache = new GRXEncodeCache;
+    g->encodeCache->glyphs.resize(size_t(std::max(grxGlyphCount(g), 0)));
+  } catch (const std::bad_alloc&) {
+    delete g->encodeCache;
+    g->encodeCache = nullptr;
+    outermost = false;
+  }
+}
+
+GRXEncodeScope::~GRXEncodeScope() {
+  if (!outermost) return;
+  delete grx->encodeCache;
+  grx->encodeCache = nullptr;
+}
+
+namespace {
+
+// The options that shape a glyph's encoded data, and whether unedited
+// glyphs were asked for.
+uint32_t encodeKey(GRX* g, int force) {
+  return (g->options & (GRX_OPT_NOHINTS | GRX_OPT_AUTOHINT | GRX_OPT_NOCOMPOSITE)) | (force ? 0x80000000u : 0);
+}
+
+}  // namespace
+
+namespace {
+
+int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
+
+}  // namespace
+
 int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
+  // Within a scope the warning below goes out once per glyph.
+  const GRXEncodeCache::Glyph* kept =
+      g && g->encodeCache && index >= 0 && size_t(index) < g->encodeCache->glyphs.size()
+          ? &g->encodeCache->glyphs[size_t(index)]
+          : nullptr;
+  const bool seen = kept && kept->kept && kept->key == encodeKey(g, force);
+  int status = glyfDataOnce(g, index, force, data, length, offset);
+  if (!status || !g || grxTargetOutlineKind(g) != KXB_KIND_QQ || !grxNeedsAutohint(g, index)) return status;
+  // Autohinting never stops a write: a glyph whose hinted data cannot be
+  // made goes unhinted.
+  const uint32_t options = g->options;
+  g->options |= GRX_OPT_NOHINTS;
+  const int unhinted = glyfDataOnce(g, index, force, data, length, offset);
+  g->options = options;
+  // A glyph the composite bounds refuse had its message when it was drawn.
+  if (!unhinted && !seen && !refusedSourceGlyph(g, index))
+    std::printf("[WARNING] Glyph %d cannot be written with its autohinting (error code %d: %s): written without "
+                "hints.\n",
+                int(index), status, SfntStatusText(SfntStatus(status)));
+  return unhinted;
+}
+
+namespace {
+
+int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
   if (data) *data = nullptr;
   if (length) *length = 0;
   if (offset) *offset = 0;
   GRXGlyph* e = grxGlyph(g, index);
   if (!e) return 1;
+  GRXEncodeCache::Glyph* kept = nullptr;
+  if (g->encodeCache && size_t(index) < g->encodeCache->glyphs.size()) {
+    kept = &g->encodeCache->glyphs[size_t(index)];
+    if (kept->kept && kept->key == encodeKey(g, force)) {
+      if (kept->status || !kept->encoded) {
+        if (kept->status) return kept->status;
+        kept = nullptr;  // taken over: the source's bytes below
+      } else {
+        if (data) *data = kept->bytes.data();
+        if (length) *length = uint32_t(kept->bytes.size());
+        return 0;
+      }
+    }
+  }
   hint_pair_lists* lists = nullptr;
   ik_char* record = nullptr;
   int status = grxIndexKxbDataQqHintsAlloc(g, index, force, &lists, &record);
+  if (kept) {
+    kept->kept = true;
+    kept->key = encodeKey(g, force);
+    kept->status = status;
+    kept->encoded = false;
+  }
   if (status) return status;
   if (record) {
     uint8_t* bytes = nullptr;
     uint32_t n = 0;
     status = kxb_glyf_encode_hint_data(lists, record, &bytes, &n);
-    if (!status) {
+    if (!status && kept) {
+      try {
+        kept->bytes.assign(bytes, bytes + n);
+        kept->encoded = true;
+      } catch (const std::bad_alloc&) {
+        kept->kept = false;
+      }
+    } else if (status && kept) {
+      kept->status = status;
+    }
+    if (!status && kept && kept->encoded) {
+      std::free(bytes);
+      if (data) *data = kept->bytes.data();
+      if (length) *length = n;
+    } else if (!status) {
       setScratch(g, bytes, n);
       if (data) *data = g->scratch;
       if (length) *length = n;
@@ -372,6 +519,18 @@ int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uin
   return status;
 }
 
+}  // namespace
+
+const char* grxGlyfDataFailureText(int status) {
+  switch (status) {
+    case 1: return "the glyph has no outline";
+    case 2: return "its side bearing cannot be set";
+    case 3: return "its outline cannot be converted to quadratic contours";
+    case 5: return "its hint records cannot be made";
+    default: return SfntStatusText(SfntStatus(status));
+  }
+}
+
 int grxIndexGlyfLength(GRX* g, int32_t index, uint32_t* offset, uint32_t* length) {
   return grxIndexGlyfData(g, index, 1, nullptr, length, offset);
 }
@@ -398,6 +557,8 @@ bool hasInstructions(GRXGlyfSource* s, int32_t gid, int depth, std::vector<uint8
     return n > 0;
   }
   if (depth > GRX_GLYF_MAX_DEPTH) return false;
+  // A glyph is looked at once per question: one found without
+  // instructions need not be walked again (fan-outs repeat glyphs).
   onPath[size_t(gid)] = 1;
   bool found = false;
   for (const uint8_t* c = SfntGetComponent(data, length, 0); c && !found; c = SfntNextComponent(data, length, c)) {
@@ -405,7 +566,6 @@ bool hasInstructions(GRXGlyfSource* s, int32_t gid, int depth, std::vector<uint8
     if (SfntComponentFlags(c) & 0x0100) found = true;
     else if (child < onPath.size() && !onPath[child]) found = hasInstructions(s, child, depth + 1, onPath);
   }
-  onPath[size_t(gid)] = 0;
   return found;
 }
 
@@ -442,6 +602,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   const int32_t n = indices ? count : grxGlyphCount(g);
   if (n < 0) return 1;
   g->options = options;
+  // Both passes take each glyph's data from one encoding.
+  GRXEncodeScope scope(g);
   auto glyphAt = [&](int32_t k) { return indices ? indices[k] : k; };
   int status = 0;
   // First pass: the lengths.
@@ -450,8 +612,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     uint32_t length = 0;
     status = grxIndexGlyfData(g, glyphAt(k), 1, nullptr, &length, nullptr);
     if (status)
-      std::printf("evaluate glyph data size : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
-                  unsigned(glyphAt(k)), status);
+      std::printf("evaluate glyph data size : grxIndexGlyfData(pgrx,%u,...) failed with error code %d (%s)\n",
+                  unsigned(glyphAt(k)), status, grxGlyfDataFailureText(status));
     total += length;
   }
   if (!status && total > 0xFFFFFFFFull) status = 2;
@@ -475,8 +637,8 @@ int grxWriteGlyfLoca(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     uint32_t length = 0;
     status = grxIndexGlyfData(g, glyphAt(k), 1, &data, &length, nullptr);
     if (status) {
-      std::printf("write 'glyf' and 'loca' : grxIndexGlyfData(pgrx,%u,...) failed with error code %d\n",
-                  unsigned(glyphAt(k)), status);
+      std::printf("write 'glyf' and 'loca' : grxIndexGlyfData(pgrx,%u,...) failed with error code %d (%s)\n",
+                  unsigned(glyphAt(k)), status, grxGlyfDataFailureText(status));
     } else if (at + length > total) {
       status = 2;  // the two passes must agree
     } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fontlib/glyf.h"
+#include "fontlib/glyfnesting.h"
 #include "fontlib/loca.h"
 #include "outline/autohint.h"
 #include "outline/ikchar.h"
@@ -18,14 +19,16 @@ struct GRXGlyfSource {
   SfntLoca loca;        // count = glyph count + 1
   uint8_t* glyf;        // owned copy
   uint32_t glyfLength;
+  SfntGlyfNesting* nesting;  // each glyph's nesting, measured on first draw
 };
 
 // Composite glyphs nest at most this deep when drawn or walked.
-constexpr int GRX_GLYF_MAX_DEPTH = 16;
+constexpr int GRX_GLYF_MAX_DEPTH = int(SFNT_GLYF_MAX_LEVELS);
 // Components drawn for one glyph in all, nested ones counted: a malformed
 // font whose composites fan out at every level would otherwise ask for
-// exponentially many draws within the depth bound.
-constexpr int GRX_GLYF_MAX_COMPONENTS = 65536;
+// exponentially many draws within the depth bound. A glyph over either
+// bound is not drawn (one message per glyph).
+constexpr int GRX_GLYF_MAX_COMPONENTS = int(SFNT_GLYF_MAX_COMPONENTS);
 
 // 0; 1 bad arguments or no memory; the loca parser's status; 7002 when the
 // glyf copy cannot be allocated.
@@ -39,8 +42,13 @@ int32_t grxGlyfSourceUnitsPerEm(const GRXGlyfSource* source);
 // per source).
 int grxGlyfSourceGlyphData(GRXGlyfSource* source, int32_t gid, const uint8_t** data, uint32_t* length,
                            uint32_t* offset);
-// Appends glyph gid's contours to a buffer that is building a path.
+// Appends glyph gid's contours to a buffer that is building a path. A glyph
+// that nests deeper or draws more components than the bounds is refused
+// with SFNT_ERR_BAD_DATA and nothing drawn (with one message per glyph).
 int grxGlyfSourceDraw(GRXGlyfSource* source, int32_t gid, kxb* outline);
+// 0 when the glyph keeps the composite bounds, else why not
+// (SfntGlyfNestingRefusal); the message goes out once per glyph.
+int grxGlyfSourceRefusal(GRXGlyfSource* source, int32_t gid);
 // The glyf source of an entry's source, null for other kinds.
 GRXGlyfSource* grxIndexGlyfSource(GRX* grx, int32_t index);
 // 1 when an unedited glyph of a glyf source is composite.
@@ -52,7 +60,25 @@ int grxIndexIsComposite(GRX* grx, int32_t index);
 // need it). Encoded and stripped data live in the repository's scratch block
 // until the next call. offset: the source offset, 0 for new data.
 int grxIndexGlyfData(GRX* grx, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
+// While a scope lives, glyph data encoded anew are kept per glyph (for the
+// options that shape them), so that a write's passes and the statistics
+// walk encode and autohint each glyph once; the data handed out stay valid
+// until the scope ends. Scopes nest; the outermost one frees the data. The
+// glyphs must not change while a scope lives.
+class GRXEncodeScope {
+ public:
+  explicit GRXEncodeScope(GRX* grx);
+  ~GRXEncodeScope();
+  GRXEncodeScope(const GRXEncodeScope&) = delete;
+  GRXEncodeScope& operator=(const GRXEncodeScope&) = delete;
+
+ private:
+  GRX* grx;
+  bool outermost;
+};
 int grxIndexGlyfLength(GRX* grx, int32_t index, uint32_t* offset, uint32_t* length);
+// What a failure status of grxIndexGlyfData means, for messages.
+const char* grxGlyfDataFailureText(int status);
 // The glyph's data as it would be written, parsed (numberOfContours, box).
 int grxIndexGlyfHeader(GRX* grx, int32_t index, SfntGlyfGlyph* glyph);
 int grxIndexHasInstructions(GRX* grx, int32_t index);

@@ -244,6 +244,8 @@ bool QVYRffGRXNode::writeGlyfLoca() {
   uint32_t glyfLength = 0, locaLength = 0;
   int16_t format = -1;
   uint16_t em = 0;
+  // The write and the statistics after it encode each edited glyph once.
+  GRXEncodeScope scope(repo.get());
   const int status = grxWriteGlyfTable(repo.get(), options, &glyf, &glyfLength, &loca, &locaLength, &format, &em);
   if (status) {
     std::free(glyf);

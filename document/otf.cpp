@@ -1,11 +1,13 @@
 // The font document: load road, child node, save road and rename.
 #include "document/otf.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include <cstdlib>
@@ -199,6 +201,21 @@ void QVYRffOTF::noteTableCommitFailure(QVYRffOTFTabNode*) {
   if (committing) ++commitFailures;
 }
 
+bool QVYRffOTF::noteTableWritten(QVYRffOTFTabNode* node) {
+  if (!committing || !node) return false;
+  writtenTables.emplace_back(node);
+  return true;
+}
+
+void QVYRffOTF::finishWrittenTables(bool written) {
+  // Taken out first: finishing a node may notify others.
+  std::vector<QPointer<QVYRffOTFTabNode>> nodes;
+  nodes.swap(writtenTables);
+  if (!written) return;
+  for (const QPointer<QVYRffOTFTabNode>& node : nodes)
+    if (node) node->finishCommit();
+}
+
 void QVYRffOTF::commit() {
   setStatus(1);
   // A file that may not be written (made read-only since it was opened, a
@@ -218,9 +235,11 @@ void QVYRffOTF::commit() {
   stampModified();
   committing = true;
   commitFailures = 0;
+  writtenTables.clear();
   QVYRffNode::commit();
   committing = false;
   if (commitFailures) {
+    finishWrittenTables(false);
     QVYRApplication::message(tr("[ERROR] %1 table(s) could not be converted; file \"%2\" was not written.")
                                  .arg(commitFailures)
                                  .arg(filePath()),
@@ -239,6 +258,7 @@ SfntStatus QVYRffOTF::write() {
   SfntStatus status = SFNT_OK;
   if (single) {
     status = writeSfnt();
+    finishWrittenTables(status == SFNT_OK);
     // The write set head's checkSumAdjustment in the bytes: the head node
     // shows what the file now holds. Other tables are written as their
     // nodes hold them and keep their records.
@@ -269,12 +289,40 @@ void QVYRffOTF::fillFontInfo(SfntFont* font, QVYRffOTFMainNode* node) {
     info->numGlyphs = SfntGetUShort(maxp->data + 4);
 }
 
+namespace {
+
+// The reason a save failed, in the user's words, from the system's error of
+// the step that failed; empty when no step gave one.
+QString writeFailureReason() {
+  switch (const int error = SfntWriteError()) {
+    case 0: return QString();
+    case ENOSPC:
+    case EDQUOT: return QCoreApplication::translate("QVYRffOTF", "the disk is full");
+    case EROFS: return QCoreApplication::translate("QVYRffOTF", "the file system is read-only");
+    case EACCES:
+    case EPERM: return QCoreApplication::translate("QVYRffOTF", "access denied: the folder or the file is read-only");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+// "[ERROR] <call> failed with error code <code>", with the reason when the
+// system gave one.
+QString writeFailureMessage(const char* call, SfntStatus status) {
+  const QString reason = writeFailureReason();
+  const QString line = QCoreApplication::translate("QVYRffOTF", "[ERROR] %1 failed with error code %2")
+                           .arg(QString::fromLatin1(call))
+                           .arg(status);
+  return reason.isEmpty() ? line + '.' : line + QStringLiteral(": ") + reason + '.';
+}
+
+}  // namespace
+
 SfntStatus QVYRffOTF::writeSfnt() {
   if (!single || !single->path) return SFNT_ERR_BAD_DATA;
   fillFontInfo(single, fontNode(0));
   const SfntStatus status = SfntWrite(single, single->path);
   if (status) {
-    QVYRApplication::message(tr("[ERROR] SfntWrite() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(writeFailureMessage("SfntWrite()", status), true);
     QVYRApplication::message(
         tr("[ERROR] Failed to write OpenType font file \"%1\".").arg(QFile::decodeName(single->path)), true);
   }
@@ -291,9 +339,10 @@ SfntStatus QVYRffOTF::writeTTC() {
   // before that table next changes.
   SfntStatus status = TTCShare(ttc);
   if (!status) status = TTCWrite(ttc, ttc->path);
+  finishWrittenTables(status == SFNT_OK);
   refetchAfterWrite();
   if (status) {
-    QVYRApplication::message(tr("[ERROR] TTCShare() or TTCWrite() failed with error code %1.").arg(status), true);
+    QVYRApplication::message(writeFailureMessage("TTCShare() or TTCWrite()", status), true);
     QVYRApplication::message(
         tr("[ERROR] Failed to write TrueType font collection file \"%1\".").arg(QFile::decodeName(ttc->path)), true);
   }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "fontlib/sfnt.h"
 #include "fontlib/status.h"
@@ -73,6 +75,10 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   // A table node whose bytes could not be rebuilt during the running commit;
   // the write is then not made.
   void noteTableCommitFailure(QVYRffOTFTabNode* node);
+  // A table node that built its bytes during the running commit: it is
+  // finished once the file is written, and keeps its edits when the write
+  // fails. False outside a commit (the node finishes at once).
+  bool noteTableWritten(QVYRffOTFTabNode* node);
 
   bool dumpText(const char* fileName) override;
   bool importData(const char* path, const char* format) override;
@@ -156,5 +162,8 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   static int32_t nextLoadSaveVersion();
   int commitFailures = 0;
   bool committing = false;
+  std::vector<QPointer<QVYRffOTFTabNode>> writtenTables;
+  // Finishes (or, after a failed write, forgets) the nodes noted above.
+  void finishWrittenTables(bool written);
   std::unique_ptr<QVYRffCharLayout> layout;
 };

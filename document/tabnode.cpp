@@ -259,6 +259,14 @@ void QVYRffOTFTabNode::commit() {
     if (QVYRffOTF* doc = otfFileRoot(this)) doc->noteTableCommitFailure(this);
     return;
   }
+  // The node keeps its structure and its edits until the file is written:
+  // after a failed write it still shows every edit, and the next save
+  // builds them again.
+  if (QVYRffOTF* doc = otfFileRoot(this); doc && doc->noteTableWritten(this)) return;
+  finishCommit();
+}
+
+void QVYRffOTFTabNode::finishCommit() {
   if (commitModeValue <= 1) {
     freeIntern();
     invalidateChildren();

@@ -75,6 +75,10 @@ class QVYRffOTFTabNode : public QVYRffNode {
   // next use (after the font's bytes were replaced under the node).
   void discardIntern();
 
+  // After the file holds the bytes internToExtern built: the structure is
+  // dropped (commit mode 1 or less) and the node no longer counts as changed.
+  void finishCommit();
+
   // 2: edits keep the structure's shape; 1 or less: after write-back the
   // structure is dropped and parsed anew.
   int commitMode() const { return commitModeValue; }

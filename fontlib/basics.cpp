@@ -1,6 +1,7 @@
 // Allocators, stdio helpers, tags and fixed-point numbers of the font library.
 #include "fontlib/basics.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,10 +125,20 @@ SfntWriteHook g_writeHook = nullptr;
 
 void SfntSetWriteHook(SfntWriteHook hook) { g_writeHook = hook; }
 
+namespace {
+thread_local int t_writeError = 0;
+}
+
+int SfntWriteError() { return t_writeError; }
+void SfntSetWriteError(int error) { t_writeError = error; }
+
 int SfntWriteBytes(FILE* file, const void* data, size_t length) {
   if (length == 0) return 0;
+  errno = 0;
   const size_t written = g_writeHook ? g_writeHook(data, length, file) : std::fwrite(data, 1, length, file);
-  return written == length ? 0 : 1;
+  if (written == length) return 0;
+  t_writeError = errno ? errno : EIO;
+  return 1;
 }
 
 char* SfntTagToString(uint32_t tag, char* buffer) {

@@ -59,6 +59,12 @@ int SfntWriteBytes(FILE* file, const void* data, size_t length);
 typedef size_t (*SfntWriteHook)(const void* data, size_t length, FILE* file);
 void SfntSetWriteHook(SfntWriteHook hook);
 
+// Why the last failed write or save step of this thread failed, as an errno
+// value (ENOSPC for a full disk, EACCES or EROFS for a folder that may not
+// be written); 0 when none failed since the save began.
+int SfntWriteError();
+void SfntSetWriteError(int error);
+
 // ---- byte order --------------------------------------------------------------
 
 inline void SfntPutUShort(uint16_t v, uint8_t* dst) {

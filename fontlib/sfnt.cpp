@@ -357,19 +357,25 @@ void SfntFree(SfntFont** font) {
 SfntStatus SfntSaveOpen(const char* path, FILE** file, char** tempPath) {
   *file = nullptr;
   *tempPath = nullptr;
+  SfntSetWriteError(0);
   if (!path || !*path) return SFNT_ERR_WRITE;
   const std::string target = saveTarget(path);
-  if (target.empty()) return SFNT_ERR_WRITE;
+  if (target.empty()) {
+    SfntSetWriteError(errno ? errno : ENOENT);
+    return SFNT_ERR_WRITE;
+  }
   std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
   char* name = vyrstrdup(pattern.c_str());
   if (!name) return SFNT_ERR_NO_MEMORY;
   const int fd = mkstemp(name);
   if (fd < 0) {
+    SfntSetWriteError(errno);
     std::free(name);
     return SFNT_ERR_WRITE;
   }
   FILE* f = fdopen(fd, "wb");
   if (!f) {
+    SfntSetWriteError(errno);
     close(fd);
     unlink(name);
     std::free(name);
@@ -391,7 +397,13 @@ void SfntSaveAbort(FILE* file, char** tempPath) {
 
 SfntStatus SfntSaveCommit(FILE* file, char** tempPath, const char* path) {
   const std::string target = saveTarget(path);
-  bool ok = std::fflush(file) == 0;
+  // The first step that fails gives the reason.
+  auto step = [](bool done) {
+    if (!done && !SfntWriteError()) SfntSetWriteError(errno ? errno : EIO);
+    return done;
+  };
+  errno = 0;
+  bool ok = step(std::fflush(file) == 0);
   const int fd = fileno(file);
   struct stat st;
   mode_t mode;
@@ -402,13 +414,16 @@ SfntStatus SfntSaveCommit(FILE* file, char** tempPath, const char* path) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  ok = ok && fchmod(fd, mode) == 0;
-  ok = ok && fsync(fd) == 0;
-  ok = std::fclose(file) == 0 && ok;
+  ok = ok && step(fchmod(fd, mode) == 0);
+  ok = ok && step(fsync(fd) == 0);
+  ok = step(std::fclose(file) == 0) && ok;
   // A file made read-only since it was opened is not replaced behind the
   // user's back (the rename needs only the folder's permission).
-  if (target.empty() || (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0)) ok = false;
-  if (ok && std::rename(*tempPath, target.c_str()) == 0) {
+  if (ok && (target.empty() || (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0))) {
+    SfntSetWriteError(target.empty() ? ENOENT : EACCES);
+    ok = false;
+  }
+  if (ok && step(std::rename(*tempPath, target.c_str()) == 0)) {
     std::free(*tempPath);
     *tempPath = nullptr;
     return SFNT_OK;

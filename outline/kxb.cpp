@@ -2,6 +2,7 @@
 // comparing and clearing, with the flag word, status and accessors.
 #include "outline/kxb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -232,7 +233,26 @@ int kxb_copy(kxb* dst, const kxb* src) {
 
 kxb* kxb_duplicate(const kxb* src) {
   kxb* b = kxb_new();
-  if (b && kxb_copy(b, src)) kxb_delete(&b);
+  if (!b) return nullptr;
+  // A copy is sized to its glyph, with room for the implied points that a
+  // TrueType preparation adds: copies made of every glyph of a large font
+  // would otherwise each allocate and zero a fresh buffer's full capacity.
+  if (src && src->header && src->contour_dir_size > 0) {
+    const int64_t capacity = std::max<int64_t>(2 * int64_t(src->point_count) + 2, 64);
+    b->header = zeroedArray<float>(KXB_HEADER_SIZE);
+    b->contour_dir = zeroedArray<int16_t>(src->contour_dir_size);
+    b->labels = zeroedArray<int16_t>(capacity);
+    b->x = zeroedArray<float>(capacity);
+    b->y = zeroedArray<float>(capacity);
+    if (!b->header || !b->contour_dir || !b->labels || !b->x || !b->y) {
+      kxb_delete(&b);
+      return nullptr;
+    }
+    b->contour_dir_size = src->contour_dir_size;
+    b->point_capacity = int32_t(capacity);
+    setViews(b);
+  }
+  if (kxb_copy(b, src)) kxb_delete(&b);
   return b;
 }
 

@@ -138,6 +138,16 @@ int kxb_deserialize(kxb* b, const uint8_t* blob, int64_t* len) {
     return s;
   }
   const uint8_t* p = blob + KXB_BLOB_HEADER;
+  // Bytes that no outline serialises (a label outside the point labels, a
+  // first point that starts no contour) are refused before the outline
+  // code walks contours over them.
+  for (int32_t i = 0; i < n; ++i) {
+    const int16_t label = int16_t(uint16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    if (label < KXB_START || label > KXB_SOFT || (i == 0 && label != KXB_START)) {
+      *len = 0;
+      return b->status = KXB_ERR_BAD_BLOB;
+    }
+  }
   for (int32_t i = 0; i < n; ++i, p += 2) b->labels[i] = int16_t(uint16_t(p[0] | (p[1] << 8)));
   for (int32_t i = 0; i < n; ++i, p += 4) b->x[i] = getF32(p);
   for (int32_t i = 0; i < n; ++i, p += 4) b->y[i] = getF32(p);

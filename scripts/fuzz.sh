@@ -183,6 +183,15 @@ PY
   cp -n "$seeds/sfnt/terminus-strike.otb" "$seeds/doc/" 2>/dev/null || true
   cp -n "$seeds/ttc/small.ttc" "$seeds/doc/" 2>/dev/null || true
 fi
+# Crafted seeds of the glyph roads: composites chained past the nesting
+# bound, fanned out past the component bound, a glyph over the whole
+# coordinate range (for the glyph repository and the document), and outline
+# blobs, good and bad (for the outline reader).
+mkdir -p "$seeds/crafted" "$seeds/outline"
+[ -f "$seeds/crafted/chain.ttf" ] || /usr/bin/python3 tests/data/document/crafted_fonts.py "$seeds/crafted" || true
+cp -n "$seeds"/crafted/*.ttf "$seeds/sfnt/" 2>/dev/null || true
+cp -n "$seeds"/crafted/*.ttf "$seeds/doc/" 2>/dev/null || true
+cp -n "$seeds"/crafted/*.outline "$seeds/outline/" 2>/dev/null || true
 # Name-to-GID files of the feature compiler's driver.
 mkdir -p "$seeds/name2gid"
 if [ ! -f "$seeds/name2gid/names.txt" ]; then
@@ -549,6 +558,7 @@ run_one() {
     fuzz_ttc*) corpus="$seeds/ttc" ;;
     fuzz_geometry) corpus="$seeds/geometry" ;;
     fuzz_outline_blob*) corpus="$seeds/blob" ;;
+    fuzz_glyph_outline) corpus="$seeds/outline" ;;
     fuzz_ikfile|fuzz_ikchardb) corpus="$seeds/ikfile" ;;
     fuzz_ikcontainer) corpus="$seeds/ikcontainer" ;;
     fuzz_kxs) corpus="$seeds/kxs" ;;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "document/grx.h"
+#include "document/grxautohint.h"
 #include "document/grxglyf.h"
+#include "fontlib/maxpstats.h"
 #include "fontlib/owner.h"
 #include "hinting/install.h"
 #include "outline/hintkernel.h"
@@ -180,20 +182,46 @@ Bytes fan(int glyph, int count) {
   return b;
 }
 
-TEST(GrxGlyf, CompositesFanningOutAtEveryLevelStopAtTheComponentBound) {
-  // Each level holds four of the level below, ten levels over an empty
-  // glyph: 4^10 draws within the depth bound, unless the bound on
-  // components in all ends the walk.
-  std::vector<Bytes> glyphs = {Bytes()};
+TEST(GrxGlyf, GlyphsOverTheCompositeBoundsAreRefusedOnce) {
+  // Each level holds four of the level below, ten levels over a box: glyph
+  // 10 would draw 4 + 16 + ... + 4^10 components (8 and 9 too many as
+  // well); glyphs 11 to 28 form a chain down to glyph 29, three boxes, so
+  // that glyph 14 nests 16 levels and glyphs 11 to 13 deeper.
+  std::vector<Bytes> glyphs = {box(0, 0, 10, 10)};
   for (int level = 1; level <= 10; ++level) glyphs.push_back(fan(level - 1, 4));
-  glyphs.push_back(fan(1, 3));  // a small one draws in full
+  for (int link = 11; link <= 28; ++link) glyphs.push_back(fan(link + 1, 1));
+  glyphs.push_back(fan(0, 3));
   Table t(glyphs);
   Repo r(t);
   ASSERT_EQ(r.status, 0);
-  std::string log = quiet([&] { EXPECT_EQ(r.points(10), 0); });
-  EXPECT_NE(log.find("draws more than 65536 components in all: the rest are left out."), std::string::npos) << log;
-  log = quiet([&] { EXPECT_EQ(r.points(11), 0); });
-  EXPECT_EQ(log.find("components in all"), std::string::npos) << log;
+  struct Case {
+    int32_t glyph;
+    const char* message;  // null: drawn
+    int32_t points;
+  };
+  for (const Case& c : {Case{10, "[ERROR] Glyph 10 draws more than 65536 components in all: not drawn.", 0},
+                        Case{11, "[ERROR] Glyph 11 nests its components deeper than 16 levels: not drawn.", 0},
+                        Case{14, nullptr, 15}, Case{29, nullptr, 15}, Case{2, nullptr, 80}}) {
+    int32_t points = -1;
+    std::string log = quiet([&] { points = r.points(c.glyph); });
+    EXPECT_EQ(points, c.points) << c.glyph;
+    if (c.message) {
+      EXPECT_NE(log.find(c.message), std::string::npos) << log;
+      // Refused once: drawing it again says nothing more.
+      log = quiet([&] { r.points(c.glyph); });
+    }
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << c.glyph << log;
+  }
+  // The statistics leave the refused glyphs out, with one line.
+  int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
+  int status = -1;
+  const std::string log = quiet([&] { status = grxStatistics(r.g.get(), 0, values, gids); });
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("[WARNING] 6 glyph(s) from glyph 8 on nest their components deeper than 16 levels or draw "
+                     "more than 65536 components: left out of the statistics."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(values[MAXPSTAT_MAX_COMPONENT_RECURSION], 16);
 }
 
 TEST(GrxGlyf, PastesStopAtTheGlyphLimitAndAppendBehindTheEnd) {

@@ -187,6 +187,24 @@ TEST(OutlineBlob, SizesAndRoundTrip) {
   len = 100;
   EXPECT_EQ(kxb_blob_header(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, bad.data(), &len),
             KXB_ERR_BAD_BLOB);
+
+  // Labels no outline writes (clipboard or undo bytes gone bad) are refused
+  // before any contour is walked over them: the conversions index their
+  // arrays by those labels' contours.
+  struct Label {
+    int point;
+    int16_t label;
+    int status;
+  };
+  for (const Label& c : {Label{1, KXB_CONTROL, 0}, Label{1, 5, KXB_ERR_BAD_BLOB}, Label{2, -1, KXB_ERR_BAD_BLOB},
+                         Label{1, KXB_SVG_QUAD, KXB_ERR_BAD_BLOB}, Label{0, KXB_ANCHOR, KXB_ERR_BAD_BLOB}}) {
+    std::vector<uint8_t> blob = three;
+    blob[48 + 2 * c.point] = uint8_t(c.label);
+    blob[49 + 2 * c.point] = uint8_t(uint16_t(c.label) >> 8);
+    len = int64_t(blob.size());
+    EXPECT_EQ(kxb_deserialize(back.get(), blob.data(), &len), c.status) << c.point << " " << c.label;
+    EXPECT_EQ(len, c.status ? 0 : int64_t(blob.size()));
+  }
 }
 
 TEST(OutlineBlob, AboveThirtyThousandPointsReadsBack) {

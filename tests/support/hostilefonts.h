@@ -161,4 +161,128 @@ inline Bytes fontWithCmap(const Bytes& cmap) {
   return b;
 }
 
+// ---- TrueType fonts whose composites chain, fan out or span the range ----
+
+inline void append16(Bytes& b, uint32_t v) {
+  b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+}
+
+// A simple glyph: one contour through the corners of x0,y0 .. x1,y1 (every
+// coordinate a word, so the whole 16-bit range can be reached).
+inline Bytes boxGlyph(int x0, int y0, int x1, int y1) {
+  Bytes b;
+  for (int v : {1, x0, y0, x1, y1, 3, 0}) append16(b, uint32_t(v) & 0xFFFF);
+  for (int i = 0; i < 4; ++i) b.push_back(1);  // on-curve, word deltas
+  for (int v : {x0, 0, x1 - x0, 0}) append16(b, uint32_t(v) & 0xFFFF);
+  for (int v : {y0, y1 - y0, 0, y0 - y1}) append16(b, uint32_t(v) & 0xFFFF);
+  return b;
+}
+
+// A composite of `count` components, all of glyph `of`, unshifted.
+inline Bytes fanGlyph(uint32_t of, int count) {
+  Bytes b;
+  for (int v : {-1, 0, 0, 100, 100}) append16(b, uint32_t(v) & 0xFFFF);
+  for (int i = 0; i < count; ++i) {
+    append16(b, 0x0003 | (i + 1 < count ? 0x0020 : 0));  // word xy arguments, more to come
+    append16(b, of);
+    append16(b, 0);
+    append16(b, 0);
+  }
+  return b;
+}
+
+// A TrueType font of the glyphs (head, hhea, maxp 1.0, hmtx, long loca,
+// glyf, post 3.0), every glyph 500 wide.
+inline Bytes trueTypeFont(const std::vector<Bytes>& glyphs) {
+  const uint32_t n = uint32_t(glyphs.size());
+  Bytes glyf, loca;
+  auto offset = [&] {
+    const uint32_t at = uint32_t(glyf.size());
+    for (int s = 24; s >= 0; s -= 8) loca.push_back(uint8_t(at >> s));
+  };
+  offset();
+  for (const Bytes& g : glyphs) {
+    glyf.insert(glyf.end(), g.begin(), g.end());
+    glyf.resize((glyf.size() + 1) & ~size_t(1), 0);
+    offset();
+  }
+  Bytes head(54, 0), hhea(36, 0), maxp(32, 0), hmtx(4ull * n, 0), post(32, 0);
+  put32(head, 0, 0x00010000);
+  put32(head, 12, 0x5F0F3CF5);
+  put16(head, 18, 1000);
+  put16(head, 50, 1);  // long loca
+  put32(hhea, 0, 0x00010000);
+  put16(hhea, 4, 800);
+  put16(hhea, 6, 0xFF38);
+  put16(hhea, 34, n);
+  put32(maxp, 0, 0x00010000);
+  put16(maxp, 4, n);
+  put16(maxp, 14, 2);   // maxZones
+  put16(maxp, 28, 16);  // maxComponentElements
+  put16(maxp, 30, 16);  // maxComponentDepth
+  for (uint32_t i = 0; i < n; ++i) put16(hmtx, 4 * i, 500);
+  put32(post, 0, 0x00030000);
+  const std::vector<std::pair<const char*, const Bytes*>> tables = {
+      {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
+      {"loca", &loca}, {"maxp", &maxp}, {"post", &post}};
+  Bytes b(12 + 16 * tables.size(), 0);
+  std::vector<Row> dir;
+  for (const auto& [t, bytes] : tables) {
+    const uint32_t at = uint32_t(b.size());
+    b.insert(b.end(), bytes->begin(), bytes->end());
+    b.resize((b.size() + 3) & ~size_t(3), 0);
+    dir.push_back({tag(t), at, uint32_t(bytes->size())});
+  }
+  putDirectory(b, 0, dir);
+  return b;
+}
+
+// Glyph 0 a box, every further glyph one composite of the glyph before:
+// glyph i nests i levels deep.
+inline Bytes compositeChain(uint32_t glyphs = 65535) {
+  std::vector<Bytes> g = {boxGlyph(0, 0, 400, 700)};
+  for (uint32_t i = 1; i < glyphs; ++i) g.push_back(fanGlyph(i - 1, 1));
+  return trueTypeFont(g);
+}
+
+// Glyph 0 a box, glyph i four components of glyph i - 1: glyph 9 draws
+// 4 + 16 + ... + 4^9 components. With `glyphs` past 10, every further glyph
+// fans out too.
+inline Bytes compositeFanOut(uint32_t glyphs = 10) {
+  std::vector<Bytes> g = {boxGlyph(0, 0, 400, 700)};
+  for (uint32_t i = 1; i < glyphs; ++i) g.push_back(fanGlyph(i - 1, 4));
+  return trueTypeFont(g);
+}
+
+// A simple glyph of one contour through the points (word deltas, which
+// must fit 16 bits each).
+inline Bytes polygonGlyph(const std::vector<std::pair<int, int>>& points) {
+  int x0 = points[0].first, y0 = points[0].second, x1 = x0, y1 = y0;
+  for (auto [x, y] : points) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  Bytes b;
+  for (int v : {1, x0, y0, x1, y1, int(points.size()) - 1, 0}) append16(b, uint32_t(v) & 0xFFFF);
+  for (size_t i = 0; i < points.size(); ++i) b.push_back(1);
+  for (int axis = 0; axis < 2; ++axis) {
+    int at = 0;
+    for (auto p : points) {
+      const int v = axis ? p.second : p.first;
+      append16(b, uint32_t(v - at) & 0xFFFF);
+      at = v;
+    }
+  }
+  return b;
+}
+
+// A box glyph and one spanning the whole 16-bit coordinate range, its
+// edges in steps that fit the 16-bit deltas.
+inline Bytes fullRangeGlyph() {
+  const int lo = -32768, hi = 32767;
+  return trueTypeFont({boxGlyph(0, 0, 400, 700),
+                       polygonGlyph({{lo, lo}, {-1, lo}, {hi - 1, lo}, {hi, lo}, {hi, -1}, {hi, hi - 1}, {hi, hi},
+                                     {0, hi}, {lo + 1, hi}, {lo, hi}, {lo, 0}, {lo, lo + 1}})});
+}
+
 }  // namespace hostile
