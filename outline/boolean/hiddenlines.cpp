@@ -4,6 +4,8 @@
 #include "outline/boolean/hiddenlines.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -143,9 +145,12 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
     const bool opposite = hold.heldOpposite(c);
     const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
     auto key = [&](int d) { return std::abs(d - c) + ((d > c) == counterFirst ? 0 : contours); };
+    // Only a contour running the other way can make a counter: one that
+    // runs the way of every contour holding it is a shape of its own laid
+    // over them (filled as the font is filled, non-zero), not a hole.
     std::vector<int>& list = candidates[size_t(c)];
     for (int d : hold.holders[size_t(c)])
-      if (!opposite || hold.opposite(c, d)) list.push_back(d);
+      if (opposite && hold.opposite(c, d)) list.push_back(d);
     std::sort(list.begin(), list.end(),
               [&](int a, int b) { return std::fabs(area[size_t(a)]) < std::fabs(area[size_t(b)]); });
     for (size_t from = 0; from < list.size();) {
@@ -385,6 +390,13 @@ bool startsRun(int i, int h, int& flag) {
       return true;
     }
   }
+  // Lying in the head and running its way: a shape laid over it, united
+  // with it in a later pass.
+  const BoolNesting& ne = E().nest;
+  if ((ne.contour_area(i) < 0) == (ne.contour_area(h) < 0)) {
+    flag = 0;
+    return true;
+  }
   return false;
 }
 
@@ -505,6 +517,7 @@ void hlcomponents_(int& status) {
   boolboxes_();
   reorderOuterFirst(contours, status);
   if (status != 0) return void(status = 1);
+  contourareas_();
   const int runs = headRuns(sv, contours);
   if (runs < 0) return void(status = 1);
   status = listComponents(sv, runs);
@@ -569,12 +582,24 @@ void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArra
   if (status != 0) return void(status = 1);
   hlcomponents_(status);
   if (status != 0) return void(status = 1);
+  if (getenv("HLDBG")) {
+    fprintf(stderr, "contours %d components %d\n", e.saved.saved_contours, e.saved.component_count);
+    for (int k = 1; k <= e.saved.component_count; ++k) {
+      fprintf(stderr, " comp %d:", k);
+      for (int m = k <= 1 ? 1 : e.saved.component_end(k - 1) + 1; m <= e.saved.component_end(k); ++m) {
+        const int c = e.saved.component_list(m);
+        fprintf(stderr, " %d(%g,%g)", c, e.saved.saved_x(e.saved.contour_first(c)), e.saved.saved_y(e.saved.contour_first(c)));
+      }
+      fprintf(stderr, "\n");
+    }
+  }
   if (e.saved.component_count > 1) {
     hlloadcomponent_(1);
     for (int k = 2; k <= e.saved.component_count; ++k) {
       if (loadWorking(1) != 0) return void(status = 1);
       hlloadcomponent_(k);
       if (loadWorking(2) != 0 || passWorking() != 0) return void(status = 1);
+      if (getenv("HLDBG")) { fprintf(stderr, "after pass %d: %d points\n", k, hl.point_count); for (int i = 1; i <= hl.point_count; ++i) if (hl.label(i) == 12) fprintf(stderr, "  start %d (%g,%g)\n", i, hl.x(i), hl.y(i)); }
     }
     const int kept = e.seg.mode;
     e.seg.mode = kBoolFirstMinusSecond;
