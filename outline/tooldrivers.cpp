@@ -341,7 +341,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     return 0;
   }
   Points rebuilt;
-  if (!quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
+  if (n > 0 && !quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
   dropImplied(rebuilt);
   if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
   contourMetrics(b, origin, advance);

@@ -4,8 +4,6 @@
 #include "outline/boolean/hiddenlines.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -582,24 +580,12 @@ void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArra
   if (status != 0) return void(status = 1);
   hlcomponents_(status);
   if (status != 0) return void(status = 1);
-  if (getenv("HLDBG")) {
-    fprintf(stderr, "contours %d components %d\n", e.saved.saved_contours, e.saved.component_count);
-    for (int k = 1; k <= e.saved.component_count; ++k) {
-      fprintf(stderr, " comp %d:", k);
-      for (int m = k <= 1 ? 1 : e.saved.component_end(k - 1) + 1; m <= e.saved.component_end(k); ++m) {
-        const int c = e.saved.component_list(m);
-        fprintf(stderr, " %d(%g,%g)", c, e.saved.saved_x(e.saved.contour_first(c)), e.saved.saved_y(e.saved.contour_first(c)));
-      }
-      fprintf(stderr, "\n");
-    }
-  }
   if (e.saved.component_count > 1) {
     hlloadcomponent_(1);
     for (int k = 2; k <= e.saved.component_count; ++k) {
       if (loadWorking(1) != 0) return void(status = 1);
       hlloadcomponent_(k);
       if (loadWorking(2) != 0 || passWorking() != 0) return void(status = 1);
-      if (getenv("HLDBG")) { fprintf(stderr, "after pass %d: %d points\n", k, hl.point_count); for (int i = 1; i <= hl.point_count; ++i) if (hl.label(i) == 12) fprintf(stderr, "  start %d (%g,%g)\n", i, hl.x(i), hl.y(i)); }
     }
     const int kept = e.seg.mode;
     e.seg.mode = kBoolFirstMinusSecond;

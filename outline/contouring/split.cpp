@@ -2,8 +2,6 @@
 // circular arcs.
 #include "outline/contouring/split.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 
@@ -646,7 +644,6 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       }
     }
   }
-  if (getenv("SPLITDBG")) { fprintf(stderr, "keep g=%g o=%g chains %zu\n", g, orientation, chains.size()); for (auto& c : chains) { fprintf(stderr, "  chain %d..%d o=%g keep=%d w=%g\n", c.h, c.l, c.orientation, c.keep, c.width); for (int i = c.h; i <= c.l; ++i) fprintf(stderr, "    P %d %g %g\n", w.labels[i], w.x[i], w.y[i]); } }
   // The pieces no cavity reaches, those it reaches, the cavities.
   std::vector<ChainPt> kept;
   w.cavity_chains = w.reached_chains = 0;
