@@ -111,30 +111,6 @@ bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
   return odd && near > 1.0;
 }
 
-// Whether the edges of two closed chains (through their points) cross
-// properly somewhere: where a contour crosses itself more than once, the
-// pieces cut apart at one crossing can still cross each other.
-bool chainsCross(const SplitWork& w, int ah, int al, int bh, int bl) {
-  auto side = [](double ax, double ay, double bx, double by, double px, double py) {
-    const double c = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-    return c > 1e-6 ? 1 : c < -1e-6 ? -1 : 0;
-  };
-  float bx0 = HUGE_VALF, bx1 = -HUGE_VALF, by0 = HUGE_VALF, by1 = -HUGE_VALF;
-  for (int j = bh; j <= bl; ++j)
-    bx0 = std::min(bx0, w.x[j]), bx1 = std::max(bx1, w.x[j]), by0 = std::min(by0, w.y[j]), by1 = std::max(by1, w.y[j]);
-  for (int i = ah; i < al; ++i) {
-    const double px = w.x[i], py = w.y[i], qx = w.x[i + 1], qy = w.y[i + 1];
-    if (std::max(px, qx) < bx0 || std::min(px, qx) > bx1 || std::max(py, qy) < by0 || std::min(py, qy) > by1) continue;
-    for (int j = bh; j < bl; ++j) {
-      const double rx = w.x[j], ry = w.y[j], sx = w.x[j + 1], sy = w.y[j + 1];
-      const int s1 = side(px, py, qx, qy, rx, ry), s2 = side(px, py, qx, qy, sx, sy);
-      const int s3 = side(rx, ry, sx, sy, px, py), s4 = side(rx, ry, sx, sy, qx, qy);
-      if (s1 * s2 < 0 && s3 * s4 < 0) return true;
-    }
-  }
-  return false;
-}
-
 // Whether the closed chain ah..al lies inside the closed chain oh..ol, for
 // chains that do not cross (they may touch where they were cut): its points
 // and points along its edges that lie clearly inside or outside the other
@@ -414,6 +390,9 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
   // Arcs bulge beyond their ends by at most their radius' sagitta; a margin
   // of the chain's own size keeps every candidate.
   const float margin = std::max(bx1 - bx0, by1 - by0);
+  bool found = false;
+  int fa = 0, fc = 0;
+  float fx = 0, fy = 0;
   for (a = h1; a < l1; ++a) {
     const float ax0 = std::min(w.x[a], w.x[a + 1]), ax1 = std::max(w.x[a], w.x[a + 1]);
     const float ay0 = std::min(w.y[a], w.y[a + 1]), ay1 = std::max(w.y[a], w.y[a + 1]);
@@ -426,7 +405,14 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
       const bool atA = near(xx, xy, w.x[a], w.y[a]) || near(xx, xy, w.x[a + 1], w.y[a + 1]);
       const bool atC = near(xx, xy, w.x[c], w.y[c]) || near(xx, xy, w.x[c + 1], w.y[c + 1]);
       if (atA && atC) continue;
-      return true;
+      // Two closed chains cross an even number of times: a second, distinct
+      // crossing confirms the first (a single one is a touch or a miss).
+      if (!found) {
+        found = true, fa = a, fc = c, fx = xx, fy = xy;
+      } else if (!near(xx, xy, fx, fy)) {
+        a = fa, c = fc, xx = fx, xy = fy;
+        return true;
+      }
     }
   }
   return false;
@@ -576,36 +562,29 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       widest = std::max(widest, ch.width);
     }
   }
-  // A growing contour keeps every piece that runs its way, except one lying
-  // inside another such piece (ground covered twice): pieces that run its
-  // way side by side or across each other are parts of the outline that the
-  // growth has pinched apart (two bowls of a glyph meeting at a narrow
-  // neck), and keeping only the widest would lose the others; the overlap
-  // removal unites those that still cross. A piece running the other way is
-  // kept where such a piece encloses or crosses it (a counter the growth
-  // closes off); one lying outside every piece is a loop turned inside out
-  // and goes.
+  // A growing contour covers the ground that its raw offset winds round at
+  // least once its own way. Cut apart where it crossed itself, the pieces
+  // are loops that touch but do not cross, and a piece is kept where it
+  // bounds that ground: where the winding just outside it (the pieces
+  // holding it, each counted by its direction) and just inside it differ
+  // in being at least one. Keeping only the widest piece that runs the
+  // contour's way would lose the parts of an outline that the growth
+  // pinches apart (two bowls meeting at a narrow neck); a piece running the
+  // other way is a counter the growth closes off where it lies in ground
+  // covered once, and goes where the ground round it is covered twice or
+  // not at all (a loop turned inside out).
   if (g > 0) {
     (void)widest;
-    auto within = [&](size_t k, size_t p) {
-      return !chainsCross(w, chains[k].h, chains[k].l, chains[p].h, chains[p].l) &&
-             chainWithin(w, chains[k].h, chains[k].l, chains[p].h, chains[p].l);
-    };
+    std::vector<int> sign(chains.size(), 0);
+    for (size_t k = 0; k < chains.size(); ++k)
+      sign[k] = chains[k].orientation == 0 ? 0 : chains[k].orientation == orientation ? 1 : -1;
     for (size_t k = 0; k < chains.size(); ++k) {
-      Chain& ch = chains[k];
-      if (ch.orientation != orientation) continue;
-      for (size_t p = 0; p < chains.size() && ch.keep; ++p)
-        if (p != k && chains[p].orientation == orientation && chains[p].keep && within(k, p)) ch.keep = false;
-    }
-    for (size_t k = 0; k < chains.size(); ++k) {
-      Chain& ch = chains[k];
-      if (ch.orientation == orientation || ch.orientation == 0) continue;
-      bool enclosed = false;
-      for (size_t p = 0; p < chains.size() && !enclosed; ++p)
-        enclosed = chains[p].orientation == orientation && chains[p].keep &&
-                   (chainsCross(w, ch.h, ch.l, chains[p].h, chains[p].l) ||
-                    chainWithin(w, ch.h, ch.l, chains[p].h, chains[p].l));
-      ch.keep = enclosed;
+      if (sign[k] == 0) continue;
+      int outside = 0;
+      for (size_t p = 0; p < chains.size(); ++p)
+        if (p != k && sign[p] != 0 && chainWithin(w, chains[k].h, chains[k].l, chains[p].h, chains[p].l))
+          outside += sign[p];
+      chains[k].keep = (outside + sign[k] >= 1) != (outside >= 1);
     }
   }
   // A shrinking contour that closes off a cavity of the outline runs around
