@@ -17,6 +17,7 @@
 #include "outline/splines.h"
 
 SplitCrossing split_last_crossing;
+bool split_keep_widest = false;
 
 namespace {
 
@@ -474,7 +475,7 @@ bool joinchains_(SplitWork& w, int h1, int l1, int h2, int l2, int a, int c, flo
 
 }  // namespace
 
-void splitallchains_(SplitWork& w, int& status) {
+void splitallchains_(SplitWork& w, int& status, bool join) {
   status = 0;
   int after = 0;
   while (after < w.count) {
@@ -490,7 +491,7 @@ void splitallchains_(SplitWork& w, int& status) {
   // contour crossed itself more than once: such two are joined at one of
   // their crossings and the joined chain is split again, until no two
   // pieces cross (bounded, as every join removes a crossing).
-  for (int joins = 0; joins < 64; ++joins) {
+  for (int joins = 0; join && joins < 64; ++joins) {
     bool joined = false;
     for (int after1 = 0; after1 < w.count && !joined;) {
       int h1 = 0, l1 = 0;
@@ -562,29 +563,28 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       widest = std::max(widest, ch.width);
     }
   }
-  // A growing contour covers the ground that its raw offset winds round at
-  // least once its own way. Cut apart where it crossed itself, the pieces
-  // are loops that touch but do not cross, and a piece is kept where it
-  // bounds that ground: where the winding just outside it (the pieces
-  // holding it, each counted by its direction) and just inside it differ
-  // in being at least one. Keeping only the widest piece that runs the
-  // contour's way would lose the parts of an outline that the growth
-  // pinches apart (two bowls meeting at a narrow neck); a piece running the
-  // other way is a counter the growth closes off where it lies in ground
-  // covered once, and goes where the ground round it is covered twice or
-  // not at all (a loop turned inside out).
+  // A growing contour keeps its widest piece that runs its way: once the
+  // pieces no longer cross (see splitallchains_), that one is the outline
+  // of all the ground the growth covers, and any other such piece lies
+  // inside it. A piece running the other way is a counter the growth closes
+  // off where the ground round it is covered exactly once (the pieces
+  // holding it, each counted by its direction); where it is covered twice
+  // or not at all, the piece is a loop turned inside out and goes.
   if (g > 0) {
-    (void)widest;
     std::vector<int> sign(chains.size(), 0);
     for (size_t k = 0; k < chains.size(); ++k)
       sign[k] = chains[k].orientation == 0 ? 0 : chains[k].orientation == orientation ? 1 : -1;
     for (size_t k = 0; k < chains.size(); ++k) {
-      if (sign[k] == 0) continue;
+      Chain& ch = chains[k];
+      if (sign[k] >= 0) {
+        ch.keep = sign[k] == 0 || ch.width >= widest;
+        continue;
+      }
       int outside = 0;
-      for (size_t p = 0; p < chains.size(); ++p)
-        if (p != k && sign[p] != 0 && chainWithin(w, chains[k].h, chains[k].l, chains[p].h, chains[p].l))
-          outside += sign[p];
-      chains[k].keep = (outside + sign[k] >= 1) != (outside >= 1);
+      if (!split_keep_widest)
+        for (size_t p = 0; p < chains.size(); ++p)
+          if (p != k && sign[p] != 0 && chainWithin(w, ch.h, ch.l, chains[p].h, chains[p].l)) outside += sign[p];
+      ch.keep = split_keep_widest || outside == 1;
     }
   }
   // A shrinking contour that closes off a cavity of the outline runs around
@@ -662,7 +662,9 @@ void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vect
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
   pieces = 0;
-  splitallchains_(w, status);
+  // A growing contour's pieces that still cross are joined (see above).
+  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  splitallchains_(w, status, grows && !split_keep_widest);
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);
   if (status != 0) return;
