@@ -76,6 +76,23 @@ times.sort()
 print('%.4f' % (1000 * times[len(times) // 2] if times else 0))
 )";
 
+// Runs a Python script with the arguments; the figure it prints, or -1.
+double pythonFigure(const std::string& text, const char* name, const std::string& args) {
+  const std::string script = std::filesystem::temp_directory_path() / name;
+  if (FILE* py = std::fopen(script.c_str(), "w")) {
+    std::fputs(text.c_str(), py);
+    std::fclose(py);
+  }
+  const std::string command = "/usr/bin/python3 '" + script + "' " + args;
+  double figure = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf", &figure) != 1) figure = -1;
+    pclose(pipe);
+  }
+  std::remove(script.c_str());
+  return figure;
+}
+
 double medianOf(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -144,18 +161,7 @@ void shiftedCopies(const std::string& path, int sample) {
   std::printf("  hidden-lines tool, %zu glyphs each with its copy shifted by 0.31 of its width: median %.4f ms a glyph, "
               "%d failed\n",
               each.size(), ours, failed);
-  const std::string script = std::filesystem::temp_directory_path() / "quill_bench_union_shifted.py";
-  if (FILE* py = std::fopen(script.c_str(), "w")) {
-    std::fputs(kShapelyShifted.c_str(), py);
-    std::fclose(py);
-  }
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' " + gids;
-  double reference = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf", &reference) != 1) reference = -1;
-    pclose(pipe);
-  }
-  std::remove(script.c_str());
+  const double reference = pythonFigure(kShapelyShifted, "quill_bench_union_shifted.py", "'" + path + "' " + gids);
   if (reference > 0)
     std::printf("  shapely unary_union of the same glyphs and copies: median %.4f ms a glyph (ours %.2fx; target: "
                 "no more than 1x)\n",
@@ -217,18 +223,7 @@ int main(int argc, char** argv) {
     std::printf("  shapely reference of the whole font skipped for a partial run\n");
     return 0;
   }
-  const std::string script = std::filesystem::temp_directory_path() / "quill_bench_union.py";
-  if (FILE* py = std::fopen(script.c_str(), "w")) {
-    std::fputs(kShapely.c_str(), py);
-    std::fclose(py);
-  }
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "'";
-  double reference = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf", &reference) != 1) reference = -1;
-    pclose(pipe);
-  }
-  std::remove(script.c_str());
+  const double reference = pythonFigure(kShapely, "quill_bench_union.py", "'" + path + "'");
   if (reference > 0)
     std::printf("  shapely unary_union of the same polygons: %.3f s (target: ours no slower)\n", reference);
   else

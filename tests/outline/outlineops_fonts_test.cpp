@@ -17,6 +17,7 @@
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
 #include "outline/tooldrivers.h"
+#include "tests/geometry/flatpen.h"
 #include "tests/outline/glyphrings.h"
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
@@ -31,42 +32,13 @@ namespace {
 // more than 1 %, or the symmetric difference exceeds 1 % and the band that
 // the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
 // on either side), or the result has rings shapely does not have.
-const char kCheck[] = R"(
+const std::string kCheck = std::string(R"(
 import numpy
 from shapely.geometry import JOIN_STYLE
 from shapely.ops import unary_union, polygonize
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
-class Fine(BasePen):
-    def __init__(s, gs): super().__init__(gs); s.c = []
-    def _moveTo(s, p): s.c.append([p])
-    def _lineTo(s, p): s.c[-1].append(p)
-    def _curveToOne(s, a, b, c):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 33):
-            t = i / 32; u = 1 - t
-            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0], u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
-    def _qCurveToOne(s, a, b):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 33):
-            t = i / 32; u = 1 - t
-            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
-    def _closePath(s):
-        if len(s.c[-1]) > 1 and s.c[-1][-1] == s.c[-1][0]: s.c[-1].pop()
-def winding(rings, px, py):
-    w = 0
-    for r in rings:
-        a = numpy.array(r, dtype=float); b = numpy.roll(a, -1, axis=0)
-        up = (a[:, 1] <= py) & (b[:, 1] > py); dn = (a[:, 1] > py) & (b[:, 1] <= py)
-        cross = (b[:, 0] - a[:, 0]) * (py - a[:, 1]) - (px - a[:, 0]) * (b[:, 1] - a[:, 1])
-        w += int(numpy.sum(up & (cross > 0))) - int(numpy.sum(dn & (cross < 0)))
-    return w
-def nonzero(rings):
-    rings = [r for r in rings if len(r) >= 3]
-    if not rings: return Polygon()
-    faces = polygonize(unary_union([LineString(list(r) + [r[0]]) for r in rings]))
-    keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
-    return unary_union(keep) if keep else Polygon()
+)") + kFlatPenPython + R"(
 def drawn(pts, cubic):
     pen = Fine(None); i = 0
     while i < len(pts):
@@ -220,7 +192,7 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
                            ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":[" +
                            cases + "]}";
   int rc = -1;
-  const std::string text = glyphrings::runShapely(std::string(kCheck), json, &rc);
+  const std::string text = glyphrings::runShapely(kCheck, json, &rc);
   std::printf("%s", text.c_str());
   EXPECT_EQ(rc, 0) << text;
   for (size_t at = text.find("COUNTS "); at != std::string::npos; at = text.find("COUNTS ", at + 1)) {
