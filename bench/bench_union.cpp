@@ -1,6 +1,10 @@
 // Times the union of every glyph of NotoSansCJK-Regular.ttc font 0 (outlines
 // read through FreeType, curves sampled at 8 points, typed as corners) as one
-// Signet each, beside shapely's unary_union of the same polygons.
+// Signet each, beside shapely's unary_union of the same polygons; then the
+// hidden-lines tool's union of two overlapping rectangles, and of a fixed
+// sample of glyphs each with its copy shifted by 0.31 of its width, per
+// glyph (median) beside shapely's unary_union of the same glyph and copy.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +20,11 @@
 #include "geometry/contourbox.h"
 #include "geometry/inside.h"
 #include "geometry/order.h"
+#include "outline/contourdir.h"
+#include "outline/kxb.h"
+#include "outline/tooldrivers.h"
 #include "tests/geometry/flatpen.h"
+#include "tools/outline-cli/ftload.h"
 
 namespace {
 
@@ -41,6 +49,126 @@ start = time.perf_counter()
 for ps in polys: unary_union(ps)
 print('%.3f' % (time.perf_counter() - start))
 )";
+
+// shapely's unary_union of each listed glyph with its copy shifted by 0.31
+// of its width (the same flattening as above), timed per glyph; prints the
+// median in milliseconds.
+const std::string kShapelyShifted = std::string(R"(
+import sys, time
+from fontTools.ttLib import TTFont
+from fontTools.pens.basePen import BasePen
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+from shapely import affinity
+)") + kFlatPenPython + R"(
+f = TTFont(sys.argv[1], fontNumber=0, lazy=True)
+gs = f.getGlyphSet(); order = f.getGlyphOrder()
+times = []
+for gid in map(int, sys.argv[2].split(',')):
+    pen = Flat(gs); gs[order[gid]].draw(pen)
+    ps = [Polygon(c).buffer(0) for c in pen.c if len(c) >= 3]
+    if not ps: continue
+    xs = [p[0] for c in pen.c for p in c]
+    dx = round(0.31 * (max(xs) - min(xs)))
+    qs = ps + [affinity.translate(p, dx, 0) for p in ps]
+    start = time.perf_counter(); unary_union(qs); times.append(time.perf_counter() - start)
+times.sort()
+print('%.4f' % (1000 * times[len(times) // 2] if times else 0))
+)";
+
+// Runs a Python script with the arguments; the figure it prints, or -1.
+double pythonFigure(const std::string& text, const char* name, const std::string& args) {
+  const std::string script = std::filesystem::temp_directory_path() / name;
+  if (FILE* py = std::fopen(script.c_str(), "w")) {
+    std::fputs(text.c_str(), py);
+    std::fclose(py);
+  }
+  const std::string command = "/usr/bin/python3 '" + script + "' " + args;
+  double figure = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf", &figure) != 1) figure = -1;
+    pclose(pipe);
+  }
+  std::remove(script.c_str());
+  return figure;
+}
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The hidden-lines tool's union on every contour of the buffer, in ms
+// (the selection made beforehand, as the editor holds it).
+double timedUnion(kxb* b, int& status) {
+  const int contours = (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6;
+  std::vector<int32_t> sel(size_t(std::max(contours, 1)), 1);
+  kxb_set_selection(b, sel.data(), KXB_SELECT_CONTOURS);
+  const auto start = Clock::now();
+  status = kxb_hidden_lines_tool(b, 3);
+  return 1000 * seconds(start);
+}
+
+// Two overlapping rectangles, 500 times: the median.
+void rectangles() {
+  const std::vector<int16_t> l = {12, 13, 13, 13, 13, 12, 13, 13, 13, 13};
+  const std::vector<float> x = {0, 400, 400, 0, 0, 200, 600, 600, 200, 200};
+  const std::vector<float> y = {0, 0, 400, 400, 0, 200, 200, 600, 600, 200};
+  std::vector<double> each;
+  int failed = 0;
+  for (int r = 0; r < 500; ++r) {
+    KxbPtr b;
+    kxb_set_kind(b.get(), KXB_KIND_BE);
+    kxb_set_units_per_em(b.get(), 1000);
+    kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data());
+    int status = 0;
+    each.push_back(timedUnion(b.get(), status));
+    failed += status != 0;
+  }
+  std::printf("  hidden-lines tool, two overlapping rectangles: median %.4f ms (target: under 0.2 ms)%s\n",
+              medianOf(each), failed ? ", some failed" : "");
+}
+
+// A fixed sample of glyphs, each united with its copy shifted by 0.31 of
+// its width through the hidden-lines tool; the median beside shapely's.
+void shiftedCopies(const std::string& path, int sample) {
+  FtGlyphSource source;
+  if (!source.open(path, 0)) return;
+  const int total = source.glyphCount();
+  std::vector<double> each;
+  std::string gids;
+  int failed = 0;
+  KxbPtr own;
+  for (int k = 0; k < sample; ++k) {
+    const int gid = int(int64_t(k) * total / sample);
+    if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
+    const int n = own->point_count;
+    float x0 = own->x[0], x1 = own->x[0];
+    for (int i = 0; i < n; ++i) x0 = std::min(x0, own->x[i]), x1 = std::max(x1, own->x[i]);
+    const float dx = std::round(0.31f * (x1 - x0));
+    std::vector<int16_t> l(own->labels, own->labels + n);
+    std::vector<float> x(own->x, own->x + n), y(own->y, own->y + n);
+    for (int i = 0; i < n; ++i) l.push_back(own->labels[i]), x.push_back(own->x[i] + dx), y.push_back(own->y[i]);
+    KxbPtr b = own;
+    if (kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()) != 0) continue;
+    int status = 0;
+    each.push_back(timedUnion(b.get(), status));
+    failed += status != 0;
+    gids += (gids.empty() ? "" : ",") + std::to_string(gid);
+  }
+  const double ours = medianOf(each);
+  std::printf("  hidden-lines tool, %zu glyphs each with its copy shifted by 0.31 of its width: median %.4f ms a glyph, "
+              "%d failed\n",
+              each.size(), ours, failed);
+  const double reference = pythonFigure(kShapelyShifted, "quill_bench_union_shifted.py", "'" + path + "' " + gids);
+  if (reference > 0)
+    std::printf("  shapely unary_union of the same glyphs and copies: median %.4f ms a glyph (ours %.2fx; target: "
+                "no more than 1x)\n",
+                reference, ours / reference);
+  else
+    std::printf("  shapely reference unavailable\n");
+}
 
 }  // namespace
 
@@ -89,22 +217,13 @@ int main(int argc, char** argv) {
   for (Signet*& s : signets) TGF_Release_Signet(&s);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+  rectangles();
+  shiftedCopies(path, limit > 0 ? int(std::min<long>(limit, 2000)) : 2000);
   if (limit > 0) {
-    std::printf("  shapely reference skipped for a partial run\n");
+    std::printf("  shapely reference of the whole font skipped for a partial run\n");
     return 0;
   }
-  const std::string script = std::filesystem::temp_directory_path() / "quill_bench_union.py";
-  if (FILE* py = std::fopen(script.c_str(), "w")) {
-    std::fputs(kShapely.c_str(), py);
-    std::fclose(py);
-  }
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "'";
-  double reference = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    if (std::fscanf(pipe, "%lf", &reference) != 1) reference = -1;
-    pclose(pipe);
-  }
-  std::remove(script.c_str());
+  const double reference = pythonFigure(kShapely, "quill_bench_union.py", "'" + path + "'");
   if (reference > 0)
     std::printf("  shapely unary_union of the same polygons: %.3f s (target: ours no slower)\n", reference);
   else

@@ -13,13 +13,14 @@
 #include "outline/contouring/drivers.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
+#include "outline/ikstatus.h"
 #include "outline/pointedit.h"
 #include "outline/splines.h"
 #include "outline/tdisconnect/tdisconnect.h"
 
 namespace {
 
-constexpr int kWork = 30000;       // points the engines see and return
+constexpr int kWork = 30000;       // the most points the engines see and return
 constexpr int kDirWords = 1000;    // directories of the engines' points
 constexpr int kDiscoDirWords = 10000;
 constexpr int kDiscoOption = 4424;
@@ -46,6 +47,25 @@ struct Points {
     l.resize(size_t(n));
     x.resize(size_t(n));
     y.resize(size_t(n));
+  }
+};
+
+// Room for the engines' results and work: a few times the outline's own
+// points to start with, grown (up to kWork) while an engine reports that a
+// run did not fit; small glyphs never pay for the largest one.
+int firstRoom(int points) { return std::clamp(4 * points + 256, 256, kWork); }
+bool growRoom(int& room) {
+  if (room >= kWork) return false;
+  room = std::min(kWork, 4 * room);
+  return true;
+}
+
+// Six float work arrays of one size, in one allocation.
+struct WorkArrays {
+  std::vector<float> pool;
+  float* w[6] = {};
+  explicit WorkArrays(int room) : pool(size_t(6) * size_t(room)) {
+    for (size_t i = 0; i < 6; ++i) w[i] = pool.data() + i * size_t(room);
   }
 };
 
@@ -148,15 +168,19 @@ bool quadraticRebuild(const Points& result, int resultCount, const Points& q, co
                       int room) {
   const PointEditKernel& k = point_edit_kernel();
   if (!k.qq_rebuild) return false;
-  out.truncate(0);
-  out.reserveRoom(room);
-  int n = 0;
-  if (k.qq_rebuild(resultCount, result.l.data(), result.x.data(), result.y.data(), q.count(), q.l.data(),
-                   q.x.data(), q.y.data(), c.count(), c.l.data(), c.x.data(), c.y.data(), out.l.data(), out.x.data(),
-                   out.y.data(), n, room))
-    return false;
-  out.truncate(n);
-  return true;
+  // Room for a few quadratic pieces a cubic one, more when that is short.
+  for (int tried = std::min(room, 3 * resultCount + 256);; tried = std::min(room, 4 * tried)) {
+    out.truncate(0);
+    out.reserveRoom(tried);
+    int n = 0;
+    if (!k.qq_rebuild(resultCount, result.l.data(), result.x.data(), result.y.data(), q.count(), q.l.data(),
+                      q.x.data(), q.y.data(), c.count(), c.l.data(), c.x.data(), c.y.data(), out.l.data(),
+                      out.x.data(), out.y.data(), n, tried)) {
+      out.truncate(n);
+      return true;
+    }
+    if (tried >= room) return false;
+  }
 }
 
 // Outer contours clockwise (-1), holes counter-clockwise, alternating.
@@ -230,20 +254,25 @@ int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours,
   std::vector<int16_t> dir;
   if (!directoryOf(marked, dir, kDirWords)) return 1;
   Points out;
-  out.reserveRoom(kWork);
-  std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
-  float* w[6];
-  for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
   std::vector<int16_t> outDir(kDirWords, 0);
   std::vector<int32_t> flags(std::max<size_t>(1, contours), 1);
-  header[7] = float(marked.count());
-  marked.reserveRoom(kWork);
-  e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), w, kWork,
-              header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
-              flags.data(), status);
+  const int count = marked.count();
+  for (int room = firstRoom(count);;) {
+    out.truncate(0);
+    out.reserveRoom(room);
+    WorkArrays work(room);
+    std::fill(header, header + 17, 0.f);
+    header[7] = float(count);
+    marked.reserveRoom(room);
+    status = 0;
+    e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), work.w,
+                room, header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
+                flags.data(), status);
+    if (status == 0 || !growRoom(room)) break;
+  }
   if (status) return 1;
   const double n = ik_round(header[7]);
-  if (!(n >= 0 && n <= kWork)) return 1;
+  if (!(n >= 0 && n <= out.count())) return 1;
   scalePoints(out, 1 / s, false);
   const double origin = originOf(b), advance = b->header[8];
   if (!writeBack(b, out, int(n), kept, false)) return 1;
@@ -286,13 +315,23 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   const double origin = originOf(b);
   markedHeader(b, marked, s, origin, header);
   header[7] = float(marked.count());
-  marked.reserveRoom(kWork);
-  e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), kWork,
-              float(b->units_per_em), params->factor_x, params->factor_y, offsets, rounded, params->keep_source, 1,
-              noBaseline, 0, status);
+  // The engine works in place: every try starts from the same points.
+  const Points input = marked;
+  float entryHeader[17];
+  std::copy(header, header + 17, entryHeader);
+  for (int room = firstRoom(input.count());;) {
+    marked = input;
+    marked.reserveRoom(room);
+    std::copy(entryHeader, entryHeader + 17, header);
+    status = 0;
+    e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), room,
+                float(b->units_per_em), params->factor_x, params->factor_y, offsets, rounded, params->keep_source, 1,
+                noBaseline, 0, status);
+    if (status != IK_NO_ROOM || !growRoom(room)) break;
+  }
   if (status) return 1;
   const double n = std::trunc(header[7]);
-  if (!(n >= 0 && n <= kWork)) return 1;
+  if (!(n >= 0 && n <= marked.count())) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, true);
   const double advance = header[8] / s;
@@ -302,7 +341,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     return 0;
   }
   Points rebuilt;
-  if (!quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
+  if (n > 0 && !quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
   dropImplied(rebuilt);
   if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
   contourMetrics(b, origin, advance);
@@ -344,13 +383,20 @@ int hiddenLinesIk(kxb* b, Points& marked, const Points& kept, double s, long mod
   const OutlineEngines& e = outline_engines();
   int status = 0;
   float header[17] = {0};
-  header[7] = float(marked.count());
-  minmax_(marked.x.data(), marked.count(), header[12], header[13]);
-  marked.reserveRoom(kWork);
-  e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), kWork, header, status);
+  const Points input = marked;
+  for (int room = firstRoom(input.count());;) {
+    std::fill(header, header + 17, 0.f);
+    header[7] = float(input.count());
+    minmax_(input.x.data(), input.count(), header[12], header[13]);
+    marked = input;
+    marked.reserveRoom(room);
+    status = 0;
+    e.hiddenlinesik(1, 1, mode, marked.l.data(), marked.x.data(), marked.y.data(), room, header, status);
+    if (status == 0 || !growRoom(room)) break;
+  }
   if (status) return status;
   const double n = ik_round(header[7]);
-  if (!(n >= 0 && n <= kWork)) return 1;
+  if (!(n >= 0 && n <= marked.count())) return 1;
   marked.truncate(int(n));
   scalePoints(marked, 1 / s, false);
   return writeBack(b, marked, int(n), kept, false) ? 0 : 1;
@@ -426,16 +472,21 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   Points out;
-  out.reserveRoom(kWork);
   std::vector<int16_t> outDir(kDirWords, 0);
-  std::vector<std::vector<float>> work(6, std::vector<float>(kWork, 0));
-  float* w[6];
-  for (int i = 0; i < 6; ++i) w[i] = work[size_t(i)].data();
-  int count = marked.count();
-  e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                  out.l.data(), out.x.data(), out.y.data(), kWork, outDir.data(), kDirWords, w, 10, mode, status);
+  int count = 0;
+  for (int room = firstRoom(marked.count());;) {
+    out.truncate(0);
+    out.reserveRoom(room);
+    WorkArrays work(room);
+    count = marked.count();
+    status = 0;
+    e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
+                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), kDirWords, work.w, 10, mode,
+                    status);
+    if (status == 0 || !growRoom(room)) break;
+  }
   if (status) return status;
-  if (count < 0 || count > kWork) return 1;
+  if (count < 0 || count > out.count()) return 1;
   out.truncate(count);
   engineLabels(out, count, quadratic);
   if (quadratic) {

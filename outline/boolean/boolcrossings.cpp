@@ -1,6 +1,7 @@
 // The crossing collection of a boolean pass and the contour touch test:
 // pairs of segments pruned by their boxes, handed to the contact kernels.
 #include <algorithm>
+#include <vector>
 
 #include "outline/boolean/boolsegments.h"
 #include "outline/boolean/contact.h"
@@ -72,6 +73,12 @@ void boolcrossings_(int& status) {
   int offset = 0;
   const Box g2{e.nest.group_xmin(2), e.nest.group_xmax(2), e.nest.group_ymin(2), e.nest.group_ymax(2)};
   ContactRecord rec;
+  // The boxes of group 2's segments, each made once: every segment of group
+  // 1 is tried against them.
+  const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
+  std::vector<Box> boxes2;
+  for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2)
+    for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) boxes2.push_back(segmentBox(L, successor(st, L, c2)));
   for (int c1 = 1; c1 <= st.group_last(1); ++c1) {
     if (!contourBox(st, c1).meets(g2)) continue;
     const Box w1 = contourBox(st, c1).widened();
@@ -90,7 +97,7 @@ void boolcrossings_(int& status) {
         for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
           if (st.kind(L) <= 9) continue;
           const int ln = successor(st, L, c2);
-          if (!segmentBox(L, ln).meets(kw)) continue;
+          if (!boxes2[size_t(L - firstOf2)].meets(kw)) continue;
           bool swapped;
           contact(st, K, kn, L, ln, rec, swapped);
           if (rec.n == 0) continue;

@@ -2,6 +2,7 @@
 // store of the boolean engine.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "outline/boolean/boolsegments.h"
 
@@ -191,21 +192,41 @@ void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const f
   my += s * -ux;
 }
 
+namespace {
+// Scratch of pointcontour_: which segments lie near the point.
+std::vector<uint8_t> pointcontour_near_;
+}  // namespace
+
 void pointcontour_(const float& px, const float& py, const int& c, int& result) {
   using namespace boolnesting;
   const BoolSegmentStore& st = bool_engine().seg;
   const int first = st.first_segment(c), last = st.last_segment(c);
   const double x = px, y = py;
+  // Each segment's box first: a segment whose box lies clearly away from P
+  // is neither near it nor crossed by the ray upwards from it, and the exact
+  // tests (angles along arcs) run only for the others.
+  constexpr float kSlack = 0.01f;
+  std::vector<uint8_t>& near = pointcontour_near_;
+  near.assign(size_t(std::max(last - first + 1, 0)), 0);
+  for (int k = first; k <= last; ++k) {
+    float xmin, xmax, ymin, ymax;
+    boolsegmentbox_(k, k < last ? k + 1 : first, xmin, xmax, ymin, ymax);
+    const float reach = float(kOnContour) + kSlack;
+    const bool close = px >= xmin - reach && px <= xmax + reach && py >= ymin - reach && py <= ymax + reach;
+    const bool ray = px >= xmin - kSlack && px <= xmax + kSlack && py <= ymax + kSlack;
+    near[size_t(k - first)] = uint8_t((close ? 1 : 0) | (ray ? 2 : 0));
+  }
   // On the contour: within 0.05 of one of its segments.
   for (int k = first; k <= last; ++k) {
-    if (pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) {
+    if ((near[size_t(k - first)] & 1) && pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) {
       result = 0;
       return;
     }
   }
   // Otherwise the parity of the crossings of the ray upwards from P.
   int n = 0;
-  for (int k = first; k <= last; ++k) n += segmentCrossings(segment(st, k, first, last), x, y);
+  for (int k = first; k <= last; ++k)
+    if (near[size_t(k - first)] & 2) n += segmentCrossings(segment(st, k, first, last), x, y);
   result = n % 2 == 1 ? -1 : 1;
 }
 

@@ -83,6 +83,7 @@ int passWorking() {
 struct Holding {
   std::vector<float> area;
   std::vector<std::vector<int>> holders;
+  bool bothWays = false;  // some contours run each way
 
   bool opposite(int c, int d) const { return (area[size_t(d)] < 0) != (area[size_t(c)] < 0); }
   // Held by a contour running the other way.
@@ -106,7 +107,12 @@ Holding holdingOf(int contours) {
   BoolEngine& e = E();
   Holding h;
   h.area.assign(size_t(contours) + 1, 0.f);
-  for (int c = 1; c <= contours; ++c) h.area[size_t(c)] = e.nest.contour_area(c);
+  bool positive = false, negative = false;
+  for (int c = 1; c <= contours; ++c) {
+    h.area[size_t(c)] = e.nest.contour_area(c);
+    positive = positive || h.area[size_t(c)] > 0, negative = negative || h.area[size_t(c)] < 0;
+  }
+  h.bothWays = positive && negative;
   h.holders.assign(size_t(contours) + 1, {});
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
@@ -143,9 +149,14 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
     const bool opposite = hold.heldOpposite(c);
     const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
     auto key = [&](int d) { return std::abs(d - c) + ((d > c) == counterFirst ? 0 : contours); };
+    // Where the outline's contours run both ways, only a contour running
+    // the other way can make a counter: one that runs the way of every
+    // contour holding it is a shape of its own laid over them (filled as
+    // the font is filled, non-zero), not a hole. Where all run one way, the
+    // direction tells nothing and nesting alone decides.
     std::vector<int>& list = candidates[size_t(c)];
     for (int d : hold.holders[size_t(c)])
-      if (!opposite || hold.opposite(c, d)) list.push_back(d);
+      if (opposite ? hold.opposite(c, d) : !hold.bothWays) list.push_back(d);
     std::sort(list.begin(), list.end(),
               [&](int a, int b) { return std::fabs(area[size_t(a)]) < std::fabs(area[size_t(b)]); });
     for (size_t from = 0; from < list.size();) {
@@ -361,6 +372,9 @@ void reorderOuterFirst(int& contours, int& status) {
   rewriteInOrder(order, contours, status);
 }
 
+// Whether the contours of the outline in hand run both ways.
+bool bothWays_ = false;
+
 // Whether contour i, after the run headed by h, starts a run of its own;
 // `flag` gets the new run's flag.
 bool startsRun(int i, int h, int& flag) {
@@ -384,6 +398,12 @@ bool startsRun(int i, int h, int& flag) {
       flag = 0;
       return true;
     }
+  }
+  // Lying in the head and running its way, in an outline whose contours
+  // run both ways: a shape laid over it, united with it in a later pass.
+  if (bothWays_ && (E().nest.contour_area(i) < 0) == (E().nest.contour_area(h) < 0)) {
+    flag = 0;
+    return true;
   }
   return false;
 }
@@ -505,6 +525,11 @@ void hlcomponents_(int& status) {
   boolboxes_();
   reorderOuterFirst(contours, status);
   if (status != 0) return void(status = 1);
+  contourareas_();
+  bool positive = false, negative = false;
+  for (int c = 1; c <= contours; ++c)
+    positive = positive || e.nest.contour_area(c) > 0, negative = negative || e.nest.contour_area(c) < 0;
+  bothWays_ = positive && negative;
   const int runs = headRuns(sv, contours);
   if (runs < 0) return void(status = 1);
   status = listComponents(sv, runs);

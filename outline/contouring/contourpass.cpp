@@ -10,6 +10,7 @@
 #include "outline/contouring/contourstate.h"
 #include "outline/contouring/offsetpass.h"
 #include "outline/contouring/overlaps.h"
+#include "outline/contouring/split.h"
 #include "outline/contours.h"
 #include "outline/ikgeometry.h"
 
@@ -54,7 +55,71 @@ std::vector<int16_t> passShortDepths(const ContourPass &p, int n) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kOverlapMergeFailed = 22;  // the overlap removal's boolean pass failed
+
+void passOnce(ContourPass &p, int &status);
+
+// What a pass changes of its input, kept so that it can run again.
+struct PassInput {
+  std::vector<int16_t> labels, dir;
+  std::vector<float> x, y;
+  std::vector<int32_t> depths;
+  std::vector<float> extent;
+  float pass_dx, pass_dy, pass_sign, min_area;
+  int32_t corner_mode, overlap_mode;
+  int count = 0, status = 0, retracted = 0;
+  explicit PassInput(const ContourPass &p, int st)
+      : labels(p.arr->labels.data(), p.arr->labels.data() + p.arr->count),
+        dir(p.dir.data(), p.dir.data() + p.dir.size()),
+        x(p.arr->x.data(), p.arr->x.data() + p.arr->count),
+        y(p.arr->y.data(), p.arr->y.data() + p.arr->count),
+        depths(p.depths.data(), p.depths.data() + p.depths.size()),
+        extent(p.extent.data(), p.extent.data() + p.extent.size()),
+        pass_dx(contour_state.pass_dx),
+        pass_dy(contour_state.pass_dy),
+        pass_sign(contour_state.pass_sign),
+        min_area(contour_state.min_contour_area),
+        corner_mode(contour_state.corner_mode),
+        overlap_mode(contour_state.overlap_mode),
+        count(p.arr->count),
+        status(st),
+        retracted(retracted_handles.count) {}
+  void restore(ContourPass &p, int &st) const {
+    OffsetArrays &a = *p.arr;
+    std::copy(labels.begin(), labels.end(), a.labels.data());
+    std::copy(x.begin(), x.end(), a.x.data());
+    std::copy(y.begin(), y.end(), a.y.data());
+    std::copy(dir.begin(), dir.end(), p.dir.data());
+    std::copy(depths.begin(), depths.end(), p.depths.data());
+    std::copy(extent.begin(), extent.end(), p.extent.data());
+    a.count = count;
+    contour_state.pass_dx = pass_dx, contour_state.pass_dy = pass_dy, contour_state.pass_sign = pass_sign;
+    contour_state.min_contour_area = min_area;
+    contour_state.corner_mode = corner_mode, contour_state.overlap_mode = overlap_mode;
+    retracted_handles.count = retracted;
+    st = status;
+  }
+};
+
+}  // namespace
+
+// Should the overlap removal fail on the pieces that growing contours keep,
+// the pass runs once more keeping only the widest of them.
 void contourpassbe_(ContourPass &p, int &status) {
+  const PassInput input(p, status);
+  passOnce(p, status);
+  if (status != kOverlapMergeFailed || split_keep_widest) return;
+  input.restore(p, status);
+  split_keep_widest = true;
+  passOnce(p, status);
+  split_keep_widest = false;
+}
+
+namespace {
+
+void passOnce(ContourPass &p, int &status) {
   OffsetArrays &a = *p.arr;
   const bool f = contour_state.pass_sign == -2.0f;
   contour_state.pass_dx = std::fabs(contour_state.pass_dx);
@@ -77,6 +142,8 @@ void contourpassbe_(ContourPass &p, int &status) {
   }
   if (a.count <= 0) a.count = 0, status = 1;
 }
+
+}  // namespace
 
 void contourpassik_(ContourPass &p, int &status) {
   OffsetArrays &a = *p.arr;

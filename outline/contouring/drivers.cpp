@@ -252,6 +252,12 @@ int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &tot
     for (size_t k = 0; k < 6; ++k) p.work[k] = pw[k];
     p.extent = extent;
     contourpassbe_(p, st);
+    // An inward pass that leaves nothing (every stroke thinner than twice
+    // the offset) has an empty outline as its result, not a failure.
+    if (st == 1 && a.count == 0 && slots.sign[j] < 0) {
+      st = 0;
+      continue;
+    }
     if (st != 0) return st;
     for (int i = 1; i <= a.count; ++i)
       if (!total.push(a.labels[i], a.x[i], a.y[i])) return IK_NO_ROOM;
@@ -376,6 +382,10 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   int keep = keep_original;
   float baseline = -200000.0f;
   st = runPasses(slots, work, g, total, keep, baseline);
+  if (st == 0 && total.n == 0 && keep == 0) {
+    emptyOutlineMetrics(header, hdr, slots, offsets, dir, dir_size, metric_mode, factor_x);
+    return;
+  }
   if (st == 0) st = orderContours(total, g);
   if (st != 0) {
     status = st;

@@ -17,6 +17,7 @@
 #include "outline/splines.h"
 
 SplitCrossing split_last_crossing;
+bool split_keep_widest = false;
 
 namespace {
 
@@ -109,6 +110,31 @@ bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
     near = std::min(near, std::hypot(w.x[k] + t * ex - px, w.y[k] + t * ey - py));
   }
   return odd && near > 1.0;
+}
+
+// Whether the closed chain ah..al lies inside the closed chain oh..ol, for
+// chains that do not cross (they may touch where they were cut): its points
+// and points along its edges that lie clearly inside or outside the other
+// chain tell, by majority.
+bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
+  int inside = 0, outside = 0;
+  for (int i = ah; i < al; ++i)
+    for (const float t : {0.0f, 0.5f}) {
+      const float px = w.x[i] + t * (w.x[i + 1] - w.x[i]), py = w.y[i] + t * (w.y[i + 1] - w.y[i]);
+      if (chainHolds(w, oh, ol, px, py)) {
+        ++inside;
+        continue;
+      }
+      // Outside unless it lies near the other chain's edges.
+      double near = HUGE_VAL;
+      for (int j = oh, k = ol; j <= ol && near > 1.0; k = j++) {
+        const double ex = double(w.x[j]) - w.x[k], ey = double(w.y[j]) - w.y[k], len2 = ex * ex + ey * ey;
+        const double u = len2 > 0 ? std::clamp(((px - w.x[k]) * ex + (py - w.y[k]) * ey) / len2, 0.0, 1.0) : 0.0;
+        near = std::min(near, std::hypot(w.x[k] + u * ex - px, w.y[k] + u * ey - py));
+      }
+      outside += near > 1.0;
+    }
+  return inside > outside;
 }
 
 }  // namespace
@@ -352,7 +378,104 @@ void splitchain_(SplitWork& w, const int& h, int& l, int& made, int& status) {
   }
 }
 
-void splitallchains_(SplitWork& w, int& status) {
+namespace {
+
+// The first place where an element of chain h1..l1 crosses an element of
+// chain h2..l2 (a..b of the first, c..d of the second), leaving aside the
+// points where the two were cut apart, which they share; false when none.
+bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& a, int& c, float& xx, float& xy) {
+  auto near = [](float px, float py, float qx, float qy) { return std::fabs(px - qx) < 1 && std::fabs(py - qy) < 1; };
+  float bx0 = HUGE_VALF, bx1 = -HUGE_VALF, by0 = HUGE_VALF, by1 = -HUGE_VALF;
+  for (int j = h2; j <= l2; ++j)
+    bx0 = std::min(bx0, w.x[j]), bx1 = std::max(bx1, w.x[j]), by0 = std::min(by0, w.y[j]), by1 = std::max(by1, w.y[j]);
+  // Arcs bulge beyond their ends by at most their radius' sagitta; a margin
+  // of the chain's own size keeps every candidate.
+  const float margin = std::max(bx1 - bx0, by1 - by0);
+  bool found = false;
+  int fa = 0, fc = 0;
+  float fx = 0, fy = 0;
+  for (a = h1; a < l1; ++a) {
+    const float ax0 = std::min(w.x[a], w.x[a + 1]), ax1 = std::max(w.x[a], w.x[a + 1]);
+    const float ay0 = std::min(w.y[a], w.y[a + 1]), ay1 = std::max(w.y[a], w.y[a + 1]);
+    if (ax1 < bx0 - margin || ax0 > bx1 + margin || ay1 < by0 - margin || ay0 > by1 + margin) continue;
+    for (c = h2; c < l2; ++c) {
+      xx = HUGE_VALF, xy = HUGE_VALF;
+      int st = 1;
+      elementcrossing_(w, a, a + 1, c, c + 1, xx, xy, st);
+      if (st != 0) continue;
+      const bool atA = near(xx, xy, w.x[a], w.y[a]) || near(xx, xy, w.x[a + 1], w.y[a + 1]);
+      const bool atC = near(xx, xy, w.x[c], w.y[c]) || near(xx, xy, w.x[c + 1], w.y[c + 1]);
+      if (atA && atC) continue;
+      // Two closed chains cross an even number of times: a second, distinct
+      // crossing confirms the first (a single one is a touch or a miss).
+      if (!found) {
+        found = true, fa = a, fc = c, fx = xx, fy = xy;
+      } else if (!near(xx, xy, fx, fy)) {
+        a = fa, c = fc, xx = fx, xy = fy;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Joins chains h1..l1 and h2..l2 (h2 > l1) that cross at X, between a..b of
+// the first and c..d of the second, into one chain: the first up to a, X,
+// the second from d round to c, X, the first from b on. The joined chain
+// crosses itself where the two crossed elsewhere, and splitting it again
+// gives pieces that no longer cross.
+bool joinchains_(SplitWork& w, int h1, int l1, int h2, int l2, int a, int c, float xx, float xy) {
+  const int b = a + 1, d = c + 1;
+  const bool arcA = chainIsArc(w.labels[b]), arcB = chainIsArc(w.labels[d]);
+  float cax = 0, cay = 0, cbx = 0, cby = 0;
+  if (arcA) chainCentre(w, a, b, cax, cay);
+  if (arcB) chainCentre(w, c, d, cbx, cby);
+  const int kindA = chainKind(w.labels[b]), kindB = chainKind(w.labels[d]);
+  // An element ending at (px, py) from (sx, sy), on A's or B's circle.
+  auto onA = [&](int16_t base, float px, float py, float sx, float sy) {
+    return ChainPt{int16_t(kindA * 16 + base), px, py, arcA ? sx - cax : 0, arcA ? sy - cay : 0, arcA ? w.radius[b] : 0};
+  };
+  auto onB = [&](int16_t base, float px, float py, float sx, float sy) {
+    return ChainPt{int16_t(kindB * 16 + base), px, py, arcB ? sx - cbx : 0, arcB ? sy - cby : 0, arcB ? w.radius[d] : 0};
+  };
+  // The element ending at point i re-started at (sx, sy) on its own circle.
+  auto restarted = [&](int i, float sx, float sy, bool arc, float cx, float cy) {
+    ChainPt p = chainGet(w, i);
+    if (arc) {
+      p.cox = sx - cx, p.coy = sy - cy;
+      if (p.label % 16 == 0) p.label = int16_t(chainKind(p.label) * 16 + KXB_CONTROL);
+    }
+    return p;
+  };
+  std::vector<ChainPt> joined;
+  for (int i = h1; i <= a; ++i) joined.push_back(chainGet(w, i));
+  joined.push_back(onA(KXB_ANCHOR, xx, xy, w.x[a], w.y[a]));
+  // The second chain from d round to c (its last point repeats its first).
+  std::vector<int> round;
+  for (int i = d; i <= l2; ++i) round.push_back(i);
+  for (int i = h2 + 1; i <= c; ++i) round.push_back(i);
+  float sx = xx, sy = xy;
+  for (size_t k = 0; k < round.size(); ++k) {
+    const int i = round[k];
+    ChainPt p = k == 0 ? restarted(i, xx, xy, arcB, cbx, cby) : chainGet(w, i);
+    if (p.label == ChainKind::kStartLabel) continue;
+    joined.push_back(p);
+    sx = p.x, sy = p.y;
+  }
+  joined.push_back(onB(KXB_ANCHOR, xx, xy, sx, sy));
+  if (b <= l1) joined.push_back(restarted(b, xx, xy, arcA, cax, cay));
+  for (int i = b + 1; i <= l1; ++i) joined.push_back(chainGet(w, i));
+  // The joined chain in place of the first, the second removed.
+  std::vector<ChainPt> between;
+  for (int i = l1 + 1; i < h2; ++i) between.push_back(chainGet(w, i));
+  std::vector<ChainPt> run(joined);
+  run.insert(run.end(), between.begin(), between.end());
+  return chainReplace(w, h1, l2, run);
+}
+
+}  // namespace
+
+void splitallchains_(SplitWork& w, int& status, bool join) {
   status = 0;
   int after = 0;
   while (after < w.count) {
@@ -363,6 +486,38 @@ void splitallchains_(SplitWork& w, int& status) {
     splitchain_(w, h, l, made, status);
     if (status != 0) return;
     after = l;
+  }
+  // Pieces cut apart at one crossing can still cross each other where the
+  // contour crossed itself more than once: such two are joined at one of
+  // their crossings and the joined chain is split again, until no two
+  // pieces cross (bounded, as every join removes a crossing).
+  for (int joins = 0; join && joins < 64; ++joins) {
+    bool joined = false;
+    for (int after1 = 0; after1 < w.count && !joined;) {
+      int h1 = 0, l1 = 0;
+      nextchain_(w, after1, h1, l1);
+      if (h1 > w.count) break;
+      for (int after2 = l1; after2 < w.count && !joined;) {
+        int h2 = 0, l2 = 0;
+        nextchain_(w, after2, h2, l2);
+        if (h2 > w.count) break;
+        int a = 0, c = 0;
+        float xx = 0, xy = 0;
+        if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy)) {
+          if (!joinchains_(w, h1, l1, h2, l2, a, c, xx, xy)) return void(status = 1);
+          int h = 0, l = 0;
+          nextchain_(w, h1 - 1, h, l);
+          split_last_crossing.x = xx, split_last_crossing.y = xy;
+          int made = 0;
+          splitchain_(w, h, l, made, status);
+          if (status != 0) return;
+          joined = true;
+        }
+        after2 = l2;
+      }
+      after1 = l1;
+    }
+    if (!joined) break;
   }
 }
 
@@ -408,8 +563,30 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       widest = std::max(widest, ch.width);
     }
   }
-  if (g > 0)
-    for (Chain& ch : chains) ch.keep = ch.orientation != orientation || ch.width >= widest;
+  // A growing contour keeps its widest piece that runs its way: once the
+  // pieces no longer cross (see splitallchains_), that one is the outline
+  // of all the ground the growth covers, and any other such piece lies
+  // inside it. A piece running the other way is a counter the growth closes
+  // off where the ground round it is covered exactly once (the pieces
+  // holding it, each counted by its direction); where it is covered twice
+  // or not at all, the piece is a loop turned inside out and goes.
+  if (g > 0) {
+    std::vector<int> sign(chains.size(), 0);
+    for (size_t k = 0; k < chains.size(); ++k)
+      sign[k] = chains[k].orientation == 0 ? 0 : chains[k].orientation == orientation ? 1 : -1;
+    for (size_t k = 0; k < chains.size(); ++k) {
+      Chain& ch = chains[k];
+      if (sign[k] >= 0) {
+        ch.keep = sign[k] == 0 || ch.width >= widest;
+        continue;
+      }
+      int outside = 0;
+      if (!split_keep_widest)
+        for (size_t p = 0; p < chains.size(); ++p)
+          if (p != k && sign[p] != 0 && chainWithin(w, ch.h, ch.l, chains[p].h, chains[p].l)) outside += sign[p];
+      ch.keep = split_keep_widest || outside == 1;
+    }
+  }
   // A shrinking contour that closes off a cavity of the outline runs around
   // the cavity the other way: that chain reaches into a kept piece (one of
   // its points other than where it was cut off, or a point along its edges,
@@ -485,7 +662,9 @@ void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vect
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {
   pieces = 0;
-  splitallchains_(w, status);
+  // A growing contour's pieces that still cross are joined (see above).
+  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  splitallchains_(w, status, grows && !split_keep_widest);
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);
   if (status != 0) return;

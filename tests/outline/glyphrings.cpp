@@ -128,6 +128,25 @@ def contains(ring, xs, ys):
 
 def is_valid(geom): return geom.is_valid
 
+# The non-zero fill of rings: the faces of the noded rings whose winding
+# number is not 0.
+def winding(rings, px, py):
+    import numpy
+    w = 0
+    for r in rings:
+        a = numpy.array(r, dtype=float); b = numpy.roll(a, -1, axis=0)
+        up = (a[:, 1] <= py) & (b[:, 1] > py); dn = (a[:, 1] > py) & (b[:, 1] <= py)
+        cross = (b[:, 0] - a[:, 0]) * (py - a[:, 1]) - (px - a[:, 0]) * (b[:, 1] - a[:, 1])
+        w += int(numpy.sum(up & (cross > 0))) - int(numpy.sum(dn & (cross < 0)))
+    return w
+def nonzero(rings):
+    from shapely.ops import unary_union, polygonize
+    rings = [r for r in rings if len(r) >= 3]
+    if not rings: return Polygon()
+    faces = polygonize(unary_union([LineString(list(r) + [r[0]]) for r in rings]))
+    keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
+    return unary_union(keep) if keep else Polygon()
+
 # The mitre buffer (limit 1,000) of an even-odd region: each part's outer
 # ring buffered and its holes buffered the other way. GEOS's buffer of a
 # whole polygon with mitres can lose a hole whose frame survives (seen in 11

@@ -747,32 +747,7 @@ from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
 gs = font.getGlyphSet(); order = font.getGlyphOrder()
-def winding(rings, px, py):
-    w = 0
-    for r in rings:
-        a = numpy.array(r, dtype=float); b = numpy.roll(a, -1, axis=0)
-        up = (a[:, 1] <= py) & (b[:, 1] > py); dn = (a[:, 1] > py) & (b[:, 1] <= py)
-        cross = (b[:, 0] - a[:, 0]) * (py - a[:, 1]) - (px - a[:, 0]) * (b[:, 1] - a[:, 1])
-        w += int(numpy.sum(up & (cross > 0))) - int(numpy.sum(dn & (cross < 0)))
-    return w
-def nonzero(rings):
-    if not rings: return Polygon()
-    faces = polygonize(unary_union([LineString(list(r) + [r[0]]) for r in rings]))
-    keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
-    return unary_union(keep) if keep else Polygon()
 )") + kFlatPenPython + R"(
-class Fine(Flat):
-    def _curveToOne(s, a, b, c):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 33):
-            t = i / 32; u = 1 - t
-            s.c[-1].append((u**3*p0[0] + 3*u*u*t*a[0] + 3*u*t*t*b[0] + t**3*c[0],
-                            u**3*p0[1] + 3*u*u*t*a[1] + 3*u*t*t*b[1] + t**3*c[1]))
-    def _qCurveToOne(s, a, b):
-        p0 = s._getCurrentPoint()
-        for i in range(1, 33):
-            t = i / 32; u = 1 - t
-            s.c[-1].append((u*u*p0[0] + 2*u*t*a[0] + t*t*b[0], u*u*p0[1] + 2*u*t*a[1] + t*t*b[1]))
 def rings_of(c): return [r for r in c if len(r) >= 3]
 checked = bad_area = bad_diff = bad_count = invalid = overlapping = 0
 worst = []; counts = []

@@ -1,0 +1,283 @@
+// The contouring and hidden-lines tools on whole glyphs of six faces
+// (Latin upright and italic, Arabic, symbols, Malayalam, CJK) against
+// shapely: each glyph united with its copy shifted by 0.31 of its width,
+// the hidden lines of glyphs whose own contours overlap, and offsets of
+// +-20 and +-60 units per 1000 em compared with shapely's mitre buffer.
+// The glyphs are drawn with 32 chords a curve and filled non-zero. A
+// fixed sample of each face; 300 glyphs each with QUILL_FULL_SWEEPS=1.
+// Fixtures from the same faces hold the shapes that lost parts before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "outline/contourdir.h"
+#include "outline/kxb.h"
+#include "outline/tooldrivers.h"
+#include "tests/geometry/flatpen.h"
+#include "tests/outline/glyphrings.h"
+#include "tests/support/testsupport.h"
+#include "tools/outline-cli/ftload.h"
+
+namespace outlineops_fonts_test {
+
+namespace {
+
+// For every case: the glyph as the font draws it (fontTools, 32 chords a
+// curve, non-zero), what the operation should give (shapely), and the
+// tool's result drawn the same way. A case is off when the areas differ by
+// more than 1 %, or the symmetric difference exceeds 1 % and the band that
+// the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
+// on either side), or the result has rings shapely does not have.
+const std::string kCheck = std::string(R"(
+import numpy
+from shapely.geometry import JOIN_STYLE
+from shapely.ops import unary_union, polygonize
+from fontTools.ttLib import TTFont
+from fontTools.pens.basePen import BasePen
+)") + kFlatPenPython + R"(
+def drawn(pts, cubic):
+    pen = Fine(None); i = 0
+    while i < len(pts):
+        j = i + 1
+        while j < len(pts) and pts[j][0] != 12: j += 1
+        c = pts[i:j]
+        if not cubic and len(c) > 2 and c[-1][0] == 14:
+            c = c[1:]; on = [k for k in range(len(c)) if c[k][0] != 14]
+            if on: c = c[on[0]:] + c[:on[0]]
+        pen.moveTo(tuple(c[0][1:])); k = 1
+        while k < len(c):
+            if c[k][0] != 14: pen.lineTo(tuple(c[k][1:])); k += 1; continue
+            offs = []
+            while k < len(c) and c[k][0] == 14: offs.append(tuple(c[k][1:])); k += 1
+            end = tuple(c[k][1:]) if k < len(c) else tuple(c[0][1:])
+            if cubic: pen.curveTo(*offs, end)
+            else: pen.qCurveTo(*offs, end)
+            k += 1
+        pen.closePath(); i = j
+    return [r for r in pen.c if len(r) >= 3]
+font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
+gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit = upm / 1000.0
+stats = {}
+for c in data['cases']:
+    pen = Fine(gs); gs[order[c['gid']]].draw(pen); orig = [r for r in pen.c if len(r) >= 3]
+    simple = all(LineString(list(r) + [r[0]]).is_simple for r in orig)
+    laid = any(LineString(list(a) + [a[0]]).intersects(LineString(list(b) + [b[0]])) for i, a in enumerate(orig) for b in orig[i + 1:])
+    filled = nonzero(orig)
+    op = c['op']
+    if op == 'u': want = filled.union(nonzero([[(x + c['dx'], y) for x, y in r] for r in orig]))
+    elif op == 'h': want = filled
+    else: want = filled.buffer(float(op) * unit, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
+    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
+    s['n'] += 1
+    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
+    if c['status'] != 0:
+        if simple: s['refused'] += 1; print('  %s %s: status %d' % (op, name, c['status']))
+        continue
+    got = nonzero(drawn(c['p'], data['cubic']))
+    a = max(want.area, 1e-9)
+    if want.area < 0.0001 * upm * upm and got.area < 0.0001 * upm * upm: continue
+    da = abs(got.area - want.area) / a
+    sd = got.symmetric_difference(want).area / a
+    band = 0.6 * unit * want.length / a
+    small = 20 * unit * unit
+    rings = ring_counts(got, small) == ring_counts(want, small)
+    s['worst'].append((max(da, sd - band), name))
+    if da > 0.01 or sd > max(0.01, band) or not rings:
+        s['laid' if laid and op not in ('u', 'h') else 'off'] += 1
+        print('  %s %s: area %.4f, symmetric difference %.4f%s' % (op, name, da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small))))
+for op, s in stats.items():
+    s['worst'].sort(reverse=True)
+    print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
+    print('COUNTS %s %d %d %d %d' % (op, s['n'], s['off'], s['refused'], s['laid']))
+)";
+
+struct Counts {
+  int glyphs = 0, off = 0, refused = 0, laid = 0;  // laid: off, of glyphs whose contours overlap
+};
+
+std::string fmt(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+// The points of a buffer as [[label, x, y], ...].
+std::string pointsJson(const kxb* b) {
+  std::string s = "[";
+  for (int i = 0; i < b->point_count; ++i)
+    s += (i ? ",[" : "[") + std::to_string(b->labels[i]) + "," + fmt(b->x[i]) + "," + fmt(b->y[i]) + "]";
+  return s + "]";
+}
+
+int contourCount(const kxb* b) {
+  return b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
+}
+
+// The hidden-lines tool on every contour of the buffer.
+int hiddenLines(kxb* b) {
+  std::vector<int32_t> sel(size_t(std::max(contourCount(b), 1)), 1);
+  kxb_set_selection(b, sel.data(), KXB_SELECT_CONTOURS);
+  return kxb_hidden_lines_tool(b, 3);
+}
+
+// The contouring tool, one slot of d font units, mitres.
+int offset(kxb* b, float d) {
+  CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 0, 0};
+  std::vector<int32_t> flags(size_t(std::max(contourCount(b), 1)), 1);
+  return kxb_contour_tool(b, 0, &params, flags.data());
+}
+
+// One face: every operation on the sampled glyphs, checked in one shapely
+// run; the counts per operation.
+// `names`, when given, picks those glyphs instead of a sample; `ops` are
+// "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
+std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
+                                                  const std::vector<std::string>& names = {},
+                                                  const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
+                                                                                         "-60"}) {
+  std::vector<std::pair<std::string, Counts>> out;
+  const std::string font = quilltest::requireFont(file);
+  if (font.empty()) return out;
+  FtGlyphSource source;
+  if (!source.open(font, index)) {
+    ADD_FAILURE() << source.error();
+    return out;
+  }
+  const int upm = source.unitsPerEm(), total = source.glyphCount();
+  const float unit = float(upm) / 1000;
+  std::string cases;
+  auto add = [&](int gid, const std::string& op, float dx, int status, const kxb* b) {
+    cases += std::string(cases.empty() ? "" : ",") + "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op +
+             "\",\"dx\":" + fmt(dx) + ",\"status\":" + std::to_string(status) +
+             ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}";
+  };
+  KxbPtr own;
+  for (int gid = 0; gid < total; ++gid) {
+    if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
+                      : std::find(names.begin(), names.end(), source.glyphName(unsigned(gid))) == names.end())
+      continue;
+    auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
+    if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
+    const int n = own->point_count;
+    float x0 = own->x[0], x1 = own->x[0];
+    for (int i = 0; i < n; ++i) x0 = std::min(x0, own->x[i]), x1 = std::max(x1, own->x[i]);
+    // With the copy shifted by 0.31 of the width.
+    if (wanted("u")) {
+      KxbPtr b = own;
+      const float dx = std::round(0.31f * (x1 - x0));
+      std::vector<int16_t> l(own->labels, own->labels + n);
+      std::vector<float> x(own->x, own->x + n), y(own->y, own->y + n);
+      for (int i = 0; i < n; ++i) l.push_back(own->labels[i]), x.push_back(own->x[i] + dx), y.push_back(own->y[i]);
+      int status = kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data());
+      if (status == 0) status = hiddenLines(b.get());
+      add(gid, "u", dx, status, b.get());
+    }
+    // Alone, when its contours overlap (the checker drops the others).
+    if (wanted("h") && contourCount(own.get()) > 1) {
+      KxbPtr b = own;
+      add(gid, "h", 0, hiddenLines(b.get()), b.get());
+    }
+    for (int d : {20, -20, 60, -60}) {
+      if (!wanted(std::to_string(d))) continue;
+      KxbPtr b = own;
+      add(gid, std::to_string(d), 0, offset(b.get(), float(d) * unit), b.get());
+    }
+  }
+  const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
+                           ",\"upm\":" + std::to_string(upm) +
+                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":[" +
+                           cases + "]}";
+  int rc = -1;
+  const std::string text = glyphrings::runShapely(kCheck, json, &rc);
+  std::printf("%s", text.c_str());
+  EXPECT_EQ(rc, 0) << text;
+  for (size_t at = text.find("COUNTS "); at != std::string::npos; at = text.find("COUNTS ", at + 1)) {
+    char op[16] = {0};
+    Counts c;
+    if (std::sscanf(text.c_str() + at, "COUNTS %15s %d %d %d %d", op, &c.glyphs, &c.off, &c.refused, &c.laid) == 5)
+      out.emplace_back(op, c);
+  }
+  return out;
+}
+
+// Every glyph of the list agrees with shapely under every operation.
+void expectAgreement(const std::string& file, const std::vector<std::string>& names,
+                     const std::vector<std::string>& ops) {
+  int glyphs = 0;
+  for (const auto& [op, c] : sweep(file, 0, 0, names, ops)) {
+    glyphs += c.glyphs;
+    EXPECT_EQ(c.off + c.laid + c.refused, 0) << file << " " << op;
+  }
+  EXPECT_GE(glyphs, int(names.size() * ops.size())) << file;
+}
+
+}  // namespace
+
+// A glyph whose bowls meet at a narrow neck, offset outward by more than
+// half the neck: the offset of its outer contour crosses itself at three
+// places, and the pieces cut apart at one still cross; the lower bowl was
+// lost.
+TEST(OutlineOpsFonts, OffsetAcrossANarrowNeckKeepsBothBowls) {
+  expectAgreement("NotoSansMalayalam-Regular.ttf", {"malamlym"}, {"60"});
+}
+
+// A ring whose counter the backslash of the sign divides, with a letter
+// laid over both: the letter runs the way of the ring and is a shape of its
+// own, not a counter, and the ring keeps its counters alone and united
+// with its shifted copy (they were filled).
+TEST(OutlineOpsFonts, RingWithALetterLaidOverItKeepsItsCounters) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"J.001_enccirclebackslashcomb", "Q.001_enccirclebackslashcomb"},
+                  {"h", "u"});
+}
+
+// A glyph thinner than twice an inward offset leaves an empty outline, not
+// a failure.
+TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
+  const std::string font = quilltest::requireFont("DejaVuSans.ttf");
+  if (font.empty()) return;
+  FtGlyphSource source;
+  ASSERT_TRUE(source.open(font, 0)) << source.error();
+  int gid = 0;
+  while (gid < source.glyphCount() && source.glyphName(unsigned(gid)) != "quotesinglbase") ++gid;
+  KxbPtr b;
+  ASSERT_EQ(source.load(unsigned(gid), b.get()), 0);
+  ASSERT_GT(b->point_count, 0);
+  const double advance = b->advance_width;
+  EXPECT_EQ(offset(b.get(), -0.06f * float(source.unitsPerEm())), 0);
+  EXPECT_EQ(b->point_count, 0);
+  EXPECT_EQ(b->advance_width, advance);
+}
+
+// The sweep over the six faces. Union and hidden lines, and outward
+// offsets, hold to 99.5 % of the glyphs; inward offsets and the offsets of
+// glyphs whose contours overlap each other are printed and must not fail:
+// an offset takes each contour's side from how deeply it is nested, which
+// overlapping contours do not tell, and inward offsets of thin strokes
+// still differ from shapely by more than the fit's band on a few glyphs.
+TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
+  const size_t limit = quilltest::fullSweeps() ? 300 : 24;
+  const std::vector<std::pair<std::string, int>> faces = {
+      {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
+      {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
+  std::vector<std::pair<std::string, Counts>> all;
+  for (const auto& [file, index] : faces)
+    for (const auto& c : sweep(file, index, limit)) all.push_back(c);
+  for (const std::string op : {"u", "h", "20", "-20", "60", "-60"}) {
+    Counts sum;
+    for (const auto& [name, c] : all)
+      if (name == op) sum.glyphs += c.glyphs, sum.off += c.off, sum.refused += c.refused, sum.laid += c.laid;
+    std::printf("all faces, %s: %d glyphs, %d off, %d refused, %d off whose contours overlap\n", op.c_str(),
+                sum.glyphs, sum.off, sum.refused, sum.laid);
+    EXPECT_EQ(sum.refused, 0) << op;
+    // 99.5 % of the glyphs, at least one glyph of slack for a small sample.
+    if (op[0] != '-') {
+      EXPECT_LE(sum.off, std::max(1, sum.glyphs / 200)) << op;
+    }
+  }
+}
+
+}  // namespace outlineops_fonts_test
