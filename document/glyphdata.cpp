@@ -173,8 +173,20 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
     return nullptr;
   }
   kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
-  // The left edge goes to the box's xMin.
-  outline->translate(float(xMin - outline->xMin()), 0);
+  GRX* repository = font->glyphRepository();
+  const bool fromFile = repository && glyphIndex <= 0x7FFFFFFFu && grxIndexIsUnchanged(repository, int32_t(glyphIndex));
+  // FreeType puts a TrueType glyph's origin at its xMin less its 'hmtx'
+  // bearing: its left edge goes back to the box's xMin. CFF coordinates
+  // and the repository's outlines stand as they are.
+  if (fromFile && (format & QVYRffOTFMainNode::TrueTypeOutlines)) outline->translate(float(xMin - outline->xMin()), 0);
+  // The outline's bearing is its left edge less its origin: 0 for the
+  // font's own glyphs, whose coordinates are absolute, an edit's own origin
+  // for an edited glyph.
+  if (outline->pointCount() > 0) {
+    kxb* edited = fromFile ? nullptr : grxIndexEditedOutline(repository, int32_t(glyphIndex));
+    const double origin = edited ? kxb_get_xmin(edited) - kxb_get_lsb(edited) : 0.0;
+    outline->setHMetrics(advanceWidth, outline->xMin() - origin);
+  }
   return outline;
 }
 
@@ -195,7 +207,9 @@ bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline*
                                  .arg(glyphIndex),
                              true);
   if (outline) {
-    setHorizontalMetrics(fontIndex, glyphIndex, outline->leftSideBearing(), outline->advanceWidth());
+    // The 'hmtx' bearing is the left edge of the glyph as its table will
+    // hold it (a CFF glyph's curves, not its control points).
+    setHorizontalMetrics(fontIndex, glyphIndex, grxOutlineBearing(outline->buffer()), outline->advanceWidth());
     setVerticalMetrics(fontIndex, glyphIndex, outline->topSideBearing(), outline->advanceHeight());
   }
   return result;

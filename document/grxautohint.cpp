@@ -219,10 +219,14 @@ bool simpleGlyphPointBox(const uint8_t* data, uint32_t length, int32_t* box) {
   return true;
 }
 
-void pointBox(GRX* g, int32_t index, int32_t* box) {
+// written: the glyph's data as they will be written. Only data taken over
+// from a glyf source as they stand are measured there again; data encoded
+// anew (edited, scaled from other units, converted) carry a fresh box.
+void pointBox(GRX* g, int32_t index, const uint8_t* written, int32_t* box) {
   GRXGlyph* e = grxGlyph(g, index);
   GRXGlyfSource* s = grxIndexGlyfSource(g, index);
-  if (!e || !s) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(written), from = reinterpret_cast<uintptr_t>(s ? s->glyf : nullptr);
+  if (!e || !s || !s->glyf || at < from || at >= from + s->glyfLength) return;
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (!grxGlyfSourceGlyphData(s, e->key, &data, &length, nullptr) && simpleGlyphPointBox(data, length, box)) return;
@@ -271,7 +275,7 @@ int glyfWalk(GRX* g, int32_t index, uint8_t* marks, int depth, int32_t* contours
     box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
     // A stored box may be stale: it is measured from the glyph's points
     // (its components' for a composite), rounded, as font compilers do.
-    if (!grxIndexEditedOutline(g, index)) pointBox(g, index, box);
+    pointBox(g, index, data, box);
     uint16_t n = 0;
     SfntGetGlyphInstructions(data, length, &n);
     if (instructions) *instructions += n;

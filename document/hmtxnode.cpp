@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/grx.h"
+#include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/recordfields.h"
@@ -224,6 +226,16 @@ void QVYRffMetricEntryList::notifyFormatChange(const char* changedPath) {
   }
   commitIfLoaded();
   font->setValueInt(t->longMetricsPath(), longMetricsCount(), true);
+  // The glyph repository keeps its own copy of every glyph's metrics, which
+  // the glyph editor, the viewers and the checker read: the row typed
+  // reaches it at once. A repository not read yet takes all rows when it is.
+  const int row = currentRow();
+  QVYRffGRXNode* glyphs = font->glyphTableNode();
+  if (row >= 0 && uint32_t(row) < entryCount() && glyphs && glyphs->repository()) {
+    const QVYRffMetricEntry& e = entryArray()[row];
+    const GRXMetric record{e.advanceWidth, e.leftSideBearing};
+    copyToRepository(glyphs->repository(), row, record);
+  }
   if (reloadsAfterChange()) {
     invalidateChildren();
     const QByteArray own = QByteArray::fromStdString(pathWithoutIndex());
@@ -280,6 +292,10 @@ bool QVYRffHmtxEntryList::isRowWritable(int row) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (!font || !(font->outlineFormat() & QVYRffOTFMainNode::CffOutlines)) return true;
   return glyphHasChangedVersion(font, row);
+}
+
+void QVYRffHmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric& record) {
+  grxIndexSetHorizontalMetrics(repository, row, &record, 1);
 }
 
 bool QVYRffHmtxEntryList::reloadsAfterChange() {

@@ -75,7 +75,7 @@ struct Font {
       m[i].bearing = int16_t(i < longs ? SfntGetUShort(hmtx.data() + 4 * i + 2)
                                         : SfntGetUShort(hmtx.data() + 4 * longs + 2 * (i - longs)));
     }
-    grxSetHorizontalMetrics(g.get(), 0, m.data(), int32_t(m.size()));
+    grxIndexSetHorizontalMetrics(g.get(), 0, m.data(), int32_t(m.size()));
   }
   int16_t format() const { return int16_t(SfntGetUShort(head.data() + 50)); }
 };

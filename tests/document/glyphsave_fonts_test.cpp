@@ -1,0 +1,282 @@
+// Saved glyphs stay where the user put them, read back with fontTools: a
+// point moved in a CFF glyph whose control points reach past its curves and
+// in a TrueType glyph whose bearing is not its xMin, a glyph copied across
+// units per em, composites after their base glyph was edited, and a sweep
+// that writes glyphs of the test fonts back unchanged.
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "document/glyphservices.h"
+#include "document/grx.h"
+#include "document/grxnodes.h"
+#include "hinting/install.h"
+#include "nodes/clipboard.h"
+#include "nodes/selection.h"
+#include "nodes/xnode.h"
+#include "outlinemodel/glyphoutline.h"
+#include "tests/document/document_fixture.h"
+
+namespace glyphsave_fonts_test {
+
+namespace {
+
+using doctest::captured;
+using doctest::python;
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
+// Edited 'glyf' glyphs go through the encoder the program installs.
+const bool kEncoder = (hinting_install(), true);
+
+// A copy of a font in a private folder, opened as a document.
+struct Doc {
+  quilltest::TempDir dir;
+  std::string path;
+  std::unique_ptr<QVYRffOTF> doc;
+  explicit Doc(const std::string& font) : path(dir.file("font" + font.substr(font.rfind('.')))) {
+    quilltest::writeFile(path, quilltest::readFile(font));
+    testing::internal::CaptureStdout();
+    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
+    testing::internal::GetCapturedStdout();
+  }
+  QVYRffOTFMainNode* font() { return doc->fontNode(0); }
+  // Saves in place; the messages when the save failed.
+  void save() {
+    const std::string out = captured([&] { doc->commit(); });
+    ASSERT_NE(doc->status(), 2) << out;
+  }
+};
+
+// What fontTools reads of a font: per glyph asked for, its points in drawing
+// order ("p" lines, x,y each) and its hmtx row; then the font's head box and
+// hhea extremes as stored and as fontTools computes them from the glyphs'
+// bounds (a TrueType glyph's recalculated box, a CFF glyph's curves).
+const char* kFontScript = R"PY(
+import sys, math
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+gs = f.getGlyphSet()
+glyf = f['glyf'] if 'glyf' in f else None
+def points(name):
+    if glyf is not None:
+        coords, ends, flags = glyf[name].getCoordinates(glyf)
+        return [(x, y) for x, y in coords]
+    pen = RecordingPen()
+    gs[name].draw(pen)
+    return [p for op, args in pen.value for p in args]
+boxes = {}
+for name in order:
+    if glyf is not None:
+        g = glyf[name]
+        g.recalcBounds(glyf)
+        if g.numberOfContours != 0:
+            boxes[name] = (g.xMin, g.yMin, g.xMax, g.yMax)
+    else:
+        b = BoundsPen(gs)
+        gs[name].draw(b)
+        if b.bounds is not None:
+            x0, y0, x1, y1 = b.bounds
+            boxes[name] = (math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1))
+for gid in [int(g) for g in sys.argv[2].split(',') if g]:
+    name = order[gid]
+    print('p', gid, ' '.join('%g,%g' % p for p in points(name)))
+    print('hmtx', gid, f['hmtx'][name][0], f['hmtx'][name][1], 'xMin', boxes.get(name, (None,))[0])
+h = f['head']
+print('head', h.xMin, h.yMin, h.xMax, h.yMax)
+print('head-glyphs', min(b[0] for b in boxes.values()), min(b[1] for b in boxes.values()),
+      max(b[2] for b in boxes.values()), max(b[3] for b in boxes.values()))
+hh = f['hhea']
+print('hhea', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)
+hh.recalc(f)
+print('hhea-glyphs', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)
+)PY";
+
+// The script's output as key -> rest of line ("p 12", "hmtx 12", "head", ...).
+std::map<std::string, std::string> readFont(const std::string& path, const std::vector<uint32_t>& gids) {
+  std::string list;
+  for (uint32_t g : gids) list += (list.empty() ? "" : ",") + std::to_string(g);
+  std::istringstream in(python(kFontScript, {path, list}));
+  std::map<std::string, std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key, arg;
+    words >> key;
+    if (key == "p" || key == "hmtx") {
+      words >> arg;
+      key += " " + arg;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    out[key] = rest;
+  }
+  return out;
+}
+
+uint32_t gidOfName(const std::string& path, const char* name) {
+  const std::string out = python("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                 "print(TTFont(sys.argv[1]).getGlyphID(sys.argv[2]))\n",
+                                 {path, name});
+  return uint32_t(std::stoul(out));
+}
+
+// The first point and its contour's closing repetition moved by (dx, dy), the
+// way the editor drags a point: the glyph's origin stays.
+void movePointZero(QVYROutline* o, float dx, float dy) {
+  int end = 1;
+  while (end < o->pointCount() && o->labels()[end] != KXB_START) ++end;
+  o->saveOrigin();
+  for (int i : {0, end - 1}) {
+    o->xCoordinates()[i] += dx;
+    o->yCoordinates()[i] += dy;
+  }
+  o->recalculate();
+  o->restoreOrigin();
+}
+
+// The point list of a "p" line with its first point moved.
+std::string withFirstPointMoved(const std::string& points, int dx, int dy) {
+  std::istringstream in(points);
+  std::string first, rest;
+  in >> first;
+  std::getline(in, rest);
+  double x = 0, y = 0;
+  std::sscanf(first.c_str(), "%lf,%lf", &x, &y);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %g,%g", x + dx, y + dy);
+  return buf + rest;
+}
+
+struct MoveCase {
+  const char* font;
+  const char* glyph;
+  const char* why;
+};
+
+// One point moved and saved: fontTools reads exactly that point moved, the
+// glyph's bearing at its new left edge, and head and hhea as it computes
+// them from all glyphs.
+TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
+  const MoveCase cases[] = {
+      {"LinLibertine_R.otf", "A", "CFF control points 1.5 units left of the curves"},
+      {"EBGaramond12-Regular.otf", "uni0434.alt", "CFF control points 6.6 units left of the curves"},
+      {"DejaVuSansCondensed.ttf", "J", "TrueType bearing -95 with xMin -96"},
+      {"DejaVuSans.ttf", "A", "TrueType bearing equal to xMin"},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.glyph + ": " + c.why);
+    const std::string source = quilltest::findFont(c.font);
+    if (source.empty()) continue;
+    Doc d(source);
+    const uint32_t gid = gidOfName(d.path, c.glyph);
+    auto before = readFont(d.path, {gid});
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+    ASSERT_NE(o, nullptr);
+    movePointZero(o.get(), 7, -5);
+    captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+    d.save();
+    auto after = readFont(d.path, {gid});
+    const std::string key = "p " + std::to_string(gid);
+    EXPECT_EQ(after[key], withFirstPointMoved(before[key], 7, -5));
+    // Advance kept; the bearing at the glyph's left edge.
+    std::istringstream was(before["hmtx " + std::to_string(gid)]), now(after["hmtx " + std::to_string(gid)]);
+    int advanceWas = 0, advance = 0, lsb = 0;
+    std::string xMinWord, xMin;
+    was >> advanceWas;
+    now >> advance >> lsb >> xMinWord >> xMin;
+    EXPECT_EQ(advance, advanceWas);
+    EXPECT_EQ(std::to_string(lsb), xMin);
+    EXPECT_EQ(after["head"], after["head-glyphs"]);
+    EXPECT_EQ(after["hhea"], after["hhea-glyphs"]);
+    // FreeType draws the glyph from the saved file.
+    std::unique_ptr<QImage> image(d.doc->glyphImage(0, gid, 48, 48, 1, 1, 0x4, nullptr, nullptr));
+    EXPECT_NE(image, nullptr);
+  }
+}
+
+// A 2048-unit "Aacute" (its components drawn into one glyph) copied into a
+// 1000-unit font: the saved head box is the one fontTools computes.
+TEST(GlyphSaveFonts, GlyphCopiedAcrossUnitsPerEmGivesFontToolsHead) {
+  const std::string from = quilltest::findFont("DejaVuSans.ttf"), to = quilltest::findFont("NotoSans-Regular.ttf");
+  if (from.empty() || to.empty()) GTEST_SKIP() << "DejaVuSans.ttf or NotoSans-Regular.ttf missing";
+  Doc source(from), target(to);
+  const uint32_t aacute = gidOfName(source.path, "Aacute");
+  source.doc->addOption("grxnocomposite");
+  QVYRClipboard clip;
+  ASSERT_TRUE(source.font()->glyphTableNode()->copyGlyphs(&clip, aacute, aacute));
+  QVYRffGRXNode* glyphs = target.font()->glyphTableNode();
+  const uint32_t placed = uint32_t(grxGlyphCount(glyphs->loadRepository()));
+  captured([&] { ASSERT_TRUE(glyphs->pasteGlyphs(&clip, QVYRffSelection())); });
+  captured([&] { glyphs->notifyFormatChange((glyphs->path() + "/List").constData()); });
+  target.save();
+  auto saved = readFont(target.path, {placed});
+  EXPECT_EQ(saved["head"], saved["head-glyphs"]);
+  EXPECT_EQ(saved["hhea"], saved["hhea-glyphs"]);
+  EXPECT_NE(saved["p " + std::to_string(placed)], "");
+}
+
+// Every composite's bearing and its box as stored and as fontTools computes
+// it: "name lsb storedXMin glyphsXMin".
+const char* kCompositesScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+glyf = f['glyf']
+for name in f.getGlyphOrder():
+    g = glyf[name]
+    if not g.isComposite():
+        continue
+    stored = g.xMin
+    g.recalcBounds(glyf)
+    print(name, f['hmtx'][name][1], stored, g.xMin)
+)PY";
+
+// "C" and "E" moved 150 units left (their origin kept, as the editor moves
+// whole glyphs): every composite whose bearing was its xMin keeps it so,
+// with the box in its header what its components draw now.
+TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
+  Doc d(quilltest::requireFont("DejaVuSans.ttf"));
+  std::map<std::string, std::vector<int>> before;
+  {
+    std::istringstream in(python(kCompositesScript, {d.path}));
+    std::string name;
+    int lsb, stored, computed;
+    while (in >> name >> lsb >> stored >> computed) before[name] = {lsb, stored, computed};
+  }
+  for (uint32_t code : {0x43u, 0x45u}) {
+    const uint32_t gid = d.font()->glyphServices()->gidOfUnicode(code);
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+    ASSERT_NE(o, nullptr);
+    o->saveOrigin();
+    o->translate(-150, 0);
+    o->restoreOrigin();
+    captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+  }
+  d.save();
+  std::istringstream in(python(kCompositesScript, {d.path}));
+  std::string name;
+  int lsb, stored, computed, moved = 0, checked = 0;
+  while (in >> name >> lsb >> stored >> computed) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(stored, computed);
+    const auto was = before.find(name);
+    if (was == before.end() || was->second[0] != was->second[1]) continue;
+    ++checked;
+    EXPECT_EQ(lsb, stored);
+    if (stored != was->second[1]) ++moved;
+  }
+  EXPECT_GT(checked, 100);
+  // Ccedilla, Egrave, Eacute, ... moved with their base glyphs.
+  EXPECT_GE(moved, 10);
+}
+
+}  // namespace
+
+}  // namespace glyphsave_fonts_test
