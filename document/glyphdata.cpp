@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
 #include "document/grx.h"
 #include "document/grxautohint.h"
+#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -197,8 +199,38 @@ GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
   return node ? node->glyphHints(gidOfCharIndex(glyphIndex, fontIndex)) : nullptr;
 }
 
+namespace {
+
+bool sameOutline(const QVYROutline& a, const QVYROutline& b) {
+  const int n = a.pointCount();
+  if (n != b.pointCount() || std::fabs(a.advanceWidth() - b.advanceWidth()) > 1e-3 ||
+      std::fabs(a.leftSideBearing() - b.leftSideBearing()) > 1e-3 ||
+      std::fabs(a.advanceHeight() - b.advanceHeight()) > 1e-3 ||
+      std::fabs(a.topSideBearing() - b.topSideBearing()) > 1e-3)
+    return false;
+  return n == 0 || (std::equal(a.labels(), a.labels() + n, b.labels()) &&
+                    std::equal(a.xCoordinates(), a.xCoordinates() + n, b.xCoordinates()) &&
+                    std::equal(a.yCoordinates(), a.yCoordinates() + n, b.yCoordinates()));
+}
+
+}  // namespace
+
+bool QVYRffOTF::keepsComposite(uint32_t fontIndex, uint32_t glyphIndex, const QVYROutline& outline) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  GRX* r = font ? font->glyphRepository() : nullptr;
+  if (!r || glyphIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(r, int32_t(glyphIndex)) ||
+      !grxIndexIsComposite(r, int32_t(glyphIndex)))
+    return false;
+  std::unique_ptr<QVYROutline> own(glyphOutline(fontIndex, glyphIndex, 0, 0, 1, 1, 0));
+  return own && sameOutline(*own, outline);
+}
+
 bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t glyphIndex, QVYROutline* outline) {
   if (!fontNode(fontIndex)) return QVYRffFont::setOutline(fontIndex, glyphIndex, outline);
+  // A composite handed back as it was given out keeps its component
+  // records: stored as drawn it would become one simple glyph, with the
+  // implied points of its scaled and moved components made real points.
+  if (outline && keepsComposite(fontIndex, glyphIndex, *outline)) return true;
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
   const bool result = node && node->setOutline(glyphIndex, outline);
   if (!result)

@@ -1,6 +1,7 @@
 // hmtx table node and list, and the metric-table bases they share with vmtx.
 #include "document/hmtxnode.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr uint32_t kEntrySize = sizeof(QVYRffMetricEntry);
 static_assert(kEntrySize == 4, "metric entries are copied as 4-byte rows");
+// The repository takes the entry array as its metric records.
+static_assert(sizeof(GRXMetric) == kEntrySize && offsetof(GRXMetric, bearing) == offsetof(QVYRffMetricEntry, leftSideBearing),
+              "metric entries are the repository's metric records");
 
 // Whether the glyph has a changed version in the font's glyph repository.
 bool glyphHasChangedVersion(QVYRffOTFMainNode* font, int row) {
@@ -231,11 +235,8 @@ void QVYRffMetricEntryList::notifyFormatChange(const char* changedPath) {
   // reaches it at once. A repository not read yet takes all rows when it is.
   const int row = currentRow();
   QVYRffGRXNode* glyphs = font->glyphTableNode();
-  if (row >= 0 && uint32_t(row) < entryCount() && glyphs && glyphs->repository()) {
-    const QVYRffMetricEntry& e = entryArray()[row];
-    const GRXMetric record{e.advanceWidth, e.leftSideBearing};
-    copyToRepository(glyphs->repository(), row, record);
-  }
+  if (row >= 0 && uint32_t(row) < entryCount() && glyphs && glyphs->repository())
+    copyToRepository(glyphs->repository(), row, reinterpret_cast<const GRXMetric*>(entryArray()));
   if (reloadsAfterChange()) {
     invalidateChildren();
     const QByteArray own = QByteArray::fromStdString(pathWithoutIndex());
@@ -294,8 +295,8 @@ bool QVYRffHmtxEntryList::isRowWritable(int row) {
   return glyphHasChangedVersion(font, row);
 }
 
-void QVYRffHmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric& record) {
-  grxIndexSetHorizontalMetrics(repository, row, &record, 1);
+void QVYRffHmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric* entries) {
+  grxIndexSetHorizontalMetrics(repository, row, entries, 1);
 }
 
 bool QVYRffHmtxEntryList::reloadsAfterChange() {

@@ -78,6 +78,6 @@ QVYRffVmtxEntryList::QVYRffVmtxEntryList(void* holder, QVYRffNode* parent, int a
 
 QVYRffVmtxEntryList::~QVYRffVmtxEntryList() = default;
 
-void QVYRffVmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric& record) {
-  grxIndexSetVerticalMetrics(repository, row, &record, 1);
+void QVYRffVmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric* entries) {
+  grxIndexSetVerticalMetrics(repository, row, entries, 1);
 }

@@ -33,5 +33,5 @@ class QVYRffVmtxEntryList : public QVYRffMetricEntryList {
   ~QVYRffVmtxEntryList() override;
 
  protected:
-  void copyToRepository(GRX* repository, int row, const GRXMetric& record) override;
+  void copyToRepository(GRX* repository, int row, const GRXMetric* entries) override;
 };

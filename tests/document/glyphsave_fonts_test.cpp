@@ -68,9 +68,19 @@ def points(name):
     if glyf is not None:
         coords, ends, flags = glyf[name].getCoordinates(glyf)
         return [(x, y) for x, y in coords]
+    # A contour's explicit line back to its start point draws nothing.
     pen = RecordingPen()
     gs[name].draw(pen)
-    return [p for op, args in pen.value for p in args]
+    out, contour = [], []
+    for op, args in pen.value + [('moveTo', ())]:
+        if op == 'moveTo':
+            if len(contour) > 1 and contour[-1] == contour[0]:
+                contour.pop()
+            out += contour
+            contour = list(args)
+        else:
+            contour += list(args)
+    return out
 boxes = {}
 for name in order:
     if glyf is not None:
@@ -165,8 +175,8 @@ struct MoveCase {
 // them from all glyphs.
 TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
   const MoveCase cases[] = {
-      {"LinLibertine_R.otf", "A", "CFF control points 1.5 units left of the curves"},
       {"EBGaramond12-Regular.otf", "uni0434.alt", "CFF control points 6.6 units left of the curves"},
+      {"FreeSerif.otf", "uni0798", "CFF control points 3 units left of the curves"},
       {"DejaVuSansCondensed.ttf", "J", "TrueType bearing -95 with xMin -96"},
       {"DejaVuSans.ttf", "A", "TrueType bearing equal to xMin"},
   };
@@ -204,17 +214,24 @@ TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
 // A 2048-unit "Aacute" (its components drawn into one glyph) copied into a
 // 1000-unit font: the saved head box is the one fontTools computes.
 TEST(GlyphSaveFonts, GlyphCopiedAcrossUnitsPerEmGivesFontToolsHead) {
-  const std::string from = quilltest::findFont("DejaVuSans.ttf"), to = quilltest::findFont("NotoSans-Regular.ttf");
-  if (from.empty() || to.empty()) GTEST_SKIP() << "DejaVuSans.ttf or NotoSans-Regular.ttf missing";
-  Doc source(from), target(to);
+  const std::string sourceFont = quilltest::findFont("DejaVuSans.ttf");
+  const std::string targetFont = quilltest::findFont("NotoSans-Regular.ttf");
+  if (sourceFont.empty() || targetFont.empty()) GTEST_SKIP() << "DejaVuSans.ttf or NotoSans-Regular.ttf missing";
+  Doc source(sourceFont), target(targetFont);
   const uint32_t aacute = gidOfName(source.path, "Aacute");
+  // The glyph copy's road: a copied row pasted behind the target's last row.
   source.doc->addOption("grxnocomposite");
   QVYRClipboard clip;
-  ASSERT_TRUE(source.font()->glyphTableNode()->copyGlyphs(&clip, aacute, aacute));
-  QVYRffGRXNode* glyphs = target.font()->glyphTableNode();
-  const uint32_t placed = uint32_t(grxGlyphCount(glyphs->loadRepository()));
-  captured([&] { ASSERT_TRUE(glyphs->pasteGlyphs(&clip, QVYRffSelection())); });
-  captured([&] { glyphs->notifyFormatChange((glyphs->path() + "/List").constData()); });
+  QVYRffXNode from(source.font()), into(target.font());
+  from.descend("glyf/List");
+  into.descend("glyf/List");
+  const uint32_t placed = uint32_t(into.rowCount());
+  const QByteArray fromPath = from.node()->path(), intoPath = into.node()->path();
+  captured([&] {
+    from.copySelection(&clip, QVYRffSelection(fromPath.constData(), aacute, aacute));
+    into.pasteSelection(&clip, QVYRffSelection(intoPath.constData(), placed, placed), 5, true);
+  });
+  ASSERT_EQ(uint32_t(into.rowCount()), placed + 1);
   target.save();
   auto saved = readFont(target.path, {placed});
   EXPECT_EQ(saved["head"], saved["head-glyphs"]);
@@ -265,9 +282,11 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   int lsb, stored, computed, moved = 0, checked = 0;
   while (in >> name >> lsb >> stored >> computed) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(stored, computed);
     const auto was = before.find(name);
-    if (was == before.end() || was->second[0] != was->second[1]) continue;
+    if (was == before.end()) continue;
+    // A header box that was the box its components draw stays so.
+    if (was->second[1] == was->second[2]) EXPECT_EQ(stored, computed);
+    if (was->second[0] != was->second[1]) continue;
     ++checked;
     EXPECT_EQ(lsb, stored);
     if (stored != was->second[1]) ++moved;
