@@ -177,10 +177,12 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
   kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
   GRX* repository = font->glyphRepository();
   const bool fromFile = repository && glyphIndex <= 0x7FFFFFFFu && grxIndexIsUnchanged(repository, int32_t(glyphIndex));
-  // FreeType puts a TrueType glyph's origin at its xMin less its 'hmtx'
-  // bearing: its left edge goes back to the box's xMin. CFF coordinates
-  // and the repository's outlines stand as they are.
-  if (fromFile && (format & QVYRffOTFMainNode::TrueTypeOutlines)) outline->translate(float(xMin - outline->xMin()), 0);
+  // FreeType puts a TrueType glyph's origin at its header's xMin less its
+  // 'hmtx' bearing: moved back by as much, its points stand where the glyph
+  // has them (also where a stale header box is not its points' box). CFF
+  // coordinates and the repository's outlines stand as they are.
+  if (fromFile && (format & QVYRffOTFMainNode::TrueTypeOutlines) && xMin != lsb)
+    outline->translate(float(xMin - lsb), 0);
   // The outline's bearing is its left edge less its origin: 0 for the
   // font's own glyphs, whose coordinates are absolute, an edit's own origin
   // for an edited glyph.

@@ -441,12 +441,7 @@ void grxIndexReleaseOutline(GRX* g, int32_t index, kxb** outline) {
 
 // ---- an outline's box as written --------------------------------------------------------------
 
-double grxGlyfWrittenBearing(const kxb* b) {
-  // The encoder rounds each point and puts the rounded xMin at the bearing:
-  // the rounded origin keeps every point where rounding puts it.
-  const double xMin = kxb_get_xmin(b);
-  return std::round(xMin) - std::round(xMin - kxb_get_lsb(b));
-}
+double grxGlyfWrittenBearing(const kxb* b) { return std::floor(kxb_get_lsb(b)); }
 
 bool grxOutlineBox(kxb* b, bool written, double box[4]) {
   box[0] = box[1] = box[2] = box[3] = 0;

@@ -149,8 +149,8 @@ bool grxOutlineBox(kxb* outline, bool written, double box[4]);
 // The left side bearing of an outline once written: the floor of its
 // written box's xMin (the bearing itself without points).
 int32_t grxOutlineBearing(kxb* outline);
-// The bearing the glyf encoder gives a quadratic outline: its rounded xMin
-// less its rounded origin (xMin - left side bearing).
+// The bearing the glyf encoder gives a quadratic outline (its own rounded
+// down), where it puts the outline's rounded xMin.
 double grxGlyfWrittenBearing(const kxb* outline);
 // Metric records {u16 advance, i16 side bearing}.
 struct GRXMetric {

@@ -296,6 +296,106 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   EXPECT_GE(moved, 10);
 }
 
+// Two fonts' glyphs compared point for point: "glyphs N same S within W
+// moved M" and the first moved glyphs. A TrueType glyph's on-curve points
+// within a unit of halfway between two off-curve points are left out on both
+// sides (the encoder leaves them implied);
+// a CFF glyph's fractional coordinates come back whole (FreeType hands the
+// glyph editor whole font units), within a unit.
+const char* kSweepScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+def glyphs(path):
+    f = TTFont(path)
+    order, gs = f.getGlyphOrder(), f.getGlyphSet()
+    glyf = f['glyf'] if 'glyf' in f else None
+    def points(gid):
+        name = order[gid]
+        if glyf is not None:
+            coords, ends, flags = glyf[name].getCoordinates(glyf)
+            out, start = [], 0
+            for end in ends:
+                n = end - start + 1
+                for i in range(start, end + 1):
+                    p, q = start + (i - start - 1) % n, start + (i - start + 1) % n
+                    if flags[i] & 1 and not flags[p] & 1 and not flags[q] & 1 and \
+                       abs(2 * coords[i][0] - coords[p][0] - coords[q][0]) <= 2 and \
+                       abs(2 * coords[i][1] - coords[p][1] - coords[q][1]) <= 2:
+                        continue
+                    out.append(tuple(coords[i]))
+                start = end + 1
+            return out
+        pen = RecordingPen()
+        gs[name].draw(pen)
+        out, contour = [], []
+        for op, args in pen.value + [('moveTo', ())]:
+            if op == 'moveTo':
+                if len(contour) > 1 and contour[-1] == contour[0]:
+                    contour.pop()
+                out += contour
+                contour = list(args)
+            else:
+                contour += list(args)
+        return out
+    return points
+a, b = glyphs(sys.argv[1]), glyphs(sys.argv[2])
+same = within = 0
+moved = []
+gids = [int(g) for g in sys.argv[3].split(',')]
+for gid in gids:
+    p, q = a(gid), b(gid)
+    if p == q:
+        same += 1
+    elif len(p) == len(q) and all(abs(x0 - x1) < 1 and abs(y0 - y1) < 1 for (x0, y0), (x1, y1) in zip(p, q)):
+        within += 1
+    else:
+        moved.append(gid)
+print('glyphs', len(gids), 'same', same, 'within', within, 'moved', len(moved), moved[:5])
+)PY";
+
+// Glyphs of the TrueType and CFF test fonts written back unchanged (a
+// sample; every glyph of every font with QUILL_FULL_SWEEPS=1): no glyph
+// moves, and FreeType draws each from the saved file.
+TEST(GlyphSaveFonts, SweepRewritesGlyphsUnchanged) {
+  std::vector<std::string> fonts;
+  for (const std::string& f : quilltest::testFonts())
+    if (f.size() > 4 && (f.compare(f.size() - 4, 4, ".ttf") == 0 || f.compare(f.size() - 4, 4, ".otf") == 0))
+      fonts.push_back(f);
+  fonts = quilltest::sweepSample(fonts, 4);
+  ASSERT_FALSE(fonts.empty());
+  for (const std::string& font : fonts) {
+    SCOPED_TRACE(font);
+    Doc d(font);
+    if (!d.font() || !d.font()->glyphRepository()) continue;  // bitmap-only fonts
+    std::vector<uint32_t> all(d.doc->numGlyphs(0));
+    for (uint32_t g = 0; g < all.size(); ++g) all[g] = g;
+    const std::vector<uint32_t> gids = quilltest::sweepSample(all, 60);
+    std::string list;
+    int stored = 0;
+    captured([&] {
+      for (uint32_t gid : gids) {
+        list += (list.empty() ? "" : ",") + std::to_string(gid);
+        std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+        if (o && d.doc->setOutline(0, gid, o.get())) ++stored;
+      }
+    });
+    const std::string original = d.dir.file("original" + font.substr(font.rfind('.')));
+    quilltest::writeFile(original, quilltest::readFile(font));
+    d.save();
+    const std::string counts = python(kSweepScript, {original, d.path, list});
+    std::printf("%s: %d stored, %s", font.c_str(), stored, counts.c_str());
+    EXPECT_NE(counts.find(" moved 0 "), std::string::npos) << counts;
+    int drawn = 0, empty = 0;
+    for (uint32_t gid : gids) {
+      std::unique_ptr<QImage> image(d.doc->glyphImage(0, gid, 32, 32, 1, 1, 0x4, nullptr, nullptr));
+      ++(image ? drawn : empty);
+    }
+    std::printf("  FreeType drew %d, %d without image\n", drawn, empty);
+    EXPECT_GT(drawn, 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace glyphsave_fonts_test
