@@ -132,7 +132,7 @@ struct Walk {
 
   void visitChildren(QVYRffNode* node, int depth) {
     QPointer<QVYRffNode> alive(node);
-    const QList<QVYRffNode*> kids = node->children(QVYRffNode::LoadFirst);
+    const QList<QVYRffNode*> kids = node->children(QVYRffNode::LoadFirst | QVYRffNode::IfLoaded);
     QList<QPointer<QVYRffNode>> guarded;
     for (QVYRffNode* k : kids) guarded.append(k);
     for (const QPointer<QVYRffNode>& k : guarded)
