@@ -240,20 +240,7 @@ void pointBox(GRX* g, int32_t index, const uint8_t* written, int32_t* box) {
   kxb_set_kind(b, KXB_KIND_QQ);
   const int st = grxGlyfSourceDraw(s, e->key, b);
   kxb_path_end(b);
-  const int32_t n = kxb_get_point_count(b);
-  if (!st && n > 0) {
-    const float* x = kxb_get_x(b);
-    const float* y = kxb_get_y(b);
-    float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
-    for (int32_t k = 1; k < n; ++k) {
-      x0 = std::min(x0, x[k]);
-      x1 = std::max(x1, x[k]);
-      y0 = std::min(y0, y[k]);
-      y1 = std::max(y1, y[k]);
-    }
-    auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
-    box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
-  }
+  if (!st) grxGlyfPointBox(b, box);
 }
 
 // levels (may be null) is set to the glyph's nesting: 0 for a simple or

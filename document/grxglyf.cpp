@@ -410,10 +410,14 @@ int grxIndexGlyfComposedBox(GRX* g, int32_t index, int32_t box[4]) {
   std::vector<int32_t> points;
   const int st = drawGlyph(e->key, b.get(), 0, walk, &points);
   kxb_path_end(b.get());
-  const int32_t n = kxb_get_point_count(b.get());
-  if (st || n <= 0) return 0;
-  const float* x = kxb_get_x(b.get());
-  const float* y = kxb_get_y(b.get());
+  return !st && grxGlyfPointBox(b.get(), box) ? 1 : 0;
+}
+
+bool grxGlyfPointBox(kxb* b, int32_t box[4]) {
+  const int32_t n = kxb_get_point_count(b);
+  if (n <= 0) return false;
+  const float* x = kxb_get_x(b);
+  const float* y = kxb_get_y(b);
   float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
   for (int32_t k = 1; k < n; ++k) {
     x0 = std::min(x0, x[k]);
@@ -421,10 +425,10 @@ int grxIndexGlyfComposedBox(GRX* g, int32_t index, int32_t box[4]) {
     y0 = std::min(y0, y[k]);
     y1 = std::max(y1, y[k]);
   }
-  // Rounded as font compilers round a composite's box.
+  // Rounded as font compilers round a glyph's box.
   auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
   box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
-  return 1;
+  return true;
 }
 
 int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
