@@ -51,26 +51,34 @@ struct Doc {
   }
 };
 
-// What fontTools reads of a font: per glyph asked for, its points in drawing
-// order ("p" lines, x,y each) and its hmtx row; then the font's head box and
-// hhea extremes as stored and as fontTools computes them from the glyphs'
-// bounds (a TrueType glyph's recalculated box, a CFF glyph's curves).
-const char* kFontScript = R"PY(
+// The points of a glyph in drawing order, as fontTools reads them: a
+// TrueType glyph's coordinates (with implied set, without the on-curve
+// points within a unit of halfway between two off-curve points, which the
+// encoder leaves implied), a CFF glyph's pen points without a contour's
+// explicit line back to its start (it draws nothing).
+const char* kPointsPrelude = R"PY(
 import sys, math
 from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.boundsPen import BoundsPen
-f = TTFont(sys.argv[1])
-order = f.getGlyphOrder()
-gs = f.getGlyphSet()
-glyf = f['glyf'] if 'glyf' in f else None
-def points(name):
-    if glyf is not None:
+def glyph_points(f, name, implied=False):
+    if 'glyf' in f:
+        glyf = f['glyf']
         coords, ends, flags = glyf[name].getCoordinates(glyf)
-        return [(x, y) for x, y in coords]
-    # A contour's explicit line back to its start point draws nothing.
+        out, start = [], 0
+        for end in ends:
+            n = end - start + 1
+            for i in range(start, end + 1):
+                p, q = start + (i - start - 1) % n, start + (i - start + 1) % n
+                if implied and flags[i] & 1 and not flags[p] & 1 and not flags[q] & 1 and \
+                   abs(2 * coords[i][0] - coords[p][0] - coords[q][0]) <= 2 and \
+                   abs(2 * coords[i][1] - coords[p][1] - coords[q][1]) <= 2:
+                    continue
+                out.append(tuple(coords[i]))
+            start = end + 1
+        return out
     pen = RecordingPen()
-    gs[name].draw(pen)
+    f.getGlyphSet()[name].draw(pen)
     out, contour = [], []
     for op, args in pen.value + [('moveTo', ())]:
         if op == 'moveTo':
@@ -81,6 +89,17 @@ def points(name):
         else:
             contour += list(args)
     return out
+)PY";
+
+// What fontTools reads of a font: per glyph asked for, its points in drawing
+// order ("p" lines, x,y each) and its hmtx row; then the font's head box and
+// hhea extremes as stored and as fontTools computes them from the glyphs'
+// bounds (a TrueType glyph's recalculated box, a CFF glyph's curves).
+const char* kFontScript = R"PY(
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+gs = f.getGlyphSet()
+glyf = f['glyf'] if 'glyf' in f else None
 boxes = {}
 for name in order:
     if glyf is not None:
@@ -96,7 +115,7 @@ for name in order:
             boxes[name] = (math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1))
 for gid in [int(g) for g in sys.argv[2].split(',') if g]:
     name = order[gid]
-    print('p', gid, ' '.join('%g,%g' % p for p in points(name)))
+    print('p', gid, ' '.join('%g,%g' % p for p in glyph_points(f, name)))
     print('hmtx', gid, f['hmtx'][name][0], f['hmtx'][name][1], 'xMin', boxes.get(name, (None,))[0])
 h = f['head']
 print('head', h.xMin, h.yMin, h.xMax, h.yMax)
@@ -112,7 +131,7 @@ print('hhea-glyphs', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideB
 std::map<std::string, std::string> readFont(const std::string& path, const std::vector<uint32_t>& gids) {
   std::string list;
   for (uint32_t g : gids) list += (list.empty() ? "" : ",") + std::to_string(g);
-  std::istringstream in(python(kFontScript, {path, list}));
+  std::istringstream in(python((std::string(kPointsPrelude) + kFontScript).c_str(), {path, list}));
   std::map<std::string, std::string> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -296,49 +315,15 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   EXPECT_GE(moved, 10);
 }
 
-// Two fonts' glyphs compared point for point: "glyphs N same S within W
-// moved M" and the first moved glyphs. A TrueType glyph's on-curve points
-// within a unit of halfway between two off-curve points are left out on both
-// sides (the encoder leaves them implied);
-// a CFF glyph's fractional coordinates come back whole (FreeType hands the
-// glyph editor whole font units), within a unit.
+// Two fonts' glyphs compared point for point, implied points left out:
+// "glyphs N same S within W moved M" and the first moved glyphs. A CFF
+// glyph's fractional coordinates come back whole (FreeType hands the glyph
+// editor whole font units), within a unit.
 const char* kSweepScript = R"PY(
-import sys
-from fontTools.ttLib import TTFont
-from fontTools.pens.recordingPen import RecordingPen
 def glyphs(path):
     f = TTFont(path)
-    order, gs = f.getGlyphOrder(), f.getGlyphSet()
-    glyf = f['glyf'] if 'glyf' in f else None
-    def points(gid):
-        name = order[gid]
-        if glyf is not None:
-            coords, ends, flags = glyf[name].getCoordinates(glyf)
-            out, start = [], 0
-            for end in ends:
-                n = end - start + 1
-                for i in range(start, end + 1):
-                    p, q = start + (i - start - 1) % n, start + (i - start + 1) % n
-                    if flags[i] & 1 and not flags[p] & 1 and not flags[q] & 1 and \
-                       abs(2 * coords[i][0] - coords[p][0] - coords[q][0]) <= 2 and \
-                       abs(2 * coords[i][1] - coords[p][1] - coords[q][1]) <= 2:
-                        continue
-                    out.append(tuple(coords[i]))
-                start = end + 1
-            return out
-        pen = RecordingPen()
-        gs[name].draw(pen)
-        out, contour = [], []
-        for op, args in pen.value + [('moveTo', ())]:
-            if op == 'moveTo':
-                if len(contour) > 1 and contour[-1] == contour[0]:
-                    contour.pop()
-                out += contour
-                contour = list(args)
-            else:
-                contour += list(args)
-        return out
-    return points
+    order = f.getGlyphOrder()
+    return lambda gid: glyph_points(f, order[gid], implied=True)
 a, b = glyphs(sys.argv[1]), glyphs(sys.argv[2])
 same = within = 0
 moved = []
@@ -383,7 +368,7 @@ TEST(GlyphSaveFonts, SweepRewritesGlyphsUnchanged) {
     const std::string original = d.dir.file("original" + font.substr(font.rfind('.')));
     quilltest::writeFile(original, quilltest::readFile(font));
     d.save();
-    const std::string counts = python(kSweepScript, {original, d.path, list});
+    const std::string counts = python((std::string(kPointsPrelude) + kSweepScript).c_str(), {original, d.path, list});
     std::printf("%s: %d stored, %s", font.c_str(), stored, counts.c_str());
     EXPECT_NE(counts.find(" moved 0 "), std::string::npos) << counts;
     int drawn = 0, empty = 0;
