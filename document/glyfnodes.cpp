@@ -66,7 +66,8 @@ void QVYRffGRXGlyfList::createColumns() {
 }
 
 bool QVYRffGRXGlyfList::loadRow(int row) {
-  releaseGlyph();
+  // The data nodes let go of the glyph before it goes.
+  releaseRow();
   QVYRffGRXNode::writeOptions(this, uint32_t(row));
   // The glyph as the writer would write it now: an edited glyph shows its
   // new header and data.
@@ -92,7 +93,12 @@ bool QVYRffGRXGlyfList::loadRow(int row) {
 }
 
 void QVYRffGRXGlyfList::storeRow() {
+  // The glyph stays while its row is current: its data nodes point into it.
   if (auto* data = child("glyphData")) data->commitIfLoaded();
+}
+
+void QVYRffGRXGlyfList::releaseRow() {
+  QVYRffGRXGlyphList::releaseRow();
   releaseGlyph();
 }
 

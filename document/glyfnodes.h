@@ -27,6 +27,7 @@ class QVYRffGRXGlyfList : public QVYRffGRXGlyphList {
   void createColumns() override;
   bool loadRow(int row) override;
   void storeRow() override;
+  void releaseRow() override;
   void setIntern(void* repository) override;
 
  private:

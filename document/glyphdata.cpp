@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "document/glyphservices.h"
 #include "document/grxnodes.h"
 #include "document/grx.h"
 #include "document/grxautohint.h"
+#include "document/grxglyf.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabnode.h"
@@ -198,8 +200,22 @@ QVYROutline* QVYRffOTF::glyphOutline(uint32_t fontIndex, uint32_t glyphIndex, do
     return nullptr;
   }
   kxb_set_autohint_flag(outline->buffer(), autohint ? 1 : 0);
-  // The left edge goes to the box's xMin.
-  outline->translate(float(xMin - outline->xMin()), 0);
+  GRX* repository = font->glyphRepository();
+  const bool fromFile = repository && glyphIndex <= 0x7FFFFFFFu && grxIndexIsUnchanged(repository, int32_t(glyphIndex));
+  // FreeType puts a TrueType glyph's origin at its header's xMin less its
+  // 'hmtx' bearing: moved back by as much, its points stand where the glyph
+  // has them (also where a stale header box is not its points' box). CFF
+  // coordinates and the repository's outlines stand as they are.
+  if (fromFile && (format & QVYRffOTFMainNode::TrueTypeOutlines) && xMin != lsb)
+    outline->translate(float(xMin - lsb), 0);
+  // The outline's bearing is its left edge less its origin: 0 for the
+  // font's own glyphs, whose coordinates are absolute, an edit's own origin
+  // for an edited glyph.
+  if (outline->pointCount() > 0) {
+    kxb* edited = fromFile ? nullptr : grxIndexEditedOutline(repository, int32_t(glyphIndex));
+    const double origin = edited ? kxb_get_xmin(edited) - kxb_get_lsb(edited) : 0.0;
+    outline->setHMetrics(advanceWidth, outline->xMin() - origin);
+  }
   return outline;
 }
 
@@ -210,8 +226,38 @@ GRXStems* QVYRffOTF::glyphHints(uint32_t fontIndex, uint32_t glyphIndex) {
   return node ? node->glyphHints(gidOfCharIndex(glyphIndex, fontIndex)) : nullptr;
 }
 
+namespace {
+
+bool sameOutline(const QVYROutline& a, const QVYROutline& b) {
+  const int n = a.pointCount();
+  if (n != b.pointCount() || std::fabs(a.advanceWidth() - b.advanceWidth()) > 1e-3 ||
+      std::fabs(a.leftSideBearing() - b.leftSideBearing()) > 1e-3 ||
+      std::fabs(a.advanceHeight() - b.advanceHeight()) > 1e-3 ||
+      std::fabs(a.topSideBearing() - b.topSideBearing()) > 1e-3)
+    return false;
+  return n == 0 || (std::equal(a.labels(), a.labels() + n, b.labels()) &&
+                    std::equal(a.xCoordinates(), a.xCoordinates() + n, b.xCoordinates()) &&
+                    std::equal(a.yCoordinates(), a.yCoordinates() + n, b.yCoordinates()));
+}
+
+}  // namespace
+
+bool QVYRffOTF::keepsComposite(uint32_t fontIndex, uint32_t glyphIndex, const QVYROutline& outline) {
+  QVYRffOTFMainNode* font = fontNode(fontIndex);
+  GRX* r = font ? font->glyphRepository() : nullptr;
+  if (!r || glyphIndex > 0x7FFFFFFFu || !grxIndexIsUnchanged(r, int32_t(glyphIndex)) ||
+      !grxIndexIsComposite(r, int32_t(glyphIndex)))
+    return false;
+  std::unique_ptr<QVYROutline> own(glyphOutline(fontIndex, glyphIndex, 0, 0, 1, 1, 0));
+  return own && sameOutline(*own, outline);
+}
+
 bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* outline) {
   if (!fontNode(fontIndex)) return QVYRffFont::setOutline(fontIndex, charIndex, outline);
+  // A composite handed back as it was given out keeps its component
+  // records: stored as drawn it would become one simple glyph, with the
+  // implied points of its scaled and moved components made real points.
+  if (outline && keepsComposite(fontIndex, charIndex, *outline)) return true;
   QVYRffGRXNode* node = glyphTableNode(fontIndex);
   const bool result = node && node->setOutline(charIndex, outline);
   if (!result)
@@ -220,7 +266,9 @@ bool QVYRffOTF::setOutline(uint32_t fontIndex, uint32_t charIndex, QVYROutline* 
                                  .arg(charIndex),
                              true);
   if (outline) {
-    setHorizontalMetrics(fontIndex, charIndex, outline->leftSideBearing(), outline->advanceWidth());
+    // The 'hmtx' bearing is the left edge of the glyph as its table will
+    // hold it (a CFF glyph's curves, not its control points).
+    setHorizontalMetrics(fontIndex, charIndex, grxOutlineBearing(outline->buffer()), outline->advanceWidth());
     setVerticalMetrics(fontIndex, charIndex, outline->topSideBearing(), outline->advanceHeight());
   }
   return result;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "document/grxcff.h"
+#include "document/grxcffwrite.h"
 #include "document/grxglyf.h"
 #include "fontlib/cffcharsets.h"
 #include "fontlib/cffencodings.h"
@@ -414,9 +415,13 @@ kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
   // their blob headers.
   if (!status && grxTargetKind(g) != int32_t(GRX_SOURCE_BLOBS))
     status = kxb_convert(b, grxTargetUnitsPerEm(g), grxTargetOutlineKind(g));
+  // Glyphs of OpenType tables stand where their coordinates put them (the
+  // origin at 0): the bearing is the outline's own left edge, whatever the
+  // metrics table says, so that writing the glyph moves no point.
   if (!status && e.source &&
       (e.source->kind == GRX_SOURCE_GLYF || e.source->kind == GRX_SOURCE_CFF || e.source->kind == GRX_SOURCE_CID))
-    status = kxb_set_metrics(b, kxb_get_char_number(b), e.advanceWidth, e.lsb, e.advanceHeight, e.tsb);
+    status = kxb_set_metrics(b, kxb_get_char_number(b), e.advanceWidth,
+                             kxb_get_point_count(b) > 0 ? kxb_get_xmin(b) : e.lsb, e.advanceHeight, e.tsb);
   if (!status && prepare) {
     if (kxb_get_kind(b) == KXB_KIND_QQ) status = kxb_qq_cleanup(b);
     else if (kxb_get_kind(b) == KXB_KIND_BE) status = kxb_build_contour_dir(b);
@@ -432,6 +437,55 @@ void grxIndexReleaseOutline(GRX* g, int32_t index, kxb** outline) {
   if (!outline || !*outline) return;
   if (validIndex(g, index) && g->glyphs[index].edited == *outline) return;
   kxb_delete(outline);
+}
+
+// ---- an outline's box as written --------------------------------------------------------------
+
+double grxGlyfWrittenBearing(const kxb* b) { return std::floor(kxb_get_lsb(b)); }
+
+bool grxOutlineBox(kxb* b, bool written, double box[4]) {
+  box[0] = box[1] = box[2] = box[3] = 0;
+  if (!b || kxb_get_point_count(b) <= 0) return false;
+  const double x0 = kxb_get_xmin(b);
+  if (kxb_get_kind(b) == KXB_KIND_BE) {
+    // The curves with their extrema, played as the CFF writer plays them.
+    CffBounds bounds{};
+    CffGlyphInfo info;
+    cffInitGlyphInfo(&info);
+    CffGlyphCallbacks cb = cffBoundsCallbacks;
+    cb.direct = &bounds;
+    grxEmitOutline(b, nullptr, &info, &cb);
+    if (!(bounds.flags & 1)) return false;
+    const double back = written ? 0.0 : x0 - kxb_get_lsb(b);
+    box[0] = bounds.left + back;
+    box[1] = bounds.bottom;
+    box[2] = bounds.right + back;
+    box[3] = bounds.top;
+    return true;
+  }
+  box[1] = kxb_get_ymin(b);
+  box[3] = kxb_get_ymax(b);
+  if (!written) {
+    box[0] = x0;
+    box[2] = kxb_get_xmax(b);
+  } else if (kxb_get_kind(b) == KXB_KIND_QQ) {
+    const double l = grxGlyfWrittenBearing(b);
+    box[0] = l;
+    box[2] = std::round(kxb_get_xmax(b)) + l - std::round(x0);
+    box[1] = std::round(box[1]);
+    box[3] = std::round(box[3]);
+  } else {
+    const double l = kxb_get_lsb(b);
+    box[0] = l;
+    box[2] = kxb_get_xmax(b) + l - x0;
+  }
+  return true;
+}
+
+int32_t grxOutlineBearing(kxb* b) {
+  double box[4];
+  if (!grxOutlineBox(b, true, box)) return int32_t(std::floor(kxb_get_lsb(b)));
+  return int32_t(std::floor(box[0]));
 }
 
 // ---- glyph information ----------------------------------------------------------------------
@@ -596,13 +650,7 @@ int grxIndexGlyphInfo(GRX* g, int32_t index, int32_t* key, GRXSource** source, c
   if (outline) {
     if (needName) vName = kxb_char_name(outline);
     if (needAdvance) vAdvance = kxb_get_advance_width(outline);
-    if (needBox && kxb_get_point_count(outline) > 0) {
-      const double lsb = kxb_get_lsb(outline), x0 = kxb_get_xmin(outline);
-      box[0] = lsb;
-      box[2] = kxb_get_xmax(outline) + lsb - x0;
-      box[1] = kxb_get_ymin(outline);
-      box[3] = kxb_get_ymax(outline);
-    }
+    if (needBox) grxOutlineBox(outline, true, box);
   }
   if (needFd) vFd = 0;
   output();
@@ -675,10 +723,10 @@ int getMetrics(GRX* g, GRXMetric** records, int32_t* count, bool vertical) {
 
 }  // namespace
 
-int grxSetHorizontalMetrics(GRX* g, int32_t start, const GRXMetric* r, int32_t n) {
+int grxIndexSetHorizontalMetrics(GRX* g, int32_t start, const GRXMetric* r, int32_t n) {
   return setMetrics(g, start, r, n, false);
 }
-int grxSetVerticalMetrics(GRX* g, int32_t start, const GRXMetric* r, int32_t n) {
+int grxIndexSetVerticalMetrics(GRX* g, int32_t start, const GRXMetric* r, int32_t n) {
   return setMetrics(g, start, r, n, true);
 }
 int grxHorizontalMetrics(GRX* g, GRXMetric** r, int32_t* n) { return getMetrics(g, r, n, false); }

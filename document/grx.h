@@ -143,13 +143,25 @@ void grxIndexEmptyOutline(GRX* grx, int32_t index, kxb* outline);
 int grxIndexGlyphInfo(GRX* grx, int32_t index, int32_t* key, GRXSource** source, const char** name, int32_t* cid,
                       int32_t* fd, int32_t* advance, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);
 int grxIndexSetNameAndFd(GRX* grx, int32_t index, const char* name, int32_t fd);
+// The box of an outline (xMin, yMin, xMax, yMax) in its table's own terms:
+// a cubic outline's curves with their extrema (a CFF glyph's box), a
+// quadratic outline's points rounded as the glyf encoder rounds them, other
+// kinds their points. written: moved by the left side bearing as the table
+// writers move it (else where the points stand). False without points.
+bool grxOutlineBox(kxb* outline, bool written, double box[4]);
+// The left side bearing of an outline once written: the floor of its
+// written box's xMin (the bearing itself without points).
+int32_t grxOutlineBearing(kxb* outline);
+// The bearing the glyf encoder gives a quadratic outline (its own rounded
+// down), where it puts the outline's rounded xMin.
+double grxGlyfWrittenBearing(const kxb* outline);
 // Metric records {u16 advance, i16 side bearing}.
 struct GRXMetric {
   uint16_t advance;
   int16_t bearing;
 };
-int grxSetHorizontalMetrics(GRX* grx, int32_t start, const GRXMetric* records, int32_t count);
-int grxSetVerticalMetrics(GRX* grx, int32_t start, const GRXMetric* records, int32_t count);
+int grxIndexSetHorizontalMetrics(GRX* grx, int32_t start, const GRXMetric* records, int32_t count);
+int grxIndexSetVerticalMetrics(GRX* grx, int32_t start, const GRXMetric* records, int32_t count);
 int grxHorizontalMetrics(GRX* grx, GRXMetric** records, int32_t* count);
 int grxVerticalMetrics(GRX* grx, GRXMetric** records, int32_t* count);
 int grxDefaultMetrics(GRX* grx, int which);

@@ -228,10 +228,14 @@ bool simpleGlyphPointBox(const uint8_t* data, uint32_t length, int32_t* box) {
   return true;
 }
 
-void pointBox(GRX* g, int32_t index, int32_t* box) {
+// written: the glyph's data as they will be written. Only data taken over
+// from a glyf source as they stand are measured there again; data encoded
+// anew (edited, scaled from other units, converted) carry a fresh box.
+void pointBox(GRX* g, int32_t index, const uint8_t* written, int32_t* box) {
   GRXGlyph* e = grxGlyph(g, index);
   GRXGlyfSource* s = grxIndexGlyfSource(g, index);
-  if (!e || !s) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(written), from = reinterpret_cast<uintptr_t>(s ? s->glyf : nullptr);
+  if (!e || !s || !s->glyf || at < from || at >= from + s->glyfLength) return;
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (!grxGlyfSourceGlyphData(s, e->key, &data, &length, nullptr) && simpleGlyphPointBox(data, length, box)) return;
@@ -245,20 +249,7 @@ void pointBox(GRX* g, int32_t index, int32_t* box) {
   kxb_set_kind(b, KXB_KIND_QQ);
   const int st = grxGlyfSourceDraw(s, e->key, b);
   kxb_path_end(b);
-  const int32_t n = kxb_get_point_count(b);
-  if (!st && n > 0) {
-    const float* x = kxb_get_x(b);
-    const float* y = kxb_get_y(b);
-    float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
-    for (int32_t k = 1; k < n; ++k) {
-      x0 = std::min(x0, x[k]);
-      x1 = std::max(x1, x[k]);
-      y0 = std::min(y0, y[k]);
-      y1 = std::max(y1, y[k]);
-    }
-    auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
-    box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
-  }
+  if (!st) grxGlyfPointBox(b, box);
 }
 
 // The component lists of a repository's glyf glyphs, read once per walk
@@ -358,9 +349,9 @@ void topOfGlyph(GRX* g, int32_t index, int32_t components, int64_t* drawBudget, 
   uint16_t n = 0;
   SfntGetGlyphInstructions(data, length, &n);
   if (instructions) *instructions += n;
-  if (grxIndexEditedOutline(g, index) || components > *drawBudget) return;
+  if (components > *drawBudget) return;
   *drawBudget -= components;
-  pointBox(g, index, box);
+  pointBox(g, index, data, box);
 }
 
 int glyfStatistics(GRX* g, GlyfTotals& totals, int64_t* drawBudget, int32_t index, int32_t* contours, int32_t* points,

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <functional>
 #include <vector>
 
 #include "document/grx.h"
 #include "document/grxautohint.h"
+#include "fontlib/basics.h"
 #include "fontlib/glyf.h"
 #include "fontlib/status.h"
 #include "outline/autohint.h"
@@ -108,19 +110,25 @@ int grxGlyfSourceGlyphData(GRXGlyfSource* s, int32_t gid, const uint8_t** data, 
 
 namespace {
 
-// Draws glyph gid of the source; *points gets the buffer index of each of
-// its TrueType points (a drawn contour repeats its start point at its end,
-// which has no TrueType number).
+// Where a drawing gets each glyph's data: (gid, bytes it may keep them in,
+// out data, out length) -> status.
+using GlyphDataFetch = std::function<int(int32_t, std::vector<uint8_t>&, const uint8_t**, uint32_t*)>;
+
+// Draws glyph gid; *points gets the buffer index of each of its TrueType
+// points (a drawn contour repeats its start point at its end, which has no
+// TrueType number).
 struct DrawWalk {
+  GlyphDataFetch fetch;
   std::vector<uint8_t> onPath;  // glyphs being drawn, by index
   int components = 0;           // components drawn so far, nested ones too
 };
 
-int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, DrawWalk& walk, std::vector<int32_t>* points) {
+int drawGlyph(int32_t gid, kxb* b, int depth, DrawWalk& walk, std::vector<int32_t>* points) {
   std::vector<uint8_t>& onPath = walk.onPath;
   const uint8_t* data = nullptr;
   uint32_t length = 0;
-  if (int st = grxGlyfSourceGlyphData(s, gid, &data, &length, nullptr)) return st;
+  std::vector<uint8_t> kept;
+  if (int st = walk.fetch(gid, kept, &data, &length)) return st;
   if (!data || length == 0) return 0;
   SfntGlyfGlyph* glyph = nullptr;
   if (SfntNewGlyfGlyph(data, length, &glyph) != SFNT_OK || !glyph) return SFNT_ERR_BAD_DATA;
@@ -156,7 +164,7 @@ int drawGlyph(GRXGlyfSource* s, int32_t gid, kxb* b, int depth, DrawWalk& walk, 
       kxb_glyf_component_transform(&c, &ta, &tb, &tc, &td, &te, &tf);
       const int32_t before = kxb_get_point_count(b);
       std::vector<int32_t> own;
-      status = drawGlyph(s, c.glyphindex, b, depth + 1, walk, &own);
+      status = drawGlyph(c.glyphindex, b, depth + 1, walk, &own);
       const int32_t after = kxb_get_point_count(b);
       if (status || after <= before) continue;
       if (!(c.flags & SFNT_COMP_ARGS_ARE_XY)) {
@@ -220,9 +228,12 @@ int grxGlyfSourceDraw(GRXGlyfSource* s, int32_t gid, kxb* b) {
   if (!s || !b) return 1;
   if (grxGlyfSourceRefusal(s, gid)) return SFNT_ERR_BAD_DATA;
   DrawWalk walk;
+  walk.fetch = [s](int32_t k, std::vector<uint8_t>&, const uint8_t** data, uint32_t* length) {
+    return grxGlyfSourceGlyphData(s, k, data, length, nullptr);
+  };
   walk.onPath.assign(size_t(grxGlyfSourceGlyphCount(s)), 0);
   std::vector<int32_t> points;
-  return drawGlyph(s, gid, b, 0, walk, &points);
+  return drawGlyph(gid, b, 0, walk, &points);
 }
 
 GRXGlyfSource* grxIndexGlyfSource(GRX* g, int32_t index) {
@@ -318,7 +329,7 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
     std::printf(e->edited ? "single glyph or font autohinting for glyph %u, iktot = %ld\n"
                           : "font autohinting for glyph %u, iktot = %ld\n",
                 unsigned(index), long(kxb_get_point_count(b)));
-  int status = kxb_set_lsb(b, std::floor(kxb_get_lsb(b))) ? 2 : 0;
+  int status = kxb_set_lsb(b, grxGlyfWrittenBearing(b)) ? 2 : 0;
   bool hinted = false;
   if (!status && autohint && kxb_get_point_count(b) > 0) {
     const int32_t upm = kxb_get_units_per_em(b, 15000);
@@ -411,6 +422,7 @@ uint32_t encodeKey(GRX* g, int force) {
 namespace {
 
 int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
+int glyfDataComposed(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset);
 
 }  // namespace
 
@@ -421,13 +433,13 @@ int grxIndexGlyfData(GRX* g, int32_t index, int force, const uint8_t** data, uin
           ? &g->encodeCache->glyphs[size_t(index)]
           : nullptr;
   const bool seen = kept && kept->kept && kept->key == encodeKey(g, force);
-  int status = glyfDataOnce(g, index, force, data, length, offset);
+  int status = glyfDataComposed(g, index, force, data, length, offset);
   if (!status || !g || grxTargetOutlineKind(g) != KXB_KIND_QQ || !grxNeedsAutohint(g, index)) return status;
   // Autohinting never stops a write: a glyph whose hinted data cannot be
   // made goes unhinted.
   const uint32_t options = g->options;
   g->options |= GRX_OPT_NOHINTS;
-  const int unhinted = glyfDataOnce(g, index, force, data, length, offset);
+  const int unhinted = glyfDataComposed(g, index, force, data, length, offset);
   g->options = options;
   // A glyph the composite bounds refuse had its message when it was drawn.
   if (!unhinted && !seen && !refusedSourceGlyph(g, index))
@@ -519,7 +531,114 @@ int glyfDataOnce(GRX* g, int32_t index, int force, const uint8_t** data, uint32_
   return status;
 }
 
+// Whether a composite glyph of a glyf source draws other points now than in
+// its source: a component glyph of the repository that is edited, comes
+// from elsewhere, or is such a composite itself.
+bool componentsChanged(GRX* g, const GRXGlyph& e, GRXGlyfSource* s, int32_t gid, int depth,
+                       std::vector<uint8_t>& seen) {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  if (depth > GRX_GLYF_MAX_DEPTH || grxGlyfSourceGlyphData(s, gid, &data, &length, nullptr) || !data ||
+      length < 12 || !(data[0] & 0x80))
+    return false;
+  for (const uint8_t* c = SfntGetComponent(data, length, 0); c; c = SfntNextComponent(data, length, c)) {
+    const uint16_t kid = SfntGetComponentGlyph(c);
+    const GRXGlyph* k = grxGlyph(g, kid);
+    if (!k || kid >= seen.size() || seen[kid]) continue;
+    seen[kid] = 1;
+    if (k->edited || k->source != e.source || k->key != kid) return true;
+    if (componentsChanged(g, e, s, kid, depth + 1, seen)) return true;
+  }
+  return false;
+}
+
+// The glyph's data with the box of a taken-over composite brought up to
+// date.
+int glyfDataComposed(GRX* g, int32_t index, int force, const uint8_t** data, uint32_t* length, uint32_t* offset) {
+  // A composite taken over whose components changed keeps its records; its
+  // box follows the points it draws now. (Measured first: drawing replaces
+  // the scratch block that the data may be in.)
+  int32_t box[4];
+  const bool composed = grxIndexIsComposite(g, index) && grxIndexGlyfComposedBox(g, index, box);
+  const uint8_t* bytes = nullptr;
+  uint32_t n = 0, at = 0;
+  const int status = glyfDataOnce(g, index, force, &bytes, &n, &at);
+  if (!status && composed && bytes && n >= 10 && (bytes[0] & 0x80)) {
+    int32_t old[4];
+    SfntGetGlyphBBox(bytes, n, &old[0], &old[1], &old[2], &old[3]);
+    if (!std::equal(box, box + 4, old)) {
+      auto* copy = static_cast<uint8_t*>(std::malloc(n));
+      if (!copy) return 1;
+      std::memcpy(copy, bytes, n);
+      for (int k = 0; k < 4; ++k) SfntPutUShort(uint16_t(int16_t(box[k])), copy + 2 + 2 * k);
+      setScratch(g, copy, n);
+      bytes = g->scratch;
+      at = 0;
+    }
+  }
+  if (data) *data = bytes;
+  if (length) *length = n;
+  if (offset) *offset = at;
+  return status;
+}
+
 }  // namespace
+
+int grxIndexGlyfComposedBox(GRX* g, int32_t index, int32_t box[4]) {
+  GRXGlyph* e = grxGlyph(g, index);
+  GRXGlyfSource* s = grxIndexGlyfSource(g, index);
+  if (!e || !s || e->edited) return 0;
+  // A composite refused for its nesting, or one that draws very many
+  // components, keeps the box it stores: the box is measured again only
+  // where drawing it costs little.
+  constexpr uint32_t kMeasuredComponents = 4096;
+  if (grxGlyfSourceRefusal(s, e->key) || !s->nesting ||
+      s->nesting->measure(uint32_t(e->key)).components > kMeasuredComponents)
+    return 0;
+  std::vector<uint8_t> seen(size_t(grxGlyphCount(g)), 0);
+  if (!componentsChanged(g, *e, s, e->key, 0, seen)) return 0;
+  KxbPtr b;
+  if (!b) return 0;
+  kxb_path_begin(b.get());
+  kxb_set_kind(b.get(), KXB_KIND_QQ);
+  // The composite's own records from its source; every glyph below it as
+  // the repository will write it.
+  DrawWalk walk;
+  walk.fetch = [g, s, e](int32_t k, std::vector<uint8_t>& kept, const uint8_t** data, uint32_t* length) {
+    if (k == e->key) return grxGlyfSourceGlyphData(s, k, data, length, nullptr);
+    const uint8_t* bytes = nullptr;
+    uint32_t n = 0;
+    if (int st = glyfDataOnce(g, k, 1, &bytes, &n, nullptr)) return st;
+    kept.assign(bytes, bytes + n);
+    *data = kept.data();
+    *length = n;
+    return 0;
+  };
+  walk.onPath.assign(size_t(std::max(grxGlyphCount(g), grxGlyfSourceGlyphCount(s))), 0);
+  std::vector<int32_t> points;
+  const int st = drawGlyph(e->key, b.get(), 0, walk, &points);
+  kxb_path_end(b.get());
+  return !st && grxGlyfPointBox(b.get(), box) ? 1 : 0;
+}
+
+bool grxGlyfPointBox(kxb* b, int32_t box[4]) {
+  const int32_t n = kxb_get_point_count(b);
+  if (n <= 0) return false;
+  const float* x = kxb_get_x(b);
+  const float* y = kxb_get_y(b);
+  float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+  for (int32_t k = 1; k < n; ++k) {
+    x0 = std::min(x0, x[k]);
+    x1 = std::max(x1, x[k]);
+    y0 = std::min(y0, y[k]);
+    y1 = std::max(y1, y[k]);
+  }
+  // Rounded as font compilers round a glyph's box.
+  auto round = [](float v) { return int32_t(std::floor(double(v) + 0.5)); };
+  box[0] = round(x0), box[1] = round(y0), box[2] = round(x1), box[3] = round(y1);
+  return true;
+}
+
 
 const char* grxGlyfDataFailureText(int status) {
   switch (status) {

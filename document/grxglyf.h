@@ -99,6 +99,15 @@ int grxWriteGlyfLoca(GRX* grx, int32_t count, const int32_t* indices, uint32_t o
                      uint16_t* unitsPerEm);
 int grxWriteGlyfTable(GRX* grx, uint32_t options, uint8_t** glyf, uint32_t* glyfLength, uint8_t** loca,
                       uint32_t* locaLength, int16_t* format, uint16_t* unitsPerEm);
+// The box a composite glyph taken over from its glyf source has now, drawn
+// with every glyph below it as the repository will write it (rounded as a
+// composite's box is): 1 and the box when one of those glyphs is edited or
+// comes from elsewhere, else 0. grxIndexGlyfData writes that box into the
+// composite's header.
+int grxIndexGlyfComposedBox(GRX* grx, int32_t index, int32_t box[4]);
+// The box of an outline's points, each edge rounded to the nearest unit;
+// false (box untouched) without points.
+bool grxGlyfPointBox(kxb* outline, int32_t box[4]);
 // The box of an unedited glyf glyph's header (all 0 for an empty glyph);
 // 1 when the glyph has no glyf data of its own (edited or other kinds).
 int grxGlyfEntryBox(GRX* grx, int32_t index, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);

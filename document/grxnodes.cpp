@@ -164,11 +164,51 @@ bool QVYRffGRXNode::internToExtern() {
   if (!repo || (!(options & GRX_OPT_AUTOHINT) && !dictionaryEdited && !differsFromTable())) return true;
   // The rows typed since: the defaults of a missing table are in place.
   loadMetricRows(false);
+  followLeftEdges();
   if (isGlyf()) return writeGlyfLoca();
   if (tableTag != SFNT_TAG('C', 'F', 'F', ' ')) return true;
   if (!QVYRffOTFTabNode::internToExtern()) return false;
   updateGlyphSummaries(otfMainNode(this), repo.get(), false);
   return true;
+}
+
+void QVYRffGRXNode::followLeftEdges() {
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  GRX* r = repo.get();
+  const GRXSource* target = grxTarget(r);
+  if (!font || !target || !font->findNode("hmtx/List")) return;
+  QVYRffXNode rows(font);
+  rows.descend("hmtx/List");
+  const int32_t n = std::min<int32_t>(grxGlyphCount(r), rows.rowCount());
+  for (int32_t i = 0; i < n; ++i) {
+    const GRXGlyph* e = grxGlyph(r, i);
+    if (e->edited) continue;  // its bearing came with the edit
+    int32_t before[4], now[4];
+    bool follow = false;
+    if (e->source == target) {
+      // A composite of the target keeps its bearing's place at its left
+      // edge when its components moved that edge.
+      const uint8_t* data = nullptr;
+      uint32_t length = 0;
+      GRXGlyfSource* s = grxIndexGlyfSource(r, i);
+      if (!s || !grxIndexIsComposite(r, i) || grxGlyfSourceGlyphData(s, e->key, &data, &length, nullptr) ||
+          length < 10 || !grxIndexGlyfComposedBox(r, i, now))
+        continue;
+      SfntGetGlyphBBox(data, length, &before[0], &before[1], &before[2], &before[3]);
+      follow = now[0] != before[0] && e->lsb == before[0];
+    } else {
+      // A glyph from another font stands at its own coordinates here.
+      int32_t contours = 0, points = 0;
+      if (isGlyf()) {
+        follow = grxGlyfEntryBox(r, i, &now[0], &now[1], &now[2], &now[3]) == 0 && now[2] > now[0];
+      } else {
+        grxIndexOutlineStatistics(r, i, &contours, &points, &now[0], &now[1], &now[2], &now[3]);
+        follow = points > 0;
+      }
+      follow = follow && now[0] != e->lsb;
+    }
+    if (follow) rows.setValueInt(int(i), "leftSideBearing", now[0], true);
+  }
 }
 
 bool QVYRffGRXNode::differsFromTable() {
@@ -654,8 +694,8 @@ bool QVYRffGRXNode::loadMetricRows(bool defaults) {
   if (!repo) return true;
   if (defaults) grxDefaultMetrics(repo.get(), (h ? 0 : 0x1) | (v ? 0 : 0x2));
   std::vector<GRXMetric> records;
-  if (h && listMetrics(h, &records)) grxSetHorizontalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
-  if (v && listMetrics(v, &records)) grxSetVerticalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
+  if (h && listMetrics(h, &records)) grxIndexSetHorizontalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
+  if (v && listMetrics(v, &records)) grxIndexSetVerticalMetrics(repo.get(), 0, records.data(), int32_t(records.size()));
   return true;
 }
 

@@ -131,6 +131,10 @@ class QVYRffGRXNode : public QVYRffOTFTabNode {
   // Whether the repository holds anything the stored table does not: edits,
   // pasted, removed or moved glyphs, names or FD choices.
   bool differsFromTable();
+  // Before a write: the 'hmtx' bearings of unedited glyphs whose left edge
+  // moves in it (composites whose components were edited, glyphs pasted
+  // from other fonts) follow their new left edge.
+  void followLeftEdges();
   // Pasted glyphs of a name-keyed CFF target take the clipboard's names.
   void namePastedGlyphs(QVYRClipboard* clip, uint32_t position, uint32_t count, uint32_t entry);
   // Reports a stored or reverted outline at the glyph's row path.

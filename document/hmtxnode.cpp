@@ -1,9 +1,12 @@
 // hmtx table node and list, and the metric-table bases they share with vmtx.
 #include "document/hmtxnode.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
+#include "document/grx.h"
+#include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/recordfields.h"
@@ -18,6 +21,9 @@ namespace {
 
 constexpr uint32_t kEntrySize = sizeof(QVYRffMetricEntry);
 static_assert(kEntrySize == 4, "metric entries are copied as 4-byte rows");
+// The repository takes the entry array as its metric records.
+static_assert(sizeof(GRXMetric) == kEntrySize && offsetof(GRXMetric, bearing) == offsetof(QVYRffMetricEntry, leftSideBearing),
+              "metric entries are the repository's metric records");
 
 // Whether the glyph has a changed version in the font's glyph repository.
 bool glyphHasChangedVersion(QVYRffOTFMainNode* font, int row) {
@@ -224,6 +230,13 @@ void QVYRffMetricEntryList::notifyFormatChange(const char* changedPath) {
   }
   commitIfLoaded();
   font->setValueInt(t->longMetricsPath(), longMetricsCount(), true);
+  // The glyph repository keeps its own copy of every glyph's metrics, which
+  // the glyph editor, the viewers and the checker read: the row typed
+  // reaches it at once. A repository not read yet takes all rows when it is.
+  const int row = currentRow();
+  QVYRffGRXNode* glyphs = font->glyphTableNode();
+  if (row >= 0 && uint32_t(row) < entryCount() && glyphs && glyphs->repository())
+    copyToRepository(glyphs->repository(), row, reinterpret_cast<const GRXMetric*>(entryArray()));
   if (reloadsAfterChange()) {
     invalidateChildren();
     const QByteArray own = QByteArray::fromStdString(pathWithoutIndex());
@@ -280,6 +293,10 @@ bool QVYRffHmtxEntryList::isRowWritable(int row) {
   QVYRffOTFMainNode* font = otfMainNode(this);
   if (!font || !(font->outlineFormat() & QVYRffOTFMainNode::CffOutlines)) return true;
   return glyphHasChangedVersion(font, row);
+}
+
+void QVYRffHmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric* entries) {
+  grxIndexSetHorizontalMetrics(repository, row, entries, 1);
 }
 
 bool QVYRffHmtxEntryList::reloadsAfterChange() {

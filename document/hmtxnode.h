@@ -10,6 +10,9 @@
 #include "document/tabnode.h"
 #include "fontlib/hmtx.h"
 
+struct GRX;
+struct GRXMetric;
+
 // One entry per glyph: advance and side bearing (the layout of hmtx and
 // vmtx entries alike).
 using QVYRffMetricEntry = HmtxMetric;
@@ -86,6 +89,9 @@ class QVYRffMetricEntryList : public QVYRffOTFTabList {
   virtual bool isRowWritable(int row) { return row >= 0; }
   // Whether a change must reload the row and be announced for the whole list.
   virtual bool reloadsAfterChange() { return false; }
+  // Copies row's entry of the entry array (indexed by glyph) into the glyph
+  // repository's metrics of its kind.
+  virtual void copyToRepository(GRX* repository, int row, const GRXMetric* entries) = 0;
 
   QVYRffMetricTableNode* table() const;
   QVYRffMetricEntry* entryArray() const;
@@ -125,4 +131,5 @@ class QVYRffHmtxEntryList : public QVYRffMetricEntryList {
  protected:
   bool isRowWritable(int row) override;
   bool reloadsAfterChange() override;
+  void copyToRepository(GRX* repository, int row, const GRXMetric* entries) override;
 };

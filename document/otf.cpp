@@ -640,12 +640,13 @@ bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* ls
   if (edited) {
     // An edited glyph's box is its edited outline's, whether or not the
     // glyph can be encoded for its table yet.
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    kxb_get_bbox(edited, &x0, &x1, &y0, &y1);
-    box[0] = std::floor(x0);
-    box[1] = std::floor(y0);
-    box[2] = std::ceil(x1);
-    box[3] = std::ceil(y1);
+    // Where its points stand (a CFF glyph's box is its curves').
+    double b[4];
+    grxOutlineBox(edited, false, b);
+    box[0] = std::floor(b[0]);
+    box[1] = std::floor(b[1]);
+    box[2] = std::ceil(b[2]);
+    box[3] = std::ceil(b[3]);
   } else if (QVYRffList* glyf = row("glyf/List")) {
     const char* names[4] = {"xMin", "yMin", "xMax", "yMax"};
     for (int i = 0; i < 4; ++i) box[i] = numberAt(glyf, names[i]);

@@ -147,6 +147,9 @@ class QVYRffOTF : public QVYRffFile, public QVYRffFont {
   CmapTable* cmapTable(uint32_t fontIndex);
 
  private:
+  // Whether the outline is an unchanged composite glyph's own, as the
+  // document hands it out (then storing it would only lose its records).
+  bool keepsComposite(uint32_t fontIndex, uint32_t glyphIndex, const QVYROutline& outline);
   // Copies head.modified, hhea.numberOfHMetrics and maxp.numGlyphs of a
   // font into its info record: from the value nodes where they exist, else
   // from the stored table bytes.

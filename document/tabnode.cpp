@@ -394,6 +394,26 @@ QVYRffOTFTabList::~QVYRffOTFTabList() = default;
 
 void QVYRffOTFTabList::setIntern(void* array) { internArray = array; }
 
+namespace {
+
+// Detaches a node below a list from the list's row: a list shows no rows, a
+// struct no record, and the same goes for what they hold.
+void detachFromRow(QVYRffNode* node) {
+  if (auto* list = qobject_cast<QVYRffOTFTabList*>(node)) {
+    list->setIntern(nullptr);
+    list->setRowCount(0);
+  } else if (auto* record = qobject_cast<QVYRffOTFTabStruct*>(node)) {
+    record->setIntern(nullptr);
+    for (QVYRffNode* c : record->children(QVYRffNode::Always)) detachFromRow(c);
+  }
+}
+
+}  // namespace
+
+void QVYRffOTFTabList::releaseRow() {
+  for (QVYRffNode* c : children(Always)) detachFromRow(c);
+}
+
 void QVYRffOTFTabList::bind(void* array, int count) {
   internArray = array;
   setRowCount(count);

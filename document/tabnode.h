@@ -160,6 +160,9 @@ class QVYRffOTFTabList : public QVYRffList {
   virtual void setIntern(void* holder);
   virtual void* intern() const { return internArray; }
 
+  // Lists and structs below the list show parts of its current row: they
+  // are detached from it (and their own parts from them).
+  void releaseRow() override;
   // Pastes only rows copied from the same list of any font.
   bool canPaste(QVYRClipboard* clip, const QVYRffSelection& sel) override;
   bool dumpText(const char* fileName) override;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "document/grx.h"
 #include "fontlib/basics.h"
 
 QVYRffVmtxNode::QVYRffVmtxNode(QVYRffNode* parent, int access) : QVYRffMetricTableNode(parent, "vmtx", access) {
@@ -76,3 +77,7 @@ QVYRffVmtxEntryList::QVYRffVmtxEntryList(void* holder, QVYRffNode* parent, int a
     : QVYRffMetricEntryList(holder, parent, "advanceHeight", "topSideBearing", access) {}
 
 QVYRffVmtxEntryList::~QVYRffVmtxEntryList() = default;
+
+void QVYRffVmtxEntryList::copyToRepository(GRX* repository, int row, const GRXMetric* entries) {
+  grxIndexSetVerticalMetrics(repository, row, entries, 1);
+}

@@ -31,4 +31,7 @@ class QVYRffVmtxEntryList : public QVYRffMetricEntryList {
  public:
   QVYRffVmtxEntryList(void* holder, QVYRffNode* parent, int access = 0);
   ~QVYRffVmtxEntryList() override;
+
+ protected:
+  void copyToRepository(GRX* repository, int row, const GRXMetric* entries) override;
 };

@@ -1,8 +1,9 @@
 // Opens the fuzzer's bytes as a font document (offscreen Qt), as a user who
 // browses every node would: builds every node with its children and the
-// first and last rows of every list, rebuilds every parsed table, asks the
-// glyph interface about a few glyphs, writes the text dump, and pastes a
-// block cut from the input into each kind of list it met.
+// first and last rows of every list (each row's children visited with the
+// row selected and again after it was deselected), rebuilds every parsed
+// table, asks the glyph interface about a few glyphs, writes the text dump,
+// and pastes a block cut from the input into each kind of list it met.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -118,14 +119,24 @@ struct Walk {
     for (int row : {0, rows - 1}) {
       if (list && (row < 0 || !list->selectRow(row))) continue;
       if (!alive) return;
-      const QList<QVYRffNode*> kids = node->children(QVYRffNode::LoadFirst);
-      QList<QPointer<QVYRffNode>> guarded;
-      for (QVYRffNode* k : kids) guarded.append(k);
-      for (const QPointer<QVYRffNode>& k : guarded)
-        if (k && alive) visit(k, depth + 1);
+      visitChildren(node, depth);
+      // The children once more without a row, as a browser may show them.
+      if (list && alive) {
+        list->deselectRow();
+        visitChildren(node, depth);
+      }
       if (!list || rows < 2) break;
     }
     if (list && alive) list->deselectRow();
+  }
+
+  void visitChildren(QVYRffNode* node, int depth) {
+    QPointer<QVYRffNode> alive(node);
+    const QList<QVYRffNode*> kids = node->children(QVYRffNode::LoadFirst | QVYRffNode::IfLoaded);
+    QList<QPointer<QVYRffNode>> guarded;
+    for (QVYRffNode* k : kids) guarded.append(k);
+    for (const QPointer<QVYRffNode>& k : guarded)
+      if (k && alive) visit(k, depth + 1);
   }
 };
 

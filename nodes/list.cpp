@@ -32,17 +32,20 @@ QVYRffList::QVYRffList(QVYRffNode* parent, const char* name, int access) : QVYRf
 QVYRffList::~QVYRffList() = default;
 
 int QVYRffList::setRowCount(int n) {
+  rows = n;
   if (current != -1) {
     current = -1;
     invalidatePath();
+    releaseRow();
   }
-  rows = n;
   return n;
 }
 
 bool QVYRffList::loadRow(int) { return false; }
 
 void QVYRffList::storeRow() {}
+
+void QVYRffList::releaseRow() {}
 
 void QVYRffList::removeRange(unsigned first, unsigned last) {
   QVYRApplication::message(tr("[ERROR] Don't know how to remove range %1 - %2 from node \"%3\".")

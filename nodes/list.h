@@ -32,6 +32,10 @@ class QVYRffList : public QVYRffNode, public QVYRffRows {
   virtual bool loadRow(int row);
   // Writes the column children back into the current row of the array.
   virtual void storeRow();
+  // The current row is left without another taking its place (deselection,
+  // a new row count): children that show parts of the row let go of them,
+  // so that no walk reaches a row's record through a list without a row.
+  virtual void releaseRow();
   virtual void removeRange(unsigned first, unsigned last);
   virtual void copyRange(QVYRClipboard* clip, unsigned first, unsigned last);
   // Makes the first row of an empty array.

@@ -118,13 +118,22 @@ const char* const kIcons[] = {
     "review",  "selpoint", "selcont", "selgroup", "selchar",   "selall",        "quickmode",  "shiftsmooth",
     "switch"};
 
+// An icon's picture as the tool bar gets it. Both sides of a comparison go
+// through this one road (the PNG made a QIcon, drawn as a pixmap and read
+// back), so the pixel format conversions a processor picks cancel out.
+QImage iconPicture(const QIcon& icon) {
+  return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 // The resource name of an action's icon, "-" without one, "?" for another picture.
 std::string iconName(const QAction* a) {
   if (a->icon().isNull()) return "-";
-  static std::map<qint64, std::string> known;
-  const QImage shown = a->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-  for (const char* name : kIcons)
-    if (shown == QImage(QString(":/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32)) return name;
+  static std::map<std::string, QImage> pictures;
+  if (pictures.empty())
+    for (const char* name : kIcons) pictures[name] = iconPicture(QIcon(QString(":/%1.png").arg(name)));
+  const QImage shown = iconPicture(a->icon());
+  for (const auto& [name, picture] : pictures)
+    if (shown == picture) return name;
   return "?";
 }
 
@@ -1037,9 +1046,10 @@ bool sendKey(QGraphicsScene* scene, QEvent::Type type, int key, Qt::KeyboardModi
 // The scene point at the centre of a view's viewport.
 QPointF shownCentre(QGraphicsView* view) { return view->mapToScene(view->viewport()->rect().center()); }
 
+// The PNG goes through a QPixmap, as the cursor's picture did.
 bool sameImage(const QPixmap& a, const char* resource) {
   return a.toImage().convertToFormat(QImage::Format_ARGB32) ==
-         QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32);
+         QPixmap(QString::fromLatin1(resource)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace

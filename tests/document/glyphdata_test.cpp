@@ -115,8 +115,7 @@ std::string contoursOf(const QVYROutline& o, bool onCurveOnly, double dx) {
   return out;
 }
 
-// Our outlines of the glyphs in fontTools' form: moved so that the left
-// edge lies at the box's xMin.
+// Our outlines of the glyphs in fontTools' form, where fontTools reads them.
 void compareOutlinesWithFontTools(const std::string& path, uint32_t fontIndex, const std::vector<uint32_t>& gids,
                                   bool cff) {
   std::string list;
@@ -132,16 +131,15 @@ void compareOutlinesWithFontTools(const std::string& path, uint32_t fontIndex, c
     SCOPED_TRACE(gid);
     int minX = 0, g = -1;
     ASSERT_EQ(std::sscanf(line.c_str(), "glyph %d min %d", &g, &minX), 2) << line;
-    double lsb, rsb, tsb, bsb, xMin = 0, yMin, xMax, yMax;
-    d.doc->glyphMetrics(0, gid, &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax);
     std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->outlineType(), cff ? 2 : 1);
-    EXPECT_NEAR(o->xMin(), xMin, 1e-3);
-    const int dx = int(std::lround(xMin)) - minX;
+    // The glyph's own coordinates, its bearing its left edge (origin 0).
+    EXPECT_NEAR(o->xMin(), minX, 0.5);
+    if (o->pointCount() > 0) EXPECT_NEAR(o->leftSideBearing(), o->xMin(), 1e-3);
     std::string expected;
     while (std::getline(in, line) && line.rfind("glyph ", 0) != 0) expected += line + "\n";
-    EXPECT_EQ(contoursOf(*o, cff, -dx), expected);
+    EXPECT_EQ(contoursOf(*o, cff, 0), expected);
   }
 }
 

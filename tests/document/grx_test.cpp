@@ -116,7 +116,7 @@ TEST(GrxStructure, RangesClampAndMetricRecordsAreIndexedFromZero) {
   ASSERT_EQ(grxInsertGlyphs(g, 1, 9), 0);  // ten entries, nine of them bare
   std::vector<GRXMetric> records(10);
   for (int i = 0; i < 10; ++i) records[size_t(i)] = GRXMetric{uint16_t(100 + i), int16_t(i)};
-  ASSERT_EQ(grxSetHorizontalMetrics(g, 5, records.data(), 1), 0);
+  ASSERT_EQ(grxIndexSetHorizontalMetrics(g, 5, records.data(), 1), 0);
   EXPECT_EQ(grxGlyph(g, 5)->advanceWidth, 105);
   EXPECT_EQ(grxGlyph(g, 5)->lsb, 5);
   EXPECT_EQ(grxGlyph(g, 4)->advanceWidth, 0);
@@ -394,7 +394,7 @@ TEST(GrxOutlines, AnOutlineThatFailsToLoadComesBackEmpty) {
   Repo r(cfftest::build(f));
   ASSERT_EQ(r.status, 0);
   GRXMetric m[2] = {{500, 0}, {600, 7}};
-  grxSetHorizontalMetrics(r.g.get(), 0, m, 2);
+  grxIndexSetHorizontalMetrics(r.g.get(), 0, m, 2);
   kxb* b = grxIndexOutline(r.g.get(), 1, 1);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(kxb_get_point_count(b), 0);

@@ -282,7 +282,7 @@ TEST(GrxStatistics, CompositesOfCompositesAndEmptyGlyphs) {
   GRX* g = nullptr;
   ASSERT_EQ(grxReadGlyfTable(glyf.data(), uint32_t(glyf.size()), loca.data(), uint32_t(loca.size()), 1, 1000, &g), 0);
   const GRXMetric m[6] = {{3000, 0}, {600, 0}, {600, 10}, {600, 0}, {600, 0}, {700, 0}};
-  grxSetHorizontalMetrics(g, 0, m, 6);
+  grxIndexSetHorizontalMetrics(g, 0, m, 6);
   int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
   ASSERT_EQ(grxStatistics(g, 0, values, gids), 0);
   // Glyph 5 nests two levels of composites (it meets three of them).

@@ -75,7 +75,7 @@ struct Font {
       m[i].bearing = int16_t(i < longs ? SfntGetUShort(hmtx.data() + 4 * i + 2)
                                         : SfntGetUShort(hmtx.data() + 4 * longs + 2 * (i - longs)));
     }
-    grxSetHorizontalMetrics(g.get(), 0, m.data(), int32_t(m.size()));
+    grxIndexSetHorizontalMetrics(g.get(), 0, m.data(), int32_t(m.size()));
   }
   int16_t format() const { return int16_t(SfntGetUShort(head.data() + 50)); }
 };
@@ -143,28 +143,6 @@ std::string ourPoints(GRX* g, int32_t i) {
            std::to_string(std::lround(kxb_get_y(b)[k]));
   }
   grxIndexReleaseOutline(g, i, &b);
-  return out;
-}
-
-// A point list moved in x so that its leftmost point lies at x = lsb.
-std::string leftEdgeAt(const std::string& list, int lsb) {
-  struct P {
-    int label, x, y;
-  };
-  std::vector<P> pts;
-  std::istringstream in(list);
-  for (std::string item; std::getline(in, item, ',');) {
-    P p{};
-    if (std::sscanf(item.c_str(), "%d %d %d", &p.label, &p.x, &p.y) == 3) pts.push_back(p);
-  }
-  if (pts.empty()) return list;
-  int left = pts[0].x;
-  for (const P& p : pts) left = std::min(left, p.x);
-  std::string out;
-  for (const P& p : pts) {
-    if (!out.empty()) out += ',';
-    out += std::to_string(p.label) + ' ' + std::to_string(p.x + lsb - left) + ' ' + std::to_string(p.y);
-  }
   return out;
 }
 
@@ -396,10 +374,12 @@ TEST(GrxGlyfFonts, AnEditedGlyphIsSavedWithJustItsPointMoved) {
   // Every other glyph's bytes stay as they were.
   const auto oa = offsetsOf(a.loca, a.format()), oc = offsetsOf(c.loca, c.format());
   ASSERT_EQ(oa.size(), oc.size());
+  // (A composite using A keeps its records; its header box follows A.)
   for (size_t i = 0; i + 1 < oa.size(); ++i) {
     if (i == size_t(A)) continue;
     ASSERT_EQ(oa[i + 1] - oa[i], oc[i + 1] - oc[i]) << i;
-    EXPECT_EQ(std::memcmp(&a.glyf[oa[i]], &c.glyf[oc[i]], oa[i + 1] - oa[i]), 0) << i;
+    const size_t from = grxIndexUsesGlyph(a.g.get(), int(i), A) ? std::min<size_t>(10, oa[i + 1] - oa[i]) : 0;
+    EXPECT_EQ(std::memcmp(&a.glyf[oa[i] + from], &c.glyf[oc[i] + from], oa[i + 1] - oa[i] - from), 0) << i;
   }
   // FreeType loads it.
   FT_Library ft = nullptr;
@@ -425,12 +405,10 @@ TEST(GrxGlyfFonts, NoHintsAndNoCompositeWrites) {
     ASSERT_EQ(after.size(), before.size());
     int bad = 0;
     for (size_t i = 0; i < after.size(); ++i) {
-      // Decomposed glyphs are encoded anew, without implied points, and
-      // with the left edge at the side bearing (a composite's stored side
-      // bearing may differ from its resolved outline's left edge).
-      const bool decomposed = (options & GRX_OPT_NOCOMPOSITE) && field(before[i], 1) == "-1";
-      const std::string want = decomposed ? leftEdgeAt(field(before[i], 3), std::stoi(field(before[i], 4)))
-                                          : field(before[i], 3);
+      // Decomposed glyphs are encoded anew, without implied points, where
+      // their components put them (TrueType coordinates are absolute, also
+      // where a composite's stored side bearing is not its left edge).
+      const std::string want = field(before[i], 3);
       bool same = options & GRX_OPT_NOCOMPOSITE ? withoutImpliedPoints(field(after[i], 3)) == withoutImpliedPoints(want)
                                                 : field(after[i], 3) == want;
       if (options & GRX_OPT_NOHINTS) same = same && field(after[i], 2) == "0";

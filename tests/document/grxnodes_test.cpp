@@ -188,7 +188,8 @@ TEST(GrxNodeSaves, ALatinModernGlyphEditedThroughTheCffTable) {
   EXPECT_NE(image, nullptr);
 }
 
-// Each glyph's bytes in 'glyf' by its loca slice, one hash a line.
+// Each glyph's bytes in 'glyf' by its loca slice (a composite's without its
+// header), one hash a line.
 const char* kGlyphBytesScript = R"PY(
 import sys, hashlib
 from fontTools.ttLib import TTFont
@@ -196,7 +197,10 @@ f = TTFont(sys.argv[1])
 data = f.reader['glyf']
 loca = f['loca']
 for i in range(len(loca) - 1):
-    print(hashlib.md5(data[loca[i]:loca[i + 1]]).hexdigest())
+    glyph = data[loca[i]:loca[i + 1]]
+    composite = len(glyph) >= 2 and glyph[0] & 0x80
+    # A composite's box follows its components; its records stay.
+    print(hashlib.md5(glyph[10:] if composite else glyph).hexdigest())
 )PY";
 
 TEST(GrxNodeSaves, ADejaVuGlyphEditedLeavesEveryOtherGlyphsBytes) {

@@ -187,7 +187,7 @@ TEST(GrxWriteFonts, StatisticsAreFontToolsRecalculation) {
       m[i].bearing = int16_t(i < longs ? SfntGetUShort(hmtx.data() + 4 * i + 2)
                                         : SfntGetUShort(hmtx.data() + 4 * longs + 2 * (i - longs)));
     }
-    grxSetHorizontalMetrics(g, 0, m.data(), int32_t(m.size()));
+    grxIndexSetHorizontalMetrics(g, 0, m.data(), int32_t(m.size()));
     int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
     ASSERT_EQ(grxStatistics(g, 0, values, gids), 0);
     grxFreeTable(&g);

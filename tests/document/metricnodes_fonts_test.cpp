@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/grx.h"
 #include "tests/document/metricnodes_fixture.h"
 
 namespace metricnodes_fonts_test {
@@ -87,6 +88,45 @@ TEST(MetricNodeFonts, OneEditPerTableChangesExactlyThatValue) {
     Lines saved = fontToolsLines(out);
     for (const char* label : {"head.2", "head.7"}) saved[label] = expected[label];
     EXPECT_EQ(differences(expected, saved), "") << font.path;
+  }
+}
+
+// The glyph repository keeps its own copy of the metrics, from which the
+// editor, the viewers and the checker read: a row typed in reaches it before
+// any save. In the CFF collection only the vertical rows of unchanged glyphs
+// can be typed in.
+TEST(MetricNodeFonts, TypedMetricRowsReachTheGlyphRepositoryAtOnce) {
+  struct Case {
+    const char* font;
+    const char* copyName;
+    const char* row;
+    const char* column;
+    bool vertical;
+  };
+  const Case cases[] = {
+      {"DejaVuSans.ttf", "font.ttf", "hmtx/List#36", "advanceWidth", false},
+      {"DejaVuSans.ttf", "font.ttf", "hmtx/List#36", "leftSideBearing", false},
+      {"NotoSansCJK-Regular.ttc", "font.ttc", "vmtx/List#36", "advanceHeight", true},
+      {"NotoSansCJK-Regular.ttc", "font.ttc", "vmtx/List#36", "topSideBearing", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.row + "/" + c.column);
+    const std::string path = quilltest::findFont(c.font);
+    if (path.empty()) continue;
+    OpenCopy f(path, c.copyName);
+    GRX* repository = f.font()->glyphRepository();
+    ASSERT_NE(repository, nullptr);
+    QVYRffValue* v = f.value((std::string(c.row) + "/" + c.column).c_str());
+    ASSERT_NE(v, nullptr);
+    const int typed = v->intValue() + 17;
+    testing::internal::CaptureStdout();
+    v->setIntValue(typed);
+    testing::internal::GetCapturedStdout();
+    const GRXGlyph* g = grxGlyph(repository, 36);
+    ASSERT_NE(g, nullptr);
+    const bool advance = std::string(c.column).rfind("advance", 0) == 0;
+    const int held = c.vertical ? (advance ? g->advanceHeight : g->tsb) : (advance ? g->advanceWidth : g->lsb);
+    EXPECT_EQ(held, typed);
   }
 }
 
