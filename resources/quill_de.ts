@@ -98,6 +98,10 @@
         <source>Bitmap Viewer</source>
         <translation>Bitmap-Anzeige</translation>
     </message>
+    <message>
+        <source>%1; no glyph %2 in this strike</source>
+        <translation>%1; keine Glyphe %2 in dieser Größe</translation>
+    </message>
 </context>
 <context>
     <name>OTFChecker</name>
@@ -3081,6 +3085,109 @@
     </message>
 </context>
 <context>
+    <name>QVYRffFeatures</name>
+    <message>
+        <source>table &apos;%1&apos; could not be read (status %2)</source>
+        <translation>Tabelle &apos;%1&apos; konnte nicht gelesen werden (Status %2)</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export feature file canceled by user.</source>
+        <translation>[NOTE] Export der Featuredatei vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>missing OTF main node</source>
+        <translation>OTF-Hauptknoten fehlt</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot; for writing</source>
+        <translation>Datei &quot;%1&quot; kann nicht zum Schreiben geöffnet werden</translation>
+    </message>
+    <message>
+        <source>failed to write file &quot;%1&quot;: %2</source>
+        <translation>Datei &quot;%1&quot; kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source> lookup %1</source>
+        <translation> Lookup %1</translation>
+    </message>
+    <message>
+        <source> subtable %1</source>
+        <translation> Untertabelle %1</translation>
+    </message>
+    <message>
+        <source>%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file</source>
+        <translation>%1 Lookups oder Untertabellen konnten nicht geschrieben werden (die erste: %2, %3); siehe die Kommentare in der Datei</translation>
+    </message>
+    <message>
+        <source>not enough memory for c-string glyph name list</source>
+        <translation>nicht genug Speicher für die Liste der Glyphennamen</translation>
+    </message>
+    <message>
+        <source>Merge imported &apos;%1&apos; table into existing one.</source>
+        <translation>Importierte Tabelle &apos;%1&apos; mit der vorhandenen zusammenführen.</translation>
+    </message>
+    <message>
+        <source>Replace &apos;%1&apos; table with imported version.</source>
+        <translation>Tabelle &apos;%1&apos; durch die importierte Fassung ersetzen.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Import feature file canceled by user.</source>
+        <translation>[NOTE] Import der Featuredatei vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>missing &apos;name&apos; table</source>
+        <translation>Tabelle &apos;name&apos; fehlt</translation>
+    </message>
+    <message>
+        <source>the imported &apos;name&apos; table cannot be read</source>
+        <translation>die importierte Tabelle &apos;name&apos; kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the merged &apos;name&apos; table cannot be written</source>
+        <translation>die zusammengeführte Tabelle &apos;name&apos; kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the font is read-only</source>
+        <translation>die Schrift ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>failed to create intermediate name to glyph index lookup file %1</source>
+        <translation>die Zwischendatei %1 für die Zuordnung von Namen zu Glyphenindizes kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot; failed with error code %2</source>
+        <translation>Featuredatei &quot;%1&quot; fehlgeschlagen mit Fehlercode %2</translation>
+    </message>
+    <message>
+        <source>the compiled tables cannot be read (status %1)</source>
+        <translation>die übersetzten Tabellen können nicht gelesen werden (Status %1)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to add, replace, or merge imported version of &apos;%1&apos; table.</source>
+        <translation>[ERROR] Hinzufügen, Ersetzen oder Zusammenführen der importierten Fassung der Tabelle &apos;%1&apos; fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Adding imported version of &apos;%1&apos; table.</source>
+        <translation>[NOTE] Importierte Fassung der Tabelle &apos;%1&apos; wird hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Merging imported and original versions of &apos;name&apos; table.</source>
+        <translation>[NOTE] Importierte und ursprüngliche Fassung der Tabelle &apos;name&apos; werden zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Replacing &apos;%1&apos; table with imported version.</source>
+        <translation>[NOTE] Tabelle &apos;%1&apos; wird durch die importierte Fassung ersetzt.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Merge &apos;name&apos; table, %1.</source>
+        <translation>[ERROR] Zusammenführen der Tabelle &apos;name&apos;, %1.</translation>
+    </message>
+    <message>
+        <source>tables not imported: %1</source>
+        <translation>nicht importierte Tabellen: %1</translation>
+    </message>
+</context>
+<context>
     <name>QVYRffFile</name>
     <message>
         <source>[NOTE] Format has been changed at &quot;%1&quot;%2.</source>
@@ -3453,6 +3560,10 @@
     <message>
         <source>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</source>
         <translation>[ERROR] %1 Glyphen können nicht in &apos;%2&apos; eingefügt werden: eine Schrift enthält höchstens 65535 Glyphen.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
+        <translation>[WARNING] Die &apos;maxp&apos;-Grenzen oder &apos;cvt &apos;-Werte, die die automatisch gehinteten Glyphenprogramme brauchen, konnten nicht gesetzt werden.</translation>
     </message>
 </context>
 <context>
@@ -3997,16 +4108,8 @@
         <translation>[ERROR] %1 Tabelle(n) konnten nicht umgewandelt werden; Datei &quot;%2&quot; wurde nicht geschrieben.</translation>
     </message>
     <message>
-        <source>[ERROR] SfntWrite() failed with error code %1.</source>
-        <translation>[ERROR] SfntWrite() fehlgeschlagen mit Fehlercode %1.</translation>
-    </message>
-    <message>
         <source>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</source>
         <translation>[ERROR] Schreiben der OpenType-Schriftdatei &quot;%1&quot; fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</source>
-        <translation>[ERROR] TTCShare() oder TTCWrite() fehlgeschlagen mit Fehlercode %1.</translation>
     </message>
     <message>
         <source>[ERROR] Failed to write TrueType font collection file &quot;%1&quot;.</source>
@@ -4027,6 +4130,22 @@
     <message>
         <source>[ERROR] Unknown font format or missing glyph list.</source>
         <translation>[ERROR] Unbekanntes Schriftformat oder fehlende Glyphenliste.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>access denied: the folder or the file is read-only</source>
+        <translation>Zugriff verweigert: der Ordner oder die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 failed with error code %2</source>
+        <translation>[ERROR] %1 fehlgeschlagen mit Fehlercode %2</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,10 @@
         <source>Bitmap Viewer</source>
         <translation>Bitmap Viewer</translation>
     </message>
+    <message>
+        <source>%1; no glyph %2 in this strike</source>
+        <translation>%1; no glyph %2 in this strike</translation>
+    </message>
 </context>
 <context>
     <name>OTFChecker</name>
@@ -3081,6 +3085,109 @@
     </message>
 </context>
 <context>
+    <name>QVYRffFeatures</name>
+    <message>
+        <source>table &apos;%1&apos; could not be read (status %2)</source>
+        <translation>table &apos;%1&apos; could not be read (status %2)</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export feature file canceled by user.</source>
+        <translation>[NOTE] Export feature file canceled by user.</translation>
+    </message>
+    <message>
+        <source>missing OTF main node</source>
+        <translation>missing OTF main node</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot; for writing</source>
+        <translation>failed to open file &quot;%1&quot; for writing</translation>
+    </message>
+    <message>
+        <source>failed to write file &quot;%1&quot;: %2</source>
+        <translation>failed to write file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source> lookup %1</source>
+        <translation> lookup %1</translation>
+    </message>
+    <message>
+        <source> subtable %1</source>
+        <translation> subtable %1</translation>
+    </message>
+    <message>
+        <source>%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file</source>
+        <translation>%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file</translation>
+    </message>
+    <message>
+        <source>not enough memory for c-string glyph name list</source>
+        <translation>not enough memory for c-string glyph name list</translation>
+    </message>
+    <message>
+        <source>Merge imported &apos;%1&apos; table into existing one.</source>
+        <translation>Merge imported &apos;%1&apos; table into existing one.</translation>
+    </message>
+    <message>
+        <source>Replace &apos;%1&apos; table with imported version.</source>
+        <translation>Replace &apos;%1&apos; table with imported version.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Import feature file canceled by user.</source>
+        <translation>[NOTE] Import feature file canceled by user.</translation>
+    </message>
+    <message>
+        <source>missing &apos;name&apos; table</source>
+        <translation>missing &apos;name&apos; table</translation>
+    </message>
+    <message>
+        <source>the imported &apos;name&apos; table cannot be read</source>
+        <translation>the imported &apos;name&apos; table cannot be read</translation>
+    </message>
+    <message>
+        <source>the merged &apos;name&apos; table cannot be written</source>
+        <translation>the merged &apos;name&apos; table cannot be written</translation>
+    </message>
+    <message>
+        <source>the font is read-only</source>
+        <translation>the font is read-only</translation>
+    </message>
+    <message>
+        <source>failed to create intermediate name to glyph index lookup file %1</source>
+        <translation>failed to create intermediate name to glyph index lookup file %1</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot; failed with error code %2</source>
+        <translation>feature file &quot;%1&quot; failed with error code %2</translation>
+    </message>
+    <message>
+        <source>the compiled tables cannot be read (status %1)</source>
+        <translation>the compiled tables cannot be read (status %1)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to add, replace, or merge imported version of &apos;%1&apos; table.</source>
+        <translation>[ERROR] Failed to add, replace, or merge imported version of &apos;%1&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Adding imported version of &apos;%1&apos; table.</source>
+        <translation>[NOTE] Adding imported version of &apos;%1&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Merging imported and original versions of &apos;name&apos; table.</source>
+        <translation>[NOTE] Merging imported and original versions of &apos;name&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Replacing &apos;%1&apos; table with imported version.</source>
+        <translation>[NOTE] Replacing &apos;%1&apos; table with imported version.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Merge &apos;name&apos; table, %1.</source>
+        <translation>[ERROR] Merge &apos;name&apos; table, %1.</translation>
+    </message>
+    <message>
+        <source>tables not imported: %1</source>
+        <translation>tables not imported: %1</translation>
+    </message>
+</context>
+<context>
     <name>QVYRffFile</name>
     <message>
         <source>[NOTE] Format has been changed at &quot;%1&quot;%2.</source>
@@ -3453,6 +3560,10 @@
     <message>
         <source>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</source>
         <translation>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
+        <translation>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</translation>
     </message>
 </context>
 <context>
@@ -3997,16 +4108,8 @@
         <translation>[ERROR] %1 table(s) could not be converted; file &quot;%2&quot; was not written.</translation>
     </message>
     <message>
-        <source>[ERROR] SfntWrite() failed with error code %1.</source>
-        <translation>[ERROR] SfntWrite() failed with error code %1.</translation>
-    </message>
-    <message>
         <source>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</source>
         <translation>[ERROR] Failed to write OpenType font file &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</source>
-        <translation>[ERROR] TTCShare() or TTCWrite() failed with error code %1.</translation>
     </message>
     <message>
         <source>[ERROR] Failed to write TrueType font collection file &quot;%1&quot;.</source>
@@ -4027,6 +4130,22 @@
     <message>
         <source>[ERROR] Unknown font format or missing glyph list.</source>
         <translation>[ERROR] Unknown font format or missing glyph list.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>access denied: the folder or the file is read-only</source>
+        <translation>access denied: the folder or the file is read-only</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 failed with error code %2</source>
+        <translation>[ERROR] %1 failed with error code %2</translation>
     </message>
 </context>
 <context>
