@@ -5,6 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,6 +26,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include "tests/support/testsupport.h"
 
@@ -152,6 +163,89 @@ QStringList shownTexts(QWidget* window) {
     }
   }
   return texts;
+}
+
+namespace {
+
+// The text a widget shows for a source text: mnemonics and rich text out.
+QString plainShown(const QString& text, bool rich) {
+  if (rich) {
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+  }
+  QString plain = text;
+  plain.replace(QLatin1String("&&"), QString(QChar(0xE000))).remove(QLatin1Char('&'));
+  return plain.replace(QChar(0xE000), QLatin1Char('&'));
+}
+
+int widest(const QFontMetrics& fm, const QStringList& parts) {
+  int w = 0;
+  for (const QString& p : parts) w = std::max(w, fm.horizontalAdvance(p));
+  return w;
+}
+
+QString clipNote(QWidget* w, const QString& text, int needs, int has) {
+  return QStringLiteral("%1: \"%2\" needs %3, has %4").arg(w->objectName(), text).arg(needs).arg(has);
+}
+
+}  // namespace
+
+QStringList clippedTexts(QWidget* window) {
+  QStringList out;
+  const auto widgets = window->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(window) || w->objectName().startsWith("qt_")) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty()) continue;
+      const bool rich = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+      const QString text = plainShown(label->text(), rich);
+      const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+      if (label->wordWrap()) {
+        const int word = widest(fm, text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts));
+        if (word > room) out << clipNote(w, text, word, room);
+        const int height = label->heightForWidth(label->width());
+        if (height > label->height()) out << clipNote(w, text + " (height)", height, label->height());
+      } else {
+        const int needs = widest(fm, text.split(QLatin1Char('\n')));
+        if (needs > room) out << clipNote(w, text, needs, room);
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      const QString text = plainShown(button->text(), false);
+      const QSize textSize(fm.horizontalAdvance(text), fm.height());
+      QStyleOptionButton opt;
+      opt.initFrom(button);
+      opt.text = button->text();
+      QStyle::ContentsType type;
+      if (qobject_cast<QCheckBox*>(button)) type = QStyle::CT_CheckBox;
+      else if (qobject_cast<QRadioButton*>(button)) type = QStyle::CT_RadioButton;
+      else if (qobject_cast<QPushButton*>(button)) type = QStyle::CT_PushButton;
+      else continue;  // tool buttons show icons or fixed marks
+      if (type == QStyle::CT_CheckBox || type == QStyle::CT_RadioButton) {
+        const int indicator = button->style()->pixelMetric(
+            type == QStyle::CT_CheckBox ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, &opt, button);
+        const int spacing = button->style()->pixelMetric(
+            type == QStyle::CT_CheckBox ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &opt,
+            button);
+        const int needs = indicator + spacing + textSize.width();
+        if (needs > button->width()) out << clipNote(w, text, needs, button->width());
+      } else {
+        const int needs = button->style()->sizeFromContents(type, &opt, textSize, button).width();
+        if (needs > button->width()) out << clipNote(w, text, needs, button->width());
+      }
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      if (combo->currentText().isEmpty() || combo->isEditable()) continue;
+      QStyleOptionComboBox opt;
+      opt.initFrom(combo);
+      const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+      const int needs = fm.horizontalAdvance(combo->currentText());
+      if (needs > field.width()) out << clipNote(w, combo->currentText(), needs, field.width());
+    }
+  }
+  return out;
 }
 
 QList<TsMessage> tsContext(const QString& tsPath, const QString& context) {

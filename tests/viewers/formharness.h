@@ -69,6 +69,13 @@ QList<Member> formMembers(QWidget* window);
 // only (buttons of button boxes and tab bars are Qt's own and left out).
 QStringList shownTexts(QWidget* window);
 
+// Every text of a visible label, check box, radio button, push button or
+// combo box (its current text) that does not fit the room its widget got, as
+// "name: text needs N, has M": widths measured with the widget's own font
+// metrics. A word-wrapped label fits when its longest word fits and its lines
+// fit its height; a combo box that elides its text on purpose is left out.
+QStringList clippedTexts(QWidget* window);
+
 // Sources and translations of one context of a translation file.
 struct TsMessage {
   QString source;

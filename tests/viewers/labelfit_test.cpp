@@ -1,0 +1,154 @@
+// Every viewer form laid out at its default size in English and German:
+// each label, check box, radio button, push button and combo box shows its
+// text whole in the room its widget gets. Grabs go to the test output.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLocale>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+
+#include "nodes/application.h"
+#include "tests/nodes/apptesting.h"
+#include "tests/viewers/formharness.h"
+#include "viewers/checkerhead.h"
+#include "viewers/checkername.h"
+#include "viewers/checkerstatistics.h"
+#include "viewers/checkerversion.h"
+#include "viewers/forms/OTFBitmapDisplay.h"
+#include "viewers/forms/OTFChecker.h"
+#include "viewers/forms/OTFContextualDisplay.h"
+#include "viewers/forms/OTFFeatureExportDialog.h"
+#include "viewers/forms/OTFFeatureImportDialog.h"
+#include "viewers/forms/OTFFontDisplay.h"
+#include "viewers/forms/OTFGPOSDisplay1.h"
+#include "viewers/forms/OTFGPOSDisplay2.h"
+#include "viewers/forms/OTFGPOSDisplay3.h"
+#include "viewers/forms/OTFGPOSDisplay4.h"
+#include "viewers/forms/OTFGSUBDisplay1.h"
+#include "viewers/forms/OTFGSUBDisplay4.h"
+#include "viewers/forms/OTFGlyfCopyTool.h"
+#include "viewers/forms/OTFGlyfDisplay.h"
+#include "viewers/forms/OTFKernDisplay.h"
+#include "viewers/forms/OTFLayoutDisplay.h"
+#include "viewers/forms/QVYRCharImportDialog.h"
+#include "viewers/otfdisplay.h"
+
+namespace labelfit_test {
+
+namespace {
+
+auto* const environment = ::testing::AddGlobalTestEnvironment(new quilltest::ApplicationEnvironment);
+
+template <class Form, class Base>
+QWidget* formOn() {
+  auto* w = new Base;
+  static Form form;  // only the widgets matter here
+  form.setupUi(w);
+  return w;
+}
+template <class Page>
+QWidget* page() {
+  return new Page(nullptr);
+}
+
+struct Form {
+  const char* name;
+  std::function<QWidget*()> build;
+};
+const QList<Form>& forms() {
+  static const QList<Form> table = {
+      {"OTFBitmapDisplay", formOn<Ui::OTFBitmapDisplay, QWidget>},
+      {"OTFChecker", formOn<Ui::OTFChecker, OTFDisplay>},
+      {"OTFCheckerHead", page<OTFCheckerHead>},
+      {"OTFCheckerName", page<OTFCheckerName>},
+      {"OTFCheckerStatistics", page<OTFCheckerStatistics>},
+      {"OTFCheckerVersion", page<OTFCheckerVersion>},
+      {"OTFContextualDisplay", formOn<Ui::OTFContextualDisplay, QWidget>},
+      {"OTFFeatureExportDialog", formOn<Ui::OTFFeatureExportDialog, QDialog>},
+      {"OTFFeatureImportDialog", formOn<Ui::OTFFeatureImportDialog, QDialog>},
+      {"OTFFontDisplay", formOn<Ui::OTFFontDisplay, QWidget>},
+      {"OTFGPOSDisplay1", formOn<Ui::OTFGPOSDisplay1, QWidget>},
+      {"OTFGPOSDisplay2", formOn<Ui::OTFGPOSDisplay2, QWidget>},
+      {"OTFGPOSDisplay3", formOn<Ui::OTFGPOSDisplay3, QWidget>},
+      {"OTFGPOSDisplay4", formOn<Ui::OTFGPOSDisplay4, QWidget>},
+      {"OTFGSUBDisplay1", formOn<Ui::OTFGSUBDisplay1, QWidget>},
+      {"OTFGSUBDisplay4", formOn<Ui::OTFGSUBDisplay4, QWidget>},
+      {"OTFGlyfCopyTool", formOn<Ui::OTFGlyfCopyTool, QWidget>},
+      {"OTFGlyfDisplay", formOn<Ui::OTFGlyfDisplay, QWidget>},
+      {"OTFKernDisplay", formOn<Ui::OTFKernDisplay, QWidget>},
+      {"OTFLayoutDisplay", formOn<Ui::OTFLayoutDisplay, QWidget>},
+      {"QVYRCharImportDialog", formOn<Ui::QVYRCharImportDialog, QDialog>},
+  };
+  return table;
+}
+
+// Installs the program's translation of a language as the program does at
+// start, for the life of the object; English again after.
+class Language {
+ public:
+  explicit Language(const QLocale& locale) {
+    app()->setInternalName("quill");
+    QLocale::setDefault(locale);
+    app()->loadTranslation();
+  }
+  ~Language() {
+    QLocale::setDefault(saved);
+    app()->loadTranslation();
+  }
+
+ private:
+  static QVYRApplication* app() { return static_cast<QVYRApplication*>(QCoreApplication::instance()); }
+  const QLocale saved;
+};
+
+// The clipped texts of a window on every page of its tab widgets.
+QStringList clippedOnEveryTab(QWidget* window) {
+  QStringList out = formtest::clippedTexts(window);
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == shown) continue;
+      tabs->setCurrentIndex(i);
+      formtest::resizeAndSettle(window, window->size());
+      out << formtest::clippedTexts(window);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  out.removeDuplicates();
+  return out;
+}
+
+class LabelFit : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { formtest::useFormFont(); }
+};
+
+TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
+  const QString language = QString::fromLatin1(GetParam());
+  Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  // The table covers every form there is.
+  QStringList uiFiles = QDir(QString::fromLocal8Bit(qgetenv("QUILL_SOURCE_DIR")) + "/viewers/forms")
+                            .entryList({"*.ui"}, QDir::Files, QDir::Name);
+  QStringList known;
+  for (const Form& f : forms()) known << QString::fromLatin1(f.name) + ".ui";
+  known.sort();
+  EXPECT_EQ(uiFiles, known);
+
+  for (const Form& f : forms()) {
+    SCOPED_TRACE(f.name);
+    std::unique_ptr<QWidget> w(f.build());
+    formtest::showAndSettle(w.get());
+    EXPECT_EQ(clippedOnEveryTab(w.get()), QStringList());
+    formtest::writeGrab(w.get(), QString::fromLatin1(f.name) + "-" + language);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values("en", "de"));
+
+}  // namespace
+
+}  // namespace labelfit_test
