@@ -30,6 +30,7 @@
 
 #include <algorithm>
 
+#include "nodes/application.h"
 #include "tests/support/testsupport.h"
 
 namespace formtest {
@@ -246,6 +247,38 @@ QStringList clippedTexts(QWidget* window) {
     }
   }
   return out;
+}
+
+QStringList clippedOnEveryTab(QWidget* window) {
+  QStringList out = clippedTexts(window);
+  const auto tabWidgets = window->findChildren<QTabWidget*>();
+  for (QTabWidget* tabs : tabWidgets) {
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == shown) continue;
+      tabs->setCurrentIndex(i);
+      activateAll(window);
+      out << clippedTexts(window);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  out.removeDuplicates();
+  return out;
+}
+
+namespace {
+QVYRApplication* workbench() { return static_cast<QVYRApplication*>(QCoreApplication::instance()); }
+}  // namespace
+
+Language::Language(const QLocale& locale) {
+  workbench()->setInternalName("quill");
+  QLocale::setDefault(locale);
+  workbench()->loadTranslation();
+}
+
+Language::~Language() {
+  QLocale::setDefault(saved);
+  workbench()->loadTranslation();
 }
 
 QList<TsMessage> tsContext(const QString& tsPath, const QString& context) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QSize>
 #include <QSizePolicy>
@@ -75,6 +76,22 @@ QStringList shownTexts(QWidget* window);
 // metrics. A word-wrapped label fits when its longest word fits and its lines
 // fit its height; a combo box that elides its text on purpose is left out.
 QStringList clippedTexts(QWidget* window);
+
+// The same on every page of the window's tab widgets, each text once.
+QStringList clippedOnEveryTab(QWidget* window);
+
+// Installs the program's translation of a locale as the program does at
+// start, for the life of the object; the default locale's again after.
+class Language {
+ public:
+  explicit Language(const QLocale& locale);
+  ~Language();
+  Language(const Language&) = delete;
+  Language& operator=(const Language&) = delete;
+
+ private:
+  const QLocale saved;
+};
 
 // Sources and translations of one context of a translation file.
 struct TsMessage {

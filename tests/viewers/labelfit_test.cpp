@@ -7,11 +7,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLocale>
-#include <QTabWidget>
 #include <functional>
 #include <memory>
 
-#include "nodes/application.h"
 #include "tests/nodes/apptesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
@@ -86,42 +84,6 @@ const QList<Form>& forms() {
   return table;
 }
 
-// Installs the program's translation of a language as the program does at
-// start, for the life of the object; English again after.
-class Language {
- public:
-  explicit Language(const QLocale& locale) {
-    app()->setInternalName("quill");
-    QLocale::setDefault(locale);
-    app()->loadTranslation();
-  }
-  ~Language() {
-    QLocale::setDefault(saved);
-    app()->loadTranslation();
-  }
-
- private:
-  static QVYRApplication* app() { return static_cast<QVYRApplication*>(QCoreApplication::instance()); }
-  const QLocale saved;
-};
-
-// The clipped texts of a window on every page of its tab widgets.
-QStringList clippedOnEveryTab(QWidget* window) {
-  QStringList out = formtest::clippedTexts(window);
-  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-    const int shown = tabs->currentIndex();
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (i == shown) continue;
-      tabs->setCurrentIndex(i);
-      formtest::resizeAndSettle(window, window->size());
-      out << formtest::clippedTexts(window);
-    }
-    tabs->setCurrentIndex(shown);
-  }
-  out.removeDuplicates();
-  return out;
-}
-
 class LabelFit : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() { formtest::useFormFont(); }
@@ -129,7 +91,7 @@ class LabelFit : public ::testing::TestWithParam<const char*> {
 
 TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  formtest::Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
   // The table covers every form there is.
   QStringList uiFiles = QDir(QString::fromLocal8Bit(qgetenv("QUILL_SOURCE_DIR")) + "/viewers/forms")
                             .entryList({"*.ui"}, QDir::Files, QDir::Name);
@@ -142,7 +104,7 @@ TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
     SCOPED_TRACE(f.name);
     std::unique_ptr<QWidget> w(f.build());
     formtest::showAndSettle(w.get());
-    EXPECT_EQ(clippedOnEveryTab(w.get()), QStringList());
+    EXPECT_EQ(formtest::clippedOnEveryTab(w.get()), QStringList());
     formtest::writeGrab(w.get(), QString::fromLatin1(f.name) + "-" + language);
   }
 }
