@@ -401,7 +401,8 @@ TEST_F(CheckerForms, StatisticsPagePlacesItsRowsInTheGrid) {
   });
 
   QGridLayout* grid = page.gridLayout;
-  EXPECT_EQ(grid->horizontalSpacing(), 0);
+  // Room between a label's text and its field.
+  EXPECT_EQ(grid->horizontalSpacing(), 6);
   EXPECT_EQ(grid->verticalSpacing(), 2);
 
   // Where each grid item stands: row, column, column span.

@@ -180,9 +180,12 @@ QString plainShown(const QString& text, bool rich) {
   return plain.replace(QChar(0xE000), QLatin1Char('&'));
 }
 
+// The width a line of text takes as Qt's widgets lay it out and draw it.
+int textWidth(const QFontMetrics& fm, const QString& line) { return fm.size(0, line).width(); }
+
 int widest(const QFontMetrics& fm, const QStringList& parts) {
   int w = 0;
-  for (const QString& p : parts) w = std::max(w, fm.horizontalAdvance(p));
+  for (const QString& p : parts) w = std::max(w, textWidth(fm, p));
   return w;
 }
 
@@ -212,11 +215,28 @@ QStringList clippedTexts(QWidget* window) {
       } else {
         const int needs = widest(fm, text.split(QLatin1Char('\n')));
         if (needs > room) out << clipNote(w, text, needs, room);
+        // A text that runs up to the next widget of its row reads as one
+        // with it: at least half a space stays between them.
+        const QRect inside = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+        int textRight = inside.left() + std::max(0, label->indent()) + needs;
+        if (label->alignment() & Qt::AlignRight) textRight = inside.right() + 1;
+        else if (label->alignment() & Qt::AlignHCenter) textRight = inside.center().x() + (needs + 1) / 2;
+        textRight = label->mapToParent(QPoint(textRight, 0)).x();
+        const int space = fm.horizontalAdvance(QLatin1Char(' ')) / 2;
+        for (QWidget* next : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          const QRect g = next->geometry();
+          if (next == label || !next->isVisibleTo(window) || g.left() < label->geometry().center().x() ||
+              g.bottom() < label->geometry().top() || g.top() > label->geometry().bottom())
+            continue;
+          if (g.left() - textRight < space)
+            out << QStringLiteral("%1: \"%2\" ends %3 px before %4").arg(w->objectName(), text).arg(g.left() - textRight)
+                       .arg(next->objectName());
+        }
       }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       if (button->text().isEmpty()) continue;
       const QString text = plainShown(button->text(), false);
-      const QSize textSize(fm.horizontalAdvance(text), fm.height());
+      const QSize textSize(textWidth(fm, text), fm.height());
       QStyleOptionButton opt;
       opt.initFrom(button);
       opt.text = button->text();
@@ -234,15 +254,16 @@ QStringList clippedTexts(QWidget* window) {
         const int needs = indicator + spacing + textSize.width();
         if (needs > button->width()) out << clipNote(w, text, needs, button->width());
       } else {
-        const int needs = button->style()->sizeFromContents(type, &opt, textSize, button).width();
-        if (needs > button->width()) out << clipNote(w, text, needs, button->width());
+        // The style draws the text in the button's contents rectangle.
+        const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+        if (textSize.width() > room) out << clipNote(w, text, textSize.width(), room);
       }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       if (combo->currentText().isEmpty() || combo->isEditable()) continue;
       QStyleOptionComboBox opt;
       opt.initFrom(combo);
       const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-      const int needs = fm.horizontalAdvance(combo->currentText());
+      const int needs = textWidth(fm, combo->currentText());
       if (needs > field.width()) out << clipNote(w, combo->currentText(), needs, field.width());
     }
   }

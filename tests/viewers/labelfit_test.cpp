@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QLocale>
 #include <functional>
 #include <memory>
 
+#include "dictionary/otfnodedict.h"
+#include "document/otf.h"
 #include "tests/nodes/apptesting.h"
+#include "tests/support/testsupport.h"
+#include "tests/viewers/viewertesting.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
 #include "viewers/checkername.h"
@@ -33,6 +38,9 @@
 #include "viewers/forms/OTFKernDisplay.h"
 #include "viewers/forms/OTFLayoutDisplay.h"
 #include "viewers/forms/QVYRCharImportDialog.h"
+#include "viewers/fontdisplay.h"
+#include "viewers/glyfcopytool.h"
+#include "viewers/glyfdisplay.h"
 #include "viewers/otfdisplay.h"
 
 namespace labelfit_test {
@@ -75,7 +83,9 @@ const QList<Form>& forms() {
       {"OTFGPOSDisplay4", formOn<Ui::OTFGPOSDisplay4, QWidget>},
       {"OTFGSUBDisplay1", formOn<Ui::OTFGSUBDisplay1, QWidget>},
       {"OTFGSUBDisplay4", formOn<Ui::OTFGSUBDisplay4, QWidget>},
-      {"OTFGlyfCopyTool", formOn<Ui::OTFGlyfCopyTool, QWidget>},
+      // The tool's window raises the form's fixed least size where the
+      // texts of a language need more.
+      {"OTFGlyfCopyTool", page<OTFGlyfCopyTool>},
       {"OTFGlyfDisplay", formOn<Ui::OTFGlyfDisplay, QWidget>},
       {"OTFKernDisplay", formOn<Ui::OTFKernDisplay, QWidget>},
       {"OTFLayoutDisplay", formOn<Ui::OTFLayoutDisplay, QWidget>},
@@ -107,6 +117,33 @@ TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
     EXPECT_EQ(formtest::clippedOnEveryTab(w.get()), QStringList());
     formtest::writeGrab(w.get(), QString::fromLatin1(f.name) + "-" + language);
   }
+}
+
+// The viewers that show texts of the font and the node dictionary: every
+// entry of their encoding combo reads whole, as the window opens.
+TEST_P(LabelFit, TheViewersShowEveryEncodingWhole) {
+  const QString language = QString::fromLatin1(GetParam());
+  formtest::Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  QVYRffOTFNodeDict dict;
+  QVYRff::nodeDictionary = &dict;
+  quilltest::FontCopy font(quilltest::requireFont("DejaVuSans.ttf"));
+  OTFGlyfDisplay glyphs;
+  glyphs.setOTF(font.doc.get(), 0);
+  OTFFontDisplay overview;
+  overview.setOTF(font.doc.get(), 0);
+  for (auto [window, combo] : {std::pair<QWidget*, QComboBox*>(&glyphs, glyphs.m_code_combo),
+                               std::pair<QWidget*, QComboBox*>(&overview, overview.m_code_combo)}) {
+    SCOPED_TRACE(window->metaObject()->className());
+    formtest::showAndSettle(window);
+    ASSERT_GT(combo->count(), 3);
+    for (int i = 0; i < combo->count(); ++i) {
+      combo->setCurrentIndex(i);
+      formtest::resizeAndSettle(window, window->size());
+      EXPECT_EQ(formtest::clippedTexts(window), QStringList()) << i;
+    }
+    formtest::writeGrab(window, QString::fromLatin1(window->metaObject()->className()) + "-" + language);
+  }
+  QVYRff::nodeDictionary = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values("en", "de"));
