@@ -2,8 +2,8 @@
 // display with a type of its own, so that a viewer can be told from other
 // tool windows. Each viewer keeps its own node references and follows the
 // pattern of viewerhelpers.h (setOTF, setFontIndex, syncSettings).
-// A viewer whose form fixes a least size still grows to what its layout
-// needs, so texts of a language or a font never lose their ends.
+// A viewer window whose form fixes a least width still grows to the width
+// its layout needs, so texts of a language or a font never lose their ends.
 #pragma once
 
 #include "nodes/ffdisplay.h"
