@@ -1,19 +1,14 @@
 // Form test helpers: settle layouts, compare property tables, walk the focus
-// chain, gather shown texts, read translation files and write grabs.
+// chain, gather shown texts and those cut short, switch the program's
+// translation, read translation files and write grabs.
 #include "tests/viewers/formharness.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
-#include <QTextDocument>
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -21,12 +16,18 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QXmlStreamReader>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -236,28 +237,23 @@ QStringList clippedTexts(QWidget* window) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       if (button->text().isEmpty()) continue;
       const QString text = plainShown(button->text(), false);
-      const QSize textSize(textWidth(fm, text), fm.height());
       QStyleOptionButton opt;
       opt.initFrom(button);
       opt.text = button->text();
-      QStyle::ContentsType type;
-      if (qobject_cast<QCheckBox*>(button)) type = QStyle::CT_CheckBox;
-      else if (qobject_cast<QRadioButton*>(button)) type = QStyle::CT_RadioButton;
-      else if (qobject_cast<QPushButton*>(button)) type = QStyle::CT_PushButton;
-      else continue;  // tool buttons show icons or fixed marks
-      if (type == QStyle::CT_CheckBox || type == QStyle::CT_RadioButton) {
-        const int indicator = button->style()->pixelMetric(
-            type == QStyle::CT_CheckBox ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, &opt, button);
-        const int spacing = button->style()->pixelMetric(
-            type == QStyle::CT_CheckBox ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &opt,
-            button);
-        const int needs = indicator + spacing + textSize.width();
-        if (needs > button->width()) out << clipNote(w, text, needs, button->width());
-      } else {
-        // The style draws the text in the button's contents rectangle.
-        const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
-        if (textSize.width() > room) out << clipNote(w, text, textSize.width(), room);
-      }
+      const QStyle* style = button->style();
+      int room = 0;
+      if (qobject_cast<QCheckBox*>(button))
+        room = button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, button) -
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, button);
+      else if (qobject_cast<QRadioButton*>(button))
+        room = button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, button) -
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, button);
+      else if (qobject_cast<QPushButton*>(button))  // drawn in the contents rectangle
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+      else
+        continue;  // tool buttons show icons or fixed marks
+      const int needs = textWidth(fm, text);
+      if (needs > room) out << clipNote(w, text, needs, room);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       if (combo->currentText().isEmpty() || combo->isEditable()) continue;
       QStyleOptionComboBox opt;
