@@ -287,9 +287,9 @@ namespace {
 QVYRApplication* workbench() { return static_cast<QVYRApplication*>(QCoreApplication::instance()); }
 }  // namespace
 
-Language::Language(const QLocale& locale) {
+Language::Language(const QString& language) {
   workbench()->setInternalName("quill");
-  QLocale::setDefault(locale);
+  QLocale::setDefault(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
   workbench()->loadTranslation();
 }
 

@@ -80,11 +80,12 @@ QStringList clippedTexts(QWidget* window);
 // The same on every page of the window's tab widgets, each text once.
 QStringList clippedOnEveryTab(QWidget* window);
 
-// Installs the program's translation of a locale as the program does at
-// start, for the life of the object; the default locale's again after.
+// Installs the program's translation of a language ("de" German, anything
+// else English) as the program does at start, for the life of the object;
+// the default locale's again after.
 class Language {
  public:
-  explicit Language(const QLocale& locale);
+  explicit Language(const QString& language);
   ~Language();
   Language(const Language&) = delete;
   Language& operator=(const Language&) = delete;

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QDir>
-#include <QLocale>
 #include <functional>
 #include <memory>
 
@@ -101,7 +100,7 @@ class LabelFit : public ::testing::TestWithParam<const char*> {
 
 TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  formtest::Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  formtest::Language use(language);
   // The table covers every form there is.
   QStringList uiFiles = QDir(QString::fromLocal8Bit(qgetenv("QUILL_SOURCE_DIR")) + "/viewers/forms")
                             .entryList({"*.ui"}, QDir::Files, QDir::Name);
@@ -123,7 +122,7 @@ TEST_P(LabelFit, EveryViewerFormShowsItsTextsWhole) {
 // entry of their encoding combo reads whole, as the window opens.
 TEST_P(LabelFit, TheViewersShowEveryEncodingWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  formtest::Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  formtest::Language use(language);
   QVYRffOTFNodeDict dict;
   QVYRff::nodeDictionary = &dict;
   quilltest::FontCopy font(quilltest::requireFont("DejaVuSans.ttf"));
@@ -135,13 +134,13 @@ TEST_P(LabelFit, TheViewersShowEveryEncodingWhole) {
                                std::pair<QWidget*, QComboBox*>(&overview, overview.m_code_combo)}) {
     SCOPED_TRACE(window->metaObject()->className());
     formtest::showAndSettle(window);
-    ASSERT_GT(combo->count(), 3);
+    EXPECT_GT(combo->count(), 3);
     for (int i = 0; i < combo->count(); ++i) {
       combo->setCurrentIndex(i);
       formtest::resizeAndSettle(window, window->size());
       EXPECT_EQ(formtest::clippedTexts(window), QStringList()) << i;
     }
-    formtest::writeGrab(window, QString::fromLatin1(window->metaObject()->className()) + "-" + language);
+    formtest::writeGrab(window, QString::fromLatin1(window->metaObject()->className()) + "-window-" + language);
   }
   QVYRff::nodeDictionary = nullptr;
 }

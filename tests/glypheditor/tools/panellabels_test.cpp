@@ -41,7 +41,7 @@ class PanelLabels : public ::testing::TestWithParam<const char*> {
 
 TEST_P(PanelLabels, EveryToolPanelShowsItsTextsWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  formtest::Language use(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  formtest::Language use(language);
   const QList<Panel> panels = {
       {"QVYRBkgCharSetup", dock<QVYRffBkgCharSetupDockWidget>},
       {"QVYRFrgCharSetup", dock<QVYRffFrgCharSetupDockWidget>},
