@@ -71,7 +71,9 @@ void QVYRffSubCodeWidget::updateLabel() {
   QString info = QStringLiteral("unknown");
   if (QVYRffCmapCodeList* list = codeList())
     if (QVYRffNode* subtable = list->parentNode()) info = QVYRff::nodeInformation(subtable);
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // A long description wraps rather than running under the combos.
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   label->setText(QStringLiteral("(%1) ").arg(row) + info);
 }
 

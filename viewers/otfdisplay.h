@@ -2,6 +2,8 @@
 // display with a type of its own, so that a viewer can be told from other
 // tool windows. Each viewer keeps its own node references and follows the
 // pattern of viewerhelpers.h (setOTF, setFontIndex, syncSettings).
+// A viewer window whose form fixes a least width still grows to the width
+// its layout needs, so texts of a language or a font never lose their ends.
 #pragma once
 
 #include "nodes/ffdisplay.h"
@@ -25,4 +27,7 @@ class OTFDisplay : public QVYRffDisplay {
   // (viewers/lookupviews.cpp).
   template <class T>
   static void showLookupView(QWidget*& view, QLayout* layout, QVYRffNode* lookup);
+
+ protected:
+  bool event(QEvent* event) override;
 };

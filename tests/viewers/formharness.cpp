@@ -1,11 +1,14 @@
 // Form test helpers: settle layouts, compare property tables, walk the focus
-// chain, gather shown texts, read translation files and write grabs.
+// chain, gather shown texts and those cut short, switch the program's
+// translation, read translation files and write grabs.
 #include "tests/viewers/formharness.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -13,12 +16,22 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
+#include "nodes/application.h"
 #include "tests/support/testsupport.h"
 
 namespace formtest {
@@ -152,6 +165,137 @@ QStringList shownTexts(QWidget* window) {
     }
   }
   return texts;
+}
+
+namespace {
+
+// The text a widget shows for a source text: mnemonics and rich text out.
+QString plainShown(const QString& text, bool rich) {
+  if (rich) {
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+  }
+  QString plain = text;
+  plain.replace(QLatin1String("&&"), QString(QChar(0xE000))).remove(QLatin1Char('&'));
+  return plain.replace(QChar(0xE000), QLatin1Char('&'));
+}
+
+// The width a line of text takes as Qt's widgets lay it out and draw it.
+int textWidth(const QFontMetrics& fm, const QString& line) { return fm.size(0, line).width(); }
+
+int widest(const QFontMetrics& fm, const QStringList& parts) {
+  int w = 0;
+  for (const QString& p : parts) w = std::max(w, textWidth(fm, p));
+  return w;
+}
+
+QString clipNote(QWidget* w, const QString& text, int needs, int has) {
+  return QStringLiteral("%1: \"%2\" needs %3, has %4").arg(w->objectName(), text).arg(needs).arg(has);
+}
+
+}  // namespace
+
+QStringList clippedTexts(QWidget* window) {
+  QStringList out;
+  const auto widgets = window->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(window) || w->objectName().startsWith("qt_")) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty()) continue;
+      const bool rich = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+      const QString text = plainShown(label->text(), rich);
+      const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+      if (label->wordWrap()) {
+        const int word = widest(fm, text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts));
+        if (word > room) out << clipNote(w, text, word, room);
+        const int height = label->heightForWidth(label->width());
+        if (height > label->height()) out << clipNote(w, text + " (height)", height, label->height());
+      } else {
+        const int needs = widest(fm, text.split(QLatin1Char('\n')));
+        if (needs > room) out << clipNote(w, text, needs, room);
+        // A text that runs up to the next widget of its row reads as one
+        // with it: at least half a space stays between them.
+        const QRect inside = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+        int textRight = inside.left() + std::max(0, label->indent()) + needs;
+        if (label->alignment() & Qt::AlignRight) textRight = inside.right() + 1;
+        else if (label->alignment() & Qt::AlignHCenter) textRight = inside.center().x() + (needs + 1) / 2;
+        textRight = label->mapToParent(QPoint(textRight, 0)).x();
+        const int space = fm.horizontalAdvance(QLatin1Char(' ')) / 2;
+        for (QWidget* next : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          const QRect g = next->geometry();
+          if (next == label || !next->isVisibleTo(window) || g.left() < label->geometry().center().x() ||
+              g.bottom() < label->geometry().top() || g.top() > label->geometry().bottom())
+            continue;
+          if (g.left() - textRight < space)
+            out << QStringLiteral("%1: \"%2\" ends %3 px before %4").arg(w->objectName(), text).arg(g.left() - textRight)
+                       .arg(next->objectName());
+        }
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      const QString text = plainShown(button->text(), false);
+      QStyleOptionButton opt;
+      opt.initFrom(button);
+      opt.text = button->text();
+      const QStyle* style = button->style();
+      int room = 0;
+      if (qobject_cast<QCheckBox*>(button))
+        room = button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, button) -
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, button);
+      else if (qobject_cast<QRadioButton*>(button))
+        room = button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, button) -
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, button);
+      else if (qobject_cast<QPushButton*>(button))  // drawn in the contents rectangle
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+      else
+        continue;  // tool buttons show icons or fixed marks
+      const int needs = textWidth(fm, text);
+      if (needs > room) out << clipNote(w, text, needs, room);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      if (combo->currentText().isEmpty() || combo->isEditable()) continue;
+      QStyleOptionComboBox opt;
+      opt.initFrom(combo);
+      const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+      const int needs = textWidth(fm, combo->currentText());
+      if (needs > field.width()) out << clipNote(w, combo->currentText(), needs, field.width());
+    }
+  }
+  return out;
+}
+
+QStringList clippedOnEveryTab(QWidget* window) {
+  QStringList out = clippedTexts(window);
+  const auto tabWidgets = window->findChildren<QTabWidget*>();
+  for (QTabWidget* tabs : tabWidgets) {
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == shown) continue;
+      tabs->setCurrentIndex(i);
+      activateAll(window);
+      out << clippedTexts(window);
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  out.removeDuplicates();
+  return out;
+}
+
+namespace {
+QVYRApplication* workbench() { return static_cast<QVYRApplication*>(QCoreApplication::instance()); }
+}  // namespace
+
+Language::Language(const QString& language) {
+  workbench()->setInternalName("quill");
+  QLocale::setDefault(language == "de" ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
+  workbench()->loadTranslation();
+}
+
+Language::~Language() {
+  QLocale::setDefault(saved);
+  workbench()->loadTranslation();
 }
 
 QList<TsMessage> tsContext(const QString& tsPath, const QString& context) {

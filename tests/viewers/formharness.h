@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QSize>
 #include <QSizePolicy>
@@ -68,6 +69,30 @@ QList<Member> formMembers(QWidget* window);
 // texts, group box titles, line edit texts and tab texts, of named objects
 // only (buttons of button boxes and tab bars are Qt's own and left out).
 QStringList shownTexts(QWidget* window);
+
+// Every text of a visible label, check box, radio button, push button or
+// combo box (its current text) that does not fit the room its widget got, as
+// "name: text needs N, has M": widths measured with the widget's own font
+// metrics. A word-wrapped label fits when its longest word fits and its lines
+// fit its height; a combo box that elides its text on purpose is left out.
+QStringList clippedTexts(QWidget* window);
+
+// The same on every page of the window's tab widgets, each text once.
+QStringList clippedOnEveryTab(QWidget* window);
+
+// Installs the program's translation of a language ("de" German, anything
+// else English) as the program does at start, for the life of the object;
+// the default locale's again after.
+class Language {
+ public:
+  explicit Language(const QString& language);
+  ~Language();
+  Language(const Language&) = delete;
+  Language& operator=(const Language&) = delete;
+
+ private:
+  const QLocale saved;
+};
 
 // Sources and translations of one context of a translation file.
 struct TsMessage {
