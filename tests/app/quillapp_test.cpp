@@ -275,8 +275,8 @@ TEST_F(Quill, CharacterLayoutRefusedByAValueNamesFileAndSelection) {
 
 TEST_F(Quill, FeatureFilterDecidesTheKindAndNeedsAFont) {
   QVYRffFile* file = open(sans);
-  // A file named .cha with the feature filter chosen is a feature file.
-  const QString named = path("layout.cha");
+  // A name whose ending names no kind takes the kind of the filter chosen.
+  const QString named = path("layout.txt");
   prompt.fileNames = {named};
   prompt.filterChoices = {kFea};
   app->importFile(file, QVYRffSelection("/OTF/head"));
