@@ -446,6 +446,7 @@ struct StatWalk {
   int pathLength;
   int32_t visits;
   bool truncated;
+  int64_t* budget;
 };
 
 void raiseMark(uint8_t* marks, uint16_t gid) {
@@ -475,7 +476,7 @@ int walkGlyph(StatWalk& w, uint16_t gid, const uint8_t* bytes, uint32_t length, 
       continue;
     }
     if (components) ++*components;
-    if (w.pathLength >= SFNT_GLYF_MAX_DEPTH || ++w.visits > SFNT_GLYF_MAX_VISITS) {
+    if (w.pathLength >= SFNT_GLYF_MAX_DEPTH || ++w.visits > SFNT_GLYF_MAX_VISITS || (w.budget && --*w.budget < 0)) {
       w.truncated = true;
       continue;
     }
@@ -496,7 +497,7 @@ const uint8_t* SfntGlyphStatistics(const uint8_t* glyf, uint32_t glyfLength, con
                                    uint32_t count, uint16_t glyphIndex, uint8_t* marks, int32_t* xMin,
                                    int32_t* yMin, int32_t* xMax, int32_t* yMax, int32_t* instructions,
                                    int32_t* contours, int32_t* points, int32_t* components, int32_t* depth,
-                                   bool* truncated) {
+                                   bool* truncated, int64_t* visitBudget) {
   uint32_t length = 0;
   const uint8_t* bytes = SfntGetGlyphData(glyf, glyfLength, offsets, count, glyphIndex, &length);
   if (!bytes) return nullptr;
@@ -506,7 +507,7 @@ const uint8_t* SfntGlyphStatistics(const uint8_t* glyf, uint32_t glyfLength, con
     SfntGetGlyphInstructions(bytes, length, &n);
     *instructions += n;
   }
-  StatWalk w{glyf, glyfLength, offsets, count, marks, contours, points, {}, 0, 0, false};
+  StatWalk w{glyf, glyfLength, offsets, count, marks, contours, points, {}, 0, 0, false, visitBudget};
   const int d = walkGlyph(w, glyphIndex, bytes, length, components);
   if (SfntGetShort(bytes) < 0 && depth) *depth += d;
   if (truncated && w.truncated) *truncated = true;

@@ -154,9 +154,13 @@ const uint8_t* SfntGetGlyphData(const uint8_t* glyf, uint32_t glyfLength, const 
 // walked and lowered again after, and each component that refers back to a
 // glyph being walked adds 1 to that glyph's mark. Such a cycle, the depth
 // limit and the visit limit stop the walk there and set *truncated.
+// visitBudget, when given, is a count of component visits shared by the walks
+// of a whole font: each visit takes one, and an empty budget stops walks as
+// the visit limit does (a font of many composites that each fan out cannot
+// make a whole-font walk take glyphs times the visit limit).
 // Returns the glyph's bytes (null for an empty glyph).
 const uint8_t* SfntGlyphStatistics(const uint8_t* glyf, uint32_t glyfLength, const uint32_t* offsets,
                                    uint32_t count, uint16_t glyphIndex, uint8_t* marks, int32_t* xMin,
                                    int32_t* yMin, int32_t* xMax, int32_t* yMax, int32_t* instructions,
                                    int32_t* contours, int32_t* points, int32_t* components, int32_t* depth,
-                                   bool* truncated = nullptr);
+                                   bool* truncated = nullptr, int64_t* visitBudget = nullptr);

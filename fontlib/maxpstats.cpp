@@ -108,13 +108,17 @@ SfntStatus MaxpStatisticsCollect(int32_t* values, int32_t* gids, const uint8_t* 
     MaxpStatisticsMin(values, gids, minOtherBearing, advance - bearing - extent, int32_t(g));
     MaxpStatisticsMax(values, gids, maxExtent, bearing + extent, int32_t(g));
   };
+  // Component visits for the whole font: ten times what the largest real
+  // fonts take (tens of thousands), few enough that composites built to fan
+  // out end within seconds.
+  int64_t visitBudget = int64_t(1) << 19;
   for (uint32_t g = 0; g < numGlyphs; ++g) {
     int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, instructions = 0, contours = 0, points = 0, components = 0,
             depth = 0;
     bool truncated = false;
     const uint8_t* bytes = SfntGlyphStatistics(glyf, glyfLength, offsets, offsetCount, uint16_t(g), marks, &xMin,
                                                &yMin, &xMax, &yMax, &instructions, &contours, &points, &components,
-                                               &depth, &truncated);
+                                               &depth, &truncated, &visitBudget);
     const int16_t nc = SfntGetShort(bytes);
     const bool outlined = bytes && nc != 0;
     const int32_t gid = int32_t(g);

@@ -189,7 +189,11 @@ fi
 # blobs, good and bad (for the outline reader).
 mkdir -p "$seeds/crafted" "$seeds/outline"
 [ -f "$seeds/crafted/chain.ttf" ] || /usr/bin/python3 tests/data/document/crafted_fonts.py "$seeds/crafted" || true
-cp -n "$seeds"/crafted/*.ttf "$seeds/sfnt/" 2>/dev/null || true
+# The font targets take them beside the fonts (sfnt-crafted); the listing
+# keeps the fonts alone, as it lists every component of every composite and
+# is held to an output bound that fan-outs pass by design.
+mkdir -p "$seeds/sfnt-crafted"
+cp -n "$seeds"/sfnt/* "$seeds"/crafted/*.ttf "$seeds/sfnt-crafted/" 2>/dev/null || true
 cp -n "$seeds"/crafted/*.ttf "$seeds/doc/" 2>/dev/null || true
 cp -n "$seeds"/crafted/*.outline "$seeds/outline/" 2>/dev/null || true
 # Name-to-GID files of the feature compiler's driver.
@@ -578,7 +582,8 @@ run_one() {
     fuzz_selection) corpus="$seeds/selection" ;;
     fuzz_stems) corpus="$seeds/stems" ;;
     fuzz_stemik) corpus="$seeds/stemik" ;;
-    *) corpus="$seeds/sfnt" ;;
+    fuzz_listing) corpus="$seeds/sfnt" ;;
+    *) corpus="$seeds/sfnt-crafted" ;;
   esac
   local work=$tree/corpus/$name
   mkdir -p "$work"
