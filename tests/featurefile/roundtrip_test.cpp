@@ -173,19 +173,19 @@ TEST(FeaRoundTrip, TestFontsImportAndShapeAsTheOriginal) {
     if (e.text.find("lookup ") == std::string::npos) continue;  // no layout to carry
     quilltest::TempDir dir;
     const std::string stub = compile(e, dir);
-    const std::string spec = face.path + (face.index ? "#" + std::to_string(face.index) : "");
+    const std::string fontRef = face.path + (face.index ? "#" + std::to_string(face.index) : "");
     if (stub.empty()) {
       const size_t error = gLog.find("[ERROR]") != std::string::npos ? gLog.find("[ERROR]") : gLog.find("[FATAL]");
       const std::string why = error == std::string::npos ? gLog : gLog.substr(error, gLog.find('\n', error) - error);
-      std::printf("%s: import failed (%s); omissions %zu\n", spec.c_str(), why.c_str(), e.omissions.size());
+      std::printf("%s: import failed (%s); omissions %zu\n", fontRef.c_str(), why.c_str(), e.omissions.size());
       // A font whose export is whole fails only beyond makeotfexe's glyph limit.
       if (e.omissions.empty()) EXPECT_NE(gLog.find("the feature compiler takes at most"), std::string::npos) << gLog;
       continue;
     }
     const std::string strings = dir.file("strings.txt");
-    quilltest::runPythonFile({script(), "strings", spec, strings, full ? "400" : "150"});
-    const std::string verdict = shapeVerdict(spec, stub, strings);
-    std::printf("%s: %s; omissions %zu\n", spec.c_str(), verdict.substr(0, verdict.find('\n')).c_str(),
+    quilltest::runPythonFile({script(), "strings", fontRef, strings, full ? "400" : "150"});
+    const std::string verdict = shapeVerdict(fontRef, stub, strings);
+    std::printf("%s: %s; omissions %zu\n", fontRef.c_str(), verdict.substr(0, verdict.find('\n')).c_str(),
                 e.omissions.size());
     if (e.omissions.empty()) {
       EXPECT_TRUE(allEqual(verdict)) << verdict;
