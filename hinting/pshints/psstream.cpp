@@ -73,52 +73,78 @@ uint8_t* extbsputpoint(uint16_t f, uint8_t e, int32_t dx, int32_t dy, int32_t co
   return out;
 }
 
+namespace {
+
+int16_t badStatus(int16_t s) {
+  std::printf("intbs2extbs: returning bad status %d\n", s);
+  return s;
+}
+
+// Each contour's closing point gives its marks and code to its start: 0,
+// 11 for a flag word with bits 0x1F00, 13 when both carry different codes.
+int16_t foldClosingPoints(uint16_t* flags, int32_t* codes, int32_t n) {
+  int16_t status = PS_OK;
+  int32_t s = 0;
+  auto fold = [&](int32_t closing) {
+    flags[s] |= flags[closing] & 0x3FFF;
+    if (codes[s] <= 0)
+      codes[s] = codes[closing];
+    else if (codes[closing] > 0 && codes[closing] != codes[s])
+      status = PS_CODE_CONFLICT;
+  };
+  for (int32_t i = 1; i < n && status == PS_OK; ++i) {
+    if (flags[i] & 0x1F00) return PS_BAD_FLAGS;
+    if (!(flags[i] & (PS_ON_CURVE | PS_OFF_CURVE))) {
+      fold(i - 1);
+      s = i;
+    }
+  }
+  if (status == PS_OK) fold(n - 1);
+  return status;
+}
+
+// The rounded coordinates, x measured from the leftmost point.
+void roundFromLeft(const float* x, const float* y, int32_t n, int16_t* rx, int16_t* ry) {
+  int16_t m = 32765;
+  for (int32_t j = 0; j < n; ++j) {
+    rx[j] = roundshort(x[j]);
+    ry[j] = roundshort(y[j]);
+    if (rx[j] < m) m = rx[j];
+  }
+  for (int32_t j = 0; j < n; ++j) rx[j] = int16_t(rx[j] - m);
+}
+
+// The points after the first as steps from the point before; a contour's
+// closing point (the one before the next contour's start) is left out, its
+// marks already folded into the start. 0, 11 or 15.
+int16_t packPoints(const uint16_t* flags, const int32_t* codes, int32_t n, const int16_t* rx, const int16_t* ry,
+                   int wide, uint16_t threshold, uint8_t*& out) {
+  int16_t status = PS_OK;
+  auto put = [&](int32_t j, int32_t dx, int32_t dy) {
+    const uint16_t f = extbsflags(flags[j], &dx, &dy);
+    out = extbsputpoint(f, uint8_t(flags[j] & 0xFF), dx, dy, codes[j], wide, out, threshold, &status);
+  };
+  put(0, rx[0], ry[0]);
+  for (int32_t j = 1; j <= n - 2 && status == PS_OK; ++j) {
+    if (flags[j] & 0x1F00) return PS_BAD_FLAGS;
+    if (flags[j + 1] & (PS_ON_CURVE | PS_OFF_CURVE)) put(j, rx[j] - rx[j - 1], ry[j] - ry[j - 1]);
+  }
+  return status;
+}
+
+}  // namespace
+
 int16_t intbs2extbs(const float* x, const float* y, uint16_t* flags, int32_t* codes, int32_t point_count,
                     uint8_t* stream, int32_t capacity, uint16_t threshold, int wide, int16_t* rx, int16_t* ry) {
   const int32_t n = point_count;
   if (n < 0 || int64_t(n) * 9 + 4 > capacity) return PS_TOO_MANY;
-  int16_t status = PS_OK;
   uint8_t* out = stream + 2;
-  auto bad = [&](int16_t s) {
-    std::printf("intbs2extbs: returning bad status %d\n", s);
-    return s;
-  };
   if (n > 0) {
-    // Each contour's closing point gives its marks and code to its start.
-    int32_t s = 0;
-    auto fold = [&](int32_t closing) {
-      flags[s] |= flags[closing] & 0x3FFF;
-      if (codes[s] <= 0)
-        codes[s] = codes[closing];
-      else if (codes[closing] > 0 && codes[closing] != codes[s])
-        status = PS_CODE_CONFLICT;
-    };
-    for (int32_t i = 1; i < n && status == PS_OK; ++i) {
-      if (flags[i] & 0x1F00) return bad(PS_BAD_FLAGS);
-      if (!(flags[i] & (PS_ON_CURVE | PS_OFF_CURVE))) {
-        fold(i - 1);
-        s = i;
-      }
-    }
-    if (status == PS_OK) fold(n - 1);
-    if (status) return bad(status);
-    int16_t m = 32765;
-    for (int32_t j = 0; j < n; ++j) {
-      rx[j] = roundshort(x[j]);
-      ry[j] = roundshort(y[j]);
-      if (rx[j] < m) m = rx[j];
-    }
-    for (int32_t j = 0; j < n; ++j) rx[j] = int16_t(rx[j] - m);
-    auto put = [&](int32_t j, int32_t dx, int32_t dy) {
-      const uint16_t f = extbsflags(flags[j], &dx, &dy);
-      out = extbsputpoint(f, uint8_t(flags[j] & 0xFF), dx, dy, codes[j], wide, out, threshold, &status);
-    };
-    put(0, rx[0], ry[0]);
-    for (int32_t j = 1; j <= n - 2 && status == PS_OK; ++j) {
-      if (flags[j] & 0x1F00) return bad(PS_BAD_FLAGS);
-      if (flags[j + 1] & (PS_ON_CURVE | PS_OFF_CURVE)) put(j, rx[j] - rx[j - 1], ry[j] - ry[j - 1]);
-    }
-    if (status) return bad(status);
+    int16_t status = foldClosingPoints(flags, codes, n);
+    if (status) return badStatus(status);
+    roundFromLeft(x, y, n, rx, ry);
+    status = packPoints(flags, codes, n, rx, ry, wide, threshold, out);
+    if (status) return badStatus(status);
   }
   const int32_t length = int32_t(out - stream);
   putshort_le(length, stream);
@@ -149,93 +175,149 @@ struct StreamReader {
   }
 };
 
+// The decoder over one call: positions and current points start from the
+// kept state and go back into it at the end.
+class Decoder {
+ public:
+  Decoder(const StreamReader& in, ps_point* records, int32_t capacity, const ps_decode_state& st, int32_t pointCount,
+          int32_t wideAdd, int32_t length)
+      : in_(in),
+        records_(records),
+        capacity_(capacity),
+        pointCount_(pointCount),
+        length_(length),
+        wideCodes_(pointCount + wideAdd >= 256),
+        flagPos_(st.flag_pos),
+        readPos_(st.read_pos),
+        absolute_(st.absolute != 0),
+        startX_(st.start_x),
+        startY_(st.start_y),
+        curX_(st.cur_x),
+        curY_(st.cur_y) {}
+
+  int32_t run();
+  void keep(ps_decode_state* st) const {
+    st->flag_pos = int16_t(flagPos_), st->read_pos = int16_t(readPos_), st->absolute = absolute_ ? 1 : 0;
+    st->start_x = int16_t(startX_), st->start_y = int16_t(startY_);
+    st->cur_x = int16_t(curX_), st->cur_y = int16_t(curY_);
+  }
+
+ private:
+  bool write(int32_t dx, int32_t dy, int32_t x, int32_t y, int label) {
+    if (r_ >= capacity_) return false;
+    ps_point& p = records_[r_++];
+    p.dx = int16_t(dx), p.dy = int16_t(dy), p.x = int16_t(x), p.y = int16_t(y), p.label = int16_t(label);
+    return true;
+  }
+  void readPoint(int32_t& dx, int32_t& dy) {
+    dx = in_.delta(0x01, 0x04, 0x10, flagPos_, readPos_);
+    dy = in_.delta(0x02, 0x08, 0x20, flagPos_, readPos_);
+  }
+  // The next point as a step from the current one, written with its label.
+  bool step(int label) {
+    int32_t dx = 0, dy = 0;
+    readPoint(dx, dy);
+    curX_ += dx, curY_ += dy;
+    if (!write(dx, dy, curX_, curY_, label)) return false;
+    extra();
+    return true;
+  }
+  bool contourStart();
+  void extra();
+  void curveGroup();
+
+  const StreamReader& in_;
+  ps_point* records_;
+  const int32_t capacity_, pointCount_, length_;
+  const bool wideCodes_;
+  int32_t flagPos_, readPos_;
+  bool absolute_;
+  int32_t startX_, startY_, curX_, curY_;
+  int32_t r_ = 0;
+};
+
+// The extra byte of the record just written: its mark and its code.
+void Decoder::extra() {
+  if (!(in_.at(flagPos_) & 0x40) || r_ == 0) return;
+  ps_point& p = records_[r_ - 1];
+  int32_t e = readPos_ + 1;
+  const int first = in_.at(e);
+  if (first & 0x20) p.mark = (first & 0x04) ? 2 : 1;
+  if (first & 0x80) ++e;
+  const int b = in_.at(e);
+  readPos_ = e;
+  if (b & 0x08) {
+    const int32_t code = wideCodes_ ? uint16_t(in_.shortAt(e + 1)) : in_.at(e + 1);
+    readPos_ = e + (wideCodes_ ? 2 : 1);
+    if (b & 0x40) p.code = int16_t(code < pointCount_ ? code + 1 : code);
+  }
+}
+
+// A contour's first point: absolute for the stream's first, else a step
+// from the previous contour's start.
+bool Decoder::contourStart() {
+  int32_t dx = 0, dy = 0;
+  readPoint(dx, dy);
+  if (!absolute_) dx += startX_ - curX_, dy += startY_ - curY_;
+  curX_ += dx, curY_ += dy;
+  startX_ = curX_, startY_ = curY_;
+  if (!write(dx, dy, curX_, curY_, 12)) return false;
+  extra();
+  return true;
+}
+
+// An off-curve point and the two points after it: two off-curve records
+// and an on-curve end. A contour end or the stream's end among them stops
+// the group there, so records and points stay one to one.
+void Decoder::curveGroup() {
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      const int32_t next = readPos_ + 1;
+      if (next >= length_ || in_.at(next) == 0xFF) break;
+      flagPos_ = readPos_ = next;
+    }
+    if (!step(k == 2 ? 13 : 14)) break;
+  }
+}
+
+int32_t Decoder::run() {
+  bool open = true;  // a contour start is due
+  while (r_ < capacity_) {
+    if (open) {
+      if (!contourStart()) break;
+      open = false;
+    }
+    const int32_t p = readPos_ + 1;
+    if (p >= length_) break;
+    absolute_ = false;
+    flagPos_ = p;
+    const int flag = in_.at(p);
+    if (flag == 0xFF) {
+      if (!write(0, 0, startX_, startY_, -1)) break;
+      flagPos_ = readPos_ = p + 1;
+      open = true;
+      continue;
+    }
+    readPos_ = p;
+    if (!(flag & 0x80)) {
+      if (!step(13)) break;
+      continue;
+    }
+    curveGroup();
+  }
+  // The last contour's end record.
+  if (r_ < capacity_ && r_ > 0 && records_[r_ - 1].label != -1) write(0, 0, startX_, startY_, -1);
+  return r_;
+}
+
 }  // namespace
 
 int32_t extbs2points(const uint8_t* stream, int32_t stream_size, ps_point* records, int32_t capacity,
                      ps_decode_state* st, int32_t point_count, int32_t wide_add, int32_t length) {
   const StreamReader in{stream, stream_size};
   if (st->flag_pos >= length || capacity <= 0) return 0;
-  int32_t flagPos = st->flag_pos, readPos = st->read_pos;
-  bool absolute = st->absolute != 0;
-  int32_t startX = st->start_x, startY = st->start_y, curX = st->cur_x, curY = st->cur_y;
-  int32_t r = 0;
-  const bool wideCodes = point_count + wide_add >= 256;
-  auto write = [&](int32_t dx, int32_t dy, int32_t x, int32_t y, int label) {
-    if (r >= capacity) return false;
-    ps_point& p = records[r++];
-    p.dx = int16_t(dx), p.dy = int16_t(dy), p.x = int16_t(x), p.y = int16_t(y), p.label = int16_t(label);
-    return true;
-  };
-  // The extra byte of the record just written.
-  auto extra = [&]() {
-    if (!(in.at(flagPos) & 0x40) || r == 0) return;
-    ps_point& p = records[r - 1];
-    int32_t e = readPos + 1;
-    const int first = in.at(e);
-    if (first & 0x20) p.mark = (first & 0x04) ? 2 : 1;
-    if (first & 0x80) ++e;
-    const int b = in.at(e);
-    readPos = e;
-    if (b & 0x08) {
-      const int32_t code = wideCodes ? uint16_t(in.shortAt(e + 1)) : in.at(e + 1);
-      readPos = e + (wideCodes ? 2 : 1);
-      if (b & 0x40) p.code = int16_t(code < point_count ? code + 1 : code);
-    }
-  };
-  auto readPoint = [&](int32_t& dx, int32_t& dy) {
-    dx = in.delta(0x01, 0x04, 0x10, flagPos, readPos);
-    dy = in.delta(0x02, 0x08, 0x20, flagPos, readPos);
-  };
-  bool open = true;  // a contour start is due
-  while (r < capacity) {
-    if (open) {
-      int32_t dx = 0, dy = 0;
-      readPoint(dx, dy);
-      if (!absolute) dx += startX - curX, dy += startY - curY;
-      curX += dx, curY += dy;
-      startX = curX, startY = curY;
-      if (!write(dx, dy, curX, curY, 12)) break;
-      extra();
-      open = false;
-    }
-    const int32_t p = readPos + 1;
-    if (p >= length) break;
-    absolute = false;
-    flagPos = p;
-    const int flag = in.at(p);
-    if (flag == 0xFF) {
-      if (!write(0, 0, startX, startY, -1)) break;
-      flagPos = readPos = p + 1;
-      open = true;
-      continue;
-    }
-    readPos = p;
-    int32_t dx = 0, dy = 0;
-    if (!(flag & 0x80)) {
-      readPoint(dx, dy);
-      curX += dx, curY += dy;
-      if (!write(dx, dy, curX, curY, 13)) break;
-      extra();
-      continue;
-    }
-    // An off-curve point and the two points after it: two off-curve records
-    // and an on-curve end. A contour end or the stream's end among them
-    // stops the group there, so records and points stay one to one.
-    for (int k = 0; k < 3; ++k) {
-      if (k > 0) {
-        const int32_t next = readPos + 1;
-        if (next >= length || in.at(next) == 0xFF) break;
-        flagPos = readPos = next;
-      }
-      readPoint(dx, dy);
-      curX += dx, curY += dy;
-      if (!write(dx, dy, curX, curY, k == 2 ? 13 : 14)) break;
-      extra();
-    }
-  }
-  // The last contour's end record.
-  if (r < capacity && r > 0 && records[r - 1].label != -1) write(0, 0, startX, startY, -1);
-  st->flag_pos = int16_t(flagPos), st->read_pos = int16_t(readPos), st->absolute = absolute ? 1 : 0;
-  st->start_x = int16_t(startX), st->start_y = int16_t(startY), st->cur_x = int16_t(curX), st->cur_y = int16_t(curY);
-  return r;
+  Decoder decoder(in, records, capacity, *st, point_count, wide_add, length);
+  const int32_t written = decoder.run();
+  decoder.keep(st);
+  return written;
 }
