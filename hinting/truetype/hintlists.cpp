@@ -118,6 +118,74 @@ void hint_map_invert(const int32_t* image, int32_t n, int32_t* inverse, int32_t 
   }
 }
 
+namespace {
+
+// The cubic points as they are written, and which source point each one is
+// the image of.
+class CubicWriter {
+ public:
+  CubicWriter(int32_t capacity, int16_t* labels, float* x, float* y, int32_t n)
+      : cap_(capacity), labels_(labels, capacity), x_(x, capacity), y_(y, capacity), image_(size_t(n), 0) {}
+
+  void from(int source) { source_ = source; }
+  // False (status 17) when the output is full.
+  bool emit(int label, float px, float py) {
+    int st = 0;
+    emit_point_(cap_, 1.0f, label, px, py, count_, labels_, x_, y_, st);
+    if (st)
+      status = HINT_NO_MEMORY;
+    else
+      image_[size_t(source_)] = count_;
+    return st == 0;
+  }
+  int count() const { return count_; }
+  // image[e]: the 1-based output point last written for source point e.
+  const int32_t* image() const { return image_.data(); }
+
+  int16_t status = HINT_OK;
+
+ private:
+  const int cap_;
+  const IkArray<int16_t> labels_;
+  const IkArray<float> x_, y_;
+  std::vector<int32_t> image_;
+  int count_ = 0;
+  int source_ = 0;  // the source point being written
+};
+
+// One contour (1-based points first..last): its start, on-curve points
+// marked smooth after a control point, and each control point as the two
+// cubic controls of its quadratic segment. A contour that starts at a
+// control point, holds two in a row or ends on one cannot be prepared.
+void prepareContour(const int16_t* labels, const float* x, const float* y, int first, int last, CubicWriter& out) {
+  auto off = [&](int e) { return labels[e - 1] == 14; };
+  for (int e = first; e <= last && out.status == HINT_OK; ++e) {
+    const int i = e - 1;
+    out.from(i);
+    if (e == first) {
+      if (off(e)) {
+        out.status = HINT_BAD_OUTLINE;
+        return;
+      }
+      out.emit(12, x[i], y[i]);
+    } else if (labels[i] == 13 || labels[i] == 15) {
+      out.emit(off(e - 1) ? 15 : 13, x[i], y[i]);
+    } else if (labels[i] == 14) {
+      const int after = e == last ? first + 1 : e + 1;
+      if (off(e - 1) || after > last) {
+        out.status = HINT_BAD_OUTLINE;
+        return;
+      }
+      float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+      quadratic_controls_(x[i - 1], y[i - 1], x[i], y[i], x[after - 1], y[after - 1], c1x, c1y, c2x, c2y);
+      if (out.emit(14, c1x, c1y) && out.emit(14, c2x, c2y) && (e == last || off(e + 1)))
+        out.status = HINT_BAD_OUTLINE;
+    }
+  }
+}
+
+}  // namespace
+
 int16_t qqhintprepare(const int16_t* dir, int32_t dir_size, int32_t n, const int16_t* labels, const float* x,
                       const float* y, int16_t* out_labels, float* out_x, float* out_y, int32_t* map, int32_t capacity,
                       int32_t* out_count) {
@@ -127,58 +195,18 @@ int16_t qqhintprepare(const int16_t* dir, int32_t dir_size, int32_t n, const int
       (capacity > 0 && (!out_labels || !out_x || !out_y || !map)))
     return HINT_BAD_OUTLINE;
   const IkArray<const int16_t> d(dir, dir_size);
-  const IkArray<int16_t> ol(out_labels, capacity);
-  const IkArray<float> ox(out_x, capacity), oy(out_y, capacity);
-  // image[e]: the 1-based output point last written for source point e.
-  std::vector<int32_t> image(size_t(n), 0);
-  int count = 0;
-  int16_t status = HINT_OK;
-  const int cap = capacity;
-  int source = 0;  // the source point being written
-  auto emit = [&](int label, float px, float py) {
-    int st = 0;
-    emit_point_(cap, 1.0f, label, px, py, count, ol, ox, oy, st);
-    if (st) status = HINT_NO_MEMORY;
-    else image[size_t(source)] = count;
-    return st == 0;
-  };
-  for (int k = 1; status == HINT_OK; ++k) {
+  CubicWriter out(capacity, out_labels, out_x, out_y, n);
+  for (int k = 1; out.status == HINT_OK; ++k) {
     int direction = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(d, k, direction, depth, first, last, st);
     if (st) break;
     if (first < 1 || last > n || last < first) {
-      status = HINT_BAD_OUTLINE;
+      out.status = HINT_BAD_OUTLINE;
       break;
     }
-    auto off = [&](int e) { return labels[e - 1] == 14; };
-    for (int e = first; e <= last && status == HINT_OK; ++e) {
-      const int i = e - 1;
-      source = i;
-      if (e == first) {
-        if (off(e)) {
-          status = HINT_BAD_OUTLINE;
-          break;
-        }
-        emit(12, x[i], y[i]);
-      } else if (labels[i] == 13 || labels[i] == 15) {
-        emit(off(e - 1) ? 15 : 13, x[i], y[i]);
-      } else if (labels[i] == 14) {
-        if (off(e - 1)) {
-          status = HINT_BAD_OUTLINE;
-          break;
-        }
-        const int after = e == last ? first + 1 : e + 1;
-        if (after > last) {
-          status = HINT_BAD_OUTLINE;
-          break;
-        }
-        float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
-        quadratic_controls_(x[i - 1], y[i - 1], x[i], y[i], x[after - 1], y[after - 1], c1x, c1y, c2x, c2y);
-        if (emit(14, c1x, c1y) && emit(14, c2x, c2y) && (e == last || off(e + 1))) status = HINT_BAD_OUTLINE;
-      }
-    }
+    prepareContour(labels, x, y, first, last, out);
   }
-  *out_count = count;
-  hint_map_invert(image.data(), n, map, count);
-  return status;
+  *out_count = out.count();
+  hint_map_invert(out.image(), n, map, out.count());
+  return out.status;
 }

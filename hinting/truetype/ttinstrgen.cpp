@@ -126,13 +126,20 @@ class Axis {
   void op(uint8_t o) { tt_add_opcode(w_, o); }
 
   int16_t phase1();
+  void phase1ZoneAnchors(std::vector<char>& listed);
+  void phase1ZonePoints(std::vector<char>& listed);
+  int16_t phase1Emit();
   int16_t phase2();
   int16_t phase3();
+  void phase3Lists();
+  int16_t phase3Emit();
+  void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(TT_SSW), op(TT_SSWCI); }
   int16_t phases4to6();
   std::vector<Hinted> hintedCoordinates() const;
   int16_t phase4or5(const Hinted& h, bool below);
   std::vector<std::vector<Ranged>> phase6Lists(const std::vector<Hinted>& hinted) const;
   int16_t phase6(const std::vector<Hinted>& hinted);
+  int16_t interpolate(const std::vector<Ranged>& list, int32_t lowerRef, int32_t upperRef);
   static bool isZone(int32_t ref) { return ref < 0; }
   int16_t phase7();
   int16_t phase8();
@@ -172,9 +179,9 @@ void eachGroup(const std::vector<Entry>& list, F f) {
   }
 }
 
-int16_t Axis::phase1() {
-  if (d_ != TT_Y) return TT_OK;
-  std::vector<char> listed(size_t(n_) + 1, 0);
+// Zone anchors (type 3): a group of the points at the anchor's height, on
+// the zone of the record's own zones at that height when there is one.
+void Axis::phase1ZoneAnchors(std::vector<char>& listed) {
   items(3, [&](const int16_t* it) {
     if (!point(it[0])) return;
     int32_t zone = -1;
@@ -184,6 +191,13 @@ int16_t Axis::phase1() {
     const int32_t g = counter_++;
     listCandidates(coord(it[0]), p1_, listed, [&](int32_t gl) { return Entry{gl, g, zone, 0, 0, -1}; });
   });
+}
+
+// The zone points that y links refer to: a group at the reference's height
+// on the zone its type 8 item names. The reference counts as anchored
+// while its candidates are listed; once it joins the group it loses its
+// zone-point mark, so that phase 9 does not place it again.
+void Axis::phase1ZonePoints(std::vector<char>& listed) {
   items(4, [&](const int16_t* it) {
     const int32_t p1 = it[1];
     if (!point(p1) || !point(it[0]) || !(word(p1) & TT_ZONE_POINT)) return;
@@ -202,6 +216,10 @@ int16_t Axis::phase1() {
     });
     if (!had) mark(p1, TT_ANCHOR_Y, false);
   });
+}
+
+// Each group: MIAP on its zone or a rounded MDAP, the rest aligned to it.
+int16_t Axis::phase1Emit() {
   int16_t st = TT_OK;
   eachGroup(p1_, [&](size_t i, size_t j) {
     if (st) return;
@@ -217,6 +235,15 @@ int16_t Axis::phase1() {
     else
       for (int32_t e = 1; e < k; ++e) op(TT_ALIGNRP);
   });
+  return st;
+}
+
+int16_t Axis::phase1() {
+  if (d_ != TT_Y) return TT_OK;
+  std::vector<char> listed(size_t(n_) + 1, 0);
+  phase1ZoneAnchors(listed);
+  phase1ZonePoints(listed);
+  const int16_t st = phase1Emit();
   for (const Entry& e : p1_) noteGroup(groupPoint_, e.group, e.glyph);
   return st;
 }
@@ -257,11 +284,15 @@ int32_t Axis::colourOf(int32_t p0, int32_t p1) const {
   return 0;
 }
 
-int16_t Axis::phase3() {
+// The stem links of the direction (types 4 and 5), sorted so that a link
+// comes after the link that moves its reference: a group of the points at
+// the moved point's coordinate, referring to the group that holds the
+// reference (phase 2 first, then an earlier link's group, then phase 1).
+void Axis::phase3Lists() {
   const int type = d_ == TT_Y ? 4 : 5;
   if (ch_->hints) ttsortlinks(&ch_->hints[type - 1]);
   std::vector<char> listed(size_t(n_) + 1, 0);
-  // The first entry of each glyph number in the lists of phases 1 and 2.
+  // The first group of each glyph number in the lists of phases 1 to 3.
   std::vector<int32_t> first1(size_t(n_) + 1, -1), first2(size_t(n_) + 1, -1), first3(size_t(n_) + 1, -1);
   for (size_t i = p1_.size(); i-- > 0;) first1[size_t(p1_[i].glyph)] = p1_[i].group;
   for (size_t i = p2_.size(); i-- > 0;) first2[size_t(p2_[i].glyph)] = p2_[i].group;
@@ -280,17 +311,17 @@ int16_t Axis::phase3() {
     const int32_t colour = colourOf(p0, p1), cv = controlValue(it[2]);
     const size_t before = p3_.size();
     listCandidates(coord(p0), p3_, listed, [&](int32_t gl) { return Entry{gl, g, -1, colour, ref, cv}; });
-    for (size_t e = before; e < p3_.size(); ++e)
+    for (size_t e = before; e < p3_.size(); ++e) {
       if (first3[size_t(p3_[e].glyph)] < 0) first3[size_t(p3_[e].glyph)] = g;
-    for (size_t e = before; e < p3_.size(); ++e) noteGroup(groupPoint_, e == before ? g : g, p3_[e].glyph);
+      noteGroup(groupPoint_, g, p3_[e].glyph);
+    }
   });
-  if (p3_.empty() || (p1_.empty() && p2_.empty())) return TT_OK;
+}
+
+// Each group: MIRP (with a control value) or MDRP from its reference
+// group's point, in the link's colour, the rest aligned to it.
+int16_t Axis::phase3Emit() {
   int16_t st = TT_OK;
-  const bool single = sw_ >= 1;
-  if (single) {
-    if (!roomFor(2, 2, st)) return st;
-    v(sw_), v(ci_), op(TT_SSW), op(TT_SSWCI);
-  }
   eachGroup(p3_, [&](size_t i, size_t j) {
     if (st) return;
     const Entry& head = p3_[i];
@@ -308,9 +339,23 @@ int16_t Axis::phase3() {
     op(uint8_t((head.cv >= 0 ? 0xF4 : 0xD4) + head.colour + black));
     if (k >= 2) op(TT_ALIGNRP);
   });
+  return st;
+}
+
+int16_t Axis::phase3() {
+  phase3Lists();
+  if (p3_.empty() || (p1_.empty() && p2_.empty())) return TT_OK;
+  int16_t st = TT_OK;
+  // The single width holds for the links only: set before, cleared after.
+  const bool single = sw_ >= 1;
+  if (single) {
+    if (!roomFor(2, 2, st)) return st;
+    setSingleWidth(sw_, ci_);
+  }
+  st = phase3Emit();
   if (!st && single) {
     if (!roomFor(2, 2, st)) return st;
-    v(0), v(0), op(TT_SSW), op(TT_SSWCI);
+    setSingleWidth(0, 0);
   }
   return st;
 }
@@ -388,39 +433,44 @@ std::vector<std::vector<Ranged>> Axis::phase6Lists(const std::vector<Hinted>& hi
   return buckets;
 }
 
+// The points of one interval: IP between the points of its two ends (a
+// zone's twilight point through zone pointers 0 and 1), the anchored ones
+// rounded after.
+int16_t Axis::interpolate(const std::vector<Ranged>& list, int32_t lowerRef, int32_t upperRef) {
+  const int32_t lower = refPoint(lowerRef), upper = refPoint(upperRef);
+  if (lower < 0 || upper < 0) return TT_OK;
+  const int32_t k = int32_t(list.size());
+  int32_t j = 0;
+  for (const Ranged& e : list) j += e.kind == 1;
+  const int32_t zones = isZone(lowerRef) + isZone(upperRef);
+  int16_t st = TT_OK;
+  if (!roomFor(2 * zones + k + j + 3, j + 2 * zones + 4, st)) return st;
+  if (isZone(lowerRef)) v(0);
+  v(lower);
+  if (isZone(upperRef)) v(0);
+  v(upper);
+  if (k > 1) v(k);
+  for (const Ranged& e : list) v(e.glyph);
+  for (int i = 0; i < zones; ++i) v(1);
+  for (const Ranged& e : list)
+    if (e.kind == 1) v(e.glyph);
+  if (isZone(lowerRef)) op(TT_SZP0);
+  op(TT_SRP1);
+  if (isZone(upperRef)) op(TT_SZP1);
+  op(TT_SRP2);
+  if (k > 1) op(TT_SLOOP);
+  op(TT_IP);
+  if (isZone(lowerRef)) op(TT_SZP0);
+  if (isZone(upperRef)) op(TT_SZP1);
+  for (int i = 0; i < j; ++i) op(TT_MDAP + 1);
+  return TT_OK;
+}
+
 int16_t Axis::phase6(const std::vector<Hinted>& hinted) {
   const std::vector<std::vector<Ranged>> buckets = phase6Lists(hinted);
   int16_t st = TT_OK;
-  for (size_t u = 1; u < buckets.size() && !st; ++u) {
-    const std::vector<Ranged>& list = buckets[u];
-    if (list.empty()) continue;
-    const int32_t lowerRef = hinted[u - 1].ref, upperRef = hinted[u].ref;
-    const int32_t lower = refPoint(lowerRef), upper = refPoint(upperRef);
-    if (lower < 0 || upper < 0) continue;
-    const int32_t k = int32_t(list.size());
-    int32_t j = 0;
-    for (const Ranged& e : list) j += e.kind == 1;
-    const int32_t zones = isZone(lowerRef) + isZone(upperRef);
-    if (!roomFor(2 * zones + k + j + 3, j + 2 * zones + 4, st)) break;
-    if (isZone(lowerRef)) v(0);
-    v(lower);
-    if (isZone(upperRef)) v(0);
-    v(upper);
-    if (k > 1) v(k);
-    for (const Ranged& e : list) v(e.glyph);
-    for (int i = 0; i < zones; ++i) v(1);
-    for (const Ranged& e : list)
-      if (e.kind == 1) v(e.glyph);
-    if (isZone(lowerRef)) op(TT_SZP0);
-    op(TT_SRP1);
-    if (isZone(upperRef)) op(TT_SZP1);
-    op(TT_SRP2);
-    if (k > 1) op(TT_SLOOP);
-    op(TT_IP);
-    if (isZone(lowerRef)) op(TT_SZP0);
-    if (isZone(upperRef)) op(TT_SZP1);
-    for (int i = 0; i < j; ++i) op(TT_MDAP + 1);
-  }
+  for (size_t u = 1; u < buckets.size() && !st; ++u)
+    if (!buckets[u].empty()) st = interpolate(buckets[u], hinted[u - 1].ref, hinted[u].ref);
   return st;
 }
 
@@ -489,7 +539,7 @@ int16_t Axis::phase10() {
   const bool single = sw_ > 0;
   int16_t st = TT_OK;
   if (!roomFor(2 * n + cvs + (single ? 4 : 0), 2 * n + (single ? 4 : 0), st)) return st;
-  if (single) v(sw_), v(ci_), op(TT_SSW), op(TT_SSWCI);
+  if (single) setSingleWidth(sw_, ci_);
   for (const Entry& e : list) {
     v(glyph(e.ref));
     if (e.cv >= 0) v(e.cv);
@@ -498,7 +548,7 @@ int16_t Axis::phase10() {
     const uint8_t black = e.colour == 1 ? 0x08 : 0;
     op(uint8_t((e.cv >= 0 ? 0xE4 : 0xC4) + e.colour + black));
   }
-  if (single) v(0), v(0), op(TT_SSW), op(TT_SSWCI);
+  if (single) setSingleWidth(0, 0);
   return st;
 }
 

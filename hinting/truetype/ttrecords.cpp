@@ -155,6 +155,85 @@ std::vector<int> linkCycles(const std::vector<std::vector<int>>& after) {
   return group;
 }
 
+// The marks one hint item gives its points.
+void markItem(ik_char* ch, int type, const int16_t* item, int words) {
+  const int32_t n = ch->points.count;
+  auto mark = [&](int16_t p, uint16_t m) {
+    if (p >= 0 && p < n) addMark(ch, p, m);
+  };
+  switch (type) {
+    case 6: mark(item[0], TT_ANCHOR_Y); break;
+    case 7: mark(item[0], TT_ANCHOR_X); break;
+    case 8: mark(item[0], TT_ZONE_POINT); break;
+    case 9: mark(item[0], TT_ANCHOR_Y | TT_CURVE_STEM); break;
+    case 10: mark(item[0], TT_ANCHOR_X | TT_CURVE_STEM); break;
+    case 13: mark(item[0], TT_KEEP_X); break;
+    case 14: mark(item[0], TT_KEEP_Y); break;
+    case 15:
+      mark(item[0], TT_PAIR_FIRST);
+      if (words > 1) mark(item[1], TT_PAIR_SECOND);
+      break;
+    default: break;
+  }
+}
+
+bool sortedLinkType(int type) {
+  switch (type) {
+    case 4: case 5: case 9: case 10: case 11: case 12: return true;
+    default: return false;
+  }
+}
+
+// Per link, the links that must come after it: those whose reference it
+// moves.
+std::vector<std::vector<int>> linksAfter(const int16_t* items, int n, int words) {
+  std::unordered_multimap<int16_t, int> movers;
+  movers.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) movers.emplace(items[size_t(i) * size_t(words)], i);
+  std::vector<std::vector<int>> after(static_cast<size_t>(n));
+  for (int b = 0; b < n; ++b) {
+    auto range = movers.equal_range(items[size_t(b) * size_t(words) + 1]);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second != b) after[size_t(it->second)].push_back(b);
+  }
+  return after;
+}
+
+// The link order: the groups of links that wait on each other in a cycle
+// (list order within a group) go out in the order of their first links,
+// each as soon as the groups it waits on are out.
+std::vector<int> linkOrder(const std::vector<std::vector<int>>& after) {
+  const int n = int(after.size());
+  const std::vector<int> group = linkCycles(after);
+  const int groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
+  std::vector<int> firstOf(size_t(groups), n), waiting(size_t(groups), 0);
+  std::vector<std::vector<int>> members(static_cast<size_t>(groups)), next(static_cast<size_t>(groups));
+  for (int i = 0; i < n; ++i) {
+    const int g = group[size_t(i)];
+    firstOf[size_t(g)] = std::min(firstOf[size_t(g)], i);
+    members[size_t(g)].push_back(i);
+    for (int b : after[size_t(i)])
+      if (group[size_t(b)] != g) {
+        next[size_t(g)].push_back(group[size_t(b)]);
+        ++waiting[size_t(group[size_t(b)])];
+      }
+  }
+  using Entry = std::pair<int, int>;  // first link, group
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> ready;
+  for (int g = 0; g < groups; ++g)
+    if (waiting[size_t(g)] == 0) ready.push({firstOf[size_t(g)], g});
+  std::vector<int> order;
+  order.reserve(size_t(n));
+  while (!ready.empty()) {
+    const int g = ready.top().second;
+    ready.pop();
+    order.insert(order.end(), members[size_t(g)].begin(), members[size_t(g)].end());
+    for (int h : next[size_t(g)])
+      if (--waiting[size_t(h)] == 0) ready.push({firstOf[size_t(h)], h});
+  }
+  return order;
+}
+
 }  // namespace
 
 int32_t ttglyfpoint(const ik_char* ch, int32_t position) {
@@ -174,31 +253,11 @@ int32_t ttrecordpoint(const ik_char* ch, int32_t number) {
 
 void ttpointmarks(ik_char* ch) {
   if (!tt_contours_valid(ch)) return;
-  const int32_t n = ch->points.count;
-  auto mark = [&](int16_t p, uint16_t m) {
-    if (p >= 0 && p < n) addMark(ch, p, m);
-  };
   for (int k = 0; ch->hints && k < HINT_LIST_TYPES; ++k) {
     const hint_list& list = ch->hints[k];
-    const int type = k + 1, words = list.usNumOfBytes / 2;
+    const int words = list.usNumOfBytes / 2;
     if (!list.items || words <= 0) continue;
-    for (int i = 0; i < list.usNumOfInstr; ++i) {
-      const int16_t* item = list.items + size_t(i) * size_t(words);
-      switch (type) {
-        case 6: mark(item[0], TT_ANCHOR_Y); break;
-        case 7: mark(item[0], TT_ANCHOR_X); break;
-        case 8: mark(item[0], TT_ZONE_POINT); break;
-        case 9: mark(item[0], TT_ANCHOR_Y | TT_CURVE_STEM); break;
-        case 10: mark(item[0], TT_ANCHOR_X | TT_CURVE_STEM); break;
-        case 13: mark(item[0], TT_KEEP_X); break;
-        case 14: mark(item[0], TT_KEEP_Y); break;
-        case 15:
-          mark(item[0], TT_PAIR_FIRST);
-          if (words > 1) mark(item[1], TT_PAIR_SECOND);
-          break;
-        default: break;
-      }
-    }
+    for (int i = 0; i < list.usNumOfInstr; ++i) markItem(ch, k + 1, list.items + size_t(i) * size_t(words), words);
   }
   joinEnds(ch);
   void (*const passes[3])(ik_char*, int32_t, int32_t) = {markLinePoints, markBetweenPairs, markRunEnds};
@@ -250,57 +309,14 @@ int ttlinkorder(const int16_t* a, const int16_t* b) {
 }
 
 int ttsortlinks(hint_list* list) {
-  if (!list) return 1;
-  switch (list->type) {
-    case 4: case 5: case 9: case 10: case 11: case 12: break;
-    default: return 1;
-  }
+  if (!list || !sortedLinkType(list->type)) return 1;
   const int n = list->usNumOfInstr, words = list->usNumOfBytes / 2;
   if (n < 2 || !list->items || words < 2) return 0;
-  const int16_t* items = list->items;
-  // Link a must come before link b when a moves b's reference. Links that
-  // wait on each other in a cycle form one group that keeps list order; the
-  // groups go out in the order of their first links, each as soon as the
-  // groups it waits on are out.
-  std::unordered_multimap<int16_t, int> movers;
-  movers.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) movers.emplace(items[size_t(i) * size_t(words)], i);
-  std::vector<std::vector<int>> after(static_cast<size_t>(n));
-  for (int b = 0; b < n; ++b) {
-    auto range = movers.equal_range(items[size_t(b) * size_t(words) + 1]);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second != b) after[size_t(it->second)].push_back(b);
-  }
-  const std::vector<int> group = linkCycles(after);
-  const int groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
-  std::vector<int> firstOf(size_t(groups), n), waiting(size_t(groups), 0);
-  std::vector<std::vector<int>> members(static_cast<size_t>(groups)), next(static_cast<size_t>(groups));
-  for (int i = 0; i < n; ++i) {
-    const int g = group[size_t(i)];
-    firstOf[size_t(g)] = std::min(firstOf[size_t(g)], i);
-    members[size_t(g)].push_back(i);
-    for (int b : after[size_t(i)])
-      if (group[size_t(b)] != g) {
-        next[size_t(g)].push_back(group[size_t(b)]);
-        ++waiting[size_t(group[size_t(b)])];
-      }
-  }
-  using Entry = std::pair<int, int>;  // first link, group
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> ready;
-  for (int g = 0; g < groups; ++g)
-    if (waiting[size_t(g)] == 0) ready.push({firstOf[size_t(g)], g});
-  std::vector<int> order;
-  order.reserve(size_t(n));
-  while (!ready.empty()) {
-    const int g = ready.top().second;
-    ready.pop();
-    order.insert(order.end(), members[size_t(g)].begin(), members[size_t(g)].end());
-    for (int h : next[size_t(g)])
-      if (--waiting[size_t(h)] == 0) ready.push({firstOf[size_t(h)], h});
-  }
+  // Link a must come before link b when a moves b's reference.
+  const std::vector<int> order = linkOrder(linksAfter(list->items, n, words));
   std::vector<int16_t> sorted(size_t(n) * size_t(words));
   for (int i = 0; i < n; ++i)
-    std::memcpy(&sorted[size_t(i) * size_t(words)], items + size_t(order[size_t(i)]) * size_t(words),
+    std::memcpy(&sorted[size_t(i) * size_t(words)], list->items + size_t(order[size_t(i)]) * size_t(words),
                 size_t(words) * sizeof(int16_t));
   std::memcpy(list->items, sorted.data(), sorted.size() * sizeof(int16_t));
   return 0;

@@ -81,6 +81,39 @@ class TextWriter {
   int widthNumber(int type, int w) const;
   void anchors(int type, int32_t p, int zone);
   void xChoice(int32_t p, int32_t at, bool tie);
+  // Calls f(item) for each item of the type whose point values all lie
+  // within the points.
+  template <class F>
+  void items(int type, F f) const {
+    const int32_t n = ch_->points.count;
+    hint_list& l = ch_->hints[type - 1];
+    const int words = l.usNumOfBytes / 2;
+    if (!l.items || words <= 0) return;
+    for (int i = 0; i < l.usNumOfInstr; ++i) {
+      const int16_t* item = l.items + size_t(i) * size_t(words);
+      bool inside = true;
+      const int points = hint_type_points(type);
+      for (int j = 0; j < points && j < words; ++j) inside = inside && item[j] >= 0 && item[j] < n;
+      if (inside) f(item);
+    }
+  }
+  // Calls f(j) for the lines at p0's coordinate in d on the other contours
+  // of p0's contour family.
+  template <class F>
+  void family(int32_t p0, int d, F f) const {
+    const int32_t c = contourOf(p0);
+    int32_t first = c, last = c;
+    ttcontourfamily(ch_, c, &first, &last);
+    for (int32_t o = first; o <= last; ++o)
+      if (o != c) sameLine(p0, o, d, f);
+  }
+  void anchorsY();
+  void linksY();
+  void extremeLinkPoint(const int16_t* it, bool& any);
+  void extremes();
+  void anchorsX();
+  void linksX();
+  void sideBearings();
 
   const hint_pair_lists* control_;
   ik_char* ch_;
@@ -153,24 +186,7 @@ void TextWriter::xChoice(int32_t p, int32_t at, bool tie) {
   }
 }
 
-void TextWriter::write() {
-  const int32_t n = ch_->points.count;
-  hint_list* t = ch_->hints;
-  auto items = [&](int type, auto f) {
-    hint_list& l = t[type - 1];
-    const int words = l.usNumOfBytes / 2;
-    if (!l.items || words <= 0) return;
-    for (int i = 0; i < l.usNumOfInstr; ++i) {
-      const int16_t* item = l.items + size_t(i) * size_t(words);
-      bool inside = true;
-      const int points = hint_type_points(type);
-      for (int j = 0; j < points && j < words; ++j) inside = inside && item[j] >= 0 && item[j] < n;
-      if (inside) f(item);
-    }
-  };
-  for (int type : {4, 5, 9, 10}) ttsortlinks(&t[type - 1]);
-
-  // Anchors in y.
+void TextWriter::anchorsY() {
   items(1, [&](const int16_t* it) { anchors(1, it[0], anchorZone(1, it[0])); });
   items(3, [&](const int16_t* it) { anchors(3, it[0], anchorZone(3, it[0])); });
   items(6, [&](const int16_t* it) { line("YAnchor(%d)\r", glyph(it[0])); });
@@ -181,15 +197,10 @@ void TextWriter::write() {
     else
       line("YAnchor(%d)\r", glyph(it[0]));
   });
+}
 
-  // Links in y, with the lines they carry along.
-  auto family = [&](int32_t p0, int d, auto f) {
-    const int32_t c = contourOf(p0);
-    int32_t first = c, last = c;
-    ttcontourfamily(ch_, c, &first, &last);
-    for (int32_t o = first; o <= last; ++o)
-      if (o != c) sameLine(p0, o, d, f);
-  };
+// Links in y, with the lines they carry along.
+void TextWriter::linksY() {
   items(4, [&](const int16_t* it) {
     const int32_t p0 = it[0], p1 = it[1];
     const int num = widthNumber(4, it[2]);
@@ -212,32 +223,39 @@ void TextWriter::write() {
     else
       line("YDist(%d,%d,>=)\r", glyph(it[1]), glyph(it[0]));
   });
+}
 
-  // The extreme link points in x, or the outline's own extremes.
+// Widens the extremes by an x link's two points; the first link sets them.
+// A flag of 0 marks an extreme that is the link's moved point.
+void TextWriter::extremeLinkPoint(const int16_t* it, bool& any) {
+  const float* x = ch_->points.x;
+  const int32_t p0 = it[0], p1 = it[1];
+  if (!any) {
+    any = true;
+    if (x[p0] == x[p1]) {
+      left_ = right_ = p1;
+      leftFlag_ = rightFlag_ = 1;
+    } else if (x[p0] < x[p1]) {
+      left_ = p0, leftFlag_ = 0, right_ = p1, rightFlag_ = 1;
+    } else {
+      left_ = p1, leftFlag_ = 1, right_ = p0, rightFlag_ = 0;
+    }
+    return;
+  }
+  const int32_t ps[2] = {p0, p1};
+  for (int s = 0; s < 2; ++s) {
+    if (x[ps[s]] < x[left_]) left_ = ps[s], leftFlag_ = s;
+    if (x[ps[s]] > x[right_]) right_ = ps[s], rightFlag_ = s;
+  }
+}
+
+// The extreme link points in x, or the outline's own extremes.
+void TextWriter::extremes() {
+  const int32_t n = ch_->points.count;
   const float* x = ch_->points.x;
   bool any = false;
-  auto extremes = [&](const int16_t* it) {
-    const int32_t p0 = it[0], p1 = it[1];
-    if (!any) {
-      any = true;
-      if (x[p0] == x[p1]) {
-        left_ = right_ = p1;
-        leftFlag_ = rightFlag_ = 1;
-      } else if (x[p0] < x[p1]) {
-        left_ = p0, leftFlag_ = 0, right_ = p1, rightFlag_ = 1;
-      } else {
-        left_ = p1, leftFlag_ = 1, right_ = p0, rightFlag_ = 0;
-      }
-      return;
-    }
-    const int32_t ps[2] = {p0, p1};
-    for (int s = 0; s < 2; ++s) {
-      if (x[ps[s]] < x[left_]) left_ = ps[s], leftFlag_ = s;
-      if (x[ps[s]] > x[right_]) right_ = ps[s], rightFlag_ = s;
-    }
-  };
-  items(5, extremes);
-  items(10, extremes);
+  items(5, [&](const int16_t* it) { extremeLinkPoint(it, any); });
+  items(10, [&](const int16_t* it) { extremeLinkPoint(it, any); });
   if (!any || left_ == right_) {
     left_ = right_ = 0;
     for (int32_t i = 1; i < n; ++i) {
@@ -247,16 +265,18 @@ void TextWriter::write() {
     leftFlag_ = rightFlag_ = 1;
   }
   phantom_ = glyph(n - 2) + 1;
+}
 
-  // Anchors in x.
+void TextWriter::anchorsX() {
   items(2, [&](const int16_t* it) {
     const int32_t p = it[0];
     xChoice(p, p, true);
     sameLine(p, contourOf(p), TT_X, [&](int32_t j) { xChoice(p, j, false); });
   });
   items(7, [&](const int16_t* it) { xChoice(it[0], it[0], true); });
+}
 
-  // Links in x.
+void TextWriter::linksX() {
   items(5, [&](const int16_t* it) {
     const int32_t p0 = it[0], p1 = it[1];
     const int num = widthNumber(5, it[2]);
@@ -278,8 +298,11 @@ void TextWriter::write() {
     else
       line("XDist(%d,%d,>=)\r", glyph(it[1]), glyph(it[0]));
   });
+}
 
-  // The side bearings.
+// The side bearings, unless an x anchor already tied an extreme to its
+// phantom point.
+void TextWriter::sideBearings() {
   if (!leftTied_) {
     if (leftFlag_ == 0)
       line("XDist(%d,%d)\r", glyph(left_), phantom_);
@@ -292,6 +315,16 @@ void TextWriter::write() {
     else
       line("XDist(%d,%d)\r", phantom_ + 1, glyph(right_));
   }
+}
+
+void TextWriter::write() {
+  for (int type : {4, 5, 9, 10}) ttsortlinks(&ch_->hints[type - 1]);
+  anchorsY();
+  linksY();
+  extremes();
+  anchorsX();
+  linksX();
+  sideBearings();
   if (!text_.empty()) text_ += "Smooth()\r";
   if (text_.size() % 2) text_ += '\r';
 }
