@@ -33,15 +33,14 @@ struct Assembly {
   }
 };
 
-}  // namespace
+struct CounterEntry {
+  int32_t dir, group, e1, e2;
+};
 
-int16_t pscounterhints(const ik_char* ch, const ps_hint_output* out) {
-  if (!ch->hints) return PS_OK;
-  struct Entry {
-    int32_t dir, group, e1, e2;
-  };
-  std::vector<Entry> entries;
-  int32_t most = 0;
+// The counter items of types 18 (horizontal) and 19 (vertical) whose group
+// lies in 1..99 and whose points exist, with the largest group in *most.
+std::vector<CounterEntry> counterEntries(const ik_char* ch, int32_t* most) {
+  std::vector<CounterEntry> entries;
   const int32_t n = ch->points.count;
   for (int type : {18, 19}) {
     const hint_list& l = ch->hints[type - 1];
@@ -51,9 +50,18 @@ int16_t pscounterhints(const ik_char* ch, const ps_hint_output* out) {
       if (it[2] < 1 || it[2] > 99 || it[0] < 0 || it[0] >= n || it[1] < 0 || it[1] >= n) continue;
       const float* c = type == 18 ? ch->points.y : ch->points.x;
       entries.push_back({type == 18 ? 1 : 2, it[2], truncShort(c[it[0]]), truncShort(c[it[1]])});
-      if (it[2] > most) most = it[2];
+      if (it[2] > *most) *most = it[2];
     }
   }
+  return entries;
+}
+
+}  // namespace
+
+int16_t pscounterhints(const ik_char* ch, const ps_hint_output* out) {
+  if (!ch->hints) return PS_OK;
+  int32_t most = 0;
+  const std::vector<CounterEntry> entries = counterEntries(ch, &most);
   if (entries.size() > size_t(PS_MAX_ENTRIES)) return PS_TOO_MANY;
   for (size_t i = 0; i < entries.size(); ++i) {
     out->counter_dir[i] = entries[i].dir;

@@ -35,6 +35,19 @@ namespace {
 
 int itemWordsOf(const hint_list& list) { return list.usNumOfBytes / 2; }
 
+// Copies an item with its first `points` values mapped to their images;
+// false when one of them has none (the copy is then not counted).
+bool mapItem(const int16_t* in, int16_t* out, int words, int points, int32_t point_count, const int32_t* map) {
+  std::memcpy(out, in, size_t(words) * sizeof(int16_t));
+  for (int j = 0; j < points; ++j) {
+    const int32_t v = in[j];
+    const int32_t image = v >= 0 && v < point_count && map ? map[v] : -1;
+    if (image < 0 || image > 0x7FFF) return false;
+    out[j] = int16_t(image);
+  }
+  return true;
+}
+
 }  // namespace
 
 int16_t AppInst(int type, const int16_t* item, ik_char* ch) {
@@ -89,19 +102,8 @@ int16_t reinstr(const hint_list* source, hint_list** destination, int32_t point_
     if (hint_list_grow(&to, from.usNumOfInstr)) return HINT_NO_MEMORY;
     const int points = hint_type_points(k + 1);
     for (int i = 0; i < from.usNumOfInstr; ++i) {
-      const int16_t* in = from.items + size_t(i) * size_t(words);
       int16_t* out = to.items + size_t(to.usNumOfInstr) * size_t(words);
-      std::memcpy(out, in, size_t(words) * sizeof(int16_t));
-      bool kept = true;
-      for (int j = 0; j < points && kept; ++j) {
-        const int32_t v = in[j];
-        const int32_t image = v >= 0 && v < point_count && map ? map[v] : -1;
-        if (image < 0 || image > 0x7FFF)
-          kept = false;
-        else
-          out[j] = int16_t(image);
-      }
-      if (kept)
+      if (mapItem(from.items + size_t(i) * size_t(words), out, words, points, point_count, map))
         ++to.usNumOfInstr;
       else
         dropped = true;
