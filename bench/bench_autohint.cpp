@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
   double tCubic = 0, tQuad = 0, tEncode = 0, slowCubic = 0, slowQuad = 0;
   size_t slowCubicAt = 0, slowQuadAt = 0;
   int failures = 0, qfailures = 0, encodeFailures = 0;
+  // A digest of everything the drivers write (stems, groups, glyph
+  // programs), so that a rework that should change nothing can show it.
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&digest](const void* p, size_t n) {
+    for (size_t k = 0; k < n; ++k) digest = (digest ^ static_cast<const uint8_t*>(p)[k]) * 1099511628211ull;
+  };
   for (size_t i = 0; i < cubic.size(); ++i) {
     w = cubic[i];
     t1hints* h = t1hints_alloc();
@@ -90,6 +96,10 @@ int main(int argc, char** argv) {
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
     tCubic += t;
     if (t > slowCubic) slowCubic = t, slowCubicAt = i;
+    mix(&h->hint_count, sizeof h->hint_count);
+    mix(&h->group_count, sizeof h->group_count);
+    for (int32_t* a : {h->group, h->direction, h->edge1, h->edge2}) mix(a, sizeof(int32_t) * size_t(h->hint_count));
+    for (int32_t* a : {h->range_first, h->range_end}) mix(a, sizeof(int32_t) * size_t(h->group_count));
     t1hints_free(&h);
   }
   for (size_t i = 0; i < quadratic.size(); ++i) {
@@ -113,6 +123,8 @@ int main(int argc, char** argv) {
         std::printf(" metrics %g %g %g %g %g %g\n", record->advance_width, record->lsb, record->xmin, record->xmax,
                     record->ymin, record->ymax);
       }
+      mix(&st, sizeof st);
+      if (!st) mix(out.glyph_data, out.glyph_size);
       std::free(out.glyph_data);
       tEncode += std::chrono::duration<double>(Clock::now() - t1).count();
     }
@@ -129,6 +141,7 @@ int main(int argc, char** argv) {
               slowQuad * 1000);
   std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
               tQuad + tEncode);
+  std::printf("output digest %016llx\n", (unsigned long long)digest);
   if (reference) {
     char dir[] = "/tmp/bench_autohintXXXXXX";
     if (!mkdtemp(dir)) return 1;
