@@ -3,7 +3,8 @@
 // psautohint and ttfautohint on the same glyphs (run here as separate
 // processes; several minutes): psautohint on the font's CFF form, ttfautohint
 // on its TrueType form (the font itself when it is TrueType, else the form
-// scripts/cjk_truetype.py makes). autohint runs on the cubic outlines and
+// scripts/cjk_truetype.py makes), and for a CFF font psautohint's stems of
+// every glyph beside ours (--missed lists the stems we miss). autohint runs on the cubic outlines and
 // autohintqq on their quadratic form, both at 15000 units per em as the
 // glyph repository hands them over. Conversion and copying are done
 // beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
@@ -18,14 +19,70 @@
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "bench/runcapture.h"
+#include "tests/hinting/pshints/psreference.h"
 #include "tools/outline-cli/ftload.h"
+
+namespace {
+
+// psautohint's stems of every glyph beside ours: the share of its stems we
+// find per direction, of ours it has, and of its glyphs with hint
+// replacement where we replace too; with `missed`, the stems of each glyph
+// that we miss, to see which kinds the stem finder passes over.
+// Reads psautohint's font as the timing run wrote it.
+void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed) {
+  std::string names;
+  for (int gid = 1; gid < source.glyphCount(); ++gid) names += (names.empty() ? "" : ",") + source.glyphName(unsigned(gid));
+  int status = 0;
+  const std::string oracle = runCapture({"/usr/bin/python3", "-c", psreference::kOracle, "-", hinted, names}, 0, &status);
+  if (status) {
+    std::printf("psautohint stems: the oracle failed (status %d)\n", status);
+    return;
+  }
+  psreference::Stems theirs, ours;
+  psreference::Zones zones;
+  psreference::parseOracle(oracle, &theirs, &zones);
+  const autohint_params params = psreference::paramsFor(zones);
+  KxbPtr b;
+  for (int gid = 1; gid < source.glyphCount(); ++gid) {
+    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+    if (kxb_convert(b.get(), 15000, KXB_KIND_BE) || kxb_build_contour_dir(b.get())) continue;
+    t1hints* h = t1hints_alloc();
+    if (!autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h))
+      ours[source.glyphName(unsigned(gid))] = psreference::oursOf(h, zones.upem);
+    t1hints_free(&h);
+  }
+  const psreference::Agreement a = psreference::compare(theirs, ours);
+  for (int d = 0; d < 2; ++d)
+    std::printf("%s stems: psautohint's %ld, found in ours %.1f %%; ours %ld, found in psautohint's %.1f %%\n",
+                d ? "vertical  " : "horizontal", a.theirs[d], 100 * a.share(a.theirsFound[d], a.theirs[d]), a.ours[d],
+                100 * a.share(a.oursFound[d], a.ours[d]));
+  std::printf("all stems: psautohint's found in ours %.1f %%\n",
+              100 * a.share(a.theirsFound[0] + a.theirsFound[1], a.theirs[0] + a.theirs[1]));
+  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them\n", a.replaced,
+              100 * a.share(a.replacedBoth, a.replaced));
+  if (!missed) return;
+  for (const auto& [name, t] : theirs) {
+    const psreference::GlyphStems& o = ours[name];
+    for (int d = 0; d < 2; ++d)
+      for (const psreference::Stem& s : d ? t.v : t.h)
+        if (!psreference::matches(s, d ? o.v : o.h))
+          std::printf("missed %s %s %g %g%s\n", name.c_str(), d ? "v" : "h", s.lo, s.hi, s.ghost ? " ghost" : "");
+    for (int d = 0; d < 2; ++d)
+      for (const psreference::Stem& s : d ? o.v : o.h)
+        std::printf("ours %s %s %g %g%s\n", name.c_str(), d ? "v" : "h", s.lo, s.hi, s.ghost ? " ghost" : "");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  bool reference = false;
+  bool reference = false, missed = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--references" || std::string(argv[i]) == "--psautohint")
       reference = true;
+    else if (std::string(argv[i]) == "--missed")
+      reference = missed = true;
     else
       path = argv[i];
   }
@@ -174,6 +231,7 @@ int main(int argc, char** argv) {
       std::printf("%-11s %.1f s (status %d): ours %.2f s, %.0f times as fast\n", r.name, t, status, r.ours,
                   r.ours > 0 ? t / r.ours : 0.0);
     }
+    if (!trueType) compareStems(source, hinted + ".otf", missed);
     for (const char* suffix : {".otf", ".ttf"}) {
       std::remove((face + suffix).c_str());
       std::remove((hinted + suffix).c_str());
