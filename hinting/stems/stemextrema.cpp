@@ -237,7 +237,13 @@ int16_t stem_extremum_stage(stem_glyph* g, stem_candidate_table* xt, stem_candid
   if (const int16_t s = stem_sort_candidates(xt)) return s;
   if (const int16_t s = stem_sort_candidates(yt)) return s;
   int32_t dot[4];
-  if (xt->count == 2 && yt->count == 2 && stem_is_circular_dot(&g->points, point_range, dot) == 0) return STEM_OK;
+  if (xt->count == 2 && yt->count == 2 && stem_is_circular_dot(&g->points, point_range, dot) == 0) {
+    // A round dot is one stem each way, bottom to top and left to right, so
+    // that it keeps its size and stays round on the grid.
+    stem_link_extremum_pair(&g->points, yt, 0, 1);
+    stem_link_extremum_pair(&g->points, xt, 0, 1);
+    return STEM_OK;
+  }
   if (yt->count > 0)
     if (const int16_t s = stem_pair_extrema(g, yt, params, 0, point_range)) return s;
   if (xt->count > 0)
