@@ -69,6 +69,25 @@ TEST(StemExtremumStage, ARoundDotGetsAStemEachWayLikeANearlyRoundOne) {
   }
 }
 
+TEST(StemExtremumStage, TheBarBetweenTwoCountersIsAStem) {
+  // A B's shape: two counters stacked in one bowl; the ink between the
+  // lower counter's top and the upper counter's bottom is a stem, as are
+  // the bowl's strokes beside a counter. Side by side, the same across x.
+  for (int direction : {0, 1}) {
+    auto at = [&](double along, double across, double r_along, double r_across) {
+      return direction == 0 ? oval(across, along, r_across, r_along) : oval(along, across, r_along, r_across);
+    };
+    StemGlyph g({at(0, 0, 5000, 3000), at(-2000, 0, 1500, 2000), at(2000, 0, 1500, 2000)}, {0, 1, 1});
+    ASSERT_EQ(g.status, 0);
+    ASSERT_EQ(g.createTables(), 0);
+    ASSERT_EQ(g.runAll(), 0);
+    const stem_candidate_table& t = direction == 0 ? g.yExtrema() : g.xExtrema();
+    EXPECT_TRUE(hasSpan(t, -500, 500)) << direction;
+    EXPECT_TRUE(hasSpan(t, -5000, -3500)) << direction;
+    EXPECT_TRUE(hasSpan(t, 3500, 5000)) << direction;
+  }
+}
+
 TEST(StemExtremumStage, WidthsBetween100And4000) {
   for (double d : {99.0, 100.0, 4000.0, 4001.0}) {
     StemGlyph g({oval(0, 0, 5000, 5000), oval(0, 0, 5000 - d, 5000 - d)}, {0, 1});
