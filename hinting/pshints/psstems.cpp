@@ -227,7 +227,8 @@ void StemFinder::pointGhosts() {
 }
 
 // Ghost stems at the glyph's extremes where they overshoot a zone by less
-// than a ghost's width.
+// than a ghost's width, and at its top where it stays as little below the
+// cap or x height (serifs and flat tops drawn just under the zone).
 void StemFinder::overshootGhosts() {
   const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
   const int32_t yMin = m_->values[5], yMax = m_->values[6];
@@ -241,6 +242,8 @@ void StemFinder::overshootGhosts() {
   if (C < yMax && yMax < C + O) overshoot(yMax, yMax - kGhost);
   if (X < yMax && yMax < X + O) overshoot(yMax, yMax - kGhost);
   if (D - O < yMin && yMin <= D) overshoot(yMin, yMin);
+  if (C - O < yMax && yMax < C) overshoot(yMax, yMax - kGhost);
+  if (X - O < yMax && yMax < X) overshoot(yMax, yMax - kGhost);
 }
 
 int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {

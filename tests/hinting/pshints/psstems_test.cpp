@@ -126,7 +126,7 @@ struct Glyph {
 using Stems = std::vector<std::pair<int, int>>;
 
 TEST(HintStems, PairStemHidesTheBaselineGhost) {
-  Glyph g({{0, 0}, {100, 0}, {100, 90}, {0, 90}, {0, 690}});
+  Glyph g({{0, 0}, {100, 0}, {100, 90}, {0, 90}, {0, 600}});
   g.pair(g.h, 2, 1);
   ASSERT_EQ(g.run(), 0);
   EXPECT_EQ(g.stems(g.hs), (Stems{{0, 90}}));
@@ -147,6 +147,27 @@ TEST(HintStems, OvershootAboveTheCapHeight) {
   ASSERT_EQ(g.run(), 0);
   EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {692, 20}}));
   EXPECT_EQ(g.r[2].hstem, 2);
+}
+
+TEST(HintStems, TopsJustUnderTheCapOrXHeightGetAGhost) {
+  // Cap height 700, x height 500: a top less than a ghost's width under
+  // either gets a ghost stem at its edge; one further down or at a stem's
+  // edge gets none.
+  const struct {
+    int top;
+    Stems stems;
+  } cases[] = {{690, {{0, 20}, {670, 20}}}, {681, {{0, 20}, {661, 20}}}, {680, {{0, 20}}},
+               {499, {{0, 20}, {479, 20}}}, {470, {{0, 20}}}};
+  for (const auto& c : cases) {
+    Glyph g({{0, 0}, {100, 0}, {100, c.top}});
+    ASSERT_EQ(g.run(), 0);
+    EXPECT_EQ(g.stems(g.hs), c.stems) << c.top;
+    if (c.stems.size() > 1) EXPECT_EQ(g.r[2].hstem, 2) << c.top;
+  }
+  Glyph g({{0, 0}, {100, 0}, {100, 650}, {0, 690}});
+  g.pair(g.h, 2, 3);
+  ASSERT_EQ(g.run(), 0);
+  EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {650, 40}}));
 }
 
 TEST(HintStems, ZonePairAtTheXHeightRaisesItsFlag) {
