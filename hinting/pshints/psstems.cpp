@@ -110,6 +110,7 @@ class StemFinder {
   void zoneGhosts(bool xGhost, bool capGhost);
   void pointGhosts();
   void overshootGhosts();
+  void edgeGhosts();
 
   ps_point* r_;
   int32_t n_;
@@ -246,6 +247,29 @@ void StemFinder::overshootGhosts() {
   if (X - O < yMax && yMax < X) overshoot(yMax, yMax - kGhost);
 }
 
+// Ghost stems at the other flat tops and bottoms within a ghost's width of
+// a zone that no stem has an edge at: a top (ink below, the outline running
+// back in x) near the cap or x height, a bottom (ink above) near the
+// baseline or descender; the outlines run counter-clockwise round the ink.
+void StemFinder::edgeGhosts() {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  auto near = [](int32_t y, int32_t zone) { return std::abs(y - zone) < kGhost; };
+  for (int32_t i = 0; i < n_ && !full_; ++i) {
+    if (r_[i].label == 14 || r_[i].label == -1 || r_[i].hstem) continue;
+    const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
+    if (end - start < 3) continue;
+    const int32_t before = i == start ? end - 1 : i - 1, after = i + 1;
+    const int32_t y = r_[i].y, yb = r_[before].y, ya = r_[after].y;
+    const int32_t run = r_[after].x - r_[before].x;
+    // An end of the edge: the outline leaves it on at least one side.
+    const bool top = yb <= y && ya <= y && (yb < y || ya < y) && run < 0 && (near(y, C) || near(y, X));
+    const bool bottom = yb >= y && ya >= y && (yb > y || ya > y) && run > 0 && (near(y, B) || near(y, D));
+    if ((!top && !bottom) || hasEdge(y)) continue;
+    const int k = append(top ? y - kGhost : y, kGhost);
+    if (k >= 0) byEdges(true, k);
+  }
+}
+
 int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   const int32_t heights[4] = {z_->baseline, z_->cap_height, z_->x_height, z_->descender};
   for (int z = 0; z < 4; ++z) {
@@ -259,6 +283,7 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   if (!ignore_) {
     pointGhosts();
     overshootGhosts();
+    edgeGhosts();
   }
   if (full_) return PS_TOO_MANY;
   sortInto(out, true);

@@ -170,6 +170,24 @@ TEST(HintStems, TopsJustUnderTheCapOrXHeightGetAGhost) {
   EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {650, 40}}));
 }
 
+TEST(HintStems, AShoulderNearTheCapHeightGetsAGhostWhereTheInkLiesBelowIt) {
+  // A shoulder at 690 beside a taller part (750, far from every zone):
+  // drawn counter-clockwise the ink lies below the shoulder, which gets a
+  // ghost stem at its edge, both its points on it; drawn the other way the
+  // shoulder is the top of a counter and gets none.
+  const std::vector<std::pair<int, int>> ink = {{0, 0}, {300, 0}, {300, 690}, {200, 690}, {200, 750}, {0, 750}};
+  Glyph g(ink);
+  ASSERT_EQ(g.run(), 0);
+  EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {670, 20}}));
+  EXPECT_EQ(g.r[2].hstem, 2);
+  EXPECT_EQ(g.r[3].hstem, 2);
+  std::vector<std::pair<int, int>> counter(ink.rbegin(), ink.rend() - 1);
+  counter.insert(counter.begin(), ink[0]);
+  Glyph c(counter);
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.stems(c.hs), (Stems{{0, 20}}));
+}
+
 TEST(HintStems, ZonePairAtTheXHeightRaisesItsFlag) {
   // A point at the x height paired with the cap-height zone, no point at
   // the cap height: no stem from the baseline, the x-height ghost instead.
