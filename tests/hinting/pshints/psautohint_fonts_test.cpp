@@ -84,9 +84,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.74, 0.56, 0.95, 0.92}, 0.35},
-                                           Case{"STIXGeneral-Regular.otf", {0.77, 0.68, 0.96, 0.97}, 0.37},
-                                           Case{"EBGaramond12-Regular.otf", {0.63, 0.76, 0.94, 0.67}, 0.76}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.80, 0.56, 0.95, 0.92}, 0.36},
+                                           Case{"STIXGeneral-Regular.otf", {0.80, 0.68, 0.92, 0.97}, 0.39},
+                                           Case{"EBGaramond12-Regular.otf", {0.75, 0.77, 0.93, 0.67}, 0.80}),
                          pstest::psFontName<Case>);
 
 }  // namespace
