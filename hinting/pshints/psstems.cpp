@@ -263,7 +263,10 @@ void StemFinder::edgeGhosts() {
     const int32_t run = r_[after].x - r_[before].x;
     // An end of the edge: the outline leaves it on at least one side.
     const bool top = yb <= y && ya <= y && (yb < y || ya < y) && run < 0 && (near(y, C) || near(y, X));
-    const bool bottom = yb >= y && ya >= y && (yb > y || ya > y) && run > 0 && (near(y, B) || near(y, D));
+    // A ghost's lower edge above 0 reads as a top ghost's: bottoms over the
+    // baseline are left alone.
+    const bool bottom =
+        yb >= y && ya >= y && (yb > y || ya > y) && run > 0 && y <= 0 && (near(y, B) || near(y, D));
     if ((!top && !bottom) || hasEdge(y)) continue;
     const int k = append(top ? y - kGhost : y, kGhost);
     if (k >= 0) byEdges(true, k);

@@ -186,6 +186,13 @@ TEST(HintStems, AShoulderNearTheCapHeightGetsAGhostWhereTheInkLiesBelowIt) {
   Glyph c(counter);
   ASSERT_EQ(c.run(), 0);
   EXPECT_EQ(c.stems(c.hs), (Stems{{0, 20}}));
+  // A bottom shoulder just under the baseline gets its ghost; one just over
+  // it gets none, since a ghost's lower edge above 0 marks a top ghost.
+  for (int y : {-5, 5}) {
+    Glyph b({{0, -100}, {100, -100}, {100, y}, {300, y}, {300, 300}, {0, 300}});
+    ASSERT_EQ(b.run(), 0);
+    EXPECT_EQ(b.stems(b.hs), y < 0 ? (Stems{{-5, 20}, {0, 20}}) : (Stems{{0, 20}})) << y;
+  }
 }
 
 TEST(HintStems, ZonePairAtTheXHeightRaisesItsFlag) {
