@@ -9,6 +9,7 @@
 // glyph repository hands them over. Conversion and copying are done
 // beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -43,14 +44,35 @@ void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed)
   psreference::parseOracle(oracle, &theirs, &zones);
   const autohint_params params = psreference::paramsFor(zones);
   KxbPtr b;
+  long onEdge = 0, written = 0;
+  std::vector<std::string> offEdge;
   for (int gid = 1; gid < source.glyphCount(); ++gid) {
     if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
     if (kxb_convert(b.get(), 15000, KXB_KIND_BE) || kxb_build_contour_dir(b.get())) continue;
     t1hints* h = t1hints_alloc();
-    if (!autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h))
-      ours[source.glyphName(unsigned(gid))] = psreference::oursOf(h, zones.upem);
+    const std::string name = source.glyphName(unsigned(gid));
+    if (!autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h)) {
+      const psreference::GlyphStems& g = ours[name] = psreference::oursOf(h, zones.upem);
+      // Every stem edge (a ghost's one edge) within 2 units of an on-curve
+      // point's coordinate.
+      const double k = zones.upem / 15000.0;
+      auto near = [&](double v, bool vertical) {
+        for (int32_t i = 0; i < b->point_count; ++i)
+          if (b->labels[i] != KXB_CONTROL && std::fabs((vertical ? b->x[i] : b->y[i]) * k - v) <= 2) return true;
+        return false;
+      };
+      for (int d = 0; d < 2; ++d)
+        for (const psreference::Stem& s : d ? g.v : g.h) {
+          ++written;
+          if (near(s.lo, d) && (s.ghost || near(s.hi, d))) ++onEdge;
+          else if (offEdge.size() < 20) offEdge.push_back(name + (d ? " v " : " h ") + std::to_string(s.lo) + " " + std::to_string(s.hi));
+        }
+    }
     t1hints_free(&h);
   }
+  std::printf("our stems on an edge of the outline (within 2 units): %ld of %ld\n", onEdge, written);
+  if (missed)
+    for (const std::string& o : offEdge) std::printf("off the outline %s\n", o.c_str());
   const psreference::Agreement a = psreference::compare(theirs, ours);
   for (int d = 0; d < 2; ++d)
     std::printf("%s stems: psautohint's %ld, found in ours %.1f %%; ours %ld, found in psautohint's %.1f %%\n",

@@ -60,11 +60,22 @@ class StemFinder {
     }
     list_.position[list_.count] = int16_t(lo);
     list_.width[list_.count] = int16_t(w);
+    ghost_[list_.count] = 0;
     return list_.count++;
   }
+  // A ghost stem with its one edge at `edge`, reaching down from it (a top)
+  // or up.
+  int appendGhost(int32_t edge, bool top) {
+    const int k = append(top ? edge - kGhost : edge, kGhost);
+    if (k >= 0) ghost_[k] = top ? kTop : kBottom;
+    return k;
+  }
+  // A record lies on a stem's edge; a ghost stem has only its one edge.
   bool onEdge(int32_t i, int k, bool y) const {
-    const int32_t c = coord(i, y);
-    return c == list_.position[k] || c == list_.position[k] + list_.width[k];
+    const int32_t c = coord(i, y), lo = list_.position[k], hi = lo + list_.width[k];
+    if (ghost_[k] == kTop) return c == hi;
+    if (ghost_[k] == kBottom) return c == lo;
+    return c == lo || c == hi;
   }
   // Record v and its neighbours on the same line take stem k.
   void assign(int32_t v, int k, bool y) {
@@ -121,6 +132,8 @@ class StemFinder {
   ps_stem_list list_{};
   bool full_ = false;
   bool zoneUsed_[4] = {};  // a record lies at the baseline, cap height, x height, descender
+  static constexpr uint8_t kTop = 1, kBottom = 2;
+  uint8_t ghost_[PS_MAX_STEMS] = {};  // per stem: 0, or which edge of a ghost stem is real
 };
 
 void StemFinder::sortInto(ps_stem_list* out, bool y) {
@@ -198,10 +211,10 @@ int16_t StemFinder::pairStems(const ps_pair_list* pairs, bool& xGhost, bool& cap
 void StemFinder::zoneGhosts(bool xGhost, bool capGhost) {
   const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
   const int32_t yMin = m_->values[5], yMax = m_->values[6];
-  if ((yMax == C || capGhost) && !hasEdge(C)) append(C - kGhost, kGhost);
-  if ((yMax == X || xGhost) && !hasEdge(X)) append(X - kGhost, kGhost);
-  if (!hasEdge(B)) append(B, kGhost);
-  if (yMin == D && !hasEdge(D)) append(D, kGhost);
+  if ((yMax == C || capGhost) && !hasEdge(C)) appendGhost(C, true);
+  if ((yMax == X || xGhost) && !hasEdge(X)) appendGhost(X, true);
+  if (!hasEdge(B)) appendGhost(B, false);
+  if (yMin == D && !hasEdge(D)) appendGhost(D, false);
 }
 
 // Ghost stems for records that carry a zone code: reaching from the record
@@ -222,7 +235,7 @@ void StemFinder::pointGhosts() {
     }
     const bool below = code == 0xFF || code == 0xFFFF || code == 0xFC || code == 0xFFFC;
     if (hasEdge(below ? lo : lo + kGhost)) continue;
-    const int k = append(lo, kGhost);
+    const int k = appendGhost(below ? lo : lo + kGhost, !below);
     if (k >= 0 && !r_[i].hstem && onEdge(i, k, true)) r_[i].hstem = int16_t(k + 1);
   }
 }
@@ -235,7 +248,7 @@ void StemFinder::overshootGhosts() {
   const int32_t yMin = m_->values[5], yMax = m_->values[6];
   auto overshoot = [&](int32_t edge, int32_t lo) {
     if (hasEdge(edge)) return;
-    const int k = append(lo, kGhost);
+    const int k = appendGhost(edge, lo != edge);
     if (k >= 0) byEdges(true, k);
   };
   const int O = kGhost;
@@ -268,7 +281,7 @@ void StemFinder::edgeGhosts() {
     const bool bottom =
         yb >= y && ya >= y && (yb > y || ya > y) && run > 0 && y <= 0 && (near(y, B) || near(y, D));
     if ((!top && !bottom) || hasEdge(y)) continue;
-    const int k = append(top ? y - kGhost : y, kGhost);
+    const int k = appendGhost(y, top);
     if (k >= 0) byEdges(true, k);
   }
 }

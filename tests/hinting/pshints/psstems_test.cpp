@@ -195,6 +195,18 @@ TEST(HintStems, AShoulderNearTheCapHeightGetsAGhostWhereTheInkLiesBelowIt) {
   }
 }
 
+TEST(HintStems, AGhostStemTakesOnlyTheRecordsOnItsOneEdge) {
+  // The baseline ghost (0 to 20) of a glyph standing at 20: its records lie
+  // where the ghost has no edge, so none takes it and it is never written
+  // off the outline; a glyph on the baseline has its records on it.
+  for (int base : {20, 0}) {
+    Glyph g({{0, base}, {100, base}, {100, 300}});
+    ASSERT_EQ(g.run(), 0);
+    EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}})) << base;
+    for (int i : {0, 1}) EXPECT_EQ(g.r[size_t(i)].hstem, base == 0 ? 1 : 0) << base << " " << i;
+  }
+}
+
 TEST(HintStems, ZonePairAtTheXHeightRaisesItsFlag) {
   // A point at the x height paired with the cap-height zone, no point at
   // the cap height: no stem from the baseline, the x-height ghost instead.
