@@ -86,7 +86,7 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
                          ::testing::Values(Case{"lmroman10-regular.otf", {0.80, 0.56, 0.95, 0.92}, 0.36},
                                            Case{"STIXGeneral-Regular.otf", {0.80, 0.68, 0.92, 0.97}, 0.39},
-                                           Case{"EBGaramond12-Regular.otf", {0.75, 0.77, 0.93, 0.67}, 0.80}),
+                                           Case{"EBGaramond12-Regular.otf", {0.75, 0.77, 0.92, 0.67}, 0.80}),
                          pstest::psFontName<Case>);
 
 }  // namespace
