@@ -3,11 +3,13 @@
 // psautohint and ttfautohint on the same glyphs (run here as separate
 // processes; several minutes): psautohint on the font's CFF form, ttfautohint
 // on its TrueType form (the font itself when it is TrueType, else the form
-// scripts/cjk_truetype.py makes). autohint runs on the cubic outlines and
+// scripts/cjk_truetype.py makes), and for a CFF font psautohint's stems of
+// every glyph beside ours (--missed lists the stems we miss). autohint runs on the cubic outlines and
 // autohintqq on their quadratic form, both at 15000 units per em as the
 // glyph repository hands them over. Conversion and copying are done
 // beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -18,14 +20,91 @@
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "bench/runcapture.h"
+#include "tests/hinting/pshints/psreference.h"
 #include "tools/outline-cli/ftload.h"
+
+namespace {
+
+// psautohint's stems of every glyph beside ours: the share of its stems we
+// find per direction, of ours it has, and of its glyphs with hint
+// replacement where we replace too; with `missed`, the stems of each glyph
+// that we miss, to see which kinds the stem finder passes over.
+// Reads psautohint's font as the timing run wrote it.
+void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed) {
+  std::string names;
+  for (int gid = 1; gid < source.glyphCount(); ++gid) names += (names.empty() ? "" : ",") + source.glyphName(unsigned(gid));
+  int status = 0;
+  const std::string oracle = runCapture({"/usr/bin/python3", "-c", psreference::kOracle, "-", hinted, names}, 0, &status);
+  if (status) {
+    std::printf("psautohint stems: the oracle failed (status %d)\n", status);
+    return;
+  }
+  psreference::Stems theirs, ours;
+  psreference::Zones zones;
+  psreference::parseOracle(oracle, &theirs, &zones);
+  const autohint_params params = psreference::paramsFor(zones);
+  KxbPtr b;
+  long onEdge = 0, written = 0;
+  std::vector<std::string> offEdge;
+  for (int gid = 1; gid < source.glyphCount(); ++gid) {
+    if (source.load(unsigned(gid), b.get()) || b->point_count == 0) continue;
+    if (kxb_convert(b.get(), 15000, KXB_KIND_BE) || kxb_build_contour_dir(b.get())) continue;
+    t1hints* h = t1hints_alloc();
+    const std::string name = source.glyphName(unsigned(gid));
+    if (!autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h)) {
+      const psreference::GlyphStems& g = ours[name] = psreference::oursOf(h, zones.upem);
+      // Every stem edge (a ghost's one edge) within 2 units of an on-curve
+      // point's coordinate.
+      const double k = zones.upem / 15000.0;
+      auto near = [&](double v, bool vertical) {
+        for (int32_t i = 0; i < b->point_count; ++i)
+          if (b->labels[i] != KXB_CONTROL && std::fabs((vertical ? b->x[i] : b->y[i]) * k - v) <= 2) return true;
+        return false;
+      };
+      for (int d = 0; d < 2; ++d)
+        for (const psreference::Stem& s : d ? g.v : g.h) {
+          ++written;
+          if (near(s.lo, d) && (s.ghost || near(s.hi, d))) ++onEdge;
+          else if (offEdge.size() < 20) offEdge.push_back(name + (d ? " v " : " h ") + std::to_string(s.lo) + " " + std::to_string(s.hi));
+        }
+    }
+    t1hints_free(&h);
+  }
+  std::printf("our stems on an edge of the outline (within 2 units): %ld of %ld\n", onEdge, written);
+  if (missed)
+    for (const std::string& o : offEdge) std::printf("off the outline %s\n", o.c_str());
+  const psreference::Agreement a = psreference::compare(theirs, ours);
+  for (int d = 0; d < 2; ++d)
+    std::printf("%s stems: psautohint's %ld, found in ours %.1f %%; ours %ld, found in psautohint's %.1f %%\n",
+                d ? "vertical  " : "horizontal", a.theirs[d], 100 * a.share(a.theirsFound[d], a.theirs[d]), a.ours[d],
+                100 * a.share(a.oursFound[d], a.ours[d]));
+  std::printf("all stems: psautohint's found in ours %.1f %%\n",
+              100 * a.share(a.theirsFound[0] + a.theirsFound[1], a.theirs[0] + a.theirs[1]));
+  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them\n", a.replaced,
+              100 * a.share(a.replacedBoth, a.replaced));
+  if (!missed) return;
+  for (const auto& [name, t] : theirs) {
+    const psreference::GlyphStems& o = ours[name];
+    for (int d = 0; d < 2; ++d)
+      for (const psreference::Stem& s : d ? t.v : t.h)
+        if (!psreference::matches(s, d ? o.v : o.h))
+          std::printf("missed %s %s %g %g%s\n", name.c_str(), d ? "v" : "h", s.lo, s.hi, s.ghost ? " ghost" : "");
+    for (int d = 0; d < 2; ++d)
+      for (const psreference::Stem& s : d ? o.v : o.h)
+        std::printf("ours %s %s %g %g%s\n", name.c_str(), d ? "v" : "h", s.lo, s.hi, s.ghost ? " ghost" : "");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  bool reference = false;
+  bool reference = false, missed = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--references" || std::string(argv[i]) == "--psautohint")
       reference = true;
+    else if (std::string(argv[i]) == "--missed")
+      reference = missed = true;
     else
       path = argv[i];
   }
@@ -81,6 +160,12 @@ int main(int argc, char** argv) {
   double tCubic = 0, tQuad = 0, tEncode = 0, slowCubic = 0, slowQuad = 0;
   size_t slowCubicAt = 0, slowQuadAt = 0;
   int failures = 0, qfailures = 0, encodeFailures = 0;
+  // A digest of everything the drivers write (stems, groups, glyph
+  // programs), so that a rework that should change nothing can show it.
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&digest](const void* p, size_t n) {
+    for (size_t k = 0; k < n; ++k) digest = (digest ^ static_cast<const uint8_t*>(p)[k]) * 1099511628211ull;
+  };
   for (size_t i = 0; i < cubic.size(); ++i) {
     w = cubic[i];
     t1hints* h = t1hints_alloc();
@@ -90,6 +175,10 @@ int main(int argc, char** argv) {
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
     tCubic += t;
     if (t > slowCubic) slowCubic = t, slowCubicAt = i;
+    mix(&h->hint_count, sizeof h->hint_count);
+    mix(&h->group_count, sizeof h->group_count);
+    for (int32_t* a : {h->group, h->direction, h->edge1, h->edge2}) mix(a, sizeof(int32_t) * size_t(h->hint_count));
+    for (int32_t* a : {h->range_first, h->range_end}) mix(a, sizeof(int32_t) * size_t(h->group_count));
     t1hints_free(&h);
   }
   for (size_t i = 0; i < quadratic.size(); ++i) {
@@ -113,6 +202,8 @@ int main(int argc, char** argv) {
         std::printf(" metrics %g %g %g %g %g %g\n", record->advance_width, record->lsb, record->xmin, record->xmax,
                     record->ymin, record->ymax);
       }
+      mix(&st, sizeof st);
+      if (!st) mix(out.glyph_data, out.glyph_size);
       std::free(out.glyph_data);
       tEncode += std::chrono::duration<double>(Clock::now() - t1).count();
     }
@@ -129,6 +220,7 @@ int main(int argc, char** argv) {
               slowQuad * 1000);
   std::printf("ttglyfencode %.2f s (%d failed); with autohintqq %.2f s   target < 10 s\n", tEncode, encodeFailures,
               tQuad + tEncode);
+  std::printf("output digest %016llx\n", (unsigned long long)digest);
   if (reference) {
     char dir[] = "/tmp/bench_autohintXXXXXX";
     if (!mkdtemp(dir)) return 1;
@@ -161,6 +253,7 @@ int main(int argc, char** argv) {
       std::printf("%-11s %.1f s (status %d): ours %.2f s, %.0f times as fast\n", r.name, t, status, r.ours,
                   r.ours > 0 ? t / r.ours : 0.0);
     }
+    if (!trueType) compareStems(source, hinted + ".otf", missed);
     for (const char* suffix : {".otf", ".ttf"}) {
       std::remove((face + suffix).c_str());
       std::remove((hinted + suffix).c_str());

@@ -60,11 +60,22 @@ class StemFinder {
     }
     list_.position[list_.count] = int16_t(lo);
     list_.width[list_.count] = int16_t(w);
+    ghost_[list_.count] = 0;
     return list_.count++;
   }
+  // A ghost stem with its one edge at `edge`, reaching down from it (a top)
+  // or up.
+  int appendGhost(int32_t edge, bool top) {
+    const int k = append(top ? edge - kGhost : edge, kGhost);
+    if (k >= 0) ghost_[k] = top ? kTop : kBottom;
+    return k;
+  }
+  // A record lies on a stem's edge; a ghost stem has only its one edge.
   bool onEdge(int32_t i, int k, bool y) const {
-    const int32_t c = coord(i, y);
-    return c == list_.position[k] || c == list_.position[k] + list_.width[k];
+    const int32_t c = coord(i, y), lo = list_.position[k], hi = lo + list_.width[k];
+    if (ghost_[k] == kTop) return c == hi;
+    if (ghost_[k] == kBottom) return c == lo;
+    return c == lo || c == hi;
   }
   // Record v and its neighbours on the same line take stem k.
   void assign(int32_t v, int k, bool y) {
@@ -105,6 +116,12 @@ class StemFinder {
     }
   }
   void sortInto(ps_stem_list* out, bool y);
+  bool zoneHeight(uint16_t v, int32_t& h) const;
+  int16_t pairStems(const ps_pair_list* pairs, bool& xGhost, bool& capGhost);
+  void zoneGhosts(bool xGhost, bool capGhost);
+  void pointGhosts();
+  void overshootGhosts();
+  void edgeGhosts();
 
   ps_point* r_;
   int32_t n_;
@@ -114,6 +131,9 @@ class StemFinder {
   std::vector<int32_t> startOf_, endOf_;
   ps_stem_list list_{};
   bool full_ = false;
+  bool zoneUsed_[4] = {};  // a record lies at the baseline, cap height, x height, descender
+  static constexpr uint8_t kTop = 1, kBottom = 2;
+  uint8_t ghost_[PS_MAX_STEMS] = {};  // per stem: 0, or which edge of a ghost stem is real
 };
 
 void StemFinder::sortInto(ps_stem_list* out, bool y) {
@@ -137,35 +157,33 @@ void StemFinder::sortInto(ps_stem_list* out, bool y) {
   }
 }
 
-int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
-  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
-  const int32_t yMin = m_->values[5], yMax = m_->values[6], H = yMax - yMin;
-  auto someAt = [&](int32_t h) {
-    for (int32_t i = 0; i < n_; ++i)
-      if (r_[i].y == h) return true;
-    return false;
+// The height of zone code v, with whether a record lies at it; false for
+// any other code.
+bool StemFinder::zoneHeight(uint16_t v, int32_t& h) const {
+  switch (v) {
+    case 0xFF: case 0xFFFF: h = z_->baseline; return zoneUsed_[0];
+    case 0xFE: case 0xFFFE: h = z_->cap_height; return zoneUsed_[1];
+    case 0xFD: case 0xFFFD: h = z_->x_height; return zoneUsed_[2];
+    case 0xFC: case 0xFFFC: h = z_->descender; return zoneUsed_[3];
+    default: return false;
+  }
+}
+
+// Stems from the point pairs (a point or a zone code at each end). A pair
+// from the baseline to the x height or cap height makes no stem: it only
+// asks for that height's ghost stem.
+int16_t StemFinder::pairStems(const ps_pair_list* pairs, bool& xGhost, bool& capGhost) {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height;
+  const int32_t H = m_->values[6] - m_->values[5];
+  auto yOf = [&](uint16_t v, int32_t& h) {
+    if (v > n_) return zoneHeight(v, h);
+    if (v >= n_) return false;
+    h = r_[v].y;
+    return true;
   };
-  const bool at[4] = {someAt(B), someAt(C), someAt(X), someAt(D)};
-  // The height of a zone code, with whether a record lies there.
-  auto zoneOf = [&](uint16_t v, int32_t& h) {
-    switch (v) {
-      case 0xFF: case 0xFFFF: h = B; return at[0];
-      case 0xFE: case 0xFFFE: h = C; return at[1];
-      case 0xFD: case 0xFFFD: h = X; return at[2];
-      case 0xFC: case 0xFFFC: h = D; return at[3];
-      default: return false;
-    }
-  };
-  bool xFlag = false, capFlag = false;
   for (int p = 0; p < pairs->count; ++p) {
     const uint16_t a = pairs->pairs[p][0], b = pairs->pairs[p][1];
     int32_t ya = 0, yb = 0;
-    auto yOf = [&](uint16_t v, int32_t& h) {
-      if (v > n_) return zoneOf(v, h);
-      if (v >= n_) return false;
-      h = r_[v].y;
-      return true;
-    };
     const bool hasA = yOf(a, ya);
     bool hasB = yOf(b, yb);
     if (hasA && !hasB && (ya == X || ya == C)) yb = B, hasB = true;
@@ -174,8 +192,8 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
     int k = find(lo, w);
     if (k < 0 && w <= H) {
       if (lo == B && (lo + w == X || lo + w == C)) {
-        if (lo + w == X) xFlag = true;
-        if (lo + w == C) capFlag = true;
+        if (lo + w == X) xGhost = true;
+        if (lo + w == C) capGhost = true;
       } else {
         k = append(lo, w);
       }
@@ -185,40 +203,103 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
     if (a < n_) assign(a, k, true);
     if (b < n_) assign(b, k, true);
   }
-  if (!ignore_) {
-    if ((yMax == C || capFlag) && !hasEdge(C)) append(C - kGhost, kGhost);
-    if ((yMax == X || xFlag) && !hasEdge(X)) append(X - kGhost, kGhost);
-    if (!hasEdge(B)) append(B, kGhost);
-    if (yMin == D && !hasEdge(D)) append(D, kGhost);
+  return PS_OK;
+}
+
+// Ghost stems at the alignment heights the glyph reaches (or a pair asked
+// for) where no stem has an edge there.
+void StemFinder::zoneGhosts(bool xGhost, bool capGhost) {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  const int32_t yMin = m_->values[5], yMax = m_->values[6];
+  if ((yMax == C || capGhost) && !hasEdge(C)) appendGhost(C, true);
+  if ((yMax == X || xGhost) && !hasEdge(X)) appendGhost(X, true);
+  if (!hasEdge(B)) appendGhost(B, false);
+  if (yMin == D && !hasEdge(D)) appendGhost(D, false);
+}
+
+// Ghost stems for records that carry a zone code: reaching from the record
+// to its zone, at the lower edge for the baseline and descender, the upper
+// for the x and cap heights.
+void StemFinder::pointGhosts() {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  for (int32_t i = 0; i < n_ && !full_; ++i) {
+    const uint16_t code = uint16_t(r_[i].code);
+    if (code <= n_) continue;
+    int32_t lo = 0;
+    switch (code) {
+      case 0xFF: case 0xFFFF: lo = std::min<int32_t>(r_[i].y, B); break;
+      case 0xFC: case 0xFFFC: lo = std::min<int32_t>(r_[i].y, D); break;
+      case 0xFD: case 0xFFFD: lo = std::max<int32_t>(r_[i].y, X) - kGhost; break;
+      case 0xFE: case 0xFFFE: lo = std::max<int32_t>(r_[i].y, C) - kGhost; break;
+      default: continue;
+    }
+    const bool below = code == 0xFF || code == 0xFFFF || code == 0xFC || code == 0xFFFC;
+    if (hasEdge(below ? lo : lo + kGhost)) continue;
+    const int k = appendGhost(below ? lo : lo + kGhost, !below);
+    if (k >= 0 && !r_[i].hstem && onEdge(i, k, true)) r_[i].hstem = int16_t(k + 1);
   }
+}
+
+// Ghost stems at the glyph's extremes where they overshoot a zone by less
+// than a ghost's width, and at its top where it stays as little below the
+// cap or x height (serifs and flat tops drawn just under the zone).
+void StemFinder::overshootGhosts() {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  const int32_t yMin = m_->values[5], yMax = m_->values[6];
+  auto overshoot = [&](int32_t edge, int32_t lo) {
+    if (hasEdge(edge)) return;
+    const int k = appendGhost(edge, lo != edge);
+    if (k >= 0) byEdges(true, k);
+  };
+  const int O = kGhost;
+  if (B - O < yMin && yMin < B) overshoot(yMin, yMin);
+  if (C < yMax && yMax < C + O) overshoot(yMax, yMax - kGhost);
+  if (X < yMax && yMax < X + O) overshoot(yMax, yMax - kGhost);
+  if (D - O < yMin && yMin <= D) overshoot(yMin, yMin);
+  if (C - O < yMax && yMax < C) overshoot(yMax, yMax - kGhost);
+  if (X - O < yMax && yMax < X) overshoot(yMax, yMax - kGhost);
+}
+
+// Ghost stems at the other flat tops and bottoms within a ghost's width of
+// a zone that no stem has an edge at: a top (ink below, the outline running
+// back in x) near the cap or x height, a bottom (ink above) near the
+// baseline or descender; the outlines run counter-clockwise round the ink.
+void StemFinder::edgeGhosts() {
+  const int32_t B = z_->baseline, C = z_->cap_height, X = z_->x_height, D = z_->descender;
+  auto near = [](int32_t y, int32_t zone) { return std::abs(y - zone) < kGhost; };
+  for (int32_t i = 0; i < n_ && !full_; ++i) {
+    if (r_[i].label == 14 || r_[i].label == -1 || r_[i].hstem) continue;
+    const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
+    if (end - start < 3) continue;
+    const int32_t before = i == start ? end - 1 : i - 1, after = i + 1;
+    const int32_t y = r_[i].y, yb = r_[before].y, ya = r_[after].y;
+    const int32_t run = r_[after].x - r_[before].x;
+    // An end of the edge: the outline leaves it on at least one side.
+    const bool top = yb <= y && ya <= y && (yb < y || ya < y) && run < 0 && (near(y, C) || near(y, X));
+    // A ghost's lower edge above 0 reads as a top ghost's: bottoms over the
+    // baseline are left alone.
+    const bool bottom =
+        yb >= y && ya >= y && (yb > y || ya > y) && run > 0 && y <= 0 && (near(y, B) || near(y, D));
+    if ((!top && !bottom) || hasEdge(y)) continue;
+    const int k = appendGhost(y, top);
+    if (k >= 0) byEdges(true, k);
+  }
+}
+
+int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
+  const int32_t heights[4] = {z_->baseline, z_->cap_height, z_->x_height, z_->descender};
+  for (int z = 0; z < 4; ++z) {
+    zoneUsed_[z] = false;
+    for (int32_t i = 0; i < n_ && !zoneUsed_[z]; ++i) zoneUsed_[z] = r_[i].y == heights[z];
+  }
+  bool xGhost = false, capGhost = false;
+  if (const int16_t st = pairStems(pairs, xGhost, capGhost)) return st;
+  if (!ignore_) zoneGhosts(xGhost, capGhost);
   byEdges(true);
   if (!ignore_) {
-    for (int32_t i = 0; i < n_ && !full_; ++i) {
-      const uint16_t code = uint16_t(r_[i].code);
-      if (code <= n_) continue;
-      int32_t lo = 0;
-      switch (code) {
-        case 0xFF: case 0xFFFF: lo = std::min<int32_t>(r_[i].y, B); break;
-        case 0xFC: case 0xFFFC: lo = std::min<int32_t>(r_[i].y, D); break;
-        case 0xFD: case 0xFFFD: lo = std::max<int32_t>(r_[i].y, X) - kGhost; break;
-        case 0xFE: case 0xFFFE: lo = std::max<int32_t>(r_[i].y, C) - kGhost; break;
-        default: continue;
-      }
-      const bool below = code == 0xFF || code == 0xFFFF || code == 0xFC || code == 0xFFFC;
-      if (hasEdge(below ? lo : lo + kGhost)) continue;
-      const int k = append(lo, kGhost);
-      if (k >= 0 && !r_[i].hstem && onEdge(i, k, true)) r_[i].hstem = int16_t(k + 1);
-    }
-    auto overshoot = [&](int32_t edge, int32_t lo) {
-      if (hasEdge(edge)) return;
-      const int k = append(lo, kGhost);
-      if (k >= 0) byEdges(true, k);
-    };
-    const int O = kGhost;
-    if (B - O < yMin && yMin < B) overshoot(yMin, yMin);
-    if (C < yMax && yMax < C + O) overshoot(yMax, yMax - kGhost);
-    if (X < yMax && yMax < X + O) overshoot(yMax, yMax - kGhost);
-    if (D - O < yMin && yMin <= D) overshoot(yMin, yMin);
+    pointGhosts();
+    overshootGhosts();
+    edgeGhosts();
   }
   if (full_) return PS_TOO_MANY;
   sortInto(out, true);

@@ -501,24 +501,127 @@ int16_t appendCurveStem(const stem_glyph* g, stem_curve_list& l, int32_t p1, int
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// The pairing of curve segments (side A) with side B: later curve segments
-// of the group, or all straight pieces of the group.
-int16_t pairSides(const stem_glyph* g, const stem_point_work* w, stem_curve_stems* s, bool lines) {
+// One side of a candidate stem: a curve segment or a straight piece, with
+// its chord.
+struct Side {
+  int32_t first, last, contour, sense;
+  double length;  // the measured length (absolute)
+  double chord, ux, uy;
+};
+
+Side sideOf(const stem_glyph* g, const stem_curve_stems* s, int32_t k, bool line) {
   const stem_points* p = &g->points;
-  const double* X = p->x;
-  const double* Y = p->y;
+  Side d{};
+  d.first = line ? s->line_first[k] : s->segment_first[k];
+  d.last = line ? s->line_last[k] : s->segment_last[k];
+  d.contour = line ? s->line_contour[k] : s->segment_contour[k];
+  d.sense = senseOf(g, d.contour);
+  d.length = std::fabs(line ? s->line_length[k] : s->segment_length[k]);
+  stem_unit_direction_single(&p->x[d.first], &p->y[d.first], &p->x[d.last], &p->y[d.last], &d.chord, &d.ux, &d.uy);
+  return d;
+}
+
+// Whether sides a and b lie across from each other as the two edges of one
+// stem: alike in length and direction, each reaching over the other, near
+// enough, and running the ways the contours' senses ask of a stem's edges.
+// Sets the near limit the later tests read.
+bool sidesFace(const stem_glyph* g, stem_curve_stems* s, const Side& a, const Side& b, bool lines) {
+  const double* X = g->points.x;
+  const double* Y = g->points.y;
+  if (a.length == 0 || b.length == 0) return false;
+  if (std::max(a.length, b.length) / std::min(a.length, b.length) > 2 * s->max_length_ratio) return false;
+  const double dot = a.ux * b.ux + a.uy * b.uy;
+  const double crossAB = a.ux * b.uy - b.ux * a.uy;
+  if (std::atan2(std::fabs(crossAB), std::fabs(dot)) > s->max_angle) return false;
+  const double K = cross(b.ux, b.uy, X[a.first] - X[b.first], Y[a.first] - Y[b.first]);
+  const double L = cross(b.ux, b.uy, X[a.last] - X[b.first], Y[a.last] - Y[b.first]);
+  const double D = cross(a.ux, a.uy, X[b.first] - X[a.first], Y[b.first] - Y[a.first]);
+  const double E = cross(a.ux, a.uy, X[b.last] - X[a.first], Y[b.last] - Y[a.first]);
+  s->near_limit = (a.length + b.length) * 0.66;
+  const double KL = K * L, DE = D * E;
+  if (lines) {
+    if (KL <= 0 || DE <= 0) return false;
+  } else {
+    if (KL <= 0 && DE <= 0) return false;
+    if ((b.length >= a.length && KL <= 0) || (a.length > b.length && DE <= 0)) return false;
+    if (KL == 0 || DE == 0) return false;
+  }
+  if (std::fabs(K) < 0.5 || std::fabs(L) < 0.5) return false;
+  const double near = s->near_limit;
+  if (std::fabs(K) > near && std::fabs(L) > near && std::fabs(D) > near && std::fabs(E) > near) return false;
+  if (a.contour == b.contour) {
+    if (dot >= 0) return false;
+  } else if (a.sense == 1 && b.sense == 1) {
+    return false;
+  } else if (a.sense == -1 && b.sense == -1) {
+    if (dot >= 0) return false;
+  } else if (dot <= 0) {
+    return false;
+  }
+  if (lines) return !((a.sense == 1 && D > 0) || (a.sense == -1 && D < 0));
+  return !((a.sense == 1 && D > 0 && E > 0) || (a.sense == -1 && D < 0 && E < 0));
+}
+
+// Whether the shorter side, projected on the longer chord, overlaps it by
+// more than a third of its own extent at both ends. Sets the overlap margin.
+bool sidesOverlap(const stem_glyph* g, stem_curve_stems* s, const Side& a, const Side& b) {
+  const double* X = g->points.x;
+  const double* Y = g->points.y;
+  const Side& r = b.chord >= a.chord ? b : a;
+  const Side& o = b.chord >= a.chord ? a : b;
+  const double t0 = (X[o.first] - X[r.first]) * r.ux + (Y[o.first] - Y[r.first]) * r.uy;
+  const double t1 = (X[o.last] - X[r.first]) * r.ux + (Y[o.last] - Y[r.first]) * r.uy;
+  double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  if ((X[r.last] - X[r.first]) * r.ux + (Y[r.last] - Y[r.first]) * r.uy < 0) {
+    const double m = lo;
+    lo = -hi, hi = -m;
+  }
+  s->overlap_margin = (hi - lo) / 3;
+  return !(s->overlap_margin > hi || s->overlap_margin > r.chord - lo);
+}
+
+// Measures the stem between sides a and b and keeps it in the list its kind
+// belongs to (curve to curve; curve to a vertical, horizontal or diagonal
+// piece). Sides whose stem crosses the outline, or too long to sample, are
+// passed over.
+int16_t keepPair(const stem_glyph* g, const stem_point_work* w, stem_curve_stems* s, const Side& a, Side b,
+                 bool lines) {
+  const double* X = g->points.x;
+  const double* Y = g->points.y;
+  const int32_t a0 = a.first, a1 = a.last;
+  double d00, d01, d10, d11, ux2, uy2;
+  stem_unit_direction_single(&X[a0], &Y[a0], &X[b.first], &Y[b.first], &d00, &ux2, &uy2);
+  stem_unit_direction_single(&X[a0], &Y[a0], &X[b.last], &Y[b.last], &d01, &ux2, &uy2);
+  stem_unit_direction_single(&X[a1], &Y[a1], &X[b.first], &Y[b.first], &d10, &ux2, &uy2);
+  stem_unit_direction_single(&X[a1], &Y[a1], &X[b.last], &Y[b.last], &d11, &ux2, &uy2);
+  if (d00 > d01 || d11 > d10) std::swap(b.first, b.last);
+  const int32_t b0 = b.first, b1 = b.last;
+  int32_t width = 0, crossings = 0;
+  const int16_t status = stem_measure_stem_width(g, w, a0, a1, b0, b1, &width, &crossings);
+  if (status == STEM_NOT_FOUND) return STEM_OK;  // a side too long to sample
+  if (status) return status;
+  if (crossings > 0) return STEM_OK;
+  stem_curve_list* list = &s->curve_stems;
+  if (lines) {
+    if (std::fabs(X[b1] - X[b0]) <= s->line_tolerance) list = &s->vertical_line_stems;
+    else if (std::fabs(Y[b1] - Y[b0]) <= s->line_tolerance) list = &s->horizontal_line_stems;
+    else list = &s->diagonal_line_stems;
+  }
+  return appendCurveStem(g, *list, a0, a1, b0, b1, width);
+}
+
+// The pairing of curve segments (side A) with side B: later curve segments
+// of the group, or all straight pieces of the group. Sides shorter than the
+// least length are rejected for good when first met.
+int16_t pairSides(const stem_glyph* g, const stem_point_work* w, stem_curve_stems* s, bool lines) {
   int32_t segBase = 0, lineBase = 0;
   for (int32_t grp = 0; grp < g->group_count; ++grp) {
     const int32_t segEnd = std::min(segBase + s->segments_per_group[grp], s->segment_count);
     const int32_t lineEnd = std::min(lineBase + s->lines_per_group[grp], s->line_count);
     for (int32_t ia = segBase; ia < segEnd; ++ia) {
       if (s->segment_rejected[ia]) continue;
-      const int32_t a0 = s->segment_first[ia], a1 = s->segment_last[ia];
-      const double lenA = std::fabs(s->segment_length[ia]);
-      double cA, uax, uay;
-      stem_unit_direction_single(&X[a0], &Y[a0], &X[a1], &Y[a1], &cA, &uax, &uay);
-      const int32_t sA = senseOf(g, s->segment_contour[ia]);
-      if (lenA < s->min_length) {
+      const Side a = sideOf(g, s, ia, false);
+      if (a.length < s->min_length) {
         s->segment_rejected[ia] = 1;
         continue;
       }
@@ -526,84 +629,13 @@ int16_t pairSides(const stem_glyph* g, const stem_point_work* w, stem_curve_stem
       for (int32_t ib = bFrom; ib < bTo; ++ib) {
         int32_t& rejectB = lines ? s->line_rejected[ib] : s->segment_rejected[ib];
         if (rejectB) continue;
-        int32_t b0 = lines ? s->line_first[ib] : s->segment_first[ib];
-        int32_t b1 = lines ? s->line_last[ib] : s->segment_last[ib];
-        const double lenB = std::fabs(lines ? s->line_length[ib] : s->segment_length[ib]);
-        double cB, ubx, uby;
-        stem_unit_direction_single(&X[b0], &Y[b0], &X[b1], &Y[b1], &cB, &ubx, &uby);
-        const int32_t contourB = lines ? s->line_contour[ib] : s->segment_contour[ib];
-        const int32_t sB = senseOf(g, contourB);
-        if (lenB < s->min_length) {
+        const Side b = sideOf(g, s, ib, lines);
+        if (b.length < s->min_length) {
           rejectB = 1;
           continue;
         }
-        const double dot = uax * ubx + uay * uby;
-        const double crossAB = uax * uby - ubx * uay;
-        const double K = cross(ubx, uby, X[a0] - X[b0], Y[a0] - Y[b0]);
-        const double L = cross(ubx, uby, X[a1] - X[b0], Y[a1] - Y[b0]);
-        const double D = cross(uax, uay, X[b0] - X[a0], Y[b0] - Y[a0]);
-        const double E = cross(uax, uay, X[b1] - X[a0], Y[b1] - Y[a0]);
-        if (lenA == 0 || lenB == 0) continue;
-        if (std::max(lenA, lenB) / std::min(lenA, lenB) > 2 * s->max_length_ratio) continue;
-        if (std::atan2(std::fabs(crossAB), std::fabs(dot)) > s->max_angle) continue;
-        s->near_limit = (lenA + lenB) * 0.66;
-        const double KL = K * L, DE = D * E;
-        if (lines) {
-          if (KL <= 0 || DE <= 0) continue;
-        } else {
-          if (KL <= 0 && DE <= 0) continue;
-          if ((lenB >= lenA && KL <= 0) || (lenA > lenB && DE <= 0)) continue;
-          if (KL == 0 || DE == 0) continue;
-        }
-        if (std::fabs(K) < 0.5 || std::fabs(L) < 0.5) continue;
-        const double near = s->near_limit;
-        if (std::fabs(K) > near && std::fabs(L) > near && std::fabs(D) > near && std::fabs(E) > near) continue;
-        if (s->segment_contour[ia] == contourB) {
-          if (dot >= 0) continue;
-        } else if (sA == 1 && sB == 1) {
-          continue;
-        } else if (sA == -1 && sB == -1) {
-          if (dot >= 0) continue;
-        } else if (dot <= 0) {
-          continue;
-        }
-        if (lines) {
-          if ((sA == 1 && D > 0) || (sA == -1 && D < 0)) continue;
-        } else {
-          if ((sA == 1 && D > 0 && E > 0) || (sA == -1 && D < 0 && E < 0)) continue;
-        }
-        // Overlap along the longer chord.
-        const bool refB = cB >= cA;
-        const int32_t r0 = refB ? b0 : a0, r1 = refB ? b1 : a1;
-        const int32_t o0 = refB ? a0 : b0, o1 = refB ? a1 : b1;
-        const double c = refB ? cB : cA, ux = refB ? ubx : uax, uy = refB ? uby : uay;
-        const double t0 = (X[o0] - X[r0]) * ux + (Y[o0] - Y[r0]) * uy;
-        const double t1 = (X[o1] - X[r0]) * ux + (Y[o1] - Y[r0]) * uy;
-        double lo = std::min(t0, t1), hi = std::max(t0, t1);
-        if ((X[r1] - X[r0]) * ux + (Y[r1] - Y[r0]) * uy < 0) {
-          const double m = lo;
-          lo = -hi, hi = -m;
-        }
-        s->overlap_margin = (hi - lo) / 3;
-        if (s->overlap_margin > hi || s->overlap_margin > c - lo) continue;
-        double d00, d01, d10, d11, ux2, uy2;
-        stem_unit_direction_single(&X[a0], &Y[a0], &X[b0], &Y[b0], &d00, &ux2, &uy2);
-        stem_unit_direction_single(&X[a0], &Y[a0], &X[b1], &Y[b1], &d01, &ux2, &uy2);
-        stem_unit_direction_single(&X[a1], &Y[a1], &X[b0], &Y[b0], &d10, &ux2, &uy2);
-        stem_unit_direction_single(&X[a1], &Y[a1], &X[b1], &Y[b1], &d11, &ux2, &uy2);
-        if (d00 > d01 || d11 > d10) std::swap(b0, b1);
-        int32_t width = 0, crossings = 0;
-        const int16_t status = stem_measure_stem_width(g, w, a0, a1, b0, b1, &width, &crossings);
-        if (status == STEM_NOT_FOUND) continue;  // a side too long to sample
-        if (status) return status;
-        if (crossings > 0) continue;
-        stem_curve_list* list = &s->curve_stems;
-        if (lines) {
-          if (std::fabs(X[b1] - X[b0]) <= s->line_tolerance) list = &s->vertical_line_stems;
-          else if (std::fabs(Y[b1] - Y[b0]) <= s->line_tolerance) list = &s->horizontal_line_stems;
-          else list = &s->diagonal_line_stems;
-        }
-        if (const int16_t st = appendCurveStem(g, *list, a0, a1, b0, b1, width)) return st;
+        if (!sidesFace(g, s, a, b, lines) || !sidesOverlap(g, s, a, b)) continue;
+        if (const int16_t st = keepPair(g, w, s, a, b, lines)) return st;
       }
     }
     segBase = segEnd;

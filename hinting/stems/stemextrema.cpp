@@ -33,6 +33,22 @@ void neighboursOf(const stem_glyph* g, int32_t p, int32_t& before, int32_t& afte
   after = p + 1;
 }
 
+// Whether extrema a and b, both on counters, face each other across ink:
+// on two counters, the lower (left) one the highest (rightmost) point of
+// its counter and the other the lowest (leftmost) of its own, as the bar
+// between the two bowls of a B.
+bool facingCounters(const stem_glyph* g, int32_t a, int32_t b, int direction) {
+  const stem_points& p = g->points;
+  if (stem_contour_holding_point(g->contour_count, g->contour_last_point, a) ==
+      stem_contour_holding_point(g->contour_count, g->contour_last_point, b))
+    return false;
+  const double* along = direction ? p.x : p.y;
+  if (along[a] > along[b]) std::swap(a, b);
+  const uint32_t low = direction ? STEM_PT_X_EXTREMUM_A : STEM_PT_Y_EXTREMUM_A;
+  const uint32_t high = direction ? STEM_PT_X_EXTREMUM_B : STEM_PT_Y_EXTREMUM_B;
+  return (p.flags[a] & high) && !(p.flags[a] & low) && (p.flags[b] & low) && !(p.flags[b] & high);
+}
+
 }  // namespace
 
 void stem_link_point_to_zone(stem_points* p, int32_t point, int32_t zone) {
@@ -113,7 +129,7 @@ int16_t stem_extremum_pair_test(stem_candidate_table* table, int32_t i, int32_t 
   const double lo = std::min(across[bi], across[ai]), hi = std::max(across[bi], across[ai]);
   if ((across[bj] < lo && across[aj] < lo) || (across[bj] > hi && across[aj] > hi)) return STEM_NOT_FOUND;
   const bool mi = p.flags[pi] & kInner, mj = p.flags[pj] & kInner;
-  if (!mi && !mj) return STEM_NOT_FOUND;
+  if (!mi && !mj && !facingCounters(g, pi, pj, direction)) return STEM_NOT_FOUND;
   if (mi != mj) {
     const uint32_t low = direction ? STEM_PT_X_EXTREMUM_A : STEM_PT_Y_EXTREMUM_A;
     const uint32_t high = direction ? STEM_PT_X_EXTREMUM_B : STEM_PT_Y_EXTREMUM_B;
@@ -146,7 +162,9 @@ void stem_link_extremum_pair(stem_points* p, stem_candidate_table* table, int32_
   } else if (p->flags[table->entries[j].point] & kInner) {
     master = j, child = i;
   } else {
-    return;
+    // Two counters' extrema (the pair test let them through): the first
+    // leads.
+    master = i, child = j;
   }
   stem_candidate& m = table->entries[master];
   stem_candidate& c = table->entries[child];
@@ -237,7 +255,13 @@ int16_t stem_extremum_stage(stem_glyph* g, stem_candidate_table* xt, stem_candid
   if (const int16_t s = stem_sort_candidates(xt)) return s;
   if (const int16_t s = stem_sort_candidates(yt)) return s;
   int32_t dot[4];
-  if (xt->count == 2 && yt->count == 2 && stem_is_circular_dot(&g->points, point_range, dot) == 0) return STEM_OK;
+  if (xt->count == 2 && yt->count == 2 && stem_is_circular_dot(&g->points, point_range, dot) == 0) {
+    // A round dot is one stem each way, bottom to top and left to right, so
+    // that it keeps its size and stays round on the grid.
+    stem_link_extremum_pair(&g->points, yt, 0, 1);
+    stem_link_extremum_pair(&g->points, xt, 0, 1);
+    return STEM_OK;
+  }
   if (yt->count > 0)
     if (const int16_t s = stem_pair_extrema(g, yt, params, 0, point_range)) return s;
   if (xt->count > 0)

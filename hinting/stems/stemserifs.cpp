@@ -47,142 +47,213 @@ void stem_mark_serif(int32_t r, int32_t q, stem_points* p, const int32_t range[2
   stem_sync_contour_start(range, p);
 }
 
-int stem_find_serif(stem_points* p, const int32_t range[2], int32_t j, int16_t zone, const stem_params* params, int d,
-                    double* length, int32_t* root, int32_t* tip, stem_group_counts* counts, double* height,
-                    int16_t contour_flags, int sigma) {
-  const Cycle cy{range[0], range[1]};
-  const int32_t n = cy.n();
-  if (n < 2 || zone < 0 || zone >= params->zones.count) return 0;
-  const double* X = p->x;
-  const double* Y = p->y;
-  const double Z = params->zones.entries[zone].value, T = params->zone_tolerance, H = params->serif_reach;
-  const int s = (contour_flags & 0x8) ? 1 : -1;
-  auto blocked = [&](int32_t i) { return (p->flags[i] & kBlocked) != 0; };
-  auto isCurve = [&](int32_t i) { return (p->flags[i] & STEM_PT_CURVE) != 0; };
-  auto above = [&](double y) { return sigma * (y - Z); };
-  j = cy.norm(j);
-  // 1. Set-up.
-  const int32_t o = cy.step(j, -d);
+namespace {
+
+// The walk along a contour from a point near a zone that finds a serif:
+// its top edge, the stem side it grows from, the side it lies on, its top
+// segment, its tip, and its shape and size. Each phase reads what the
+// earlier ones found and fails (false) when the outline is no serif.
+class SerifWalk {
+ public:
+  SerifWalk(stem_points* p, const int32_t range[2], int16_t zone, const stem_params* params, int d, int sigma)
+      : p_(p), cy_{range[0], range[1]}, n_(cy_.n()), X(p->x), Y(p->y), Z(params->zones.entries[zone].value),
+        T(params->zone_tolerance), H(params->serif_reach), d_(d), sigma_(sigma) {}
+
+  bool topEdge(int32_t j);
+  bool stemSide();
+  bool serifSide();
+  bool topSegment();
+  bool tip();
+  bool shape() const;
+  void size(double* length, double* height) const;
+  bool sideAgrees(int contourSense) const {
+    if (left_) return X[tip_] < X[q_] && d_ * contourSense * sigma_ < 0;
+    return X[tip_] > X[q_] && d_ * contourSense * sigma_ > 0;
+  }
+  int32_t root() const { return q_; }
+  int32_t tipPoint() const { return tip_; }
+
+ private:
+  bool blocked(int32_t i) const { return (p_->flags[i] & kBlocked) != 0; }
+  bool isCurve(int32_t i) const { return (p_->flags[i] & STEM_PT_CURVE) != 0; }
+  double above(double y) const { return sigma_ * (y - Z); }
+
+  stem_points* p_;
+  const Cycle cy_;
+  const int32_t n_;
+  const double* X;
+  const double* Y;
+  const double Z, T, H;
+  const int d_, sigma_;
+  // The walk's position and steps taken.
+  int32_t i_ = 0, counter_ = 0;
+  // Found on the way: the stem side's segment q-m and the point before q,
+  // the curve points passed on the stem side, the steps to the stem side.
+  int32_t q_ = 0, m_ = 0, before_ = 0, curvesPassed_ = 0, stemSteps_ = 0;
+  bool left_ = false;
+  double tipDistance_ = 0;  // of the top segment's start from the stem side
+  int32_t topEnd_ = 0, tip_ = 0;
+};
+
+// A near-flat segment running back in x from j's neighbour, staying close
+// to the zone.
+bool SerifWalk::topEdge(int32_t j) {
+  j = cy_.norm(j);
+  const int32_t o = cy_.step(j, -d_);
   const double dx0 = X[o] - X[j];
   const double ymid = stem_pass_through((Y[o] + Y[j]) / 2);
-  // 2. The top edge: a near-flat segment running back in x.
-  int32_t i = j, counter = 1, next = j;
+  int32_t i = j, next = j;
+  counter_ = 1;
   for (;;) {
-    if (counter > n || blocked(i)) return 0;
-    next = cy.step(i, d);
+    if (counter_ > n_ || blocked(i)) return false;
+    next = cy_.step(i, d_);
     double len, ux, uy;
     stem_unit_direction(X[next], Y[next], X[i], Y[i], &len, &ux, &uy);
     const double w = len * ux;
     if (w != 0) {
-      if (above(Y[next]) > H || -above(Y[next]) > H / 5) return 0;
+      if (above(Y[next]) > H || -above(Y[next]) > H / 5) return false;
       if (std::fabs(uy) <= 0.7 * std::fabs(ux) && dx0 * w < 0) break;
     }
     i = next;
-    ++counter;
+    ++counter_;
   }
-  if (sigma * Y[next] < sigma * ymid) return 0;
-  // 3. The stem side: the first straight segment within a degree of
-  // vertical.
-  int32_t k = 0, q = i, m = i, before = i;
-  const int32_t c0 = counter + 1;
+  i_ = i;
+  return sigma_ * Y[next] >= sigma_ * ymid;
+}
+
+// The stem side: the first straight segment within a degree of vertical.
+bool SerifWalk::stemSide() {
+  int32_t i = i_;
+  q_ = m_ = before_ = i;
+  curvesPassed_ = 0;
+  const int32_t c0 = counter_ + 1;
   for (;;) {
-    before = i;
-    i = cy.step(i, d);
-    if (++counter > n || blocked(i)) return 0;
-    if (above(Y[i]) > 1.2 * H || -above(Y[i]) > T) return 0;
+    before_ = i;
+    i = cy_.step(i, d_);
+    if (++counter_ > n_ || blocked(i)) return false;
+    if (above(Y[i]) > 1.2 * H || -above(Y[i]) > T) return false;
     if (isCurve(i)) {
-      ++k;
+      ++curvesPassed_;
       continue;
     }
-    q = i;
-    m = cy.step(q, d);
-    if (blocked(m)) return 0;
-    if (isCurve(m)) continue;
+    q_ = i;
+    m_ = cy_.step(q_, d_);
+    if (blocked(m_)) return false;
+    if (isCurve(m_)) continue;
     double len, ux, uy;
-    stem_unit_direction(X[q], Y[q], X[m], Y[m], &len, &ux, &uy);
+    stem_unit_direction(X[q_], Y[q_], X[m_], Y[m_], &len, &ux, &uy);
     if (std::fabs(uy) > 57.2 * std::fabs(ux)) break;
   }
-  if (sigma * Y[q] > sigma * Y[m]) return 0;
-  const int32_t nB = counter - c0;
-  // 4. The side of the serif.
-  const int32_t b = isCurve(before) ? k : 1;
-  i = q;
-  counter = 1;
+  stemSteps_ = counter_ - c0;
+  return sigma_ * Y[q_] <= sigma_ * Y[m_];
+}
+
+// Which side of the stem side the serif lies on, from the point a curve's
+// length (or one step) before it.
+bool SerifWalk::serifSide() {
+  const int32_t b = isCurve(before_) ? curvesPassed_ : 1;
+  i_ = q_;
+  counter_ = 1;
   for (int32_t t = 0; t < b; ++t) {
-    i = cy.step(i, -d);
-    if (++counter > n) return 0;
+    i_ = cy_.step(i_, -d_);
+    if (++counter_ > n_) return false;
   }
   double delta, lux, luy;
-  stem_line_distance(X[i], Y[i], X[q], Y[q], X[m], Y[m], &delta, &lux, &luy);
-  if (delta == 0 || delta * luy == 0) return 0;
-  const bool left = delta * luy > 0;
-  // 5. The serif's top segment, walking back.
-  i = cy.step(i, -d);
-  ++counter;
-  int32_t e = i;
-  double t = 0;
+  stem_line_distance(X[i_], Y[i_], X[q_], Y[q_], X[m_], Y[m_], &delta, &lux, &luy);
+  if (delta == 0 || delta * luy == 0) return false;
+  left_ = delta * luy > 0;
+  return true;
+}
+
+// The serif's top segment, walking back until a segment runs level away
+// from the stem side.
+bool SerifWalk::topSegment() {
+  int32_t i = cy_.step(i_, -d_);
+  ++counter_;
   for (;;) {
-    if (counter > n) return 0;
-    e = cy.step(i, d);
-    double ux, uy, len;
-    stem_line_distance(X[i], Y[i], X[q], Y[q], X[m], Y[m], &t, &lux, &luy);
-    stem_unit_direction(X[e], Y[e], X[i], Y[i], &len, &ux, &uy);
-    if ((left && ux >= 0.89 && ux <= 1) || (!left && ux >= -1 && ux <= -0.89)) break;
-    if (counter >= nB && (above(Y[i]) > H || -above(Y[i]) > T)) return 0;
-    i = cy.step(i, -d);
-    ++counter;
+    if (counter_ > n_) return false;
+    topEnd_ = cy_.step(i, d_);
+    double ux, uy, len, lux, luy;
+    stem_line_distance(X[i], Y[i], X[q_], Y[q_], X[m_], Y[m_], &tipDistance_, &lux, &luy);
+    stem_unit_direction(X[topEnd_], Y[topEnd_], X[i], Y[i], &len, &ux, &uy);
+    if ((left_ && ux >= 0.89 && ux <= 1) || (!left_ && ux >= -1 && ux <= -0.89)) break;
+    if (counter_ >= stemSteps_ && (above(Y[i]) > H || -above(Y[i]) > T)) return false;
+    i = cy_.step(i, -d_);
+    ++counter_;
   }
-  const int32_t r = e;
-  // 6. The tip.
+  return true;
+}
+
+// The tip: the first corner (else tangent) point near the zone after the
+// top segment's end; the segment's end must be a corner.
+bool SerifWalk::tip() {
+  const int32_t r = topEnd_;
   auto search = [&](uint32_t mask, int32_t* found) {
     int32_t v = r;
-    for (int32_t steps = 1; steps <= n; ++steps) {
-      if (v == before) return false;
-      if ((p->flags[v] & mask) && std::fabs(Y[v] - Z) < H / 5) {
+    for (int32_t steps = 1; steps <= n_; ++steps) {
+      if (v == before_) return false;
+      if ((p_->flags[v] & mask) && std::fabs(Y[v] - Z) < H / 5) {
         *found = v;
         return true;
       }
-      v = cy.step(v, d);
+      v = cy_.step(v, d_);
     }
     return false;
   };
   int32_t tipAt = r;
   if (!search(STEM_PT_CORNER, &tipAt) && !search(STEM_PT_TANGENT, &tipAt)) tipAt = r;
-  if (std::fabs(t) <= 10) tipAt = cy.step(tipAt, d);
-  if (!(p->flags[r] & STEM_PT_CORNER)) return 0;
-  const int32_t rr = tipAt;
-  // 7. Shape: the outline from the tip back to the stem side's x.
-  int32_t v = rr;
-  for (int32_t steps = 0; !(left ? X[v] >= X[q] : X[v] <= X[q]); ++steps) {
-    if (steps >= n) return 0;
-    v = cy.step(v, -d);
+  if (std::fabs(tipDistance_) <= 10) tipAt = cy_.step(tipAt, d_);
+  tip_ = tipAt;
+  return (p_->flags[r] & STEM_PT_CORNER) != 0;
+}
+
+// The outline from the tip back to the stem side's x must not climb on a
+// curve.
+bool SerifWalk::shape() const {
+  int32_t v = tip_;
+  for (int32_t steps = 0; !(left_ ? X[v] >= X[q_] : X[v] <= X[q_]); ++steps) {
+    if (steps >= n_) return false;
+    v = cy_.step(v, -d_);
   }
-  {
-    double len, ux, uy;
-    stem_unit_direction(X[rr], Y[rr], X[v], Y[v], &len, &ux, &uy);
-    if (std::fabs(uy) >= 0.14 * std::fabs(ux) && isCurve(v)) return 0;
-  }
-  // 8. Length along x and height of the tip's end.
-  double lo = X[rr], hi = X[rr];
-  for (int32_t w = rr, steps = 0; w != q; ++steps) {
-    if (steps >= n) return 0;
-    w = cy.step(w, d);
+  double len, ux, uy;
+  stem_unit_direction(X[tip_], Y[tip_], X[v], Y[v], &len, &ux, &uy);
+  return !(std::fabs(uy) >= 0.14 * std::fabs(ux) && isCurve(v));
+}
+
+// The serif's length along x from the tip to the root, and the height of
+// the tip's end; length -1 when the walk does not reach the root.
+void SerifWalk::size(double* length, double* height) const {
+  double lo = X[tip_], hi = X[tip_];
+  *length = -1;
+  for (int32_t w = tip_, steps = 0; w != q_; ++steps) {
+    if (steps >= n_) return;
+    w = cy_.step(w, d_);
     lo = std::min(lo, X[w]);
     hi = std::max(hi, X[w]);
   }
-  const double L = hi - lo;
-  const double h = std::fabs(Y[rr] - Y[cy.step(rr, d)]);
-  // 9, 10. The serif band and the side.
+  *length = hi - lo;
+  *height = std::fabs(Y[tip_] - Y[cy_.step(tip_, d_)]);
+}
+
+}  // namespace
+
+int stem_find_serif(stem_points* p, const int32_t range[2], int32_t j, int16_t zone, const stem_params* params, int d,
+                    double* length, int32_t* root, int32_t* tip, stem_group_counts* counts, double* height,
+                    int16_t contour_flags, int sigma) {
+  if (range[1] - range[0] < 2 || zone < 0 || zone >= params->zones.count) return 0;
+  SerifWalk walk(p, range, zone, params, d, sigma);
+  if (!walk.topEdge(j) || !walk.stemSide() || !walk.serifSide() || !walk.topSegment() || !walk.tip() ||
+      !walk.shape())
+    return 0;
+  double L = 0, h = 0;
+  walk.size(&L, &h);
+  if (L < 0) return 0;
   if (std::fabs(L - params->serif_band[0]) > params->serif_band[1]) return 0;
-  if (left) {
-    if (X[rr] >= X[q] || d * s * sigma >= 0) return 0;
-  } else {
-    if (X[rr] <= X[q] || d * s * sigma <= 0) return 0;
-  }
-  stem_mark_serif(rr, q, p, range, counts, d);
+  if (!walk.sideAgrees((contour_flags & 0x8) ? 1 : -1)) return 0;
+  stem_mark_serif(walk.tipPoint(), walk.root(), p, range, counts, d);
   *length = L;
-  *root = q;
-  *tip = rr;
+  *root = walk.root();
+  *tip = walk.tipPoint();
   *height = h;
   return 1;
 }

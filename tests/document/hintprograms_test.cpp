@@ -192,7 +192,7 @@ TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
   const std::string font = quilltest::requireFont("FreeSerif.otf");
   quilltest::TempDir dir;
   const std::string path = dir.file("stripped.otf");
-  strip(font, path, "HEFILTZxzvwOo0123456789dbnm");
+  strip(font, path, "HEFILTZxzvwOo0123456789dbnmBijae");
   autohintOnSave(path);
   const std::string report = doctest::python(R"PY(
 import sys
@@ -222,7 +222,9 @@ for name in f.getGlyphOrder():
             if first and len(args) % 2:
                 args = args[1:]
             first = False
-            d = 'h' if tok.startswith('h') else 'v'
+            # Stems before a hint mask are vertical stems whose operator the
+            # mask stands for.
+            d = 'h' if tok in ('hstem', 'hstemhm') else 'v'
             pos = 0
             for i in range(0, len(args) - 1, 2):
                 lo = pos + args[i]; hi = lo + args[i + 1]; pos = hi

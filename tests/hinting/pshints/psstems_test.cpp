@@ -126,7 +126,7 @@ struct Glyph {
 using Stems = std::vector<std::pair<int, int>>;
 
 TEST(HintStems, PairStemHidesTheBaselineGhost) {
-  Glyph g({{0, 0}, {100, 0}, {100, 90}, {0, 90}, {0, 690}});
+  Glyph g({{0, 0}, {100, 0}, {100, 90}, {0, 90}, {0, 600}});
   g.pair(g.h, 2, 1);
   ASSERT_EQ(g.run(), 0);
   EXPECT_EQ(g.stems(g.hs), (Stems{{0, 90}}));
@@ -147,6 +147,64 @@ TEST(HintStems, OvershootAboveTheCapHeight) {
   ASSERT_EQ(g.run(), 0);
   EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {692, 20}}));
   EXPECT_EQ(g.r[2].hstem, 2);
+}
+
+TEST(HintStems, TopsJustUnderTheCapOrXHeightGetAGhost) {
+  // Cap height 700, x height 500: a top less than a ghost's width under
+  // either gets a ghost stem at its edge; one further down or at a stem's
+  // edge gets none.
+  const struct {
+    int top;
+    Stems stems;
+  } cases[] = {{690, {{0, 20}, {670, 20}}}, {681, {{0, 20}, {661, 20}}}, {680, {{0, 20}}},
+               {499, {{0, 20}, {479, 20}}}, {470, {{0, 20}}}};
+  for (const auto& c : cases) {
+    Glyph g({{0, 0}, {100, 0}, {100, c.top}});
+    ASSERT_EQ(g.run(), 0);
+    EXPECT_EQ(g.stems(g.hs), c.stems) << c.top;
+    if (c.stems.size() > 1) EXPECT_EQ(g.r[2].hstem, 2) << c.top;
+  }
+  Glyph g({{0, 0}, {100, 0}, {100, 650}, {0, 690}});
+  g.pair(g.h, 2, 3);
+  ASSERT_EQ(g.run(), 0);
+  EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {650, 40}}));
+}
+
+TEST(HintStems, AShoulderNearTheCapHeightGetsAGhostWhereTheInkLiesBelowIt) {
+  // A shoulder at 690 beside a taller part (750, far from every zone):
+  // drawn counter-clockwise the ink lies below the shoulder, which gets a
+  // ghost stem at its edge, both its points on it; drawn the other way the
+  // shoulder is the top of a counter and gets none.
+  const std::vector<std::pair<int, int>> ink = {{0, 0}, {300, 0}, {300, 690}, {200, 690}, {200, 750}, {0, 750}};
+  Glyph g(ink);
+  ASSERT_EQ(g.run(), 0);
+  EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}, {670, 20}}));
+  EXPECT_EQ(g.r[2].hstem, 2);
+  EXPECT_EQ(g.r[3].hstem, 2);
+  std::vector<std::pair<int, int>> counter(ink.rbegin(), ink.rend() - 1);
+  counter.insert(counter.begin(), ink[0]);
+  Glyph c(counter);
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.stems(c.hs), (Stems{{0, 20}}));
+  // A bottom shoulder just under the baseline gets its ghost; one just over
+  // it gets none, since a ghost's lower edge above 0 marks a top ghost.
+  for (int y : {-5, 5}) {
+    Glyph b({{0, -100}, {100, -100}, {100, y}, {300, y}, {300, 300}, {0, 300}});
+    ASSERT_EQ(b.run(), 0);
+    EXPECT_EQ(b.stems(b.hs), y < 0 ? (Stems{{-5, 20}, {0, 20}}) : (Stems{{0, 20}})) << y;
+  }
+}
+
+TEST(HintStems, AGhostStemTakesOnlyTheRecordsOnItsOneEdge) {
+  // The baseline ghost (0 to 20) of a glyph standing at 20: its records lie
+  // where the ghost has no edge, so none takes it and it is never written
+  // off the outline; a glyph on the baseline has its records on it.
+  for (int base : {20, 0}) {
+    Glyph g({{0, base}, {100, base}, {100, 300}});
+    ASSERT_EQ(g.run(), 0);
+    EXPECT_EQ(g.stems(g.hs), (Stems{{0, 20}})) << base;
+    for (int i : {0, 1}) EXPECT_EQ(g.r[size_t(i)].hstem, base == 0 ? 1 : 0) << base << " " << i;
+  }
 }
 
 TEST(HintStems, ZonePairAtTheXHeightRaisesItsFlag) {

@@ -50,7 +50,7 @@ bool hasSpan(const stem_candidate_table& t, double lo, double hi) {
 
 }  // namespace
 
-TEST(StemExtremumStage, ARoundDotGetsNoStems) {
+TEST(StemExtremumStage, ARoundDotGetsAStemEachWayLikeANearlyRoundOne) {
   for (double h : {900.0, 899.0}) {
     StemGlyph g({diamond(500, h / 2)}, {0});
     ASSERT_EQ(g.status, 0);
@@ -60,9 +60,31 @@ TEST(StemExtremumStage, ARoundDotGetsNoStems) {
     const int32_t range[2] = {0, 4};
     const bool isDot = h == 900.0;
     EXPECT_EQ(stem_is_circular_dot(&g.glyph.points, range, dot), isDot ? 0 : 1007) << h;
-    // Width 1000 against a height of 900 (a dot) or 899 (two stems).
-    EXPECT_EQ(pairsOf(g.xExtrema()).size(), isDot ? 0u : 1u) << h;
-    EXPECT_EQ(pairsOf(g.yExtrema()).size(), isDot ? 0u : 1u) << h;
+    // Width 1000 against a height of 900 (a dot) or 899: either way one stem
+    // across the whole shape in each direction.
+    EXPECT_EQ(spans(g.xExtrema()).size(), 1u) << h;
+    EXPECT_TRUE(hasSpan(g.xExtrema(), -500, 500)) << h;
+    EXPECT_EQ(spans(g.yExtrema()).size(), 1u) << h;
+    EXPECT_TRUE(hasSpan(g.yExtrema(), -h / 2, h / 2)) << h;
+  }
+}
+
+TEST(StemExtremumStage, TheBarBetweenTwoCountersIsAStem) {
+  // A B's shape: two counters stacked in one bowl; the ink between the
+  // lower counter's top and the upper counter's bottom is a stem, as are
+  // the bowl's strokes beside a counter. Side by side, the same across x.
+  for (int direction : {0, 1}) {
+    auto at = [&](double along, double across, double r_along, double r_across) {
+      return direction == 0 ? oval(across, along, r_across, r_along) : oval(along, across, r_along, r_across);
+    };
+    StemGlyph g({at(0, 0, 5000, 3000), at(-2000, 0, 1500, 2000), at(2000, 0, 1500, 2000)}, {0, 1, 1});
+    ASSERT_EQ(g.status, 0);
+    ASSERT_EQ(g.createTables(), 0);
+    ASSERT_EQ(g.runAll(), 0);
+    const stem_candidate_table& t = direction == 0 ? g.yExtrema() : g.xExtrema();
+    EXPECT_TRUE(hasSpan(t, -500, 500)) << direction;
+    EXPECT_TRUE(hasSpan(t, -5000, -3500)) << direction;
+    EXPECT_TRUE(hasSpan(t, 3500, 5000)) << direction;
   }
 }
 
