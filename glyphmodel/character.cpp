@@ -86,7 +86,7 @@ void QVYRffCharacter::setGlyph(uint32_t id) {
     status_ = Shown;
   if (status_ == Shown && !f->glyphMetrics(fontIndex_, charIndex(), &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
     status_ = Failed;
-  if (status_ != Shown) buildPlaceholder();
+  if (status_ != Shown) placeholderMetrics();
   updateGlyphCaption(QString());
   outlineStale = imageStale = pathStale = true;
 }

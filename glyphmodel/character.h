@@ -87,7 +87,10 @@ class QVYRffCharacter {
   QVYROutline* outline();
   void ensureOutline();
   // The outline pointer as held (also the placeholder), without asking the font.
-  QVYROutline* heldOutline() const { return outline_; }
+  QVYROutline* heldOutline() {
+    if (outlineStale && status_ != Shown) buildPlaceholder();
+    return outline_;
+  }
 
   QVYRffFile* fontFile() const { return file.data(); }
   // The file's glyph interface; null once the file is gone.
@@ -197,6 +200,9 @@ class QVYRffCharacter {
 
   // The crying face held when no glyph can be shown.
   void buildPlaceholder();
+  // The placeholder's box without its outline, which is built when first
+  // asked for (a cell that is given its glyph right away never needs it).
+  void placeholderMetrics();
 
   // ---- painting ----
   // Element kinds of what is drawn; each picks its font, pen and brush.
