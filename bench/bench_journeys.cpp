@@ -17,6 +17,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,6 +57,14 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process (every thread) in milliseconds: on a busy
+// machine the wall time of a step says more about the load than the step.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -109,6 +119,23 @@ double freetypeReference() {
   return msSince(start);
 }
 
+// A bare top-level window with one label, shown and painted: what any
+// window costs on this machine and display, measured as the open is.
+void bareWindow(double* wall, double* cpu) {
+  const auto start = Clock::now();
+  const double cpuStart = cpuMs();
+  QLabel label(QStringLiteral("Glyph 61862"));
+  label.setWindowFlag(Qt::Window);
+  PaintCounter shown;
+  label.installEventFilter(&shown);
+  label.show();
+  QApplication::processEvents();
+  if (!shown.paints) label.repaint();
+  *wall = msSince(start);
+  *cpu = cpuMs() - cpuStart;
+  label.removeEventFilter(&shown);
+}
+
 int run(QuillApplication& app) {
   auto* window = qobject_cast<QuillMainWindow*>(app.mainWindow());
   window->resize(1000, 700);
@@ -117,12 +144,13 @@ int run(QuillApplication& app) {
 
   // Open to the first glyph drawn: the file opened as File > Open opens it,
   // Tools > Font Viewer on its first font, the first cell painted.
-  double opened = 0;
+  double opened = 0, openedCpu = 0;
   QVYRffFile* file = nullptr;
   OTFFontDisplay* viewer = nullptr;
   {
     QuietStdout quiet;
     const auto start = Clock::now();
+    const double cpuStart = cpuMs();
     window->openPath(QString::fromStdString(path));
     for (QVYRffFile* f : window->fileNodes()) file = f;
     if (file) viewer = window->createFontViewer(file, 0);
@@ -136,6 +164,7 @@ int run(QuillApplication& app) {
       QApplication::processEvents();
       if (first && !shown.paints) first->repaint();
       opened = msSince(start);
+      openedCpu = cpuMs() - cpuStart;
       if (first) first->removeEventFilter(&shown);
       if (!shown.paints) std::fprintf(stderr, "the first glyph was not painted\n");
     }
@@ -146,6 +175,8 @@ int run(QuillApplication& app) {
   }
   std::vector<double> ft;
   for (int i = 0; i < 5; ++i) ft.push_back(freetypeReference());
+  double bareWall = 0, bareCpu = 0;
+  bareWindow(&bareWall, &bareCpu);
 
   // The glyph editor on the glyph, as Shift and a double click in the viewer open it.
   const QByteArray glyphPath = "/TTC/OTF1/CFF /List#" + QByteArray::number(gid);
@@ -284,6 +315,8 @@ int run(QuillApplication& app) {
   }
 
   line("open to first glyph drawn", opened, median(ft), "FreeType: open face, render 1", 150);
+  std::printf("  %-36s %8.2f ms  (bare window with a label: %.2f ms, CPU %.2f ms)\n", "  CPU time of the open", openedCpu,
+              bareWall, bareCpu);
   line("glyph editor open", median(opens), median(bareOpens), "bare QGraphicsView of the path", 100);
   line("drag step (event to repaint)", median(steps), median(bareSteps), "bare view, path moved", 16);
   if (joins.empty())

@@ -675,9 +675,20 @@ uint64_t markAttachment(LayoutWriter& w, uint64_t pos, uint16_t format, Sub* s, 
   if (*st) return pos;
   pos = coverageAt(w, start + 4, start, pos, second, secondOffset, st);
   if (*st) return pos;
-  if (!w.offset(start + 8, start, pos, st, &s->MarkArrayOffset)) return pos;
-  pos = IntExtMarkArray(w, pos, &s->MAT, st);
-  if (*st) return pos;
+  if (w.share && w.shareAcross && !w.tablesFirst) {
+    // Lookups that attach the same marks at the same anchors share one mark
+    // array, with the other tables shared across lookups.
+    LayoutWriter alone;
+    alone.share = true;
+    const uint64_t end = IntExtMarkArray(alone, 0, &s->MAT, st);
+    if (*st) return pos;
+    alone.buf.resize(size_t(end));
+    w.deferTable(start + 8, start, std::move(alone.buf), &s->MarkArrayOffset);
+  } else {
+    if (!w.offset(start + 8, start, pos, st, &s->MarkArrayOffset)) return pos;
+    pos = IntExtMarkArray(w, pos, &s->MAT, st);
+    if (*st) return pos;
+  }
   if (!w.offset(start + 10, start, pos, st, secondArrayOffset)) return pos;
   return secondArray(w, pos, s, st);
 }

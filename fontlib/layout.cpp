@@ -1003,7 +1003,7 @@ uint64_t writeLookup(LayoutWriter& w, LookupList& lookups, uint32_t i, uint64_t 
     *subPos = next;
   }
   // The lookup's shared tables follow its last subtable.
-  if (w.share) *subPos = w.flushShared(*subPos, st);
+  if (w.share && !w.shareAcross) *subPos = w.flushShared(*subPos, st);
   return pos;
 }
 
@@ -1077,6 +1077,10 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
     if (st) return st;
     if (shape.near) pos = subPos = std::max(pos, subPos);
   }
+  if (w.share && w.shareAcross) {
+    subPos = w.flushShared(subPos, &st);
+    if (st) return st;
+  }
   if (extensionBytes) extensionBytes->assign(lookups.LookupCount, 0);
   for (uint32_t i = 0; i < lookups.LookupCount; ++i) {
     if (!shape.ext(i)) continue;
@@ -1090,13 +1094,23 @@ SfntStatus writeTable(LayoutWriter& w, int extension, LayoutTable* t, bool gpos,
   return SFNT_OK;
 }
 
+// The layouts with shared tables a writer tries in turn: the subtables
+// behind all lookup tables, then right behind their own lookup, each
+// lookup's shared tables after its last subtable; then the shared tables
+// of all lookups together behind all subtables, where lookups share equal
+// tables with each other (what a table fitting 16-bit offsets only through
+// that sharing needs).
+struct SharedLayout {
+  bool nearLookups, across;
+};
+constexpr SharedLayout kSharedLayouts[] = {{false, false}, {true, false}, {false, true}};
+
 // Option 2: the fewest extension lookups that make the table fit, found
 // by size. The lookups the font stored as extension lookups stay so; then
 // the largest others (by their subtables' bytes) become extension lookups
 // until the rest could fit 16-bit offsets, and one, two, four... more while
-// an offset still overflows. Each set is tried with the shared tables, with
-// the subtables behind all lookups and right behind their lookups. False
-// when no set short of all lookups fits.
+// an offset still overflows. Each set is tried in the layouts with shared
+// tables above. False when no set short of all lookups fits.
 bool writeWithFewestExtensions(LayoutTable* table, bool gpos, LayoutWriter* out, uint64_t* end) {
   LookupList& lookups = table->LookupList;
   const uint16_t extType = gpos ? GPOS_EXTENSION_TYPE : GSUB_EXTENSION_TYPE;
@@ -1120,10 +1134,11 @@ bool writeWithFewestExtensions(LayoutTable* table, bool gpos, LayoutWriter* out,
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return bytes[a] > bytes[b]; });
   size_t taken = 0, step = 0;
   for (;;) {
-    for (const bool nearLookups : {false, true}) {
+    for (const SharedLayout& layout : kSharedLayouts) {
       LayoutWriter w;
       w.share = true;
-      w.nearLookups = nearLookups;
+      w.nearLookups = layout.nearLookups;
+      w.shareAcross = layout.across;
       uint64_t e = 0;
       if (writeTable(w, 1, table, gpos, false, &e, &set) == SFNT_OK) {
         *out = std::move(w);
@@ -1167,12 +1182,13 @@ SfntStatus writeLayout(int extension, LayoutTable* table, uint8_t** buffer, int3
   // definition and device tables of each lookup written once, as the file
   // most likely stored them; then also with each lookup's subtables right
   // behind it, so that no lookup's first subtable lies behind all earlier
-  // lookups' subtables.
-  for (const bool nearLookups : {false, true}) {
+  // lookups' subtables; last with the tables shared across lookups.
+  for (const SharedLayout& layout : kSharedLayouts) {
     if (st != SFNT_ERR_OFFSET_OVERFLOW || extension != 0 || interleaved) break;
     LayoutWriter shared;
     shared.share = true;
-    shared.nearLookups = nearLookups;
+    shared.nearLookups = layout.nearLookups;
+    shared.shareAcross = layout.across;
     st = writeTable(shared, extension, table, gpos, interleaved, &end);
     w = std::move(shared);
   }

@@ -34,6 +34,10 @@ struct LayoutWriter {
   // Each lookup's subtables right behind the lookup table instead of all
   // subtables behind all lookup tables.
   bool nearLookups = false;
+  // The shared tables of all lookups without extension wait until the end
+  // of those lookups' subtables, so that lookups with equal coverage or
+  // class definitions share them too.
+  bool shareAcross = false;
   struct SharedRef {
     uint64_t field;       // position of the offset field
     uint64_t base;        // start of the table the offset counts from

@@ -86,7 +86,7 @@ void QVYRffCharacter::setGlyph(uint32_t id) {
     status_ = Shown;
   if (status_ == Shown && !f->glyphMetrics(fontIndex_, charIndex(), &lsb, &rsb, &tsb, &bsb, &xMin, &yMin, &xMax, &yMax))
     status_ = Failed;
-  if (status_ != Shown) buildPlaceholder();
+  if (status_ != Shown) placeholderMetrics();
   updateGlyphCaption(QString());
   outlineStale = imageStale = pathStale = true;
 }
@@ -179,6 +179,14 @@ bool QVYRffCharacter::updateGlyphCaption(const QString& name) {
 }
 
 bool QVYRffCharacter::setCodeCaption(uint32_t code, uint32_t code2, int codeBytes, int code2Bytes, bool hex) {
+  const QString text = codeCaptionText(code, code2, codeBytes, code2Bytes, hex, glyphId_);
+  const bool changed = text != caption_;
+  caption_ = text;
+  return changed;
+}
+
+QString QVYRffCharacter::codeCaptionText(uint32_t code, uint32_t code2, int codeBytes, int code2Bytes, bool hex,
+                                         uint32_t gid) {
   auto formatted = [hex](uint32_t value, int bytes) {
     QVYRValidator v(nullptr, valueTypeBySize(bytes, false), hex ? QVYRValidator::Hexadecimal : QVYRValidator::Decimal,
                     0);
@@ -191,10 +199,31 @@ bool QVYRffCharacter::setCodeCaption(uint32_t code, uint32_t code2, int codeByte
     text += formatted(code2, code2Bytes);
   }
   if (!text.isEmpty()) text += QLatin1Char(':');
-  text += QString::number(uint16_t(glyphId_));
-  const bool changed = text != caption_;
-  caption_ = text;
-  return changed;
+  text += QString::number(uint16_t(gid));
+  return text;
+}
+
+QRectF QVYRffCharacter::captionRect(const QFontMetricsF& metrics, QString* shown) const {
+  QRectF box = charBoxRect();
+  *shown = caption_;
+  if (fitArea_.isEmpty() || caption_.isEmpty()) return box;
+  // A pixel to spare: text drawn in exactly its advance may lose its last pixel.
+  double width = metrics.horizontalAdvance(caption_) + 1;
+  if (width > fitArea_.width()) {
+    *shown = metrics.elidedText(caption_, Qt::ElideRight, fitArea_.width() - 1);
+    width = fitArea_.width();
+  }
+  if (box.width() < width) box.setLeft(box.right() - width);
+  if (box.left() < fitArea_.left()) box.moveLeft(fitArea_.left());
+  if (box.right() > fitArea_.right() + 0.5 && box.width() <= fitArea_.width()) box.moveRight(fitArea_.right());
+  return box;
+}
+
+bool QVYRffCharacter::captionElided(const QPaintDevice* device) {
+  QString shown;
+  const QFont font = selectFont(InfoTextElement);
+  captionRect(device ? QFontMetricsF(font, device) : QFontMetricsF(font), &shown);
+  return shown != caption_;
 }
 
 void QVYRffCharacter::setStatusTexts(const QString& noFont, const QString& noGlyph, const QString& notInFont,
@@ -296,6 +325,7 @@ void QVYRffCharacter::resetUnitTransform() {
 }
 
 void QVYRffCharacter::fitToRect(const QRectF& rect, int marginPercent) {
+  fitArea_ = rect;
   const double f = (100.0 - marginPercent) / 100.0;
   const double w = rect.width() * f;
   const double h = rect.height() * f * unitsPerEm_ / (fontBoxTopY() - fontBoxBottomY());

@@ -9,6 +9,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -86,7 +87,10 @@ class QVYRffCharacter {
   QVYROutline* outline();
   void ensureOutline();
   // The outline pointer as held (also the placeholder), without asking the font.
-  QVYROutline* heldOutline() const { return outline_; }
+  QVYROutline* heldOutline() {
+    if (outlineStale && status_ != Shown) buildPlaceholder();
+    return outline_;
+  }
 
   QVYRffFile* fontFile() const { return file.data(); }
   // The file's glyph interface; null once the file is gone.
@@ -136,6 +140,19 @@ class QVYRffCharacter {
   // ---- captions and status texts ----
   bool updateGlyphCaption(const QString& name);
   bool setCodeCaption(uint32_t code, uint32_t code2, int codeBytes, int code2Bytes, bool hex);
+  // The code caption setCodeCaption makes for a glyph id.
+  static QString codeCaptionText(uint32_t code, uint32_t code2, int codeBytes, int code2Bytes, bool hex, uint32_t gid);
+  // The font of captions and status texts for an em of emPoints points
+  // (7 points up to an em of 80 points, 12 points from 800).
+  static QFont infoTextFont(double emPoints);
+  // Where the caption is drawn and the text drawn there: in the character
+  // box, widened to the caption and kept inside the rectangle the glyph was
+  // last fitted to; where that rectangle is narrower than the caption, the
+  // caption is elided with "…". Without a fitted rectangle: the box and the
+  // whole caption.
+  QRectF captionRect(const QFontMetricsF& metrics, QString* shown) const;
+  // True when the caption is drawn elided on the device.
+  bool captionElided(const QPaintDevice* device);
   void setStatusTexts(const QString& noFont, const QString& noGlyph, const QString& notInFont,
                       const QString& failed);
 
@@ -183,6 +200,9 @@ class QVYRffCharacter {
 
   // The crying face held when no glyph can be shown.
   void buildPlaceholder();
+  // The placeholder's box without its outline, which is built when first
+  // asked for (a cell that is given its glyph right away never needs it).
+  void placeholderMetrics();
 
   // ---- painting ----
   // Element kinds of what is drawn; each picks its font, pen and brush.
@@ -262,6 +282,7 @@ class QVYRffCharacter {
   int32_t hitPoint_ = -1;
   int32_t hitLine_ = 0;
   QString caption_;
+  QRectF fitArea_;  // the rectangle of the last fitToRect, empty before
   QFont textFont;
   QPen pen;
   QBrush brush;

@@ -172,13 +172,19 @@ QRectF QVYRffCharacter::selectionRect() {
 
 // ---- fonts, pens and brushes ----------------------------------------------------------------
 
+QFont QVYRffCharacter::infoTextFont(double emPoints) {
+  QFont font = QApplication::font();
+  font.setPointSizeF(QVYRCoordinateTransform::interpolate(80, 800, 7, 12, emPoints));
+  return font;
+}
+
 QFont& QVYRffCharacter::selectFont(int kind) {
   textFont = QApplication::font();
   double em = 0;
   transform_.viewToDeviceDistanceY(1, &em);
   const double emPoints = transform_.pointHeight() != 0 ? std::fabs(em) / transform_.pointHeight() : 0;
   if (kind == InfoTextElement || kind == StatusTextElement)
-    textFont.setPointSizeF(QVYRCoordinateTransform::interpolate(80, 800, 7, 12, emPoints));
+    textFont = infoTextFont(emPoints);
   else if (kind == PointNumberElement || kind == MarkNumberElement)
     textFont.setPointSizeF(QVYRCoordinateTransform::interpolate(80, 800, 6, 9, emPoints));
   return textFont;
@@ -689,7 +695,9 @@ void QVYRffCharacter::DrawCharBox(QPainter* painter) {
 void QVYRffCharacter::DrawInfoText(QPainter* painter) {
   if (!painter || caption_.isEmpty()) return;
   useElement(painter, InfoTextElement);
-  transform_.drawTextIn(charBoxRect(), Qt::AlignTop | Qt::AlignRight, caption_);
+  QString shown;
+  const QRectF rect = captionRect(QFontMetricsF(painter->font(), painter->device()), &shown);
+  transform_.drawTextIn(rect, Qt::AlignTop | Qt::AlignRight, shown);
 }
 
 void QVYRffCharacter::DrawHints(QPainter* painter) {

@@ -90,11 +90,15 @@ const std::vector<FacePoint>& facePoints() {
 
 }  // namespace
 
+void QVYRffCharacter::placeholderMetrics() {
+  lsb = rsb = tsb = bsb = xMin = yMin = 0;
+  xMax = yMax = 9999 * (unitsPerEm_ / 15000.0);
+}
+
 void QVYRffCharacter::buildPlaceholder() {
   deleteOutline();
   const double k = unitsPerEm_ / 15000.0;
-  lsb = rsb = tsb = bsb = xMin = yMin = 0;
-  xMax = yMax = 9999 * k;
+  placeholderMetrics();
   const std::vector<FacePoint>& face = facePoints();
   std::vector<float> x, y;
   std::vector<int16_t> labels;

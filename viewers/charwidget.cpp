@@ -3,9 +3,11 @@
 #include "viewers/charwidget.h"
 
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -244,6 +246,18 @@ void QVYRffCharWidget::paintEvent(QPaintEvent* event) {
   paint(&painter, QWidget::palette());
   painter.end();
   QFrame::paintEvent(event);
+}
+
+bool QVYRffCharWidget::event(QEvent* event) {
+  // A caption drawn elided shows whole in the cell's tool tip.
+  if (event->type() == QEvent::ToolTip) {
+    if (!caption().isEmpty() && (showFlags() & QVYRCharDisplaySettings::ShowInfoText) && captionElided(this))
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), caption(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QFrame::event(event);
 }
 
 void QVYRffCharWidget::resizeEvent(QResizeEvent* event) {

@@ -186,6 +186,14 @@ QRectF QVYRffFontLayout::cellRect(int row, int column) const {
   return QRectF(originX + double(column) * cellWidth_, originY + double(row) * cellHeight_, cellWidth_, cellHeight_);
 }
 
+QString QVYRffFontLayout::widestCaption() const {
+  constexpr uint32_t largestGid = 0xFFFF;
+  if (encoding_ == noindex) return QString::number(largestGid);
+  auto largest = [](int bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1; };
+  return QVYRffCharacter::codeCaptionText(largest(codeWidth_), largest(varselWidth_), codeWidth_, varselWidth_, isCmap_,
+                                          largestGid);
+}
+
 QVector<QVYRffCharWidget*> QVYRffFontLayout::cellsOf(QWidget* container, int needed) {
   QVector<QVYRffCharWidget*> cells(needed, nullptr);
   for (QObject* child : container->children()) {

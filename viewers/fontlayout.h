@@ -49,6 +49,9 @@ class QVYRffFontLayout : public QVYRff {
   void fillCells(QWidget* container, int topRow);
   void paintCells(QPainter* painter, const QPalette& palette, int topRow);
   QRectF cellRect(int row, int column) const;
+  // The longest caption a cell of the encoding shows: the largest code (and
+  // variation selector) in their display widths with the largest glyph id.
+  QString widestCaption() const;
 
   QVYRffFile* fontFile() const { return file_; }
   uint fontIndex() const { return fontIndex_; }

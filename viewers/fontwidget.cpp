@@ -2,10 +2,13 @@
 // the scroll bar that keeps its relative place, and the show slots.
 #include "viewers/fontwidget.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "viewers/charwidget.h"
@@ -48,8 +51,7 @@ void QVYRffFontWidget::setFontInfo(QVYRffFile* file, uint fontIndex) {
   } else {
     setWindowTitle(tr("no file"));
   }
-  updateScrollBar();
-  refill();
+  refitCells();
 }
 
 void QVYRffFontWidget::setFontInfo(QVYRffFile* file) { setFontInfo(file, 0); }
@@ -60,8 +62,7 @@ void QVYRffFontWidget::forgetFileNode() {
   onDestroyed = QMetaObject::Connection();
   QVYRffFontLayout::setFontInfo(nullptr, 0);
   setWindowTitle(tr("no file"));
-  updateScrollBar();
-  refill();
+  refitCells();
 }
 
 void QVYRffFontWidget::setFontIndex(uint fontIndex) { setFontInfo(fontFile(), fontIndex); }
@@ -80,7 +81,12 @@ void QVYRffFontWidget::setZoomIndex(int value) {
 }
 
 void QVYRffFontWidget::showBits(uint bits, bool on) {
-  if (setShowFlag(bits, on)) refill();
+  if (!setShowFlag(bits, on)) return;
+  // The captions come and go with the box, and with them their width.
+  if (bits & QVYRCharDisplaySettings::ShowInfoText)
+    refitCells();
+  else
+    refill();
 }
 
 void QVYRffFontWidget::setShowImage(bool on) { showBits(0x1, on); }
@@ -100,8 +106,7 @@ void QVYRffFontWidget::setShowHinting(bool on) { showBits(0x400000, on); }
 
 void QVYRffFontWidget::setCmapSubtable(int index) {
   setEncoding(index <= 0 ? noindex : uint(index - 1));
-  updateScrollBar();
-  refill();
+  refitCells();
 }
 
 void QVYRffFontWidget::setCodeSelection(const VYRIndexSelection& codes) {
@@ -133,14 +138,38 @@ void QVYRffFontWidget::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void QVYRffFontWidget::relayout() {
-  if (!container) return;
+bool QVYRffFontWidget::relayout() {
+  if (!container) return false;
   const int columns = columnCount(), rows = rowCount(), width = cellWidth(), height = cellHeight();
-  computeGeometry(QRect(QPoint(0, 0), container->size()), 40);
-  if (columns == columnCount() && rows == rowCount() && width == cellWidth() && height == cellHeight()) return;
+  computeGeometry(QRect(QPoint(0, 0), container->size()), minimumCellWidth());
+  if (columns == columnCount() && rows == rowCount() && width == cellWidth() && height == cellHeight()) return false;
   arrangeCells(container);
   updateScrollBar();
   refill();
+  return true;
+}
+
+void QVYRffFontWidget::refitCells() {
+  if (relayout()) return;
+  updateScrollBar();
+  refill();
+}
+
+int QVYRffFontWidget::minimumCellWidth() const {
+  constexpr int least = 40;
+  if (!(showFlags() & QVYRCharDisplaySettings::ShowInfoText)) return least;
+  // The longest caption of the encoding in the caption font of small cells,
+  // each digit as wide as the widest one.
+  const QFontMetricsF metrics(QVYRffCharacter::infoTextFont(0), this);
+  const QString digits = QStringLiteral("0123456789ABCDEF");
+  double digit = 0;
+  for (const QChar c : digits) digit = std::max(digit, metrics.horizontalAdvance(c));
+  double width = 0;
+  for (const QChar c : widestCaption()) width += digits.contains(c) ? digit : metrics.horizontalAdvance(c);
+  // The caption and a pixel to spare on each side of it, in a grid of at
+  // least one column: a narrower grid elides its captions.
+  const int wanted = int(std::ceil(width)) + 3;
+  return std::max(least, container ? std::min(wanted, container->width()) : wanted);
 }
 
 void QVYRffFontWidget::updateScrollBar() {

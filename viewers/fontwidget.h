@@ -58,7 +58,15 @@ class QVYRffFontWidget : public QFrame, public QVYRffFontLayout {
 
  private:
   void showBits(uint bits, bool on);
-  void relayout();
+  // The grid for the container's size; true when it changed (the cells are
+  // then arranged and filled again).
+  bool relayout();
+  // After a change of font, encoding or captions: the grid again, or at
+  // least the scroll range and the cells' contents.
+  void refitCells();
+  // The least cell width: 40 pixels, or the width of the longest caption
+  // the encoding shows, so that captions show whole where one such cell fits.
+  int minimumCellWidth() const;
   void updateScrollBar();
   void refill();
 

@@ -406,12 +406,63 @@ for a, b in zip(args[::2], args[1::2]):
     print(before, after, int(attach))
 )PY";
 
+// A font of 86 GPOS lookups, none of them an extension lookup: 40 mark to
+// base, 26 mark to mark and 20 cursive lookups whose subtables share their
+// coverage tables and anchors across lookups, as fontTools writes them, so
+// that the table fits 16-bit offsets only with that sharing (about 63 KB).
+constexpr const char* kManyLookupsFont = R"PY(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+bases = ["uni%04X.b%d" % (0x0628 + i % 40, i) for i in range(300)]
+marks = ["mark%d" % i for i in range(24)]
+curs = ["uni%04X.fina%d" % (0x0628 + i % 40, i) for i in range(120)]
+order = [".notdef"] + bases + marks + curs
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x0600 + i: g for i, g in enumerate(order[1:200])})
+pen = TTGlyphPen(None)
+pen.moveTo((50, 0)); pen.lineTo((50, 500)); pen.lineTo((450, 500)); pen.lineTo((450, 0)); pen.closePath()
+box = pen.glyph()
+fb.setupGlyf({g: box for g in order})
+fb.setupHorizontalMetrics({g: (500, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "Many Lookups", "styleName": "Regular"})
+fb.setupOS2()
+fb.setupPost()
+fea = ["languagesystem DFLT dflt;", "languagesystem arab dflt;"]
+for k in range(40):
+    for c in range(2):
+        fea.append("markClass [%s] <anchor 250 %d> @MB%d_%d;" % (" ".join(marks[c::2]), 600 + c * 10, k, c))
+for k in range(26):
+    fea.append("markClass [%s] <anchor 250 700> @MM%d;" % (" ".join(marks[:12]), k))
+for k in range(40):
+    rules = " ".join("pos base %s <anchor %d %d> mark @MB%d_0 <anchor %d -100> mark @MB%d_1;"
+                     % (b, 200 + i % 7 * 10, 500 + k, k, 220 + i % 5 * 10, k) for i, b in enumerate(bases))
+    fea.append("lookup mb%d { %s } mb%d;" % (k, rules, k))
+for k in range(26):
+    rules = " ".join("pos mark %s <anchor 250 %d> mark @MM%d;" % (m, 800 + k, k) for m in marks[12:])
+    fea.append("lookup mm%d { %s } mm%d;" % (k, rules, k))
+for k in range(20):
+    rules = " ".join("pos cursive %s <anchor %d 0> <anchor 0 %d>;" % (g, 500 + i % 3, k + i % 4) for i, g in enumerate(curs))
+    fea.append("lookup cu%d { lookupflag RightToLeft IgnoreMarks; %s } cu%d;" % (k, rules, k))
+for tag, prefix, n in (("mark", "mb", 40), ("mkmk", "mm", 26), ("curs", "cu", 20)):
+    fea.append("feature %s { %s } %s;" % (tag, " ".join("lookup %s%d;" % (prefix, k) for k in range(n)), tag))
+addOpenTypeFeaturesFromString(fb.font, "\n".join(fea))
+fb.font.save(sys.argv[1])
+)PY";
+
 // A one-value GPOS edit rewrites the whole table: lookups the file stored
 // without extension stay so (Noto Sans Arabic: mark and cursive
 // attachment; a sample of the layout fonts with mark attachment, all of
 // them with QUILL_FULL_SWEEPS=1).
 TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
-  std::vector<std::string> fonts = {quilltest::requireFont("NotoSansArabic-Regular.ttf"), quilltest::requireFont("NotoSerifTibetan-Regular.ttf")};
+  quilltest::TempDir keep;
+  const std::string manyLookups = keep.file("manylookups.ttf");
+  quilltest::runPython(kManyLookupsFont, {manyLookups});
+  std::vector<std::string> fonts = {quilltest::requireFont("NotoSansArabic-Regular.ttf"), manyLookups,
+                                    quilltest::requireFont("NotoSerifTibetan-Regular.ttf")};
   for (const std::string& f : quilltest::sweepSample(layoutdump::layoutFonts(), 40))
     if (f.find(".ttc") == std::string::npos && std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
   // The fonts with attachment lookups and no extension lookup.
@@ -426,7 +477,7 @@ TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
   }
   ASSERT_GE(chosen.size(), 3u);
   EXPECT_EQ(chosen[0], fonts[0]);
-  quilltest::TempDir keep;
+  EXPECT_EQ(chosen[1], manyLookups);
   std::vector<std::string> pairs;
   for (size_t i = 0; i < chosen.size(); ++i) {
     SCOPED_TRACE(chosen[i]);
@@ -459,6 +510,7 @@ TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
   }
   ASSERT_GE(pairs.size(), 6u);
   EXPECT_EQ(pairs[0], chosen[0]);
+  EXPECT_EQ(pairs[2], manyLookups);
   std::istringstream counts(quilltest::runPython(kExtensionCount, pairs));
   for (size_t i = 0; i < pairs.size(); i += 2) {
     int before = -1, after = -1, attach = 0;

@@ -225,8 +225,9 @@ TEST(LayoutWrite, SixteenBitLimit) {
   EXPECT_EQ(st, SFNT_ERR_OFFSET_OVERFLOW);
 
   // Two lookups; the first one's subtable is 16 + 2n bytes, so the second
-  // lookup's subtable lies 24 + 2n bytes after it.
-  for (const auto& [n, expect] : {std::pair<int, SfntStatus>{32755, 0}, {32756, SFNT_ERR_OFFSET_OVERFLOW}}) {
+  // lookup's subtable lies 24 + 2n bytes after it; with the coverage tables
+  // of both behind both subtables, 10 bytes less.
+  for (const auto& [n, expect] : {std::pair<int, SfntStatus>{32755, 0}, {32760, 0}, {32761, SFNT_ERR_OFFSET_OVERFLOW}}) {
     Table t;
     addSingleLookups(t.t, 2, 1);
     SubTableStruct& slot = t.t->LookupList.Lookup[0].SubTables[0];
@@ -244,8 +245,11 @@ TEST(LayoutWrite, SixteenBitLimit) {
     const Written w = write(t.t, false);
     EXPECT_EQ(w.status, expect) << n;
     if (expect == 0) {
-      const size_t list = w.u16(8), second = list + w.u16(list + 4);
+      const size_t list = w.u16(8), first = list + w.u16(list + 2), second = list + w.u16(list + 4);
       EXPECT_EQ(w.u16(second + 6), 0xFFFE);
+      // Whether the first subtable's coverage lies behind the second subtable.
+      const size_t sub = first + w.u16(first + 6);
+      EXPECT_EQ(sub + w.u16(sub + 2) > second + w.u16(second + 6), n == 32760);
     } else {
       EXPECT_EQ(write(t.t, false, 1).status, 0);
     }
@@ -451,10 +455,10 @@ cs = T2CharStringPen(500, None).getCharString()
 fb.setupCFF('Overflow', {}, {g: cs for g in glyphs}, {})
 rnd = random.Random(5)
 fea = []
-for k in range(8):
+for k in range(16):
     fea.append('lookup L%d { %s } L%d;' % (k, ' '.join('sub %s by %s;' % (glyphs[i], glyphs[rnd.randrange(1, n)])
                                                           for i in range(1 + k, n, 2)), k))
-fea.append('feature salt { %s } salt;' % ' '.join('lookup L%d;' % k for k in range(8)))
+fea.append('feature salt { %s } salt;' % ' '.join('lookup L%d;' % k for k in range(16)))
 addOpenTypeFeaturesFromString(fb.font, '\n'.join(fea))
 fb.font.save(sys.argv[1])
 )";
