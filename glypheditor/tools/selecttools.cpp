@@ -68,18 +68,6 @@ void QVYRffFuncCharSelect::setSelectionMode(QAction* action) {
 
 namespace {
 
-// A left press with no modifier or Shift alone starts a gesture of a kind,
-// toggling with Shift; the gesture state then, or 0 with the event ignored.
-unsigned startGesture(QGraphicsSceneMouseEvent* event, unsigned kind) {
-  const Qt::KeyboardModifiers m = event->modifiers();
-  if (event->button() != Qt::LeftButton || (m != Qt::NoModifier && m != Qt::ShiftModifier)) {
-    event->ignore();
-    return 0;
-  }
-  event->accept();
-  return m == Qt::ShiftModifier ? (kind | QVYRffFuncCharSelect::Toggling) : kind;
-}
-
 QVYROutlineSelection asSelection(const vyrselection<unsigned long>& picked) {
   QVYROutlineSelection s(1);
   s.add(picked);
@@ -95,10 +83,19 @@ void setRanges(QVYROutline* o, const QVYROutlineSelection& ranges) {
 
 }  // namespace
 
+bool QVYRffFuncCharSelect::startGesture(QGraphicsSceneMouseEvent* event, unsigned kind) {
+  const Qt::KeyboardModifiers m = event->modifiers();
+  if (event->button() != Qt::LeftButton || (m != Qt::NoModifier && m != Qt::ShiftModifier)) {
+    event->ignore();
+    return false;
+  }
+  event->accept();
+  state = m == Qt::ShiftModifier ? (kind | Toggling) : kind;
+  return true;
+}
+
 void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  const unsigned started = startGesture(event, Clicking);
-  if (!started) return;
-  state = started;
+  if (!startGesture(event, Clicking)) return;
   const bool shift = state & Toggling;
   QVYRffCharacterItem* item = characterItem();
   vyrselection<unsigned long> picked;
@@ -131,9 +128,7 @@ void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void QVYRffFuncCharSelect::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
-  const unsigned started = startGesture(event, DoubleClicking);
-  if (!started) return;
-  state = started;
+  if (!startGesture(event, DoubleClicking)) return;
   const bool shift = state & Toggling;
   QVYRffCharacterItem* item = characterItem();
   vyrselection<unsigned long> picked;

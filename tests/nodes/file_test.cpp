@@ -121,7 +121,7 @@ TEST(FileNode, PathKindAndAccess) {
 TEST(FileNode, ClearDeletesTheTreeAndResetsTheStatus) {
   TestFile file;
   new MetricTableNode(&file, "hmtx", {});
-  file.setStatus(2);
+  file.setStatus(QVYRffNode::Status::Failed);
   EXPECT_TRUE(file.clear());
   EXPECT_EQ(file.status(), QVYRffNode::Status::Ok);
   EXPECT_EQ(file.child("hmtx"), nullptr);
@@ -235,7 +235,7 @@ class FontFile : public TestFile {
     if (s == 0) s = SfntWrite(font, localPath());
     if (s != 0) {
       QVYRApplication::message(QStringLiteral("[ERROR] SfntWrite() failed with error code %1.").arg(s), true);
-      setStatus(2);
+      setStatus(Status::Failed);
       return;
     }
     hmtx->setChanged(false);
