@@ -150,7 +150,7 @@ void saveFigures(const char* dejavu) {
     t.restart();
     doc.commit();
     saveMs = t.nsecsElapsed() / 1e6;
-    if (doc.status() == 2 || edited < kEdited / 2) {
+    if (doc.status() == QVYRffNode::Status::Failed || edited < kEdited / 2) {
       std::fprintf(stderr, "save failed (%d glyphs edited)\n", edited);
       return;
     }

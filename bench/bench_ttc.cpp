@@ -167,7 +167,7 @@ int firstEditChild(int argc, char** argv, const std::string& path, const std::st
     copies.push_back(msSince(t));
   }
   const double copyMs = median(copies);
-  if (doc.status() != 1 || doc.isChanged()) {
+  if (doc.status() != QVYRffNode::Status::Ok || doc.isChanged()) {
     fprintf(stderr, "the save failed\n");
     return 1;
   }

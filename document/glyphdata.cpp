@@ -371,9 +371,9 @@ bool QVYRffOTF::newGlyph(uint32_t fontIndex) {
     std::printf("copy selection to local clipboard\n");
     ref.copySelection(&clip, QVYRffSelection(listPath, 0, 0));
     std::printf("paste local clipboard to glyph list\n");
-    ref.pasteSelection(&clip, QVYRffSelection(listPath, unsigned(n), unsigned(n)), 1, true);
+    ref.pasteSelection(&clip, QVYRffSelection(listPath, unsigned(n), unsigned(n)), QVYRffNode::FixupCounts, true);
   } else {
-    ref.growSelection(QVYRffSelection(listPath), 1, true);
+    ref.growSelection(QVYRffSelection(listPath), QVYRffNode::FixupCounts, true);
   }
   if (ref.rowCount() != n + 1) {
     std::fflush(stdout);

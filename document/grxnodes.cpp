@@ -269,7 +269,7 @@ void QVYRffGRXNode::readGlyfLoca() {
       QVYRApplication::message(
           tr("[ERROR] Extern to intern conversion of 'glyf' and 'loca' tables failed with eror code %1.").arg(status),
           true);
-      setStatus(2);
+      setStatus(Status::Failed);
     }
   }
   invalidateChildren();
@@ -293,7 +293,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
     QVYRApplication::message(
         tr("[ERROR] Intern to extern conversion of 'glyf' and 'loca' tables failed with error code %1.").arg(status),
         true);
-    setStatus(2);
+    setStatus(Status::Failed);
     return false;
   }
   QVYRApplication::message(tr("[NOTE] Intern to extern conversion of 'glyf' and 'loca' tables successfully done."),
@@ -309,7 +309,7 @@ bool QVYRffGRXNode::writeGlyfLoca() {
     else
       QVYRApplication::message(tr("[ERROR] Cannot save 'glyf' and 'loca' tables because both tables are empty."),
                                true);
-    setStatus(2);
+    setStatus(Status::Failed);
     return false;
   }
   // Glyphs that are all empty make a 'glyf' table of no bytes, which is
@@ -335,14 +335,14 @@ bool QVYRffGRXNode::writeGlyfLoca() {
     std::free(glyf);
     std::free(loca);
     std::free(keptGlyf);
-    setStatus(2);
+    setStatus(Status::Failed);
     return false;
   }
   if (replaceExternTable(kLocaTag, loca, locaLength)) {
     std::free(loca);
     if (keptGlyf && replaceExternTable(kGlyfTag, keptGlyf, oldGlyfLength, true) == SFNT_OK) keptGlyf = nullptr;
     std::free(keptGlyf);
-    setStatus(2);
+    setStatus(Status::Failed);
     return false;
   }
   std::free(keptGlyf);
@@ -647,7 +647,7 @@ bool QVYRffGRXNode::pasteGlyphs(QVYRClipboard* clip, const QVYRffSelection& sel)
   const uint32_t position = sel.first();
   const int32_t at = position > 0x7FFFFFFFu ? -1 : int32_t(position);
   const int32_t before = grxGlyphCount(r);
-  int status = 1;
+  int status = GRX_EDIT_BAD_ARGUMENT;
   uint32_t namesEntry = 0;
   if (cffClip.match(clipName).hasMatch()) {
     if (!r || clip->count() != 3) return false;

@@ -217,12 +217,12 @@ void QVYRffOTF::finishWrittenTables(bool written) {
 }
 
 void QVYRffOTF::commit() {
-  setStatus(1);
+  setStatus(Status::Ok);
   // A file that may not be written (made read-only since it was opened, a
   // link that leads nowhere) stops the save before anything changes: no
   // stamp, no temporary file, the edits and the changed flag kept.
   if (QVYRff::saveTarget(filePath()).isEmpty()) {
-    setStatus(2);
+    setStatus(Status::Failed);
     return;
   }
   // The autohinting option is read from the settings at every save; the
@@ -244,11 +244,11 @@ void QVYRffOTF::commit() {
                                  .arg(commitFailures)
                                  .arg(filePath()),
                              true);
-    setStatus(2);
+    setStatus(Status::Failed);
     return;
   }
   if (write()) {
-    setStatus(2);
+    setStatus(Status::Failed);
     return;
   }
   resetChangedFlag();

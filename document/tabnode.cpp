@@ -64,7 +64,7 @@ void QVYRffOTFTabNode::externToIntern() {
                                    .arg(QString::fromUtf8(name()))
                                    .arg(status),
                                true);
-      setStatus(2);
+      setStatus(Status::Failed);
     } else {
       QVYRApplication::message(
           tr("[NOTE] Extern to intern conversion of '%1' table successfully done.").arg(QString::fromUtf8(name())),
@@ -83,7 +83,7 @@ bool QVYRffOTFTabNode::internToExtern() {
                                  .arg(QString::fromUtf8(name()))
                                  .arg(status),
                              true);
-    setStatus(2);
+    setStatus(Status::Failed);
     std::free(data);
     return false;
   }
@@ -91,7 +91,7 @@ bool QVYRffOTFTabNode::internToExtern() {
       tr("[NOTE] Intern to extern conversion of '%1' table successfully done.").arg(QString::fromUtf8(name())), true);
   if (!data || !size) {
     QVYRApplication::message(tr("[ERROR] Cannot save empty '%1' table.").arg(QString::fromUtf8(name())), true);
-    setStatus(2);
+    setStatus(Status::Failed);
     std::free(data);
     return false;
   }
@@ -118,7 +118,7 @@ SfntStatus QVYRffOTFTabNode::externTableData(uint32_t wanted, const uint8_t** da
                                .arg(QString::fromUtf8(name()))
                                .arg(status),
                            true);
-  setStatus(2);
+  setStatus(Status::Failed);
   return status;
 }
 
@@ -180,7 +180,7 @@ SfntStatus QVYRffOTFTabNode::replaceExternTable(uint32_t tagToReplace, uint8_t* 
                                  .arg(tagString(tagToReplace))
                                  .arg(status),
                              true);
-    setStatus(2);
+    setStatus(Status::Failed);
   }
   return status;
 }

@@ -2,9 +2,6 @@
 // executability.
 #include "glypheditor/simpletool.h"
 
-#include <QMenu>
-#include <QToolBar>
-
 #include "glypheditor/editormainwindow.h"
 #include "glyphmodel/characterscene.h"
 
@@ -59,10 +56,7 @@ void QVYRffFuncCharSimpleTool::attachToScene(bool remove) {
 void QVYRffFuncCharSimpleTool::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   if (!action) return;
   QMainWindow* w = window;
-  if (!menuPath.isEmpty())
-    if (QMenu* menu = findOrCreateMenu(w, menuPath, remove)) updateMenuAction(menu, action, remove);
-  if (!toolBarName.isEmpty())
-    if (QToolBar* bar = findOrCreateToolBar(w, toolBarName, remove)) updateToolBarAction(bar, action, remove);
+  placeActions(w, menuPath, toolBarName, {action}, remove);
   createDockWidget(w, remove);
 }
 

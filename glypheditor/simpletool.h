@@ -85,33 +85,28 @@ class QVYRffFuncCharDockTool : public QVYRffFuncCharSimpleTool {
 };
 
 template <class P, class W>
-class QVYRffFuncCharParDockTool : public QVYRffFuncCharSimpleTool {
+class QVYRffFuncCharParDockTool : public QVYRffFuncCharDockTool<W> {
  public:
-  using QVYRffFuncCharSimpleTool::QVYRffFuncCharSimpleTool;
+  using QVYRffFuncCharDockTool<W>::QVYRffFuncCharDockTool;
 
-  QDockWidget* createDockWidget(QMainWindow* window, bool remove) override {
-    const bool drop = !(isActive() && !remove);
-    auto* dock = findOrCreateDockWidget<QVYRGraphicsEditorDockWidget<W>>(window, name, drop);
-    if (!dock) return nullptr;
-    W* w = qobject_cast<W*>(dock->widget());
-    if (!w) return dock;
-    connect(w, &QVYRGraphicsEditorFunctionWidget::executeFunction, this, &QVYRffCharacterFunction::executeEditOutline);
-    connect(this, &QVYRGraphicsEditorFunction::executableChanged, w, &QVYRGraphicsEditorFunctionWidget::enableActions);
+  // The panel's execute button runs the edit step; the panel shows the
+  // parameter and proposes new ones.
+  void initWidget(W* w) final {
+    QObject::connect(w, &QVYRGraphicsEditorFunctionWidget::executeFunction, this,
+                     &QVYRffCharacterFunction::executeEditOutline);
     initParameterWidget(w);
     w->setParameter(parameter);
-    w->enableActions(executable());
-    return dock;
   }
 
   // A value that differs byte for byte is stored and announced; executability
   // is announced again when it changed.
   void setParameter(const P& p) {
-    if (parameterEquals(p, parameter)) return;
-    const int before = executable();
+    if (this->parameterEquals(p, parameter)) return;
+    const int before = this->executable();
     parameter = p;
     emitParameterChanged(parameter);
-    const int after = executable();
-    if (after != before) emit executableChanged(after);
+    const int after = this->executable();
+    if (after != before) emit this->executableChanged(after);
   }
   const P& currentParameter() const { return parameter; }
 

@@ -202,6 +202,17 @@ void QVYRGraphicsEditorFunction::updateToolBarAction(QToolBar* toolBar, QAction*
   }
 }
 
+void QVYRGraphicsEditorFunction::placeActions(QMainWindow* window, const QStringList& menuPath,
+                                              const QList<QAction*>& menuActions, const QString& toolBarTitle,
+                                              const QList<QAction*>& toolBarActions, bool remove) {
+  if (!menuPath.isEmpty())
+    if (QMenu* menu = findOrCreateMenu(window, menuPath, remove))
+      for (QAction* a : menuActions) updateMenuAction(menu, a, remove);
+  if (!toolBarTitle.isEmpty())
+    if (QToolBar* bar = findOrCreateToolBar(window, toolBarTitle, remove))
+      for (QAction* a : toolBarActions) updateToolBarAction(bar, a, remove);
+}
+
 QLineEdit* QVYRGraphicsEditorFunction::updateToolBarLineEdit(QToolBar* toolBar, const QString& name, bool remove) {
   if (!toolBar) return nullptr;
   const QString objectName = makeObjectName(name, sceneNumber(), id());

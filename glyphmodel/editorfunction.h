@@ -126,6 +126,15 @@ class QVYRGraphicsEditorFunction : public QObject {
   void updateToolBarAction(QToolBar* toolBar, QAction* action, bool remove);
   static bool isEmptyToolBar(QToolBar* toolBar);
   QLineEdit* updateToolBarLineEdit(QToolBar* toolBar, const QString& name, bool remove);
+  // Puts actions into the menu at a path, then into the tool bar of a title
+  // (with remove takes them away); an empty path or title leaves that side
+  // out.
+  void placeActions(QMainWindow* window, const QStringList& menuPath, const QList<QAction*>& menuActions,
+                    const QString& toolBarTitle, const QList<QAction*>& toolBarActions, bool remove);
+  void placeActions(QMainWindow* window, const QStringList& menuPath, const QString& toolBarTitle,
+                    const QList<QAction*>& actions, bool remove) {
+    placeActions(window, menuPath, actions, toolBarTitle, actions, remove);
+  }
 
   // A non-exclusive group of the scene that keeps at most one action checked.
   void updateGroupAction(const QString& groupName, QAction* action, bool remove);

@@ -49,17 +49,17 @@ void QVYRffFile::setFileName(const QString& path) {
   local = QFile::encodeName(absolutePath);
 }
 
-int QVYRffFile::setFilePath(const QString& path) {
+QVYRffNode::Status QVYRffFile::setFilePath(const QString& path) {
   if (QVYRff::saveTarget(path).isEmpty()) {
-    setStatus(2);
-    return 2;
+    setStatus(Status::Failed);
+    return Status::Failed;
   }
   const QString oldPath = absolutePath;
   setFileName(path);
   if (!absolutePath.isEmpty()) {
-    setStatus(1);
+    setStatus(Status::Ok);
     commitIfLoaded();
-    if (status() != 1) {
+    if (status() != Status::Ok) {
       // The save failed: the node stays with the file it came from.
       setFileName(oldPath);
       return status();
@@ -71,7 +71,7 @@ int QVYRffFile::setFilePath(const QString& path) {
 
 bool QVYRffFile::clear() {
   deleteChildren();
-  setStatus(1);
+  setStatus(Status::Ok);
   return true;
 }
 
@@ -101,7 +101,7 @@ bool QVYRffFile::saveContents(const QString& path, const QByteArray& bytes) {
   // A link is followed to its file, so the link itself stays.
   const QString target = QVYRff::saveTarget(path);
   if (target.isEmpty()) {
-    setStatus(2);
+    setStatus(Status::Failed);
     return false;
   }
   QSaveFile out(target);
@@ -114,7 +114,7 @@ bool QVYRffFile::saveContents(const QString& path, const QByteArray& bytes) {
     const QString reason = out.errorString();
     out.cancelWriting();
     QVYRApplication::message(tr("[ERROR] Cannot save file \"%1\": %2.").arg(path, reason), true);
-    setStatus(2);
+    setStatus(Status::Failed);
   }
   return ok;
 }

@@ -29,9 +29,9 @@ class QVYRffFile : public QVYRffNode {
   // Points the node at another path; no check, no signal.
   virtual void setFileName(const QString& path);
   // Save as: the file is written to path through commit. Returns the
-  // node's status: 1 on success, 2 when access is denied or the save failed
-  // (then the node keeps its old path).
-  int setFilePath(const QString& path);
+  // node's status: Failed when access is denied or the save failed (then
+  // the node keeps its old path).
+  Status setFilePath(const QString& path);
   // Deletes the whole tree below the node.
   bool clear();
 
@@ -54,7 +54,7 @@ class QVYRffFile : public QVYRffNode {
 
   // Writes bytes to path through a temporary file in the same folder that
   // replaces the target only once it is complete; an existing file stays as
-  // it was when anything fails. Reports the failure and sets status 2.
+  // it was when anything fails. Reports the failure and sets the status Failed.
   bool saveContents(const QString& path, const QByteArray& bytes);
 
  signals:

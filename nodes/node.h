@@ -54,6 +54,11 @@ class QVYRffNode : public QObject, public QVYRff {
     FixupAll = 5,         // all the Fixup command does
   };
 
+  // A node's status: Ok from construction on, Failed once reading or
+  // writing it went wrong (a table's conversion or bytes, a save). Only a
+  // file's next save starts it again from Ok.
+  enum class Status : int { Ok = 1, Failed = 2 };
+
   using Entry = vyrnode<QVYRffNode*>;
 
   // Capability bits.
@@ -123,8 +128,8 @@ class QVYRffNode : public QObject, public QVYRff {
   bool isChanged() const { return changedFlag; }
   void setChanged(bool changed) { changedFlag = changed; }
   void setAccess(int access) { accessWord = unsigned(access); }
-  int status() const { return nodeStatus; }
-  void setStatus(int status) { nodeStatus = status; }
+  Status status() const { return nodeStatus; }
+  void setStatus(Status status) { nodeStatus = status; }
   unsigned capabilities() const { return capabilityBits; }
   bool isLoaded() const { return loaded; }
 
@@ -197,7 +202,7 @@ class QVYRffNode : public QObject, public QVYRff {
   QVYRffNode* rootPtr = nullptr;
   QByteArray pathCache;
   std::string pathNoIndex;
-  int nodeStatus = 1;
+  Status nodeStatus = Status::Ok;
   unsigned capabilityBits = 0;
   unsigned accessWord = 0;
   int rebuildState = 2;

@@ -201,7 +201,7 @@ void QVYRffSubCodeWidget::addCode() {
     // never overwrites an existing mapping.
     QVYRffCmapCodeList* list = codeList();
     const int before = list ? list->count() : -1;
-    fontFile->growSelection(QVYRffSelection(listPath.constData()), 1, false);
+    fontFile->growSelection(QVYRffSelection(listPath.constData()), QVYRffNode::FixupCounts, false);
     list = codeList();
     if (!list || list->count() != before + 1) return;
     {
@@ -210,7 +210,7 @@ void QVYRffSubCodeWidget::addCode() {
       if (selectors) fontFile->setValueInt((listPath + "#0/varSelector").constData(), int(selector), true);
       fontFile->setValueInt((listPath + "#0/GID").constData(), int(gid), true);
     }
-    fontFile->fixupSelection(QVYRffSelection(listPath.constData()), 5, true);
+    fontFile->fixupSelection(QVYRffSelection(listPath.constData()), QVYRffNode::FixupAll, true);
     return;
   }
   fontFile->setValueInt((listPath + "#" + QByteArray::number(r) + "/GID").constData(), int(gid), true);
@@ -230,7 +230,7 @@ void QVYRffSubCodeWidget::removeCode() {
   const int32_t r = hasVarSelectors() ? SfntCmapFindCodeVarSelGid(code, selector, glyph, count, array)
                                       : SfntCmapFindCodeGid(code, glyph, count, array);
   if (r == -1) return;
-  fontFile->removeSelection(QVYRffSelection(listPath.constData(), uint(r), uint(r)), 5, true);
+  fontFile->removeSelection(QVYRffSelection(listPath.constData(), uint(r), uint(r)), QVYRffNode::FixupAll, true);
 }
 
 void QVYRffSubCodeWidget::watchFormat(const char* path) {

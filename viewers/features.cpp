@@ -327,7 +327,7 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
       }
       continue;
     }
-    font->pasteSelection(&clip, selection, 0, false);
+    font->pasteSelection(&clip, selection, QVYRffNode::FixupNothing, false);
     // The paste reports its own failures; the table is checked here.
     TDEntry* now = nullptr;
     if (font->findTable(entry->tag, &now) != SFNT_OK || !now || now->length != entry->length ||

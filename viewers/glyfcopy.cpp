@@ -146,7 +146,7 @@ void removeAppended(CopyRun& run, uint32_t first) {
   const int count = run.targetTable.rowCount();
   if (int64_t(first) >= count) return;
   QVYRffSelection sel(nodePath(run.targetTable).constData(), first, uint32_t(count - 1));
-  run.target.removeSelection(sel, 5, true);
+  run.target.removeSelection(sel, QVYRffNode::FixupAll, true);
 }
 
 // The copy of one glyph with its components; depth counts the nesting.
@@ -158,15 +158,15 @@ QString pasteGlyph(CopyRun& run, QVYRClipboard* clip, uint32_t targetGid, const 
   const QByteArray path = nodePath(run.targetTable);
   QVYRffSelection sel(path.constData(), row, row);
   if (run.targetTrueType) {
-    run.target.pasteSelection(clip, sel, 5, true);
+    run.target.pasteSelection(clip, sel, QVYRffNode::FixupAll, true);
   } else {
-    run.target.pasteSelection(clip, sel, 1, false);
+    run.target.pasteSelection(clip, sel, QVYRffNode::FixupCounts, false);
     if (run.targetTable.selectRow(int(row))) {
       BlockSignals blocked(run.target);
       run.targetTable.setValueText(int(row), "id", QString::fromLatin1(name), true);
       if (fd != 0) run.targetTable.setValueInt(int(row), "iFD", fd, true);
     }
-    run.target.fixupSelection(sel, 5, true);
+    run.target.fixupSelection(sel, QVYRffNode::FixupAll, true);
   }
   const uint32_t now = uint32_t(run.targetTable.rowCount());
   if (now != (targetGid == noindex ? count + 1 : count)) return CopyText::tr("copy clipboard to target GID %1 failed").arg(row);
@@ -346,7 +346,7 @@ QString addCmapFormat12Subtable(const QVYRffXNode& file, uint32_t fontIndex, uin
   if (bmp < 0 || bmp >= rows) return QString();
   const QByteArray path = nodePath(list);
   const QVYRffSelection sel(path.constData(), uint32_t(bmp), uint32_t(bmp));
-  target.growSelection(sel, 1, false);
+  target.growSelection(sel, QVYRffNode::FixupCounts, false);
   if (list.rowCount() != rows + 1)
     return CopyText::tr("failed to create new format 12 'cmap' subtable for unicode %1%2").arg("0x", hexCode(code));
   {
@@ -355,7 +355,7 @@ QString addCmapFormat12Subtable(const QVYRffXNode& file, uint32_t fontIndex, uin
     list.setValueInt(bmp + 1, "encodingID", 10, true);
     list.setValueInt(bmp + 1, "format", 12, true);
   }
-  target.fixupSelection(sel, 5, true);
+  target.fixupSelection(sel, QVYRffNode::FixupAll, true);
   QVYRApplication::message(CopyText::tr("[NOTE] 'cmap' subtable %1=3 %2=10 %3=12 created for unicode %4%5 > 0xffff.")
                                .arg("platformID", "encodingID", "format", "0x", hexCode(code)),
                            true);
@@ -411,14 +411,14 @@ QString addCmapEntry(const QVYRffXNode& file, uint32_t fontIndex, int row, uint3
   }
   const QByteArray path = nodePath(codes);
   const QVYRffSelection sel(path.constData());
-  target.growSelection(sel, 1, false);
+  target.growSelection(sel, QVYRffNode::FixupCounts, false);
   if (codes.rowCount() != count + 1) return CopyText::tr("failed to add new code/GID entry at 'cmap' subtable #%1").arg(row);
   {
     BlockSignals blocked(target);
     codes.setValueInt(0, "Code", int(code), true);
     codes.setValueInt(0, "GID", int(gid), true);
   }
-  target.fixupSelection(sel, 5, true);
+  target.fixupSelection(sel, QVYRffNode::FixupAll, true);
   return QString();
 }
 

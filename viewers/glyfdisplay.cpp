@@ -478,7 +478,8 @@ void OTFGlyfDisplay::editMapping() {
       otfMainNodePath(file, fontIndex()) + "/" + QStringLiteral("cmap/List#%1/GlyphMapping").arg(row).toLatin1();
   switch (editTask) {
     case 1:
-      file->removeSelection(QVYRffSelection(listPath.constData(), uint(editRow), uint(editRow)), 5, true);
+      file->removeSelection(QVYRffSelection(listPath.constData(), uint(editRow), uint(editRow)), QVYRffNode::FixupAll,
+                            true);
       break;
     case 2:
     case 4:
@@ -491,7 +492,7 @@ void OTFGlyfDisplay::editMapping() {
       auto codeList = [&] { return qobject_cast<QVYRffCmapCodeList*>(file->findNode(listPath.constData(), 3)); };
       QVYRffCmapCodeList* list = codeList();
       const int before = list ? list->count() : -1;
-      file->growSelection(QVYRffSelection(listPath.constData()), 1, false);
+      file->growSelection(QVYRffSelection(listPath.constData()), QVYRffNode::FixupCounts, false);
       list = codeList();
       if (list && list->count() == before + 1) {
         {
@@ -499,7 +500,7 @@ void OTFGlyfDisplay::editMapping() {
           file->setValueInt((listPath + "#0/Code").constData(), int(editCode), true);
           file->setValueInt((listPath + "#0/GID").constData(), editGid, true);
         }
-        file->fixupSelection(QVYRffSelection(listPath.constData()), 5, true);
+        file->fixupSelection(QVYRffSelection(listPath.constData()), QVYRffNode::FixupAll, true);
       }
       break;
     }

@@ -58,14 +58,7 @@ QAction* QVYRffFuncCharCommands::addCommand(const QString& text, const char* mem
 }
 
 void QVYRffFuncCharCommands::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
-  QMainWindow* w = window;
-  if (!w || commands.isEmpty()) return;
-  if (!commandMenu.isEmpty())
-    if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
-      for (QAction* a : commands) updateMenuAction(menu, a, remove);
-  if (!commandToolBar.isEmpty())
-    if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
-      for (QAction* a : commands) updateToolBarAction(bar, a, remove);
+  if (window && !commands.isEmpty()) placeActions(window, commandMenu, commandToolBar, commands, remove);
 }
 
 QVYRffFuncImport::QVYRffFuncImport(QVYRffCharacterItem* item, QVYRGraphicsEditorScene* scene, QObject* parent)
@@ -96,6 +89,14 @@ QString rememberedDirectory(const QString& key) {
 
 void rememberDirectory(const QString& key, const QString& path) {
   QVYRSettings::instance().setValue(key, QFileInfo(path).absolutePath());
+}
+
+// Where a glyph file dialog opens with a filter chosen: the directory
+// remembered for EPS or for SVG files, else the working directory.
+QString startDirectory(const QString& filter, const QString& eps, const QStringList& svg) {
+  if (filter == eps) return rememberedDirectory(QStringLiteral("/directory/eps"));
+  if (svg.contains(filter)) return rememberedDirectory(QStringLiteral("/directory/svg"));
+  return QDir::currentPath();
 }
 
 // An EPS glyph file as a new outline, or null after its message. The
@@ -148,11 +149,7 @@ void QVYRffFuncImport::importCharacter() {
   const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
   QVYRSettings& settings = QVYRSettings::instance();
   QString filter = settings.value(QStringLiteral("/filter/charimport"), eps).toString();
-  QString dir = QDir::currentPath();
-  if (filter == eps)
-    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
-  else if (filter == svg)
-    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString dir = startDirectory(filter, eps, {svg});
   const QString path = QVYRPrompt::instance().getFilteredOpenFileName(
       QApplication::activeWindow(), tr("Select file to import"), dir, eps + QStringLiteral(";;") + svg, &filter);
   if (path.isEmpty()) {
@@ -221,11 +218,7 @@ void QVYRffFuncExport::exportCharacter() {
   const QString svg = tr("SVG Scalable Vector Graphics file (*.svg)");
   QVYRSettings& settings = QVYRSettings::instance();
   QString filter = settings.value(QStringLiteral("/filter/charexport"), eps).toString();
-  QString dir = QDir::currentPath();
-  if (filter == eps)
-    dir = rememberedDirectory(QStringLiteral("/directory/eps"));
-  else if (filter == editableSvg || filter == svg)
-    dir = rememberedDirectory(QStringLiteral("/directory/svg"));
+  const QString dir = startDirectory(filter, eps, {editableSvg, svg});
   const QString filters = QStringList{eps, editableSvg, svg}.join(QStringLiteral(";;"));
   const QString path = QVYRPrompt::instance().getFilteredSaveFileName(
       QApplication::activeWindow(), tr("Select file to export"), dir, filters, &filter);

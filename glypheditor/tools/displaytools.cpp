@@ -8,9 +8,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMenu>
 #include <QRadioButton>
-#include <QToolBar>
 
 #include "glypheditor/editormainwindow.h"
 #include "glypheditor/tools/paramtools.h"
@@ -51,6 +49,26 @@ int fileKindOf(QVYRffCharacterItem* item) {
   return file ? file->fileType() : 0;
 }
 
+// Shows a word in a dock's boxes, then announces it once: what the boxes
+// announce while they change is held back.
+template <class Dock>
+void showWord(Dock* dock, const QList<CharShowFlagBox>& boxes, int flags, void (Dock::*changed)(int)) {
+  if (flags == composeFlags(boxes)) return;
+  const bool blocked = dock->blockSignals(true);
+  showFlags(boxes, flags);
+  dock->blockSignals(blocked);
+  emit (dock->*changed)(composeFlags(boxes));
+}
+
+// Metric captions by the item's file kind, then the item's flags.
+template <class Dock, class Form>
+void showItem(Dock* dock, Form& ui, QVYRffCharacterItem* item) {
+  const bool blocked = dock->blockSignals(true);
+  setFontMetricCaptions(ui.m_adsc_checkbox, ui.m_typoadsc_checkbox, ui.m_winadsc_checkbox, fileKindOf(item));
+  dock->blockSignals(blocked);
+  dock->setShowflags(item ? int(item->showFlags()) : 0);
+}
+
 }  // namespace
 
 QVYRffBkgCharSetupDockWidget::QVYRffBkgCharSetupDockWidget(const QString& title, QWidget* parent,
@@ -81,19 +99,10 @@ int QVYRffBkgCharSetupDockWidget::showflags() const { return composeFlags(boxes)
 void QVYRffBkgCharSetupDockWidget::tellShowflags() { emit showflagsChanged(showflags()); }
 
 void QVYRffBkgCharSetupDockWidget::setShowflags(int flags) {
-  if (flags == showflags()) return;
-  const bool blocked = blockSignals(true);
-  showFlags(boxes, flags);
-  blockSignals(blocked);
-  emit showflagsChanged(showflags());
+  showWord(this, boxes, flags, &QVYRffBkgCharSetupDockWidget::showflagsChanged);
 }
 
-void QVYRffBkgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
-  const bool blocked = blockSignals(true);
-  setFontMetricCaptions(ui.m_adsc_checkbox, ui.m_typoadsc_checkbox, ui.m_winadsc_checkbox, fileKindOf(item));
-  blockSignals(blocked);
-  setShowflags(item ? int(item->showFlags()) : 0);
-}
+void QVYRffBkgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) { showItem(this, ui, item); }
 
 void QVYRffBkgCharSetupDockWidget::tellPosition(bool checked) {
   if (checked) emit positionChanged(position());
@@ -127,19 +136,10 @@ int QVYRffFrgCharSetupDockWidget::showflags() const { return composeFlags(boxes)
 void QVYRffFrgCharSetupDockWidget::tellShowflags() { emit showFlagsChanged(showflags()); }
 
 void QVYRffFrgCharSetupDockWidget::setShowflags(int flags) {
-  if (flags == showflags()) return;
-  const bool blocked = blockSignals(true);
-  showFlags(boxes, flags);
-  blockSignals(blocked);
-  emit showFlagsChanged(showflags());
+  showWord(this, boxes, flags, &QVYRffFrgCharSetupDockWidget::showFlagsChanged);
 }
 
-void QVYRffFrgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) {
-  const bool blocked = blockSignals(true);
-  setFontMetricCaptions(ui.m_adsc_checkbox, ui.m_typoadsc_checkbox, ui.m_winadsc_checkbox, fileKindOf(item));
-  blockSignals(blocked);
-  setShowflags(item ? int(item->showFlags()) : 0);
-}
+void QVYRffFrgCharSetupDockWidget::setShowflags(QVYRffCharacterItem* item) { showItem(this, ui, item); }
 
 
 // ---- preferences ----------------------------------------------------------------------------
@@ -346,10 +346,7 @@ void QVYRFuncView::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool r
   syncChecks();
   QMainWindow* w = window;
   if (!w) return;
-  if (QMenu* menu = findOrCreateMenu(w, {fn("&View")}, remove))
-    for (QAction* a : modes) updateMenuAction(menu, a, remove);
-  if (QToolBar* bar = findOrCreateToolBar(w, fn("View"), remove))
-    for (QAction* a : modes) updateToolBarAction(bar, a, remove);
+  placeActions(w, {fn("&View")}, fn("View"), modes, remove);
 }
 
 void QVYRFuncView::updateViewAttributes(QVYRGraphicsEditorView* view, bool remove) {

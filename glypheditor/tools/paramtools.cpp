@@ -35,6 +35,14 @@ void setupTransformationTool(Tool* tool, const char* text, const char* icon, int
   tool->setupTool(fn(text), QIcon(QString::fromLatin1(icon)), transformationMenu(), characterToolBar(),
                   transformationGroup(), min, max);
 }
+
+// A parameter tool and its panel keep one value: each takes what the other
+// announces.
+template <class Tool, class Panel>
+void bindParameter(Tool* tool, Panel* panel) {
+  QObject::connect(panel, &Panel::parameterChanged, tool, &Tool::setParameter);
+  QObject::connect(tool, &Tool::parameterChanged, panel, &Panel::setParameter);
+}
 }  // namespace
 
 // ---- italic ---------------------------------------------------------------------------------
@@ -48,10 +56,7 @@ QVYRffFuncCharItalic::QVYRffFuncCharItalic(QVYRffCharacterItem* item, QVYRGraphi
 
 int QVYRffFuncCharItalic::executableForSelection() { return parameter != 0 ? 1 : 0; }
 
-void QVYRffFuncCharItalic::initParameterWidget(QVYRffItalicParamWidget* w) {
-  connect(w, &QVYRffItalicParamWidget::parameterChanged, this, &QVYRffFuncCharItalic::setParameter);
-  connect(this, &QVYRffFuncCharItalic::parameterChanged, w, &QVYRffItalicParamWidget::setParameter);
-}
+void QVYRffFuncCharItalic::initParameterWidget(QVYRffItalicParamWidget* w) { bindParameter(this, w); }
 
 // A shear about the baseline of each contour the selection touches: x
 // becomes y t + x in single precision; the origin and advance stay.
@@ -85,10 +90,7 @@ QVYRffFuncCharTDiscon::QVYRffFuncCharTDiscon(QVYRffCharacterItem* item, QVYRGrap
 
 int QVYRffFuncCharTDiscon::executableForSelection() { return parameter >= 0 ? 1 : 0; }
 
-void QVYRffFuncCharTDiscon::initParameterWidget(QVYRffTDisconParamWidget* w) {
-  connect(w, &QVYRffTDisconParamWidget::parameterChanged, this, &QVYRffFuncCharTDiscon::setParameter);
-  connect(this, &QVYRffFuncCharTDiscon::parameterChanged, w, &QVYRffTDisconParamWidget::setParameter);
-}
+void QVYRffFuncCharTDiscon::initParameterWidget(QVYRffTDisconParamWidget* w) { bindParameter(this, w); }
 
 // ---- hidden lines ---------------------------------------------------------------------------
 
@@ -100,10 +102,7 @@ QVYRffFuncCharHl::QVYRffFuncCharHl(QVYRffCharacterItem* item, QVYRGraphicsEditor
 
 int QVYRffFuncCharHl::executableForSelection() { return parameter >= 0 && parameter <= 3 ? 1 : 0; }
 
-void QVYRffFuncCharHl::initParameterWidget(QVYRffHlParamWidget* w) {
-  connect(w, &QVYRffHlParamWidget::parameterChanged, this, &QVYRffFuncCharHl::setParameter);
-  connect(this, &QVYRffFuncCharHl::parameterChanged, w, &QVYRffHlParamWidget::setParameter);
-}
+void QVYRffFuncCharHl::initParameterWidget(QVYRffHlParamWidget* w) { bindParameter(this, w); }
 
 // ---- sense of rotation ----------------------------------------------------------------------
 
@@ -115,12 +114,7 @@ QVYRffFuncCharSenseOfRotation::QVYRffFuncCharSenseOfRotation(QVYRffCharacterItem
 
 int QVYRffFuncCharSenseOfRotation::executableForSelection() { return parameter >= 0 && parameter <= 5 ? 1 : 0; }
 
-void QVYRffFuncCharSenseOfRotation::initParameterWidget(QVYRffSenseOfRotationParamWidget* w) {
-  connect(w, &QVYRffSenseOfRotationParamWidget::parameterChanged, this,
-          &QVYRffFuncCharSenseOfRotation::setParameter);
-  connect(this, &QVYRffFuncCharSenseOfRotation::parameterChanged, w,
-          &QVYRffSenseOfRotationParamWidget::setParameter);
-}
+void QVYRffFuncCharSenseOfRotation::initParameterWidget(QVYRffSenseOfRotationParamWidget* w) { bindParameter(this, w); }
 
 // ---- contour order --------------------------------------------------------------------------
 
@@ -140,12 +134,7 @@ int QVYRffFuncCharContourSequence::executableForSelection() {
   return direction == 0 || direction == 1 ? 1 : 0;
 }
 
-void QVYRffFuncCharContourSequence::initParameterWidget(QVYRffContourSequenceParamWidget* w) {
-  connect(w, &QVYRffContourSequenceParamWidget::parameterChanged, this,
-          &QVYRffFuncCharContourSequence::setParameter);
-  connect(this, &QVYRffFuncCharContourSequence::parameterChanged, w,
-          &QVYRffContourSequenceParamWidget::setParameter);
-}
+void QVYRffFuncCharContourSequence::initParameterWidget(QVYRffContourSequenceParamWidget* w) { bindParameter(this, w); }
 
 void QVYRffFuncCharContourSequence::updateActivity() {
   setEventMaskBits(isActive() && (parameter & 2), 0x0F);
@@ -173,10 +162,7 @@ int QVYRffFuncCharCn::executableForSelection() {
   return parameter.factor_x != 0 && parameter.factor_y != 0 ? 1 : 0;
 }
 
-void QVYRffFuncCharCn::initParameterWidget(QVYRffCnParamWidget* w) {
-  connect(w, &QVYRffCnParamWidget::parameterChanged, this, &QVYRffFuncCharCn::setParameter);
-  connect(this, &QVYRffFuncCharCn::parameterChanged, w, &QVYRffCnParamWidget::setParameter);
-}
+void QVYRffFuncCharCn::initParameterWidget(QVYRffCnParamWidget* w) { bindParameter(this, w); }
 
 // ---- merge ----------------------------------------------------------------------------------
 
@@ -187,10 +173,7 @@ QVYRffFuncCharMerge::QVYRffFuncCharMerge(QVYRffCharacterItem* item, QVYRGraphics
 
 QVYRffFuncCharMerge::~QVYRffFuncCharMerge() = default;
 
-void QVYRffFuncCharMerge::initParameterWidget(QVYRffMergeParamWidget* w) {
-  connect(w, &QVYRffMergeParamWidget::parameterChanged, this, &QVYRffFuncCharMerge::setParameter);
-  connect(this, &QVYRffFuncCharMerge::parameterChanged, w, &QVYRffMergeParamWidget::setParameter);
-}
+void QVYRffFuncCharMerge::initParameterWidget(QVYRffMergeParamWidget* w) { bindParameter(this, w); }
 
 int QVYRffFuncCharMerge::executableForSelection() {
   return parameter.font && parameter.gid != noindex && parameter.adjustment >= 0 && parameter.adjustment <= 6 ? 1
@@ -322,10 +305,7 @@ QVYRffFuncCharMetrics::QVYRffFuncCharMetrics(QVYRffCharacterItem* item, QVYRGrap
 // Runs while the panel holds values not yet applied.
 int QVYRffFuncCharMetrics::executableForSelection() { return parameter != metricsOfGlyph() ? 1 : 0; }
 
-void QVYRffFuncCharMetrics::initParameterWidget(QVYRffCharMetricsParamWidget* w) {
-  connect(w, &QVYRffCharMetricsParamWidget::parameterChanged, this, &QVYRffFuncCharMetrics::setParameter);
-  connect(this, &QVYRffFuncCharMetrics::parameterChanged, w, &QVYRffCharMetricsParamWidget::setParameter);
-}
+void QVYRffFuncCharMetrics::initParameterWidget(QVYRffCharMetricsParamWidget* w) { bindParameter(this, w); }
 
 QVYRffFuncCharMetricsParameter QVYRffFuncCharMetrics::metricsOfGlyph() {
   QVYRffFuncCharMetricsParameter m{};

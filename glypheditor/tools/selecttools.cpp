@@ -4,8 +4,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMenu>
-#include <QToolBar>
 
 #include "glypheditor/editormainwindow.h"
 #include "glypheditor/tools/paramtools.h"
@@ -49,9 +47,7 @@ void QVYRffFuncCharSelect::itemChanged(QVYRGraphicsEditorItem* item, const QRect
 void QVYRffFuncCharSelect::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   QMainWindow* w = window;
   if (!w || modeActions.size() != 4 || !selectAll) return;
-  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove)) updateMenuAction(menu, selectAll, remove);
-  if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
-    for (QAction* a : modeActions) updateToolBarAction(bar, a, remove);
+  placeActions(w, commandMenu, {selectAll}, commandToolBar, modeActions, remove);
   if (!remove) syncModeActions();
 }
 
@@ -72,9 +68,6 @@ void QVYRffFuncCharSelect::setSelectionMode(QAction* action) {
 
 namespace {
 
-// No modifier or Shift alone: the gestures the selection tool knows.
-bool plainOrShift(Qt::KeyboardModifiers m) { return m == Qt::NoModifier || m == Qt::ShiftModifier; }
-
 QVYROutlineSelection asSelection(const vyrselection<unsigned long>& picked) {
   QVYROutlineSelection s(1);
   s.add(picked);
@@ -90,14 +83,20 @@ void setRanges(QVYROutline* o, const QVYROutlineSelection& ranges) {
 
 }  // namespace
 
-void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !plainOrShift(event->modifiers())) {
+bool QVYRffFuncCharSelect::startGesture(QGraphicsSceneMouseEvent* event, unsigned kind) {
+  const Qt::KeyboardModifiers m = event->modifiers();
+  if (event->button() != Qt::LeftButton || (m != Qt::NoModifier && m != Qt::ShiftModifier)) {
     event->ignore();
-    return;
+    return false;
   }
-  const bool shift = event->modifiers() == Qt::ShiftModifier;
-  state = shift ? (Clicking | Toggling) : Clicking;
   event->accept();
+  state = m == Qt::ShiftModifier ? (kind | Toggling) : kind;
+  return true;
+}
+
+void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (!startGesture(event, Clicking)) return;
+  const bool shift = state & Toggling;
   QVYRffCharacterItem* item = characterItem();
   vyrselection<unsigned long> picked;
   QVYROutline* o = pickPointAt(event, picked, 5);
@@ -129,13 +128,8 @@ void QVYRffFuncCharSelect::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void QVYRffFuncCharSelect::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !plainOrShift(event->modifiers())) {
-    event->ignore();
-    return;
-  }
-  const bool shift = event->modifiers() == Qt::ShiftModifier;
-  state = shift ? (DoubleClicking | Toggling) : DoubleClicking;
-  event->accept();
+  if (!startGesture(event, DoubleClicking)) return;
+  const bool shift = state & Toggling;
   QVYRffCharacterItem* item = characterItem();
   vyrselection<unsigned long> picked;
   QVYROutline* o = pickContourAt(event, picked, 1000000);
@@ -236,11 +230,7 @@ void QVYRffFuncCharQuickMode::attachToScene(bool remove) {
 void QVYRffFuncCharQuickMode::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {
   QMainWindow* w = window;
   if (!w || commands.size() != 2) return;
-  const QAction* order[] = {quickModeAction(), shiftSmoothAction()};
-  if (QMenu* menu = findOrCreateMenu(w, commandMenu, remove))
-    for (const QAction* a : order) updateMenuAction(menu, const_cast<QAction*>(a), remove);
-  if (QToolBar* bar = findOrCreateToolBar(w, commandToolBar, remove))
-    for (const QAction* a : order) updateToolBarAction(bar, const_cast<QAction*>(a), remove);
+  placeActions(w, commandMenu, commandToolBar, {quickModeAction(), shiftSmoothAction()}, remove);
 }
 
 QVYROutline* QVYRffFuncCharQuickMode::editOutline(QVYROutline* o) {

@@ -41,6 +41,9 @@ class QVYRffFuncCharSelect : public QVYRffFuncCharCommands {
   void setSelectionMode(QAction* action);
 
  private:
+  // A left press with no modifier or Shift alone starts a gesture of a
+  // kind, toggling with Shift; any other press is ignored (false).
+  bool startGesture(QGraphicsSceneMouseEvent* event, unsigned kind);
   unsigned state = 0;
   QActionGroup* group = nullptr;
   QList<QAction*> modeActions;

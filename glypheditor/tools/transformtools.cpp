@@ -6,13 +6,12 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
-#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "glypheditor/editormainwindow.h"
@@ -41,14 +40,6 @@ bool finiteMatrix(const QTransform& m) {
 bool sameMatrix(const QTransform& a, const QTransform& b) {
   return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
          a.m22() == b.m22() && a.m23() == b.m23() && a.dx() == b.dx() && a.dy() == b.dy() && a.m33() == b.m33();
-}
-
-// A panel's content widget over a form.
-template <class Form>
-void setUpForm(QDockWidget* dock, Form& ui) {
-  auto* w = new QVYRGraphicsEditorFunctionWidget(dock);
-  ui.setupUi(w);
-  dock->setWidget(w);
 }
 
 // A plain content widget over a form.
@@ -113,19 +104,14 @@ void QVYRffTransformDockWidget::setMatrix(const QTransform& m) {
 }
 
 QVYRffScaleDockWidget::QVYRffScaleDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QVYRffTransformDockWidget(title, parent, flags) {
-  setUpForm(this, ui);
+    : QVYRffTransformFormDock(title, parent, flags) {
   editValidator = new QVYRValidator(this, 19, 1, 4);
   for (QLineEdit* e : {ui.m_fx_edit, ui.m_fy_edit, ui.m_dx_edit, ui.m_dy_edit}) e->setValidator(editValidator);
-  setResetEnabled(false);
-  setExecuteEnabled(false);
   connect(ui.m_fx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFX);
   connect(ui.m_fy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateFY);
   connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDX);
   connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffScaleDockWidget::updateDY);
-  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  showMatrix();
+  finishForm();
 }
 
 void QVYRffScaleDockWidget::showMatrix() {
@@ -162,16 +148,11 @@ void QVYRffScaleDockWidget::updateDY() {
 }
 
 QVYRffRotateDockWidget::QVYRffRotateDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QVYRffTransformDockWidget(title, parent, flags) {
-  setUpForm(this, ui);
+    : QVYRffTransformFormDock(title, parent, flags) {
   editValidator = new QVYRValidator(this, 19, 1, 4);
   ui.m_angle_edit->setValidator(editValidator);
-  setResetEnabled(false);
-  setExecuteEnabled(false);
   connect(ui.m_angle_edit, &QLineEdit::editingFinished, this, &QVYRffRotateDockWidget::updateAngle);
-  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  showMatrix();
+  finishForm();
 }
 
 void QVYRffRotateDockWidget::showMatrix() {
@@ -187,21 +168,16 @@ void QVYRffRotateDockWidget::updateAngle() {
 }
 
 QVYRffAffineDockWidget::QVYRffAffineDockWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QVYRffTransformDockWidget(title, parent, flags) {
-  setUpForm(this, ui);
+    : QVYRffTransformFormDock(title, parent, flags) {
   for (QLineEdit* e : {ui.m_m11_edit, ui.m_m21_edit, ui.m_m22_edit, ui.m_m12_edit, ui.m_dx_edit, ui.m_dy_edit})
     e->setValidator(numbers());
-  setResetEnabled(false);
-  setExecuteEnabled(false);
   connect(ui.m_m11_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM11);
   connect(ui.m_m21_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM21);
   connect(ui.m_m22_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM22);
   connect(ui.m_m12_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateM12);
   connect(ui.m_dx_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDX);
   connect(ui.m_dy_edit, &QLineEdit::editingFinished, this, &QVYRffAffineDockWidget::updateDY);
-  connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
-  connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
-  showMatrix();
+  finishForm();
 }
 
 void QVYRffAffineDockWidget::showMatrix() {
@@ -601,12 +577,9 @@ void QVYRffFuncCharAffineTransform::updateMainWindow(QVYRGraphicsEditorMainWindo
       modeActions[i]->setChecked(mode == modes[i]);
     }
   // The mode actions, then the one-shot actions, in the menu; the modes in the tool bar.
-  if (QMenu* menu = findOrCreateMenu(w, glyphtools::transformationMenu(), remove)) {
-    for (QAction* a : modeActions) updateMenuAction(menu, a, remove);
-    for (int i = 0; i < 4; ++i) updateMenuAction(menu, commands[i], remove);
-  }
-  if (QToolBar* bar = findOrCreateToolBar(w, glyphtools::characterToolBar(), remove))
-    for (QAction* a : modeActions) updateToolBarAction(bar, a, remove);
+  const QList<QAction*> modeList(std::begin(modeActions), std::end(modeActions));
+  placeActions(w, glyphtools::transformationMenu(), modeList + commands.mid(0, 4), glyphtools::characterToolBar(),
+               modeList, remove);
   const char* titles[3] = {"Scale", "Rotate", "Affine Transformation"};
   for (int i = 0; i < 3; ++i) {
     const bool drop = remove || mode != modes[i];

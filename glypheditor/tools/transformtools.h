@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include "glypheditor/functionwidgets.h"
 #include "glypheditor/tools/commandtools.h"
 #include "glyphmodel/editoritems.h"
 #include "nodes/qvyrff.h"
@@ -63,16 +64,40 @@ class QVYRffTransformDockWidget : public QDockWidget, public QVYRff {
   QPointer<QVYRffFuncCharTransform> tool;
 };
 
-class QVYRffScaleDockWidget : public QVYRffTransformDockWidget {
+// A transformation panel over a form with reset and execute buttons.
+template <class Form>
+class QVYRffTransformFormDock : public QVYRffTransformDockWidget {
+ public:
+  QVYRffTransformFormDock(const QString& title, QWidget* parent, Qt::WindowFlags flags)
+      : QVYRffTransformDockWidget(title, parent, flags) {
+    auto* w = new QVYRGraphicsEditorFunctionWidget(this);
+    ui.setupUi(w);
+    setWidget(w);
+  }
+  void setExecuteEnabled(bool on) override { ui.m_exec_button->setEnabled(on); }
+  void setResetEnabled(bool on) override { ui.m_reset_button->setEnabled(on); }
+  Form* form() { return &ui; }
+
+ protected:
+  // Last in a panel's constructor: both buttons off until a matrix and a
+  // tool allow them, reset and execute wired, the matrix shown.
+  void finishForm() {
+    setResetEnabled(false);
+    setExecuteEnabled(false);
+    connect(ui.m_reset_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::resetMatrix);
+    connect(ui.m_exec_button, &QPushButton::clicked, this, &QVYRffTransformDockWidget::executeFunction);
+    showMatrix();
+  }
+  Form ui;
+};
+
+class QVYRffScaleDockWidget : public QVYRffTransformFormDock<Ui::QVYRffScaleSetup> {
   Q_OBJECT
 
  public:
   explicit QVYRffScaleDockWidget(const QString& title, QWidget* parent = nullptr,
                                  Qt::WindowFlags flags = Qt::WindowFlags());
-  void setExecuteEnabled(bool on) override { ui.m_exec_button->setEnabled(on); }
-  void setResetEnabled(bool on) override { ui.m_reset_button->setEnabled(on); }
   void showMatrix() override;
-  Ui::QVYRffScaleSetup* form() { return &ui; }
 
  public slots:
   void updateFX();
@@ -81,39 +106,31 @@ class QVYRffScaleDockWidget : public QVYRffTransformDockWidget {
   void updateDY();
 
  private:
-  Ui::QVYRffScaleSetup ui;
   QVYRValidator* editValidator = nullptr;
 };
 
-class QVYRffRotateDockWidget : public QVYRffTransformDockWidget {
+class QVYRffRotateDockWidget : public QVYRffTransformFormDock<Ui::QVYRffRotateSetup> {
   Q_OBJECT
 
  public:
   explicit QVYRffRotateDockWidget(const QString& title, QWidget* parent = nullptr,
                                   Qt::WindowFlags flags = Qt::WindowFlags());
-  void setExecuteEnabled(bool on) override { ui.m_exec_button->setEnabled(on); }
-  void setResetEnabled(bool on) override { ui.m_reset_button->setEnabled(on); }
   void showMatrix() override;
-  Ui::QVYRffRotateSetup* form() { return &ui; }
 
  public slots:
   void updateAngle();
 
  private:
-  Ui::QVYRffRotateSetup ui;
   QVYRValidator* editValidator = nullptr;
 };
 
-class QVYRffAffineDockWidget : public QVYRffTransformDockWidget {
+class QVYRffAffineDockWidget : public QVYRffTransformFormDock<Ui::QVYRffAffineSetup> {
   Q_OBJECT
 
  public:
   explicit QVYRffAffineDockWidget(const QString& title, QWidget* parent = nullptr,
                                   Qt::WindowFlags flags = Qt::WindowFlags());
-  void setExecuteEnabled(bool on) override { ui.m_exec_button->setEnabled(on); }
-  void setResetEnabled(bool on) override { ui.m_reset_button->setEnabled(on); }
   void showMatrix() override;
-  Ui::QVYRffAffineSetup* form() { return &ui; }
 
  public slots:
   void updateM11();
@@ -127,7 +144,6 @@ class QVYRffAffineDockWidget : public QVYRffTransformDockWidget {
   // The stored matrix with one element (0 m11, 1 m12, 2 m21, 3 m22, 4 dx,
   // 5 dy) read from its edit.
   void updateElement(int element, QLineEdit* edit);
-  Ui::QVYRffAffineSetup ui;
 };
 
 class QVYRffMirrorDockWidget : public QDockWidget, public QVYRff {

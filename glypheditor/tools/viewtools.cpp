@@ -4,10 +4,8 @@
 #include <QColor>
 #include <QGraphicsSceneMouseEvent>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QPen>
-#include <QToolBar>
 
 #include <cmath>
 
@@ -38,9 +36,7 @@ void placeSwitch(QVYRGraphicsEditorFunction* tool, QMainWindow* w, const QString
     const QSignalBlocker blocker(action);
     action->setChecked(state & 0x2);
   }
-  if (QMenu* menu = tool->findOrCreateMenu(w, coordinatesMenu(), remove)) tool->updateMenuAction(menu, action, remove);
-  if (QToolBar* bar = tool->findOrCreateToolBar(w, fn("View"), remove))
-    tool->updateToolBarAction(bar, action, remove);
+  tool->placeActions(w, coordinatesMenu(), fn("View"), {action}, remove);
 }
 
 }  // namespace

@@ -257,12 +257,12 @@ TEST(TableEditor, SelectionAndEditCommands) {
   EXPECT_EQ(file->removed.size(), 1);
   EXPECT_TRUE(clip->isEmpty());
 
-  editor.fixup(3);
+  editor.fixup(QVYRffNode::FixupSort);
   QVYRffTableEditor root(file, "/");
   root.setEditType(1);
   root.setNodeSelected("/");
   EXPECT_STREQ(root.selection().nodepath(), "/");
-  root.fixup(5);  // nothing at the root
+  root.fixup(QVYRffNode::FixupAll);  // nothing at the root
   EXPECT_EQ(file->fixed, QList<QByteArray>({"/Records:3"}));
   delete file;
 }

@@ -298,7 +298,7 @@ TEST_F(Editors, SavingUnderANewNameRebuildsOnlyTheTree) {
   EXPECT_EQ(tree->headerItem()->text(0), "first.ttf");
   QTableWidgetItem* cell = table->item(0, 1);
 
-  ASSERT_EQ(file.setFilePath(second), 1);
+  ASSERT_EQ(file.setFilePath(second), QVYRffNode::Status::Ok);
   EXPECT_EQ(treeEditor.widget(), tree);
   EXPECT_EQ(tree->headerItem()->text(0), "second.ttf");
   EXPECT_EQ(treeEditor.editTitle(), second + "/");

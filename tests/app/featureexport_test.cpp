@@ -495,7 +495,7 @@ TEST_F(FeatureImport, LoopThroughTheProgramAndTemporaryFolders) {
     EXPECT_FALSE(m.contains("[ERROR]")) << m.toStdString();
     EXPECT_TRUE(m.contains("[NOTE] Replacing 'GPOS' table with imported version.")) << m.toStdString();
     EXPECT_TRUE(m.contains("[NOTE] Replacing 'GSUB' table with imported version.")) << m.toStdString();
-    EXPECT_EQ(copy->setFilePath(path(name + ".saved.ttf")), 1);
+    EXPECT_EQ(copy->setFilePath(path(name + ".saved.ttf")), QVYRffNode::Status::Ok);
     EXPECT_EQ(quilltest::runPythonFile({quilltest::dataPath("fea_roundtrip.py"), "compare", font,
                                         dir.file(name + ".saved.ttf"), textFile}),
               "equal\n");
@@ -510,7 +510,7 @@ TEST_F(FeatureImport, LoopThroughTheProgramAndTemporaryFolders) {
                                "feature ss01 { featureNames { name \"Round a\"; }; sub a by ordfeminine; } ss01;\n");
   m = importWith(ss01, fea, QDialog::Accepted);
   EXPECT_TRUE(m.contains("[NOTE] Replacing 'GSUB' table with imported version.")) << m.toStdString();
-  EXPECT_EQ(ss01->setFilePath(path("ss01saved.ttf")), 1);
+  EXPECT_EQ(ss01->setFilePath(path("ss01saved.ttf")), QVYRffNode::Status::Ok);
   const std::string on = quilltest::runPythonFile(
       {quilltest::dataPath("fea_roundtrip.py"), "hb", dir.file("ss01saved.ttf"), "--features=ss01|a"});
   const std::string off =

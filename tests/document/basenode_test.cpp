@@ -19,7 +19,7 @@ namespace {
 
 using layoutnodes::capturing;
 using layoutnodes::intAt;
-using layoutnodes::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -94,7 +94,7 @@ std::string compareBase(const std::string& original, int index, const std::strin
 }
 
 TEST(BaseNodeFonts, EditedCoordinateOfTheSecondFontIsTheOnlyChange) {
-  OpenCopy f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  FontDoc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
   const char* path = "/TTC/OTF2/BASE/HorizAxis#0/BaseValues#0/Coordinate";
   QVYRffValue* v = nullptr;
   capturing([&] { v = qobject_cast<QVYRffValue*>(f.doc->findNode(path)); });
@@ -103,7 +103,8 @@ TEST(BaseNodeFonts, EditedCoordinateOfTheSecondFontIsTheOnlyChange) {
   capturing([&] { f.doc->setValueText(path, QString::number(before - 11), true); });
   EXPECT_TRUE(f.doc->isChanged());
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttc", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttc", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   const std::string diff = compareBase(f.path, 1, saved);  // "OTF2" is the second font
   EXPECT_EQ(std::count(diff.begin(), diff.end(), '\n'), 1) << diff;
   EXPECT_NE(diff.find("value"), std::string::npos) << diff;
@@ -116,12 +117,12 @@ TEST(BaseNodeFonts, EditedCoordinateOfTheSecondFontIsTheOnlyChange) {
 }
 
 TEST(BaseNodeFonts, ValueRowsPasteIntoAnotherFontsBase) {
-  OpenCopy sans(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
-  OpenCopy serif(quilltest::requireFont("NotoSerifCJK-Regular.ttc"));
+  FontDoc sans(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  FontDoc serif(quilltest::requireFont("NotoSerifCJK-Regular.ttc"));
   QVYRffList *from = nullptr, *to = nullptr;
   capturing([&] {
-    from = qobject_cast<QVYRffList*>(sans.node("BASE/HorizAxis#0/BaseValues"));
-    to = qobject_cast<QVYRffList*>(serif.node("BASE/HorizAxis#0/BaseValues"));
+    from = qobject_cast<QVYRffList*>(sans.nodeAt("BASE/HorizAxis#0/BaseValues"));
+    to = qobject_cast<QVYRffList*>(serif.nodeAt("BASE/HorizAxis#0/BaseValues"));
   });
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
@@ -139,14 +140,14 @@ TEST(BaseNodeFonts, ValueRowsPasteIntoAnotherFontsBase) {
   EXPECT_EQ(to->rowText(rows + 1, "Coordinate"), coordinate1);
   EXPECT_TRUE(serif.doc->isChanged());
   // Rows of another kind of list are not offered.
-  auto* extents = qobject_cast<QVYRffList*>(serif.node("BASE/HorizAxis#0/MinMax"));
+  auto* extents = qobject_cast<QVYRffList*>(serif.nodeAt("BASE/HorizAxis#0/MinMax"));
   ASSERT_NE(extents, nullptr);
   EXPECT_FALSE(extents->canPaste(&clip, QVYRffSelection(extents->path().constData())));
 }
 
 TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
-  OpenCopy f(fixtureFont());
-  auto* horiz = qobject_cast<QVYRffBASEAxisList*>(f.node("BASE/HorizAxis"));
+  FontDoc f(fixtureFont());
+  auto* horiz = qobject_cast<QVYRffBASEAxisList*>(f.nodeAt("BASE/HorizAxis"));
   ASSERT_NE(horiz, nullptr);
   ASSERT_EQ(horiz->count(), 2);
   EXPECT_EQ(horiz->capabilities(), unsigned(QVYRffNode::Removable | QVYRffNode::Copyable | QVYRffNode::Growable));
@@ -164,7 +165,9 @@ TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
   capturing([&] { f.font()->setValueText("BASE/HorizAxis#1/BaseValues#0/Coordinate",
                                          QString::number(f.value("BASE/HorizAxis#0/BaseValues#0/Coordinate")->intValue()),
                                          true); });
-  capturing([&] { horiz->fixupSelection(QVYRffSelection(horiz->path().constData()), 4, true); });
+  capturing([&] {
+    horiz->fixupSelection(QVYRffSelection(horiz->path().constData()), QVYRffNode::FixupSortUnique, true);
+  });
   EXPECT_EQ(horiz->count(), 2);
   horiz->selectRow(0);
   EXPECT_EQ(tag(horiz, "BaseScriptTag"), "hani");  // sorted by tag
@@ -173,13 +176,13 @@ TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
   capturing([&] {
     f.font()->setValueText("BASE/HorizAxis#0/BaseValues#0/BaselineTag", "hang", true);
     horiz->selectRow(1);
-    horiz->fixupSelection(QVYRffSelection(horiz->path().constData()), 2, true);
+    horiz->fixupSelection(QVYRffSelection(horiz->path().constData()), QVYRffNode::FixupFields, true);
   });
   EXPECT_EQ(valueTags(horiz, 0), "hang,ideo,romn");
   EXPECT_EQ(valueTags(horiz, 1), "hang,ideo,romn");
 
   // Create on the empty vertical axis.
-  auto* vert = qobject_cast<QVYRffBASEAxisList*>(f.node("BASE/VertAxis"));
+  auto* vert = qobject_cast<QVYRffBASEAxisList*>(f.nodeAt("BASE/VertAxis"));
   ASSERT_NE(vert, nullptr);
   ASSERT_EQ(vert->count(), 0);
   capturing([&] { vert->growSelection(QVYRffSelection(vert->path().constData()), 1, true); });
@@ -188,7 +191,8 @@ TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
   EXPECT_EQ(tag(vert, "BaseScriptTag"), "latn");
   EXPECT_EQ(tag(vert, "DefaultBaselineTag"), "romn");
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   const std::string script =
       "import sys\nfrom fontTools.ttLib import TTFont\nt = TTFont(sys.argv[1])['BASE'].table\n"
       "s = t.VertAxis.BaseScriptList.BaseScriptRecord[0]\n"
@@ -199,7 +203,7 @@ TEST(BaseNode, RowOperationsGrowCreateAndFixUp) {
 }
 
 TEST(BaseNode, ValueWithoutFormatStopsTheSaveUntilItIsSet) {
-  OpenCopy f(fixtureFont());
+  FontDoc f(fixtureFont());
   const auto before = quilltest::readFile(f.path);
   capturing([&] { f.font()->setValueText("BASE/HorizAxis#0/BaseValues#1/BaseCoordFormat", "0", true); });
   // The raw record follows the edit that is not saved yet... but a table
@@ -213,7 +217,7 @@ TEST(BaseNode, ValueWithoutFormatStopsTheSaveUntilItIsSet) {
     f.font()->setValueText("BASE/HorizAxis#0/BaseValues#1/BaseCoordFormat", "1", true);
     f.font()->setValueText("BASE/HorizAxis#0/BaseValues#1/Coordinate", "-99", true);
   });
-  auto* base = qobject_cast<QVYRffBASENode*>(f.node("BASE"));
+  auto* base = qobject_cast<QVYRffBASENode*>(f.nodeAt("BASE"));
   BaseTableRaw* raw = nullptr;
   capturing([&] { raw = base->rawRecord(); });
   ASSERT_NE(raw, nullptr);
@@ -222,7 +226,8 @@ TEST(BaseNode, ValueWithoutFormatStopsTheSaveUntilItIsSet) {
   ASSERT_GE(edited.BaseCoordCount, 2);
   EXPECT_EQ(edited.BaseCoords[1].Value->Coordinate, -99);
   std::string saved;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   // After the save the raw record is the stored table's.
   capturing([&] { raw = base->rawRecord(); });
   ASSERT_NE(raw, nullptr);

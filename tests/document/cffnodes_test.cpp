@@ -142,7 +142,7 @@ TEST(CffDictionaries, LatinModernShowsAndSavesItsTopAndPrivateValues) {
     glyphs->selectRow(6);
     d.doc->commit();
   });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   std::istringstream after(python(kTopScript, {d.path, "36"}));
   std::string line;
   std::getline(after, line);
@@ -386,7 +386,7 @@ f.save(sys.argv[2])
     glyphs->selectRow(3);
     d.doc->commit();
   });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   const std::string after = python(kFdScript, {d.path, "0", "2"});
   EXPECT_NE(after.find("fd " + std::to_string(wanted) + "\n"), std::string::npos) << after;
   EXPECT_EQ(after.substr(after.find("\n[")), before.substr(before.find("\n[")));

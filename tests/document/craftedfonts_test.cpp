@@ -182,7 +182,7 @@ TEST_P(CraftedFonts, OpenDrawStatisticsEditAndSaveEndSoundOrWithAMessage) {
       std::printf("%s: %s\n", c.name, line.c_str());
   }
 
-  ASSERT_EQ(doc->status(), 1) << log;
+  ASSERT_EQ(doc->status(), QVYRffNode::Status::Ok) << log;
   EXPECT_FALSE(doc->isChanged());
   int code = -1;
   std::vector<std::string> args = {path, std::to_string(c.edited)};
@@ -254,7 +254,7 @@ TEST(FailedSave, KeepsEveryEditAndSaysWhy) {
     SfntSetWriteHook(failingWrite);
     run([&] { doc->commit(); });
     SfntSetWriteHook(nullptr);
-    EXPECT_EQ(doc->status(), 2);
+    EXPECT_EQ(doc->status(), QVYRffNode::Status::Failed);
     EXPECT_NE(log.find("[ERROR] SfntWrite() failed with error code 7005: " + std::string(f.reason) + "."),
               std::string::npos)
         << log;
@@ -268,9 +268,9 @@ TEST(FailedSave, KeepsEveryEditAndSaysWhy) {
     // A second edit, then Save As to a good place: both edits are written.
     moveSecondPoint(0, 41);
     const std::string good = dir.file("good.ttf");
-    int status = 0;
+    auto status = QVYRffNode::Status::Failed;
     run([&] { status = doc->setFilePath(QString::fromStdString(good)); });
-    ASSERT_EQ(status, 1) << log;
+    ASSERT_EQ(status, QVYRffNode::Status::Ok) << log;
     EXPECT_FALSE(doc->isChanged());
     int code = -1;
     const std::string first = quilltest::runPython(kReadBack, {good, "1"}, &code);

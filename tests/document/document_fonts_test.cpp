@@ -46,7 +46,7 @@ TEST_P(SavedUnchanged, EveryTableIsByteIdenticalAndChecksumsHold) {
   const int n = doc.ttcFontCount() < 0 ? 1 : doc.ttcFontCount();
   for (int i = 0; i < n; ++i) doc.fontNode(uint32_t(i))->ensureLoaded();
   doc.setAccess(3);
-  EXPECT_EQ(doc.setFilePath(QString::fromStdString(out)), 1);
+  EXPECT_EQ(doc.setFilePath(QString::fromStdString(out)), QVYRffNode::Status::Ok);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_EQ(doctest::compareWithFontTools(original, out), "OK") << original;
@@ -61,7 +61,7 @@ TEST_P(SavedUnchanged, EveryTableIsByteIdenticalAndChecksumsHold) {
     testing::internal::CaptureStdout();
     doc.commit();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(doc.status(), 1);
+    EXPECT_EQ(doc.status(), QVYRffNode::Status::Ok);
     EXPECT_EQ(doctest::compareWithFontTools(original, out), "OK") << original;
   }
 }

@@ -26,6 +26,7 @@
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/fontdoc.h"
 
 namespace document_test {
 
@@ -33,6 +34,7 @@ namespace {
 
 using doctest::compareWithFontTools;
 using doctest::useWordNode;
+using quilltest::FontDoc;
 using doctest::WordTableNode;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -47,22 +49,8 @@ std::vector<std::string> childNames(QVYRffNode* node) {
 
 QVYRffValue* value(QVYRffNode* from, const char* path) { return qobject_cast<QVYRffValue*>(from->findNode(path)); }
 
-// A copy of an installed font in a private folder, opened as a document.
-struct OpenCopy {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit OpenCopy(const std::string& font, const char* name = "font.ttf") : path(dir.file(name)) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-};
-
 TEST(FontDocument, SingleFontShowsDirectoryNodesThenOneNodePerTableInTagOrder) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   ASSERT_EQ(childNames(f.doc.get()), (std::vector<std::string>{"OTF"}));
   EXPECT_EQ(f.doc->fileType(), 9);
   QVYRffOTFMainNode* font = f.font();
@@ -172,7 +160,7 @@ TEST(FontDocument, CollectionShowsHeaderAndOneFontNodePerFont) {
 }
 
 TEST(TableNodes, EditedTableIsWrittenBackAndOnlyThatValueChanges) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   WordTableNode* gasp = useWordNode(f.font(), "gasp");
   QVYRffValue* w2 = value(f.doc.get(), "/OTF/gasp/Struct/w2");
   ASSERT_NE(w2, nullptr);
@@ -181,7 +169,7 @@ TEST(TableNodes, EditedTableIsWrittenBackAndOnlyThatValueChanges) {
   w2->setIntValue(old + 1);
   EXPECT_TRUE(gasp->isChanged());
   const std::string out = f.dir.file("edited.ttf");
-  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), 1);
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), QVYRffNode::Status::Ok);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("[NOTE] Intern to extern conversion of 'gasp' table successfully done."), std::string::npos);
   EXPECT_FALSE(gasp->isChanged());
@@ -198,13 +186,13 @@ TEST(TableNodes, EditedTableIsWrittenBackAndOnlyThatValueChanges) {
 }
 
 TEST(TableNodes, UneditedTablesAreWrittenByteForByteWithoutConversion) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   useWordNode(f.font(), "gasp");
   ASSERT_NE(value(f.doc.get(), "/OTF/gasp/Struct/w0"), nullptr);  // parsed, not edited
   f.doc->findNode("/OTF/MATH")->ensureLoaded();
   const std::string out = f.dir.file("same.ttf");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), 1);
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), QVYRffNode::Status::Ok);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.find("Intern to extern conversion of 'gasp'"), std::string::npos) << log;
   EXPECT_EQ(log.find("Intern to extern conversion of 'MATH'"), std::string::npos) << log;
@@ -212,7 +200,7 @@ TEST(TableNodes, UneditedTablesAreWrittenByteForByteWithoutConversion) {
 }
 
 TEST(SaveRoad, FailedRebuildStopsTheSaveAndKeepsTheEdits) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   WordTableNode* gasp = useWordNode(f.font(), "gasp");
   const std::vector<uint8_t> before = quilltest::readFile(f.path);
   testing::internal::CaptureStdout();
@@ -224,7 +212,7 @@ TEST(SaveRoad, FailedRebuildStopsTheSaveAndKeepsTheEdits) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("was not written"), std::string::npos) << log;
-  EXPECT_EQ(f.doc->status(), 2);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Failed);
   EXPECT_EQ(quilltest::readFile(f.path), before);
   EXPECT_TRUE(f.doc->isChanged());
   EXPECT_TRUE(gasp->isChanged());
@@ -235,12 +223,12 @@ TEST(SaveRoad, FailedRebuildStopsTheSaveAndKeepsTheEdits) {
   testing::internal::CaptureStdout();
   f.doc->commit();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(f.doc->status(), 1);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   EXPECT_EQ(compareWithFontTools(quilltest::requireFont("DejaVuSans.ttf"), f.path, "gasp"), "OK");
 }
 
 TEST(SaveRoad, WriteFailureIsReportedAndTheFileNodeKeepsItsPath) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const auto before = quilltest::readFile(f.path);
   // The target passes the checks made before the save; the disk then fails
   // the writing itself.
@@ -251,13 +239,13 @@ TEST(SaveRoad, WriteFailureIsReportedAndTheFileNodeKeepsItsPath) {
   SfntSetWriteHook(nullptr);
   EXPECT_NE(log.find("[ERROR] SfntWrite() failed with error code"), std::string::npos) << log;
   EXPECT_NE(log.find("[ERROR] Failed to write OpenType font file"), std::string::npos) << log;
-  EXPECT_EQ(f.doc->status(), 2);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Failed);
   EXPECT_EQ(f.doc->filePath().toStdString(), f.path);
   EXPECT_EQ(quilltest::readFile(f.path), before);
 }
 
 TEST(SaveRoad, RenameToEmptyPathFailsTheNextWriteBeforeTouchingFiles) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   f.doc->setFileName(QString());
   EXPECT_EQ(f.doc->sfntFont()->path, nullptr);
   testing::internal::CaptureStdout();
@@ -266,12 +254,12 @@ TEST(SaveRoad, RenameToEmptyPathFailsTheNextWriteBeforeTouchingFiles) {
 }
 
 TEST(SaveRoad, ModifiedStampIsNowUnlessTheUserTypedADate) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const qint64 before = QVYRffOTF::currentLongDateTime();
   testing::internal::CaptureStdout();
   f.doc->commit();
   testing::internal::GetCapturedStdout();
-  ASSERT_EQ(f.doc->status(), 1);
+  ASSERT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   int code = -1;
   const std::string stamp = quilltest::runPython(
       "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1])['head'].modified)\n", {f.path},
@@ -296,10 +284,10 @@ TEST(SaveRoad, ModifiedStampIsNowUnlessTheUserTypedADate) {
 }
 
 TEST(Clipboard, TableCopiedFromOneFontLandsInTagOrderInAnother) {
-  OpenCopy source(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc source(quilltest::requireFont("DejaVuSans.ttf"));
   const std::string libPath = quilltest::findFont("LiberationSans-Regular.ttf");
   if (libPath.empty()) GTEST_SKIP() << "no Liberation Sans";
-  OpenCopy target(libPath);
+  FontDoc target(libPath);
   QVYRClipboard clip;
   testing::internal::CaptureStdout();
   source.doc->copySelection(&clip, QVYRffSelection("/OTF/MATH"));
@@ -322,7 +310,7 @@ TEST(Clipboard, TableCopiedFromOneFontLandsInTagOrderInAnother) {
 
   const std::string out = target.dir.file("with-math.ttf");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(target.doc->setFilePath(QString::fromStdString(out)), 1);
+  EXPECT_EQ(target.doc->setFilePath(QString::fromStdString(out)), QVYRffNode::Status::Ok);
   testing::internal::GetCapturedStdout();
   int code = -1;
   const std::string same = quilltest::runPython(
@@ -334,8 +322,8 @@ TEST(Clipboard, TableCopiedFromOneFontLandsInTagOrderInAnother) {
 }
 
 TEST(Clipboard, PastedBytesReplaceAnOpenTableWhichParsesThemAnew) {
-  OpenCopy a(quilltest::requireFont("DejaVuSans.ttf"));
-  OpenCopy b(quilltest::requireFont("DejaVuSerif.ttf"));
+  FontDoc a(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc b(quilltest::requireFont("DejaVuSerif.ttf"));
   WordTableNode* gaspA = useWordNode(a.font(), "gasp");
   WordTableNode* gaspB = useWordNode(b.font(), "gasp");
   ASSERT_NE(value(b.doc.get(), "/OTF/gasp/Struct/w0"), nullptr);
@@ -352,7 +340,7 @@ TEST(Clipboard, PastedBytesReplaceAnOpenTableWhichParsesThemAnew) {
 }
 
 TEST(FontNode, RemovingATableDropsItsEntryAndNodeAndFixesTheDirectory) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTFMainNode* font = f.font();
   font->ensureLoaded();
   ASSERT_NE(font->child("FFTM"), nullptr);
@@ -370,7 +358,7 @@ TEST(FontNode, RemovingATableDropsItsEntryAndNodeAndFixesTheDirectory) {
 }
 
 TEST(FontNode, TextDumpListsTheDirectoryAndTablesWithoutListingSayNotYet) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const std::string file = f.dir.file("dump.txt");
   auto readText = [&] {
     std::ifstream in(file);
@@ -397,12 +385,12 @@ TEST(FontNode, TextDumpListsTheDirectoryAndTablesWithoutListingSayNotYet) {
 }
 
 TEST(FontNode, TextDumpAfterASaveListsTheSavedFilesDirectory) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   useWordNode(f.font(), "gasp");
   value(f.doc.get(), "/OTF/gasp/Struct/w2")->setIntValue(9);
   const std::string saved = f.dir.file("saved.ttf");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(saved)), 1);
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(saved)), QVYRffNode::Status::Ok);
   testing::internal::GetCapturedStdout();
   const std::string file = f.dir.file("dump.txt");
   ASSERT_TRUE(f.doc->dumpText(file.c_str()));
@@ -422,7 +410,7 @@ TEST(FontNode, TextDumpAfterASaveListsTheSavedFilesDirectory) {
 }
 
 TEST(FontNode, LayoutListingsNameGlyphsAsTheFontDoes) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const std::string file = f.dir.file("gpos.txt");
   ASSERT_TRUE(f.doc->findNode("/OTF/GPOS")->dumpText(file.c_str()));
   std::ifstream in(file);
@@ -454,7 +442,7 @@ TEST(KeptBytes, BuildPadsToFourBytesAndReportsTheUnpaddedLength) {
 // of any length) is taken as a padded copy: the file writer sums and writes
 // whole words and must not read past the block.
 TEST(KeptBytes, ReplacedTableOfOddLengthIsPaddedForTheWriter) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   f.font()->ensureLoaded();
   auto* gasp = qobject_cast<QVYRffOTFTabNode*>(f.font()->child("gasp"));
   ASSERT_NE(gasp, nullptr);
@@ -469,7 +457,7 @@ TEST(KeptBytes, ReplacedTableOfOddLengthIsPaddedForTheWriter) {
   EXPECT_EQ(size, sizeof table);
   EXPECT_EQ(std::vector<uint8_t>(data, data + 12), (std::vector<uint8_t>{0, 1, 0, 1, 0xFF, 0xFF, 0, 0x0F, 9, 0, 0, 0}));
   const std::string out = f.dir.file("odd.ttf");
-  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), 1);
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(out)), QVYRffNode::Status::Ok);
   testing::internal::GetCapturedStdout();
   const std::vector<std::vector<uint8_t>> written = quilltest::tablesOf(out, SFNT_TAG('g', 'a', 's', 'p'));
   ASSERT_EQ(written.size(), 1u);
@@ -477,7 +465,7 @@ TEST(KeptBytes, ReplacedTableOfOddLengthIsPaddedForTheWriter) {
 }
 
 TEST(TableNodes, DamagedTableReportsOnceShowsNothingAndKeepsItsBytes) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   // An odd length cannot be read as words.
   TDEntry* fftm = nullptr;
   ASSERT_EQ(f.font()->findTable(SFNT_TAG('F', 'F', 'T', 'M'), &fftm), SFNT_OK);
@@ -488,7 +476,7 @@ TEST(TableNodes, DamagedTableReportsOnceShowsNothingAndKeepsItsBytes) {
   node->ensureLoaded();
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(log, "[ERROR] Extern to intern conversion of 'FFTM' table failed with error code 7006.\n");
-  EXPECT_EQ(node->status(), 2);
+  EXPECT_EQ(node->status(), QVYRffNode::Status::Failed);
   EXPECT_TRUE(childNames(node).empty());
   EXPECT_EQ(node->intern(), nullptr);
 }
@@ -607,7 +595,7 @@ TEST(ListRanges, InsertCopyAndTheirFailures) {
 }
 
 TEST(ListRanges, PasteAcceptsRowsOfTheSameListOfAnyFont) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   auto* table = new QVYRffOTFTabNode(f.font(), "hmtx");
   auto* list = new Rows(table);
   auto* vlist = new Rows(new QVYRffOTFTabNode(f.font(), "vmtx"));

@@ -20,7 +20,7 @@ namespace {
 
 using layoutnodes::capturing;
 using layoutnodes::intAt;
-using layoutnodes::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -151,8 +151,8 @@ TEST(GdefNode, FixtureRowsEqualFontToolsAndRefuseEdits) {
   int code = -1;
   quilltest::runPython(kFixtureScript, {font}, &code);
   ASSERT_EQ(code, 0);
-  OpenCopy f(font);
-  auto* gdef = qobject_cast<QVYRffGDEFNode*>(f.node("GDEF"));
+  FontDoc f(font);
+  auto* gdef = qobject_cast<QVYRffGDEFNode*>(f.nodeAt("GDEF"));
   ASSERT_NE(gdef, nullptr);
   std::string ours;
   capturing([&] { ours = nodeDump(gdef); });
@@ -163,7 +163,7 @@ TEST(GdefNode, FixtureRowsEqualFontToolsAndRefuseEdits) {
   EXPECT_NE(ours.find("p(3) p(7)"), std::string::npos) << ours;
   EXPECT_NE(ours.find("[2,3,5]"), std::string::npos) << ours;
   EXPECT_NE(ours.find("markset [7]"), std::string::npos) << ours;
-  auto* carets = qobject_cast<QVYRffList*>(f.node("GDEF/LigCaretList#1/LigGlyph#0"));
+  auto* carets = qobject_cast<QVYRffList*>(f.nodeAt("GDEF/LigCaretList#1/LigGlyph#0"));
   ASSERT_NE(carets, nullptr);
   EXPECT_EQ(intAt(carets, "CaretCoordinate"), 0);
   EXPECT_EQ(carets->child<QVYRffList>("DeviceTable")->count(), 0);
@@ -185,7 +185,7 @@ TEST(GdefNode, FixtureRowsEqualFontToolsAndRefuseEdits) {
   }
   EXPECT_FALSE(gdef->isChanged());
   for (const char* list : {"GlyphClassDef", "AttachList", "LigCaretList", "MarkAttachClassDef", "MarkGlyphSetsDef"})
-    EXPECT_EQ(f.node((std::string("GDEF/") + list).c_str())->capabilities(), 0u) << list;
+    EXPECT_EQ(f.nodeAt((std::string("GDEF/") + list).c_str())->capabilities(), 0u) << list;
 
   // The raw record: made from the current bytes, released by the next call.
   GdefTableRaw* first = nullptr;
@@ -198,7 +198,8 @@ TEST(GdefNode, FixtureRowsEqualFontToolsAndRefuseEdits) {
   EXPECT_EQ(second->Version, 0x00010002u);
 
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   EXPECT_EQ(quilltest::tablesOf(saved, SFNT_TAG('G', 'D', 'E', 'F')), quilltest::tablesOf(font, SFNT_TAG('G', 'D', 'E', 'F')));
 }
 
@@ -206,8 +207,8 @@ TEST(GdefNodeFonts, RowsEqualFontToolsAndSavingKeepsTheBytes) {
   for (const char* file : {"DejaVuSans.ttf", "NotoSans-Regular.ttf", "NotoNastaliqUrdu-Regular.ttf"}) {
     SCOPED_TRACE(file);
     quilltest::TempDir dir;
-    OpenCopy f(quilltest::requireFont(file));
-    QVYRffNode* gdef = f.node("GDEF");
+    FontDoc f(quilltest::requireFont(file));
+    QVYRffNode* gdef = f.nodeAt("GDEF");
     ASSERT_NE(qobject_cast<QVYRffGDEFNode*>(gdef), nullptr);
     std::string ours;
     capturing([&] {
@@ -216,7 +217,8 @@ TEST(GdefNodeFonts, RowsEqualFontToolsAndSavingKeepsTheBytes) {
     });
     EXPECT_EQ(ours, fontToolsDump(f.path, 0, dir));
     std::string saved, log;
-    ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+    saved = f.saveAs("saved.ttf", &log);
+    ASSERT_FALSE(saved.empty()) << log;
     EXPECT_EQ(quilltest::tablesOf(saved, SFNT_TAG('G', 'D', 'E', 'F')),
               quilltest::tablesOf(f.path, SFNT_TAG('G', 'D', 'E', 'F')));
   }

@@ -370,7 +370,7 @@ TEST(Cvt, ValuesShownEditedAndSaved) {
     ref.setValueInt(3, "Value", before + 7, true);
     d.doc->commit();
   });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   EXPECT_EQ(python("import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1])['cvt '][3])\n",
                    {d.path}),
             std::to_string(before + 7) + "\n");

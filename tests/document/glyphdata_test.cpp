@@ -340,7 +340,7 @@ TEST(GlyphDataEdits, SavingWritesEditsAndReopensTheFace) {
     doc.setOutline(0, a, edited.get());
     doc.commit();
   });
-  EXPECT_NE(doc.status(), 2) << out;
+  EXPECT_NE(doc.status(), QVYRffNode::Status::Failed) << out;
   EXPECT_NE(quilltest::readFile(d.path), bytes);
   // Saved, the glyph is an ordinary glyph of the file again: the face reads
   // the square, and B is drawn as before.
@@ -395,7 +395,7 @@ TEST(GlyphDataEdits, SavedGlyphsCarryHeadHheaAndMaxpAlong) {
     EXPECT_TRUE(doc.setOutline(0, a, o.get()));
     doc.commit();
   });
-  ASSERT_NE(doc.status(), 2) << out;
+  ASSERT_NE(doc.status(), QVYRffNode::Status::Failed) << out;
   int code = -1;
   std::istringstream in(quilltest::runPython(kSummaryScript, {d.path}, &code));
   ASSERT_EQ(code, 0);

@@ -47,7 +47,7 @@ struct Doc {
   // Saves in place; the messages when the save failed.
   void save() {
     const std::string out = captured([&] { doc->commit(); });
-    ASSERT_NE(doc->status(), 2) << out;
+    ASSERT_NE(doc->status(), QVYRffNode::Status::Failed) << out;
   }
 };
 

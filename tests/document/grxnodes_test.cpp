@@ -161,7 +161,7 @@ TEST(GrxNodeSaves, ALatinModernGlyphEditedThroughTheCffTable) {
     EXPECT_TRUE(doc.setOutline(0, a, o.get()));
     doc.commit();
   });
-  ASSERT_NE(doc.status(), 2) << out;
+  ASSERT_NE(doc.status(), QVYRffNode::Status::Failed) << out;
   EXPECT_EQ(doc.glyphChanged(0, a, 0), kNo);
   const std::string after = python(kCffEditScript, {d.path, gids});
   std::istringstream was(before), now(after);
@@ -218,7 +218,7 @@ TEST(GrxNodeSaves, ADejaVuGlyphEditedLeavesEveryOtherGlyphsBytes) {
     EXPECT_TRUE(d.doc->setOutline(0, a, o.get()));
     d.doc->commit();
   });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   std::istringstream was(before), now(python(kGlyphBytesScript, {d.path}));
   std::string x, y;
   int differing = 0;
@@ -246,7 +246,7 @@ TEST(GrxNodeSaves, AFailedTableWriteKeepsTheEditAndTheFile) {
     EXPECT_TRUE(doc.setOutline(0, a, o.get()));
     doc.commit();
   });
-  EXPECT_EQ(doc.status(), 2);
+  EXPECT_EQ(doc.status(), QVYRffNode::Status::Failed);
   EXPECT_NE(out.find("[ERROR] Intern to extern conversion of 'glyf' and 'loca' tables failed with error code"),
             std::string::npos)
       << out;
@@ -259,7 +259,7 @@ TEST(GrxNodeSaves, AFailedTableWriteKeepsTheEditAndTheFile) {
     EXPECT_TRUE(doc.setOutline(0, a, o.get()));
     doc.commit();
   });
-  EXPECT_NE(doc.status(), 2) << out;
+  EXPECT_NE(doc.status(), QVYRffNode::Status::Failed) << out;
   EXPECT_NE(quilltest::readFile(d.path), bytes);
   EXPECT_EQ(doc.glyphChanged(0, a, 0), kNo);
 }
@@ -302,7 +302,7 @@ TEST(GrxNodeRanges, RemovingGlyphsKeepsMaxpMetricsLocaAndNamesInStep) {
     d.reportListChange();
     d.doc->commit();
   });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   EXPECT_EQ(d.rows("post/List"), 5);
 
   // fontTools reads the five glyphs left with their names, advances and
@@ -450,7 +450,7 @@ void pasteAcross(const std::string& from, const std::string& to, uint32_t first,
     target.reportListChange();
     target.doc->commit();
   });
-  ASSERT_NE(target.doc->status(), 2) << out;
+  ASSERT_NE(target.doc->status(), QVYRffNode::Status::Failed) << out;
   if (getenv("KEEP_PASTED")) quilltest::writeFile(getenv("KEEP_PASTED"), quilltest::readFile(target.path));
   std::istringstream in(python(kPastedScript, {from, target.path, std::to_string(first), std::to_string(count),
                                                std::to_string(at)}));
@@ -533,7 +533,7 @@ TEST(GrxNodeEdges, GlyfWithoutLocaAndAllGlyphsEmpty) {
     Doc d(tenGlyphFont(dir));
     d.font()->removeTable(SFNT_TAG('l', 'o', 'c', 'a'));
     std::string out = captured([&] { EXPECT_EQ(d.node()->loadRepository(), nullptr); });
-    EXPECT_EQ(d.node()->status(), 2);
+    EXPECT_EQ(d.node()->status(), QVYRffNode::Status::Failed);
     EXPECT_EQ(out.find("Extern to intern conversion of 'glyf'"), std::string::npos) << out;
     EXPECT_NE(out.find("[ERROR] External 'glyf' table data access failed with error code"), std::string::npos)
         << out;
@@ -550,7 +550,7 @@ TEST(GrxNodeEdges, GlyfWithoutLocaAndAllGlyphsEmpty) {
   }
   EXPECT_EQ(grxIndexChanged(r, -1, 1), 0);
   std::string out = captured([&] { d.doc->commit(); });
-  ASSERT_NE(d.doc->status(), 2) << out;
+  ASSERT_NE(d.doc->status(), QVYRffNode::Status::Failed) << out;
   EXPECT_EQ(python(R"PY(
 import sys
 from fontTools.ttLib import TTFont

@@ -23,35 +23,11 @@
 #include "document/otf.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
+#include "tests/document/fontdoc.h"
 #include "tests/fontlib/layoutdump.h"
 #include "tests/support/testsupport.h"
 
 namespace layoutnodes {
-
-struct OpenCopy {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  std::string openLog;
-  explicit OpenCopy(const std::string& font) : path(dir.file(font.substr(font.rfind('/') + 1))) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    openLog = testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-  QVYRffNode* node(const char* p, uint32_t i = 0) { return font(i)->findNode(p); }
-  QVYRffValue* value(const char* p, uint32_t i = 0) { return qobject_cast<QVYRffValue*>(node(p, i)); }
-  // Saves to a new file in the folder; the log of the save in *log.
-  bool saveAs(const char* name, std::string* out, std::string* log = nullptr) {
-    *out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(*out));
-    const std::string text = testing::internal::GetCapturedStdout();
-    if (log) *log = text;
-    return status == 1;
-  }
-};
 
 // Runs f with standard output captured; returns what was written.
 template <class F>

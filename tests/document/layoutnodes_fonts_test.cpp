@@ -21,7 +21,7 @@ namespace layoutnodes_fonts_test {
 namespace {
 
 using layoutnodes::capturing;
-using layoutnodes::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -53,9 +53,9 @@ TEST(LayoutNodeFonts, RowsEqualFontToolsReading) {
       ADD_FAILURE() << "missing " << c.file;
       continue;
     }
-    OpenCopy f(path);
+    FontDoc f(path);
     for (const char* tag : {"GSUB", "GPOS"}) {
-      QVYRffNode* table = f.node(tag, uint32_t(c.index));
+      QVYRffNode* table = f.nodeAt(tag, uint32_t(c.index));
       if (!table) continue;
       ASSERT_NE(qobject_cast<QVYRffLayoutTableNode*>(table), nullptr) << c.file << " " << tag;
       std::string dumped;
@@ -92,9 +92,9 @@ TEST(LayoutNodeFonts, SubtableRowsEqualFontToolsLists) {
   size_t subtables = 0, lines = 0;
   for (const FontCase& c : fonts) {
     const std::string path = quilltest::requireFont(c.file);
-    OpenCopy f(path);
+    FontDoc f(path);
     for (const char* tag : {"GSUB", "GPOS"}) {
-      QVYRffNode* table = f.node(tag, uint32_t(c.index));
+      QVYRffNode* table = f.nodeAt(tag, uint32_t(c.index));
       if (!table) continue;
       Job job{c.file, tag, "", dir.file(std::to_string(jobs.size()) + ".txt"), {}};
       capturing([&] { job.ours = layoutnodes::subtableDump(table, tag[1] == 'P', &job.shown); });
@@ -129,20 +129,20 @@ TEST(LayoutNodeFonts, SubtableRowsEqualFontToolsLists) {
 }
 
 TEST(LayoutNodeFonts, ChainedContextFormat1RowsWarnAndHaveNoChild) {
-  OpenCopy f(quilltest::requireFont("EBGaramond12-Regular.otf"));
+  FontDoc f(quilltest::requireFont("EBGaramond12-Regular.otf"));
   QVYRffNode* node = nullptr;
-  std::string log = capturing([&] { node = f.node("GSUB/LookupList#2/SubTable#0/Substitution"); });
+  std::string log = capturing([&] { node = f.nodeAt("GSUB/LookupList#2/SubTable#0/Substitution"); });
   EXPECT_EQ(node, nullptr);
   EXPECT_NE(log.find("[WARNING] 'GSUB' substitution format 1 not supported for lookup type 6."), std::string::npos)
       << log;
-  EXPECT_NE(qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.node("GSUB/LookupList#2/SubTable#1/Substitution")),
+  EXPECT_NE(qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.nodeAt("GSUB/LookupList#2/SubTable#1/Substitution")),
             nullptr);
-  log = capturing([&] { node = f.node("GPOS/LookupList#1/SubTable#0/Positioning"); });
+  log = capturing([&] { node = f.nodeAt("GPOS/LookupList#1/SubTable#0/Positioning"); });
   EXPECT_EQ(node, nullptr);
   EXPECT_NE(log.find("[WARNING] 'GPOS' positioning format 1 not supported for lookup type 8."), std::string::npos)
       << log;
   EXPECT_EQ(f.value("GPOS/LookupList#1/SubTable#0/PosFormat")->intValue(), 1);
-  auto* chain = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.node("GPOS/LookupList#1/SubTable#3/Positioning"));
+  auto* chain = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.nodeAt("GPOS/LookupList#1/SubTable#3/Positioning"));
   ASSERT_NE(chain, nullptr);
   EXPECT_FALSE(chain->isSubstitution());
 }
@@ -162,9 +162,9 @@ TEST(LayoutNodeFonts, FeatureParamsEditIsTheOnlyChangeFontToolsSees) {
                             {"NotoSansHanifiRohingya-Regular.ttf", "GSUB", "ss01", "UINameID", 1}};
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.font);
-    OpenCopy f(fontPath(c.font));
-    capturing([&] { layoutnodes::walkRows(f.node(c.tag)); });
-    auto* features = qobject_cast<QVYRffList*>(f.node((std::string(c.tag) + "/FeatureList").c_str()));
+    FontDoc f(fontPath(c.font));
+    capturing([&] { layoutnodes::walkRows(f.nodeAt(c.tag)); });
+    auto* features = qobject_cast<QVYRffList*>(f.nodeAt((std::string(c.tag) + "/FeatureList").c_str()));
     ASSERT_NE(features, nullptr);
     int row = -1;
     for (int i = 0; i < features->count() && row < 0; ++i)
@@ -178,7 +178,8 @@ TEST(LayoutNodeFonts, FeatureParamsEditIsTheOnlyChangeFontToolsSees) {
     const int edited = v->intValue() + 7;
     capturing([&] { v->setText(QString::number(edited)); });
     std::string saved, log;
-    ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+    saved = f.saveAs("saved.otf", &log);
+    ASSERT_FALSE(saved.empty()) << log;
     quilltest::TempDir work;
     const std::string diff = layoutnodes::compareSaved(f.path, 0, c.tag, saved, work.path());
     EXPECT_EQ(diff.find('\n'), std::string::npos) << diff;
@@ -191,7 +192,7 @@ TEST(LayoutNodeFonts, FeatureParamsEditIsTheOnlyChangeFontToolsSees) {
 }
 
 TEST(LayoutNodeFonts, UnwritableGposStopsTheSaveAndKeepsTheEdit) {
-  OpenCopy f(quilltest::requireFont("EBGaramond12-Regular.otf"));
+  FontDoc f(quilltest::requireFont("EBGaramond12-Regular.otf"));
   QVYRffValue* size = nullptr;
   capturing([&] { size = f.value("GPOS/FeatureList#5/FeatureParams/DesignSize"); });
   ASSERT_NE(size, nullptr);
@@ -211,14 +212,15 @@ TEST(LayoutNodeFonts, UnwritableGposStopsTheSaveAndKeepsTheEdit) {
 TEST(LayoutNodeFonts, BrowsingEveryRowWithoutEditsKeepsTheBytes) {
   for (const char* file : {"DejaVuSans.ttf", "NotoSansCJK-Regular.ttc"}) {
     SCOPED_TRACE(file);
-    OpenCopy f(quilltest::requireFont(file));
+    FontDoc f(quilltest::requireFont(file));
     capturing([&] {
-      layoutnodes::walkRows(f.node("GSUB"));
-      layoutnodes::walkRows(f.node("GPOS"));
+      layoutnodes::walkRows(f.nodeAt("GSUB"));
+      layoutnodes::walkRows(f.nodeAt("GPOS"));
     });
     EXPECT_FALSE(f.doc->isChanged());
     std::string saved, log;
-    ASSERT_TRUE(f.saveAs(std::string(file).ends_with(".ttc") ? "saved.ttc" : "saved.ttf", &saved, &log)) << log;
+    saved = f.saveAs(std::string(file).ends_with(".ttc") ? "saved.ttc" : "saved.ttf", &log);
+    ASSERT_FALSE(saved.empty()) << log;
     EXPECT_EQ(log.find("Intern to extern conversion of 'G"), std::string::npos) << log;
     EXPECT_EQ(doctest::compareWithFontTools(f.path, saved), "OK");
   }

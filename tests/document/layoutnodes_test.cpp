@@ -24,7 +24,7 @@ namespace {
 
 using layoutnodes::capturing;
 using layoutnodes::intAt;
-using layoutnodes::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -225,12 +225,12 @@ TEST(LayoutListNodes, ChainFormat3StructReportsAFailedExpansionAndRebuildsOnRebi
 
 TEST(LayoutNodes, FixtureRowsEqualFontToolsReading) {
   ASSERT_FALSE(fixtureFont().empty());
-  OpenCopy f(fixtureFont());
+  FontDoc f(fixtureFont());
   quilltest::TempDir dir;
   std::vector<layoutdump::Job> jobs;
   std::vector<std::string> ours;
   for (const char* tag : {"GSUB", "GPOS"}) {
-    QVYRffNode* table = f.node(tag);
+    QVYRffNode* table = f.nodeAt(tag);
     ASSERT_NE(qobject_cast<QVYRffLayoutTableNode*>(table), nullptr);
     std::string dumped;
     capturing([&] { dumped = layoutnodes::nodeDump(table); });
@@ -243,12 +243,12 @@ TEST(LayoutNodes, FixtureRowsEqualFontToolsReading) {
     EXPECT_EQ(ours[i], theirs) << jobs[i].tag;
   }
   // The first chained subtable has two backtrack positions.
-  EXPECT_EQ(qobject_cast<QVYRffList*>(f.node("GSUB/LookupList#3/SubTable#0/Substitution/Backtrack"))->count(), 2);
+  EXPECT_EQ(qobject_cast<QVYRffList*>(f.nodeAt("GSUB/LookupList#3/SubTable#0/Substitution/Backtrack"))->count(), 2);
 }
 
 TEST(LayoutNodes, HeaderShowsVersionAsFixedAndCountsReadOnly) {
-  OpenCopy f(fixtureFont());
-  capturing([&] { f.node("GSUB")->ensureLoaded(); });
+  FontDoc f(fixtureFont());
+  capturing([&] { f.nodeAt("GSUB")->ensureLoaded(); });
   QVYRffValue* version = f.value("GSUB/Header/Version");
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->type(), QVYRValidator::Fixed);
@@ -256,41 +256,41 @@ TEST(LayoutNodes, HeaderShowsVersionAsFixedAndCountsReadOnly) {
   EXPECT_TRUE(version->isReadOnly());
   EXPECT_EQ(f.value("GSUB/Header/LookupCount")->intValue(), 8);
   EXPECT_EQ(f.value("GPOS/Header/ScriptCount")->intValue(), 2);
-  auto* lookups = qobject_cast<QVYRffList*>(f.node("GSUB/LookupList"));
+  auto* lookups = qobject_cast<QVYRffList*>(f.nodeAt("GSUB/LookupList"));
   EXPECT_EQ(lookups->columnNames(),
             (QList<QByteArray>{"LookupType", "LookupFlag", "SubTableCount", "SubTable", "MarkFilteringSet"}));
-  EXPECT_EQ(qobject_cast<QVYRffList*>(f.node("GSUB/ScriptList#0/DefaultLangSys"))->columnNames(),
+  EXPECT_EQ(qobject_cast<QVYRffList*>(f.nodeAt("GSUB/ScriptList#0/DefaultLangSys"))->columnNames(),
             (QList<QByteArray>{"LookupOrder", "ReqFeatureIndex", "FeatureCount", "FeatureIndex"}));
-  EXPECT_EQ(f.node("GSUB/ScriptList#0/DefaultLangSys#0/LookupOrder"), nullptr);
+  EXPECT_EQ(f.nodeAt("GSUB/ScriptList#0/DefaultLangSys#0/LookupOrder"), nullptr);
   EXPECT_TRUE(f.value("GPOS/LookupList#0/LookupFlag")->isHex());
   EXPECT_EQ(f.value("GPOS/LookupList#0/MarkFilteringSet")->intValue(), 0);
   EXPECT_EQ(f.value("GPOS/LookupList#1/MarkFilteringSet")->intValue(), 0);
 }
 
 TEST(LayoutNodes, SubtableDispatchKeepsReplacesAndWarns) {
-  OpenCopy f(fixtureFont());
-  capturing([&] { f.node("GSUB")->ensureLoaded(); });
+  FontDoc f(fixtureFont());
+  capturing([&] { f.nodeAt("GSUB")->ensureLoaded(); });
   // Both chained subtables of lookup 3 share one node, rebound.
-  QVYRffNode* first = f.node("GSUB/LookupList#3/SubTable#0/Substitution");
+  QVYRffNode* first = f.nodeAt("GSUB/LookupList#3/SubTable#0/Substitution");
   auto* chain = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(first);
   ASSERT_NE(chain, nullptr);
   EXPECT_TRUE(chain->isSubstitution());
   const void* firstRecord = chain->intern();
-  QVYRffNode* second = f.node("GSUB/LookupList#3/SubTable#1/Substitution");
+  QVYRffNode* second = f.nodeAt("GSUB/LookupList#3/SubTable#1/Substitution");
   EXPECT_EQ(second, first);
   EXPECT_NE(chain->intern(), firstRecord);
-  EXPECT_EQ(qobject_cast<QVYRffList*>(f.node("GSUB/LookupList#3/SubTable#1/Substitution/Backtrack"))->count(), 2);
+  EXPECT_EQ(qobject_cast<QVYRffList*>(f.nodeAt("GSUB/LookupList#3/SubTable#1/Substitution/Backtrack"))->count(), 2);
   // A single substitution row shows its format and the single list; a
   // lookup of another type replaces the node.
   EXPECT_EQ(f.value("GSUB/LookupList#0/SubTable#0/SubstFormat")->intValue(), 1);
-  QVYRffNode* single = f.node("GSUB/LookupList#0/SubTable#0/Substitution");
+  QVYRffNode* single = f.nodeAt("GSUB/LookupList#0/SubTable#0/Substitution");
   EXPECT_NE(qobject_cast<QVYRffGSUBLut1GIDSUBList*>(single), nullptr);
   // Reverse chaining (type 8) is no GSUB type the tree shows.
   QVYRffNode* reverse = nullptr;
-  const std::string log = capturing([&] { reverse = f.node("GSUB/LookupList#7/SubTable#0/Substitution"); });
+  const std::string log = capturing([&] { reverse = f.nodeAt("GSUB/LookupList#7/SubTable#0/Substitution"); });
   EXPECT_EQ(reverse, nullptr);
   EXPECT_NE(log.find("[WARNING] 'GSUB' lookup type 8 not supported."), std::string::npos) << log;
-  auto* subs = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList#1/SubTable"));
+  auto* subs = qobject_cast<QVYRffList*>(f.nodeAt("GPOS/LookupList#1/SubTable"));
   EXPECT_EQ(subs->columnNames(), (QList<QByteArray>{"PosFormat", "Positioning"}));
 
   // The dispatch tables as a case table.
@@ -317,9 +317,9 @@ TEST(LayoutNodes, SubtableDispatchKeepsReplacesAndWarns) {
 }
 
 TEST(LayoutNodes, FeatureParamsFollowTheRowsTag) {
-  OpenCopy f(fixtureFont());
-  capturing([&] { f.node("GSUB")->ensureLoaded(); });
-  auto* features = qobject_cast<QVYRffList*>(f.node("GSUB/FeatureList"));
+  FontDoc f(fixtureFont());
+  capturing([&] { f.nodeAt("GSUB")->ensureLoaded(); });
+  auto* features = qobject_cast<QVYRffList*>(f.nodeAt("GSUB/FeatureList"));
   ASSERT_NE(features, nullptr);
   auto rowOf = [&](const char* tag) {
     for (int i = 0; i < features->count(); ++i) {
@@ -357,8 +357,8 @@ TEST(LayoutNodes, FeatureParamsFollowTheRowsTag) {
 }
 
 TEST(LayoutNodes, EditedDesignSizeIsSavedAndNothingElseChanges) {
-  OpenCopy f(fixtureFont());
-  capturing([&] { layoutnodes::walkRows(f.node("GPOS")); });
+  FontDoc f(fixtureFont());
+  capturing([&] { layoutnodes::walkRows(f.nodeAt("GPOS")); });
   QVYRffValue* size = nullptr;
   capturing([&] { size = f.value("GPOS/FeatureList#2/FeatureParams/DesignSize"); });
   ASSERT_NE(size, nullptr);
@@ -366,7 +366,8 @@ TEST(LayoutNodes, EditedDesignSizeIsSavedAndNothingElseChanges) {
   capturing([&] { size->setText("120"); });
   EXPECT_TRUE(f.doc->isChanged());
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   EXPECT_EQ(log.find("[NOTE] Writing extension"), std::string::npos);
   quilltest::TempDir work;
   const std::string diff = layoutnodes::compareSaved(f.path, 0, "GPOS", saved, work.path());
@@ -376,7 +377,7 @@ TEST(LayoutNodes, EditedDesignSizeIsSavedAndNothingElseChanges) {
 
 // The fixture's GSUB holds a reverse chaining lookup, which is not written.
 TEST(LayoutNodes, GsubTheWriterRefusesStopsTheSaveAndKeepsTheEdit) {
-  OpenCopy f(fixtureFont());
+  FontDoc f(fixtureFont());
   QVYRffValue* id = nullptr;
   capturing([&] { id = f.value("GSUB/FeatureList#5/FeatureParams/UINameID"); });
   ASSERT_NE(id, nullptr);
@@ -393,8 +394,8 @@ TEST(LayoutNodes, GsubTheWriterRefusesStopsTheSaveAndKeepsTheEdit) {
 }
 
 TEST(LayoutNodes, ReadOnlyValuesAreRefusedAndTheTableKeepsItsBytes) {
-  OpenCopy f(fixtureFont());
-  capturing([&] { layoutnodes::walkRows(f.node("GSUB")); });
+  FontDoc f(fixtureFont());
+  capturing([&] { layoutnodes::walkRows(f.nodeAt("GSUB")); });
   const char* paths[] = {"GSUB/FeatureList#0/LookupIndex#0/Index", "GSUB/ScriptList#1/DefaultLangSys#0/FeatureIndex#0/Index",
                          "GSUB/FeatureList#0/FeatureTag", "GSUB/ScriptList#1/LangSysList#0/LangSysTag",
                          "GSUB/LookupList#3/LookupType", "GSUB/LookupList#3/SubTable#0/SubstFormat",
@@ -408,15 +409,16 @@ TEST(LayoutNodes, ReadOnlyValuesAreRefusedAndTheTableKeepsItsBytes) {
     capturing([&] { f.font()->setValueText(p, before == "1" ? "2" : "1", true); });
     EXPECT_EQ(f.value(p)->text(), before);
   }
-  EXPECT_FALSE(f.node("GSUB")->isChanged());
+  EXPECT_FALSE(f.nodeAt("GSUB")->isChanged());
   std::string saved;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved));
+  saved = f.saveAs("saved.otf");
+  ASSERT_FALSE(saved.empty());
   EXPECT_EQ(doctest::compareWithFontTools(f.path, saved), "OK");
 }
 
 TEST(LayoutNodes, FreedTableIsParsedAgainOnTheNextBrowse) {
-  OpenCopy f(fixtureFont());
-  auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.node("GPOS"));
+  FontDoc f(fixtureFont());
+  auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.nodeAt("GPOS"));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->intern(), nullptr);  // nothing parsed on opening
   capturing([&] { table->ensureLoaded(); });
@@ -429,12 +431,12 @@ TEST(LayoutNodes, FreedTableIsParsedAgainOnTheNextBrowse) {
   const std::string log = capturing([&] { table->ensureLoaded(); });
   EXPECT_NE(table->table(), nullptr);
   EXPECT_NE(log.find("[NOTE] Extern to intern conversion of 'GPOS' table successfully done."), std::string::npos);
-  EXPECT_NE(f.node("GPOS/LookupList#1/SubTable#1/PosFormat"), nullptr);
+  EXPECT_NE(f.nodeAt("GPOS/LookupList#1/SubTable#1/PosFormat"), nullptr);
 }
 
 TEST(LayoutNodes, BrokenTableHasNoChildren) {
-  OpenCopy f(fixtureFont());
-  auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.node("GSUB"));
+  FontDoc f(fixtureFont());
+  auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.nodeAt("GSUB"));
   const uint8_t truncated[] = {0, 1, 0, 0, 0, 10, 0, 200, 0, 250};
   EXPECT_EQ(table->parseExtern(truncated, sizeof truncated), SFNT_ERR_BAD_DATA);
   EXPECT_EQ(table->intern(), nullptr);
@@ -478,14 +480,15 @@ TEST(LayoutNodes, OverflowingGsubIsWrittenWithExtensionLookupsOnce) {
   int code = -1;
   quilltest::runPython(kOverflowScript, {font}, &code);
   ASSERT_EQ(code, 0);
-  OpenCopy f(font);
+  FontDoc f(font);
   QVYRffValue* id = nullptr;
   capturing([&] { id = f.value("GSUB/FeatureList#0/FeatureParams/UINameID"); });
   ASSERT_NE(id, nullptr);
   const int edited = id->intValue() + 1;
   capturing([&] { id->setText(QString::number(edited)); });
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   const std::string note = "[NOTE] Writing extension GSUB lookups to avoid offset overflow.";
   const size_t at = log.find(note);
   ASSERT_NE(at, std::string::npos) << log;

@@ -27,7 +27,7 @@ namespace {
 
 using layoutnodes::capturing;
 using layoutnodes::intAt;
-using layoutnodes::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -118,16 +118,16 @@ std::vector<ValueRecord> singleValues(const std::string& file, int index, int lo
   return out;
 }
 
-std::string compareGpos(OpenCopy& f, const std::string& saved, int index = 0) {
+std::string compareGpos(FontDoc& f, const std::string& saved, int index = 0) {
   quilltest::TempDir work;
   return layoutnodes::compareSaved(f.path, index, "GPOS", saved, work.path());
 }
 
 TEST(LayoutSubtableFonts, ClassKerningEditReachesTheFileAndTheShaping) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const char* row = "GPOS/LookupList#14/SubTable#0/Positioning/ClassPairValues#176";
   QVYRffList* pairs = nullptr;
-  capturing([&] { pairs = qobject_cast<QVYRffList*>(f.node(row)); });
+  capturing([&] { pairs = qobject_cast<QVYRffList*>(f.nodeAt(row)); });
   ASSERT_NE(pairs, nullptr);
   EXPECT_EQ(intAt(pairs, "Class1"), 2);
   EXPECT_EQ(intAt(pairs, "Class2"), 16);
@@ -136,7 +136,8 @@ TEST(LayoutSubtableFonts, ClassKerningEditReachesTheFileAndTheShaping) {
   capturing([&] { f.font()->setValueText((std::string(row) + "/XAdv1").c_str(), QString::number(before - 40), true); });
   EXPECT_TRUE(f.doc->isChanged());
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   EXPECT_EQ(differingPairs(f.path, saved, 0, 14, 0), std::vector<int>{176});
   const std::string diff = compareGpos(f, saved);
   EXPECT_EQ(diff.find('\n'), std::string::npos) << diff;
@@ -149,14 +150,14 @@ TEST(LayoutSubtableFonts, ClassKerningEditReachesTheFileAndTheShaping) {
 }
 
 TEST(LayoutSubtableFonts, GlyphKerningEditReachesTheFileAndTheShaping) {
-  OpenCopy f(fontPath("lmroman10-regular.otf"));
+  FontDoc f(fontPath("lmroman10-regular.otf"));
   const auto original = shape(f.path, "AV");
   ASSERT_EQ(original.size(), 2u) << "hb-shape";
   // The glyph pair of A and V, found by walking the pair lists.
   std::string found;
   int lookup = -1, subtable = -1, pairRow = -1;
   capturing([&] {
-    auto* lookups = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList"));
+    auto* lookups = qobject_cast<QVYRffList*>(f.nodeAt("GPOS/LookupList"));
     for (int i = 0; i < lookups->count() && found.empty(); ++i) {
       lookups->selectRow(i);
       auto* subs = lookups->child<QVYRffLayoutSubtableList>("SubTable");
@@ -180,9 +181,10 @@ TEST(LayoutSubtableFonts, GlyphKerningEditReachesTheFileAndTheShaping) {
   capturing([&] { f.font()->setValueText((found.substr(found.find("GPOS")) + "/XAdv1").c_str(),
                                          QString::number(before - 40), true); });
   // Moving to the next lookup stores the row into the subtable.
-  capturing([&] { f.node("GPOS/LookupList#0"); });
+  capturing([&] { f.nodeAt("GPOS/LookupList#0"); });
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.otf", &saved, &log)) << log;
+  saved = f.saveAs("saved.otf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   EXPECT_EQ(differingPairs(f.path, saved, 0, lookup, subtable), std::vector<int>{pairRow});
   const std::string diff = compareGpos(f, saved);
   EXPECT_EQ(diff.find('\n'), std::string::npos) << diff;
@@ -192,10 +194,10 @@ TEST(LayoutSubtableFonts, GlyphKerningEditReachesTheFileAndTheShaping) {
 }
 
 TEST(LayoutSubtableFonts, SingleFormat1IsEditedThroughRowZero) {
-  OpenCopy f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  FontDoc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
   const char* list = "GPOS/LookupList#5/SubTable#0/Positioning/GIDValues";
   QVYRffList* values = nullptr;
-  capturing([&] { values = qobject_cast<QVYRffList*>(f.node(list)); });
+  capturing([&] { values = qobject_cast<QVYRffList*>(f.nodeAt(list)); });
   ASSERT_NE(values, nullptr);
   ASSERT_EQ(values->count(), 16);
   EXPECT_EQ(values->columnNames(), (QList<QByteArray>{"GID", "XPlc", "XAdv"}));
@@ -222,7 +224,8 @@ TEST(LayoutSubtableFonts, SingleFormat1IsEditedThroughRowZero) {
     EXPECT_EQ(f.value(p.c_str())->intValue(), before - 100) << r;
   }
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttc", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttc", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   int format = 0;
   const std::vector<ValueRecord> records = singleValues(saved, 0, 5, 0, &format);
   EXPECT_EQ(format, 1);
@@ -234,10 +237,10 @@ TEST(LayoutSubtableFonts, SingleFormat1IsEditedThroughRowZero) {
 }
 
 TEST(LayoutSubtableFonts, SingleFormat2RowIsItsOwnRecord) {
-  OpenCopy f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  FontDoc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
   const char* list = "GPOS/LookupList#7/SubTable#0/Positioning/GIDValues";
   QVYRffList* values = nullptr;
-  capturing([&] { values = qobject_cast<QVYRffList*>(f.node(list)); });
+  capturing([&] { values = qobject_cast<QVYRffList*>(f.nodeAt(list)); });
   ASSERT_NE(values, nullptr);
   int format = 0;
   const std::vector<ValueRecord> original = singleValues(f.path, 0, 7, 0, &format);
@@ -253,7 +256,8 @@ TEST(LayoutSubtableFonts, SingleFormat2RowIsItsOwnRecord) {
                            QString::number(placement - 30), true);
   });
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttc", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttc", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   const std::vector<ValueRecord> edited = singleValues(saved, 0, 7, 0, &format);
   ASSERT_EQ(edited.size(), original.size());
   for (size_t i = 0; i < edited.size(); ++i) {
@@ -277,11 +281,11 @@ TEST(LayoutSubtableFonts, SingleFormat2RowIsItsOwnRecord) {
 }
 
 TEST(LayoutSubtableFonts, GsubValuesRefuseEditsAndTheTableStays) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   // A single substitution's SUB and a ligature's component, by path.
   std::vector<std::string> paths;
   capturing([&] {
-    auto* lookups = qobject_cast<QVYRffList*>(f.node("GSUB/LookupList"));
+    auto* lookups = qobject_cast<QVYRffList*>(f.nodeAt("GSUB/LookupList"));
     for (int i = 0; i < lookups->count(); ++i) {
       lookups->selectRow(i);
       const int type = intAt(lookups, "LookupType");
@@ -301,9 +305,10 @@ TEST(LayoutSubtableFonts, GsubValuesRefuseEditsAndTheTableStays) {
     EXPECT_NE(log.find("is read-only"), std::string::npos) << log;
     EXPECT_EQ(f.value(p.c_str())->intValue(), before);
   }
-  EXPECT_FALSE(f.node("GSUB")->isChanged());
+  EXPECT_FALSE(f.nodeAt("GSUB")->isChanged());
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   EXPECT_EQ(quilltest::tablesOf(saved, SFNT_TAG('G', 'S', 'U', 'B')), quilltest::tablesOf(f.path, SFNT_TAG('G', 'S', 'U', 'B')));
 }
 
@@ -316,8 +321,8 @@ namespace {
 // Walks the subtable rows of every lookup of one type; visit gets the
 // "Positioning" node and returns true to stop.
 template <class F>
-bool forEachSubtable(OpenCopy& f, int type, F&& visit) {
-  auto* lookups = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList"));
+bool forEachSubtable(FontDoc& f, int type, F&& visit) {
+  auto* lookups = qobject_cast<QVYRffList*>(f.nodeAt("GPOS/LookupList"));
   for (int i = 0; lookups && i < lookups->count(); ++i) {
     lookups->selectRow(i);
     if (intAt(lookups, "LookupType") != type) continue;
@@ -338,14 +343,14 @@ int rowWith(QVYRffList* list, const char* column, int value) {
 }
 
 // Edits a value of the current row of a list through the font's path.
-void edit(OpenCopy& f, QVYRffNode* list, const char* column, int value) {
+void edit(FontDoc& f, QVYRffNode* list, const char* column, int value) {
   const std::string p = list->path().toStdString() + "/" + column;
   f.font()->setValueText(p.substr(p.find("GPOS")).c_str(), QString::number(value), true);
 }
 
 // fontTools' differences between the saved GPOS and the original: one line
 // at the lookup and subtable given.
-void expectOnlyChangeIn(OpenCopy& f, const std::string& saved, int lookup, int subtable) {
+void expectOnlyChangeIn(FontDoc& f, const std::string& saved, int lookup, int subtable) {
   const std::string diff = compareGpos(f, saved);
   EXPECT_EQ(diff.find('\n'), std::string::npos) << diff;
   const std::string at = "lookup " + std::to_string(lookup) + " subtable " + std::to_string(subtable) + " ";
@@ -355,7 +360,7 @@ void expectOnlyChangeIn(OpenCopy& f, const std::string& saved, int lookup, int s
 }  // namespace
 
 TEST(LayoutSubtableFonts, BaseAnchorEditMovesTheMark) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const auto original = shape(f.path, "q\u0301");
   ASSERT_EQ(original.size(), 2u) << "hb-shape";
   const int q = original[0].gid, acute = original[1].gid;
@@ -378,7 +383,8 @@ TEST(LayoutSubtableFonts, BaseAnchorEditMovesTheMark) {
   });
   ASSERT_GE(lookup, 0);
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   expectOnlyChangeIn(f, saved, lookup, subtable);
   const auto edited = shape(saved, "q\u0301");
   ASSERT_EQ(edited.size(), 2u);
@@ -481,7 +487,7 @@ TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
   std::vector<std::string> pairs;
   for (size_t i = 0; i < chosen.size(); ++i) {
     SCOPED_TRACE(chosen[i]);
-    OpenCopy f(chosen[i]);
+    FontDoc f(chosen[i]);
     // One coordinate of the first mark array anchor of a mark attachment.
     bool edited = false;
     capturing([&] {
@@ -499,7 +505,8 @@ TEST(LayoutSubtableFonts, OneValueGposEditAddsNoExtensionLookup) {
     // Cursive attachment alone, or mark anchors of the unread formats.
     if (!edited) continue;
     std::string saved, log;
-    if (!f.saveAs("saved.ttf", &saved, &log)) {
+    saved = f.saveAs("saved.ttf", &log);
+    if (saved.empty()) {
       // Context positioning of format 1 is not written (the save says so).
       EXPECT_NE(log.find("error code 7022"), std::string::npos) << log;
       continue;
@@ -539,7 +546,7 @@ TEST(LayoutSubtableFonts, AnchorEditsReachTheFileAlone) {
   };
   for (const AnchorEditCase& c : cases) {
     SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.type) + " " + (c.anchors ? c.anchors : c.array));
-    OpenCopy f(quilltest::requireFont(c.font));
+    FontDoc f(quilltest::requireFont(c.font));
     int lookup = -1, subtable = -1, before = 0;
     capturing([&] {
       forEachSubtable(f, c.type, [&](QVYRffNode* s, int i, int j) {
@@ -587,13 +594,14 @@ TEST(LayoutSubtableFonts, AnchorEditsReachTheFileAlone) {
     ASSERT_GE(lookup, 0);
     // The mark-to-ligature mark array writes into the subtable's own records.
     if (c.type == 5 && !c.anchors) {
-      capturing([&] { f.node("GPOS")->commit(); });
-      auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.node("GPOS"))->table();
+      capturing([&] { f.nodeAt("GPOS")->commit(); });
+      auto* table = qobject_cast<QVYRffLayoutTableNode*>(f.nodeAt("GPOS"))->table();
       auto* s = static_cast<MarkLigPosFormat1Subtable*>(table->LookupList.Lookup[lookup].SubTables[subtable].Subtable);
       EXPECT_EQ(s->MAT.MarkRecord[0].MarkAnchor.XCoordinate, before + 17);
     }
     std::string saved, log;
-    ASSERT_TRUE(f.saveAs((std::string("saved-") + c.font).c_str(), &saved, &log)) << log;
+    saved = f.saveAs((std::string("saved-") + c.font).c_str(), &log);
+    ASSERT_FALSE(saved.empty()) << log;
     expectOnlyChangeIn(f, saved, lookup, subtable);
     // Nastaliq's GSUB holds a format the tree does not read; it keeps its bytes.
     EXPECT_EQ(quilltest::tablesOf(saved, SFNT_TAG('G', 'S', 'U', 'B')),
@@ -602,7 +610,7 @@ TEST(LayoutSubtableFonts, AnchorEditsReachTheFileAlone) {
 }
 
 TEST(LayoutSubtableFonts, AbsentBaseAnchorRefusesEditsAndStaysAbsent) {
-  OpenCopy f(quilltest::requireFont("NotoSans-Regular.ttf"));
+  FontDoc f(quilltest::requireFont("NotoSans-Regular.ttf"));
   int lookup = -1, subtable = -1, baseRow = -1, absentClass = -1;
   capturing([&] {
     forEachSubtable(f, 4, [&](QVYRffNode* s, int i, int j) {
@@ -627,7 +635,8 @@ TEST(LayoutSubtableFonts, AbsentBaseAnchorRefusesEditsAndStaysAbsent) {
   });
   ASSERT_GE(lookup, 0);
   std::string saved, log;
-  ASSERT_TRUE(f.saveAs("saved.ttf", &saved, &log)) << log;
+  saved = f.saveAs("saved.ttf", &log);
+  ASSERT_FALSE(saved.empty()) << log;
   expectOnlyChangeIn(f, saved, lookup, subtable);
   const std::string script =
       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
@@ -640,7 +649,7 @@ TEST(LayoutSubtableFonts, AbsentBaseAnchorRefusesEditsAndStaysAbsent) {
 }
 
 TEST(LayoutSubtableFonts, DeviceChildrenFollowTheRowsAnchorFormat) {
-  OpenCopy f(quilltest::requireFont("FreeSerif.otf"));
+  FontDoc f(quilltest::requireFont("FreeSerif.otf"));
   // An anchor of format 3 and one of another format of one base array, as
   // (base row, anchor row).
   QVYRffList* bases = nullptr;
@@ -691,7 +700,7 @@ TEST(LayoutSubtableFonts, DeviceChildrenFollowTheRowsAnchorFormat) {
 }
 
 TEST(LayoutSubtableFonts, AttachmentStructsNameTheirArrays) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   struct Case {
     int type;
     std::vector<const char*> children;
@@ -709,7 +718,7 @@ TEST(LayoutSubtableFonts, AttachmentStructsNameTheirArrays) {
       }));
     });
   }
-  auto* mark2 = qobject_cast<QVYRffList*>(f.node("GPOS/LookupList#0/SubTable#0/Positioning/Mark2Array"));
+  auto* mark2 = qobject_cast<QVYRffList*>(f.nodeAt("GPOS/LookupList#0/SubTable#0/Positioning/Mark2Array"));
   ASSERT_NE(mark2, nullptr);
   EXPECT_EQ(mark2->columnNames(), (QList<QByteArray>{"GID", "Mark2Anchor"}));
 }

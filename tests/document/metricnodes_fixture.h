@@ -19,6 +19,7 @@
 #include "nodes/validator.h"
 #include "nodes/value.h"
 #include "tests/document/document_fixture.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace metrictest {
@@ -192,29 +193,6 @@ inline std::string differences(const Lines& a, const Lines& b) {
     if (!a.count(label)) note(label, "missing", y);
   return out;
 }
-
-// A copy of a font in a private folder, opened as a document.
-struct OpenCopy {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit OpenCopy(const std::string& font, const char* name = "font.ttf") : path(dir.file(name)) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-  QVYRffValue* value(const char* p) { return qobject_cast<QVYRffValue*>(font()->findNode(p)); }
-  // Saves to a new file in the folder; the path, or empty on failure.
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    testing::internal::GetCapturedStdout();
-    return status == 1 ? out : std::string();
-  }
-};
 
 // The length of a table of a font file as fontTools reads it.
 inline int tableLength(const std::string& path, const char* tag) {

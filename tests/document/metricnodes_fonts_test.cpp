@@ -20,7 +20,7 @@ using metrictest::differences;
 using metrictest::fontToolsLines;
 using metrictest::Lines;
 using metrictest::nodeLines;
-using metrictest::OpenCopy;
+using quilltest::FontDoc;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -56,7 +56,7 @@ TEST(MetricNodeFonts, EveryValueShowsWhatFontToolsReads) {
   const std::vector<Font> all = fonts();
   ASSERT_FALSE(all.empty());
   for (const Font& font : all) {
-    OpenCopy f(font.path, font.copyName);
+    FontDoc f(font.path, font.copyName);
     ASSERT_NE(f.font(), nullptr) << font.path;
     const Lines oracle = fontToolsLines(font.path);
     ASSERT_GT(oracle.size(), 100u) << font.path;
@@ -69,7 +69,7 @@ TEST(MetricNodeFonts, EveryValueShowsWhatFontToolsReads) {
 
 TEST(MetricNodeFonts, OneEditPerTableChangesExactlyThatValue) {
   for (const Font& font : fonts()) {
-    OpenCopy f(font.path, font.copyName);
+    FontDoc f(font.path, font.copyName);
     Lines expected = fontToolsLines(font.path);
     testing::internal::CaptureStdout();
     int edits = 0;
@@ -113,7 +113,7 @@ TEST(MetricNodeFonts, TypedMetricRowsReachTheGlyphRepositoryAtOnce) {
     SCOPED_TRACE(std::string(c.font) + " " + c.row + "/" + c.column);
     const std::string path = quilltest::findFont(c.font);
     if (path.empty()) continue;
-    OpenCopy f(path, c.copyName);
+    FontDoc f(path, c.copyName);
     GRX* repository = f.font()->glyphRepository();
     ASSERT_NE(repository, nullptr);
     QVYRffValue* v = f.value((std::string(c.row) + "/" + c.column).c_str());

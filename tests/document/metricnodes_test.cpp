@@ -23,7 +23,7 @@ namespace {
 using metrictest::differences;
 using metrictest::fontToolsLines;
 using metrictest::nodeLines;
-using metrictest::OpenCopy;
+using quilltest::FontDoc;
 using metrictest::tableLength;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
@@ -120,7 +120,7 @@ std::vector<std::pair<int, int>> metricRows(QVYRffList* list) {
 using Rows = std::vector<std::pair<int, int>>;
 
 TEST_F(MetricNodes, EveryValueShowsWhatFontToolsReads) {
-  OpenCopy f(small);
+  FontDoc f(small);
   const metrictest::Lines nodes = nodeLines(f.font());
   const metrictest::Lines oracle = fontToolsLines(small);
   ASSERT_GT(oracle.size(), 100u);
@@ -130,7 +130,7 @@ TEST_F(MetricNodes, EveryValueShowsWhatFontToolsReads) {
 }
 
 TEST_F(MetricNodes, LongMetricsFollowTheAdvancesAndAreSaved) {
-  OpenCopy f(small);
+  FontDoc f(small);
   auto* list = qobject_cast<QVYRffList*>(f.font()->findNode("hmtx/List"));
   ASSERT_NE(list, nullptr);
   // The bearing-only glyph gets the advance of the last long metric.
@@ -160,7 +160,7 @@ TEST_F(MetricNodes, LongMetricsFollowTheAdvancesAndAreSaved) {
 }
 
 TEST_F(MetricNodes, VerticalLongMetricsFollowTheLastGlyph) {
-  OpenCopy f(small);
+  FontDoc f(small);
   QVYRffValue* count = f.value("vhea/Struct/numberOfLongVerMetrics");
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->intValue(), 1);
@@ -173,7 +173,7 @@ TEST_F(MetricNodes, VerticalLongMetricsFollowTheLastGlyph) {
 }
 
 TEST_F(MetricNodes, MetricPasteOverwritesWholeRowsInPlaceOrNothing) {
-  OpenCopy f(small);
+  FontDoc f(small);
   auto* list = qobject_cast<QVYRffList*>(f.font()->findNode("hmtx/List"));
   ASSERT_NE(list, nullptr);
   QVYRClipboard clip;
@@ -215,7 +215,7 @@ TEST_F(MetricNodes, MetricPasteOverwritesWholeRowsInPlaceOrNothing) {
 }
 
 TEST_F(MetricNodes, OS2VersionChangeRelaysTheFieldsAndTheSavedLength) {
-  OpenCopy f(small);
+  FontDoc f(small);
   QVYRffNode* s = f.font()->findNode("OS2/Struct");
   ASSERT_NE(s, nullptr);
   struct Step {
@@ -245,7 +245,7 @@ TEST_F(MetricNodes, OS2VersionChangeRelaysTheFieldsAndTheSavedLength) {
 }
 
 TEST_F(MetricNodes, VORGRowsSortDropRepeatsAndKeepTheCount) {
-  OpenCopy f(small);
+  FontDoc f(small);
   auto* list = qobject_cast<QVYRffList*>(f.font()->findNode("VORG/vertOriginYMetrics"));
   ASSERT_NE(list, nullptr);
   QVYRffValue* count = f.value("VORG/Header/numVertOriginYMetrics");
@@ -257,9 +257,9 @@ TEST_F(MetricNodes, VORGRowsSortDropRepeatsAndKeepTheCount) {
   list->pasteSelection(&clip, QVYRffSelection(list->path().constData()), 1, true);
   EXPECT_EQ(metricRows(list), (Rows{{1, 860}, {2, 870}, {1, 860}, {2, 870}}));
   EXPECT_EQ(count->intValue(), 4);
-  list->fixupSelection(rows(list, 0), 3, true);  // sorts, keeps repeats
+  list->fixupSelection(rows(list, 0), QVYRffNode::FixupSort, true);  // sorts, keeps repeats
   EXPECT_EQ(metricRows(list), (Rows{{1, 860}, {1, 860}, {2, 870}, {2, 870}}));
-  list->fixupSelection(rows(list, 0), 4, true);
+  list->fixupSelection(rows(list, 0), QVYRffNode::FixupSortUnique, true);
   EXPECT_EQ(metricRows(list), (Rows{{1, 860}, {2, 870}}));
   EXPECT_EQ(count->intValue(), 2);
 
@@ -287,7 +287,7 @@ TEST_F(MetricNodes, VORGRowsSortDropRepeatsAndKeepTheCount) {
 }
 
 TEST_F(MetricNodes, GaspRangesSortDropRepeatsGrowAndKeepTheCount) {
-  OpenCopy f(small);
+  FontDoc f(small);
   auto* list = qobject_cast<QVYRffList*>(f.font()->findNode("gasp/List"));
   ASSERT_NE(list, nullptr);
   QVYRffValue* count = f.value("gasp/Header/numRanges");
@@ -297,14 +297,14 @@ TEST_F(MetricNodes, GaspRangesSortDropRepeatsGrowAndKeepTheCount) {
   f.value("gasp/List#1/rangeMaxPPEM")->setIntValue(8);
   f.value("gasp/List#2/rangeMaxPPEM")->setIntValue(8);
   f.value("gasp/List#0/rangeMaxPPEM")->setIntValue(16);
-  list->fixupSelection(rows(list, 0), 4, true);
+  list->fixupSelection(rows(list, 0), QVYRffNode::FixupSortUnique, true);
   EXPECT_EQ(metricRows(list), (Rows{{8, 0x0F}, {65535, 0x0A}}));
   EXPECT_EQ(count->intValue(), 2);
 
   // 20, 9 -> 9, 20 when only sorting.
   f.value("gasp/List#0/rangeMaxPPEM")->setIntValue(20);
   f.value("gasp/List#1/rangeMaxPPEM")->setIntValue(9);
-  list->fixupSelection(rows(list, 0), 3, true);
+  list->fixupSelection(rows(list, 0), QVYRffNode::FixupSort, true);
   EXPECT_EQ(metricRows(list), (Rows{{9, 0x0A}, {20, 0x0F}}));
 
   list->removeSelection(rows(list, 0), 1, true);
@@ -323,7 +323,7 @@ TEST_F(MetricNodes, GaspRangesSortDropRepeatsGrowAndKeepTheCount) {
 }
 
 TEST_F(MetricNodes, HeadDateTypedByTheUserIsKeptWithItsHighHalf) {
-  OpenCopy f(small);
+  FontDoc f(small);
   QVYRffValue* modified = f.value("head/Struct/modified");
   ASSERT_NE(modified, nullptr);
   const qint64 date = (qint64(1) << 32) + 12345;  // past 2040

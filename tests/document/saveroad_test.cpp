@@ -26,7 +26,7 @@ namespace saveroad_test {
 namespace {
 
 namespace fs = std::filesystem;
-using metrictest::OpenCopy;
+using quilltest::FontDoc;
 
 auto* const environment = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -67,7 +67,7 @@ std::string commitCapturing(QVYRffOTF* doc) {
 }
 
 TEST(SaveRoad, FileMadeReadOnlyAfterOpeningIsNotReplaced) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffValue* revision = f.value("head/Struct/fontRevision");
   ASSERT_NE(revision, nullptr);
   const int edited = revision->intValue() + 0x10000;
@@ -80,7 +80,7 @@ TEST(SaveRoad, FileMadeReadOnlyAfterOpeningIsNotReplaced) {
   ASSERT_EQ(chmod(f.path.c_str(), 0444), 0);
   const auto bytes = quilltest::readFile(f.path);
   const std::string log = commitCapturing(f.doc.get());
-  EXPECT_EQ(f.doc->status(), 2);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Failed);
   EXPECT_NE(log.find("[ERROR] File \"" + f.path + "\" access denied."), std::string::npos) << log;
   EXPECT_EQ(quilltest::readFile(f.path), bytes);
   EXPECT_EQ(modeOf(f.path) & 07777, 0444u);
@@ -91,7 +91,7 @@ TEST(SaveRoad, FileMadeReadOnlyAfterOpeningIsNotReplaced) {
   // Writable again, the same edits are saved.
   ASSERT_EQ(chmod(f.path.c_str(), 0644), 0);
   commitCapturing(f.doc.get());
-  EXPECT_EQ(f.doc->status(), 1);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   EXPECT_FALSE(f.doc->isChanged());
   const std::string fields = headFields(f.path);
   EXPECT_EQ(fields.substr(0, fields.find(' ')), std::to_string(edited)) << fields;
@@ -100,7 +100,7 @@ TEST(SaveRoad, FileMadeReadOnlyAfterOpeningIsNotReplaced) {
 // Save As onto links and into a folder that is not there; every refusal
 // names what is wrong and leaves the links as they were.
 TEST(SaveRoad, LinksAreFollowedAndBrokenLinksAreRefused) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   const std::string target = f.dir.file("target.ttf"), good = f.dir.file("good.ttf");
   const std::string dangling = f.dir.file("dangling.ttf"), loopA = f.dir.file("a.ttf"), loopB = f.dir.file("b.ttf");
   quilltest::writeFile(target, {1, 2, 3});
@@ -119,7 +119,7 @@ TEST(SaveRoad, LinksAreFollowedAndBrokenLinksAreRefused) {
   };
   for (const Case& c : refused) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(c.path)), 2) << c.path;
+    EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(c.path)), QVYRffNode::Status::Failed) << c.path;
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
     EXPECT_EQ(f.doc->filePath().toStdString(), f.path);
@@ -132,7 +132,7 @@ TEST(SaveRoad, LinksAreFollowedAndBrokenLinksAreRefused) {
 
   // A link that leads to a file: the file is replaced, the link stays.
   testing::internal::CaptureStdout();
-  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(good)), 1);
+  EXPECT_EQ(f.doc->setFilePath(QString::fromStdString(good)), QVYRffNode::Status::Ok);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(fs::is_symlink(good));
   EXPECT_GT(fs::file_size(target), 1000u);
@@ -140,7 +140,7 @@ TEST(SaveRoad, LinksAreFollowedAndBrokenLinksAreRefused) {
   // The file the document came from becomes a dangling link: Save refuses.
   fs::remove(target);
   const std::string log = commitCapturing(f.doc.get());
-  EXPECT_EQ(f.doc->status(), 2);
+  EXPECT_EQ(f.doc->status(), QVYRffNode::Status::Failed);
   EXPECT_NE(log.find("Symbolic link \"" + good + "\""), std::string::npos) << log;
   EXPECT_TRUE(fs::is_symlink(good));
   EXPECT_FALSE(fs::exists(target));
@@ -150,9 +150,9 @@ TEST(SaveRoad, LinksAreFollowedAndBrokenLinksAreRefused) {
 // of the stored number still marks the file and reaches the saved bytes, also
 // in a save made in the same second as the one before.
 TEST(SaveRoad, ValueChangeThatKeepsItsTextIsSaved) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   commitCapturing(f.doc.get());
-  ASSERT_EQ(f.doc->status(), 1);
+  ASSERT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   QVYRffValue* revision = f.value("head/Struct/fontRevision");
   ASSERT_NE(revision, nullptr);
   const QString shown = revision->text();
@@ -164,14 +164,14 @@ TEST(SaveRoad, ValueChangeThatKeepsItsTextIsSaved) {
   EXPECT_TRUE(f.doc->isChanged());
   EXPECT_TRUE(f.doc->findNode("/OTF/head")->isChanged());
   commitCapturing(f.doc.get());
-  ASSERT_EQ(f.doc->status(), 1);
+  ASSERT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   const std::string fields = headFields(f.path);
   EXPECT_EQ(fields.substr(0, fields.find(' ')), std::to_string(next)) << fields;
 }
 
 // After a save the head struct shows the fields the write set.
 TEST(SaveRoad, HeadShowsWhatTheSavedFileHolds) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffValue* revision = f.value("head/Struct/fontRevision");
   ASSERT_NE(revision, nullptr);
   testing::internal::CaptureStdout();
@@ -179,7 +179,7 @@ TEST(SaveRoad, HeadShowsWhatTheSavedFileHolds) {
   testing::internal::GetCapturedStdout();
   const uint32_t before = uint32_t(f.value("head/Struct/checkSumAdjustment")->intValue());
   commitCapturing(f.doc.get());
-  ASSERT_EQ(f.doc->status(), 1);
+  ASSERT_EQ(f.doc->status(), QVYRffNode::Status::Ok);
   const std::string fields = headFields(f.path);
   const uint32_t adjustment = uint32_t(f.value("head/Struct/checkSumAdjustment")->intValue());
   EXPECT_NE(adjustment, before);
@@ -191,7 +191,7 @@ TEST(SaveRoad, HeadShowsWhatTheSavedFileHolds) {
 // The dump window shows and saves the XML dump of a list as one document:
 // xmllint reads the hmtx list of a real font without complaint.
 TEST(XmlDocument, ListDumpIsOneWellFormedDocument) {
-  OpenCopy f(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffNode* list = f.font()->findNode("hmtx/List");
   ASSERT_NE(list, nullptr);
   testing::internal::CaptureStdout();

@@ -19,32 +19,10 @@
 #include "document/otf.h"
 #include "nodes/list.h"
 #include "nodes/value.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 
 namespace textnodes {
-
-// A copy of an installed font opened as a document in a private folder.
-struct OpenCopy {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  explicit OpenCopy(const std::string& font, const char* name = "font.ttf") : path(dir.file(name)) {
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), 3);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-  QVYRffValue* value(const char* p, uint32_t i = 0) { return qobject_cast<QVYRffValue*>(font(i)->findNode(p)); }
-  // Saves to a new file in the folder: its path, or empty on failure.
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    testing::internal::GetCapturedStdout();
-    return status == 1 ? out : std::string();
-  }
-};
 
 using Lines = std::multiset<std::string>;
 

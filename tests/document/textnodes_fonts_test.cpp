@@ -27,7 +27,7 @@ namespace {
 using textnodes::differences;
 using textnodes::fontToolsLines;
 using textnodes::Lines;
-using textnodes::OpenCopy;
+using quilltest::FontDoc;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 
@@ -50,7 +50,7 @@ TEST(TextNodeFonts, NodesShowWhatFontToolsReads) {
   const std::vector<Font> all = fonts();
   ASSERT_FALSE(all.empty());
   for (const Font& f : all) {
-    OpenCopy copy(f.path, f.copyName);
+    FontDoc copy(f.path, f.copyName);
     QVYRffOTFMainNode* font = copy.font(uint32_t(f.index));
     ASSERT_NE(font, nullptr) << f.path;
     testing::internal::CaptureStdout();
@@ -77,7 +77,7 @@ struct Edit {
 
 TEST(TextNodeFonts, OneEditPerTableChangesExactlyThatEntry) {
   const std::string path = quilltest::requireFont("DejaVuSans.ttf");
-  OpenCopy copy(path);
+  FontDoc copy(path);
   QVYRffOTFMainNode* font = copy.font();
   ASSERT_NE(font, nullptr);
   const Lines before = fontToolsLines(path, 0, "cmap name post kern");
@@ -126,7 +126,7 @@ TEST(TextNodeFonts, OneEditPerTableChangesExactlyThatEntry) {
 // Macintosh Roman 1/0) keeps a typed text through save and fontTools.
 TEST(TextNodeFonts, NameRecordTextRoundTripsInEachEncoding) {
   const std::string path = quilltest::requireFont("DejaVuSans.ttf");
-  OpenCopy copy(path);
+  FontDoc copy(path);
   QVYRffOTFMainNode* font = copy.font();
   ASSERT_NE(font, nullptr);
   auto* list = textnodes::listAt(font, "name/List");
@@ -195,12 +195,12 @@ for f in files:
   }
   ASSERT_GT(oracle.size(), 100u);
   std::string file;
-  std::unique_ptr<OpenCopy> copy;
+  std::unique_ptr<FontDoc> copy;
   int fonts = 0;
   for (const auto& [key, expected] : oracle) {
     if (key.first != file) {
       file = key.first;
-      copy = std::make_unique<OpenCopy>(file, file.size() > 4 && file.substr(file.size() - 4) == ".ttc" ? "f.ttc"
+      copy = std::make_unique<FontDoc>(file, file.size() > 4 && file.substr(file.size() - 4) == ".ttc" ? "f.ttc"
                                                                                                        : "f.ttf");
     }
     QVYRffOTFMainNode* font = copy->font(uint32_t(key.second));
@@ -217,11 +217,11 @@ for f in files:
 // Row operations through the selection keep the counts of other nodes and
 // the subtable length up to date; a merged name table replaces records.
 TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
-  OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTFMainNode* font = copy.font();
   ASSERT_NE(font, nullptr);
   QVYRClipboard other;
-  OpenCopy serifCopy(quilltest::requireFont("DejaVuSerif.ttf"));
+  FontDoc serifCopy(quilltest::requireFont("DejaVuSerif.ttf"));
   testing::internal::CaptureStdout();
   serifCopy.font()->findNode("name")->copyToClipboard(&other);
   // A GID edit gives the row the length its subtable is built with.
@@ -268,7 +268,7 @@ TEST(TextNodeFonts, RowOperationsKeepDependentValuesUpToDate) {
 
 // The version change of 'post' fits the name list to the glyph count.
 TEST(TextNodeFonts, PostVersionTwoFitsTheNameListToTheGlyphs) {
-  OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   QVYRffOTFMainNode* font = copy.font();
   ASSERT_NE(font, nullptr);
   const int glyphs = font->numGlyphs();
@@ -319,7 +319,7 @@ class FakeCff : public QVYRffOTFTabNode {
 
 // Whether the 3/1/0x409 nameID 6 text is read-only with a CFF FontName;
 // the text it shows in *shown (empty without such a record).
-bool postScriptNameLocked(OpenCopy& copy, const QString& cffName, QString* shown) {
+bool postScriptNameLocked(FontDoc& copy, const QString& cffName, QString* shown) {
   shown->clear();
   QVYRffOTFMainNode* font = copy.font();
   if (!font) return false;
@@ -349,26 +349,26 @@ bool postScriptNameLocked(OpenCopy& copy, const QString& cffName, QString* shown
 TEST(TextNodeFonts, PostScriptNameOfCffFontsIsLocked) {
   QString shown;
   {
-    OpenCopy ttf(quilltest::requireFont("DejaVuSans.ttf"));
+    FontDoc ttf(quilltest::requireFont("DejaVuSans.ttf"));
     EXPECT_FALSE(postScriptNameLocked(ttf, QStringLiteral("DejaVuSans"), &shown));
     EXPECT_EQ(shown, QStringLiteral("DejaVuSans"));
   }
   const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
   ASSERT_FALSE(quilltest::readFile(lm).empty()) << "no " << lm;
   {
-    OpenCopy probe(lm, "font.otf");
+    FontDoc probe(lm, "font.otf");
     testing::internal::CaptureStdout();
     const bool cff = probe.font() && otfIsCFF(probe.font()) && !otfIsCID(probe.font());
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(cff) << lm;
   }
   {
-    OpenCopy cff(lm, "font.otf");
+    FontDoc cff(lm, "font.otf");
     EXPECT_TRUE(postScriptNameLocked(cff, QStringLiteral("LMRoman10-Regular"), &shown));
     EXPECT_EQ(shown, QStringLiteral("LMRoman10-Regular"));
   }
   {
-    OpenCopy cff(lm, "font.otf");
+    FontDoc cff(lm, "font.otf");
     EXPECT_FALSE(postScriptNameLocked(cff, QStringLiteral("SomethingElse"), &shown));
     EXPECT_EQ(shown, QStringLiteral("LMRoman10-Regular"));
   }
@@ -439,7 +439,7 @@ TEST(TextNodeFonts, BitmapStrikesLinkIntoTheirDataInEitherOrder) {
   if (path.empty()) GTEST_SKIP() << "no terminus bitmap font";
   const Lines oracle = fontToolsStrikes(path);
   ASSERT_GT(oracle.size(), 100u);
-  OpenCopy locationFirst(path, "a.ttf"), dataFirst(path, "b.ttf");
+  FontDoc locationFirst(path, "a.ttf"), dataFirst(path, "b.ttf");
   ASSERT_NE(locationFirst.font(), nullptr);
   ASSERT_NE(dataFirst.font(), nullptr);
   testing::internal::CaptureStdout();
@@ -482,7 +482,7 @@ TEST(TextNodeFonts, BitmapStrikesLinkIntoTheirDataInEitherOrder) {
 TEST(TextNodeFonts, BitmapMetricEditsGoIntoTheImageBytes) {
   const std::string path = quilltest::findFont("terminus-normal.otb");
   if (path.empty()) GTEST_SKIP() << "no terminus bitmap font";
-  OpenCopy copy(path, "m.ttf");
+  FontDoc copy(path, "m.ttf");
   // Strike 2, row 0: GID 0 with small metrics (height, width, bearings, advance).
   QVYRffValue* advance = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/horiAdvance");
   QVYRffValue* vertical = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/vertAdvance");
@@ -529,7 +529,7 @@ TEST(TextNodeFonts, BitmapMetricEditsGoIntoTheImageBytes) {
 TEST(TextNodeFonts, BitmapMetricEditsOutliveTheDataRowShown) {
   const std::string path = quilltest::findFont("terminus-normal.otb");
   if (path.empty()) GTEST_SKIP() << "no terminus bitmap font";
-  OpenCopy copy(path, "m.ttf");
+  FontDoc copy(path, "m.ttf");
   QVYRffValue* advance = copy.value("EBLC/bitmapSizeTable#2/strike#0/metrics/horiAdvance");
   ASSERT_NE(advance, nullptr);
   auto* eblc = qobject_cast<QVYRffEBLCNode*>(copy.font()->child("EBLC"));

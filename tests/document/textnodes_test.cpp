@@ -87,10 +87,10 @@ TEST(CmapNodes, SortKeepsEqualKeysAndFixupKeepsTheFirst) {
   QVYRffNode root(nullptr, "root", 3);
   CmapPtr t = makeCmap({{3, 10, 12, {{0x41, kNoVs, 1}}}, {3, 10, 13, {}, {0, 0, 0, 0}}, {0, 3, 4, {{0x41, kNoVs, 1}}}});
   QVYRffCmapSubList list(t.get(), &root);
-  list.fixup(3);
+  list.fixup(QVYRffNode::FixupSort);
   EXPECT_EQ(keys(t.get()), "0/3/4 3/10/12 3/10/13 ");
   EXPECT_EQ(list.count(), 3);
-  list.fixup(5);
+  list.fixup(QVYRffNode::FixupAll);
   EXPECT_EQ(keys(t.get()), "0/3/4 3/10/12 ");
   EXPECT_EQ(list.count(), 2);
 }
@@ -155,7 +155,7 @@ TEST(CmapNodes, RawSubtableBytesSurviveNeighbourRemovalAndFormatChange) {
   CmapPtr t = makeCmap({{3, 1, 4, {{0x41, kNoVs, 3}}}, {3, 10, 13, {}, body}});
   QVYRffCmapSubList list(t.get(), &root);
   list.removeRange(0, 0);
-  list.fixup(1);
+  list.fixup(QVYRffNode::FixupCounts);
   ASSERT_EQ(keys(t.get()), "3/10/13 ");
   ASSERT_TRUE(list.selectRow(0));
   value(&list, "format")->setIntValue(10);  // another header size
@@ -228,11 +228,11 @@ TEST(CmapNodes, MappingFixupAndRowOperations) {
   QVYRffCmapSubList list(t.get(), &root);
   ASSERT_TRUE(list.selectRow(0));
   auto* codes = list.child<QVYRffCmapCodeList>("GlyphMapping");
-  codes->fixup(3);
+  codes->fixup(QVYRffNode::FixupSort);
   EXPECT_EQ(t->subtables[0].mappings.items[0].code, 1u);
   EXPECT_EQ(t->subtables[0].mappings.items[3].gid, 7);
   // Format 0 takes glyphs below 256 only, never glyph 0, one per code.
-  codes->fixup(5);
+  codes->fixup(QVYRffNode::FixupAll);
   ASSERT_EQ(codes->count(), 1);
   EXPECT_EQ(t->subtables[0].mappings.items[0].gid, 5);
   QVYRClipboard clip;
@@ -251,7 +251,7 @@ TEST(CmapNodes, GrowOnAnEmptyListMakesOneUnicodeFormat4Subtable) {
   CmapPtr t = makeCmap({});
   QVYRffCmapSubList list(t.get(), &root);
   list.grow(QVYRffSelection("/root/List"));
-  list.fixup(1);
+  list.fixup(QVYRffNode::FixupCounts);
   EXPECT_EQ(keys(t.get()), "3/1/4 ");
   EXPECT_EQ(list.count(), 1);
   EXPECT_EQ(t->subtables[0].mappings.count, 0);
@@ -365,7 +365,7 @@ TEST(NameNodes, RemovingRecordsLeavesTheOthersUnchanged) {
                         {3, 1, 0x409, 4, utf16("D")}});
   QVYRffNameRecordList list(t.get(), &root);
   list.removeRange(2, 2);
-  list.fixup(1);
+  list.fixup(QVYRffNode::FixupCounts);
   ASSERT_EQ(t->numberOfRecords, 3);
   EXPECT_EQ(t->records[1].nameString, nullptr);
   EXPECT_EQ(t->records[1].length, 0);
@@ -416,18 +416,18 @@ TEST(NameNodes, SortFixupAndInitialRecord) {
   QVYRffNode root(nullptr, "root", 3);
   NamePtr t = makeName({{3, 1, 0x409, 2, utf16("x")}, {1, 0, 0, 1, "a"}, {3, 1, 0x409, 2, utf16("y")}});
   QVYRffNameRecordList list(t.get(), &root);
-  list.fixup(3);
+  list.fixup(QVYRffNode::FixupSort);
   ASSERT_EQ(t->numberOfRecords, 3);
   EXPECT_EQ(t->records[0].platformID, 1);
   EXPECT_EQ(stringOf(t->records[1]), utf16("x"));  // equal keys keep their order
-  list.fixup(5);
+  list.fixup(QVYRffNode::FixupAll);
   ASSERT_EQ(list.count(), 2);
   EXPECT_EQ(stringOf(t->records[1]), utf16("x"));
   NamePtr empty = makeName({});
   QVYRffNode other(nullptr, "other", 3);
   QVYRffNameRecordList grown(empty.get(), &other);
   grown.grow(QVYRffSelection("/other/List"));
-  grown.fixup(1);
+  grown.fixup(QVYRffNode::FixupCounts);
   ASSERT_EQ(grown.count(), 1);
   const NameRecord& r = empty->records[0];
   EXPECT_EQ(r.platformID, 3);
@@ -508,9 +508,9 @@ TEST(PostNodes, InsertRemoveAndFixupOfGlyphNames) {
   EXPECT_TRUE(list.removeNames(5, 5));   // the only user of the second custom name
   EXPECT_EQ(list.count(), 6);
   const uint32_t before = names->count;
-  list.fixup(3);
+  list.fixup(QVYRffNode::FixupSort);
   EXPECT_EQ(names->count, before);
-  list.fixup(5);
+  list.fixup(QVYRffNode::FixupAll);
   EXPECT_EQ(names->count, before - 1);
   EXPECT_EQ(nameOf(names, 4), "used");
   EXPECT_EQ(nameOf(names, 5), "A");
@@ -576,9 +576,9 @@ TEST(KernNodes, PairRowsRemovePasteSortAndDropDuplicates) {
   QVYRffNode root(nullptr, "root", 3);
   KernPtr t = makeKern(0, {{0, 1, {{5, 3, 1}, {2, 9, 2}, {2, 4, -10}, {2, 4, 20}}}});
   QVYRffKernPairList list(&t->subtables[0], &root);
-  list.fixup(3);
+  list.fixup(QVYRffNode::FixupSort);
   EXPECT_EQ(pairs(t->subtables[0]), "2,4,-10 2,4,20 2,9,2 5,3,1 ");
-  list.fixup(4);
+  list.fixup(QVYRffNode::FixupSortUnique);
   EXPECT_EQ(pairs(t->subtables[0]), "2,4,-10 2,9,2 5,3,1 ");
   EXPECT_EQ(list.count(), 3);
   QVYRClipboard clip;
@@ -650,15 +650,15 @@ TEST(KernNodes, SubtableRowsAcrossTablesAndVersions) {
   a.pasteClipboard(&clip, QVYRffSelection("/root/List", 1));
   ASSERT_EQ(v0->nTables, 4u);
   EXPECT_EQ(pairs(v0->subtables[1]), "1,2,3 ");
-  a.fixup(2);
+  a.fixup(QVYRffNode::FixupFields);
   EXPECT_EQ(v0->subtables[0].coverage, 0x0001);
   a.removeRange(1, 99);
-  a.fixup(1);
+  a.fixup(QVYRffNode::FixupCounts);
   EXPECT_EQ(a.count(), 1);
   a.removeRange(0, 0);
-  a.fixup(1);
+  a.fixup(QVYRffNode::FixupCounts);
   a.grow(QVYRffSelection("/root/List"));
-  a.fixup(1);
+  a.fixup(QVYRffNode::FixupCounts);
   ASSERT_EQ(v0->nTables, 1u);
   EXPECT_EQ(v0->subtables[0].coverage, 1);
   EXPECT_EQ(v0->subtables[0].length, 14u);

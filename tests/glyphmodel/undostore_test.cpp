@@ -212,14 +212,14 @@ TEST(GlyphSnapshots, TwoSavesWithinOneSecondThenUndo) {
   const float y1 = c.outline()->yCoordinates()[1];
   edit(c, 10);
   quietly([&] { doc.commit(); });
-  ASSERT_NE(doc.status(), 2);
+  ASSERT_NE(doc.status(), QVYRffNode::Status::Failed);
   const int32_t first = doc.glyphVersionOriginal(0, gid);
   c.setGlyph(gid);
   ASSERT_EQ(c.outline()->yCoordinates()[1], y1 + 10);
   ASSERT_TRUE(c.saveSnapshot(&store, "Move"));
   edit(c, 30);
   quietly([&] { doc.commit(); });
-  ASSERT_NE(doc.status(), 2);
+  ASSERT_NE(doc.status(), QVYRffNode::Status::Failed);
   const int32_t second = doc.glyphVersionOriginal(0, gid);
   EXPECT_NE(second, first);
   c.setGlyph(gid);

@@ -121,9 +121,9 @@ TEST(FileNode, PathKindAndAccess) {
 TEST(FileNode, ClearDeletesTheTreeAndResetsTheStatus) {
   TestFile file;
   new MetricTableNode(&file, "hmtx", {});
-  file.setStatus(2);
+  file.setStatus(QVYRffNode::Status::Failed);
   EXPECT_TRUE(file.clear());
-  EXPECT_EQ(file.status(), 1);
+  EXPECT_EQ(file.status(), QVYRffNode::Status::Ok);
   EXPECT_EQ(file.child("hmtx"), nullptr);
   EXPECT_EQ(file.children(QVYRffNode::Always).size(), 0);
 }
@@ -137,7 +137,7 @@ TEST(FileSaveAs, WritesTheNewFileAndMovesTheNode) {
   file.contents = "new";
   QSignalSpy moved(&file, &QVYRffFile::filePathChanged);
 
-  EXPECT_EQ(file.setFilePath(qs(dir.file("b.otf"))), 1);
+  EXPECT_EQ(file.setFilePath(qs(dir.file("b.otf"))), QVYRffNode::Status::Ok);
   EXPECT_EQ(moved.count(), 1);
   EXPECT_EQ(file.fileName(), "b.otf");
   EXPECT_EQ(quilltest::readFile(dir.file("b.otf")), (std::vector<uint8_t>{'n', 'e', 'w'}));
@@ -147,7 +147,7 @@ TEST(FileSaveAs, WritesTheNewFileAndMovesTheNode) {
 
   // Replacing an existing file.
   file.contents = "newer";
-  EXPECT_EQ(file.setFilePath(qs(original)), 1);
+  EXPECT_EQ(file.setFilePath(qs(original)), QVYRffNode::Status::Ok);
   EXPECT_EQ(quilltest::readFile(original), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
 }
 
@@ -161,7 +161,7 @@ TEST(FileSaveAs, AFailedSaveKeepsTheOldPathAndReportsIt) {
   // A target in a folder that does not exist: said so, nothing tried.
   const QString nowhere = qs(dir.file("missing/b.otf"));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(file.setFilePath(nowhere), 2);
+  EXPECT_EQ(file.setFilePath(nowhere), QVYRffNode::Status::Failed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] Folder \"" + dir.file("missing") + "\" does not exist.\n");
   EXPECT_EQ(file.commits, 0);
   EXPECT_EQ(file.fileName(), "a.otf");
@@ -171,7 +171,7 @@ TEST(FileSaveAs, AFailedSaveKeepsTheOldPathAndReportsIt) {
   const std::string folder = dir.file("c.otf");
   ASSERT_TRUE(QDir().mkpath(qs(folder)));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(file.setFilePath(qs(folder)), 2);
+  EXPECT_EQ(file.setFilePath(qs(folder)), QVYRffNode::Status::Failed);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "[ERROR] File \"" + folder + "\" is not a regular file.\n");
   EXPECT_EQ(file.fileName(), "a.otf");
@@ -188,7 +188,7 @@ TEST(FileSaveAs, AReadOnlyFolderIsRefused) {
   ASSERT_TRUE(QFile::setPermissions(qs(locked), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   TestFile file(qs(dir.file("a.otf")), 3);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(file.setFilePath(qs(locked + "/b.otf")), 2);
+  EXPECT_EQ(file.setFilePath(qs(locked + "/b.otf")), QVYRffNode::Status::Failed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] File \"" + locked + "/b.otf\" access denied.\n");
   EXPECT_EQ(file.fileName(), "a.otf");
   EXPECT_EQ(file.commits, 0);
@@ -235,7 +235,7 @@ class FontFile : public TestFile {
     if (s == 0) s = SfntWrite(font, localPath());
     if (s != 0) {
       QVYRApplication::message(QStringLiteral("[ERROR] SfntWrite() failed with error code %1.").arg(s), true);
-      setStatus(2);
+      setStatus(Status::Failed);
       return;
     }
     hmtx->setChanged(false);
@@ -327,7 +327,7 @@ TEST(FontUnderFileNode, HmtxRowsReadEditCopyPasteAndSaveAgreeWithFontTools) {
 
   // Save as: the library writes the font; fontTools reads the new widths.
   const std::string saved = dir.file("saved.ttf");
-  EXPECT_EQ(file.setFilePath(qs(saved)), 1);
+  EXPECT_EQ(file.setFilePath(qs(saved)), QVYRffNode::Status::Ok);
   EXPECT_EQ(advances(saved, {"0", "2", "12", "13"}),
             std::to_string(before[10].advanceWidth) + " 777 777 " + std::to_string(before[13].advanceWidth));
   EXPECT_EQ(quilltest::readFile(copy), quilltest::readFile(source));  // the opened file is untouched

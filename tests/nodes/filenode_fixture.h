@@ -36,7 +36,8 @@ class TestFile : public QVYRffFile {
     for (QVYRffNode* c : kids) keepChild(c);
     deleteStaleChildren();
   }
-  // Saving writes `contents` when set; a save that fails leaves status 2.
+  // Saving writes `contents` when set; a save that fails leaves the status
+  // Failed.
   void commit() override {
     QVYRffNode::commit();
     ++commits;

@@ -1,5 +1,5 @@
-// Shared set-up of the checker page tests: a font copied into a private
-// folder and opened as a document, the checker's form hosting its pages as
+// Shared set-up of the checker page tests (the font copy opened as a
+// document is quilltest::FontDoc): the checker's form hosting its pages as
 // the checker window does, a prompt that counts beeps, fonts built by
 // fontTools from a small description, and fontTools reading saved fonts back.
 #pragma once
@@ -16,6 +16,7 @@
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "nodes/prompt.h"
+#include "tests/document/fontdoc.h"
 #include "tests/support/testsupport.h"
 #include "tests/viewers/formharness.h"
 #include "viewers/checkerhead.h"
@@ -26,31 +27,6 @@
 #include "viewers/viewerhelpers.h"
 
 namespace checkertest {
-
-// A font file opened as a document from a copy in a private folder.
-struct OpenCopy {
-  quilltest::TempDir dir;
-  std::string path;
-  std::unique_ptr<QVYRffOTF> doc;
-  // access 3 reads and writes, 1 only reads.
-  explicit OpenCopy(const std::string& font, int access = 3) {
-    const std::string name = font.substr(font.find_last_of('/') + 1);
-    path = dir.file(name);
-    quilltest::writeFile(path, quilltest::readFile(font));
-    testing::internal::CaptureStdout();
-    doc = std::make_unique<QVYRffOTF>(QString::fromStdString(path), access);
-    testing::internal::GetCapturedStdout();
-  }
-  QVYRffOTFMainNode* font(uint32_t i = 0) { return doc->fontNode(i); }
-  // Saves under a new name in the folder: its path, or empty on failure.
-  std::string saveAs(const char* name) {
-    const std::string out = dir.file(name);
-    testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
-    testing::internal::GetCapturedStdout();
-    return status == 1 ? out : std::string();
-  }
-};
 
 // The checker's form on a display, its pages given a font in the order the
 // checker window gives it to them.

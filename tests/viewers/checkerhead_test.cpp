@@ -82,7 +82,7 @@ TEST_P(CheckerHead, RepairWritesTheAgreeingValuesThatFontToolsReadsBack) {
   args.insert(args.end(), c.changes.begin(), c.changes.end());
   checkertest::python(kMakeScript, args);
 
-  checkertest::OpenCopy copy(source);
+  quilltest::FontDoc copy(source);
   ASSERT_TRUE(copy.font());
   checkertest::CheckerHost host;
   host.setOTF(copy.doc.get(), 0);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fourteen editors show the font's values; 'vhea' is absent in DejaVu.
 TEST(CheckerHeadPage, EditorsShowTheFontsValuesAndNoneForAMissingTable) {
-  checkertest::OpenCopy copy(dejaVu());
+  quilltest::FontDoc copy(dejaVu());
   checkertest::CheckerHost host;
   host.setOTF(copy.doc.get(), 0);
   OTFCheckerHead* page = host.form.m_checkhead;
@@ -178,7 +178,7 @@ TEST(CheckerHeadPage, WithoutAFontEditorsShowNoneAndRepairsDoNothing) {
 
 // The browser refuses edits of a read-only font; so do the repairs.
 TEST(CheckerHeadPage, ReadOnlyFontDisablesTheRepairsAndWritesNothing) {
-  checkertest::OpenCopy copy(dejaVu(), 1);
+  quilltest::FontDoc copy(dejaVu(), 1);
   ASSERT_TRUE(copy.font());
   // A value changed behind the page's back, so that a repair would differ.
   copy.font()->setValueInt("hhea/Struct/ascender", 1700, false);

@@ -168,7 +168,7 @@ class NameRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(NameRules, RecordIsJudgedAsTheGuidelinesSay) {
   const RuleCase& c = GetParam();
-  checkertest::OpenCopy copy(Fixtures::font(std::string(c.name) + ".ttf"));
+  quilltest::FontDoc copy(Fixtures::font(std::string(c.name) + ".ttf"));
   ASSERT_TRUE(copy.font());
   const int row = rowOf(copy.font(), c.judged);
   ASSERT_GE(row, 0);
@@ -204,7 +204,7 @@ struct NamePage : ::testing::Test {
 };
 
 TEST_F(NamePage, WalkOnDejaVuStopsAtTheMacSubfamilyBook) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   host.setOTF(copy.doc.get(), 0);
   host.window.show();
   ASSERT_EQ(page->currentRecord(), 0);
@@ -235,7 +235,7 @@ print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('FontNa
                                                 {libertine}, &code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(dump, "LinLibertineO\n");
-  checkertest::OpenCopy copy(libertine);
+  quilltest::FontDoc copy(libertine);
   host.setOTF(copy.doc.get(), 0);
   ASSERT_EQ(page->currentRecord(), 0);
   checkertest::BeepCounter counter;
@@ -251,7 +251,7 @@ print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('FontNa
 }
 
 TEST_F(NamePage, FiveRecordsWalkToTheFailureThenWrapAround) {
-  checkertest::OpenCopy copy(Fixtures::font("five.ttf"));
+  quilltest::FontDoc copy(Fixtures::font("five.ttf"));
   ASSERT_TRUE(copy.font());
   host.setOTF(copy.doc.get(), 0);
   ASSERT_EQ(page->currentRecord(), 0);
@@ -272,7 +272,7 @@ TEST_F(NamePage, FiveRecordsWalkToTheFailureThenWrapAround) {
 }
 
 TEST_F(NamePage, ThirtyThousandFittingRecordsWalkToTheEnd) {
-  checkertest::OpenCopy copy(Fixtures::font("many.ttf"));
+  quilltest::FontDoc copy(Fixtures::font("many.ttf"));
   ASSERT_TRUE(copy.font());
   host.setOTF(copy.doc.get(), 0);
   ASSERT_EQ(page->m_name_scroll->maximum(), 29999);
@@ -284,7 +284,7 @@ TEST_F(NamePage, ThirtyThousandFittingRecordsWalkToTheEnd) {
 }
 
 TEST_F(NamePage, ApplyStoresTheEditedTextAndWalksOn) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   host.setOTF(copy.doc.get(), 0);
   page->m_name_scroll->setValue(2);
   ASSERT_EQ(page->m_name_edit->toPlainText(), "Book");
@@ -309,7 +309,7 @@ print(TTFont(sys.argv[1])['name'].getName(2, 1, 0, 0).toUnicode())
 }
 
 TEST_F(NamePage, CheckStoresAnEditedTextThatFitsAndKeepsOneThatDoesNot) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   host.setOTF(copy.doc.get(), 0);
   page->m_name_scroll->setValue(2);
   checkertest::BeepCounter counter;
@@ -328,7 +328,7 @@ TEST_F(NamePage, CheckStoresAnEditedTextThatFitsAndKeepsOneThatDoesNot) {
 }
 
 TEST_F(NamePage, FontWithoutNameTableShowsNoRecord) {
-  checkertest::OpenCopy copy(Fixtures::font("noname.ttf"));
+  quilltest::FontDoc copy(Fixtures::font("noname.ttf"));
   ASSERT_TRUE(copy.font());
   host.setOTF(copy.doc.get(), 0);
   EXPECT_EQ(page->currentRecord(), -1);
@@ -343,7 +343,7 @@ TEST_F(NamePage, FontWithoutNameTableShowsNoRecord) {
 }
 
 TEST_F(NamePage, IndexOutOfRangeShowsNoRecord) {
-  checkertest::OpenCopy copy(Fixtures::font("five.ttf"));
+  quilltest::FontDoc copy(Fixtures::font("five.ttf"));
   host.setOTF(copy.doc.get(), 0);
   page->setCurrentName(7);
   EXPECT_EQ(page->currentRecord(), -1);
@@ -351,7 +351,7 @@ TEST_F(NamePage, IndexOutOfRangeShowsNoRecord) {
 }
 
 TEST_F(NamePage, ReadOnlyFontNeverEnablesApply) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"), 1);
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"), 1);
   host.setOTF(copy.doc.get(), 0);
   page->m_name_scroll->setValue(2);
   EXPECT_TRUE(page->m_name_edit->isReadOnly());

@@ -138,7 +138,7 @@ TEST(StatisticsPage, CheckProposesExactlyWhatFontToolsRecalculatesDifferently) {
   ASSERT_EQ(expected.size(), fonts.size());
   for (size_t k = 0; k < fonts.size(); ++k) {
     SCOPED_TRACE(cases[k].font);
-    checkertest::OpenCopy copy(fonts[k].first);
+    quilltest::FontDoc copy(fonts[k].first);
     Page p(copy.doc.get());
     p.check();
     bool anyDiffers = false;
@@ -219,7 +219,7 @@ TEST(StatisticsPage, WrongValuesAreProposedNamedDroppedByAClickAndApplied) {
   quilltest::TempDir made;
   const std::string spoilt = made.file("DejaVuSans.ttf");
   checkertest::python(kSpoilScript, {quilltest::requireFont("DejaVuSans.ttf"), spoilt});
-  checkertest::OpenCopy copy(spoilt);
+  quilltest::FontDoc copy(spoilt);
   Page p(copy.doc.get());
   p.check();
   EXPECT_EQ(p.stagedRows(), (std::vector<int>{kXMaxRow, kAdvanceWidthMaxRow, kMaxPointsRow, kSizeOfInstructionsRow}));
@@ -258,7 +258,7 @@ TEST(StatisticsPage, WrongValuesAreProposedNamedDroppedByAClickAndApplied) {
 }
 
 TEST(StatisticsPage, StatisticsAreComputedOncePerStateOfTheFontAndPreferences) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"));
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"));
   Page p(copy.doc.get());
   EXPECT_EQ(p.page->computations(), 0);
   p.check();
@@ -286,7 +286,7 @@ TEST(StatisticsPage, StatisticsAreComputedOncePerStateOfTheFontAndPreferences) {
 }
 
 TEST(StatisticsPage, ReadOnlyFontTakesNoWrites) {
-  checkertest::OpenCopy copy(quilltest::requireFont("DejaVuSans.ttf"), 1);
+  quilltest::FontDoc copy(quilltest::requireFont("DejaVuSans.ttf"), 1);
   Page p(copy.doc.get());
   p.check();
   EXPECT_EQ(p.stagedRows(), std::vector<int>{kSizeOfInstructionsRow});
@@ -317,7 +317,7 @@ TEST(StatisticsPage, AProgramTableAsLongAsTheLongestGlyphProgramLeavesTheGlyphAs
   quilltest::TempDir made;
   const std::string cut = made.file("DejaVuSans.ttf");
   const std::string longest = checkertest::python(kProgramsScript, {quilltest::requireFont("DejaVuSans.ttf"), cut});
-  checkertest::OpenCopy copy(cut);
+  quilltest::FontDoc copy(cut);
   Page p(copy.doc.get());
   p.check();
   EXPECT_EQ(p.text(kSizeOfInstructionsRow).toStdString() + "\n", longest);
@@ -338,7 +338,7 @@ TEST(StatisticsPage, FontWithoutGlyphTableReportsTheFailureAndProposesNothing) {
   quilltest::TempDir made;
   const std::string bare = made.file("bare.ttf");
   checkertest::python(kNoGlyphsScript, {quilltest::requireFont("DejaVuSans.ttf"), bare});
-  checkertest::OpenCopy copy(bare);
+  quilltest::FontDoc copy(bare);
   Page p(copy.doc.get());
   QTextEdit log;
   QVYRApplication::application()->setMessageTextEdit(&log);

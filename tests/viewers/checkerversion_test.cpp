@@ -51,7 +51,7 @@ print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('versio
 )PY",
                                               {libertine()}, &code);
   ASSERT_EQ(code, 0);
-  checkertest::OpenCopy copy(libertine());
+  quilltest::FontDoc copy(libertine());
   host.setOTF(copy.doc.get(), 0);
   EXPECT_EQ(page->m_cffversion_edit->text().toStdString() + "\n", tx);
   EXPECT_EQ(page->m_cffversion_edit->text(), "5.3.0");
@@ -75,7 +75,7 @@ print([l.split('"')[1] for l in out.splitlines() if l.strip().startswith('versio
 }
 
 TEST_F(VersionPage, RecordAddedInTheBrowserGetsABoundRow) {
-  checkertest::OpenCopy copy(libertine());
+  quilltest::FontDoc copy(libertine());
   host.setOTF(copy.doc.get(), 0);
   ASSERT_EQ(page->rowsInUse(), 2);
   const int source = page->versionRows()[1].record;
@@ -95,7 +95,7 @@ TEST_F(VersionPage, RecordAddedInTheBrowserGetsABoundRow) {
 }
 
 TEST_F(VersionPage, EditInARowReachesTheSavedFontWithoutRebinding) {
-  checkertest::OpenCopy copy(libertine());
+  quilltest::FontDoc copy(libertine());
   host.setOTF(copy.doc.get(), 0);
   host.window.show();
   ASSERT_EQ(page->rowsInUse(), 2);
@@ -118,10 +118,10 @@ TEST_F(VersionPage, EditInARowReachesTheSavedFontWithoutRebinding) {
 }
 
 TEST_F(VersionPage, RowsStayWhenAFontWithFewerRecordsComes) {
-  checkertest::OpenCopy copy(libertine());
+  quilltest::FontDoc copy(libertine());
   host.setOTF(copy.doc.get(), 0);
   ASSERT_EQ(page->rowsInUse(), 2);
-  checkertest::OpenCopy cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  quilltest::FontDoc cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
   ASSERT_TRUE(cjk.font(1));
   host.setOTF(cjk.doc.get(), 1);
   EXPECT_EQ(page->rowsInUse(), 1);
@@ -139,7 +139,7 @@ TEST_F(VersionPage, RowsStayWhenAFontWithFewerRecordsComes) {
 // collection does not have leaves them empty, and the next index that it has
 // brings them back to that font.
 TEST_F(VersionPage, FontIndexOfACollectionRetargetsThePages) {
-  checkertest::OpenCopy cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  quilltest::FontDoc cjk(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
   host.setOTF(cjk.doc.get(), 0);
   ASSERT_EQ(page->rowsInUse(), 1);
   page->setFontIndex(20);
@@ -168,7 +168,7 @@ TEST_F(VersionPage, FontsWithoutVersionRecordsOrNameTable) {
   quilltest::TempDir dir;
   checkertest::buildFixtureFonts(dir.path(), {{"noversion.ttf", {}, {{3, 1, 1033, 1, "Foo"}}},
                                               {"noname.ttf", {}, {}, false}});
-  checkertest::OpenCopy noVersion(dir.file("noversion.ttf"));
+  quilltest::FontDoc noVersion(dir.file("noversion.ttf"));
   ASSERT_TRUE(noVersion.font());
   host.setOTF(noVersion.doc.get(), 0);
   EXPECT_EQ(page->rowsInUse(), 0);
@@ -180,7 +180,7 @@ TEST_F(VersionPage, FontsWithoutVersionRecordsOrNameTable) {
   EXPECT_EQ(page->m_cffversion_edit->text(), "none");
   EXPECT_FALSE(page->m_cffversion_edit->isEnabled());
 
-  checkertest::OpenCopy noName(dir.file("noname.ttf"));
+  quilltest::FontDoc noName(dir.file("noname.ttf"));
   ASSERT_TRUE(noName.font());
   host.setOTF(noName.doc.get(), 0);
   EXPECT_EQ(row(0).label->text(), "'name' table is missing");

@@ -56,9 +56,9 @@ struct Open {
   std::string save(const char* name) {
     const std::string out = dir.file(name);
     testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
+    const QVYRffNode::Status status = doc->setFilePath(QString::fromStdString(out));
     testing::internal::GetCapturedStdout();
-    return status == 1 ? out : std::string();
+    return status == QVYRffNode::Status::Ok ? out : std::string();
   }
 };
 

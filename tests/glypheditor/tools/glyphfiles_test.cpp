@@ -102,9 +102,9 @@ struct Editor {
     const std::string out = dir.file(name);
     hinting_install();
     testing::internal::CaptureStdout();
-    const int status = doc->setFilePath(QString::fromStdString(out));
+    const QVYRffNode::Status status = doc->setFilePath(QString::fromStdString(out));
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << log;
+    EXPECT_EQ(status, QVYRffNode::Status::Ok) << log;
     return out;
   }
 };
