@@ -421,58 +421,61 @@ void addCalls(std::vector<int>& calls, const Record* records, int count) {
   for (int k = 0; records && k < count; ++k) calls.push_back(records[k].LookupListIndex);
 }
 
-void contextCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot, bool gpos) {
+// The calls of every rule of every rule set of a class-based subtable.
+template <class Set, class Rule, class Record>
+void ruleSetCalls(std::vector<int>& calls, const Set* sets, int setCount, uint16_t Set::*ruleCount, Rule* Set::*rules,
+                  Record* Rule::*records, uint16_t Rule::*recordCount) {
+  for (int i = 0; sets && i < setCount; ++i)
+    for (int r = 0; sets[i].*rules && r < sets[i].*ruleCount; ++r)
+      addCalls(calls, (sets[i].*rules)[r].*records, (sets[i].*rules)[r].*recordCount);
+}
+
+void gsubCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
   if (!slot || !slot->Subtable) return;
-  const uint16_t context = gpos ? 7 : 5, chain = gpos ? 8 : 6, extension = gpos ? 9 : 7;
-  if (type == extension && slot->SubstFormat == 1) {
-    const uint16_t wrappedType = gpos ? static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionLookupType
-                                      : static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionLookupType;
-    const SubTableStruct* wrapped = gpos ? static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable
-                                         : static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
-    if (wrappedType != extension) contextCalls(calls, wrappedType, wrapped, gpos);
-    return;
+  const uint16_t format = slot->SubstFormat;
+  if (type == GSUB_EXTENSION_TYPE && format == 1) {
+    const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
+    if (e->ExtensionLookupType != GSUB_EXTENSION_TYPE) gsubCalls(calls, e->ExtensionLookupType, e->ExtensionSubTable);
+  } else if (type == GSUB_CONTEXT_TYPE && format == 2) {
+    const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
+    ruleSetCalls(calls, s->SubClassSet, s->SubClassSetCnt, &SubClassSetTab::SubClassRuleCnt,
+                 &SubClassSetTab::SubClassRule, &SubClassRuleTab::SubstLookupRecord, &SubClassRuleTab::SubstCount);
+  } else if (type == GSUB_CHAINING_CONTEXT_TYPE && format == 2) {
+    const auto* s = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
+    ruleSetCalls(calls, s->ChainSubClassSet, s->ChainSubClassSetCnt, &ChainSubClassSetTable::ChainSubClassRuleCnt,
+                 &ChainSubClassSetTable::ChainSubClassRule, &ChainSubClassRuleTab::SubstLookupRecord,
+                 &ChainSubClassRuleTab::SubstCount);
+  } else if (type == GSUB_CHAINING_CONTEXT_TYPE && format == 3) {
+    const auto* s = static_cast<const ChainContextSubstFormat3Subtable*>(slot->Subtable);
+    addCalls(calls, s->SubstLookupRecord, s->SubstCount);
   }
-  if (type == context && slot->SubstFormat == 2) {
-    if (gpos) {
-      const auto* s = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->PosClassSet && i < s->PosClassSetCnt; ++i)
-        for (int r = 0; s->PosClassSet[i].PosClassRule && r < s->PosClassSet[i].PosClassRuleCnt; ++r)
-          addCalls(calls, s->PosClassSet[i].PosClassRule[r].PosLookupRecord, s->PosClassSet[i].PosClassRule[r].PosCount);
-    } else {
-      const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->SubClassSet && i < s->SubClassSetCnt; ++i)
-        for (int r = 0; s->SubClassSet[i].SubClassRule && r < s->SubClassSet[i].SubClassRuleCnt; ++r)
-          addCalls(calls, s->SubClassSet[i].SubClassRule[r].SubstLookupRecord, s->SubClassSet[i].SubClassRule[r].SubstCount);
-    }
-  } else if (type == chain && slot->SubstFormat == 2) {
-    if (gpos) {
-      const auto* s = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->ChainPosClassSet && i < s->ChainPosClassSetCnt; ++i)
-        for (int r = 0; s->ChainPosClassSet[i].ChainPosClassRule && r < s->ChainPosClassSet[i].ChainPosClassRuleCnt; ++r)
-          addCalls(calls, s->ChainPosClassSet[i].ChainPosClassRule[r].PosLookupRecord,
-                   s->ChainPosClassSet[i].ChainPosClassRule[r].PosCount);
-    } else {
-      const auto* s = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->ChainSubClassSet && i < s->ChainSubClassSetCnt; ++i)
-        for (int r = 0; s->ChainSubClassSet[i].ChainSubClassRule && r < s->ChainSubClassSet[i].ChainSubClassRuleCnt; ++r)
-          addCalls(calls, s->ChainSubClassSet[i].ChainSubClassRule[r].SubstLookupRecord,
-                   s->ChainSubClassSet[i].ChainSubClassRule[r].SubstCount);
-    }
-  } else if (type == chain && slot->SubstFormat == 3) {
-    if (gpos) {
-      const auto* s = static_cast<const ChainContextPosFormat3Subtable*>(slot->Subtable);
-      addCalls(calls, s->PosLookupRecord, s->PosCount);
-    } else {
-      const auto* s = static_cast<const ChainContextSubstFormat3Subtable*>(slot->Subtable);
-      addCalls(calls, s->SubstLookupRecord, s->SubstCount);
-    }
+}
+
+void gposCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
+  if (!slot || !slot->Subtable) return;
+  const uint16_t format = slot->SubstFormat;
+  if (type == GPOS_EXTENSION_TYPE && format == 1) {
+    const auto* e = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable);
+    if (e->ExtensionLookupType != GPOS_EXTENSION_TYPE) gposCalls(calls, e->ExtensionLookupType, e->ExtensionSubTable);
+  } else if (type == GPOS_CONTEXT_TYPE && format == 2) {
+    const auto* s = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
+    ruleSetCalls(calls, s->PosClassSet, s->PosClassSetCnt, &PosClassSetTable::PosClassRuleCnt,
+                 &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosLookupRecord, &PosClassRuleTab::PosCount);
+  } else if (type == GPOS_CHAINED_CONTEXT_TYPE && format == 2) {
+    const auto* s = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
+    ruleSetCalls(calls, s->ChainPosClassSet, s->ChainPosClassSetCnt, &ChainPosClassSetTable::ChainPosClassRuleCnt,
+                 &ChainPosClassSetTable::ChainPosClassRule, &ChainPosClassRuleTab::PosLookupRecord,
+                 &ChainPosClassRuleTab::PosCount);
+  } else if (type == GPOS_CHAINED_CONTEXT_TYPE && format == 3) {
+    const auto* s = static_cast<const ChainContextPosFormat3Subtable*>(slot->Subtable);
+    addCalls(calls, s->PosLookupRecord, s->PosCount);
   }
 }
 
 std::vector<int> callsOf(const LookupTable* lookup, bool gpos) {
   std::vector<int> calls;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i)
-    contextCalls(calls, lookup->LookupType, &lookup->SubTables[i], gpos);
+    (gpos ? gposCalls : gsubCalls)(calls, lookup->LookupType, &lookup->SubTables[i]);
   return calls;
 }
 
