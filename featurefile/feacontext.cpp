@@ -47,9 +47,11 @@ std::vector<int> callsOf(const LookupTable* lookup, bool gpos);
 // Whether a GSUB lookup may change the number of glyphs: a multiple
 // substitution to other than one glyph, a ligature of more than one glyph,
 // a contextual lookup that calls such a lookup (a cycle or a deep nesting
-// counts as a change).
+// counts as a change). A lookup outside the list changes nothing: its
+// record is left out with an omission of its own.
 bool changesGlyphCount(const LookupList* lookups, int index, int depth = 0) {
-  if (!lookups->Lookup || index < 0 || index >= lookups->LookupCount || depth > 8) return true;
+  if (!lookups->Lookup || index < 0 || index >= lookups->LookupCount) return false;
+  if (depth > 8) return true;
   const LookupTable& lookup = lookups->Lookup[index];
   for (int i = 0; lookup.SubTables && i < lookup.SubTableCount; ++i) {
     const SubTableStruct& slot = lookup.SubTables[i];
