@@ -9,6 +9,7 @@
 
 #include "featurefile/feagpos.h"
 #include "featurefile/feagsub.h"
+#include "fontlib/layoutcontext.h"
 
 namespace {
 
@@ -499,52 +500,38 @@ void ruleSetCalls(std::vector<int>& calls, const Set* sets, int setCount, uint16
       addCalls(calls, (sets[i].*rules)[r].*records, (sets[i].*rules)[r].*recordCount);
 }
 
-void gsubCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
+// The calls of one subtable of either table, through an extension to what
+// it wraps.
+template <ContextTable T>
+void subtableCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
+  using F = ContextFamily<T>;
+  using Extension = typename F::template Pick<ExtensionSubstFormat1Subtable, ExtensionPosFormat1Subtable>;
+  constexpr uint16_t context = pickName<T>(GSUB_CONTEXT_TYPE, GPOS_CONTEXT_TYPE);
+  constexpr uint16_t chain = pickName<T>(GSUB_CHAINING_CONTEXT_TYPE, GPOS_CHAINED_CONTEXT_TYPE);
+  constexpr uint16_t extension = pickName<T>(GSUB_EXTENSION_TYPE, GPOS_EXTENSION_TYPE);
   if (!slot || !slot->Subtable) return;
   const uint16_t format = slot->SubstFormat;
-  if (type == GSUB_EXTENSION_TYPE && format == 1) {
-    const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable);
-    if (e->ExtensionLookupType != GSUB_EXTENSION_TYPE) gsubCalls(calls, e->ExtensionLookupType, e->ExtensionSubTable);
-  } else if (type == GSUB_CONTEXT_TYPE && format == 2) {
-    const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
-    ruleSetCalls(calls, s->SubClassSet, s->SubClassSetCnt, &SubClassSetTab::SubClassRuleCnt,
-                 &SubClassSetTab::SubClassRule, &SubClassRuleTab::SubstLookupRecord, &SubClassRuleTab::SubstCount);
-  } else if (type == GSUB_CHAINING_CONTEXT_TYPE && format == 2) {
-    const auto* s = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
-    ruleSetCalls(calls, s->ChainSubClassSet, s->ChainSubClassSetCnt, &ChainSubClassSetTable::ChainSubClassRuleCnt,
-                 &ChainSubClassSetTable::ChainSubClassRule, &ChainSubClassRuleTab::SubstLookupRecord,
-                 &ChainSubClassRuleTab::SubstCount);
-  } else if ((type == GSUB_CONTEXT_TYPE || type == GSUB_CHAINING_CONTEXT_TYPE) && format == 3) {
-    const auto* s = static_cast<const ChainContextSubstFormat3Subtable*>(slot->Subtable);
-    addCalls(calls, s->SubstLookupRecord, s->SubstCount);
-  }
-}
-
-void gposCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
-  if (!slot || !slot->Subtable) return;
-  const uint16_t format = slot->SubstFormat;
-  if (type == GPOS_EXTENSION_TYPE && format == 1) {
-    const auto* e = static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable);
-    if (e->ExtensionLookupType != GPOS_EXTENSION_TYPE) gposCalls(calls, e->ExtensionLookupType, e->ExtensionSubTable);
-  } else if (type == GPOS_CONTEXT_TYPE && format == 2) {
-    const auto* s = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
-    ruleSetCalls(calls, s->PosClassSet, s->PosClassSetCnt, &PosClassSetTable::PosClassRuleCnt,
-                 &PosClassSetTable::PosClassRule, &PosClassRuleTab::PosLookupRecord, &PosClassRuleTab::PosCount);
-  } else if (type == GPOS_CHAINED_CONTEXT_TYPE && format == 2) {
-    const auto* s = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
-    ruleSetCalls(calls, s->ChainPosClassSet, s->ChainPosClassSetCnt, &ChainPosClassSetTable::ChainPosClassRuleCnt,
-                 &ChainPosClassSetTable::ChainPosClassRule, &ChainPosClassRuleTab::PosLookupRecord,
-                 &ChainPosClassRuleTab::PosCount);
-  } else if ((type == GPOS_CONTEXT_TYPE || type == GPOS_CHAINED_CONTEXT_TYPE) && format == 3) {
-    const auto* s = static_cast<const ChainContextPosFormat3Subtable*>(slot->Subtable);
-    addCalls(calls, s->PosLookupRecord, s->PosCount);
+  if (type == extension && format == 1) {
+    const auto* e = static_cast<const Extension*>(slot->Subtable);
+    if (e->ExtensionLookupType != extension) subtableCalls<T>(calls, e->ExtensionLookupType, e->ExtensionSubTable);
+  } else if (type == context && format == kContextClassFormat) {
+    const auto* s = static_cast<const typename F::Context*>(slot->Subtable);
+    ruleSetCalls(calls, s->*F::sets, s->*F::setCount, F::ruleCount, F::rules, F::lookups, F::lookupCount);
+  } else if (type == chain && format == kContextClassFormat) {
+    const auto* s = static_cast<const typename F::Chain*>(slot->Subtable);
+    ruleSetCalls(calls, s->*F::chainSets, s->*F::chainSetCount, F::chainRuleCount, F::chainRules, F::chainLookups,
+                 F::chainLookupCount);
+  } else if ((type == context || type == chain) && format == kContextCoverageFormat) {
+    // Context format 3 has the chained record's fields.
+    const auto* s = static_cast<const typename F::Chain3*>(slot->Subtable);
+    addCalls(calls, s->*F::chain3Lookups, s->*F::chain3LookupCount);
   }
 }
 
 std::vector<int> callsOf(const LookupTable* lookup, bool gpos) {
   std::vector<int> calls;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i)
-    (gpos ? gposCalls : gsubCalls)(calls, lookup->LookupType, &lookup->SubTables[i]);
+    (gpos ? subtableCalls<kContextGpos> : subtableCalls<kContextGsub>)(calls, lookup->LookupType, &lookup->SubTables[i]);
   return calls;
 }
 
