@@ -506,6 +506,16 @@ QVYRffNode* makeSubstChain3(QObject* previous, QVYRffNode* parent, SubTableStruc
   return makeChainFormat3<ChainContextSubstFormat3Subtable>(previous, parent, slot, "Substitution");
 }
 
+// Context format 3 has the chained record's fields (no backtrack, no
+// lookahead) and is shown by the same node.
+QVYRffNode* makePosContext3(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
+  return makeChainFormat3<ContextPosFormat3Subtable>(previous, parent, slot, "Positioning");
+}
+
+QVYRffNode* makeSubstContext3(QObject* previous, QVYRffNode* parent, SubTableStruct* slot) {
+  return makeChainFormat3<ContextSubstFormat3Subtable>(previous, parent, slot, "Substitution");
+}
+
 // A factory of the dispatch: the node of class N over the slot's subtable
 // record R, or over the slot itself where the node reads both formats.
 template <class N, class R = SubTableStruct>
@@ -531,6 +541,7 @@ const Dispatch kPositioning[] = {
     {5, 1, "QVYRffGPOSLut5Struct", make<QVYRffGPOSLut5Struct, MarkLigPosFormat1Subtable>},
     {6, 1, "QVYRffGPOSLut6Struct", make<QVYRffGPOSLut6Struct, MarkBasePosFormat1Subtable>},
     {7, 2, "QVYRffGPOSLut7Fmt2Struct", make<QVYRffGPOSLut7Fmt2Struct, ContextPosFormat2Subtable>},
+    {7, 3, "QVYRffLayoutChainContextFmt3Struct", makePosContext3},
     {8, 2, "QVYRffGPOSLut8Fmt2Struct", make<QVYRffGPOSLut8Fmt2Struct, ChainContextPosFormat2Subtable>},
     {8, 3, "QVYRffLayoutChainContextFmt3Struct", makePosChain3},
 };
@@ -542,6 +553,7 @@ const Dispatch kSubstitution[] = {
     {3, 1, "QVYRffGSUBLut3GIDALTList", make<QVYRffGSUBLut3GIDALTList, AlternateSubstFormat1Subtable>},
     {4, 1, "QVYRffGSUBLut4LigatureList", make<QVYRffGSUBLut4LigatureList, LigatureSubstFormat1Subtable>},
     {5, 2, "QVYRffGSUBLut5Fmt2Struct", make<QVYRffGSUBLut5Fmt2Struct, ContextSubstFormat2Subtable>},
+    {5, 3, "QVYRffLayoutChainContextFmt3Struct", makeSubstContext3},
     {6, 2, "QVYRffGSUBLut6Fmt2Struct", make<QVYRffGSUBLut6Fmt2Struct, ChainContextSubstFormat2Subtable>},
     {6, 3, "QVYRffLayoutChainContextFmt3Struct", makeSubstChain3},
 };

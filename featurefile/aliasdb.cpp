@@ -56,17 +56,79 @@ const AliasEntry* byFinal(const AliasDatabase& db, const char* name) {
 
 }  // namespace
 
-void readAliasDatabase(CompilerClient* client, const char* path) {
-  AliasDatabase& db = client->aliases;
-  db.clear();
-  FILE* file = path ? std::fopen(path, "r") : nullptr;
-  if (!file) compilerFatal(client, "file error <%s> [%s]", std::strerror(errno ? errno : ENOENT), path ? path : "");
-  char buffer[256];
-  int line = 0, order = 0;
-  // The names seen so far, for the duplicate checks while reading.
+namespace {
+
+const char* skipSpace(const char* p) {
+  while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// One record of the database: final name, alias and the optional override.
+struct AliasLine {
+  std::string finalName, alias, override;
+};
+
+// Reads the record of a line that is neither blank nor a comment; false on
+// a syntax error.
+bool parseAliasLine(const char* p, AliasLine* record) {
+  const size_t finalLength = nameToken(p);
+  if (!finalLength) return false;
+  record->finalName.assign(p, finalLength);
+  p = skipSpace(p + finalLength);
+  const size_t aliasLength = nameToken(p);
+  if (!aliasLength) return false;
+  record->alias.assign(p, aliasLength);
+  p = skipSpace(p + aliasLength);
+  if (*p && *p != '#') {
+    const char* start = p;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '#') ++p;
+    record->override.assign(start, size_t(p - start));
+    p = skipSpace(p);
+    if (*p && *p != '#') return false;
+  }
+  return true;
+}
+
+// The database being read, with the names seen so far for the duplicate
+// checks.
+struct AliasReader {
+  CompilerClient* client;
+  const char* path;
   std::unordered_set<std::string> aliasesSeen;
   std::unordered_map<std::string, std::string> finalOverrides;
-  try {
+
+  // Checks and stores the record of line `line`, the index-th record.
+  void add(const AliasLine& r, int index, int line) {
+    AliasDatabase& db = client->aliases;
+    if (r.finalName.size() > 31)
+      compilerWarning(client, "final name %s is longer (%d) than limit %d, in %s line %d.\n", r.finalName.c_str(),
+                      int(r.finalName.size()), 31, path, line);
+    if (r.alias.size() > 63)
+      compilerWarning(client, "alias name %s is longer  (%d) than limit %d, in %s line %d.\n", r.alias.c_str(),
+                      int(r.alias.size()), 63, path, line);
+    if (!aliasesSeen.insert(r.alias).second) return skipped(client, "duplicate name", path, line);
+    AliasEntry entry;
+    entry.order = index;
+    entry.finalName = uint32_t(db.pool.size());
+    db.pool += r.finalName + '\0';
+    entry.alias = uint32_t(db.pool.size());
+    db.pool += r.alias + '\0';
+    entry.override = uint32_t(db.pool.size());
+    db.pool += r.override + '\0';
+    db.byAlias.push_back(entry);
+    auto same = finalOverrides.find(r.finalName);
+    if (same == finalOverrides.end()) {
+      db.byFinal.push_back(entry);
+      finalOverrides.emplace(r.finalName, r.override);
+    } else if (r.override != same->second) {
+      skipped(client, "duplicate final name, with different uv ovveride", path, line);
+    }
+  }
+
+  // Every line of the open file; a line longer than the buffer is fatal.
+  void readLines(FILE*& file) {
+    char buffer[256];
+    int line = 0, order = 0;
     while (std::fgets(buffer, sizeof buffer, file)) {
       ++line;
       const size_t length = std::strlen(buffer);
@@ -75,74 +137,43 @@ void readAliasDatabase(CompilerClient* client, const char* path) {
         file = nullptr;
         compilerFatal(client, "line too long [%s %d]\n", path, line);
       }
-      const char* p = buffer;
-      while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+      const char* p = skipSpace(buffer);
       if (!*p || *p == '#') continue;
       const int index = order++;
-      const size_t finalLength = nameToken(p);
-      if (!finalLength) {
+      AliasLine record;
+      if (!parseAliasLine(p, &record))
         skipped(client, "syntax error", path, line);
-        continue;
-      }
-      const std::string finalName(p, finalLength);
-      p += finalLength;
-      while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-      const size_t aliasLength = nameToken(p);
-      if (!aliasLength) {
-        skipped(client, "syntax error", path, line);
-        continue;
-      }
-      const std::string alias(p, aliasLength);
-      p += aliasLength;
-      while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-      std::string override;
-      if (*p && *p != '#') {
-        const char* start = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '#') ++p;
-        override.assign(start, size_t(p - start));
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-        if (*p && *p != '#') {
-          skipped(client, "syntax error", path, line);
-          continue;
-        }
-      }
-      if (finalName.size() > 31)
-        compilerWarning(client, "final name %s is longer (%d) than limit %d, in %s line %d.\n", finalName.c_str(),
-                        int(finalName.size()), 31, path, line);
-      if (alias.size() > 63)
-        compilerWarning(client, "alias name %s is longer  (%d) than limit %d, in %s line %d.\n", alias.c_str(),
-                        int(alias.size()), 63, path, line);
-      if (!aliasesSeen.insert(alias).second) {
-        skipped(client, "duplicate name", path, line);
-        continue;
-      }
-      AliasEntry entry;
-      entry.order = index;
-      entry.finalName = uint32_t(db.pool.size());
-      db.pool += finalName + '\0';
-      entry.alias = uint32_t(db.pool.size());
-      db.pool += alias + '\0';
-      entry.override = uint32_t(db.pool.size());
-      db.pool += override + '\0';
-      db.byAlias.push_back(entry);
-      auto same = finalOverrides.find(finalName);
-      if (same == finalOverrides.end()) {
-        db.byFinal.push_back(entry);
-        finalOverrides.emplace(finalName, override);
-      } else if (override != same->second)
-        skipped(client, "duplicate final name, with different uv ovveride", path, line);
+      else
+        add(record, index, line);
     }
+  }
+};
+
+void sortAliasDatabase(AliasDatabase& db) {
+  std::sort(db.byAlias.begin(), db.byAlias.end(),
+            [&](const AliasEntry& a, const AliasEntry& b) { return std::strcmp(db.text(a.alias), db.text(b.alias)) < 0; });
+  std::sort(db.byFinal.begin(), db.byFinal.end(), [&](const AliasEntry& a, const AliasEntry& b) {
+    return std::strcmp(db.text(a.finalName), db.text(b.finalName)) < 0;
+  });
+}
+
+}  // namespace
+
+void readAliasDatabase(CompilerClient* client, const char* path) {
+  AliasDatabase& db = client->aliases;
+  db.clear();
+  FILE* file = path ? std::fopen(path, "r") : nullptr;
+  if (!file) compilerFatal(client, "file error <%s> [%s]", std::strerror(errno ? errno : ENOENT), path ? path : "");
+  AliasReader reader{client, path, {}, {}};
+  try {
+    reader.readLines(file);
   } catch (...) {
     if (file) std::fclose(file);
     db.clear();
     throw;
   }
   std::fclose(file);
-  std::sort(db.byAlias.begin(), db.byAlias.end(),
-            [&](const AliasEntry& a, const AliasEntry& b) { return std::strcmp(db.text(a.alias), db.text(b.alias)) < 0; });
-  std::sort(db.byFinal.begin(), db.byFinal.end(), [&](const AliasEntry& a, const AliasEntry& b) {
-    return std::strcmp(db.text(a.finalName), db.text(b.finalName)) < 0;
-  });
+  sortAliasDatabase(db);
 }
 
 const char* aliasToFinalName(const CompilerClient* client, const char* name) {

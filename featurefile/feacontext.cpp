@@ -1,6 +1,6 @@
 // Contextual substitution and positioning subtables in the feature file:
 // named classes and one rule per stored rule for the class-based formats,
-// glyph lists for the coverage-based chaining format.
+// glyph lists for the coverage-based ones.
 #include "featurefile/feacontext.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "featurefile/feagpos.h"
 #include "featurefile/feagsub.h"
+#include "fontlib/layoutcontext.h"
 
 namespace {
 
@@ -40,6 +41,58 @@ ClassSource classSource(uint16_t format, const ClassDefTab* def, bool present, F
     source.members[source.expanded.classes[i]].push_back(source.expanded.gids[i]);
   for (uint16_t g : source.expanded.class0GIDs) source.members[0].push_back(g);
   return source;
+}
+
+std::vector<int> callsOf(const LookupTable* lookup, bool gpos);
+
+// Whether a GSUB lookup may change the number of glyphs: a multiple
+// substitution to other than one glyph, a ligature of more than one glyph,
+// a contextual lookup that calls such a lookup (a cycle or a deep nesting
+// counts as a change). A lookup outside the list changes nothing: its
+// record is left out with an omission of its own.
+bool changesGlyphCount(const LookupList* lookups, int index, int depth = 0) {
+  if (!lookups->Lookup || index < 0 || index >= lookups->LookupCount) return false;
+  if (depth > 8) return true;
+  const LookupTable& lookup = lookups->Lookup[index];
+  for (int i = 0; lookup.SubTables && i < lookup.SubTableCount; ++i) {
+    const SubTableStruct& slot = lookup.SubTables[i];
+    uint16_t type = lookup.LookupType;
+    const void* subtable = slot.Subtable;
+    if (type == GSUB_EXTENSION_TYPE && subtable) {
+      const auto* e = static_cast<const ExtensionSubstFormat1Subtable*>(subtable);
+      type = e->ExtensionLookupType;
+      subtable = e->ExtensionSubTable ? e->ExtensionSubTable->Subtable : nullptr;
+    }
+    if (!subtable) continue;
+    if (type == GSUB_MULTIPLE_TYPE) {
+      const auto* s = static_cast<const MultipleSubstFormat1Subtable*>(subtable);
+      for (int k = 0; s->Sequence && k < s->SequenceCount; ++k)
+        if (s->Sequence[k].GlyphCount != 1) return true;
+    } else if (type == GSUB_LIGATURE_TYPE) {
+      const auto* s = static_cast<const LigatureSubstFormat1Subtable*>(subtable);
+      for (int k = 0; s->LigatureSet && k < s->LigSetCount; ++k)
+        for (int j = 0; s->LigatureSet[k].Ligature && j < s->LigatureSet[k].LigatureCount; ++j)
+          if (s->LigatureSet[k].Ligature[j].CompCount != 1) return true;
+    }
+  }
+  if (lookup.LookupType == GSUB_CONTEXT_TYPE || lookup.LookupType == GSUB_CHAINING_CONTEXT_TYPE ||
+      lookup.LookupType == GSUB_EXTENSION_TYPE)
+    for (int callee : callsOf(&lookup, false))
+      if (changesGlyphCount(lookups, callee, depth + 1)) return true;
+  return false;
+}
+
+// The file states a rule's lookups in the order of their input positions,
+// and the compilers store them so. A stored rule that applies a lookup at
+// an earlier position after one at a later position keeps its meaning in
+// that order unless the earlier lookup changes the number of glyphs: the
+// positions after it then shift before the stored later record is applied.
+bool recordsNeedTheirOrder(const LookupList* lookups, const SubstLookupRecord* records, int count) {
+  for (int m = 1; records && m < count; ++m)
+    for (int k = 0; k < m; ++k)
+      if (records[k].SequenceIndex > records[m].SequenceIndex && changesGlyphCount(lookups, records[m].LookupListIndex))
+        return true;
+  return false;
 }
 
 // Writes the rules of one contextual subtable: class definitions on first
@@ -126,6 +179,10 @@ class RuleWriter {
       calls[r.SequenceIndex] += call;
       ++written;
     }
+    if (!gpos_ && recordsNeedTheirOrder(lookups_, records, recordCount))
+      ctx_.out.omit(
+          "a rule applies its lookups out of position order across a change of the glyph count, which the file "
+          "cannot state (written in position order)");
     std::string text = std::string("    ") + (written ? "" : "ignore ") + (gpos_ ? "pos" : "sub");
     for (const auto& b : back) text += " " + b;
     for (size_t i = 0; i < input.size(); ++i) text += " " + input[i] + "'" + calls[i];
@@ -191,7 +248,8 @@ void chainClassRule(RuleWriter& w, const ClassSource& back, const ClassSource& i
   w.rule(b, in, a, records, recordCount);
 }
 
-// A chaining context subtable of format 3 (GSUB and GPOS share the layout).
+// A context or chaining context subtable of format 3 (GSUB and GPOS share
+// the layout; a context subtable has no backtrack and no lookahead).
 void chainCoverageRule(RuleWriter& w, uint16_t backCount, const CoverageTable* back, uint16_t inputCount,
                        const CoverageTable* input, uint16_t aheadCount, const CoverageTable* ahead,
                        const SubstLookupRecord* records, uint16_t recordCount) {
@@ -220,8 +278,14 @@ void notWritten(FeaExport& ctx, const std::string& what) {
 
 void dumpSubTableContext2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
                              const SubTableStruct* slot, FeaExport& ctx) {
+  if (slot->SubstFormat == 3 && slot->Subtable) {
+    const auto* s = static_cast<const ContextSubstFormat3Subtable*>(slot->Subtable);
+    RuleWriter w(ctx, lookups, lookupIndex, subtableIndex, false);
+    return chainCoverageRule(w, 0, nullptr, s->InputGlyphCount, s->InputCoverage, 0, nullptr, s->SubstLookupRecord,
+                             s->SubstCount);
+  }
   if (slot->SubstFormat != 2 || !slot->Subtable) {
-    ctx.out.out("<dumpSubTableContext2fea> Only SubstFormat 2 is supported -  got %d\n", slot->SubstFormat);
+    ctx.out.out("<dumpSubTableContext2fea> Only SubstFormats 2 and 3 are supported -  got %d\n", slot->SubstFormat);
     return notWritten(ctx, "context substitution format " + std::to_string(slot->SubstFormat));
   }
   const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
@@ -355,6 +419,12 @@ void dumpGsubLookupTarget2fea(const LookupTable* target, FeaExport& ctx) {
 
 void dumpSubTableContextPos2fea(int lookupIndex, int subtableIndex, const LookupList* lookups,
                                 const SubTableStruct* slot, FeaExport& ctx) {
+  if (slot->SubstFormat == 3 && slot->Subtable) {
+    const auto* s = static_cast<const ContextPosFormat3Subtable*>(slot->Subtable);
+    RuleWriter w(ctx, lookups, lookupIndex, subtableIndex, true);
+    return chainCoverageRule(w, 0, nullptr, s->InputGlyphCount, s->InputCoverage, 0, nullptr, s->PosLookupRecord,
+                             s->PosCount);
+  }
   if (slot->SubstFormat != 2 || !slot->Subtable) {
     // A comment: as a bare line it would make the compilers refuse the file.
     if (slot->SubstFormat == 1) ctx.out.write("        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n");
@@ -421,58 +491,47 @@ void addCalls(std::vector<int>& calls, const Record* records, int count) {
   for (int k = 0; records && k < count; ++k) calls.push_back(records[k].LookupListIndex);
 }
 
-void contextCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot, bool gpos) {
+// The calls of every rule of every rule set of a class-based subtable.
+template <class Set, class Rule, class Record>
+void ruleSetCalls(std::vector<int>& calls, const Set* sets, int setCount, uint16_t Set::*ruleCount, Rule* Set::*rules,
+                  Record* Rule::*records, uint16_t Rule::*recordCount) {
+  for (int i = 0; sets && i < setCount; ++i)
+    for (int r = 0; sets[i].*rules && r < sets[i].*ruleCount; ++r)
+      addCalls(calls, (sets[i].*rules)[r].*records, (sets[i].*rules)[r].*recordCount);
+}
+
+// The calls of one subtable of either table, through an extension to what
+// it wraps.
+template <ContextTable T>
+void subtableCalls(std::vector<int>& calls, uint16_t type, const SubTableStruct* slot) {
+  using F = ContextFamily<T>;
+  using Extension = typename F::template Pick<ExtensionSubstFormat1Subtable, ExtensionPosFormat1Subtable>;
+  constexpr uint16_t context = pickName<T>(GSUB_CONTEXT_TYPE, GPOS_CONTEXT_TYPE);
+  constexpr uint16_t chain = pickName<T>(GSUB_CHAINING_CONTEXT_TYPE, GPOS_CHAINED_CONTEXT_TYPE);
+  constexpr uint16_t extension = pickName<T>(GSUB_EXTENSION_TYPE, GPOS_EXTENSION_TYPE);
   if (!slot || !slot->Subtable) return;
-  const uint16_t context = gpos ? 7 : 5, chain = gpos ? 8 : 6, extension = gpos ? 9 : 7;
-  if (type == extension && slot->SubstFormat == 1) {
-    const uint16_t wrappedType = gpos ? static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionLookupType
-                                      : static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionLookupType;
-    const SubTableStruct* wrapped = gpos ? static_cast<const ExtensionPosFormat1Subtable*>(slot->Subtable)->ExtensionSubTable
-                                         : static_cast<const ExtensionSubstFormat1Subtable*>(slot->Subtable)->ExtensionSubTable;
-    if (wrappedType != extension) contextCalls(calls, wrappedType, wrapped, gpos);
-    return;
-  }
-  if (type == context && slot->SubstFormat == 2) {
-    if (gpos) {
-      const auto* s = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->PosClassSet && i < s->PosClassSetCnt; ++i)
-        for (int r = 0; s->PosClassSet[i].PosClassRule && r < s->PosClassSet[i].PosClassRuleCnt; ++r)
-          addCalls(calls, s->PosClassSet[i].PosClassRule[r].PosLookupRecord, s->PosClassSet[i].PosClassRule[r].PosCount);
-    } else {
-      const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->SubClassSet && i < s->SubClassSetCnt; ++i)
-        for (int r = 0; s->SubClassSet[i].SubClassRule && r < s->SubClassSet[i].SubClassRuleCnt; ++r)
-          addCalls(calls, s->SubClassSet[i].SubClassRule[r].SubstLookupRecord, s->SubClassSet[i].SubClassRule[r].SubstCount);
-    }
-  } else if (type == chain && slot->SubstFormat == 2) {
-    if (gpos) {
-      const auto* s = static_cast<const ChainContextPosFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->ChainPosClassSet && i < s->ChainPosClassSetCnt; ++i)
-        for (int r = 0; s->ChainPosClassSet[i].ChainPosClassRule && r < s->ChainPosClassSet[i].ChainPosClassRuleCnt; ++r)
-          addCalls(calls, s->ChainPosClassSet[i].ChainPosClassRule[r].PosLookupRecord,
-                   s->ChainPosClassSet[i].ChainPosClassRule[r].PosCount);
-    } else {
-      const auto* s = static_cast<const ChainContextSubstFormat2Subtable*>(slot->Subtable);
-      for (int i = 0; s->ChainSubClassSet && i < s->ChainSubClassSetCnt; ++i)
-        for (int r = 0; s->ChainSubClassSet[i].ChainSubClassRule && r < s->ChainSubClassSet[i].ChainSubClassRuleCnt; ++r)
-          addCalls(calls, s->ChainSubClassSet[i].ChainSubClassRule[r].SubstLookupRecord,
-                   s->ChainSubClassSet[i].ChainSubClassRule[r].SubstCount);
-    }
-  } else if (type == chain && slot->SubstFormat == 3) {
-    if (gpos) {
-      const auto* s = static_cast<const ChainContextPosFormat3Subtable*>(slot->Subtable);
-      addCalls(calls, s->PosLookupRecord, s->PosCount);
-    } else {
-      const auto* s = static_cast<const ChainContextSubstFormat3Subtable*>(slot->Subtable);
-      addCalls(calls, s->SubstLookupRecord, s->SubstCount);
-    }
+  const uint16_t format = slot->SubstFormat;
+  if (type == extension && format == 1) {
+    const auto* e = static_cast<const Extension*>(slot->Subtable);
+    if (e->ExtensionLookupType != extension) subtableCalls<T>(calls, e->ExtensionLookupType, e->ExtensionSubTable);
+  } else if (type == context && format == kContextClassFormat) {
+    const auto* s = static_cast<const typename F::Context*>(slot->Subtable);
+    ruleSetCalls(calls, s->*F::sets, s->*F::setCount, F::ruleCount, F::rules, F::lookups, F::lookupCount);
+  } else if (type == chain && format == kContextClassFormat) {
+    const auto* s = static_cast<const typename F::Chain*>(slot->Subtable);
+    ruleSetCalls(calls, s->*F::chainSets, s->*F::chainSetCount, F::chainRuleCount, F::chainRules, F::chainLookups,
+                 F::chainLookupCount);
+  } else if ((type == context || type == chain) && format == kContextCoverageFormat) {
+    // Context format 3 has the chained record's fields.
+    const auto* s = static_cast<const typename F::Chain3*>(slot->Subtable);
+    addCalls(calls, s->*F::chain3Lookups, s->*F::chain3LookupCount);
   }
 }
 
 std::vector<int> callsOf(const LookupTable* lookup, bool gpos) {
   std::vector<int> calls;
   for (int i = 0; lookup->SubTables && i < lookup->SubTableCount; ++i)
-    contextCalls(calls, lookup->LookupType, &lookup->SubTables[i], gpos);
+    (gpos ? subtableCalls<kContextGpos> : subtableCalls<kContextGsub>)(calls, lookup->LookupType, &lookup->SubTables[i]);
   return calls;
 }
 

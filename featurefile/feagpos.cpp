@@ -75,6 +75,59 @@ void pairFormat1(const PairPosFormat1Subtable* s, FeaExport& ctx, GposCovered* c
   }
 }
 
+// The glyphs of each first class: class 0 holds the glyphs the definition
+// leaves out and those it gives class 0 explicitly; every class only the
+// glyphs the Coverage holds and no glyph an earlier subtable matches
+// already (its rules here never apply).
+std::vector<std::vector<uint16_t>> pairFirstClasses(ExpandedClassDef& c1, const CoverageTable* coverageTable,
+                                                    const std::vector<uint16_t>& coverage, const GposCovered* covered) {
+  coveredClass0Glyphs2fea(&c1, coverageTable);
+  std::vector<bool> inCoverage(65536, false);
+  for (uint16_t g : coverage) inCoverage[g] = true;
+  std::vector<std::vector<uint16_t>> first = classMembers(c1);
+  for (uint16_t g : c1.coveredClass0GIDs) first[0].push_back(g);
+  for (auto& list : first)
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](uint16_t g) { return !inCoverage[g] || (covered && covered->classFirst[g]); }),
+               list.end());
+  return first;
+}
+
+// "\\a \\b" of the glyphs into `into`, false when it holds none.
+bool pairGlyphList(const std::vector<uint16_t>& glyphs, FeaExport& ctx, std::string& into) {
+  into.clear();
+  for (uint16_t g : glyphs) {
+    if (ctx.names.valid(g))
+      wrapName2fea(into, ctx.names.name(g));
+    else
+      ctx.out.omit("GID " + std::to_string(g) + " is not a glyph of the font");
+  }
+  return !into.empty();
+}
+
+// The rules of one class matrix row: first class `a` (its glyphs in list1)
+// against every second class with a value.
+void pairClassRow(const PairPosFormat2Subtable* s, int a, const std::string& list1,
+                  const std::vector<std::vector<uint16_t>>& second, FeaExport& ctx, GposCovered* covered) {
+  std::string list2;
+  for (int b = 0; b < s->Class2Count; ++b) {
+    const Class2Record& r = s->Class1Record[a][b];
+    if (isNullValueRecord2fea(s->ValueFormat1, r.Value1) && isNullValueRecord2fea(s->ValueFormat2, r.Value2)) continue;
+    if (size_t(b) >= second.size() || !pairGlyphList(second[size_t(b)], ctx, list2)) continue;
+    std::string rule = "    pos [" + list1 + "]";
+    if (s->ValueFormat2)
+      rule += " " + valueRecordText2fea(s->ValueFormat1, r.Value1) + "\n        [" + list2 + "] " +
+              valueRecordText2fea(s->ValueFormat2, r.Value2);
+    else
+      rule += "\n        [" + list2 + "] " + valueRecordText2fea(s->ValueFormat1, r.Value1);
+    ctx.out.rule(rule + ";\n");
+    if (covered) ++covered->classRules;
+    const std::string pair = "class pair " + std::to_string(a) + "/" + std::to_string(b);
+    deviceComment(pair + " (first)", s->ValueFormat1, r.Value1, ctx);
+    deviceComment(pair + " (second)", s->ValueFormat2, r.Value2, ctx);
+  }
+}
+
 void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* covered) {
   ExpandedClassDef c1, c2;
   if (!ExpandClassDefinitionTable(s->ClassFormat1, s->ClassDef1, ctx.names.count(), &c1, &ctx.out) ||
@@ -83,69 +136,22 @@ void pairFormat2(const PairPosFormat2Subtable* s, FeaExport& ctx, GposCovered* c
     ctx.out.omit("pair adjustment: a class definition cannot be read");
     return;
   }
-  coveredClass0Glyphs2fea(&c1, s->Coverage);
-  // Class 1 of the first definition holds only the glyphs the Coverage holds.
   const std::vector<uint16_t> coverage = coverageGlyphList2fea(s->Coverage, &ctx.out);
-  std::vector<bool> inCoverage(65536, false);
-  for (uint16_t g : coverage) inCoverage[g] = true;
-  // Class 0 holds the glyphs a definition leaves out and those it gives
-  // class 0 explicitly.
-  std::vector<std::vector<uint16_t>> first = classMembers(c1);
-  for (uint16_t g : c1.coveredClass0GIDs) first[0].push_back(g);
-  for (size_t c = 0; c < first.size(); ++c)
-    first[c].erase(std::remove_if(first[c].begin(), first[c].end(), [&](uint16_t g) { return !inCoverage[g]; }),
-                   first[c].end());
+  const std::vector<std::vector<uint16_t>> first = pairFirstClasses(c1, s->Coverage, coverage, covered);
   std::vector<std::vector<uint16_t>> second = classMembers(c2);
   second[0].insert(second[0].end(), c2.class0GIDs.begin(), c2.class0GIDs.end());
-  // Glyphs that an earlier subtable matches already are left out of the
-  // first lists (their rules there never apply).
-  if (covered) {
-    for (auto& list : first) {
-      std::vector<uint16_t> kept;
-      for (uint16_t g : list) {
-        if (covered->classFirst[g]) continue;
-        kept.push_back(g);
-      }
-      list.swap(kept);
-    }
-  }
-  auto glyphList = [&](const std::vector<uint16_t>& glyphs, std::string& into) {
-    into.clear();
-    for (uint16_t g : glyphs) {
-      if (ctx.names.valid(g))
-        wrapName2fea(into, ctx.names.name(g));
-      else
-        ctx.out.omit("GID " + std::to_string(g) + " is not a glyph of the font");
-    }
-    return !into.empty();
-  };
-  std::string list1, list2;
+  std::string list1;
   bool rowWritten = false;
   for (int a = 0; s->Class1Record && a < s->Class1Count; ++a) {
     if (size_t(a) >= first.size() || !s->Class1Record[a]) continue;
-    if (!glyphList(first[size_t(a)], list1)) continue;
+    if (!pairGlyphList(first[size_t(a)], ctx, list1)) continue;
     // A class matrix row (one first class) at a time: the rows written
     // since the last break make one subtable (never a break before the
     // subtable's first row, which feaLib would misread).
     if (covered && rowWritten) ctx.out.splitLargeSubtable();
     rowWritten = true;
     ctx.out.compiledSize(size_t(s->Class2Count) * (s->ValueFormat2 ? 16 : 8));
-    for (int b = 0; b < s->Class2Count; ++b) {
-      const Class2Record& r = s->Class1Record[a][b];
-      if (isNullValueRecord2fea(s->ValueFormat1, r.Value1) && isNullValueRecord2fea(s->ValueFormat2, r.Value2)) continue;
-      if (size_t(b) >= second.size() || !glyphList(second[size_t(b)], list2)) continue;
-      std::string rule = "    pos [" + list1 + "]";
-      if (s->ValueFormat2)
-        rule += " " + valueRecordText2fea(s->ValueFormat1, r.Value1) + "\n        [" + list2 + "] " +
-                valueRecordText2fea(s->ValueFormat2, r.Value2);
-      else
-        rule += "\n        [" + list2 + "] " + valueRecordText2fea(s->ValueFormat1, r.Value1);
-      ctx.out.rule(rule + ";\n");
-      if (covered) ++covered->classRules;
-      const std::string pair = "class pair " + std::to_string(a) + "/" + std::to_string(b);
-      deviceComment(pair + " (first)", s->ValueFormat1, r.Value1, ctx);
-      deviceComment(pair + " (second)", s->ValueFormat2, r.Value2, ctx);
-    }
+    pairClassRow(s, a, list1, second, ctx, covered);
   }
   if (covered)
     for (uint16_t g : coverage) covered->classFirst[g] = true;

@@ -281,94 +281,89 @@ int makeotfMessage(CompilerClient& client, const std::string& line, bool stub) {
   return -1;
 }
 
-void MakeotfBackend::compile(CompilerClient& client, const std::string& featureFile,
-                             std::map<uint32_t, std::vector<uint8_t>>* tables) {
-  const int count = client.names.glyphCount();
-  if (count > kMakeotfMaxGlyphs) {
-    compilerError(&client, "Font has %d glyphs; the feature compiler takes at most 65,145.", count);
-    throw FeaFatal();
-  }
-  if (client.workDirectory.empty()) compilerFatal(&client, "file error <%s> [%s]", "no private folder", "temp");
-  const std::string folder = client.workDirectory + "/";
-  const std::string stubPath = folder + "stub.pfa", aliasPath = folder + "alias.txt", outPath = folder + "out.otf";
-  {
-    // The stub depends on the glyph count alone: it is made and written on
-    // a thread of its own while the alias file is made here.
-    const int stubGlyphs = count < 1 ? 1 : count;
-    bool stubWritten = false;
-    auto makeStub = [&stubWritten, &stubPath, stubGlyphs] {
-      try {
-        stubWritten = writeWhole(stubPath, *stubOf(stubGlyphs));
-      } catch (const std::bad_alloc&) {
-        stubWritten = false;
-      }
-    };
-    struct Joined {
-      std::thread thread;
-      ~Joined() {
-        if (thread.joinable()) thread.join();
-      }
-    } stubMaker;
-    // A thread pays for the stub of many glyphs (made or kept, it is
-    // megabytes to write); a small one is written here.
-    if (stubGlyphs >= 16384) {
-      try {
-        stubMaker.thread = std::thread(makeStub);
-      } catch (const std::system_error&) {
-      }
+namespace {
+
+// The alias file: "<font name> <stub name>" per GID, the stub's name where
+// the font's cannot be carried, then the aliases of the database whose
+// final names are glyphs of the font.
+std::string aliasText(const CompilerClient& client, int stubGlyphs) {
+  std::string aliases;
+  aliases.reserve(size_t(stubGlyphs) * 40);
+  const size_t prefix = std::strlen(kStubPrefix);
+  char stubName[32];
+  std::memcpy(stubName, kStubPrefix, prefix);
+  for (int gid = 0; gid < stubGlyphs; ++gid) {
+    if (gid == 0) {
+      aliases += ".notdef .notdef\n";
+      continue;
     }
-    if (!stubMaker.thread.joinable()) makeStub();
-    bool aliasWritten = false;
+    char* end = stubName + sizeof stubName;
+    char* first = end;
+    for (int v = gid; v > 0; v /= 10) *--first = char('0' + v % 10);
+    const size_t stubLength = prefix + size_t(end - first);
+    std::memmove(stubName + prefix, first, size_t(end - first));
+    const char* fontName = client.names.findName(uint16_t(gid));
+    const size_t fontLength = std::strlen(fontName);
+    if (client.names.nameLeadsBack(uint16_t(gid)) && makeotfAliasNameHolds(std::string_view(fontName, fontLength)))
+      aliases.append(fontName, fontLength);
+    else
+      aliases.append(stubName, stubLength);
+    aliases += ' ';
+    aliases.append(stubName, stubLength);
+    aliases += '\n';
+  }
+  const AliasDatabase& db = client.aliases;
+  for (const AliasEntry& e : db.byAlias) {
+    const char* finalName = db.text(e.finalName);
+    const char* alias = db.text(e.alias);
+    if (std::strcmp(finalName, alias) == 0 || client.names.findGid(alias) != 0xFFFF) continue;
+    const uint16_t gid = client.names.findGid(finalName);
+    if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
+    aliases += std::string(finalName) + ' ' + alias + '\n';
+  }
+  return aliases;
+}
+
+// Writes the stub font and the alias file into the folder. The stub depends
+// on the glyph count alone: a stub of many glyphs (megabytes to write) is
+// made on a thread of its own while the alias file is made here.
+void writeStubAndAliases(CompilerClient& client, int stubGlyphs, const std::string& stubPath,
+                         const std::string& aliasPath, const std::string& folder) {
+  bool stubWritten = false;
+  auto makeStub = [&stubWritten, &stubPath, stubGlyphs] {
     try {
-      // "<font name> <stub name>" per GID, the stub's name where the
-      // font's cannot be carried.
-      std::string aliases;
-      aliases.reserve(size_t(stubGlyphs) * 40);
-      const size_t prefix = std::strlen(kStubPrefix);
-      char stubName[32];
-      std::memcpy(stubName, kStubPrefix, prefix);
-      for (int gid = 0; gid < stubGlyphs; ++gid) {
-        if (gid == 0) {
-          aliases += ".notdef .notdef\n";
-          continue;
-        }
-        char* end = stubName + sizeof stubName;
-        char* first = end;
-        for (int v = gid; v > 0; v /= 10) *--first = char('0' + v % 10);
-        const size_t stubLength = prefix + size_t(end - first);
-        std::memmove(stubName + prefix, first, size_t(end - first));
-        const char* fontName = client.names.findName(uint16_t(gid));
-        const size_t fontLength = std::strlen(fontName);
-        if (client.names.nameLeadsBack(uint16_t(gid)) && makeotfAliasNameHolds(std::string_view(fontName, fontLength)))
-          aliases.append(fontName, fontLength);
-        else
-          aliases.append(stubName, stubLength);
-        aliases += ' ';
-        aliases.append(stubName, stubLength);
-        aliases += '\n';
-      }
-      // The aliases of the database whose final names are glyphs of the font.
-      const AliasDatabase& db = client.aliases;
-      for (const AliasEntry& e : db.byAlias) {
-        const char* finalName = db.text(e.finalName);
-        const char* alias = db.text(e.alias);
-        if (std::strcmp(finalName, alias) == 0 || client.names.findGid(alias) != 0xFFFF) continue;
-        const uint16_t gid = client.names.findGid(finalName);
-        if (gid == 0xFFFF || !makeotfAliasNameHolds(finalName)) continue;
-        aliases += std::string(finalName) + ' ' + alias + '\n';
-      }
-      aliasWritten = writeWhole(aliasPath, aliases);
+      stubWritten = writeWhole(stubPath, *stubOf(stubGlyphs));
     } catch (const std::bad_alloc&) {
-      aliasWritten = false;
+      stubWritten = false;
     }
-    if (stubMaker.thread.joinable()) stubMaker.thread.join();
-    if (!stubWritten || !aliasWritten) compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
+  };
+  struct Joined {
+    std::thread thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } stubMaker;
+  if (stubGlyphs >= 16384) {
+    try {
+      stubMaker.thread = std::thread(makeStub);
+    } catch (const std::system_error&) {
+    }
   }
-  std::error_code ec;
-  const std::string feature = fs::absolute(featureFile, ec).string();
-  const std::vector<std::string> argv = {program,  "-f",  stubPath, "-ff", feature, "-gf",
-                                         aliasPath, "-ga", "-shw",   "-o",  outPath};
-  runCompiler(client, *this, argv, true);
+  if (!stubMaker.thread.joinable()) makeStub();
+  bool aliasWritten = false;
+  try {
+    aliasWritten = writeWhole(aliasPath, aliasText(client, stubGlyphs));
+  } catch (const std::bad_alloc&) {
+    aliasWritten = false;
+  }
+  if (stubMaker.thread.joinable()) stubMaker.thread.join();
+  if (!stubWritten || !aliasWritten) compilerFatal(&client, "file error <%s> [%s]", "cannot write", folder.c_str());
+}
+
+// The layout tables and the name table of the compiler's font into *tables;
+// the font must hold the stub's glyph count.
+void readCompiledTables(CompilerClient& client, const std::string& outPath, int count,
+                        std::map<uint32_t, std::vector<uint8_t>>* tables) {
   struct stat info;
   if (stat(outPath.c_str(), &info) != 0 || info.st_size == 0)
     compilerFatal(&client, "the feature compiler wrote no font");
@@ -391,6 +386,27 @@ void MakeotfBackend::compile(CompilerClient& client, const std::string& featureF
     if (!bytes.empty()) (*tables)[t] = std::move(bytes);
   }
   SfntFree(&font);
+}
+
+}  // namespace
+
+void MakeotfBackend::compile(CompilerClient& client, const std::string& featureFile,
+                             std::map<uint32_t, std::vector<uint8_t>>* tables) {
+  const int count = client.names.glyphCount();
+  if (count > kMakeotfMaxGlyphs) {
+    compilerError(&client, "Font has %d glyphs; the feature compiler takes at most 65,145.", count);
+    throw FeaFatal();
+  }
+  if (client.workDirectory.empty()) compilerFatal(&client, "file error <%s> [%s]", "no private folder", "temp");
+  const std::string folder = client.workDirectory + "/";
+  const std::string stubPath = folder + "stub.pfa", aliasPath = folder + "alias.txt", outPath = folder + "out.otf";
+  writeStubAndAliases(client, count < 1 ? 1 : count, stubPath, aliasPath, folder);
+  std::error_code ec;
+  const std::string feature = fs::absolute(featureFile, ec).string();
+  const std::vector<std::string> argv = {program,  "-f",  stubPath, "-ff", feature, "-gf",
+                                         aliasPath, "-ga", "-shw",   "-o",  outPath};
+  runCompiler(client, *this, argv, true);
+  readCompiledTables(client, outPath, count, tables);
 }
 
 // ---- complete conversion -------------------------------------------------------------------

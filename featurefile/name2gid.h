@@ -36,6 +36,10 @@ class Name2GidTable {
   };
   const char* text(const Entry& e) const { return pool_.data() + e.name; }
   const Entry* byGidEntry(uint16_t gid) const;
+  // The phases of read: the lines, the GID order, the shared names.
+  void takeLines(const std::string& content);
+  std::vector<uint32_t> sortByGid();
+  void resolveNames(const std::vector<uint32_t>& order);
 
   std::string pool_;  // the names, each with its terminator
   std::vector<Entry> byName_;

@@ -248,8 +248,9 @@ SfntStatus fillMarkToLigatureSubTab(LayoutParser& p, uint64_t at, SubTableStruct
 }
 
 SfntStatus fillContextualPositioningSubtable(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  if (slot->SubstFormat == kContextCoverageFormat) return parseContextFormat3<GposContext>(p, at, slot);
   if (slot->SubstFormat != kContextClassFormat) {
-    std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 was expected.\n",
+    std::printf("<fillContextualPositioningSubtable> Unsupported SubstFormat %d, 2 or 3 was expected.\n",
                 slot->SubstFormat);
     return SFNT_ERR_UNSUPPORTED;
   }
@@ -405,6 +406,8 @@ SfntStatus freeGposSlot(SubTableStruct* slot, uint16_t lookupType, bool quiet) {
     case GPOS_CONTEXT_TYPE:
       if (format == kContextClassFormat)
         freeContextFormat2<GposContext>(static_cast<ContextPosFormat2Subtable*>(slot->Subtable));
+      else if (format == kContextCoverageFormat)
+        freeChainFormat3<GposContext>(static_cast<ContextPosFormat3Subtable*>(slot->Subtable));
       break;
     case GPOS_CHAINED_CONTEXT_TYPE:
       if (format == kContextClassFormat)
@@ -749,6 +752,8 @@ uint64_t writeGposSubtable(LayoutWriter& w, uint64_t pos, uint16_t lookupType, S
     case GPOS_CONTEXT_TYPE:
       if (slot->Subtable && slot->SubstFormat == kContextClassFormat)
         return writeContextFormat2<GposContext>(w, pos, static_cast<ContextPosFormat2Subtable*>(slot->Subtable), st);
+      if (slot->Subtable && slot->SubstFormat == kContextCoverageFormat)
+        return writeContextFormat3<GposContext>(w, pos, static_cast<ContextPosFormat3Subtable*>(slot->Subtable), st);
       std::printf("<SfntIntExtGposExtended> ERROR: cannot convert GPOS context positioning format %d\n",
                   slot->SubstFormat);
       *st = SFNT_ERR_UNSUPPORTED;

@@ -196,6 +196,10 @@ struct ChainContextPosFormat3Subtable : ChainContextCoverages {
   struct SubstLookupRecord* PosLookupRecord;
 };
 
+// Context positioning format 3: the chained record with no backtrack and no
+// lookahead (counts 0, arrays null), read and shown as that record is.
+struct ContextPosFormat3Subtable : ChainContextPosFormat3Subtable {};
+
 struct ExtensionPosFormat1Subtable {
   uint16_t ExtensionLookupType;
   uint32_t ExtensionOffset;

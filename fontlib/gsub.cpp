@@ -139,10 +139,7 @@ SfntStatus fillSubTableContext(LayoutParser& p, uint64_t at, SubTableStruct* slo
     std::printf("Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n");
     return kGsubFormatRefused;
   }
-  if (slot->SubstFormat == kContextCoverageFormat) {
-    slot->Subtable = p.make<ContextSubstFormat3Subtable>();
-    return p.status();
-  }
+  if (slot->SubstFormat == kContextCoverageFormat) return parseContextFormat3<GsubContext>(p, at, slot);
   if (slot->SubstFormat != kContextClassFormat) {
     std::printf("Error: unknown CONTEXT_SUBSTITUTION Format %d\n", slot->SubstFormat);
     return kGsubFormatRefused;
@@ -232,6 +229,8 @@ SfntStatus freeGsubSubtable(SubTableStruct* slot, uint16_t lookupType) {
     case GSUB_CONTEXT_TYPE:
       if (format == kContextClassFormat)
         freeContextFormat2<GsubContext>(static_cast<ContextSubstFormat2Subtable*>(slot->Subtable));
+      else if (format == kContextCoverageFormat)
+        freeChainFormat3<GsubContext>(static_cast<ContextSubstFormat3Subtable*>(slot->Subtable));
       break;
     case GSUB_CHAINING_CONTEXT_TYPE:
       if (format == kContextClassFormat)
@@ -363,6 +362,8 @@ uint64_t IntExtGsubLookupTypeLigature(LayoutWriter& w, uint64_t pos, SubTableStr
 namespace {
 
 uint64_t IntExtGsubLookupTypeContext(LayoutWriter& w, uint64_t pos, SubTableStruct* slot, SfntStatus* st) {
+  if (slot->SubstFormat == kContextCoverageFormat && slot->Subtable)
+    return writeContextFormat3<GsubContext>(w, pos, static_cast<ContextSubstFormat3Subtable*>(slot->Subtable), st);
   if (slot->SubstFormat != kContextClassFormat || !slot->Subtable) {
     std::printf("Error: Unsupported SubstFormat %d in GsubLookupTypeContext\n", slot->SubstFormat);
     *st = SFNT_ERR_UNSUPPORTED;

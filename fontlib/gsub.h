@@ -88,11 +88,6 @@ struct ContextSubstFormat2Subtable : ContextClassHead {
   SubClassSetTab* SubClassSet;
 };
 
-// Context substitution format 3 is not read: the record exists and is zero.
-struct ContextSubstFormat3Subtable {
-  uint16_t Unused;
-};
-
 struct ChainSubClassRuleTab {
   uint16_t BacktrackGlyphCount;
   uint16_t* Backtrack;
@@ -120,6 +115,12 @@ struct ChainContextSubstFormat3Subtable : ChainContextCoverages {
   uint16_t SubstCount;
   struct SubstLookupRecord* SubstLookupRecord;
 };
+
+// Context substitution format 3: a coverage per input position and the
+// lookup records. It has the fields of the chained record with no backtrack
+// and no lookahead (counts 0, arrays null), so that what reads the chained
+// record reads this one too.
+struct ContextSubstFormat3Subtable : ChainContextSubstFormat3Subtable {};
 
 struct ExtensionSubstFormat1Subtable {
   uint16_t ExtensionLookupType;

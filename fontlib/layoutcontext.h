@@ -33,6 +33,7 @@ struct ContextFamily {
   using ChainSet = Pick<ChainSubClassSetTable, ChainPosClassSetTable>;
   using ChainRule = Pick<ChainSubClassRuleTab, ChainPosClassRuleTab>;
   using Chain3 = Pick<ChainContextSubstFormat3Subtable, ChainContextPosFormat3Subtable>;
+  using Context3 = Pick<ContextSubstFormat3Subtable, ContextPosFormat3Subtable>;
 
   // Context: the rule sets of the subtable, the rules of a set, the lookup
   // records of a rule.
@@ -68,7 +69,7 @@ struct ContextFamily {
   static constexpr auto chainLookups =
       pickName<T>(&ChainSubClassRuleTab::SubstLookupRecord, &ChainPosClassRuleTab::PosLookupRecord);
 
-  // Chained context, coverage-based: the lookup records.
+  // Context and chained context, coverage-based: the lookup records.
   static constexpr auto chain3LookupCount =
       pickName<T>(&ChainContextSubstFormat3Subtable::SubstCount, &ChainContextPosFormat3Subtable::PosCount);
   static constexpr auto chain3Lookups = pickName<T>(&ChainContextSubstFormat3Subtable::SubstLookupRecord,
@@ -91,8 +92,8 @@ enum : uint8_t {
   kChainSetOffsetsField = 12,
 };
 
-// The class-based subtables are format 2 and the coverage-based chained
-// one format 3 in both tables.
+// The class-based subtables are format 2 and the coverage-based ones
+// format 3 in both tables.
 constexpr uint16_t kContextClassFormat = 2;
 constexpr uint16_t kContextCoverageFormat = 3;
 
@@ -217,6 +218,25 @@ SfntStatus parseChainFormat3(LayoutParser& p, uint64_t at, SubTableStruct* slot)
   coverageSequence(p, at, &pos, &s->LookaheadGlyphCount, &s->LookaheadCoverageOffsets, &s->LookaheadCoverage);
   s->*F::chain3LookupCount = p.r.u16(pos);
   lookupRecords(p, pos + 2, s->*F::chain3LookupCount, &(s->*F::chain3Lookups));
+  return p.status();
+}
+
+// A coverage-based context subtable at 'at' into the slot: the glyph count,
+// the lookup count, a coverage offset per input position, the lookup
+// records. Backtrack and lookahead stay empty.
+template <class F>
+SfntStatus parseContextFormat3(LayoutParser& p, uint64_t at, SubTableStruct* slot) {
+  auto* s = newSubtable<typename F::Context3>(p, slot);
+  if (!s) return p.status();
+  if constexpr (requires { s->SubstFormat; }) s->SubstFormat = kContextCoverageFormat;
+  s->InputGlyphCount = p.r.u16(at + 2);
+  s->*F::chain3LookupCount = p.r.u16(at + 4);
+  uint64_t pos = at + 6;
+  s->InputCoverageOffsets = classList(p, &pos, s->InputGlyphCount);
+  s->InputCoverage = p.alloc<CoverageTable>(s->InputGlyphCount);
+  for (uint32_t i = 0; i < s->InputGlyphCount && !p.dead(); ++i)
+    ExtIntCoverageTable(p, at + s->InputCoverageOffsets[i], &s->InputCoverage[i]);
+  lookupRecords(p, pos, s->*F::chain3LookupCount, &(s->*F::chain3Lookups));
   return p.status();
 }
 
@@ -346,6 +366,26 @@ uint64_t writeContextFormat2(LayoutWriter& w, uint64_t pos, typename F::Context*
   if (*st) return pos;
   return writeClassSets<F>(w, pos, start, start + kContextSetOffsetsField, s->*F::setCount, s->*F::setOffsets,
                            s->*F::sets, st);
+}
+
+// A coverage-based context subtable at pos: format, glyph count, lookup
+// count, the coverage offsets, the lookup records, then each coverage.
+template <class F>
+uint64_t writeContextFormat3(LayoutWriter& w, uint64_t pos, typename F::Context3* s, SfntStatus* st) {
+  const uint64_t start = pos;
+  const uint16_t count = s->*F::chain3LookupCount;
+  pos = w.put16(pos, kContextCoverageFormat);
+  pos = w.put16(pos, s->InputGlyphCount);
+  pos = w.put16(pos, count);
+  const uint64_t offsetsAt = pos;
+  pos = w.words(pos, s->InputCoverageOffsets, s->InputGlyphCount);
+  pos = IntExtSubstLookupRecord(w, pos, s->*F::chain3Lookups, count);
+  for (uint32_t i = 0; i < s->InputGlyphCount && s->InputCoverage; ++i) {
+    pos = coverageAt(w, offsetsAt + 2ull * i, start, pos, &s->InputCoverage[i],
+                     s->InputCoverageOffsets ? &s->InputCoverageOffsets[i] : nullptr, st);
+    if (*st) return pos;
+  }
+  return pos;
 }
 
 // A class-based chained context subtable at pos.

@@ -90,6 +90,12 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
         break;
       }
       case 7: {
+        if (slot.SubstFormat == 3) {
+          ChainContextFmt3 f{};
+          GPOSLut8Fmt3ChainContextAlloc(static_cast<const ContextPosFormat3Subtable*>(slot.Subtable), &f);
+          ChainContextFmt3Free(&f);
+          break;
+        }
         auto* c = static_cast<const ContextPosFormat2Subtable*>(slot.Subtable);
         contextLists(c->Coverage, {{c->ClassDef, c->ClassFormat}});
         ContextRuleList l{};
@@ -150,6 +156,10 @@ void exerciseLists(const LookupTable& lookup, const SubTableStruct& slot, bool g
         ContextRuleList l{};
         GSUBLut5Fmt2ContextRuleListAlloc(static_cast<const ContextSubstFormat2Subtable*>(slot.Subtable), &l);
         ContextRuleListFree(&l);
+      } else {
+        ChainContextFmt3 f{};
+        GSUBLut6Fmt3ChainContextAlloc(static_cast<const ContextSubstFormat3Subtable*>(slot.Subtable), &f);
+        ChainContextFmt3Free(&f);
       }
       break;
     case 6:

@@ -1,5 +1,5 @@
-// Listings of the class-based contextual subtables: context substitution and
-// positioning (GSUB 5, GPOS 7), chained context positioning (GPOS 8, formats
+// Listings of the contextual subtables: context substitution and
+// positioning (GSUB 5, GPOS 7; format 3 in layoutsubst.cpp), chained context positioning (GPOS 8, formats
 // 2 and 3) and the body of chained context substitution format 2 (GSUB 6),
 // each descending through its class sets and rules.
 #include "listing/layoutlist.h"
@@ -149,6 +149,7 @@ void contextHeading(const SubTableStruct* slot, const ContextTexts& t, TTDumpFil
 
 int dumpContextSubst(const SubTableStruct* slot, TTDumpFile& f) {
   contextHeading(slot, kSubstTexts, f);
+  if (slot->SubstFormat == 3) return dumpContextFormat3(slot, false, f);
   if (slot->SubstFormat == 2 && slot->Subtable) {
     const auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot->Subtable);
     contextFormat2(s, s->SubClassSetCnt, s->SubClassSetOffsets, s->SubClassSet, kSubstTexts, f);
@@ -158,6 +159,7 @@ int dumpContextSubst(const SubTableStruct* slot, TTDumpFile& f) {
 
 int dumpContextPos(const SubTableStruct* slot, TTDumpFile& f) {
   contextHeading(slot, kPosTexts, f);
+  if (slot->SubstFormat == 3) return dumpContextFormat3(slot, true, f);
   if (slot->SubstFormat == 2 && slot->Subtable) {
     const auto* s = static_cast<const ContextPosFormat2Subtable*>(slot->Subtable);
     contextFormat2(s, s->PosClassSetCnt, s->PosClassSetOffsets, s->PosClassSet, kPosTexts, f);

@@ -113,6 +113,9 @@ int dumpContextSubst(const SubTableStruct* subtable, TTDumpFile& f);
 int dumpContextPos(const SubTableStruct* subtable, TTDumpFile& f);
 int dumpChainContextPos(const SubTableStruct* subtable, TTDumpFile& f);
 int dumpChainContextPosFormat3(const SubTableStruct* subtable, TTDumpFile& f);
+// Context format 3 of GSUB (type 5) or GPOS (type 7): the input coverages
+// and the lookup records.
+int dumpContextFormat3(const SubTableStruct* subtable, bool gpos, TTDumpFile& f);
 int dumpChainContextSubstFormat2(const ChainContextSubstFormat2Subtable* subtable, TTDumpFile& f, int indent);
 int dumpSubClassSet(const SubClassSetTab* set, TTDumpFile& f, int indent);
 int dumpSubClassRule(const SubClassRuleTab* rule, TTDumpFile& f, int indent);

@@ -1,5 +1,6 @@
 // Listings of the GSUB subtables of lookup types 1 to 4 and 6: single,
-// multiple, alternate, ligature and chaining context substitution. Every
+// multiple, alternate, ligature and chaining context substitution, and the
+// coverage-based (format 3) context subtables of both tables. Every
 // loop walks the arrays the parsed record holds; a coverage shorter than
 // them shows -1 for the glyphs it lacks.
 #include "listing/layoutlist.h"
@@ -120,31 +121,15 @@ int dumpLigatureSubst(const SubTableStruct* slot, TTDumpFile& f) {
 
 namespace {
 
-// Format 3 of chained context, shared by GSUB (SubstCount) and GPOS (PosCount).
-template <class T>
-void dumpChainFormat3(const T* s, uint16_t recordCount, const SubstLookupRecord* records, bool gpos, TTDumpFile& f) {
-  f.line("        BacktrackGlyphCount: %d", s->BacktrackGlyphCount);
-  f.line("        so now %d Backtrack CoverageTable(s) follow:", s->BacktrackGlyphCount);
-  f.newlines();
-  for (int i = 0; s->BacktrackCoverage && i < s->BacktrackGlyphCount; ++i) {
-    dumpCoverageTable8(&s->BacktrackCoverage[i], f);
+// Coverages of one part of a format 3 subtable.
+void coverages(const CoverageTable* list, int count, TTDumpFile& f) {
+  for (int i = 0; list && i < count; ++i) {
+    dumpCoverageTable8(&list[i], f);
     f.newlines();
   }
-  f.line("        InputGlyphCount: %d", s->InputGlyphCount);
-  f.line("        so now %d Input CoverageTable(s) follow:", s->InputGlyphCount);
-  f.newlines();
-  for (int i = 0; s->InputCoverage && i < s->InputGlyphCount; ++i) {
-    dumpCoverageTable8(&s->InputCoverage[i], f);
-    f.newlines();
-  }
-  f.newlines();
-  f.line("        LookaheadGlyphCount %d", s->LookaheadGlyphCount);
-  f.line("        so now %d Lookahead CoverageTable(s) follow: ", s->LookaheadGlyphCount);
-  f.newlines();
-  for (int i = 0; s->LookaheadCoverage && i < s->LookaheadGlyphCount; ++i) {
-    dumpCoverageTable8(&s->LookaheadCoverage[i], f);
-    f.newlines();
-  }
+}
+
+void lookupRecordLines(uint16_t recordCount, const SubstLookupRecord* records, bool gpos, TTDumpFile& f) {
   f.line(gpos ? "        PosCount %d" : "        SubstCount %d", recordCount);
   for (int r = 0; records && r < recordCount; ++r) {
     f.newlines();
@@ -156,6 +141,25 @@ void dumpChainFormat3(const T* s, uint16_t recordCount, const SubstLookupRecord*
              records[r].LookupListIndex);
   }
   f.newlines(2);
+}
+
+// Format 3 of chained context, shared by GSUB (SubstCount) and GPOS (PosCount).
+template <class T>
+void dumpChainFormat3(const T* s, uint16_t recordCount, const SubstLookupRecord* records, bool gpos, TTDumpFile& f) {
+  f.line("        BacktrackGlyphCount: %d", s->BacktrackGlyphCount);
+  f.line("        so now %d Backtrack CoverageTable(s) follow:", s->BacktrackGlyphCount);
+  f.newlines();
+  coverages(s->BacktrackCoverage, s->BacktrackGlyphCount, f);
+  f.line("        InputGlyphCount: %d", s->InputGlyphCount);
+  f.line("        so now %d Input CoverageTable(s) follow:", s->InputGlyphCount);
+  f.newlines();
+  coverages(s->InputCoverage, s->InputGlyphCount, f);
+  f.newlines();
+  f.line("        LookaheadGlyphCount %d", s->LookaheadGlyphCount);
+  f.line("        so now %d Lookahead CoverageTable(s) follow: ", s->LookaheadGlyphCount);
+  f.newlines();
+  coverages(s->LookaheadCoverage, s->LookaheadGlyphCount, f);
+  lookupRecordLines(recordCount, records, gpos, f);
 }
 
 }  // namespace
@@ -183,6 +187,26 @@ int dumpChainContextSubst(const SubTableStruct* slot, TTDumpFile& f) {
       f.line("Error: unknown CHAINING_CONTEXT_SUBSTITUTION Format %d", slot->SubstFormat);
       return 1;
   }
+}
+
+int dumpContextFormat3(const SubTableStruct* slot, bool gpos, TTDumpFile& f) {
+  if (!slot->Subtable) return 0;
+  auto list = [&f, gpos](const auto* s, uint16_t recordCount, const SubstLookupRecord* records) {
+    f.line(gpos ? "        Contextual Positioning Subtable Format 3" : "        Contextual Substitution Subtable Format 3");
+    f.line("        GlyphCount: %d", s->InputGlyphCount);
+    f.line("        so now %d Input CoverageTable(s) follow:", s->InputGlyphCount);
+    f.newlines();
+    coverages(s->InputCoverage, s->InputGlyphCount, f);
+    lookupRecordLines(recordCount, records, gpos, f);
+  };
+  if (gpos) {
+    const auto* s = static_cast<const ContextPosFormat3Subtable*>(slot->Subtable);
+    list(s, s->PosCount, s->PosLookupRecord);
+  } else {
+    const auto* s = static_cast<const ContextSubstFormat3Subtable*>(slot->Subtable);
+    list(s, s->SubstCount, s->SubstLookupRecord);
+  }
+  return 0;
 }
 
 int dumpChainContextPosFormat3(const SubTableStruct* slot, TTDumpFile& f) {

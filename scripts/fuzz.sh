@@ -254,6 +254,14 @@ for path in fonts:
     open(os.path.join(sys.argv[1], name), "wb").write(out + body)
 PY
 fi
+# Context substitution and positioning of format 3, which no feature
+# compiler writes: the round trip's fixture, for the layout readers and the
+# listings.
+for dir in layout sfnt; do
+  [ -f "$seeds/$dir/context3.ttf" ] && continue
+  /usr/bin/python3 tests/data/fea_import.py fixture context3 "$seeds/$dir/context3.ttf" >/dev/null 2>&1 || true
+  rm -f "$seeds/$dir/context3.ttf.txt"
+done
 # The CFF reader's seeds: bare CFF tables of the smaller CFF fonts.
 mkdir -p "$seeds/cff"
 if [ ! -f "$seeds/cff/lmmono10-regular.cff" ]; then

@@ -4,7 +4,8 @@
 # copy that holds the compiled tables.
 #
 #   python3 fea_import.py fixture KIND OUT   a FontBuilder font of one kind
-#       (extension, classkern, names, emptyscript, params, contextpos) at
+#       (extension, classkern, names, emptyscript, params, contextpos,
+#       context3) at
 #       OUT, and its test strings at OUT.txt ("OPTIONS|text" lines)
 #   python3 fea_import.py strings FONT[#INDEX] OUT [LIMIT]   strings made from
 #       the font's cmap and layout: letter pairs, words, mark sequences,
@@ -124,6 +125,13 @@ def fixture(kind, out):
         fea = 'languagesystem DFLT dflt;\nfeature kern { pos a b -70; } kern;\n'
         # (c before a reaches the lookup left out)
         strings = ['|ab', '|ba', '|bab']
+    elif kind == 'context3':
+        # Context substitution and positioning of format 3, which no
+        # compiler writes from a file: built after the features below.
+        names = ['.notdef', 'a', 'b', 'c', 'd', 'e', 'x', 'y', 'z']
+        fb = builder(names, {ord(n): n for n in names[1:]})
+        fea = 'languagesystem DFLT dflt;\nfeature calt { sub y by z; } calt;\nfeature kern { pos x y -20; } kern;\n'
+        strings = ['|ab', '|cd', '|ad', '|cb', '|ba', '|da', '|de', '|dab', '|abde', '|xy', '|cdea']
     else:
         raise SystemExit('unknown fixture ' + kind)
     addOpenTypeFeaturesFromString(fb.font, fea)
@@ -134,6 +142,8 @@ def fixture(kind, out):
         add_empty_script(fb.font, 'hani')
     if kind == 'contextpos':
         add_context_pos_format1(fb.font)
+    if kind == 'context3':
+        add_context_format3(fb.font)
     fb.font.save(out)
     if kind == 'names':
         rename_in_post(out)
@@ -229,6 +239,66 @@ def add_context_pos_format1(font):
     feature = gpos.FeatureList.FeatureRecord[0].Feature
     feature.LookupListIndex.append(gpos.LookupList.LookupCount - 2)
     feature.LookupCount = len(feature.LookupListIndex)
+
+
+def add_context_format3(font):
+    # GSUB: [a c] then [b d] take x / y for the first (a single substitution)
+    # and z for a b; GPOS: d then [a e] moves the second by 40 and d by -15.
+    from fontTools.ttLib.tables import otTables
+    from fontTools.ttLib.tables.otBase import ValueRecord
+
+    def coverage(glyphs):
+        c = otTables.Coverage()
+        c.glyphs = glyphs
+        return c
+
+    def lookup(kind, subtable):
+        lk = otTables.Lookup()
+        lk.LookupType, lk.LookupFlag, lk.SubTable, lk.SubTableCount = kind, 0, [subtable], 1
+        return lk
+
+    def record(cls, sequence, lookup_index):
+        r = cls()
+        r.SequenceIndex, r.LookupListIndex = sequence, lookup_index
+        return r
+
+    def single_pos(glyphs, advance):
+        sp = otTables.SinglePos()
+        sp.Format, sp.Coverage, sp.ValueFormat = 1, coverage(glyphs), 4
+        sp.Value = ValueRecord(4)
+        sp.Value.XAdvance = advance
+        return sp
+
+    def add(table, lookups, feature_tag):
+        first = len(table.LookupList.Lookup)
+        table.LookupList.Lookup += lookups
+        table.LookupList.LookupCount = len(table.LookupList.Lookup)
+        for fr in table.FeatureList.FeatureRecord:
+            if fr.FeatureTag == feature_tag:
+                fr.Feature.LookupListIndex.append(first)
+                fr.Feature.LookupCount = len(fr.Feature.LookupListIndex)
+        return first
+
+    gsub = font['GSUB'].table
+    n = len(gsub.LookupList.Lookup)
+    cs = otTables.ContextSubst()
+    cs.Format, cs.GlyphCount = 3, 2
+    cs.Coverage = [coverage(['a', 'c']), coverage(['b', 'd'])]
+    cs.SubstLookupRecord = [record(otTables.SubstLookupRecord, 0, n + 1),
+                            record(otTables.SubstLookupRecord, 1, n + 2)]
+    cs.SubstCount = 2
+    first, second = otTables.SingleSubst(), otTables.SingleSubst()
+    first.mapping = {'a': 'x', 'c': 'y'}
+    second.mapping = {'b': 'z'}
+    add(gsub, [lookup(5, cs), lookup(1, first), lookup(1, second)], 'calt')
+    gpos = font['GPOS'].table
+    n = len(gpos.LookupList.Lookup)
+    cp = otTables.ContextPos()
+    cp.Format, cp.GlyphCount = 3, 2
+    cp.Coverage = [coverage(['d']), coverage(['a', 'e'])]
+    cp.PosLookupRecord = [record(otTables.PosLookupRecord, 1, n + 1), record(otTables.PosLookupRecord, 0, n + 2)]
+    cp.PosCount = 2
+    add(gpos, [lookup(7, cp), lookup(1, single_pos(['a', 'e'], 40)), lookup(1, single_pos(['d'], -15))], 'kern')
 
 
 # ---- strings ------------------------------------------------------------------------------

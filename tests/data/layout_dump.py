@@ -82,7 +82,7 @@ class Dumper:
                     parts.append('%d+%s>%d' % (self.gid(first), self.gids(lig.Component), self.gid(lig.LigGlyph)))
             return 'ligature ' + ' '.join(parts)
         if t == 5 and f == 3:
-            return 'context3'
+            return self.context3(st, st.SubstLookupRecord)
         if t == 5:
             sets = []
             for s in st.SubClassSet or []:
@@ -106,6 +106,9 @@ class Dumper:
                                                ' '.join(sets))
         if t == 6 and f == 3:
             return self.chain3(st, st.SubstLookupRecord)
+
+    def context3(self, st, recs):
+        return 'context3 %s %s' % ('|'.join(self.coverage(c) for c in st.Coverage), self.records(recs))
 
     def chain3(self, st, recs):
         return 'chain3 %s %s %s %s' % ('|'.join(self.coverage(c) for c in st.BacktrackCoverage),
@@ -155,6 +158,8 @@ class Dumper:
                 ligs.append('%d{%s}' % (self.gid(g), ' '.join(''.join(self.anchor(a) for a in c.LigatureAnchor)
                                                               for c in att.ComponentRecord)))
             return 'marklig %d %s | %s' % (st.ClassCount, self.marks(st.MarkCoverage, st.MarkArray.MarkRecord), ' '.join(ligs))
+        if t == 7 and f == 3:
+            return self.context3(st, st.PosLookupRecord)
         if t == 7:
             sets = []
             for s in st.PosClassSet or []:

@@ -302,17 +302,53 @@ TEST(LayoutNodes, SubtableDispatchKeepsReplacesAndWarns) {
   const Case cases[] = {{true, 1, 1, true, true},  {true, 1, 2, true, true},  {true, 2, 1, true, true},
                         {true, 2, 2, true, true},  {true, 3, 1, true, true},  {true, 4, 1, true, true},
                         {true, 5, 1, true, true},  {true, 6, 1, true, true},  {true, 7, 1, true, false},
-                        {true, 7, 2, true, true},  {true, 7, 3, true, false}, {true, 8, 1, true, false},
+                        {true, 7, 2, true, true},  {true, 7, 3, true, true}, {true, 8, 1, true, false},
                         {true, 8, 2, true, true},  {true, 8, 3, true, true},  {true, 9, 1, false, false},
                         {true, 0, 1, false, false}, {false, 1, 2, true, true}, {false, 2, 1, true, true},
                         {false, 3, 1, true, true}, {false, 4, 1, true, true}, {false, 5, 1, true, false},
-                        {false, 5, 2, true, true}, {false, 5, 3, true, false}, {false, 6, 1, true, false},
+                        {false, 5, 2, true, true}, {false, 5, 3, true, true}, {false, 6, 1, true, false},
                         {false, 6, 3, true, true}, {false, 7, 1, false, false}, {false, 8, 1, false, false}};
   for (const Case& c : cases) {
     bool known = false;
     const auto* d = QVYRffLayoutSubtableList::dispatchFor(c.gpos, uint16_t(c.type), uint16_t(c.format), &known);
     EXPECT_EQ(known, c.typeKnown) << c.gpos << " " << c.type << "." << c.format;
     EXPECT_EQ(d != nullptr, c.found) << c.gpos << " " << c.type << "." << c.format;
+  }
+}
+
+// Context format 3 of both tables shows as chained context format 3 does:
+// its input coverages and lookup records, no backtrack and no lookahead.
+TEST(LayoutNodes, ContextFormat3ShowsItsInputsAndLookups) {
+  quilltest::TempDir dir;
+  const std::string font = dir.file("context3.ttf");
+  int code = -1;
+  const std::string made = quilltest::runPythonFile({quilltest::dataPath("fea_import.py"), "fixture", "context3", font}, &code);
+  ASSERT_EQ(code, 0) << made;
+  OpenCopy f(font);
+  struct Side {
+    const char* path;
+    bool substitution;
+    std::vector<std::vector<uint16_t>> input;  // glyphs a b c d e = 1 2 3 4 5
+    std::vector<SubstLookupRecord> lookups;
+  } sides[] = {{"GSUB/LookupList#1/SubTable#0/Substitution", true, {{1, 3}, {2, 4}}, {{0, 2}, {1, 3}}},
+               {"GPOS/LookupList#1/SubTable#0/Positioning", false, {{4}, {1, 5}}, {{1, 2}, {0, 3}}}};
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.path);
+    QVYRffLayoutChainContextFmt3Struct* node = nullptr;
+    capturing([&] { node = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.node(side.path)); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->isSubstitution(), side.substitution);
+    const ChainContextFmt3& e = node->expansion();
+    EXPECT_EQ(e.backtrack.count + e.lookahead.count, 0);
+    std::vector<std::vector<uint16_t>> input;
+    for (int i = 0; i < e.input.count; ++i)
+      input.emplace_back(e.input.lists[i].items, e.input.lists[i].items + e.input.lists[i].count);
+    EXPECT_EQ(input, side.input);
+    ASSERT_EQ(e.lookups.count, side.lookups.size());
+    for (size_t i = 0; i < side.lookups.size(); ++i) {
+      EXPECT_EQ(e.lookups.entries[i].SequenceIndex, side.lookups[i].SequenceIndex);
+      EXPECT_EQ(e.lookups.entries[i].LookupListIndex, side.lookups[i].LookupListIndex);
+    }
   }
 }
 

@@ -227,6 +227,73 @@ TEST(FeaContext, ChainingCoveragesInReadingOrderWithEveryCall) {
   EXPECT_EQ(e.reasons(), (std::vector<std::string>{"a chaining context rule with an empty coverage can never match and is left out"}));
 }
 
+// Context substitution of format 3: one rule with a glyph list per input
+// position. The file states a rule's calls in position order; a rule that
+// applies a lookup changing the glyph count at an earlier position after
+// one at a later position means something else in that order.
+TEST(FeaContext, CoverageContextRulesAndTheOrderOfTheirCalls) {
+  std::vector<uint16_t> i0 = {1}, i1 = {2, 3};
+  CoverageFormat1Table bodies[2];
+  CoverageTable input[] = {coverage(i0, bodies[0]), coverage(i1, bodies[1])};
+  // Lookup 0: g1 -> g4 g1 (multiple), 1: g2 -> g5 (single), 2: g1 g2 -> g6
+  // (ligature), 3: g1 -> g4 (multiple to one glyph).
+  uint16_t twoGlyphs[] = {4, 1}, oneGlyph[] = {4}, component[] = {2};
+  SequenceTable sequences[] = {{2, twoGlyphs}, {1, oneGlyph}};
+  MultipleSubstFormat1Subtable multiple{}, sameCount{};
+  multiple.SequenceCount = sameCount.SequenceCount = 1;
+  multiple.Sequence = &sequences[0];
+  sameCount.Sequence = &sequences[1];
+  SingleSubstFormat1Subtable single{};
+  LigatureTable ligature{6, 2, component};
+  LigatureSetTable ligatureSet{1, nullptr, &ligature};
+  LigatureSubstFormat1Subtable ligatures{};
+  ligatures.LigSetCount = 1;
+  ligatures.LigatureSet = &ligatureSet;
+  SubTableStruct slots[] = {{0, 1, &multiple, 0}, {0, 1, &single, 0}, {0, 1, &ligatures, 0}, {0, 1, &sameCount, 0}};
+  LookupTable table[] = {{2, 0, 0, 1, &slots[0], 0}, {1, 0, 0, 1, &slots[1], 0}, {4, 0, 0, 1, &slots[2], 0},
+                         {2, 0, 0, 1, &slots[3], 0}};
+  LookupList lookups{4, nullptr, table};
+  const std::string omission =
+      "a rule applies its lookups out of position order across a change of the glyph count, which the file cannot "
+      "state (written in position order)";
+  struct Case {
+    std::vector<SubstLookupRecord> records;
+    const char* text;
+    bool omitted;
+  } cases[] = {
+      // in position order
+      {{{0, 0}, {1, 1}}, "    sub [ \\g1]' lookup GSUB_LOOKUP_00000 [ \\g2 \\g3]' lookup GSUB_LOOKUP_00001;\n", false},
+      // out of order, the earlier position changes no glyph count
+      {{{1, 0}, {0, 1}}, "    sub [ \\g1]' lookup GSUB_LOOKUP_00001 [ \\g2 \\g3]' lookup GSUB_LOOKUP_00000;\n", false},
+      {{{1, 1}, {0, 3}}, "    sub [ \\g1]' lookup GSUB_LOOKUP_00003 [ \\g2 \\g3]' lookup GSUB_LOOKUP_00001;\n", false},
+      // out of order across a multiple substitution or a ligature
+      {{{1, 1}, {0, 0}}, "    sub [ \\g1]' lookup GSUB_LOOKUP_00000 [ \\g2 \\g3]' lookup GSUB_LOOKUP_00001;\n", true},
+      {{{1, 1}, {0, 2}}, "    sub [ \\g1]' lookup GSUB_LOOKUP_00002 [ \\g2 \\g3]' lookup GSUB_LOOKUP_00001;\n", true},
+  };
+  for (Case& c : cases) {
+    ContextSubstFormat3Subtable s{};
+    s.InputGlyphCount = 2;
+    s.InputCoverage = input;
+    s.SubstCount = uint16_t(c.records.size());
+    s.SubstLookupRecord = c.records.data();
+    SubTableStruct slot{0, 3, &s, 0};
+    Context x;
+    x.ctx.table = "GSUB";
+    x.ctx.written.assign(4, true);
+    dumpSubTableContext2fea(7, 0, &lookups, &slot, x.ctx);
+    EXPECT_EQ(x.out.text(), c.text);
+    EXPECT_EQ(x.reasons(), c.omitted ? std::vector<std::string>{omission} : std::vector<std::string>{});
+  }
+  // The lookups the rule calls, for the order in which lookups are written.
+  SubstLookupRecord calls[] = {{1, 1}, {0, 2}};
+  ContextSubstFormat3Subtable s{};
+  s.SubstCount = 2;
+  s.SubstLookupRecord = calls;
+  SubTableStruct slot{0, 3, &s, 0};
+  LookupTable context{5, 0, 0, 1, &slot, 0};
+  EXPECT_EQ(gsubLookupCallees2fea(&context), (std::vector<int>{1, 2}));
+}
+
 TEST(FeaContext, ClassRulesDefineTheirClassesFiveGlyphsALine) {
   // Class 1: glyphs 1-6 (the coverage holds 1 and 2), class 2: glyph 7.
   ClassRangeRecord ranges[] = {{1, 6, 1}, {7, 7, 2}};

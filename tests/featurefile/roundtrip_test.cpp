@@ -99,6 +99,12 @@ TEST(FeaRoundTrip, FixturesSurviveExportAndImport) {
       {"contextpos",
        {"        # Sorry, Contextual Positioning Subtable Format 1 not implemented yet.\n"},
        {"context positioning format 1 is not exported"}},
+      // Context format 3 of both tables: a rule with a glyph list per input
+      // position and the lookups each calls.
+      {"context3",
+       {"    sub [ \\a \\c]' lookup GSUB_LOOKUP_00002 [ \\b \\d]' lookup GSUB_LOOKUP_00003;\n",
+        "    pos [ \\d]' lookup GPOS_LOOKUP_00003 [ \\a \\e]' lookup GPOS_LOOKUP_00002;\n"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -174,6 +180,12 @@ TEST(FeaRoundTrip, TestFontsImportAndShapeAsTheOriginal) {
     quilltest::TempDir dir;
     const std::string stub = compile(e, dir);
     const std::string fontRef = face.path + (face.index ? "#" + std::to_string(face.index) : "");
+    if (const char* keep = std::getenv("QUILL_FEA_KEEP")) {  // the file and the compiled font, to look into them
+      const std::string base = std::string(keep) + "/" + fs::path(face.path).stem().string() + "." + std::to_string(face.index);
+      std::error_code ec;
+      fs::copy_file(dir.file("export.fea"), base + ".fea", fs::copy_options::overwrite_existing, ec);
+      if (!stub.empty()) fs::copy_file(stub, base + ".stub.otf", fs::copy_options::overwrite_existing, ec);
+    }
     if (stub.empty()) {
       const size_t error = gLog.find("[ERROR]") != std::string::npos ? gLog.find("[ERROR]") : gLog.find("[FATAL]");
       const std::string why = error == std::string::npos ? gLog : gLog.substr(error, gLog.find('\n', error) - error);

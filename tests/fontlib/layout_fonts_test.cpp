@@ -133,11 +133,8 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
             SfntResolveExtensionLookups(&t->LookupList, gpos ? 9 : 7);
             dumped = layoutdump::dump(t, gpos);
             for (int i = 0; i < t->LookupList.LookupCount; ++i)
-              for (int j = 0; j < t->LookupList.Lookup[i].SubTableCount; ++j) {
-                const SubTableStruct& slot = t->LookupList.Lookup[i].SubTables[j];
-                // Context substitution format 3 is kept as an empty record.
-                hasNull |= !slot.Subtable || (!gpos && t->LookupList.Lookup[i].LookupType == 5 && slot.SubstFormat == 3);
-              }
+              for (int j = 0; j < t->LookupList.Lookup[i].SubTableCount; ++j)
+                hasNull |= !t->LookupList.Lookup[i].SubTables[j].Subtable;
             s = SfntIntExtLayoutWithRetry(gpos, t, &out, &size, &usedExtensions);
           }
           fflush(stdout);
@@ -147,7 +144,7 @@ TEST(LayoutFonts, EveryReadableTableWritesBackWithTheSameMeaning) {
         }
         gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
         if (hasNull) {
-          // A subtable whose format is not read (or kept empty) cannot be written.
+          // A subtable whose format is not read cannot be written.
           EXPECT_EQ(s, SFNT_ERR_UNSUPPORTED);
           ++unsupported;
         } else if (s == SFNT_ERR_OFFSET_OVERFLOW) {

@@ -335,8 +335,8 @@ TEST(LayoutParse, LookupTypesAndFormatsNotReadLeaveEmptySlots) {
       {true, 10, 1, "<fillLookupTableGpos> unknown Lookup Type: 10 !\n<fillLookupTableGpos> unknown Lookup Type: 10 !\n"},
       {false, 8, 1, "<fillLookupTable> GSUB unknown Lookup Type: 8 !\n<fillLookupTable> GSUB unknown Lookup Type: 8 !\n"},
       {true, 7, 1,
-       "<fillContextualPositioningSubtable> Unsupported SubstFormat 1, 2 was expected.\n"
-       "<fillContextualPositioningSubtable> Unsupported SubstFormat 1, 2 was expected.\n"},
+       "<fillContextualPositioningSubtable> Unsupported SubstFormat 1, 2 or 3 was expected.\n"
+       "<fillContextualPositioningSubtable> Unsupported SubstFormat 1, 2 or 3 was expected.\n"},
       {false, 5, 1,
        "Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n"
        "Error: CONTEXT_SUBST_FORMAT_1_SUBTABLE not yet supported !\n"},
@@ -349,12 +349,6 @@ TEST(LayoutParse, LookupTypesAndFormatsNotReadLeaveEmptySlots) {
     EXPECT_EQ(p.slot(0, 1).Subtable, nullptr);
     EXPECT_EQ(p.messages, c.message);
   }
-  // Context substitution format 3: an empty record.
-  Bytes s3;
-  s3.words({3, 0, 0, 0});
-  Parse p(oneLookupTable(5, 0, {s3.b}), false);
-  EXPECT_NE(p.slot(0, 0).Subtable, nullptr);
-  EXPECT_EQ(p.messages, "");
 }
 
 TEST(LayoutParse, MarkFilteringSetFollowsTheOffsetsOnlyWithItsFlag) {
@@ -470,6 +464,19 @@ TEST(LayoutParse, CountsPastTheEndLeaveNoRecordsBehind) {
   Parse context(oneLookupTable(5, 0, {Bytes().words({2, 10, 18, 0, 0, 1, 1, 1, 1, 2, 900, 1, 1}).b}), false);
   EXPECT_EQ(context.status, SFNT_ERR_BAD_DATA);
   EXPECT_EQ(context.table, nullptr);
+  // Context format 3 of both tables: coverage offsets, a coverage, lookup
+  // records past the end.
+  const std::vector<Case> format3 = {
+      {"coverage offsets", Bytes().words({3, 4000, 0, 8}).b},
+      {"coverage glyphs", Bytes().words({3, 1, 0, 8, 1, 900, 5}).b},
+      {"lookup records", Bytes().words({3, 1, 300, 8, 1, 0}).b},
+  };
+  for (bool gpos : {false, true})
+    for (const Case& c : format3) {
+      Parse parse(oneLookupTable(gpos ? 7 : 5, 0, {c.sub}), gpos);
+      EXPECT_EQ(parse.status, SFNT_ERR_BAD_DATA) << c.what << (gpos ? " GPOS" : " GSUB");
+      EXPECT_EQ(parse.table, nullptr);
+    }
 }
 
 int g_allocations = 0;

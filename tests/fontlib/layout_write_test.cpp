@@ -553,6 +553,55 @@ TEST(LayoutWrite, OverflowIsRetriedWithExtensionLookups) {
   EXPECT_EQ(layoutdump::fileText(dir.file("cmp.txt")), "equal\n");
 }
 
+// Context substitution and positioning of format 3 (built with fontTools'
+// tables: no feature compiler writes them) read as fontTools reads them,
+// written back with the same meaning, and read back into the same records.
+TEST(LayoutWrite, ContextFormat3ReadsAndWritesAsFontToolsReadsIt) {
+  quilltest::TempDir dir;
+  const std::string font = dir.file("context3.ttf");
+  int code = -1;
+  const std::string made = quilltest::runPythonFile({quilltest::dataPath("fea_import.py"), "fixture", "context3", font}, &code);
+  ASSERT_EQ(code, 0) << made;
+  struct Side {
+    const char* tag;
+    bool gpos;
+    const char* expected;  // the context lookup, glyphs a b c d e = 1 2 3 4 5
+  } sides[] = {{"GSUB", false, "context3 cov[1,3]|cov[2,4] rec[0:2,1:3]"},
+               {"GPOS", true, "context3 cov[4]|cov[1,5] rec[1:2,0:3]"}};
+  std::vector<layoutdump::CompareJob> jobs;
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.tag);
+    const uint32_t tag = SfntStringToTag(side.tag);
+    const auto refs = layoutdump::tablesIn(font, tag);
+    ASSERT_EQ(refs.size(), 1u);
+    LayoutTable* t = nullptr;
+    {
+      Quiet q;
+      ASSERT_EQ(side.gpos ? SfntExtIntGpos(refs[0].bytes.data(), &t, uint32_t(refs[0].bytes.size()))
+                          : SfntExtIntGsub(refs[0].bytes.data(), &t, uint32_t(refs[0].bytes.size())),
+                0);
+    }
+    const std::string before = layoutdump::dump(t, side.gpos);
+    EXPECT_NE(before.find(side.expected), std::string::npos) << before;
+    const Written w = write(t, side.gpos);
+    side.gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
+    ASSERT_EQ(w.status, 0) << w.messages;
+    const std::string file = dir.file(std::string(side.tag) + ".bin");
+    ASSERT_TRUE(quilltest::writeFile(file, w.bytes));
+    jobs.push_back({font, 0, side.tag, "-", file, dir.file(std::string(side.tag) + ".txt")});
+    {
+      Quiet q;
+      ASSERT_EQ(side.gpos ? SfntExtIntGpos(w.bytes.data(), &t, uint32_t(w.bytes.size()))
+                          : SfntExtIntGsub(w.bytes.data(), &t, uint32_t(w.bytes.size())),
+                0);
+    }
+    EXPECT_EQ(layoutdump::dump(t, side.gpos), before);
+    side.gpos ? SfntFreeGpos(&t) : SfntFreeGsub(&t);
+  }
+  ASSERT_TRUE(layoutdump::runCompare(jobs, dir.file("jobs.txt")));
+  for (const auto& job : jobs) EXPECT_EQ(layoutdump::fileText(job.out), "equal\n") << job.tag;
+}
+
 }  // namespace
 
 }  // namespace layout_write_test

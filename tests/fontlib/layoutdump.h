@@ -124,13 +124,20 @@ inline std::string classlist(const uint16_t* xs, int n) {
   return "[" + join(v) + "]";
 }
 
+inline std::string coverageSequence(const CoverageTable* c, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? "|" : "") + coverage(&c[i]);
+  return out;
+}
+
+template <class Sub>
+std::string context3(const Sub* s, const SubstLookupRecord* recs, int nrecs) {
+  return "context3 " + coverageSequence(s->InputCoverage, s->InputGlyphCount) + " " + records(recs, nrecs);
+}
+
 template <class Sub>
 std::string chain3(const Sub* s, const SubstLookupRecord* recs, int nrecs) {
-  auto seq = [](const CoverageTable* c, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += (i ? "|" : "") + coverage(&c[i]);
-    return out;
-  };
+  const auto seq = coverageSequence;
   return "chain3 " + seq(s->BacktrackCoverage, s->BacktrackGlyphCount) + " " + seq(s->InputCoverage, s->InputGlyphCount) +
          " " + seq(s->LookaheadCoverage, s->LookaheadGlyphCount) + " " + records(recs, nrecs);
 }
@@ -196,7 +203,10 @@ inline std::string gsub(int type, const SubTableStruct& slot) {
     });
     return out;
   }
-  if (type == 5 && f == 3) return "context3";
+  if (type == 5 && f == 3) {
+    auto* s = static_cast<const ContextSubstFormat3Subtable*>(slot.Subtable);
+    return context3(s, s->SubstLookupRecord, s->SubstCount);
+  }
   if (type == 5) {
     auto* s = static_cast<const ContextSubstFormat2Subtable*>(slot.Subtable);
     std::string sets;
@@ -328,6 +338,10 @@ inline std::string gpos(int type, const SubTableStruct& slot) {
       ligs += "}";
     });
     return "marklig " + std::to_string(s->ClassCount) + " " + marks(s->MarkCoverage, s->MAT) + " | " + ligs;
+  }
+  if (type == 7 && f == 3) {
+    auto* s = static_cast<const ContextPosFormat3Subtable*>(slot.Subtable);
+    return context3(s, s->PosLookupRecord, s->PosCount);
   }
   if (type == 7) {
     auto* s = static_cast<const ContextPosFormat2Subtable*>(slot.Subtable);

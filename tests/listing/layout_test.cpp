@@ -658,7 +658,7 @@ TEST(LayoutSubtables, PositioningAndAttachmentListings) {
                                       {coverage1({}), coverage1({}), Bytes().u16(0), Bytes().u16(0)});
   const Bytes lookups = counted({
       lookup(1, 0, {withBlocks({2, block(0), 5, 2, 10, 20, 0xFFFD, 0xFFFC}, {coverage1({5})})}),
-      lookup(7, 0, {Bytes().u16(3).u16(0).u16(0).u16(0)}),
+      lookup(7, 0, {withBlocks({3, 1, 1, block(0), 0, 2}, {coverage1({60, 61})})}),
       lookup(4, 0, {markToBase}),
       lookup(5, 0, {markToLigature}),
       lookup(3, 0, {withBlocks({1, block(0), 1, 0, block(1)}, {coverage1({300}), anchor1(8, 9)})}),
@@ -680,11 +680,15 @@ TEST(LayoutSubtables, PositioningAndAttachmentListings) {
       "            XADVANCE:   20\n"
       " \n\n\n"
       "        List of the LookupTable\n",
-      // context positioning format 3: the heading only
-      "        Offset to SubTable # 0: 8\n\n"
+      // context positioning format 3: the input coverages and the records
       "        Contextual Positioning Subtable\n"
-      "        -------------------------------\n\n\n"
-      "        List of the LookupTable\n",
+      "        -------------------------------\n"
+      "        Contextual Positioning Subtable Format 3\n"
+      "        GlyphCount: 1\n"
+      "        so now 1 Input CoverageTable(s) follow:\n",
+      "                Glyph ID # 1: 61 <GID61>\n",
+      "        PosCount 1\n\n"
+      "        PosLookupRecord # 0 SequenceIndex 0 LookupListIndex 2\n\n\n",
       // mark-to-base: a format 3 base anchor breaks the line; marks on one line
       "\n        MarkToBase Attachment Positioning Subtable\n"
       "        ------------------------------------------\n"
