@@ -404,7 +404,8 @@ int loadFromSource(GRX* g, int32_t index, kxb* b) {
 
 }  // namespace
 
-kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
+kxb* grxIndexOutline(GRX* g, int32_t index, int prepare, int* loadStatus) {
+  if (loadStatus) *loadStatus = 0;
   if (!validIndex(g, index)) return nullptr;
   GRXGlyph& e = g->glyphs[index];
   if (e.edited) return e.edited;
@@ -427,6 +428,7 @@ kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
     else if (kxb_get_kind(b) == KXB_KIND_BE) status = kxb_build_contour_dir(b);
   }
   if (status) {
+    if (loadStatus) *loadStatus = status;
     kxb_alloc(b);  // clears the sticky building status
     grxIndexEmptyOutline(g, index, b);
   }

@@ -21,6 +21,10 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
 namespace glyphsave_fonts_test {
 
 namespace {
@@ -230,6 +234,44 @@ TEST(GlyphSaveFonts, OneMovedPointIsTheOnlyChange) {
   }
 }
 
+// An outline's points in drawing order as the "p" lines give them: each
+// contour without its closing repetition of the first point.
+std::string outlinePoints(const QVYROutline& o) {
+  std::string out;
+  const int n = o.pointCount();
+  for (int i = 0; i < n; ++i) {
+    if (i + 1 == n || o.labels()[i + 1] == KXB_START) continue;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %g,%g", double(o.xCoordinates()[i]), double(o.yCoordinates()[i]));
+    out += buf;
+  }
+  return out;
+}
+
+// Linux Libertine's "dollar" has fractional coordinates (it starts at
+// 207.1,366.7): the glyph editor's outline holds them as the charstring
+// has them, in font units and at a zoom, and the glyph stored back
+// unchanged saves them so.
+TEST(GlyphSaveFonts, FractionalCffCoordinatesReachTheEditorAndStay) {
+  Doc d(quilltest::requireFont("LinLibertine_R.otf"));
+  const uint32_t gid = gidOfName(d.path, "dollar");
+  const std::string key = "p " + std::to_string(gid);
+  const std::string before = readFont(d.path, {gid})[key];
+  ASSERT_EQ(before.rfind(" 207.1,366.7 ", 0), 0u) << before;
+  for (int pixels : {0, 37}) {
+    SCOPED_TRACE(pixels);
+    const double scale = pixels ? 1000.0 / pixels : 1.0;
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, pixels, pixels, scale, scale, 0));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(outlinePoints(*o), before);
+  }
+  std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+  ASSERT_NE(o, nullptr);
+  captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+  d.save();
+  EXPECT_EQ(readFont(d.path, {gid})[key], before);
+}
+
 // A 2048-unit "Aacute" (its components drawn into one glyph) copied into a
 // 1000-unit font: the saved head box is the one fontTools computes.
 TEST(GlyphSaveFonts, GlyphCopiedAcrossUnitsPerEmGivesFontToolsHead) {
@@ -313,6 +355,71 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   EXPECT_GT(checked, 100);
   // Ccedilla, Egrave, Eacute, ... moved with their base glyphs.
   EXPECT_GE(moved, 10);
+}
+
+// Two fonts' glyph orders and glyphs as fontTools draws them, every glyph
+// but the one named: "names same|differ", then "drawn N differ K" and the
+// first differing glyphs.
+const char* kSameGlyphsScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+order = a.getGlyphOrder()
+print('names', 'same' if order == b.getGlyphOrder() else 'differ')
+ga, gb = a.getGlyphSet(), b.getGlyphSet()
+def drawn(gs, name):
+    pen = RecordingPen()
+    gs[name].draw(pen)
+    return pen.value, gs[name].width
+differ = [n for n in order if n != sys.argv[3] and n in gb and drawn(ga, n) != drawn(gb, n)]
+print('drawn', len(order) - 1, 'differ', len(differ), differ[:5])
+)PY";
+
+// FreeType's unscaled outline of a glyph: contour ends, points and tags.
+std::string freetypeOutline(FT_Face face, unsigned gid) {
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "ERROR";
+  const FT_Outline& o = face->glyph->outline;
+  std::string s;
+  for (int c = 0; c < o.n_contours; ++c) s += std::to_string(o.contours[c]) + ",";
+  for (int i = 0; i < o.n_points; ++i)
+    s += " " + std::to_string(o.points[i].x) + " " + std::to_string(o.points[i].y) + " " +
+         std::to_string(FT_CURVE_TAG(o.tags[i]));
+  return s;
+}
+
+// The Linux Libertine faces that give two glyphs one name ("acute.cap",
+// "uni0350", "tcedilla.sc" twice) save after a glyph edit with their names
+// as they came, and every other glyph draws as before in fontTools and
+// FreeType.
+TEST(GlyphSaveFonts, FontsWithARepeatedGlyphNameSaveWithIt) {
+  FT_Library ft;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  for (const char* font : {"LinLibertine_M.otf", "LinLibertine_RI.otf", "LinLibertine_RBI.otf", "LinLibertine_RZI.otf"}) {
+    SCOPED_TRACE(font);
+    const std::string source = quilltest::requireFont(font);
+    Doc d(source);
+    const uint32_t gid = gidOfName(d.path, "a");
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+    ASSERT_NE(o, nullptr);
+    movePointZero(o.get(), 7, -5);
+    captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+    d.save();
+    const std::string drawn = python(kSameGlyphsScript, {source, d.path, "a"});
+    EXPECT_EQ(drawn.substr(0, drawn.find('\n')), "names same") << drawn;
+    EXPECT_NE(drawn.find(" differ 0 "), std::string::npos) << drawn;
+    FT_Face before = nullptr, after = nullptr;
+    ASSERT_EQ(FT_New_Face(ft, source.c_str(), 0, &before), 0);
+    ASSERT_EQ(FT_New_Face(ft, d.path.c_str(), 0, &after), 0);
+    int differ = 0;
+    for (unsigned g = 0; g < unsigned(before->num_glyphs); ++g)
+      if (g != gid && freetypeOutline(before, g) != freetypeOutline(after, g) && ++differ <= 3)
+        ADD_FAILURE() << "glyph " << g << " draws differently in FreeType";
+    EXPECT_NE(freetypeOutline(before, gid), freetypeOutline(after, gid));
+    FT_Done_Face(before);
+    FT_Done_Face(after);
+  }
+  FT_Done_FreeType(ft);
 }
 
 // Two fonts' glyphs compared point for point, implied points left out:

@@ -161,6 +161,9 @@ TEST(CffFonts, SubroutinisedCopiesReadTheSameAndKeepTheirSize) {
     {"STIX-Regular.otf", 0, 1, false},         {"EBGaramond12-Regular.otf", 0, 1, true},
     {"LinLibertine_R.otf", 0, 1, false},       {"FreeSerif.otf", 0, 1, false},
     {"NotoSansCJK-Regular.ttc", 0, 50, false}, {"NotoSansCJK-Regular.ttc", 9, 50, false},
+    // Faces that give two glyphs one name.
+    {"LinLibertine_M.otf", 0, 1, true},        {"LinLibertine_RI.otf", 0, 1, false},
+    {"LinLibertine_RBI.otf", 0, 1, false},     {"LinLibertine_RZI.otf", 0, 1, false},
   };
 #ifdef QUILL_HAVE_FREETYPE
   FT_Library ft;

@@ -871,6 +871,30 @@ TEST(MetricsTool, PanelStepsAndTheSavedMetrics) {
   EXPECT_TRUE(Snapshot(e.outline()) == points);
 }
 
+// FreeSerif's U+0798, whose control points reach 3 units further left than
+// its curves: the bearing typed is the curves' left edge, in the panel and
+// in the saved font, and no point moves.
+TEST(MetricsTool, CffBearingIsTheCurvesLeftEdge) {
+  MetricsEditor e(quilltest::requireFont("FreeSerif.otf"), 0x798, "Character Metrics");
+  ASSERT_NE(e.panel, nullptr);
+  auto* f = e.panel->form();
+  EXPECT_EQ(f->m_lsb_edit->text(), "-4");
+  EXPECT_EQ(f->m_xmin_edit->text(), "-4");
+  const Snapshot points(e.outline());
+  leave(f->m_lsb_edit, "50");
+  EXPECT_EQ(e.undoCount(), 1);
+  EXPECT_EQ(f->m_lsb_edit->text(), "50");
+  EXPECT_TRUE(Snapshot(e.outline()) == points);
+  const std::string saved = e.font.saveAs("metrics.otf");
+  EXPECT_EQ(fontTools("from fontTools.pens.boundsPen import BoundsPen\n"
+                      "gs = f.getGlyphSet()\n"
+                      "b = BoundsPen(gs)\n"
+                      "gs['uni0798'].draw(b)\n"
+                      "print(f['hmtx']['uni0798'], b.bounds[0])\n",
+                      saved),
+            "(573, 50) 50\n");
+}
+
 TEST(MetricsTool, VerticalFieldsAndAdvancesBeyondTheSignedRange) {
   Fixture fx(true);
   MetricsEditor v(fx.vertical, 'A', "Character Metrics");
