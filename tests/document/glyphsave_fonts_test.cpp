@@ -423,9 +423,8 @@ TEST(GlyphSaveFonts, FontsWithARepeatedGlyphNameSaveWithIt) {
 }
 
 // Two fonts' glyphs compared point for point, implied points left out:
-// "glyphs N same S within W moved M" and the first moved glyphs. A CFF
-// glyph's fractional coordinates come back whole (FreeType hands the glyph
-// editor whole font units), within a unit.
+// "glyphs N same S within W moved M" (W: every point within a unit of
+// where it was) and the first moved glyphs.
 const char* kSweepScript = R"PY(
 def glyphs(path):
     f = TTFont(path)
@@ -477,7 +476,8 @@ TEST(GlyphSaveFonts, SweepRewritesGlyphsUnchanged) {
     d.save();
     const std::string counts = python((std::string(kPointsPrelude) + kSweepScript).c_str(), {original, d.path, list});
     std::printf("%s: %d stored, %s", font.c_str(), stored, counts.c_str());
-    EXPECT_NE(counts.find(" moved 0 "), std::string::npos) << counts;
+    // Fractional CFF coordinates stay as they were too.
+    EXPECT_NE(counts.find(" within 0 moved 0 "), std::string::npos) << counts;
     int drawn = 0, empty = 0;
     for (uint32_t gid : gids) {
       std::unique_ptr<QImage> image(d.doc->glyphImage(0, gid, 32, 32, 1, 1, 0x4, nullptr, nullptr));
