@@ -20,10 +20,7 @@
 #include "nodes/xnode.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include "tests/support/freetypeoutline.h"
 
 namespace glyphsave_fonts_test {
 
@@ -31,6 +28,7 @@ namespace {
 
 using doctest::captured;
 using doctest::python;
+using quilltest::freetypeOutline;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 // Edited 'glyf' glyphs go through the encoder the program installs.
@@ -375,18 +373,6 @@ def drawn(gs, name):
 differ = [n for n in order if n != sys.argv[3] and n in gb and drawn(ga, n) != drawn(gb, n)]
 print('drawn', len(order) - 1, 'differ', len(differ), differ[:5])
 )PY";
-
-// FreeType's unscaled outline of a glyph: contour ends, points and tags.
-std::string freetypeOutline(FT_Face face, unsigned gid) {
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "ERROR";
-  const FT_Outline& o = face->glyph->outline;
-  std::string s;
-  for (int c = 0; c < o.n_contours; ++c) s += std::to_string(o.contours[c]) + ",";
-  for (int i = 0; i < o.n_points; ++i)
-    s += " " + std::to_string(o.points[i].x) + " " + std::to_string(o.points[i].y) + " " +
-         std::to_string(FT_CURVE_TAG(o.tags[i]));
-  return s;
-}
 
 // The Linux Libertine faces that give two glyphs one name ("acute.cap",
 // "uni0350", "tcedilla.sc" twice) save after a glyph edit with their names
