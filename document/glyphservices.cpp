@@ -483,26 +483,6 @@ bool QVYRffGlyphServices::loadFreeTypeOutline(uint32_t glyph, int w, int h, doub
   return true;
 }
 
-bool QVYRffGlyphServices::loadCharstringOutline(uint32_t glyph) {
-  outlineCount = 0;
-  GRX* r = cffContext() ? node->glyphRepository() : nullptr;
-  if (!r || glyph >= uint32_t(std::max(grxGlyphCount(r), 0))) return false;
-  int status = 0;
-  kxb* b = grxIndexOutline(r, int32_t(glyph), 0, &status);
-  if (!b) return false;
-  const int32_t n = kxb_get_point_count(b);
-  // The points are read as they stand; the count must fit the 16-bit outputs.
-  const bool ok = status == 0 && n >= 0 && n < 0x8000 && growPoints(n);
-  if (ok && n > 0) {
-    std::copy(kxb_get_x(b), kxb_get_x(b) + n, outlineX.begin());
-    std::copy(kxb_get_y(b), kxb_get_y(b) + n, outlineY.begin());
-    std::copy(kxb_get_labels(b), kxb_get_labels(b) + n, outlineLabels.begin());
-  }
-  grxIndexReleaseOutline(r, int32_t(glyph), &b);
-  outlineCount = ok ? n : 0;
-  return ok;
-}
-
 bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double scaleX, double scaleY, bool hinted,
                                             int* count, const float** x, const float** y, const int16_t** labels) {
   *count = 0;
@@ -512,17 +492,7 @@ bool QVYRffGlyphServices::fileOutlinePoints(uint32_t glyph, int w, int h, double
   const bool trueType = format & QVYRffOTFMainNode::TrueTypeOutlines;
   const bool cff = format & QVYRffOTFMainNode::CffOutlines;
   if (!trueType && !cff) return false;
-  // Font units: the pixels to the em times the scale give the units per em
-  // back (the glyph editor asks so at every zoom), where the charstrings'
-  // units are the face's.
-  FT_Face f = cff && !hinted ? ftFace() : nullptr;
-  const double em = f ? double(f->units_per_EM) : 0.0;
-  const auto inUnits = [&](int pixels, double scale) {
-    return em > 0 && std::fabs((pixels ? pixels * scale : em * scale) - em) <= 1e-9 * em &&
-           grxTargetUnitsPerEm(node->glyphRepository()) == int32_t(em);
-  };
-  const bool charstring = f && inUnits(w, scaleX) && inUnits(h ? h : w, scaleY) && loadCharstringOutline(glyph);
-  bool ok = charstring || loadFreeTypeOutline(glyph, w, h, scaleX, scaleY, hinted);
+  bool ok = loadFreeTypeOutline(glyph, w, h, scaleX, scaleY, hinted);
   if (ok && outlineCount > 0) {
     int n = outlineCount;
     if (trueType) {

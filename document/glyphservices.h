@@ -93,16 +93,8 @@ class QVYRffGlyphServices {
   void closeFace();
   bool loadFreeTypeOutline(uint32_t glyph, int pixelWidth, int pixelHeight, double scaleX, double scaleY,
                            bool hinted);
-  // The glyph's points for the glyph editor, pixelWidth by pixelHeight
-  // pixels to the em (0: the units per em) times the scales. A CFF glyph
-  // asked for unhinted in font units is read by our own CFF reader, which
-  // keeps the fractional coordinates that FreeType hands out whole; every
-  // other request goes through FreeType.
   bool fileOutlinePoints(uint32_t glyph, int pixelWidth, int pixelHeight, double scaleX, double scaleY, bool hinted,
                          int* count, const float** x, const float** y, const int16_t** labels);
-  // The points of the glyph as the 'CFF ' table's charstring draws them, in
-  // font units; false when the glyph cannot be read.
-  bool loadCharstringOutline(uint32_t glyph);
   QImage* renderGlyph(uint32_t glyph, int pixelWidth, int pixelHeight, double scaleX, double scaleY, bool grey,
                       bool hinted, double* offsetX, double* offsetY);
   // kind 1 EBLC/EBDT (else bloc/bdat), 3 EBLC/EBDT, 5 bloc/bdat.

@@ -404,8 +404,7 @@ int loadFromSource(GRX* g, int32_t index, kxb* b) {
 
 }  // namespace
 
-kxb* grxIndexOutline(GRX* g, int32_t index, int prepare, int* loadStatus) {
-  if (loadStatus) *loadStatus = 0;
+kxb* grxIndexOutline(GRX* g, int32_t index, int prepare) {
   if (!validIndex(g, index)) return nullptr;
   GRXGlyph& e = g->glyphs[index];
   if (e.edited) return e.edited;
@@ -428,7 +427,6 @@ kxb* grxIndexOutline(GRX* g, int32_t index, int prepare, int* loadStatus) {
     else if (kxb_get_kind(b) == KXB_KIND_BE) status = kxb_build_contour_dir(b);
   }
   if (status) {
-    if (loadStatus) *loadStatus = status;
     kxb_alloc(b);  // clears the sticky building status
     grxIndexEmptyOutline(g, index, b);
   }

@@ -135,11 +135,7 @@ double grxSourceScale(GRX* grx, const GRXSource* source);
 int32_t grxIndexNumberOrIndex(GRX* grx, int32_t index);
 
 // ---- outlines -------------------------------------------------------------------------------
-// The glyph's outline: its edited one (owned by the repository), else one
-// read from its source (the caller's, released with grxIndexReleaseOutline),
-// empty when the source cannot be read; *status (when given) is 0, or what
-// failed reading the source.
-kxb* grxIndexOutline(GRX* grx, int32_t index, int prepare, int* status = nullptr);
+kxb* grxIndexOutline(GRX* grx, int32_t index, int prepare);
 void grxIndexReleaseOutline(GRX* grx, int32_t index, kxb** outline);
 void grxIndexEmptyOutline(GRX* grx, int32_t index, kxb* outline);
 

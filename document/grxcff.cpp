@@ -60,6 +60,7 @@ void outlineFlex(CffGlyphCallbacks* cb, double, double x1, double y1, double x2,
 }
 void outlineStem(CffGlyphCallbacks*, int, double, double) {}
 void outlineGenop(CffGlyphCallbacks*, int, const double*, int) {}
+void outlineSeac(CffGlyphCallbacks*, double, double, int, int) {}
 void outlineEnd(CffGlyphCallbacks* cb) {
   cb->info = nullptr;
   kxb* b = outlineOf(cb);
@@ -67,11 +68,9 @@ void outlineEnd(CffGlyphCallbacks* cb) {
   if (kxb_get_point_count(b) > 0) kxb_set_hmetrics(b, kxb_get_char_number(b), kxb_get_advance_width(b), kxb_get_xmin(b));
 }
 
-// An accented glyph (seac) is drawn whole: the reader plays its base and
-// accent glyphs into the path.
 const CffGlyphCallbacks kOutlineCallbacks = {
-  nullptr,      nullptr,     nullptr,     outlineBegin, outlineWidth, outlineMove, outlineLine,
-  outlineCurve, outlineStem, outlineFlex, outlineGenop, nullptr,      outlineEnd,
+  nullptr,      nullptr,     nullptr,      outlineBegin, outlineWidth, outlineMove, outlineLine,
+  outlineCurve, outlineStem, outlineFlex,  outlineGenop, outlineSeac,  outlineEnd,
 };
 
 // ---- stem callbacks -------------------------------------------------------------------
@@ -106,12 +105,10 @@ void nothingPoint(CffGlyphCallbacks*, double, double) {}
 void nothingCurve(CffGlyphCallbacks*, double, double, double, double, double, double) {}
 void nothingFlex(CffGlyphCallbacks*, double, double, double, double, double, double, double, double, double, double,
                  double, double, double) {}
-// An accented glyph's parts bring no stems of their own.
-void nothingSeac(CffGlyphCallbacks*, double, double, int, int) {}
 
 const CffGlyphCallbacks kStemCallbacks = {
   nullptr,      nullptr,  nullptr,     stemBegin,    nothingWidth, nothingPoint, nothingPoint,
-  nothingCurve, stemStem, nothingFlex, outlineGenop, nothingSeac,  stemEnd,
+  nothingCurve, stemStem, nothingFlex, outlineGenop, outlineSeac,  stemEnd,
 };
 
 int stemPass(GRXCff* cff, int32_t gid, GRXStems* stems, bool fill) {
