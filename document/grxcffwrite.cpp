@@ -3,10 +3,13 @@
 // source charstring, and end (top dictionary, padding, the bytes).
 #include "document/grxcffwrite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/grx.h"
@@ -57,6 +60,21 @@ CffTopDict* makeNewFontTop(int32_t upm) {
   }
   newFontTop = top;
   return top;
+}
+
+// Whether the table as read gives one name to more than one glyph. Such a
+// font is written with its names as they came; a rename to a name another
+// glyph has is refused where the user makes it (the glyph info list).
+bool repeatsNames(GRXCff* cff) {
+  if (!cff || grxCffIsCid(cff)) return false;
+  const int32_t n = grxCffGlyphCount(cff);
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(size_t(std::max(n, 0)));
+  for (int32_t gid = 0; gid < n; ++gid) {
+    const CffGlyphInfo* info = grxCffStoredGlyphInfo(cff, gid);
+    if (info && info->name && !seen.insert(info->name).second) return true;
+  }
+  return false;
 }
 
 // The writer's begin with the current glyph's info, whatever it is handed.
@@ -344,7 +362,8 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   }
   // Repeated charstring runs become subroutines unless the caller asks
   // for the flat form.
-  const int32_t setFlags = (g->options & GRX_OPT_FLATCFF) ? 0x70 : 0x70 | CFF_SET_SUBRS;
+  int32_t setFlags = (g->options & GRX_OPT_FLATCFF) ? 0x70 : 0x70 | CFF_SET_SUBRS;
+  if (repeatsNames(target)) setFlags |= CFF_SET_REPEATED_NAMES;
   int status = cffWriterBeginSet(target->writer, setFlags);
   if (status) {
     printError(status);
@@ -520,7 +539,7 @@ int grxCffCopyFont(GRXCff* cff, uint8_t** bytes, uint32_t* length, const CffGlyp
     printError(status);
     return status;
   }
-  status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS);
+  status = cffWriterBeginSet(cff->writer, 0x70 | CFF_SET_SUBRS | CFF_SET_REPEATED_NAMES);
   if (!status) status = cffWriterBeginFont(cff->writer, nullptr);
   if (status) {
     printError(status);

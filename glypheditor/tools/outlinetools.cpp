@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "document/grx.h"
 #include "glypheditor/tools/paramtools.h"
 #include "nodes/application.h"
 #include "outline/kxb.h"
@@ -175,7 +176,13 @@ void QVYRffFuncCharContourSequence::mousePressEvent(QGraphicsSceneMouseEvent* ev
 
 QVYROutline* QVYRffFuncCharMetrics::editOutline(QVYROutline* o) {
   if (!o) return nullptr;
-  // No point moves: the side bearings and advances are the outline's metrics.
-  o->setMetrics(parameter.adw, parameter.lsb, parameter.adh, parameter.tsb);
+  // No point moves: the side bearings and advances are the outline's
+  // metrics. The left side bearing given is the glyph's left edge as its
+  // table measures it (a cubic glyph's curves), the outline's own is its
+  // points' left edge: control points reaching further left than the
+  // curves put the origin that much further from the points.
+  double box[4];
+  const double overhang = grxOutlineBox(o->buffer(), false, box) ? box[0] - o->xMin() : 0.0;
+  o->setMetrics(parameter.adw, parameter.lsb - overhang, parameter.adh, parameter.tsb);
   return o;
 }

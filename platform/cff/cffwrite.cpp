@@ -320,7 +320,7 @@ int wBegin(CffGlyphCallbacks* cb, CffGlyphInfo* info) {
     if (first && !notdef) code = CFF_ERR_GLYPH0;
     else if (notdef && w->notdefSeen) code = CFF_ERR_DUP_NOTDEF;
     else if (!*name) code = CFF_ERR_BAD_GLYPH;
-    else if (nameKnown(w, name, 0, false)) code = CFF_ERR_DUP_NAME;
+    else if (!(w->setFlags & CFF_SET_REPEATED_NAMES) && nameKnown(w, name, 0, false)) code = CFF_ERR_DUP_NAME;
   }
   if (code) {
     fail(w, code);
@@ -1538,7 +1538,7 @@ int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, 
   CffTopDict* top = nullptr;
   if (!status) status = cffReaderBeginFont(r, 0, 0, &top);
   if (!status) {
-    int s = cffWriterBeginSet(w, setFlags);
+    int s = cffWriterBeginSet(w, setFlags | CFF_SET_REPEATED_NAMES);
     if (!s) s = cffWriterBeginFont(w, nullptr);
     if (!s) {
       CffGlyphCallbacks cb = cffWriterGlyphCallbacks;

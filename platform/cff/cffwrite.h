@@ -11,7 +11,9 @@ constexpr uint32_t CFF_WRITER_VERSION = 0x010022;  // 1.0.34
 // Flags of begin set. Without CFF_SET_KEEP_ORDER the glyphs of a CID-keyed
 // font are written in CID order; CFF_SET_SUBRS moves repeated charstring
 // runs into global and local subroutines, nested (see cffsubr.h; without it
-// every charstring is written flat);
+// every charstring is written flat); CFF_SET_REPEATED_NAMES lets a glyph
+// take a name an earlier glyph has (fonts that came with repeated names
+// keep them; without it such a glyph is refused);
 // the other two bits are accepted for callers that ask for them and change
 // nothing here.
 enum : int32_t {
@@ -19,6 +21,7 @@ enum : int32_t {
   CFF_SET_FLAG_20 = 0x20,
   CFF_SET_KEEP_ORDER = 0x40,
   CFF_SET_SUBRS = 0x80,
+  CFF_SET_REPEATED_NAMES = 0x100,
 };
 
 struct CffWriter;
@@ -29,8 +32,8 @@ int cffWriterBeginSet(CffWriter* w, int32_t flags);
 // fontSpecific must be null.
 int cffWriterBeginFont(CffWriter* w, const void* fontSpecific);
 // The writer's glyph callbacks; copy them and set direct to the writer.
-// begin answers CFF_BEGIN_FAIL for a second ".notdef", a name or CID
-// already written, a first glyph that is not ".notdef" (CID 0), a glyph of
+// begin answers CFF_BEGIN_FAIL for a second ".notdef", a name (unless the
+// set allows repeated names) or CID already written, a first glyph that is not ".notdef" (CID 0), a glyph of
 // the other keying than the first, or a call outside a font; it answers
 // CFF_BEGIN_SKIP for a glyph flagged as seen.
 extern const CffGlyphCallbacks cffWriterGlyphCallbacks;
@@ -43,5 +46,6 @@ void cffWriterFree(CffWriter* w);
 inline const char* cffWriterErrorText(int code) { return cffErrorText(code); }
 
 // Whole-table copy: every glyph of a CFF table read and written again with
-// the reader's own top dictionary. *out is a malloc'd block the caller frees.
+// the reader's own top dictionary and its names as they are (repeated ones
+// too). *out is a malloc'd block the caller frees.
 int cffCopyTable(const void* cff, size_t length, char** out, size_t* outLength, int32_t setFlags = 0x70);

@@ -20,6 +20,7 @@
 #include "nodes/xnode.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/freetypeoutline.h"
 
 namespace glyphsave_fonts_test {
 
@@ -27,6 +28,7 @@ namespace {
 
 using doctest::captured;
 using doctest::python;
+using quilltest::freetypeOutline;
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new doctest::QtEnvironment);
 // Edited 'glyf' glyphs go through the encoder the program installs.
@@ -313,6 +315,59 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   EXPECT_GT(checked, 100);
   // Ccedilla, Egrave, Eacute, ... moved with their base glyphs.
   EXPECT_GE(moved, 10);
+}
+
+// Two fonts' glyph orders and glyphs as fontTools draws them, every glyph
+// but the one named: "names same|differ", then "drawn N differ K" and the
+// first differing glyphs.
+const char* kSameGlyphsScript = R"PY(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+order = a.getGlyphOrder()
+print('names', 'same' if order == b.getGlyphOrder() else 'differ')
+ga, gb = a.getGlyphSet(), b.getGlyphSet()
+def drawn(gs, name):
+    pen = RecordingPen()
+    gs[name].draw(pen)
+    return pen.value, gs[name].width
+differ = [n for n in order if n != sys.argv[3] and n in gb and drawn(ga, n) != drawn(gb, n)]
+print('drawn', len(order) - 1, 'differ', len(differ), differ[:5])
+)PY";
+
+// The Linux Libertine faces that give two glyphs one name ("acute.cap",
+// "uni0350", "tcedilla.sc" twice) save after a glyph edit with their names
+// as they came, and every other glyph draws as before in fontTools and
+// FreeType.
+TEST(GlyphSaveFonts, FontsWithARepeatedGlyphNameSaveWithIt) {
+  FT_Library ft;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  for (const char* font : {"LinLibertine_M.otf", "LinLibertine_RI.otf", "LinLibertine_RBI.otf", "LinLibertine_RZI.otf"}) {
+    SCOPED_TRACE(font);
+    const std::string source = quilltest::requireFont(font);
+    Doc d(source);
+    const uint32_t gid = gidOfName(d.path, "a");
+    std::unique_ptr<QVYROutline> o(d.doc->glyphOutline(0, gid, 0, 0, 1, 1, 0));
+    ASSERT_NE(o, nullptr);
+    movePointZero(o.get(), 7, -5);
+    captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
+    d.save();
+    const std::string drawn = python(kSameGlyphsScript, {source, d.path, "a"});
+    EXPECT_EQ(drawn.substr(0, drawn.find('\n')), "names same") << drawn;
+    EXPECT_NE(drawn.find(" differ 0 "), std::string::npos) << drawn;
+    FT_Face before = nullptr, after = nullptr;
+    ASSERT_EQ(FT_New_Face(ft, source.c_str(), 0, &before), 0);
+    ASSERT_EQ(FT_New_Face(ft, d.path.c_str(), 0, &after), 0);
+    int differ = 0;
+    for (unsigned g = 0; g < unsigned(before->num_glyphs); ++g)
+      if (g != gid && freetypeOutline(before, g) != freetypeOutline(after, g) && ++differ <= 3)
+        ADD_FAILURE() << "glyph " << g << " draws differently in FreeType";
+    EXPECT_NE(freetypeOutline(before, gid), freetypeOutline(after, gid));
+    FT_Done_Face(before);
+    FT_Done_Face(after);
+  }
+  FT_Done_FreeType(ft);
 }
 
 // Two fonts' glyphs compared point for point, implied points left out:

@@ -15,9 +15,6 @@
 #include <tuple>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include "document/grx.h"
 #include "document/grxautohint.h"
 #include "document/grxcff.h"
@@ -27,6 +24,7 @@
 #include "fontlib/owner.h"
 #include "hinting/install.h"
 #include "tests/platform/cffsupport.h"
+#include "tests/support/freetypeoutline.h"
 #include "tests/support/testsupport.h"
 
 namespace grxwrite_fonts_test {
@@ -35,16 +33,7 @@ namespace {
 
 using namespace cfftest;
 
-std::string freetypeOutline(FT_Face face, unsigned gid) {
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "ERROR";
-  const FT_Outline& o = face->glyph->outline;
-  std::string s;
-  for (int c = 0; c < o.n_contours; ++c) s += std::to_string(o.contours[c]) + ",";
-  for (int i = 0; i < o.n_points; ++i)
-    s += " " + std::to_string(o.points[i].x) + " " + std::to_string(o.points[i].y) + " " +
-         std::to_string(FT_CURVE_TAG(o.tags[i]));
-  return s;
-}
+using quilltest::freetypeOutline;
 
 struct Repository {
   SfntOwner<GRX, grxFreeTable> g;

@@ -16,9 +16,7 @@
 #include "tests/platform/cffsupport.h"
 
 #ifdef QUILL_HAVE_FREETYPE
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include "tests/support/freetypeoutline.h"
 #endif
 
 namespace cff_fonts_test {
@@ -75,15 +73,9 @@ std::string dicts(const std::string& path, unsigned face) {
 }
 
 #ifdef QUILL_HAVE_FREETYPE
-// FreeType's unscaled outline of a glyph: contour ends, points and tags.
+// FreeType's unscaled outline of a glyph and its advance.
 std::string freetypeOutline(FT_Face face, unsigned gid, long* advance) {
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "ERROR";
-  const FT_Outline& o = face->glyph->outline;
-  std::string s;
-  for (int c = 0; c < o.n_contours; ++c) s += std::to_string(o.contours[c]) + ",";
-  for (int i = 0; i < o.n_points; ++i)
-    s += " " + std::to_string(o.points[i].x) + " " + std::to_string(o.points[i].y) + " " +
-         std::to_string(FT_CURVE_TAG(o.tags[i]));
+  const std::string s = quilltest::freetypeOutline(face, gid);
   *advance = face->glyph->metrics.horiAdvance;
   return s;
 }
@@ -161,6 +153,9 @@ TEST(CffFonts, SubroutinisedCopiesReadTheSameAndKeepTheirSize) {
     {"STIX-Regular.otf", 0, 1, false},         {"EBGaramond12-Regular.otf", 0, 1, true},
     {"LinLibertine_R.otf", 0, 1, false},       {"FreeSerif.otf", 0, 1, false},
     {"NotoSansCJK-Regular.ttc", 0, 50, false}, {"NotoSansCJK-Regular.ttc", 9, 50, false},
+    // Faces that give two glyphs one name.
+    {"LinLibertine_M.otf", 0, 1, true},        {"LinLibertine_RI.otf", 0, 1, false},
+    {"LinLibertine_RBI.otf", 0, 1, false},     {"LinLibertine_RZI.otf", 0, 1, false},
   };
 #ifdef QUILL_HAVE_FREETYPE
   FT_Library ft;

@@ -73,6 +73,13 @@ def main():
         enc = None if cid else getattr(td, "Encoding", "StandardEncoding")
     except NotImplementedError:  # supplements: the caller checks codes itself
         enc = None
+    # fontTools makes repeated names unique ("acute.cap#1"); the table holds
+    # the name as it was.
+    seen, names = set(), []
+    for name in charset:
+        base = name.rsplit("#", 1)[0] if "#" in name and not cid else name
+        names.append(base if base != name and base in seen and name.rsplit("#", 1)[1].isdigit() else name)
+        seen.add(name)
     gids = list(range(0, len(charset), step))
     stems, txcodes = tx_stems(path, face, gids if step > 1 else None, collection) if use_tx else ({}, {})
     for gid in gids:
@@ -85,7 +92,7 @@ def main():
             fd = td.FDSelect[gid]
             codes = "-"
         else:
-            ident, fd = name, 0
+            ident, fd = names[gid], 0
             if enc == "StandardEncoding":
                 found = [c for c in range(256) if StandardEncoding[c] == name and name != ".notdef"]
             elif isinstance(enc, list):

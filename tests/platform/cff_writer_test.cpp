@@ -1,7 +1,8 @@
 // The CFF writer: glyphs played straight into its callbacks read back the
 // same (widths, paths, flex, seac, hint sets, counters), refusals leave the
-// destination empty, hand-built tables survive a copy with their charset,
-// encoding, FDSelect and dictionaries, and copies are deterministic.
+// destination empty, hand-built tables survive a copy with their charset
+// (a repeated name too), encoding, FDSelect and dictionaries, and copies are
+// deterministic.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -237,6 +238,10 @@ TEST(CffWriter, CopiesKeepGlyphsCharsetEncodingAndFdSelect) {
                              "200 0 500 rmoveto 100 200 rlineto 20 -10 rlineto endchar", "600 150 80 65 194 endchar",
                              "0 0 rmoveto 10 20 30 40 50 60 70 80 90 -100 110 -120 50 flex 10 20 30 40 50 60 70 hflex "
                              "endchar"});
+  // A font that came with one name on two glyphs keeps both.
+  Font repeated = nameKeyed({".notdef", "acute.cap", "b", "acute.cap"},
+                            {kBox, "200 0 500 rmoveto 100 200 rlineto 20 -10 rlineto endchar", kBox,
+                             "210 0 520 rmoveto 90 190 rlineto 20 -10 rlineto endchar"});
   Font cid;
   cid.cid = true;
   cid.cids = {0, 5, 6, 900, 901};
@@ -257,6 +262,7 @@ TEST(CffWriter, CopiesKeepGlyphsCharsetEncodingAndFdSelect) {
     {"ISOAdobe names, Standard encoding", isoFont, {{15, false}, {16, false}}, -1},
     {"custom encoding with supplements", supplements, {{15, true}, {16, true}}, -1},
     {"seac and flex", seacFlex, {{16, false}}, -1},
+    {"a name repeated", repeated, {}, -1},
     {"CID-keyed, mixed FDs", cid, {{1236, true}, {1237, true}}, 0},
     {"CID-keyed, one FD", cidRuns, {{1237, true}}, 3},
   };
@@ -315,6 +321,10 @@ TEST(CffWriter, SubroutinesReadBackTheSameInTheIndexTheirCallersReach) {
   programs.push_back("600 150 80 65 194 endchar");
   Font latin = nameKeyed(names, programs);
   // CID-keyed: the serif in both font DICTs, the bowl in font DICT 1 only.
+  // A font that came with one name on two glyphs keeps both.
+  Font repeated = nameKeyed({".notdef", "acute.cap", "b", "acute.cap"},
+                            {kBox, "200 0 500 rmoveto 100 200 rlineto 20 -10 rlineto endchar", kBox,
+                             "210 0 520 rmoveto 90 190 rlineto 20 -10 rlineto endchar"});
   Font cid;
   cid.cid = true;
   cid.fdCount = 2;

@@ -134,10 +134,12 @@ struct Fixture {
   }
 };
 
-// Runs a fontTools script on a font and returns what it prints.
-std::string fontTools(const std::string& script, const std::string& font) {
+// Runs a fontTools script on a font (argv[1]; argv[2] the argument) and
+// returns what it prints.
+std::string fontTools(const std::string& script, const std::string& font, const std::string& argument = "") {
   int rc = -1;
-  const std::string out = quilltest::runPython("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n" + script, {font}, &rc);
+  const std::string out = quilltest::runPython("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n" + script,
+                                               {font, argument}, &rc);
   EXPECT_EQ(rc, 0) << out;
   return out;
 }
@@ -869,6 +871,47 @@ TEST(MetricsTool, PanelStepsAndTheSavedMetrics) {
   e.tool->undo();
   EXPECT_EQ(f->m_adw_edit->text(), "1401");
   EXPECT_TRUE(Snapshot(e.outline()) == points);
+}
+
+// CFF glyphs whose control points reach further left than their curves:
+// the bearing typed is the curves' left edge, in the panel and in the saved
+// font (hmtx and fontTools' bounds), and no point moves.
+TEST(MetricsTool, CffBearingIsTheCurvesLeftEdge) {
+  struct Case {
+    const char* font;
+    uint32_t code;
+    const char* glyph;
+    const char* bearing;  // as the panel shows it first
+    const char* saved;    // hmtx row and the curves' left edge
+  };
+  const Case cases[] = {
+      // Control points 3 units left of an on-curve point at -4.
+      {"FreeSerif.otf", 0x798, "uni0798", "-4", "(573, 50) 50.000\n"},
+      // Control points 5.52 units left of a curve whose leftmost point
+      // lies between its ends (31.12), fractional coordinates.
+      {"LinLibertine_R.otf", 0x221C, "uni221C", "31", "(565, 50) 50.000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    MetricsEditor e(quilltest::requireFont(c.font), c.code, "Character Metrics");
+    ASSERT_NE(e.panel, nullptr);
+    auto* f = e.panel->form();
+    EXPECT_EQ(f->m_lsb_edit->text(), c.bearing);
+    EXPECT_EQ(f->m_xmin_edit->text(), c.bearing);
+    const Snapshot points(e.outline());
+    leave(f->m_lsb_edit, "50");
+    EXPECT_EQ(e.undoCount(), 1);
+    EXPECT_EQ(f->m_lsb_edit->text(), "50");
+    EXPECT_TRUE(Snapshot(e.outline()) == points);
+    const std::string saved = e.font.saveAs("metrics.otf");
+    EXPECT_EQ(fontTools("from fontTools.pens.boundsPen import BoundsPen\n"
+                        "gs = f.getGlyphSet()\n"
+                        "b = BoundsPen(gs)\n"
+                        "gs[sys.argv[2]].draw(b)\n"
+                        "print(f['hmtx'][sys.argv[2]], '%.3f' % b.bounds[0])\n",
+                        saved, c.glyph),
+              c.saved);
+  }
 }
 
 TEST(MetricsTool, VerticalFieldsAndAdvancesBeyondTheSignedRange) {
