@@ -14,6 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
@@ -183,6 +185,58 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   for (int p = 0; p < o.n_points; ++p) top = std::max(top, o.points[p].y), bottom = std::min(bottom, o.points[p].y);
   EXPECT_EQ(top, 8 * 64);
   EXPECT_EQ(bottom, 0);
+}
+
+// A composite glyph stays a composite of its hinted components: the
+// rasteriser places each component on whole pixels, so a "u" inside "ü"
+// keeps the hinted shape of "u" itself. Drawn out into one outline (as it
+// was), its points were scaled at other offsets and its stems came out a
+// 64th of a pixel wider or narrower than the same stems elsewhere.
+TEST(AutohintedTrueType, CompositeGlyphsKeepTheirHintedComponents) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = dir.file("stripped.ttf");
+  strip(font, path, "HEFILTZxzvwun\xC3\xBC\xC3\xB1");
+  autohintOnSave(path);
+  const std::string components = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+for name in ('udieresis', 'ntilde'):
+    g = f['glyf'][name]
+    print(name, ' '.join('%s@%d,%d' % (c.glyphName, c.x, c.y) for c in g.components) if g.isComposite() else 'simple')
+)PY",
+                                                  {path});
+  EXPECT_EQ(components, "udieresis u@6,0 dieresis@237,0\nntilde n@4,0 tilde@245,0\n");
+  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+    FreeType ft(path, interpreter);
+    ASSERT_NE(ft.face, nullptr);
+    std::string differ;
+    for (int ppem = 9; ppem <= 36; ++ppem) {
+      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+      for (const auto& [base, composite] : {std::pair<FT_ULong, FT_ULong>{'u', 0xFC}, {'n', 0xF1}}) {
+        // The base glyph's hinted points, relative to its first point.
+        auto shape = [&](FT_ULong c, int points) {
+          std::vector<FT_Vector> out;
+          if (FT_Load_Glyph(ft.face, FT_Get_Char_Index(ft.face, c), FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT)) return out;
+          const FT_Outline& o = ft.face->glyph->outline;
+          for (int p = 0; p < points && p < o.n_points; ++p)
+            out.push_back({o.points[p].x - o.points[0].x, o.points[p].y - o.points[0].y});
+          return out;
+        };
+        const std::vector<FT_Vector> alone = shape(base, 1 << 16);
+        const std::vector<FT_Vector> inside = shape(composite, int(alone.size()));
+        ASSERT_FALSE(alone.empty());
+        ASSERT_EQ(inside.size(), alone.size());
+        for (size_t p = 0; p < alone.size(); ++p)
+          if (alone[p].x != inside[p].x || alone[p].y != inside[p].y) {
+            differ += std::string(1, char(base)) + " at " + std::to_string(ppem) + " point " + std::to_string(p) + "; ";
+            break;
+          }
+      }
+    }
+    EXPECT_EQ(differ, "") << "interpreter " << interpreter;
+  }
 }
 
 // The stems a CFF glyph gets on save lie on the edges of its outline in the
