@@ -69,9 +69,12 @@ void autohintOnSave(const std::string& path) {
   params.sync(QStringLiteral("/tool/gedt/func"), true);
 }
 
-std::string strippedCopy(quilltest::TempDir& dir, const std::string& font) {
-  const std::string path = dir.file("stripped.ttf");
-  strip(font, path, kGlyphs);
+// The font cut to text with its hints stripped, then autohinted on save.
+std::string autohintedCopy(quilltest::TempDir& dir, const std::string& font, const char* text = kGlyphs,
+                           const char* name = "stripped.ttf") {
+  const std::string path = dir.file(name);
+  strip(font, path, text);
+  autohintOnSave(path);
   return path;
 }
 
@@ -97,8 +100,7 @@ struct FreeType {
 TEST(AutohintedTrueType, GlyphProgramsRunUnderThePedanticLoad) {
   const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
   quilltest::TempDir dir;
-  const std::string path = strippedCopy(dir, font);
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font);
   const std::string maxp = doctest::python(R"PY(
 import sys
 from fontTools.ttLib import TTFont
@@ -142,8 +144,7 @@ print(m.maxZones, m.maxStackElements, m.maxSizeOfInstructions,
 TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
   quilltest::TempDir dir;
-  const std::string path = strippedCopy(dir, font);
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font);
   FreeType ft(path);
   ASSERT_NE(ft.face, nullptr);
   long onGrid = 0, heights = 0;
@@ -195,9 +196,7 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
 TEST(AutohintedTrueType, CompositeGlyphsKeepTheirHintedComponents) {
   const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
   quilltest::TempDir dir;
-  const std::string path = dir.file("stripped.ttf");
-  strip(font, path, "HEFILTZxzvwun\xC3\xBC\xC3\xB1");
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font, "HEFILTZxzvwun\xC3\xBC\xC3\xB1");
   const std::string components = doctest::python(R"PY(
 import sys
 from fontTools.ttLib import TTFont
@@ -245,9 +244,7 @@ for name in ('udieresis', 'ntilde'):
 TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
   const std::string font = quilltest::requireFont("FreeSerif.otf");
   quilltest::TempDir dir;
-  const std::string path = dir.file("stripped.otf");
-  strip(font, path, "HEFILTZxzvwOo0123456789dbnmBijae");
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font, "HEFILTZxzvwOo0123456789dbnmBijae", "stripped.otf");
   const std::string report = doctest::python(R"PY(
 import sys
 from fontTools.ttLib import TTFont
