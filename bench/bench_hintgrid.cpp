@@ -7,7 +7,8 @@
 // (flat tops and bottoms of H E F I L T Z x z v w and the digits) on whole
 // pixels, and the share of stem widths kept: per ppem, the vertical stems
 // of one unhinted width (pairs of opposite vertical segments) that keep one
-// hinted width. Not part of CI; ttfautohint comes from Debian's ttfautohint.
+// hinted width, under interpreter 40 (x left alone) and 35 (x hinted).
+// Not part of CI; ttfautohint comes from Debian's ttfautohint.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
@@ -43,7 +44,8 @@ const char kKeys[] = "HEFILTZxzvw0123456789";
 struct Figures {
   long loads = 0, errors35 = 0, errors40 = 0;
   long heights = 0, heightsOnGrid = 0;
-  long widthGroups = 0, widthGroupsKept = 0;
+  long widthGroups = 0, widthGroupsKept = 0;      // interpreter 40
+  long widthGroups35 = 0, widthGroupsKept35 = 0;  // interpreter 35
 };
 
 struct Segment {
@@ -100,13 +102,14 @@ void measure(const std::string& path, Figures* f) {
       }
     }
   }
-  const FT_UInt v40 = TT_INTERPRETER_VERSION_40;
-  FT_Property_Set(lib, "truetype", "interpreter-version", &v40);
   // The stems of every glyph, unhinted, by width.
   std::vector<std::vector<std::pair<Segment, Segment>>> stems(size_t(face->num_glyphs));
   for (FT_Long g = 0; g < face->num_glyphs; ++g)
     if (!FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE)) stems[size_t(g)] = stemsOf(face->glyph->outline);
-  for (int ppem = 9; ppem <= 36; ++ppem) {
+  // Per ppem, the unhinted widths that keep one hinted width: interpreter
+  // 40 (which leaves x alone unless told otherwise) and 35 (which moves
+  // x as the programs say).
+  auto widthsKept = [&](int ppem, long* groups, long* kept) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
     std::map<long, std::set<long>> widths;  // unhinted width: hinted widths
     for (FT_Long g = 0; g < face->num_glyphs; ++g) {
@@ -117,9 +120,16 @@ void measure(const std::string& path, Figures* f) {
           widths[long(b.x - a.x)].insert(long(o.points[b.a].x - o.points[a.a].x));
     }
     for (const auto& [w, hinted] : widths) {
-      ++f->widthGroups;
-      f->widthGroupsKept += hinted.size() == 1;
+      ++*groups;
+      *kept += hinted.size() == 1;
     }
+  };
+  const FT_UInt v35 = TT_INTERPRETER_VERSION_35, v40 = TT_INTERPRETER_VERSION_40;
+  FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
+  for (int ppem = 9; ppem <= 36; ++ppem) widthsKept(ppem, &f->widthGroups35, &f->widthGroupsKept35);
+  FT_Property_Set(lib, "truetype", "interpreter-version", &v40);
+  for (int ppem = 9; ppem <= 36; ++ppem) {
+    widthsKept(ppem, &f->widthGroups, &f->widthGroupsKept);
     for (const char* c = kKeys; *c; ++c) {
       const FT_UInt gid = FT_Get_Char_Index(face, FT_ULong(*c));
       if (!gid || FT_Load_Glyph(face, gid, FT_LOAD_NO_AUTOHINT)) continue;
@@ -157,9 +167,10 @@ void measure(const std::string& path, Figures* f) {
 
 void print(const char* who, const Figures& f, double seconds) {
   std::printf("  %-11s %6.2f s  pedantic errors %ld (v35) %ld (v40) of %ld loads; key heights on the grid %5.1f %%; "
-              "stem widths kept %5.1f %%\n",
+              "stem widths kept %5.1f %% (v40) %5.1f %% (v35)\n",
               who, seconds, f.errors35, f.errors40, f.loads, f.heights ? 100.0 * f.heightsOnGrid / f.heights : 0.0,
-              f.widthGroups ? 100.0 * f.widthGroupsKept / f.widthGroups : 0.0);
+              f.widthGroups ? 100.0 * f.widthGroupsKept / f.widthGroups : 0.0,
+              f.widthGroups35 ? 100.0 * f.widthGroupsKept35 / f.widthGroups35 : 0.0);
 }
 
 }  // namespace

@@ -39,10 +39,25 @@ int grxIndexIsHinted(GRX* g, int32_t index) {
   }
 }
 
+namespace {
+
+// An unedited composite that the write takes over as it stands (same kind
+// and units per em, composites allowed) stays a composite: its components
+// carry the hints, and the rasteriser places each on whole pixels, so that
+// a stem keeps one hinted width in every glyph that uses it.
+bool keptComposite(GRX* g, int32_t index, const GRXGlyph* e) {
+  return !e->edited && e->source && e->source->kind == uint32_t(grxTargetKind(g)) &&
+         grxIndexUnitsPerEm(g, index) == grxTargetUnitsPerEm(g) && !(g->options & GRX_OPT_NOCOMPOSITE) &&
+         grxIndexIsComposite(g, index);
+}
+
+}  // namespace
+
 int grxNeedsAutohint(GRX* g, int32_t index) {
   GRXGlyph* e = grxGlyph(g, index);
   if (!e || (g->options & GRX_OPT_NOHINTS)) return 0;
   if (e->edited && kxb_get_autohint_flag(e->edited)) return 1;
+  if (keptComposite(g, index, e)) return 0;
   return (g->options & GRX_OPT_AUTOHINT) && !grxIndexIsHinted(g, index) ? 1 : 0;
 }
 

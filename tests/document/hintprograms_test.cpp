@@ -14,6 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/grxnodes.h"
 #include "document/mainnode.h"
@@ -67,9 +69,12 @@ void autohintOnSave(const std::string& path) {
   params.sync(QStringLiteral("/tool/gedt/func"), true);
 }
 
-std::string strippedCopy(quilltest::TempDir& dir, const std::string& font) {
-  const std::string path = dir.file("stripped.ttf");
-  strip(font, path, kGlyphs);
+// The font cut to text with its hints stripped, then autohinted on save.
+std::string autohintedCopy(quilltest::TempDir& dir, const std::string& font, const char* text = kGlyphs,
+                           const char* name = "stripped.ttf") {
+  const std::string path = dir.file(name);
+  strip(font, path, text);
+  autohintOnSave(path);
   return path;
 }
 
@@ -95,8 +100,7 @@ struct FreeType {
 TEST(AutohintedTrueType, GlyphProgramsRunUnderThePedanticLoad) {
   const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
   quilltest::TempDir dir;
-  const std::string path = strippedCopy(dir, font);
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font);
   const std::string maxp = doctest::python(R"PY(
 import sys
 from fontTools.ttLib import TTFont
@@ -140,8 +144,7 @@ print(m.maxZones, m.maxStackElements, m.maxSizeOfInstructions,
 TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
   quilltest::TempDir dir;
-  const std::string path = strippedCopy(dir, font);
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font);
   FreeType ft(path);
   ASSERT_NE(ft.face, nullptr);
   long onGrid = 0, heights = 0;
@@ -185,15 +188,63 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   EXPECT_EQ(bottom, 0);
 }
 
+// A composite glyph stays a composite of its hinted components: the
+// rasteriser places each component on whole pixels, so a "u" inside "ü"
+// keeps the hinted shape of "u" itself. Drawn out into one outline (as it
+// was), its points were scaled at other offsets and its stems came out a
+// 64th of a pixel wider or narrower than the same stems elsewhere.
+TEST(AutohintedTrueType, CompositeGlyphsKeepTheirHintedComponents) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = autohintedCopy(dir, font, "HEFILTZxzvwun\xC3\xBC\xC3\xB1");
+  const std::string components = doctest::python(R"PY(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+for name in ('udieresis', 'ntilde'):
+    g = f['glyf'][name]
+    print(name, ' '.join('%s@%d,%d' % (c.glyphName, c.x, c.y) for c in g.components) if g.isComposite() else 'simple')
+)PY",
+                                                  {path});
+  EXPECT_EQ(components, "udieresis u@6,0 dieresis@237,0\nntilde n@4,0 tilde@245,0\n");
+  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+    FreeType ft(path, interpreter);
+    ASSERT_NE(ft.face, nullptr);
+    std::string differ;
+    for (int ppem = 9; ppem <= 36; ++ppem) {
+      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+      for (const auto& [base, composite] : {std::pair<FT_ULong, FT_ULong>{'u', 0xFC}, {'n', 0xF1}}) {
+        // The base glyph's hinted points, relative to its first point.
+        auto shape = [&](FT_ULong c, int points) {
+          std::vector<FT_Vector> out;
+          if (FT_Load_Glyph(ft.face, FT_Get_Char_Index(ft.face, c), FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT)) return out;
+          const FT_Outline& o = ft.face->glyph->outline;
+          for (int p = 0; p < points && p < o.n_points; ++p)
+            out.push_back({o.points[p].x - o.points[0].x, o.points[p].y - o.points[0].y});
+          return out;
+        };
+        const std::vector<FT_Vector> alone = shape(base, 1 << 16);
+        const std::vector<FT_Vector> inside = shape(composite, int(alone.size()));
+        ASSERT_FALSE(alone.empty());
+        ASSERT_EQ(inside.size(), alone.size());
+        for (size_t p = 0; p < alone.size(); ++p)
+          if (alone[p].x != inside[p].x || alone[p].y != inside[p].y) {
+            differ += std::string(1, char(base)) + " at " + std::to_string(ppem) + " point " + std::to_string(p) + "; ";
+            break;
+          }
+      }
+    }
+    EXPECT_EQ(differ, "") << "interpreter " << interpreter;
+  }
+}
+
 // The stems a CFF glyph gets on save lie on the edges of its outline in the
 // glyph's own coordinates (the vertical ones sat at x - xMin before); ghost
 // stems count by their zone edge.
 TEST(AutohintedCff, StemsLieOnTheOutlineEdges) {
   const std::string font = quilltest::requireFont("FreeSerif.otf");
   quilltest::TempDir dir;
-  const std::string path = dir.file("stripped.otf");
-  strip(font, path, "HEFILTZxzvwOo0123456789dbnmBijae");
-  autohintOnSave(path);
+  const std::string path = autohintedCopy(dir, font, "HEFILTZxzvwOo0123456789dbnmBijae", "stripped.otf");
   const std::string report = doctest::python(R"PY(
 import sys
 from fontTools.ttLib import TTFont
