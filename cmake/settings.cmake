@@ -7,6 +7,12 @@ set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, en
 set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
 option(QUILL_UNITY "Compile the sources of each library and test executable in unity batches" ON)
 set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# The sanitizer tree makes the same batches with their sources in reverse
+# order: a source that leans on an include or a helper of an earlier source
+# of its batch in the normal tree has none of those before it there, so the
+# two trees together check what sources_compile_alone checks, and the
+# normal tree's check leaves out what the sanitizer tree builds.
+option(QUILL_UNITY_REVERSED "Fill each unity batch in reverse source order" ${QUILL_SANITIZE})
 option(QUILL_PCH "Precompile the Qt, GoogleTest and standard headers of the Qt libraries and the tests" ON)
 
 find_program(CCACHE_PROGRAM ccache)
@@ -90,6 +96,11 @@ function(quill_test_options target)
   # classes of the file's own namespace; in a unity batch GCC takes that
   # for a header's doing and warns.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(QUILL_SANITIZE AND QUILL_FUZZ)
+    # The fuzzers never run test code: the tests keep the sanitizers but
+    # not the fuzzing coverage, which costs a quarter of their compiling.
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
@@ -107,6 +118,9 @@ function(quill_apply_settings target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
     if(ARGV1 STREQUAL "TEST")
       quill_unity_test_sources(${target})
+    endif()
+    if(QUILL_UNITY_REVERSED)
+      quill_reverse_within_batches(${target})
     endif()
   endif()
   if(ARGV1 STREQUAL "TEST")
@@ -174,6 +188,48 @@ function(quill_apply_settings target)
   else()
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# quill_reverse_within_batches(<target>): the same unity batches as CMake
+# makes them (consecutive sources of one language, QUILL_UNITY_BATCH each,
+# those kept out of batches left aside), each with its sources in reverse
+# order. Whole batches keep their members, so names that two sources of
+# different batches share never meet.
+function(quill_reverse_within_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(others)
+  set(c_sources)
+  set(cxx_sources)
+  foreach(src IN LISTS sources)
+    set(lang "")
+    if(NOT src MATCHES "^\\$<")
+      get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT skip)
+        if(src MATCHES "\\.c$")
+          set(lang c)
+        elseif(src MATCHES "\\.(cc|cpp|cxx)$")
+          set(lang cxx)
+        endif()
+      endif()
+    endif()
+    if(lang)
+      list(APPEND ${lang}_sources ${src})
+    else()
+      list(APPEND others ${src})
+    endif()
+  endforeach()
+  set(ordered ${others})
+  foreach(lang c cxx)
+    list(LENGTH ${lang}_sources count)
+    set(start 0)
+    while(start LESS count)
+      list(SUBLIST ${lang}_sources ${start} ${QUILL_UNITY_BATCH} batch)
+      list(REVERSE batch)
+      list(APPEND ordered ${batch})
+      math(EXPR start "${start} + ${QUILL_UNITY_BATCH}")
+    endwhile()
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${ordered}")
 endfunction()
 
 # quill_compiled_units(<target> <out>): how many units the compiler sees for
