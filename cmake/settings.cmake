@@ -7,6 +7,12 @@ set(QUILL_DEBUG_INFO "full" CACHE STRING "Debug information: full, line (-g1, en
 set_property(CACHE QUILL_DEBUG_INFO PROPERTY STRINGS full line none)
 option(QUILL_UNITY "Compile the sources of each library and test executable in unity batches" ON)
 set(QUILL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# The sanitizer tree makes the same batches with their sources in reverse
+# order: a source that leans on an include or a helper of an earlier source
+# of its batch in the normal tree has none of those before it there, so the
+# two trees together check what sources_compile_alone checks, and the
+# normal tree's check leaves out what the sanitizer tree builds.
+option(QUILL_UNITY_REVERSED "Fill each unity batch in reverse source order" ${QUILL_SANITIZE})
 option(QUILL_PCH "Precompile the Qt, GoogleTest and standard headers of the Qt libraries and the tests" ON)
 
 find_program(CCACHE_PROGRAM ccache)
@@ -90,6 +96,11 @@ function(quill_test_options target)
   # classes of the file's own namespace; in a unity batch GCC takes that
   # for a header's doing and warns.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(QUILL_SANITIZE AND QUILL_FUZZ)
+    # The fuzzers never run test code: the tests keep the sanitizers but
+    # not the fuzzing coverage, which costs a quarter of their compiling.
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # quill_apply_settings(<target> [TEST]): the per-target settings. Sources
@@ -101,10 +112,15 @@ function(quill_apply_settings target)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
+  quill_automoc_where_needed(${target})
+  quill_resources_without_moc(${target})
   if(QUILL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
     if(ARGV1 STREQUAL "TEST")
       quill_unity_test_sources(${target})
+    endif()
+    if(QUILL_UNITY_REVERSED)
+      quill_reverse_within_batches(${target})
     endif()
   endif()
   if(ARGV1 STREQUAL "TEST")
@@ -112,6 +128,15 @@ function(quill_apply_settings target)
   endif()
   if(NOT QUILL_PCH)
     return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Other compilers make each target a header of its own (see below),
+    # which costs as much as parsing the headers in two units: a target of
+    # fewer units parses them directly.
+    quill_compiled_units(${target} units)
+    if(units LESS 3)
+      return()
+    endif()
   endif()
   get_target_property(dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
@@ -163,6 +188,124 @@ function(quill_apply_settings target)
   else()
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# quill_reverse_within_batches(<target>): the same unity batches as CMake
+# makes them (consecutive sources of one language, QUILL_UNITY_BATCH each,
+# those kept out of batches left aside), each with its sources in reverse
+# order. Whole batches keep their members, so names that two sources of
+# different batches share never meet.
+function(quill_reverse_within_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(others)
+  set(c_sources)
+  set(cxx_sources)
+  foreach(src IN LISTS sources)
+    set(lang "")
+    if(NOT src MATCHES "^\\$<")
+      get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT skip)
+        if(src MATCHES "\\.c$")
+          set(lang c)
+        elseif(src MATCHES "\\.(cc|cpp|cxx)$")
+          set(lang cxx)
+        endif()
+      endif()
+    endif()
+    if(lang)
+      list(APPEND ${lang}_sources ${src})
+    else()
+      list(APPEND others ${src})
+    endif()
+  endforeach()
+  set(ordered ${others})
+  foreach(lang c cxx)
+    list(LENGTH ${lang}_sources count)
+    set(start 0)
+    while(start LESS count)
+      list(SUBLIST ${lang}_sources ${start} ${QUILL_UNITY_BATCH} batch)
+      list(REVERSE batch)
+      list(APPEND ordered ${batch})
+      math(EXPR start "${start} + ${QUILL_UNITY_BATCH}")
+    endwhile()
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${ordered}")
+endfunction()
+
+# quill_compiled_units(<target> <out>): how many units the compiler sees for
+# the target: its unity batches, the sources kept out of them, and moc's
+# collection file.
+function(quill_compiled_units target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  set(batched 0)
+  set(alone 0)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(c|cc|cpp)$")
+      continue()
+    endif()
+    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(unity AND NOT skip)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR alone "${alone} + 1")
+    endif()
+  endforeach()
+  if(NOT batch OR batch LESS 1)
+    set(batch 1)
+  endif()
+  math(EXPR units "${alone} + (${batched} + ${batch} - 1) / ${batch}")
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    math(EXPR units "${units} + 1")
+  endif()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
+# quill_automoc_where_needed(<target>): moc runs only for targets that have
+# something for it. A target without any Q_OBJECT, Q_GADGET or Q_NAMESPACE
+# in its sources or the headers beside them would still compile an empty
+# mocs_compilation.cpp, which costs a whole precompiled header load (about
+# a second and a half each, over a hundred targets).
+function(quill_automoc_where_needed target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(c|cc|cpp|h|hpp)$")
+      continue()
+    endif()
+    if(IS_ABSOLUTE ${src})
+      set(path ${src})
+    else()
+      set(path ${dir}/${src})
+    endif()
+    get_filename_component(stem ${path} NAME_WLE)
+    get_filename_component(folder ${path} DIRECTORY)
+    foreach(candidate ${path} ${folder}/${stem}.h ${folder}/${stem}.hpp ${folder}/${stem}_p.h)
+      if(EXISTS ${candidate})
+        file(STRINGS ${candidate} marker REGEX "(Q_OBJECT|Q_GADGET|Q_NAMESPACE)" LIMIT_COUNT 1)
+        if(marker)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# The object libraries that compile a target's embedded resources have
+# nothing for moc either.
+function(quill_resources_without_moc target)
+  foreach(i RANGE 1 9)
+    if(TARGET ${target}_resources_${i})
+      set_target_properties(${target}_resources_${i} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
 endfunction()
 
 # Test files share a unity batch only when they keep their helpers in a

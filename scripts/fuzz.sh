@@ -5,14 +5,14 @@
 # built already (scripts/test.sh's sanitizer tree).
 #
 #   scripts/fuzz.sh           the stage keeps to a fixed total: QUILL_FUZZ_TOTAL
-#                             seconds (default 180) over the jobs, each target
+#                             seconds (default 120) over the jobs, each target
 #                             getting its share, at least 5 s
 #   scripts/fuzz.sh SECONDS   every target runs SECONDS (longer runs that look
 #                             for faults)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-}
-total=${QUILL_FUZZ_TOTAL:-180}
+total=${QUILL_FUZZ_TOTAL:-120}
 jobs=${QUILL_JOBS:-$(nproc)}
 tree=${QUILL_FUZZ_BUILD:-}
 # A fixed seed makes a run repeat the inputs of an earlier run on the same

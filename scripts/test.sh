@@ -73,13 +73,15 @@ stage() {
 }
 
 # The library tests run once, in the sanitizer tree; the normal tree builds
-# the program, the font sweeps, the user interface tests and the benches,
-# optimised less and without debug information, which its tests do not use
-# (gtest names file and line).
+# the program, the font sweeps and the user interface tests, optimised less
+# and without debug information, which its tests do not use (gtest names
+# file and line). The benches are no tests (CTest runs none of them) and
+# cost a third of this tree's compiling: a tree configured without
+# -DQUILL_BENCH=OFF builds them (cmake --build <tree> --target bench_...).
 build_normal() {
   cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
-    -DQUILL_SKIP_SANITIZED_TESTS=ON >/dev/null
+    -DQUILL_SKIP_SANITIZED_TESTS=ON -DQUILL_BENCH=OFF >/dev/null
   cmake --build build -j "$jobs"
 }
 

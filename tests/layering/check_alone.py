@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every source of a unity batch compiles on its own.
 
-Usage: check_alone.py <build-dir> [jobs]
+Usage: check_alone.py <build-dir> [--elsewhere=TARGET,...] [jobs]
 
 A unity batch hides a source that leans on an include or a helper of an
 earlier source of its batch. By default every batch in the build tree's
@@ -13,6 +13,11 @@ When a reversed batch fails, or with QUILL_FULL_SWEEPS=1 for every batch,
 each source is compiled alone, which also finds a lean that a later source
 of the batch happens to cover. Prints each source that fails with the
 compiler's first lines and exits 1.
+
+--elsewhere names targets whose batches another tree compiles in reverse
+order (the sanitizer tree, QUILL_UNITY_REVERSED): their sources are checked
+there by the build itself, so their batches are left out here (unless
+QUILL_FULL_SWEEPS=1, which compiles every source alone).
 """
 import concurrent.futures
 import json
@@ -26,15 +31,16 @@ import tempfile
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"')
 
 
-def batches(build):
+def batches(build, elsewhere=()):
     """(compiler and flags without output and input, directory, sources) of
-    every unity batch."""
+    every unity batch, but those of the targets in `elsewhere`."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
+    skipped = tuple(f"/CMakeFiles/{target}.dir/Unity/" for target in elsewhere)
     found = []
     for entry in entries:
         batch = entry["file"]
-        if "/Unity/unity_" not in batch:
+        if "/Unity/unity_" not in batch or (skipped and any(s in batch for s in skipped)):
             continue
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
         with open(batch, encoding="utf-8") as f:
@@ -84,12 +90,22 @@ def compile_reversed(batch):
 
 
 def main(argv):
-    if len(argv) < 2:
+    elsewhere = []
+    rest = []
+    for arg in argv[1:]:
+        if arg.startswith("--elsewhere="):
+            elsewhere = [t for t in arg[len("--elsewhere="):].split(",") if t]
+        else:
+            rest.append(arg)
+    if not rest:
         print(__doc__)
         return 2
-    jobs = int(argv[2]) if len(argv) > 2 else len(os.sched_getaffinity(0)) or 1
-    found = batches(argv[1])
-    if os.environ.get("QUILL_FULL_SWEEPS") != "1":
+    jobs = int(rest[1]) if len(rest) > 1 else len(os.sched_getaffinity(0)) or 1
+    full = os.environ.get("QUILL_FULL_SWEEPS") == "1"
+    found = batches(rest[0], [] if full else elsewhere)
+    if elsewhere and not full:
+        print(f"batches of {len(elsewhere)} targets left to the tree that compiles them in reverse order")
+    if not full:
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             failed = [batch for batch, code in pool.map(compile_reversed, found) if code != 0]
         print(f"{len(found)} unity batches compiled in reverse order, {len(failed)} failed")
