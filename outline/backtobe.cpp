@@ -73,6 +73,11 @@ double chordDistance(float qx, float qy, float ax, float ay, float bx, float by)
   return (ux * (double(qy) - ay) - uy * (double(qx) - ax)) / len;
 }
 
+void refitWith(const SourcePointIndex& sources, int first, int last, int direction, IkArray<int16_t> lab, BkPts x,
+               BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, int nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy, int capacity, int& onum,
+               float tol, int& status);
+
 }  // namespace
 
 // ---- the whole outline ----------------------------------------------------------------------
@@ -84,6 +89,8 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
   onum = 0;
   status = 0;
   if (n <= 1) return;
+  // The source's on-curve points by x, once for every contour's search.
+  const SourcePointIndex sources(srclab, srcx, nsrc);
   for (int k = 1;; ++k) {
     int direction = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(dir, k, direction, depth, first, last, st);
@@ -93,8 +100,8 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
       status = 1;
       return;
     }
-    refit_contour_(n, first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc,
-                   olab, ox, oy, capacity, onum, tol, status);
+    refitWith(sources, first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc,
+              olab, ox, oy, capacity, onum, tol, status);
     if (status) return;
   }
 }
@@ -118,6 +125,7 @@ struct Refit {
   int& onum;
   float tol;
   int& status;
+  const SourcePointIndex& sources;
 
   // The capacity is tested before a point is stored.
   bool store(int16_t label, float px, float py) {
@@ -168,7 +176,7 @@ struct Refit {
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
       int seg = -1, next = -1, reversed = 0, extremum = 0;
-      find_source_segment_(lab, x, y, tx, ty, c, s, re, direction, srcdir, nsrc, srclab, srcx, srcy, seg, next,
+      find_source_segment_(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, seg, next,
                            reversed, extremum);
       if (!spanA) extremum = 0;
       if (seg < 0 && !extremum) {
@@ -229,10 +237,23 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
                     BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
   (void)n;
   status = 0;
+  const SourcePointIndex sources(srclab, srcx, nsrc);
   Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
-          capacity, onum, tol, status};
+          capacity, onum, tol, status, sources};
   r.run();
 }
+
+namespace {
+void refitWith(const SourcePointIndex& sources, int first, int last, int direction, IkArray<int16_t> lab, BkPts x,
+               BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, int nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy, int capacity, int& onum,
+               float tol, int& status) {
+  status = 0;
+  Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
+          capacity, onum, tol, status, sources};
+  r.run();
+}
+}  // namespace
 
 // ---- source segments -----------------------------------------------------------------------------
 
@@ -323,11 +344,14 @@ struct SourceRun {
 
 }  // namespace
 
-void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
-                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
-                          int& seg, int& next, int& reversed, int& extremum) {
-  (void)c;
-  (void)direction;
+namespace {
+
+// The search of find_source_segment_ over the source points that may start
+// the segment (every on-curve source point at a, in ascending order).
+template <class Candidates>
+void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
+                       BkLab srclab, BkPts srcx, BkPts srcy, const Candidates& candidates, int& seg, int& next,
+                       int& reversed, int& extremum) {
   seg = -1;
   next = -1;
   reversed = 0;
@@ -338,9 +362,8 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
   bool firstCandidate = true;
-  for (int p = 1; p <= nsrc; ++p) {
-    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || run.closerNeighbour(p))
-      continue;
+  candidates([&](int p) {
+    if (run.closerNeighbour(p)) return false;
     int i = p;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
@@ -353,7 +376,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       seg = i;
       next = j;
       extremum = 0;
-      return;
+      return true;
     }
     if (i == first) i = last;
     if (run.followsBackwards(i, j)) {
@@ -361,9 +384,57 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       next = j;
       reversed = 1;
       extremum = 0;
-      return;
+      return true;
     }
-  }
+    return false;
+  });
+}
+
+}  // namespace
+
+SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
+  for (int p = 1; p <= nsrc; ++p)
+    if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX_.push_back({srcx[p], p});
+  std::sort(byX_.begin(), byX_.end());
+}
+
+const std::vector<int>& SourcePointIndex::near(float px) const {
+  // A margin over the coincidence distance: the caller tests coincidence
+  // itself, the index only passes over points clearly too far left or right.
+  constexpr float kMargin = 2 * kSegmentMatch;
+  std::vector<int>& out = near_;
+  out.clear();
+  auto it = std::lower_bound(byX_.begin(), byX_.end(), std::pair<float, int>(px - kMargin, 0));
+  for (; it != byX_.end() && it->first <= px + kMargin; ++it) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum) {
+  (void)c;
+  (void)direction;
+  findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
+                    [&](auto&& tryPoint) {
+                      for (int p = 1; p <= nsrc; ++p)
+                        if (onCurve(srclab[p]) && coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) &&
+                            tryPoint(p))
+                          return;
+                    },
+                    seg, next, reversed, extremum);
+}
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
+                          BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum) {
+  const std::vector<int>& near = index.near(x[a]);
+  findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
+                    [&](auto&& tryPoint) {
+                      for (int p : near)
+                        if (coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) && tryPoint(p)) return;
+                    },
+                    seg, next, reversed, extremum);
 }
 
 void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "outline/ikarray.h"
 
@@ -35,6 +37,23 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum);
+
+// The on-curve points of a source outline (1..nsrc) by x: near(px) gives,
+// in ascending order, those whose x lies within twice the segment search's
+// coincidence distance of px (the list is reused by the next call).
+class SourcePointIndex {
+ public:
+  SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc);
+  const std::vector<int>& near(float px) const;
+
+ private:
+  std::vector<std::pair<float, int>> byX_;
+  mutable std::vector<int> near_;
+};
+// The same search over the points the index offers.
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
+                          BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum);
 
 // The piece of a source segment between A and B written after the output's
 // element 1 (three points, nout 4, needfit 0), or needfit 1 when none. The

@@ -112,8 +112,9 @@ bool boxesMeet(float axmin, float axmax, float aymin, float aymax, float bxmin, 
 }  // namespace
 }  // namespace boolnesting
 
-void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
-  const BoolSegmentStore& st = bool_engine().seg;
+namespace boolnesting {
+namespace {
+void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   const float ax = st.x(k), ay = st.y(k), bx = st.x(next), by = st.y(next);
   xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
   if (!bool_is_arc(st.kind(k))) return;
@@ -125,6 +126,12 @@ void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, fl
   const int ta = ay >= cy ? 1 : -1, tb = by >= cy ? 1 : -1;
   if (ta == 1 && tb == -1) (ccw ? xmin : xmax) = ccw ? cx - R : cx + R;
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
+}
+}  // namespace
+}  // namespace boolnesting
+
+void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
+  boolnesting::segmentBoxIn(bool_engine().seg, k, next, xmin, xmax, ymin, ymax);
 }
 
 void boolboxes_() {
@@ -142,7 +149,7 @@ void boolboxes_() {
       const int first = st.first_segment(c), last = st.last_segment(c);
       for (int k = first; k <= last; ++k) {
         float a, b, p, q;
-        boolsegmentbox_(k, k == last ? first : k + 1, a, b, p, q);
+        segmentBoxIn(st, k, k == last ? first : k + 1, a, b, p, q);
         widen(xmin, xmax, ymin, ymax, a, b, p, q);
         if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
           st.kind(k) = st.kind(k) % kBoolNearMark + kBoolNearMark;
@@ -210,7 +217,7 @@ void pointcontour_(const float& px, const float& py, const int& c, int& result) 
   near.assign(size_t(std::max(last - first + 1, 0)), 0);
   for (int k = first; k <= last; ++k) {
     float xmin, xmax, ymin, ymax;
-    boolsegmentbox_(k, k < last ? k + 1 : first, xmin, xmax, ymin, ymax);
+    segmentBoxIn(st, k, k < last ? k + 1 : first, xmin, xmax, ymin, ymax);
     const float reach = float(kOnContour) + kSlack;
     const bool close = px >= xmin - reach && px <= xmax + reach && py >= ymin - reach && py <= ymax + reach;
     const bool ray = px >= xmin - kSlack && px <= xmax + kSlack && py <= ymax + kSlack;
