@@ -157,7 +157,7 @@ struct Refit {
     IkArray<int16_t> vl(olab.data() + onum - 1, viewSize);
     IkArray<float> vx(ox.data() + onum - 1, viewSize), vy(oy.data() + onum - 1, viewSize);
     int nout = 1, needfit = 1;
-    reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, x[a], y[a], x[b], y[b], vl, vx, vy, nout, needfit);
+    reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, x[a], y[a], x[b], y[b], vl, vx, vy, nout, needfit, &sources);
     if (needfit) {
       IkArray<float> sx(sm.x), sy(sm.y), stx(sm.tx), sty(sm.ty), sl(sm.l);
       sample_biarc_joints_(x, y, tx, ty, dx, dy, l, a, b, sx, sy, stx, sty, sl);
@@ -398,14 +398,14 @@ SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
   std::sort(byX_.begin(), byX_.end());
 }
 
-const std::vector<int>& SourcePointIndex::near(float px) const {
-  // A margin over the coincidence distance: the caller tests coincidence
-  // itself, the index only passes over points clearly too far left or right.
-  constexpr float kMargin = 2 * kSegmentMatch;
+const std::vector<int>& SourcePointIndex::near(float px, float within) const {
+  // Twice the distance: the caller tests coincidence itself, the index only
+  // passes over points clearly too far left or right.
+  const float margin = 2 * within;
   std::vector<int>& out = near_;
   out.clear();
-  auto it = std::lower_bound(byX_.begin(), byX_.end(), std::pair<float, int>(px - kMargin, 0));
-  for (; it != byX_.end() && it->first <= px + kMargin; ++it) out.push_back(it->second);
+  auto it = std::lower_bound(byX_.begin(), byX_.end(), std::pair<float, int>(px - margin, 0));
+  for (; it != byX_.end() && it->first <= px + margin; ++it) out.push_back(it->second);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -428,7 +428,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
 void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
                           BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum) {
-  const std::vector<int>& near = index.near(x[a]);
+  const std::vector<int>& near = index.near(x[a], kSegmentMatch);
   findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
                     [&](auto&& tryPoint) {
                       for (int p : near)
@@ -513,12 +513,16 @@ bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
 
 // Of the cubic segments starting or ending at a source point at (mx, my),
 // the one whose foot from (qx, qy) lies nearest, within 5 units.
+// near: the on-curve source points that may lie at M in ascending order
+// (all points when null).
 SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, float mx, float my, float qx,
-                         float qy) {
+                         float qy, const std::vector<int>* near) {
   auto isCubic = [&](int s) { return isSourceCubic(nsrc, srclab, srcx, srcy, s); };
   SourcePiece piece;
   float best = 5.0f;
-  for (int g = 1; g <= nsrc; ++g) {
+  const int count = near ? int(near->size()) : nsrc;
+  for (int at = 1; at <= count; ++at) {
+    const int g = near ? (*near)[size_t(at - 1)] : at;
     if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, g, first, last, k)) continue;
@@ -554,6 +558,12 @@ SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit) {
+  reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, ax, ay, bx, by, olab, ox, oy, nout, needfit, nullptr);
+}
+
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit, const SourcePointIndex* index) {
   needfit = 1;
   auto put = [&](int k, int16_t label, float px, float py) {
     olab[k] = label;
@@ -568,7 +578,8 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     // untouched segment would be re-fitted. Of all the points g (contours
     // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
-    const SourcePiece piece = nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy);
+    const SourcePiece piece =
+        nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy, index ? &index->near(mx, kPieceMatch) : nullptr);
     const int seg = piece.seg;
     if (seg < 0) continue;
     const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};

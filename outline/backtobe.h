@@ -38,13 +38,13 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum);
 
-// The on-curve points of a source outline (1..nsrc) by x: near(px) gives,
-// in ascending order, those whose x lies within twice the segment search's
-// coincidence distance of px (the list is reused by the next call).
+// The on-curve points of a source outline (1..nsrc) by x: near(px, within)
+// gives, in ascending order, those whose x lies within twice `within` of px
+// (the list is reused by the next call).
 class SourcePointIndex {
  public:
   SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc);
-  const std::vector<int>& near(float px) const;
+  const std::vector<int>& near(float px, float within) const;
 
  private:
   std::vector<std::pair<float, int>> byX_;
@@ -63,6 +63,10 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit);
+// The same with the source points at A or B looked up in the index.
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit, const SourcePointIndex* index);
 
 // The segment of source contour k (from 0) nearest to P: seg its first
 // point, t its parameter on a cubic; fail 1 when none.

@@ -167,15 +167,29 @@ void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
   const Box sw = contourBox(st, S).widened();
+  // S's segment boxes, made once, and the boxes of its runs of kRun.
+  const int sf = st.first_segment(S), sl = st.last_segment(S);
+  std::vector<Box> boxes, runs;
+  for (int j = sf; j <= sl; ++j) {
+    boxes.push_back(segmentBox(j, successor(st, j, S)));
+    if ((j - sf) % kRun == 0)
+      runs.push_back(boxes.back());
+    else
+      runs.back().include(boxes.back());
+  }
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
     const int in = successor(st, i, F);
     const Box ib = segmentBox(i, in);
     if (!ib.meets(sw)) continue;
     const Box iw = ib.widened();
-    for (int j = st.first_segment(S); j <= st.last_segment(S); ++j) {
+    for (int j = sf; j <= sl; ++j) {
+      if ((j - sf) % kRun == 0 && !runs[size_t((j - sf) / kRun)].meets(iw)) {
+        j = std::min(j + kRun, sl + 1) - 1;
+        continue;
+      }
       const int jn = successor(st, j, S);
-      if (!segmentBox(j, jn).meets(iw)) continue;
+      if (!boxes[size_t(j - sf)].meets(iw)) continue;
       bool swapped;
       contact(st, i, in, j, jn, rec, swapped);
       if (rec.n > 0) return void(touches = 1);
