@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWork = 30000;       // the most points the engines see and return
-constexpr int kDirWords = 1000;    // directories of the engines' points
+constexpr int kDirWords = 1000;    // the least room of the engines' directories
 constexpr int kDiscoDirWords = 10000;
 constexpr int kDiscoOption = 4424;
 
@@ -59,6 +59,11 @@ bool growRoom(int& room) {
   room = std::min(kWork, 4 * room);
   return true;
 }
+
+// Words of a directory with room for every contour of `points` points (a
+// contour has two points at least): an outline of many contours (a shade
+// glyph united with its copy has 168) is not refused for its directory.
+int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(points, 0) / 2 + 1)); }
 
 // Six float work arrays of one size, in one allocation.
 struct WorkArrays {
@@ -252,21 +257,22 @@ int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours,
   int status = 0;
   scalePoints(marked, s, false);
   std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   Points out;
-  std::vector<int16_t> outDir(kDirWords, 0);
+  std::vector<int16_t> outDir;
   std::vector<int32_t> flags(std::max<size_t>(1, contours), 1);
   const int count = marked.count();
   for (int room = firstRoom(count);;) {
     out.truncate(0);
     out.reserveRoom(room);
+    outDir.assign(size_t(dirWordsFor(room)), 0);
     WorkArrays work(room);
     std::fill(header, header + 17, 0.f);
     header[7] = float(count);
     marked.reserveRoom(room);
     status = 0;
     e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), work.w,
-                room, header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
+                room, header, dir.data(), outDir.data(), int(outDir.size()), offsets, params->keep_source, 30 + rounded, 3,
                 flags.data(), status);
     if (status == 0 || !growRoom(room)) break;
   }
@@ -310,7 +316,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     marked = cubic;
   }
   std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   scalePoints(marked, s, true);
   const double origin = originOf(b);
   markedHeader(b, marked, s, origin, header);
@@ -322,9 +328,11 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   for (int room = firstRoom(input.count());;) {
     marked = input;
     marked.reserveRoom(room);
+    // The result's directory comes back in dir: room for its contours.
+    dir.resize(std::max(dir.size(), size_t(dirWordsFor(room))), 0);
     std::copy(entryHeader, entryHeader + 17, header);
     status = 0;
-    e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), room,
+    e.contourbe(header, dir.data(), int(dir.size()), marked.l.data(), marked.x.data(), marked.y.data(), room,
                 float(b->units_per_em), params->factor_x, params->factor_y, offsets, rounded, params->keep_source, 1,
                 noBaseline, 0, status);
     if (status != IK_NO_ROOM || !growRoom(room)) break;
@@ -468,20 +476,21 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
     marked = cubic;
   }
   std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   for (auto& l : marked.l)
     if (l == KXB_SOFT) l = KXB_ANCHOR;
   Points out;
-  std::vector<int16_t> outDir(kDirWords, 0);
+  std::vector<int16_t> outDir;
   int count = 0;
   for (int room = firstRoom(marked.count());;) {
     out.truncate(0);
     out.reserveRoom(room);
+    outDir.assign(size_t(dirWordsFor(room)), 0);
     WorkArrays work(room);
     count = marked.count();
     status = 0;
     e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), kDirWords, work.w, 10, mode,
+                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), int(outDir.size()), work.w, 10, mode,
                     status);
     if (status == 0 || !growRoom(room)) break;
   }
