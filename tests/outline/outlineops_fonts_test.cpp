@@ -234,6 +234,19 @@ TEST(OutlineOpsFonts, RingWithALetterLaidOverItKeepsItsCounters) {
                   {"h", "u"});
 }
 
+// A W with diacritics offset outward: the inner corners of the W fill in,
+// and both halves of it stay (a glyph of this shape lost its left half).
+TEST(OutlineOpsFonts, WWithDiacriticsOffsetOutwardKeepsBothHalves) {
+  expectAgreement("DejaVuSans.ttf", {"Wdieresis"}, {"20", "60"});
+  expectAgreement("LiberationSerif-Italic.ttf", {"Wdieresis"}, {"20", "60"});
+}
+
+// A shade glyph of 84 contours united with its shifted copy: 168 contours
+// did not fit the directory the union was handed (status 1).
+TEST(OutlineOpsFonts, GlyphOfManyContoursUnitesWithItsCopy) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
