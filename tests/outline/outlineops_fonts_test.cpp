@@ -124,9 +124,10 @@ int hiddenLines(kxb* b) {
   return kxb_hidden_lines_tool(b, 3);
 }
 
-// The contouring tool, one slot of d font units, mitres.
+// The contouring tool, one slot of d font units, mitres, overlaps removed
+// (as the tool's panel starts).
 int offset(kxb* b, float d) {
-  CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 0, 0};
+  CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 1, 0};
   std::vector<int32_t> flags(size_t(std::max(contourCount(b), 1)), 1);
   return kxb_contour_tool(b, 0, &params, flags.data());
 }
@@ -243,6 +244,16 @@ TEST(OutlineOpsFonts, WWithDiacriticsOffsetOutwardKeepsBothHalves) {
 
 // A shade glyph of 84 contours united with its shifted copy: 168 contours
 // did not fit the directory the union was handed (status 1).
+// Letters laid over a ring divided by a backslash, offset both ways: the
+// contours that overlap are united first ("remove overlaps"), so no letter
+// is offset as a hole of the ring (they were 25 to 130 % off).
+TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
+  expectAgreement("NotoSansSymbols-Regular.ttf",
+                  {"O.001_enccirclebackslashcomb", "D.001_enccirclebackslashcomb", "W.001_enccirclebackslashcomb",
+                   "Q.001_enccirclebackslashcomb"},
+                  {"20", "-20", "60", "-60"});
+}
+
 TEST(OutlineOpsFonts, GlyphOfManyContoursUnitesWithItsCopy) {
   expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
 }

@@ -303,6 +303,28 @@ TEST(ToolDrivers, OutlinesOfManyContoursAreNotRefused) {
   EXPECT_EQ(x1->x, 14 * 300 + 110);
 }
 
+// A ring with a bar laid over it, offset by 5 with "remove overlaps": the
+// offset of their union (one outer contour round both, the counter's two
+// parts beside the bar as holes), rectilinear, so its area is exact. Each
+// contour offset on its own by its nesting came to 68,500.
+TEST(ToolDrivers, RemoveOverlapsOffsetsTheUnionOfContoursLaidOverOneAnother) {
+  std::vector<P> pts = square(0, 0, 300);
+  for (const P& p : std::vector<P>{{12, 100, 100}, {13, 100, 200}, {13, 200, 200}, {13, 200, 100}, {13, 100, 100},
+                                   {12, 120, -50}, {13, 180, -50}, {13, 180, 350}, {13, 120, 350}, {13, 120, -50}})
+    pts.push_back(p);
+  KxbPtr b;
+  setPoints(b.get(), pts, KXB_KIND_BE, 1000);
+  CN_PARAM params = {{5, 0, 0}, {5, 0, 0}, 1, 1, 0, 0, 1, 0};
+  const int32_t flags[] = {1, 1, 1};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  const std::vector<P> out = pointsOf(b.get());
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const P& p) { return p.l == 12; }), 3);
+  double area = 0;
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i + 1].l != 12) area += double(out[i].x) * out[i + 1].y - double(out[i + 1].x) * out[i].y;
+  EXPECT_NEAR(std::fabs(area) / 2, 310.0 * 310 + 70.0 * 100 - 2 * 10.0 * 90, 1);
+}
+
 TEST(ToolDrivers, MinMax) {
   const float v[] = {3, -2, 7};
   float lo = 1, hi = 1;
