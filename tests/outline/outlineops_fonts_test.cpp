@@ -4,7 +4,7 @@
 // the hidden lines of glyphs whose own contours overlap, and offsets of
 // +-20 and +-60 units per 1000 em compared with shapely's mitre buffer.
 // The glyphs are drawn with 32 chords a curve and filled non-zero. A
-// fixed sample of each face; 300 glyphs each with QUILL_FULL_SWEEPS=1.
+// fixed sample of each face; every glyph with QUILL_FULL_SWEEPS=1.
 // Fixtures from the same faces hold the shapes that lost parts before.
 #include <gtest/gtest.h>
 
@@ -276,14 +276,15 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
   EXPECT_EQ(b->advance_width, advance);
 }
 
-// The sweep over the six faces. Union and hidden lines, and outward
-// offsets, hold to 99.5 % of the glyphs; inward offsets and the offsets of
-// glyphs whose contours overlap each other are printed and must not fail:
-// an offset takes each contour's side from how deeply it is nested, which
-// overlapping contours do not tell, and inward offsets of thin strokes
-// still differ from shapely by more than the fit's band on a few glyphs.
+// The sweep over the six faces (24 glyphs each; every glyph with
+// QUILL_FULL_SWEEPS=1). Union and hidden lines, and outward offsets, hold
+// to 99.5 % of the glyphs; inward offsets and the offsets of glyphs whose
+// contours overlap each other are printed and must not fail: inward
+// offsets of thin strokes still differ from shapely by more than the fit's
+// band on a few glyphs, and so do some offsets of contours that overlap
+// after they are united.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
-  const size_t limit = quilltest::fullSweeps() ? 300 : 24;
+  const size_t limit = 24;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
