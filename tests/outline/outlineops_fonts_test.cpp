@@ -242,8 +242,6 @@ TEST(OutlineOpsFonts, WWithDiacriticsOffsetOutwardKeepsBothHalves) {
   expectAgreement("LiberationSerif-Italic.ttf", {"Wdieresis"}, {"20", "60"});
 }
 
-// A shade glyph of 84 contours united with its shifted copy: 168 contours
-// did not fit the directory the union was handed (status 1).
 // Letters laid over a ring divided by a backslash, offset both ways: the
 // contours that overlap are united first ("remove overlaps"), so no letter
 // is offset as a hole of the ring (they were 25 to 130 % off).
@@ -254,8 +252,13 @@ TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
                   {"20", "-20", "60", "-60"});
 }
 
-TEST(OutlineOpsFonts, GlyphOfManyContoursUnitesWithItsCopy) {
+// Large glyphs united with their shifted copies: a shade glyph of 84
+// contours (168 did not fit the directory the union was handed), and a
+// ligature of 744 points (its working outline did not fit the union's
+// 10,000 points); both ended with status 1.
+TEST(OutlineOpsFonts, LargeGlyphsUniteWithTheirCopies) {
   expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD"}, {"u"});
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not

@@ -205,17 +205,19 @@ TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
 }
 
 TEST(HiddenLines, TooManyPointsChangeNothing) {
-  std::vector<int16_t> l(10001, 13);
-  std::vector<float> x(10001), y(10001), aux(30000), record(17, 0);
-  for (int i = 0; i < 10001; ++i) x[size_t(i)] = float(i % 100), y[size_t(i)] = float(i / 100);
+  const int n = kBoolMaxInputPoints + 1;
+  const size_t count = static_cast<size_t>(n);
+  std::vector<int16_t> l(count, 13);
+  std::vector<float> x(count), y(count), aux(count), record(17, 0);
+  for (int i = 0; i < n; ++i) x[size_t(i)] = float(i % 100), y[size_t(i)] = float(i / 100);
   l[0] = 12;
   const std::vector<float> before = x;
-  record[7] = 10001;
+  record[7] = float(n);
   int status = -1;
   hiddenlinesik_(1, 0, 3, l, x, y, aux, aux, aux, IkArray<float>(record), status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(x, before);
-  EXPECT_EQ(record[7], 10001);
+  EXPECT_EQ(record[7], float(n));
 }
 
 TEST(HiddenLines, TangentPointsAreRepaired) {
