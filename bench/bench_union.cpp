@@ -3,10 +3,12 @@
 // Signet each, beside shapely's unary_union of the same polygons; then the
 // hidden-lines tool's union of two overlapping rectangles, and of a fixed
 // sample of glyphs each with its copy shifted by 0.31 of its width, per
-// glyph (median) beside shapely's unary_union of the same glyph and copy.
+// glyph (the median of the least of three runs, in processor time) beside
+// shapely's unary_union of the same glyph and copy.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,8 +53,9 @@ print('%.3f' % (time.perf_counter() - start))
 )";
 
 // shapely's unary_union of each listed glyph with its copy shifted by 0.31
-// of its width (the same flattening as above), timed per glyph; prints the
-// median in milliseconds.
+// of its width (the same flattening as above), timed per glyph (the least
+// of three runs, in the thread's processor time); prints the median in
+// milliseconds.
 const std::string kShapelyShifted = std::string(R"(
 import sys, time
 from fontTools.ttLib import TTFont
@@ -71,7 +74,11 @@ for gid in map(int, sys.argv[2].split(',')):
     xs = [p[0] for c in pen.c for p in c]
     dx = round(0.31 * (max(xs) - min(xs)))
     qs = ps + [affinity.translate(p, dx, 0) for p in ps]
-    start = time.perf_counter(); unary_union(qs); times.append(time.perf_counter() - start)
+    best = None
+    for r in range(3):
+        start = time.thread_time(); unary_union(qs); t = time.thread_time() - start
+        best = t if best is None else min(best, t)
+    times.append(best)
 times.sort()
 print('%.4f' % (1000 * times[len(times) // 2] if times else 0))
 )";
@@ -99,15 +106,24 @@ double medianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The hidden-lines tool's union on every contour of the buffer, in ms
-// (the selection made beforehand, as the editor holds it).
+// The processor time of this thread in seconds: on a shared machine it
+// moves far less with the load than the wall time does.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The hidden-lines tool's union on every contour of the buffer, in ms of
+// the thread's processor time (the selection made beforehand, as the
+// editor holds it).
 double timedUnion(kxb* b, int& status) {
   const int contours = (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6;
   std::vector<int32_t> sel(size_t(std::max(contours, 1)), 1);
   kxb_set_selection(b, sel.data(), KXB_SELECT_CONTOURS);
-  const auto start = Clock::now();
+  const double start = threadSeconds();
   status = kxb_hidden_lines_tool(b, 3);
-  return 1000 * seconds(start);
+  return 1000 * (threadSeconds() - start);
 }
 
 // Two overlapping rectangles, 500 times: the median.
@@ -132,6 +148,10 @@ void rectangles() {
 
 // A fixed sample of glyphs, each united with its copy shifted by 0.31 of
 // its width through the hidden-lines tool; the median beside shapely's.
+// Each glyph's time is the least of kRepeats runs on both sides, in the
+// thread's processor time, so that the load of a shared machine disturbs
+// the comparison less.
+constexpr int kRepeats = 3;
 void shiftedCopies(const std::string& path, int sample) {
   FtGlyphSource source;
   if (!source.open(path, 0)) return;
@@ -150,10 +170,16 @@ void shiftedCopies(const std::string& path, int sample) {
     std::vector<int16_t> l(own->labels, own->labels + n);
     std::vector<float> x(own->x, own->x + n), y(own->y, own->y + n);
     for (int i = 0; i < n; ++i) l.push_back(own->labels[i]), x.push_back(own->x[i] + dx), y.push_back(own->y[i]);
-    KxbPtr b = own;
-    if (kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()) != 0) continue;
+    KxbPtr input = own;
+    if (kxb_set_points(input.get(), int32_t(l.size()), l.data(), x.data(), y.data()) != 0) continue;
     int status = 0;
-    each.push_back(timedUnion(b.get(), status));
+    double best = 0;
+    for (int r = 0; r < kRepeats; ++r) {
+      KxbPtr b = input;
+      const double ms = timedUnion(b.get(), status);
+      best = r == 0 ? ms : std::min(best, ms);
+    }
+    each.push_back(best);
     failed += status != 0;
     gids += (gids.empty() ? "" : ",") + std::to_string(gid);
   }

@@ -73,6 +73,11 @@ double chordDistance(float qx, float qy, float ax, float ay, float bx, float by)
   return (ux * (double(qy) - ay) - uy * (double(qx) - ax)) / len;
 }
 
+void refitWith(const SourcePointIndex& sources, int first, int last, int direction, IkArray<int16_t> lab, BkPts x,
+               BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, int nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy, int capacity, int& onum,
+               float tol, int& status);
+
 }  // namespace
 
 // ---- the whole outline ----------------------------------------------------------------------
@@ -84,6 +89,8 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
   onum = 0;
   status = 0;
   if (n <= 1) return;
+  // The source's on-curve points by x, once for every contour's search.
+  const SourcePointIndex sources(srclab, srcx, nsrc);
   for (int k = 1;; ++k) {
     int direction = 0, depth = 0, first = 0, last = 0, st = 0;
     ik_contour_range_(dir, k, direction, depth, first, last, st);
@@ -93,8 +100,8 @@ void backtobe_(const int& n, BkLab dir, IkArray<int16_t> lab, BkPts x, BkPts y, 
       status = 1;
       return;
     }
-    refit_contour_(n, first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc,
-                   olab, ox, oy, capacity, onum, tol, status);
+    refitWith(sources, first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc,
+              olab, ox, oy, capacity, onum, tol, status);
     if (status) return;
   }
 }
@@ -118,6 +125,7 @@ struct Refit {
   int& onum;
   float tol;
   int& status;
+  const SourcePointIndex& sources;
 
   // The capacity is tested before a point is stored.
   bool store(int16_t label, float px, float py) {
@@ -149,7 +157,7 @@ struct Refit {
     IkArray<int16_t> vl(olab.data() + onum - 1, viewSize);
     IkArray<float> vx(ox.data() + onum - 1, viewSize), vy(oy.data() + onum - 1, viewSize);
     int nout = 1, needfit = 1;
-    reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, x[a], y[a], x[b], y[b], vl, vx, vy, nout, needfit);
+    reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, x[a], y[a], x[b], y[b], vl, vx, vy, nout, needfit, &sources);
     if (needfit) {
       IkArray<float> sx(sm.x), sy(sm.y), stx(sm.tx), sty(sm.ty), sl(sm.l);
       sample_biarc_joints_(x, y, tx, ty, dx, dy, l, a, b, sx, sy, stx, sty, sl);
@@ -168,7 +176,7 @@ struct Refit {
     int spanA = 0, spanB = 0;
     for (int s = rs; s < re && !status;) {
       int seg = -1, next = -1, reversed = 0, extremum = 0;
-      find_source_segment_(lab, x, y, tx, ty, c, s, re, direction, srcdir, nsrc, srclab, srcx, srcy, seg, next,
+      find_source_segment_(lab, x, y, tx, ty, s, re, srcdir, nsrc, srclab, srcx, srcy, sources, seg, next,
                            reversed, extremum);
       if (!spanA) extremum = 0;
       if (seg < 0 && !extremum) {
@@ -229,10 +237,23 @@ void refit_contour_(const int& n, const int& first, const int& last, const int& 
                     BkVec oy, const int& capacity, int& onum, const float& tol, int& status) {
   (void)n;
   status = 0;
+  const SourcePointIndex sources(srclab, srcx, nsrc);
   Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
-          capacity, onum, tol, status};
+          capacity, onum, tol, status, sources};
   r.run();
 }
+
+namespace {
+void refitWith(const SourcePointIndex& sources, int first, int last, int direction, IkArray<int16_t> lab, BkPts x,
+               BkPts y, BkVec tx, BkVec ty, BkVec c, BkVec dx, BkVec dy, BkVec l, BkLab srcdir, BkLab srclab,
+               BkPts srcx, BkPts srcy, int nsrc, IkArray<int16_t> olab, BkVec ox, BkVec oy, int capacity, int& onum,
+               float tol, int& status) {
+  status = 0;
+  Refit r{first, last, direction, lab, x, y, tx, ty, c, dx, dy, l, srcdir, srclab, srcx, srcy, nsrc, olab, ox, oy,
+          capacity, onum, tol, status, sources};
+  r.run();
+}
+}  // namespace
 
 // ---- source segments -----------------------------------------------------------------------------
 
@@ -323,11 +344,14 @@ struct SourceRun {
 
 }  // namespace
 
-void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
-                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
-                          int& seg, int& next, int& reversed, int& extremum) {
-  (void)c;
-  (void)direction;
+namespace {
+
+// The search of find_source_segment_ over the source points that may start
+// the segment (every on-curve source point at a, in ascending order).
+template <class Candidates>
+void findSourceSegment(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, int a, int b, BkLab srcdir, int nsrc,
+                       BkLab srclab, BkPts srcx, BkPts srcy, const Candidates& candidates, int& seg, int& next,
+                       int& reversed, int& extremum) {
   seg = -1;
   next = -1;
   reversed = 0;
@@ -338,9 +362,8 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
   // or points lie closer than the coincidence distance, the first one found
   // need not be the one whose segments the run follows.
   bool firstCandidate = true;
-  for (int p = 1; p <= nsrc; ++p) {
-    if (!onCurve(srclab[p]) || !coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) || run.closerNeighbour(p))
-      continue;
+  candidates([&](int p) {
+    if (run.closerNeighbour(p)) return false;
     int i = p;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, i, first, last, k)) first = 1, last = nsrc;
@@ -353,7 +376,7 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       seg = i;
       next = j;
       extremum = 0;
-      return;
+      return true;
     }
     if (i == first) i = last;
     if (run.followsBackwards(i, j)) {
@@ -361,9 +384,57 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
       next = j;
       reversed = 1;
       extremum = 0;
-      return;
+      return true;
     }
-  }
+    return false;
+  });
+}
+
+}  // namespace
+
+SourcePointIndex::SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc) {
+  for (int p = 1; p <= nsrc; ++p)
+    if (onCurve(srclab[p]) && !std::isnan(srcx[p])) byX_.push_back({srcx[p], p});
+  std::sort(byX_.begin(), byX_.end());
+}
+
+const std::vector<int>& SourcePointIndex::near(float px, float within) const {
+  // Twice the distance: the caller tests coincidence itself, the index only
+  // passes over points clearly too far left or right.
+  const float margin = 2 * within;
+  std::vector<int>& out = near_;
+  out.clear();
+  auto it = std::lower_bound(byX_.begin(), byX_.end(), std::pair<float, int>(px - margin, 0));
+  for (; it != byX_.end() && it->first <= px + margin; ++it) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec c, const int& a, const int& b,
+                          const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          int& seg, int& next, int& reversed, int& extremum) {
+  (void)c;
+  (void)direction;
+  findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
+                    [&](auto&& tryPoint) {
+                      for (int p = 1; p <= nsrc; ++p)
+                        if (onCurve(srclab[p]) && coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) &&
+                            tryPoint(p))
+                          return;
+                    },
+                    seg, next, reversed, extremum);
+}
+
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
+                          BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum) {
+  const std::vector<int>& near = index.near(x[a], kSegmentMatch);
+  findSourceSegment(lab, x, y, tx, ty, a, b, srcdir, nsrc, srclab, srcx, srcy,
+                    [&](auto&& tryPoint) {
+                      for (int p : near)
+                        if (coincide(srcx[p], srcy[p], x[a], y[a], kSegmentMatch) && tryPoint(p)) return;
+                    },
+                    seg, next, reversed, extremum);
 }
 
 void nearest_source_segment_(const int& k, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& px,
@@ -442,12 +513,16 @@ bool isSourceCubic(int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, int s) {
 
 // Of the cubic segments starting or ending at a source point at (mx, my),
 // the one whose foot from (qx, qy) lies nearest, within 5 units.
+// near: the on-curve source points that may lie at M in ascending order
+// (all points when null).
 SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts srcy, float mx, float my, float qx,
-                         float qy) {
+                         float qy, const std::vector<int>* near) {
   auto isCubic = [&](int s) { return isSourceCubic(nsrc, srclab, srcx, srcy, s); };
   SourcePiece piece;
   float best = 5.0f;
-  for (int g = 1; g <= nsrc; ++g) {
+  const int count = near ? int(near->size()) : nsrc;
+  for (int at = 1; at <= count; ++at) {
+    const int g = near ? (*near)[size_t(at - 1)] : at;
     if (!onCurve(srclab[g]) || !coincide(srcx[g], srcy[g], mx, my, kPieceMatch)) continue;
     int first = 0, last = 0, k = 0;
     if (!sourceContour(srcdir, g, first, last, k)) continue;
@@ -483,6 +558,12 @@ SourcePiece nearestPiece(BkLab srcdir, int nsrc, BkLab srclab, BkPts srcx, BkPts
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit) {
+  reuse_source_piece_(srcdir, nsrc, srclab, srcx, srcy, ax, ay, bx, by, olab, ox, oy, nout, needfit, nullptr);
+}
+
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit, const SourcePointIndex* index) {
   needfit = 1;
   auto put = [&](int k, int16_t label, float px, float py) {
     olab[k] = label;
@@ -497,7 +578,8 @@ void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx
     // untouched segment would be re-fitted. Of all the points g (contours
     // may touch there), the piece that ends nearest to the other point wins.
     const float mx = pass ? bx : ax, my = pass ? by : ay, qx = pass ? ax : bx, qy = pass ? ay : by;
-    const SourcePiece piece = nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy);
+    const SourcePiece piece =
+        nearestPiece(srcdir, nsrc, srclab, srcx, srcy, mx, my, qx, qy, index ? &index->near(mx, kPieceMatch) : nullptr);
     const int seg = piece.seg;
     if (seg < 0) continue;
     const float px[4] = {srcx[seg], srcx[seg + 1], srcx[seg + 2], srcx[seg + 3]};

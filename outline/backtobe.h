@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "outline/ikarray.h"
 
@@ -36,6 +38,23 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
                           const int& direction, BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
                           int& seg, int& next, int& reversed, int& extremum);
 
+// The on-curve points of a source outline (1..nsrc) by x: near(px, within)
+// gives, in ascending order, those whose x lies within twice `within` of px
+// (the list is reused by the next call).
+class SourcePointIndex {
+ public:
+  SourcePointIndex(BkLab srclab, BkPts srcx, const int& nsrc);
+  const std::vector<int>& near(float px, float within) const;
+
+ private:
+  std::vector<std::pair<float, int>> byX_;
+  mutable std::vector<int> near_;
+};
+// The same search over the points the index offers.
+void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, const int& a, const int& b,
+                          BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy,
+                          const SourcePointIndex& index, int& seg, int& next, int& reversed, int& extremum);
+
 // The piece of a source segment between A and B written after the output's
 // element 1 (three points, nout 4, needfit 0), or needfit 1 when none. The
 // segment starts or ends at a source point at A (or else at B) and passes
@@ -44,6 +63,10 @@ void find_source_segment_(BkLab lab, BkPts x, BkPts y, BkVec tx, BkVec ty, BkVec
 void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
                          const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
                          BkVec oy, int& nout, int& needfit);
+// The same with the source points at A or B looked up in the index.
+void reuse_source_piece_(BkLab srcdir, const int& nsrc, BkLab srclab, BkPts srcx, BkPts srcy, const float& ax,
+                         const float& ay, const float& bx, const float& by, IkArray<int16_t> olab, BkVec ox,
+                         BkVec oy, int& nout, int& needfit, const SourcePointIndex* index);
 
 // The segment of source contour k (from 0) nearest to P: seg its first
 // point, t its parameter on a cubic; fail 1 when none.

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWork = 30000;       // the most points the engines see and return
-constexpr int kDirWords = 1000;    // directories of the engines' points
+constexpr int kDirWords = 1000;    // the least room of the engines' directories
 constexpr int kDiscoDirWords = 10000;
 constexpr int kDiscoOption = 4424;
 
@@ -59,6 +59,11 @@ bool growRoom(int& room) {
   room = std::min(kWork, 4 * room);
   return true;
 }
+
+// Words of a directory with room for every contour of `points` points (a
+// contour has two points at least): an outline of many contours (a shade
+// glyph united with its copy has 168) is not refused for its directory.
+int dirWordsFor(int points) { return std::max(kDirWords, 2 + 6 * (std::max(points, 0) / 2 + 1)); }
 
 // Six float work arrays of one size, in one allocation.
 struct WorkArrays {
@@ -243,6 +248,95 @@ void contourMetrics(kxb* b, double origin, double advance) {
 
 namespace {
 
+// The hidden-lines engine (operation `mode`) on cubic points in the engine's
+// units: the result in `out` (its smooth points as anchors); the engine's
+// status, or 1 when the directory or the count does not fit.
+int hiddenLinesCubic(Points& marked, int markedContours, long mode, Points& out) {
+  const OutlineEngines& e = outline_engines();
+  std::vector<int16_t> dir;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
+  for (auto& l : marked.l)
+    if (l == KXB_SOFT) l = KXB_ANCHOR;
+  std::vector<int16_t> outDir;
+  int count = 0, status = 0;
+  for (int room = firstRoom(marked.count());;) {
+    out.truncate(0);
+    out.reserveRoom(room);
+    outDir.assign(size_t(dirWordsFor(room)), 0);
+    WorkArrays work(room);
+    count = marked.count();
+    status = 0;
+    e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
+                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), int(outDir.size()), work.w, 10, mode,
+                    status);
+    if (status == 0 || !growRoom(room)) break;
+  }
+  if (status) return status;
+  if (count < 0 || count > out.count()) return 1;
+  out.truncate(count);
+  return 0;
+}
+
+// The contours of cubic points as polylines, each cubic segment in 16
+// chords.
+std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p) {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (int i = 0; i < p.count(); ++i) {
+    const size_t k = size_t(i);
+    if (p.l[k] == KXB_START || out.empty()) out.emplace_back();
+    auto& line = out.back();
+    if (p.l[k] == KXB_CONTROL && i + 2 < p.count() && !line.empty()) {
+      const auto [x0, y0] = line.back();
+      for (int j = 1; j <= 16; ++j) {
+        const double t = j / 16.0, u = 1 - t;
+        line.emplace_back(u * u * u * x0 + 3 * u * u * t * p.x[k] + 3 * u * t * t * p.x[k + 1] + t * t * t * p.x[k + 2],
+                          u * u * u * y0 + 3 * u * u * t * p.y[k] + 3 * u * t * t * p.y[k + 1] + t * t * t * p.y[k + 2]);
+      }
+      i += 2;
+      continue;
+    }
+    line.emplace_back(p.x[k], p.y[k]);
+  }
+  return out;
+}
+
+// Two contours of cubic points cross each other (touching is not
+// crossing).
+bool contoursCross(const Points& p) {
+  using Pt = std::pair<double, double>;
+  const auto lines = polylinesOf(p);
+  struct Box {
+    double x0, x1, y0, y1;
+  };
+  std::vector<Box> boxes;
+  for (const auto& l : lines) {
+    Box b{1e300, -1e300, 1e300, -1e300};
+    for (const Pt& q : l) b = {std::min(b.x0, q.first), std::max(b.x1, q.first), std::min(b.y0, q.second),
+                               std::max(b.y1, q.second)};
+    boxes.push_back(b);
+  }
+  auto side = [](const Pt& a, const Pt& b, const Pt& c) {
+    const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+    return (v > 0) - (v < 0);
+  };
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const Box &a = boxes[i], &b = boxes[j];
+      if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
+      for (size_t m = 0; m + 1 < lines[i].size(); ++m) {
+        const Pt &p0 = lines[i][m], &p1 = lines[i][m + 1];
+        if (std::max(p0.first, p1.first) < b.x0 || std::min(p0.first, p1.first) > b.x1 ||
+            std::max(p0.second, p1.second) < b.y0 || std::min(p0.second, p1.second) > b.y1)
+          continue;
+        for (size_t n = 0; n + 1 < lines[j].size(); ++n) {
+          const Pt &q0 = lines[j][n], &q1 = lines[j][n + 1];
+          if (side(p0, p1, q0) * side(p0, p1, q1) < 0 && side(q0, q1, p0) * side(q0, q1, p1) < 0) return true;
+        }
+      }
+    }
+  return false;
+}
+
 // The contour engine on the marked points of an IK outline, through a
 // copy in the engine's units; 0, or 1 when it fails.
 int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours, double s, float* offsets,
@@ -252,21 +346,22 @@ int contourIkPoints(kxb* b, Points& marked, const Points& kept, size_t contours,
   int status = 0;
   scalePoints(marked, s, false);
   std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   Points out;
-  std::vector<int16_t> outDir(kDirWords, 0);
+  std::vector<int16_t> outDir;
   std::vector<int32_t> flags(std::max<size_t>(1, contours), 1);
   const int count = marked.count();
   for (int room = firstRoom(count);;) {
     out.truncate(0);
     out.reserveRoom(room);
+    outDir.assign(size_t(dirWordsFor(room)), 0);
     WorkArrays work(room);
     std::fill(header, header + 17, 0.f);
     header[7] = float(count);
     marked.reserveRoom(room);
     status = 0;
     e.contourik(marked.l.data(), marked.x.data(), marked.y.data(), out.l.data(), out.x.data(), out.y.data(), work.w,
-                room, header, dir.data(), outDir.data(), kDirWords, offsets, params->keep_source, 30 + rounded, 3,
+                room, header, dir.data(), outDir.data(), int(outDir.size()), offsets, params->keep_source, 30 + rounded, 3,
                 flags.data(), status);
     if (status == 0 || !growRoom(room)) break;
   }
@@ -309,8 +404,19 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     if (!explicitCubicForm(marked, quad, cubic, kWork)) return 1;
     marked = cubic;
   }
+  // With "remove overlaps", contours laid over one another are united
+  // first: the offset takes each contour's side from its nesting, which
+  // overlapping contours do not tell (a letter laid over a ring would be
+  // offset as a hole of it).
+  if (params->remove_overlaps && !params->keep_source && contoursCross(marked)) {
+    scalePoints(marked, s, false);
+    Points united;
+    if (hiddenLinesCubic(marked, 0, 3, united) != 0) return 1;
+    marked = united;
+    scalePoints(marked, 1 / s, false);
+  }
   std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
+  if (!directoryOf(marked, dir, dirWordsFor(marked.count()))) return 1;
   scalePoints(marked, s, true);
   const double origin = originOf(b);
   markedHeader(b, marked, s, origin, header);
@@ -322,9 +428,11 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   for (int room = firstRoom(input.count());;) {
     marked = input;
     marked.reserveRoom(room);
+    // The result's directory comes back in dir: room for its contours.
+    dir.resize(std::max(dir.size(), size_t(dirWordsFor(room))), 0);
     std::copy(entryHeader, entryHeader + 17, header);
     status = 0;
-    e.contourbe(header, dir.data(), kDirWords, marked.l.data(), marked.x.data(), marked.y.data(), room,
+    e.contourbe(header, dir.data(), int(dir.size()), marked.l.data(), marked.x.data(), marked.y.data(), room,
                 float(b->units_per_em), params->factor_x, params->factor_y, offsets, rounded, params->keep_source, 1,
                 noBaseline, 0, status);
     if (status != IK_NO_ROOM || !growRoom(room)) break;
@@ -455,10 +563,7 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
   if (marked.count() > kWork) return 1;
   const double s = ikScale(b->units_per_em);
   scalePoints(marked, s, false);
-  const OutlineEngines& e = outline_engines();
   const int kind = kxb_get_kind(b);
-  int status = 0;
-
   if (kind == KXB_KIND_IK) return hiddenLinesIk(b, marked, kept, s, mode);
 
   const bool quadratic = kind == KXB_KIND_QQ;
@@ -467,27 +572,9 @@ int kxb_hidden_lines_tool(kxb* b, long mode) {
     if (!hiddenLinesCubicForm(marked, quad, cubic)) return 1;
     marked = cubic;
   }
-  std::vector<int16_t> dir;
-  if (!directoryOf(marked, dir, kDirWords)) return 1;
-  for (auto& l : marked.l)
-    if (l == KXB_SOFT) l = KXB_ANCHOR;
   Points out;
-  std::vector<int16_t> outDir(kDirWords, 0);
-  int count = 0;
-  for (int room = firstRoom(marked.count());;) {
-    out.truncate(0);
-    out.reserveRoom(room);
-    WorkArrays work(room);
-    count = marked.count();
-    status = 0;
-    e.hiddenlinesbe(dir.data(), marked.l.data(), marked.x.data(), marked.y.data(), count, markedContours,
-                    out.l.data(), out.x.data(), out.y.data(), room, outDir.data(), kDirWords, work.w, 10, mode,
-                    status);
-    if (status == 0 || !growRoom(room)) break;
-  }
-  if (status) return status;
-  if (count < 0 || count > out.count()) return 1;
-  out.truncate(count);
+  if (const int status = hiddenLinesCubic(marked, markedContours, mode, out)) return status;
+  int count = out.count();
   engineLabels(out, count, quadratic);
   if (quadratic) {
     if (!hiddenLinesQuadraticRebuild(out, count, quad, cubic)) return 1;

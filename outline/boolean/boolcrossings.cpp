@@ -13,7 +13,14 @@ struct Box {
   float xmin, xmax, ymin, ymax;
   bool meets(const Box& o) const { return !(xmin > o.xmax || o.xmin > xmax || ymin > o.ymax || o.ymin > ymax); }
   Box widened() const { return {xmin - 1, xmax + 1, ymin - 1, ymax + 1}; }
+  void include(const Box& o) {
+    xmin = std::min(xmin, o.xmin), xmax = std::max(xmax, o.xmax);
+    ymin = std::min(ymin, o.ymin), ymax = std::max(ymax, o.ymax);
+  }
 };
+
+// Segments a run box of the crossing collection covers.
+constexpr int kRun = 8;
 
 Box segmentBox(int k, int next) {
   Box b;
@@ -73,12 +80,25 @@ void boolcrossings_(int& status) {
   int offset = 0;
   const Box g2{e.nest.group_xmin(2), e.nest.group_xmax(2), e.nest.group_ymin(2), e.nest.group_ymax(2)};
   ContactRecord rec;
-  // The boxes of group 2's segments, each made once: every segment of group
-  // 1 is tried against them.
+  // The boxes of group 2's segments, each made once, and the boxes of runs
+  // of kRun consecutive segments of a contour: every segment of group 1 is
+  // tried against a run's box first, and against its segments only where
+  // that box meets it. Consecutive segments lie together, so most runs are
+  // passed over whole, and the pairs are still tried in segment order.
   const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
-  std::vector<Box> boxes2;
-  for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2)
-    for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) boxes2.push_back(segmentBox(L, successor(st, L, c2)));
+  std::vector<Box> boxes2, runs2;
+  std::vector<int> runBase;  // the first run of each contour of group 2
+  for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
+    runBase.push_back(int(runs2.size()));
+    for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
+      const Box b = segmentBox(L, successor(st, L, c2));
+      boxes2.push_back(b);
+      if ((L - st.first_segment(c2)) % kRun == 0)
+        runs2.push_back(b);
+      else
+        runs2.back().include(b);
+    }
+  }
   for (int c1 = 1; c1 <= st.group_last(1); ++c1) {
     if (!contourBox(st, c1).meets(g2)) continue;
     const Box w1 = contourBox(st, c1).widened();
@@ -94,7 +114,13 @@ void boolcrossings_(int& status) {
       for (int ci = 1; ci <= candidates; ++ci) {
         const int c2 = cr.candidates(ci);
         if (!contourBox(st, c2).meets(kw)) continue;
-        for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
+        const int f2 = st.first_segment(c2), l2 = st.last_segment(c2);
+        const Box* run = &runs2[size_t(runBase[size_t(c2 - st.group_last(1) - 1)])];
+        for (int L = f2; L <= l2; ++L) {
+          if ((L - f2) % kRun == 0 && !run[(L - f2) / kRun].meets(kw)) {
+            L = std::min(L + kRun, l2 + 1) - 1;
+            continue;
+          }
           if (st.kind(L) <= 9) continue;
           const int ln = successor(st, L, c2);
           if (!boxes2[size_t(L - firstOf2)].meets(kw)) continue;
@@ -141,15 +167,29 @@ void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
   const Box sw = contourBox(st, S).widened();
+  // S's segment boxes, made once, and the boxes of its runs of kRun.
+  const int sf = st.first_segment(S), sl = st.last_segment(S);
+  std::vector<Box> boxes, runs;
+  for (int j = sf; j <= sl; ++j) {
+    boxes.push_back(segmentBox(j, successor(st, j, S)));
+    if ((j - sf) % kRun == 0)
+      runs.push_back(boxes.back());
+    else
+      runs.back().include(boxes.back());
+  }
   ContactRecord rec;
   for (int i = st.first_segment(F); i <= st.last_segment(F); ++i) {
     const int in = successor(st, i, F);
     const Box ib = segmentBox(i, in);
     if (!ib.meets(sw)) continue;
     const Box iw = ib.widened();
-    for (int j = st.first_segment(S); j <= st.last_segment(S); ++j) {
+    for (int j = sf; j <= sl; ++j) {
+      if ((j - sf) % kRun == 0 && !runs[size_t((j - sf) / kRun)].meets(iw)) {
+        j = std::min(j + kRun, sl + 1) - 1;
+        continue;
+      }
       const int jn = successor(st, j, S);
-      if (!segmentBox(j, jn).meets(iw)) continue;
+      if (!boxes[size_t(j - sf)].meets(iw)) continue;
       bool swapped;
       contact(st, i, in, j, jn, rec, swapped);
       if (rec.n > 0) return void(touches = 1);

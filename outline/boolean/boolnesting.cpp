@@ -112,8 +112,9 @@ bool boxesMeet(float axmin, float axmax, float aymin, float aymax, float bxmin, 
 }  // namespace
 }  // namespace boolnesting
 
-void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
-  const BoolSegmentStore& st = bool_engine().seg;
+namespace boolnesting {
+namespace {
+void segmentBoxIn(const BoolSegmentStore& st, int k, int next, float& xmin, float& xmax, float& ymin, float& ymax) {
   const float ax = st.x(k), ay = st.y(k), bx = st.x(next), by = st.y(next);
   xmin = std::min(ax, bx), xmax = std::max(ax, bx), ymin = std::min(ay, by), ymax = std::max(ay, by);
   if (!bool_is_arc(st.kind(k))) return;
@@ -125,6 +126,12 @@ void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, fl
   const int ta = ay >= cy ? 1 : -1, tb = by >= cy ? 1 : -1;
   if (ta == 1 && tb == -1) (ccw ? xmin : xmax) = ccw ? cx - R : cx + R;
   if (ta == -1 && tb == 1) (ccw ? xmax : xmin) = ccw ? cx + R : cx - R;
+}
+}  // namespace
+}  // namespace boolnesting
+
+void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, float& ymin, float& ymax) {
+  boolnesting::segmentBoxIn(bool_engine().seg, k, next, xmin, xmax, ymin, ymax);
 }
 
 void boolboxes_() {
@@ -142,7 +149,7 @@ void boolboxes_() {
       const int first = st.first_segment(c), last = st.last_segment(c);
       for (int k = first; k <= last; ++k) {
         float a, b, p, q;
-        boolsegmentbox_(k, k == last ? first : k + 1, a, b, p, q);
+        segmentBoxIn(st, k, k == last ? first : k + 1, a, b, p, q);
         widen(xmin, xmax, ymin, ymax, a, b, p, q);
         if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
           st.kind(k) = st.kind(k) % kBoolNearMark + kBoolNearMark;
@@ -192,14 +199,19 @@ void segmentmidpoint_(const float& x1, const float& y1, const float& x2, const f
   my += s * -ux;
 }
 
+namespace boolnesting {
 namespace {
-// Scratch of pointcontour_: which segments lie near the point.
-std::vector<uint8_t> pointcontour_near_;
-}  // namespace
 
-void pointcontour_(const float& px, const float& py, const int& c, int& result) {
-  using namespace boolnesting;
-  const BoolSegmentStore& st = bool_engine().seg;
+// Scratch of the point location: which segments lie near the point.
+std::vector<uint8_t> pointcontour_near_;
+
+struct SegBox {
+  float xmin, xmax, ymin, ymax;
+};
+
+// pointcontour_ with the boxes of contour c's segments from boxOf(k).
+template <class BoxOf>
+int locate(const BoolSegmentStore& st, float px, float py, int c, const BoxOf& boxOf) {
   const int first = st.first_segment(c), last = st.last_segment(c);
   const double x = px, y = py;
   // Each segment's box first: a segment whose box lies clearly away from P
@@ -209,32 +221,53 @@ void pointcontour_(const float& px, const float& py, const int& c, int& result) 
   std::vector<uint8_t>& near = pointcontour_near_;
   near.assign(size_t(std::max(last - first + 1, 0)), 0);
   for (int k = first; k <= last; ++k) {
-    float xmin, xmax, ymin, ymax;
-    boolsegmentbox_(k, k < last ? k + 1 : first, xmin, xmax, ymin, ymax);
+    const SegBox b = boxOf(k, k < last ? k + 1 : first);
     const float reach = float(kOnContour) + kSlack;
-    const bool close = px >= xmin - reach && px <= xmax + reach && py >= ymin - reach && py <= ymax + reach;
-    const bool ray = px >= xmin - kSlack && px <= xmax + kSlack && py <= ymax + kSlack;
+    const bool close = px >= b.xmin - reach && px <= b.xmax + reach && py >= b.ymin - reach && py <= b.ymax + reach;
+    const bool ray = px >= b.xmin - kSlack && px <= b.xmax + kSlack && py <= b.ymax + kSlack;
     near[size_t(k - first)] = uint8_t((close ? 1 : 0) | (ray ? 2 : 0));
   }
   // On the contour: within 0.05 of one of its segments.
   for (int k = first; k <= last; ++k) {
-    if ((near[size_t(k - first)] & 1) && pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) {
-      result = 0;
-      return;
-    }
+    if ((near[size_t(k - first)] & 1) && pointSegmentDistance(segment(st, k, first, last), x, y) <= kOnContour) return 0;
   }
   // Otherwise the parity of the crossings of the ray upwards from P.
   int n = 0;
   for (int k = first; k <= last; ++k)
     if (near[size_t(k - first)] & 2) n += segmentCrossings(segment(st, k, first, last), x, y);
-  result = n % 2 == 1 ? -1 : 1;
+  return n % 2 == 1 ? -1 : 1;
+}
+
+}  // namespace
+}  // namespace boolnesting
+
+void pointcontour_(const float& px, const float& py, const int& c, int& result) {
+  using namespace boolnesting;
+  const BoolSegmentStore& st = bool_engine().seg;
+  result = locate(st, px, py, c, [&](int k, int next) {
+    SegBox b;
+    segmentBoxIn(st, k, next, b.xmin, b.xmax, b.ymin, b.ymax);
+    return b;
+  });
 }
 
 void boolnesting_(int& status) {
+  using namespace boolnesting;
   BoolEngine& e = bool_engine();
   const BoolSegmentStore& st = e.seg;
   BoolNesting& ne = e.nest;
   status = 0;
+  // Every segment's box, made once for the many point locations below.
+  const int contours = std::max(st.group_last(1), st.group_last(2));
+  std::vector<SegBox> boxes(size_t(std::max(contours > 0 ? st.last_segment(contours) : 0, 0)) + 1);
+  for (int c = 1; c <= contours; ++c)
+    for (int k = st.first_segment(c), last = st.last_segment(c); k <= last; ++k) {
+      SegBox& b = boxes[size_t(k)];
+      segmentBoxIn(st, k, k < last ? k + 1 : st.first_segment(c), b.xmin, b.xmax, b.ymin, b.ymax);
+    }
+  auto locateIn = [&](float px, float py, int b, int& r) {
+    r = locate(st, px, py, b, [&](int k, int) { return boxes[size_t(k)]; });
+  };
   for (int g = 1; g <= 2; ++g) {
     const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);
     for (int c = c0; c <= c1; ++c) {
@@ -252,8 +285,8 @@ void boolnesting_(int& status) {
               st.box_ymax(c) - 1 <= st.box_ymax(b) && st.box_ymin(b) <= st.box_ymin(c) + 1))
           continue;
         int r;
-        pointcontour_(qx, qy, b, r);
-        for (int k = first; k <= last && r == 0; ++k) pointcontour_(st.x(k), st.y(k), b, r);
+        locateIn(qx, qy, b, r);
+        for (int k = first; k <= last && r == 0; ++k) locateIn(st.x(k), st.y(k), b, r);
         if (r == 0) {
           // Every vertex lies on b: halve the longest segment towards its
           // start until a point off b turns up.
@@ -271,7 +304,7 @@ void boolnesting_(int& status) {
             segmentmidpoint_(st.x(longest), st.y(longest), ex, ey, st.radius(longest), st.kind(longest), mx, my);
             const float dx = ex - mx, dy = ey - my;
             if (!(dx * dx + dy * dy >= 1)) return void(status = 1);
-            pointcontour_(mx, my, b, r);
+            locateIn(mx, my, b, r);
             ex = mx, ey = my;
           }
         }

@@ -11,9 +11,9 @@
 #include "outline/ikarray.h"
 
 // Capacities; a stage that would pass one fails with status 1.
-inline constexpr int kBoolMaxInputPoints = 10000;     // outline handed to the hidden-lines entry
+inline constexpr int kBoolMaxInputPoints = 40000;     // outline handed to the hidden-lines entry
 inline constexpr int kBoolMaxInputContours = 500;     // contours found in that outline
-inline constexpr int kBoolMaxSegments = 15000;        // segment store, both groups
+inline constexpr int kBoolMaxSegments = 60000;        // segment store, both groups
 inline constexpr int kBoolMaxContours = 500;          // segment store, both groups
 inline constexpr int kBoolMaxContainers = 30;         // containing contours recorded per contour
 inline constexpr int kBoolMaxCrossings = 2000;        // entries of the crossing list

@@ -133,6 +133,24 @@ void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax
   }
 }
 
+// The winding of the pieces of a traced result round (x, y): -1 inside, 1
+// outside.
+int windingOf(const std::vector<Piece>& pieces, float x, float y) {
+  const BoolSegmentStore& st = E().seg;
+  float sum = 0;
+  for (const Piece& p : pieces) {
+    float a;
+    if (p.link || p.seg == 0) {
+      segmentangle_(p.x1, p.y1, p.x2, p.y2, 0, 0, 0, kBoolLine, x, y, a);
+    } else {
+      const float r = p.reversed ? -st.radius(p.seg) : st.radius(p.seg);
+      segmentangle_(p.x1, p.y1, p.x2, p.y2, r, st.centre_x(p.seg), st.centre_y(p.seg), st.kind(p.seg), x, y, a);
+    }
+    sum += a;
+  }
+  return std::fabs(sum) > 3.14159274f ? -1 : 1;
+}
+
 // The results holding each result (a sample point of it inside their
 // boxes and windings): containers and depth. Whole contours are tested only
 // against traced results. 1 when a list overflows.
@@ -141,6 +159,13 @@ int tracedContainers(BoolEngine& e) {
   auto& containers = e.result_containers();
   auto& depth = e.result_depth();
   const int n = res.result_count;
+  // The pieces of each traced result, walked once when first asked for.
+  std::vector<std::vector<Piece>> pieces(size_t(std::max(res.traced_count, 0)) + 1);
+  auto piecesOf = [&](int j) -> const std::vector<Piece>& {
+    std::vector<Piece>& p = pieces[size_t(j)];
+    if (p.empty()) walkTraced(j, [&](const Piece& q) { p.push_back(q); });
+    return p;
+  };
   for (int i = 1; i <= n; ++i) {
     int count = 0;
     res.result_parent(i) = 0;
@@ -157,7 +182,7 @@ int tracedContainers(BoolEngine& e) {
       if (j > res.traced_count)
         pointcontour_(px, py, res.result_end(j), r);
       else
-        resultwinding_(px, py, j, r);
+        r = windingOf(piecesOf(j), px, py);
       if (r == 1) continue;
       if (count >= kBoolMaxContainers) return 1;
       containers(++count, i) = j;
@@ -338,19 +363,9 @@ void resultsample_(const int& i, float& x, float& y) {
 
 void resultwinding_(const float& x, const float& y, const int& i, int& res) {
   using namespace boolresult;
-  const BoolSegmentStore& st = E().seg;
-  float sum = 0;
-  walkTraced(i, [&](const Piece& p) {
-    float a;
-    if (p.link || p.seg == 0) {
-      segmentangle_(p.x1, p.y1, p.x2, p.y2, 0, 0, 0, kBoolLine, x, y, a);
-    } else {
-      const float r = p.reversed ? -st.radius(p.seg) : st.radius(p.seg);
-      segmentangle_(p.x1, p.y1, p.x2, p.y2, r, st.centre_x(p.seg), st.centre_y(p.seg), st.kind(p.seg), x, y, a);
-    }
-    sum += a;
-  });
-  res = std::fabs(sum) > 3.14159274f ? -1 : 1;
+  std::vector<Piece> pieces;
+  walkTraced(i, [&](const Piece& p) { pieces.push_back(p); });
+  res = windingOf(pieces, x, y);
 }
 
 void boolresultnesting_(int& status) {

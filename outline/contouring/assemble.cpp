@@ -273,7 +273,7 @@ int assemblecontour_(AssemblyInput& in, AssemblyWork& w, float m, float tol, Con
         if (!result.push(kTangent, in.x[size_t(H)] * m, in.y[size_t(H)] * m, H)) return IK_NO_ROOM;
       } else {
         const int N = 5 * (M - 1);
-        if (N > PieceSamples::kCapacity - 1) return IK_NO_ROOM;
+        samples.fit(N + 1);
         samplerun_(in.x, in.y, w, F, H, samples, 4);
         if (whole) asmSnap(samples.tx[0], samples.ty[0]);
         if (extreme) asmSnap(samples.tx[size_t(N)], samples.ty[size_t(N)]);

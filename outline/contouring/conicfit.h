@@ -28,13 +28,19 @@ struct AssemblyWork {
   explicit AssemblyWork(std::size_t n = 0) : tx(n), ty(n), w(n), sx(n), sy(n), cl(n) {}
 };
 
-// Samples of one piece (512 entries each) and the working point of every
-// fifth sample (-1 elsewhere).
+// Samples of one piece (512 entries each to start with) and the working
+// point of every fifth sample (-1 elsewhere).
 struct PieceSamples {
-  static constexpr int kCapacity = 512;
-  std::vector<float> x = std::vector<float>(kCapacity), y = std::vector<float>(kCapacity);
-  std::vector<float> tx = std::vector<float>(kCapacity), ty = std::vector<float>(kCapacity);
-  std::vector<int32_t> index = std::vector<int32_t>(kCapacity, -1);
+  static constexpr int kInitial = 512;
+  std::vector<float> x = std::vector<float>(kInitial), y = std::vector<float>(kInitial);
+  std::vector<float> tx = std::vector<float>(kInitial), ty = std::vector<float>(kInitial);
+  std::vector<int32_t> index = std::vector<int32_t>(kInitial, -1);
+  // Room for n samples (the arrays grow for a long piece).
+  void fit(int n) {
+    if (n <= int(x.size())) return;
+    x.resize(size_t(n)), y.resize(size_t(n)), tx.resize(size_t(n)), ty.resize(size_t(n));
+    index.resize(size_t(n), -1);
+  }
 };
 
 // +1 or -1 (turn direction) when the segment with unit chord c and end

@@ -147,7 +147,7 @@ void passOnce(ContourPass &p, int &status) {
 
 void contourpassik_(ContourPass &p, int &status) {
   OffsetArrays &a = *p.arr;
-  const int half = std::min(a.capacity / 2, 10000);
+  const int half = a.capacity / 2;
   if (half < a.count) return void(status = 1);
   status = 0;
   // The second half of the arrays is the scratch outline.

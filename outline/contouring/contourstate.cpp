@@ -23,7 +23,8 @@ void contour_state_defaults_(ContourState& state, const int& corner_mode, const 
 }
 
 bool RetractedHandles::append(float px, float py) {
-  if (count < 0 || count >= kCapacity) return false;
+  if (count < 0) return false;
+  if (size_t(count) >= x.size()) x.resize(size_t(count) + 1), y.resize(size_t(count) + 1);
   x[size_t(count)] = px;
   y[size_t(count)] = py;
   ++count;

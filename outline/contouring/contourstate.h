@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 #include "outline/intersect.h"
@@ -41,13 +42,10 @@ void contour_state_defaults_(ContourState& state, const int& corner_mode, const 
 // Retracted control points (control points lying on their anchor) that the
 // cubic-road pass turned back into ordinary control points.
 struct RetractedHandles {
-  static constexpr int kCapacity = 10000;
-  std::array<float, kCapacity> x{};
-  std::array<float, kCapacity> y{};
+  std::vector<float> x, y;  // entries 0 .. count - 1 hold the positions
   int32_t count = 0;
 
-  // Appends a position; a full list keeps its 10,000 entries and drops the
-  // new one (the point then stays an ordinary control point).
+  // Appends a position (the lists grow as the outline needs).
   bool append(float px, float py);
 };
 extern RetractedHandles retracted_handles;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "outline/betoik.h"
@@ -21,17 +22,35 @@
 
 namespace {
 
-constexpr int kPoints = 10000;      // working outline, pass results, result
-constexpr int kContours = 1000;     // contour lists
 constexpr int kMaxInputContours = 300;
-constexpr int kDirWords = 2 + 6 * kContours;
 constexpr float kWorkEm = 15000;
+
+// Room of the working arrays, sized to the glyph: points of the working
+// outline and of each pass's result, and entries of the contour lists. A
+// call starts with room for 16 working points per point of the glyph (at
+// least 10,000) and runs again with four times the room when a step runs out
+// of it, up to kMaxRoomPoints.
+struct Room {
+  int points = 0;
+  int contours = 0;
+  int dirWords() const { return 2 + 6 * contours; }
+  static Room of(int64_t points) {
+    Room r;
+    r.points = int(std::clamp<int64_t>(points, 10000, kMaxRoomPoints));
+    r.contours = std::max(1000, r.points / 10);
+    return r;
+  }
+  static constexpr int64_t kMaxRoomPoints = int64_t(1) << 20;
+};
+// The containment matrix holds a cell for every pair of result contours;
+// more contours than this fail rather than take gigabytes.
+constexpr int64_t kMaxMatrixCells = int64_t(4096) * 4096;
 
 struct Outline {
   std::vector<int16_t> l;
   std::vector<float> x, y;
   int n = 0;
-  explicit Outline(int room = kPoints) : l(size_t(room), 0), x(size_t(room), 0), y(size_t(room), 0) {}
+  explicit Outline(int room) : l(size_t(room), 0), x(size_t(room), 0), y(size_t(room), 0) {}
   bool push(int16_t label, float px, float py) {
     if (n >= int(l.size())) return false;
     l[size_t(n)] = label, x[size_t(n)] = px, y[size_t(n)] = py;
@@ -140,22 +159,24 @@ void emptyOutlineMetrics(IkArray<float> header, const float *hdr, const Slots &s
 // The cubic outline prepared in the working space (scaled, flat controls
 // dropped, contours starting at a line), then the working IK outline made
 // from it. Returns the status of the first failing step.
-int prepareWorking(float s, int mode, int dir_size, std::vector<float> &h, Outline &cubic, Outline &work, float &m) {
+int prepareWorking(const Room &room, float s, int mode, int dir_size, std::vector<float> &h, Outline &cubic,
+                   Outline &work, float &m) {
   contourscale_(s, cubic.n, cubic.x, cubic.y, h);
   int cn = cubic.n;
   dropflatcontrols_(cn, cubic.l, cubic.x, cubic.y);
   cubic.n = cn;
-  std::vector<int16_t> cdir(size_t(std::max(dir_size, kDirWords)), 0);
+  std::vector<int16_t> cdir(size_t(std::max(dir_size, room.dirWords())), 0);
   int st = 0;
   fkhbegenau(cubic.l, cubic.x, cubic.y, cubic.n, cdir, int(cdir.size()), st);
   if (st != 0) return st;
   startatline_(cdir, cubic.l, cubic.x, cubic.y);
   m = 1.0f;
   if (mode == 99) {
-    contourprepare99_(h, cdir, int(cdir.size()), m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, st);
+    contourprepare99_(h, cdir, int(cdir.size()), m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, room.points,
+                      st);
     if (st == 0) work.n = int(std::trunc(h[ContourHeader::kPointCount]));
   } else {
-    betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, kPoints, work.n, st);
+    betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, room.points, work.n, st);
   }
   return st;
 }
@@ -194,18 +215,28 @@ void workingMetrics(std::vector<float> &h, Outline &work, const Outline &cubic, 
 // Directory, depths and groups of the working outline, and the scratch
 // arrays the passes share.
 struct Grouping {
-  std::vector<int16_t> wdir = std::vector<int16_t>(kDirWords, 0), sl = std::vector<int16_t>(kPoints);
-  std::vector<float> sx = std::vector<float>(kPoints), sy = std::vector<float>(kPoints);
-  std::vector<int32_t> depths = std::vector<int32_t>(kContours), gstarts = std::vector<int32_t>(kContours);
+  Room room;
+  std::vector<int16_t> wdir, sl;
+  std::vector<float> sx, sy;
+  std::vector<int32_t> depths, gstarts;
+  explicit Grouping(const Room &r)
+      : room(r),
+        wdir(size_t(r.dirWords()), 0),
+        sl(size_t(r.points)),
+        sx(size_t(r.points)),
+        sy(size_t(r.points)),
+        depths(size_t(r.contours)),
+        gstarts(size_t(r.contours)) {}
 };
 
 int groupWorking(Outline &work, Grouping &g) {
   int st = 0;
-  contourdepthik_(work.l, work.x, work.y, work.n, g.wdir, kDirWords, st);
+  const Room &r = g.room;
+  contourdepthik_(work.l, work.x, work.y, work.n, g.wdir, r.dirWords(), st);
   if (st != 0) return st;
   int contours = 0, deepest = 0;
-  groupcontours_(kPoints, work.n, work.x, work.y, work.l, kPoints, g.sx, g.sy, g.sl, kContours, contours, g.gstarts,
-                 deepest, g.depths, g.wdir, st);
+  groupcontours_(r.points, work.n, work.x, work.y, work.l, r.points, g.sx, g.sy, g.sl, r.contours, contours,
+                 g.gstarts, deepest, g.depths, g.wdir, st);
   return st;
 }
 
@@ -214,11 +245,12 @@ int groupWorking(Outline &work, Grouping &g) {
 // An empty slot before the last keeps the original; baseline is the largest
 // signed vertical offset.
 int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &total, int &keep, float &baseline) {
-  OffsetStorage store(kPoints);
-  SplitStorage split(2 * kPoints, kPoints, kContours);
-  std::vector<int32_t> starts(2 * kContours), cstarts(kContours);
+  const Room &r = g.room;
+  OffsetStorage store(r.points);
+  SplitStorage split(2 * r.points, r.points, r.contours);
+  std::vector<int32_t> starts(2 * size_t(r.contours)), cstarts(size_t(r.contours));
   std::vector<float> extent(6);
-  std::vector<std::vector<float>> pw(6, std::vector<float>(kPoints));
+  std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(r.points)));
   int st = 0;
   for (int j = 1; j <= slots.last; ++j) {
     if (slots.sign[j] == 0) {
@@ -230,13 +262,13 @@ int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &tot
     for (int i = 1; i <= work.n; ++i)
       a.labels[i] = work.l[size_t(i - 1)], a.x[i] = work.x[size_t(i - 1)], a.y[i] = work.y[size_t(i - 1)];
     a.count = work.n;
-    contourdepthik_(a.labels, a.x, a.y, a.count, g.wdir, kDirWords, st);
+    contourdepthik_(a.labels, a.x, a.y, a.count, g.wdir, r.dirWords(), st);
     if (st != 0) return st;
     contour_state.pass_sign = slots.sign[j];
     contour_state.pass_dx = slots.dx[j];
     contour_state.pass_dy = slots.dy[j];
     std::fill(extent.begin(), extent.end(), 0.f);
-    std::fill(starts.begin(), starts.begin() + kContours, 0);
+    std::fill(starts.begin(), starts.begin() + r.contours, 0);
     ContourPass p;
     p.arr = &a;
     p.split = &split.work();
@@ -244,11 +276,11 @@ int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &tot
     p.depths = g.depths;
     p.starts = starts;
     p.contour_starts = cstarts;
-    p.contour_capacity = kContours;
+    p.contour_capacity = r.contours;
     p.scratch_labels = g.sl;
     p.scratch_x = g.sx;
     p.scratch_y = g.sy;
-    p.scratch_capacity = kPoints;
+    p.scratch_capacity = r.points;
     for (size_t k = 0; k < 6; ++k) p.work[k] = pw[k];
     p.extent = extent;
     contourpassbe_(p, st);
@@ -267,12 +299,17 @@ int runPasses(const Slots &slots, const Outline &work, Grouping &g, Outline &tot
 
 // Containment order of all passes' contours.
 int orderContours(Outline &total, Grouping &g) {
-  std::vector<int32_t> starts(kContours), mdepths(kContours);
-  std::vector<int16_t> order(kContours);
+  const int contours = g.room.contours;
+  std::vector<int32_t> starts(static_cast<size_t>(contours)), mdepths(static_cast<size_t>(contours));
+  std::vector<int16_t> order(static_cast<size_t>(contours));
   int found = 0, st = 0;
-  contour_starts_(total.l, total.n, kContours, found, starts, st);
+  contour_starts_(total.l, total.n, contours, found, starts, st);
   if (st != 0) return st == 2 ? 1 : st;
-  std::vector<int16_t> matrix(size_t(kContours) * kContours);
+  // A cell for every pair of the contours found (and a row and a column
+  // more, which the matrix clears when it has room for them).
+  const int64_t cells = int64_t(found + 1) * (found + 1);
+  if (cells > kMaxMatrixCells || found >= std::numeric_limits<int16_t>::max()) return 1;
+  std::vector<int16_t> matrix(static_cast<size_t>(cells));
   contour_matrix_(total.x, total.y, starts, found, total.n, int(matrix.size()), matrix, mdepths, order, st);
   if (st == 4) {
     reorder_contours_(total.l, total.x, total.y, starts, found, total.n, order, g.sx, g.sy, g.sl);
@@ -287,7 +324,7 @@ int orderContours(Outline &total, Grouping &g) {
 int assembleResult(Outline &total, Grouping &g, float m, bool keep, const Outline &original, float s, float factor_x,
                    float factor_y, float lift, int dir_size, Outline &result, std::vector<int16_t> &rdir) {
   int st = 0;
-  contourdepthik_(total.l, total.x, total.y, total.n, g.wdir, kDirWords, st);
+  contourdepthik_(total.l, total.x, total.y, total.n, g.wdir, g.room.dirWords(), st);
   if (st != 0) return st;
   AssemblyInput in;
   orient(total, g.wdir, &in.ends);
@@ -297,7 +334,7 @@ int assembleResult(Outline &total, Grouping &g, float m, bool keep, const Outlin
   in.y.assign(total.y.begin(), total.y.begin() + total.n);
   AssemblyWork aw(size_t(total.n));
   ContourResult res;
-  res.capacity = kPoints;
+  res.capacity = g.room.points;
   st = contourassemble_(in, aw, m, 25.0f, res, 0);
   if (st != 0) return st;
   for (int i = 0; i < res.count; ++i) result.push(res.labels[size_t(i)], res.x[size_t(i)], res.y[size_t(i)]);
@@ -314,19 +351,25 @@ int assembleResult(Outline &total, Grouping &g, float m, bool keep, const Outlin
 
 }  // namespace
 
-void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
-                IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
-                const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
-                const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
+namespace {
+
+// contourbe_ with the working arrays of the given room; callerFull is set
+// when the result does not fit the caller's arrays (more room inside would
+// not help).
+void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> dir, const int &dir_size,
+                     IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, const int &capacity, float em,
+                     const float &factor_x, const float &factor_y, IkArray<const float> offsets, const int &no_cut,
+                     int &keep_original, const int &mode, const int &no_baseline, const int &metric_mode,
+                     int &status, bool &callerFull) {
   auto H = [&](int i) -> float & { return header[i + 1]; };
   contour_state_defaults_(contour_state, no_cut == 1 ? 1 : 0, 1);
-  if (em == 0) em = kWorkEm;
   const float s = kWorkEm / em;
   const Slots slots = readSlots(offsets, s);
   status = 0;
   retracted_handles.count = 0;
   const int n0 = int(std::trunc(H(ContourHeader::kPointCount)));
-  if (n0 > kPoints || n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
+  if (n0 > labels.size() || n0 > x.size() || n0 > y.size()) {
+    callerFull = true;
     status = IK_NO_ROOM;
     return;
   }
@@ -351,14 +394,14 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
 
   // The caller's outline, its copy for keep original, and the cubic outline
   // prepared in the working space; from it the working IK outline.
-  Outline original(n0), cubic(kPoints);
+  Outline original(n0), cubic(room.points);
   for (int i = 1; i <= n0; ++i) original.push(labels[i], x[i], y[i]);
   cubic = original;
-  cubic.l.resize(kPoints), cubic.x.resize(kPoints), cubic.y.resize(kPoints);
+  cubic.l.resize(size_t(room.points)), cubic.x.resize(size_t(room.points)), cubic.y.resize(size_t(room.points));
   std::vector<float> h(hdr, hdr + 17);
-  Outline work(kPoints);
+  Outline work(room.points);
   float m = 1.0f;
-  int st = prepareWorking(s, mode, dir_size, h, cubic, work, m);
+  int st = prepareWorking(room, s, mode, dir_size, h, cubic, work, m);
   if (st != 0) {
     status = st;
     return;
@@ -366,7 +409,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   float origin = 0, advance_pos = 0;
   workingMetrics(h, work, cubic, m, factor_x, factor_y, origin, advance_pos);
 
-  Grouping g;
+  Grouping g(room);
   st = groupWorking(work, g);
   if (st != 0) {
     status = st;
@@ -378,7 +421,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   }
   markcoincident_(work.n, work.l, work.x, work.y, cubic.n, cubic.l, cubic.x, cubic.y);
 
-  Outline total(kPoints);
+  Outline total(room.points);
   int keep = keep_original;
   float baseline = -200000.0f;
   st = runPasses(slots, work, g, total, keep, baseline);
@@ -397,7 +440,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
     for (int i = 0; i < retracted_handles.count; ++i) retracted_handles.y[size_t(i)] += baseline;
   }
 
-  Outline result(kPoints + n0);
+  Outline result(room.points + n0);
   std::vector<int16_t> rdir;
   st = assembleResult(total, g, m, keep == 1, original, s, factor_x, factor_y, keepBaseline ? baseline : 0.f,
                       dir_size, result, rdir);
@@ -406,6 +449,7 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
     return;
   }
   if (result.n > capacity || result.n > labels.size() || result.n > x.size() || result.n > y.size()) {
+    callerFull = true;
     status = IK_NO_ROOM;
     return;
   }
@@ -441,6 +485,24 @@ void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size
   H(ContourHeader::kLsb) = lsb, H(ContourHeader::kRsb) = rsb, H(ContourHeader::kAdvance) = adv;
   keep_original = keep;
   status = 0;
+}
+
+}  // namespace
+
+void contourbe_(IkArray<float> header, IkArray<int16_t> dir, const int &dir_size, IkArray<int16_t> labels,
+                IkArray<float> x, IkArray<float> y, const int &capacity, float &em, const float &factor_x,
+                const float &factor_y, IkArray<const float> offsets, const int &no_cut, int &keep_original,
+                const int &mode, const int &no_baseline, const int &metric_mode, int &status) {
+  if (em == 0) em = kWorkEm;
+  const int64_t n0 = std::max<int64_t>(0, int64_t(std::trunc(header[ContourHeader::kPointCount + 1])));
+  // Every attempt starts from the caller's arrays, which only a complete
+  // result changes.
+  for (Room room = Room::of(16 * n0 + 1024);; room = Room::of(4 * int64_t(room.points))) {
+    bool callerFull = false;
+    contourWithRoom(room, header, dir, dir_size, labels, x, y, capacity, em, factor_x, factor_y, offsets, no_cut,
+                    keep_original, mode, no_baseline, metric_mode, status, callerFull);
+    if (status != IK_NO_ROOM || callerFull || room.points >= Room::kMaxRoomPoints) return;
+  }
 }
 
 void contourbe_engine(float *header, const int16_t *dir, int dir_size, int16_t *labels, float *x, float *y,
@@ -484,8 +546,12 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
   };
   std::vector<int16_t> wdir(size_t(std::max(dir_size, 2)), 0);
   OffsetStorage store(room + 1);
-  SplitStorage split(2 * room, room, kContours);
-  std::vector<int32_t> depths(kContours), starts(2 * kContours), cstarts(kContours);
+  // A contour has two points at least, so the lists never run out before the
+  // points do.
+  const int contourRoom = std::max(1000, room / 2 + 1);
+  SplitStorage split(2 * room, room, contourRoom);
+  std::vector<int32_t> depths(static_cast<size_t>(contourRoom)), starts(2 * static_cast<size_t>(contourRoom)),
+      cstarts(static_cast<size_t>(contourRoom));
   std::vector<float> extent(6);
   for (int k = 1; k <= 6; ++k) {
     const float ox = offsets[k], oy = offsets[6 + k];
@@ -517,7 +583,7 @@ void contourik_(IkArray<const int16_t> labels, IkArray<const float> x, IkArray<c
     p.depths = depths;
     p.starts = starts;
     p.contour_starts = cstarts;
-    p.contour_capacity = kContours;
+    p.contour_capacity = contourRoom;
     p.extent = extent;
     std::vector<std::vector<float>> pw(6, std::vector<float>(size_t(room) + 1));
     for (size_t w = 0; w < 6; ++w) p.work[w] = pw[w];

@@ -59,9 +59,9 @@ struct Call {
   int no_cut = 1, keep = 0, mode = 1, no_baseline = 1, metric = 0;
 };
 
-int run(Glyph &g, Call &c) {
+int run(Glyph &g, Call &c, int capacity = 30000) {
   int status = -1;
-  contourbe_(g.header, g.dir, int(g.dir.size()), g.l, g.x, g.y, 30000, c.em, c.fx, c.fy,
+  contourbe_(g.header, g.dir, int(g.dir.size()), g.l, g.x, g.y, capacity, c.em, c.fx, c.fy,
              IkArray<const float>(c.offsets, 12), c.no_cut, c.keep, c.mode, c.no_baseline, c.metric, status);
   if (status == 0) g.n = int(g.header[7]);
   return status;
@@ -158,30 +158,59 @@ TEST(ContourDrivers, CircleStaysNearTheLargerCircle) {
   }
 }
 
-TEST(ContourDrivers, PassesBeyondTheRoomFailWithTheOutlineKept) {
-  // 60 polygons of 100 points: one pass fits, the second's result does not
-  // fit behind the first's.
-  Glyph g;
-  for (int k = 0; k < 60; ++k) {
+// Polygons of 100 points about centres 1000 apart, count of them.
+void polygons(Glyph &g, int count) {
+  for (int k = 0; k < count; ++k) {
     const float cx = float(k % 10) * 1000 + 500, cy = float(k / 10) * 1000 + 500;
     for (int i = 0; i <= 100; ++i) {
       const double a = -2 * M_PI * (i % 100) / 100;
       g.add(int16_t(i == 0 ? 12 : 13), cx + float(std::round(400 * std::cos(a))), cy + float(std::round(400 * std::sin(a))));
     }
   }
+}
+
+TEST(ContourDrivers, ResultBeyondTheCallersRoomFailsWithTheOutlineKept) {
+  // 60 polygons of 100 points: one pass fits 10,000 points, the second's
+  // result does not fit behind the first's.
+  Glyph g;
+  polygons(g, 60);
   g.finish(10000, 0, 0);
   const std::vector<float> x0(g.x), y0(g.y);
   const int n0 = g.n;
   Call one;
   one.offsets[0] = one.offsets[6] = 10;
   Glyph copy = g;
-  EXPECT_EQ(run(copy, one), 0);
+  EXPECT_EQ(run(copy, one, 10000), 0);
   Call two = one;
   two.offsets[1] = two.offsets[7] = 20;
-  EXPECT_EQ(run(g, two), 17);
+  copy = g;
+  EXPECT_EQ(run(copy, two), 0);
+  EXPECT_GT(copy.n, 10000);
+  EXPECT_EQ(run(g, two, 10000), 17);
   EXPECT_EQ(g.x, x0);
   EXPECT_EQ(g.y, y0);
   EXPECT_EQ(g.header[7], float(n0));
+}
+
+// A glyph of more points than the driver's arrays once held (10,000) is
+// offset whole: every polygon grows by the offset.
+TEST(ContourDrivers, GlyphOfMoreThanTenThousandPointsIsOffsetWhole) {
+  Glyph g;
+  polygons(g, 120);
+  g.finish(10000, 0, 0);
+  ASSERT_GT(g.n, 12000);
+  Call c;
+  c.offsets[0] = c.offsets[6] = 10;
+  ASSERT_EQ(run(g, c), 0);
+  const std::vector<Ring> rs = rings(g);
+  ASSERT_EQ(rs.size(), 120u);
+  for (const Ring &r : rs) {
+    double x0, x1, y0, y1;
+    box(r, x0, x1, y0, y1);
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    EXPECT_NEAR(x1 - x0, 820, 2);
+    for (size_t i = 0; i < r.x.size(); ++i) EXPECT_NEAR(std::hypot(r.x[i] - cx, r.y[i] - cy), 410, 2);
+  }
 }
 
 TEST(ContourDrivers, PrepareByLengthAndHeaderBase) {
@@ -394,7 +423,8 @@ TEST(ContourDrivers, StatusesLeaveTheOutline) {
     bool zero;
     int status;
   };
-  const Case cases[] = {{1, 0, true, 11}, {301, 0, false, 1}, {0, 10001, false, 17}};
+  // The last claims more points than the arrays hold.
+  const Case cases[] = {{1, 0, true, 11}, {301, 0, false, 1}, {0, 10, false, 17}};
   for (const Case &k : cases) {
     Glyph g;
     for (int i = 0; i < k.contours; ++i) g.square(float(i % 20) * 200, float(i / 20) * 200, 100);
@@ -403,14 +433,14 @@ TEST(ContourDrivers, StatusesLeaveTheOutline) {
       for (int i = 1; i < k.points; ++i) g.add(13, float(i % 100) * 10, float(i / 100) * 10);
     }
     if (k.contours) g.finish(1000, 0, 0);
-    g.header[7] = float(g.n);
+    g.header[7] = float(k.status == 17 ? g.x.size() + 1 : size_t(g.n));
     const std::vector<float> x0(g.x), y0(g.y);
     Call c;
     if (!k.zero) c.offsets[0] = c.offsets[6] = 10;
     EXPECT_EQ(run(g, c), k.status) << k.contours;
     EXPECT_EQ(g.x, x0);
     EXPECT_EQ(g.y, y0);
-    EXPECT_EQ(g.header[7], float(g.n));
+    EXPECT_EQ(g.header[7], k.status == 17 ? float(g.x.size() + 1) : float(g.n));
   }
 }
 

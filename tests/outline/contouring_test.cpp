@@ -105,12 +105,18 @@ TEST(ContourState, TolerancesAreTheIntersectionRecord) {
   EXPECT_EQ(ContourDirWord::of(2, ContourDirWord::kDirection), 2 + 6 + 3);
 }
 
-TEST(ContourState, RetractedHandlesKeepTheirCapacity) {
+// The list grows past the 10,000 entries it once held, and a count cut
+// back (as a failed pass does) is appended after again.
+TEST(ContourState, RetractedHandlesGrowWithTheOutline) {
   RetractedHandles h;
-  for (int k = 0; k < RetractedHandles::kCapacity; ++k) ASSERT_TRUE(h.append(float(k), 1));
-  EXPECT_FALSE(h.append(-1, -1));
-  EXPECT_EQ(h.count, RetractedHandles::kCapacity);
-  EXPECT_EQ(h.x[RetractedHandles::kCapacity - 1], float(RetractedHandles::kCapacity - 1));
+  for (int k = 0; k < 12000; ++k) ASSERT_TRUE(h.append(float(k), 1));
+  EXPECT_EQ(h.count, 12000);
+  EXPECT_EQ(h.x[11999], 11999.0f);
+  h.count = 5;
+  ASSERT_TRUE(h.append(-1, -2));
+  EXPECT_EQ(h.count, 6);
+  EXPECT_EQ(h.x[5], -1.0f);
+  EXPECT_EQ(h.y[5], -2.0f);
 }
 
 TEST(OffsetArrays, OffsetPointMovesByTheDistances) {

@@ -4,7 +4,7 @@
 // the hidden lines of glyphs whose own contours overlap, and offsets of
 // +-20 and +-60 units per 1000 em compared with shapely's mitre buffer.
 // The glyphs are drawn with 32 chords a curve and filled non-zero. A
-// fixed sample of each face; 300 glyphs each with QUILL_FULL_SWEEPS=1.
+// fixed sample of each face; every glyph with QUILL_FULL_SWEEPS=1.
 // Fixtures from the same faces hold the shapes that lost parts before.
 #include <gtest/gtest.h>
 
@@ -124,9 +124,10 @@ int hiddenLines(kxb* b) {
   return kxb_hidden_lines_tool(b, 3);
 }
 
-// The contouring tool, one slot of d font units, mitres.
+// The contouring tool, one slot of d font units, mitres, overlaps removed
+// (as the tool's panel starts).
 int offset(kxb* b, float d) {
-  CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 0, 0};
+  CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 1, 0};
   std::vector<int32_t> flags(size_t(std::max(contourCount(b), 1)), 1);
   return kxb_contour_tool(b, 0, &params, flags.data());
 }
@@ -234,6 +235,32 @@ TEST(OutlineOpsFonts, RingWithALetterLaidOverItKeepsItsCounters) {
                   {"h", "u"});
 }
 
+// A W with diacritics offset outward: the inner corners of the W fill in,
+// and both halves of it stay (a glyph of this shape lost its left half).
+TEST(OutlineOpsFonts, WWithDiacriticsOffsetOutwardKeepsBothHalves) {
+  expectAgreement("DejaVuSans.ttf", {"Wdieresis"}, {"20", "60"});
+  expectAgreement("LiberationSerif-Italic.ttf", {"Wdieresis"}, {"20", "60"});
+}
+
+// Letters laid over a ring divided by a backslash, offset both ways: the
+// contours that overlap are united first ("remove overlaps"), so no letter
+// is offset as a hole of the ring (they were 25 to 130 % off).
+TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
+  expectAgreement("NotoSansSymbols-Regular.ttf",
+                  {"O.001_enccirclebackslashcomb", "D.001_enccirclebackslashcomb", "W.001_enccirclebackslashcomb",
+                   "Q.001_enccirclebackslashcomb"},
+                  {"20", "-20", "60", "-60"});
+}
+
+// Large glyphs united with their shifted copies: a shade glyph of 84
+// contours (168 did not fit the directory the union was handed), and a
+// ligature of 744 points (its working outline did not fit the union's
+// 10,000 points); both ended with status 1.
+TEST(OutlineOpsFonts, LargeGlyphsUniteWithTheirCopies) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD"}, {"u"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -252,14 +279,15 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
   EXPECT_EQ(b->advance_width, advance);
 }
 
-// The sweep over the six faces. Union and hidden lines, and outward
-// offsets, hold to 99.5 % of the glyphs; inward offsets and the offsets of
-// glyphs whose contours overlap each other are printed and must not fail:
-// an offset takes each contour's side from how deeply it is nested, which
-// overlapping contours do not tell, and inward offsets of thin strokes
-// still differ from shapely by more than the fit's band on a few glyphs.
+// The sweep over the six faces (24 glyphs each; every glyph with
+// QUILL_FULL_SWEEPS=1). Union and hidden lines, and outward offsets, hold
+// to 99.5 % of the glyphs; inward offsets and the offsets of glyphs whose
+// contours overlap each other are printed and must not fail: inward
+// offsets of thin strokes still differ from shapely by more than the fit's
+// band on a few glyphs, and so do some offsets of contours that overlap
+// after they are united.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
-  const size_t limit = quilltest::fullSweeps() ? 300 : 24;
+  const size_t limit = 24;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,63 @@ TEST(ToolDrivers, HiddenLinesPrintsEveryQuadraticResultPoint) {
   EXPECT_NE(out.find("bezier nach hl 1: k 13 x 1500.000000 y 0.000000\n"), std::string::npos) << out;
   EXPECT_EQ(b->point_count, 5);
   point_edit_kernel() = saved;
+}
+
+// Outlines of more contours than a directory of 1,000 words holds (166): the
+// union of 85 squares with their shifted copies, and an offset of 200
+// squares, through the installed engines.
+TEST(ToolDrivers, OutlinesOfManyContoursAreNotRefused) {
+  auto grid = [](int count, float dx) {
+    std::vector<P> pts;
+    for (int k = 0; k < count; ++k)
+      for (float shift : {0.f, dx})
+        if (shift >= 0)
+          for (const P& p : square(float(k % 15) * 300 + shift, float(k / 15) * 300, 100)) pts.push_back(p);
+    return pts;
+  };
+  KxbPtr b;
+  setPoints(b.get(), grid(85, 40), KXB_KIND_BE, 1000);
+  std::vector<int32_t> sel(170, 1);
+  kxb_set_selection(b.get(), sel.data(), KXB_SELECT_CONTOURS);
+  ASSERT_EQ(kxb_hidden_lines_tool(b.get(), 3), 0);
+  std::vector<P> out = pointsOf(b.get());
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const P& p) { return p.l == 12; }), 85);
+  double area = 0;
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i + 1].l != 12) area += double(out[i].x) * out[i + 1].y - double(out[i + 1].x) * out[i].y;
+  EXPECT_NEAR(std::fabs(area) / 2, 85 * 140.0 * 100, 1);
+
+  setPoints(b.get(), grid(200, -1), KXB_KIND_BE, 1000);
+  CN_PARAM params = {{10, 0, 0}, {10, 0, 0}, 1, 1, 0, 0, 0, 0};
+  std::vector<int32_t> flags(200, 1);
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags.data()), 0);
+  out = pointsOf(b.get());
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const P& p) { return p.l == 12; }), 200);
+  const auto [x0, x1] = std::minmax_element(out.begin(), out.end(), [](const P& a, const P& c) { return a.x < c.x; });
+  EXPECT_EQ(x0->x, -10);
+  EXPECT_EQ(x1->x, 14 * 300 + 110);
+}
+
+// A ring with a bar laid over it, offset by 5 with "remove overlaps": the
+// offset of their union (one outer contour round both, the counter's two
+// parts beside the bar as holes), rectilinear, so its area is exact. Each
+// contour offset on its own by its nesting came to 68,500.
+TEST(ToolDrivers, RemoveOverlapsOffsetsTheUnionOfContoursLaidOverOneAnother) {
+  std::vector<P> pts = square(0, 0, 300);
+  for (const P& p : std::vector<P>{{12, 100, 100}, {13, 100, 200}, {13, 200, 200}, {13, 200, 100}, {13, 100, 100},
+                                   {12, 120, -50}, {13, 180, -50}, {13, 180, 350}, {13, 120, 350}, {13, 120, -50}})
+    pts.push_back(p);
+  KxbPtr b;
+  setPoints(b.get(), pts, KXB_KIND_BE, 1000);
+  CN_PARAM params = {{5, 0, 0}, {5, 0, 0}, 1, 1, 0, 0, 1, 0};
+  const int32_t flags[] = {1, 1, 1};
+  ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0);
+  const std::vector<P> out = pointsOf(b.get());
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const P& p) { return p.l == 12; }), 3);
+  double area = 0;
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i + 1].l != 12) area += double(out[i].x) * out[i + 1].y - double(out[i + 1].x) * out[i].y;
+  EXPECT_NEAR(std::fabs(area) / 2, 310.0 * 310 + 70.0 * 100 - 2 * 10.0 * 90, 1);
 }
 
 TEST(ToolDrivers, MinMax) {

@@ -476,7 +476,7 @@ TEST(ContouringTool, WhatReachesTheEngineAndWhatComesBack) {
   EXPECT_EQ(e.tool->undoText("Undo %1"), "Undo Contouring");
 }
 
-TEST(ContouringTool, RealEnginesOffsetThePeriodAndRefuseTooManyContours) {
+TEST(ContouringTool, RealEnginesOffsetThePeriodAndAGlyphOfManyContours) {
   CnEditor e(quilltest::requireFont("DejaVuSans.ttf"), '.', "Contouring");
   ASSERT_EQ(e.outline()->contourCount(), 1);
   const Box square = contourBox(e.outline(), 0);
@@ -501,16 +501,16 @@ TEST(ContouringTool, RealEnginesOffsetThePeriodAndRefuseTooManyContours) {
   EXPECT_NEAR(grown.y1, kept.y1 + 20, 1);
   EXPECT_EQ(kxb_get_kind(o->buffer()), KXB_KIND_QQ);
 
-  // 200 contours: beyond the contour directory's room.
+  // 200 contours, more than a directory of 1,000 words holds (which
+  // refused them): the offset contour joins them.
   Fixture fx;
   CnEditor many(fx.ttf, 'B', "Contouring");
   ASSERT_EQ(many.outline()->contourCount(), 200);
-  const Snapshot before(many.outline());
   many.select(4, {0});
-  Messages failure;
+  Messages none;
   many.execute();
-  EXPECT_EQ(failure.text(), "[ERROR] Contouring failed with error code 1\n");
-  EXPECT_TRUE(Snapshot(many.outline()) == before);
+  EXPECT_EQ(none.text(), "");
+  EXPECT_EQ(many.outline()->contourCount(), 201);
 }
 
 TEST(HiddenLinesTool, TwoSquaresCombinedSavedAndUndone) {

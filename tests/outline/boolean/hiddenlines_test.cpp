@@ -116,9 +116,10 @@ TEST(HiddenLines, DisjointShapesWithOverlappingBoxes) {
   EXPECT_EQ(same.out.n(), inside.n());
 }
 
-// A glyph united with a copy of itself shifted a little: each counter must
-// stay with its own outer contour (it lies inside both), whatever order the
-// outline lists its contours in. Corners only, so the result's area is
+// A glyph united with a copy of itself shifted a little, or by its width so
+// that the two touch along an edge: each counter must stay with its own
+// outer contour (it lies inside both), whatever order the outline lists its
+// contours in. Corners only, so the result's area is
 // exact: the outer contours' union less the counters' overlaps plus the
 // islands' union.
 TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
@@ -135,27 +136,36 @@ TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
     const char* name;
     std::vector<Part> order;
     bool flip;
+    float dx, dy;  // the copy's shift
+    int contours;
+    double area;
   };
+  // Shifted by (20, 10): one outer contour, two counters, the islands'
+  // union. Shifted by the width, the copy touches the shape along its
+  // right edge: one outer contour, four counters, two islands.
+  const double overlapping = (2 * 600.0 * 300 - 580.0 * 290) - 2 * 130.0 * 90 + (2 * 50.0 * 40 - 30.0 * 30);
+  const double touching = 2 * 600.0 * 300 - 4 * 150.0 * 100 + 2 * 50.0 * 40;
   const std::vector<Row> rows = {
-      {"outer contour first", {kOuter, kLeft, kIsland, kRight}, false},
-      {"counters first, running the other way", {kLeft, kRight, kOuter, kIsland}, true},
-      {"the island first", {kIsland, kOuter, kLeft, kRight}, false},
-      {"counters on both sides of the outer contour", {kLeft, kOuter, kRight, kIsland}, true},
+      {"outer contour first", {kOuter, kLeft, kIsland, kRight}, false, 20, 10, 4, overlapping},
+      {"counters first, running the other way", {kLeft, kRight, kOuter, kIsland}, true, 20, 10, 4, overlapping},
+      {"the island first", {kIsland, kOuter, kLeft, kRight}, false, 20, 10, 4, overlapping},
+      {"counters on both sides of the outer contour", {kLeft, kOuter, kRight, kIsland}, true, 20, 10, 4, overlapping},
+      {"the copy touching along an edge", {kOuter, kLeft, kIsland, kRight}, false, 600, 0, 7, touching},
+      {"the copy touching along an edge, counters first", {kLeft, kRight, kOuter, kIsland}, true, 600, 0, 7, touching},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Ik in;
     for (Part p : row.order) add(in, p, 0, 0, row.flip);
-    for (Part p : row.order) add(in, p, 20, 10, row.flip);
+    for (Part p : row.order) add(in, p, row.dx, row.dy, row.flip);
     const HlRun r = hidden(in, 3);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(contourCount(r.out), 4);  // outer contour, two counters, the islands
+    EXPECT_EQ(contourCount(r.out), row.contours);
     double area = 0;
     for (int i = 0; i + 1 < r.out.n(); ++i)
       if (r.out.l[size_t(i + 1)] != 12)
         area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
-    const double want = (2 * 600.0 * 300 - 580.0 * 290) - 2 * 130.0 * 90 + (2 * 50.0 * 40 - 30.0 * 30);
-    EXPECT_NEAR(std::fabs(area) / 2, want, 1.0);
+    EXPECT_NEAR(std::fabs(area) / 2, row.area, 1.0);
   }
 }
 
@@ -195,17 +205,19 @@ TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
 }
 
 TEST(HiddenLines, TooManyPointsChangeNothing) {
-  std::vector<int16_t> l(10001, 13);
-  std::vector<float> x(10001), y(10001), aux(30000), record(17, 0);
-  for (int i = 0; i < 10001; ++i) x[size_t(i)] = float(i % 100), y[size_t(i)] = float(i / 100);
+  const int n = kBoolMaxInputPoints + 1;
+  const size_t count = static_cast<size_t>(n);
+  std::vector<int16_t> l(count, 13);
+  std::vector<float> x(count), y(count), aux(count), record(17, 0);
+  for (int i = 0; i < n; ++i) x[size_t(i)] = float(i % 100), y[size_t(i)] = float(i / 100);
   l[0] = 12;
   const std::vector<float> before = x;
-  record[7] = 10001;
+  record[7] = float(n);
   int status = -1;
   hiddenlinesik_(1, 0, 3, l, x, y, aux, aux, aux, IkArray<float>(record), status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(x, before);
-  EXPECT_EQ(record[7], 10001);
+  EXPECT_EQ(record[7], float(n));
 }
 
 TEST(HiddenLines, TangentPointsAreRepaired) {
