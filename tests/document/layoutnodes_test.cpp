@@ -324,7 +324,7 @@ TEST(LayoutNodes, ContextFormat3ShowsItsInputsAndLookups) {
   int code = -1;
   const std::string made = quilltest::runPythonFile({quilltest::dataPath("fea_import.py"), "fixture", "context3", font}, &code);
   ASSERT_EQ(code, 0) << made;
-  OpenCopy f(font);
+  FontDoc f(font);
   struct Side {
     const char* path;
     bool substitution;
@@ -335,7 +335,7 @@ TEST(LayoutNodes, ContextFormat3ShowsItsInputsAndLookups) {
   for (const Side& side : sides) {
     SCOPED_TRACE(side.path);
     QVYRffLayoutChainContextFmt3Struct* node = nullptr;
-    capturing([&] { node = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.node(side.path)); });
+    capturing([&] { node = qobject_cast<QVYRffLayoutChainContextFmt3Struct*>(f.nodeAt(side.path)); });
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->isSubstitution(), side.substitution);
     const ChainContextFmt3& e = node->expansion();
