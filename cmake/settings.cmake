@@ -190,19 +190,19 @@ function(quill_apply_settings target)
   endif()
 endfunction()
 
-# quill_reverse_within_batches(<target>): the same unity batches as CMake
-# makes them (consecutive sources of one language, QUILL_UNITY_BATCH each,
-# those kept out of batches left aside), each with its sources in reverse
-# order. Whole batches keep their members, so names that two sources of
-# different batches share never meet.
-function(quill_reverse_within_batches target)
+# quill_unity_sources(<target> <c> <cxx> <others>): the target's sources as
+# CMake's unity batches take them: the C and the C++ sources that go into
+# batches, in order, and the rest (sources kept out of batches, headers,
+# generator expressions). Without unity batches every source is in <others>.
+function(quill_unity_sources target c_out cxx_out others_out)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(unity ${target} UNITY_BUILD)
   set(others)
   set(c_sources)
   set(cxx_sources)
   foreach(src IN LISTS sources)
     set(lang "")
-    if(NOT src MATCHES "^\\$<")
+    if(unity AND NOT src MATCHES "^\\$<")
       get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
       if(NOT skip)
         if(src MATCHES "\\.c$")
@@ -218,7 +218,18 @@ function(quill_reverse_within_batches target)
       list(APPEND others ${src})
     endif()
   endforeach()
-  set(ordered ${others})
+  set(${c_out} ${c_sources} PARENT_SCOPE)
+  set(${cxx_out} ${cxx_sources} PARENT_SCOPE)
+  set(${others_out} ${others} PARENT_SCOPE)
+endfunction()
+
+# quill_reverse_within_batches(<target>): the same unity batches as CMake
+# makes them (consecutive sources of one language, QUILL_UNITY_BATCH each,
+# those kept out of batches left aside), each with its sources in reverse
+# order. Whole batches keep their members, so names that two sources of
+# different batches share never meet.
+function(quill_reverse_within_batches target)
+  quill_unity_sources(${target} c_sources cxx_sources ordered)
   foreach(lang c cxx)
     list(LENGTH ${lang}_sources count)
     set(start 0)
@@ -236,26 +247,13 @@ endfunction()
 # the target: its unity batches, the sources kept out of them, and moc's
 # collection file.
 function(quill_compiled_units target out)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(unity ${target} UNITY_BUILD)
-  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
-  set(batched 0)
-  set(alone 0)
-  foreach(src IN LISTS sources)
-    if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(c|cc|cpp)$")
-      continue()
-    endif()
-    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-    if(unity AND NOT skip)
-      math(EXPR batched "${batched} + 1")
-    else()
-      math(EXPR alone "${alone} + 1")
-    endif()
+  quill_unity_sources(${target} c_sources cxx_sources others)
+  list(FILTER others INCLUDE REGEX "^[^$].*\\.(c|cc|cpp|cxx)$")
+  list(LENGTH others units)
+  foreach(lang c cxx)
+    list(LENGTH ${lang}_sources count)
+    math(EXPR units "${units} + (${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
   endforeach()
-  if(NOT batch OR batch LESS 1)
-    set(batch 1)
-  endif()
-  math(EXPR units "${alone} + (${batched} + ${batch} - 1) / ${batch}")
   get_target_property(automoc ${target} AUTOMOC)
   if(automoc)
     math(EXPR units "${units} + 1")
