@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on the font files given: set-up (what is missing gets
-# installed), the build of the program (in build/, or $QUILL_BUILD_DIR), then
+# installed), the build of the program with clang (in build/, or
+# $QUILL_BUILD_DIR, the tree the test command builds too), then
 # the program with the arguments, for example: scripts/run.sh path/to/font.ttf
 # Paths are taken as given, relative to the folder the script is started in.
 set -euo pipefail
@@ -11,7 +12,8 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 "$root/scripts/setup.sh" >&2
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quill >&2
 
 exec "$build/app/quill" "$@"

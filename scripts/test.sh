@@ -75,11 +75,15 @@ stage() {
 # The library tests run once, in the sanitizer tree; the normal tree builds
 # the program, the font sweeps and the user interface tests, optimised less
 # and without debug information, which its tests do not use (gtest names
-# file and line). The benches are no tests (CTest runs none of them) and
+# file and line). Both trees compile with clang, which takes a third less
+# time than GCC over this code (most of all over the test sources) and is
+# what scripts/run.sh builds the program with; GCC compiles the geometry
+# tests in Release below. The benches are no tests (CTest runs none of them) and
 # cost a third of this tree's compiling: a tree configured without
 # -DQUILL_BENCH=OFF builds them (cmake --build <tree> --target bench_...).
 build_normal() {
-  cmake -S . -B build -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
     -DQUILL_SKIP_SANITIZED_TESTS=ON -DQUILL_BENCH=OFF >/dev/null
   cmake --build build -j "$jobs"
@@ -97,8 +101,8 @@ sanitizer_tests() {
     ctest --test-dir build-san --output-on-failure -j "$jobs" -L '^sanitized$'
 }
 
-# The geometry tests once more as a user's Release build compiles them
-# (-O3, where vectorization has changed results before).
+# The geometry tests once more in a Release build of the system's default
+# compiler, GCC (-O3, where vectorization has changed results before).
 release_geometry() {
   cmake -S . -B build-o3 -G Ninja -DQUILL_DEBUG_INFO=none -DCMAKE_BUILD_TYPE=Release -DQUILL_LIBS_ONLY=ON \
     -DQUILL_BENCH=OFF >/dev/null
