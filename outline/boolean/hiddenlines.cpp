@@ -540,14 +540,18 @@ void hlloadcomponent_(const int& k) {
   HlInput& hl = e.hl;
   const HlSaved& sv = e.saved;
   int n = 0;
+  // On the whole units that every pass writes its result on: edges that the
+  // components share (a glyph and its shifted copy touching) stay exactly
+  // on the earlier passes' edges instead of a fraction of the engine's
+  // tolerance beside them, where contact zones would overlap.
   const int from = k <= 1 ? 1 : sv.component_end(k - 1) + 1, to = sv.component_end(k);
   for (int m = from; m <= to; ++m) {
     const int c = sv.component_list(m);
     for (int i = sv.contour_first(c); i <= sv.contour_last(c) && n < kBoolMaxInputPoints; ++i) {
       ++n;
       hl.label(n) = sv.saved_label(i);
-      hl.x(n) = sv.saved_x(i);
-      hl.y(n) = sv.saved_y(i);
+      hl.x(n) = float(ik_round(sv.saved_x(i)));
+      hl.y(n) = float(ik_round(sv.saved_y(i)));
     }
   }
   hl.point_count = n;
