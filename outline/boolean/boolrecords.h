@@ -201,6 +201,11 @@ struct BoolEngine {
 };
 
 // The engine object of the run, made on first use and kept until the end.
-BoolEngine& bool_engine();
+// Inline: the stages reach it for nearly every record they read.
+BoolEngine& bool_engine_made();
+inline BoolEngine& bool_engine() {
+  static BoolEngine& engine = bool_engine_made();
+  return engine;
+}
 // A fresh engine for tests that want one of their own.
 std::unique_ptr<BoolEngine> bool_engine_new();

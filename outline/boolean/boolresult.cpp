@@ -133,9 +133,52 @@ void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax
   }
 }
 
+// The winding test below by counting: the chords of the pieces crossed by
+// the ray to the right of (x, y), and each arc whose bulge beyond its chord
+// holds the point. The sum of the angles the test adds up is 2 pi times
+// that count wherever the point stands clear of every piece; 0 when it does
+// not (within 0.05 of a chord or an arc's circle, or the pieces not closed),
+// and the angles decide.
+int windingByCount(const std::vector<Piece>& pieces, float x, float y) {
+  const BoolSegmentStore& st = E().seg;
+  constexpr float kClear = 0.05f;
+  int wind = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    const Piece& q = pieces[i + 1 < pieces.size() ? i + 1 : 0];
+    if (p.x2 != q.x1 || p.y2 != q.y1) return 0;
+    const float ax = p.x1 - x, ay = p.y1 - y, bx = p.x2 - x, by = p.y2 - y;
+    const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
+    // The point's distance from the chord, where the chord's box comes near.
+    if (std::min(ax, bx) < kClear && std::max(ax, bx) > -kClear && std::min(ay, by) < kClear &&
+        std::max(ay, by) > -kClear) {
+      const float along = ch2 > 0 ? std::clamp(-(ax * chx + ay * chy) / ch2, 0.0f, 1.0f) : 0.0f;
+      const float nx = ax + along * chx, ny = ay + along * chy;
+      if (nx * nx + ny * ny < kClear * kClear) return 0;
+    }
+    if ((ay <= 0) != (by <= 0)) {
+      const double left = double(ax) * by - double(ay) * bx;
+      if (ay <= 0 && left > 0) ++wind;
+      if (ay > 0 && left < 0) --wind;
+    }
+    if (p.link || p.seg == 0 || !bool_is_arc(st.kind(p.seg))) continue;
+    const float r = p.reversed ? -st.radius(p.seg) : st.radius(p.seg), R = std::fabs(r);
+    if (r == 0) continue;
+    const float dcx = st.centre_x(p.seg) - x, dcy = st.centre_y(p.seg) - y, dc2 = dcx * dcx + dcy * dcy;
+    if (dc2 >= (R + kClear) * (R + kClear) || ch2 < 1.0e-4f) continue;
+    if (R <= kClear || dc2 > (R - kClear) * (R - kClear)) return 0;
+    const float line = ax * chy - ay * chx;
+    if (line * line / ch2 < 1.0e-4f) return 0;
+    // The arc's turn round the point goes the other way round its chord's.
+    if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) wind -= line < 0 ? -1 : 1;
+  }
+  return wind != 0 ? -1 : 1;
+}
+
 // The winding of the pieces of a traced result round (x, y): -1 inside, 1
 // outside.
 int windingOf(const std::vector<Piece>& pieces, float x, float y) {
+  if (const int counted = windingByCount(pieces, x, y)) return counted;
   const BoolSegmentStore& st = E().seg;
   float sum = 0;
   for (const Piece& p : pieces) {

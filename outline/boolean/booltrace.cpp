@@ -53,13 +53,12 @@ int closingPlace(const std::vector<int>& ord, int p, int e, int g) {
 }
 
 // The zone's inner entries spread over places p..q by their parameters, the
-// opening at p and the closing after q.
+// opening at p and the closing after q: what takes the places p..q.
 std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int p, int q,
                             int g) {
-  const int nOld = int(ord.size());
   std::vector<int> out;
-  out.reserve(ord.size() + inner.size() + 2);
-  // Slots: before existing position j (1..nOld) or after q (nOld + 1).
+  out.reserve(size_t(q - p + 1) + inner.size() + 2);
+  // Slots: before existing position j (p..q) or after q (-1).
   std::vector<int> slot(inner.size());
   int from = p;
   for (size_t i = 0; i < inner.size(); ++i) {
@@ -69,24 +68,23 @@ std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vecto
         s = j;
         break;
       }
-    slot[i] = s == 0 ? -1 : s;  // -1: after q
+    slot[i] = s == 0 ? -1 : s;
     from = s == 0 ? q : s;
   }
-  for (int j = 1; j <= nOld; ++j) {
+  for (int j = p; j <= q; ++j) {
     if (j == p) out.push_back(f);
     for (size_t i = 0; i < inner.size(); ++i)
       if (slot[i] == j) out.push_back(inner[i]);
     out.push_back(ord[size_t(j - 1)]);
-    if (j == q) {
-      for (size_t i = 0; i < inner.size(); ++i)
-        if (slot[i] == -1) out.push_back(inner[i]);
-      out.push_back(e);
-    }
   }
+  for (size_t i = 0; i < inner.size(); ++i)
+    if (slot[i] == -1) out.push_back(inner[i]);
+  out.push_back(e);
   return out;
 }
 
-// The zone f, inner.., e placed into the order.
+// The zone f, inner.., e placed into the order (the places before the
+// zone's stay as they are).
 void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int g) {
   const int nOld = int(ord.size());
   const int p = openingPlace(ord, f, g);
@@ -98,21 +96,17 @@ void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int 
   }
   const int q = closingPlace(ord, p, e, g);
   if (q >= p) {
-    std::vector<int> out = spreadZone(ord, f, inner, e, p, q, g);
-    ord.swap(out);
+    const std::vector<int> spread = spreadZone(ord, f, inner, e, p, q, g);
+    ord.erase(ord.begin() + (p - 1), ord.begin() + q);
+    ord.insert(ord.begin() + (p - 1), spread.begin(), spread.end());
     return;
   }
-  std::vector<int> out;
-  out.reserve(ord.size() + inner.size() + 2);
-  for (int j = 1; j <= nOld; ++j) {
-    if (j == p) {
-      out.push_back(f);
-      for (int k : inner) out.push_back(k);
-      out.push_back(e);
-    }
-    out.push_back(ord[size_t(j - 1)]);
-  }
-  ord.swap(out);
+  std::vector<int> zone;
+  zone.reserve(inner.size() + 2);
+  zone.push_back(f);
+  zone.insert(zone.end(), inner.begin(), inner.end());
+  zone.push_back(e);
+  ord.insert(ord.begin() + (p - 1), zone.begin(), zone.end());
 }
 
 }  // namespace
