@@ -27,6 +27,11 @@ Box segmentBox(int k, int next) {
   boolsegmentbox_(k, next, b.xmin, b.xmax, b.ymin, b.ymax);
   return b;
 }
+// Segment k's box as boolboxes_ made it.
+Box madeBox(const BoolSegmentStore& st, int k) {
+  const BoolSegmentStore::Box& b = st.segment_box[size_t(k - 1)];
+  return {b.xmin, b.xmax, b.ymin, b.ymax};
+}
 Box contourBox(const BoolSegmentStore& st, int c) {
   return {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
 }
@@ -91,7 +96,7 @@ void boolcrossings_(int& status) {
   for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
     runBase.push_back(int(runs2.size()));
     for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
-      const Box b = segmentBox(L, successor(st, L, c2));
+      const Box b = madeBox(st, L);
       boxes2.push_back(b);
       if ((L - st.first_segment(c2)) % kRun == 0)
         runs2.push_back(b);
@@ -108,7 +113,7 @@ void boolcrossings_(int& status) {
     if (candidates == 0) continue;
     for (int K = st.first_segment(c1); K <= st.last_segment(c1); ++K) {
       const int kn = successor(st, K, c1);
-      const Box kb = segmentBox(K, kn);
+      const Box kb = madeBox(st, K);
       if (!kb.meets(g2)) continue;
       const Box kw = kb.widened();
       for (int ci = 1; ci <= candidates; ++ci) {

@@ -141,22 +141,29 @@ struct Traced {
   struct Box {
     float xmin, xmax, ymin, ymax;
   };
+  // An arc's radius (negative turning clockwise as walked; 0 for a line)
+  // and centre.
+  struct Arc {
+    float r, cx, cy;
+  };
   std::vector<Piece> pieces;
   std::vector<Box> chords;
-  std::vector<bool> arc;
+  std::vector<Arc> arcs;
   bool closed = true;
 
   explicit Traced(int i) {
     walkTraced(i, [&](const Piece& p) { pieces.push_back(p); });
     const BoolSegmentStore& st = E().seg;
     chords.reserve(pieces.size());
-    arc.reserve(pieces.size());
+    arcs.reserve(pieces.size());
     for (size_t k = 0; k < pieces.size(); ++k) {
       const Piece& p = pieces[k];
       const Piece& q = pieces[k + 1 < pieces.size() ? k + 1 : 0];
       closed = closed && p.x2 == q.x1 && p.y2 == q.y1;
       chords.push_back({std::min(p.x1, p.x2), std::max(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.y1, p.y2)});
-      arc.push_back(!p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg)) && st.radius(p.seg) != 0);
+      const bool arc = !p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg));
+      arcs.push_back(arc ? Arc{p.reversed ? -st.radius(p.seg) : st.radius(p.seg), st.centre_x(p.seg), st.centre_y(p.seg)}
+                         : Arc{0, 0, 0});
     }
   }
 };
@@ -170,14 +177,14 @@ struct Traced {
 // and the angles decide. A chord whose box lies above, below or left of
 // the point adds nothing.
 int windingByCount(const Traced& shape, float x, float y) {
-  const BoolSegmentStore& st = E().seg;
   constexpr float kClear = 0.05f;
   if (!shape.closed) return 0;
   int wind = 0;
   for (size_t i = 0; i < shape.pieces.size(); ++i) {
     const Traced::Box& box = shape.chords[i];
     const bool chordNear = !(y < box.ymin - kClear || y > box.ymax + kClear || x > box.xmax + kClear);
-    if (!chordNear && !shape.arc[i]) continue;
+    const Traced::Arc& arc = shape.arcs[i];
+    if (!chordNear && arc.r == 0) continue;
     const Piece& p = shape.pieces[i];
     const float ax = p.x1 - x, ay = p.y1 - y, bx = p.x2 - x, by = p.y2 - y;
     const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
@@ -194,9 +201,9 @@ int windingByCount(const Traced& shape, float x, float y) {
         if (ay > 0 && left < 0) --wind;
       }
     }
-    if (!shape.arc[i]) continue;
-    const float r = p.reversed ? -st.radius(p.seg) : st.radius(p.seg), R = std::fabs(r);
-    const float dcx = st.centre_x(p.seg) - x, dcy = st.centre_y(p.seg) - y, dc2 = dcx * dcx + dcy * dcy;
+    if (arc.r == 0) continue;
+    const float r = arc.r, R = std::fabs(r);
+    const float dcx = arc.cx - x, dcy = arc.cy - y, dc2 = dcx * dcx + dcy * dcy;
     if (dc2 >= (R + kClear) * (R + kClear) || ch2 < 1.0e-4f) continue;
     if (R <= kClear || dc2 > (R - kClear) * (R - kClear)) return 0;
     const float line = ax * chy - ay * chx;
