@@ -117,8 +117,9 @@ int contourCount(const kxb* b) {
   return b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
 }
 
-// The glyph's name; "cid" and five digits of its number in a font without
-// names (the CID-keyed faces, whose glyph numbers are their CIDs).
+// The glyph's name; in a face without names "cid" and five digits of its
+// number, as fontTools names the glyphs of the CID-keyed CJK face here
+// (its glyph numbers are its CIDs).
 std::string glyphName(const FtGlyphSource& source, int gid) {
   std::string name = source.glyphName(unsigned(gid));
   if (name.empty()) {
