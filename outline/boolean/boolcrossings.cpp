@@ -19,13 +19,20 @@ struct Box {
   }
 };
 
-// Segments a run box of the crossing collection covers.
+// Segments a run box of the crossing collection covers, and a block box
+// (of kBlock runs).
 constexpr int kRun = 8;
+constexpr int kBlock = 8 * kRun;
 
 Box segmentBox(int k, int next) {
   Box b;
   boolsegmentbox_(k, next, b.xmin, b.xmax, b.ymin, b.ymax);
   return b;
+}
+// Segment k's box as boolboxes_ made it.
+Box madeBox(const BoolSegmentStore& st, int k) {
+  const BoolSegmentStore::Box& b = st.segment_box[size_t(k - 1)];
+  return {b.xmin, b.xmax, b.ymin, b.ymax};
 }
 Box contourBox(const BoolSegmentStore& st, int c) {
   return {st.box_xmin(c), st.box_xmax(c), st.box_ymin(c), st.box_ymax(c)};
@@ -86,17 +93,22 @@ void boolcrossings_(int& status) {
   // that box meets it. Consecutive segments lie together, so most runs are
   // passed over whole, and the pairs are still tried in segment order.
   const int firstOf2 = st.group_last(2) > st.group_last(1) ? st.first_segment(st.group_last(1) + 1) : 1;
-  std::vector<Box> boxes2, runs2;
-  std::vector<int> runBase;  // the first run of each contour of group 2
+  std::vector<Box> boxes2, runs2, blocks2;
+  std::vector<int> runBase, blockBase;  // the first run and block of each contour of group 2
   for (int c2 = st.group_last(1) + 1; c2 <= st.group_last(2); ++c2) {
     runBase.push_back(int(runs2.size()));
+    blockBase.push_back(int(blocks2.size()));
     for (int L = st.first_segment(c2); L <= st.last_segment(c2); ++L) {
-      const Box b = segmentBox(L, successor(st, L, c2));
+      const Box b = madeBox(st, L);
       boxes2.push_back(b);
       if ((L - st.first_segment(c2)) % kRun == 0)
         runs2.push_back(b);
       else
         runs2.back().include(b);
+      if ((L - st.first_segment(c2)) % kBlock == 0)
+        blocks2.push_back(b);
+      else
+        blocks2.back().include(b);
     }
   }
   for (int c1 = 1; c1 <= st.group_last(1); ++c1) {
@@ -108,7 +120,7 @@ void boolcrossings_(int& status) {
     if (candidates == 0) continue;
     for (int K = st.first_segment(c1); K <= st.last_segment(c1); ++K) {
       const int kn = successor(st, K, c1);
-      const Box kb = segmentBox(K, kn);
+      const Box kb = madeBox(st, K);
       if (!kb.meets(g2)) continue;
       const Box kw = kb.widened();
       for (int ci = 1; ci <= candidates; ++ci) {
@@ -116,7 +128,12 @@ void boolcrossings_(int& status) {
         if (!contourBox(st, c2).meets(kw)) continue;
         const int f2 = st.first_segment(c2), l2 = st.last_segment(c2);
         const Box* run = &runs2[size_t(runBase[size_t(c2 - st.group_last(1) - 1)])];
+        const Box* block = &blocks2[size_t(blockBase[size_t(c2 - st.group_last(1) - 1)])];
         for (int L = f2; L <= l2; ++L) {
+          if ((L - f2) % kBlock == 0 && !block[(L - f2) / kBlock].meets(kw)) {
+            L = std::min(L + kBlock, l2 + 1) - 1;
+            continue;
+          }
           if ((L - f2) % kRun == 0 && !run[(L - f2) / kRun].meets(kw)) {
             L = std::min(L + kRun, l2 + 1) - 1;
             continue;

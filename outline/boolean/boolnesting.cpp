@@ -144,12 +144,14 @@ void boolboxes_() {
     if (c1 < c0) continue;
     float gxmin = kBig, gxmax = -kBig, gymin = kBig, gymax = -kBig;
     const bool mark = g == 2 && st.group_last(1) >= 1;
+    st.segment_box.resize(size_t(std::max(st.last_segment(c1), 0)));
     for (int c = c0; c <= c1; ++c) {
       float xmin = kBig, xmax = -kBig, ymin = kBig, ymax = -kBig;
       const int first = st.first_segment(c), last = st.last_segment(c);
       for (int k = first; k <= last; ++k) {
         float a, b, p, q;
         segmentBoxIn(st, k, k == last ? first : k + 1, a, b, p, q);
+        st.segment_box[size_t(k - 1)] = {a, b, p, q};
         widen(xmin, xmax, ymin, ymax, a, b, p, q);
         if (mark && boxesMeet(a, b, p, q, ne.group_xmin(1), ne.group_xmax(1), ne.group_ymin(1), ne.group_ymax(1)))
           st.kind(k) = st.kind(k) % kBoolNearMark + kBoolNearMark;
@@ -257,16 +259,12 @@ void boolnesting_(int& status) {
   const BoolSegmentStore& st = e.seg;
   BoolNesting& ne = e.nest;
   status = 0;
-  // Every segment's box, made once for the many point locations below.
-  const int contours = std::max(st.group_last(1), st.group_last(2));
-  std::vector<SegBox> boxes(size_t(std::max(contours > 0 ? st.last_segment(contours) : 0, 0)) + 1);
-  for (int c = 1; c <= contours; ++c)
-    for (int k = st.first_segment(c), last = st.last_segment(c); k <= last; ++k) {
-      SegBox& b = boxes[size_t(k)];
-      segmentBoxIn(st, k, k < last ? k + 1 : st.first_segment(c), b.xmin, b.xmax, b.ymin, b.ymax);
-    }
+  // The segments' boxes boolboxes_ made, for the many point locations below.
   auto locateIn = [&](float px, float py, int b, int& r) {
-    r = locate(st, px, py, b, [&](int k, int) { return boxes[size_t(k)]; });
+    r = locate(st, px, py, b, [&](int k, int) {
+      const BoolSegmentStore::Box& q = st.segment_box[size_t(k - 1)];
+      return SegBox{q.xmin, q.xmax, q.ymin, q.ymax};
+    });
   };
   for (int g = 1; g <= 2; ++g) {
     const int c0 = g == 1 ? 1 : st.group_last(1) + 1, c1 = st.group_last(g);

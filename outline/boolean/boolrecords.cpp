@@ -1,7 +1,7 @@
 // The engine object of the boolean operations.
 #include "outline/boolean/boolrecords.h"
 
-BoolEngine& bool_engine() {
+BoolEngine& bool_engine_made() {
   static std::unique_ptr<BoolEngine> engine = bool_engine_new();
   return *engine;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "outline/ikarray.h"
 
@@ -102,6 +103,13 @@ struct BoolSegmentStore {
   BoolArray<float, kBoolMaxContours> box_xmax, box_xmin, box_ymax, box_ymin;
   int segment_count = 0;
   int contour_count = 0;
+  // The box of each segment (segment k at k - 1), an arc's with the extremes
+  // of its circle that it passes: made by boolboxes_ for the stages after
+  // it, as the contour boxes are.
+  struct Box {
+    float xmin, xmax, ymin, ymax;
+  };
+  std::vector<Box> segment_box;
 
   // First and last segment of contour c.
   int first_segment(int c) const { return c <= 1 ? 1 : contour_end(c - 1) + 1; }
@@ -201,6 +209,11 @@ struct BoolEngine {
 };
 
 // The engine object of the run, made on first use and kept until the end.
-BoolEngine& bool_engine();
+// Inline: the stages reach it for nearly every record they read.
+BoolEngine& bool_engine_made();
+inline BoolEngine& bool_engine() {
+  static BoolEngine& engine = bool_engine_made();
+  return engine;
+}
 // A fresh engine for tests that want one of their own.
 std::unique_ptr<BoolEngine> bool_engine_new();

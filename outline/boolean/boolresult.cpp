@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
@@ -133,12 +134,92 @@ void pieceBox(const Piece& p, float& xmin, float& xmax, float& ymin, float& ymax
   }
 }
 
+// A traced result for the winding tests: its pieces, and made once for
+// all the points tested, whether they close, each piece's chord box and
+// which pieces are arcs.
+struct Traced {
+  struct Box {
+    float xmin, xmax, ymin, ymax;
+  };
+  // An arc's radius (negative turning clockwise as walked; 0 for a line)
+  // and centre.
+  struct Arc {
+    float r, cx, cy;
+  };
+  std::vector<Piece> pieces;
+  std::vector<Box> chords;
+  std::vector<Arc> arcs;
+  bool closed = true;
+
+  explicit Traced(int i) {
+    walkTraced(i, [&](const Piece& p) { pieces.push_back(p); });
+    const BoolSegmentStore& st = E().seg;
+    chords.reserve(pieces.size());
+    arcs.reserve(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const Piece& p = pieces[k];
+      const Piece& q = pieces[k + 1 < pieces.size() ? k + 1 : 0];
+      closed = closed && p.x2 == q.x1 && p.y2 == q.y1;
+      chords.push_back({std::min(p.x1, p.x2), std::max(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.y1, p.y2)});
+      const bool arc = !p.link && p.seg != 0 && bool_is_arc(st.kind(p.seg));
+      arcs.push_back(arc ? Arc{p.reversed ? -st.radius(p.seg) : st.radius(p.seg), st.centre_x(p.seg), st.centre_y(p.seg)}
+                         : Arc{0, 0, 0});
+    }
+  }
+};
+
+// The winding test below by counting: the chords of the pieces crossed by
+// the ray to the right of (x, y), and each arc that the test's angles turn
+// the other way round (the point inside its circle, on its bulge's side of
+// its chord). The sum of the angles the test adds up is 2 pi times that
+// count wherever the point stands clear of every piece; 0 when it does not
+// (within 0.05 of a chord or an arc's circle, or the pieces not closed),
+// and the angles decide. A chord whose box lies above, below or left of
+// the point adds nothing.
+int windingByCount(const Traced& shape, float x, float y) {
+  constexpr float kClear = 0.05f;
+  if (!shape.closed) return 0;
+  int wind = 0;
+  for (size_t i = 0; i < shape.pieces.size(); ++i) {
+    const Traced::Box& box = shape.chords[i];
+    const bool chordNear = !(y < box.ymin - kClear || y > box.ymax + kClear || x > box.xmax + kClear);
+    const Traced::Arc& arc = shape.arcs[i];
+    if (!chordNear && arc.r == 0) continue;
+    const Piece& p = shape.pieces[i];
+    const float ax = p.x1 - x, ay = p.y1 - y, bx = p.x2 - x, by = p.y2 - y;
+    const float chx = bx - ax, chy = by - ay, ch2 = chx * chx + chy * chy;
+    if (chordNear) {
+      // The point's distance from the chord, where the chord's box comes near.
+      if (x > box.xmin - kClear) {
+        const float along = ch2 > 0 ? std::clamp(-(ax * chx + ay * chy) / ch2, 0.0f, 1.0f) : 0.0f;
+        const float nx = ax + along * chx, ny = ay + along * chy;
+        if (nx * nx + ny * ny < kClear * kClear) return 0;
+      }
+      if ((ay <= 0) != (by <= 0)) {
+        const double left = double(ax) * by - double(ay) * bx;
+        if (ay <= 0 && left > 0) ++wind;
+        if (ay > 0 && left < 0) --wind;
+      }
+    }
+    if (arc.r == 0) continue;
+    const float r = arc.r, R = std::fabs(r);
+    const float dcx = arc.cx - x, dcy = arc.cy - y, dc2 = dcx * dcx + dcy * dcy;
+    if (dc2 >= (R + kClear) * (R + kClear) || ch2 < 1.0e-4f) continue;
+    if (R <= kClear || dc2 > (R - kClear) * (R - kClear)) return 0;
+    const float line = ax * chy - ay * chx;
+    if (line * line / ch2 < 1.0e-4f) return 0;
+    if (r * (ax * (by - ay) - ay * (bx - ax)) <= 0) wind -= line < 0 ? -1 : 1;
+  }
+  return wind != 0 ? -1 : 1;
+}
+
 // The winding of the pieces of a traced result round (x, y): -1 inside, 1
 // outside.
-int windingOf(const std::vector<Piece>& pieces, float x, float y) {
+int windingOf(const Traced& shape, float x, float y) {
+  if (const int counted = windingByCount(shape, x, y)) return counted;
   const BoolSegmentStore& st = E().seg;
   float sum = 0;
-  for (const Piece& p : pieces) {
+  for (const Piece& p : shape.pieces) {
     float a;
     if (p.link || p.seg == 0) {
       segmentangle_(p.x1, p.y1, p.x2, p.y2, 0, 0, 0, kBoolLine, x, y, a);
@@ -159,12 +240,12 @@ int tracedContainers(BoolEngine& e) {
   auto& containers = e.result_containers();
   auto& depth = e.result_depth();
   const int n = res.result_count;
-  // The pieces of each traced result, walked once when first asked for.
-  std::vector<std::vector<Piece>> pieces(size_t(std::max(res.traced_count, 0)) + 1);
-  auto piecesOf = [&](int j) -> const std::vector<Piece>& {
-    std::vector<Piece>& p = pieces[size_t(j)];
-    if (p.empty()) walkTraced(j, [&](const Piece& q) { p.push_back(q); });
-    return p;
+  // Each traced result, walked once when first asked for.
+  std::vector<std::unique_ptr<Traced>> traced(size_t(std::max(res.traced_count, 0)) + 1);
+  auto tracedOf = [&](int j) -> const Traced& {
+    std::unique_ptr<Traced>& t = traced[size_t(j)];
+    if (!t) t = std::make_unique<Traced>(j);
+    return *t;
   };
   for (int i = 1; i <= n; ++i) {
     int count = 0;
@@ -182,7 +263,7 @@ int tracedContainers(BoolEngine& e) {
       if (j > res.traced_count)
         pointcontour_(px, py, res.result_end(j), r);
       else
-        r = windingOf(piecesOf(j), px, py);
+        r = windingOf(tracedOf(j), px, py);
       if (r == 1) continue;
       if (count >= kBoolMaxContainers) return 1;
       containers(++count, i) = j;
@@ -363,9 +444,7 @@ void resultsample_(const int& i, float& x, float& y) {
 
 void resultwinding_(const float& x, const float& y, const int& i, int& res) {
   using namespace boolresult;
-  std::vector<Piece> pieces;
-  walkTraced(i, [&](const Piece& p) { pieces.push_back(p); });
-  res = windingOf(pieces, x, y);
+  res = windingOf(Traced(i), x, y);
 }
 
 void boolresultnesting_(int& status) {

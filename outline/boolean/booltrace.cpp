@@ -53,13 +53,12 @@ int closingPlace(const std::vector<int>& ord, int p, int e, int g) {
 }
 
 // The zone's inner entries spread over places p..q by their parameters, the
-// opening at p and the closing after q.
+// opening at p and the closing after q: what takes the places p..q.
 std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int p, int q,
                             int g) {
-  const int nOld = int(ord.size());
   std::vector<int> out;
-  out.reserve(ord.size() + inner.size() + 2);
-  // Slots: before existing position j (1..nOld) or after q (nOld + 1).
+  out.reserve(size_t(q - p + 1) + inner.size() + 2);
+  // Slots: before existing position j (p..q) or after q (-1).
   std::vector<int> slot(inner.size());
   int from = p;
   for (size_t i = 0; i < inner.size(); ++i) {
@@ -69,24 +68,23 @@ std::vector<int> spreadZone(const std::vector<int>& ord, int f, const std::vecto
         s = j;
         break;
       }
-    slot[i] = s == 0 ? -1 : s;  // -1: after q
+    slot[i] = s == 0 ? -1 : s;
     from = s == 0 ? q : s;
   }
-  for (int j = 1; j <= nOld; ++j) {
+  for (int j = p; j <= q; ++j) {
     if (j == p) out.push_back(f);
     for (size_t i = 0; i < inner.size(); ++i)
       if (slot[i] == j) out.push_back(inner[i]);
     out.push_back(ord[size_t(j - 1)]);
-    if (j == q) {
-      for (size_t i = 0; i < inner.size(); ++i)
-        if (slot[i] == -1) out.push_back(inner[i]);
-      out.push_back(e);
-    }
   }
+  for (size_t i = 0; i < inner.size(); ++i)
+    if (slot[i] == -1) out.push_back(inner[i]);
+  out.push_back(e);
   return out;
 }
 
-// The zone f, inner.., e placed into the order.
+// The zone f, inner.., e placed into the order (the places before the
+// zone's stay as they are).
 void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int e, int g) {
   const int nOld = int(ord.size());
   const int p = openingPlace(ord, f, g);
@@ -98,21 +96,17 @@ void placeZone(std::vector<int>& ord, int f, const std::vector<int>& inner, int 
   }
   const int q = closingPlace(ord, p, e, g);
   if (q >= p) {
-    std::vector<int> out = spreadZone(ord, f, inner, e, p, q, g);
-    ord.swap(out);
+    const std::vector<int> spread = spreadZone(ord, f, inner, e, p, q, g);
+    ord.erase(ord.begin() + (p - 1), ord.begin() + q);
+    ord.insert(ord.begin() + (p - 1), spread.begin(), spread.end());
     return;
   }
-  std::vector<int> out;
-  out.reserve(ord.size() + inner.size() + 2);
-  for (int j = 1; j <= nOld; ++j) {
-    if (j == p) {
-      out.push_back(f);
-      for (int k : inner) out.push_back(k);
-      out.push_back(e);
-    }
-    out.push_back(ord[size_t(j - 1)]);
-  }
-  ord.swap(out);
+  std::vector<int> zone;
+  zone.reserve(inner.size() + 2);
+  zone.push_back(f);
+  zone.insert(zone.end(), inner.begin(), inner.end());
+  zone.push_back(e);
+  ord.insert(ord.begin() + (p - 1), zone.begin(), zone.end());
 }
 
 }  // namespace
@@ -605,6 +599,73 @@ int sharedRuns(BoolEngine& e) {
   return 0;
 }
 
+// Zones that overlap without nesting. Where two contours of the other
+// group meet at a point that lies on contour c of group g, the zone of
+// each reaches the tolerance past that point, so along c the second zone
+// opens before the first closes. The interval walk and the trace need
+// zones that follow one another or nest: the entries of such a stretch
+// are put in order zone by zone, the earlier zone's first. Stretches
+// longer than the zones' overlap at a point are left as they are.
+void sequenceOverlappingZones(BoolEngine& e, int g) {
+  BoolCrossings& cr = e.cross;
+  const BoolTrace& tr = e.trace;
+  const BoolSegmentStore& st = e.seg;
+  const int o = 3 - g;
+  const int firstContour = g == 1 ? 1 : st.group_last(1) + 1;
+  for (int c = firstContour; c <= st.group_last(g); ++c) {
+    const int f = tr.contour_first_pos(c), l = tr.contour_last_pos(c);
+    if (f <= 0) continue;
+    // Each pass mends one stretch; a contour has fewer than it has entries.
+    for (int guard = f; guard <= l; ++guard) {
+      std::vector<int> open;  // places of the zones open so far
+      int from = 0, to = 0, earlier = 0;
+      for (int pos = f; pos <= l && from == 0; ++pos) {
+        const int k = entryAt(pos, g), kind = cr.cross_kind(k, g);
+        if (opening(kind)) open.push_back(pos);
+        if (!closing(kind) || open.empty()) continue;
+        const int id = cr.cross_id(k, g);
+        if (cr.cross_id(entryAt(open.back(), g), g) == id) {
+          open.pop_back();
+          continue;
+        }
+        for (size_t i = open.size() - 1; i-- > 0;) {
+          const int ko = entryAt(open[i], g);
+          if (cr.cross_id(ko, g) != id) continue;
+          const int next = entryAt(open[i + 1], g);
+          earlier = cr.cross_contour(ko, o);
+          if (cr.cross_contour(next, o) != earlier &&
+              std::hypot(cr.cross_x(k, g) - cr.cross_x(next, g), cr.cross_y(k, g) - cr.cross_y(next, g)) <= 0.5f)
+            from = open[i + 1], to = pos;
+          break;
+        }
+      }
+      if (from == 0) break;
+      // The stretch's entries, the earlier zone's first, each with its old
+      // place; the event places follow the entries.
+      std::vector<std::array<int, 2>> moved;  // entry, old place
+      for (int pass = 0; pass < 2; ++pass)
+        for (int pos = from; pos <= to; ++pos) {
+          const int k = entryAt(pos, g);
+          if ((cr.cross_contour(k, o) == earlier) == (pass == 0)) moved.push_back({k, pos});
+        }
+      for (size_t i = 0; i < moved.size(); ++i) {
+        const int k = moved[i][0], id = cr.cross_id(k, g), now = from + int(i);
+        cr.cross_order(now, g) = k;
+        if (id < 1 || id > kBoolMaxEvents) continue;
+        // Negative until all have moved, so that no place is taken twice.
+        for (int a = 1; a <= 2; ++a)
+          if (cr.event_position(id, a, g) == moved[i][1]) cr.event_position(id, a, g) = -now;
+      }
+      for (const auto& m : moved) {
+        const int id = cr.cross_id(m[0], g);
+        if (id < 1 || id > kBoolMaxEvents) continue;
+        for (int a = 1; a <= 2; ++a)
+          if (cr.event_position(id, a, g) < 0) cr.event_position(id, a, g) = -cr.event_position(id, a, g);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace booltrace
 
@@ -627,6 +688,7 @@ void booltrace_(int& status) {
     for (int g = 1; g <= 2; ++g)
       if (orderGroup(e, g)) return void(status = 1);
     if (sharedRuns(e)) return void(status = 1);
+    for (int g = 1; g <= 2; ++g) sequenceOverlappingZones(e, g);
     boolintervals_(status);
     if (status != 0) return void(status = 1);
     boolclassify_();

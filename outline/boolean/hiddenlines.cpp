@@ -360,14 +360,18 @@ void rewriteInOrder(const std::vector<int>& order, int contours, int& status) {
   boolboxes_();
 }
 
-void reorderOuterFirst(int& contours, int& status) {
+// areas_kept: the contour areas it leaves are those of the contours as they
+// stand (none rewritten).
+void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   status = 0;
+  areas_kept = false;
   if (contours != E().saved.saved_contours) return;
   contourareas_();
   const Holding hold = holdingOf(contours);
   const std::vector<int> order = shapeOrder(parentsOf(hold, contours), contours);
   bool same = true;
   for (int k = 0; k < contours; ++k) same = same && order[size_t(k)] == k + 1;
+  areas_kept = same;
   if (same) return;
   rewriteInOrder(order, contours, status);
 }
@@ -523,9 +527,10 @@ void hlcomponents_(int& status) {
   st.group_last(1) = st.group_last(2) = contours;
   st.group_case = 2;
   boolboxes_();
-  reorderOuterFirst(contours, status);
+  bool areasKept = false;
+  reorderOuterFirst(contours, status, areasKept);
   if (status != 0) return void(status = 1);
-  contourareas_();
+  if (!areasKept) contourareas_();
   bool positive = false, negative = false;
   for (int c = 1; c <= contours; ++c)
     positive = positive || e.nest.contour_area(c) > 0, negative = negative || e.nest.contour_area(c) < 0;
@@ -540,14 +545,18 @@ void hlloadcomponent_(const int& k) {
   HlInput& hl = e.hl;
   const HlSaved& sv = e.saved;
   int n = 0;
+  // On the whole units that every pass writes its result on: edges that the
+  // components share (a glyph and its shifted copy touching) stay exactly
+  // on the earlier passes' edges instead of a fraction of the engine's
+  // tolerance beside them, where contact zones would overlap.
   const int from = k <= 1 ? 1 : sv.component_end(k - 1) + 1, to = sv.component_end(k);
   for (int m = from; m <= to; ++m) {
     const int c = sv.component_list(m);
     for (int i = sv.contour_first(c); i <= sv.contour_last(c) && n < kBoolMaxInputPoints; ++i) {
       ++n;
       hl.label(n) = sv.saved_label(i);
-      hl.x(n) = sv.saved_x(i);
-      hl.y(n) = sv.saved_y(i);
+      hl.x(n) = float(ik_round(sv.saved_x(i)));
+      hl.y(n) = float(ik_round(sv.saved_y(i)));
     }
   }
   hl.point_count = n;

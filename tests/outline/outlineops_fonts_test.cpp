@@ -117,6 +117,19 @@ int contourCount(const kxb* b) {
   return b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
 }
 
+// The glyph's name; in a face without names "cid" and five digits of its
+// number, as fontTools names the glyphs of the CID-keyed CJK face here
+// (its glyph numbers are its CIDs).
+std::string glyphName(const FtGlyphSource& source, int gid) {
+  std::string name = source.glyphName(unsigned(gid));
+  if (name.empty()) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "cid%05d", gid);
+    name = buf;
+  }
+  return name;
+}
+
 // The hidden-lines tool on every contour of the buffer.
 int hiddenLines(kxb* b) {
   std::vector<int32_t> sel(size_t(std::max(contourCount(b), 1)), 1);
@@ -159,7 +172,7 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
     if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
-                      : std::find(names.begin(), names.end(), source.glyphName(unsigned(gid))) == names.end())
+                      : std::find(names.begin(), names.end(), glyphName(source, gid)) == names.end())
       continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
     if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
@@ -259,6 +272,15 @@ TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
 TEST(OutlineOpsFonts, LargeGlyphsUniteWithTheirCopies) {
   expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
   expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD"}, {"u"});
+}
+
+// A shade glyph (a checkerboard of squares touching at their corners) and
+// a CJK glyph united with their shifted copies: where two contours meet at
+// a point on a third, their contact zones overlapped along it, and the
+// trace ended with status 1.
+TEST(OutlineOpsFonts, ContoursMeetingOnAnotherUniteWithTheirCopies) {
+  expectAgreement("DejaVuSans.ttf", {"shade"}, {"u"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid30052"}, {"u"});
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not

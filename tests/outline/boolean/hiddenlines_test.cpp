@@ -169,6 +169,35 @@ TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
   }
 }
 
+// Squares of a checkerboard, touching at their corners, united with a copy
+// shifted so that its squares share edges with the others and their corners
+// lie on those edges, at a scale that puts the edges between whole units
+// (a shade glyph at 15,000 units to the em). A pass's result lies on whole
+// units and the next component did not: contact zones of two contours
+// meeting at a corner overlapped along the third, and the trace ended with
+// status 1.
+TEST(HiddenLines, CheckerboardUnitedWithItsCopyOffTheUnitGrid) {
+  const float scale = 15000.0f / 2048, dx = 488;
+  const float squares[][4] = {{393, 590, 226, 465},     {590, 787, -14, 226},     {590, 787, -492, -253},
+                              {787, 984, -253, -14},    {787, 984, 226, 465},     {984, 1181, -14, 226},
+                              {984, 1181, -492, -253},  {1181, 1378, -253, -14},  {1378, 1575, -492, -253}};
+  Ik in;
+  for (float shift : {0.0f, dx})
+    for (const auto& q : squares) {
+      const float x0 = (q[0] + shift) * scale, x1 = (q[1] + shift) * scale, y0 = q[2] * scale, y1 = q[3] * scale;
+      in.polygon({{x1, y0}, {x0, y0}, {x0, y1}, {x1, y1}});
+    }
+  const HlRun r = hidden(in, 3);
+  ASSERT_EQ(r.status, 0);
+  double area = 0;
+  for (int i = 0; i + 1 < r.out.n(); ++i)
+    if (r.out.l[size_t(i + 1)] != 12)
+      area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+  // The union's area in the squares' own units (shapely), within the
+  // rounding of the edges to whole units.
+  EXPECT_NEAR(std::fabs(area) / 2 / (double(scale) * scale), 725094.0, 725094.0 * 0.001);
+}
+
 // Each counter lies in both outer contours, and the copy of the large
 // counter reaches into the small one. A counter given to the copy's outer
 // contour must not meet the counters placed there already (two holes of one
