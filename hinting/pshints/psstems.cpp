@@ -41,6 +41,7 @@ class StemFinder {
 
  private:
   static constexpr int kGhost = 20;
+  static constexpr double kSerifReach = 2.5;
   int16_t coord(int32_t i, bool y) const { return y ? r_[i].y : r_[i].x; }
   int16_t& stemOf(int32_t i, bool y) const { return y ? r_[i].hstem : r_[i].vstem; }
   bool hasEdge(int32_t h) const {
@@ -116,6 +117,7 @@ class StemFinder {
     }
   }
   void sortInto(ps_stem_list* out, bool y);
+  void serifEndStems(bool y);
   bool zoneHeight(uint16_t v, int32_t& h) const;
   int16_t pairStems(const ps_pair_list* pairs, bool& xGhost, bool& capGhost);
   void zoneGhosts(bool xGhost, bool capGhost);
@@ -286,6 +288,52 @@ void StemFinder::edgeGhosts() {
   }
 }
 
+// Stems across serif widths: a straight edge along the direction that no
+// stem holds yet (the end of a serif, or its top) is paired with the
+// nearest straight edge of the opposite run on its ink side, so that the
+// serif's end gets a stem of its own where it reaches past the stroke
+// beside it. A stem that overlaps the stroke's then goes into a hint set of
+// its own. Widths beyond kSerifReach times the widest stem found so far
+// are no serif. The outlines run counter-clockwise round the ink: a run up
+// has the ink to its left, a run right has it above.
+void StemFinder::serifEndStems(bool y) {
+  struct Edge {
+    int32_t a, b;  // the segment's two records
+    int32_t at;    // its coordinate across the direction
+    int run;       // +1 up (vertical edges) or right (horizontal ones), -1 back
+  };
+  std::vector<Edge> edges;
+  for (int32_t i = 0; i + 1 < n_; ++i) {
+    if (r_[i].label == -1 || r_[i].label == 14 || r_[i + 1].label == 14) continue;
+    const int32_t across = coord(i, y), along0 = coord(i, !y), along1 = coord(i + 1, !y);
+    if (coord(i + 1, y) != across || along0 == along1) continue;
+    edges.push_back({i, i + 1, across, along1 > along0 ? 1 : -1});
+  }
+  int32_t widest = 0;
+  for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
+  for (const Edge& e : edges) {
+    if (stemOf(e.a, y) || stemOf(e.b, y)) continue;
+    // The side of the ink across the edge: lower coordinates for a vertical
+    // edge running up, higher ones for a horizontal edge running right.
+    const int side = (y ? 1 : -1) * e.run;
+    const Edge* best = nullptr;
+    for (const Edge& f : edges)
+      if (f.run == -e.run && (f.at - e.at) * side > 0 && (!best || std::abs(f.at - e.at) < std::abs(best->at - e.at)))
+        best = &f;
+    if (!best) continue;
+    const int32_t w = std::abs(best->at - e.at), lo = std::min(best->at, e.at);
+    if (double(w) > kSerifReach * double(widest)) continue;
+    int k = find(lo, w);
+    if (k < 0) k = append(lo, w);
+    if (k < 0) return;
+    for (int32_t i : {e.a, e.b}) {
+      stemOf(i, y) = int16_t(k + 1);
+      // A contour's closing record stands for its start as well.
+      if (r_[i].label == -1) stemOf(startOf_[size_t(i)], y) = int16_t(k + 1);
+    }
+  }
+}
+
 int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   const int32_t heights[4] = {z_->baseline, z_->cap_height, z_->x_height, z_->descender};
   for (int z = 0; z < 4; ++z) {
@@ -296,6 +344,7 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   if (const int16_t st = pairStems(pairs, xGhost, capGhost)) return st;
   if (!ignore_) zoneGhosts(xGhost, capGhost);
   byEdges(true);
+  serifEndStems(true);
   if (!ignore_) {
     pointGhosts();
     overshootGhosts();
@@ -321,6 +370,8 @@ int16_t StemFinder::vertical(const ps_pair_list* pairs, ps_stem_list* out) {
     assign(b, k, false);
   }
   byEdges(false);
+  serifEndStems(false);
+  if (full_) return PS_TOO_MANY;
   sortInto(out, false);
   return PS_OK;
 }
