@@ -41,7 +41,7 @@ class StemFinder {
 
  private:
   static constexpr int kGhost = 20;
-  static constexpr double kSerifReach = 2.5;
+  static constexpr double kSerifReach = 2.5, kArmReach = 4;
   int16_t coord(int32_t i, bool y) const { return y ? r_[i].y : r_[i].x; }
   int16_t& stemOf(int32_t i, bool y) const { return y ? r_[i].hstem : r_[i].vstem; }
   bool hasEdge(int32_t h) const {
@@ -290,28 +290,44 @@ void StemFinder::edgeGhosts() {
 
 // Stems across serif widths: a straight edge along the direction that no
 // stem holds yet (the end of a serif, or its top) is paired with the
-// nearest straight edge of the opposite run on its ink side, so that the
-// serif's end gets a stem of its own where it reaches past the stroke
-// beside it. A stem that overlaps the stroke's then goes into a hint set of
-// its own. Widths beyond kSerifReach times the widest stem found so far
-// are no serif. The outlines run counter-clockwise round the ink: a run up
-// has the ink to its left, a run right has it above.
+// nearest edge of the opposite run on its ink side (a straight edge, or a
+// curve point whose tangent runs along the direction), so that the serif's
+// end gets a stem of its own where it reaches past the stroke beside it; a
+// stem that overlaps the stroke's then goes into a hint set of its own.
+// Widths beyond kSerifReach times the widest stem found so far are no
+// serif, unless the partner runs alongside the whole edge (an arm, up to
+// kArmReach times). The outlines run counter-clockwise round the ink: a run
+// up has the ink to its left, a run right has it above.
 void StemFinder::serifEndStems(bool y) {
   struct Edge {
-    int32_t a, b;  // the segment's two records
-    int32_t at;    // its coordinate across the direction
-    int run;       // +1 up (vertical edges) or right (horizontal ones), -1 back
+    int32_t a, b;    // the edge's records (one for a curve point)
+    int32_t at;      // its coordinate across the direction
+    int run;         // +1 up (vertical edges) or right (horizontal ones), -1 back
+    int32_t lo, hi;  // its extent along the direction
   };
   std::vector<Edge> edges;
   for (int32_t i = 0; i + 1 < n_; ++i) {
     if (r_[i].label == -1 || r_[i].label == 14 || r_[i + 1].label == 14) continue;
     const int32_t across = coord(i, y), along0 = coord(i, !y), along1 = coord(i + 1, !y);
     if (coord(i + 1, y) != across || along0 == along1) continue;
-    edges.push_back({i, i + 1, across, along1 > along0 ? 1 : -1});
+    edges.push_back({i, i + 1, across, along1 > along0 ? 1 : -1, std::min(along0, along1), std::max(along0, along1)});
+  }
+  const size_t straight = edges.size();
+  for (int32_t i = 0; i < n_; ++i) {
+    if (r_[i].label == 14) continue;
+    const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
+    const int32_t before = i == start ? end - 1 : i - 1, after = i == end ? start + 1 : i + 1;
+    for (int32_t c : {before, after}) {
+      if (c < 0 || c >= n_ || r_[c].label != 14 || coord(c, y) != coord(i, y) || coord(c, !y) == coord(i, !y))
+        continue;
+      const int run = (c == after) == (coord(c, !y) > coord(i, !y)) ? 1 : -1;
+      edges.push_back({i, i, coord(i, y), run, coord(i, !y), coord(i, !y)});
+    }
   }
   int32_t widest = 0;
   for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
-  for (const Edge& e : edges) {
+  for (size_t j = 0; j < straight; ++j) {
+    const Edge& e = edges[j];
     if (stemOf(e.a, y) || stemOf(e.b, y)) continue;
     // The side of the ink across the edge: lower coordinates for a vertical
     // edge running up, higher ones for a horizontal edge running right.
@@ -322,7 +338,8 @@ void StemFinder::serifEndStems(bool y) {
         best = &f;
     if (!best) continue;
     const int32_t w = std::abs(best->at - e.at), lo = std::min(best->at, e.at);
-    if (double(w) > kSerifReach * double(widest)) continue;
+    const bool alongside = best->lo <= e.lo && e.hi <= best->hi;
+    if (double(w) > (alongside ? kArmReach : kSerifReach) * double(widest)) continue;
     int k = find(lo, w);
     if (k < 0) k = append(lo, w);
     if (k < 0) return;
