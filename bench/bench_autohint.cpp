@@ -81,8 +81,8 @@ void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed)
                 100 * a.share(a.oursFound[d], a.ours[d]));
   std::printf("all stems: psautohint's found in ours %.1f %%\n",
               100 * a.share(a.theirsFound[0] + a.theirsFound[1], a.theirs[0] + a.theirs[1]));
-  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them\n", a.replaced,
-              100 * a.share(a.replacedBoth, a.replaced));
+  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them; ours alone in %ld glyphs\n",
+              a.replaced, 100 * a.share(a.replacedBoth, a.replaced), a.replacedOursOnly);
   if (!missed) return;
   for (const auto& [name, t] : theirs) {
     const psreference::GlyphStems& o = ours[name];

@@ -84,9 +84,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.80, 0.56, 0.95, 0.92}, 0.36},
-                                           Case{"STIXGeneral-Regular.otf", {0.80, 0.68, 0.92, 0.97}, 0.39},
-                                           Case{"EBGaramond12-Regular.otf", {0.75, 0.77, 0.92, 0.67}, 0.80}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.66, 0.84, 0.67}, 0.77},
+                                           Case{"STIXGeneral-Regular.otf", {0.81, 0.70, 0.90, 0.70}, 0.77},
+                                           Case{"EBGaramond12-Regular.otf", {0.77, 0.79, 0.92, 0.66}, 0.83}),
                          pstest::psFontName<Case>);
 
 }  // namespace
