@@ -288,12 +288,12 @@ void StemFinder::edgeGhosts() {
   }
 }
 
-// Stems across serif widths: a straight edge along the direction that no
-// stem holds yet (the end of a serif, or its top) is paired with the
-// nearest edge of the opposite run on its ink side (a straight edge, or a
-// curve point whose tangent runs along the direction), so that the serif's
-// end gets a stem of its own where it reaches past the stroke beside it; a
-// stem that overlaps the stroke's then goes into a hint set of its own.
+// Stems across serif widths: an edge along the direction (a straight
+// segment, or a curve point whose tangent runs along it) that no stem holds
+// yet, such as the end or top of a serif or a terminal, is paired with the
+// nearest edge of the opposite run on its ink side, so that the serif's end
+// gets a stem of its own where it reaches past the stroke beside it; a stem
+// that overlaps the stroke's then goes into a hint set of its own.
 // Widths beyond kSerifReach times the widest stem found so far are no
 // serif, unless the partner runs alongside the whole edge (an arm, up to
 // kArmReach times). The outlines run counter-clockwise round the ink: a run
@@ -312,7 +312,6 @@ void StemFinder::serifEndStems(bool y) {
     if (coord(i + 1, y) != across || along0 == along1) continue;
     edges.push_back({i, i + 1, across, along1 > along0 ? 1 : -1, std::min(along0, along1), std::max(along0, along1)});
   }
-  const size_t straight = edges.size();
   for (int32_t i = 0; i < n_; ++i) {
     if (r_[i].label == 14) continue;
     const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
@@ -326,8 +325,7 @@ void StemFinder::serifEndStems(bool y) {
   }
   int32_t widest = 0;
   for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
-  for (size_t j = 0; j < straight; ++j) {
-    const Edge& e = edges[j];
+  for (const Edge& e : edges) {
     if (stemOf(e.a, y) || stemOf(e.b, y)) continue;
     // The side of the ink across the edge: lower coordinates for a vertical
     // edge running up, higher ones for a horizontal edge running right.

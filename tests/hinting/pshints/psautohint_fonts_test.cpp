@@ -86,7 +86,7 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
                          ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.66, 0.84, 0.67}, 0.77},
                                            Case{"STIXGeneral-Regular.otf", {0.81, 0.70, 0.90, 0.70}, 0.77},
-                                           Case{"EBGaramond12-Regular.otf", {0.77, 0.79, 0.92, 0.66}, 0.83}),
+                                           Case{"EBGaramond12-Regular.otf", {0.78, 0.80, 0.92, 0.61}, 0.87}),
                          pstest::psFontName<Case>);
 
 }  // namespace
