@@ -42,6 +42,8 @@ class StemFinder {
  private:
   static constexpr int kGhost = 20;
   static constexpr double kSerifReach = 2.5, kArmReach = 4;
+  // The width that stands in for the widest stem where a direction has none.
+  static constexpr int32_t kNoStemWidth = 100;
   int16_t coord(int32_t i, bool y) const { return y ? r_[i].y : r_[i].x; }
   int16_t& stemOf(int32_t i, bool y) const { return y ? r_[i].hstem : r_[i].vstem; }
   bool hasEdge(int32_t h) const {
@@ -291,19 +293,21 @@ void StemFinder::edgeGhosts() {
 // Stems across serif widths: an edge along the direction (a straight
 // segment, or a curve point whose tangent runs along it) that no stem holds
 // yet, such as the end or top of a serif or a terminal, is paired with the
-// nearest edge of the opposite run on its ink side, so that the serif's end
-// gets a stem of its own where it reaches past the stroke beside it; a stem
-// that overlaps the stroke's then goes into a hint set of its own.
-// Widths beyond kSerifReach times the widest stem found so far are no
-// serif, unless the partner runs alongside the whole edge (an arm, up to
-// kArmReach times). The outlines run counter-clockwise round the ink: a run
-// up has the ink to its left, a run right has it above.
+// nearest edge of the opposite run on its ink side (curve extrema count as
+// partners too), so that the serif's end gets a stem of its own where it
+// reaches past the stroke beside it; a stem that overlaps the stroke's then
+// goes into a hint set of its own. Widths beyond kSerifReach times the
+// widest stem found so far (kNoStemWidth where there is none) are no serif,
+// unless the partner runs alongside the whole edge (an arm, up to kArmReach
+// times). The outlines run counter-clockwise round the ink: a run up has
+// the ink to its left, a run right has it above.
 void StemFinder::serifEndStems(bool y) {
   struct Edge {
     int32_t a, b;    // the edge's records (one for a curve point)
     int32_t at;      // its coordinate across the direction
     int run;         // +1 up (vertical edges) or right (horizontal ones), -1 back
     int32_t lo, hi;  // its extent along the direction
+    bool partnerOnly = false;  // a curve extremum
   };
   std::vector<Edge> edges;
   for (int32_t i = 0; i + 1 < n_; ++i) {
@@ -316,17 +320,25 @@ void StemFinder::serifEndStems(bool y) {
     if (r_[i].label == 14) continue;
     const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
     const int32_t before = i == start ? end - 1 : i - 1, after = i == end ? start + 1 : i + 1;
+    bool tangent = false;
     for (int32_t c : {before, after}) {
       if (c < 0 || c >= n_ || r_[c].label != 14 || coord(c, y) != coord(i, y) || coord(c, !y) == coord(i, !y))
         continue;
       const int run = (c == after) == (coord(c, !y) > coord(i, !y)) ? 1 : -1;
       edges.push_back({i, i, coord(i, y), run, coord(i, !y), coord(i, !y)});
+      tangent = true;
     }
+    // A curve point where the outline turns back across the direction (both
+    // neighbours on one side) is an extremum: a partner, never a serif end.
+    if (tangent || before < 0 || after >= n_ || (r_[before].label != 14 && r_[after].label != 14)) continue;
+    const int32_t db = coord(before, y) - coord(i, y), da = coord(after, y) - coord(i, y);
+    if (int64_t(db) * da <= 0 || coord(after, !y) == coord(before, !y)) continue;
+    edges.push_back({i, i, coord(i, y), coord(after, !y) > coord(before, !y) ? 1 : -1, coord(i, !y), coord(i, !y), true});
   }
   int32_t widest = 0;
   for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
   for (const Edge& e : edges) {
-    if (stemOf(e.a, y) || stemOf(e.b, y)) continue;
+    if (e.partnerOnly || stemOf(e.a, y) || stemOf(e.b, y)) continue;
     // The side of the ink across the edge: lower coordinates for a vertical
     // edge running up, higher ones for a horizontal edge running right.
     const int side = (y ? 1 : -1) * e.run;
@@ -337,7 +349,7 @@ void StemFinder::serifEndStems(bool y) {
     if (!best) continue;
     const int32_t w = std::abs(best->at - e.at), lo = std::min(best->at, e.at);
     const bool alongside = best->lo <= e.lo && e.hi <= best->hi;
-    if (double(w) > (alongside ? kArmReach : kSerifReach) * double(widest)) continue;
+    if (double(w) > (alongside ? kArmReach : kSerifReach) * double(widest ? widest : kNoStemWidth)) continue;
     int k = find(lo, w);
     if (k < 0) k = append(lo, w);
     if (k < 0) return;
