@@ -292,9 +292,9 @@ void StemFinder::edgeGhosts() {
 
 // Stems across serif widths: an edge along the direction (a straight
 // segment, or a curve point whose tangent runs along it) that no stem holds
-// yet, such as the end or top of a serif or a terminal, is paired with the
-// nearest edge of the opposite run on its ink side (curve extrema count as
-// partners too), so that the serif's end gets a stem of its own where it
+// yet, such as the end or top of a serif or a terminal, is paired with an
+// edge of the opposite run on its ink side (curve extrema count as partners
+// too), so that the serif's end gets a stem of its own where it
 // reaches past the stroke beside it; a stem that overlaps the stroke's then
 // goes into a hint set of its own. Widths beyond kSerifReach times the
 // widest stem found so far (kNoStemWidth where there is none) are no serif,
@@ -337,19 +337,29 @@ void StemFinder::serifEndStems(bool y) {
   }
   int32_t widest = 0;
   for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
+  const double reach = double(widest ? widest : kNoStemWidth);
   for (const Edge& e : edges) {
     if (e.partnerOnly || stemOf(e.a, y) || stemOf(e.b, y)) continue;
     // The side of the ink across the edge: lower coordinates for a vertical
     // edge running up, higher ones for a horizontal edge running right.
     const int side = (y ? 1 : -1) * e.run;
-    const Edge* best = nullptr;
-    for (const Edge& f : edges)
-      if (f.run == -e.run && (f.at - e.at) * side > 0 && (!best || std::abs(f.at - e.at) < std::abs(best->at - e.at)))
-        best = &f;
+    // The nearest partner that lies beside the edge (apart along the
+    // direction by no more than the stem's width) within an arm's reach,
+    // else the nearest of all.
+    const Edge *best = nullptr, *beside = nullptr;
+    for (const Edge& f : edges) {
+      if (f.run != -e.run || (f.at - e.at) * side <= 0) continue;
+      const int32_t w = std::abs(f.at - e.at);
+      if (!best || w < std::abs(best->at - e.at)) best = &f;
+      if (std::max(f.lo, e.lo) - std::min(f.hi, e.hi) <= w && w <= kArmReach * reach &&
+          (!beside || w < std::abs(beside->at - e.at)))
+        beside = &f;
+    }
+    if (beside) best = beside;
     if (!best) continue;
     const int32_t w = std::abs(best->at - e.at), lo = std::min(best->at, e.at);
     const bool alongside = best->lo <= e.lo && e.hi <= best->hi;
-    if (double(w) > (alongside ? kArmReach : kSerifReach) * double(widest ? widest : kNoStemWidth)) continue;
+    if (double(w) > (alongside ? kArmReach : kSerifReach) * reach) continue;
     int k = find(lo, w);
     if (k < 0) k = append(lo, w);
     if (k < 0) return;
