@@ -297,10 +297,10 @@ void StemFinder::edgeGhosts() {
 // too), so that the serif's end gets a stem of its own where it
 // reaches past the stroke beside it; a stem that overlaps the stroke's then
 // goes into a hint set of its own. Widths beyond kSerifReach times the
-// widest stem found so far (kNoStemWidth where there is none) are no serif,
-// unless the partner runs alongside the whole edge (an arm, up to kArmReach
-// times). The outlines run counter-clockwise round the ink: a run up has
-// the ink to its left, a run right has it above.
+// widest stem found so far, ghosts aside (kNoStemWidth where there is
+// none), are no serif, unless the partner runs alongside the whole edge (an
+// arm, up to kArmReach times). The outlines run counter-clockwise round the
+// ink: a run up has the ink to its left, a run right has it above.
 void StemFinder::serifEndStems(bool y) {
   struct Edge {
     int32_t a, b;    // the edge's records (one for a curve point)
@@ -336,7 +336,8 @@ void StemFinder::serifEndStems(bool y) {
     edges.push_back({i, i, coord(i, y), coord(after, !y) > coord(before, !y) ? 1 : -1, coord(i, !y), coord(i, !y), true});
   }
   int32_t widest = 0;
-  for (int k = 0; k < list_.count; ++k) widest = std::max<int32_t>(widest, list_.width[k]);
+  for (int k = 0; k < list_.count; ++k)
+    if (!ghost_[k]) widest = std::max<int32_t>(widest, list_.width[k]);
   const double reach = double(widest ? widest : kNoStemWidth);
   for (const Edge& e : edges) {
     if (e.partnerOnly || stemOf(e.a, y) || stemOf(e.b, y)) continue;
@@ -381,12 +382,13 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   if (const int16_t st = pairStems(pairs, xGhost, capGhost)) return st;
   if (!ignore_) zoneGhosts(xGhost, capGhost);
   byEdges(true);
-  serifEndStems(true);
   if (!ignore_) {
     pointGhosts();
     overshootGhosts();
     edgeGhosts();
   }
+  // The ghosts have taken their edges at the zones first.
+  serifEndStems(true);
   if (full_) return PS_TOO_MANY;
   sortInto(out, true);
   return PS_OK;
