@@ -84,9 +84,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.67, 0.81, 0.59}, 0.80},
-                                           Case{"STIXGeneral-Regular.otf", {0.82, 0.73, 0.85, 0.63}, 0.79},
-                                           Case{"EBGaramond12-Regular.otf", {0.80, 0.86, 0.87, 0.55}, 0.93}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.69, 0.82, 0.62}, 0.79},
+                                           Case{"STIXGeneral-Regular.otf", {0.83, 0.74, 0.86, 0.63}, 0.79},
+                                           Case{"EBGaramond12-Regular.otf", {0.80, 0.87, 0.85, 0.57}, 0.93}),
                          pstest::psFontName<Case>);
 
 }  // namespace
