@@ -333,7 +333,8 @@ void StemFinder::serifEndStems(bool y) {
     if (tangent || before < 0 || after >= n_ || (r_[before].label != 14 && r_[after].label != 14)) continue;
     const int32_t db = coord(before, y) - coord(i, y), da = coord(after, y) - coord(i, y);
     if (int64_t(db) * da <= 0 || coord(after, !y) == coord(before, !y)) continue;
-    edges.push_back({i, i, coord(i, y), coord(after, !y) > coord(before, !y) ? 1 : -1, coord(i, !y), coord(i, !y), true});
+    const int run = coord(after, !y) > coord(before, !y) ? 1 : -1;
+    edges.push_back({i, i, coord(i, y), run, coord(i, !y), coord(i, !y), true});
   }
   int32_t widest = 0;
   for (int k = 0; k < list_.count; ++k)

@@ -128,6 +128,11 @@ struct Output {
   }
 };
 
+// The two squares' stems in two hint sets: the first square's height, then
+// the second's, each beside both squares' widths.
+const std::vector<std::vector<int>> kTwoSets = {{0, 1, 0, 100},  {0, 2, 0, 100}, {0, 2, 200, 300},
+                                                {1, 1, 50, 200}, {1, 2, 0, 100}, {1, 2, 200, 300}};
+
 TEST(HintGenerator, ReplacementRepeatsTheOtherDirection) {
   TwoSquares r(15);
   add(r, 4, {2, 1, -1});
@@ -138,12 +143,7 @@ TEST(HintGenerator, ReplacementRepeatsTheOtherDirection) {
   ASSERT_EQ(pshintgen(r.get(), &z, &o.out, 0), 0);
   EXPECT_EQ(o.groups, 2);
   // The second square's sides pair up as a stem of their own (200, 300).
-  EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 100},
-                                                      {0, 2, 0, 100},
-                                                      {0, 2, 200, 300},
-                                                      {1, 1, 50, 200},
-                                                      {1, 2, 0, 100},
-                                                      {1, 2, 200, 300}}));
+  EXPECT_EQ(o.stems(), kTwoSets);
   EXPECT_EQ(o.a[4][0], 0);
   EXPECT_EQ(o.a[5][0], 5);
   EXPECT_EQ(o.a[4][1], 5);
@@ -180,12 +180,7 @@ TEST(HintGenerator, BaselineGhostWithoutExpressions) {
     const ps_zone_input z{1000, 700, 500, -200};
     ASSERT_EQ(pshintgen(r.get(), &z, &o.out, ignore), 0);
     if (ignore) {
-      EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 100},
-                                                          {0, 2, 0, 100},
-                                                          {0, 2, 200, 300},
-                                                          {1, 1, 50, 200},
-                                                          {1, 2, 0, 100},
-                                                          {1, 2, 200, 300}}));
+      EXPECT_EQ(o.stems(), kTwoSets);
       EXPECT_EQ(o.groups, 2);
     } else {
       EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 20},
