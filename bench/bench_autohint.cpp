@@ -4,7 +4,8 @@
 // processes; several minutes): psautohint on the font's CFF form, ttfautohint
 // on its TrueType form (the font itself when it is TrueType, else the form
 // scripts/cjk_truetype.py makes), and for a CFF font psautohint's stems of
-// every glyph beside ours (--missed lists the stems we miss). autohint runs on the cubic outlines and
+// every glyph beside ours (--missed lists the stems we miss and the glyphs
+// where psautohint replaces hints and we do not). autohint runs on the cubic outlines and
 // autohintqq on their quadratic form, both at 15000 units per em as the
 // glyph repository hands them over. Conversion and copying are done
 // beforehand. Default font: NotoSansCJK-Regular.ttc, font 0.
@@ -80,11 +81,12 @@ void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed)
                 100 * a.share(a.oursFound[d], a.ours[d]));
   std::printf("all stems: psautohint's found in ours %.1f %%\n",
               100 * a.share(a.theirsFound[0] + a.theirsFound[1], a.theirs[0] + a.theirs[1]));
-  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them\n", a.replaced,
-              100 * a.share(a.replacedBoth, a.replaced));
+  std::printf("hint replacement: psautohint in %ld glyphs, ours too in %.1f %% of them; ours alone in %ld glyphs\n",
+              a.replaced, 100 * a.share(a.replacedBoth, a.replaced), a.replacedOursOnly);
   if (!missed) return;
   for (const auto& [name, t] : theirs) {
     const psreference::GlyphStems& o = ours[name];
+    if (t.replaced && !o.replaced) std::printf("unreplaced %s\n", name.c_str());
     for (int d = 0; d < 2; ++d)
       for (const psreference::Stem& s : d ? t.v : t.h)
         if (!psreference::matches(s, d ? o.v : o.h))

@@ -41,6 +41,9 @@ class StemFinder {
 
  private:
   static constexpr int kGhost = 20;
+  static constexpr double kSerifReach = 2.5, kArmReach = 4;
+  // The width that stands in for the widest stem where a direction has none.
+  static constexpr int32_t kNoStemWidth = 100;
   int16_t coord(int32_t i, bool y) const { return y ? r_[i].y : r_[i].x; }
   int16_t& stemOf(int32_t i, bool y) const { return y ? r_[i].hstem : r_[i].vstem; }
   bool hasEdge(int32_t h) const {
@@ -116,6 +119,7 @@ class StemFinder {
     }
   }
   void sortInto(ps_stem_list* out, bool y);
+  void serifEndStems(bool y);
   bool zoneHeight(uint16_t v, int32_t& h) const;
   int16_t pairStems(const ps_pair_list* pairs, bool& xGhost, bool& capGhost);
   void zoneGhosts(bool xGhost, bool capGhost);
@@ -286,6 +290,89 @@ void StemFinder::edgeGhosts() {
   }
 }
 
+// Stems across serif widths: an edge along the direction (a straight
+// segment, or a curve point whose tangent runs along it) that no stem holds
+// yet, such as the end or top of a serif or a terminal, is paired with an
+// edge of the opposite run on its ink side (curve extrema count as partners
+// too), so that the serif's end gets a stem of its own where it
+// reaches past the stroke beside it; a stem that overlaps the stroke's then
+// goes into a hint set of its own. Widths beyond kSerifReach times the
+// widest stem found so far, ghosts aside (kNoStemWidth where there is
+// none), are no serif, unless the partner runs alongside the whole edge (an
+// arm, up to kArmReach times). The outlines run counter-clockwise round the
+// ink: a run up has the ink to its left, a run right has it above.
+void StemFinder::serifEndStems(bool y) {
+  struct Edge {
+    int32_t a, b;    // the edge's records (one for a curve point)
+    int32_t at;      // its coordinate across the direction
+    int run;         // +1 up (vertical edges) or right (horizontal ones), -1 back
+    int32_t lo, hi;  // its extent along the direction
+    bool partnerOnly = false;  // a curve extremum
+  };
+  std::vector<Edge> edges;
+  for (int32_t i = 0; i + 1 < n_; ++i) {
+    if (r_[i].label == -1 || r_[i].label == 14 || r_[i + 1].label == 14) continue;
+    const int32_t across = coord(i, y), along0 = coord(i, !y), along1 = coord(i + 1, !y);
+    if (coord(i + 1, y) != across || along0 == along1) continue;
+    edges.push_back({i, i + 1, across, along1 > along0 ? 1 : -1, std::min(along0, along1), std::max(along0, along1)});
+  }
+  for (int32_t i = 0; i < n_; ++i) {
+    if (r_[i].label == 14) continue;
+    const int32_t start = startOf_[size_t(i)], end = endOf_[size_t(i)];
+    const int32_t before = i == start ? end - 1 : i - 1, after = i == end ? start + 1 : i + 1;
+    bool tangent = false;
+    for (int32_t c : {before, after}) {
+      if (c < 0 || c >= n_ || r_[c].label != 14 || coord(c, y) != coord(i, y) || coord(c, !y) == coord(i, !y))
+        continue;
+      const int run = (c == after) == (coord(c, !y) > coord(i, !y)) ? 1 : -1;
+      edges.push_back({i, i, coord(i, y), run, coord(i, !y), coord(i, !y)});
+      tangent = true;
+    }
+    // A curve point where the outline turns back across the direction (both
+    // neighbours on one side) is an extremum: a partner, never a serif end.
+    if (tangent || before < 0 || after >= n_ || (r_[before].label != 14 && r_[after].label != 14)) continue;
+    const int32_t db = coord(before, y) - coord(i, y), da = coord(after, y) - coord(i, y);
+    if (int64_t(db) * da <= 0 || coord(after, !y) == coord(before, !y)) continue;
+    const int run = coord(after, !y) > coord(before, !y) ? 1 : -1;
+    edges.push_back({i, i, coord(i, y), run, coord(i, !y), coord(i, !y), true});
+  }
+  int32_t widest = 0;
+  for (int k = 0; k < list_.count; ++k)
+    if (!ghost_[k]) widest = std::max<int32_t>(widest, list_.width[k]);
+  const double reach = double(widest ? widest : kNoStemWidth);
+  for (const Edge& e : edges) {
+    if (e.partnerOnly || stemOf(e.a, y) || stemOf(e.b, y)) continue;
+    // The side of the ink across the edge: lower coordinates for a vertical
+    // edge running up, higher ones for a horizontal edge running right.
+    const int side = (y ? 1 : -1) * e.run;
+    // The nearest partner that lies beside the edge (apart along the
+    // direction by no more than the stem's width) within an arm's reach,
+    // else the nearest of all.
+    const Edge *best = nullptr, *beside = nullptr;
+    for (const Edge& f : edges) {
+      if (f.run != -e.run || (f.at - e.at) * side <= 0) continue;
+      const int32_t w = std::abs(f.at - e.at);
+      if (!best || w < std::abs(best->at - e.at)) best = &f;
+      if (std::max(f.lo, e.lo) - std::min(f.hi, e.hi) <= w && w <= kArmReach * reach &&
+          (!beside || w < std::abs(beside->at - e.at)))
+        beside = &f;
+    }
+    if (beside) best = beside;
+    if (!best) continue;
+    const int32_t w = std::abs(best->at - e.at), lo = std::min(best->at, e.at);
+    const bool alongside = best->lo <= e.lo && e.hi <= best->hi;
+    if (double(w) > (alongside ? kArmReach : kSerifReach) * reach) continue;
+    int k = find(lo, w);
+    if (k < 0) k = append(lo, w);
+    if (k < 0) return;
+    for (int32_t i : {e.a, e.b}) {
+      stemOf(i, y) = int16_t(k + 1);
+      // A contour's closing record stands for its start as well.
+      if (r_[i].label == -1) stemOf(startOf_[size_t(i)], y) = int16_t(k + 1);
+    }
+  }
+}
+
 int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
   const int32_t heights[4] = {z_->baseline, z_->cap_height, z_->x_height, z_->descender};
   for (int z = 0; z < 4; ++z) {
@@ -301,6 +388,8 @@ int16_t StemFinder::horizontal(const ps_pair_list* pairs, ps_stem_list* out) {
     overshootGhosts();
     edgeGhosts();
   }
+  // The ghosts have taken their edges at the zones first.
+  serifEndStems(true);
   if (full_) return PS_TOO_MANY;
   sortInto(out, true);
   return PS_OK;
@@ -321,6 +410,8 @@ int16_t StemFinder::vertical(const ps_pair_list* pairs, ps_stem_list* out) {
     assign(b, k, false);
   }
   byEdges(false);
+  serifEndStems(false);
+  if (full_) return PS_TOO_MANY;
   sortInto(out, false);
   return PS_OK;
 }

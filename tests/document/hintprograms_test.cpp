@@ -251,6 +251,8 @@ from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import RecordingPen
 f = TTFont(sys.argv[1])
 cff = f['CFF '].cff
+# The writer may move hint operators into subroutines: read them inline.
+cff.desubroutinize()
 top = cff.topDictIndex[0]
 gs = f.getGlyphSet()
 stems = off = vertical = 0

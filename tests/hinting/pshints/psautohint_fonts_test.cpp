@@ -84,9 +84,9 @@ TEST_P(PsAutohint, AgreementWithPsautohint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsAutohint,
-                         ::testing::Values(Case{"lmroman10-regular.otf", {0.80, 0.56, 0.95, 0.92}, 0.36},
-                                           Case{"STIXGeneral-Regular.otf", {0.80, 0.68, 0.92, 0.97}, 0.39},
-                                           Case{"EBGaramond12-Regular.otf", {0.75, 0.77, 0.92, 0.67}, 0.80}),
+                         ::testing::Values(Case{"lmroman10-regular.otf", {0.83, 0.69, 0.82, 0.62}, 0.79},
+                                           Case{"STIXGeneral-Regular.otf", {0.83, 0.74, 0.86, 0.63}, 0.79},
+                                           Case{"EBGaramond12-Regular.otf", {0.80, 0.87, 0.85, 0.57}, 0.93}),
                          pstest::psFontName<Case>);
 
 }  // namespace

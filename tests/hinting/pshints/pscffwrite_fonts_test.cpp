@@ -243,6 +243,85 @@ TEST_P(PsCffWrite, AutohintedFontsReadWithoutOverlappingStems) {
   EXPECT_EQ(badSets, 0);
 }
 
+// A stroke (x 100-190) whose top serif reaches right to x = 300: the serif
+// end pairs with the stroke's far edge, and that stem overlaps the
+// stroke's, so the charstring's hint masks must keep the two apart.
+TEST(PsCffWriteFixture, ASerifEndReachingPastItsStrokeGetsAHintSetOfItsOwn) {
+  hinting_install();
+  CffMemory mem;
+  cffDefaultMemory(&mem);
+  SfntHeld<CffMemStreams, cffMemStreamsFree> streams;
+  cffMemStreamsInit(streams.get(), nullptr, 0);
+  SfntOwner<CffWriter, cffWriterFree> writer(cffWriterNew(&mem, &streams->callbacks, CFF_WRITER_VERSION));
+  ASSERT_TRUE(writer.get());
+  ASSERT_EQ(cffWriterBeginSet(writer.get(), 0x70), CFF_OK);
+  ASSERT_EQ(cffWriterBeginFont(writer.get(), nullptr), CFF_OK);
+  Rehinter r;
+  r.writer = cffWriterGlyphCallbacks;
+  r.writer.direct = writer.get();
+  r.params.flags = AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS;
+  r.params.guidelines[4] = 450 * 15;
+  r.params.guidelines[6] = 650 * 15;
+  r.params.guidelines[10] = -200 * 15;
+  auto glyph = [&](const char* name, const std::vector<std::pair<float, float>>& contour) {
+    cffInitGlyphInfo(&r.info);
+    r.info.name = name;
+    r.width = 500;
+    r.hasWidth = true;
+    r.path = KxbPtr();
+    kxb_set_kind(r.path.get(), KXB_KIND_BE);
+    kxb_set_units_per_em(r.path.get(), 1000);
+    kxb_path_begin(r.path.get());
+    for (size_t i = 0; i < contour.size(); ++i)
+      (i ? kxb_path_lineto : kxb_path_moveto)(r.path.get(), contour[i].first, contour[i].second);
+    kxb_path_end(r.path.get());
+    r.replay();
+  };
+  glyph(".notdef", {});
+  glyph("serif", {{100, 0}, {190, 0}, {190, 600}, {300, 600}, {300, 650}, {100, 650}, {100, 0}});
+  EXPECT_EQ(r.failures, 0);
+  CffTopDict top;
+  CffFontDict fd;
+  top.FDArray.count = 1;
+  top.FDArray.array = &fd;
+  cffInitTopDict(&top);
+  fd.FontName = const_cast<char*>("Fixture");
+  ASSERT_EQ(cffWriterEndFont(writer.get(), &top), CFF_OK);
+  ASSERT_EQ(cffWriterEndSet(writer.get()), CFF_OK);
+  const char* bytes = streams->destination.owned;
+  ASSERT_NE(bytes, nullptr);
+  cfftest::Reader rd(std::vector<uint8_t>(bytes, bytes + streams->destination.length));
+  ASSERT_EQ(rd.status, CFF_OK);
+  cfftest::Recorder rec;
+  const std::string log = cfftest::play(rd, 1, rec);
+  // The vertical stems of each hint set, in the order the masks come.
+  std::vector<std::vector<Interval>> sets(1);
+  std::istringstream in(log);
+  std::string word;
+  while (in >> word) {
+    if (word != "stem") continue;
+    int flags = 0;
+    double a = 0, b = 0;
+    in >> flags >> a >> b;
+    if ((flags & CFF_STEM_NEW_SET) && !sets.back().empty()) sets.emplace_back();
+    if (flags & CFF_STEM_VERT) sets.back().push_back({std::min(a, b), std::max(a, b)});
+  }
+  auto holds = [](const std::vector<Interval>& set, double lo, double hi) {
+    for (const Interval& i : set)
+      if (i.lo == lo && i.hi == hi) return true;
+    return false;
+  };
+  bool stroke = false, serif = false;
+  for (const std::vector<Interval>& set : sets) {
+    stroke = stroke || holds(set, 100, 190);
+    serif = serif || holds(set, 100, 300);
+    EXPECT_FALSE(holds(set, 100, 190) && holds(set, 100, 300)) << log;
+  }
+  EXPECT_TRUE(stroke) << log;
+  EXPECT_TRUE(serif) << log;
+  EXPECT_GE(sets.size(), 2u) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, PsCffWrite, ::testing::ValuesIn(pstest::kPsFonts), pstest::psFontName<const char*>);
 
 }  // namespace

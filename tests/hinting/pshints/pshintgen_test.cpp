@@ -128,6 +128,11 @@ struct Output {
   }
 };
 
+// The two squares' stems in two hint sets: the first square's height, then
+// the second's, each beside both squares' widths.
+const std::vector<std::vector<int>> kTwoSets = {{0, 1, 0, 100},  {0, 2, 0, 100}, {0, 2, 200, 300},
+                                                {1, 1, 50, 200}, {1, 2, 0, 100}, {1, 2, 200, 300}};
+
 TEST(HintGenerator, ReplacementRepeatsTheOtherDirection) {
   TwoSquares r(15);
   add(r, 4, {2, 1, -1});
@@ -137,7 +142,8 @@ TEST(HintGenerator, ReplacementRepeatsTheOtherDirection) {
   const ps_zone_input z{15000, 700 * 15, 500 * 15, -200 * 15};
   ASSERT_EQ(pshintgen(r.get(), &z, &o.out, 0), 0);
   EXPECT_EQ(o.groups, 2);
-  EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 100}, {0, 2, 0, 100}, {1, 1, 50, 200}, {1, 2, 0, 100}}));
+  // The second square's sides pair up as a stem of their own (200, 300).
+  EXPECT_EQ(o.stems(), kTwoSets);
   EXPECT_EQ(o.a[4][0], 0);
   EXPECT_EQ(o.a[5][0], 5);
   EXPECT_EQ(o.a[4][1], 5);
@@ -150,7 +156,9 @@ TEST(HintGenerator, ReplacementRepeatsTheOtherDirection) {
 }
 
 TEST(HintGenerator, OneGroupCoversEveryPoint) {
-  TwoSquares r(1);
+  Record r({polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}})});
+  r->bbox_width = r->xmax = r->ymax = 100;
+  r->advance_width = 200;
   add(r, 4, {2, 1, -1});
   add(r, 5, {1, 0, -1});
   Output o;
@@ -158,11 +166,13 @@ TEST(HintGenerator, OneGroupCoversEveryPoint) {
   ASSERT_EQ(pshintgen(r.get(), &z, &o.out, 0), 0);
   EXPECT_EQ(o.groups, 1);
   EXPECT_EQ(o.a[4][0], 0);
-  EXPECT_EQ(o.a[5][0], 9);
-  // The second square's points at 50 and 200 have no stem: only the two.
+  EXPECT_EQ(o.a[5][0], 4);
   EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 100}, {0, 2, 0, 100}}));
 }
 
+// Without a single expression the squares' sides still pair up as stems
+// (each square's height and width); the baseline ghost comes only where
+// baselines count, in a hint set apart from the first square's height.
 TEST(HintGenerator, BaselineGhostWithoutExpressions) {
   for (int ignore : {0, 1}) {
     TwoSquares r(1);
@@ -170,11 +180,20 @@ TEST(HintGenerator, BaselineGhostWithoutExpressions) {
     const ps_zone_input z{1000, 700, 500, -200};
     ASSERT_EQ(pshintgen(r.get(), &z, &o.out, ignore), 0);
     if (ignore) {
-      EXPECT_EQ(o.hints, 0);
-      EXPECT_EQ(o.groups, 0);
+      EXPECT_EQ(o.stems(), kTwoSets);
+      EXPECT_EQ(o.groups, 2);
     } else {
-      EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 20}}));
-      EXPECT_EQ(o.groups, 1);
+      EXPECT_EQ(o.stems(), (std::vector<std::vector<int>>{{0, 1, 0, 20},
+                                                          {0, 2, 0, 100},
+                                                          {0, 2, 200, 300},
+                                                          {1, 1, 0, 100},
+                                                          {1, 2, 0, 100},
+                                                          {1, 2, 200, 300},
+                                                          {2, 1, 0, 20},
+                                                          {2, 1, 50, 200},
+                                                          {2, 2, 0, 100},
+                                                          {2, 2, 200, 300}}));
+      EXPECT_EQ(o.groups, 3);
     }
   }
 }

@@ -160,8 +160,9 @@ struct Agreement {
   // Per direction (0 horizontal, 1 vertical): psautohint's stems and how
   // many of them we found; ours and how many psautohint has.
   long theirs[2] = {0, 0}, theirsFound[2] = {0, 0}, ours[2] = {0, 0}, oursFound[2] = {0, 0};
-  // Glyphs where psautohint replaces hints, and where we do too.
-  long replaced = 0, replacedBoth = 0;
+  // Glyphs where psautohint replaces hints, where we do too, and glyphs
+  // where only we do.
+  long replaced = 0, replacedBoth = 0, replacedOursOnly = 0;
   double share(long part, long whole) const { return whole ? double(part) / double(whole) : 1; }
 };
 
@@ -179,6 +180,7 @@ inline Agreement compare(const Stems& theirs, const Stems& ours) {
     }
     a.replaced += t.replaced;
     a.replacedBoth += t.replaced && o.replaced;
+    a.replacedOursOnly += !t.replaced && o.replaced;
   }
   // Glyphs where psautohint found no stem at all.
   for (const auto& [name, o] : ours)

@@ -187,11 +187,32 @@ TEST(HintStems, AShoulderNearTheCapHeightGetsAGhostWhereTheInkLiesBelowIt) {
   ASSERT_EQ(c.run(), 0);
   EXPECT_EQ(c.stems(c.hs), (Stems{{0, 20}}));
   // A bottom shoulder just under the baseline gets its ghost; one just over
-  // it gets none, since a ghost's lower edge above 0 marks a top ghost.
+  // it gets none, since a ghost's lower edge above 0 marks a top ghost, and
+  // pairs with the top as a serif stem instead (as the bottom at -100 does).
   for (int y : {-5, 5}) {
     Glyph b({{0, -100}, {100, -100}, {100, y}, {300, y}, {300, 300}, {0, 300}});
     ASSERT_EQ(b.run(), 0);
-    EXPECT_EQ(b.stems(b.hs), y < 0 ? (Stems{{-5, 20}, {0, 20}}) : (Stems{{0, 20}})) << y;
+    EXPECT_EQ(b.stems(b.hs), y < 0 ? (Stems{{-100, 400}, {-5, 20}, {0, 20}}) : (Stems{{-100, 400}, {0, 20}, {5, 295}}))
+        << y;
+  }
+}
+
+TEST(HintStems, ASerifEndPairsWithTheStrokesFarEdgeWithinReach) {
+  // A stroke (x 100 to 190, a pair) with a top serif reaching right to x =
+  // end: the serif's end runs up with the ink to its left and pairs with the
+  // stroke's left side beside it, up to four stroke widths along a side
+  // that runs the serif's whole height.
+  const struct {
+    int end;
+    Stems stems;
+  } cases[] = {{300, {{100, 90}, {100, 200}}}, {450, {{100, 90}, {100, 350}}}, {500, {{100, 90}}}};
+  for (const auto& c : cases) {
+    Glyph g({{100, 0}, {190, 0}, {190, 600}, {c.end, 600}, {c.end, 650}, {100, 650}});
+    g.pair(g.v, 1, 0);
+    ASSERT_EQ(g.run(), 0);
+    EXPECT_EQ(g.stems(g.vs), c.stems) << c.end;
+    EXPECT_EQ(g.r[3].vstem, c.stems.size() > 1 ? 2 : 0) << c.end;
+    EXPECT_EQ(g.r[1].vstem, 1) << c.end;
   }
 }
 
