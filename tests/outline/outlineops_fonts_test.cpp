@@ -31,7 +31,9 @@ namespace {
 // tool's result drawn the same way. A case is off when the areas differ by
 // more than 1 %, or the symmetric difference exceeds 1 % and the band that
 // the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
-// on either side), or the result has rings shapely does not have.
+// on either side), or the result has rings shapely does not have, other
+// than where parts touch (the counts agree once both sides are grown by
+// half a unit per 1000 em).
 const std::string kCheck = std::string(R"(
 import numpy
 from shapely.geometry import JOIN_STYLE
@@ -84,7 +86,10 @@ for c in data['cases']:
     sd = got.symmetric_difference(want).area / a
     band = 0.6 * unit * want.length / a
     small = 20 * unit * unit
-    rings = ring_counts(got, small) == ring_counts(want, small)
+    # Parts that touch at a point on one side and pass within a hair of
+    # each other on the other count alike: both are grown by half a unit.
+    touch = 0.5 * unit
+    rings = ring_counts(got, small) == ring_counts(want, small) or ring_counts(got.buffer(touch), small) == ring_counts(want.buffer(touch), small)
     s['worst'].append((max(da, sd - band), name))
     if da > 0.01 or sd > max(0.01, band) or not rings:
         s['laid' if laid and op not in ('u', 'h') else 'off'] += 1
@@ -259,6 +264,18 @@ TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
 TEST(OutlineOpsFonts, LargeGlyphsUniteWithTheirCopies) {
   expectAgreement("LiberationSerif-Italic.ttf", {"shade"}, {"u"});
   expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD"}, {"u"});
+}
+
+// Strokes thinner than twice an inward offset: the offsets of their two
+// sides cross over and nothing is left of them (a ring ran along the middle
+// of the stroke). A glyph of twelve lobes with near cusps between them no
+// longer fails: the pieces kept over one another left no order of nesting.
+TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
+  expectAgreement("DejaVuSans.ttf", {"uni028A"}, {"-60"});
+  const auto counts = sweep("DejaVuSans.ttf", 0, 0, {"uni2725"}, {"-60"});
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].second.glyphs, 1);
+  EXPECT_EQ(counts[0].second.refused, 0);
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not
