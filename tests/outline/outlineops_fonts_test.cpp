@@ -139,7 +139,8 @@ int offset(kxb* b, float d) {
 
 // One face: every operation on the sampled glyphs, checked in one shapely
 // run; the counts per operation.
-// `names`, when given, picks those glyphs instead of a sample; `ops` are
+// `names`, when given, picks those glyphs instead of a sample ("#12" for
+// glyph 12 of a font without glyph names); `ops` are
 // "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
 std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
                                                   const std::vector<std::string>& names = {},
@@ -163,8 +164,9 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   };
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
+    auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
-                      : std::find(names.begin(), names.end(), source.glyphName(unsigned(gid))) == names.end())
+                      : !named(source.glyphName(unsigned(gid))) && !named("#" + std::to_string(gid)))
       continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
     if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
@@ -276,6 +278,13 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0].second.glyphs, 1);
   EXPECT_EQ(counts[0].second.refused, 0);
+}
+
+// Glyphs whose strokes stand closer than twice an outward offset: the
+// growth closes the gap between them and the counter behind it stays (its
+// loop was cut away as if an inner corner had left it).
+TEST(OutlineOpsFonts, GrowthThatClosesAGapKeepsTheCounter) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"#7380", "#29192"}, {"20"});
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not
