@@ -2,7 +2,10 @@
 // (Latin upright and italic, Arabic, symbols, Malayalam, CJK) against
 // shapely: each glyph united with its copy shifted by 0.31 of its width,
 // the hidden lines of glyphs whose own contours overlap, and offsets of
-// +-20 and +-60 units per 1000 em compared with shapely's mitre buffer.
+// +-20 and +-60 units per 1000 em compared with shapely's mitre buffer of
+// each part of the glyph, its holes buffered the other way (the tool
+// offsets every contour on its own: the mitre at a sharp notch of one part
+// does not cut through another part, as it does in a buffer of the whole).
 // The glyphs are drawn with 32 chords a curve and filled non-zero. A
 // fixed sample of each face; every glyph with QUILL_FULL_SWEEPS=1.
 // Fixtures from the same faces hold the shapes that lost parts before.
@@ -72,7 +75,7 @@ for c in data['cases']:
     op = c['op']
     if op == 'u': want = filled.union(nonzero([[(x + c['dx'], y) for x, y in r] for r in orig]))
     elif op == 'h': want = filled
-    else: want = filled.buffer(float(op) * unit, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
+    else: want = mitre_buffer(filled, float(op) * unit)
     s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
     s['n'] += 1
     name = '%s (gid %d)' % (order[c['gid']], c['gid'])
@@ -285,6 +288,14 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
 // loop was cut away as if an inner corner had left it).
 TEST(OutlineOpsFonts, GrowthThatClosesAGapKeepsTheCounter) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#7380", "#29192"}, {"20"});
+}
+
+// A crack: the outline turns back on itself at the end of a curve, its two
+// sides less than two degrees apart. Growing, it was taken for a spike and
+// grew a mitre hundreds of em long (the result 66 times the glyph's area);
+// shrinking, it stays a spike into the ground.
+TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not
