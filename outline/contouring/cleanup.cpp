@@ -159,6 +159,16 @@ std::vector<std::pair<double, double>> cleanLoop(const OffsetArrays& arr, const 
   return pts;
 }
 
+// Signed area of the loop (counter-clockwise positive).
+double cleanLoopArea(const std::vector<std::pair<double, double>>& pts) {
+  double sum = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto &p = pts[i], &q = pts[(i + 1) % pts.size()];
+    sum += p.first * q.second - q.first * p.second;
+  }
+  return sum / 2;
+}
+
 // True when the loop holds a part of the outline itself rather than being
 // a loop turned inside out: it turns the contour's own way (more than 100
 // square units), or it crosses or touches itself, so that the wedge turned
@@ -167,12 +177,7 @@ std::vector<std::pair<double, double>> cleanLoop(const OffsetArrays& arr, const 
 bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float orientation) {
   const size_t n = pts.size();
   if (n < 3) return false;
-  double sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto &p = pts[i], &q = pts[(i + 1) % n];
-    sum += p.first * q.second - q.first * p.second;
-  }
-  if (sum / 2 * orientation >= 100) return true;
+  if (cleanLoopArea(pts) * orientation >= 100) return true;
   auto side = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
                  const std::pair<double, double>& c) {
     const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
@@ -242,9 +247,13 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         segmentdirat_(arr, arr.labels, bb, cc, ox, oy, da.x, da.y);
         segmentdirat_(arr, arr.labels, dd, ee, ox, oy, db.x, db.y);
         // Where a shrinking contour pinches, the "loop" can hold a part of
-        // the outline itself: that is no loop to cut.
-        const bool part = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) < 0 &&
-                          cleanLoopHoldsPart(cleanLoop(arr, ring, cc, dd, ox, oy), orientation);
+        // the outline itself, and where a growing contour closes a gap, it
+        // can be the counter the growth closes off (it turns against the
+        // contour, where the loops an inner corner leaves turn its way):
+        // neither is a loop to cut.
+        const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
+        const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
+        const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopArea(loop) * orientation <= -100;
         if ((da.x * db.y - da.y * db.x) * s > 0 && !part) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;

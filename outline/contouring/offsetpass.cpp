@@ -1,6 +1,7 @@
 // The contour offset pass of contouring.
 #include "outline/contouring/offsetpass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -16,12 +17,46 @@ namespace {
 
 using namespace ContourLabel;
 
+// Below this cross product of the incoming and outgoing directions a
+// corner that turns back counts as turning back on itself (about 1 degree).
+constexpr float kReversalCross = 0.02f;
+
 bool passIsControl(int16_t l, bool cubic) { return l == kCurve || (cubic && l == kRetracted); }
 
 OffsetPoint passPoint(float x, float y, float tx, float ty, float aux, int16_t label) {
   OffsetPoint p;
   p.x = x, p.y = y, p.tx = tx, p.ty = ty, p.aux = aux, p.label = label;
   return p;
+}
+
+// A closed contour's points without the repeated start.
+struct PassRing {
+  std::vector<float> x, y;
+  int size() const { return int(x.size()); }
+  int wrap(int k) const { return ((k % size()) + size()) % size(); }
+};
+
+// Cross product of the directions in which a corner's two arms run, each
+// taken from the corner to the first point of its arm at least `reach` away
+// (or the farthest of 64): 0 when an arm has no such point.
+float passArmsCross(const PassRing& r, int at, float reach) {
+  if (r.size() < 3 || at < 0 || at >= r.size()) return 0;
+  const float px = r.x[size_t(at)], py = r.y[size_t(at)];
+  auto arm = [&](int step, float& ux, float& uy) {
+    float best = 0;
+    for (int k = 1; k <= std::min(64, r.size() - 1); ++k) {
+      const int j = r.wrap(at + step * k);
+      float len = 0, vx = 0, vy = 0;
+      unit_vector_(px, py, r.x[size_t(j)], r.y[size_t(j)], len, vx, vy);
+      if (len > best) best = len, ux = vx, uy = vy;
+      if (len >= reach) break;
+    }
+    return best > 0;
+  };
+  float ix = 0, iy = 0, ox = 0, oy = 0;
+  if (!arm(-1, ix, iy) || !arm(1, ox, oy)) return 0;
+  // The incoming arm runs towards the corner.
+  return -ix * oy + iy * ox;
 }
 
 // Restores the pass's corner mode however the contour ends.
@@ -62,6 +97,11 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   }
   const float s = -orientation * depth_sign * contour_state.pass_sign;
   const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  // The contour as it was: the points before a corner have moved by the
+  // time it is joined.
+  const PassRing source{std::vector<float>(arr.x.data() + first, arr.x.data() + last),
+                        std::vector<float>(arr.y.data() + first, arr.y.data() + last)};
+  const int last0 = last;
   float p0x = arr.x[last - 1], p0y = arr.y[last - 1];
   for (int i = first; i < last; ++i) {
     const bool corner = arr.labels[i] == kCorner || (i == first && arr.labels[last] == kCorner);
@@ -84,8 +124,18 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     } else {
       unit_vector_(arr.x[i], arr.y[i], arr.x[i + 1], arr.y[i + 1], len, c, d);
     }
+    float cross = a * d - b * c;
+    // Where the outline turns back on itself, the tangents' cross product
+    // is too small to tell a spike from a crack (a curve's end tangent is
+    // only estimated, and a crack taken for a spike grows a mitre many
+    // times the offset long): when the two arms, seen from the corner as
+    // far out as the offset reaches, enclose the offset, it lies inside the
+    // turn.
+    if (std::fabs(cross) < kReversalCross && a * c + b * d < 0) {
+      const float arms = passArmsCross(source, i - (last - last0) - first, std::max(dx, dy));
+      if (arms * s > 0 && std::fabs(arms) > std::fabs(cross)) cross = arms;
+    }
     p0x = arr.x[i], p0y = arr.y[i];
-    const float cross = a * d - b * c;
     int st = 0;
     if (cross * s > 0) {
       innercorner_(arr, i, last, a, b, c, d, s, st);

@@ -587,6 +587,26 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       ch.keep = split_keep_widest || outside == 1;
     }
   }
+  // Where a stroke is thinner than twice the offset, the offsets of its two
+  // sides cross over: the side that ran the contour's way now lies inside
+  // the loop of the other, which runs the other way round it. Such a piece
+  // keeps the contour's direction but covers ground the offset does not
+  // reach (the two loops cancel there), and goes: a piece of a shrinking
+  // contour stays only where the pieces holding it, each counted by its
+  // direction, cover its ground exactly once.
+  if (g <= 0) {
+    std::vector<size_t> others;
+    for (size_t p = 0; p < chains.size(); ++p)
+      if (large[p] && chains[p].orientation != 0) others.push_back(p);
+    for (size_t k = 0; k < chains.size(); ++k) {
+      if (!chains[k].keep) continue;
+      int cover = 1;
+      for (const size_t p : others)
+        if (p != k && chainWithin(w, chains[k].h, chains[k].l, chains[p].h, chains[p].l))
+          cover += chains[p].orientation == orientation ? 1 : -1;
+      chains[k].keep = cover == 1;
+    }
+  }
   // A shrinking contour that closes off a cavity of the outline runs around
   // the cavity the other way: that chain reaches into a kept piece (one of
   // its points other than where it was cut off, or a point along its edges,

@@ -336,6 +336,12 @@ TEST(Split, KeepRule) {
        {squareChain(0, 0, 100, true), squareChain(500, 0, 9, true), squareChain(600, 100, 50, false)}, 1},
       {"inward: the other orientation reaching into a kept piece stays, last", -1,
        {squareChain(20, 10, 40, false), squareChain(0, 0, 100, true), squareChain(600, 100, 50, false)}, 2},
+      // The two sides of a stroke thinner than twice the offset crossed over:
+      // the side running the contour's way lies inside the other's loop.
+      {"inward: a piece inside a loop running the other way goes", -1,
+       {squareChain(0, 0, 100, false), squareChain(20, 20, 40, true)}, 0},
+      {"inward: a piece inside a cavity of a kept piece stays", -1,
+       {squareChain(0, 0, 300, true), squareChain(50, 50, 200, false), squareChain(100, 100, 50, true)}, 3},
   };
   for (const Case& c : cases) {
     StateScope st(10, c.sign);

@@ -2,7 +2,10 @@
 // (Latin upright and italic, Arabic, symbols, Malayalam, CJK) against
 // shapely: each glyph united with its copy shifted by 0.31 of its width,
 // the hidden lines of glyphs whose own contours overlap, and offsets of
-// +-20 and +-60 units per 1000 em compared with shapely's mitre buffer.
+// +-20 and +-60 units per 1000 em compared with shapely's mitre buffer of
+// each part of the glyph, its holes buffered the other way (the tool
+// offsets every contour on its own: the mitre at a sharp notch of one part
+// does not cut through another part, as it does in a buffer of the whole).
 // The glyphs are drawn with 32 chords a curve and filled non-zero. A
 // fixed sample of each face; every glyph with QUILL_FULL_SWEEPS=1.
 // Fixtures from the same faces hold the shapes that lost parts before.
@@ -31,7 +34,9 @@ namespace {
 // tool's result drawn the same way. A case is off when the areas differ by
 // more than 1 %, or the symmetric difference exceeds 1 % and the band that
 // the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
-// on either side), or the result has rings shapely does not have.
+// on either side), or the result has rings shapely does not have, other
+// than where parts touch (the counts agree once both sides are grown by
+// half a unit per 1000 em).
 const std::string kCheck = std::string(R"(
 import numpy
 from shapely.geometry import JOIN_STYLE
@@ -70,7 +75,7 @@ for c in data['cases']:
     op = c['op']
     if op == 'u': want = filled.union(nonzero([[(x + c['dx'], y) for x, y in r] for r in orig]))
     elif op == 'h': want = filled
-    else: want = filled.buffer(float(op) * unit, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
+    else: want = mitre_buffer(filled, float(op) * unit)
     s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
     s['n'] += 1
     name = '%s (gid %d)' % (order[c['gid']], c['gid'])
@@ -84,7 +89,10 @@ for c in data['cases']:
     sd = got.symmetric_difference(want).area / a
     band = 0.6 * unit * want.length / a
     small = 20 * unit * unit
-    rings = ring_counts(got, small) == ring_counts(want, small)
+    # Parts that touch at a point on one side and pass within a hair of
+    # each other on the other count alike: both are grown by half a unit.
+    touch = 0.5 * unit
+    rings = ring_counts(got, small) == ring_counts(want, small) or ring_counts(got.buffer(touch), small) == ring_counts(want.buffer(touch), small)
     s['worst'].append((max(da, sd - band), name))
     if da > 0.01 or sd > max(0.01, band) or not rings:
         s['laid' if laid and op not in ('u', 'h') else 'off'] += 1
@@ -147,7 +155,8 @@ int offset(kxb* b, float d) {
 
 // One face: every operation on the sampled glyphs, checked in one shapely
 // run; the counts per operation.
-// `names`, when given, picks those glyphs instead of a sample; `ops` are
+// `names`, when given, picks those glyphs instead of a sample ("#12" for
+// glyph 12 of a font without glyph names); `ops` are
 // "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
 std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
                                                   const std::vector<std::string>& names = {},
@@ -171,8 +180,9 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   };
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
+    auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
-                      : std::find(names.begin(), names.end(), glyphName(source, gid)) == names.end())
+                      : !named(glyphName(source, gid)) && !named("#" + std::to_string(gid)))
       continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
     if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
@@ -281,6 +291,33 @@ TEST(OutlineOpsFonts, LargeGlyphsUniteWithTheirCopies) {
 TEST(OutlineOpsFonts, ContoursMeetingOnAnotherUniteWithTheirCopies) {
   expectAgreement("DejaVuSans.ttf", {"shade"}, {"u"});
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid30052"}, {"u"});
+}
+
+// Strokes thinner than twice an inward offset: the offsets of their two
+// sides cross over and nothing is left of them (a ring ran along the middle
+// of the stroke). A glyph of twelve lobes with near cusps between them no
+// longer fails: the pieces kept over one another left no order of nesting.
+TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
+  expectAgreement("DejaVuSans.ttf", {"uni028A"}, {"-60"});
+  const auto counts = sweep("DejaVuSans.ttf", 0, 0, {"uni2725"}, {"-60"});
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].second.glyphs, 1);
+  EXPECT_EQ(counts[0].second.refused, 0);
+}
+
+// Glyphs whose strokes stand closer than twice an outward offset: the
+// growth closes the gap between them and the counter behind it stays (its
+// loop was cut away as if an inner corner had left it).
+TEST(OutlineOpsFonts, GrowthThatClosesAGapKeepsTheCounter) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"#7380", "#29192"}, {"20"});
+}
+
+// A crack: the outline turns back on itself at the end of a curve, its two
+// sides less than two degrees apart. Growing, it was taken for a spike and
+// grew a mitre hundreds of em long (the result 66 times the glyph's area);
+// shrinking, it stays a spike into the ground.
+TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
 // A glyph thinner than twice an inward offset leaves an empty outline, not
