@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <cstdio>
 
 #include "hinting/truetype/ttrecords.h"
 
@@ -43,6 +44,7 @@ tt_standard_widths TtWidthTally::standardWidths(int32_t tolerance) const {
   for (int d : {TT_X, TT_Y}) {
     std::map<int32_t, int32_t> counts;  // width: links
     for (int32_t w : widths_[d]) ++counts[w];
+    if (std::getenv("DBGW")) { std::fprintf(stderr, "dir %d:", d); for (auto& [w, c] : counts) std::fprintf(stderr, " %d:%d", w, c); std::fprintf(stderr, "\n"); }
     const int32_t total = int32_t(widths_[d].size());
     while (out.count[d] < TT_STANDARD_WIDTHS) {
       // The width with most links within tolerance around it (on a tie the
@@ -58,8 +60,13 @@ tt_standard_widths TtWidthTally::standardWidths(int32_t tolerance) const {
         if (near > bestNear || (near == bestNear && exact > bestExact)) best = w, bestNear = near, bestExact = exact;
       }
       // The first width needs two links; a further one a fifth of them.
-      if (best < 0 || best > 0x7FFF || bestNear < 2 || (out.count[d] > 0 && bestNear * 5 < total)) break;
-      out.values[d][out.count[d]++] = int16_t(best);
+      if (best < 0 || bestNear < 2 || (out.count[d] > 0 && bestNear * 5 < total)) break;
+      // The width itself: the one most links have exactly in that window.
+      int32_t value = best, most = 0;
+      for (auto it = counts.lower_bound(best - tolerance); it != counts.end() && it->first <= best + tolerance; ++it)
+        if (it->second > most) value = it->first, most = it->second;
+      if (value > 0x7FFF) break;
+      out.values[d][out.count[d]++] = int16_t(value);
     }
   }
   return out;
@@ -75,6 +82,12 @@ int16_t tt_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const tt
   const int32_t old = list.count;
   int16_t settings[2][4];
   for (int k = 0; k < 4; ++k) settings[0][k] = list.first[old + k], settings[1][k] = list.second[old + k];
+  // A direction with standard widths drops the single width: the standard
+  // widths do its work, and a rasteriser may apply a single width to links
+  // running one way only (FreeType's MDRP tests the signed distance), which
+  // gives one stem width two hinted widths.
+  if (ny > 0) settings[0][0] = 0, settings[1][0] = 0;
+  if (nx > 0) settings[0][1] = 0, settings[1][1] = 0;
   if (hint_pair_list_grow(&list, old + added + 4)) return TT_NO_MEMORY;
   for (int32_t k = 0; k < ny; ++k) list.first[old + k] = widths->values[TT_Y][k], list.second[old + k] = 0;
   for (int32_t k = 0; k < nx; ++k) list.first[old + ny + k] = widths->values[TT_X][k], list.second[old + ny + k] = 0;
