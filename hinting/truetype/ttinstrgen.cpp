@@ -163,14 +163,13 @@ class Axis {
   bool hintedAny_ = false;
 };
 
-// The move of a link, rounded, in its colour, from the MDRP form given
-// (0xD4 sets rp0 to the moved point, 0xC4 leaves it): MDRP with the minimum
-// distance for black only, or, against a standard width's control value,
-// MIRP with the minimum distance always, so that a stem of the standard
-// width never drops below a pixel, whichever way the link runs.
+// The move of a link, rounded, with the minimum distance, in its colour,
+// from the MDRP form given (0xD4 sets rp0 to the moved point, 0xC4 leaves
+// it): MIRP against a standard width's control value, else MDRP. A link is
+// a stem: rounded without the minimum distance, a stem under half a pixel
+// wide lost its width altogether.
 uint8_t linkMove(uint8_t mdrp, int32_t colour, int32_t cv) {
-  if (cv >= 0) return uint8_t(mdrp + 0x20 + 0x08 + colour);
-  return uint8_t(mdrp + (colour == 1 ? 0x08 : 0) + colour);
+  return uint8_t(mdrp + (cv >= 0 ? 0x20 : 0) + 0x08 + colour);
 }
 
 void noteGroup(std::vector<int32_t>& groupPoint, int32_t group, int32_t glyph) {

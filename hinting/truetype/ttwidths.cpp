@@ -7,7 +7,6 @@
 #include <map>
 #include <cstdio>
 
-#include "hinting/truetype/ttrecords.h"
 
 namespace {
 

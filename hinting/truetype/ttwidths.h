@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hinting/truetype/ttrecords.h"
 #include "outline/ikchar.h"
 
 constexpr int TT_STANDARD_WIDTHS = 2;  // at most, per direction
