@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "hinting/truetype/ttwidths.h"
+#include "outline/autohintwidths.h"
 #include "outline/hintkernel.h"
 #include "outline/kxb.h"
 #include "platform/cff/cffkit.h"
@@ -88,7 +88,7 @@ struct GRX {
   // The standard stem widths of the glyphs autohinted for TrueType
   // (grxAutohintStandardWidths): 0 not yet found, 1 being found, 2 found.
   int32_t autohintWidthState;
-  tt_standard_widths autohintWidths;
+  autohint_standard_widths autohintWidths;
   // Glyph data encoded during a write or a walk (GRXEncodeScope); null
   // outside one.
   struct GRXEncodeCache* encodeCache;

@@ -19,7 +19,7 @@
 #include "fontlib/glyfnesting.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/status.h"
-#include "hinting/truetype/ttwidths.h"
+#include "outline/autohintwidths.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
@@ -79,7 +79,7 @@ void grxSetAutohintParameters(GRX* g, double em, uint32_t flags, double stemTole
   g->autohintWidthState = 0;
 }
 
-const tt_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) {
+const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) {
   if (!g) return nullptr;
   const int32_t upm = grxTargetUnitsPerEm(g);
   // 1.5 % of the em: the upper and lower case stems of a face fall together.
@@ -87,7 +87,7 @@ const tt_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) 
   if (g->autohintWidthState == 1) return nullptr;
   if (g->autohintWidthState == 2) return &g->autohintWidths;
   g->autohintWidthState = 1;
-  TtWidthTally tally;
+  AutohintWidthTally tally;
   try {
     // About 400 glyphs spread over the font speak for all of them.
     const int32_t n = grxGlyphCount(g);
@@ -101,7 +101,7 @@ const tt_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) 
     }
     g->autohintWidths = tally.standardWidths(tolerance ? *tolerance : 1);
   } catch (const std::bad_alloc&) {
-    g->autohintWidths = tt_standard_widths{};
+    g->autohintWidths = autohint_standard_widths{};
   }
   g->autohintWidthState = 2;
   return &g->autohintWidths;
@@ -118,9 +118,9 @@ int32_t grxAutohintControlValues(GRX* g, int16_t* values, int32_t capacity) {
     grxAutohintZoneValues(g, zones);
     for (int16_t z : zones) put(z);
   }
-  if (const tt_standard_widths* w = grxAutohintStandardWidths(g, nullptr)) {
-    for (int32_t k = 0; k < w->count[1]; ++k) put(w->values[1][k]);
-    for (int32_t k = 0; k < w->count[0]; ++k) put(w->values[0][k]);
+  if (const autohint_standard_widths* w = grxAutohintStandardWidths(g, nullptr)) {
+    for (int32_t k = 0; k < w->count[AUTOHINT_WIDTH_Y]; ++k) put(w->values[AUTOHINT_WIDTH_Y][k]);
+    for (int32_t k = 0; k < w->count[AUTOHINT_WIDTH_X]; ++k) put(w->values[AUTOHINT_WIDTH_X][k]);
   }
   return count;
 }

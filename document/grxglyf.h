@@ -94,7 +94,7 @@ void grxAutohintZoneValues(GRX* grx, int16_t values[AUTOHINT_ZONE_COUNT]);
 // the target's units, found once (until the autohinting parameters are set
 // again) from the stem links of a sample of them; null while they are being
 // found. *tolerance: how far a link's width may lie from one to take it.
-const tt_standard_widths* grxAutohintStandardWidths(GRX* grx, int32_t* tolerance);
+const autohint_standard_widths* grxAutohintStandardWidths(GRX* grx, int32_t* tolerance);
 // Every control value the autohinted glyph programs may address, in order:
 // the zones (none when baselines are ignored), then the standard widths (y,
 // then x). The count written, at most capacity.

@@ -83,7 +83,7 @@ bool extendControlValues(QVYRffOTFMainNode* font, GRX* repository, int32_t count
   std::vector<uint8_t> cvt = tableBytes(font, "cvt ");
   const int32_t have = int32_t(cvt.size() / 2);
   if (have >= count) return true;
-  int16_t values[AUTOHINT_ZONE_COUNT + 2 * TT_STANDARD_WIDTHS];
+  int16_t values[AUTOHINT_ZONE_COUNT + 2 * AUTOHINT_STANDARD_WIDTHS];
   const int32_t known = grxAutohintControlValues(repository, values, int32_t(std::size(values)));
   cvt.resize(size_t(have) * 2);
   for (int32_t k = have; k < count; ++k) {

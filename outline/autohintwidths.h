@@ -9,26 +9,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "hinting/truetype/ttrecords.h"
 #include "outline/ikchar.h"
 
-constexpr int TT_STANDARD_WIDTHS = 2;  // at most, per direction
+constexpr int AUTOHINT_STANDARD_WIDTHS = 2;  // at most, per direction
+// Directions of the width arrays.
+enum { AUTOHINT_WIDTH_X = 0, AUTOHINT_WIDTH_Y = 1 };
 
-struct tt_standard_widths {
-  int16_t values[2][TT_STANDARD_WIDTHS];  // [TT_X], [TT_Y]
+struct autohint_standard_widths {
+  int16_t values[2][AUTOHINT_STANDARD_WIDTHS];  // [AUTOHINT_WIDTH_X], [AUTOHINT_WIDTH_Y]
   int32_t count[2];
 };
 
 // The stem widths of a font's links, per direction.
-class TtWidthTally {
+class AutohintWidthTally {
  public:
   // Adds the widths of the record's links (types 4 and 5, straight stems)
   // in the record's units.
   void add(const ik_char* ch);
-  // Up to TT_STANDARD_WIDTHS widths per direction: the width around which
+  // Up to AUTOHINT_STANDARD_WIDTHS widths per direction: the width around which
   // most links lie within tolerance, then the next such width apart from
   // it that holds at least a fifth of the direction's links.
-  tt_standard_widths standardWidths(int32_t tolerance) const;
+  autohint_standard_widths standardWidths(int32_t tolerance) const;
 
  private:
   std::vector<int32_t> widths_[2];
@@ -37,7 +38,7 @@ class TtWidthTally {
 // Puts the standard widths into the control record's width list (y widths
 // first, then x widths, the compiler settings behind them as before) and
 // gives each link of types 4, 5, 9 and 10 the nearest standard width of its
-// direction within tolerance, or -1. 0, or 7002 when memory runs out (the
+// direction within tolerance, or -1. 0, or 1 when memory runs out (the
 // record unchanged then).
-int16_t tt_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const tt_standard_widths* widths,
-                                 int32_t tolerance);
+int autohint_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const autohint_standard_widths* widths,
+                                   int32_t tolerance);

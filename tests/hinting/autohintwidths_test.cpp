@@ -1,6 +1,6 @@
 // Standard stem widths: found from the links of sampled records, written
 // into the control record's width list, and given to the links near them.
-#include "hinting/truetype/ttwidths.h"
+#include "outline/autohintwidths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "hinting/truetype/hintlists.h"
 #include "tests/hinting/truetype/records.h"
 
-namespace ttwidths_test {
+namespace autohintwidths_test {
 
 using namespace ttrecords_support;
 
@@ -38,7 +38,7 @@ struct Links {
   }
 };
 
-std::vector<int> widths(const tt_standard_widths& w, int direction) {
+std::vector<int> widths(const autohint_standard_widths& w, int direction) {
   return std::vector<int>(w.values[direction], w.values[direction] + w.count[direction]);
 }
 
@@ -58,11 +58,11 @@ TEST(StandardWidths, TheWidthsMostLinksShareWithinTheTolerance) {
   };
   for (const Case& c : cases) {
     Links l(c.links.empty() ? std::vector<int>{} : c.links, {50, 50, 52});
-    TtWidthTally tally;
+    AutohintWidthTally tally;
     tally.add(l.record.get());
-    const tt_standard_widths w = tally.standardWidths(15);
-    EXPECT_EQ(widths(w, TT_X), c.expected) << ::testing::PrintToString(c.links);
-    EXPECT_EQ(widths(w, TT_Y), std::vector<int>{50});
+    const autohint_standard_widths w = tally.standardWidths(15);
+    EXPECT_EQ(widths(w, AUTOHINT_WIDTH_X), c.expected) << ::testing::PrintToString(c.links);
+    EXPECT_EQ(widths(w, AUTOHINT_WIDTH_Y), std::vector<int>{50});
   }
 }
 
@@ -82,10 +82,10 @@ TEST(StandardWidths, LinksNearAWidthAddressItAndTheSingleWidthGoes) {
   // lists on the C heap, as the autohinter makes them).
   hint_pair_lists control{};
   settings(control.lists[0]);
-  tt_standard_widths w{};
-  w.values[TT_Y][0] = 50, w.count[TT_Y] = 1;
-  w.values[TT_X][0] = 94, w.values[TT_X][1] = 53, w.count[TT_X] = 2;
-  ASSERT_EQ(tt_apply_standard_widths(&control, l.record.get(), &w, 15), 0);
+  autohint_standard_widths w{};
+  w.values[AUTOHINT_WIDTH_Y][0] = 50, w.count[AUTOHINT_WIDTH_Y] = 1;
+  w.values[AUTOHINT_WIDTH_X][0] = 94, w.values[AUTOHINT_WIDTH_X][1] = 53, w.count[AUTOHINT_WIDTH_X] = 2;
+  ASSERT_EQ(autohint_apply_standard_widths(&control, l.record.get(), &w, 15), 0);
   const hint_pair_list& list = control.lists[0];
   ASSERT_EQ(list.count, 3);
   ASSERT_GE(list.capacity, 7);
@@ -103,8 +103,8 @@ TEST(StandardWidths, LinksNearAWidthAddressItAndTheSingleWidthGoes) {
   hint_pair_lists plain{};
   settings(plain.lists[0]);
   const int16_t* before = plain.lists[0].first;
-  const tt_standard_widths none{};
-  ASSERT_EQ(tt_apply_standard_widths(&plain, m.record.get(), &none, 15), 0);
+  const autohint_standard_widths none{};
+  ASSERT_EQ(autohint_apply_standard_widths(&plain, m.record.get(), &none, 15), 0);
   EXPECT_EQ(plain.lists[0].count, 0);
   EXPECT_EQ(plain.lists[0].first, before);
   EXPECT_EQ(plain.lists[0].first[0], 1200);
@@ -113,4 +113,4 @@ TEST(StandardWidths, LinksNearAWidthAddressItAndTheSingleWidthGoes) {
   std::free(plain.lists[0].second);
 }
 
-}  // namespace ttwidths_test
+}  // namespace autohintwidths_test

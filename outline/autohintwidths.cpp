@@ -1,11 +1,10 @@
 // Standard stem widths of a font and the links that use them.
-#include "hinting/truetype/ttwidths.h"
+#include "outline/autohintwidths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <cstdio>
 
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 int32_t linkWidth(const ik_char* ch, const int16_t* it, int direction) {
   const int32_t n = ch->points.count;
   if (it[0] < 0 || it[0] >= n || it[1] < 0 || it[1] >= n) return -1;
-  const float* c = direction == TT_X ? ch->points.x : ch->points.y;
+  const float* c = direction == AUTOHINT_WIDTH_X ? ch->points.x : ch->points.y;
   return int32_t(std::lround(std::fabs(double(c[it[0]]) - double(c[it[1]]))));
 }
 
@@ -25,27 +24,26 @@ void eachItem(const hint_list& l, F f) {
 }
 
 // Link types per direction: straight and curved stems.
-constexpr int kLinkTypes[2][2] = {{5, 10}, {4, 9}};  // [TT_X], [TT_Y]
+constexpr int kLinkTypes[2][2] = {{5, 10}, {4, 9}};  // x, y
 
 }  // namespace
 
-void TtWidthTally::add(const ik_char* ch) {
+void AutohintWidthTally::add(const ik_char* ch) {
   if (!ch || !ch->hints) return;
-  for (int d : {TT_X, TT_Y})
+  for (int d : {AUTOHINT_WIDTH_X, AUTOHINT_WIDTH_Y})
     eachItem(ch->hints[kLinkTypes[d][0] - 1], [&](const int16_t* it) {
       const int32_t w = linkWidth(ch, it, d);
       if (w > 0) widths_[d].push_back(w);
     });
 }
 
-tt_standard_widths TtWidthTally::standardWidths(int32_t tolerance) const {
-  tt_standard_widths out{};
-  for (int d : {TT_X, TT_Y}) {
+autohint_standard_widths AutohintWidthTally::standardWidths(int32_t tolerance) const {
+  autohint_standard_widths out{};
+  for (int d : {AUTOHINT_WIDTH_X, AUTOHINT_WIDTH_Y}) {
     std::map<int32_t, int32_t> counts;  // width: links
     for (int32_t w : widths_[d]) ++counts[w];
-    if (std::getenv("DBGW")) { std::fprintf(stderr, "dir %d:", d); for (auto& [w, c] : counts) std::fprintf(stderr, " %d:%d", w, c); std::fprintf(stderr, "\n"); }
     const int32_t total = int32_t(widths_[d].size());
-    while (out.count[d] < TT_STANDARD_WIDTHS) {
+    while (out.count[d] < AUTOHINT_STANDARD_WIDTHS) {
       // The width with most links within tolerance around it (on a tie the
       // one that more links have exactly), away from the widths taken.
       int32_t best = -1, bestNear = 0, bestExact = 0;
@@ -71,12 +69,12 @@ tt_standard_widths TtWidthTally::standardWidths(int32_t tolerance) const {
   return out;
 }
 
-int16_t tt_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const tt_standard_widths* widths,
-                                 int32_t tolerance) {
-  if (!control || !widths) return TT_OK;
+int autohint_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const autohint_standard_widths* widths,
+                                   int32_t tolerance) {
+  if (!control || !widths) return 0;
   hint_pair_list& list = control->lists[0];
-  const int32_t ny = widths->count[TT_Y], nx = widths->count[TT_X], added = ny + nx;
-  if (added == 0 || list.count < 0 || list.capacity < list.count + 4) return TT_OK;
+  const int32_t ny = widths->count[AUTOHINT_WIDTH_Y], nx = widths->count[AUTOHINT_WIDTH_X], added = ny + nx;
+  if (added == 0 || list.count < 0 || list.capacity < list.count + 4) return 0;
   // The settings behind the old count move behind the new one.
   const int32_t old = list.count;
   int16_t settings[2][4];
@@ -87,14 +85,14 @@ int16_t tt_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const tt
   // gives one stem width two hinted widths.
   if (ny > 0) settings[0][0] = 0, settings[1][0] = 0;
   if (nx > 0) settings[0][1] = 0, settings[1][1] = 0;
-  if (hint_pair_list_grow(&list, old + added + 4)) return TT_NO_MEMORY;
-  for (int32_t k = 0; k < ny; ++k) list.first[old + k] = widths->values[TT_Y][k], list.second[old + k] = 0;
-  for (int32_t k = 0; k < nx; ++k) list.first[old + ny + k] = widths->values[TT_X][k], list.second[old + ny + k] = 0;
+  if (hint_pair_list_grow(&list, old + added + 4)) return 1;
+  for (int32_t k = 0; k < ny; ++k) list.first[old + k] = widths->values[AUTOHINT_WIDTH_Y][k], list.second[old + k] = 0;
+  for (int32_t k = 0; k < nx; ++k) list.first[old + ny + k] = widths->values[AUTOHINT_WIDTH_X][k], list.second[old + ny + k] = 0;
   list.count = int16_t(old + added);
   for (int k = 0; k < 4; ++k) list.first[list.count + k] = settings[0][k], list.second[list.count + k] = settings[1][k];
-  if (!ch || !ch->hints) return TT_OK;
-  for (int d : {TT_X, TT_Y}) {
-    const int32_t first = old + (d == TT_Y ? 0 : ny), count = widths->count[d];
+  if (!ch || !ch->hints) return 0;
+  for (int d : {AUTOHINT_WIDTH_X, AUTOHINT_WIDTH_Y}) {
+    const int32_t first = old + (d == AUTOHINT_WIDTH_Y ? 0 : ny), count = widths->count[d];
     for (int type : kLinkTypes[d])
       eachItem(ch->hints[type - 1], [&](int16_t* it) {
         const int32_t w = linkWidth(ch, it, d);
@@ -106,5 +104,5 @@ int16_t tt_apply_standard_widths(hint_pair_lists* control, ik_char* ch, const tt
         it[2] = int16_t(best);
       });
   }
-  return TT_OK;
+  return 0;
 }
