@@ -7,7 +7,10 @@
 // (flat tops and bottoms of H E F I L T Z x z v w and the digits) on whole
 // pixels, and the share of stem widths kept: per ppem, the vertical stems
 // of one unhinted width (pairs of opposite vertical segments) that keep one
-// hinted width, under interpreter 40 (x left alone) and 35 (x hinted).
+// hinted width, under interpreter 40 (x left alone) and 35 (x hinted); and
+// the same share for the pairs under 15 % of the em alone, the strokes
+// themselves (the wider pairs are counters and the spans of serifs, whose
+// hinted width follows the rounding of the stems inside or beside them).
 // Not part of CI; ttfautohint comes from Debian's ttfautohint.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -46,6 +49,8 @@ struct Figures {
   long heights = 0, heightsOnGrid = 0;
   long widthGroups = 0, widthGroupsKept = 0;      // interpreter 40
   long widthGroups35 = 0, widthGroupsKept35 = 0;  // interpreter 35
+  // The same for pairs under 15 % of the em.
+  long strokeGroups = 0, strokeGroupsKept = 0, strokeGroups35 = 0, strokeGroupsKept35 = 0;
 };
 
 struct Segment {
@@ -109,7 +114,8 @@ void measure(const std::string& path, Figures* f) {
   // Per ppem, the unhinted widths that keep one hinted width: interpreter
   // 40 (which leaves x alone unless told otherwise) and 35 (which moves
   // x as the programs say).
-  auto widthsKept = [&](int ppem, long* groups, long* kept) {
+  const long strokeLimit = long(face->units_per_EM) * 15 / 100;
+  auto widthsKept = [&](int ppem, long* groups, long* kept, long* strokeGroups, long* strokesKept) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
     std::map<long, std::set<long>> widths;  // unhinted width: hinted widths
     for (FT_Long g = 0; g < face->num_glyphs; ++g) {
@@ -122,14 +128,18 @@ void measure(const std::string& path, Figures* f) {
     for (const auto& [w, hinted] : widths) {
       ++*groups;
       *kept += hinted.size() == 1;
+      if (w > strokeLimit) continue;
+      ++*strokeGroups;
+      *strokesKept += hinted.size() == 1;
     }
   };
   const FT_UInt v35 = TT_INTERPRETER_VERSION_35, v40 = TT_INTERPRETER_VERSION_40;
   FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
-  for (int ppem = 9; ppem <= 36; ++ppem) widthsKept(ppem, &f->widthGroups35, &f->widthGroupsKept35);
+  for (int ppem = 9; ppem <= 36; ++ppem)
+    widthsKept(ppem, &f->widthGroups35, &f->widthGroupsKept35, &f->strokeGroups35, &f->strokeGroupsKept35);
   FT_Property_Set(lib, "truetype", "interpreter-version", &v40);
   for (int ppem = 9; ppem <= 36; ++ppem) {
-    widthsKept(ppem, &f->widthGroups, &f->widthGroupsKept);
+    widthsKept(ppem, &f->widthGroups, &f->widthGroupsKept, &f->strokeGroups, &f->strokeGroupsKept);
     for (const char* c = kKeys; *c; ++c) {
       const FT_UInt gid = FT_Get_Char_Index(face, FT_ULong(*c));
       if (!gid || FT_Load_Glyph(face, gid, FT_LOAD_NO_AUTOHINT)) continue;
@@ -167,10 +177,12 @@ void measure(const std::string& path, Figures* f) {
 
 void print(const char* who, const Figures& f, double seconds) {
   std::printf("  %-11s %6.2f s  pedantic errors %ld (v35) %ld (v40) of %ld loads; key heights on the grid %5.1f %%; "
-              "stem widths kept %5.1f %% (v40) %5.1f %% (v35)\n",
+              "stem widths kept %5.1f %% (v40) %5.1f %% (v35); under 15 %% of the em %5.1f %% (v40) %5.1f %% (v35)\n",
               who, seconds, f.errors35, f.errors40, f.loads, f.heights ? 100.0 * f.heightsOnGrid / f.heights : 0.0,
               f.widthGroups ? 100.0 * f.widthGroupsKept / f.widthGroups : 0.0,
-              f.widthGroups35 ? 100.0 * f.widthGroupsKept35 / f.widthGroups35 : 0.0);
+              f.widthGroups35 ? 100.0 * f.widthGroupsKept35 / f.widthGroups35 : 0.0,
+              f.strokeGroups ? 100.0 * f.strokeGroupsKept / f.strokeGroups : 0.0,
+              f.strokeGroups35 ? 100.0 * f.strokeGroupsKept35 / f.strokeGroups35 : 0.0);
 }
 
 }  // namespace

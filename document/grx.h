@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "outline/autohintwidths.h"
 #include "outline/hintkernel.h"
 #include "outline/kxb.h"
 #include "platform/cff/cffkit.h"
@@ -84,6 +85,10 @@ struct GRX {
   char* scratchBorrowedName;
   CffCode encodingNodes[256];  // spare nodes for glyphs with several codes
   autohint_params autohint;
+  // The standard stem widths of the glyphs autohinted for TrueType
+  // (grxAutohintStandardWidths): 0 not yet found, 1 being found, 2 found.
+  int32_t autohintWidthState;
+  autohint_standard_widths autohintWidths;
   // Glyph data encoded during a write or a walk (GRXEncodeScope); null
   // outside one.
   struct GRXEncodeCache* encodeCache;

@@ -19,6 +19,7 @@
 #include "fontlib/glyfnesting.h"
 #include "fontlib/maxpstats.h"
 #include "fontlib/status.h"
+#include "outline/autohintwidths.h"
 #include "outline/autohint.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
@@ -75,6 +76,53 @@ void grxSetAutohintParameters(GRX* g, double em, uint32_t flags, double stemTole
   g->autohint.stem_tolerance = float(stemTolerance * f);
   g->autohint.stem_length = float(stemLength * f);
   g->autohint.body_size = float(em);
+  g->autohintWidthState = 0;
+}
+
+const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) {
+  if (!g) return nullptr;
+  const int32_t upm = grxTargetUnitsPerEm(g);
+  // 1.5 % of the em: the upper and lower case stems of a face fall together.
+  if (tolerance) *tolerance = std::max<int32_t>(1, int32_t(std::lround(upm * 0.015)));
+  if (g->autohintWidthState == 1) return nullptr;
+  if (g->autohintWidthState == 2) return &g->autohintWidths;
+  g->autohintWidthState = 1;
+  AutohintWidthTally tally;
+  try {
+    // About 400 glyphs spread over the font speak for all of them.
+    const int32_t n = grxGlyphCount(g);
+    const int32_t step = std::max<int32_t>(1, n / 400);
+    for (int32_t i = 0; i < n; i += step) {
+      if (grxTargetOutlineKind(g) != KXB_KIND_QQ || !grxNeedsAutohint(g, i)) continue;
+      hint_pair_lists* lists = nullptr;
+      ik_char* record = nullptr;
+      if (grxIndexKxbDataQqHintsAlloc(g, i, 1, &lists, &record) == 0) tally.add(record);
+      grxIndexKxbDataQqHintsFree(&lists, &record);
+    }
+    g->autohintWidths = tally.standardWidths(tolerance ? *tolerance : 1);
+  } catch (const std::bad_alloc&) {
+    g->autohintWidths = autohint_standard_widths{};
+  }
+  g->autohintWidthState = 2;
+  return &g->autohintWidths;
+}
+
+int32_t grxAutohintControlValues(GRX* g, int16_t* values, int32_t capacity) {
+  if (!g || !values) return 0;
+  int32_t count = 0;
+  auto put = [&](int16_t v) {
+    if (count < capacity) values[count++] = v;
+  };
+  if (!(g->autohint.flags & AUTOHINT_IGNORE_BASELINES)) {
+    int16_t zones[AUTOHINT_ZONE_COUNT];
+    grxAutohintZoneValues(g, zones);
+    for (int16_t z : zones) put(z);
+  }
+  if (const autohint_standard_widths* w = grxAutohintStandardWidths(g, nullptr)) {
+    for (int32_t k = 0; k < w->count[AUTOHINT_WIDTH_Y]; ++k) put(w->values[AUTOHINT_WIDTH_Y][k]);
+    for (int32_t k = 0; k < w->count[AUTOHINT_WIDTH_X]; ++k) put(w->values[AUTOHINT_WIDTH_X][k]);
+  }
+  return count;
 }
 
 void grxEvalAutohintingGuidelines(GRX* g, double bodySize, const int32_t gids[11], float heights[11]) {

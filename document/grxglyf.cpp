@@ -360,6 +360,11 @@ int grxIndexKxbDataQqHintsAlloc(GRX* g, int32_t index, int force, hint_pair_list
           r->points.y[k] = float(ik_round(double(r->points.y[k]) * f));
         }
         if (lists && *lists) scaleControlRecord(*lists, &g->autohint, f);
+        // Links of a standard width address its control value.
+        int32_t tolerance = 0;
+        if (lists && *lists)
+          if (const autohint_standard_widths* widths = grxAutohintStandardWidths(g, &tolerance))
+            autohint_apply_standard_widths(*lists, r, widths, tolerance);
         if (autohint_own_zones(r, lists ? *lists : nullptr) == 0) hinted = true;
         else kxb_hint_data_free(lists, record);
       } else {

@@ -90,6 +90,15 @@ void grxIndexKxbDataQqHintsFree(hint_pair_lists** lists, ik_char** record);
 // The heights of the TrueType autohinter's zones in the target's units, as
 // its glyph programs address them (control value z is zone z).
 void grxAutohintZoneValues(GRX* grx, int16_t values[AUTOHINT_ZONE_COUNT]);
+// The standard stem widths of the glyphs to be autohinted for TrueType, in
+// the target's units, found once (until the autohinting parameters are set
+// again) from the stem links of a sample of them; null while they are being
+// found. *tolerance: how far a link's width may lie from one to take it.
+const autohint_standard_widths* grxAutohintStandardWidths(GRX* grx, int32_t* tolerance);
+// Every control value the autohinted glyph programs may address, in order:
+// the zones (none when baselines are ignored), then the standard widths (y,
+// then x). The count written, at most capacity.
+int32_t grxAutohintControlValues(GRX* grx, int16_t* values, int32_t capacity);
 
 // Writes the listed glyphs (all for a null list) as new glyf and loca bytes
 // (malloc'd, the caller's); *format is the loca format chosen (-1 on

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "document/grx.h"
@@ -76,16 +77,17 @@ bool raise(QVYRffOTFMainNode* font, const char* field, int64_t value) {
 }
 
 // The font's control values extended to count entries: those the font has
-// stand, the others take the autohinter's zones (0 past them).
+// stand, the others take the autohinter's zones and standard stem widths (0
+// past them).
 bool extendControlValues(QVYRffOTFMainNode* font, GRX* repository, int32_t count) {
   std::vector<uint8_t> cvt = tableBytes(font, "cvt ");
   const int32_t have = int32_t(cvt.size() / 2);
   if (have >= count) return true;
-  int16_t zones[AUTOHINT_ZONE_COUNT];
-  grxAutohintZoneValues(repository, zones);
+  int16_t values[AUTOHINT_ZONE_COUNT + 2 * AUTOHINT_STANDARD_WIDTHS];
+  const int32_t known = grxAutohintControlValues(repository, values, int32_t(std::size(values)));
   cvt.resize(size_t(have) * 2);
   for (int32_t k = have; k < count; ++k) {
-    const int16_t v = k < AUTOHINT_ZONE_COUNT ? zones[k] : 0;
+    const int16_t v = k < known ? values[k] : 0;
     cvt.push_back(uint8_t(uint16_t(v) >> 8));
     cvt.push_back(uint8_t(uint16_t(v) & 0xFF));
   }

@@ -163,6 +163,15 @@ class Axis {
   bool hintedAny_ = false;
 };
 
+// The move of a link, rounded, with the minimum distance, in its colour,
+// from the MDRP form given (0xD4 sets rp0 to the moved point, 0xC4 leaves
+// it): MIRP against a standard width's control value, else MDRP. A link is
+// a stem: rounded without the minimum distance, a stem under half a pixel
+// wide lost its width altogether.
+uint8_t linkMove(uint8_t mdrp, int32_t colour, int32_t cv) {
+  return uint8_t(mdrp + (cv >= 0 ? 0x20 : 0) + 0x08 + colour);
+}
+
 void noteGroup(std::vector<int32_t>& groupPoint, int32_t group, int32_t glyph) {
   if (size_t(group) >= groupPoint.size()) groupPoint.resize(size_t(group) + 1, -1);
   if (groupPoint[size_t(group)] < 0) groupPoint[size_t(group)] = glyph;
@@ -335,8 +344,7 @@ int16_t Axis::phase3Emit() {
     for (size_t e = i; e < j; ++e) v(p3_[e].glyph);
     op(TT_SRP0);
     if (k >= 2) op(TT_SLOOP);
-    const uint8_t black = head.colour == 1 ? 0x08 : 0;
-    op(uint8_t((head.cv >= 0 ? 0xF4 : 0xD4) + head.colour + black));
+    op(linkMove(0xD4, head.colour, head.cv));
     if (k >= 2) op(TT_ALIGNRP);
   });
   return st;
@@ -545,8 +553,7 @@ int16_t Axis::phase10() {
     if (e.cv >= 0) v(e.cv);
     v(glyph(e.glyph));
     op(TT_SRP0);
-    const uint8_t black = e.colour == 1 ? 0x08 : 0;
-    op(uint8_t((e.cv >= 0 ? 0xE4 : 0xC4) + e.colour + black));
+    op(linkMove(0xC4, e.colour, e.cv));
   }
   if (single) setSingleWidth(0, 0);
   return st;

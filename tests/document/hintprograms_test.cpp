@@ -11,6 +11,7 @@
 #include FT_MODULE_H
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -186,6 +187,91 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   for (int p = 0; p < o.n_points; ++p) top = std::max(top, o.points[p].y), bottom = std::min(bottom, o.points[p].y);
   EXPECT_EQ(top, 8 * 64);
   EXPECT_EQ(bottom, 0);
+}
+
+// Stems of one unhinted width keep one hinted width. The save writes the
+// font's standard stem widths as control values and links stems near one
+// with MIRP against it: without them, a link drawn leftwards lost the single
+// width that FreeType's MDRP gives rightward ones only, and the two stems of
+// Noto Serif's H came out 2 and 1 pixels wide at 15 ppem. The upper and
+// lower case stems (101 and 94 units) share the standard width and so one
+// hinted width too. Interpreter 40 leaves x as scaled: there the widths may
+// differ by the 64th of a pixel that scaling each point gives.
+TEST(AutohintedTrueType, StemsOfOneWidthKeepOneHintedWidth) {
+  const std::string font = quilltest::requireFont("NotoSerif-Regular.ttf");
+  quilltest::TempDir dir;
+  const char kStems[] = "HIEFLhnmu";
+  const std::string path = autohintedCopy(dir, font, kStems);
+  // The vertical stems of a glyph: each straight vertical segment with the
+  // nearest opposite one to its right that overlaps it in y (point numbers
+  // and unhinted width).
+  struct Stem {
+    int a, b;
+    FT_Pos width;
+  };
+  auto stemsOf = [](const FT_Outline& o) {
+    struct Segment {
+      int p;
+      FT_Pos x, y0, y1;
+      bool up;
+    };
+    std::vector<Segment> segments;
+    for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
+      for (int p = start; p <= o.contours[k]; ++p) {
+        const int q = p == o.contours[k] ? start : p + 1;
+        if ((o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].x == o.points[q].x && o.points[p].y != o.points[q].y)
+          segments.push_back({p, o.points[p].x, std::min(o.points[p].y, o.points[q].y),
+                              std::max(o.points[p].y, o.points[q].y), o.points[q].y > o.points[p].y});
+      }
+    std::vector<Stem> stems;
+    for (const Segment& s : segments) {
+      const Segment* best = nullptr;
+      for (const Segment& t : segments)
+        if (t.up != s.up && t.x > s.x && std::min(s.y1, t.y1) > std::max(s.y0, t.y0) && (!best || t.x < best->x))
+          best = &t;
+      if (best && (best->x - s.x == 94 || best->x - s.x == 101)) stems.push_back({s.p, best->p, best->x - s.x});
+    }
+    return stems;
+  };
+  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
+    FreeType ft(path, interpreter);
+    ASSERT_NE(ft.face, nullptr);
+    std::vector<std::pair<FT_UInt, std::vector<Stem>>> glyphs;
+    for (const char* c = kStems; *c; ++c) {
+      const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
+      ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE), 0);
+      glyphs.push_back({gid, stemsOf(ft.face->glyph->outline)});
+      ASSERT_FALSE(glyphs.back().second.empty()) << *c;
+    }
+    std::string differ;
+    for (int ppem = 9; ppem <= 20; ++ppem) {
+      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+      // Per unhinted width (94, 101, and both together under 35) the
+      // narrowest and widest hinted width.
+      std::map<FT_Pos, std::pair<FT_Pos, FT_Pos>> range;
+      std::string seen;
+      for (size_t g = 0; g < glyphs.size(); ++g) {
+        ASSERT_EQ(FT_Load_Glyph(ft.face, glyphs[g].first, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT), 0)
+            << kStems[g] << " at " << ppem;
+        const FT_Outline& o = ft.face->glyph->outline;
+        for (const Stem& s : glyphs[g].second) {
+          const FT_Pos w = o.points[s.b].x - o.points[s.a].x;
+          for (FT_Pos key : {s.width, FT_Pos(0)}) {
+            auto& r = range.try_emplace(key, w, w).first->second;
+            r.first = std::min(r.first, w), r.second = std::max(r.second, w);
+          }
+          seen += std::string(1, kStems[g]) + " " + std::to_string(w) + "; ";
+        }
+      }
+      const bool v35 = interpreter == TT_INTERPRETER_VERSION_35;
+      for (const auto& [width, r] : range)
+        if ((width || v35) && r.second - r.first > (v35 ? 0 : 1)) {
+          differ += "at " + std::to_string(ppem) + ": " + seen + "\n";
+          break;
+        }
+    }
+    EXPECT_EQ(differ, "") << "interpreter " << interpreter;
+  }
 }
 
 // A composite glyph stays a composite of its hinted components: the

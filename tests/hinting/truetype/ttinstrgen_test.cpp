@@ -76,9 +76,10 @@ TEST(TtInstr, HorizontalStemAnchorAndLink) {
   add(r, 1, {2});
   const Program p = compile(r, Control());
   // x: nothing hinted, every point touched; y: the anchor group at 100,
-  // the link group at 0 from its first point, inside SSW/SSWCI.
+  // the link group at 0 from its first point (rounded, at least a pixel),
+  // inside SSW/SSWCI.
   EXPECT_EQ(p.values, (V{0, 1, 2, 3, 1, 2, 3, 1200, 48, 2, 1, 0, 1, 0, 0}));
-  EXPECT_EQ(p.ops, (V{0x2E, 0x2E, 0x2E, 0x2E, 0x00, 0x17, 0x2F, 0x3C, 0x1F, 0x1E, 0x10, 0x17, 0xD4, 0x3C, 0x1F, 0x1E,
+  EXPECT_EQ(p.ops, (V{0x2E, 0x2E, 0x2E, 0x2E, 0x00, 0x17, 0x2F, 0x3C, 0x1F, 0x1E, 0x10, 0x17, 0xDC, 0x3C, 0x1F, 0x1E,
                       0x31, 0x30}));
 }
 
@@ -88,7 +89,7 @@ TEST(TtInstr, LinkWithoutReferenceWritesTheErrorLine) {
   testing::internal::CaptureStderr();
   const Program p = compile(r, Control());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ">>> ERROR: absolute reference stem not found !\n");
-  for (int op : p.ops) EXPECT_NE(op, 0xD4);
+  for (int op : p.ops) EXPECT_LT(op, 0xC0) << "no link move";
 }
 
 TEST(TtInstr, ZoneAnchorGroupsOfFourAndThree) {
@@ -121,22 +122,61 @@ TEST(TtInstr, ZoneAnchorGroupsOfFourAndThree) {
 
 TEST(TtInstr, LinkColoursAndTheSingleWidth) {
   // A one-point link group (the moved point alone at its height), white:
-  // listed under type 21 and above its reference.
+  // listed under type 21 and above its reference. Every link keeps the
+  // minimum distance, grey and white too: a stem is never rounded away.
   Record r({polygon({{0, 0}, {500, 0}, {250, 300}})});
   add(r, 1, {0});
   add(r, 4, {2, 0, -1});
   add(r, 21, {2});
   const Program p = compile(r, Control(0));  // single width 0: no SSW
-  const V link = {0x10, 0xD6};
+  const V link = {0x10, 0xDE};
   EXPECT_NE(std::search(p.ops.begin(), p.ops.end(), link.begin(), link.end()), p.ops.end());
   for (int op : p.ops) EXPECT_NE(op, 0x1F);
-  // Type 20 and above: black, with the minimum distance.
+  // Type 20 and above: black.
   Record b({polygon({{0, 0}, {500, 0}, {250, 300}})});
   add(b, 1, {0});
   add(b, 4, {2, 0, -1});
   add(b, 20, {2});
   const Program q = compile(b, Control(0));
   EXPECT_NE(std::find(q.ops.begin(), q.ops.end(), 0xDD), q.ops.end());
+}
+
+// A link of a standard width is a MIRP against its control value (the
+// zones first, then the widths), with the minimum distance; a link without
+// one stays an MDRP. Straight links set rp0 to the moved point, curve
+// links leave it.
+TEST(TtInstr, StandardWidthLinksMoveAgainstTheirControlValue) {
+  std::vector<int16_t> w1{100, 0, 0, 64, 64}, w2(5, 0), z1{700, 500, 0, -200}, z2{0, 1, 2, 3};
+  hint_pair_lists control{};
+  control.lists[0] = {5, 1, w1.data(), w2.data()};
+  control.lists[1] = {4, 4, z1.data(), z2.data()};
+  // The values: the reference (glyph 2), for a straight link the loop
+  // count of its group of two, the control value, the moved points.
+  // The ops: SRP0, SLOOP and the move with ALIGNRP for the group of two of
+  // a straight link; SRP0 and the move for a curve link.
+  struct Case {
+    int type;
+    int16_t width;
+    V ops;
+    V values;
+  } cases[] = {{4, 0, {0x10, 0x17, 0xFC, 0x3C}, {2, 1, 4, 0, 1}},
+               {4, -1, {0x10, 0x17, 0xDC, 0x3C}, {2, 1, 0, 1}},
+               {9, 0, {0x10, 0xEC}, {2, 4, 1}},
+               {9, -1, {0x10, 0xCC}, {2, 1}}};
+  for (const Case& c : cases) {
+    Record r({polygon({{0, 0}, {500, 0}, {500, 100}, {0, 100}})});
+    add(r, 1, {2});
+    add(r, c.type, {1, 2, c.width});
+    uint8_t* program = nullptr;
+    tt_glyph_record out{};
+    ASSERT_EQ(ttinstrgen(&control, r.get(), &program, &out), 0);
+    const Program p = decode(program, out.instruction_length);
+    std::free(program);
+    EXPECT_NE(std::search(p.ops.begin(), p.ops.end(), c.ops.begin(), c.ops.end()), p.ops.end())
+        << "type " << c.type << " width " << c.width;
+    EXPECT_NE(std::search(p.values.begin(), p.values.end(), c.values.begin(), c.values.end()), p.values.end())
+        << "type " << c.type << " width " << c.width;
+  }
 }
 
 TEST(TtInstr, PointsAroundAStem) {
