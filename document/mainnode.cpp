@@ -32,6 +32,7 @@
 #include "nodes/clipboard.h"
 #include "nodes/filekind.h"
 #include "nodes/value.h"
+#include "platform/cff/cffread.h"
 
 QVYRffOTFMainNode::QVYRffOTFMainNode(SfntFont* font, QVYRffNode* parent, const char* name, int access)
     : QVYRffNode(parent, name, access) {
@@ -132,7 +133,22 @@ uint32_t QVYRffOTFMainNode::outlineFormat() {
 
 void QVYRffOTFMainNode::updateOutlineFormat() {
   ensureLoaded();
-  // The kind of the repository's target tells; without one, a 'glyf' child.
+  // The kind of the repository's target tells. Before the repository is read
+  // (nothing edited yet) the stored table does, without reading its glyphs:
+  // a CFF table's top DICT says whether it is CID-keyed.
+  QVYRffGRXNode* glyphs = glyphTableNode();
+  if (glyphs && !glyphs->repository() && glyphs->tag() == SFNT_TAG('C', 'F', 'F', ' ')) {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int cid = glyphs->externTableData(&data, &length) == SFNT_OK ? cffPeekCidKeyed(data, length) : -1;
+    if (cid >= 0) {
+      outlineFlags = cid ? CffOutlines | CidKeyed : CffOutlines;
+      return;
+    }
+  } else if (glyphs && !glyphs->repository() && glyphs->tag() == SFNT_TAG('g', 'l', 'y', 'f')) {
+    outlineFlags = TrueTypeOutlines;
+    return;
+  }
   if (GRX* r = glyphRepository()) {
     switch (grxTargetKind(r)) {
       case GRX_SOURCE_GLYF: outlineFlags = TrueTypeOutlines; break;
