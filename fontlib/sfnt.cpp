@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -131,7 +133,7 @@ void SfntFreeHeader(TDHeader** header, bool withData) {
       if (h->entries[i].data) buffers.push_back(h->entries[i].data);
     std::sort(buffers.begin(), buffers.end());
     buffers.erase(std::unique(buffers.begin(), buffers.end()), buffers.end());
-    for (uint8_t* data : buffers) std::free(data);
+    for (uint8_t* data : buffers) SfntFreeTableData(data);
   }
   std::free(h->entries);
   std::free(h);
@@ -260,12 +262,61 @@ SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index
   return status;
 }
 
+namespace {
+
+// Holders of each held buffer, and whether the directory has given it up.
+struct TableHold {
+  uint32_t holders = 0;
+  bool released = false;
+};
+std::mutex holdLock;
+std::unordered_map<const uint8_t*, TableHold>& tableHolds() {
+  static std::unordered_map<const uint8_t*, TableHold> holds;
+  return holds;
+}
+
+}  // namespace
+
+void SfntHoldTableData(const uint8_t* data) {
+  if (!data) return;
+  std::lock_guard<std::mutex> lock(holdLock);
+  ++tableHolds()[data].holders;
+}
+
+void SfntLetGoTableData(const uint8_t* data) {
+  if (!data) return;
+  bool release = false;
+  {
+    std::lock_guard<std::mutex> lock(holdLock);
+    auto it = tableHolds().find(data);
+    if (it == tableHolds().end()) return;
+    if (--it->second.holders == 0) {
+      release = it->second.released;
+      tableHolds().erase(it);
+    }
+  }
+  if (release) std::free(const_cast<uint8_t*>(data));
+}
+
+void SfntFreeTableData(uint8_t* data) {
+  if (!data) return;
+  {
+    std::lock_guard<std::mutex> lock(holdLock);
+    auto it = tableHolds().find(data);
+    if (it != tableHolds().end()) {
+      it->second.released = true;
+      return;
+    }
+  }
+  std::free(data);
+}
+
 void SfntReleaseTableData(SfntFont* font, uint8_t* data) {
   if (!data) return;
   if (font && font->header && font->header->entries)
     for (uint32_t i = 0; i < font->header->numTables; ++i)
       if (font->header->entries[i].data == data) return;
-  std::free(data);
+  SfntFreeTableData(data);
 }
 
 SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry) {

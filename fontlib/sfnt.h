@@ -87,6 +87,15 @@ void SfntSearchFields(uint16_t n, uint16_t* searchRange, uint16_t* entrySelector
 // the font still holds it (rows that name the same bytes share a buffer).
 void SfntReleaseTableData(SfntFont* font, uint8_t* data);
 
+// A reader that keeps reading a table buffer in place (a parsed table over
+// the directory's own bytes) holds it: a held buffer that the font releases
+// stays alive until its last holder lets it go. Every table buffer the
+// directory gives up goes through SfntFreeTableData (free now, or at the
+// last let-go when held). Safe from any thread.
+void SfntHoldTableData(const uint8_t* data);
+void SfntLetGoTableData(const uint8_t* data);
+void SfntFreeTableData(uint8_t* data);
+
 // Gives the row its own copy of a buffer that another row of the font shares,
 // before its bytes are changed in place (0 or SFNT_ERR_NO_MEMORY).
 SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry);

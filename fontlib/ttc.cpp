@@ -293,7 +293,7 @@ SfntStatus TTCShare(TTCFont* ttc) {
       }
     }
   }
-  for (uint8_t* data : replaced) std::free(data);
+  for (uint8_t* data : replaced) SfntFreeTableData(data);
   return SFNT_OK;
 }
 
@@ -467,7 +467,7 @@ SfntStatus TTCFreeTables(TTCFont* ttc) {
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
       TDEntry& e = entriesOf(h->fonts[i])[t];
-      if (e.data && released.insert(e.data).second) std::free(e.data);
+      if (e.data && released.insert(e.data).second) SfntFreeTableData(e.data);
       clearEntry(e);
     }
   }

@@ -136,6 +136,44 @@ TEST(SfntRead, ReadsTablesAndInfo) {
   EXPECT_EQ(Bytes(e->data, e->data + 8), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
 }
 
+// A buffer held by a reader survives the font releasing it (removal, the
+// font freed) until its last holder lets it go; one the font still lists,
+// or that nobody held, is the font's to free as before. Under the
+// sanitizers a read of freed bytes or a buffer never freed fails the test.
+TEST(SfntTableHold, AHeldBufferOutlivesTheFontUntilTheLastHolderLetsGo) {
+  quilltest::TempDir dir;
+  const std::string path = dir.file("f.ttf");
+  quilltest::writeFile(path, buildSfnt(minimalTables()));
+  FontHolder h;
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  TDEntry* e = nullptr;
+  ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
+  const uint8_t* os2 = e->data;
+  ASSERT_EQ(SfntFindTable(h.get(), kMaxp, &e), 1);
+  const uint8_t* maxp = e->data;
+  SfntHoldTableData(os2);
+  SfntHoldTableData(os2);
+  SfntHoldTableData(maxp);
+  SfntLetGoTableData(maxp);  // let go before the font released it: still the font's
+  SfntRemoveTable(h.get(), kOS2);
+  EXPECT_EQ(Bytes(os2, os2 + 5), (Bytes{1, 2, 3, 4, 5}));
+  SfntLetGoTableData(os2);
+  EXPECT_EQ(Bytes(os2, os2 + 5), (Bytes{1, 2, 3, 4, 5}));
+  SfntLetGoTableData(os2);  // the last holder frees it
+  SfntLetGoTableData(os2);  // no longer held: nothing happens
+
+  ASSERT_EQ(SfntFindTable(h.get(), kHead, &e), 1);
+  const uint8_t* head = e->data;
+  SfntHoldTableData(head);
+  h.reset();
+  EXPECT_EQ(SfntGetULong(head + 12), 0x5F0F3CF5u);
+  SfntLetGoTableData(head);
+
+  // A buffer nobody holds is freed at once.
+  SfntFreeTableData(static_cast<uint8_t*>(std::malloc(8)));
+  SfntFreeTableData(nullptr);
+}
+
 TEST(SfntRead, SortsADirectoryStoredOutOfTagOrder) {
   quilltest::TempDir dir;
   const std::string path = dir.file("f.ttf");
