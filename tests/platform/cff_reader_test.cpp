@@ -484,6 +484,8 @@ TEST(CffReader, PeekAtTheTopDictTellsCidKeyedFonts) {
   cid.cid = true;
   cid.cids = {0, 7};
   cid.glyphs = {charstring(kBox), charstring(kBox)};
+  cid.fdCount = 1;
+  cid.fdSelect = {0, 0, 0};  // format 0: FD 0 for both glyphs
   Font shortRos = cid;
   Font named = nameKeyed({".notdef", "a"}, {kBox, kBox});
   for (double v : {1.0, 2.0}) putNumber(shortRos.topExtra, v, false);
