@@ -1408,9 +1408,11 @@ int cffPeekCidKeyed(const uint8_t* bytes, uint64_t length) {
       if (op.count < 3) return false;
       ros = true;
     } else if (op.op == 1206 && op.count) {
-      charstringType = int(op.args[0]);
+      charstringType = toInt(op.args[0]);
     } else if (op.op == 17) {
-      charStrings = op.count > 0;
+      int64_t at = 0;
+      if (!offsetArg(op, 0, &at)) return false;
+      charStrings = true;
     }
     return true;
   });

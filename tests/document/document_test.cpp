@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -551,6 +552,27 @@ struct RangeFixture {
     return std::vector<uint64_t>(v, v + count);
   }
 };
+
+// A table is read from the file when first asked for. When the file was
+// changed on disk meanwhile, the table is reported as unreadable rather
+// than read from the new bytes, and a save that needs it fails, naming the
+// read, with nothing written.
+TEST(LazyTables, ATableOfAFileChangedOnDiskIsReportedAndNotSaved) {
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
+  ASSERT_EQ(f.font()->findTable(SFNT_TAG('c', 'm', 'a', 'p'), nullptr), SFNT_OK);
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, f.path.c_str(), later, 0), 0);
+  TDEntry* entry = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(f.font()->findTable(SFNT_TAG('G', 'S', 'U', 'B'), &entry), SFNT_ERR_READ);
+  EXPECT_EQ(f.font()->findTable(SFNT_TAG('c', 'm', 'a', 'p'), &entry), SFNT_OK) << "read before the change";
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Table 'GSUB' could not be read"), std::string::npos) << said;
+  std::string log;
+  EXPECT_EQ(f.saveAs("copy.ttf", &log), "");
+  EXPECT_NE(log.find("SfntWrite() failed"), std::string::npos) << log;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(f.dir.file("copy.ttf"))));
+}
 
 // The outline kind of an unedited font comes from its stored glyph table
 // without reading the glyph repository, and it is the kind the repository
