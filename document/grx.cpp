@@ -15,6 +15,7 @@
 #include "fontlib/cffcharsets.h"
 #include "fontlib/cffencodings.h"
 #include "fontlib/glyf.h"
+#include "fontlib/sfnt.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbconvert.h"
 #include "outline/kxbpath.h"
@@ -1050,6 +1051,20 @@ int grxReadCffTable(const uint8_t* table, uint32_t length, GRX** out) {
   return 0;
 }
 
+int grxReadHeldCffTable(const uint8_t* table, uint32_t length, GRX** out) {
+  if (!table || !out || length == 0) return 1;
+  *out = nullptr;
+  SfntHoldTableData(table);
+  const int status = grxCreateFromCff(out, table, length);
+  if (status) {
+    SfntLetGoTableData(table);
+    return status;
+  }
+  grxTargetCff(*out)->heldSource = table;
+  grxUpdateSortState(*out);
+  return 0;
+}
+
 void grxFreeTable(GRX** pg) {
   if (!pg || !*pg) return;
   if (GRXCff* cff = grxTargetCff(*pg)) {
@@ -1057,7 +1072,10 @@ void grxFreeTable(GRX** pg) {
     char* owned = nullptr;
     cffBufferDetach(&cff->streams.source, &borrowed, &owned, nullptr);
     std::free(owned);
-    std::free(const_cast<char*>(borrowed));
+    if (cff->heldSource)
+      SfntLetGoTableData(cff->heldSource);
+    else
+      std::free(const_cast<char*>(borrowed));
   }
   grxFree(pg);
 }

@@ -209,6 +209,11 @@ int32_t grxClearNames(GRX* grx, int32_t first, int32_t last);
 // ---- CFF and glyf tables ------------------------------------------------------------------
 int grxCreateFromCff(GRX** grx, const uint8_t* cff, uint32_t length);
 int grxReadCffTable(const uint8_t* table, uint32_t length, GRX** grx);
+// The same without the copy: the repository reads the font directory's own
+// table buffer in place and holds it (fontlib/sfnt.h) until grxFreeTable, so
+// that the directory may replace or release it meanwhile. Only for a buffer
+// that the directory released through SfntFreeTableData.
+int grxReadHeldCffTable(const uint8_t* table, uint32_t length, GRX** grx);
 void grxFreeTable(GRX** grx);
 int grxCffCharsetKind(GRX* grx);
 int grxCffEncodingKind(GRX* grx);

@@ -24,6 +24,10 @@ struct GRXCff {
   int32_t currentGlyph;   // selected through the bounds callbacks; -1 none
   int32_t fontBegun;
   CffBounds bounds;
+  // The table bytes the source borrows from the font's directory, held
+  // there (SfntHoldTableData) while this context reads them; null when the
+  // source is a copy of its own.
+  const uint8_t* heldSource;
 };
 
 // Edges of one glyph's stems, two per stem, in program order.

@@ -128,7 +128,13 @@ bool QVYRffGRXNode::isGlyf() const { return tableTag == kGlyfTag; }
 SfntStatus QVYRffGRXNode::parseExtern(const uint8_t* data, uint32_t size) {
   freeIntern();
   SfntOwner<GRX, grxFreeTable> r;
-  const int status = grxReadCffTable(data, size, r.out());
+  // The font's own table bytes are read in place (16 MB in a large CJK
+  // font), held until the repository goes; other bytes are copied.
+  QVYRffOTFMainNode* font = otfMainNode(this);
+  TDEntry* entry = nullptr;
+  const bool stored = font && font->findTable(tableTag, &entry) == SFNT_OK && entry->data == data &&
+                      entry->length == size;
+  const int status = stored ? grxReadHeldCffTable(data, size, r.out()) : grxReadCffTable(data, size, r.out());
   if (status) return SfntStatus(uint16_t(status));
   repo = std::move(r);
   return SFNT_OK;

@@ -3,6 +3,7 @@
 // the font of a node.
 #include "document/mainnode.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "nodes/clipboard.h"
 #include "nodes/filekind.h"
 #include "nodes/value.h"
+#include "platform/cff/cffread.h"
 
 QVYRffOTFMainNode::QVYRffOTFMainNode(SfntFont* font, QVYRffNode* parent, const char* name, int access)
     : QVYRffNode(parent, name, access) {
@@ -98,16 +100,30 @@ SfntStatus QVYRffOTFMainNode::addTable(const TDEntry& entry) {
 SfntStatus QVYRffOTFMainNode::findTable(uint32_t tag, TDEntry** entry) {
   if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
   TDEntry* found = nullptr;
-  if (!SfntFindTable(fontRecord, tag, &found)) return kTableNotFound;
+  if (!SfntFindTable(fontRecord, tag, &found)) {
+    TDHeader* h = fontRecord->header;
+    if (!found || !h->entries || found >= h->entries + h->numTables || found->tag != tag) return kTableNotFound;
+    // The table is listed, but its bytes could not be read from the file.
+    QVYRApplication::message(tr("[ERROR] Table '%1' could not be read from \"%2\": the file changed on disk "
+                                "after it was opened, or cannot be read.")
+                                 .arg(QString::fromLatin1(tableNodeName(tag)))
+                                 .arg(QFile::decodeName(fontRecord->path)),
+                             true);
+    return SFNT_ERR_READ;
+  }
   if (entry) *entry = found;
   return SFNT_OK;
 }
 
 void QVYRffOTFMainNode::removeTable(uint32_t tag) {
   if (!fontRecord || !fontRecord->header) return;
-  // Bytes another font of a collection still holds stay with it.
-  TDEntry* e = nullptr;
-  if (!SfntFindTable(fontRecord, tag, &e)) return;
+  // Bytes another font of a collection still holds stay with it. The row
+  // goes whether or not its bytes were read.
+  TDHeader* h = fontRecord->header;
+  const TDEntry* e = h->entries ? std::find_if(h->entries, h->entries + h->numTables,
+                                               [tag](const TDEntry& row) { return row.tag == tag; })
+                                : nullptr;
+  if (!e || e == h->entries + h->numTables) return;
   uint8_t* data = e->data;
   SfntUnlinkTable(fontRecord, tag);
   releaseTableBytes(data);
@@ -115,6 +131,8 @@ void QVYRffOTFMainNode::removeTable(uint32_t tag) {
 
 void QVYRffOTFMainNode::refreshDirectory() {
   if (!fontRecord || !fontRecord->header || !fontRecord->header->entries) return;
+  // The sums are taken over every table's bytes.
+  SfntLoadAllTables(fontRecord);
   TDHeader* h = fontRecord->header;
   uint64_t offset = 12 + 16ull * h->numTables;
   for (uint32_t i = 0; i < h->numTables; ++i) {
@@ -132,7 +150,22 @@ uint32_t QVYRffOTFMainNode::outlineFormat() {
 
 void QVYRffOTFMainNode::updateOutlineFormat() {
   ensureLoaded();
-  // The kind of the repository's target tells; without one, a 'glyf' child.
+  // The kind of the repository's target tells. Before the repository is read
+  // (nothing edited yet) the stored table does, without reading its glyphs:
+  // a CFF table's top DICT says whether it is CID-keyed.
+  QVYRffGRXNode* glyphs = glyphTableNode();
+  if (glyphs && !glyphs->repository() && glyphs->tag() == SFNT_TAG('C', 'F', 'F', ' ')) {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int cid = glyphs->externTableData(&data, &length) == SFNT_OK ? cffPeekCidKeyed(data, length) : -1;
+    if (cid >= 0) {
+      outlineFlags = cid ? CffOutlines | CidKeyed : CffOutlines;
+      return;
+    }
+  } else if (glyphs && !glyphs->repository() && glyphs->tag() == SFNT_TAG('g', 'l', 'y', 'f')) {
+    outlineFlags = TrueTypeOutlines;
+    return;
+  }
   if (GRX* r = glyphRepository()) {
     switch (grxTargetKind(r)) {
       case GRX_SOURCE_GLYF: outlineFlags = TrueTypeOutlines; break;

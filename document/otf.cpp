@@ -135,7 +135,7 @@ void QVYRffOTF::releaseTableBytes(SfntFont* font, uint8_t* data) {
     SfntReleaseTableData(font, data);
     return;
   }
-  if (data && TTCBufferUsers(ttc, data) == 0) std::free(data);
+  if (data && TTCBufferUsers(ttc, data) == 0) SfntFreeTableData(data);
 }
 
 bool QVYRffOTF::tableShared(SfntFont* font, uint32_t tag) const {

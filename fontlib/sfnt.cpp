@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fontlib/basics.h"
@@ -25,15 +28,11 @@ constexpr uint32_t kMaxp = SFNT_TAG('m', 'a', 'x', 'p');
 
 void releaseFont(SfntFont* font) {
   if (!font) return;
+  SfntLeaveTableSource(font);
   SfntFreeHeader(&font->header, true);
   std::free(font->info);
   std::free(font->path);
   std::free(font);
-}
-
-bool seekTo(FILE* file, uint64_t offset) {
-  if (offset > uint64_t(INT64_MAX)) return false;
-  return fseeko(file, off_t(offset), SEEK_SET) == 0;
 }
 
 // Puts the values of the font info record into head, hhea and maxp. The
@@ -131,7 +130,7 @@ void SfntFreeHeader(TDHeader** header, bool withData) {
       if (h->entries[i].data) buffers.push_back(h->entries[i].data);
     std::sort(buffers.begin(), buffers.end());
     buffers.erase(std::unique(buffers.begin(), buffers.end()), buffers.end());
-    for (uint8_t* data : buffers) std::free(data);
+    for (uint8_t* data : buffers) SfntFreeTableData(data);
   }
   std::free(h->entries);
   std::free(h);
@@ -193,71 +192,242 @@ SfntStatus SfntReadDirectory(FILE* file, uint64_t fileSize, TDHeader** header) {
   return SFNT_OK;
 }
 
-// ---- table bytes ------------------------------------------------------------------
+// ---- rows that wait for their bytes -------------------------------------------------
+
+struct SfntTableSource {
+  int fd = -1;
+  // The file as it was when read: a read finds it changed when these differ.
+  off_t size = 0;
+  struct timespec modified {};
+  // Buffers the rows will make, one per offset and length, against the limit.
+  std::unordered_set<uint64_t> ranges;
+  uint64_t planned = 0;
+  uint64_t limit = 0;
+  std::vector<SfntFont*> fonts;
+  std::mutex lock;
+};
 
 namespace {
-uint64_t rangeKey(uint32_t offset, uint32_t length) { return (uint64_t(offset) << 32) | length; }
+
+uint64_t rowRange(const TDEntry& e) { return (uint64_t(e.offset) << 32) | e.length; }
+
+bool hasWaitingRow(const SfntFont* font) {
+  if (!font->header || !font->header->entries) return false;
+  for (uint32_t i = 0; i < font->header->numTables; ++i)
+    if (!font->header->entries[i].data) return true;
+  return false;
+}
+
+// Reads the bytes of one offset and length into a new buffer (padded with
+// zeros to whole words). Called with the source's lock held.
+SfntStatus readRange(SfntTableSource* s, uint32_t offset, uint32_t length, uint8_t** out) {
+  *out = nullptr;
+  struct stat now {};
+  if (fstat(s->fd, &now) != 0 || now.st_size != s->size || now.st_mtim.tv_sec != s->modified.tv_sec ||
+      now.st_mtim.tv_nsec != s->modified.tv_nsec)
+    return SFNT_ERR_READ;
+  const uint64_t rounded = SfntRound4(length);
+  if (rounded > uint64_t(INT32_MAX)) return SFNT_ERR_READ;
+  auto* data = static_cast<uint8_t*>(vyrmallocUninit(int32_t(rounded)));
+  if (!data) return SFNT_ERR_NO_MEMORY;
+  if (rounded > length) std::memset(data + length, 0, size_t(rounded - length));
+  if (!rounded) data[0] = 0;  // the one byte an empty table is given
+  // Only length bytes are read: a last table whose padding is missing at
+  // the end of the file is complete, its padding zero.
+  for (uint64_t done = 0; done < length;) {
+    const ssize_t n = pread(s->fd, data + done, size_t(length - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::free(data);
+      return SFNT_ERR_READ;
+    }
+    done += uint64_t(n);
+  }
+  *out = data;
+  return SFNT_OK;
+}
+
+// Gives every waiting row of the source's fonts the buffer read for its
+// offset and length, so that rows of one place share one buffer as the
+// file does. Called with the source's lock held.
+void fillWaitingRows(SfntTableSource* s, const std::unordered_map<uint64_t, uint8_t*>& read) {
+  for (SfntFont* font : s->fonts)
+    for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
+      TDEntry& e = font->header->entries[i];
+      if (e.data) continue;
+      const auto it = read.find(rowRange(e));
+      if (it != read.end()) e.data = it->second;
+    }
+}
+
 }  // namespace
 
-uint8_t* SfntTableIndex::find(uint32_t offset, uint32_t length) const {
-  const auto it = buffers.find(rangeKey(offset, length));
-  return it == buffers.end() ? nullptr : it->second;
-}
-
-bool SfntTableIndex::add(uint32_t offset, uint32_t length, uint8_t* data) {
-  const uint64_t bytes = SfntRound4(length);
-  if (bytes > limit - std::min(held, limit)) return false;
-  if (!buffers.emplace(rangeKey(offset, length), data).second) return true;
-  held += bytes;
-  return true;
-}
-
-SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index) {
-  if (!file || !header || !index) return SFNT_ERR_BAD_DATA;
-  SfntStatus status = SFNT_OK;
-  std::vector<uint32_t> filled;  // rows this call gave bytes
-  std::vector<uint8_t*> made;    // buffers this call allocated
-  for (uint32_t i = 0; i < header->numTables && header->entries; ++i) {
-    TDEntry& e = header->entries[i];
-    if (e.data) continue;
-    if (uint8_t* known = index->find(e.offset, e.length)) {
-      e.data = known;
-      filled.push_back(i);
-      continue;
+SfntStatus SfntJoinTableSource(SfntFont* font, FILE* file, uint64_t fileSize, SfntFont* const* earlier,
+                               uint32_t earlierCount) {
+  if (!font || !file) return SFNT_ERR_BAD_DATA;
+  SfntTableSource* s = nullptr;
+  for (uint32_t i = 0; i < earlierCount && !s; ++i)
+    if (earlier[i]) s = earlier[i]->source;
+  bool made = false;
+  if (!s) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0) return SFNT_ERR_READ;
+    s = new (std::nothrow) SfntTableSource;
+    if (!s) return SFNT_ERR_NO_MEMORY;
+    s->fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    if (s->fd < 0) {
+      delete s;
+      return SFNT_ERR_READ;
     }
+    s->size = st.st_size;
+    s->modified = st.st_mtim;
+    s->limit = SFNT_HELD_BYTES_PER_FILE_BYTE * fileSize;
+    made = true;
+  }
+  std::unique_lock<std::mutex> lock(s->lock);
+  // The same checks as reading every table at once: the buffers the rows
+  // would make stay within the file's limit.
+  std::vector<uint64_t> added;
+  SfntStatus status = SFNT_OK;
+  for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
+    const TDEntry& e = font->header->entries[i];
+    if (e.data || s->ranges.count(rowRange(e))) continue;
     const uint64_t rounded = SfntRound4(e.length);
     if (rounded > uint64_t(INT32_MAX)) {
       status = SFNT_ERR_READ;
       break;
     }
-    if (rounded > index->limit - std::min(index->held, index->limit)) {
+    if (rounded > s->limit - std::min(s->planned, s->limit)) {
       status = SFNT_ERR_BAD_DATA;
       break;
     }
-    // Filled at once below: only the padding past length is zeroed.
-    auto* data = static_cast<uint8_t*>(vyrmallocUninit(int32_t(rounded)));
-    if (!data) {
-      status = SFNT_ERR_NO_MEMORY;
-      break;
-    }
-    made.push_back(data);
-    if (rounded > e.length) std::memset(data + e.length, 0, size_t(rounded - e.length));
-    if (!rounded) data[0] = 0;  // the one byte an empty table is given
-    // Only length bytes are read: a last table whose padding is missing at
-    // the end of the file is complete, its padding zero.
-    if (!seekTo(file, e.offset) || SfntReadBytes(file, data, e.length)) {
-      status = SFNT_ERR_READ;
-      break;
-    }
-    index->add(e.offset, e.length, data);
-    e.data = data;
-    filled.push_back(i);
+    s->ranges.insert(rowRange(e));
+    s->planned += rounded;
+    added.push_back(rowRange(e));
   }
-  if (status) {
-    for (uint32_t i : filled) header->entries[i].data = nullptr;
-    for (uint8_t* data : made) std::free(data);
+  if (!status) {
+    // Rows of a place an earlier font has read already share its buffer.
+    std::unordered_map<uint64_t, uint8_t*> known;
+    for (SfntFont* other : s->fonts)
+      for (uint32_t i = 0; other->header && other->header->entries && i < other->header->numTables; ++i)
+        if (TDEntry& e = other->header->entries[i]; e.data) known.emplace(rowRange(e), e.data);
+    s->fonts.push_back(font);
+    font->source = s;
+    fillWaitingRows(s, known);
+    return SFNT_OK;
+  }
+  for (uint64_t r : added) {
+    s->ranges.erase(r);
+    s->planned -= SfntRound4(uint32_t(r));
+  }
+  lock.unlock();
+  if (made) {
+    close(s->fd);
+    delete s;
   }
   return status;
+}
+
+void SfntLeaveTableSource(SfntFont* font) {
+  if (!font || !font->source) return;
+  SfntTableSource* s = font->source;
+  font->source = nullptr;
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(s->lock);
+    s->fonts.erase(std::remove(s->fonts.begin(), s->fonts.end(), font), s->fonts.end());
+    last = s->fonts.empty();
+  }
+  if (last) {
+    close(s->fd);
+    delete s;
+  }
+}
+
+SfntStatus SfntLoadTable(SfntFont* font, TDEntry* entry) {
+  if (!font || !entry || entry->data || !font->source) return SFNT_OK;
+  SfntTableSource* s = font->source;
+  std::lock_guard<std::mutex> lock(s->lock);
+  if (entry->data) return SFNT_OK;
+  uint8_t* data = nullptr;
+  const SfntStatus status = readRange(s, entry->offset, entry->length, &data);
+  if (!status) fillWaitingRows(s, {{rowRange(*entry), data}});
+  return status;
+}
+
+SfntStatus SfntLoadAllTables(SfntFont* font) {
+  if (!font || !font->source) return SFNT_OK;
+  SfntTableSource* s = font->source;
+  SfntStatus status = SFNT_OK;
+  {
+    // Each place is read once, then every waiting row of it is given the
+    // buffer in one walk over the rows.
+    std::lock_guard<std::mutex> lock(s->lock);
+    std::unordered_map<uint64_t, uint8_t*> read;
+    for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
+      const TDEntry& e = font->header->entries[i];
+      if (e.data || read.count(rowRange(e))) continue;
+      uint8_t* data = nullptr;
+      const SfntStatus one = readRange(s, e.offset, e.length, &data);
+      if (one) {
+        if (!status) status = one;
+        continue;
+      }
+      read.emplace(rowRange(e), data);
+    }
+    fillWaitingRows(s, read);
+  }
+  if (!status && !hasWaitingRow(font)) SfntLeaveTableSource(font);
+  return status;
+}
+
+namespace {
+
+// Holders of each held buffer, and whether the directory has given it up.
+struct TableHold {
+  uint32_t holders = 0;
+  bool released = false;
+};
+std::mutex holdLock;
+std::unordered_map<const uint8_t*, TableHold>& tableHolds() {
+  static std::unordered_map<const uint8_t*, TableHold> holds;
+  return holds;
+}
+
+}  // namespace
+
+void SfntHoldTableData(const uint8_t* data) {
+  if (!data) return;
+  std::lock_guard<std::mutex> lock(holdLock);
+  ++tableHolds()[data].holders;
+}
+
+void SfntLetGoTableData(const uint8_t* data) {
+  if (!data) return;
+  bool release = false;
+  {
+    std::lock_guard<std::mutex> lock(holdLock);
+    auto it = tableHolds().find(data);
+    if (it == tableHolds().end()) return;
+    if (--it->second.holders == 0) {
+      release = it->second.released;
+      tableHolds().erase(it);
+    }
+  }
+  if (release) std::free(const_cast<uint8_t*>(data));
+}
+
+void SfntFreeTableData(uint8_t* data) {
+  if (!data) return;
+  {
+    std::lock_guard<std::mutex> lock(holdLock);
+    auto it = tableHolds().find(data);
+    if (it != tableHolds().end()) {
+      it->second.released = true;
+      return;
+    }
+  }
+  std::free(data);
 }
 
 void SfntReleaseTableData(SfntFont* font, uint8_t* data) {
@@ -265,10 +435,11 @@ void SfntReleaseTableData(SfntFont* font, uint8_t* data) {
   if (font && font->header && font->header->entries)
     for (uint32_t i = 0; i < font->header->numTables; ++i)
       if (font->header->entries[i].data == data) return;
-  std::free(data);
+  SfntFreeTableData(data);
 }
 
 SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry) {
+  if (const SfntStatus loaded = SfntLoadTable(font, entry)) return loaded;
   if (!font || !font->header || !font->header->entries || !entry || !entry->data) return SFNT_OK;
   bool shared = false;
   for (uint32_t i = 0; i < font->header->numTables && !shared; ++i) {
@@ -291,15 +462,17 @@ SfntStatus SfntReadInfo(SfntFont* font) {
   // Each field is read through a reader bounded by the table's length, so a
   // table too short for its field gives bad data instead of a read past it.
   TDEntry* e = nullptr;
-  if (!SfntFindTable(font, kHead, &e)) return SFNT_ERR_NO_HEAD;
+  // A row whose bytes cannot be read is a failed read, not a missing table.
+  auto unread = [&](uint32_t tag) { return e && e < font->header->entries + font->header->numTables && e->tag == tag; };
+  if (!SfntFindTable(font, kHead, &e)) return unread(kHead) ? SFNT_ERR_READ : SFNT_ERR_NO_HEAD;
   SfntReader head(e->data, e->length);
   info->modified = head.u64(28);
   if (head.failed()) return SFNT_ERR_BAD_DATA;
-  if (!SfntFindTable(font, kHhea, &e)) return SFNT_ERR_NO_HHEA;
+  if (!SfntFindTable(font, kHhea, &e)) return unread(kHhea) ? SFNT_ERR_READ : SFNT_ERR_NO_HHEA;
   SfntReader hhea(e->data, e->length);
   info->numberLongMetrics = hhea.u16(34);
   if (hhea.failed()) return SFNT_ERR_BAD_DATA;
-  if (!SfntFindTable(font, kMaxp, &e)) return SFNT_ERR_NO_MAXP;
+  if (!SfntFindTable(font, kMaxp, &e)) return unread(kMaxp) ? SFNT_ERR_READ : SFNT_ERR_NO_MAXP;
   SfntReader maxp(e->data, e->length);
   info->numGlyphs = maxp.u16(4);
   if (maxp.failed()) return SFNT_ERR_BAD_DATA;
@@ -328,10 +501,8 @@ SfntStatus SfntRead(SfntFont** out, const char* path) {
   const int64_t fileSize = SfntFileSize(font->file);
   if (fileSize < 0) status = SFNT_ERR_READ;
   if (!status) status = SfntReadDirectory(font->file, uint64_t(fileSize), &font->header);
-  if (!status) {
-    SfntTableIndex index{uint64_t(fileSize)};
-    status = SfntReadTableData(font->file, font->header, &index);
-  }
+  // The tables are read when first asked for: the file stays open for them.
+  if (!status) status = SfntJoinTableSource(font, font->file, uint64_t(fileSize), nullptr, 0);
   if (!status) status = SfntReadInfo(font);
 
   std::fclose(font->file);
@@ -436,6 +607,9 @@ SfntStatus SfntSaveCommit(FILE* file, char** tempPath, const char* path) {
 
 SfntStatus SfntWrite(SfntFont* font, const char* path) {
   if (!font || !font->header || !font->header->entries || !font->header->numTables) return SFNT_ERR_WRITE;
+  // Every table is written: the bytes not read yet come from the file first
+  // (which the write may replace).
+  if (const SfntStatus loaded = SfntLoadAllTables(font)) return loaded;
   TDHeader* h = font->header;
   TDEntry *head = nullptr, *hhea = nullptr, *maxp = nullptr;
   if (!SfntFindTable(font, kHead, &head) || !SfntFindTable(font, kHhea, &hhea) || !SfntFindTable(font, kMaxp, &maxp))
@@ -524,7 +698,10 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
 
 // ---- directory edits ---------------------------------------------------------------------
 
-int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry) {
+namespace {
+
+// The row of the tag, or where it would go; its bytes as they are.
+int findRow(SfntFont* font, uint32_t tag, TDEntry** entry) {
   TDEntry* at = nullptr;
   int found = 0;
   if (font && font->header && font->header->entries) {
@@ -533,6 +710,16 @@ int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry) {
     at = std::lower_bound(begin, end, tag, [](const TDEntry& e, uint32_t t) { return e.tag < t; });
     found = at < end && at->tag == tag;
   }
+  if (entry) *entry = at;
+  return found;
+}
+
+}  // namespace
+
+int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry) {
+  TDEntry* at = nullptr;
+  int found = findRow(font, tag, &at);
+  if (found && !at->data && font->source && SfntLoadTable(font, at) != SFNT_OK) found = 0;
   if (entry) *entry = at;
   return found;
 }
@@ -548,7 +735,7 @@ SfntStatus SfntAddTable(SfntFont* font, const TDEntry* entry) {
   uint32_t at = 0;
   if (n) {
     TDEntry* pos = nullptr;
-    if (SfntFindTable(font, entry->tag, &pos)) return SFNT_ERR_TABLE_EXISTS;
+    if (findRow(font, entry->tag, &pos)) return SFNT_ERR_TABLE_EXISTS;
     at = uint32_t(pos - h->entries);
   }
   if (n >= 0xFFFF) return SFNT_ERR_BAD_DATA;  // numTables is 16 bits
@@ -570,7 +757,7 @@ SfntStatus SfntAddTable(SfntFont* font, const TDEntry* entry) {
 
 uint16_t SfntUnlinkTable(SfntFont* font, uint32_t tag) {
   TDEntry* e = nullptr;
-  if (!SfntFindTable(font, tag, &e)) return 0;
+  if (!findRow(font, tag, &e)) return 0;
   TDHeader* h = font->header;
   const uint32_t at = uint32_t(e - h->entries);
   const uint32_t rest = h->numTables - at - 1;
@@ -585,7 +772,7 @@ uint16_t SfntUnlinkTable(SfntFont* font, uint32_t tag) {
 
 void SfntRemoveTable(SfntFont* font, uint32_t tag) {
   TDEntry* e = nullptr;
-  if (!SfntFindTable(font, tag, &e)) return;
+  if (!findRow(font, tag, &e)) return;
   uint8_t* data = e->data;
   SfntUnlinkTable(font, tag);
   SfntReleaseTableData(font, data);

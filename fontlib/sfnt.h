@@ -37,11 +37,20 @@ struct SfntFontInfo {
   uint16_t numGlyphs;          // maxp.numGlyphs (maxp bytes 4..5)
 };
 
+// Where the rows of a font read from a file get their bytes when first
+// asked for: the file, kept open while rows wait, shared by the fonts of a
+// collection. Opaque.
+struct SfntTableSource;
+
 struct SfntFont {
   char* path;  // owned copy of the path read from
   FILE* file;  // open only while a read or write runs
   TDHeader* header;
   SfntFontInfo* info;
+  // A font read from a file reads a table's bytes when the table is first
+  // found (SfntFindTable), or all of them at once (SfntLoadAllTables); until
+  // then its row's data is null. Null once no row waits.
+  SfntTableSource* source = nullptr;
 };
 
 // Smallest lengths of the tables whose fields the reader and writer touch.
@@ -61,9 +70,19 @@ SfntStatus SfntWrite(SfntFont* font, const char* path);
 // Releases the font and everything it owns; sets *font to null.
 void SfntFree(SfntFont** font);
 
-// 1 and *entry when the tag is present. On a miss 0, and *entry is the first
-// entry with a larger tag (or one past the last), where the tag would go.
+// 1 and *entry when the tag is present, its bytes read from the file when
+// they were not yet. On a miss 0, and *entry is the first entry with a
+// larger tag (or one past the last), where the tag would go. When the row is
+// there but its bytes cannot be read (the file changed on disk since it was
+// opened, or a read failed), 0 with *entry at that row, its data null.
 int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry);
+
+// Reads the bytes of every row that still waits for them, for a walk over
+// all tables (writing, sharing, sums): 0, or SFNT_ERR_READ when some could
+// not be read (those rows keep null data), SFNT_ERR_NO_MEMORY.
+SfntStatus SfntLoadAllTables(SfntFont* font);
+// The same for one row of the font.
+SfntStatus SfntLoadTable(SfntFont* font, TDEntry* entry);
 
 // Adds a table in tag order from the template's data, tag, checkSum and
 // length; on success the font owns the data. SFNT_ERR_TABLE_EXISTS and
@@ -87,6 +106,15 @@ void SfntSearchFields(uint16_t n, uint16_t* searchRange, uint16_t* entrySelector
 // the font still holds it (rows that name the same bytes share a buffer).
 void SfntReleaseTableData(SfntFont* font, uint8_t* data);
 
+// A reader that keeps reading a table buffer in place (a parsed table over
+// the directory's own bytes) holds it: a held buffer that the font releases
+// stays alive until its last holder lets it go. Every table buffer the
+// directory gives up goes through SfntFreeTableData (free now, or at the
+// last let-go when held). Safe from any thread.
+void SfntHoldTableData(const uint8_t* data);
+void SfntLetGoTableData(const uint8_t* data);
+void SfntFreeTableData(uint8_t* data);
+
 // Gives the row its own copy of a buffer that another row of the font shares,
 // before its bytes are changed in place (0 or SFNT_ERR_NO_MEMORY).
 SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry);
@@ -99,24 +127,17 @@ SfntStatus SfntOwnTable(SfntFont* font, TDEntry* entry);
 // this is refused as bad data.
 constexpr uint64_t SFNT_HELD_BYTES_PER_FILE_BYTE = 4;
 
-// The table buffers read from one file by (offset, length), and the bytes
-// they hold against the file's limit.
-struct SfntTableIndex {
-  explicit SfntTableIndex(uint64_t fileSize) : limit(SFNT_HELD_BYTES_PER_FILE_BYTE * fileSize) {}
-  uint8_t* find(uint32_t offset, uint32_t length) const;
-  // Records a buffer for these bytes; false when it would pass the limit.
-  bool add(uint32_t offset, uint32_t length, uint8_t* data);
-  uint64_t held = 0;
-  uint64_t limit;
-  std::unordered_map<uint64_t, uint8_t*> buffers;
-};
-
-// Gives every row of the directory without bytes its table's bytes: the
-// index's buffer when it holds the same offset and length, else a new one
-// that joins the index. SFNT_ERR_BAD_DATA when the buffers would pass the
-// index's limit, SFNT_ERR_READ or SFNT_ERR_NO_MEMORY; on failure the buffers
-// this call made are released and every row it filled is null again.
-SfntStatus SfntReadTableData(FILE* file, TDHeader* header, SfntTableIndex* index);
+// Makes the rows of the font (whose directory was just read from file)
+// wait for their bytes in the file: in the source of the earlier fonts of
+// the same file, or a new one. The buffers all rows of the source will make
+// (one per offset and length) must stay within the file's limit
+// (SFNT_ERR_BAD_DATA otherwise, nothing joined); SFNT_ERR_READ for a table
+// beyond 2 GB; SFNT_ERR_NO_MEMORY.
+SfntStatus SfntJoinTableSource(SfntFont* font, FILE* file, uint64_t fileSize, SfntFont* const* earlier,
+                               uint32_t earlierCount);
+// The font's rows wait no longer (after a read of all, or when it goes):
+// the source is closed with its last font.
+void SfntLeaveTableSource(SfntFont* font);
 
 // Reads an offset table and its directory at the file's current position.
 // The directory must fit in the file and every table must lie inside it

@@ -65,20 +65,9 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** out, const 
   font->path = vyrstrdup(path);
   SfntStatus status = SFNT_ERR_NO_MEMORY;
   if (font->path) status = SfntReadDirectory(file, uint64_t(fileSize), &font->header);
-  if (!status) {
-    // Bytes an earlier font holds at the same place are shared, not read
-    // again; all fonts' buffers count against the file's limit.
-    SfntTableIndex known{uint64_t(fileSize)};
-    for (uint32_t j = 0; j < index; ++j)
-      for (uint32_t t = 0; t < tablesOf(header->fonts[j]); ++t) {
-        const TDEntry& e = entriesOf(header->fonts[j])[t];
-        if (e.data && !known.find(e.offset, e.length)) {
-          known.buffers.emplace((uint64_t(e.offset) << 32) | e.length, e.data);
-          known.held += SfntRound4(e.length);
-        }
-      }
-    status = SfntReadTableData(file, font->header, &known);
-  }
+  // The tables are read when first asked for; rows of the same place in
+  // the file, in this font or an earlier one, get one buffer.
+  if (!status) status = SfntJoinTableSource(font, file, uint64_t(fileSize), header->fonts, index);
   if (!status) status = SfntReadInfo(font);
   if (status) {
     // The rows hold no buffers after a failed read; after a failed info read
@@ -92,6 +81,7 @@ SfntStatus TTCReadFont(TTCHeader* header, uint32_t index, SfntFont** out, const 
         if (e.data && earlier.count(e.data)) e.data = nullptr;
       }
     }
+    SfntLeaveTableSource(font);
     SfntFreeHeader(&font->header, true);
     std::free(font->info);
     std::free(font->path);
@@ -165,8 +155,20 @@ SfntStatus TTCRead(TTCFont** out, const char* path) {
 
 // ---- sharing ----------------------------------------------------------------------------
 
+namespace {
+
+// Every font's rows with their bytes, before a walk over all of them.
+SfntStatus loadAll(TTCFont* ttc) {
+  for (uint32_t i = 0; ttc && ttc->header && i < fontCount(ttc->header); ++i)
+    if (const SfntStatus status = SfntLoadAllTables(ttc->header->fonts[i])) return status;
+  return SFNT_OK;
+}
+
+}  // namespace
+
 SfntStatus TTCUnShare(TTCFont* ttc) {
   if (!ttc || !ttc->header) return SFNT_OK;
+  if (const SfntStatus loaded = loadAll(ttc)) return loaded;
   TTCHeader* h = ttc->header;
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
@@ -230,6 +232,7 @@ SfntStatus TTCUnShareTable(TTCFont* ttc, uint32_t index, uint32_t tag) {
 
 SfntStatus TTCShare(TTCFont* ttc) {
   if (!ttc || !ttc->header) return SFNT_OK;
+  if (const SfntStatus loaded = loadAll(ttc)) return loaded;
   TTCHeader* h = ttc->header;
   const uint32_t m = fontCount(h);
   if (m < 2) return SFNT_OK;
@@ -293,7 +296,7 @@ SfntStatus TTCShare(TTCFont* ttc) {
       }
     }
   }
-  for (uint8_t* data : replaced) std::free(data);
+  for (uint8_t* data : replaced) SfntFreeTableData(data);
   return SFNT_OK;
 }
 
@@ -442,6 +445,8 @@ SfntStatus TTCWriteFontTables(TTCHeader* header, uint32_t index, SfntFont* font,
 
 SfntStatus TTCWrite(TTCFont* ttc, const char* path) {
   if (!ttc || !ttc->header) return SFNT_ERR_WRITE;
+  // The bytes not read yet come from the file first (which the write may replace).
+  if (const SfntStatus loaded = loadAll(ttc)) return loaded;
   char* tempPath = nullptr;
   SfntStatus status = SfntSaveOpen(path, &ttc->file, &tempPath);
   if (status) return status;
@@ -467,7 +472,7 @@ SfntStatus TTCFreeTables(TTCFont* ttc) {
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t t = 0; t < tablesOf(h->fonts[i]); ++t) {
       TDEntry& e = entriesOf(h->fonts[i])[t];
-      if (e.data && released.insert(e.data).second) std::free(e.data);
+      if (e.data && released.insert(e.data).second) SfntFreeTableData(e.data);
       clearEntry(e);
     }
   }

@@ -1,6 +1,7 @@
 // The CFF kit's reader on whole font files (their 'CFF ' table) and on bare
-// CFF bytes: begin font, then every glyph played into counting callbacks,
-// once with every callback and once with stems, flex and seac left null;
+// CFF bytes: the font's kind read from its top DICT alone, begin font, then
+// every glyph played into counting callbacks, once with every callback and
+// once with stems, flex and seac left null;
 // then the whole-font copy through the writer, flat and subroutinised,
 // which must read again, the same glyphs both times.
 #include <cstddef>
@@ -36,7 +37,10 @@ void play(const uint8_t* data, size_t size) {
   CffMemSession session(data, size);
   CffReader* r = session.reader();
   CffTopDict* top = nullptr;
+  // The kind read from the top DICT alone is the reader's wherever it reads.
+  const int peek = cffPeekCidKeyed(data, size);
   if (r && cffReaderBeginFont(r, 0, 0, &top) == CFF_OK) {
+    if (peek != ((top->flags & CFF_TOP_CID) ? 1 : 0)) __builtin_trap();
     CffGlyphCallbacks all = {nullptr, nullptr, nullptr, begin, width, point, point, curve, stem, flex, nullptr, seac, end};
     CffGlyphCallbacks bare = all;
     bare.stem = nullptr;

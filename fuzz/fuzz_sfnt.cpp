@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SfntFont* back = nullptr;
     if (SfntRead(&back, out.c_str()) != SFNT_OK) abort();
     if (back->header->numTables != font->header->numTables) abort();
+    if (SfntLoadAllTables(back) != SFNT_OK) abort();
     for (uint32_t i = 0; i < font->header->numTables; ++i) {
       const TDEntry &a = font->header->entries[i], &b = back->header->entries[i];
       if (a.tag != b.tag || a.length != b.length || (a.length && memcmp(a.data, b.data, a.length) != 0)) abort();

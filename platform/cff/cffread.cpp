@@ -1390,3 +1390,32 @@ void cffReaderFree(CffReader* r) {
   r->~CffReader();
   mem->manage(mem, r, 0);
 }
+
+int cffPeekCidKeyed(const uint8_t* bytes, uint64_t length) {
+  SfntReader in(bytes, length);
+  if (!in.has(0, 4) || in.u8(0) != 1 || in.u8(2) < 4) return -1;
+  Index names, tops;
+  if (!cffparse::openIndex(in, in.u8(2), &names) || names.count < 1 || !cffparse::openIndex(in, names.end, &tops) ||
+      tops.count < 1)
+    return -1;
+  uint64_t begin, end;
+  cffparse::indexEntry(in, tops, 0, &begin, &end);
+  bool ros = false;
+  int charstringType = 2;
+  bool charStrings = false;
+  const bool ok = cffparse::walkDict(in, begin, end, [&](const DictOp& op) {
+    if (op.op == 1230) {
+      if (op.count < 3) return false;
+      ros = true;
+    } else if (op.op == 1206 && op.count) {
+      charstringType = toInt(op.args[0]);
+    } else if (op.op == 17) {
+      int64_t at = 0;
+      if (!offsetArg(op, 0, &at)) return false;
+      charStrings = true;
+    }
+    return true;
+  });
+  if (!ok || charstringType != 2 || !charStrings) return -1;
+  return ros ? 1 : 0;
+}

@@ -33,4 +33,9 @@ bool cffReaderSubrs(CffReader* r, int32_t fd, uint32_t* count, uint64_t* bytes);
 int32_t cffReaderFdCount(CffReader* r);
 int cffReaderEndFont(CffReader* r);
 void cffReaderFree(CffReader* r);
+// The kind of a bare CFF table's first font from its header, its name and
+// top DICT INDEXes and that DICT alone, without reading its glyphs: 1 when
+// it is CID-keyed (the DICT has ROS), 0 when name-keyed, -1 when those
+// parts are malformed or the DICT names no Type 2 charstrings.
+int cffPeekCidKeyed(const uint8_t* bytes, uint64_t length);
 inline const char* cffReaderErrorText(int code) { return cffErrorText(code); }

@@ -7,21 +7,31 @@
 #include <QFile>
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <cstring>
 #include <fstream>
 
 #include "document/dirnodes.h"
+#include "document/grx.h"
+#include "document/grxautohint.h"
+#include "document/grxcff.h"
+#include "document/grxnodes.h"
 #include "document/mainnode.h"
 #include "document/otf.h"
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
 #include "document/ttcnodes.h"
+#include "fontlib/basics.h"
 #include "listing/ttdump.h"
 #include "nodes/clipboard.h"
 #include "nodes/selection.h"
@@ -542,6 +552,118 @@ struct RangeFixture {
     return std::vector<uint64_t>(v, v + count);
   }
 };
+
+// A table is read from the file when first asked for. When the file was
+// changed on disk meanwhile, the table is reported as unreadable rather
+// than read from the new bytes, and a save that needs it fails, naming the
+// read, with nothing written.
+TEST(LazyTables, ATableOfAFileChangedOnDiskIsReportedAndNotSaved) {
+  FontDoc f(quilltest::requireFont("DejaVuSans.ttf"));
+  ASSERT_EQ(f.font()->findTable(SFNT_TAG('c', 'm', 'a', 'p'), nullptr), SFNT_OK);
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, f.path.c_str(), later, 0), 0);
+  TDEntry* entry = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(f.font()->findTable(SFNT_TAG('G', 'S', 'U', 'B'), &entry), SFNT_ERR_READ);
+  EXPECT_EQ(f.font()->findTable(SFNT_TAG('c', 'm', 'a', 'p'), &entry), SFNT_OK) << "read before the change";
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Table 'GSUB' could not be read"), std::string::npos) << said;
+  std::string log;
+  EXPECT_EQ(f.saveAs("copy.ttf", &log), "");
+  EXPECT_NE(log.find("SfntWrite() failed"), std::string::npos) << log;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(f.dir.file("copy.ttf"))));
+}
+
+// The outline kind of an unedited font comes from its stored glyph table
+// without reading the glyph repository, and it is the kind the repository
+// gives once read.
+TEST(GlyphRepository, OutlineKindWithoutReadingTheRepository) {
+  using Main = QVYRffOTFMainNode;
+  const std::vector<std::pair<std::string, uint32_t>> cases = {
+    {quilltest::requireFont("NotoSansCJK-Regular.ttc"), Main::CffOutlines | Main::CidKeyed},
+    {quilltest::requireFont("lmroman10-regular.otf"), Main::CffOutlines},
+    {quilltest::requireFont("DejaVuSans.ttf"), Main::TrueTypeOutlines},
+  };
+  for (const auto& [path, kind] : cases) {
+    SCOPED_TRACE(path);
+    FontDoc f(path);
+    EXPECT_EQ(f.font()->outlineFormat(), kind);
+    QVYRffGRXNode* node = f.font()->glyphTableNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->repository(), nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(f.font()->glyphRepository(), nullptr);
+    testing::internal::GetCapturedStdout();
+    f.font()->resetOutlineFormat();
+    EXPECT_EQ(f.font()->outlineFormat(), kind);
+  }
+}
+
+// Glyph 'a' of the repository: contours, points and box.
+std::vector<int32_t> glyphFigures(GRX* r, int32_t gid) {
+  std::vector<int32_t> v(6, 0);
+  if (grxIndexOutlineStatistics(r, gid, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5])) v.clear();
+  return v;
+}
+
+// The repository reads the font's own CFF bytes in place. When the font
+// lets them go (another table put in, the document closed) while the
+// repository still reads them, they stay until the repository goes: this
+// tree runs under the sanitizers, which report a read of freed bytes or a
+// buffer never freed.
+TEST(GlyphRepository, StoredCffBytesAreReadInPlaceAndOutliveTheirTable) {
+  constexpr uint32_t kCff = SFNT_TAG('C', 'F', 'F', ' ');
+  FontDoc f(quilltest::requireFont("lmroman10-regular.otf"));
+  TDEntry* entry = nullptr;
+  ASSERT_EQ(f.font()->findTable(kCff, &entry), SFNT_OK);
+  const uint8_t* stored = entry->data;
+  const uint32_t length = entry->length;
+  GRX* r = f.font()->glyphRepository();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(grxTargetCff(r)->heldSource, stored);
+  const int32_t glyph = int32_t(f.gidOf('a'));
+  const std::vector<int32_t> figures = glyphFigures(r, glyph);
+  ASSERT_EQ(figures.size(), 6u);
+  EXPECT_GT(figures[1], 0);
+
+  // Another table takes the place of the stored one, as a save puts in the
+  // table it wrote: the old bytes are released while the repository reads them.
+  QVYRffGRXNode* node = f.font()->glyphTableNode();
+  auto* copy = static_cast<uint8_t*>(std::malloc(SfntRound4(length)));
+  std::memcpy(copy, stored, SfntRound4(length));
+  ASSERT_EQ(node->replaceExternTable(kCff, copy, length), SFNT_OK);
+  ASSERT_EQ(f.font()->findTable(kCff, &entry), SFNT_OK);
+  EXPECT_EQ(entry->data, copy);
+  EXPECT_EQ(glyphFigures(r, glyph), figures);
+
+  // Read anew, the repository holds the new bytes; the old ones go.
+  node->discardIntern();
+  GRX* fresh = f.font()->glyphRepository();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(grxTargetCff(fresh)->heldSource, copy);
+  EXPECT_EQ(glyphFigures(fresh, glyph), figures);
+  // Closing the document lets the font's bytes and the repository go, in
+  // whichever order.
+  f.doc.reset();
+}
+
+// Bytes handed to the node that are not the font's own are copied.
+TEST(GlyphRepository, BytesOtherThanTheStoredTableAreCopied) {
+  constexpr uint32_t kCff = SFNT_TAG('C', 'F', 'F', ' ');
+  FontDoc f(quilltest::requireFont("lmroman10-regular.otf"));
+  TDEntry* entry = nullptr;
+  ASSERT_EQ(f.font()->findTable(kCff, &entry), SFNT_OK);
+  std::vector<uint8_t> bytes(entry->data, entry->data + entry->length);
+  QVYRffGRXNode* node = f.font()->glyphTableNode();
+  ASSERT_EQ(node->parseExtern(bytes.data(), uint32_t(bytes.size())), SFNT_OK);
+  GRX* r = node->repository();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(grxTargetCff(r)->heldSource, nullptr);
+  bytes.assign(bytes.size(), 0);
+  const std::vector<int32_t> figures = glyphFigures(r, int32_t(f.gidOf('a')));
+  ASSERT_EQ(figures.size(), 6u);
+  EXPECT_GT(figures[1], 0);
+}
 
 TEST(ListRanges, RemoveKeepsTheRowsAroundTheRange) {
   struct Case {

@@ -17,13 +17,15 @@ namespace hostile_test {
 
 namespace {
 
-std::set<const uint8_t*> buffersOf(const SfntFont* font) {
+// The buffers of the font's rows once every table's bytes are read.
+std::set<const uint8_t*> buffersOf(SfntFont* font) {
+  EXPECT_EQ(SfntLoadAllTables(font), SFNT_OK);
   std::set<const uint8_t*> out;
   for (uint32_t i = 0; i < font->header->numTables; ++i) out.insert(font->header->entries[i].data);
   return out;
 }
 
-std::set<const uint8_t*> buffersOf(const TTCFont* ttc) {
+std::set<const uint8_t*> buffersOf(TTCFont* ttc) {
   std::set<const uint8_t*> out;
   for (uint32_t f = 0; f < ttc->header->numFonts; ++f) out.merge(buffersOf(ttc->header->fonts[f]));
   return out;

@@ -2,8 +2,10 @@
 // truncated and malformed files, writing with fresh checksums, saving that
 // never harms the existing file, and the directory edits.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +136,115 @@ TEST(SfntRead, ReadsTablesAndInfo) {
   ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
   EXPECT_EQ(e->length, 5u);
   EXPECT_EQ(Bytes(e->data, e->data + 8), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
+}
+
+// A font reads its directory and head, hhea and maxp at once and every
+// other table when first found; all at once for a walk over them.
+TEST(SfntLazyRead, TablesAreReadWhenFirstFound) {
+  quilltest::TempDir dir;
+  const std::string path = dir.file("f.ttf");
+  quilltest::writeFile(path, buildSfnt(minimalTables()));
+  FontHolder h;
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  auto row = [&](uint32_t tag) {
+    for (uint32_t i = 0; i < h->header->numTables; ++i)
+      if (h->header->entries[i].tag == tag) return &h->header->entries[i];
+    return static_cast<TDEntry*>(nullptr);
+  };
+  EXPECT_NE(row(kHead)->data, nullptr);
+  EXPECT_EQ(row(kOS2)->data, nullptr);
+  EXPECT_NE(h->source, nullptr);
+  TDEntry* e = nullptr;
+  ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
+  EXPECT_EQ(Bytes(e->data, e->data + 8), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
+  ASSERT_EQ(SfntLoadAllTables(h.get()), SFNT_OK);
+  EXPECT_EQ(h->source, nullptr) << "no row waits: the file is let go";
+  EXPECT_EQ(SfntLoadAllTables(h.get()), SFNT_OK);
+}
+
+// The bytes come from the file as it was opened: one renamed over it or
+// removed leaves them readable; one rewritten in place is a failed read,
+// never other bytes, and a write that needs them fails without touching
+// its target.
+TEST(SfntLazyRead, AFileChangedOnDiskIsAFailedReadNotOtherBytes) {
+  quilltest::TempDir dir;
+  const std::string path = dir.file("f.ttf"), other = dir.file("other.ttf"), out = dir.file("out.ttf");
+  std::vector<Table> tables = minimalTables();
+  quilltest::writeFile(path, buildSfnt(tables));
+  tables[0].bytes = Bytes{9, 9, 9, 9, 9};
+  {
+    FontHolder h;
+    ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+    quilltest::writeFile(other, buildSfnt(tables));
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    TDEntry* e = nullptr;
+    ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
+    EXPECT_EQ(Bytes(e->data, e->data + 5), (Bytes{1, 2, 3, 4, 5}));
+  }
+  {
+    FontHolder h;
+    ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(SfntLoadAllTables(h.get()), SFNT_OK);
+    ASSERT_EQ(SfntWrite(h.get(), path.c_str()), SFNT_OK);
+  }
+  FontHolder h;
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  quilltest::writeFile(out, Bytes{7});
+  // Rewritten in place, with another time stamp even on a coarse clock.
+  tables[0].bytes = Bytes{8, 8, 8, 8, 8};
+  quilltest::writeFile(path, buildSfnt(tables));
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+  TDEntry* e = nullptr;
+  EXPECT_EQ(SfntFindTable(h.get(), kOS2, &e), 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->tag, kOS2);
+  EXPECT_EQ(e->data, nullptr);
+  EXPECT_EQ(SfntLoadAllTables(h.get()), SFNT_ERR_READ);
+  EXPECT_EQ(SfntWrite(h.get(), out.c_str()), SFNT_ERR_READ);
+  EXPECT_EQ(quilltest::readFile(out), Bytes{7});
+  // A table read before the change keeps its bytes.
+  ASSERT_EQ(SfntFindTable(h.get(), kHead, &e), 1);
+  EXPECT_EQ(SfntGetULong(e->data + 12), 0x5F0F3CF5u);
+}
+
+// A buffer held by a reader survives the font releasing it (removal, the
+// font freed) until its last holder lets it go; one the font still lists,
+// or that nobody held, is the font's to free as before. Under the
+// sanitizers a read of freed bytes or a buffer never freed fails the test.
+TEST(SfntTableHold, AHeldBufferOutlivesTheFontUntilTheLastHolderLetsGo) {
+  quilltest::TempDir dir;
+  const std::string path = dir.file("f.ttf");
+  quilltest::writeFile(path, buildSfnt(minimalTables()));
+  FontHolder h;
+  ASSERT_EQ(SfntRead(h.out(), path.c_str()), SFNT_OK);
+  TDEntry* e = nullptr;
+  ASSERT_EQ(SfntFindTable(h.get(), kOS2, &e), 1);
+  const uint8_t* os2 = e->data;
+  ASSERT_EQ(SfntFindTable(h.get(), kMaxp, &e), 1);
+  const uint8_t* maxp = e->data;
+  SfntHoldTableData(os2);
+  SfntHoldTableData(os2);
+  SfntHoldTableData(maxp);
+  SfntLetGoTableData(maxp);  // let go before the font released it: still the font's
+  SfntRemoveTable(h.get(), kOS2);
+  EXPECT_EQ(Bytes(os2, os2 + 5), (Bytes{1, 2, 3, 4, 5}));
+  SfntLetGoTableData(os2);
+  EXPECT_EQ(Bytes(os2, os2 + 5), (Bytes{1, 2, 3, 4, 5}));
+  SfntLetGoTableData(os2);  // the last holder frees it
+  SfntLetGoTableData(os2);  // no longer held: nothing happens
+
+  ASSERT_EQ(SfntFindTable(h.get(), kHead, &e), 1);
+  const uint8_t* head = e->data;
+  SfntHoldTableData(head);
+  h.reset();
+  EXPECT_EQ(SfntGetULong(head + 12), 0x5F0F3CF5u);
+  SfntLetGoTableData(head);
+
+  // A buffer nobody holds is freed at once.
+  SfntFreeTableData(static_cast<uint8_t*>(std::malloc(8)));
+  SfntFreeTableData(nullptr);
 }
 
 TEST(SfntRead, SortsADirectoryStoredOutOfTagOrder) {

@@ -85,7 +85,6 @@ TEST_F(GlyfFixture, EveryGlyphEqualsFontTools) {
 }
 
 TEST_F(GlyfFixture, RefusedIndicesAndMissingTablesWriteNothing) {
-  const int descriptors = openDescriptors();
   struct Case {
     const char* what;
     uint32_t removed;  // 0: none
@@ -101,6 +100,9 @@ TEST_F(GlyfFixture, RefusedIndicesAndMissingTablesWriteNothing) {
   };
   for (const Case& c : cases) {
     FontHolder f(fixture());
+    // The font keeps its file open for the tables it reads later; a
+    // refused listing leaves no other descriptor open.
+    const int descriptors = openDescriptors();
     if (c.removed) SfntRemoveTable(f.font.get(), c.removed);
     ASSERT_EQ(ttdump(f.font.get(), listing.c_str()), 0);
     const std::string before = fileText(listing);

@@ -4,7 +4,9 @@
 // tx, the callback protocol, dictionaries, bounds, streams, and broken data.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "tests/platform/cffbuilder.h"
 #include "tests/platform/cffsupport.h"
@@ -471,6 +473,52 @@ TEST(CffReader, BrokenTablesAreRefusedAtBegin) {
   for (size_t n = 0; n < good.size(); ++n) {
     Reader rd(Bytes(good.begin(), good.begin() + long(n)));
     EXPECT_NE(rd.status, CFF_OK) << n;
+  }
+}
+
+// The kind read from the header and top DICT alone agrees with the reader's
+// on every table the reader opens, and no cut of a table makes it read past
+// the bytes it was given.
+TEST(CffReader, PeekAtTheTopDictTellsCidKeyedFonts) {
+  Font cid;
+  cid.cid = true;
+  cid.cids = {0, 7};
+  cid.glyphs = {charstring(kBox), charstring(kBox)};
+  cid.fdCount = 1;
+  cid.fdSelect = {0, 0, 0};  // format 0: FD 0 for both glyphs
+  Font shortRos = cid;
+  Font named = nameKeyed({".notdef", "a"}, {kBox, kBox});
+  for (double v : {1.0, 2.0}) putNumber(shortRos.topExtra, v, false);
+  dictOp(shortRos.topExtra, 1230);
+  Font type1 = named;
+  putNumber(type1.topExtra, 1, false);
+  dictOp(type1.topExtra, 1206);
+  Bytes notCff = build(named);
+  notCff[0] = 2;
+  const std::vector<std::tuple<const char*, Bytes, int>> cases = {
+    {"name-keyed", build(named), 0},
+    {"CID-keyed", build(cid), 1},
+    {"ROS of two operands", build(shortRos), -1},
+    {"Type 1 charstrings", build(type1), -1},
+    {"major version 2", notCff, -1},
+    {"no bytes", Bytes(), -1},
+  };
+  for (const auto& [what, bytes, kind] : cases) {
+    EXPECT_EQ(cffPeekCidKeyed(bytes.data(), bytes.size()), kind) << what;
+    if (kind < 0) continue;
+    Reader rd(bytes);
+    ASSERT_EQ(rd.status, CFF_OK) << what;
+    EXPECT_EQ((rd.top->flags & CFF_TOP_CID) ? 1 : 0, kind) << what;
+  }
+  for (const Bytes& whole : {build(named), build(cid)}) {
+    const int kind = cffPeekCidKeyed(whole.data(), whole.size());
+    for (size_t n = 0; n < whole.size(); ++n) {
+      // A copy of exactly n bytes on the heap: a read past it is reported.
+      std::unique_ptr<uint8_t[]> cut(new uint8_t[n ? n : 1]);
+      std::memcpy(cut.get(), whole.data(), n);
+      const int got = cffPeekCidKeyed(cut.get(), n);
+      EXPECT_TRUE(got == -1 || got == kind) << n;
+    }
   }
 }
 
