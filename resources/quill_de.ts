@@ -4210,6 +4210,10 @@
         <source>[ERROR] Failed to load cmap subtable %1.</source>
         <translation>[ERROR] Laden der cmap-Untertabelle %1 fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>[ERROR] Table &apos;%1&apos; could not be read from &quot;%2&quot;: the file changed on disk after it was opened, or cannot be read.</source>
+        <translation>[ERROR] Tabelle &apos;%1&apos; konnte nicht aus &quot;%2&quot; gelesen werden: Die Datei wurde nach dem Öffnen auf dem Datenträger geändert oder ist nicht lesbar.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffOTFNodeDict</name>

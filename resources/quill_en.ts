@@ -4210,6 +4210,10 @@
         <source>[ERROR] Failed to load cmap subtable %1.</source>
         <translation>[ERROR] Failed to load cmap subtable %1.</translation>
     </message>
+    <message>
+        <source>[ERROR] Table &apos;%1&apos; could not be read from &quot;%2&quot;: the file changed on disk after it was opened, or cannot be read.</source>
+        <translation>[ERROR] Table &apos;%1&apos; could not be read from &quot;%2&quot;: the file changed on disk after it was opened, or cannot be read.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffOTFNodeDict</name>

@@ -11,8 +11,8 @@ jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # The compilers, tests and oracles allocate hundreds of megabytes each: on
-# huge pages (where the kernel gives them on request) they take a third of
-# the page faults and a tenth less compile time.
+# huge pages (where the kernel gives them on request) a compile takes a
+# third of the page faults or fewer.
 export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}
 # No debug information in any tree: no test reads it, and a sanitizer report
 # still names the functions of its stack.
