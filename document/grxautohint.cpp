@@ -90,10 +90,11 @@ const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* toler
   AutohintWidthTally tally;
   try {
     // About 400 glyphs spread over the font speak for all of them.
-    const int32_t n = grxGlyphCount(g);
+    // Only quadratic outlines carry the links the widths come from.
+    const int32_t n = grxTargetOutlineKind(g) == KXB_KIND_QQ ? grxGlyphCount(g) : 0;
     const int32_t step = std::max<int32_t>(1, n / 400);
     for (int32_t i = 0; i < n; i += step) {
-      if (grxTargetOutlineKind(g) != KXB_KIND_QQ || !grxNeedsAutohint(g, i)) continue;
+      if (!grxNeedsAutohint(g, i)) continue;
       hint_pair_lists* lists = nullptr;
       ik_char* record = nullptr;
       if (grxIndexKxbDataQqHintsAlloc(g, i, 1, &lists, &record) == 0) tally.add(record);

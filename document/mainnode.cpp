@@ -101,8 +101,7 @@ SfntStatus QVYRffOTFMainNode::findTable(uint32_t tag, TDEntry** entry) {
   if (!fontRecord || !fontRecord->header) return SFNT_ERR_BAD_DATA;
   TDEntry* found = nullptr;
   if (!SfntFindTable(fontRecord, tag, &found)) {
-    TDHeader* h = fontRecord->header;
-    if (!found || !h->entries || found >= h->entries + h->numTables || found->tag != tag) return kTableNotFound;
+    if (!SfntFindRow(fontRecord, tag, nullptr)) return kTableNotFound;
     // The table is listed, but its bytes could not be read from the file.
     QVYRApplication::message(tr("[ERROR] Table '%1' could not be read from \"%2\": the file changed on disk "
                                 "after it was opened, or cannot be read.")
@@ -119,11 +118,8 @@ void QVYRffOTFMainNode::removeTable(uint32_t tag) {
   if (!fontRecord || !fontRecord->header) return;
   // Bytes another font of a collection still holds stay with it. The row
   // goes whether or not its bytes were read.
-  TDHeader* h = fontRecord->header;
-  const TDEntry* e = h->entries ? std::find_if(h->entries, h->entries + h->numTables,
-                                               [tag](const TDEntry& row) { return row.tag == tag; })
-                                : nullptr;
-  if (!e || e == h->entries + h->numTables) return;
+  TDEntry* e = nullptr;
+  if (!SfntFindRow(fontRecord, tag, &e)) return;
   uint8_t* data = e->data;
   SfntUnlinkTable(fontRecord, tag);
   releaseTableBytes(data);

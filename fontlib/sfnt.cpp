@@ -463,7 +463,7 @@ SfntStatus SfntReadInfo(SfntFont* font) {
   // table too short for its field gives bad data instead of a read past it.
   TDEntry* e = nullptr;
   // A row whose bytes cannot be read is a failed read, not a missing table.
-  auto unread = [&](uint32_t tag) { return e && e < font->header->entries + font->header->numTables && e->tag == tag; };
+  auto unread = [&](uint32_t tag) { return SfntFindRow(font, tag, nullptr); };
   if (!SfntFindTable(font, kHead, &e)) return unread(kHead) ? SFNT_ERR_READ : SFNT_ERR_NO_HEAD;
   SfntReader head(e->data, e->length);
   info->modified = head.u64(28);
@@ -698,10 +698,7 @@ SfntStatus SfntWrite(SfntFont* font, const char* path) {
 
 // ---- directory edits ---------------------------------------------------------------------
 
-namespace {
-
-// The row of the tag, or where it would go; its bytes as they are.
-int findRow(SfntFont* font, uint32_t tag, TDEntry** entry) {
+int SfntFindRow(SfntFont* font, uint32_t tag, TDEntry** entry) {
   TDEntry* at = nullptr;
   int found = 0;
   if (font && font->header && font->header->entries) {
@@ -714,11 +711,9 @@ int findRow(SfntFont* font, uint32_t tag, TDEntry** entry) {
   return found;
 }
 
-}  // namespace
-
 int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry) {
   TDEntry* at = nullptr;
-  int found = findRow(font, tag, &at);
+  int found = SfntFindRow(font, tag, &at);
   if (found && !at->data && font->source && SfntLoadTable(font, at) != SFNT_OK) found = 0;
   if (entry) *entry = at;
   return found;
@@ -735,7 +730,7 @@ SfntStatus SfntAddTable(SfntFont* font, const TDEntry* entry) {
   uint32_t at = 0;
   if (n) {
     TDEntry* pos = nullptr;
-    if (findRow(font, entry->tag, &pos)) return SFNT_ERR_TABLE_EXISTS;
+    if (SfntFindRow(font, entry->tag, &pos)) return SFNT_ERR_TABLE_EXISTS;
     at = uint32_t(pos - h->entries);
   }
   if (n >= 0xFFFF) return SFNT_ERR_BAD_DATA;  // numTables is 16 bits
@@ -757,7 +752,7 @@ SfntStatus SfntAddTable(SfntFont* font, const TDEntry* entry) {
 
 uint16_t SfntUnlinkTable(SfntFont* font, uint32_t tag) {
   TDEntry* e = nullptr;
-  if (!findRow(font, tag, &e)) return 0;
+  if (!SfntFindRow(font, tag, &e)) return 0;
   TDHeader* h = font->header;
   const uint32_t at = uint32_t(e - h->entries);
   const uint32_t rest = h->numTables - at - 1;
@@ -772,7 +767,7 @@ uint16_t SfntUnlinkTable(SfntFont* font, uint32_t tag) {
 
 void SfntRemoveTable(SfntFont* font, uint32_t tag) {
   TDEntry* e = nullptr;
-  if (!findRow(font, tag, &e)) return;
+  if (!SfntFindRow(font, tag, &e)) return;
   uint8_t* data = e->data;
   SfntUnlinkTable(font, tag);
   SfntReleaseTableData(font, data);

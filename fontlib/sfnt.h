@@ -77,6 +77,10 @@ void SfntFree(SfntFont** font);
 // opened, or a read failed), 0 with *entry at that row, its data null.
 int SfntFindTable(SfntFont* font, uint32_t tag, TDEntry** entry);
 
+// As SfntFindTable, but the row as it is: 1 when the tag is listed, whether
+// or not its bytes have been read (nothing is read).
+int SfntFindRow(SfntFont* font, uint32_t tag, TDEntry** entry);
+
 // Reads the bytes of every row that still waits for them, for a walk over
 // all tables (writing, sharing, sums): 0, or SFNT_ERR_READ when some could
 // not be read (those rows keep null data), SFNT_ERR_NO_MEMORY.
