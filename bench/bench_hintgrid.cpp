@@ -11,6 +11,9 @@
 // the same share for the pairs under 15 % of the em alone, the strokes
 // themselves (the wider pairs are counters and the spans of serifs, whose
 // hinted width follows the rounding of the stems inside or beside them).
+// A font with CFF outlines (the CJK collection's first face by default) is
+// measured in its TrueType form: its sample is made quadratic by
+// scripts/cjk_truetype.py before both autohinters run.
 // Not part of CI; ttfautohint comes from Debian's ttfautohint.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,7 +48,7 @@ namespace {
 const char kKeys[] = "HEFILTZxzvw0123456789";
 
 struct Figures {
-  long loads = 0, errors35 = 0, errors40 = 0;
+  long glyphs = 0, loads = 0, errors35 = 0, errors40 = 0;
   long heights = 0, heightsOnGrid = 0;
   long widthGroups = 0, widthGroupsKept = 0;      // interpreter 40
   long widthGroups35 = 0, widthGroupsKept35 = 0;  // interpreter 35
@@ -96,6 +99,7 @@ void measure(const std::string& path, Figures* f) {
     FT_Done_FreeType(lib);
     return;
   }
+  f->glyphs = face->num_glyphs;
   for (FT_UInt version : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
     FT_Property_Set(lib, "truetype", "interpreter-version", &version);
     for (int ppem = 9; ppem <= 36; ++ppem) {
@@ -176,9 +180,9 @@ void measure(const std::string& path, Figures* f) {
 }
 
 void print(const char* who, const Figures& f, double seconds) {
-  std::printf("  %-11s %6.2f s  pedantic errors %ld (v35) %ld (v40) of %ld loads; key heights on the grid %5.1f %%; "
+  std::printf("  %-11s %6.2f s  %ld glyphs; pedantic errors %ld (v35) %ld (v40) of %ld loads; key heights on the grid %5.1f %%; "
               "stem widths kept %5.1f %% (v40) %5.1f %% (v35); under 15 %% of the em %5.1f %% (v40) %5.1f %% (v35)\n",
-              who, seconds, f.errors35, f.errors40, f.loads, f.heights ? 100.0 * f.heightsOnGrid / f.heights : 0.0,
+              who, seconds, f.glyphs, f.errors35, f.errors40, f.loads, f.heights ? 100.0 * f.heightsOnGrid / f.heights : 0.0,
               f.widthGroups ? 100.0 * f.widthGroupsKept / f.widthGroups : 0.0,
               f.widthGroups35 ? 100.0 * f.widthGroupsKept35 / f.widthGroups35 : 0.0,
               f.strokeGroups ? 100.0 * f.strokeGroupsKept / f.strokeGroups : 0.0,
@@ -202,7 +206,8 @@ int main(int argc, char** argv) {
              "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
              "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
              "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-             "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"};
+             "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
   QTemporaryDir dir;
   QVYRAutohintingParameters params(1000.0);
   params.setFlags(QVYRAutohintingParameters::StraightStems | QVYRAutohintingParameters::CurveStems |
@@ -210,11 +215,24 @@ int main(int argc, char** argv) {
   params.sync(QStringLiteral("/tool/gedt/func"), true);
   hinting_install();
   for (const std::string& font : fonts) {
+    const std::string sample = dir.filePath("sample").toStdString();
     const std::string stripped = dir.filePath("stripped.ttf").toStdString();
     const std::string ours = dir.filePath("ours.ttf").toStdString();
     const std::string theirs = dir.filePath("theirs.ttf").toStdString();
     int status = 0;
-    runCapture({"/usr/bin/python3", QUILL_SCRIPTS_DIR "/strip_hints.py", font, stripped, kKeys, "200"}, 0, &status);
+    runCapture({"/usr/bin/python3", QUILL_SCRIPTS_DIR "/strip_hints.py", font, sample, kKeys, "200"}, 0, &status);
+    if (!status) {
+      // CFF outlines: the sample's TrueType form.
+      char tag[4] = {};
+      if (FILE* in = std::fopen(sample.c_str(), "rb")) {
+        if (std::fread(tag, 1, 4, in) != 4) tag[0] = 0;
+        std::fclose(in);
+      }
+      if (std::string(tag, 4) == "OTTO")
+        runCapture({"/usr/bin/python3", QUILL_SCRIPTS_DIR "/cjk_truetype.py", sample, stripped}, 0, &status);
+      else
+        runCapture({"/bin/mv", sample, stripped}, 0, &status);
+    }
     if (status) {
       std::printf("%s: cannot strip\n", font.c_str());
       continue;
