@@ -48,6 +48,14 @@ struct Ranged {
   int32_t glyph, lower, upper, kind;
 };
 
+// A vertical edge of the record: the straight segment between two on-curve
+// positions a and b at one x.
+struct Edge {
+  int32_t a, b;
+  float x, y0, y1;
+  bool up;
+};
+
 class Axis {
  public:
   Axis(const hint_pair_lists* control, ik_char* ch, int d, int32_t sw, int32_t ci, tt_work* w)
@@ -130,11 +138,14 @@ class Axis {
   void phase1ZonePoints(std::vector<char>& listed);
   int16_t phase1Emit();
   int16_t phase2();
+  int16_t phase2Emit();
+  int16_t phase2Chained();
   int16_t phase3();
   void phase3Lists();
   int16_t phase3Emit();
   void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(TT_SSW), op(TT_SSWCI); }
   int16_t phases4to6();
+  int16_t placeAcross(const std::vector<Hinted>& hinted);
   std::vector<Hinted> hintedCoordinates() const;
   int16_t phase4or5(const Hinted& h, bool below);
   std::vector<std::vector<Ranged>> phase6Lists(const std::vector<Hinted>& hinted) const;
@@ -271,6 +282,13 @@ int16_t Axis::phase2() {
     if (!point(it[0]) || !point(it[1])) return;
     if ((word(it[1]) & anchor) && !(word(it[1]) & TT_CURVE_STEM)) group(coord(it[1]));
   });
+  const int16_t st = d_ == TT_X ? phase2Chained() : phase2Emit();
+  for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
+  return st;
+}
+
+// Each group rounded where it is (MDAP), the rest aligned to it.
+int16_t Axis::phase2Emit() {
   int16_t st = TT_OK;
   eachGroup(p2_, [&](size_t i, size_t j) {
     if (st) return;
@@ -282,7 +300,36 @@ int16_t Axis::phase2() {
     op(TT_MDAP + 1);
     op(TT_ALIGNRP);
   });
-  for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
+  return st;
+}
+
+// Across x the groups go from left to right: the first rounded where it is,
+// each next one at its rounded distance from the one before (MDRP). Rounded
+// each where it is, the counter between two stems took the rounding of
+// both stems' positions and so came out a pixel wider or narrower from one
+// glyph to the next.
+int16_t Axis::phase2Chained() {
+  struct Group {
+    float c;
+    size_t i, j;
+  };
+  std::vector<Group> groups;
+  eachGroup(p2_, [&](size_t i, size_t j) { groups.push_back({coord(ttrecordpoint(ch_, p2_[i].glyph)), i, j}); });
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.c < b.c; });
+  int16_t st = TT_OK;
+  int32_t before = -1;
+  for (const Group& g : groups) {
+    const int32_t k = int32_t(g.j - g.i);
+    if (!roomFor(k + 3, 4, st)) return st;
+    if (before >= 0) v(before);
+    v(k - 1);
+    for (size_t e = g.i; e < g.j; ++e) v(p2_[e].glyph);
+    if (before >= 0) op(TT_SRP0);
+    op(TT_SLOOP);
+    op(before >= 0 ? uint8_t(TT_MDRP + 0x14) : uint8_t(TT_MDAP + 1));  // MDRP: rounded, sets rp0
+    op(TT_ALIGNRP);
+    before = p2_[g.i].glyph;
+  }
   return st;
 }
 
@@ -482,10 +529,109 @@ int16_t Axis::phase6(const std::vector<Hinted>& hinted) {
   return st;
 }
 
+namespace {
+
+// The vertical edges of a record, and per position the edges it ends.
+std::vector<Edge> verticalEdges(const ik_char* ch, std::vector<std::vector<int32_t>>* at) {
+  std::vector<Edge> edges;
+  at->assign(size_t(ch->points.count), {});
+  const float* x = ch->points.x;
+  const float* y = ch->points.y;
+  auto on = [&](int32_t j) { return (uint16_t(ch->points.labels[j]) & TT_LABEL_BITS) != 14; };
+  int32_t f = 0, l = 0;
+  for (int32_t c = 0; tt_contour_bounds(ch, c, &f, &l); ++c)
+    for (int32_t j = f; j < l; ++j) {
+      const int32_t n = j + 1 < l ? j + 1 : f;
+      if (!on(j) || !on(n) || x[j] != x[n] || y[j] == y[n]) continue;
+      (*at)[size_t(j)].push_back(int32_t(edges.size()));
+      (*at)[size_t(n)].push_back(int32_t(edges.size()));
+      edges.push_back({j, n, x[j], std::min(y[j], y[n]), std::max(y[j], y[n]), y[n] > y[j]});
+    }
+  return edges;
+}
+
+// Per edge, the nearest edge of the other direction on the given side that
+// overlaps it in height, -1 for none: the edge it makes a stem, a counter or
+// a serif's span with.
+std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
+  std::vector<int32_t> partner(edges.size(), -1);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const Edge& s = edges[i];
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const Edge& t = edges[k];
+      if (t.up == s.up || (left ? t.x >= s.x : t.x <= s.x) || std::min(s.y1, t.y1) <= std::max(s.y0, t.y0)) continue;
+      const int32_t best = partner[i];
+      if (best < 0 || (left ? t.x > edges[size_t(best)].x : t.x < edges[size_t(best)].x)) partner[i] = int32_t(k);
+    }
+  }
+  return partner;
+}
+
+}  // namespace
+
+// Across x, the points phases 4 to 6 would place (outside the hinted
+// coordinates, and between them by interpolation) are placed from left to
+// right, each by an unrounded MDRP from the point it makes a span with: the
+// nearest edge of the other direction beside its own that overlaps it in
+// height and is placed already (on its left, else on its right). Such a
+// distance (a counter, a serif's span over its stem, the gap between two
+// serifs) then comes out as the scaled unhinted one in every glyph, where
+// interpolated between two rounded stems it took the rounding of the stems
+// about it. A point on no such edge is placed from the nearer hinted
+// coordinate; anchored points are rounded as before.
+int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
+  std::vector<char> placed(size_t(n_) + 1, 0);  // by glyph number
+  for (const std::vector<Entry>* list : {&p1_, &p2_, &p3_})
+    for (const Entry& e : *list) placed[size_t(e.glyph)] = 1;
+  std::vector<Ranged> work;  // record positions
+  for (int32_t p : positions_) {
+    const uint16_t w = word(p);
+    if (!tteligible(w, d_)) continue;
+    const float c = coord(p);
+    auto at = std::lower_bound(hinted.begin(), hinted.end(), c, [](const Hinted& h, float x) { return h.coord < x; });
+    if (at != hinted.end() && at->coord == c && candidate(p, c)) continue;  // in a group there
+    work.push_back({p, 0, 0, ttpointkind(w, d_)});
+  }
+  std::stable_sort(work.begin(), work.end(), [&](const Ranged& a, const Ranged& b) { return coord(a.glyph) < coord(b.glyph); });
+  std::vector<std::vector<int32_t>> edgesAt;
+  const std::vector<Edge> edges = verticalEdges(ch_, &edgesAt);
+  const std::vector<int32_t> lefts = partnerEdges(edges, true), rights = partnerEdges(edges, false);
+  // The placed glyph point of the partner edge of position p on one side.
+  auto partnerPoint = [&](int32_t p, const std::vector<int32_t>& partners) {
+    for (int32_t e : edgesAt[size_t(p)]) {
+      const int32_t t = partners[size_t(e)];
+      if (t < 0) continue;
+      for (int32_t q : {edges[size_t(t)].a, edges[size_t(t)].b})
+        if (placed[size_t(glyph(q))]) return glyph(q);
+    }
+    return int32_t(-1);
+  };
+  auto nearestHinted = [&](float c) {
+    auto up = std::upper_bound(hinted.begin(), hinted.end(), c, [](float x, const Hinted& h) { return x < h.coord; });
+    if (up == hinted.end()) return refPoint(hinted.back().ref);
+    if (up == hinted.begin() || up->coord - c < c - (up - 1)->coord) return refPoint(up->ref);
+    return refPoint((up - 1)->ref);
+  };
+  int16_t st = TT_OK;
+  int32_t rp0 = -1;
+  for (const Ranged& e : work) {
+    int32_t ref = partnerPoint(e.glyph, lefts);
+    if (ref < 0) ref = partnerPoint(e.glyph, rights);
+    if (ref < 0) ref = nearestHinted(coord(e.glyph));
+    if (ref < 0) continue;
+    if (!roomFor(2, 2, st)) return st;
+    if (ref != rp0) v(ref), op(TT_SRP0), rp0 = ref;
+    v(glyph(e.glyph)), op(e.kind == 1 ? 0xC4 : 0xC0);  // MDRP, rp0 kept
+    placed[size_t(glyph(e.glyph))] = 1;
+  }
+  return st;
+}
+
 int16_t Axis::phases4to6() {
   const std::vector<Hinted> hinted = hintedCoordinates();
   hintedAny_ = !hinted.empty();
   if (hinted.empty()) return TT_OK;
+  if (d_ == TT_X) return placeAcross(hinted);
   // Phases 4 and 5: one reference each; phase 6: between each hinted
   // coordinate and the next above it.
   int16_t st = phase4or5(hinted.front(), true);
