@@ -138,8 +138,6 @@ class Axis {
   void phase1ZonePoints(std::vector<char>& listed);
   int16_t phase1Emit();
   int16_t phase2();
-  int16_t phase2Emit();
-  int16_t phase2Chained();
   int16_t phase3();
   void phase3Lists();
   int16_t phase3Emit();
@@ -282,13 +280,6 @@ int16_t Axis::phase2() {
     if (!point(it[0]) || !point(it[1])) return;
     if ((word(it[1]) & anchor) && !(word(it[1]) & TT_CURVE_STEM)) group(coord(it[1]));
   });
-  const int16_t st = d_ == TT_X ? phase2Chained() : phase2Emit();
-  for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
-  return st;
-}
-
-// Each group rounded where it is (MDAP), the rest aligned to it.
-int16_t Axis::phase2Emit() {
   int16_t st = TT_OK;
   eachGroup(p2_, [&](size_t i, size_t j) {
     if (st) return;
@@ -300,36 +291,7 @@ int16_t Axis::phase2Emit() {
     op(TT_MDAP + 1);
     op(TT_ALIGNRP);
   });
-  return st;
-}
-
-// Across x the groups go from left to right: the first rounded where it is,
-// each next one at its rounded distance from the one before (MDRP). Rounded
-// each where it is, the counter between two stems took the rounding of
-// both stems' positions and so came out a pixel wider or narrower from one
-// glyph to the next.
-int16_t Axis::phase2Chained() {
-  struct Group {
-    float c;
-    size_t i, j;
-  };
-  std::vector<Group> groups;
-  eachGroup(p2_, [&](size_t i, size_t j) { groups.push_back({coord(ttrecordpoint(ch_, p2_[i].glyph)), i, j}); });
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.c < b.c; });
-  int16_t st = TT_OK;
-  int32_t before = -1;
-  for (const Group& g : groups) {
-    const int32_t k = int32_t(g.j - g.i);
-    if (!roomFor(k + 3, 4, st)) return st;
-    if (before >= 0) v(before);
-    v(k - 1);
-    for (size_t e = g.i; e < g.j; ++e) v(p2_[e].glyph);
-    if (before >= 0) op(TT_SRP0);
-    op(TT_SLOOP);
-    op(before >= 0 ? uint8_t(TT_MDRP + 0x14) : uint8_t(TT_MDAP + 1));  // MDRP: rounded, sets rp0
-    op(TT_ALIGNRP);
-    before = p2_[g.i].glyph;
-  }
+  for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
   return st;
 }
 
