@@ -11,6 +11,7 @@
 #include FT_MODULE_H
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -189,6 +190,93 @@ TEST(AutohintedTrueType, KeyHeightsSitOnThePixelGrid) {
   EXPECT_EQ(bottom, 0);
 }
 
+namespace {
+
+// The vertical spans of an outline as a reader sees them: each straight
+// vertical segment with the nearest opposite one to its right that overlaps
+// it in y (point numbers and unhinted width). They are the stems, the
+// counters between them and the spans of serifs.
+struct Span {
+  int a, b;
+  FT_Pos width;
+};
+
+std::vector<Span> spansOf(const FT_Outline& o) {
+  struct Segment {
+    int p;
+    FT_Pos x, y0, y1;
+    bool up;
+  };
+  std::vector<Segment> segments;
+  for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
+    for (int p = start; p <= o.contours[k]; ++p) {
+      const int q = p == o.contours[k] ? start : p + 1;
+      if ((o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].x == o.points[q].x && o.points[p].y != o.points[q].y)
+        segments.push_back({p, o.points[p].x, std::min(o.points[p].y, o.points[q].y),
+                            std::max(o.points[p].y, o.points[q].y), o.points[q].y > o.points[p].y});
+    }
+  std::vector<Span> spans;
+  for (const Segment& s : segments) {
+    const Segment* best = nullptr;
+    for (const Segment& t : segments)
+      if (t.up != s.up && t.x > s.x && std::min(s.y1, t.y1) > std::max(s.y0, t.y0) && (!best || t.x < best->x))
+        best = &t;
+    if (best) spans.push_back({s.p, best->p, best->x - s.x});
+  }
+  return spans;
+}
+
+// The glyphs of text in the autohinted font at path, loaded pedantically at
+// 9 to 20 ppem: per ppem where the spans of one unhinted width (those keep
+// takes) come out with hinted widths more than slack apart, a line with
+// every span's hinted width. With together, all the spans taken count as
+// one width too.
+std::string splitWidths(const std::string& path, const char* text, FT_UInt interpreter, FT_Pos slack,
+                        const std::function<bool(FT_Pos)>& keep, bool together = false) {
+  FreeType ft(path, interpreter);
+  if (!ft.face) return "cannot open";
+  std::vector<std::pair<FT_UInt, std::vector<Span>>> glyphs;
+  for (const char* c = text; *c; ++c) {
+    const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
+    if (FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE)) return std::string("cannot load ") + *c;
+    std::vector<Span> spans;
+    for (const Span& s : spansOf(ft.face->glyph->outline))
+      if (keep(s.width)) spans.push_back(s);
+    if (spans.empty()) return std::string("no spans in ") + *c;
+    glyphs.push_back({gid, spans});
+  }
+  std::string differ;
+  for (int ppem = 9; ppem <= 20; ++ppem) {
+    FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+    // Per unhinted width (0: all together) the narrowest and widest hinted
+    // width.
+    std::map<FT_Pos, std::pair<FT_Pos, FT_Pos>> range;
+    std::string seen;
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+      if (FT_Load_Glyph(ft.face, glyphs[g].first, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT))
+        return std::string(1, text[g]) + " fails at " + std::to_string(ppem);
+      const FT_Outline& o = ft.face->glyph->outline;
+      for (const Span& s : glyphs[g].second) {
+        const FT_Pos w = o.points[s.b].x - o.points[s.a].x;
+        for (FT_Pos key : {s.width, FT_Pos(0)}) {
+          if (!key && !together) continue;
+          auto& r = range.try_emplace(key, w, w).first->second;
+          r.first = std::min(r.first, w), r.second = std::max(r.second, w);
+        }
+        seen += std::string(1, text[g]) + " " + std::to_string(s.width) + ":" + std::to_string(w) + "; ";
+      }
+    }
+    for (const auto& [width, r] : range)
+      if (r.second - r.first > slack) {
+        differ += "at " + std::to_string(ppem) + ", width " + std::to_string(width) + ": " + seen + "\n";
+        break;
+      }
+  }
+  return differ;
+}
+
+}  // namespace
+
 // Stems of one unhinted width keep one hinted width. The save writes the
 // font's standard stem widths as control values and links stems near one
 // with MIRP against it: without them, a link drawn leftwards lost the single
@@ -202,76 +290,27 @@ TEST(AutohintedTrueType, StemsOfOneWidthKeepOneHintedWidth) {
   quilltest::TempDir dir;
   const char kStems[] = "HIEFLhnmu";
   const std::string path = autohintedCopy(dir, font, kStems);
-  // The vertical stems of a glyph: each straight vertical segment with the
-  // nearest opposite one to its right that overlaps it in y (point numbers
-  // and unhinted width).
-  struct Stem {
-    int a, b;
-    FT_Pos width;
-  };
-  auto stemsOf = [](const FT_Outline& o) {
-    struct Segment {
-      int p;
-      FT_Pos x, y0, y1;
-      bool up;
-    };
-    std::vector<Segment> segments;
-    for (int k = 0, start = 0; k < o.n_contours; start = o.contours[k] + 1, ++k)
-      for (int p = start; p <= o.contours[k]; ++p) {
-        const int q = p == o.contours[k] ? start : p + 1;
-        if ((o.tags[p] & 1) && (o.tags[q] & 1) && o.points[p].x == o.points[q].x && o.points[p].y != o.points[q].y)
-          segments.push_back({p, o.points[p].x, std::min(o.points[p].y, o.points[q].y),
-                              std::max(o.points[p].y, o.points[q].y), o.points[q].y > o.points[p].y});
-      }
-    std::vector<Stem> stems;
-    for (const Segment& s : segments) {
-      const Segment* best = nullptr;
-      for (const Segment& t : segments)
-        if (t.up != s.up && t.x > s.x && std::min(s.y1, t.y1) > std::max(s.y0, t.y0) && (!best || t.x < best->x))
-          best = &t;
-      if (best && (best->x - s.x == 94 || best->x - s.x == 101)) stems.push_back({s.p, best->p, best->x - s.x});
-    }
-    return stems;
-  };
-  for (FT_UInt interpreter : {TT_INTERPRETER_VERSION_35, TT_INTERPRETER_VERSION_40}) {
-    FreeType ft(path, interpreter);
-    ASSERT_NE(ft.face, nullptr);
-    std::vector<std::pair<FT_UInt, std::vector<Stem>>> glyphs;
-    for (const char* c = kStems; *c; ++c) {
-      const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
-      ASSERT_EQ(FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE), 0);
-      glyphs.push_back({gid, stemsOf(ft.face->glyph->outline)});
-      ASSERT_FALSE(glyphs.back().second.empty()) << *c;
-    }
-    std::string differ;
-    for (int ppem = 9; ppem <= 20; ++ppem) {
-      FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
-      // Per unhinted width (94, 101, and both together under 35) the
-      // narrowest and widest hinted width.
-      std::map<FT_Pos, std::pair<FT_Pos, FT_Pos>> range;
-      std::string seen;
-      for (size_t g = 0; g < glyphs.size(); ++g) {
-        ASSERT_EQ(FT_Load_Glyph(ft.face, glyphs[g].first, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT), 0)
-            << kStems[g] << " at " << ppem;
-        const FT_Outline& o = ft.face->glyph->outline;
-        for (const Stem& s : glyphs[g].second) {
-          const FT_Pos w = o.points[s.b].x - o.points[s.a].x;
-          for (FT_Pos key : {s.width, FT_Pos(0)}) {
-            auto& r = range.try_emplace(key, w, w).first->second;
-            r.first = std::min(r.first, w), r.second = std::max(r.second, w);
-          }
-          seen += std::string(1, kStems[g]) + " " + std::to_string(w) + "; ";
-        }
-      }
-      const bool v35 = interpreter == TT_INTERPRETER_VERSION_35;
-      for (const auto& [width, r] : range)
-        if ((width || v35) && r.second - r.first > (v35 ? 0 : 1)) {
-          differ += "at " + std::to_string(ppem) + ": " + seen + "\n";
-          break;
-        }
-    }
-    EXPECT_EQ(differ, "") << "interpreter " << interpreter;
-  }
+  auto stem = [](FT_Pos w) { return w == 94 || w == 101; };
+  EXPECT_EQ(splitWidths(path, kStems, TT_INTERPRETER_VERSION_35, 0, stem, true), "");
+  EXPECT_EQ(splitWidths(path, kStems, TT_INTERPRETER_VERSION_40, 1, stem), "");
+}
+
+// Not only the stems: the counters between them, the spans of serifs and
+// the gaps between two serifs keep one hinted width per unhinted width
+// across glyphs. The points between and beside the rounded stems were
+// interpolated between them, so a serif's span took the rounding of the
+// stem it holds: the spans of H, I and K (536 and 537 units) came out 160
+// and 164 64ths of a pixel at 9 ppem. Each is now placed from the edge it
+// makes its span with. (Left out: m, whose counters lie between stems that
+// are each rounded where they are.)
+TEST(AutohintedTrueType, SpansOfOneWidthKeepOneHintedWidth) {
+  const std::string font = quilltest::requireFont("LiberationSerif-Regular.ttf");
+  quilltest::TempDir dir;
+  const char kSerifs[] = "HIKLEFTilhnu";
+  const std::string path = autohintedCopy(dir, font, kSerifs);
+  auto any = [](FT_Pos) { return true; };
+  EXPECT_EQ(splitWidths(path, kSerifs, TT_INTERPRETER_VERSION_35, 0, any), "");
+  EXPECT_EQ(splitWidths(path, kSerifs, TT_INTERPRETER_VERSION_40, 1, any), "");
 }
 
 // A composite glyph stays a composite of its hinted components: the
