@@ -3,6 +3,7 @@
 #include "hinting/truetype/ttinstrgen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +145,7 @@ class Axis {
   void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(TT_SSW), op(TT_SSWCI); }
   int16_t phases4to6();
   int16_t placeAcross(const std::vector<Hinted>& hinted);
+  int32_t standardWidthNear(float width) const;
   std::vector<Hinted> hintedCoordinates() const;
   int16_t phase4or5(const Hinted& h, bool below);
   std::vector<std::vector<Ranged>> phase6Lists(const std::vector<Hinted>& hinted) const;
@@ -531,6 +533,21 @@ std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
 
 }  // namespace
 
+// The control value of the standard width nearest to a width, when that
+// is within a tenth of the standard width, else -1. (A link takes a
+// standard width within 1.5 % of the em, about a sixth of a usual stem;
+// the narrower reach keeps counters and serifs out.)
+int32_t Axis::standardWidthNear(float width) const {
+  const hint_pair_list* widths = control_ ? &control_->lists[0] : nullptr;
+  int32_t best = -1;
+  float nearest = 0;
+  for (int32_t k = 0; widths && widths->first && k < widthCount(); ++k) {
+    const float standard = float(widths->first[k]), off = std::abs(width - standard);
+    if (standard > 0 && off <= standard / 10 && (best < 0 || off < nearest)) best = controlValue(k), nearest = off;
+  }
+  return best;
+}
+
 // Across x, the points phases 4 to 6 would place (outside the hinted
 // coordinates, and between them by interpolation) are placed from left to
 // right, each by an unrounded MDRP from the point it makes a span with: the
@@ -540,7 +557,10 @@ std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
 // serifs) then comes out as the scaled unhinted one in every glyph, where
 // interpolated between two rounded stems it took the rounding of the stems
 // about it. A point on no such edge is placed from the nearer hinted
-// coordinate; anchored points are rounded as before.
+// coordinate; anchored points are rounded as before. A span at a standard
+// stem width that no link holds (a stroke the stem finder passed over in
+// this glyph but linked in others) is moved as such a link would be, MIRP
+// against the standard width, so that it keeps the one width of its kind.
 int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
   std::vector<char> placed(size_t(n_) + 1, 0);  // by glyph number
   for (const std::vector<Entry>* list : {&p1_, &p2_, &p3_})
@@ -579,11 +599,16 @@ int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
   for (const Ranged& e : work) {
     int32_t ref = partnerPoint(e.glyph, lefts);
     if (ref < 0) ref = partnerPoint(e.glyph, rights);
+    // A span at a standard width moves like a stem linked at that width.
+    const int32_t cv = ref >= 0 ? standardWidthNear(std::abs(coord(ttrecordpoint(ch_, ref)) - coord(e.glyph))) : -1;
     if (ref < 0) ref = nearestHinted(coord(e.glyph));
     if (ref < 0) continue;
-    if (!roomFor(2, 2, st)) return st;
+    if (!roomFor(3, 2, st)) return st;
     if (ref != rp0) v(ref), op(TT_SRP0), rp0 = ref;
-    v(glyph(e.glyph)), op(e.kind == 1 ? 0xC4 : 0xC0);  // MDRP, rp0 kept
+    if (cv >= 0)
+      v(cv), v(glyph(e.glyph)), op(linkMove(0xC4, 0, cv));  // MIRP, rp0 kept
+    else
+      v(glyph(e.glyph)), op(e.kind == 1 ? 0xC4 : 0xC0);  // MDRP, rp0 kept
     placed[size_t(glyph(e.glyph))] = 1;
   }
   return st;

@@ -10,6 +10,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -231,18 +232,22 @@ std::vector<Span> spansOf(const FT_Outline& o) {
 // takes) come out with hinted widths more than slack apart, a line with
 // every span's hinted width. With together, all the spans taken count as
 // one width too.
-std::string splitWidths(const std::string& path, const char* text, FT_UInt interpreter, FT_Pos slack,
+std::string splitWidths(const std::string& path, const std::u32string& text, FT_UInt interpreter, FT_Pos slack,
                         const std::function<bool(FT_Pos)>& keep, bool together = false) {
   FreeType ft(path, interpreter);
   if (!ft.face) return "cannot open";
   std::vector<std::pair<FT_UInt, std::vector<Span>>> glyphs;
-  for (const char* c = text; *c; ++c) {
-    const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(*c));
-    if (FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE)) return std::string("cannot load ") + *c;
+  std::vector<std::string> names;
+  for (char32_t c : text) {
+    char name[16];
+    std::snprintf(name, sizeof name, c < 0x80 ? "%c" : "U+%04X", unsigned(c));
+    names.push_back(name);
+    const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(c));
+    if (FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE)) return "cannot load " + names.back();
     std::vector<Span> spans;
     for (const Span& s : spansOf(ft.face->glyph->outline))
       if (keep(s.width)) spans.push_back(s);
-    if (spans.empty()) return std::string("no spans in ") + *c;
+    if (spans.empty()) return "no spans in " + names.back();
     glyphs.push_back({gid, spans});
   }
   std::string differ;
@@ -254,7 +259,7 @@ std::string splitWidths(const std::string& path, const char* text, FT_UInt inter
     std::string seen;
     for (size_t g = 0; g < glyphs.size(); ++g) {
       if (FT_Load_Glyph(ft.face, glyphs[g].first, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT))
-        return std::string(1, text[g]) + " fails at " + std::to_string(ppem);
+        return names[g] + " fails at " + std::to_string(ppem);
       const FT_Outline& o = ft.face->glyph->outline;
       for (const Span& s : glyphs[g].second) {
         const FT_Pos w = o.points[s.b].x - o.points[s.a].x;
@@ -263,7 +268,7 @@ std::string splitWidths(const std::string& path, const char* text, FT_UInt inter
           auto& r = range.try_emplace(key, w, w).first->second;
           r.first = std::min(r.first, w), r.second = std::max(r.second, w);
         }
-        seen += std::string(1, text[g]) + " " + std::to_string(s.width) + ":" + std::to_string(w) + "; ";
+        seen += names[g] + " " + std::to_string(s.width) + ":" + std::to_string(w) + "; ";
       }
     }
     for (const auto& [width, r] : range)
@@ -288,11 +293,10 @@ std::string splitWidths(const std::string& path, const char* text, FT_UInt inter
 TEST(AutohintedTrueType, StemsOfOneWidthKeepOneHintedWidth) {
   const std::string font = quilltest::requireFont("NotoSerif-Regular.ttf");
   quilltest::TempDir dir;
-  const char kStems[] = "HIEFLhnmu";
-  const std::string path = autohintedCopy(dir, font, kStems);
+  const std::string path = autohintedCopy(dir, font, "HIEFLhnmu");
   auto stem = [](FT_Pos w) { return w == 94 || w == 101; };
-  EXPECT_EQ(splitWidths(path, kStems, TT_INTERPRETER_VERSION_35, 0, stem, true), "");
-  EXPECT_EQ(splitWidths(path, kStems, TT_INTERPRETER_VERSION_40, 1, stem), "");
+  EXPECT_EQ(splitWidths(path, U"HIEFLhnmu", TT_INTERPRETER_VERSION_35, 0, stem, true), "");
+  EXPECT_EQ(splitWidths(path, U"HIEFLhnmu", TT_INTERPRETER_VERSION_40, 1, stem), "");
 }
 
 // Not only the stems: the counters between them, the spans of serifs and
@@ -306,11 +310,23 @@ TEST(AutohintedTrueType, StemsOfOneWidthKeepOneHintedWidth) {
 TEST(AutohintedTrueType, SpansOfOneWidthKeepOneHintedWidth) {
   const std::string font = quilltest::requireFont("LiberationSerif-Regular.ttf");
   quilltest::TempDir dir;
-  const char kSerifs[] = "HIKLEFTilhnu";
-  const std::string path = autohintedCopy(dir, font, kSerifs);
+  const std::string path = autohintedCopy(dir, font, "HIKLEFTilhnu");
   auto any = [](FT_Pos) { return true; };
-  EXPECT_EQ(splitWidths(path, kSerifs, TT_INTERPRETER_VERSION_35, 0, any), "");
-  EXPECT_EQ(splitWidths(path, kSerifs, TT_INTERPRETER_VERSION_40, 1, any), "");
+  EXPECT_EQ(splitWidths(path, U"HIKLEFTilhnu", TT_INTERPRETER_VERSION_35, 0, any), "");
+  EXPECT_EQ(splitWidths(path, U"HIKLEFTilhnu", TT_INTERPRETER_VERSION_40, 1, any), "");
+}
+
+// A stroke at the font's standard width that the stem finder passes over in
+// one glyph keeps the width of the linked stems of the others: Liberation
+// Sans's h, n and u are linked at 181 units, the stem of U+02AE (a turned h
+// with a fishhook) is not; placed from its other edge unrounded, it came
+// out 74 64ths of a pixel at 13 ppem beside their 64.
+TEST(AutohintedTrueType, UnlinkedStrokesAtTheStandardWidthKeepIt) {
+  const std::string font = quilltest::requireFont("LiberationSans-Regular.ttf");
+  quilltest::TempDir dir;
+  const std::string path = autohintedCopy(dir, font, "hnu\u02AE");
+  auto stroke = [](FT_Pos w) { return w == 181; };
+  EXPECT_EQ(splitWidths(path, U"hnu\u02AE", TT_INTERPRETER_VERSION_35, 0, stroke), "");
 }
 
 // A composite glyph stays a composite of its hinted components: the
