@@ -21,7 +21,11 @@ void* manage(CffMemory*, void* ptr, size_t size) {
     return nullptr;
   }
   if (ptr) return std::realloc(ptr, size);
-  return std::calloc(1, size);
+  // The reader's per-glyph arrays of a CJK font pass 2 MB: the large
+  // allocator faults them in on huge pages.
+  void* block = SfntAllocLarge(size);
+  if (block) std::memset(block, 0, size);
+  return block;
 }
 
 char* duplicate(const char* s, bool* ok) {
