@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fontlib/basics.h"
+#include "fontlib/largeblock.h"
 #include "outline/kxbpath.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"

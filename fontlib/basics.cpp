@@ -8,6 +8,8 @@
 
 #include <sys/mman.h>
 
+#include "fontlib/largeblock.h"
+
 namespace {
 SfntAllocHook g_allocHook = nullptr;
 

@@ -39,16 +39,6 @@ void* SfntCalloc(size_t size);
 // old block is then left as it was).
 void* MemInsertDelete(void* block, uint32_t size, uint32_t position, int32_t delta);
 
-// A block of size bytes (0 is taken as 1), released with free(), left as
-// it is; null when memory runs out. A block of 2 MB or more starts on a huge
-// page boundary and asks that its whole 2 MB pages be backed by huge pages
-// when first touched: a fresh block faults in page by page, and where a
-// fault is dear (a virtual machine, a busy host) filling a 16 MB table
-// costs ten times the copy. Nothing changes where the kernel gives no huge
-// pages on request. vyrmalloc and vyrmallocUninit take their blocks from
-// here; other large arrays filled at once may too.
-void* SfntAllocLarge(size_t size);
-
 // Test seam: the raw allocator behind vyrmalloc and MemInsertDelete. Null
 // restores the C run-time's malloc. Tests use it to make allocations fail.
 typedef void* (*SfntAllocHook)(size_t size);
