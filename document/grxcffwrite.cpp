@@ -15,6 +15,7 @@
 #include "document/grx.h"
 #include "document/grxautohint.h"
 #include "document/grxcff.h"
+#include "fontlib/largeblock.h"
 #include "outline/autohint.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"
@@ -93,7 +94,7 @@ void freeWriteInfos(GRX* g) {
 bool allocWriteInfos(GRX* g) {
   freeWriteInfos(g);
   const uint32_t n = uint32_t(grxGlyphCount(g));
-  g->writeInfos = static_cast<CffGlyphInfo*>(std::malloc(sizeof(CffGlyphInfo) * (n ? n : 1)));
+  g->writeInfos = static_cast<CffGlyphInfo*>(SfntAllocLarge(sizeof(CffGlyphInfo) * (n ? n : 1)));
   if (!g->writeInfos) return false;
   g->writeInfoCount = n;
   for (uint32_t i = 0; i < n; ++i) {
@@ -340,14 +341,14 @@ int grxStemsFromOutline(kxb* b, const t1hints* h, GRXStems** out) {
 
 // ---- the write ---------------------------------------------------------------------------
 
-int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t options) {
+int grxWriteCffBegin(GRX* g, int32_t /*count*/, const int32_t* /*indices*/, uint32_t options) {
   GRXCff* target = grxTargetCff(g);
   if (!target || !grxCffTopDict(target)) return 1;
   g->options = options;
   if (grxCffIsCid(target) && !(options & GRX_OPT_NEWFONT)) g->options |= GRX_OPT_CID;
   else g->options &= ~uint32_t(GRX_OPT_CID);
-  (void)count;
-  (void)indices;
+  // Every glyph gets an info, listed or not: the encoding gives codes to
+  // glyphs by index.
   if (!allocWriteInfos(g)) {
     g->options = 0;
     freeWriteInfos(g);

@@ -11,5 +11,5 @@
 // fault is dear (a virtual machine, a busy host) filling a 16 MB table
 // costs ten times the copy. Nothing changes where the kernel gives no huge
 // pages on request. vyrmalloc and vyrmallocUninit take their blocks from
-// here.
+// here, and so do the glyph repository's per-glyph arrays.
 void* SfntAllocLarge(size_t size);
