@@ -7,9 +7,10 @@
 // showing the same path (open and drag step) and Qt's own union of the path
 // (QPainterPath::simplified). Targets: 150, 100, 16 and 50 ms.
 //
-//   bench_journeys [collection [glyph id]]   (default: NotoSansCJK-Regular.ttc,
-//   glyph 61862 of its first font, 652 points: the most of any glyph, as a
-//   fontTools scan of all 65,535 finds)
+//   bench_journeys [--open-only] [collection [glyph id]]   (default:
+//   NotoSansCJK-Regular.ttc, glyph 61862 of its first font, 652 points: the
+//   most of any glyph, as a fontTools scan of all 65,535 finds)
+// --open-only stops after the open, so that a profile holds only the open.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,7 @@ void line(const char* what, double ms, double reference, const char* referenceNa
 
 std::string path;
 uint32_t gid = 61862;
+bool openOnly = false;
 
 // Counts the paint events a widget receives, so that a step is known to
 // have reached the screen.
@@ -175,6 +177,11 @@ int run(QuillApplication& app) {
   }
   std::vector<double> ft;
   for (int i = 0; i < 5; ++i) ft.push_back(freetypeReference());
+  if (openOnly) {
+    line("open to first glyph drawn", opened, median(ft), "FreeType: open face, render 1", 150);
+    std::printf("  %-36s %8.2f ms\n", "  CPU time of the open", openedCpu);
+    return 0;
+  }
   double bareWall = 0, bareCpu = 0;
   bareWindow(&bareWall, &bareCpu);
 
@@ -338,8 +345,13 @@ int run(QuillApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  path = argc > 1 ? argv[1] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  if (argc > 2) gid = uint32_t(std::strtoul(argv[2], nullptr, 10));
+  int first = 1;
+  if (argc > 1 && std::string(argv[1]) == "--open-only") {
+    openOnly = true;
+    first = 2;
+  }
+  path = argc > first ? argv[first] : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (argc > first + 1) gid = uint32_t(std::strtoul(argv[first + 1], nullptr, 10));
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The program's settings go to a private folder, never the user's own.
   QTemporaryDir settings;

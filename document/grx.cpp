@@ -15,6 +15,7 @@
 #include "fontlib/cffcharsets.h"
 #include "fontlib/cffencodings.h"
 #include "fontlib/glyf.h"
+#include "fontlib/largeblock.h"
 #include "fontlib/sfnt.h"
 #include "outline/kxbblob.h"
 #include "outline/kxbconvert.h"
@@ -80,7 +81,6 @@ void grxInitGlyph(GRXGlyph* e, GRXSource* source, int32_t key) {
   e->key = key;
   e->source = source;
   e->fd = -1;
-  cffInitGlyphInfo(&e->info);
 }
 
 // ---- lifecycle and structure ----------------------------------------------------------
@@ -100,6 +100,7 @@ void grxFree(GRX** pg) {
   for (uint32_t i = 0; i < g->sourceCount; ++i) releaseSource(&g->sources[i]);
   std::free(g->glyphs);
   std::free(g->sources);
+  std::free(g->writeInfos);
   if (!g->scratchBorrowed) std::free(g->scratch);
   std::free(g);
   *pg = nullptr;
@@ -137,8 +138,12 @@ int grxInsertGlyphs(GRX* g, int32_t index, int32_t count) {
   if (need > g->glyphCapacity) {
     uint64_t cap = g->glyphCapacity ? g->glyphCapacity : 16;
     while (cap < need) cap *= 2;
-    auto* grown = static_cast<GRXGlyph*>(std::realloc(g->glyphs, sizeof(GRXGlyph) * size_t(cap)));
+    // A CJK font's records fill megabytes at once: a block from the large
+    // allocator faults them in on huge pages.
+    auto* grown = static_cast<GRXGlyph*>(SfntAllocLarge(sizeof(GRXGlyph) * size_t(cap)));
     if (!grown) return 1;
+    if (g->glyphCount) std::memcpy(grown, g->glyphs, sizeof(GRXGlyph) * g->glyphCount);
+    std::free(g->glyphs);
     g->glyphs = grown;
     g->glyphCapacity = uint32_t(cap);
   }
@@ -182,11 +187,9 @@ int grxGlyphEntryWrite(GRX* g, int32_t index, uint8_t out[GRX_ENTRY_SIZE]) {
   putU16(out + 26, uint16_t(e.lsb));
   putU16(out + 28, e.advanceHeight);
   putU16(out + 30, uint16_t(e.tsb));
-  putU16(out + 32, e.info.flags);
-  putU16(out + 34, e.info.tag);
-  putU32(out + 48, e.info.codes.code);
-  putU16(out + 52, e.info.cid);
-  out[54] = e.info.fd;
+  // The writer's info as it stands outside a write: flags, tag, CID and FD
+  // zero, no code.
+  putU32(out + 48, CFF_NO_CODE);
   return 0;
 }
 

@@ -51,20 +51,20 @@ struct GRXSource {
   void* data;  // owned: kxs*, GRXBlobs*, GRXGlyfSource*, GRXCff*
 };
 
-// One glyph. Its serialised form (grxGlyphEntryWrite) is the fixed 64-byte
-// record of a copied glyph range.
+// One glyph, kept small: a CJK font holds 65,535 of them from its open on.
+// Its serialised form (grxGlyphEntryWrite) is the fixed 64-byte record of a
+// copied glyph range.
 struct GRXGlyph {
   char* name;          // owned; null when the name comes from the source
-  int32_t reserved;    // -1 when created
   kxb* edited;         // owned edited outline; null while unchanged
-  int32_t key;         // character number (kinds 1, 2) or glyph index (3-5) in the source; -1 none
   GRXSource* source;   // into the repository's source array
+  int32_t reserved;    // -1 when created
+  int32_t key;         // character number (kinds 1, 2) or glyph index (3-5) in the source; -1 none
   int32_t fd;          // chosen FD index; -1 takes the source glyph's own
   uint16_t advanceWidth;
   int16_t lsb;
   uint16_t advanceHeight;
   int16_t tsb;
-  CffGlyphInfo info;   // the writer's glyph info, filled while a CFF is written
 };
 
 struct GRX {
@@ -92,6 +92,10 @@ struct GRX {
   // Glyph data encoded during a write or a walk (GRXEncodeScope); null
   // outside one.
   struct GRXEncodeCache* encodeCache;
+  // The CFF writer's glyph infos, one a glyph, from the begin of a CFF
+  // write to its end (document/grxcffwrite.h); null outside one.
+  CffGlyphInfo* writeInfos;
+  uint32_t writeInfoCount;
 };
 
 constexpr uint32_t GRX_ENTRY_SIZE = 64;
@@ -105,7 +109,9 @@ int grxRemoveGlyphs(GRX* grx, int32_t first, int32_t last);
 int32_t grxNormaliseRange(int32_t count, int32_t* first, int32_t* last);
 uint32_t grxGlyphEntrySize();
 // The 64-byte little-endian record of glyph index into out: name, edited
-// outline, source and the info's pointers as zero words; metrics at 24-31.
+// outline, source and the info's pointers as zero words; metrics at 24-31;
+// at 32-54 the CFF writer's glyph info of a glyph not being written (flags,
+// tag, CID and FD zero, no code).
 int grxGlyphEntryWrite(GRX* grx, int32_t index, uint8_t out[GRX_ENTRY_SIZE]);
 // The four metrics of record i of a block of such records.
 void grxGlyphEntryMetrics(const uint8_t* block, int32_t i, uint16_t* advanceWidth, int16_t* lsb,

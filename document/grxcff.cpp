@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fontlib/basics.h"
+#include "fontlib/largeblock.h"
 #include "outline/kxbpath.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"
@@ -21,7 +22,11 @@ void* manage(CffMemory*, void* ptr, size_t size) {
     return nullptr;
   }
   if (ptr) return std::realloc(ptr, size);
-  return std::calloc(1, size);
+  // The reader's per-glyph arrays of a CJK font pass 2 MB: the large
+  // allocator faults them in on huge pages.
+  void* block = SfntAllocLarge(size);
+  if (block) std::memset(block, 0, size);
+  return block;
 }
 
 char* duplicate(const char* s, bool* ok) {

@@ -15,6 +15,7 @@
 #include "document/grx.h"
 #include "document/grxautohint.h"
 #include "document/grxcff.h"
+#include "fontlib/largeblock.h"
 #include "outline/autohint.h"
 #include "platform/cff/cffread.h"
 #include "platform/cff/cffwrite.h"
@@ -77,24 +78,52 @@ bool repeatsNames(GRXCff* cff) {
   return false;
 }
 
+// The writer's glyph info of glyph index while a write runs, else null.
+CffGlyphInfo* writeInfo(GRX* g, int32_t index) {
+  if (!g || !g->writeInfos || index < 0 || uint32_t(index) >= g->writeInfoCount) return nullptr;
+  return &g->writeInfos[index];
+}
+
+void freeWriteInfos(GRX* g) {
+  std::free(g->writeInfos);
+  g->writeInfos = nullptr;
+  g->writeInfoCount = 0;
+}
+
+// One fresh info a glyph, held from the begin of a write to its end.
+bool allocWriteInfos(GRX* g) {
+  freeWriteInfos(g);
+  const uint32_t n = uint32_t(grxGlyphCount(g));
+  g->writeInfos = static_cast<CffGlyphInfo*>(SfntAllocLarge(sizeof(CffGlyphInfo) * (n ? n : 1)));
+  if (!g->writeInfos) return false;
+  g->writeInfoCount = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    cffInitGlyphInfo(&g->writeInfos[i]);
+    g->writeInfos[i].nameId = 0;
+  }
+  return true;
+}
+
 // The writer's begin with the current glyph's info, whatever it is handed.
 int beginCurrent(CffGlyphCallbacks* cb, CffGlyphInfo*) {
   GRX* g = static_cast<GRX*>(cb->indirect);
-  GRXGlyph* e = grxGlyph(g, g->currentGlyph);
-  if (!e) return CFF_BEGIN_FAIL;
-  return cffWriterGlyphCallbacks.begin(cb, &e->info);
+  CffGlyphInfo* info = writeInfo(g, g->currentGlyph);
+  if (!info) return CFF_BEGIN_FAIL;
+  return cffWriterGlyphCallbacks.begin(cb, info);
 }
 
 // Prepares the current glyph's info; false when it cannot be written.
 bool prepareInfo(GRX* g, int32_t index) {
   GRXGlyph& e = g->glyphs[index];
+  CffGlyphInfo* written = writeInfo(g, index);
+  if (!written) return false;
   const CffGlyphInfo* source = nullptr;
   if (isCff(e.source)) {
     auto* cff = static_cast<GRXCff*>(e.source->data);
     if (grxCffSelectGlyph(cff, e.key) == 0) source = grxCffGlyphInfo(cff);
   }
   const bool sourceCid = source && (source->flags & CFF_GLYPH_CID);
-  CffGlyphInfo& info = e.info;
+  CffGlyphInfo& info = *written;
   const char* name = e.name ? e.name : (source && !sourceCid ? source->name : nullptr);
   if (g->options & GRX_OPT_CID) {
     int cid = -1;
@@ -176,7 +205,7 @@ CffGlyphInfo* grxCffBeginGlyph(GRX* g, int32_t index) {
   cb.direct = target->writer;
   cb.indirect = g;
   grxCffSetGlyphCallbacks(target, &cb);
-  return &g->glyphs[index].info;
+  return writeInfo(g, index);
 }
 
 void grxCffEndGlyph(GRX* g) {
@@ -312,20 +341,18 @@ int grxStemsFromOutline(kxb* b, const t1hints* h, GRXStems** out) {
 
 // ---- the write ---------------------------------------------------------------------------
 
-int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t options) {
+int grxWriteCffBegin(GRX* g, int32_t /*count*/, const int32_t* /*indices*/, uint32_t options) {
   GRXCff* target = grxTargetCff(g);
   if (!target || !grxCffTopDict(target)) return 1;
   g->options = options;
   if (grxCffIsCid(target) && !(options & GRX_OPT_NEWFONT)) g->options |= GRX_OPT_CID;
   else g->options &= ~uint32_t(GRX_OPT_CID);
-  const int32_t n = indices ? count : grxGlyphCount(g);
-  for (int32_t k = 0; k < n; ++k) {
-    const int32_t i = indices ? indices[k] : k;
-    GRXGlyph* e = grxGlyph(g, i);
-    if (!e) continue;
-    cffInitGlyphInfo(&e->info);
-    e->info.nameId = 0;
-    e->info.codes = CffCode{nullptr, CFF_NO_CODE};
+  // Every glyph gets an info, listed or not: the encoding gives codes to
+  // glyphs by index.
+  if (!allocWriteInfos(g)) {
+    g->options = 0;
+    freeWriteInfos(g);
+    return 1;
   }
   if (g->options & GRX_OPT_CID) {
     usedCids.assign(0x10000, 0);
@@ -336,17 +363,17 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   if (!(g->options & (GRX_OPT_CID | GRX_OPT_NEWFONT))) {
     int spare = 0;
     for (uint32_t code = 0; code < 256; ++code) {
-      GRXGlyph* e = grxGlyph(g, g->encoding[code]);
-      if (!e) continue;
-      CffCode* last = &e->info.codes;
+      CffGlyphInfo* info = writeInfo(g, g->encoding[code]);
+      if (!info) continue;
+      CffCode* last = &info->codes;
       bool present = false;
-      for (CffCode* c = &e->info.codes; c; c = c->next) {
+      for (CffCode* c = &info->codes; c; c = c->next) {
         present = present || c->code == code;
         last = c;
       }
       if (present) continue;
-      if (e->info.codes.code == CFF_NO_CODE) {
-        e->info.codes.code = code;
+      if (info->codes.code == CFF_NO_CODE) {
+        info->codes.code = code;
       } else if (spare < 256) {
         CffCode* node = &g->encodingNodes[spare++];
         *node = CffCode{nullptr, code};
@@ -368,6 +395,7 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   if (status) {
     printError(status);
     g->options = 0;
+    freeWriteInfos(g);
     return status;
   }
   status = cffWriterBeginFont(target->writer, nullptr);
@@ -375,6 +403,7 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
     printError(status);
     cffWriterEndSet(target->writer);
     g->options = 0;
+    freeWriteInfos(g);
     return status;
   }
   if (!(g->options & GRX_OPT_NEWFONT)) return 0;
@@ -404,6 +433,7 @@ int grxWriteCffBegin(GRX* g, int32_t count, const int32_t* indices, uint32_t opt
   cffWriterEndFont(target->writer, nullptr);
   cffWriterEndSet(target->writer);
   g->options = 0;
+  freeWriteInfos(g);
   return CFF_ERR_CALLBACK_FAIL;
 }
 
@@ -493,6 +523,7 @@ int grxWriteCffEnd(GRX* g, uint8_t** bytes, uint32_t* length) {
   }
   g->scratchBorrowedName = nullptr;
   g->options = 0;
+  freeWriteInfos(g);
   return status;
 }
 

@@ -816,7 +816,6 @@ int grxReadGlyfTable(const uint8_t* glyf, uint32_t glyfLength, const uint8_t* lo
       e.key = i;
       e.source = &g->sources[0];
       e.fd = -1;
-      cffInitGlyphInfo(&e.info);
     }
   }
   grxUpdateSortState(g);

@@ -6,13 +6,33 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
+#include "fontlib/largeblock.h"
+
 namespace {
 SfntAllocHook g_allocHook = nullptr;
 
-void* rawAlloc(size_t size) { return g_allocHook ? g_allocHook(size) : std::malloc(size); }
+void* rawAlloc(size_t size) { return g_allocHook ? g_allocHook(size) : SfntAllocLarge(size); }
 }  // namespace
 
 void SfntSetAllocHook(SfntAllocHook hook) { g_allocHook = hook; }
+
+void* SfntAllocLarge(size_t size) {
+  if (size == 0) size = 1;
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (size >= kHuge) {
+    // Aligned, so that every whole huge page of the block lies inside it;
+    // the part after the last one stays on small pages, so nothing is
+    // committed beyond what is touched.
+    void* block = std::aligned_alloc(kHuge, (size + kHuge - 1) & ~(kHuge - 1));
+    if (block) madvise(block, size & ~(kHuge - 1), MADV_HUGEPAGE);
+    return block;
+  }
+#endif
+  return std::malloc(size);
+}
 
 void* vyrmallocUninit(int32_t size) {
   if (size == 0) size = 1;

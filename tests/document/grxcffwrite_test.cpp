@@ -2,7 +2,8 @@
 // fixtures built in code: a glyph range written as a new font, FD indices
 // cut to the FDArray, names and CIDs given to glyphs without them, several
 // codes of one glyph, hints dropped, a glyph of other units played from its
-// outline, and the composite statistics.
+// outline, the writer's glyph infos held only while a write runs, and the
+// composite statistics.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -169,6 +170,29 @@ TEST(GrxCffWrite, CodesNamesAndUnits) {
   ASSERT_EQ(again.status, 0) << again.log;
   EXPECT_EQ(again.glyph(4).substr(0, 20), "GID4: begin width 30") << again.glyph(4);
   EXPECT_STREQ(grxIndexName(r.g.get(), 4), "GID4");
+}
+
+// The writer's glyph infos live from the begin of a write to its end: none
+// after a whole write or a failed glyph list, and a write left unended goes
+// with the repository (the sanitizers' leak check sees the rest).
+TEST(GrxCffWrite, TheWritersGlyphInfosLiveOnlyWhileAWriteRuns) {
+  Repo r(nameKeyed({".notdef", "A", "B"}));
+  Written w(r.g.get(), 0);
+  ASSERT_EQ(w.status, 0) << w.log;
+  EXPECT_EQ(r.g->writeInfos, nullptr);
+  const int32_t beyond[1] = {7};
+  Written none(r.g.get(), 0, 1, beyond);
+  EXPECT_NE(none.status, 0);
+  EXPECT_EQ(r.g->writeInfos, nullptr);
+  // Begun, one glyph written, never ended: the glyph's info is there until
+  // the repository goes.
+  quiet([&] {
+    ASSERT_EQ(grxWriteCffBegin(r.g.get(), 0, nullptr, 0), 0);
+    EXPECT_EQ(grxWriteCffGlyph(r.g.get(), 0), 0);
+  });
+  ASSERT_NE(grxCffBeginGlyph(r.g.get(), 1), nullptr);
+  EXPECT_STREQ(r.g->writeInfos[1].name, "A");
+  EXPECT_EQ(grxCffBeginGlyph(r.g.get(), 3), nullptr);
 }
 
 TEST(GrxCffWrite, CidTargetsCutFdsAndGiveFreeCids) {

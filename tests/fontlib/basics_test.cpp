@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fontlib/basics.h"
+#include "fontlib/largeblock.h"
 #include "fontlib/reader.h"
 #include "tests/support/testsupport.h"
 
@@ -31,6 +32,28 @@ TEST(Vyrmalloc, FailureIsReportedWithTheSize) {
   SfntSetAllocHook(nullptr);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(err, "<vyrmalloc> malloc failed for 100 bytes\n");
+}
+
+// A table buffer or glyph array of 2 MB or more lies on whole huge pages
+// from its start (what lets the kernel fault it in 2 MB at a time); every
+// block, large or not, holds all its bytes and goes with free().
+TEST(SfntAllocLarge, LargeBlocksStartOnAHugePageAndHoldEveryByte) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  for (size_t size : {size_t(0), size_t(4096), kHuge - 1, kHuge, 5 * kHuge + 3}) {
+    auto* p = static_cast<uint8_t*>(SfntAllocLarge(size));
+    ASSERT_NE(p, nullptr) << size;
+    std::memset(p, 0xA5, size ? size : 1);
+    EXPECT_EQ(p[size ? size - 1 : 0], 0xA5);
+    if (size >= kHuge) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kHuge, 0u) << size;
+    std::free(p);
+  }
+  // vyrmalloc's large blocks come from there, zeroed to the last byte.
+  const int32_t size = int32_t(3 * kHuge + 5);
+  auto* z = static_cast<uint8_t*>(vyrmalloc(size));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(z) % kHuge, 0u);
+  EXPECT_EQ(z[0] | z[kHuge] | z[size - 1], 0);
+  std::free(z);
 }
 
 struct GapCase {
