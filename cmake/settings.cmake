@@ -114,6 +114,10 @@ function(quill_apply_settings target)
   endif()
   quill_automoc_where_needed(${target})
   quill_resources_without_moc(${target})
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc AND QUILL_MOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QUILL_MOC})
+  endif()
   if(QUILL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILL_UNITY_BATCH})
     if(ARGV1 STREQUAL "TEST")
@@ -259,6 +263,21 @@ function(quill_compiled_units target out)
     math(EXPR units "${units} + 1")
   endif()
   set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
+# quill_moc_without_system_includes(): automoc's moc runs through
+# cmake/moc.sh, which leaves out the compiler's own include folders (see
+# there). Called once Qt is found.
+function(quill_moc_without_system_includes)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT moc OR NOT CMAKE_HOST_UNIX)
+    return()
+  endif()
+  set(QUILL_MOC_REAL ${moc})
+  list(JOIN CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES ";" QUILL_MOC_DROPPED)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/moc.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(QUILL_MOC ${CMAKE_BINARY_DIR}/moc.sh PARENT_SCOPE)
 endfunction()
 
 # quill_automoc_where_needed(<target>): moc runs only for targets that have
