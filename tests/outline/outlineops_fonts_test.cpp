@@ -322,6 +322,13 @@ TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
+// Small round glyphs of a quadratic face shrunk: the offset curves were
+// rebuilt as one quadratic each, which moved them by up to 4 units (3 and
+// 5 % of the area of a hamza and a Lao vowel sign).
+TEST(OutlineOpsFonts, OffsetCurvesOfAQuadraticFaceStayWhereTheOffsetPutThem) {
+  expectAgreement("DejaVuSans.ttf", {"uni0654", "uni0ECD"}, {"-20"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
