@@ -355,9 +355,12 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // band on a few glyphs, and so do some offsets of contours that overlap
 // after they are united.
 // QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
-// separated by commas, as "20,-60") narrow the sweep to what is looked at.
+// separated by commas, as "20,-60") narrow the sweep to what is looked at;
+// QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
+// of the CJK face).
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
-  const size_t limit = 24;
+  const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
+  const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 24;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
