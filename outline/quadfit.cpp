@@ -807,6 +807,22 @@ int be_segment_match_(const be_segment& r, const be_segment& u) {
   return 0;
 }
 
+namespace {
+
+// The control of the quadratic segment o: where its end tangents meet
+// (tangent_apex_), or the chord's midpoint when they do not.
+void apexControl(qq_segment& o, float t0x, float t0y, float t1x, float t1y) {
+  const float px[2] = {o.xa, o.xe}, py[2] = {o.ya, o.ye};
+  int16_t count = 0;
+  if (!tangent_apex_(1, IkArray<const float>(px, 2), IkArray<const float>(py, 2), t0x, t0y, t1x, t1y, o.xc, o.yc,
+                     count)) {
+    o.xc = (o.xa + o.xe) / 2;
+    o.yc = (o.ya + o.ye) / 2;
+  }
+}
+
+}  // namespace
+
 void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nunedited,
                         IkArray<const be_segment> unedited, IkArray<const qq_segment> quads, IkArray<qq_segment> out) {
   for (int i = 1; i <= nresult; ++i) {
@@ -829,13 +845,7 @@ void qq_match_segments_(int nresult, IkArray<const be_segment> result, int nuned
     float l = 0, t0x = 1, t0y = 0, t1x = 1, t1y = 0;
     unit_vector_(r.xa, r.ya, r.xc1, r.yc1, l, t0x, t0y);
     unit_vector_(r.xc2, r.yc2, r.xe, r.ye, l, t1x, t1y);
-    const float px[2] = {r.xa, r.xe}, py[2] = {r.ya, r.ye};
-    int16_t count = 0;
-    if (!tangent_apex_(1, IkArray<const float>(px, 2), IkArray<const float>(py, 2), t0x, t0y, t1x, t1y, o.xc, o.yc,
-                       count)) {
-      o.xc = (r.xa + r.xe) / 2;
-      o.yc = (r.ya + r.ye) / 2;
-    }
+    apexControl(o, t0x, t0y, t1x, t1y);
   }
 }
 
@@ -859,13 +869,7 @@ qq_segment apexQuadratic(const Pt c[4]) {
   endTangent(c[0], c[1], c[2], t0x, t0y);
   endTangent(c[3], c[2], c[1], t1x, t1y);
   t1x = -t1x, t1y = -t1y;
-  const float px[2] = {o.xa, o.xe}, py[2] = {o.ya, o.ye};
-  int16_t count = 0;
-  if (!tangent_apex_(1, IkArray<const float>(px, 2), IkArray<const float>(py, 2), t0x, t0y, t1x, t1y, o.xc, o.yc,
-                     count)) {
-    o.xc = (o.xa + o.xe) / 2;
-    o.yc = (o.ya + o.ye) / 2;
-  }
+  apexControl(o, t0x, t0y, t1x, t1y);
   return o;
 }
 
