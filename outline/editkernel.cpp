@@ -105,11 +105,11 @@ int cubicForm(int count, const int16_t* labels, const float* x, const float* y, 
 int rebuildQuadratic(int count, const int16_t* labels, const float* x, const float* y, int qq_count,
                      const int16_t* qq_labels, const float* qq_x, const float* qq_y, int be_count,
                      const int16_t* be_labels, const float* be_x, const float* be_y, int16_t* out_labels,
-                     float* out_x, float* out_y, int& out_count, int out_capacity) {
+                     float* out_x, float* out_y, int& out_count, int out_capacity, float tolerance) {
   return qq_rebuild(count, view(labels, count), view(x, count), view(y, count), qq_count, view(qq_labels, qq_count),
                     view(qq_x, qq_count), view(qq_y, qq_count), be_count, view(be_labels, be_count),
                     view(be_x, be_count), view(be_y, be_count), out_count, view(out_labels, out_capacity),
-                    view(out_x, out_capacity), view(out_y, out_capacity), out_capacity);
+                    view(out_x, out_capacity), view(out_y, out_capacity), out_capacity, tolerance);
 }
 
 void dropImplied(int& count, int16_t* labels, float* x, float* y) {

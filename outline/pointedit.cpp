@@ -188,7 +188,7 @@ int quadraticRoad(int& count, int16_t* labels, float* x, float* y, int capacity,
   edit(edited);
   const int s = k.qq_rebuild(edited.count, edited.labels, edited.x, edited.y, count, labels, x, y, cubic.count,
                              cubic.labels, cubic.x, cubic.y, rebuilt.labels, rebuilt.x, rebuilt.y, rebuilt.count,
-                             rebuilt.capacity);
+                             rebuilt.capacity, 0);
   if (s) return s;
   if (!takeWork(rebuilt, count, labels, x, y, capacity)) return 1;
   rebuild(count, labels, x, y, dir, dir_capacity);

@@ -52,11 +52,13 @@ struct PointEditKernel {
                               int16_t* out_labels, float* out_x, float* out_y, int& out_count,
                               int out_capacity) = nullptr;
   // The quadratic outline of an edited cubic one, reusing every segment the
-  // edit left as the unedited cubic form had it; 0, or nonzero on failure.
+  // edit left as the unedited cubic form had it; any other curve one
+  // quadratic, or (tolerance above 0) as many as keep within the tolerance
+  // of it; 0, or nonzero on failure.
   int (*qq_rebuild)(int count, const int16_t* labels, const float* x, const float* y, int qq_count,
                     const int16_t* qq_labels, const float* qq_x, const float* qq_y, int be_count,
                     const int16_t* be_labels, const float* be_x, const float* be_y, int16_t* out_labels, float* out_x,
-                    float* out_y, int& out_count, int out_capacity) = nullptr;
+                    float* out_y, int& out_count, int out_capacity, float tolerance) = nullptr;
   // Removes the implied on-curve points of a quadratic outline again.
   void (*qq_drop_implied)(int& count, int16_t* labels, float* x, float* y) = nullptr;
 };

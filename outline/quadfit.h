@@ -119,12 +119,17 @@ void conic_to_cubic_(float ax, float ay, float qx, float qy, float bx, float by,
 // matches a segment of the unedited cubic outline (within 1 unit, either
 // direction) takes back its unedited quadratic segment. Contours end where
 // the result's contours end; lone points come back; a contour whose start
-// control comes back starts there again. Returns 0, 17 when the output
-// would pass capacity, 100 when work memory is short.
+// control comes back starts there again. Any other curve becomes the
+// quadratic whose control is where its end tangents meet; with a tolerance
+// above 0 (font units), a curve that quadratic strays from by more is
+// rebuilt from its halves, halved again where needed, so that a tool's
+// result is not moved by the rebuild. Returns 0, 17 when the output would
+// pass capacity, 100 when work memory is short.
 int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> rx, IkArray<const float> ry,
                int qcount, IkArray<const int16_t> qlabels, IkArray<const float> qx, IkArray<const float> qy,
                int bcount, IkArray<const int16_t> blabels, IkArray<const float> bx, IkArray<const float> by,
-               int& ocount, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int capacity);
+               int& ocount, IkArray<int16_t> olabels, IkArray<float> ox, IkArray<float> oy, int capacity,
+               float tolerance = 0);
 // 1 same direction, -1 reversed, 0 no match.
 int be_segment_match_(const be_segment& result, const be_segment& unedited);
 // Output segments for the result list: unedited quadratic segments where a

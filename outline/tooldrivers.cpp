@@ -169,8 +169,10 @@ void dropImplied(Points& p) {
   p.truncate(n);
 }
 
+// The quadratic form of a tool's cubic result (quadratics within
+// `tolerance` of a changed curve, one a curve when it is 0).
 bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
-                      int room) {
+                      int room, float tolerance = 0) {
   const PointEditKernel& k = point_edit_kernel();
   if (!k.qq_rebuild) return false;
   // Room for a few quadratic pieces a cubic one, more when that is short.
@@ -180,7 +182,7 @@ bool quadraticRebuild(const Points& result, int resultCount, const Points& q, co
     int n = 0;
     if (!k.qq_rebuild(resultCount, result.l.data(), result.x.data(), result.y.data(), q.count(), q.l.data(),
                       q.x.data(), q.y.data(), c.count(), c.l.data(), c.x.data(), c.y.data(), out.l.data(),
-                      out.x.data(), out.y.data(), n, tried)) {
+                      out.x.data(), out.y.data(), n, tried, tolerance)) {
       out.truncate(n);
       return true;
     }
@@ -448,8 +450,11 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
     contourMetrics(b, origin, advance);
     return 0;
   }
+  // The offset curves come back as quadratics within a quarter unit per
+  // 1000 em of them: one quadratic a curve moved small glyphs by units.
   Points rebuilt;
-  if (n > 0 && !quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork)) return 1;
+  const float tolerance = 0.25f * float(b->units_per_em > 0 ? b->units_per_em : 1000) / 1000;
+  if (n > 0 && !quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork, tolerance)) return 1;
   dropImplied(rebuilt);
   if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
   contourMetrics(b, origin, advance);

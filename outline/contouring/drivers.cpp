@@ -15,6 +15,7 @@
 #include "outline/contouring/contourstate.h"
 #include "outline/contouring/hierarchy.h"
 #include "outline/contouring/offsetarrays.h"
+#include "outline/contouring/offsetpass.h"
 #include "outline/contouring/prepare.h"
 #include "outline/contouring/split.h"
 #include "outline/contours.h"
@@ -211,6 +212,59 @@ void workingMetrics(std::vector<float> &h, Outline &work, const Outline &cubic, 
   advance_pos = (h[size_t(b + kRelXMax)] + h[size_t(b + kRelRsb)]) * factor_x;
   for (int i = 0; i < work.n; ++i) work.x[size_t(i)] *= factor_x, work.y[size_t(i)] *= factor_y;
 }
+
+// The end tangents of the prepared cubic outline's curves at its on-curve
+// points, at their places in the working outline (scaled by m and the
+// factors, as the working outline was).
+std::vector<CornerTangent> cubicCornerTangents(const Outline &cubic, float m, float factor_x, float factor_y) {
+  std::vector<CornerTangent> out;
+  auto direction = [&](int from, int to, float &ux, float &uy) {
+    const double dx = double(cubic.x[size_t(to)] - cubic.x[size_t(from)]) * factor_x;
+    const double dy = double(cubic.y[size_t(to)] - cubic.y[size_t(from)]) * factor_y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    ux = float(dx / len), uy = float(dy / len);
+    return true;
+  };
+  const auto control = [&](int k) { return cubic.l[size_t(k)] == ContourLabel::kCurve; };
+  for (int first = 0; first < cubic.n;) {
+    int last = first + 1;
+    while (last < cubic.n && cubic.l[size_t(last)] != ContourLabel::kStart) ++last;
+    --last;
+    // A contour that closes on its start repeats it as its last point.
+    const bool closed = last > first && cubic.x[size_t(last)] == cubic.x[size_t(first)] &&
+                        cubic.y[size_t(last)] == cubic.y[size_t(first)];
+    const int end = closed ? last - 1 : last, n = end - first + 1;
+    if (n >= 3) {
+      auto at = [&](int k) { return first + ((k - first) % n + n) % n; };
+      for (int k = first; k <= end; ++k) {
+        if (control(k)) continue;
+        CornerTangent t;
+        t.x = cubic.x[size_t(k)] * m * factor_x, t.y = cubic.y[size_t(k)] * m * factor_y;
+        // A control lying on its point gives way to the one beyond it.
+        for (int step : {-1, -2}) {
+          if (!control(at(k + step)) || !control(at(k - 1))) break;
+          if (direction(at(k + step), k, t.inx, t.iny)) break;
+        }
+        for (int step : {1, 2}) {
+          if (!control(at(k + step)) || !control(at(k + 1))) break;
+          if (direction(k, at(k + step), t.outx, t.outy)) break;
+        }
+        if (t.inx != 0 || t.iny != 0 || t.outx != 0 || t.outy != 0) out.push_back(t);
+      }
+    }
+    first = last + 1;
+  }
+  return out;
+}
+
+// The corner tangents of a cubic outline held while its passes run.
+struct CornerTangentScope {
+  explicit CornerTangentScope(std::vector<CornerTangent> tangents) { cornertangents_set_(std::move(tangents)); }
+  ~CornerTangentScope() { cornertangents_clear_(); }
+  CornerTangentScope(const CornerTangentScope &) = delete;
+  CornerTangentScope &operator=(const CornerTangentScope &) = delete;
+};
 
 // Directory, depths and groups of the working outline, and the scratch
 // arrays the passes share.
@@ -420,6 +474,7 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     return;
   }
   markcoincident_(work.n, work.l, work.x, work.y, cubic.n, cubic.l, cubic.x, cubic.y);
+  const CornerTangentScope tangents(cubicCornerTangents(cubic, m, factor_x, factor_y));
 
   Outline total(room.points);
   int keep = keep_original;

@@ -36,6 +36,19 @@ struct PassRing {
   int wrap(int k) const { return ((k % size()) + size()) % size(); }
 };
 
+// Sharper than this cosine of the turn (135 degrees) a corner's mitre
+// reaches more than 2.6 offsets out, and its tangents need more care.
+constexpr float kSharpTurn = -0.7071f;
+// Below this cross product of a sharp corner's tangents (about 6 degrees
+// between its arms) its mitre reaches more than 19 offsets out.
+constexpr float kNearReversalCross = 0.1f;
+
+// The corner tangents of the cubic outline being contoured, by position.
+std::vector<CornerTangent>& cornerTangents() {
+  static std::vector<CornerTangent> list;
+  return list;
+}
+
 // Cross product of the directions in which a corner's two arms run, each
 // taken from the corner to the first point of its arm at least `reach` away
 // (or the farthest of 64): 0 when an arm has no such point.
@@ -98,9 +111,9 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   const float s = -orientation * depth_sign * contour_state.pass_sign;
   const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
   // The contour as it was: the points before a corner have moved by the
-  // time it is joined.
-  const PassRing source{std::vector<float>(arr.x.data() + first, arr.x.data() + last),
-                        std::vector<float>(arr.y.data() + first, arr.y.data() + last)};
+  // time it is joined. Positions first..last - 1 (the views count from 1).
+  const PassRing source{std::vector<float>(arr.x.data() + first - 1, arr.x.data() + last - 1),
+                        std::vector<float>(arr.y.data() + first - 1, arr.y.data() + last - 1)};
   const int last0 = last;
   float p0x = arr.x[last - 1], p0y = arr.y[last - 1];
   for (int i = first; i < last; ++i) {
@@ -124,6 +137,19 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     } else {
       unit_vector_(arr.x[i], arr.y[i], arr.x[i + 1], arr.y[i + 1], len, c, d);
     }
+    const int at = i - (last - last0) - first;  // the corner in `source`
+    // A sharp corner of a cubic outline is joined with its curves' own end
+    // tangents; not where the outline nearly turns back on itself, where
+    // the mitre reaches tens of offsets out either way.
+    if (cubic && a * c + b * d < kSharpTurn && std::fabs(a * d - b * c) >= kNearReversalCross) {
+      if (const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i])) {
+        float ra = a, rb = b, rc = c, rd = d;
+        if (passIsControl(arr.labels[prev], cubic) && (t->inx != 0 || t->iny != 0)) ra = t->inx, rb = t->iny;
+        if (passIsControl(arr.labels[i + 1], cubic) && (t->outx != 0 || t->outy != 0)) rc = t->outx, rd = t->outy;
+        if (ra * rc + rb * rd < kSharpTurn && std::fabs(ra * rd - rb * rc) >= kNearReversalCross)
+          a = ra, b = rb, c = rc, d = rd;
+      }
+    }
     float cross = a * d - b * c;
     // Where the outline turns back on itself, the tangents' cross product
     // is too small to tell a spike from a crack (a curve's end tangent is
@@ -132,7 +158,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     // far out as the offset reaches, enclose the offset, it lies inside the
     // turn.
     if (std::fabs(cross) < kReversalCross && a * c + b * d < 0) {
-      const float arms = passArmsCross(source, i - (last - last0) - first, std::max(dx, dy));
+      const float arms = passArmsCross(source, at, std::max(dx, dy));
       if (arms * s > 0 && std::fabs(arms) > std::fabs(cross)) cross = arms;
     }
     p0x = arr.x[i], p0y = arr.y[i];
@@ -205,6 +231,24 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
 }
 
 }  // namespace
+
+void cornertangents_set_(std::vector<CornerTangent> tangents) {
+  std::sort(tangents.begin(), tangents.end(),
+            [](const CornerTangent& p, const CornerTangent& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+  cornerTangents() = std::move(tangents);
+}
+
+void cornertangents_clear_() { cornerTangents().clear(); }
+
+const CornerTangent* cornertangents_find_(float x, float y) {
+  constexpr float kNear = 0.01f;
+  const std::vector<CornerTangent>& list = cornerTangents();
+  auto it = std::lower_bound(list.begin(), list.end(), x - kNear,
+                             [](const CornerTangent& p, float v) { return p.x < v; });
+  for (; it != list.end() && it->x <= x + kNear; ++it)
+    if (std::fabs(it->y - y) <= kNear) return &*it;
+  return nullptr;
+}
 
 void dropsmallcontour_(OffsetArrays& arr, const int& first, int& last) {
   if (last < first) return;

@@ -5,8 +5,28 @@
 // cubic curves (retracted control points) and IK outlines.
 #pragma once
 
+#include <vector>
+
 #include "outline/contouring/offsetarrays.h"
 #include "outline/contouring/split.h"
+
+// The end tangents of the curves at the on-curve points of a cubic outline
+// being contoured, as its control points give them, at the points'
+// positions in the working outline. The working outline's splines only
+// estimate a curve's tangent where it meets a corner (a degree or two off
+// where it bends near the corner), and a sharp corner's mitre, several
+// offsets long, turns with it. The cubic entry sets them before its passes
+// and clears them after; the cubic offset pass joins sharp corners with them.
+struct CornerTangent {
+  float x = 0, y = 0;        // the point in the working outline
+  float inx = 0, iny = 0;    // arriving unit direction; (0, 0) after a straight segment
+  float outx = 0, outy = 0;  // leaving unit direction; (0, 0) before a straight segment
+};
+void cornertangents_set_(std::vector<CornerTangent> tangents);
+void cornertangents_clear_();
+// The tangents of the corner at (x, y) (within a hundredth of a unit), or
+// none.
+const CornerTangent* cornertangents_find_(float x, float y);
 
 // The pass over every contour of the directory. depths: nesting depth per
 // contour (the directory's numbering before the pass); starts: the first

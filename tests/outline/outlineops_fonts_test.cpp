@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,13 @@ TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
+// Small round glyphs of a quadratic face shrunk: the offset curves were
+// rebuilt as one quadratic each, which moved them by up to 4 units (3 and
+// 5 % of the area of a hamza and a Lao vowel sign).
+TEST(OutlineOpsFonts, OffsetCurvesOfAQuadraticFaceStayWhereTheOffsetPutThem) {
+  expectAgreement("DejaVuSans.ttf", {"uni0654", "uni0ECD"}, {"-20"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -345,15 +354,28 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // offsets of thin strokes still differ from shapely by more than the fit's
 // band on a few glyphs, and so do some offsets of contours that overlap
 // after they are united.
+// QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
+// separated by commas, as "20,-60") narrow the sweep to what is looked at;
+// QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
+// of the CJK face).
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
-  const size_t limit = 24;
+  const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
+  const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 24;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
+  const char* onlyFace = std::getenv("QUILL_SWEEP_FACE");
+  std::vector<std::string> ops = {"u", "h", "20", "-20", "60", "-60"};
+  if (const char* only = std::getenv("QUILL_SWEEP_OPS"); only && *only) {
+    ops.clear();
+    std::stringstream list(only);
+    for (std::string op; std::getline(list, op, ',');) ops.push_back(op);
+  }
   std::vector<std::pair<std::string, Counts>> all;
   for (const auto& [file, index] : faces)
-    for (const auto& c : sweep(file, index, limit)) all.push_back(c);
-  for (const std::string op : {"u", "h", "20", "-20", "60", "-60"}) {
+    if (!onlyFace || file.find(onlyFace) != std::string::npos)
+      for (const auto& c : sweep(file, index, limit, {}, ops)) all.push_back(c);
+  for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
       if (name == op) sum.glyphs += c.glyphs, sum.off += c.off, sum.refused += c.refused, sum.laid += c.laid;

@@ -354,12 +354,12 @@ Pts cubicOf(const Pts& q) {
   return c;
 }
 
-Pts rebuild(const Pts& result, const Pts& q, const Pts& c) {
+Pts rebuild(const Pts& result, const Pts& q, const Pts& c, float tolerance = 0) {
   Pts out;
   out.l.resize(60), out.x.resize(60), out.y.resize(60);
   int count = 0;
   EXPECT_EQ(qq_rebuild(result.n(), result.l, result.x, result.y, q.n(), q.l, q.x, q.y, c.n(), c.l, c.x, c.y, count,
-                       out.l, out.x, out.y, 60),
+                       out.l, out.x, out.y, 60, tolerance),
             0);
   out.l.resize(size_t(count)), out.x.resize(size_t(count)), out.y.resize(size_t(count));
   return out;
@@ -409,6 +409,57 @@ TEST(QuadOutline, RoundTripAndRebuild) {
                        4),
             17);
   EXPECT_EQ(count, 4);
+}
+
+// A tool's new curve that one quadratic cannot follow: a quarter circle of
+// radius 100 (a cubic with arms of 0.552 of the radius) beside an unchanged
+// contour. One quadratic through the tangent apex strays by 6 units; with a
+// tolerance the curve comes back as quadratics within it, the contour
+// still closed at its start and the unchanged contour point for point.
+TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
+  const Pts q = quadOutline();
+  const Pts c = cubicOf(q);
+  Pts result;
+  result.add(12, 100, 0), result.add(14, 100, 55.23f), result.add(14, 55.23f, 100), result.add(13, 0, 100);
+  result.add(13, 0, 0), result.add(13, 100, 0);
+  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  // Largest distance of the rebuilt first contour's curves from the circle.
+  auto stray = [](const Pts& out, int& controls) {
+    double worst = 0;
+    controls = 0;
+    for (size_t i = 1; i + 1 < out.x.size() && out.l[i + 1] != 12; ++i) {
+      if (out.l[i] != 14) continue;
+      ++controls;
+      for (int k = 0; k <= 16; ++k) {
+        const double t = k / 16.0, u = 1 - t;
+        const double x = u * u * out.x[i - 1] + 2 * u * t * out.x[i] + t * t * out.x[i + 1];
+        const double y = u * u * out.y[i - 1] + 2 * u * t * out.y[i] + t * t * out.y[i + 1];
+        worst = std::max(worst, std::fabs(std::hypot(x, y) - 100));
+      }
+    }
+    return worst;
+  };
+  int controls = 0;
+  const Pts one = rebuild(result, q, c);
+  EXPECT_GT(stray(one, controls), 5);
+  EXPECT_EQ(controls, 1);
+  for (const float tolerance : {0.25f, 1.0f}) {
+    const Pts back = rebuild(result, q, c, tolerance);
+    EXPECT_LE(stray(back, controls), tolerance + 0.05) << tolerance;
+    EXPECT_GT(controls, 1) << tolerance;
+    ASSERT_EQ(back.n(), one.n() + 2 * (controls - 1)) << tolerance;
+    const size_t last = size_t(one.n() - 6);  // the first contour's closing point
+    EXPECT_EQ(back.l[0], 12);
+    EXPECT_EQ(back.x[last + 2 * (controls - 1)], 100);
+    EXPECT_EQ(back.y[last + 2 * (controls - 1)], 0);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(back.x[back.x.size() - 5 + i], q.x[6 + i]) << i;
+  }
+  // A moved curve that is a quadratic's stays one quadratic.
+  Pts moved = c;
+  for (size_t i = 8; i < moved.x.size(); ++i) moved.x[i] += 10;
+  const Pts back = rebuild(moved, q, c, 0.25f);
+  ASSERT_EQ(back.n(), q.n());
+  EXPECT_NEAR(back.x[8], 460, 0.01);
 }
 
 // Contours the segment walk has to read with care: one that starts at a

@@ -208,7 +208,7 @@ int copyForm(int count, const int16_t* l, const float* x, const float* y, int16_
 }
 int copyRebuild(int count, const int16_t* l, const float* x, const float* y, int, const int16_t*, const float*,
                 const float*, int, const int16_t*, const float*, const float*, int16_t* ol, float* ox, float* oy,
-                int& n, int cap) {
+                int& n, int cap, float) {
   return copyForm(count, l, x, y, ol, ox, oy, n, cap);
 }
 
