@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -157,11 +158,13 @@ int offset(kxb* b, float d) {
 // run; the counts per operation.
 // `names`, when given, picks those glyphs instead of a sample ("#12" for
 // glyph 12 of a font without glyph names); `ops` are
-// "u" (with the shifted copy), "h" (alone) and offsets per 1000 em.
+// "u" (with the shifted copy), "h" (alone) and offsets per 1000 em; a full
+// sweep visits about `fullLimit` glyphs when it is not 0.
 std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int index, size_t limit,
                                                   const std::vector<std::string>& names = {},
                                                   const std::vector<std::string>& ops = {"u", "h", "20", "-20", "60",
-                                                                                         "-60"}) {
+                                                                                         "-60"},
+                                                  size_t fullLimit = 0) {
   std::vector<std::pair<std::string, Counts>> out;
   const std::string font = quilltest::requireFont(file);
   if (font.empty()) return out;
@@ -178,10 +181,12 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
              "\",\"dx\":" + fmt(dx) + ",\"status\":" + std::to_string(status) +
              ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}";
   };
+  const size_t stride = quilltest::fullSweeps() && fullLimit ? (size_t(total) + fullLimit - 1) / fullLimit
+                                                              : quilltest::sweepStride(size_t(total), limit);
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
     auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
-    if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
+    if (names.empty() ? size_t(gid) % stride != 0
                       : !named(glyphName(source, gid)) && !named("#" + std::to_string(gid)))
       continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
@@ -320,6 +325,13 @@ TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
+// Growth that closes a counter off beside an inner corner: the counter
+// hangs as a lobe in the loop the corner leaves, and the loop was cut with
+// it.
+TEST(OutlineOpsFonts, CounterClosedBesideAnInnerCornerStays) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F713", "u1F76E"}, {"60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -345,15 +357,38 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // offsets of thin strokes still differ from shapely by more than the fit's
 // band on a few glyphs, and so do some offsets of contours that overlap
 // after they are united.
+// QUILL_OUTLINE_FACES (words of the file names, comma-separated) and
+// QUILL_OUTLINE_OPS ("u,h,20,-20,60,-60") narrow it down when one face or
+// operation is being looked into. A full sweep of the CJK face visits
+// 3,000 of its 65,535 glyphs.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const size_t limit = 24;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
+  auto listed = [](const char* variable, std::vector<std::string> fallback) {
+    const char* v = std::getenv(variable);
+    if (!v || !*v) return fallback;
+    std::vector<std::string> out;
+    for (std::string rest = v; !rest.empty();) {
+      const size_t comma = rest.find(',');
+      out.push_back(rest.substr(0, comma));
+      rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return out;
+  };
+  const std::vector<std::string> words = listed("QUILL_OUTLINE_FACES", {""});
+  const std::vector<std::string> ops = listed("QUILL_OUTLINE_OPS", {"u", "h", "20", "-20", "60", "-60"});
   std::vector<std::pair<std::string, Counts>> all;
-  for (const auto& [file, index] : faces)
-    for (const auto& c : sweep(file, index, limit)) all.push_back(c);
-  for (const std::string op : {"u", "h", "20", "-20", "60", "-60"}) {
+  for (const auto& [file, index] : faces) {
+    const std::string& name = file;
+    if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return name.find(w) != name.npos; }))
+      continue;
+    const bool cjk = file.find("CJK") != file.npos;
+    for (const auto& c : sweep(file, index, limit, {}, ops, cjk ? 3000 : 0))
+      all.push_back(c);
+  }
+  for (const std::string& op : ops) {
     Counts sum;
     for (const auto& [name, c] : all)
       if (name == op) sum.glyphs += c.glyphs, sum.off += c.off, sum.refused += c.refused, sum.laid += c.laid;
