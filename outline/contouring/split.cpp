@@ -527,7 +527,7 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   struct Chain {
     int h, l;
     float orientation;
-    float width;
+    float size;  // area, of the pieces running the contour's way
     bool keep;
   };
   std::vector<Chain> chains;
@@ -542,7 +542,7 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     status = 2;
     return;
   }
-  float widest = 0;
+  float largest = 0;
   std::vector<bool> large(chains.size(), false);
   for (size_t k = 0; k < chains.size(); ++k) {
     Chain& ch = chains[k];
@@ -557,16 +557,19 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       large[k] = area >= 100;
       ch.keep = ch.orientation == orientation && large[k];
     } else if (ch.orientation == orientation) {
-      float lo = 0, hi = 0;
-      coord_minmax_(w.labels.tail(ch.h), w.x.tail(ch.h), ch.l - ch.h + 1, lo, hi);
-      ch.width = hi - lo;
-      widest = std::max(widest, ch.width);
+      float area = 0;
+      int open = 0;
+      range_area_(w.x, w.y, ch.h, ch.l, area, open);
+      ch.size = std::fabs(area);
+      largest = std::max(largest, ch.size);
     }
   }
-  // A growing contour keeps its widest piece that runs its way: once the
+  // A growing contour keeps its largest piece that runs its way: once the
   // pieces no longer cross (see splitallchains_), that one is the outline
   // of all the ground the growth covers, and any other such piece lies
-  // inside it. A piece running the other way is a counter the growth closes
+  // inside it. (Where pieces still overlap along a shared edge, a mitre
+  // spike can make a smaller piece the widest; the largest one holds the
+  // most ground.) A piece running the other way is a counter the growth closes
   // off where the ground round it is covered exactly once (the pieces
   // holding it, each counted by its direction); where it is covered twice
   // or not at all, the piece is a loop turned inside out and goes.
@@ -577,7 +580,7 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     for (size_t k = 0; k < chains.size(); ++k) {
       Chain& ch = chains[k];
       if (sign[k] >= 0) {
-        ch.keep = sign[k] == 0 || ch.width >= widest;
+        ch.keep = sign[k] == 0 || ch.size >= largest;
         continue;
       }
       int outside = 0;

@@ -59,7 +59,7 @@ void iktolinearc_(const OffsetArrays& arr, SplitWork& work, const int& first, co
 void splitchains_(SplitWork& work, const float& orientation, const int& depth, int& pieces, int& status);
 // Set while a pass is run again after the overlap removal failed on its
 // pieces: a growing contour's pieces are then not joined, and it keeps only
-// its widest piece that runs its way (and every piece running the other
+// its largest piece that runs its way (and every piece running the other
 // way).
 extern bool split_keep_widest;
 

@@ -332,6 +332,15 @@ TEST(OutlineOpsFonts, CounterClosedBesideAnInnerCornerStays) {
   expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F713", "u1F76E"}, {"60"});
 }
 
+// A hole drawn round a letter inside a frame: growing, the hole's offset
+// is cut into a large piece and a mitre spike that sticks out of it along
+// a shared edge; the spike piece was the widest and was kept alone, so the
+// frame's ground was left where the hole had grown over it (shapely's
+// result is empty).
+TEST(OutlineOpsFonts, HoleGrowingOverItsFrameKeepsItsLargestPiece) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid35112"}, {"-60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
