@@ -383,7 +383,9 @@ namespace {
 // The first place where an element of chain h1..l1 crosses an element of
 // chain h2..l2 (a..b of the first, c..d of the second), leaving aside the
 // points where the two were cut apart, which they share; false when none.
-bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& a, int& c, float& xx, float& xy) {
+bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& a, int& c, float& xx, float& xy,
+                       bool& atCut) {
+  atCut = false;
   auto near = [](float px, float py, float qx, float qy) { return std::fabs(px - qx) < 1 && std::fabs(py - qy) < 1; };
   float bx0 = HUGE_VALF, bx1 = -HUGE_VALF, by0 = HUGE_VALF, by1 = -HUGE_VALF;
   for (int j = h2; j <= l2; ++j)
@@ -391,7 +393,7 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
   // Arcs bulge beyond their ends by at most their radius' sagitta; a margin
   // of the chain's own size keeps every candidate.
   const float margin = std::max(bx1 - bx0, by1 - by0);
-  bool found = false;
+  bool found = false, shared = false;
   int fa = 0, fc = 0;
   float fx = 0, fy = 0;
   for (a = h1; a < l1; ++a) {
@@ -405,7 +407,10 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
       if (st != 0) continue;
       const bool atA = near(xx, xy, w.x[a], w.y[a]) || near(xx, xy, w.x[a + 1], w.y[a + 1]);
       const bool atC = near(xx, xy, w.x[c], w.y[c]) || near(xx, xy, w.x[c + 1], w.y[c + 1]);
-      if (atA && atC) continue;
+      if (atA && atC) {
+        shared = true;
+        continue;
+      }
       // Two closed chains cross an even number of times: a second, distinct
       // crossing confirms the first (a single one is a touch or a miss).
       if (!found) {
@@ -415,6 +420,15 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
         return true;
       }
     }
+  }
+  // One crossing and a point where the two were cut apart: they pass
+  // through each other at that point as well (the second crossing), and
+  // the piece that runs out across the other is still a part of its
+  // ground or of its counter.
+  if (found && shared) {
+    a = fa, c = fc, xx = fx, xy = fy;
+    atCut = true;
+    return true;
   }
   return false;
 }
@@ -475,7 +489,7 @@ bool joinchains_(SplitWork& w, int h1, int l1, int h2, int l2, int a, int c, flo
 
 }  // namespace
 
-void splitallchains_(SplitWork& w, int& status, bool join) {
+void splitallchains_(SplitWork& w, int& status, bool join, float orientation) {
   status = 0;
   int after = 0;
   while (after < w.count) {
@@ -503,7 +517,18 @@ void splitallchains_(SplitWork& w, int& status, bool join) {
         if (h2 > w.count) break;
         int a = 0, c = 0;
         float xx = 0, xy = 0;
-        if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy)) {
+        bool atCut = false;
+        // Crossing once besides a cut point: only two pieces that both run
+        // the contour's way are joined (a counter touching a piece there
+        // stays as it is).
+        auto runs = [&](int h, int l) {
+          float o = 0;
+          int st = 0;
+          contour_orientation_(w.labels, w.x, w.y, h, l, o, st);
+          return st == 0 && o == orientation;
+        };
+        if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy, atCut) &&
+            (!atCut || (orientation != 0 && runs(h1, l1) && runs(h2, l2)))) {
           if (!joinchains_(w, h1, l1, h2, l2, a, c, xx, xy)) return void(status = 1);
           int h = 0, l = 0;
           nextchain_(w, h1 - 1, h, l);
@@ -581,6 +606,15 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       Chain& ch = chains[k];
       if (sign[k] >= 0) {
         ch.keep = sign[k] == 0 || ch.size >= largest;
+        continue;
+      }
+      // A counter of no area (a piece running back along itself, as a join
+      // can leave) holds no ground either way.
+      float area = 0;
+      int open = 0;
+      range_area_(w.x, w.y, ch.h, ch.l, area, open);
+      if (std::fabs(area) < 100) {
+        ch.keep = false;
         continue;
       }
       int outside = 0;
@@ -687,7 +721,7 @@ void splitchains_(SplitWork& w, const float& orientation, const int& depth, int&
   pieces = 0;
   // A growing contour's pieces that still cross are joined (see above).
   const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
-  splitallchains_(w, status, grows && !split_keep_widest);
+  splitallchains_(w, status, grows && !split_keep_widest, orientation);
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);
   if (status != 0) return;

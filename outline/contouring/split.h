@@ -63,8 +63,10 @@ void splitchains_(SplitWork& work, const float& orientation, const int& depth, i
 // way).
 extern bool split_keep_widest;
 
-// join: pieces that still cross each other are joined and split again.
-void splitallchains_(SplitWork& work, int& status, bool join = false);
+// join: pieces that still cross each other are joined and split again;
+// orientation: the contour's (pieces crossing once beside the point where
+// they were cut apart are joined when both run that way; 0 never).
+void splitallchains_(SplitWork& work, int& status, bool join = false, float orientation = 0);
 void nextchain_(const SplitWork& work, const int& after, int& first, int& last);
 // Cuts chain h..l at each crossing of two of its elements; new: chains made.
 void splitchain_(SplitWork& work, const int& h, int& l, int& made, int& status);

@@ -341,6 +341,17 @@ TEST(OutlineOpsFonts, HoleGrowingOverItsFrameKeepsItsLargestPiece) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid35112"}, {"-60"});
 }
 
+// Pieces of a growing contour that cross once beside the point where they
+// were cut apart pass through each other there too: they are joined and
+// split again (a counter was lost, or a ring kept that shapely does not
+// have). The piece of no area such a join can leave goes: kept, it cost
+// the next contour its offset (a counter of the cup was filled).
+TEST(OutlineOpsFonts, PiecesCrossingBesideTheirCutAreSplitAgain) {
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD.001"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid29568"}, {"-20"});
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F54F"}, {"60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
