@@ -201,15 +201,26 @@ bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float
   return false;
 }
 
-// True when a growing contour's loop holds a counter the growth closes off:
-// the loop turns against the contour (more than 100 square units), or a
-// lobe of it does where it crosses itself, so that such a counter hangs
-// inside a loop an inner corner leaves. Such a loop is left to the
-// splitting, which keeps the counter.
-bool cleanLoopHoldsCounter(const std::vector<std::pair<double, double>>& pts, float orientation) {
+// True when a growing contour's loop holds ground of the outline rather than
+// being only the loop an inner corner leaves: it turns against the contour
+// (a counter the growth closes off, more than 100 square units), or it
+// crosses itself and a lobe of it turns against the contour (such a
+// counter hangs inside the corner's loop), or it crosses itself and holds
+// a sharp point (turning back by more than about 143 degrees: the mitre
+// spike of an acute corner beside the inner corner, which reaches out of
+// the loop). Such a loop is left to the splitting, which keeps that ground.
+bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, float orientation) {
   const size_t n = pts.size();
   if (n < 3) return false;
   if (cleanLoopArea(pts) * orientation <= -100) return true;
+  bool sharp = false;
+  for (size_t k = 0; k < n && !sharp; ++k) {
+    const auto &p0 = pts[(k + n - 1) % n], &p1 = pts[k], &p2 = pts[(k + 1) % n];
+    const double ux = p1.first - p0.first, uy = p1.second - p0.second;
+    const double vx = p2.first - p1.first, vy = p2.second - p1.second;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    sharp = lu > 0 && lv > 0 && (ux * vx + uy * vy) < -0.8 * lu * lv;
+  }
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 2; j < n; ++j) {
       if (i == 0 && j == n - 1) continue;
@@ -220,6 +231,7 @@ bool cleanLoopHoldsCounter(const std::vector<std::pair<double, double>>& pts, fl
       const double t = ((c.first - a.first) * fy - (c.second - a.second) * fx) / den;
       const double u = ((c.first - a.first) * ey - (c.second - a.second) * ex) / den;
       if (t <= 0 || t >= 1 || u <= 0 || u >= 1) continue;
+      if (sharp) return true;
       // The lobe from the crossing through points i + 1 .. j.
       std::vector<std::pair<double, double>> lobe{{a.first + t * ex, a.second + t * ey}};
       lobe.insert(lobe.end(), pts.begin() + long(i + 1), pts.begin() + long(j + 1));
@@ -278,10 +290,11 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // the outline itself, and where a growing contour closes a gap, it
         // can be the counter the growth closes off (it turns against the
         // contour, where the loops an inner corner leaves turn its way, or
-        // hangs in such a loop as a lobe): neither is a loop to cut.
+        // hangs in such a loop as a lobe) or hold a mitre spike: neither is
+        // a loop to cut.
         const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
-        const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsCounter(loop, orientation);
+        const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
         if ((da.x * db.y - da.y * db.x) * s > 0 && !part) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;

@@ -352,6 +352,16 @@ TEST(OutlineOpsFonts, PiecesCrossingBesideTheirCutAreSplitAgain) {
   expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F54F"}, {"60"});
 }
 
+// An arrowhead's acute corner beside the inner corner where its barb meets
+// the shaft: growing, the corner's mitre spike and the inner corner's loop
+// make one loop that crosses itself; it was cut whole and the spike went
+// with it (the male, female and transgender signs lost 2 % of their area,
+// and a counter between two arrowheads was filled).
+TEST(OutlineOpsFonts, MitreSpikeBesideAnInnerCornerStays) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"uni26A6", "uni26A7"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid16676"}, {"60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
