@@ -201,6 +201,46 @@ bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float
   return false;
 }
 
+// True when a growing contour's loop holds ground of the outline rather than
+// being only the loop an inner corner leaves: it turns against the contour
+// (a counter the growth closes off, more than 100 square units), or it
+// crosses itself and a lobe of it turns against the contour (such a
+// counter hangs inside the corner's loop), or it crosses itself and holds
+// a sharp point (turning back by more than about 143 degrees: the mitre
+// spike of an acute corner beside the inner corner, which reaches out of
+// the loop). Such a loop is left to the splitting, which keeps that ground.
+bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, float orientation) {
+  const size_t n = pts.size();
+  if (n < 3) return false;
+  if (cleanLoopArea(pts) * orientation <= -100) return true;
+  bool sharp = false;
+  for (size_t k = 0; k < n && !sharp; ++k) {
+    const auto &p0 = pts[(k + n - 1) % n], &p1 = pts[k], &p2 = pts[(k + 1) % n];
+    const double ux = p1.first - p0.first, uy = p1.second - p0.second;
+    const double vx = p2.first - p1.first, vy = p2.second - p1.second;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    sharp = lu > 0 && lv > 0 && (ux * vx + uy * vy) < -0.8 * lu * lv;
+  }
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const auto &a = pts[i], &b = pts[i + 1], &c = pts[j], &d = pts[(j + 1) % n];
+      const double ex = b.first - a.first, ey = b.second - a.second, fx = d.first - c.first, fy = d.second - c.second;
+      const double den = ex * fy - ey * fx;
+      if (den == 0) continue;
+      const double t = ((c.first - a.first) * fy - (c.second - a.second) * fx) / den;
+      const double u = ((c.first - a.first) * ey - (c.second - a.second) * ex) / den;
+      if (t <= 0 || t >= 1 || u <= 0 || u >= 1) continue;
+      if (sharp) return true;
+      // The lobe from the crossing through points i + 1 .. j.
+      std::vector<std::pair<double, double>> lobe{{a.first + t * ex, a.second + t * ey}};
+      lobe.insert(lobe.end(), pts.begin() + long(i + 1), pts.begin() + long(j + 1));
+      const double area = cleanLoopArea(lobe);
+      if (area * orientation <= -100 || (cleanLoopArea(pts) - area) * orientation <= -100) return true;
+    }
+  return false;
+}
+
 void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
                int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
                int& status) {
@@ -249,11 +289,12 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // Where a shrinking contour pinches, the "loop" can hold a part of
         // the outline itself, and where a growing contour closes a gap, it
         // can be the counter the growth closes off (it turns against the
-        // contour, where the loops an inner corner leaves turn its way):
-        // neither is a loop to cut.
+        // contour, where the loops an inner corner leaves turn its way, or
+        // hangs in such a loop as a lobe) or hold a mitre spike: neither is
+        // a loop to cut.
         const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
-        const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopArea(loop) * orientation <= -100;
+        const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
         if ((da.x * db.y - da.y * db.x) * s > 0 && !part) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;

@@ -383,7 +383,9 @@ namespace {
 // The first place where an element of chain h1..l1 crosses an element of
 // chain h2..l2 (a..b of the first, c..d of the second), leaving aside the
 // points where the two were cut apart, which they share; false when none.
-bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& a, int& c, float& xx, float& xy) {
+bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& a, int& c, float& xx, float& xy,
+                       bool& atCut) {
+  atCut = false;
   auto near = [](float px, float py, float qx, float qy) { return std::fabs(px - qx) < 1 && std::fabs(py - qy) < 1; };
   float bx0 = HUGE_VALF, bx1 = -HUGE_VALF, by0 = HUGE_VALF, by1 = -HUGE_VALF;
   for (int j = h2; j <= l2; ++j)
@@ -391,7 +393,7 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
   // Arcs bulge beyond their ends by at most their radius' sagitta; a margin
   // of the chain's own size keeps every candidate.
   const float margin = std::max(bx1 - bx0, by1 - by0);
-  bool found = false;
+  bool found = false, shared = false;
   int fa = 0, fc = 0;
   float fx = 0, fy = 0;
   for (a = h1; a < l1; ++a) {
@@ -405,7 +407,10 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
       if (st != 0) continue;
       const bool atA = near(xx, xy, w.x[a], w.y[a]) || near(xx, xy, w.x[a + 1], w.y[a + 1]);
       const bool atC = near(xx, xy, w.x[c], w.y[c]) || near(xx, xy, w.x[c + 1], w.y[c + 1]);
-      if (atA && atC) continue;
+      if (atA && atC) {
+        shared = true;
+        continue;
+      }
       // Two closed chains cross an even number of times: a second, distinct
       // crossing confirms the first (a single one is a touch or a miss).
       if (!found) {
@@ -415,6 +420,15 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
         return true;
       }
     }
+  }
+  // One crossing and a point where the two were cut apart: they pass
+  // through each other at that point as well (the second crossing), and
+  // the piece that runs out across the other is still a part of its
+  // ground or of its counter.
+  if (found && shared) {
+    a = fa, c = fc, xx = fx, xy = fy;
+    atCut = true;
+    return true;
   }
   return false;
 }
@@ -475,7 +489,7 @@ bool joinchains_(SplitWork& w, int h1, int l1, int h2, int l2, int a, int c, flo
 
 }  // namespace
 
-void splitallchains_(SplitWork& w, int& status, bool join) {
+void splitallchains_(SplitWork& w, int& status, bool join, float orientation) {
   status = 0;
   int after = 0;
   while (after < w.count) {
@@ -503,7 +517,18 @@ void splitallchains_(SplitWork& w, int& status, bool join) {
         if (h2 > w.count) break;
         int a = 0, c = 0;
         float xx = 0, xy = 0;
-        if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy)) {
+        bool atCut = false;
+        // Crossing once besides a cut point: only two pieces that both run
+        // the contour's way are joined (a counter touching a piece there
+        // stays as it is).
+        auto runs = [&](int h, int l) {
+          float o = 0;
+          int st = 0;
+          contour_orientation_(w.labels, w.x, w.y, h, l, o, st);
+          return st == 0 && o == orientation;
+        };
+        if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy, atCut) &&
+            (!atCut || (orientation != 0 && runs(h1, l1) && runs(h2, l2)))) {
           if (!joinchains_(w, h1, l1, h2, l2, a, c, xx, xy)) return void(status = 1);
           int h = 0, l = 0;
           nextchain_(w, h1 - 1, h, l);
@@ -527,7 +552,7 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
   struct Chain {
     int h, l;
     float orientation;
-    float width;
+    float size;  // area, of the pieces running the contour's way
     bool keep;
   };
   std::vector<Chain> chains;
@@ -542,7 +567,7 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     status = 2;
     return;
   }
-  float widest = 0;
+  float largest = 0;
   std::vector<bool> large(chains.size(), false);
   for (size_t k = 0; k < chains.size(); ++k) {
     Chain& ch = chains[k];
@@ -557,16 +582,19 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       large[k] = area >= 100;
       ch.keep = ch.orientation == orientation && large[k];
     } else if (ch.orientation == orientation) {
-      float lo = 0, hi = 0;
-      coord_minmax_(w.labels.tail(ch.h), w.x.tail(ch.h), ch.l - ch.h + 1, lo, hi);
-      ch.width = hi - lo;
-      widest = std::max(widest, ch.width);
+      float area = 0;
+      int open = 0;
+      range_area_(w.x, w.y, ch.h, ch.l, area, open);
+      ch.size = std::fabs(area);
+      largest = std::max(largest, ch.size);
     }
   }
-  // A growing contour keeps its widest piece that runs its way: once the
+  // A growing contour keeps its largest piece that runs its way: once the
   // pieces no longer cross (see splitallchains_), that one is the outline
   // of all the ground the growth covers, and any other such piece lies
-  // inside it. A piece running the other way is a counter the growth closes
+  // inside it. (Where pieces still overlap along a shared edge, a mitre
+  // spike can make a smaller piece the widest; the largest one holds the
+  // most ground.) A piece running the other way is a counter the growth closes
   // off where the ground round it is covered exactly once (the pieces
   // holding it, each counted by its direction); where it is covered twice
   // or not at all, the piece is a loop turned inside out and goes.
@@ -577,7 +605,16 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
     for (size_t k = 0; k < chains.size(); ++k) {
       Chain& ch = chains[k];
       if (sign[k] >= 0) {
-        ch.keep = sign[k] == 0 || ch.width >= widest;
+        ch.keep = sign[k] == 0 || ch.size >= largest;
+        continue;
+      }
+      // A counter of no area (a piece running back along itself, as a join
+      // can leave) holds no ground either way.
+      float area = 0;
+      int open = 0;
+      range_area_(w.x, w.y, ch.h, ch.l, area, open);
+      if (std::fabs(area) < 100) {
+        ch.keep = false;
         continue;
       }
       int outside = 0;
@@ -684,7 +721,7 @@ void splitchains_(SplitWork& w, const float& orientation, const int& depth, int&
   pieces = 0;
   // A growing contour's pieces that still cross are joined (see above).
   const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
-  splitallchains_(w, status, grows && !split_keep_widest);
+  splitallchains_(w, status, grows && !split_keep_widest, orientation);
   if (status != 0) return;
   keeppieces_(w, orientation, depth, status);
   if (status != 0) return;

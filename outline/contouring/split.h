@@ -59,12 +59,14 @@ void iktolinearc_(const OffsetArrays& arr, SplitWork& work, const int& first, co
 void splitchains_(SplitWork& work, const float& orientation, const int& depth, int& pieces, int& status);
 // Set while a pass is run again after the overlap removal failed on its
 // pieces: a growing contour's pieces are then not joined, and it keeps only
-// its widest piece that runs its way (and every piece running the other
+// its largest piece that runs its way (and every piece running the other
 // way).
 extern bool split_keep_widest;
 
-// join: pieces that still cross each other are joined and split again.
-void splitallchains_(SplitWork& work, int& status, bool join = false);
+// join: pieces that still cross each other are joined and split again;
+// orientation: the contour's (pieces crossing once beside the point where
+// they were cut apart are joined when both run that way; 0 never).
+void splitallchains_(SplitWork& work, int& status, bool join = false, float orientation = 0);
 void nextchain_(const SplitWork& work, const int& after, int& first, int& last);
 // Cuts chain h..l at each crossing of two of its elements; new: chains made.
 void splitchain_(SplitWork& work, const int& h, int& l, int& made, int& status);

@@ -329,6 +329,43 @@ TEST(OutlineOpsFonts, OffsetCurvesOfAQuadraticFaceStayWhereTheOffsetPutThem) {
   expectAgreement("DejaVuSans.ttf", {"uni0654", "uni0ECD"}, {"-20"});
 }
 
+// Growth that closes a counter off beside an inner corner: the counter
+// hangs as a lobe in the loop the corner leaves, and the loop was cut with
+// it.
+TEST(OutlineOpsFonts, CounterClosedBesideAnInnerCornerStays) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F713", "u1F76E"}, {"60"});
+}
+
+// A hole drawn round a letter inside a frame: growing, the hole's offset
+// is cut into a large piece and a mitre spike that sticks out of it along
+// a shared edge; the spike piece was the widest and was kept alone, so the
+// frame's ground was left where the hole had grown over it (shapely's
+// result is empty).
+TEST(OutlineOpsFonts, HoleGrowingOverItsFrameKeepsItsLargestPiece) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid35112"}, {"-60"});
+}
+
+// Pieces of a growing contour that cross once beside the point where they
+// were cut apart pass through each other there too: they are joined and
+// split again (a counter was lost, or a ring kept that shapely does not
+// have). The piece of no area such a join can leave goes: kept, it cost
+// the next contour its offset (a counter of the cup was filled).
+TEST(OutlineOpsFonts, PiecesCrossingBesideTheirCutAreSplitAgain) {
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uniFDFD.001"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid29568"}, {"-20"});
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F54F"}, {"60"});
+}
+
+// An arrowhead's acute corner beside the inner corner where its barb meets
+// the shaft: growing, the corner's mitre spike and the inner corner's loop
+// make one loop that crosses itself; it was cut whole and the spike went
+// with it (the male, female and transgender signs lost 2 % of their area,
+// and a counter between two arrowheads was filled).
+TEST(OutlineOpsFonts, MitreSpikeBesideAnInnerCornerStays) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"uni26A6", "uni26A7"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid16676"}, {"60"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {

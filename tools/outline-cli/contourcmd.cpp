@@ -1,5 +1,5 @@
 // outline-cli contour FONT GLYPH --offset DX DY [--offset DX DY ...] [--arcs]
-// [--keep-original] [--keep-baseline] [--index I]: the contouring tool on
+// [--keep-original] [--keep-baseline] [--remove-overlaps] [--index I]: the contouring tool on
 // every contour of the glyph, up to three contour lines; prints the kind and
 // the labelled result points in font units.
 #include <cstdio>
@@ -34,6 +34,8 @@ int contourMain(int argc, char** argv) {
       params.cut_corners = 1;
     } else if (std::strcmp(argv[i], "--keep-original") == 0) {
       params.keep_source = 1;
+    } else if (std::strcmp(argv[i], "--remove-overlaps") == 0) {
+      params.remove_overlaps = 1;
     } else if (std::strcmp(argv[i], "--keep-baseline") == 0) {
       params.keep_baseline = 1;
     } else if (std::strcmp(argv[i], "--index") == 0 && i + 1 < argc) {
@@ -45,7 +47,7 @@ int contourMain(int argc, char** argv) {
   if (bad || slots == 0 || rest.size() != 2) {
     std::fprintf(stderr,
                  "usage: outline-cli contour FONT GLYPH --offset DX DY [--offset DX DY ...] [--arcs] "
-                 "[--keep-original] [--keep-baseline] [--index I]\n");
+                 "[--keep-original] [--keep-baseline] [--remove-overlaps] [--index I]\n");
     return 2;
   }
   FtGlyphSource source;

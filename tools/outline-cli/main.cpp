@@ -60,7 +60,7 @@ int usage() {
                "       outline-cli boolean --op N [--json] OPERAND OPERAND\n"
                "       outline-cli hiddenlines --op N FONT GLYPH [--with FONT GLYPH --shift DX DY]\n"
                "       outline-cli contour FONT GLYPH --offset DX DY [--offset DX DY ...] [--arcs] [--keep-original]\n"
-               "                   [--keep-baseline] [--index I]\n");
+               "                   [--keep-baseline] [--remove-overlaps] [--index I]\n");
   return 2;
 }
 
