@@ -323,8 +323,9 @@ endfunction()
 
 # Test files share a unity batch only when they keep their helpers in a
 # namespace named after the file (namespace <file stem> { ... } after the
-# includes), since helpers of different files often share names; a file
-# without one compiles on its own until it gets one.
+# includes, the stem perhaps behind a prefix: fea_gsub_test), since helpers
+# of different files often share names; a file without one compiles on its
+# own until it gets one.
 function(quill_unity_test_sources target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -335,7 +336,7 @@ function(quill_unity_test_sources target)
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
     get_filename_component(stem ${src} NAME_WE)
     string(MAKE_C_IDENTIFIER "${stem}" stem)
-    file(STRINGS ${path} marker REGEX "^namespace ${stem} {$" LIMIT_COUNT 1)
+    file(STRINGS ${path} marker REGEX "^namespace ([A-Za-z0-9_]+_)?${stem} {$" LIMIT_COUNT 1)
     if(NOT marker)
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
