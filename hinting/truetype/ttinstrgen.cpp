@@ -416,16 +416,9 @@ int16_t Axis::emitLink(size_t i, size_t j) {
 // Across x, the hinted groups (anchors and links alike) from left to right.
 // A link goes from its reference once that is placed, an anchor from a link
 // placed already that refers to it (the stem's other edge), each as a link
-// moves. Any other group goes at its rounded distance, at least the minimum
-// distance (against a standard width's control value where the span is a
-// stroke near one), from the nearest hinted edge on its left it makes a
-// span with, when that edge lies within twice the widest standard width and
-// was itself rounded where it is; else it is rounded where it is. Rounded
-// each where it is, the white between two stems took the rounding of both
-// and came out a pixel wider or narrower, or closed up, from one glyph to
-// the next; the wide spans (counters, a glyph's sides) stay rounded where
-// they are, and no chain of anchors runs on, so that a glyph's right side
-// does not drift.
+// moves; any other group is rounded where it is. Each point placed notes
+// its rounded moves from a point rounded where it is, which bound the
+// chains of spans placeAcross makes from it.
 int16_t Axis::emitAcross() {
   struct Group {
     float c;
@@ -438,12 +431,6 @@ int16_t Axis::emitAcross() {
       groups.push_back({coord(ttrecordpoint(ch_, (*list)[i].glyph)), list, i, j});
     });
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.c < b.c; });
-  std::vector<std::vector<int32_t>> edgesAt;
-  const std::vector<Edge> edges = verticalEdges(ch_, &edgesAt);
-  const std::vector<int32_t> lefts = partnerEdges(edges, true);
-  std::vector<std::vector<int32_t>> positionsOf(size_t(n_) + 1);
-  for (int32_t p : positions_) positionsOf[size_t(glyph(p))].push_back(p);
-  const float reach = widestStandardWidth() * 2;
   std::vector<char> done(size_t(n_) + 1, 0);         // by glyph number
   std::vector<char> emitted(size_t(counter_) + 1, 0);  // by group
   std::vector<int32_t> moved;
@@ -455,8 +442,8 @@ int16_t Axis::emitAcross() {
     const Entry& head = (*g.list)[g.i];
     emitted[size_t(head.group)] = 1;
     if (moved.empty()) continue;
-    // The stem first: a link from its reference, or an anchor from a link
-    // placed already that refers to it.
+    // A link from its reference, an anchor from a link placed already that
+    // refers to it (the stem's other edge), else rounded where it is.
     int32_t from = -1, cv = -1, colour = 0;
     if (g.list == &p3_ && head.ref >= 0 && emitted[size_t(head.ref)]) {
       from = refPoint(head.ref), cv = head.cv, colour = head.colour;
@@ -467,24 +454,9 @@ int16_t Axis::emitAcross() {
           break;
         }
     }
-    // Else the nearest hinted partner on the left within reach.
-    float at = 0;
-    bool ink = false;
-    for (size_t m = 0; from < 0 && m < moved.size(); ++m)
-      for (int32_t p : positionsOf[size_t(moved[m])])
-        for (int32_t e : edgesAt[size_t(p)]) {
-          const int32_t t = lefts[size_t(e)];
-          if (t < 0 || g.c - edges[size_t(t)].x > reach || (from >= 0 && edges[size_t(t)].x <= at)) continue;
-          for (int32_t q : {edges[size_t(t)].a, edges[size_t(t)].b})
-            if (done[size_t(glyph(q))] && moves_[size_t(glyph(q))] == 0) {
-              from = glyph(q), at = edges[size_t(t)].x, ink = edges[size_t(t)].up;
-              break;
-            }
-        }
     const int32_t k = int32_t(moved.size());
     if (!roomFor(k + 3, 4, st)) return st;
     if (from >= 0) {
-      if (ink) cv = standardWidthNear(g.c - at);
       v(from);
       v(k - 1);
       if (cv >= 0) v(cv);
