@@ -208,43 +208,6 @@ void eachGroup(const std::vector<Entry>& list, F f) {
   }
 }
 
-// The vertical edges of a record, and per position the edges it ends.
-std::vector<Edge> verticalEdges(const ik_char* ch, std::vector<std::vector<int32_t>>* at) {
-  std::vector<Edge> edges;
-  at->assign(size_t(ch->points.count), {});
-  const float* x = ch->points.x;
-  const float* y = ch->points.y;
-  auto on = [&](int32_t j) { return (uint16_t(ch->points.labels[j]) & TT_LABEL_BITS) != 14; };
-  int32_t f = 0, l = 0;
-  for (int32_t c = 0; tt_contour_bounds(ch, c, &f, &l); ++c)
-    for (int32_t j = f; j < l; ++j) {
-      const int32_t n = j + 1 < l ? j + 1 : f;
-      if (!on(j) || !on(n) || x[j] != x[n] || y[j] == y[n]) continue;
-      (*at)[size_t(j)].push_back(int32_t(edges.size()));
-      (*at)[size_t(n)].push_back(int32_t(edges.size()));
-      edges.push_back({j, n, x[j], std::min(y[j], y[n]), std::max(y[j], y[n]), y[n] > y[j]});
-    }
-  return edges;
-}
-
-// Per edge, the nearest edge of the other direction on the given side that
-// overlaps it in height, -1 for none: the edge it makes a stem, a counter or
-// a serif's span with.
-std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
-  std::vector<int32_t> partner(edges.size(), -1);
-  for (size_t i = 0; i < edges.size(); ++i) {
-    const Edge& s = edges[i];
-    for (size_t k = 0; k < edges.size(); ++k) {
-      const Edge& t = edges[k];
-      if (t.up == s.up || (left ? t.x >= s.x : t.x <= s.x) || std::min(s.y1, t.y1) <= std::max(s.y0, t.y0)) continue;
-      const int32_t best = partner[i];
-      if (best < 0 || (left ? t.x > edges[size_t(best)].x : t.x < edges[size_t(best)].x)) partner[i] = int32_t(k);
-    }
-  }
-  return partner;
-}
-
-
 // Zone anchors (type 3): a group of the points at the anchor's height, on
 // the zone of the record's own zones at that height when there is one.
 void Axis::phase1ZoneAnchors(std::vector<char>& listed) {
@@ -608,6 +571,46 @@ int16_t Axis::phase6(const std::vector<Hinted>& hinted) {
     if (!buckets[u].empty()) st = interpolate(buckets[u], hinted[u - 1].ref, hinted[u].ref);
   return st;
 }
+
+namespace {
+
+// The vertical edges of a record, and per position the edges it ends.
+std::vector<Edge> verticalEdges(const ik_char* ch, std::vector<std::vector<int32_t>>* at) {
+  std::vector<Edge> edges;
+  at->assign(size_t(ch->points.count), {});
+  const float* x = ch->points.x;
+  const float* y = ch->points.y;
+  auto on = [&](int32_t j) { return (uint16_t(ch->points.labels[j]) & TT_LABEL_BITS) != 14; };
+  int32_t f = 0, l = 0;
+  for (int32_t c = 0; tt_contour_bounds(ch, c, &f, &l); ++c)
+    for (int32_t j = f; j < l; ++j) {
+      const int32_t n = j + 1 < l ? j + 1 : f;
+      if (!on(j) || !on(n) || x[j] != x[n] || y[j] == y[n]) continue;
+      (*at)[size_t(j)].push_back(int32_t(edges.size()));
+      (*at)[size_t(n)].push_back(int32_t(edges.size()));
+      edges.push_back({j, n, x[j], std::min(y[j], y[n]), std::max(y[j], y[n]), y[n] > y[j]});
+    }
+  return edges;
+}
+
+// Per edge, the nearest edge of the other direction on the given side that
+// overlaps it in height, -1 for none: the edge it makes a stem, a counter or
+// a serif's span with.
+std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
+  std::vector<int32_t> partner(edges.size(), -1);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const Edge& s = edges[i];
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const Edge& t = edges[k];
+      if (t.up == s.up || (left ? t.x >= s.x : t.x <= s.x) || std::min(s.y1, t.y1) <= std::max(s.y0, t.y0)) continue;
+      const int32_t best = partner[i];
+      if (best < 0 || (left ? t.x > edges[size_t(best)].x : t.x < edges[size_t(best)].x)) partner[i] = int32_t(k);
+    }
+  }
+  return partner;
+}
+
+}  // namespace
 
 // The control value of the standard width nearest to a width, when that
 // is within a tenth of the standard width, else -1. (A link takes a
