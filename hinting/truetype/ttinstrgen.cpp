@@ -29,6 +29,9 @@ tt_settings tt_control_settings(const hint_pair_lists* control) {
 namespace {
 
 constexpr int16_t kFull = TT_VALUES_FULL, kOpsFull = TT_PROGRAM_FULL;
+// Across x, the most rounded moves from a point rounded where it is to a
+// point placed from it by its span: each may add half a pixel of drift.
+constexpr int32_t kChainedMoves = 3;
 
 struct Entry {
   int32_t glyph;
@@ -142,10 +145,13 @@ class Axis {
   int16_t phase3();
   void phase3Lists();
   int16_t phase3Emit();
+  int16_t emitLink(size_t i, size_t j);
+  int16_t emitAcross();
   void setSingleWidth(int32_t width, int32_t cutIn) { v(width), v(cutIn), op(TT_SSW), op(TT_SSWCI); }
   int16_t phases4to6();
   int16_t placeAcross(const std::vector<Hinted>& hinted);
   int32_t standardWidthNear(float width) const;
+  float widestStandardWidth() const;
   std::vector<Hinted> hintedCoordinates() const;
   int16_t phase4or5(const Hinted& h, bool below);
   std::vector<std::vector<Ranged>> phase6Lists(const std::vector<Hinted>& hinted) const;
@@ -170,6 +176,9 @@ class Axis {
   std::vector<int32_t> positions_;  // every contour's first to second-last position
   std::vector<Entry> p1_, p2_, p3_;
   std::vector<int32_t> groupPoint_;  // per group: the glyph number of its first entry, -1 for none
+  // Across x, per glyph number: the rounded moves between the point and one
+  // rounded where it is (0 for that point itself), -1 for none yet.
+  std::vector<int32_t> moves_;
   std::vector<char> in20_, in21_;
   bool hintedAny_ = false;
 };
@@ -283,16 +292,17 @@ int16_t Axis::phase2() {
     if ((word(it[1]) & anchor) && !(word(it[1]) & TT_CURVE_STEM)) group(coord(it[1]));
   });
   int16_t st = TT_OK;
-  eachGroup(p2_, [&](size_t i, size_t j) {
-    if (st) return;
-    const int32_t k = int32_t(j - i);
-    if (!roomFor(k + 2, 3, st)) return;
-    v(k - 1);
-    for (size_t e = i; e < j; ++e) v(p2_[e].glyph);
-    op(TT_SLOOP);
-    op(TT_MDAP + 1);
-    op(TT_ALIGNRP);
-  });
+  // Across x the anchors are placed with the links (phase 3).
+  if (d_ == TT_Y) eachGroup(p2_, [&](size_t i, size_t j) {
+      if (st) return;
+      const int32_t k = int32_t(j - i);
+      if (!roomFor(k + 2, 3, st)) return;
+      v(k - 1);
+      for (size_t e = i; e < j; ++e) v(p2_[e].glyph);
+      op(TT_SLOOP);
+      op(TT_MDAP + 1);
+      op(TT_ALIGNRP);
+    });
   for (const Entry& e : p2_) noteGroup(groupPoint_, e.group, e.glyph);
   return st;
 }
@@ -343,35 +353,104 @@ void Axis::phase3Lists() {
 int16_t Axis::phase3Emit() {
   int16_t st = TT_OK;
   eachGroup(p3_, [&](size_t i, size_t j) {
-    if (st) return;
-    const Entry& head = p3_[i];
-    const int32_t ref = refPoint(head.ref);
-    if (ref < 0) return;
-    const int32_t k = int32_t(j - i);
-    if (!roomFor(k + 3, 4, st)) return;
-    v(ref);
-    if (k >= 2) v(k - 1);
-    if (head.cv >= 0) v(head.cv);
-    for (size_t e = i; e < j; ++e) v(p3_[e].glyph);
-    op(TT_SRP0);
-    if (k >= 2) op(TT_SLOOP);
-    op(linkMove(0xD4, head.colour, head.cv));
-    if (k >= 2) op(TT_ALIGNRP);
+    if (!st) st = emitLink(i, j);
   });
+  return st;
+}
+
+int16_t Axis::emitLink(size_t i, size_t j) {
+  const Entry& head = p3_[i];
+  const int32_t ref = refPoint(head.ref);
+  if (ref < 0) return TT_OK;
+  const int32_t k = int32_t(j - i);
+  int16_t st = TT_OK;
+  if (!roomFor(k + 3, 4, st)) return st;
+  v(ref);
+  if (k >= 2) v(k - 1);
+  if (head.cv >= 0) v(head.cv);
+  for (size_t e = i; e < j; ++e) v(p3_[e].glyph);
+  op(TT_SRP0);
+  if (k >= 2) op(TT_SLOOP);
+  op(linkMove(0xD4, head.colour, head.cv));
+  if (k >= 2) op(TT_ALIGNRP);
+  return st;
+}
+
+// Across x, the hinted groups (anchors and links alike) from left to right.
+// A link goes from its reference once that is placed, an anchor from a link
+// placed already that refers to it (the stem's other edge), each as a link
+// moves; any other group is rounded where it is. Each point placed notes
+// its rounded moves from a point rounded where it is, which bound the
+// chains of spans placeAcross makes from it.
+int16_t Axis::emitAcross() {
+  struct Group {
+    float c;
+    const std::vector<Entry>* list;
+    size_t i, j;
+  };
+  std::vector<Group> groups;
+  for (const std::vector<Entry>* list : {&p2_, &p3_})
+    eachGroup(*list, [&](size_t i, size_t j) {
+      groups.push_back({coord(ttrecordpoint(ch_, (*list)[i].glyph)), list, i, j});
+    });
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.c < b.c; });
+  std::vector<char> done(size_t(n_) + 1, 0);         // by glyph number
+  std::vector<char> emitted(size_t(counter_) + 1, 0);  // by group
+  std::vector<int32_t> moved;
+  int16_t st = TT_OK;
+  for (const Group& g : groups) {
+    moved.clear();
+    for (size_t e = g.i; e < g.j; ++e)
+      if (!done[size_t((*g.list)[e].glyph)]) moved.push_back((*g.list)[e].glyph);
+    const Entry& head = (*g.list)[g.i];
+    emitted[size_t(head.group)] = 1;
+    if (moved.empty()) continue;
+    // A link from its reference, an anchor from a link placed already that
+    // refers to it (the stem's other edge), else rounded where it is.
+    int32_t from = -1, cv = -1, colour = 0;
+    if (g.list == &p3_ && head.ref >= 0 && emitted[size_t(head.ref)]) {
+      from = refPoint(head.ref), cv = head.cv, colour = head.colour;
+    } else if (g.list == &p2_) {
+      for (const Entry& l : p3_)
+        if (l.ref == head.group && emitted[size_t(l.group)] && done[size_t(l.glyph)]) {
+          from = l.glyph, cv = l.cv;
+          break;
+        }
+    }
+    const int32_t k = int32_t(moved.size());
+    if (!roomFor(k + 3, 4, st)) return st;
+    if (from >= 0) {
+      v(from);
+      v(k - 1);
+      if (cv >= 0) v(cv);
+      for (int32_t m : moved) v(m);
+      op(TT_SRP0);
+      op(TT_SLOOP);
+      op(linkMove(0xD4, colour, cv));
+    } else {
+      v(k - 1);
+      for (int32_t m : moved) v(m);
+      op(TT_SLOOP);
+      op(TT_MDAP + 1);
+    }
+    op(TT_ALIGNRP);
+    for (int32_t m : moved) done[size_t(m)] = 1, moves_[size_t(m)] = from >= 0 ? moves_[size_t(from)] + 1 : 0;
+  }
   return st;
 }
 
 int16_t Axis::phase3() {
   phase3Lists();
-  if (p3_.empty() || (p1_.empty() && p2_.empty())) return TT_OK;
+  const bool links = !p3_.empty() && !(p1_.empty() && p2_.empty());
+  if (!links && d_ == TT_Y) return TT_OK;
   int16_t st = TT_OK;
   // The single width holds for the links only: set before, cleared after.
-  const bool single = sw_ >= 1;
+  const bool single = sw_ >= 1 && links;
   if (single) {
     if (!roomFor(2, 2, st)) return st;
     setSingleWidth(sw_, ci_);
   }
-  st = phase3Emit();
+  st = d_ == TT_X ? emitAcross() : phase3Emit();
   if (!st && single) {
     if (!roomFor(2, 2, st)) return st;
     setSingleWidth(0, 0);
@@ -537,6 +616,13 @@ std::vector<int32_t> partnerEdges(const std::vector<Edge>& edges, bool left) {
 // is within a tenth of the standard width, else -1. (A link takes a
 // standard width within 1.5 % of the em, about a sixth of a usual stem;
 // the narrower reach keeps counters and serifs out.)
+float Axis::widestStandardWidth() const {
+  const hint_pair_list* widths = control_ ? &control_->lists[0] : nullptr;
+  float widest = 0;
+  for (int32_t k = 0; widths && widths->first && k < widthCount(); ++k) widest = std::max(widest, float(widths->first[k]));
+  return widest;
+}
+
 int32_t Axis::standardWidthNear(float width) const {
   const hint_pair_list* widths = control_ ? &control_->lists[0] : nullptr;
   int32_t best = -1;
@@ -550,17 +636,21 @@ int32_t Axis::standardWidthNear(float width) const {
 
 // Across x, the points phases 4 to 6 would place (outside the hinted
 // coordinates, and between them by interpolation) are placed from left to
-// right, each by an unrounded MDRP from the point it makes a span with: the
-// nearest edge of the other direction beside its own that overlaps it in
-// height and is placed already (on its left, else on its right). Such a
-// distance (a counter, a serif's span over its stem, the gap between two
-// serifs) then comes out as the scaled unhinted one in every glyph, where
-// interpolated between two rounded stems it took the rounding of the stems
-// about it. A point on no such edge is placed from the nearer hinted
-// coordinate; anchored points are rounded as before. A span at a standard
-// stem width that no link holds (a stroke the stem finder passed over in
-// this glyph but linked in others) is moved as such a link would be, MIRP
-// against the standard width, so that it keeps the one width of its kind.
+// right, each at its rounded distance, at least the minimum distance, from
+// the point it makes a span with: the nearest edge of the other direction
+// beside its own that overlaps it in height and is placed already (on its
+// left, else on its right). Such a span (a stroke the stem finder passed
+// over, a serif's span over its stem, the gap between two strokes) then
+// comes out at one whole number of pixels in every glyph, where placed
+// unrounded beside rounded stems it came out a pixel fraction apart from one
+// glyph to the next and from the linked strokes of its width. A span at a
+// standard stem width moves as a link at that width would, MIRP against the
+// standard width. The white spans wider than twice the widest standard
+// width (counters, a glyph's sides) and the points on no such edge are
+// rounded where they are, and a point placed from one that is itself
+// kChainedMoves rounded moves away from a point rounded where it is starts
+// anew where it is too, so that the rounding of a long chain of spans does
+// not carry a glyph's right side away from its place.
 int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
   std::vector<char> placed(size_t(n_) + 1, 0);  // by glyph number
   for (const std::vector<Entry>* list : {&p1_, &p2_, &p3_})
@@ -578,38 +668,45 @@ int16_t Axis::placeAcross(const std::vector<Hinted>& hinted) {
   std::vector<std::vector<int32_t>> edgesAt;
   const std::vector<Edge> edges = verticalEdges(ch_, &edgesAt);
   const std::vector<int32_t> lefts = partnerEdges(edges, true), rights = partnerEdges(edges, false);
-  // The placed glyph point of the partner edge of position p on one side.
-  auto partnerPoint = [&](int32_t p, const std::vector<int32_t>& partners) {
+  // The glyph point of the partner edge of position p on one side that a
+  // point may be placed from, -1 for none; ink tells whether the span
+  // between is a stroke (outer contours run clockwise, so ink lies right of
+  // an edge that runs up).
+  bool ink = false;
+  auto partnerPoint = [&](int32_t p, const std::vector<int32_t>& partners, bool left) {
     for (int32_t e : edgesAt[size_t(p)]) {
       const int32_t t = partners[size_t(e)];
       if (t < 0) continue;
-      for (int32_t q : {edges[size_t(t)].a, edges[size_t(t)].b})
-        if (placed[size_t(glyph(q))]) return glyph(q);
+      for (int32_t q : {edges[size_t(t)].a, edges[size_t(t)].b}) {
+        const int32_t g = glyph(q);
+        if (placed[size_t(g)] && moves_[size_t(g)] >= 0 && moves_[size_t(g)] < kChainedMoves) {
+          ink = edges[size_t(left ? t : e)].up;
+          return g;
+        }
+      }
     }
     return int32_t(-1);
   };
-  auto nearestHinted = [&](float c) {
-    auto up = std::upper_bound(hinted.begin(), hinted.end(), c, [](float x, const Hinted& h) { return x < h.coord; });
-    if (up == hinted.end()) return refPoint(hinted.back().ref);
-    if (up == hinted.begin() || up->coord - c < c - (up - 1)->coord) return refPoint(up->ref);
-    return refPoint((up - 1)->ref);
-  };
+  const float reach = widestStandardWidth() * 2;
   int16_t st = TT_OK;
   int32_t rp0 = -1;
   for (const Ranged& e : work) {
-    int32_t ref = partnerPoint(e.glyph, lefts);
-    if (ref < 0) ref = partnerPoint(e.glyph, rights);
-    // A span at a standard width moves like a stem linked at that width.
-    const int32_t cv = ref >= 0 ? standardWidthNear(std::abs(coord(ttrecordpoint(ch_, ref)) - coord(e.glyph))) : -1;
-    if (ref < 0) ref = nearestHinted(coord(e.glyph));
-    if (ref < 0) continue;
+    const int32_t g = glyph(e.glyph);
+    int32_t ref = partnerPoint(e.glyph, lefts, true);
+    if (ref < 0) ref = partnerPoint(e.glyph, rights, false);
+    const float width = ref >= 0 ? std::abs(coord(ttrecordpoint(ch_, ref)) - coord(e.glyph)) : 0;
+    const int32_t cv = ref >= 0 ? standardWidthNear(width) : -1;
     if (!roomFor(3, 2, st)) return st;
+    placed[size_t(g)] = 1;
+    if (ref < 0 || (cv < 0 && !ink && width > reach)) {
+      v(g), op(TT_MDAP + 1), rp0 = g;  // rounded where it is; MDAP sets rp0
+      moves_[size_t(g)] = 0;
+      continue;
+    }
     if (ref != rp0) v(ref), op(TT_SRP0), rp0 = ref;
-    if (cv >= 0)
-      v(cv), v(glyph(e.glyph)), op(linkMove(0xC4, 0, cv));  // MIRP, rp0 kept
-    else
-      v(glyph(e.glyph)), op(e.kind == 1 ? 0xC4 : 0xC0);  // MDRP, rp0 kept
-    placed[size_t(glyph(e.glyph))] = 1;
+    if (cv >= 0) v(cv);
+    v(g), op(linkMove(0xC4, 0, cv));  // MIRP or MDRP, rp0 kept
+    moves_[size_t(g)] = moves_[size_t(ref)] + 1;
   }
   return st;
 }
@@ -642,6 +739,10 @@ int16_t Axis::phase7() {
   return st;
 }
 
+// A direction without hinted coordinates: the anchored points rounded, the
+// rest touched where they are; across x every point is rounded, as the
+// points of hinted glyphs are, so that the spans of such a glyph come out
+// as theirs do.
 int16_t Axis::phase8() {
   if (hintedAny_) return TT_OK;
   int16_t st = TT_OK;
@@ -649,7 +750,7 @@ int16_t Axis::phase8() {
     const uint16_t w = word(p);
     if (!tteligible(w, d_)) continue;
     if (!roomFor(1, 1, st)) break;
-    v(glyph(p)), op(ttpointkind(w, d_) == 1 ? TT_MDAP + 1 : TT_MDAP);
+    v(glyph(p)), op(ttpointkind(w, d_) == 1 || d_ == TT_X ? TT_MDAP + 1 : TT_MDAP);
   }
   return st;
 }
@@ -694,6 +795,7 @@ int16_t Axis::phase10() {
 
 int16_t Axis::run() {
   if (int16_t(n_) <= 0) return TT_OK;
+  moves_.assign(size_t(n_) + 1, -1);
   in20_.assign(size_t(n_), 0);
   in21_.assign(size_t(n_), 0);
   items(20, [&](const int16_t* it) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -327,6 +328,76 @@ TEST(AutohintedTrueType, UnlinkedStrokesAtTheStandardWidthKeepIt) {
   const std::string path = autohintedCopy(dir, font, "hnu\u02AE");
   auto stroke = [](FT_Pos w) { return w == 181; };
   EXPECT_EQ(splitWidths(path, U"hnu\u02AE", TT_INTERPRETER_VERSION_35, 0, stroke), "");
+}
+
+// About count glyphs spread over the first face of the CJK collection, with
+// every hint gone and made quadratic, autohinted on save.
+std::string autohintedCjk(quilltest::TempDir& dir, const char* count) {
+  const std::string sample = dir.file("sample.otf"), path = dir.file("cjk.ttf");
+  const std::string scripts = std::string(std::getenv("QUILL_SOURCE_DIR")) + "/scripts/";
+  int code = -1;
+  std::string log = quilltest::runPythonFile(
+      {scripts + "strip_hints.py", quilltest::requireFont("NotoSansCJK-Regular.ttc"), sample, "", count}, &code);
+  EXPECT_EQ(code, 0) << log;
+  log = quilltest::runPythonFile({scripts + "cjk_truetype.py", sample, path}, &code);
+  EXPECT_EQ(code, 0) << log;
+  autohintOnSave(path);
+  return path;
+}
+
+// The share of unhinted widths (spans under 15 % of the em) that keep one
+// hinted width at a ppem, over the glyphs of text, loaded
+// pedantically at 9 to 36 ppem; -1 where a glyph fails to load.
+double keptShare(const std::string& path, const std::u32string& text, FT_UInt interpreter) {
+  FreeType ft(path, interpreter);
+  if (!ft.face) return -1;
+  const FT_Pos limit = FT_Pos(ft.face->units_per_EM) * 15 / 100;
+  std::vector<std::pair<FT_UInt, std::vector<Span>>> glyphs;
+  for (char32_t c : text) {
+    const FT_UInt gid = FT_Get_Char_Index(ft.face, FT_ULong(c));
+    if (!gid || FT_Load_Glyph(ft.face, gid, FT_LOAD_NO_SCALE)) return -1;
+    glyphs.push_back({gid, spansOf(ft.face->glyph->outline)});
+  }
+  long groups = 0, kept = 0;
+  for (int ppem = 9; ppem <= 36; ++ppem) {
+    FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem));
+    std::map<FT_Pos, std::set<FT_Pos>> widths;  // unhinted width: hinted widths
+    for (const auto& [gid, spans] : glyphs) {
+      if (FT_Load_Glyph(ft.face, gid, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT)) return -1;
+      const FT_Outline& o = ft.face->glyph->outline;
+      for (const Span& s : spans)
+        if (s.width <= limit) widths[s.width].insert(o.points[s.b].x - o.points[s.a].x);
+    }
+    for (const auto& [width, hinted] : widths) ++groups, kept += hinted.size() == 1;
+  }
+  return groups ? double(kept) / double(groups) : -1;
+}
+
+// CJK strokes are short and many, and the white between two of them is
+// often no wider than a stroke. Across x each anchor was rounded where it
+// was, so the white between two stems took the rounding of both and closed
+// up in one glyph and not in the next, and the points no link held were
+// placed unrounded beside rounded ones: of about 75 glyphs spread over the
+// face, fewer strokes and gaps kept one width under interpreter 35 (57 %)
+// than with x left as scaled under interpreter 40 (60 %), where only the
+// 64th of a pixel from scaling each point tells them apart. Now the hinted
+// edges go from the edges they make spans with and the other points at
+// rounded distances from theirs.
+TEST(AutohintedTrueType, CjkStrokesAndGapsKeepOneHintedWidth) {
+  quilltest::TempDir dir;
+  const std::string path = autohintedCjk(dir, "120");
+  FreeType ft(path);
+  ASSERT_NE(ft.face, nullptr);
+  std::u32string text;
+  FT_UInt gid = 0;
+  for (FT_ULong c = FT_Get_First_Char(ft.face, &gid); gid; c = FT_Get_Next_Char(ft.face, c, &gid))
+    if (c >= 0x3000) text += char32_t(c);
+  const double hinted = keptShare(path, text, TT_INTERPRETER_VERSION_35);
+  const double scaled = keptShare(path, text, TT_INTERPRETER_VERSION_40);
+  std::printf("%zu CJK glyphs: spans under 15 %% of the em keeping one width %.1f %% (interpreter 35), %.1f %% (40)\n",
+              text.size(), 100 * hinted, 100 * scaled);
+  ASSERT_GT(scaled, 0);
+  EXPECT_GE(hinted, scaled);
 }
 
 // A composite glyph stays a composite of its hinted components: the

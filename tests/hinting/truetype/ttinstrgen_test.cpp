@@ -75,11 +75,11 @@ TEST(TtInstr, HorizontalStemAnchorAndLink) {
   add(r, 4, {1, 2, -1});
   add(r, 1, {2});
   const Program p = compile(r, Control());
-  // x: nothing hinted, every point touched; y: the anchor group at 100,
+  // x: nothing hinted, every point rounded; y: the anchor group at 100,
   // the link group at 0 from its first point (rounded, at least a pixel),
   // inside SSW/SSWCI.
   EXPECT_EQ(p.values, (V{0, 1, 2, 3, 1, 2, 3, 1200, 48, 2, 1, 0, 1, 0, 0}));
-  EXPECT_EQ(p.ops, (V{0x2E, 0x2E, 0x2E, 0x2E, 0x00, 0x17, 0x2F, 0x3C, 0x1F, 0x1E, 0x10, 0x17, 0xDC, 0x3C, 0x1F, 0x1E,
+  EXPECT_EQ(p.ops, (V{0x2F, 0x2F, 0x2F, 0x2F, 0x00, 0x17, 0x2F, 0x3C, 0x1F, 0x1E, 0x10, 0x17, 0xDC, 0x3C, 0x1F, 0x1E,
                       0x31, 0x30}));
 }
 
@@ -221,9 +221,11 @@ TEST(TtInstr, UntouchedPointsAndTheMinimumDistance) {
   Record r({polygon({{0, 0}, {100, 0}, {100, 100}})});
   add(r, 6, {1});  // marks point 1 as anchored in y: rounded
   const Program p = compile(r, Control(1200, 96));
-  // Point 1 lies in a run of its own in x (anchored in y): not touched there.
+  // Point 1 lies in a run of its own in x (anchored in y): not touched
+  // there; the others are rounded in x, touched or rounded (the anchored
+  // one) in y.
   EXPECT_EQ(p.values, (V{0, 2, 96, 0, 1, 2}));
-  EXPECT_EQ(p.ops, (V{0x2E, 0x2E, 0x00, 0x1A, 0x2E, 0x2F, 0x2E, 0x31, 0x30}));
+  EXPECT_EQ(p.ops, (V{0x2F, 0x2F, 0x00, 0x1A, 0x2E, 0x2F, 0x2E, 0x31, 0x30}));
   // A bare frame is no program.
   Record e({{{12, 0, 0}}});
   uint8_t* program = reinterpret_cast<uint8_t*>(1);
