@@ -14,7 +14,7 @@
 #include "nodes/file.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_autohint {
+namespace journey_autohint_test {
 
 namespace {
 
@@ -86,4 +86,4 @@ TEST_F(Journey_autohint, TrueTypeAndCffGlyphsAutohintedFromTheEditor) {
   EXPECT_EQ(freetype(otf, 0, gid, 12, FT_LOAD_NO_AUTOHINT).error, 0);
 }
 
-}  // namespace journey_autohint
+}  // namespace journey_autohint_test

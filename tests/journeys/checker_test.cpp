@@ -20,7 +20,7 @@
 #include "viewers/checker.h"
 #include "viewers/checkerstatistics.h"
 
-namespace journey_checker {
+namespace journey_checker_test {
 
 namespace {
 
@@ -138,4 +138,4 @@ TEST_F(Journey_checker, StatisticsListingAndXmlDump) {
   trigger(window, {"&View", "&Nested Tables"});
 }
 
-}  // namespace journey_checker
+}  // namespace journey_checker_test

@@ -16,7 +16,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_collection {
+namespace journey_collection_test {
 
 namespace {
 
@@ -173,4 +173,4 @@ TEST_F(Journey_collection, EditAGlyphOfTheThirdFontAndSave) {
       << "before " << before << ", after " << after << ", the edited font's own tables " << own;
 }
 
-}  // namespace journey_collection
+}  // namespace journey_collection_test

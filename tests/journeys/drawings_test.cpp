@@ -24,7 +24,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_drawings {
+namespace journey_drawings_test {
 
 namespace {
 
@@ -205,4 +205,4 @@ TEST_F(Journey_drawings, ImportEpsAndSvgDrawingsAndExportAGlyphAsSvg) {
   EXPECT_LT(double(differ) / double(ink), 0.01) << differ << " of " << ink << " ink pixels differ";
 }
 
-}  // namespace journey_drawings
+}  // namespace journey_drawings_test

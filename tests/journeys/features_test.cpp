@@ -15,7 +15,7 @@
 #include "nodes/file.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_features {
+namespace journey_features_test {
 
 namespace {
 
@@ -117,4 +117,4 @@ TEST_F(Journey_features, ExportAddALigatureImportAndSave) {
             "equal\n");
 }
 
-}  // namespace journey_features
+}  // namespace journey_features_test

@@ -20,7 +20,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_join_contour {
+namespace journey_join_contour_test {
 
 namespace {
 
@@ -156,4 +156,4 @@ TEST_F(Journey_join_contour, JoinOverlappingSquaresThenContourAndSave) {
               100 * (area - expected) / expected);
 }
 
-}  // namespace journey_join_contour
+}  // namespace journey_join_contour_test

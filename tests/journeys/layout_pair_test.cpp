@@ -21,7 +21,7 @@
 #include "viewers/layoutdisplay.h"
 #include "viewers/textwidget.h"
 
-namespace journey_layout_pair {
+namespace journey_layout_pair_test {
 
 namespace {
 
@@ -132,4 +132,4 @@ TEST_F(Journey_layout_pair, ChangeAKerningPairInTheLayoutViewerAndSave) {
   EXPECT_EQ(splitFields(shaped[1])[2], splitFields(original[1])[2]);
 }
 
-}  // namespace journey_layout_pair
+}  // namespace journey_layout_pair_test

@@ -18,7 +18,7 @@
 #include "outlinemodel/glyphoutline.h"
 #include "tests/journeys/journey.h"
 
-namespace journey_open_edit_save {
+namespace journey_open_edit_save_test {
 
 namespace {
 
@@ -127,4 +127,4 @@ TEST_F(Journey_open_edit_save, FindEditUndoRedoAndSaveAs) {
   }
 }
 
-}  // namespace journey_open_edit_save
+}  // namespace journey_open_edit_save_test
