@@ -12,6 +12,8 @@
 #include "outline/boolean/booltrace.h"
 #include "tests/outline/boolean/boolgroups.h"
 
+namespace boolpass_test {
+
 using boolgroups::Ik;
 
 namespace {
@@ -264,3 +266,5 @@ TEST(BoolPass, RobustnessFixturesEndWithStatusZeroOrOne) {
 }
 
 }  // namespace
+
+}  // namespace boolpass_test

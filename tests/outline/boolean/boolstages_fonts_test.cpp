@@ -31,6 +31,8 @@
 #include "tests/support/testsupport.h"
 #include "tools/outline-cli/ftload.h"
 
+namespace boolstages_fonts_test {
+
 namespace {
 
 using glyphrings::Glyph;
@@ -942,3 +944,5 @@ TEST(BoolStagesFonts, RandomSimpleSetsUniteAsShapelyDoes) {
 }
 
 }  // namespace
+
+}  // namespace boolstages_fonts_test

@@ -11,6 +11,8 @@
 #include "outline/boolean/contact.h"
 #include "tests/outline/boolean/boolgroups.h"
 
+namespace boolstages_test {
+
 using boolgroups::Ik;
 
 namespace {
@@ -307,3 +309,5 @@ TEST(BoolCrossings, ContourTouchTest) {
 }
 
 }  // namespace
+
+}  // namespace boolstages_test

@@ -15,6 +15,8 @@
 #include "tests/outline/glyphrings.h"
 #include "tests/support/testsupport.h"
 
+namespace booltrace_test {
+
 using boolgroups::Ik;
 
 namespace {
@@ -634,3 +636,5 @@ TEST(BoolTrace, GlyphPairsRunToTheirEnd) {
 }
 
 }  // namespace
+
+}  // namespace booltrace_test

@@ -10,6 +10,8 @@
 #include "outline/boolean/contact.h"
 #include "tests/outline/boolean/contactcheck.h"
 
+namespace contact_test {
+
 using namespace contactoracle;
 using contactcheck::finiteRecord;
 using contactcheck::run;
@@ -213,3 +215,5 @@ TEST(ContactKernels, RandomLineAndArcPairsAgreeWithTheOracle) {
 }
 
 }  // namespace
+
+}  // namespace contact_test

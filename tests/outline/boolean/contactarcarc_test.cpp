@@ -10,6 +10,8 @@
 #include "outline/boolean/contact.h"
 #include "tests/outline/boolean/contactcheck.h"
 
+namespace contactarcarc_test {
+
 using namespace contactoracle;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(ContactArcArc, RandomArcPairsAgreeWithTheOracle) {
 }
 
 }  // namespace
+
+}  // namespace contactarcarc_test

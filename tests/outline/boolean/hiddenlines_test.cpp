@@ -13,6 +13,8 @@
 #include "tests/outline/boolean/boolgroups.h"
 #include "tests/outline/boolean/randomsets.h"
 
+namespace hiddenlines_test {
+
 using boolgroups::Ik;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(HiddenLines, RandomSetsEndWithStatusZeroOrOne) {
 }
 
 }  // namespace
+
+}  // namespace hiddenlines_test
