@@ -462,6 +462,53 @@ TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
   EXPECT_NEAR(back.x[8], 460, 0.01);
 }
 
+// A new curve fuller than a circle (arms of 0.7 of its reach, as the
+// offset of a rounded square's corner): the quadratic of its tangent apex
+// stays within half a unit of it, but all on the inside, which over a
+// small round shape took 1.5 % of its area. The rebuilt curve must hold
+// the area too: within an eighth of the tolerance along its length.
+TEST(QuadOutline, NewCurvesComeBackWithTheirArea) {
+  const Pts q = quadOutline();
+  const Pts c = cubicOf(q);
+  Pts result;
+  result.add(12, 20, 0), result.add(14, 20, 14), result.add(14, 14, 20), result.add(13, 0, 20);
+  result.add(13, 0, 0), result.add(13, 20, 0);
+  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  // The first contour's area, its curves in 64 chords.
+  auto area = [](const Pts& p, int degree) {
+    std::vector<double> xs, ys;
+    for (size_t i = 1; i < p.x.size() && p.l[i] != 12; ++i) {
+      if (p.l[i] != 14) {
+        xs.push_back(p.x[i]), ys.push_back(p.y[i]);
+        continue;
+      }
+      const double x0 = p.x[i - 1], y0 = p.y[i - 1];
+      for (int k = 1; k <= 64; ++k) {
+        const double t = k / 64.0, u = 1 - t;
+        if (degree == 2) {
+          xs.push_back(u * u * x0 + 2 * u * t * p.x[i] + t * t * p.x[i + 1]);
+          ys.push_back(u * u * y0 + 2 * u * t * p.y[i] + t * t * p.y[i + 1]);
+        } else {
+          xs.push_back(u * u * u * x0 + 3 * u * u * t * p.x[i] + 3 * u * t * t * p.x[i + 1] + t * t * t * p.x[i + 2]);
+          ys.push_back(u * u * u * y0 + 3 * u * u * t * p.y[i] + 3 * u * t * t * p.y[i + 1] + t * t * t * p.y[i + 2]);
+        }
+      }
+      i += size_t(degree - 1);
+    }
+    double a = 0;
+    for (size_t k = 0; k < xs.size(); ++k) {
+      const size_t j = (k + 1) % xs.size();
+      a += xs[k] * ys[j] - xs[j] * ys[k];
+    }
+    return a / 2;
+  };
+  const double want = area(result, 3), length = 31.6;
+  for (const float tolerance : {0.5f, 0.25f}) {
+    const Pts back = rebuild(result, q, c, tolerance);
+    EXPECT_NEAR(area(back, 2), want, tolerance / 8 * length) << tolerance;
+  }
+}
+
 // Contours the segment walk has to read with care: one that starts at a
 // control point (its closing point says 14), a lone point, and one whose
 // first segment has no length.
