@@ -365,6 +365,16 @@ Pts rebuild(const Pts& result, const Pts& q, const Pts& c, float tolerance = 0) 
   return out;
 }
 
+// A tool's result: a new contour of a cubic quarter of reach r (arms of
+// length arm) closed by two lines, then the unchanged second contour of c.
+Pts newQuarter(const Pts& c, float r, float arm) {
+  Pts result;
+  result.add(12, r, 0), result.add(14, r, arm), result.add(14, arm, r), result.add(13, 0, r);
+  result.add(13, 0, 0), result.add(13, r, 0);
+  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  return result;
+}
+
 TEST(QuadOutline, RoundTripAndRebuild) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);
@@ -419,10 +429,7 @@ TEST(QuadOutline, RoundTripAndRebuild) {
 TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);
-  Pts result;
-  result.add(12, 100, 0), result.add(14, 100, 55.23f), result.add(14, 55.23f, 100), result.add(13, 0, 100);
-  result.add(13, 0, 0), result.add(13, 100, 0);
-  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  const Pts result = newQuarter(c, 100, 55.23f);
   // Largest distance of the rebuilt first contour's curves from the circle.
   auto stray = [](const Pts& out, int& controls) {
     double worst = 0;
@@ -470,10 +477,7 @@ TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
 TEST(QuadOutline, NewCurvesComeBackWithTheirArea) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);
-  Pts result;
-  result.add(12, 20, 0), result.add(14, 20, 14), result.add(14, 14, 20), result.add(13, 0, 20);
-  result.add(13, 0, 0), result.add(13, 20, 0);
-  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  const Pts result = newQuarter(c, 20, 14);
   // The first contour's area, its curves in 64 chords.
   auto area = [](const Pts& p, int degree) {
     std::vector<double> xs, ys;
