@@ -873,12 +873,32 @@ qq_segment apexQuadratic(const Pt c[4]) {
   return o;
 }
 
+// Twice the signed area the curve sweeps about the origin (the integral of
+// x dy - y dx): three Gauss points are exact up to a cubic's degree 5.
+double sweptArea(const Piece& p) {
+  static constexpr double kT[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
+  static constexpr double kW[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+  double sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Pt at = p.at(kT[k]), d = p.d1(kT[k]);
+    sum += kW[k] * (at.x * d.y - at.y * d.x);
+  }
+  return sum;
+}
+
 // True when the quadratic stays within the tolerance of the cubic: sure
-// bounds first, then both curves sampled against each other.
+// bounds first, then both curves sampled against each other. The
+// quadratic of the tangent apex lies on one side of a curve that bends one
+// way, so that a run of them would shift a small round shape as a whole
+// (a 35-unit dot lost 1.5 % of its area within a tolerance of half a
+// unit): the area between the two, over the curve's length, must also stay
+// within an eighth of the tolerance.
 bool quadraticHolds(const Pt c[4], const qq_segment& q, double tolerance) {
   const Pt a{q.xa, q.ya}, m{q.xc, q.yc}, b{q.xe, q.ye};
-  if (quadraticWithinSplit(c, a, m, b, tolerance, 2) || quadraticWithin(c, a, m, b, tolerance)) return true;
   const Piece curve{3, {c[0], c[1], c[2], c[3]}}, quad{2, {a, m, b}};
+  const double span = 0.5 * (length(c[3] - c[0]) + length(c[1] - c[0]) + length(c[2] - c[1]) + length(c[3] - c[2]));
+  if (0.5 * std::fabs(sweptArea(curve) - sweptArea(quad)) > tolerance / 8 * span) return false;
+  if (quadraticWithinSplit(c, a, m, b, tolerance, 2) || quadraticWithin(c, a, m, b, tolerance)) return true;
   return farthest(quad, &curve, 1) <= tolerance && farthest(curve, &quad, 1) <= tolerance;
 }
 

@@ -121,9 +121,11 @@ void conic_to_cubic_(float ax, float ay, float qx, float qy, float bx, float by,
 // the result's contours end; lone points come back; a contour whose start
 // control comes back starts there again. Any other curve becomes the
 // quadratic whose control is where its end tangents meet; with a tolerance
-// above 0 (font units), a curve that quadratic strays from by more is
-// rebuilt from its halves, halved again where needed, so that a tool's
-// result is not moved by the rebuild. Returns 0, 17 when the output would
+// above 0 (font units), a curve that quadratic strays from by more, or
+// whose area it changes by more than an eighth of the tolerance times the
+// curve's length (the quadratic lies to one side of a curve that bends one
+// way), is rebuilt from its halves, halved again where needed, so that a
+// tool's result is not moved by the rebuild. Returns 0, 17 when the output would
 // pass capacity, 100 when work memory is short.
 int qq_rebuild(int rcount, IkArray<const int16_t> rlabels, IkArray<const float> rx, IkArray<const float> ry,
                int qcount, IkArray<const int16_t> qlabels, IkArray<const float> qx, IkArray<const float> qy,

@@ -426,4 +426,11 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   }
 }
 
+// Small round remnants of a quadratic face shrunk hard (the eyes of smiling
+// faces, 35 units across after -60): the offset curves came back as
+// quadratics that all lay inside them, 1.5 % of the area short.
+TEST(OutlineOpsFonts, SmallRoundRemnantsKeepTheirArea) {
+  expectAgreement("DejaVuSans.ttf", {"smileface", "u1F600"}, {"-60"});
+}
+
 }  // namespace outlineops_fonts_test

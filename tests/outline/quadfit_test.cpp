@@ -365,6 +365,16 @@ Pts rebuild(const Pts& result, const Pts& q, const Pts& c, float tolerance = 0) 
   return out;
 }
 
+// A tool's result: a new contour of a cubic quarter of reach r (arms of
+// length arm) closed by two lines, then the unchanged second contour of c.
+Pts newQuarter(const Pts& c, float r, float arm) {
+  Pts result;
+  result.add(12, r, 0), result.add(14, r, arm), result.add(14, arm, r), result.add(13, 0, r);
+  result.add(13, 0, 0), result.add(13, r, 0);
+  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  return result;
+}
+
 TEST(QuadOutline, RoundTripAndRebuild) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);
@@ -419,10 +429,7 @@ TEST(QuadOutline, RoundTripAndRebuild) {
 TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
   const Pts q = quadOutline();
   const Pts c = cubicOf(q);
-  Pts result;
-  result.add(12, 100, 0), result.add(14, 100, 55.23f), result.add(14, 55.23f, 100), result.add(13, 0, 100);
-  result.add(13, 0, 0), result.add(13, 100, 0);
-  for (size_t i = 8; i < c.x.size(); ++i) result.add(c.l[i], c.x[i], c.y[i]);
+  const Pts result = newQuarter(c, 100, 55.23f);
   // Largest distance of the rebuilt first contour's curves from the circle.
   auto stray = [](const Pts& out, int& controls) {
     double worst = 0;
@@ -460,6 +467,50 @@ TEST(QuadOutline, NewCurvesComeBackWithinTheTolerance) {
   const Pts back = rebuild(moved, q, c, 0.25f);
   ASSERT_EQ(back.n(), q.n());
   EXPECT_NEAR(back.x[8], 460, 0.01);
+}
+
+// A new curve fuller than a circle (arms of 0.7 of its reach, as the
+// offset of a rounded square's corner): the quadratic of its tangent apex
+// stays within half a unit of it, but all on the inside, which over a
+// small round shape took 1.5 % of its area. The rebuilt curve must hold
+// the area too: within an eighth of the tolerance along its length.
+TEST(QuadOutline, NewCurvesComeBackWithTheirArea) {
+  const Pts q = quadOutline();
+  const Pts c = cubicOf(q);
+  const Pts result = newQuarter(c, 20, 14);
+  // The first contour's area, its curves in 64 chords.
+  auto area = [](const Pts& p, int degree) {
+    std::vector<double> xs, ys;
+    for (size_t i = 1; i < p.x.size() && p.l[i] != 12; ++i) {
+      if (p.l[i] != 14) {
+        xs.push_back(p.x[i]), ys.push_back(p.y[i]);
+        continue;
+      }
+      const double x0 = p.x[i - 1], y0 = p.y[i - 1];
+      for (int k = 1; k <= 64; ++k) {
+        const double t = k / 64.0, u = 1 - t;
+        if (degree == 2) {
+          xs.push_back(u * u * x0 + 2 * u * t * p.x[i] + t * t * p.x[i + 1]);
+          ys.push_back(u * u * y0 + 2 * u * t * p.y[i] + t * t * p.y[i + 1]);
+        } else {
+          xs.push_back(u * u * u * x0 + 3 * u * u * t * p.x[i] + 3 * u * t * t * p.x[i + 1] + t * t * t * p.x[i + 2]);
+          ys.push_back(u * u * u * y0 + 3 * u * u * t * p.y[i] + 3 * u * t * t * p.y[i + 1] + t * t * t * p.y[i + 2]);
+        }
+      }
+      i += size_t(degree - 1);
+    }
+    double a = 0;
+    for (size_t k = 0; k < xs.size(); ++k) {
+      const size_t j = (k + 1) % xs.size();
+      a += xs[k] * ys[j] - xs[j] * ys[k];
+    }
+    return a / 2;
+  };
+  const double want = area(result, 3), length = 31.6;
+  for (const float tolerance : {0.5f, 0.25f}) {
+    const Pts back = rebuild(result, q, c, tolerance);
+    EXPECT_NEAR(area(back, 2), want, tolerance / 8 * length) << tolerance;
+  }
 }
 
 // Contours the segment walk has to read with care: one that starts at a
