@@ -86,8 +86,9 @@ struct GRX {
   CffCode encodingNodes[256];  // spare nodes for glyphs with several codes
   autohint_params autohint;
   // The standard stem widths of the glyphs autohinted for TrueType
-  // (grxAutohintStandardWidths): 0 not yet found, 1 being found, 2 found.
-  int32_t autohintWidthState;
+  // (grxAutohintStandardWidths); zero (the record's calloc) is not found.
+  enum AutohintWidthState : int32_t { kWidthsNotFound = 0, kWidthsBeingFound, kWidthsFound };
+  AutohintWidthState autohintWidthState;
   autohint_standard_widths autohintWidths;
   // Glyph data encoded during a write or a walk (GRXEncodeScope); null
   // outside one.

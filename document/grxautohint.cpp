@@ -76,7 +76,7 @@ void grxSetAutohintParameters(GRX* g, double em, uint32_t flags, double stemTole
   g->autohint.stem_tolerance = float(stemTolerance * f);
   g->autohint.stem_length = float(stemLength * f);
   g->autohint.body_size = float(em);
-  g->autohintWidthState = 0;
+  g->autohintWidthState = GRX::kWidthsNotFound;
 }
 
 const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* tolerance) {
@@ -84,9 +84,10 @@ const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* toler
   const int32_t upm = grxTargetUnitsPerEm(g);
   // 1.5 % of the em: the upper and lower case stems of a face fall together.
   if (tolerance) *tolerance = std::max<int32_t>(1, int32_t(std::lround(upm * 0.015)));
-  if (g->autohintWidthState == 1) return nullptr;
-  if (g->autohintWidthState == 2) return &g->autohintWidths;
-  g->autohintWidthState = 1;
+  // A sample glyph being autohinted asks again: it gets no widths.
+  if (g->autohintWidthState == GRX::kWidthsBeingFound) return nullptr;
+  if (g->autohintWidthState == GRX::kWidthsFound) return &g->autohintWidths;
+  g->autohintWidthState = GRX::kWidthsBeingFound;
   AutohintWidthTally tally;
   try {
     // About 400 glyphs spread over the font speak for all of them.
@@ -104,7 +105,7 @@ const autohint_standard_widths* grxAutohintStandardWidths(GRX* g, int32_t* toler
   } catch (const std::bad_alloc&) {
     g->autohintWidths = autohint_standard_widths{};
   }
-  g->autohintWidthState = 2;
+  g->autohintWidthState = GRX::kWidthsFound;
   return &g->autohintWidths;
 }
 
