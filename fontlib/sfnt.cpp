@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -211,10 +212,15 @@ namespace {
 
 uint64_t rowRange(const TDEntry& e) { return (uint64_t(e.offset) << 32) | e.length; }
 
+// The directory's rows of a font; none while it has no directory.
+std::span<TDEntry> rowsOf(const SfntFont* font) {
+  if (!font->header || !font->header->entries) return {};
+  return {font->header->entries, font->header->numTables};
+}
+
 bool hasWaitingRow(const SfntFont* font) {
-  if (!font->header || !font->header->entries) return false;
-  for (uint32_t i = 0; i < font->header->numTables; ++i)
-    if (!font->header->entries[i].data) return true;
+  for (const TDEntry& e : rowsOf(font))
+    if (!e.data) return true;
   return false;
 }
 
@@ -252,8 +258,7 @@ SfntStatus readRange(SfntTableSource* s, uint32_t offset, uint32_t length, uint8
 // file does. Called with the source's lock held.
 void fillWaitingRows(SfntTableSource* s, const std::unordered_map<uint64_t, uint8_t*>& read) {
   for (SfntFont* font : s->fonts)
-    for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
-      TDEntry& e = font->header->entries[i];
+    for (TDEntry& e : rowsOf(font)) {
       if (e.data) continue;
       const auto it = read.find(rowRange(e));
       if (it != read.end()) e.data = it->second;
@@ -289,8 +294,7 @@ SfntStatus SfntJoinTableSource(SfntFont* font, FILE* file, uint64_t fileSize, Sf
   // would make stay within the file's limit.
   std::vector<uint64_t> added;
   SfntStatus status = SFNT_OK;
-  for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
-    const TDEntry& e = font->header->entries[i];
+  for (const TDEntry& e : rowsOf(font)) {
     if (e.data || s->ranges.count(rowRange(e))) continue;
     const uint64_t rounded = SfntRound4(e.length);
     if (rounded > uint64_t(INT32_MAX)) {
@@ -309,8 +313,8 @@ SfntStatus SfntJoinTableSource(SfntFont* font, FILE* file, uint64_t fileSize, Sf
     // Rows of a place an earlier font has read already share its buffer.
     std::unordered_map<uint64_t, uint8_t*> known;
     for (SfntFont* other : s->fonts)
-      for (uint32_t i = 0; other->header && other->header->entries && i < other->header->numTables; ++i)
-        if (TDEntry& e = other->header->entries[i]; e.data) known.emplace(rowRange(e), e.data);
+      for (const TDEntry& e : rowsOf(other))
+        if (e.data) known.emplace(rowRange(e), e.data);
     s->fonts.push_back(font);
     font->source = s;
     fillWaitingRows(s, known);
@@ -364,8 +368,7 @@ SfntStatus SfntLoadAllTables(SfntFont* font) {
     // buffer in one walk over the rows.
     std::lock_guard<std::mutex> lock(s->lock);
     std::unordered_map<uint64_t, uint8_t*> read;
-    for (uint32_t i = 0; font->header && font->header->entries && i < font->header->numTables; ++i) {
-      const TDEntry& e = font->header->entries[i];
+    for (const TDEntry& e : rowsOf(font)) {
       if (e.data || read.count(rowRange(e))) continue;
       uint8_t* data = nullptr;
       const SfntStatus one = readRange(s, e.offset, e.length, &data);
@@ -432,9 +435,9 @@ void SfntFreeTableData(uint8_t* data) {
 
 void SfntReleaseTableData(SfntFont* font, uint8_t* data) {
   if (!data) return;
-  if (font && font->header && font->header->entries)
-    for (uint32_t i = 0; i < font->header->numTables; ++i)
-      if (font->header->entries[i].data == data) return;
+  if (font)
+    for (const TDEntry& e : rowsOf(font))
+      if (e.data == data) return;
   SfntFreeTableData(data);
 }
 
