@@ -113,6 +113,20 @@ uint64_t ttdumpOutputLimit(const SfntFont* font) {
   return TTDUMP_OUTPUT_PER_BYTE * span + TTDUMP_OUTPUT_PER_GLYPH * glyphs;
 }
 
+namespace {
+
+// The last line of a listing cut at its limit.
+std::string stopLine(uint64_t limit) {
+  return "\n   *** Listing stopped: it reached its limit of " + std::to_string(limit) + " bytes. ***\n";
+}
+
+}  // namespace
+
+TTDumpFile::TTDumpFile(const SfntFont* font) : limit_(ttdumpOutputLimit(font)) {
+  const uint64_t line = stopLine(limit_).size();
+  textLimit_ = limit_ > line ? limit_ - line : 0;
+}
+
 TTDumpFile::~TTDumpFile() {
   if (file_) std::fclose(file_);
   if (target_) std::fclose(target_);
@@ -121,8 +135,8 @@ TTDumpFile::~TTDumpFile() {
 ssize_t TTDumpFile::countedWrite(void* self, const char* data, size_t size) {
   auto* f = static_cast<TTDumpFile*>(self);
   size_t n = size;
-  if (f->written_ + n > f->limit_) {
-    n = size_t(f->limit_ - f->written_);
+  if (f->written_ + n > f->textLimit_) {
+    n = size_t(f->textLimit_ - f->written_);
     f->cut_ = true;
   }
   if (n && std::fwrite(data, 1, n, f->target_) != n) return -1;
@@ -161,9 +175,10 @@ int TTDumpFile::close() {
   std::fclose(file_);
   FILE* f = target_;
   file_ = target_ = nullptr;
-  if (cut_)
-    std::fprintf(f, "\n   *** Listing stopped: it reached its limit of %llu bytes. ***\n",
-                 static_cast<unsigned long long>(limit_));
+  if (cut_) {
+    const std::string line = stopLine(limit_);
+    std::fwrite(line.data(), 1, line.size(), f);
+  }
   written = written && std::fflush(f) == 0 && !std::ferror(f);
   const bool closed = std::fclose(f) == 0;
   if (!written) return TTDUMP_ERR_WRITE;

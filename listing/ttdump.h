@@ -154,13 +154,13 @@ uint64_t ttdumpOutputLimit(const SfntFont* font);
 // One listing file, open for one call. Lines go through one buffered stream
 // that close() flushes; a write that failed anywhere before makes close()
 // report TTDUMP_ERR_WRITE, so a full disk is never taken for success. A
-// listing of a font writes at most ttdumpOutputLimit(font) bytes: the rest
-// is dropped, close() adds a line saying so and reports
-// TTDUMP_ERR_OUTPUT_LIMIT.
+// listing of a font writes at most ttdumpOutputLimit(font) bytes, the line
+// that says it was cut included: the text past the room left for that line
+// is dropped, close() adds the line and reports TTDUMP_ERR_OUTPUT_LIMIT.
 class TTDumpFile {
  public:
   TTDumpFile() = default;
-  explicit TTDumpFile(const SfntFont* font) : limit_(ttdumpOutputLimit(font)) {}
+  explicit TTDumpFile(const SfntFont* font);
   TTDumpFile(const TTDumpFile&) = delete;
   TTDumpFile& operator=(const TTDumpFile&) = delete;
   ~TTDumpFile();
@@ -194,6 +194,7 @@ class TTDumpFile {
   FILE* file_ = nullptr;    // counted stream, writes into target_
   FILE* target_ = nullptr;  // the listing file
   uint64_t limit_ = UINT64_MAX;
+  uint64_t textLimit_ = UINT64_MAX;  // limit_ less the stop line's length
   uint64_t written_ = 0;
   bool cut_ = false;
 };

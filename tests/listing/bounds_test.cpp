@@ -120,7 +120,8 @@ TEST(ListingBounds, AListingStopsAtItsLimitAndSaysSo) {
   const std::string text = listingtest::fileText(listing);
   const std::string notice =
       "\n   *** Listing stopped: it reached its limit of " + std::to_string(limit) + " bytes. ***\n";
-  EXPECT_EQ(text.size(), 7 + limit + notice.size());
+  // The line saying so is inside the limit too.
+  EXPECT_EQ(text.size(), 7 + limit);
   EXPECT_EQ(text.substr(0, 7), "before\n");
   EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
 
