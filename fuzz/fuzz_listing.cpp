@@ -49,14 +49,16 @@ bool writeInput(const std::string& path, const uint8_t* data, size_t size) {
   return fclose(f) == 0 && ok;
 }
 
-// Listing every glyph costs the glyph count times the glyph size, and glyph
-// data may overlap, so a mutated count of tens of thousands over large
-// shared glyphs writes hundreds of megabytes: correct, but far past the
-// time allowed per input. Such fonts list only the single glyphs below.
-bool fewGlyphs(SfntFont* font) {
-  const TDEntry* maxp = ttdumpFindTable(font, SFNT_TAG('m', 'a', 'x', 'p'));
-  return maxp && maxp->data && maxp->length >= 6 && ((maxp->data[4] << 8) | maxp->data[5]) <= 8192;
-}
+// Listing every glyph costs the glyph count times the glyph size: glyph
+// data may overlap, and composites may each place the largest glyph, so
+// the listing runs up to its output limit, 1000 times the font's bytes.
+// That is correct, but at the sanitizers' 40 MB a second a font of a few
+// hundred kilobytes takes longer than the time allowed per input. Fonts
+// whose limit is larger than what lists in about two seconds list only the
+// single glyphs below, which take the same path through every glyph body.
+constexpr uint64_t kAllGlyphsOutput = uint64_t{64} << 20;
+
+bool fewGlyphs(SfntFont* font) { return ttdumpOutputLimit(font) <= kAllGlyphsOutput; }
 
 // The listing file: after each listing its size is held against the bound,
 // then it is emptied for the next.
