@@ -31,23 +31,47 @@ namespace outlineops_fonts_test {
 
 namespace {
 
-// For every case: the glyph as the font draws it (fontTools, 32 chords a
-// curve, non-zero), what the operation should give (shapely), and the
-// tool's result drawn the same way. A case is off when the areas differ by
-// more than 1 %, or the symmetric difference exceeds 1 % and the band that
-// the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
-// on either side), or the result has rings shapely does not have, other
-// than where parts touch (the counts agree once both sides are grown by
-// half a unit per 1000 em).
+// For every case: the glyph as the font draws it (fontTools, non-zero),
+// what the operation should give (shapely), and the tool's result drawn the
+// same way. A case is off when the areas differ by more than 1 %, or the
+// symmetric difference exceeds 1 % and the band that the curve fit's
+// tolerance leaves along the outline (0.3 unit per 1000 em on either side),
+// or the result has rings shapely does not have, other than where parts
+// touch (the counts agree once both sides are grown by half a unit per
+// 1000 em). Curves are drawn with 32 chords and a short one at either end,
+// so that a mitre at a curve's end follows its end tangent, not the first
+// chord (a degree off where the curve bends, which moves the mitre's point
+// by a unit). A case found off is drawn again with 256 chords a curve on
+// both sides and judged by that: where a thin remnant ends in a point
+// between two offset curves that meet at a small angle, 32 chords move the
+// point by a unit or two, several per cent of the remnant (the remnant
+// between the bowls of uni035A of Liberation Serif Italic at -20 per 1000
+// em: 810.8 square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
 const std::string kCheck = std::string(R"(
 import numpy
+import shapely.affinity
 from shapely.geometry import JOIN_STYLE
 from shapely.ops import unary_union, polygonize
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 )") + kFlatPenPython + R"(
-def drawn(pts, cubic):
-    pen = Fine(None); i = 0
+def chords(ts):
+    cubic = [((1 - t) ** 3, 3 * (1 - t) ** 2 * t, 3 * (1 - t) * t * t, t ** 3) for t in ts]
+    quad = [((1 - t) ** 2, 2 * (1 - t) * t, t * t) for t in ts]
+    class Pen(Flat):
+        def _curveToOne(s, a, b, c):
+            p0 = s._getCurrentPoint(); out = s.c[-1]
+            for w0, w1, w2, w3 in cubic:
+                out.append((w0*p0[0] + w1*a[0] + w2*b[0] + w3*c[0], w0*p0[1] + w1*a[1] + w2*b[1] + w3*c[1]))
+        def _qCurveToOne(s, a, b):
+            p0 = s._getCurrentPoint(); out = s.c[-1]
+            for w0, w1, w2 in quad:
+                out.append((w0*p0[0] + w1*a[0] + w2*b[0], w0*p0[1] + w1*a[1] + w2*b[1]))
+    return Pen
+Ends = chords([1.0 / 1024] + [k / 32 for k in range(1, 32)] + [1 - 1.0 / 1024, 1.0])
+Finer = chords([k / 256 for k in range(1, 257)])
+def drawn(pts, cubic, pen):
+    pen = pen(None); i = 0
     while i < len(pts):
         j = i + 1
         while j < len(pts) and pts[j][0] != 12: j += 1
@@ -68,25 +92,33 @@ def drawn(pts, cubic):
     return [r for r in pen.c if len(r) >= 3]
 font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
 gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit = upm / 1000.0
-stats = {}
-for c in data['cases']:
-    pen = Fine(gs); gs[order[c['gid']]].draw(pen); orig = [r for r in pen.c if len(r) >= 3]
-    simple = all(LineString(list(r) + [r[0]]).is_simple for r in orig)
-    laid = any(LineString(list(a) + [a[0]]).intersects(LineString(list(b) + [b[0]])) for i, a in enumerate(orig) for b in orig[i + 1:])
-    filled = nonzero(orig)
+# The glyph as the font draws it with one pen, once for all its cases (they
+# come in glyph order); whether its contours are simple, or overlap one
+# another, only when a case asks.
+class Source:
+    def __init__(self, gid, pen):
+        p = pen(gs); gs[order[gid]].draw(p); self.rings = [r for r in p.c if len(r) >= 3]
+        self.gid = gid; self.filled = nonzero(self.rings); self._simple = self._laid = None
+    def simple(self):
+        if self._simple is None: self._simple = all(LineString(list(r) + [r[0]]).is_simple for r in self.rings)
+        return self._simple
+    def laid(self):
+        if self._laid is None:
+            lines = [LineString(list(r) + [r[0]]) for r in self.rings]
+            self._laid = any(a.intersects(b) for i, a in enumerate(lines) for b in lines[i + 1:])
+        return self._laid
+def expected(source, c):
     op = c['op']
-    if op == 'u': want = filled.union(nonzero([[(x + c['dx'], y) for x, y in r] for r in orig]))
-    elif op == 'h': want = filled
-    else: want = mitre_buffer(filled, float(op) * unit)
-    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
-    s['n'] += 1
-    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
-    if c['status'] != 0:
-        if simple: s['refused'] += 1; print('  %s %s: status %d' % (op, name, c['status']))
-        continue
-    got = nonzero(drawn(c['p'], data['cubic']))
+    # The non-zero fill of the shifted copy is the fill shifted.
+    if op == 'u': return source.filled.union(shapely.affinity.translate(source.filled, xoff=c['dx']))
+    if op == 'h': return source.filled
+    return mitre_buffer(source.filled, float(op) * unit)
+# (area difference, symmetric difference less the band, whether the rings
+# agree, the text of a miss), or None for a case too small to tell.
+def judged(c, source, pen):
+    want = expected(source, c); got = nonzero(drawn(c['p'], data['cubic'], pen))
     a = max(want.area, 1e-9)
-    if want.area < 0.0001 * upm * upm and got.area < 0.0001 * upm * upm: continue
+    if want.area < 0.0001 * upm * upm and got.area < 0.0001 * upm * upm: return None
     da = abs(got.area - want.area) / a
     sd = got.symmetric_difference(want).area / a
     band = 0.6 * unit * want.length / a
@@ -95,10 +127,29 @@ for c in data['cases']:
     # each other on the other count alike: both are grown by half a unit.
     touch = 0.5 * unit
     rings = ring_counts(got, small) == ring_counts(want, small) or ring_counts(got.buffer(touch), small) == ring_counts(want.buffer(touch), small)
-    s['worst'].append((max(da, sd - band), name))
-    if da > 0.01 or sd > max(0.01, band) or not rings:
-        s['laid' if laid and op not in ('u', 'h') else 'off'] += 1
-        print('  %s %s: area %.4f, symmetric difference %.4f%s' % (op, name, da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small))))
+    off = da > 0.01 or sd > max(0.01, band) or not rings
+    text = 'area %.4f, symmetric difference %.4f%s' % (da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small)))
+    return max(da, sd - band), off, text
+stats = {}
+source = finer = None
+for c in data['cases']:
+    if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
+    op = c['op']
+    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
+    s['n'] += 1
+    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
+    if c['status'] != 0:
+        if source.simple(): s['refused'] += 1; print('  %s %s: status %d' % (op, name, c['status']))
+        continue
+    j = judged(c, source, Ends)
+    if j is not None and j[1]:
+        if finer is None: finer = Source(c['gid'], Finer)
+        j = judged(c, finer, Finer)
+    if j is None: continue
+    s['worst'].append((j[0], name))
+    if j[1]:
+        s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
+        print('  %s %s: %s' % (op, name, j[2]))
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
     print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
