@@ -417,6 +417,14 @@ TEST(OutlineOpsFonts, MitreSpikeBesideAnInnerCornerStays) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid16676"}, {"60"});
 }
 
+// Thin remnants between the bowls of combining marks shrunk: each ends at
+// the mitre of the notch where the bowls meet, whose point the curves'
+// estimated end tangents moved by units (the remnants came out 17 % too
+// large).
+TEST(OutlineOpsFonts, RemnantsBetweenBowlsEndAtTheMitreOfTheirNotch) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"uni033C", "uni035A"}, {"-20"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -436,12 +444,9 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 }
 
 // The sweep over the six faces (24 glyphs each; every glyph with
-// QUILL_FULL_SWEEPS=1). Union and hidden lines, and outward offsets, hold
-// to 99.5 % of the glyphs; inward offsets and the offsets of glyphs whose
-// contours overlap each other are printed and must not fail: inward
-// offsets of thin strokes still differ from shapely by more than the fit's
-// band on a few glyphs, and so do some offsets of contours that overlap
-// after they are united.
+// QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
+// holds to 99.5 % of the glyphs of the six faces together, and no glyph
+// whose contours are simple is refused.
 // QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
@@ -471,9 +476,10 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
                 sum.glyphs, sum.off, sum.refused, sum.laid);
     EXPECT_EQ(sum.refused, 0) << op;
     // 99.5 % of the glyphs, at least one glyph of slack for a small sample.
-    if (op[0] != '-') {
-      EXPECT_LE(sum.off, std::max(1, sum.glyphs / 200)) << op;
-    }
+    // A glyph whose contours overlap one another counts like any other: the
+    // share is of all glyphs; only a refusal is excused, and only where a
+    // contour crosses itself.
+    EXPECT_LE(sum.off + sum.laid, std::max(1, sum.glyphs / 200)) << op;
   }
 }
 
