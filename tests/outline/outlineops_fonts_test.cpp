@@ -15,9 +15,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -48,6 +51,7 @@ namespace {
 // between the bowls of uni035A of Liberation Serif Italic at -20 per 1000
 // em: 810.8 square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
 const std::string kCheck = std::string(R"(
+import heapq
 import numpy
 import shapely.affinity
 from shapely.geometry import JOIN_STYLE
@@ -132,7 +136,9 @@ def judged(c, source, pen):
     return max(da, sd - band), off, text
 stats = {}
 source = finer = None
-for c in data['cases']:
+# One case a line: a whole face's cases at once took gigabytes.
+for line in open(data['cases']):
+    c = json.loads(line)
     if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
     op = c['op']
     s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
@@ -146,7 +152,7 @@ for c in data['cases']:
         if finer is None: finer = Source(c['gid'], Finer)
         j = judged(c, finer, Finer)
     if j is None: continue
-    s['worst'].append((j[0], name))
+    (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
     if j[1]:
         s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
         print('  %s %s: %s' % (op, name, j[2]))
@@ -173,6 +179,23 @@ std::string pointsJson(const kxb* b) {
     s += (i ? ",[" : "[") + std::to_string(b->labels[i]) + "," + fmt(b->x[i]) + "," + fmt(b->y[i]) + "]";
   return s + "]";
 }
+
+// A private temporary file for the cases of a sweep, one JSON object a
+// line, removed with it.
+struct CaseFile {
+  std::string path = (std::filesystem::temp_directory_path() / "quill-cases-XXXXXX").string();
+  FILE* file = nullptr;
+  CaseFile() {
+    const int fd = mkstemp(path.data());
+    if (fd >= 0 && !(file = fdopen(fd, "w"))) close(fd);
+  }
+  ~CaseFile() {
+    if (file) std::fclose(file);
+    unlink(path.c_str());
+  }
+  CaseFile(const CaseFile&) = delete;
+  CaseFile& operator=(const CaseFile&) = delete;
+};
 
 int contourCount(const kxb* b) {
   return b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
@@ -225,11 +248,16 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   }
   const int upm = source.unitsPerEm(), total = source.glyphCount();
   const float unit = float(upm) / 1000;
-  std::string cases;
+  CaseFile cases;
+  if (!cases.file) {
+    ADD_FAILURE() << "no temporary file for the cases";
+    return out;
+  }
   auto add = [&](int gid, const std::string& op, float dx, int status, const kxb* b) {
-    cases += std::string(cases.empty() ? "" : ",") + "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op +
-             "\",\"dx\":" + fmt(dx) + ",\"status\":" + std::to_string(status) +
-             ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}";
+    const std::string line = "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op + "\",\"dx\":" + fmt(dx) +
+                             ",\"status\":" + std::to_string(status) +
+                             ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}\n";
+    std::fputs(line.c_str(), cases.file);
   };
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
@@ -264,10 +292,14 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
       add(gid, std::to_string(d), 0, offset(b.get(), float(d) * unit), b.get());
     }
   }
+  if (std::fflush(cases.file) != 0) {
+    ADD_FAILURE() << "the cases were not written";
+    return out;
+  }
   const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
                            ",\"upm\":" + std::to_string(upm) +
-                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":[" +
-                           cases + "]}";
+                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":\"" +
+                           cases.path + "\"}";
   int rc = -1;
   const std::string text = glyphrings::runShapely(kCheck, json, &rc);
   std::printf("%s", text.c_str());
