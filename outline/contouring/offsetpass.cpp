@@ -49,6 +49,17 @@ std::vector<CornerTangent>& cornerTangents() {
   return list;
 }
 
+// The end tangents of the cubic outline's curves at corner i (prev: the
+// point before it) in place of the estimates (a, b) arriving and (c, d)
+// leaving, for the sides that are curves; false when none are recorded.
+bool passCurveTangents(const OffsetArrays& arr, int i, int prev, float& a, float& b, float& c, float& d) {
+  const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i]);
+  if (!t) return false;
+  if (passIsControl(arr.labels[prev], true) && (t->inx != 0 || t->iny != 0)) a = t->inx, b = t->iny;
+  if (passIsControl(arr.labels[i + 1], true) && (t->outx != 0 || t->outy != 0)) c = t->outx, d = t->outy;
+  return true;
+}
+
 // Cross product of the directions in which a corner's two arms run, each
 // taken from the corner to the first point of its arm at least `reach` away
 // (or the farthest of 64): 0 when an arm has no such point.
@@ -142,13 +153,10 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     // tangents; not where the outline nearly turns back on itself, where
     // the mitre reaches tens of offsets out either way.
     if (cubic && a * c + b * d < kSharpTurn && std::fabs(a * d - b * c) >= kNearReversalCross) {
-      if (const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i])) {
-        float ra = a, rb = b, rc = c, rd = d;
-        if (passIsControl(arr.labels[prev], cubic) && (t->inx != 0 || t->iny != 0)) ra = t->inx, rb = t->iny;
-        if (passIsControl(arr.labels[i + 1], cubic) && (t->outx != 0 || t->outy != 0)) rc = t->outx, rd = t->outy;
-        if (ra * rc + rb * rd < kSharpTurn && std::fabs(ra * rd - rb * rc) >= kNearReversalCross)
-          a = ra, b = rb, c = rc, d = rd;
-      }
+      float ra = a, rb = b, rc = c, rd = d;
+      if (passCurveTangents(arr, i, prev, ra, rb, rc, rd) && ra * rc + rb * rd < kSharpTurn &&
+          std::fabs(ra * rd - rb * rc) >= kNearReversalCross)
+        a = ra, b = rb, c = rc, d = rd;
     }
     float cross = a * d - b * c;
     // Where the outline turns back on itself, the tangents' cross product
@@ -168,6 +176,16 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     } else if (contour_state.corner_mode == 0) {
       arcjoin_(arr, i, first, last, a, b, c, d, s, st);
     } else {
+      // Blunter mitres between curves of a cubic outline follow the
+      // curves' own end tangents too: the point lies d / cos(half the turn)
+      // out, and the estimates, a degree or more off where a curve bends
+      // near its end, move it by a unit or more (thin remnants between the
+      // offsets of two bowls end in such mitres). An inner corner keeps the
+      // estimates, which the offset pieces it crosses follow.
+      float ra = a, rb = b, rc = c, rd = d;
+      if (cubic && a * c + b * d >= kSharpTurn && passCurveTangents(arr, i, prev, ra, rb, rc, rd) &&
+          (ra * rd - rb * rc) * s <= 0 && ra * rc + rb * rd >= kSharpTurn)
+        a = ra, b = rb, c = rc, d = rd;
       mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
     }
     if (st == 1) {

@@ -506,30 +506,34 @@ TEST(ContourDrivers, ToolOffsetsQuadraticCurvesWithImpliedPoints) {
   EXPECT_GT(controls, 0);
 }
 
-// A drop whose two curves leave its tip 15 degrees either side of the axis
-// and bend away at once: grown by d, its mitre reaches d / sin 15 degrees
-// out along the axis. The curves' end tangents came from the run's spline,
-// a degree or two off here, and moved the mitre by units.
-TEST(ContourDrivers, MitreAtASharpTipBetweenCurvesFollowsTheirTangents) {
-  const double c = 150, a = 15 * M_PI / 180;
-  const float cx = float(c * std::cos(a)), cy = float(c * std::sin(a));
-  const std::vector<int16_t> l = {12, 14, 14, 15, 14, 14, 13};
-  const std::vector<float> x = {0, cx, 600, 600, 600, cx, 0}, y = {0, cy, 250, 0, -250, -cy, 0};
-  for (const float d : {20.f, 40.f}) {
-    KxbPtr b;
-    kxb_set_kind(b.get(), KXB_KIND_BE);
-    kxb_set_units_per_em(b.get(), 1000);
-    ASSERT_EQ(kxb_set_points(b.get(), int(l.size()), l.data(), x.data(), y.data()), 0);
-    CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 1, 0};
-    const int32_t flags[] = {1};
-    ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0) << d;
-    // The mitre's point: the leftmost on-curve point.
-    int tip = -1;
-    for (int i = 0; i < b->point_count; ++i)
-      if (b->labels[i] != 14 && (tip < 0 || b->x[i] < b->x[tip])) tip = i;
-    ASSERT_GE(tip, 0);
-    EXPECT_NEAR(b->x[tip], -d / std::sin(a), 0.5) << d;
-    EXPECT_NEAR(b->y[tip], 0, 0.5) << d;
+// A drop whose two curves leave its tip at an angle either side of the
+// axis and bend away at once: grown by d, its mitre reaches d / sin of that
+// angle out along the axis. The curves' end tangents came from the run's
+// spline, a degree or two off here, and moved the mitre by units: at the
+// sharp tip (15 degrees either side) and at a blunt one (40 degrees, where
+// the offset curves of thin remnants meet in such mitres).
+TEST(ContourDrivers, MitreAtATipBetweenCurvesFollowsTheirTangents) {
+  for (const double degrees : {15.0, 40.0}) {
+    const double c = 150, a = degrees * M_PI / 180;
+    const float cx = float(c * std::cos(a)), cy = float(c * std::sin(a));
+    const std::vector<int16_t> l = {12, 14, 14, 15, 14, 14, 13};
+    const std::vector<float> x = {0, cx, 600, 600, 600, cx, 0}, y = {0, cy, 250, 0, -250, -cy, 0};
+    for (const float d : {20.f, 40.f}) {
+      KxbPtr b;
+      kxb_set_kind(b.get(), KXB_KIND_BE);
+      kxb_set_units_per_em(b.get(), 1000);
+      ASSERT_EQ(kxb_set_points(b.get(), int(l.size()), l.data(), x.data(), y.data()), 0);
+      CN_PARAM params = {{d, 0, 0}, {d, 0, 0}, 1, 1, 0, 0, 1, 0};
+      const int32_t flags[] = {1};
+      ASSERT_EQ(kxb_contour_tool(b.get(), 0, &params, flags), 0) << degrees << " " << d;
+      // The mitre's point: the leftmost on-curve point.
+      int tip = -1;
+      for (int i = 0; i < b->point_count; ++i)
+        if (b->labels[i] != 14 && (tip < 0 || b->x[i] < b->x[tip])) tip = i;
+      ASSERT_GE(tip, 0);
+      EXPECT_NEAR(b->x[tip], -d / std::sin(a), 0.5) << degrees << " " << d;
+      EXPECT_NEAR(b->y[tip], 0, 0.5) << degrees << " " << d;
+    }
   }
 }
 

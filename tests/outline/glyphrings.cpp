@@ -129,22 +129,32 @@ def contains(ring, xs, ys):
 def is_valid(geom): return geom.is_valid
 
 # The non-zero fill of rings: the faces of the noded rings whose winding
-# number is not 0.
-def winding(rings, px, py):
+# number is not 0. The windings of all faces are counted at once, over
+# every edge (in slices of the faces' points, so that a glyph of many
+# points and faces stays within a few tens of megabytes).
+def windings(rings, pts):
     import numpy
-    w = 0
-    for r in rings:
-        a = numpy.array(r, dtype=float); b = numpy.roll(a, -1, axis=0)
-        up = (a[:, 1] <= py) & (b[:, 1] > py); dn = (a[:, 1] > py) & (b[:, 1] <= py)
-        cross = (b[:, 0] - a[:, 0]) * (py - a[:, 1]) - (px - a[:, 0]) * (b[:, 1] - a[:, 1])
-        w += int(numpy.sum(up & (cross > 0))) - int(numpy.sum(dn & (cross < 0)))
-    return w
+    a = numpy.concatenate(rings)
+    b = numpy.concatenate([numpy.roll(r, -1, axis=0) for r in rings])
+    ax, ay, bx, by = a[:, 0:1], a[:, 1:2], b[:, 0:1], b[:, 1:2]
+    out = []
+    step = max(1, 2000000 // len(a))
+    for k in range(0, len(pts), step):
+        p = numpy.asarray(pts[k:k + step], dtype=float)
+        px, py = p[:, 0], p[:, 1]
+        up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
+        cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
+        out.extend((numpy.sum(up & (cross > 0), axis=0) - numpy.sum(dn & (cross < 0), axis=0)).tolist())
+    return out
 def nonzero(rings):
+    import numpy
     from shapely.ops import unary_union, polygonize
-    rings = [r for r in rings if len(r) >= 3]
+    rings = [numpy.asarray(r, dtype=float) for r in rings if len(r) >= 3]
     if not rings: return Polygon()
-    faces = polygonize(unary_union([LineString(list(r) + [r[0]]) for r in rings]))
-    keep = [f for f in faces if winding(rings, *f.representative_point().coords[0]) != 0]
+    faces = list(polygonize(unary_union([LineString(numpy.concatenate((r, r[:1]))) for r in rings])))
+    if not faces: return Polygon()
+    w = windings(rings, [f.representative_point().coords[0] for f in faces])
+    keep = [f for f, n in zip(faces, w) if n != 0]
     return unary_union(keep) if keep else Polygon()
 
 # The mitre buffer (limit 1,000) of an even-odd region: each part's outer

@@ -15,9 +15,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "outline/contourdir.h"
 #include "outline/kxb.h"
@@ -31,23 +34,48 @@ namespace outlineops_fonts_test {
 
 namespace {
 
-// For every case: the glyph as the font draws it (fontTools, 32 chords a
-// curve, non-zero), what the operation should give (shapely), and the
-// tool's result drawn the same way. A case is off when the areas differ by
-// more than 1 %, or the symmetric difference exceeds 1 % and the band that
-// the curve fit's tolerance leaves along the outline (0.3 unit per 1000 em
-// on either side), or the result has rings shapely does not have, other
-// than where parts touch (the counts agree once both sides are grown by
-// half a unit per 1000 em).
+// For every case: the glyph as the font draws it (fontTools, non-zero),
+// what the operation should give (shapely), and the tool's result drawn the
+// same way. A case is off when the areas differ by more than 1 %, or the
+// symmetric difference exceeds 1 % and the band that the curve fit's
+// tolerance leaves along the outline (0.3 unit per 1000 em on either side),
+// or the result has rings shapely does not have, other than where parts
+// touch (the counts agree once both sides are grown by half a unit per
+// 1000 em). Curves are drawn with 32 chords and a short one at either end,
+// so that a mitre at a curve's end follows its end tangent, not the first
+// chord (a degree off where the curve bends, which moves the mitre's point
+// by a unit). A case found off is drawn again with 256 chords a curve on
+// both sides and judged by that: where a thin remnant ends in a point
+// between two offset curves that meet at a small angle, 32 chords move the
+// point by a unit or two, several per cent of the remnant (the remnant
+// between the bowls of uni035A of Liberation Serif Italic at -20 per 1000
+// em: 810.8 square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
 const std::string kCheck = std::string(R"(
+import heapq
 import numpy
+import shapely.affinity
 from shapely.geometry import JOIN_STYLE
 from shapely.ops import unary_union, polygonize
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
 )") + kFlatPenPython + R"(
-def drawn(pts, cubic):
-    pen = Fine(None); i = 0
+def chords(ts):
+    cubic = [((1 - t) ** 3, 3 * (1 - t) ** 2 * t, 3 * (1 - t) * t * t, t ** 3) for t in ts]
+    quad = [((1 - t) ** 2, 2 * (1 - t) * t, t * t) for t in ts]
+    class Pen(Flat):
+        def _curveToOne(s, a, b, c):
+            p0 = s._getCurrentPoint(); out = s.c[-1]
+            for w0, w1, w2, w3 in cubic:
+                out.append((w0*p0[0] + w1*a[0] + w2*b[0] + w3*c[0], w0*p0[1] + w1*a[1] + w2*b[1] + w3*c[1]))
+        def _qCurveToOne(s, a, b):
+            p0 = s._getCurrentPoint(); out = s.c[-1]
+            for w0, w1, w2 in quad:
+                out.append((w0*p0[0] + w1*a[0] + w2*b[0], w0*p0[1] + w1*a[1] + w2*b[1]))
+    return Pen
+Ends = chords([1.0 / 1024] + [k / 32 for k in range(1, 32)] + [1 - 1.0 / 1024, 1.0])
+Finer = chords([k / 256 for k in range(1, 257)])
+def drawn(pts, cubic, pen):
+    pen = pen(None); i = 0
     while i < len(pts):
         j = i + 1
         while j < len(pts) and pts[j][0] != 12: j += 1
@@ -68,25 +96,33 @@ def drawn(pts, cubic):
     return [r for r in pen.c if len(r) >= 3]
 font = TTFont(data['font'], fontNumber=data['index'], lazy=True)
 gs = font.getGlyphSet(); order = font.getGlyphOrder(); upm = data['upm']; unit = upm / 1000.0
-stats = {}
-for c in data['cases']:
-    pen = Fine(gs); gs[order[c['gid']]].draw(pen); orig = [r for r in pen.c if len(r) >= 3]
-    simple = all(LineString(list(r) + [r[0]]).is_simple for r in orig)
-    laid = any(LineString(list(a) + [a[0]]).intersects(LineString(list(b) + [b[0]])) for i, a in enumerate(orig) for b in orig[i + 1:])
-    filled = nonzero(orig)
+# The glyph as the font draws it with one pen, once for all its cases (they
+# come in glyph order); whether its contours are simple, or overlap one
+# another, only when a case asks.
+class Source:
+    def __init__(self, gid, pen):
+        p = pen(gs); gs[order[gid]].draw(p); self.rings = [r for r in p.c if len(r) >= 3]
+        self.gid = gid; self.filled = nonzero(self.rings); self._simple = self._laid = None
+    def simple(self):
+        if self._simple is None: self._simple = all(LineString(list(r) + [r[0]]).is_simple for r in self.rings)
+        return self._simple
+    def laid(self):
+        if self._laid is None:
+            lines = [LineString(list(r) + [r[0]]) for r in self.rings]
+            self._laid = any(a.intersects(b) for i, a in enumerate(lines) for b in lines[i + 1:])
+        return self._laid
+def expected(source, c):
     op = c['op']
-    if op == 'u': want = filled.union(nonzero([[(x + c['dx'], y) for x, y in r] for r in orig]))
-    elif op == 'h': want = filled
-    else: want = mitre_buffer(filled, float(op) * unit)
-    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
-    s['n'] += 1
-    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
-    if c['status'] != 0:
-        if simple: s['refused'] += 1; print('  %s %s: status %d' % (op, name, c['status']))
-        continue
-    got = nonzero(drawn(c['p'], data['cubic']))
+    # The non-zero fill of the shifted copy is the fill shifted.
+    if op == 'u': return source.filled.union(shapely.affinity.translate(source.filled, xoff=c['dx']))
+    if op == 'h': return source.filled
+    return mitre_buffer(source.filled, float(op) * unit)
+# (area difference, symmetric difference less the band, whether the rings
+# agree, the text of a miss), or None for a case too small to tell.
+def judged(c, source, pen):
+    want = expected(source, c); got = nonzero(drawn(c['p'], data['cubic'], pen))
     a = max(want.area, 1e-9)
-    if want.area < 0.0001 * upm * upm and got.area < 0.0001 * upm * upm: continue
+    if want.area < 0.0001 * upm * upm and got.area < 0.0001 * upm * upm: return None
     da = abs(got.area - want.area) / a
     sd = got.symmetric_difference(want).area / a
     band = 0.6 * unit * want.length / a
@@ -95,10 +131,31 @@ for c in data['cases']:
     # each other on the other count alike: both are grown by half a unit.
     touch = 0.5 * unit
     rings = ring_counts(got, small) == ring_counts(want, small) or ring_counts(got.buffer(touch), small) == ring_counts(want.buffer(touch), small)
-    s['worst'].append((max(da, sd - band), name))
-    if da > 0.01 or sd > max(0.01, band) or not rings:
-        s['laid' if laid and op not in ('u', 'h') else 'off'] += 1
-        print('  %s %s: area %.4f, symmetric difference %.4f%s' % (op, name, da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small))))
+    off = da > 0.01 or sd > max(0.01, band) or not rings
+    text = 'area %.4f, symmetric difference %.4f%s' % (da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small)))
+    return max(da, sd - band), off, text
+stats = {}
+source = finer = None
+# One case a line: a whole face's cases at once took gigabytes.
+for line in open(data['cases']):
+    c = json.loads(line)
+    if source is None or source.gid != c['gid']: source = Source(c['gid'], Ends); finer = None
+    op = c['op']
+    s = stats.setdefault(op, {'n': 0, 'off': 0, 'refused': 0, 'laid': 0, 'worst': []})
+    s['n'] += 1
+    name = '%s (gid %d)' % (order[c['gid']], c['gid'])
+    if c['status'] != 0:
+        if source.simple(): s['refused'] += 1; print('  %s %s: status %d' % (op, name, c['status']))
+        continue
+    j = judged(c, source, Ends)
+    if j is not None and j[1]:
+        if finer is None: finer = Source(c['gid'], Finer)
+        j = judged(c, finer, Finer)
+    if j is None: continue
+    (heapq.heappush if len(s['worst']) < 3 else heapq.heappushpop)(s['worst'], (j[0], name))
+    if j[1]:
+        s['laid' if op not in ('u', 'h') and source.laid() else 'off'] += 1
+        print('  %s %s: %s' % (op, name, j[2]))
 for op, s in stats.items():
     s['worst'].sort(reverse=True)
     print('%s %s: %d glyphs, %d off, %d refused, %d off whose contours overlap; worst %s' % (data['font'].split('/')[-1], op, s['n'], s['off'], s['refused'], s['laid'], ', '.join('%s %.4f' % (w[1], w[0]) for w in s['worst'][:3])))
@@ -122,6 +179,23 @@ std::string pointsJson(const kxb* b) {
     s += (i ? ",[" : "[") + std::to_string(b->labels[i]) + "," + fmt(b->x[i]) + "," + fmt(b->y[i]) + "]";
   return s + "]";
 }
+
+// A private temporary file for the cases of a sweep, one JSON object a
+// line, removed with it.
+struct CaseFile {
+  std::string path = (std::filesystem::temp_directory_path() / "quill-cases-XXXXXX").string();
+  FILE* file = nullptr;
+  CaseFile() {
+    const int fd = mkstemp(path.data());
+    if (fd >= 0 && !(file = fdopen(fd, "w"))) close(fd);
+  }
+  ~CaseFile() {
+    if (file) std::fclose(file);
+    unlink(path.c_str());
+  }
+  CaseFile(const CaseFile&) = delete;
+  CaseFile& operator=(const CaseFile&) = delete;
+};
 
 int contourCount(const kxb* b) {
   return b->contour_dir_size >= 2 ? (split_pair_read(b->contour_dir[0], b->contour_dir[1]) - 2) / 6 : 0;
@@ -174,11 +248,16 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   }
   const int upm = source.unitsPerEm(), total = source.glyphCount();
   const float unit = float(upm) / 1000;
-  std::string cases;
+  CaseFile cases;
+  if (!cases.file) {
+    ADD_FAILURE() << "no temporary file for the cases";
+    return out;
+  }
   auto add = [&](int gid, const std::string& op, float dx, int status, const kxb* b) {
-    cases += std::string(cases.empty() ? "" : ",") + "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op +
-             "\",\"dx\":" + fmt(dx) + ",\"status\":" + std::to_string(status) +
-             ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}";
+    const std::string line = "{\"gid\":" + std::to_string(gid) + ",\"op\":\"" + op + "\",\"dx\":" + fmt(dx) +
+                             ",\"status\":" + std::to_string(status) +
+                             ",\"p\":" + (status == 0 ? pointsJson(b) : "[]") + "}\n";
+    std::fputs(line.c_str(), cases.file);
   };
   KxbPtr own;
   for (int gid = 0; gid < total; ++gid) {
@@ -213,10 +292,14 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
       add(gid, std::to_string(d), 0, offset(b.get(), float(d) * unit), b.get());
     }
   }
+  if (std::fflush(cases.file) != 0) {
+    ADD_FAILURE() << "the cases were not written";
+    return out;
+  }
   const std::string json = "{\"font\":\"" + font + "\",\"index\":" + std::to_string(index) +
                            ",\"upm\":" + std::to_string(upm) +
-                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":[" +
-                           cases + "]}";
+                           ",\"cubic\":" + (source.kind() == KXB_KIND_BE ? "true" : "false") + ",\"cases\":\"" +
+                           cases.path + "\"}";
   int rc = -1;
   const std::string text = glyphrings::runShapely(kCheck, json, &rc);
   std::printf("%s", text.c_str());
@@ -366,6 +449,14 @@ TEST(OutlineOpsFonts, MitreSpikeBesideAnInnerCornerStays) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid16676"}, {"60"});
 }
 
+// Thin remnants between the bowls of combining marks shrunk: each ends at
+// the mitre of the notch where the bowls meet, whose point the curves'
+// estimated end tangents moved by units (the remnants came out 17 % too
+// large).
+TEST(OutlineOpsFonts, RemnantsBetweenBowlsEndAtTheMitreOfTheirNotch) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"uni033C", "uni035A"}, {"-20"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
@@ -385,12 +476,9 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 }
 
 // The sweep over the six faces (24 glyphs each; every glyph with
-// QUILL_FULL_SWEEPS=1). Union and hidden lines, and outward offsets, hold
-// to 99.5 % of the glyphs; inward offsets and the offsets of glyphs whose
-// contours overlap each other are printed and must not fail: inward
-// offsets of thin strokes still differ from shapely by more than the fit's
-// band on a few glyphs, and so do some offsets of contours that overlap
-// after they are united.
+// QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
+// holds to 99.5 % of the glyphs of the six faces together, and no glyph
+// whose contours are simple is refused.
 // QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
@@ -420,9 +508,10 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
                 sum.glyphs, sum.off, sum.refused, sum.laid);
     EXPECT_EQ(sum.refused, 0) << op;
     // 99.5 % of the glyphs, at least one glyph of slack for a small sample.
-    if (op[0] != '-') {
-      EXPECT_LE(sum.off, std::max(1, sum.glyphs / 200)) << op;
-    }
+    // A glyph whose contours overlap one another counts like any other: the
+    // share is of all glyphs; only a refusal is excused, and only where a
+    // contour crosses itself.
+    EXPECT_LE(sum.off + sum.laid, std::max(1, sum.glyphs / 200)) << op;
   }
 }
 
