@@ -26,6 +26,41 @@
 
 namespace {
 
+// The coordinates (x when `vertical`, else y) where a cubic outline can
+// hold a stem edge: its on-curve points and the extrema of its curves.
+std::vector<double> outlineEdges(const kxb* b, bool vertical) {
+  const float* v = vertical ? b->x : b->y;
+  std::vector<double> out;
+  for (int32_t i = 0; i < b->point_count; ++i) {
+    if (b->labels[i] == KXB_CONTROL) continue;
+    out.push_back(v[i]);
+    // A curve from here: two controls, then the next on-curve point (the
+    // contour's start when this curve closes it).
+    int32_t end = i + 3;
+    if (i + 2 >= b->point_count || b->labels[i + 1] != KXB_CONTROL || b->labels[i + 2] != KXB_CONTROL) continue;
+    if (end >= b->point_count || b->labels[end] == KXB_START) {
+      end = i;
+      while (end > 0 && b->labels[end] != KXB_START) --end;
+    }
+    const double a0 = v[i], a1 = v[i + 1], a2 = v[i + 2], a3 = v[end];
+    // The roots of the derivative A t^2 + B t + C.
+    const double A = -a0 + 3 * a1 - 3 * a2 + a3, B = 2 * (a0 - 2 * a1 + a2), C = a1 - a0;
+    std::vector<double> ts;
+    if (std::fabs(A) < 1e-9) {
+      if (std::fabs(B) > 1e-9) ts.push_back(-C / B);
+    } else if (const double disc = B * B - 4 * A * C; disc >= 0) {
+      ts.push_back((-B + std::sqrt(disc)) / (2 * A));
+      ts.push_back((-B - std::sqrt(disc)) / (2 * A));
+    }
+    for (double t : ts)
+      if (t > 0 && t < 1) {
+        const double u = 1 - t;
+        out.push_back(u * u * u * a0 + 3 * u * u * t * a1 + 3 * u * t * t * a2 + t * t * t * a3);
+      }
+  }
+  return out;
+}
+
 // psautohint's stems of every glyph beside ours: the share of its stems we
 // find per direction, of ours it has, and of its glyphs with hint
 // replacement where we replace too; with `missed`, the stems of each glyph
@@ -54,12 +89,14 @@ void compareStems(FtGlyphSource& source, const std::string& hinted, bool missed)
     const std::string name = source.glyphName(unsigned(gid));
     if (!autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &params, h)) {
       const psreference::GlyphStems& g = ours[name] = psreference::oursOf(h, zones.upem);
-      // Every stem edge (a ghost's one edge) within 2 units of an on-curve
-      // point's coordinate.
+      // Every stem edge (a ghost's one edge) within 2 units of the outline
+      // where it runs along the stem: an on-curve point's coordinate or a
+      // curve's extremum between its points (the side of a bowl).
       const double k = zones.upem / 15000.0;
+      const std::vector<double> xs = outlineEdges(b.get(), true), ys = outlineEdges(b.get(), false);
       auto near = [&](double v, bool vertical) {
-        for (int32_t i = 0; i < b->point_count; ++i)
-          if (b->labels[i] != KXB_CONTROL && std::fabs((vertical ? b->x[i] : b->y[i]) * k - v) <= 2) return true;
+        for (double e : vertical ? xs : ys)
+          if (std::fabs(e * k - v) <= 2) return true;
         return false;
       };
       for (int d = 0; d < 2; ++d)
