@@ -236,6 +236,67 @@ int prepare(const HintKernel& k, float* header, IkArray<const int16_t> dir, int 
   return 0;
 }
 
+// The parameter of the extremum in coordinate a nearest to t0 strictly
+// inside a cubic with values a0..a3; false where that coordinate does not
+// turn back between the ends.
+bool extremumNear(double a0, double a1, double a2, double a3, double t0, double& t) {
+  const double A = -a0 + 3 * a1 - 3 * a2 + a3, B = 2 * (a0 - 2 * a1 + a2), C = a1 - a0;
+  double roots[2];
+  int n = 0;
+  if (std::fabs(A) < 1e-12) {
+    if (std::fabs(B) > 1e-12) roots[n++] = -C / B;
+  } else if (const double disc = B * B - 4 * A * C; disc > 0) {
+    roots[n++] = (-B - std::sqrt(disc)) / (2 * A);
+    roots[n++] = (-B + std::sqrt(disc)) / (2 * A);
+  }
+  bool found = false;
+  for (int i = 0; i < n; ++i)
+    if (roots[i] > 0 && roots[i] < 1 && (!found || std::fabs(roots[i] - t0) < std::fabs(t - t0)))
+      t = roots[i], found = true;
+  return found;
+}
+
+// Stem edges on the round sides of cubics. The IK copy stands for each
+// cubic by its points at a third and two thirds of the way, and where a
+// curve's extremum lies between its on-curve points stem recognition takes
+// the side's edge at one of them, inside the outline (1.5 % of the radius
+// on a quarter circle whose extremum lies a fifth of the way along). A
+// stem's point that is such a curve point moves along its cubic onto the
+// extremum across the stem, in the record the hints are generated from,
+// when it lies more than `tolerance` from it; labels, x and y are the cubic
+// outline the copy was made from, numbered as the record.
+void stemEdgesOntoExtrema(const int16_t* labels, const float* x, const float* y, int32_t n, ik_char* record,
+                          float tolerance) {
+  if (!record || !record->hints || record->points.count != n) return;
+  float* rx = record->points.x;
+  float* ry = record->points.y;
+  // Horizontal stems (types 4 and 9) have their edges in y, vertical ones
+  // (5 and 10) in x.
+  for (int type : {4, 5, 9, 10}) {
+    const bool across_y = type == 4 || type == 9;
+    const hint_list& l = record->hints[type - 1];
+    const int words = l.usNumOfBytes / 2;
+    for (int i = 0; l.items && words >= 2 && i < l.usNumOfInstr; ++i) {
+      const int16_t* it = l.items + size_t(i) * size_t(words);
+      for (int e = 0; e < 2; ++e) {
+        const int32_t p = it[e];
+        if (p < 1 || p >= n || labels[p] != KXB_CONTROL) continue;
+        const int32_t s = labels[p - 1] == KXB_CONTROL ? p - 2 : p - 1;
+        if (s < 0 || s + 3 >= n || labels[s + 1] != KXB_CONTROL || labels[s + 2] != KXB_CONTROL) continue;
+        const float* a = across_y ? y : x;
+        double t = 0;
+        if (!extremumNear(a[s], a[s + 1], a[s + 2], a[s + 3], p == s + 1 ? 1.0 / 3 : 2.0 / 3, t)) continue;
+        const double u = 1 - t, b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+        const double ex = b0 * x[s] + b1 * x[s + 1] + b2 * x[s + 2] + b3 * x[s + 3];
+        const double ey = b0 * y[s] + b1 * y[s + 1] + b2 * y[s + 2] + b3 * y[s + 3];
+        if (std::fabs((across_y ? ey : ex) - (across_y ? ry[p] : rx[p])) <= tolerance) continue;
+        rx[p] = float(ex);
+        ry[p] = float(ey);
+      }
+    }
+  }
+}
+
 bool kernelComplete(const HintKernel& k, bool quadratic) {
   if (!k.lgestem1 || !k.insinsbe_stripped) return false;
   return quadratic ? k.AppInst && k.reinstr && k.qqhintprepare : k.pshintgen != nullptr;
@@ -397,6 +458,9 @@ int autohint(float* header, int16_t* dir, int32_t dir_size, int16_t* labels, flo
   if (!sortContours(dir, dir_size, labels, x, y, n, contours)) return 1;
   Prepared prep;
   if (prepare(k, header, d, contours, labels, x, y, n, n, em, params, false, prep)) return 1;
+  // Within a unit of the generator's 1000-unit em, an edge truncated to
+  // whole units there stays within two of the outline.
+  stemEdgesOntoExtrema(labels, x, y, n, prep.record, (em != 0 ? std::fabs(em) : 15000.0f) / 1000.0f);
   const float scale = em != 0 ? 15000.0f / em : 1.0f;
   int32_t* const arrays[6] = {hints->group, hints->direction, hints->edge1,
                               hints->edge2, hints->range_first, hints->range_end};

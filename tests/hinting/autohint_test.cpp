@@ -402,6 +402,69 @@ TEST(InstalledTable, DriversRunWithIt) {
             1);
 }
 
+// A ring of two circles of four cubic quarters each, its on-curve points
+// turned round from the extrema, so that a quarter's extremum lies between
+// its points (at about four fifths of the way at 20 degrees, a fifth at
+// 70). The round sides' stems have their edges on the extrema (the ring is
+// 1500 units thick, 100 in the 1000-unit em), not at the points of the IK
+// copy two thirds or a third of the way along (5 units inside).
+TEST(InstalledTable, RoundStemEdgesLieOnExtremaBetweenPoints) {
+  hinting_install();
+  const double kPi = 3.14159265358979323846, cx = 6000, cy = 5000, radii[2] = {4500, 3000};
+  for (double degrees : {0.0, 20.0, 70.0}) {
+    const double turn = degrees * kPi / 180;
+    std::vector<int16_t> l;
+    std::vector<float> x, y;
+    for (int c = 0; c < 2; ++c) {
+      // The outer circle counter-clockwise, the inner one clockwise.
+      const double r = radii[c], sense = c == 0 ? 1 : -1, k = r * 4.0 / 3.0 * std::tan(kPi / 8);
+      for (int q = 0; q <= 4; ++q) {
+        // The closing point repeats the first exactly.
+        const double a = turn + sense * (q % 4) * kPi / 2, b = turn + sense * ((q + 1) % 4) * kPi / 2;
+        const double ax = cx + r * std::cos(a), ay = cy + r * std::sin(a);
+        l.push_back(int16_t(q == 0 ? KXB_START : KXB_ANCHOR));
+        x.push_back(float(ax));
+        y.push_back(float(ay));
+        if (q == 4) break;
+        const double bx = cx + r * std::cos(b), by = cy + r * std::sin(b);
+        l.insert(l.end(), {KXB_CONTROL, KXB_CONTROL});
+        x.insert(x.end(), {float(ax - sense * k * std::sin(a)), float(bx + sense * k * std::sin(b))});
+        y.insert(y.end(), {float(ay + sense * k * std::cos(a)), float(by - sense * k * std::cos(b))});
+      }
+    }
+    KxbPtr b;
+    kxb_set_kind(b.get(), KXB_KIND_BE);
+    kxb_set_units_per_em(b.get(), 15000);
+    ASSERT_EQ(kxb_set_points(b.get(), int32_t(l.size()), l.data(), x.data(), y.data()), 0);
+    kxb_update_header(b.get(), 0, 1);
+    ASSERT_EQ(kxb_build_contour_dir(b.get()), 0);
+    const autohint_params p = params(AUTOHINT_STRAIGHT_STEMS | AUTOHINT_CURVE_STEMS);
+    t1hints* h = t1hints_alloc();
+    ASSERT_EQ(autohint(b->header, b->contour_dir, b->contour_dir_size, b->labels, b->x, b->y, 15000, &p, h), 0);
+    // The extrema in the 1000-unit em, x of the sides and y of top and bottom.
+    const double sides[4] = {(cx - radii[0]) / 15, (cx - radii[1]) / 15, (cx + radii[1]) / 15, (cx + radii[0]) / 15};
+    const double ends[4] = {(cy - radii[0]) / 15, (cy - radii[1]) / 15, (cy + radii[1]) / 15, (cy + radii[0]) / 15};
+    int counted[2] = {0, 0};
+    for (int i = 0; i < h->hint_count; ++i) {
+      const bool vertical = h->direction[i] == 2;
+      const double* at = vertical ? sides : ends;
+      for (int32_t e : {h->edge1[i], h->edge2[i]}) {
+        // A ghost stem's other edge lies 20 units off.
+        if (!vertical && h->edge2[i] - h->edge1[i] == 20 && e == (h->edge1[i] > 0 ? h->edge1[i] : h->edge2[i]))
+          continue;
+        double nearest = 1e9;
+        for (int j = 0; j < 4; ++j) nearest = std::min(nearest, std::fabs(e - at[j]));
+        EXPECT_LE(nearest, 2) << degrees << " degrees, " << (vertical ? "v " : "h ") << h->edge1[i] << " "
+                              << h->edge2[i];
+      }
+      ++counted[vertical];
+    }
+    EXPECT_GE(counted[0], 2) << degrees << " degrees";
+    EXPECT_GE(counted[1], 2) << degrees << " degrees";
+    t1hints_free(&h);
+  }
+}
+
 TEST(InstalledTable, AContourOfOnePointIsRefused) {
   // The IK copy drops the lone point, so items found on it would name the
   // wrong points: both drivers refuse the glyph, which stays unhinted.
