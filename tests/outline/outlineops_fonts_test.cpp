@@ -522,4 +522,20 @@ TEST(OutlineOpsFonts, SmallRoundRemnantsKeepTheirArea) {
   expectAgreement("DejaVuSans.ttf", {"smileface", "u1F600"}, {"-60"});
 }
 
+// A small round symbol of a quadratic face shrunk hard: the on-curve
+// points between the rebuilt quadratics were dropped as implied when they
+// lay within a whole unit of the midpoint of their controls, which moved
+// the remnant's curves by half a unit (2.4 % of its area).
+TEST(OutlineOpsFonts, RebuiltQuadraticsKeepTheirOnCurvePoints) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F74E"}, {"-60"});
+}
+
+// A cusp where a tail leaves a loop, drawn as two on-curve points in one
+// place: the segment of no length between them gave the cusp a made-up
+// direction, and shrunk, its join left a wedge of the offset standing
+// outside the glyph (shapely's result is empty at -60).
+TEST(OutlineOpsFonts, CuspDrawnAsTwoPointsInOnePlaceIsJoinedOnce) {
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uni06AB"}, {"-20", "-60"});
+}
+
 }  // namespace outlineops_fonts_test
