@@ -25,6 +25,11 @@ namespace {
 
 constexpr int kMaxInputContours = 300;
 constexpr float kWorkEm = 15000;
+// Results are rounded to sixteenths of the caller's units: the tool hands
+// the engine units of the 15,000-unit em, and whole ones (0.14 font units
+// at 2,048 units per em) made what is left of a stroke a unit or two wide
+// some per cent wider or narrower.
+constexpr double kResultSteps = 16;
 
 // Room of the working arrays, sized to the glyph: points of the working
 // outline and of each pass's result, and entries of the contour lists. A
@@ -539,10 +544,10 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     return;
   }
 
-  // Back to the caller's units, on integers.
+  // Back to the caller's units, on sixteenths of a unit.
   for (int i = 0; i < result.n; ++i) {
-    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s));
-    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s));
+    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s * kResultSteps) / kResultSteps);
+    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s * kResultSteps) / kResultSteps);
   }
   float x0, x1, y0, y1;
   bounds(result, x0, x1, y0, y1);

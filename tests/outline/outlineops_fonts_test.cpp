@@ -538,4 +538,12 @@ TEST(OutlineOpsFonts, CuspDrawnAsTwoPointsInOnePlaceIsJoinedOnce) {
   expectAgreement("NotoSansArabic-Regular.ttf", {"uni06AB"}, {"-20", "-60"});
 }
 
+// A dashed box of an invisible character (a rectangle 84 units wide at
+// 2,048 units per em) shrunk to a stroke two units wide: the results came
+// back on whole units of the 15,000-unit em, 0.14 font units, and the
+// stroke 5 % too wide.
+TEST(OutlineOpsFonts, StrokeShrunkToAUnitOrTwoKeepsItsWidth) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"uni200C", "house"}, {"-20"});
+}
+
 }  // namespace outlineops_fonts_test
