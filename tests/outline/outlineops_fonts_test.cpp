@@ -557,4 +557,12 @@ TEST(OutlineOpsFonts, StrokeShrunkToAUnitOrTwoKeepsItsWidth) {
   expectAgreement("LiberationSerif-Italic.ttf", {"uni200C", "house"}, {"-20"});
 }
 
+// The round dots of a Malayalam colon shrunk to remnants 4 units wide:
+// their smooth points were offset along the estimated tangents of the
+// working points, a fraction of a degree off, and the remnants' sides
+// moved by a tenth of a unit (1.2 % of their area).
+TEST(OutlineOpsFonts, SmoothPointsOfSmallDotsAreOffsetAlongTheirOwnNormals) {
+  expectAgreement("NotoSansMalayalam-Regular.ttf", {"colon.mlym"}, {"-60"});
+}
+
 }  // namespace outlineops_fonts_test
