@@ -169,6 +169,24 @@ void dropImplied(Points& p) {
   p.truncate(n);
 }
 
+// The on-curve points of a rebuilt quadratic outline that lie within
+// `within` of the midpoint of their two controls dropped as implied:
+// dropping one moves the curve there by that much (the kernel's drop takes
+// a whole unit, which moved small offset curves by half a unit and more).
+void dropImpliedWithin(Points& p, float within) {
+  Points kept;
+  const int n = p.count();
+  for (int i = 0; i < n; ++i) {
+    const size_t k = size_t(i);
+    if (i > 0 && i + 1 < n && p.l[k] == KXB_ANCHOR && p.l[k - 1] == KXB_CONTROL && p.l[k + 1] == KXB_CONTROL &&
+        std::fabs(p.x[k] - (p.x[k - 1] + p.x[k + 1]) / 2) < within &&
+        std::fabs(p.y[k] - (p.y[k - 1] + p.y[k + 1]) / 2) < within)
+      continue;
+    kept.add(p.l[k], p.x[k], p.y[k]);
+  }
+  p = std::move(kept);
+}
+
 // The quadratic form of a tool's cubic result (quadratics within
 // `tolerance` of a changed curve, one a curve when it is 0).
 bool quadraticRebuild(const Points& result, int resultCount, const Points& q, const Points& c, Points& out,
@@ -455,7 +473,7 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   Points rebuilt;
   const float tolerance = 0.25f * float(b->units_per_em > 0 ? b->units_per_em : 1000) / 1000;
   if (n > 0 && !quadraticRebuild(marked, int(n), quad, cubic, rebuilt, 3 * kWork, tolerance)) return 1;
-  dropImplied(rebuilt);
+  dropImpliedWithin(rebuilt, tolerance / 4);
   if (!writeBack(b, rebuilt, rebuilt.count(), kept, false)) return 1;
   contourMetrics(b, origin, advance);
   return 0;

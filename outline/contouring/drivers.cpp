@@ -25,6 +25,11 @@ namespace {
 
 constexpr int kMaxInputContours = 300;
 constexpr float kWorkEm = 15000;
+// Results are rounded to sixteenths of the caller's units: the tool hands
+// the engine units of the 15,000-unit em, and whole ones (0.14 font units
+// at 2,048 units per em) made what is left of a stroke a unit or two wide
+// some per cent wider or narrower.
+constexpr double kResultSteps = 16;
 
 // Room of the working arrays, sized to the glyph: points of the working
 // outline and of each pass's result, and entries of the contour lists. A
@@ -157,6 +162,35 @@ void emptyOutlineMetrics(IkArray<float> header, const float *hdr, const Slots &s
   if (dir_size >= 2) dir[1] = 0, dir[2] = 2;
 }
 
+// On-curve points of the working outline that repeat the point before
+// them dropped (a corner keeps its label over a smooth point there): the
+// segment of no length between them gave the corner a made-up direction,
+// (1, 0), and its join a wrong side (a cusp of an Arabic tail left a wedge
+// of its inward offset standing outside the glyph). The closing point of
+// a contour stays, with its label.
+void dropRepeatedPoints(Outline &work) {
+  using namespace ContourLabel;
+  auto onCurve = [](int16_t l) { return l == kStart || l == kCorner || l == kTangent; };
+  int out = 0;
+  for (int i = 0; i < work.n; ++i) {
+    const size_t k = size_t(i);
+    const bool closing = i + 1 >= work.n || work.l[k + 1] == kStart;
+    if (out > 0 && !closing && work.l[k] != kStart && onCurve(work.l[k]) && onCurve(work.l[size_t(out - 1)]) &&
+        work.x[k] == work.x[size_t(out - 1)] && work.y[k] == work.y[size_t(out - 1)]) {
+      if (work.l[k] == kCorner && work.l[size_t(out - 1)] == kTangent) work.l[size_t(out - 1)] = kCorner;
+      continue;
+    }
+    // A last point in the place of the closing one goes for it.
+    if (out > 0 && closing && work.l[k] != kStart && work.l[size_t(out - 1)] != kStart &&
+        onCurve(work.l[size_t(out - 1)]) && work.x[k] == work.x[size_t(out - 1)] &&
+        work.y[k] == work.y[size_t(out - 1)])
+      --out;
+    work.l[size_t(out)] = work.l[k], work.x[size_t(out)] = work.x[k], work.y[size_t(out)] = work.y[k];
+    ++out;
+  }
+  work.n = out;
+}
+
 // The cubic outline prepared in the working space (scaled, flat controls
 // dropped, contours starting at a line), then the working IK outline made
 // from it. Returns the status of the first failing step.
@@ -179,6 +213,7 @@ int prepareWorking(const Room &room, float s, int mode, int dir_size, std::vecto
   } else {
     betoik_contouring_(cdir, m, cubic.l, cubic.x, cubic.y, work.l, work.x, work.y, room.points, work.n, st);
   }
+  if (st == 0) dropRepeatedPoints(work);
   return st;
 }
 
@@ -509,10 +544,10 @@ void contourWithRoom(const Room &room, IkArray<float> header, IkArray<int16_t> d
     return;
   }
 
-  // Back to the caller's units, on integers.
+  // Back to the caller's units, on sixteenths of a unit.
   for (int i = 0; i < result.n; ++i) {
-    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s));
-    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s));
+    result.x[size_t(i)] = float(ik_round(result.x[size_t(i)] / s * kResultSteps) / kResultSteps);
+    result.y[size_t(i)] = float(ik_round(result.y[size_t(i)] / s * kResultSteps) / kResultSteps);
   }
   float x0, x1, y0, y1;
   bounds(result, x0, x1, y0, y1);

@@ -60,6 +60,22 @@ bool passCurveTangents(const OffsetArrays& arr, int i, int prev, float& a, float
   return true;
 }
 
+// A smooth point of the cubic outline (its curves arrive and leave in one
+// direction, within about a degree) is offset along its curves' own
+// normal, not along the estimate (ux, uy) of the spline through the
+// working points, where the two lie within about 8 degrees of each other:
+// shrunk to a remnant a few units across, a small round glyph's sides
+// moved by a tenth of a unit with the estimate's fraction of a degree
+// (1.2 % of a Malayalam colon's dots).
+void passSmoothTangent(float x, float y, float& ux, float& uy) {
+  const CornerTangent* ct = cornertangents_find_(x, y);
+  if (!ct || (ct->inx == 0 && ct->iny == 0) || (ct->outx == 0 && ct->outy == 0) ||
+      ct->inx * ct->outx + ct->iny * ct->outy <= 0.9998f)
+    return;
+  const float ex = ct->inx + ct->outx, ey = ct->iny + ct->outy, el = std::hypot(ex, ey);
+  if (el > 0 && (ex * ux + ey * uy) / el > 0.99f) ux = ex / el, uy = ey / el;
+}
+
 // Cross product of the directions in which a corner's two arms run, each
 // taken from the corner to the first point of its arm at least `reach` away
 // (or the farthest of 64): 0 when an arm has no such point.
@@ -132,7 +148,9 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
     if (!corner) {
       p0x = arr.x[i], p0y = arr.y[i];
       const int t = i == first ? last : i;
-      offsetpoint_(arr.x[i], arr.y[i], arr.tx[t], arr.ty[t], dx, dy, s);
+      float ux = arr.tx[t], uy = arr.ty[t];
+      if (cubic) passSmoothTangent(arr.x[i], arr.y[i], ux, uy);
+      offsetpoint_(arr.x[i], arr.y[i], ux, uy, dx, dy, s);
       continue;
     }
     int prev = i == first ? last - 1 : i - 1;

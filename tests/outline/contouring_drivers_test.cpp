@@ -401,7 +401,9 @@ TEST(ContourDrivers, KeepBaselineAndMetricModes) {
   }
 }
 
-TEST(ContourDrivers, EmZeroAndIntegerCoordinates) {
+// Results come back on sixteenths of the caller's units (whole units made
+// a stroke shrunk to a unit or two some per cent wider or narrower).
+TEST(ContourDrivers, EmZeroAndCoordinatesOnSixteenths) {
   Glyph g;
   g.circle(7000, 7000, 3333.3f);
   g.finish(15000, 3000, 3000);
@@ -412,8 +414,8 @@ TEST(ContourDrivers, EmZeroAndIntegerCoordinates) {
   EXPECT_EQ(c.em, 15000);
   ASSERT_GT(g.n, 4);
   for (int i = 0; i < g.n; ++i) {
-    EXPECT_EQ(g.x[size_t(i)], std::round(g.x[size_t(i)]));
-    EXPECT_EQ(g.y[size_t(i)], std::round(g.y[size_t(i)]));
+    EXPECT_EQ(16 * g.x[size_t(i)], std::round(16 * g.x[size_t(i)]));
+    EXPECT_EQ(16 * g.y[size_t(i)], std::round(16 * g.y[size_t(i)]));
   }
 }
 

@@ -40,16 +40,18 @@ namespace {
 // symmetric difference exceeds 1 % and the band that the curve fit's
 // tolerance leaves along the outline (0.3 unit per 1000 em on either side),
 // or the result has rings shapely does not have, other than where parts
-// touch (the counts agree once both sides are grown by half a unit per
-// 1000 em). Curves are drawn with 32 chords and a short one at either end,
-// so that a mitre at a curve's end follows its end tangent, not the first
-// chord (a degree off where the curve bends, which moves the mitre's point
-// by a unit). A case found off is drawn again with 256 chords a curve on
-// both sides and judged by that: where a thin remnant ends in a point
-// between two offset curves that meet at a small angle, 32 chords move the
-// point by a unit or two, several per cent of the remnant (the remnant
-// between the bowls of uni035A of Liberation Serif Italic at -20 per 1000
-// em: 810.8 square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
+// touch (the counts agree once both sides are grown by half or a quarter
+// of a unit per 1000 em; rings under 20 square units per 1000 em are not
+// counted, and one within a quarter of that size counts either way).
+// Curves are drawn with 32 chords and a short one at either end, so that
+// a mitre at a curve's end follows its end tangent, not the first chord (a
+// degree off where the curve bends, which moves the mitre's point by a
+// unit). A case found off is drawn again with 256 chords a curve on both
+// sides and judged by that: where a thin remnant ends in a point between
+// two offset curves that meet at a small angle, 32 chords move the point
+// by a unit or two, several per cent of the remnant (the remnant between
+// the bowls of uni035A of Liberation Serif Italic at -20 per 1000 em: 810.8
+// square units at 32 chords, 783.7 at 256 and 783.5 at 2,048).
 const std::string kCheck = std::string(R"(
 import heapq
 import numpy
@@ -128,9 +130,18 @@ def judged(c, source, pen):
     band = 0.6 * unit * want.length / a
     small = 20 * unit * unit
     # Parts that touch at a point on one side and pass within a hair of
-    # each other on the other count alike: both are grown by half a unit.
+    # each other on the other count alike: both are grown by half a unit,
+    # or by a quarter (half a unit alone closes a gap just under a unit on
+    # one side that is just over it on the other, beside the touch it is
+    # grown for).
     touch = 0.5 * unit
-    rings = ring_counts(got, small) == ring_counts(want, small) or ring_counts(got.buffer(touch), small) == ring_counts(want.buffer(touch), small)
+    # A ring within a quarter of the smallest size counted (20 square units
+    # per 1000 em) counts either way: a remnant of 20.1 on one side and
+    # 19.4 on the other is the same ring.
+    def agree(g, w):
+        n = ring_counts(g, small); lo = ring_counts(w, 1.25 * small); hi = ring_counts(w, small / 1.25)
+        return all(l <= k <= h for k, l, h in zip(n, lo, hi))
+    rings = agree(got, want) or any(agree(got.buffer(t), want.buffer(t)) for t in (touch, touch / 2))
     off = da > 0.01 or sd > max(0.01, band) or not rings
     text = 'area %.4f, symmetric difference %.4f%s' % (da, sd, '' if rings else ', rings %r, shapely %r' % (ring_counts(got, small), ring_counts(want, small)))
     return max(da, sd - band), off, text
@@ -520,6 +531,38 @@ TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
 // quadratics that all lay inside them, 1.5 % of the area short.
 TEST(OutlineOpsFonts, SmallRoundRemnantsKeepTheirArea) {
   expectAgreement("DejaVuSans.ttf", {"smileface", "u1F600"}, {"-60"});
+}
+
+// A small round symbol of a quadratic face shrunk hard: the on-curve
+// points between the rebuilt quadratics were dropped as implied when they
+// lay within a whole unit of the midpoint of their controls, which moved
+// the remnant's curves by half a unit (2.4 % of its area).
+TEST(OutlineOpsFonts, RebuiltQuadraticsKeepTheirOnCurvePoints) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F74E"}, {"-60"});
+}
+
+// A cusp where a tail leaves a loop, drawn as two on-curve points in one
+// place: the segment of no length between them gave the cusp a made-up
+// direction, and shrunk, its join left a wedge of the offset standing
+// outside the glyph (shapely's result is empty at -60).
+TEST(OutlineOpsFonts, CuspDrawnAsTwoPointsInOnePlaceIsJoinedOnce) {
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uni06AB"}, {"-20", "-60"});
+}
+
+// A dashed box of an invisible character (a rectangle 84 units wide at
+// 2,048 units per em) shrunk to a stroke two units wide: the results came
+// back on whole units of the 15,000-unit em, 0.14 font units, and the
+// stroke 5 % too wide.
+TEST(OutlineOpsFonts, StrokeShrunkToAUnitOrTwoKeepsItsWidth) {
+  expectAgreement("LiberationSerif-Italic.ttf", {"uni200C", "house"}, {"-20"});
+}
+
+// The round dots of a Malayalam colon shrunk to remnants 4 units wide:
+// their smooth points were offset along the estimated tangents of the
+// working points, a fraction of a degree off, and the remnants' sides
+// moved by a tenth of a unit (1.2 % of their area).
+TEST(OutlineOpsFonts, SmoothPointsOfSmallDotsAreOffsetAlongTheirOwnNormals) {
+  expectAgreement("NotoSansMalayalam-Regular.ttf", {"colon.mlym"}, {"-60"});
 }
 
 }  // namespace outlineops_fonts_test
