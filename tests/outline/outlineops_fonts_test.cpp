@@ -378,6 +378,17 @@ TEST(OutlineOpsFonts, ContoursMeetingOnAnotherUniteWithTheirCopies) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid30052"}, {"u"});
 }
 
+// CJK glyphs united with their shifted copies where the result of the
+// earlier passes touches itself at a point on an edge of the next part: the
+// two stretches of that contour along the edge each had a zone reaching
+// past the point, so the zones of one contour pair overlapped, and the
+// trace ended with status 1.
+TEST(OutlineOpsFonts, ContourTouchingItselfOnAnotherUnitesWithItsCopy) {
+  expectAgreement("NotoSansCJK-Regular.ttc",
+                  {"cid01968", "cid10840", "cid12309", "cid15443", "cid43027", "cid43093", "cid45781", "cid60188"},
+                  {"u"});
+}
+
 // Strokes thinner than twice an inward offset: the offsets of their two
 // sides cross over and nothing is left of them (a ring ran along the middle
 // of the stroke). A glyph of twelve lobes with near cusps between them no
