@@ -401,6 +401,13 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
   EXPECT_EQ(counts[0].second.refused, 0);
 }
 
+// A CJK glyph whose top stroke is exactly twice an inward offset thick:
+// the stroke's offset sides meet, and the outer contour runs out along its
+// own edge and back; the removal of overlaps ended with status 1.
+TEST(OutlineOpsFonts, StrokeExactlyTwiceAnInwardOffsetLeavesNoSpur) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid35467"}, {"-20"});
+}
+
 // Glyphs whose strokes stand closer than twice an outward offset: the
 // growth closes the gap between them and the counter behind it stays (its
 // loop was cut away as if an inner corner had left it).
