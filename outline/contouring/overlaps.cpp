@@ -30,7 +30,7 @@ void ovCombineTail(OverlapRun &r, int mode, int s, int split, int &status) {
 // one that came into it (the far end within kSpurWidth of the other chord,
 // both ways). An inward offset leaves one where a stroke is exactly twice
 // the offset thick: the contour then runs back along its own edge, which
-// the boolean engine takes for contours that do not overlap themselves
+// the boolean engine, made for contours that do not overlap themselves,
 // cannot trace. A spur bounds no ground.
 constexpr double kSpurWidth = 0.05;
 bool ovSpur(float ax, float ay, float bx, float by, float cx, float cy) {
@@ -40,9 +40,23 @@ bool ovSpur(float ax, float ay, float bx, float by, float cx, float cy) {
   return std::fabs(ux * wy - uy * wx) <= kSpurWidth * std::min(lu, lw);
 }
 
-// Drops the spurs of the contours of positions 1..count, corner by corner
-// until none is left (a chord is straight when neither end is a point of a
-// smooth run); split, the first position of group 2, follows its contour.
+// A cusp: a point of a smooth run where the run turns back by more than
+// 150 degrees (the cosine between its chords below kCuspCos), as a growing
+// offset leaves a unit or two long. The boolean engine draws the chords
+// beside it as lines, and where two such points follow one another the run
+// crosses itself there. No smooth run of an outline turns so sharply at a
+// point.
+constexpr double kCuspCos = -0.866;
+bool ovCusp(float ax, float ay, float bx, float by, float cx, float cy) {
+  const double ux = double(bx) - ax, uy = double(by) - ay, wx = double(cx) - bx, wy = double(cy) - by;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  return lu > 0 && lw > 0 && ux * wx + uy * wy < kCuspCos * lu * lw;
+}
+
+// Drops the spurs and cusps of the contours of positions 1..count, point
+// by point until none is left (a chord is straight when neither end is a
+// point of a smooth run); split, the first position of group 2, follows
+// its contour.
 void ovDropSpurs(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int &count, int &split) {
   struct Pt {
     int16_t l;
@@ -62,8 +76,10 @@ void ovDropSpurs(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, in
       for (size_t i = 0; i < ring.size() && ring.size() > 3; ++i) {
         const size_t n = ring.size();
         const Pt &a = ring[(i + n - 1) % n], &b = ring[i], &c = ring[(i + 1) % n];
-        if (a.l == ContourLabel::kCurve || b.l == ContourLabel::kCurve || c.l == ContourLabel::kCurve) continue;
-        if (!ovSpur(a.x, a.y, b.x, b.y, c.x, c.y)) continue;
+        const bool straight = a.l != ContourLabel::kCurve && b.l != ContourLabel::kCurve && c.l != ContourLabel::kCurve;
+        if (!(straight ? ovSpur(a.x, a.y, b.x, b.y, c.x, c.y)
+                       : b.l == ContourLabel::kCurve && ovCusp(a.x, a.y, b.x, b.y, c.x, c.y)))
+          continue;
         ring.erase(ring.begin() + std::ptrdiff_t(i));
         again = dropped = true;
         if (i > 0) --i;

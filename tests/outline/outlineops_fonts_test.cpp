@@ -408,6 +408,14 @@ TEST(OutlineOpsFonts, StrokeExactlyTwiceAnInwardOffsetLeavesNoSpur) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid35467"}, {"-20"});
 }
 
+// A CJK glyph grown by 60 per 1000 em: a smooth run of the offset turns
+// back on itself at two of its points a unit apart, and the boolean engine
+// draws the run's chords there as lines, the last crossing the first; the
+// removal of overlaps ended with status 1.
+TEST(OutlineOpsFonts, SmoothRunTurningBackOnItselfIsUnited) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid04140"}, {"60"});
+}
+
 // Glyphs whose strokes stand closer than twice an outward offset: the
 // growth closes the gap between them and the counter behind it stays (its
 // loop was cut away as if an inner corner had left it).
