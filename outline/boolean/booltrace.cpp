@@ -600,25 +600,44 @@ int sharedRuns(BoolEngine& e) {
 }
 
 // Zones that overlap without nesting. Where two contours of the other
-// group meet at a point that lies on contour c of group g, the zone of
-// each reaches the tolerance past that point, so along c the second zone
-// opens before the first closes. The interval walk and the trace need
-// zones that follow one another or nest: the entries of such a stretch
-// are put in order zone by zone, the earlier zone's first. Stretches
-// longer than the zones' overlap at a point are left as they are.
+// group meet at a point that lies on contour c of group g, or one contour
+// of the other group touches itself there (a union's result pinched at a
+// point), the zone of each stretch along c reaches the tolerance past that
+// point, so along c the second zone opens before the first closes. The
+// interval walk and the trace need zones that follow one another or nest:
+// the entries of such a stretch are put in order zone by zone, the earlier
+// zone's first. Stretches longer than the zones' overlap at a point are
+// left as they are.
 void sequenceOverlappingZones(BoolEngine& e, int g) {
   BoolCrossings& cr = e.cross;
   const BoolTrace& tr = e.trace;
   const BoolSegmentStore& st = e.seg;
   const int o = 3 - g;
   const int firstContour = g == 1 ? 1 : st.group_last(1) + 1;
+  // The place of each entry in the other group's order: the two zones of
+  // one contour of the other group lie apart along that contour, each
+  // entry of the stretch within the places of its own zone there.
+  std::vector<int> otherPlace;
+  auto inZone = [&](int k, int id) {
+    if (otherPlace.empty()) {
+      otherPlace.assign(size_t(cr.cross_count) + 1, 0);
+      for (int pos = 1; pos <= cr.cross_count; ++pos) {
+        const int j = entryAt(pos, o);
+        if (j >= 1 && j <= cr.cross_count) otherPlace[size_t(j)] = pos;
+      }
+    }
+    if (id < 1 || id > kBoolMaxEvents || k < 1 || k > cr.cross_count) return false;
+    const int p = otherPlace[size_t(k)], a = cr.event_position(id, 1, o), b = cr.event_position(id, 2, o);
+    return a <= b ? a <= p && p <= b : p >= a || p <= b;
+  };
   for (int c = firstContour; c <= st.group_last(g); ++c) {
     const int f = tr.contour_first_pos(c), l = tr.contour_last_pos(c);
     if (f <= 0) continue;
     // Each pass mends one stretch; a contour has fewer than it has entries.
     for (int guard = f; guard <= l; ++guard) {
       std::vector<int> open;  // places of the zones open so far
-      int from = 0, to = 0, earlier = 0;
+      int from = 0, to = 0, earlier = 0, earlierId = 0;
+      bool oneContour = false;
       for (int pos = f; pos <= l && from == 0; ++pos) {
         const int k = entryAt(pos, g), kind = cr.cross_kind(k, g);
         if (opening(kind)) open.push_back(pos);
@@ -633,7 +652,11 @@ void sequenceOverlappingZones(BoolEngine& e, int g) {
           if (cr.cross_id(ko, g) != id) continue;
           const int next = entryAt(open[i + 1], g);
           earlier = cr.cross_contour(ko, o);
-          if (cr.cross_contour(next, o) != earlier &&
+          earlierId = id;
+          // The same contour of the other group: only where the two zones
+          // lie apart along it (it comes back to the point).
+          oneContour = cr.cross_contour(next, o) == earlier;
+          if ((!oneContour || !inZone(next, id)) &&
               std::hypot(cr.cross_x(k, g) - cr.cross_x(next, g), cr.cross_y(k, g) - cr.cross_y(next, g)) <= 0.5f)
             from = open[i + 1], to = pos;
           break;
@@ -642,11 +665,14 @@ void sequenceOverlappingZones(BoolEngine& e, int g) {
       if (from == 0) break;
       // The stretch's entries, the earlier zone's first, each with its old
       // place; the event places follow the entries.
+      auto earlierZone = [&](int k) {
+        return cr.cross_contour(k, o) == earlier && (!oneContour || inZone(k, earlierId));
+      };
       std::vector<std::array<int, 2>> moved;  // entry, old place
       for (int pass = 0; pass < 2; ++pass)
         for (int pos = from; pos <= to; ++pos) {
           const int k = entryAt(pos, g);
-          if ((cr.cross_contour(k, o) == earlier) == (pass == 0)) moved.push_back({k, pos});
+          if (earlierZone(k) == (pass == 0)) moved.push_back({k, pos});
         }
       for (size_t i = 0; i < moved.size(); ++i) {
         const int k = moved[i][0], id = cr.cross_id(k, g), now = from + int(i);

@@ -1,6 +1,8 @@
 #include "outline/contouring/overlaps.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "outline/boolean/boolpass.h"
@@ -22,6 +24,84 @@ void ovCombineTail(OverlapRun &r, int mode, int s, int split, int &status) {
   contourcombine_(mode, 1, r.capacity - s + 1, n, r.extent, r.labels.tail(s), r.x.tail(s), r.y.tail(s), r.work, split,
                   status);
   if (status == 0) r.count = s - 1 + n;
+}
+
+// A spur: a corner where a straight chord turns straight back along the
+// one that came into it (the far end within kSpurWidth of the other chord,
+// both ways). An inward offset leaves one where a stroke is exactly twice
+// the offset thick: the contour then runs back along its own edge, which
+// the boolean engine, made for contours that do not overlap themselves,
+// cannot trace. A spur bounds no ground.
+constexpr double kSpurWidth = 0.05;
+bool ovSpur(float ax, float ay, float bx, float by, float cx, float cy) {
+  const double ux = double(bx) - ax, uy = double(by) - ay, wx = double(cx) - bx, wy = double(cy) - by;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  if (!(lu > 0) || !(lw > 0) || ux * wx + uy * wy >= 0) return false;
+  return std::fabs(ux * wy - uy * wx) <= kSpurWidth * std::min(lu, lw);
+}
+
+// A cusp: a point of a smooth run where the run turns back by more than
+// 150 degrees (the cosine between its chords below kCuspCos), as a growing
+// offset leaves a unit or two long. The boolean engine draws the chords
+// beside it as lines, and where two such points follow one another the run
+// crosses itself there. No smooth run of an outline turns so sharply at a
+// point.
+constexpr double kCuspCos = -0.866;
+bool ovCusp(float ax, float ay, float bx, float by, float cx, float cy) {
+  const double ux = double(bx) - ax, uy = double(by) - ay, wx = double(cx) - bx, wy = double(cy) - by;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  return lu > 0 && lw > 0 && ux * wx + uy * wy < kCuspCos * lu * lw;
+}
+
+// Drops the spurs and cusps of the contours of positions 1..count, point
+// by point until none is left (a chord is straight when neither end is a
+// point of a smooth run); split, the first position of group 2, follows
+// its contour.
+void ovDropSpurs(IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, int &count, int &split) {
+  struct Pt {
+    int16_t l;
+    float x, y;
+  };
+  std::vector<Pt> out;
+  int newSplit = 0;
+  for (int s = 1; s <= count;) {
+    int e = s;
+    while (e < count && labels[e + 1] != ContourLabel::kStart) ++e;
+    if (s == split) newSplit = int(out.size()) + 1;
+    std::vector<Pt> ring;
+    for (int i = s; i < e; ++i) ring.push_back({i == s ? labels[e] : labels[i], x[i], y[i]});
+    bool dropped = false;
+    for (bool again = e - s >= 4; again;) {
+      again = false;
+      for (size_t i = 0; i < ring.size() && ring.size() > 3; ++i) {
+        const size_t n = ring.size();
+        const Pt &a = ring[(i + n - 1) % n], &b = ring[i], &c = ring[(i + 1) % n];
+        const bool straight = a.l != ContourLabel::kCurve && b.l != ContourLabel::kCurve && c.l != ContourLabel::kCurve;
+        if (!(straight ? ovSpur(a.x, a.y, b.x, b.y, c.x, c.y)
+                       : b.l == ContourLabel::kCurve && ovCusp(a.x, a.y, b.x, b.y, c.x, c.y)))
+          continue;
+        ring.erase(ring.begin() + std::ptrdiff_t(i));
+        again = dropped = true;
+        if (i > 0) --i;
+      }
+    }
+    if (!dropped) {
+      for (int i = s; i <= e; ++i) out.push_back({labels[i], x[i], y[i]});
+    } else {
+      for (size_t i = 0; i < ring.size(); ++i)
+        out.push_back({i == 0 ? int16_t(ContourLabel::kStart) : ring[i].l, ring[i].x, ring[i].y});
+      out.push_back(ring[0]);
+    }
+    s = e + 1;
+  }
+  if (int(out.size()) == count) return;
+  if (newSplit == 0) newSplit = int(out.size()) + 1;  // an empty group 2
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int k = int(i) + 1;
+    labels[k] = out[i].l, x[k] = out[i].x, y[k] = out[i].y;
+  }
+  count = int(out.size());
+  split = newSplit;
 }
 
 }  // namespace
@@ -102,14 +182,15 @@ void contourcombine_(const int &mode, const int &parity_modulus, const int &capa
   BoolEngine &e = bool_engine();
   e.seg.mode = mode;
   e.nest.parity_modulus = parity_modulus;
-  int st = 0;
-  boolloadgroup_(1, split - 1, extent, labels, x, y, work[0], work[1], work[2], work[3], work[4], work[5], st);
+  int st = 0, from = split;
+  ovDropSpurs(labels, x, y, count, from);
+  boolloadgroup_(1, from - 1, extent, labels, x, y, work[0], work[1], work[2], work[3], work[4], work[5], st);
   if (st != 0) return void(status = 20);
-  const int n2 = count - split + 1;
+  const int n2 = count - from + 1;
   for (int i = 1; i <= n2; ++i) {
-    labels[i] = labels[split + i - 1];
-    x[i] = x[split + i - 1];
-    y[i] = y[split + i - 1];
+    labels[i] = labels[from + i - 1];
+    x[i] = x[from + i - 1];
+    y[i] = y[from + i - 1];
   }
   boolloadgroup_(2, n2, extent, labels, x, y, work[0], work[1], work[2], work[3], work[4], work[5], st);
   if (st != 0) return void(status = 20);

@@ -297,6 +297,45 @@ TEST(ContourOverlaps, CombineOfNothingLeftGivesNoPoints) {
   EXPECT_EQ(count, 0);
 }
 
+// An offset contour that runs back along its own edge (a spur of no width,
+// left where a stroke is exactly twice an inward offset thick), combined
+// with a square against that edge from inside and from outside, the spur
+// in either group: it bounds no ground and the result is the plain
+// square's (the engine's trace ended with status 1).
+TEST(ContourOverlaps, SpurAlongAnEdgeBoundsNothing) {
+  const Ring spurred = {{0, 0}, {300, 0}, {300, 300}, {60, 300}, {240, 300}, {0, 300}};
+  struct Case {
+    int mode;
+    double y0, y1;
+    bool spurFirst;
+    double want;
+  };
+  for (const Case &c : {Case{kBoolFirstMinusSecond, 200, 300, true, 80000}, Case{kBoolUnion, 300, 400, true, 100000},
+                        Case{kBoolUnion, 300, 400, false, 100000}, Case{kBoolFirstMinusSecond, 300, 400, false, 10000}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.y0) + (c.spurFirst ? " spur first" : " spur second"));
+    Points p;
+    p.ring(c.spurFirst ? spurred : rect(100, c.y0, 200, c.y1));
+    const int split = p.count() + 1;
+    p.ring(c.spurFirst ? rect(100, c.y0, 200, c.y1) : spurred);
+    const int cap = 400;
+    int count = p.count(), st = -1;
+    p.labels.resize(cap), p.x.resize(cap), p.y.resize(cap);
+    std::vector<std::vector<float>> w(6, std::vector<float>(cap));
+    std::array<IkArray<float>, 6> work{w[0], w[1], w[2], w[3], w[4], w[5]};
+    std::vector<float> extent(6, 0);
+    contourcombine_(c.mode, 1, cap, count, extent, p.labels, p.x, p.y, work, split, st);
+    ASSERT_EQ(st, 0);
+    double total = 0;
+    for (int f = 0; f < count;) {
+      int l = f;
+      while (l + 1 < count && p.labels[size_t(l) + 1] != 12) ++l;
+      total += shoelace(p.x, p.y, f, l);
+      f = l + 1;
+    }
+    EXPECT_NEAR(std::fabs(total), c.want, 1);
+  }
+}
+
 TEST(ContourOverlaps, OutwardMergeLeavesOutContoursWithoutPoints) {
   // Input contour 2 left no points (equal starts): only 1 and 3 merge.
   Points p;

@@ -389,6 +389,17 @@ TEST(OutlineOpsFonts, ContoursMeetingOnAnotherUniteWithTheirCopies) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid30052"}, {"u"});
 }
 
+// CJK glyphs united with their shifted copies where the result of the
+// earlier passes touches itself at a point on an edge of the next part: the
+// two stretches of that contour along the edge each had a zone reaching
+// past the point, so the zones of one contour pair overlapped, and the
+// trace ended with status 1.
+TEST(OutlineOpsFonts, ContourTouchingItselfOnAnotherUnitesWithItsCopy) {
+  expectAgreement("NotoSansCJK-Regular.ttc",
+                  {"cid01968", "cid10840", "cid12309", "cid15443", "cid43027", "cid43093", "cid45781", "cid60188"},
+                  {"u"});
+}
+
 // Strokes thinner than twice an inward offset: the offsets of their two
 // sides cross over and nothing is left of them (a ring ran along the middle
 // of the stroke). A glyph of twelve lobes with near cusps between them no
@@ -399,6 +410,21 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0].second.glyphs, 1);
   EXPECT_EQ(counts[0].second.refused, 0);
+}
+
+// A CJK glyph whose top stroke is exactly twice an inward offset thick:
+// the stroke's offset sides meet, and the outer contour runs out along its
+// own edge and back; the removal of overlaps ended with status 1.
+TEST(OutlineOpsFonts, StrokeExactlyTwiceAnInwardOffsetLeavesNoSpur) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid35467"}, {"-20"});
+}
+
+// A CJK glyph grown by 60 per 1000 em: a smooth run of the offset turns
+// back on itself at two of its points a unit apart, and the boolean engine
+// draws the run's chords there as lines, the last crossing the first; the
+// removal of overlaps ended with status 1.
+TEST(OutlineOpsFonts, SmoothRunTurningBackOnItselfIsUnited) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid04140"}, {"60"});
 }
 
 // Glyphs whose strokes stand closer than twice an outward offset: the

@@ -135,6 +135,26 @@ TEST(BoolPass, HolesAreOrientedAgainstTheirOuterContours) {
   }
 }
 
+// A contour that comes back to two points of its top edge (notches whose
+// tips touch the edge), against a square lying on that edge: along the
+// square the edge's three stretches each have a zone reaching the
+// tolerance past the touching points, zones of one contour pair that
+// overlap there (the trace ended with status 1).
+TEST(BoolPass, ContourTouchingItselfOnAnEdgeOfTheOther) {
+  Ik notched;
+  notched.polygon({{0, 0}, {400, 0}, {400, 100}, {300, 100}, {330, 50}, {270, 50}, {300, 100}, {100, 100},
+                   {130, 50}, {70, 50}, {100, 100}, {0, 100}});
+  const double want[3] = {0, 37000, 30000};  // intersection, 1 - 2, 2 - 1
+  for (int op = 0; op < 3; ++op) {
+    SCOPED_TRACE(op);
+    const Pass p = run(notched, rect(50, 100, 350, 200), op);
+    ASSERT_EQ(p.status, 0);
+    double total = 0;
+    for (const auto& c : contours(p.out)) total += area(p.out, c);
+    EXPECT_NEAR(std::fabs(total), want[op], 1) << dump(p.out);
+  }
+}
+
 TEST(BoolPass, EmptyResultsAndCapacity) {
   Pass p = run(rect(0, 0, 100, 100), rect(200, 0, 300, 100), 0);
   EXPECT_EQ(p.status, 0);
