@@ -572,6 +572,60 @@ void boolloadgroup_(const int& g, const int& n, IkArray<const float> extent, IkA
   if (gg == 1) e.seg.group_last(2) = contours;
 }
 
+namespace {
+
+constexpr int kMaxPinchSplits = 8;
+
+// Splits contour c of the segment store into two where it passes twice
+// through one outline point within 0.5 of (px, py) (a vertex between the
+// two arcs of a biarc does not count): the loop between the two passes
+// becomes a contour of its own beside the rest, in the same group, each
+// going on as the contour did, so the fill is the same. False when there
+// is no such pair of vertices or no room for another contour.
+bool splitAtPinch(int c, float px, float py) {
+  BoolSegmentStore& st = bool_engine().seg;
+  if (c < 1 || c > st.contour_count || st.contour_count >= kBoolMaxContours) return false;
+  const int s = st.first_segment(c), last = st.last_segment(c);
+  auto apart = [&](int k, float qx, float qy) {
+    const float dx = st.x(k) - qx, dy = st.y(k) - qy;
+    return dx * dx + dy * dy;
+  };
+  int i = 0, j = 0;
+  for (int a = s; a <= last && j == 0; ++a) {
+    if (st.label(a) == 0 || apart(a, px, py) > 0.25f) continue;
+    for (int b = a + 2; b <= last; ++b)
+      if (st.label(b) != 0 && apart(b, st.x(a), st.y(a)) <= 1e-4f && last - s + 1 - (b - a) >= 2) {
+        i = a, j = b;
+        break;
+      }
+  }
+  if (j == 0) return false;
+  // Rotate the contour to start at i: the loop is then its first j - i
+  // segments.
+  const int count = last - s + 1;
+  const size_t size = size_t(count);
+  std::vector<float> x(size), y(size), cx(size), cy(size), r(size);
+  std::vector<int> kind(size), label(size);
+  for (int n = 0; n < count; ++n) {
+    const int k = s + (i - s + n) % count;
+    x[size_t(n)] = st.x(k), y[size_t(n)] = st.y(k), cx[size_t(n)] = st.centre_x(k), cy[size_t(n)] = st.centre_y(k);
+    r[size_t(n)] = st.radius(k), kind[size_t(n)] = st.kind(k), label[size_t(n)] = st.label(k);
+  }
+  for (int n = 0; n < count; ++n) {
+    const int k = s + n;
+    st.x(k) = x[size_t(n)], st.y(k) = y[size_t(n)], st.centre_x(k) = cx[size_t(n)], st.centre_y(k) = cy[size_t(n)];
+    st.radius(k) = r[size_t(n)], st.kind(k) = kind[size_t(n)], st.label(k) = label[size_t(n)];
+  }
+  for (int d = st.contour_count; d >= c; --d) st.contour_end(d + 1) = st.contour_end(d);
+  st.contour_end(c) = s + (j - i) - 1;
+  ++st.contour_count;
+  for (int g = 1; g <= 2; ++g)
+    if (st.group_last(g) >= c) ++st.group_last(g);
+  return true;
+}
+
+}  // namespace
+
 void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16_t> label, IkArray<float> x,
                IkArray<float> y, int& status) {
   BoolEngine& e = bool_engine();
@@ -580,11 +634,20 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   st.group_case = 0;
   if (st.group_last(1) <= 0) st.group_case += 1;
   if (st.group_last(2) <= st.group_last(1)) st.group_case += 2;
-  boolboxes_();
-  if (st.group_case == 0) contourareas_();
-  boolnesting_(status);
-  if (status == 0) boolcrossings_(status);
-  if (status == 0) booltrace_(status);
+  // A contour that the trace finds passing twice through a point where
+  // another contour runs along one of its loops is split there and the
+  // stages run again; a few times at most.
+  for (int split = 0;; ++split) {
+    boolboxes_();
+    if (st.group_case == 0) contourareas_();
+    boolnesting_(status);
+    if (status == 0) boolcrossings_(status);
+    if (status == 0) booltrace_(status);
+    if (status == 0 || split >= kMaxPinchSplits || e.trace.split_contour == 0 ||
+        !splitAtPinch(e.trace.split_contour, e.trace.split_x, e.trace.split_y))
+      break;
+    status = 0;
+  }
   if (status == 0 && e.result.result_count > 0) {
     boolresultboxes_();
     boolresultnesting_(status);

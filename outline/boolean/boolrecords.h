@@ -157,6 +157,10 @@ struct BoolTrace {
   int interval_count = 0;
   BoolArray<int, 2> nested_count;
   BoolArray<int, kBoolMaxCrossings> trace_list;
+  // Set with a status 1: a contour that passes twice through the point
+  // (split_x, split_y), where another contour runs along one of its loops.
+  int split_contour = 0;
+  float split_x = 0, split_y = 0;
 };
 
 struct BoolResult {

@@ -237,6 +237,7 @@ class Shared {
   void joinAcrossStart(int i);
   void countFreeEnds();
   void runTogether();
+  void askSplit(int m, int g);
   void renameEnds();
   BoolTrace& tr() { return E().trace; }
   BoolCrossings& cr() { return E().cross; }
@@ -371,12 +372,33 @@ int Shared::run() {
     if (classSize(m) < 2) continue;
     const int f1 = freeEnds(m, 1), f2 = freeEnds(m, 2);
     if (f1 == 2 && f2 == 2) continue;
-    if (f1 > 1 || f2 > 1) return 1;
+    if (f1 > 1 || f2 > 1) {
+      // One contour runs along the other all its length while the other
+      // leaves the stretch at both its ends: the other passes through one
+      // point twice, a loop of it lying on the first contour. The pass
+      // splits it there into two contours and runs again.
+      if (f1 <= 1 || f2 <= 1) askSplit(m, f1 <= 1 ? 2 : 1);
+      return 1;
+    }
     runTogether();
     return 0;
   }
   renameEnds();
   return 0;
+}
+
+// Asks the pass to split contour c_[g] where it passes the free opening of
+// class m twice.
+void Shared::askSplit(int m, int g) {
+  for (int z = 1; z <= n(); ++z) {
+    if (cls(z) != m || openCovered(z, g)) continue;
+    const int k = openEntry(z, g);
+    BoolTrace& t = tr();
+    t.split_contour = c_[g];
+    t.split_x = cr().cross_x(k, g);
+    t.split_y = cr().cross_y(k, g);
+    return;
+  }
 }
 
 // The zone list: openings of this pair along c1. False when there are more
@@ -710,6 +732,7 @@ void booltrace_(int& status) {
     e.contour_container()(c) = 0;
   }
   e.result.traced_count = 0;
+  tr.split_contour = 0;
   if (cr.cross_count > 0) {
     for (int g = 1; g <= 2; ++g)
       if (orderGroup(e, g)) return void(status = 1);

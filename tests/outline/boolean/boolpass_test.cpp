@@ -155,6 +155,28 @@ TEST(BoolPass, ContourTouchingItselfOnAnEdgeOfTheOther) {
   }
 }
 
+// Two squares touching at a corner against one contour through that corner
+// around both: each square runs along a loop of the other contour for its
+// whole length while the other contour goes on past the corner (the trace
+// ended with status 1). Either group may hold the pinched contour.
+TEST(BoolPass, SquaresTouchingAtACornerAgainstOnePinchedContour) {
+  Ik squares = rect(0, 0, 100, 100);
+  const Ik second = rect(100, 100, 200, 200);
+  for (int i = 0; i < second.n(); ++i) squares.add(second.l[size_t(i)], second.x[size_t(i)], second.y[size_t(i)]);
+  Ik pinched;
+  pinched.polygon({{0, 0}, {100, 0}, {100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}, {0, 100}});
+  const double want[4] = {20000, 0, 0, 20000};  // intersection, 1 - 2, 2 - 1, union
+  for (bool swapped : {false, true})
+    for (int op = 0; op < 4; ++op) {
+      SCOPED_TRACE(std::to_string(op) + (swapped ? " swapped" : ""));
+      const Pass p = swapped ? run(pinched, squares, op) : run(squares, pinched, op);
+      ASSERT_EQ(p.status, 0);
+      double total = 0;
+      for (const auto& c : contours(p.out)) total += area(p.out, c);
+      EXPECT_NEAR(std::fabs(total), want[op], 1) << dump(p.out);
+    }
+}
+
 TEST(BoolPass, EmptyResultsAndCapacity) {
   Pass p = run(rect(0, 0, 100, 100), rect(200, 0, 300, 100), 0);
   EXPECT_EQ(p.status, 0);
