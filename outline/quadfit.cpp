@@ -734,12 +734,12 @@ int be_to_qq_outline_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
   return 0;
 }
 
-void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y) {
+void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, float within) {
   bool marked = false;
   for (int i = 2; i <= count - 1; ++i) {
     if (labels[i] != KXB_ANCHOR || labels[i - 1] != KXB_CONTROL || labels[i + 1] != KXB_CONTROL) continue;
     const float mx = (x[i - 1] + x[i + 1]) / 2, my = (y[i - 1] + y[i + 1]) / 2;
-    if (std::fabs(x[i] - mx) < 1 && std::fabs(y[i] - my) < 1) {
+    if (std::fabs(x[i] - mx) < within && std::fabs(y[i] - my) < within) {
       labels[i] = 0;
       marked = true;
     }

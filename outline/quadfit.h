@@ -99,9 +99,9 @@ int be_to_qq_contour_(IkArray<const int16_t> labels, IkArray<const float> x, IkA
                       int last, float scale, float tolerance, IkArray<int16_t> olabels, IkArray<float> ox,
                       IkArray<float> oy, IkArray<int32_t> sources, int& ocount, int capacity, int mode);
 
-// Marks and removes the on-curve points (13) lying within 1 unit of the
-// midpoint of two control neighbours.
-void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y);
+// Marks and removes the on-curve points (13) lying within `within` (1 unit
+// unless given) of the midpoint of two control neighbours.
+void qq_drop_implied_(int& count, IkArray<int16_t> labels, IkArray<float> x, IkArray<float> y, float within = 1);
 
 // Quadratic outline (implied points explicit) to cubic, exactly. Returns 0,
 // or 17 when the output would pass capacity (output count then = stored).

@@ -15,6 +15,7 @@
 #include "outline/ikgeometry.h"
 #include "outline/ikstatus.h"
 #include "outline/pointedit.h"
+#include "outline/quadfit.h"
 #include "outline/splines.h"
 #include "outline/tdisconnect/tdisconnect.h"
 
@@ -174,17 +175,9 @@ void dropImplied(Points& p) {
 // dropping one moves the curve there by that much (the kernel's drop takes
 // a whole unit, which moved small offset curves by half a unit and more).
 void dropImpliedWithin(Points& p, float within) {
-  Points kept;
-  const int n = p.count();
-  for (int i = 0; i < n; ++i) {
-    const size_t k = size_t(i);
-    if (i > 0 && i + 1 < n && p.l[k] == KXB_ANCHOR && p.l[k - 1] == KXB_CONTROL && p.l[k + 1] == KXB_CONTROL &&
-        std::fabs(p.x[k] - (p.x[k - 1] + p.x[k + 1]) / 2) < within &&
-        std::fabs(p.y[k] - (p.y[k - 1] + p.y[k + 1]) / 2) < within)
-      continue;
-    kept.add(p.l[k], p.x[k], p.y[k]);
-  }
-  p = std::move(kept);
+  int n = p.count();
+  qq_drop_implied_(n, IkArray<int16_t>(p.l), IkArray<float>(p.x), IkArray<float>(p.y), within);
+  p.truncate(n);
 }
 
 // The quadratic form of a tool's cubic result (quadratics within
