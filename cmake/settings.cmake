@@ -90,10 +90,13 @@ set(QUILL_PCH_TEST <gtest/gtest.h>)
 option(QUILL_TEST_OPTIMIZE "Optimise the test sources as the libraries are" OFF)
 # Under the sanitizers -O1 takes four times as long to compile as -O0 and
 # runs most library tests less than twice as fast: the sanitizer tree
-# compiles without optimisation (scripts/test.sh), except these libraries,
-# whose tests run the PostScript interpreter for tens of seconds and take
+# compiles without optimisation (scripts/test.sh), except these libraries:
+# the font parsers, which nearly every fuzz target drives (a seed of
+# composites that fan out to the whole font's component budget takes 8 s
+# optimised, 19 s not, over the fuzzers' 10 s limit an input), and the
+# PostScript interpreter, whose tests run it for tens of seconds and take
 # three times as long unoptimised.
-set(QUILL_SANITIZER_OPTIMIZED "postscript;psbase" CACHE STRING
+set(QUILL_SANITIZER_OPTIMIZED "fontlib;postscript;psbase" CACHE STRING
     "Libraries compiled with -O1 in a sanitizer tree built without optimisation")
 function(quill_test_options target)
   if(NOT QUILL_TEST_OPTIMIZE)
