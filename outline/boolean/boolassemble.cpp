@@ -635,7 +635,8 @@ void boolpass_(const int& capacity, int& n, IkArray<float> extent, IkArray<int16
   if (st.group_last(1) <= 0) st.group_case += 1;
   if (st.group_last(2) <= st.group_last(1)) st.group_case += 2;
   // A contour that the trace finds passing twice through a point where
-  // another contour runs along one of its loops is split there and the
+  // another contour runs along one of its loops, or where its zones along
+  // another contour could not be put in order, is split there and the
   // stages run again; a few times at most.
   for (int split = 0;; ++split) {
     boolboxes_();

@@ -158,7 +158,9 @@ struct BoolTrace {
   BoolArray<int, 2> nested_count;
   BoolArray<int, kBoolMaxCrossings> trace_list;
   // Set with a status 1: a contour that passes twice through the point
-  // (split_x, split_y), where another contour runs along one of its loops.
+  // (split_x, split_y), where another contour runs along one of its loops,
+  // or where its zones along a contour of the other group overlap in a
+  // stretch the trace could not put in order.
   int split_contour = 0;
   float split_x = 0, split_y = 0;
 };

@@ -621,6 +621,12 @@ int sharedRuns(BoolEngine& e) {
   return 0;
 }
 
+// A point where a contour of one group passes twice, to split it at.
+struct PinchPoint {
+  int contour = 0;
+  float x = 0, y = 0;
+};
+
 // Zones that overlap without nesting. Where two contours of the other
 // group meet at a point that lies on contour c of group g, or one contour
 // of the other group touches itself there (a union's result pinched at a
@@ -629,8 +635,13 @@ int sharedRuns(BoolEngine& e) {
 // interval walk and the trace need zones that follow one another or nest:
 // the entries of such a stretch are put in order zone by zone, the earlier
 // zone's first. Stretches longer than the zones' overlap at a point are
-// left as they are.
-void sequenceOverlappingZones(BoolEngine& e, int g) {
+// left as they are. Zones that wrap past the contour's start are open at
+// its first place: a stretch that runs over the start, or whose earlier zone
+// opened before it, cannot be put in order within the contour's places. It
+// is left as it is; where one contour of the other group comes back to the
+// point (pinched there), the first such point is kept in `pinch`, for the
+// pass to split that contour there should the trace fail.
+void sequenceOverlappingZones(BoolEngine& e, int g, PinchPoint& pinch) {
   BoolCrossings& cr = e.cross;
   const BoolTrace& tr = e.trace;
   const BoolSegmentStore& st = e.seg;
@@ -655,9 +666,19 @@ void sequenceOverlappingZones(BoolEngine& e, int g) {
   for (int c = firstContour; c <= st.group_last(g); ++c) {
     const int f = tr.contour_first_pos(c), l = tr.contour_last_pos(c);
     if (f <= 0) continue;
+    // An opening whose zone closes at an earlier place of the contour.
+    auto wraps = [&](int pos) {
+      const int id = cr.cross_id(entryAt(pos, g), g);
+      if (id < 1 || id > kBoolMaxEvents) return false;
+      const int cp = cr.event_position(id, 2, g);
+      return cp >= f && cp < pos;
+    };
     // Each pass mends one stretch; a contour has fewer than it has entries.
     for (int guard = f; guard <= l; ++guard) {
-      std::vector<int> open;  // places of the zones open so far
+      // Places of the zones open so far, first those open at the start.
+      std::vector<int> open;
+      for (int pos = f; pos <= l; ++pos)
+        if (opening(cr.cross_kind(entryAt(pos, g), g)) && wraps(pos)) open.push_back(pos);
       int from = 0, to = 0, earlier = 0, earlierId = 0;
       bool oneContour = false;
       for (int pos = f; pos <= l && from == 0; ++pos) {
@@ -679,8 +700,14 @@ void sequenceOverlappingZones(BoolEngine& e, int g) {
           // lie apart along it (it comes back to the point).
           oneContour = cr.cross_contour(next, o) == earlier;
           if ((!oneContour || !inZone(next, id)) &&
-              std::hypot(cr.cross_x(k, g) - cr.cross_x(next, g), cr.cross_y(k, g) - cr.cross_y(next, g)) <= 0.5f)
-            from = open[i + 1], to = pos;
+              std::hypot(cr.cross_x(k, g) - cr.cross_x(next, g), cr.cross_y(k, g) - cr.cross_y(next, g)) <= 0.5f) {
+            // The earlier zone open at the start: the stretch opened before
+            // the contour's first place.
+            if (open[i] <= pos)
+              from = open[i + 1], to = pos;
+            else if (oneContour && pinch.contour == 0)
+              pinch = {earlier, cr.cross_x(k, g), cr.cross_y(k, g)};
+          }
           break;
         }
       }
@@ -737,18 +764,26 @@ void booltrace_(int& status) {
     for (int g = 1; g <= 2; ++g)
       if (orderGroup(e, g)) return void(status = 1);
     if (sharedRuns(e)) return void(status = 1);
-    for (int g = 1; g <= 2; ++g) sequenceOverlappingZones(e, g);
+    PinchPoint pinch;
+    for (int g = 1; g <= 2; ++g) sequenceOverlappingZones(e, g, pinch);
+    // Where the trace fails, the pass splits the contour pinched at a
+    // stretch left out of order, and runs again.
+    auto failed = [&]() {
+      if (pinch.contour != 0)
+        tr.split_contour = pinch.contour, tr.split_x = pinch.x, tr.split_y = pinch.y;
+      status = 1;
+    };
     boolintervals_(status);
-    if (status != 0) return void(status = 1);
+    if (status != 0) return failed();
     boolclassify_();
     boolresolve_(status);
-    if (status != 0) return void(status = 1);
+    if (status != 0) return failed();
     boolcontactflags_();
     boolcontactsides_();
     boolcontactchoice_();
     booltracekinds_();
     booltracecontours_(status);
-    if (status != 0) return void(status = 1);
+    if (status != 0) return failed();
   }
   e.result.result_count = e.result.traced_count;
   boolwholecontours_(status);

@@ -419,6 +419,21 @@ TEST(OutlineOpsFonts, StrokeExactlyTwiceAnInwardOffsetLeavesNoSpur) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid35467"}, {"-20"});
 }
 
+// A CJK glyph (a place-of-interest sign: four loops round a middle square,
+// every stroke 40 units thick) shrunk by 20 per 1000 em: the holes, grown,
+// unite into one contour pinched at the four corners of the square, and
+// the shrunk outline less that contour ended with status 1. What is left
+// is four crescents a fraction of a unit thick, where the loops are a
+// little thicker than 40 (about 100 square units in all, of the glyph's
+// 188,000): their area moves by several per cent with the curve fit, so
+// only the refusal is checked.
+TEST(OutlineOpsFonts, ContourPinchedAtTheCornersOfASquareIsShrunk) {
+  const auto counts = sweep("NotoSansCJK-Regular.ttc", 0, 0, {"cid00896"}, {"-20"});
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].second.glyphs, 1);
+  EXPECT_EQ(counts[0].second.refused, 0);
+}
+
 // A CJK glyph grown by 60 per 1000 em: a smooth run of the offset turns
 // back on itself at two of its points a unit apart, and the boolean engine
 // draws the run's chords there as lines, the last crossing the first; the

@@ -177,6 +177,44 @@ TEST(BoolPass, SquaresTouchingAtACornerAgainstOnePinchedContour) {
     }
 }
 
+// A square against one contour that runs along its edges and makes a loop
+// outward at each of its corners (a square of the same size), passing twice
+// through every corner (a contour pinched at the four corners of a square,
+// as the grown holes of a place-of-interest sign are, shrunk by half its
+// strokes): along the square each edge has its own zone, reaching the
+// tolerance past both corners, and the stretches where the zones overlap
+// include ones at the square's start, which cannot be put in order within
+// the square's places (the trace ended with status 1). The square starts at
+// a corner and within an edge, the pinched contour at each of its points,
+// and either group may hold it.
+TEST(BoolPass, SquareAgainstAContourPinchedAtItsCorners) {
+  const std::vector<std::pair<float, float>> round = {
+      {0, 0},     {100, 0},   {100, 100}, {200, 100}, {200, 0},   {300, 0},   {300, 100}, {200, 100},
+      {200, 200}, {300, 200}, {300, 300}, {200, 300}, {200, 200}, {100, 200}, {100, 300}, {0, 300},
+      {0, 200},   {100, 200}, {100, 100}, {0, 100}};
+  Ik fromCorner = rect(100, 100, 200, 200), withinEdge;
+  withinEdge.polygon({{150, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}});
+  const double want[4] = {10000, 0, 40000, 50000};  // intersection, 1 - 2, 2 - 1, union
+  for (const Ik* square : {&fromCorner, &withinEdge})
+    for (size_t start = 0; start < round.size(); ++start) {
+      std::vector<std::pair<float, float>> pts(round.begin() + std::ptrdiff_t(start), round.end());
+      pts.insert(pts.end(), round.begin(), round.begin() + std::ptrdiff_t(start));
+      Ik pinched;
+      pinched.polygon(pts);
+      for (bool swapped : {false, true})
+        for (int op = 0; op < 4; ++op) {
+          SCOPED_TRACE(std::to_string(op) + (square == &fromCorner ? ", square from a corner" : ", from an edge") +
+                       ", pinched from " + std::to_string(start) + (swapped ? ", swapped" : ""));
+          const int mode = swapped && (op == 1 || op == 2) ? 3 - op : op;
+          const Pass p = swapped ? run(pinched, *square, mode) : run(*square, pinched, mode);
+          ASSERT_EQ(p.status, 0);
+          double total = 0;
+          for (const auto& c : contours(p.out)) total += area(p.out, c);
+          EXPECT_NEAR(std::fabs(total), want[op], 1) << dump(p.out);
+        }
+    }
+}
+
 TEST(BoolPass, EmptyResultsAndCapacity) {
   Pass p = run(rect(0, 0, 100, 100), rect(200, 0, 300, 100), 0);
   EXPECT_EQ(p.status, 0);
