@@ -271,13 +271,25 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
     std::fputs(line.c_str(), cases.file);
   };
   KxbPtr own;
+  // A sampled glyph without an outline (a space, a mark of nothing) hands
+  // its place to the next glyph that has one, so that the sample holds as
+  // many outlines as it has places.
+  int owed = 0;
   for (int gid = 0; gid < total; ++gid) {
     auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
-    if (names.empty() ? !quilltest::inSweep(size_t(gid), size_t(total), limit)
-                      : !named(glyphName(source, gid)) && !named("#" + std::to_string(gid)))
-      continue;
+    // `limit` glyphs spread evenly over the face (a stride would leave up
+    // to half of them out where the face is a little larger than a multiple
+    // of the limit).
+    const bool sampled = names.empty() ? quilltest::sweepStride(size_t(total), limit) == 1 ||
+                                             uint64_t(gid) * limit % uint64_t(total) < limit
+                                       : named(glyphName(source, gid)) || named("#" + std::to_string(gid));
+    if (!sampled && !(names.empty() && owed > 0)) continue;
     auto wanted = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
-    if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) continue;
+    if (source.load(unsigned(gid), own.get()) != 0 || own->point_count == 0) {
+      if (sampled && names.empty()) ++owed;
+      continue;
+    }
+    if (!sampled) --owed;
     const int n = own->point_count;
     float x0 = own->x[0], x1 = own->x[0];
     for (int i = 0; i < n; ++i) x0 = std::min(x0, own->x[i]), x1 = std::max(x1, own->x[i]);
@@ -537,8 +549,8 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
   EXPECT_EQ(b->advance_width, advance);
 }
 
-// The sweep over the six faces (24 glyphs each; every glyph with
-// QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
+// The sweep over the six faces (300 glyphs with outlines each, or the whole
+// face where it has fewer; every glyph with QUILL_FULL_SWEEPS=1). Every operation, the offsets both ways included,
 // holds to 99.5 % of the glyphs of the six faces together, and no glyph
 // whose contours are simple is refused.
 // QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
@@ -547,7 +559,7 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // of the CJK face).
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
-  const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 24;
+  const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 300;
   const std::vector<std::pair<std::string, int>> faces = {
       {"DejaVuSans.ttf", 0},          {"LiberationSerif-Italic.ttf", 0}, {"NotoSansArabic-Regular.ttf", 0},
       {"NotoSansSymbols-Regular.ttf", 0}, {"NotoSansMalayalam-Regular.ttf", 0}, {"NotoSansCJK-Regular.ttc", 0}};
