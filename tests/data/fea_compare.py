@@ -161,7 +161,20 @@ class AttachFunction:
                         table[(meaning.gid(g), c)] = a
                         self.empty = False
             self.bases.append(table)
-        self.base_glyphs = sorted({b for t in self.bases for (b, c) in t})
+        # per subtable and mark class, the bases that hold an anchor for it
+        self.by_class = []
+        for table in self.bases:
+            per = {}
+            for (b, c) in table:
+                per.setdefault(c, set()).add(b)
+            self.by_class.append(per)
+
+    def reached(self, m):
+        """The bases a mark has an attachment on: everywhere else at() is None."""
+        out = set()
+        for k, c, a in self.marks.get(m, []):
+            out |= self.by_class[k].get(c, set())
+        return out
 
     def at(self, m, b):
         for k, c, a in self.marks.get(m, []):
@@ -172,9 +185,10 @@ class AttachFunction:
 
     def differences(self, other, limit=5):
         out = []
-        bases = sorted(set(self.base_glyphs) | set(other.base_glyphs))
         for m in sorted(set(self.marks) | set(other.marks)):
-            for b in bases:
+            # Bases neither side attaches the mark to compare equal (None);
+            # the first difference in base order is among the others.
+            for b in sorted(self.reached(m) | other.reached(m)):
                 if self.at(m, b) != other.at(m, b):
                     out.append('mark %d on %d: %s | %s' % (m, b, self.at(m, b), other.at(m, b)))
                     break
@@ -464,12 +478,13 @@ def shape_differences(path, index, compiled, tags, texts):
     compiled tables (by their bytes, so the glyph order stays the font's)."""
     import subprocess
     import tempfile
-    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables.DefaultTable import DefaultTable
     copy = TTFont(path, fontNumber=index)
     for tag in tags:
         if tag in compiled:
-            t = newTable(tag)
-            t.decompile(compiled[tag].compile(compiled), copy)
+            # The copy is saved with the compiled bytes as they are.
+            t = DefaultTable(tag)
+            t.data = compiled[tag].compile(compiled)
             copy[tag] = t
         elif tag in copy:
             del copy[tag]

@@ -6,6 +6,7 @@
 # xMaxExtent (glyphs without contours count for the advance only).
 import sys
 
+from fontTools.misc.arrayTools import calcIntBounds
 from fontTools.ttLib import TTFont
 
 f = TTFont(sys.argv[1])
@@ -13,6 +14,17 @@ glyf, hmtx = f["glyf"], f["hmtx"]
 # The maxp values start at 0 with no glyph, as the statistics record does.
 stats = {key: (0, -1) for key in ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours",
                                   "maxComponentElements", "maxSizeOfInstructions")}
+
+
+def int_bounds(g):
+    # Glyph.recalcBounds' box: calcIntBounds over the glyph's points with
+    # composites flattened. Its extremes are taken from the coordinate array
+    # directly (the same doubles the points hold) rather than point by point.
+    a = g.getCoordinates(glyf)[0].array
+    if not a:
+        return calcIntBounds(())
+    xs, ys = a[0::2], a[1::2]
+    return calcIntBounds(((min(xs), min(ys)), (max(xs), max(ys))))
 
 
 def better(key, value, gid, larger):
@@ -37,12 +49,12 @@ for gid, name in enumerate(f.getGlyphOrder()):
         better("maxCompositePoints", points, gid, True)
         better("maxCompositeContours", contours, gid, True)
         better("maxComponentElements", len(g.components), gid, True)
-    g.recalcBounds(glyf)
-    better("xMin", g.xMin, gid, False)
-    better("yMin", g.yMin, gid, False)
-    better("xMax", g.xMax, gid, True)
-    better("yMax", g.yMax, gid, True)
-    width = g.xMax - g.xMin
+    xMin, yMin, xMax, yMax = int_bounds(g)
+    better("xMin", xMin, gid, False)
+    better("yMin", yMin, gid, False)
+    better("xMax", xMax, gid, True)
+    better("yMax", yMax, gid, True)
+    width = xMax - xMin
     better("minLeftSideBearing", lsb, gid, False)
     better("minRightSideBearing", advance - lsb - width, gid, False)
     better("xMaxExtent", lsb + width, gid, True)
