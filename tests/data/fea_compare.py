@@ -161,37 +161,35 @@ class AttachFunction:
                         table[(meaning.gid(g), c)] = a
                         self.empty = False
             self.bases.append(table)
-        # per subtable and mark class, the bases that hold an anchor for it
+        # per subtable and mark class: {base: anchor} of the bases that hold one
         self.by_class = []
         for table in self.bases:
             per = {}
-            for (b, c) in table:
-                per.setdefault(c, set()).add(b)
+            for (b, c), a in table.items():
+                per.setdefault(c, {})[b] = a
             self.by_class.append(per)
+        self.attached_ = {}
 
-    def reached(self, m):
-        """The bases a mark has an attachment on: everywhere else at() is None."""
-        out = set()
-        for k, c, a in self.marks.get(m, []):
-            out |= self.by_class[k].get(c, set())
-        return out
-
-    def at(self, m, b):
-        for k, c, a in self.marks.get(m, []):
-            hit = self.bases[k].get((b, c))
-            if hit is not None:
-                return (a, hit)
-        return None
+    def attached(self, m):
+        """{base: (mark anchor, base anchor)} for every base the mark attaches
+        to, from the first subtable that covers both (no entry: no attachment)."""
+        got = self.attached_.get(m)
+        if got is None:
+            got = {}
+            for k, c, a in self.marks.get(m, []):
+                for b, hit in self.by_class[k].get(c, {}).items():
+                    if b not in got:
+                        got[b] = (a, hit)
+            self.attached_[m] = got
+        return got
 
     def differences(self, other, limit=5):
         out = []
         for m in sorted(set(self.marks) | set(other.marks)):
-            # Bases neither side attaches the mark to compare equal (None);
-            # the first difference in base order is among the others.
-            for b in sorted(self.reached(m) | other.reached(m)):
-                if self.at(m, b) != other.at(m, b):
-                    out.append('mark %d on %d: %s | %s' % (m, b, self.at(m, b), other.at(m, b)))
-                    break
+            mine, theirs = self.attached(m), other.attached(m)
+            if mine != theirs:
+                b = min(b for b in mine.keys() | theirs.keys() if mine.get(b) != theirs.get(b))
+                out.append('mark %d on %d: %s | %s' % (m, b, mine.get(b), theirs.get(b)))
             if len(out) >= limit:
                 break
         return out
