@@ -161,23 +161,35 @@ class AttachFunction:
                         table[(meaning.gid(g), c)] = a
                         self.empty = False
             self.bases.append(table)
-        self.base_glyphs = sorted({b for t in self.bases for (b, c) in t})
+        # per subtable and mark class: {base: anchor} of the bases that hold one
+        self.by_class = []
+        for table in self.bases:
+            per = {}
+            for (b, c), a in table.items():
+                per.setdefault(c, {})[b] = a
+            self.by_class.append(per)
+        self.attached_ = {}
 
-    def at(self, m, b):
-        for k, c, a in self.marks.get(m, []):
-            hit = self.bases[k].get((b, c))
-            if hit is not None:
-                return (a, hit)
-        return None
+    def attached(self, m):
+        """{base: (mark anchor, base anchor)} for every base the mark attaches
+        to, from the first subtable that covers both (no entry: no attachment)."""
+        got = self.attached_.get(m)
+        if got is None:
+            got = {}
+            for k, c, a in self.marks.get(m, []):
+                for b, hit in self.by_class[k].get(c, {}).items():
+                    if b not in got:
+                        got[b] = (a, hit)
+            self.attached_[m] = got
+        return got
 
     def differences(self, other, limit=5):
         out = []
-        bases = sorted(set(self.base_glyphs) | set(other.base_glyphs))
         for m in sorted(set(self.marks) | set(other.marks)):
-            for b in bases:
-                if self.at(m, b) != other.at(m, b):
-                    out.append('mark %d on %d: %s | %s' % (m, b, self.at(m, b), other.at(m, b)))
-                    break
+            mine, theirs = self.attached(m), other.attached(m)
+            if mine != theirs:
+                b = min(b for b in mine.keys() | theirs.keys() if mine.get(b) != theirs.get(b))
+                out.append('mark %d on %d: %s | %s' % (m, b, mine.get(b), theirs.get(b)))
             if len(out) >= limit:
                 break
         return out
@@ -464,12 +476,13 @@ def shape_differences(path, index, compiled, tags, texts):
     compiled tables (by their bytes, so the glyph order stays the font's)."""
     import subprocess
     import tempfile
-    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables.DefaultTable import DefaultTable
     copy = TTFont(path, fontNumber=index)
     for tag in tags:
         if tag in compiled:
-            t = newTable(tag)
-            t.decompile(compiled[tag].compile(compiled), copy)
+            # The copy is saved with the compiled bytes as they are.
+            t = DefaultTable(tag)
+            t.data = compiled[tag].compile(compiled)
             copy[tag] = t
         elif tag in copy:
             del copy[tag]

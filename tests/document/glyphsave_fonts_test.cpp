@@ -57,12 +57,23 @@ struct Doc {
 // TrueType glyph's coordinates (with implied set, without the on-curve
 // points within a unit of halfway between two off-curve points, which the
 // encoder leaves implied), a CFF glyph's pen points without a contour's
-// explicit line back to its start (it draws nothing).
+// explicit line back to its start (it draws nothing). int_bounds is a
+// TrueType glyph's recalculated box.
 const char* kPointsPrelude = R"PY(
 import sys, math
 from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.misc.arrayTools import calcIntBounds
+def int_bounds(glyph, glyf):
+    # Glyph.recalcBounds' box (calcIntBounds over the points, composites
+    # flattened), its extremes taken from the coordinate array in one pass
+    # instead of point by point.
+    a = glyph.getCoordinates(glyf)[0].array
+    if not a:
+        return calcIntBounds(())
+    xs, ys = a[0::2], a[1::2]
+    return calcIntBounds(((min(xs), min(ys)), (max(xs), max(ys))))
 def glyph_points(f, name, implied=False):
     if 'glyf' in f:
         glyf = f['glyf']
@@ -102,16 +113,17 @@ f = TTFont(sys.argv[1])
 order = f.getGlyphOrder()
 gs = f.getGlyphSet()
 glyf = f['glyf'] if 'glyf' in f else None
-boxes = {}
+boxes, drawn = {}, {}
 for name in order:
     if glyf is not None:
         g = glyf[name]
-        g.recalcBounds(glyf)
+        g.xMin, g.yMin, g.xMax, g.yMax = int_bounds(g, glyf)
         if g.numberOfContours != 0:
             boxes[name] = (g.xMin, g.yMin, g.xMax, g.yMax)
     else:
         b = BoundsPen(gs)
         gs[name].draw(b)
+        drawn[name] = b.bounds
         if b.bounds is not None:
             x0, y0, x1, y1 = b.bounds
             boxes[name] = (math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1))
@@ -125,6 +137,13 @@ print('head-glyphs', min(b[0] for b in boxes.values()), min(b[1] for b in boxes.
       max(b[2] for b in boxes.values()), max(b[3] for b in boxes.values()))
 hh = f['hhea']
 print('hhea', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)
+if glyf is None:
+    # hhea.recalc takes each CFF glyph's bounds from T2CharString.calcBounds,
+    # a BoundsPen drawing of the glyph; it gets the bounds of the drawing
+    # above instead of drawing every glyph a second time.
+    charStrings = gs.charStrings
+    for name in order:
+        charStrings[name].calcBounds = lambda glyphSet, bounds=drawn[name]: bounds
 hh.recalc(f)
 print('hhea-glyphs', hh.advanceWidthMax, hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent)
 )PY";
@@ -263,8 +282,6 @@ TEST(GlyphSaveFonts, GlyphCopiedAcrossUnitsPerEmGivesFontToolsHead) {
 // Every composite's bearing and its box as stored and as fontTools computes
 // it: "name lsb storedXMin glyphsXMin".
 const char* kCompositesScript = R"PY(
-import sys
-from fontTools.ttLib import TTFont
 f = TTFont(sys.argv[1])
 glyf = f['glyf']
 for name in f.getGlyphOrder():
@@ -272,8 +289,7 @@ for name in f.getGlyphOrder():
     if not g.isComposite():
         continue
     stored = g.xMin
-    g.recalcBounds(glyf)
-    print(name, f['hmtx'][name][1], stored, g.xMin)
+    print(name, f['hmtx'][name][1], stored, int_bounds(g, glyf)[0])
 )PY";
 
 // "C" and "E" moved 150 units left (their origin kept, as the editor moves
@@ -283,7 +299,7 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
   Doc d(quilltest::requireFont("DejaVuSans.ttf"));
   std::map<std::string, std::vector<int>> before;
   {
-    std::istringstream in(python(kCompositesScript, {d.path}));
+    std::istringstream in(python((std::string(kPointsPrelude) + kCompositesScript).c_str(), {d.path}));
     std::string name;
     int lsb, stored, computed;
     while (in >> name >> lsb >> stored >> computed) before[name] = {lsb, stored, computed};
@@ -298,7 +314,7 @@ TEST(GlyphSaveFonts, CompositesKeepTheirBearingAtTheirLeftEdge) {
     captured([&] { EXPECT_TRUE(d.doc->setOutline(0, gid, o.get())); });
   }
   d.save();
-  std::istringstream in(python(kCompositesScript, {d.path}));
+  std::istringstream in(python((std::string(kPointsPrelude) + kCompositesScript).c_str(), {d.path}));
   std::string name;
   int lsb, stored, computed, moved = 0, checked = 0;
   while (in >> name >> lsb >> stored >> computed) {

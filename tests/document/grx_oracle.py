@@ -18,9 +18,7 @@ def num(v):
     return "0" if s in ("-0", "") else s
 
 
-def points(cs):
-    pen = RecordingPen()
-    cs.draw(pen)
+def points(pen):
     out, start, last = [], None, None
 
     def add(label, p):
@@ -58,14 +56,20 @@ def main():
         name = charset[gid]
         cs = chars[name]
         bp = BoundsPen(None)
-        cs.draw(bp)
+        if with_points:
+            # Drawn once: the recording plays the same pen calls to BoundsPen.
+            pen = RecordingPen()
+            cs.draw(pen)
+            pen.replay(bp)
+        else:
+            cs.draw(bp)
         if cid:
             name = "CID0" if name == ".notdef" else "CID" + str(int(name[3:]))
         box = bp.bounds
         box = "0 0 0 0" if box is None else " ".join("%.4f" % v for v in box)
         line = [str(gid), name, str(int(cs.width + 0.5)), box]
         if with_points:
-            line.append(points(cs))
+            line.append(points(pen))
         print("\t".join(line))
 
 

@@ -15,12 +15,16 @@ from fontTools.ttLib.tables._g_l_y_f import Glyph
 
 
 def points(coords, ends, flags):
+    # The coordinates as the array GlyphCoordinates holds them ("%d" of a
+    # point's value is the same whether it is read as a float or an int).
+    a = coords.array
+    xs, ys = a[0::2], a[1::2]
     out, start = [], 0
     for end in ends:
-        for i in range(start, end + 1):
-            label = 12 if i == start else (13 if flags[i] & 1 else 14)
-            out.append("%d %d %d" % (label, coords[i][0], coords[i][1]))
-        out.append("%d %d %d" % (13 if flags[start] & 1 else 14, coords[start][0], coords[start][1]))
+        if end >= start:
+            out.append("12 %d %d" % (xs[start], ys[start]))
+        out += ["%d %d %d" % (13 if flags[i] & 1 else 14, xs[i], ys[i]) for i in range(start + 1, end + 1)]
+        out.append("%d %d %d" % (13 if flags[start] & 1 else 14, xs[start], ys[start]))
         start = end + 1
     return ",".join(out)
 

@@ -159,7 +159,15 @@ TEST(GrxWriteFonts, StatisticsAreFontToolsRecalculation) {
     {"minRightSideBearing", MAXPSTAT_MIN_RIGHT_SIDE_BEARING},
     {"xMaxExtent", MAXPSTAT_X_MAX_EXTENT},
   };
-  for (const std::string& path : files) {
+  // fontTools' lines for every font from one run, rows.size() a font.
+  std::vector<std::string> args = {quilltest::dataPath("../document/grxstats_oracle.py")};
+  args.insert(args.end(), files.begin(), files.end());
+  int code = -1;
+  const auto oracle = lines(quilltest::runPythonFile(args, &code));
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(oracle.size(), rows.size() * files.size());
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string& path = files[f];
     const auto glyf = quilltest::tablesOf(path, 0x676C7966).at(0);
     const auto loca = quilltest::tablesOf(path, 0x6C6F6361).at(0);
     const auto head = quilltest::tablesOf(path, 0x68656164).at(0);
@@ -180,15 +188,10 @@ TEST(GrxWriteFonts, StatisticsAreFontToolsRecalculation) {
     int32_t values[MAXPSTAT_COUNT], gids[MAXPSTAT_COUNT];
     ASSERT_EQ(grxStatistics(g, 0, values, gids), 0);
     grxFreeTable(&g);
-    int code = -1;
-    const auto theirs =
-        lines(quilltest::runPythonFile({quilltest::dataPath("../document/grxstats_oracle.py"), path}, &code));
-    ASSERT_EQ(code, 0);
-    ASSERT_EQ(theirs.size(), rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
       const std::string ours = std::string(rows[k].first) + " " + std::to_string(values[rows[k].second]) + " " +
                                std::to_string(gids[rows[k].second]);
-      EXPECT_EQ(ours, theirs[k]) << path;
+      EXPECT_EQ(ours, oracle[f * rows.size() + k]) << path;
     }
   }
 }

@@ -13,10 +13,22 @@ from fontTools.ttLib import TTFont
 TX = "/usr/libexec/afdko/tx"
 
 
-def num(v):
+def format_num(v):
     s = "%.2f" % (math.floor(v * 100 + 0.5) / 100)
     s = s.rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
+
+
+# Glyphs repeat the same few thousand coordinates: each is formatted once
+# (equal numbers, int or float, format alike).
+_formatted = {}
+
+
+def num(v):
+    s = _formatted.get(v)
+    if s is None:
+        s = _formatted[v] = format_num(v)
+    return s
 
 
 def tx_stems(path, face, gids, collection):

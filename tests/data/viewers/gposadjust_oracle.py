@@ -79,7 +79,8 @@ if sys.argv[1] == 'hb':
         print('%d|%d|%d' % (g['g'], g['dx'], g['ax']))
     sys.exit(0)
 
-font = TTFont(sys.argv[2], fontNumber=int(sys.argv[3]))
+# lazy: only the lookup read below is decompiled
+font = TTFont(sys.argv[2], fontNumber=int(sys.argv[3]), lazy=True)
 gid = font.getReverseGlyphMap()
 lookup = font['GPOS'].table.LookupList.Lookup[int(sys.argv[4])]
 pair = os.environ.get('GPOS_PAIR')

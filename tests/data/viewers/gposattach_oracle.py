@@ -69,7 +69,8 @@ if sys.argv[1] == 'hb':
     sys.exit(0)
 
 if sys.argv[1] == 'anchors':
-    f = TTFont(sys.argv[2])
+    # lazy: only the subtables read below are decompiled
+    f = TTFont(sys.argv[2], lazy=True)
     kind, marks, bases, _, _ = subtable0(f, int(sys.argv[3]))
     base, mark = sys.argv[4], sys.argv[5]
     m = marks[mark]

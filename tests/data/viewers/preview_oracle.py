@@ -67,16 +67,24 @@ def default_scripts(feature_index):
 
 
 copies = {}
+# One second reading of the font, saved once per lookup with that lookup's
+# feature changed and then put back (decompiling the table once, not per copy).
+copy = None
 
 
 def isolated(li, fi):
     # A copy of the font whose feature fi lists lookup li alone.
+    global copy
     if li not in copies:
-        copy = TTFont(path)
-        copy[tag].table.FeatureList.FeatureRecord[fi].Feature.LookupListIndex = [li]
-        copy[tag].table.FeatureList.FeatureRecord[fi].Feature.LookupCount = 1
+        if copy is None:
+            copy = TTFont(path)
+        feature = copy[tag].table.FeatureList.FeatureRecord[fi].Feature
+        kept = feature.LookupListIndex, feature.LookupCount
+        feature.LookupListIndex = [li]
+        feature.LookupCount = 1
         copies[li] = '%s/lookup%d.ttf' % (temp, li)
         copy.save(copies[li])
+        feature.LookupListIndex, feature.LookupCount = kept
     return copies[li]
 
 
