@@ -67,31 +67,34 @@ from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import ControlBoundsPen
 
 class Points(BasePen):
+    # The Bernstein weights of each sample are worked out once, as the
+    # same products (s*s*s, 3*s*s*t, ...) in the same order, so that every
+    # point comes out to the last bit as when they were worked out per
+    # curve.
     def __init__(self, glyphSet, samples):
         super().__init__(glyphSet)
         self.samples = samples
         self.contours = []
+        ts = [(i / samples, 1 - i / samples) for i in range(1, samples + 1)]
+        self.cubic = [(s*s*s, 3*s*s*t, 3*s*t*t, t*t*t) for t, s in ts]
+        self.quad = [(s*s, 2*s*t, t*t) for t, s in ts]
     def add(self, p):
         self.contours[-1][1].append(p)
     def _moveTo(self, p):
         self.contours.append([0, [p]])
     def _lineTo(self, p):
-        self.add(p)
+        self.contours[-1][1].append(p)
     def _curveToOne(self, a, b, c):
         if self.samples == 0:
             self.add(a); self.add(b); self.add(c); return
-        p0 = self._getCurrentPoint()
-        for i in range(1, self.samples + 1):
-            t = i / self.samples; s = 1 - t
-            self.add((s*s*s*p0[0] + 3*s*s*t*a[0] + 3*s*t*t*b[0] + t*t*t*c[0],
-                      s*s*s*p0[1] + 3*s*s*t*a[1] + 3*s*t*t*b[1] + t*t*t*c[1]))
+        x0, y0 = self._getCurrentPoint(); ax, ay = a; bx, by = b; cx, cy = c
+        self.contours[-1][1].extend([(w0*x0 + w1*ax + w2*bx + w3*cx, w0*y0 + w1*ay + w2*by + w3*cy)
+                                     for w0, w1, w2, w3 in self.cubic])
     def _qCurveToOne(self, a, b):
         if self.samples == 0:
             self.add(a); self.add(b); return
-        p0 = self._getCurrentPoint()
-        for i in range(1, self.samples + 1):
-            t = i / self.samples; s = 1 - t
-            self.add((s*s*p0[0] + 2*s*t*a[0] + t*t*b[0], s*s*p0[1] + 2*s*t*a[1] + t*t*b[1]))
+        x0, y0 = self._getCurrentPoint(); ax, ay = a; bx, by = b
+        self.contours[-1][1].extend([(w0*x0 + w1*ax + w2*bx, w0*y0 + w1*ay + w2*by) for w0, w1, w2 in self.quad])
     def _closePath(self):
         self.contours[-1][0] = 1
     def _endPath(self):
@@ -113,6 +116,7 @@ class RawPoints:
     def endPath(self): pass
     def addComponent(self, *a): raise RuntimeError('components are decomposed')
 
+from itertools import chain
 font = TTFont(sys.argv[1], fontNumber=0, lazy=True)
 samples = int(sys.argv[2])
 gs = font.getGlyphSet()
@@ -137,7 +141,7 @@ for index in chosen:
     for closed, pts in contours:
         if samples and closed and len(pts) > 1 and pts[-1] == pts[0]:
             pts = pts[:-1]
-        out.write('C %d %d %s\n' % (closed, len(pts), ' '.join('%r %r' % (float(x), float(y)) for x, y in pts)))
+        out.write('C %d %d %s\n' % (closed, len(pts), ' '.join(map(repr, map(float, chain.from_iterable(pts))))))
     if bp.bounds is None:
         out.write('B 0\n')
     else:

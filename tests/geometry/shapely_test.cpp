@@ -29,8 +29,10 @@ namespace {
 // more than 0.01 units from its boundary with shapely's covers (binary).
 const std::string kOracle = R"(
 import sys, struct
+from itertools import chain
 import numpy as np
 from shapely.geometry import Polygon, LinearRing
+from shapely.prepared import prep
 from shapely import vectorized
 from fontTools.ttLib import TTFont
 from fontTools.pens.basePen import BasePen
@@ -46,7 +48,8 @@ for name in font.getGlyphOrder():
     pen = Flat(gs); gs[name].draw(pen)
     contours = []
     for c in pen.c:
-        c = [(float(np.float32(x)), float(np.float32(y))) for x, y in c]
+        # Each coordinate rounded to float32 (and back), all at once.
+        c = list(map(tuple, np.asarray(c, dtype=np.float64).astype(np.float32).astype(np.float64).tolist()))
         if len(c) > 1 and c[-1] == c[0]: c = c[:-1]
         if len(c) >= 3: contours.append(c)
     polys = [Polygon(c) for c in contours]
@@ -67,12 +70,28 @@ for name in font.getGlyphOrder():
         if ok:
             x0, y0, x1, y1 = p.bounds
             xs = rng.uniform(x0, x1, 600).astype(np.float32); ys = rng.uniform(y0, y1, 600).astype(np.float32)
-            inner = vectorized.contains(p.buffer(-0.01), xs, ys)
-            near = vectorized.contains(p.buffer(0.01), xs, ys)
-            keep = inner | ~near
-            samples = np.stack([xs[keep], ys[keep], inner[keep].astype(np.float32)], axis=1)[:200]
+            # A point is kept when inside the polygon shrunk by 0.01 or
+            # outside it grown by 0.01; the first 200 kept are written. The
+            # points are tested in order, a block at a time, until 200 are
+            # kept (each point's answer is its own), and the grown polygon
+            # only for points outside the shrunk one.
+            inner_of, near_of = prep(p.buffer(-0.01)), None
+            got, start, kept = [], 0, 0
+            while start < len(xs) and kept < 200:
+                stop = min(len(xs), start + 208 - kept)
+                bx, by = xs[start:stop], ys[start:stop]
+                inner = vectorized.contains(inner_of, bx, by)
+                near = np.zeros(len(bx), dtype=bool)
+                out = np.flatnonzero(~inner)
+                if len(out):
+                    if near_of is None: near_of = prep(p.buffer(0.01))
+                    near[out] = vectorized.contains(near_of, bx[out], by[out])
+                keep = inner | ~near
+                got.append(np.stack([bx[keep], by[keep], inner[keep].astype(np.float32)], axis=1))
+                kept += int(keep.sum()); start = stop
+            samples = np.concatenate(got)[:200]
         ccw = int(LinearRing(c).is_ccw) if ok else 0
-        text.write('C %d %d %d %d %s\n' % (len(c), int(ok), len(samples), ccw, ' '.join('%r %r' % xy for xy in c)))
+        text.write('C %d %d %d %d %s\n' % (len(c), int(ok), len(samples), ccw, ' '.join(map(repr, chain.from_iterable(c)))))
         binary.write(samples.astype('<f4').tobytes())
     text.write('M %s\n' % ''.join(str(v) for row in contains for v in row))
 )";

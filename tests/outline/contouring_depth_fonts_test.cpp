@@ -58,6 +58,14 @@ def check(g):
     global bad, contours
     if g is None: return
     segs = [segments(c) for c in g['contours']]
+    # PointInsidePen casts its ray to the right: a segment whose points all
+    # lie left of the test point, or all below it, or all at or above it,
+    # adds no crossing. A point right of, above or below every point of a
+    # contour is outside it without the contour being drawn.
+    boxes = []
+    for sj in segs:
+        xs = [q[0] for s in sj for q in s]; ys = [q[1] for s in sj for q in s]
+        boxes.append((max(xs), min(ys), max(ys)) if sj else None)
     for i, si in enumerate(segs):
         if not si: continue
         # Two odd fractions per segment keep samples off the extreme points
@@ -66,7 +74,8 @@ def check(g):
         depth = 0
         for j, sj in enumerate(segs):
             if j == i or not sj: continue
-            n = sum(1 for p in samples if inside(sj, p))
+            x1, y0, y1 = boxes[j]
+            n = sum(1 for p in samples if not (x1 < p[0] or y1 < p[1] or y0 >= p[1]) and inside(sj, p))
             if 2 * n > len(samples): depth += 1
         contours += 1
         for kind, d in (('cubic', g['cubic']), ('ik', g['ik'])):

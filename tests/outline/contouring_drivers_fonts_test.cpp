@@ -33,16 +33,28 @@ def no_small(geom):
     return MultiPolygon(keep) if keep else Polygon()
 n = bad = 0
 worst = []
+# A glyph's cases come one after another, with the same source rings: its
+# even-odd fill is made once, and its buffer once for each distance.
+last_src = None
 for c in data:
-    src = polygon(c['src'])
-    want = no_small(mitre_buffer(src, c['d']))
+    if c['src'] != last_src:
+        last_src = c['src']; src = polygon(last_src); wanted = {}
+    if c['d'] not in wanted: wanted[c['d']] = no_small(mitre_buffer(src, c['d']))
+    want = wanted[c['d']]
+    # The result rings' signed areas, and each ring's own fill (made when
+    # first asked for).
+    rings = [r for r in c['res'] if len(r) >= 3]
+    areas = [signed_area(r) for r in rings]
+    ring_fills = [None] * len(rings)
+    def fill(k):
+        if ring_fills[k] is None: ring_fills[k] = Polygon(rings[k]).buffer(0)
+        return ring_fills[k]
     # Filled as a renderer fills it (non-zero): outer contours run with
     # negative area, holes with positive, larger before smaller; the IK
     # road leaves overlapping offsets of separate contours unmerged.
     got = Polygon()
-    for r in sorted([r for r in c['res'] if len(r) >= 3], key=lambda r: -abs(signed_area(r))):
-        piece = Polygon(r).buffer(0)
-        got = got.union(piece) if signed_area(r) < 0 else got.difference(piece)
+    for k in sorted(range(len(rings)), key=lambda k: -abs(areas[k])):
+        got = got.union(fill(k)) if areas[k] < 0 else got.difference(fill(k))
     n += 1
     a, b = want.area, got.area
     if a < 1 and b < 1: continue
@@ -56,13 +68,13 @@ for c in data:
         problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
     # Outer contours run with negative signed area, holes positive: the sign
     # alternates with the depth.
-    rings = [r for r in c['res'] if len(r) >= 3]
     for i, r in enumerate(rings):
-        if abs(signed_area(r)) < 2000: continue
-        pr = Polygon(r).representative_point() if Polygon(r).is_valid else Polygon(r).buffer(0).representative_point()
-        depth = sum(1 for j, o in enumerate(rings) if j != i and Polygon(o).buffer(0).contains(pr) and abs(signed_area(o)) > abs(signed_area(r)))
-        if (signed_area(r) < 0) != (depth % 2 == 0):
-            problems.append('ring %d sign %g at depth %d' % (i, signed_area(r), depth)); break
+        if abs(areas[i]) < 2000: continue
+        own = Polygon(r)
+        pr = own.representative_point() if own.is_valid else fill(i).representative_point()
+        depth = sum(1 for j in range(len(rings)) if j != i and abs(areas[j]) > abs(areas[i]) and fill(j).contains(pr))
+        if (areas[i] < 0) != (depth % 2 == 0):
+            problems.append('ring %d sign %g at depth %d' % (i, areas[i], depth)); break
     worst.append((sd, c['name'], c['d']))
     if problems:
         bad += 1

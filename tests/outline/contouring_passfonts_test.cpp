@@ -32,26 +32,38 @@ def no_small(geom):
 # area over its perimeter) than twice the finish's collinear tolerance of 5
 # units is within the tolerance of vanishing or pinching: every ring thicker
 # than that on one side needs a ring counted on the other.
-def counts(geom, thick):
-    def ok(q): return q.area > 2000 and (not thick or 2 * q.area / q.length > 10)
-    outer = holes = 0
+# The (area, length) of each outer ring and each hole, measured once for
+# both counts.
+def sizes(geom):
+    outer, holes = [], []
     for p in parts(geom):
         if p.geom_type != 'Polygon': continue
-        outer += ok(Polygon(p.exterior))
-        holes += sum(1 for h in p.interiors if ok(Polygon(h)))
+        q = Polygon(p.exterior); outer.append((q.area, q.length))
+        for h in p.interiors:
+            q = Polygon(h); holes.append((q.area, q.length))
     return outer, holes
+def counts(rings, thick):
+    def ok(area, length): return area > 2000 and (not thick or 2 * area / length > 10)
+    return tuple(sum(1 for area, length in kind if ok(area, length)) for kind in rings)
 def rings_off(want, got):
     def within(a, b): return a[0] <= b[0] and a[1] <= b[1]
-    return not (within(counts(want, True), counts(got, False)) and within(counts(got, True), counts(want, False)))
+    w, g = sizes(want), sizes(got)
+    return not (within(counts(w, True), counts(g, False)) and within(counts(g, True), counts(w, False)))
 n = bad = empty = 0
 worst = []
 per = {}
 strictbad = {}
+# A glyph's four cases come one after another, with the same source rings:
+# its even-odd fill is made once.
+last_src = None
 for c in data:
     d = c['d'] * c['s']
-    src = polygon(c['src'])
+    if c['src'] != last_src: last_src = c['src']; src = polygon(last_src)
     want = no_small(mitre_buffer(src, d))
-    got = polygon(c['res'])
+    # Each result ring filled once, for the even-odd result and for the
+    # crossing test below.
+    rp = fills(c['res'])
+    got = even_odd(rp)
     n += 1
     a, b = want.area, got.area
     if a < 1 and b < 1:
@@ -72,7 +84,6 @@ for c in data:
         problems.append('rings %r, shapely %r' % (ring_counts(got, 2000), ring_counts(want, 2000)))
     # Two contours cross when their regions overlap in part: neither
     # disjoint (a touch at a pinch point included) nor nested.
-    rp = [Polygon(r).buffer(0) for r in c['res'] if len(r) >= 3]
     def cross(p, q):
         if not p.intersects(q): return False
         common = p.intersection(q).area

@@ -9,27 +9,49 @@
 #include <sstream>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "tests/geometry/fontcontours.h"
 #include "tests/support/testsupport.h"
 
 namespace glyphrings {
 
+// A test program asks for the same font many times (every sweep of the
+// boolean tests reads all glyphs of the same two fonts): fontTools reads
+// each font once a process, and a read that failed is tried again, so that
+// every test that needs it reports the failure.
 int unitsPerEm(const std::string& font) {
+  static std::map<std::string, int> known;
+  if (const auto it = known.find(font); it != known.end()) return it->second;
   int rc = -1;
   const std::string out = quilltest::runPython(
       "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1], fontNumber=0, lazy=True)['head'].unitsPerEm)",
       {font}, &rc);
   EXPECT_EQ(rc, 0);
-  return std::atoi(out.c_str());
+  const int upm = std::atoi(out.c_str());
+  if (rc == 0 && upm > 0) known.emplace(font, upm);
+  return upm;
 }
 
 namespace {
 
+const std::vector<FontGlyph>& flatGlyphs(const std::string& font, int sample) {
+  static std::map<std::pair<std::string, int>, std::vector<FontGlyph>> known;
+  const auto key = std::make_pair(font, sample);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  std::vector<FontGlyph> glyphs = fontGlyphs(font, 8, sample);
+  if (glyphs.empty()) {
+    static std::vector<FontGlyph> none;
+    return none;
+  }
+  return known.emplace(key, std::move(glyphs)).first->second;
+}
+
 std::vector<Glyph> readRings(const std::string& font, double dx, double dy, int sample) {
   const double scale = 15000.0 / unitsPerEm(font);
   std::vector<Glyph> out;
-  for (const FontGlyph& fg : fontGlyphs(font, 8, sample)) {
+  for (const FontGlyph& fg : flatGlyphs(font, sample)) {
     Glyph g;
     g.name = fg.name;
     g.index = fg.index;
@@ -101,6 +123,15 @@ def signed_area(ring):
         s += x0 * y1 - x1 * y0
     return s / 2
 
+# polygon(rings) is even_odd(fills(rings)), written out so that a script's
+# own names cannot change it; a script that needs the filled rings as well
+# calls the two.
+def fills(rings): return [Polygon(r).buffer(0) for r in rings if len(r) >= 3]
+
+def even_odd(polys):
+    if not polys: return Polygon()
+    return reduce(lambda a, b: a.symmetric_difference(b), polys)
+
 def polygon(rings):
     polys = [Polygon(r).buffer(0) for r in rings if len(r) >= 3]
     if not polys: return Polygon()
@@ -119,6 +150,13 @@ def ring_counts(geom, min_area):
     return outer, holes
 
 def symdiff_area(a, b): return a.symmetric_difference(b).area
+
+# Operation 0 to 3 of the boolean engine: a and b, a less b, b less a, a or b.
+def overlay(a, b, op):
+    if op == 0: return a.intersection(b)
+    if op == 1: return a.difference(b)
+    if op == 2: return b.difference(a)
+    return a.union(b)
 
 def boundary(rings): return MultiLineString([list(r) + [r[0]] for r in rings])
 

@@ -41,9 +41,12 @@ std::string ringsJson(const std::vector<Ring>& rings);
 // JSON text in the variable `data`. Returns standard output; the exit code
 // in *rc.
 //   signed_area(ring)            signed area (positive counter-clockwise)
-//   polygon(rings)               the even-odd fill of the rings
+//   polygon(rings)               the even-odd fill of the rings:
+//                                even_odd(fills(rings)), fills(rings) the
+//                                rings of 3 points or more each filled
 //   ring_counts(geom, min_area)  (outer rings, holes) above min_area
 //   symdiff_area(a, b)           area of the symmetric difference
+//   overlay(a, b, op)            a and b, a less b, b less a, a or b (op 0 to 3)
 //   boundary(rings)              the rings as one MultiLineString
 //   contains(ring, xs, ys)       per point: inside the ring's polygon
 //   is_valid(geom)

@@ -324,10 +324,13 @@ def note(msg):
     if len(first) < 6: first.append(msg)
 def segs(rings):
     return [(r[i], r[(i + 1) % len(r)]) for r in rings for i in range(len(r))]
-def nearest_dir(sg, p):
+# The direction of the segment nearest p, the first of the nearest: each
+# segment's line is made once a pair, not once a point.
+def nearest_dir(sg, lines, p):
     best = None
-    for a, b in sg:
-        d = LineString([a, b]).distance(Point(p))
+    q = Point(p)
+    for (a, b), line in zip(sg, lines):
+        d = line.distance(q)
         if best is None or d < best[0]: best = (d, (b[0] - a[0], b[1] - a[1]))
     return best[1]
 for pair in data:
@@ -336,20 +339,23 @@ for pair in data:
     inter = ba.intersection(bb)
     pts = [g for g in parts(inter) if g.geom_type == 'Point']
     sa, sb = segs(A), segs(B)
+    la = [LineString([a, b]) for a, b in sa] if pts else []
+    lb = [LineString([a, b]) for a, b in sb] if pts else []
     verts = [v for r in A + B for v in r]
     exact = [(e[3], e[4]) for e in pair['e'] if e[0] == 1]
     for p in pts:
-        u, v = nearest_dir(sa, (p.x, p.y)), nearest_dir(sb, (p.x, p.y))
+        px, py = p.x, p.y
+        u, v = nearest_dir(sa, la, (px, py)), nearest_dir(sb, lb, (px, py))
         c = abs(u[0] * v[0] + u[1] * v[1]) / (math.hypot(*u) * math.hypot(*v))
         ang = math.acos(min(1.0, c))
         if ang <= math.radians(10): continue
         # 0.5 clear of every vertex beyond the reach of the crossing's zone.
         reach = 0.5 + 0.1 * (1 + math.cos(ang)) / math.sin(ang)
-        if min(math.hypot(p.x - w[0], p.y - w[1]) for w in verts) <= reach: continue
+        if min(math.hypot(px - w[0], py - w[1]) for w in verts) <= reach: continue
         if any(0 < q.distance(p) <= 2 * reach for q in pts): continue
         checked += 1
-        if not any(math.hypot(p.x - x, p.y - y) <= 0.01 for x, y in exact):
-            missing += 1; note('%s/%s: crossing (%r, %r) at %.1f degrees not recorded' % (pair['na'], pair['nb'], p.x, p.y, math.degrees(ang)))
+        if not any(math.hypot(px - x, py - y) <= 0.01 for x, y in exact):
+            missing += 1; note('%s/%s: crossing (%r, %r) at %.1f degrees not recorded' % (pair['na'], pair['nb'], px, py, math.degrees(ang)))
     for e in pair['e']:
         if e[0] not in (10, 11, 15, 16): continue
         for col, (x, y) in ((1, (e[3], e[4])), (2, (e[5], e[6]))):
@@ -442,7 +448,7 @@ for pair in data:
         op = r['op']
         if r['status'] != 0:
             failed += 1; note('%s/%s %s: status %d' % (pair['na'], pair['nb'], ops[op], r['status'])); continue
-        want = [A.intersection(B), A.difference(B), B.difference(A), A.union(B)][op]
+        want = overlay(A, B, op)
         outer, holes = ring_counts(want, 100)
         # Slivers below 100 square units may be traced or not.
         every = sum(ring_counts(want, 0))
@@ -581,7 +587,7 @@ for pair in data:
             failed += 1; note('%s: status %d' % (name, r['status'])); continue
         if r['status'] == 1:
             failed += 1; continue
-        want = [A.intersection(B), A.difference(B), B.difference(A), A.union(B)][r['op']]
+        want = overlay(A, B, r['op'])
         rings = [q for q in r['rings'] if len(q) >= 3]
         got = polygon(rings)
         d = symdiff_area(got, want)
@@ -596,10 +602,11 @@ for pair in data:
             why = [explain_validity(Polygon(q)) for q in rings if not LinearRing(q).is_simple][:1]
             invalid += 1; note('%s: result rings not simple or crossing %s' % (name, why))
         polys = [Polygon(q) for q in rings]
+        areas = [o.area for o in polys]
         for k, q in enumerate(rings):
-            if polys[k].area <= 100: continue
-            p = polys[k].representative_point()
-            depth = sum(1 for j, o in enumerate(polys) if j != k and o.contains(Point(q[0])) and o.area > polys[k].area)
+            if areas[k] <= 100: continue
+            start = Point(q[0])
+            depth = sum(1 for j, o in enumerate(polys) if j != k and areas[j] > areas[k] and o.contains(start))
             if (signed_area(q) < 0) != (depth % 2 == 0):
                 bad_depth += 1; note('%s: ring %d at depth %d with area %.1f' % (name, k, depth, signed_area(q)))
 print('runs %d skipped_pairs %d failed %d bad_area %d bad_count %d invalid %d bad_depth %d worst %.4f' % (
