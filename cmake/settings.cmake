@@ -88,16 +88,6 @@ set(QUILL_PCH_TEST <gtest/gtest.h>)
 # than they gain: they compile without optimisation (the libraries they
 # test keep theirs) unless QUILL_TEST_OPTIMIZE asks otherwise.
 option(QUILL_TEST_OPTIMIZE "Optimise the test sources as the libraries are" OFF)
-# Under the sanitizers -O1 takes four times as long to compile as -O0 and
-# runs most library tests less than twice as fast: the sanitizer tree
-# compiles without optimisation (scripts/test.sh), except these libraries:
-# the font parsers, which nearly every fuzz target drives (a seed of
-# composites that fan out to the whole font's component budget takes 8 s
-# optimised, 19 s not, over the fuzzers' 10 s limit an input), and the
-# PostScript interpreter, whose tests run it for tens of seconds and take
-# three times as long unoptimised.
-set(QUILL_SANITIZER_OPTIMIZED "fontlib;postscript;psbase" CACHE STRING
-    "Libraries compiled with -O1 in a sanitizer tree built without optimisation")
 function(quill_test_options target)
   if(NOT QUILL_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE -O0)
@@ -139,8 +129,6 @@ function(quill_apply_settings target)
   endif()
   if(ARGV1 STREQUAL "TEST")
     quill_test_options(${target})
-  elseif(QUILL_SANITIZE AND target IN_LIST QUILL_SANITIZER_OPTIMIZED)
-    target_compile_options(${target} PRIVATE -O1)
   endif()
   if(NOT QUILL_PCH)
     return()

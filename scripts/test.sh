@@ -93,12 +93,13 @@ build_normal() {
   cmake --build build -j "$jobs"
 }
 
-# The sanitizer tree compiles without optimisation but for the libraries
-# that QUILL_SANITIZER_OPTIMIZED names (cmake/settings.cmake): under the
-# sanitizers -O1 costs more compiling than it saves running the tests.
+# The sanitizer tree is optimised (-O1): unoptimised, it compiles in less
+# than half the time but its library tests take half as long again, and
+# fuzz seeds of whole real fonts (DejaVu Sans through the glyph writer)
+# run past the fuzzers' 10 s limit an input.
 build_sanitizer() {
   CC=clang CXX=clang++ cmake -S . -B build-san "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-O0" -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
     -DQUILL_SANITIZE=ON -DQUILL_FUZZ=ON -DQUILL_BENCH=OFF >/dev/null
   cmake --build build-san -j "$jobs" --target sanitizer_tests fuzz_targets
 }
