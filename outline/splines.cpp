@@ -1,7 +1,6 @@
 // Spline tangents, balance pass and biarcs of IK outlines.
 #include "outline/splines.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -350,100 +349,6 @@ void balance_tangents_(const int& s, const int& e, IkLab lab, IkPts x, IkPts y, 
   if (lab[e] != KXB_CONTROL && e - 2 >= 1) {
     c[e - 2] = tx[e];
     c[e - 1] = ty[e];
-  }
-}
-
-namespace {
-
-// The chord i-1 -> i of a run with its tangents: length, direction, sines,
-// cosines and turn.
-struct RunChord {
-  float L = 0, ux = 1, uy = 0, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
-  int turn = 0;
-};
-RunChord runChord(IkPts x, IkPts y, IkVec tx, IkVec ty, int i) {
-  RunChord c;
-  unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
-  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
-  return c;
-}
-
-// The arc from (sx, sy) along the unit tangent (tx, ty), of signed radius
-// r, turning by the angle of sine s and cosine c: one element, or lines
-// whose ends lie on it where its radius exceeds kRunMaxRadius.
-void runArc(std::vector<RunElement>& out, int chord, bool joint, float sx, float sy, float tx, float ty, float cx,
-            float cy, float r, float s, float c) {
-  const double R = std::fabs(double(r));
-  if (R <= kRunMaxRadius) {
-    out.push_back({chord, joint, true, sx, sy, cx, cy, r});
-    return;
-  }
-  // Each line spans at most the angle whose sagitta is the tolerance.
-  const double turn = std::atan2(double(s), double(c));
-  const double step = 2 * std::acos(1 - kRunFlatTolerance / R);
-  const int n = int(std::min(64.0, std::ceil(turn / step)));
-  out.push_back({chord, joint, false, sx, sy, 0, 0, 0});
-  for (int k = 1; k < n; ++k) {
-    const double phi = turn * k / n, ahead = R * std::sin(phi), aside = double(r) * (1 - std::cos(phi));
-    out.push_back({chord, true, false, float(sx + ahead * tx - aside * ty), float(sy + ahead * ty + aside * tx), 0, 0,
-                   0});
-  }
-}
-
-}  // namespace
-
-void run_elements_(const int& first, const int& last, IkPts x, IkPts y, IkVec tx, IkVec ty,
-                   std::vector<RunElement>& out) {
-  auto line = [&](int i) { out.push_back({i, false, false, x[i - 1], y[i - 1], 0, 0, 0}); };
-  if (last - first < 2) {
-    line(first + 1);
-    return;
-  }
-  RunChord cur = runChord(x, y, tx, ty, first + 1);
-  for (int i = first + 1; i <= last; ++i) {
-    RunChord next;
-    if (i < last) next = runChord(x, y, tx, ty, i + 1);
-    if (cur.turn != 0 && i < last) {
-      if (next.turn == 0) {
-        // A straight chord follows: both its ends take its direction.
-        tx[i] = tx[i + 1] = next.ux;
-        ty[i] = ty[i + 1] = next.uy;
-        next = runChord(x, y, tx, ty, i + 1);
-        cur = runChord(x, y, tx, ty, i);
-      } else if (next.turn == cur.turn) {
-        int done = 0;
-        rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
-        if (done) {
-          next = runChord(x, y, tx, ty, i + 1);
-          cur = runChord(x, y, tx, ty, i);
-        }
-      }
-    }
-    bool straight = cur.turn == 0;
-    float r1 = 0, r2 = 0;
-    if (!straight) {
-      const float k = (1 - cur.c1) / (1 - cur.c0);
-      r2 = cur.L / (k * cur.s0 + cur.s1);
-      r1 = k * r2;
-      straight = !(r2 >= kRunMinRadius && r1 >= kRunMinRadius && std::isfinite(r1) && std::isfinite(r2));
-    }
-    if (cur.turn == -1) r1 = -r1, r2 = -r2;
-    const float t0x = tx[i - 1], t0y = ty[i - 1];
-    const float c1x = x[i - 1] + r1 * -t0y, c1y = y[i - 1] + r1 * t0x;
-    const float jx = c1x + r1 * cur.uy, jy = c1y + r1 * -cur.ux;
-    const float c2x = jx - r2 * cur.uy, c2y = jy - r2 * -cur.ux;
-    // One arc too flat, the other not: the chord, where the joint (of the
-    // biarc's points the farthest from it: the arcs turn one way and meet
-    // along it) lies within kRunChordTolerance.
-    if (!straight && (std::fabs(r1) > kRunMaxRadius) != (std::fabs(r2) > kRunMaxRadius))
-      straight = std::fabs((double(jx) - x[i - 1]) * cur.uy - (double(jy) - y[i - 1]) * cur.ux) <= kRunChordTolerance;
-    if (straight) {
-      line(i);
-    } else {
-      runArc(out, i, false, x[i - 1], y[i - 1], t0x, t0y, c1x, c1y, r1, cur.s0, cur.c0);
-      runArc(out, i, true, jx, jy, cur.ux, cur.uy, c2x, c2y, r2, cur.s1, cur.c1);
-    }
-    cur = next;
   }
 }
 

@@ -3,7 +3,6 @@
 #include "outline/boolean/boolsegments.h"
 
 #include <cmath>
-#include <vector>
 
 #include "outline/ikgeometry.h"
 #include "outline/kxb.h"
@@ -12,6 +11,8 @@
 namespace boolsegments {
 namespace {
 
+constexpr float kMinRadius = 10;
+constexpr float kMaxRadius = 100000;
 constexpr float kClosedRun = 100;  // squared distance of a run's ends that closes it
 
 bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
@@ -36,6 +37,19 @@ bool appendArc(BoolSegmentStore& st, float x, float y, int label, float cx, floa
   st.centre_y(count) = cy;
   st.radius(count) = r;
   return true;
+}
+
+// The chord i-1 -> i of a run with its tangents: length, direction, sines,
+// cosines and turn.
+struct Chord {
+  float L = 0, ux = 1, uy = 0, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+  int turn = 0;
+};
+Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int i) {
+  Chord c;
+  unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
+  chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
+  return c;
 }
 
 enum class Tangents { Splines, Natural };
@@ -133,14 +147,51 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
   using namespace boolsegments;
   BoolSegmentStore& st = bool_engine().seg;
   status = 0;
-  // The contouring splitter draws its chains with the same elements.
-  std::vector<RunElement> elements;
-  run_elements_(first, last, x, y, tx, ty, elements);
-  for (const RunElement& el : elements) {
-    const int l = el.joint ? 0 : label[el.chord - 1];
-    if (!(el.arc ? appendArc(st, el.x, el.y, l, el.cx, el.cy, el.r, segment_count)
-                 : appendLine(st, el.x, el.y, l, segment_count)))
-      return void(status = 1);
+  if (last - first < 2) {
+    if (!appendLine(st, x[first], y[first], label[first], segment_count)) status = 1;
+    return;
+  }
+  Chord cur = evalChord(x, y, tx, ty, first + 1);
+  for (int i = first + 1; i <= last; ++i) {
+    Chord next;
+    if (i < last) next = evalChord(x, y, tx, ty, i + 1);
+    if (cur.turn != 0 && i < last) {
+      if (next.turn == 0) {
+        // A straight chord follows: both its ends take its direction.
+        tx[i] = tx[i + 1] = next.ux;
+        ty[i] = ty[i + 1] = next.uy;
+        next = evalChord(x, y, tx, ty, i + 1);
+        cur = evalChord(x, y, tx, ty, i);
+      } else if (next.turn == cur.turn) {
+        int done = 0;
+        rotate_tangent_(cur.turn, cur.s0, cur.s1, next.s0, next.s1, tx[i], ty[i], done);
+        if (done) {
+          next = evalChord(x, y, tx, ty, i + 1);
+          cur = evalChord(x, y, tx, ty, i);
+        }
+      }
+    }
+    bool line = cur.turn == 0;
+    float r1 = 0, r2 = 0;
+    if (!line) {
+      const float k = (1 - cur.c1) / (1 - cur.c0);
+      r2 = cur.L / (k * cur.s0 + cur.s1);
+      r1 = k * r2;
+      if (!(r2 >= kMinRadius && r1 >= kMinRadius && r1 <= kMaxRadius && r2 <= kMaxRadius)) line = true;
+    }
+    if (line) {
+      if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);
+    } else {
+      if (cur.turn == -1) r1 = -r1, r2 = -r2;
+      const float t0x = tx[i - 1], t0y = ty[i - 1];
+      const float c1x = x[i - 1] + r1 * -t0y, c1y = y[i - 1] + r1 * t0x;
+      const float jx = c1x + r1 * cur.uy, jy = c1y + r1 * -cur.ux;
+      const float c2x = jx - r2 * cur.uy, c2y = jy - r2 * -cur.ux;
+      if (!appendArc(st, x[i - 1], y[i - 1], label[i - 1], c1x, c1y, r1, segment_count) ||
+          !appendArc(st, jx, jy, 0, c2x, c2y, r2, segment_count))
+        return void(status = 1);
+    }
+    cur = next;
   }
 }
 

@@ -24,7 +24,7 @@ void componentsegments_(const int& n, IkArray<int16_t> label, IkArray<float> x, 
                         IkArray<float> work1, IkArray<float> work2, IkArray<float> work3, const int& close,
                         int& segment_count, int& contour_count, int& status);
 // Lines and biarcs for the run first..last with unit tangents tx, ty (which
-// it may correct), the elements of run_elements_ (outline/splines.h).
+// it may correct).
 void arcsegments_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,
                   IkArray<const float> y, IkArray<float> tx, IkArray<float> ty, int& segment_count, int& status);
 void naturaltangents_(const int& first, const int& last, IkArray<const int16_t> label, IkArray<const float> x,

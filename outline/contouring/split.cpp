@@ -163,34 +163,42 @@ void iktolinearc_(const OffsetArrays& arr, SplitWork& w, const int& first, const
     return status == 0;
   };
   if (!push({int16_t(arr.labels[first] + 16), arr.x[first], arr.y[first], 0, 0, 0})) return;
-  std::vector<float> tx, ty;
-  std::vector<RunElement> elements;
   for (int j = first + 1; j <= last; ++j) {
-    if (arr.labels[j] != ContourLabel::kCurve && arr.labels[j - 1] != ContourLabel::kCurve) {
-      if (!push({int16_t(arr.labels[j] + 32), arr.x[j], arr.y[j], 0, 0, 0})) return;
+    const int16_t lj = arr.labels[j], lp = arr.labels[j - 1];
+    const ChainPt line{int16_t(lj + 32), arr.x[j], arr.y[j], 0, 0, 0};
+    if (lj != ContourLabel::kCurve && lp != ContourLabel::kCurve) {
+      if (!push(line)) return;
       continue;
     }
-    // The smooth run s..e, drawn as the boolean engine draws it, with the
-    // tangents of the pass (a corner's arriving one kept aside).
-    const int s = j - 1;
-    int e = j;
-    while (e < last && arr.labels[e] == ContourLabel::kCurve) ++e;
-    tx.assign(arr.tx.data() + s - 1, arr.tx.data() + e);
-    ty.assign(arr.ty.data() + s - 1, arr.ty.data() + e);
-    if (arr.labels[e] == ContourLabel::kCorner && e >= 3) tx.back() = arr.aux[e - 2], ty.back() = arr.aux[e - 1];
-    elements.clear();
-    run_elements_(1, e - s + 1, arr.x.tail(s), arr.y.tail(s), tx, ty, elements);
-    for (size_t k = 0; k < elements.size(); ++k) {
-      const RunElement& el = elements[k];
-      const bool atPoint = k + 1 == elements.size() || elements[k + 1].chord != el.chord;
-      const int p = s + el.chord - 1;  // the chord's end
-      const int kind = !el.arc ? ChainKind::kLine : el.r > 0 ? ChainKind::kArcCcw : ChainKind::kArcCw;
-      const ChainPt end{int16_t(kind * 16 + (atPoint ? arr.labels[p] : 0)), atPoint ? arr.x[p] : elements[k + 1].x,
-                        atPoint ? arr.y[p] : elements[k + 1].y, el.arc ? el.x - el.cx : 0, el.arc ? el.y - el.cy : 0,
-                        el.arc ? std::fabs(el.r) : 0};
-      if (!push(end)) return;
+    float ex = arr.tx[j], ey = arr.ty[j];
+    if (lj == ContourLabel::kCorner && j >= 3) ex = arr.aux[j - 2], ey = arr.aux[j - 1];
+    const float tx = arr.tx[j - 1], ty = arr.ty[j - 1];
+    float len = 0, cx = 0, cy = 0;
+    unit_vector_(arr.x[j - 1], arr.y[j - 1], arr.x[j], arr.y[j], len, cx, cy);
+    float s1 = 0, s2 = 0, c1 = 0, c2 = 0;
+    int r = 0;
+    chord_tangent_angles_(cx, cy, tx, ty, ex, ey, s1, s2, c1, c2, r);
+    if (r == 0) {
+      if (!push(line)) return;
+      continue;
     }
-    j = e;
+    const double k = (1.0 - c2) / (1.0 - c1);
+    double r2 = len / (k * s1 + s2);
+    double r1 = k * r2;
+    if (!(r1 >= 0) || !(r2 >= 0) || r1 > 5.0e15 || r2 > 5.0e15) {
+      if (!push(line)) return;
+      continue;
+    }
+    r1 *= r, r2 *= r;
+    const double c1x = arr.x[j - 1] + r1 * -ty, c1y = arr.y[j - 1] + r1 * tx;
+    const double jx = c1x + r1 * cy, jy = c1y - r1 * cx;
+    const double c2x = arr.x[j] + r2 * -ey, c2y = arr.y[j] + r2 * ex;
+    const int kind = r > 0 ? ChainKind::kArcCcw : ChainKind::kArcCw;
+    if (!push({int16_t(kind * 16), float(jx), float(jy), float(arr.x[j - 1] - c1x), float(arr.y[j - 1] - c1y),
+               float(std::fabs(r1))}))
+      return;
+    if (!push({int16_t(lj + kind * 16), arr.x[j], arr.y[j], float(jx - c2x), float(jy - c2y), float(std::fabs(r2))}))
+      return;
   }
 }
 

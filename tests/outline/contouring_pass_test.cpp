@@ -8,14 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "outline/boolean/boolsegments.h"
 #include "outline/contourdir.h"
 #include "outline/contouring/cleanup.h"
 #include "outline/contouring/contourstate.h"
 #include "outline/contouring/offsetpass.h"
 #include "outline/contouring/split.h"
 #include "outline/ikgeometry.h"
-#include "tests/outline/boolean/boolgroups.h"
 
 namespace contouring_pass_test {
 
@@ -446,59 +444,6 @@ TEST(Split, ShortElementAndRepeatedCrossingRules) {
   elementcrossing_(s.work(), 1, 2, 3, 4, xx, xy, status);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(std::hypot(xx - 50, xy), 50, 0.01);  // on the arc's circle
-}
-
-// The splitter draws a contour as the boolean engine does, element for
-// element: the needle of BoolPass.NeedleBesideAFlatCurveIsUnited, a degree
-// wide beside a curve along a circle of radius 150,000 (its biarcs' radii
-// over 100,000), which the engine drew with the curve's chords and the
-// splitter with arcs. A chord lay 67 units inside the curve, across the
-// needle's other side: the splitter found the contour simple and the
-// engine did not, and the removal of overlaps that followed ended in
-// status 1.
-TEST(Split, ChainsAreDrawnAsTheBooleanEngineDrawsContours) {
-  const double radius = 150000, tip = 0.1, back = tip - kPi / 180, side = 4250;
-  auto on = [&](double a) {
-    return std::pair<float, float>{float(radius * std::sin(a)), float(radius * (1 - std::cos(a)))};
-  };
-  const auto b = on(0.02), c = on(0.08), t = on(tip);
-  const float qx = float(t.first - side * std::cos(back)), qy = float(t.second - side * std::sin(back));
-  const std::vector<std::tuple<int, float, float>> needle = {
-      {12, 0, 0},  {14, b.first, b.second}, {14, c.first, c.second},  {13, t.first, t.second},
-      {13, qx, qy}, {13, qx - 1500, qy + 2000}, {13, 0, qy + 2000}, {13, 0, 0}};
-  OffsetStorage points(100);
-  boolgroups::Ik ik;
-  for (const auto& [l, x, y] : needle) points.push(int16_t(l), x, y), ik.add(int16_t(l), x, y);
-  SplitStorage split(200, 100, 10);
-  const SplitWork& w = split.work();
-  int status = -1;
-  tolinearc_(points.arrays(), split.work(), 1, points.arrays().count, status);
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(boolgroups::load(1, ik), 0);
-  const BoolSegmentStore& st = bool_engine().seg;
-  ASSERT_EQ(st.contour_count, 1);
-  // Chain point k + 1 ends the element that engine segment k draws; the
-  // flat curve is more than its chords.
-  ASSERT_EQ(w.count, st.last_segment(1) + 1);
-  EXPECT_GT(w.count, int(needle.size()) + 2);
-  for (int k = 1; k <= st.last_segment(1); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_FLOAT_EQ(w.x[k], st.x(k));
-    EXPECT_FLOAT_EQ(w.y[k], st.y(k));
-    const int kind = w.labels[k + 1] / 16;
-    ASSERT_EQ(kind == ChainKind::kArcCw || kind == ChainKind::kArcCcw, bool_is_arc(st.kind(k)));
-    if (!bool_is_arc(st.kind(k))) continue;
-    EXPECT_EQ(kind == ChainKind::kArcCcw, st.radius(k) > 0);
-    EXPECT_FLOAT_EQ(w.radius[k + 1], std::fabs(st.radius(k)));
-    EXPECT_FLOAT_EQ(w.x[k] - w.cox[k + 1], st.centre_x(k));
-    EXPECT_FLOAT_EQ(w.y[k] - w.coy[k + 1], st.centre_y(k));
-  }
-  // Neither finds a crossing: the contour is simple, one piece.
-  StateScope state(10, 1);
-  int pieces = 0;
-  splitchains_(split.work(), 1, 0, pieces, status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(pieces, 1);
 }
 
 // Random simple polygons (stars with spikes, necks and near-collinear runs)

@@ -454,16 +454,6 @@ TEST(OutlineOpsFonts, SmoothRunTurningBackOnItselfIsUnited) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid04140"}, {"60"});
 }
 
-// A CJK glyph grown by 60 per 1000 em: its offset has a needle a degree
-// wide beside a flat curve (its biarcs' radii over 100,000 units). The
-// splitter drew the curve as arcs and found the contour simple; the
-// boolean engine drew it as its chords, which the needle's other side
-// crossed, and the removal of overlaps ended with status 1. The two draw
-// it alike now, the flat arcs as lines that follow them.
-TEST(OutlineOpsFonts, NeedleBesideAFlatOffsetCurveIsUnited) {
-  expectAgreement("NotoSansCJK-Regular.ttc", {"cid38175"}, {"60"});
-}
-
 // Glyphs whose strokes stand closer than twice an outward offset: the
 // growth closes the gap between them and the counter behind it stays (its
 // loop was cut away as if an inner corner had left it).

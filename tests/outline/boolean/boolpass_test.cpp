@@ -248,51 +248,6 @@ TEST(BoolPass, ArcStepsAlongTheCircle) {
   EXPECT_LT(oy, 0);
 }
 
-// A needle a degree wide beside a flat curve, as growth leaves where a
-// mitre meets a curve: the curve runs along a circle of radius 150,000
-// from (0, 0) through two curve points to the tip, and the needle's other
-// side comes back along a line a degree off the circle's tangent there,
-// ending between the curve and the chord of its middle stretch, which lies
-// 67 units off it. The biarcs of that stretch have radii over 100,000, and
-// the engine drew it as the chord: the needle's other side crossed it
-// twice, and where the edge of a square crosses the needle between those
-// two crossings, the union ended in status 1. Such arcs are drawn as lines
-// that follow them within a unit.
-TEST(BoolPass, NeedleBesideAFlatCurveIsUnited) {
-  const double radius = 150000, degree = M_PI / 180, tip = 0.1, back = tip - degree, side = 4250;
-  auto on = [&](double a) { return std::pair<double, double>{radius * std::sin(a), radius * (1 - std::cos(a))}; };
-  const auto b = on(0.02), c = on(0.08), t = on(tip);
-  const double qx = t.first - side * std::cos(back), qy = t.second - side * std::sin(back);
-  Ik needle;
-  needle.add(12, 0, 0);
-  needle.add(14, float(b.first), float(b.second));
-  needle.add(14, float(c.first), float(c.second));
-  needle.add(13, float(t.first), float(t.second));
-  needle.add(13, float(qx), float(qy));
-  needle.add(13, float(qx - 1500), float(qy + 2000));
-  needle.add(13, 0, float(qy + 2000));
-  needle.add(13, 0, 0);
-  const Pass p = run(rect(5000, -1000, 11000, 1500), needle, 3);
-  ASSERT_EQ(p.status, 0);
-  const auto r = contours(p.out);
-  ASSERT_EQ(r.size(), 1u) << dump(p.out);
-  // The tip stays, and the needle's two sides leave the square's edge 20
-  // units apart, the curve below the line.
-  bool tipped = false;
-  std::vector<float> edge;
-  for (int i = r[0].first; i < r[0].second; ++i) {
-    const float x = p.out.x[size_t(i)], y = p.out.y[size_t(i)];
-    tipped = tipped || std::hypot(x - t.first, y - t.second) < 1;
-    if (x == 11000 && y > 300 && y < 500) edge.push_back(y);
-  }
-  EXPECT_TRUE(tipped) << dump(p.out);
-  ASSERT_EQ(edge.size(), 2u) << dump(p.out);
-  EXPECT_NEAR(std::min(edge[0], edge[1]), 404, 3) << dump(p.out);  // the circle
-  EXPECT_NEAR(std::max(edge[0], edge[1]), 420.5, 1) << dump(p.out);  // the line
-  // Shapely's union, the curve drawn as the circle: 31,038,293.
-  EXPECT_NEAR(std::fabs(area(p.out, r[0])) / 31038293, 1, 0.003) << dump(p.out);
-}
-
 TEST(BoolPass, CollinearPointsAreRemoved) {
   struct Row {
     const char* name;

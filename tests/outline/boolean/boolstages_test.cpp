@@ -87,40 +87,6 @@ TEST(BoolSegments, OutlinesBecomeLinesAndBiarcs) {
   }
 }
 
-// A run along a circle of radius 200,000 with chords of 8,000 (each 40
-// units off the circle at its middle), between tangent points on lines
-// along the circle: the arcs are too flat to be drawn as arcs, and were
-// drawn as the chords; they are drawn as lines that follow them, the
-// contouring splitter's chains likewise (the run of chords of 400 above
-// lies within a unit of them: one line to each arc).
-TEST(BoolSegments, FlatArcsAreDrawnAsLinesAlongThem) {
-  const double radius = 200000, end = 0.16;
-  auto at = [&](double a) {
-    return std::pair<float, float>{float(radius * std::sin(a)), float(radius * (1 - std::cos(a)))};
-  };
-  Ik ik;
-  ik.add(12, -5000, 0);
-  for (int i = 0; i <= 4; ++i) ik.add(i == 0 || i == 4 ? 15 : 14, at(i * end / 4).first, at(i * end / 4).second);
-  ik.add(13, float(at(end).first + 5000 * std::cos(end)), float(at(end).second + 5000 * std::sin(end)));
-  ik.add(13, -5000, 20000);
-  ik.add(13, -5000, 0);
-  ASSERT_EQ(boolgroups::load(1, ik), 0);
-  ASSERT_EQ(store().contour_count, 1);
-  // Segment 1 is the line into the run; the run ends where the line out of
-  // it starts.
-  int last = 2;
-  while (last < store().last_segment(1) && store().x(last + 1) < at(end).first - 1) ++last;
-  EXPECT_GT(last - 1, 8);
-  auto off = [&](double x, double y) { return std::fabs(std::hypot(x, y - radius) - radius); };
-  for (int k = 2; k <= last; ++k) {
-    SCOPED_TRACE(k);
-    ASSERT_EQ(store().kind(k), kBoolLine);
-    const double mx = (store().x(k) + store().x(k + 1)) / 2, my = (store().y(k) + store().y(k + 1)) / 2;
-    EXPECT_LT(off(store().x(k), store().y(k)), 1);
-    EXPECT_LT(off(mx, my), 2);
-  }
-}
-
 TEST(BoolSegments, NaturalTangentsOfARunOnACircle) {
   // Points on a circle: the natural spline's tangents are close to the
   // circle's, and a closed smooth run gets one tangent at its joint.
