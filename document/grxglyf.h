@@ -9,6 +9,7 @@
 #include "fontlib/glyfnesting.h"
 #include "fontlib/loca.h"
 #include "outline/autohint.h"
+#include "outline/autohintwidths.h"
 #include "outline/ikchar.h"
 #include "outline/kxb.h"
 

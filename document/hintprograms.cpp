@@ -13,6 +13,7 @@
 #include "document/mainnode.h"
 #include "document/tabfactory.h"
 #include "document/tabnode.h"
+#include "fontlib/basics.h"
 #include "fontlib/glyf.h"
 #include "fontlib/sfnt.h"
 #include "fontlib/ttneeds.h"

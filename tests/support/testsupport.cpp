@@ -1,5 +1,6 @@
 // Implementation of the shared test helpers.
 #include "tests/support/testsupport.h"
+#include "tests/support/pythonserver.h"
 
 #include "fontlib/basics.h"
 #include "fontlib/reader.h"
@@ -214,6 +215,8 @@ std::string outputDir() {
 }
 
 std::string runPython(const std::string& script, const std::vector<std::string>& args, int* exitCode) {
+  std::string served;
+  if (runPythonServed(script, args, &served, exitCode)) return served;
   int pipefd[2];
   if (pipe(pipefd) != 0) {
     if (exitCode) *exitCode = -1;

@@ -1,0 +1,253 @@
+// The Python oracles through one interpreter a test process: a server that
+// forks a child for each script. A test program runs up to a few dozen
+// oracle scripts, and each fresh interpreter spent most of its time on
+// start-up and imports (numpy, shapely and fontTools' feature compiler
+// take 0.1 to 0.2 s each); a forked child starts with the modules that
+// earlier scripts of the process imported already loaded, and otherwise
+// runs its script as `python3 -c` would: a fresh __main__, sys.argv, the
+// caller's working folder and environment, standard output to the caller,
+// standard error inherited, the exit status of the script.
+#include "tests/support/pythonserver.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+extern char** environ;
+
+namespace quilltest {
+
+namespace {
+
+// The server: reads a request (an 8-byte length with the write end of the
+// output pipe attached, then the strings), forks, and answers with the
+// child's exit code. After each script it imports the standard and
+// installed modules the child imported, so that the next child has them.
+const char kServer[] = R"PY(
+import builtins, importlib, os, socket, struct, sys, types
+sock = socket.socket(fileno=int(sys.argv[1]))
+def exact(n, got=b''):
+    while len(got) < n:
+        more = sock.recv(n - len(got))
+        if not more: raise EOFError
+        got += more
+    return got
+def child(strings, report):
+    cwd, env, script, *args = strings
+    os.chdir(cwd)
+    os.environ.clear()
+    os.environ.update(kv.split('=', 1) for kv in env.split('\0') if '=' in kv)
+    sys.argv = ['-c'] + args
+    # Generators seeded when the server imported them would repeat
+    # themselves in every child.
+    if 'random' in sys.modules: sys.modules['random'].seed()
+    if 'numpy.random' in sys.modules: sys.modules['numpy.random'].seed()
+    before = set(sys.modules)
+    main = types.ModuleType('__main__')
+    main.__builtins__ = builtins
+    sys.modules['__main__'] = main
+    def imported():
+        names = [n for n, m in list(sys.modules.items()) if n not in before and
+                 (getattr(m, '__file__', None) or '').startswith('/usr/lib/python3')]
+        try: os.write(report, '\n'.join(names).encode())
+        except OSError: pass
+    import atexit
+    atexit.register(imported)
+    try:
+        exec(compile(script, '<string>', 'exec'), main.__dict__)
+    except SystemExit:
+        raise
+    except BaseException:
+        kind, value, tb = sys.exc_info()
+        sys.excepthook(kind, value, tb.tb_next)
+        raise SystemExit(1)
+    raise SystemExit(0)
+while True:
+    try:
+        head, fds, _, _ = socket.recv_fds(sock, 8, 1)
+        if not head: break
+        head = exact(8, head)
+    except (EOFError, OSError):
+        break
+    (size,) = struct.unpack('<Q', head)
+    body = exact(size)
+    strings = []
+    at = 0
+    while at < len(body):
+        (n,) = struct.unpack_from('<I', body, at)
+        strings.append(body[at + 4:at + 4 + n].decode('utf-8', 'surrogateescape'))
+        at += 4 + n
+    out = fds[0]
+    r, w = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(r)
+        sock.close()
+        os.dup2(out, 1)
+        os.close(out)
+        null = os.open(os.devnull, os.O_RDONLY)
+        os.dup2(null, 0)
+        os.close(null)
+        child(strings, w)
+    os.close(out)
+    os.close(w)
+    names = b''
+    while True:
+        more = os.read(r, 65536)
+        if not more: break
+        names += more
+    os.close(r)
+    _, status = os.waitpid(pid, 0)
+    sock.sendall(struct.pack('<i', os.waitstatus_to_exitcode(status)))
+    for name in names.decode().split('\n'):
+        if name and name not in sys.modules:
+            try: importlib.import_module(name)
+            except BaseException: pass
+)PY";
+
+bool sendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool recvAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = recv(fd, data, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+class Server {
+ public:
+  ~Server() {
+    if (socket_ >= 0) close(socket_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  // Runs the script in a child of the server; false when there is no
+  // server (it could not start, or it died), with nothing run.
+  bool run(const std::string& script, const std::vector<std::string>& args, std::string* out, int* exitCode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!started_) start();
+    if (socket_ < 0) return false;
+    int pipefd[2];
+    if (pipe2(pipefd, O_CLOEXEC) != 0) return false;
+
+    std::string body;
+    auto add = [&body](const std::string& s) {
+      const uint32_t n = uint32_t(s.size());
+      body.append(reinterpret_cast<const char*>(&n), sizeof n);
+      body += s;
+    };
+    char cwd[4096];
+    add(getcwd(cwd, sizeof cwd) ? cwd : ".");
+    std::string env;
+    for (char** e = environ; e && *e; ++e) env.append(*e).push_back('\0');
+    add(env);
+    add(script);
+    for (const std::string& a : args) add(a);
+
+    const uint64_t size = body.size();
+    iovec iov{const_cast<uint64_t*>(&size), sizeof size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &pipefd[1], sizeof(int));
+    ssize_t sent;
+    do {
+      sent = sendmsg(socket_, &msg, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    close(pipefd[1]);
+    if (sent != ssize_t(sizeof size) || !sendAll(socket_, body.data(), body.size())) {
+      close(pipefd[0]);
+      stop();
+      // The server had not taken the whole request: the script did not run.
+      return false;
+    }
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0) out->append(buf, size_t(n));
+    close(pipefd[0]);
+    int32_t code = -1;
+    if (!recvAll(socket_, reinterpret_cast<char*>(&code), sizeof code)) {
+      // The server died with the script under way: it reads as a crash.
+      stop();
+      code = -1;
+    }
+    if (exitCode) *exitCode = code < 0 ? -1 : code;
+    return true;
+  }
+
+ private:
+  void start() {
+    started_ = true;
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // The server's end stays open across exec; its standard input and
+      // output are nobody's (each child gets the caller's output).
+      fcntl(fds[1], F_SETFD, 0);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) dup2(null, 0), dup2(null, 1);
+      const char* argv[] = {"/usr/bin/python3", "-c", kServer, fd.c_str(), nullptr};
+      execv(argv[0], const_cast<char**>(argv));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return;
+    }
+    pid_ = pid;
+    socket_ = fds[0];
+  }
+
+  void stop() {
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;
+  int socket_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+bool runPythonServed(const std::string& script, const std::vector<std::string>& args, std::string* out,
+                     int* exitCode) {
+  static Server server;
+  return server.run(script, args, out, exitCode);
+}
+
+}  // namespace quilltest
