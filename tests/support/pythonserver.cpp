@@ -137,8 +137,7 @@ bool recvAll(int fd, char* data, size_t size) {
 class Server {
  public:
   ~Server() {
-    if (socket_ >= 0) close(socket_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (getpid() == owner_) stop();
   }
 
   // Runs the script in a child of the server; false when there is no
@@ -146,7 +145,9 @@ class Server {
   bool run(const std::string& script, const std::vector<std::string>& args, std::string* out, int* exitCode) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!started_) start();
-    if (socket_ < 0) return false;
+    // A child of the test process (a death test) shares the server's
+    // socket with its parent: it runs its scripts itself.
+    if (socket_ < 0 || getpid() != owner_) return false;
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0) return false;
 
@@ -206,6 +207,7 @@ class Server {
  private:
   void start() {
     started_ = true;
+    owner_ = getpid();
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
@@ -240,6 +242,7 @@ class Server {
   bool started_ = false;
   int socket_ = -1;
   pid_t pid_ = -1;
+  pid_t owner_ = -1;
 };
 
 }  // namespace
