@@ -31,7 +31,7 @@ namespace {
 // child's exit code. After each script it imports the standard and
 // installed modules the child imported, so that the next child has them.
 const char kServer[] = R"PY(
-import builtins, importlib, os, socket, struct, sys, types
+import builtins, gc, importlib, os, socket, struct, sys, types
 sock = socket.socket(fileno=int(sys.argv[1]))
 def exact(n, got=b''):
     while len(got) < n:
@@ -86,6 +86,9 @@ while True:
         at += 4 + n
     out = fds[0]
     r, w = os.pipe()
+    # What the server holds is no child's garbage: a child's collections
+    # leave it alone (and its pages unwritten).
+    gc.freeze()
     pid = os.fork()
     if pid == 0:
         os.close(r)
