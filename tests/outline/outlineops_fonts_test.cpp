@@ -383,6 +383,15 @@ TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
                   {"20", "-20", "60", "-60"});
 }
 
+// A cedilla drawn against the foot of a T: its top edge lies along the
+// stem's bottom edge, and the two contours neither cross nor overlap.
+// Shrunk, the joined shape keeps a thin wedge from the stem into the
+// cedilla; each contour was shrunk on its own, and the cedilla came away
+// from the stem as a ring of its own.
+TEST(OutlineOpsFonts, ContoursRunningAlongEachOtherAreShrunkAsOne) {
+  expectAgreement("DejaVuSans.ttf", {"Tcommaaccent"}, {"-20"});
+}
+
 // Large glyphs united with their shifted copies: a shade glyph of 84
 // contours (168 did not fit the directory the union was handed), and a
 // ligature of 744 points (its working outline did not fit the union's
