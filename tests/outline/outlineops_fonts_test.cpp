@@ -433,6 +433,16 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
   EXPECT_EQ(counts[0].second.refused, 0);
 }
 
+// CJK glyphs of strokes thinner than twice an inward offset, a diagonal
+// stroke leaving a bar at an acute notch: the offsets of the strokes' far
+// sides cross over beside the notch and close a small loop that runs the
+// outline's way, in the notch between the strokes, outside the glyph; no
+// other piece lay round it, and it stayed as a ring (shapely's result is
+// empty).
+TEST(OutlineOpsFonts, LoopClosedInANotchByStrokesShrunkAwayGoes) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid36700", "cid40567"}, {"-60"});
+}
+
 // A CJK glyph whose top stroke is exactly twice an inward offset thick:
 // the stroke's offset sides meet, and the outer contour runs out along its
 // own edge and back; the removal of overlaps ended with status 1.
