@@ -313,8 +313,9 @@ std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Points& p)
   return out;
 }
 
-// Two contours of cubic points cross each other (touching is not
-// crossing).
+// Two contours of cubic points cross each other, or run along each other
+// for a stretch (an accent drawn against a stem). Touching at a point is
+// neither.
 bool contoursCross(const Points& p) {
   using Pt = std::pair<double, double>;
   const auto lines = polylinesOf(p);
@@ -332,6 +333,16 @@ bool contoursCross(const Points& p) {
     const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
     return (v > 0) - (v < 0);
   };
+  // Segments on one line whose extents along it overlap by more than a
+  // hair (a thousandth of a unit).
+  auto shareStretch = [&](const Pt& a, const Pt& b, const Pt& c, const Pt& d) {
+    if (side(a, b, c) != 0 || side(a, b, d) != 0) return false;
+    const double ex = b.first - a.first, ey = b.second - a.second, len = std::hypot(ex, ey);
+    if (len == 0) return false;
+    const double tc = ((c.first - a.first) * ex + (c.second - a.second) * ey) / len,
+                 td = ((d.first - a.first) * ex + (d.second - a.second) * ey) / len;
+    return std::min(len, std::max(tc, td)) - std::max(0.0, std::min(tc, td)) > 0.001;
+  };
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t j = i + 1; j < lines.size(); ++j) {
       const Box &a = boxes[i], &b = boxes[j];
@@ -344,6 +355,7 @@ bool contoursCross(const Points& p) {
         for (size_t n = 0; n + 1 < lines[j].size(); ++n) {
           const Pt &q0 = lines[j][n], &q1 = lines[j][n + 1];
           if (side(p0, p1, q0) * side(p0, p1, q1) < 0 && side(q0, q1, p0) * side(q0, q1, p1) < 0) return true;
+          if (shareStretch(p0, p1, q0, q1)) return true;
         }
       }
     }
@@ -420,7 +432,9 @@ int contourCubicPoints(kxb* b, Points& marked, const Points& kept, bool quadrati
   // With "remove overlaps", contours laid over one another are united
   // first: the offset takes each contour's side from its nesting, which
   // overlapping contours do not tell (a letter laid over a ring would be
-  // offset as a hole of it).
+  // offset as a hole of it), and contours that run along each other for a
+  // stretch are one shape there (shrunk each on its own, a cedilla drawn
+  // against the foot of a stem came away from it).
   if (params->remove_overlaps && !params->keep_source && contoursCross(marked)) {
     scalePoints(marked, s, false);
     Points united;

@@ -242,6 +242,8 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
     }
     float orientation = 1;
     contour_orientation_(arr.labels, arr.x, arr.y, first, last, orientation, st);
+    work.source_x.assign(arr.x.data() + first - 1, arr.x.data() + last);
+    work.source_y.assign(arr.y.data() + first - 1, arr.y.data() + last);
     if (contour_state.pass_dx != 0 || contour_state.pass_dy != 0) {
       passOffsetContour(arr, first, last, orientation, depthSign, cubic, status);
       if (cubic) {
@@ -260,6 +262,7 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
       }
     }
     cleancontour_(arr, work, orientation, depth, k, first, last, pieces, starts, status);
+    work.source_x.clear(), work.source_y.clear();
     if (status != 0) return;
     if (last < first) removed = true;
     build_contour_dir_(arr.labels, arr.count, dir, int(dir.size()), st);

@@ -137,6 +137,31 @@ bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
   return inside > outside;
 }
 
+// Whether most of the points of chain h..l (`samples` of them, evenly
+// spread) lie inside the contour the work holds as it was, at least `depth`
+// from its edges.
+bool chainDeepInSource(const SplitWork& w, int h, int l, float depth, int samples) {
+  const std::vector<float>&sx = w.source_x, &sy = w.source_y;
+  const size_t m = std::min(sx.size(), sy.size());
+  if (m < 3 || l <= h) return true;
+  const int n = l - h, step = std::max(1, (n + samples - 1) / std::max(samples, 1));
+  int deep = 0, shallow = 0;
+  for (int i = h; i < l; i += step) {
+    const double px = w.x[i], py = w.y[i];
+    bool odd = false;
+    double near = HUGE_VAL;
+    for (size_t j = 0, k = m - 1; j < m; k = j++) {
+      if ((sy[j] > py) != (sy[k] > py) && px < sx[k] + (sx[j] - sx[k]) * (py - sy[k]) / (double(sy[j]) - sy[k]))
+        odd = !odd;
+      const double ex = double(sx[j]) - sx[k], ey = double(sy[j]) - sy[k], len2 = ex * ex + ey * ey;
+      const double t = len2 > 0 ? std::clamp(((px - sx[k]) * ex + (py - sy[k]) * ey) / len2, 0.0, 1.0) : 0.0;
+      near = std::min(near, std::hypot(sx[k] + t * ex - px, sy[k] + t * ey - py));
+    }
+    (odd && near >= depth ? deep : shallow) += 1;
+  }
+  return deep >= shallow;
+}
+
 }  // namespace
 
 SplitStorage::SplitStorage(int chain_capacity, int pass_capacity, int contour_capacity) {
@@ -643,6 +668,19 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
           cover += chains[p].orientation == orientation ? 1 : -1;
       chains[k].keep = cover == 1;
     }
+    // A shrunk contour lies inside the contour as it was, the offset away
+    // from its edges. Where the offsets of strokes thinner than twice the
+    // offset cross over beside a notch between them, they can close a
+    // loop that runs the contour's way and lies in the notch, outside the
+    // outline, with no other piece round it to cancel it: it goes. (Half
+    // the offset leaves room for the chords between the contour's points.)
+    // Up to 64 points a piece and about 4,096 in all (three a piece at the
+    // least), each against every edge of the contour.
+    const float reach = 0.5f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+    const int keptCount = int(std::count_if(chains.begin(), chains.end(), [](const Chain& c) { return c.keep; }));
+    const int samples = std::clamp(4096 / std::max(keptCount, 1), 3, 64);
+    for (size_t k = 0; k < chains.size(); ++k)
+      if (chains[k].keep && !chainDeepInSource(w, chains[k].h, chains[k].l, reach, samples)) chains[k].keep = false;
   }
   // A shrinking contour that closes off a cavity of the outline runs around
   // the cavity the other way: that chain reaches into a kept piece (one of

@@ -25,6 +25,9 @@ struct SplitWork {
   // pieces they reach: those pieces, then the cavities, close the chains.
   int cavity_chains = 0;
   int reached_chains = 0;
+  // The contour being split as it was before its offset (its points lie on
+  // it), for the keep rule of a shrinking contour; empty where not known.
+  std::vector<float> source_x, source_y;
 };
 
 // Owner of the chain arrays and the label scratch.

@@ -383,6 +383,15 @@ TEST(OutlineOpsFonts, ContoursLaidOverOneAnotherAreOffsetAsTheirUnion) {
                   {"20", "-20", "60", "-60"});
 }
 
+// A cedilla drawn against the foot of a T: its top edge lies along the
+// stem's bottom edge, and the two contours neither cross nor overlap.
+// Shrunk, the joined shape keeps a thin wedge from the stem into the
+// cedilla; each contour was shrunk on its own, and the cedilla came away
+// from the stem as a ring of its own.
+TEST(OutlineOpsFonts, ContoursRunningAlongEachOtherAreShrunkAsOne) {
+  expectAgreement("DejaVuSans.ttf", {"Tcommaaccent"}, {"-20"});
+}
+
 // Large glyphs united with their shifted copies: a shade glyph of 84
 // contours (168 did not fit the directory the union was handed), and a
 // ligature of 744 points (its working outline did not fit the union's
@@ -422,6 +431,16 @@ TEST(OutlineOpsFonts, StrokesThinnerThanTwiceAnInwardOffsetLeaveNoRing) {
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0].second.glyphs, 1);
   EXPECT_EQ(counts[0].second.refused, 0);
+}
+
+// CJK glyphs of strokes thinner than twice an inward offset, a diagonal
+// stroke leaving a bar at an acute notch: the offsets of the strokes' far
+// sides cross over beside the notch and close a small loop that runs the
+// outline's way, in the notch between the strokes, outside the glyph; no
+// other piece lay round it, and it stayed as a ring (shapely's result is
+// empty).
+TEST(OutlineOpsFonts, LoopClosedInANotchByStrokesShrunkAwayGoes) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid36700", "cid40567"}, {"-60"});
 }
 
 // A CJK glyph whose top stroke is exactly twice an inward offset thick:
