@@ -707,8 +707,9 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
       for (size_t p = 0; p < chains.size(); ++p) {
         const Chain& piece = chains[p];
         if (!piece.keep || piece.orientation != orientation) continue;
-        // Its points and points along its edges.
-        for (int i = ch.h; i < ch.l && !reached[p]; ++i)
+        // Its points and points along its edges. A piece may hold several
+        // cavities (a stroke with a slot at either end): each is kept.
+        for (int i = ch.h; i < ch.l && !(cavity[k] && reached[p]); ++i)
           for (const float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
             const float px = w.x[i] + t * (w.x[i + 1] - w.x[i]), py = w.y[i] + t * (w.y[i + 1] - w.y[i]);
             if ((t == 0 && cut(px, py)) || !chainHolds(w, piece.h, piece.l, px, py)) continue;
@@ -737,22 +738,43 @@ void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vect
                   size_t split) {
   const size_t m = labels.size();
   if (from > split || split >= m) return;
-  // Room for the result: the engine adds the points where the two groups
-  // cross.
-  const size_t n = m - from, room = std::min<size_t>(2 * n + 200, kSplitScratch);
-  std::vector<int16_t> l(labels.begin() + long(from), labels.end());
-  std::vector<float> xs(x.begin() + long(from), x.end()), ys(y.begin() + long(from), y.end()), extent(6, 0.0f);
-  l.resize(std::max(room, n)), xs.resize(l.size()), ys.resize(l.size());
-  std::vector<std::vector<float>> work(6, std::vector<float>(l.size()));
-  const std::array<IkArray<float>, 6> views = {work[0], work[1], work[2], work[3], work[4], work[5]};
-  int count = int(n), status = 0;
-  contourcombine_(kBoolFirstMinusSecond, 1, int(l.size()), count, extent, l, xs, ys, views, int(split - from) + 1,
-                  status);
-  if (status != 0 || count < 0) count = int(split - from);  // the pieces as they were, without the cavities
+  // The cavities are cut one at a time from what the earlier ones left:
+  // two cavities of one piece may overlap each other (the slots at either
+  // end of a stroke that the shrinking closes off), and the engine takes
+  // the contours of a group to lie apart (given two that overlap, it fails
+  // or cuts their shared ground twice). A cavity whose cut fails is left
+  // out; the others are still cut.
+  std::vector<int16_t> l(labels.begin() + long(from), labels.begin() + long(split));
+  std::vector<float> xs(x.begin() + long(from), x.begin() + long(split)),
+      ys(y.begin() + long(from), y.begin() + long(split)), extent(6, 0.0f);
+  for (size_t c = split; c < m && !l.empty();) {
+    size_t e = c + 1;
+    while (e < m && labels[e] != ContourLabel::kStart) ++e;
+    const size_t pieces = l.size(), n = pieces + (e - c);
+    // Room for the result: the engine adds the points where the two groups
+    // cross.
+    const size_t room = std::max(std::min<size_t>(2 * n + 200, kSplitScratch), n);
+    std::vector<int16_t> tl(l);
+    std::vector<float> tx(xs), ty(ys);
+    tl.insert(tl.end(), labels.begin() + long(c), labels.begin() + long(e));
+    tx.insert(tx.end(), x.begin() + long(c), x.begin() + long(e));
+    ty.insert(ty.end(), y.begin() + long(c), y.begin() + long(e));
+    tl.resize(room), tx.resize(room), ty.resize(room);
+    std::vector<std::vector<float>> work(6, std::vector<float>(room));
+    const std::array<IkArray<float>, 6> views = {work[0], work[1], work[2], work[3], work[4], work[5]};
+    int count = int(n), status = 0;
+    contourcombine_(kBoolFirstMinusSecond, 1, int(room), count, extent, tl, tx, ty, views, int(pieces) + 1, status);
+    if (status == 0 && count >= 0) {
+      l.assign(tl.begin(), tl.begin() + count);
+      xs.assign(tx.begin(), tx.begin() + count);
+      ys.assign(ty.begin(), ty.begin() + count);
+    }
+    c = e;
+  }
   labels.resize(from), x.resize(from), y.resize(from);
-  labels.insert(labels.end(), l.begin(), l.begin() + count);
-  x.insert(x.end(), xs.begin(), xs.begin() + count);
-  y.insert(y.end(), ys.begin(), ys.begin() + count);
+  labels.insert(labels.end(), l.begin(), l.end());
+  x.insert(x.end(), xs.begin(), xs.end());
+  y.insert(y.end(), ys.begin(), ys.end());
 }
 
 void splitchains_(SplitWork& w, const float& orientation, const int& depth, int& pieces, int& status) {

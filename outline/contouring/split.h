@@ -83,8 +83,8 @@ void cutchain_(SplitWork& work, const int& h, int& l, const int& a, const int& b
 void keeppieces_(SplitWork& work, const float& orientation, const int& depth, int& status);
 // The pieces that cavities reach less the cavities, through the boolean
 // engine: IK points of those pieces from `from`, of the cavities from
-// `split` (0-based); the points before `from` stay. On a failure of the
-// engine the cavities are left out.
+// `split` (0-based); the points before `from` stay. The cavities are cut
+// one after another; one whose cut the engine fails is left out.
 void cutcavities_(std::vector<int16_t>& labels, std::vector<float>& x, std::vector<float>& y, size_t from,
                   size_t split);
 // The chains back into IK points after position `after` - 1 of the pass,

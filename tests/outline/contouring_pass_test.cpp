@@ -328,6 +328,7 @@ TEST(Split, KeepRule) {
     float sign;
     std::vector<std::vector<std::tuple<int, float, float>>> chains;
     int kept;
+    int cavities = -1, reached = -1;  // checked where given
   };
   const std::vector<Case> cases = {
       {"outward: the wider of two, the hole stays", 1,
@@ -342,6 +343,8 @@ TEST(Split, KeepRule) {
        {squareChain(0, 0, 100, false), squareChain(20, 20, 40, true)}, 0},
       {"inward: a piece inside a cavity of a kept piece stays", -1,
        {squareChain(0, 0, 300, true), squareChain(50, 50, 200, false), squareChain(100, 100, 50, true)}, 3},
+      {"inward: two cavities reaching into one kept piece both stay", -1,
+       {squareChain(0, 0, 300, true), squareChain(20, 20, 40, false), squareChain(200, 200, 40, false)}, 3, 2, 1},
   };
   for (const Case& c : cases) {
     StateScope st(10, c.sign);
@@ -360,22 +363,33 @@ TEST(Split, KeepRule) {
       EXPECT_EQ(s.work().reached_chains, 1) << c.what;
       EXPECT_FLOAT_EQ(s.work().x[s.work().count], 20) << c.what;  // the cavity, after the piece
     }
+    if (c.cavities >= 0) EXPECT_EQ(s.work().cavity_chains, c.cavities) << c.what;
+    if (c.reached >= 0) EXPECT_EQ(s.work().reached_chains, c.reached) << c.what;
   }
 }
 
 // The pieces of a shrinking contour less the cavities kept with them: a
 // cavity reaching over a piece's edge cuts a bite, one inside leaves a
-// hole.
+// hole, and two cavities that overlap each other are both cut, over the
+// edge or inside.
 TEST(Split, CavitiesAreCutFromThePieces) {
+  struct Box {
+    float x0, y0, x1, y1;
+  };
   struct Case {
     const char* what;
-    float x0, y0, x1, y1;  // the cavity, running the other way
+    std::vector<Box> cavities;  // each running the other way
     int contours;
     double area;
   };
   const Case cases[] = {
-      {"bite over the edge", 500, 250, 1500, 750, 1, 1000.0 * 1000 - 500.0 * 500},
-      {"hole inside", 250, 250, 750, 750, 2, 1000.0 * 1000 - 500.0 * 500},
+      {"bite over the edge", {{500, 250, 1500, 750}}, 1, 1000.0 * 1000 - 500.0 * 500},
+      {"hole inside", {{250, 250, 750, 750}}, 2, 1000.0 * 1000 - 500.0 * 500},
+      // The corner between the two bites is cut off.
+      {"two bites over the edges that overlap", {{500, 250, 1500, 750}, {250, 500, 750, 1500}}, 2,
+       1000.0 * 1000 - 2 * 500.0 * 500 + 250.0 * 250},
+      {"two holes inside that overlap", {{200, 200, 600, 600}, {400, 400, 800, 800}}, 2,
+       1000.0 * 1000 - 2 * 400.0 * 400 + 200.0 * 200},
   };
   for (const Case& c : cases) {
     std::vector<int16_t> l;
@@ -387,7 +401,7 @@ TEST(Split, CavitiesAreCutFromThePieces) {
     };
     ring({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
     const size_t split = l.size();
-    ring({{c.x0, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}, {c.x1, c.y0}});
+    for (const Box& b : c.cavities) ring({{b.x0, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}, {b.x1, b.y0}});
     cutcavities_(l, x, y, 0, split);
     int contours = 0;
     double area = 0;

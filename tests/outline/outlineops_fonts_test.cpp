@@ -488,6 +488,22 @@ TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
+// A roof stroke with a slot at either end, shrunk: the stroke is thinner
+// than twice the offset, and the shrunk outline closes off both slots as
+// cavities of one piece. Only the first was cut from it, and a ring of
+// some 7,600 square units was left where shapely's result is empty; a
+// playing card shrunk hard kept the ground its second cavity cuts away,
+// and two of its parts came out as one (a fifth too much ground). An
+// alchemical sign and a raised capital of an italic face hold two cavities
+// of one piece that overlap each other: cut in one go, they left a ring
+// or failed.
+TEST(OutlineOpsFonts, TwoCavitiesOfOnePieceAreBothCut) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid01286"}, {"-20"});
+  expectAgreement("DejaVuSans.ttf", {"u1F0D8"}, {"-60"});
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F70E"}, {"-60"});
+  expectAgreement("LiberationSerif-Italic.ttf", {"uni1D2F"}, {"-60"});
+}
+
 // Small round glyphs of a quadratic face shrunk: the offset curves were
 // rebuilt as one quadratic each, which moved them by up to 4 units (3 and
 // 5 % of the area of a hamza and a Lao vowel sign).
