@@ -319,8 +319,10 @@ void resultParents(BoolEngine& e) {
 }
 
 // The results in order: each top-level result with the results it holds,
-// in a deep family each even-depth result followed by its children.
-void resultOrder(BoolEngine& e) {
+// in a deep family each even-depth result followed by its children. The
+// number of results placed: fewer than the results where the containers
+// found lead to no top-level result (results that seem to hold each other).
+int resultOrder(BoolEngine& e) {
   BoolResult& res = e.result;
   auto& containers = e.result_containers();
   auto& depth = e.result_depth();
@@ -354,6 +356,7 @@ void resultOrder(BoolEngine& e) {
           if (res.result_parent(w) == q && out < kBoolMaxResults) order(++out) = w;
       }
   }
+  return out;
 }
 
 }  // namespace
@@ -450,8 +453,11 @@ void resultwinding_(const float& x, const float& y, const int& i, int& res) {
 void boolresultnesting_(int& status) {
   using namespace boolresult;
   BoolEngine& e = E();
+  const BoolResult& res = e.result;
   status = 0;
   if (tracedContainers(e) || wholeContainers(e)) return void(status = 1);
   resultParents(e);
-  resultOrder(e);
+  // A result left out of the order would not be written; the pass fails
+  // instead of losing it.
+  if (resultOrder(e) < res.result_count) status = 1;
 }
