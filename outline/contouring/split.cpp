@@ -97,19 +97,29 @@ bool chainExtraPoint(float cx, float cy, float r, float xx, float xy, float fx, 
   return true;
 }
 
+// Whether the ring of points from..to of xs, ys (the edge from `to` back to
+// `from` included) holds the point, even-odd, and in `near` the point's
+// distance from the ring's nearest edge. The crossing test runs in the
+// point's own precision.
+template <class Array, class T>
+bool ringHolds(const Array& xs, const Array& ys, int from, int to, T px, T py, double& near) {
+  bool odd = false;
+  near = HUGE_VAL;
+  for (int j = from, k = to; j <= to; k = j++) {
+    if ((ys[j] > py) != (ys[k] > py) && px < xs[k] + (xs[j] - xs[k]) * (py - ys[k]) / (T(ys[j]) - ys[k]))
+      odd = !odd;
+    const double ex = double(xs[j]) - xs[k], ey = double(ys[j]) - ys[k], len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp(((px - xs[k]) * ex + (py - ys[k]) * ey) / len2, 0.0, 1.0) : 0.0;
+    near = std::min(near, std::hypot(xs[k] + t * ex - px, ys[k] + t * ey - py));
+  }
+  return odd;
+}
+
 // Whether the closed chain oh..ol holds the point more than a unit inside
 // its edges (even-odd over its points).
 bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
-  bool odd = false;
-  double near = HUGE_VAL;
-  for (int j = oh, k = ol; j <= ol; k = j++) {
-    if ((w.y[j] > py) != (w.y[k] > py) && px < w.x[k] + (w.x[j] - w.x[k]) * (py - w.y[k]) / (w.y[j] - w.y[k]))
-      odd = !odd;
-    const double ex = double(w.x[j]) - w.x[k], ey = double(w.y[j]) - w.y[k], len2 = ex * ex + ey * ey;
-    const double t = len2 > 0 ? std::clamp(((px - w.x[k]) * ex + (py - w.y[k]) * ey) / len2, 0.0, 1.0) : 0.0;
-    near = std::min(near, std::hypot(w.x[k] + t * ex - px, w.y[k] + t * ey - py));
-  }
-  return odd && near > 1.0;
+  double near = 0;
+  return ringHolds(w.x, w.y, oh, ol, px, py, near) && near > 1.0;
 }
 
 // Whether the closed chain ah..al lies inside the closed chain oh..ol, for
@@ -141,23 +151,14 @@ bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
 // spread) lie inside the contour the work holds as it was, at least `depth`
 // from its edges.
 bool chainDeepInSource(const SplitWork& w, int h, int l, float depth, int samples) {
-  const std::vector<float>&sx = w.source_x, &sy = w.source_y;
-  const size_t m = std::min(sx.size(), sy.size());
+  const int m = int(std::min(w.source_x.size(), w.source_y.size()));
   if (m < 3 || l <= h) return true;
   const int n = l - h, step = std::max(1, (n + samples - 1) / std::max(samples, 1));
   int deep = 0, shallow = 0;
   for (int i = h; i < l; i += step) {
-    const double px = w.x[i], py = w.y[i];
-    bool odd = false;
-    double near = HUGE_VAL;
-    for (size_t j = 0, k = m - 1; j < m; k = j++) {
-      if ((sy[j] > py) != (sy[k] > py) && px < sx[k] + (sx[j] - sx[k]) * (py - sy[k]) / (double(sy[j]) - sy[k]))
-        odd = !odd;
-      const double ex = double(sx[j]) - sx[k], ey = double(sy[j]) - sy[k], len2 = ex * ex + ey * ey;
-      const double t = len2 > 0 ? std::clamp(((px - sx[k]) * ex + (py - sy[k]) * ey) / len2, 0.0, 1.0) : 0.0;
-      near = std::min(near, std::hypot(sx[k] + t * ex - px, sy[k] + t * ey - py));
-    }
-    (odd && near >= depth ? deep : shallow) += 1;
+    double near = 0;
+    const bool inside = ringHolds(w.source_x, w.source_y, 0, m - 1, double(w.x[i]), double(w.y[i]), near);
+    (inside && near >= depth ? deep : shallow) += 1;
   }
   return deep >= shallow;
 }
