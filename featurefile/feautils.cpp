@@ -2,8 +2,12 @@
 // the diagnostic listings of the feature-file writers.
 #include "featurefile/feautils.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "featurefile/feaframe.h"
 
@@ -139,14 +143,15 @@ std::vector<uint16_t> coverageGlyphList2fea(const CoverageTable* coverage, FeaOu
     if (c->GlyphArray) list.assign(c->GlyphArray, c->GlyphArray + c->GlyphCount);
   } else if (coverage->CoverageFormat == 2) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
-    for (int r = 0; c->RangeRecord && r < c->RangeCount; ++r) {
+    for (int r = 0; c->RangeRecord && r < c->RangeCount && list.size() < size_t(SFNT_LAYOUT_MAX_RANGE_GLYPHS); ++r) {
       const RangeRecord& range = c->RangeRecord[r];
       if (range.End < range.Start) {
         consoleErr(out, "BAD RANGE RECORD IGNORED !!!\n");
         list.push_back(range.Start);
         continue;
       }
-      for (uint32_t g = range.Start; g <= range.End; ++g) list.push_back(uint16_t(g));
+      for (uint32_t g = range.Start; g <= range.End && list.size() < size_t(SFNT_LAYOUT_MAX_RANGE_GLYPHS); ++g)
+        list.push_back(uint16_t(g));
     }
   }
   return list;
@@ -161,22 +166,42 @@ bool ExpandClassDefinitionTable(uint16_t classFormat, const ClassDefTab* classDe
   }
   std::vector<bool> listed(65536, false);
   auto add = [&](uint32_t gid, uint16_t cls) {
-    ++out->pairCount;
-    if (listed[gid]) return;
     listed[gid] = true;
     out->gids.push_back(uint16_t(gid));
     out->classes.push_back(cls);
     if (cls > out->highestClass) out->highestClass = cls;
   };
+  int64_t pairs = 0;
   if (classFormat == 1) {
-    for (uint32_t i = 0; classDef->ClassValueArray && i < classDef->GlyphCount; ++i)
-      if (classDef->StartGlyph + i < 65536) add(classDef->StartGlyph + i, classDef->ClassValueArray[i]);
+    for (uint32_t i = 0; classDef->ClassValueArray && i < classDef->GlyphCount; ++i) {
+      if (classDef->StartGlyph + i >= 65536) continue;
+      ++pairs;
+      if (!listed[classDef->StartGlyph + i]) add(classDef->StartGlyph + i, classDef->ClassValueArray[i]);
+    }
   } else {
+    // Ranges may overlap many times over: each glyph is visited once, the
+    // first time a range lists it, and a range's other pairs are counted
+    // without a walk. unlisted[g] leads to the first glyph from g on that
+    // no range has listed yet (65536 when there is none).
+    std::vector<uint32_t> unlisted(65537);
+    for (uint32_t g = 0; g <= 65536; ++g) unlisted[g] = g;
+    auto firstUnlisted = [&](uint32_t g) {
+      uint32_t root = g;
+      while (unlisted[root] != root) root = unlisted[root];
+      while (unlisted[g] != root) g = std::exchange(unlisted[g], root);
+      return root;
+    };
     for (int r = 0; classDef->ClassRangeRecord && r < classDef->ClassRangeCount; ++r) {
       const ClassRangeRecord& range = classDef->ClassRangeRecord[r];
-      for (uint32_t g = range.Start; g <= range.End; ++g) add(g, range.Class);
+      if (range.End < range.Start) continue;
+      pairs += range.End - range.Start + 1;
+      for (uint32_t g = firstUnlisted(range.Start); g <= range.End; g = firstUnlisted(g + 1)) {
+        add(g, range.Class);
+        unlisted[g] = g + 1;
+      }
     }
   }
+  out->pairCount = int32_t(std::min<int64_t>(pairs, INT32_MAX));
   out->numGIDsClass0 = glyphCount - out->pairCount;
   const int room = out->numGIDsClass0 > 0 ? out->numGIDsClass0 : 0;
   out->class0GIDs.reserve(size_t(room));

@@ -14,16 +14,17 @@
 struct LookupFeatureMap;
 
 // The GIDs of a coverage in coverage order: the glyph array (format 1), or
-// every GID of every range record in record order (format 2). A range whose
+// every GID of every range record in record order (format 2), at most
+// 65,536 of them (ranges past that many glyphs overlap others). A range whose
 // End is below its Start gives its Start alone and the console note "BAD
 // RANGE RECORD IGNORED !!!". Any other format or no coverage: empty.
 std::vector<uint16_t> coverageGlyphList2fea(const CoverageTable* coverage, FeaOutput* out = nullptr);
 
 // A class definition expanded into (GID, class) pairs, with the glyphs of
 // the font that it leaves out (class 0).
-// pairCount counts every pair the definition lists; the arrays keep the
-// first pair of each GID, so that overlapping ranges cannot make the
-// expansion larger than 65,536 pairs.
+// pairCount counts every pair the definition lists (up to INT32_MAX); the
+// arrays keep the first pair of each GID, so that overlapping ranges cannot
+// make the expansion larger than 65,536 pairs.
 struct ExpandedClassDef {
   int32_t pairCount = 0;
   int32_t highestClass = 0;

@@ -159,9 +159,9 @@ void GetNumberOfCoverageValues(const CoverageTable* coverage, int* count) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
     if (!c || !c->RangeRecord) return;
     int64_t n = 0;
-    for (int i = 0; i < c->RangeCount; ++i)
+    for (int i = 0; i < c->RangeCount && n < SFNT_LAYOUT_MAX_RANGE_GLYPHS; ++i)
       if (c->RangeRecord[i].End >= c->RangeRecord[i].Start) n += c->RangeRecord[i].End - c->RangeRecord[i].Start + 1;
-    *count = n > INT32_MAX ? INT32_MAX : int(n);
+    *count = int(std::min<int64_t>(n, SFNT_LAYOUT_MAX_RANGE_GLYPHS));
   } else {
     std::printf("GetNumberOfCoverageValues: bad CoverageFormat !\n");
   }
@@ -181,7 +181,8 @@ void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* gid) 
   } else if (coverage->CoverageFormat == 2) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
     int64_t position = 0;
-    for (int i = 0; c && c->RangeRecord && index >= 0 && i < c->RangeCount; ++i) {
+    for (int i = 0; c && c->RangeRecord && index >= 0 && index < SFNT_LAYOUT_MAX_RANGE_GLYPHS && i < c->RangeCount;
+         ++i) {
       const RangeRecord& range = c->RangeRecord[i];
       if (range.End < range.Start) continue;
       const int64_t size = range.End - range.Start + 1;

@@ -331,6 +331,13 @@ bool SfntLayoutHasStraySubtables(const LayoutTable* table);
 // The GID at a coverage index (format 1 in array order, format 2 range by
 // range from Start to End), or -1 with a message when there is none.
 void GetSingleCoverageValue(const CoverageTable* coverage, int index, int* gid);
+// A coverage enumerates at most this many glyphs and a class definition
+// gives at most this many glyphs a class: coverage indices are 16-bit (every
+// array they index has a 16-bit count) and a glyph has one class, so the
+// ranges past that many glyphs, which only a table whose ranges overlap
+// has, are not read (thousands of overlapping full ranges would otherwise
+// make billions of entries).
+constexpr int SFNT_LAYOUT_MAX_RANGE_GLYPHS = 65536;
 // The number of glyphs a coverage enumerates.
 void GetNumberOfCoverageValues(const CoverageTable* coverage, int* count);
 // Calls visit(gid, coverageIndex) for every glyph in enumeration order; one
@@ -392,6 +399,9 @@ void ForEachCoverageGlyph(const CoverageTable* coverage, F&& visit) {
   } else if (coverage->CoverageFormat == 2) {
     const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
     for (int r = 0; r < c->RangeCount; ++r)
-      for (int g = c->RangeRecord[r].Start; g <= int(c->RangeRecord[r].End); ++g) visit(g, index++);
+      for (int g = c->RangeRecord[r].Start; g <= int(c->RangeRecord[r].End); ++g) {
+        if (index == SFNT_LAYOUT_MAX_RANGE_GLYPHS) return;
+        visit(g, index++);
+      }
   }
 }

@@ -3,6 +3,7 @@
 // lists of both tables.
 #include "fontlib/layoutlists.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -119,10 +120,16 @@ void forEachClassGlyph(const ClassDefTab* c, uint16_t format, uint32_t lo, uint3
       if (cls >= lo && cls <= hi) visit(uint16_t(c->StartGlyph + i), uint16_t(cls));
     }
   } else if (format == 2 && c->ClassRangeRecord) {
-    for (uint32_t r = 0; r < c->ClassRangeCount; ++r) {
+    // The glyphs of all ranges in order count towards the limit, whichever
+    // classes are visited.
+    uint32_t walked = 0;
+    for (uint32_t r = 0; r < c->ClassRangeCount && walked < SFNT_LAYOUT_MAX_RANGE_GLYPHS; ++r) {
       const ClassRangeRecord& rec = c->ClassRangeRecord[r];
+      if (rec.End < rec.Start) continue;
+      const uint32_t size = std::min<uint32_t>(rec.End - rec.Start + 1u, SFNT_LAYOUT_MAX_RANGE_GLYPHS - walked);
+      walked += size;
       if (rec.Class < lo || rec.Class > hi) continue;
-      for (uint32_t g = rec.Start; g <= rec.End; ++g) visit(uint16_t(g), rec.Class);
+      for (uint32_t g = rec.Start; g < rec.Start + size; ++g) visit(uint16_t(g), rec.Class);
     }
   }
 }
@@ -140,10 +147,10 @@ uint32_t ClassDefGlyphCount(const ClassDefTab* classDef, uint16_t classFormat) {
   if (classFormat == 1) return classDef->GlyphCount;
   uint32_t n = 0;
   if (classFormat == 2 && classDef->ClassRangeRecord)
-    for (uint32_t r = 0; r < classDef->ClassRangeCount; ++r)
+    for (uint32_t r = 0; r < classDef->ClassRangeCount && n < SFNT_LAYOUT_MAX_RANGE_GLYPHS; ++r)
       if (classDef->ClassRangeRecord[r].End >= classDef->ClassRangeRecord[r].Start)
         n += classDef->ClassRangeRecord[r].End - classDef->ClassRangeRecord[r].Start + 1u;
-  return n;
+  return std::min<uint32_t>(n, SFNT_LAYOUT_MAX_RANGE_GLYPHS);
 }
 
 SfntStatus GlyphClassDefinitionLayoutIndexListListAlloc(const ClassDefTab* classDef, uint16_t classFormat,

@@ -57,9 +57,9 @@ int coverageGlyphCount(const CoverageTable* coverage) {
   if (coverage->CoverageFormat != 2) return 0;
   const auto* c = static_cast<const CoverageFormat2Table*>(coverage->Body);
   int64_t count = 0;
-  for (uint32_t r = 0; c->RangeRecord && r < c->RangeCount && count < 65536; ++r)
+  for (uint32_t r = 0; c->RangeRecord && r < c->RangeCount && count < SFNT_LAYOUT_MAX_RANGE_GLYPHS; ++r)
     if (c->RangeRecord[r].End >= c->RangeRecord[r].Start) count += c->RangeRecord[r].End - c->RangeRecord[r].Start + 1;
-  return int(std::min<int64_t>(count, 65536));
+  return int(std::min<int64_t>(count, SFNT_LAYOUT_MAX_RANGE_GLYPHS));
 }
 
 void tagString(uint32_t tag, char out[5]) {

@@ -1,5 +1,6 @@
 // The writing utilities of the feature files: coverage and class expansion,
 // friendly feature names, the line buffer and the glyph names of the file.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +116,20 @@ TEST(FeaClassDefinition, OverlappingRangesStayWithinTheGlyphSpace) {
   EXPECT_EQ(e.gids.size(), 65536u);
   EXPECT_EQ(e.pairCount, 2000 * 65536);
   EXPECT_TRUE(e.class0GIDs.empty());
+
+  // More pairs than the count holds; every fourth range starting further
+  // on, the last glyph in a class of its own.
+  std::vector<ClassRangeRecord> many(40000, ClassRangeRecord{0, 65534, 1});
+  for (size_t i = 4; i < many.size(); i += 4) many[i].Start = uint16_t(i);
+  many.back() = {65535, 65535, 3};
+  ClassDefTab manyDef{2, 0, 0, nullptr, uint16_t(many.size()), many.data()};
+  ExpandedClassDef m;
+  ASSERT_TRUE(ExpandClassDefinitionTable(2, &manyDef, 70000, &m, &out));
+  EXPECT_EQ(m.pairCount, INT32_MAX);
+  ASSERT_EQ(m.gids.size(), 65536u);
+  EXPECT_EQ(m.gids[65534], 65534);
+  EXPECT_EQ(m.classes[65535], 3);
+  EXPECT_EQ(m.highestClass, 3);
 }
 
 TEST(FeaFriendlyName, KnownTagsAndFallback) {

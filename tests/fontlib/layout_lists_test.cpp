@@ -61,6 +61,66 @@ TEST(LayoutLists, CoverageAndSearch) {
   freeCoverageTable(&big);
 }
 
+// A coverage or class definition of thousands of overlapping full ranges
+// (a few kilobytes of a malformed font) gives at most 65,536 entries, the
+// first ones in range order, instead of billions that took the lookup
+// preview minutes to list and sort.
+TEST(LayoutLists, OverlappingFullRangesGiveAtMostOneEntryAGlyphId) {
+  const std::vector<RangeRecord> full(3000, RangeRecord{0, 65535, 0});
+  struct Case {
+    std::vector<RangeRecord> ranges;
+    int count;
+    int last;
+  } cases[] = {
+      {full, 65536, 65535},
+      {{{10, 65535, 0}, {0, 30, 0}}, 65536, 9},  // the cut falls inside the second range
+      {{{5, 4, 0}, {0, 65535, 0}, {7, 7, 0}}, 65536, 65535},
+  };
+  for (const Case& c : cases) {
+    CoverageTable cov = rangesCoverage(c.ranges);
+    int visited = 0, last = -1;
+    ForEachCoverageGlyph(&cov, [&](int g, int index) {
+      EXPECT_EQ(index, visited);
+      ++visited;
+      last = g;
+    });
+    EXPECT_EQ(visited, c.count);
+    EXPECT_EQ(last, c.last);
+    int counted = 0, gid = 0;
+    GetNumberOfCoverageValues(&cov, &counted);
+    EXPECT_EQ(counted, c.count);
+    GetSingleCoverageValue(&cov, c.count - 1, &gid);
+    EXPECT_EQ(gid, c.last);
+    GetSingleCoverageValue(&cov, c.count, &gid);
+    EXPECT_EQ(gid, -1);
+    SingleSubstFormat1Subtable single{0, cov, 1};
+    const SubTableStruct slot{0, 1, &single, 0};
+    GSUBLut1GIDSUBList* l = nullptr;
+    ASSERT_EQ(GSUBLut1GIDSUBListAlloc(&slot, &l), 0);
+    EXPECT_EQ(l->count, uint32_t(c.count));
+    GSUBLut1GIDSUBListFree(&l);
+    freeCoverageTable(&cov);
+  }
+
+  // Class ranges count towards the limit in order, whichever classes a
+  // walk visits.
+  std::vector<ClassRangeRecord> classRanges(3000, ClassRangeRecord{0, 65535, 2});
+  classRanges[0] = {0, 65525, 1};
+  ClassDefTab def{2, 0, 0, nullptr, uint16_t(classRanges.size()), classRanges.data()};
+  EXPECT_EQ(ClassDefGlyphCount(&def, 2), 65536u);
+  GlyphClassPairList pairs{};
+  ASSERT_EQ(GlyphClassPairListAlloc(&def, 2, &pairs), 0);
+  ASSERT_EQ(pairs.count, 65536u);
+  EXPECT_EQ(pairs.entries[65525].Class, 1);
+  EXPECT_EQ(pairs.entries[65526].Class, 2);
+  EXPECT_EQ(pairs.entries[65535].GID, 9);
+  GlyphClassPairListFree(&pairs);
+  std::vector<int> second;
+  ClassDefForEachGlyph(&def, 2, 2, 2, &second,
+                       [](void* ctx, uint16_t g, uint16_t) { static_cast<std::vector<int>*>(ctx)->push_back(g); });
+  EXPECT_EQ(second, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST(LayoutLists, ClassListsPutEveryOtherGlyphInClassZero) {
   uint16_t values[] = {2, 0, 1};
   ClassDefTab f1{1, 5, 3, values, 0, nullptr};
