@@ -1,5 +1,6 @@
 // Point-in-contour tests and containment order against shapely: glyphs of
-// DejaVuSans and Latin Modern Roman flattened at 8 points per curve.
+// DejaVuSans and Latin Modern Roman flattened at 8 points per curve (a
+// fixed sample of about 1,000 glyphs a font; all with QUILL_FULL_SWEEPS=1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +45,10 @@ gs = font.getGlyphSet()
 text = open(sys.argv[2], 'w')
 binary = open(sys.argv[3], 'wb')
 rng = np.random.default_rng(75)
-for name in font.getGlyphOrder():
+# Every stride-th glyph, as the test support's sweeps pick their samples.
+order = font.getGlyphOrder(); limit = int(sys.argv[4])
+stride = 1 if limit == 0 or len(order) <= limit else -(-len(order) // limit)
+for name in order[::stride]:
     pen = Flat(gs); gs[name].draw(pen)
     contours = []
     for c in pen.c:
@@ -109,7 +113,8 @@ struct Glyph {
 std::vector<Glyph> runOracle(const std::string& font) {
   quilltest::TempDir dir;
   int rc = -1;
-  quilltest::runPython(kOracle, {font, dir.file("glyphs.txt"), dir.file("samples.bin")}, &rc);
+  const std::string limit = quilltest::fullSweeps() ? "0" : "1000";
+  quilltest::runPython(kOracle, {font, dir.file("glyphs.txt"), dir.file("samples.bin"), limit}, &rc);
   EXPECT_EQ(rc, 0);
   std::ifstream text(dir.file("glyphs.txt"));
   std::ifstream binary(dir.file("samples.bin"), std::ios::binary);
