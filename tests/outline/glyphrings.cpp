@@ -184,11 +184,53 @@ def windings(rings, pts):
         cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
         out.extend((numpy.sum(up & (cross > 0), axis=0) - numpy.sum(dn & (cross < 0), axis=0)).tolist())
     return out
+# Rings that are simple and apart (no ring meets itself or another, as in
+# most glyphs and most results) bound the faces themselves: a ring is an
+# edge of the fill where the winding number just inside it and just
+# outside it differ in being 0, and each hole lies in the smallest shell
+# around it. None for other rings (and for so many rings and points that
+# the table of windings below would take more than a few tens of
+# megabytes).
+def nonzero_apart(rings):
+    import numpy
+    from shapely.geometry import MultiPolygon
+    if len(rings) * sum(len(r) for r in rings) > 2000000: return None
+    if not MultiLineString([numpy.concatenate((r, r[:1])) for r in rings]).is_simple: return None
+    a = numpy.concatenate(rings)
+    b = numpy.concatenate([numpy.concatenate((r[1:], r[:1])) for r in rings])
+    starts = numpy.cumsum([0] + [len(r) for r in rings[:-1]])
+    twice = numpy.add.reduceat(a[:, 0] * b[:, 1] - b[:, 0] * a[:, 1], starts)
+    if not twice.all(): return None
+    # The winding number of every ring about the first point of every
+    # other: apart, it is the ring's sense where the ring holds the point
+    # and 0 where it does not.
+    p = numpy.array([r[0] for r in rings])
+    px, py = p[:, 0:1], p[:, 1:2]
+    ax, ay, bx, by = a[:, 0], a[:, 1], b[:, 0], b[:, 1]
+    up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
+    cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
+    w = numpy.add.reduceat((up & (cross > 0)).astype(int) - (dn & (cross < 0)).astype(int), starts, axis=1)
+    numpy.fill_diagonal(w, 0)
+    outside = w.sum(axis=1)
+    inside = outside + numpy.where(twice > 0, 1, -1)
+    edge = (inside != 0) != (outside != 0)
+    shells = [i for i in range(len(rings)) if edge[i] and inside[i] != 0]
+    holes = {s: [] for s in shells}
+    for h in range(len(rings)):
+        if not edge[h] or inside[h] != 0: continue
+        around = [s for s in shells if w[h, s] != 0]
+        if not around: return None
+        holes[min(around, key=lambda s: abs(twice[s]))].append(rings[h])
+    polys = [Polygon(rings[s], holes[s]) for s in shells]
+    if not polys: return Polygon()
+    return polys[0] if len(polys) == 1 else MultiPolygon(polys)
 def nonzero(rings):
     import numpy
     from shapely.ops import unary_union, polygonize
     rings = [numpy.asarray(r, dtype=float) for r in rings if len(r) >= 3]
     if not rings: return Polygon()
+    apart = nonzero_apart(rings)
+    if apart is not None: return apart
     faces = list(polygonize(unary_union([LineString(numpy.concatenate((r, r[:1]))) for r in rings])))
     if not faces: return Polygon()
     w = windings(rings, [f.representative_point().coords[0] for f in faces])
