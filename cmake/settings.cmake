@@ -133,15 +133,6 @@ function(quill_apply_settings target)
   if(NOT QUILL_PCH)
     return()
   endif()
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Other compilers make each target a header of its own (see below),
-    # which costs as much as parsing the headers in two units: a target of
-    # fewer units parses them directly.
-    quill_compiled_units(${target} units)
-    if(units LESS 3)
-      return()
-    endif()
-  endif()
   get_target_property(dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
   if(rel MATCHES "^tests/")
@@ -183,15 +174,14 @@ function(quill_apply_settings target)
   if(NOT headers)
     return()
   endif()
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC takes a precompiled header made with other -D options as long as
-    # the headers do not test them, so targets of one kind share one: a
-    # tiny target compiles it once instead of once per library and test.
-    quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}" "${qt_linked}")
-    target_precompile_headers(${target} REUSE_FROM ${donor})
-  else()
-    target_precompile_headers(${target} PRIVATE ${headers})
-  endif()
+  # A precompiled header made with other -D options serves a target as long
+  # as the headers do not test them (GCC), or as long as every macro of the
+  # header's own command line is defined alike on the target's (clang, which
+  # keeps the header's macros defined): the donor links only what every
+  # target of its kind links, so targets of one kind share one, and a tiny
+  # target compiles it once instead of once per library and test.
+  quill_pch_donor(donor ${type} "${headers}" ${layer} ${first_qt} "${ARGV1}" "${qt_linked}")
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
 # quill_unity_sources(<target> <c> <cxx> <others>): the target's sources as
@@ -245,24 +235,6 @@ function(quill_reverse_within_batches target)
     endwhile()
   endforeach()
   set_target_properties(${target} PROPERTIES SOURCES "${ordered}")
-endfunction()
-
-# quill_compiled_units(<target> <out>): how many units the compiler sees for
-# the target: its unity batches, the sources kept out of them, and moc's
-# collection file.
-function(quill_compiled_units target out)
-  quill_unity_sources(${target} c_sources cxx_sources others)
-  list(FILTER others INCLUDE REGEX "^[^$].*\\.(c|cc|cpp|cxx)$")
-  list(LENGTH others units)
-  foreach(lang c cxx)
-    list(LENGTH ${lang}_sources count)
-    math(EXPR units "${units} + (${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
-  endforeach()
-  get_target_property(automoc ${target} AUTOMOC)
-  if(automoc)
-    math(EXPR units "${units} + 1")
-  endif()
-  set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
 # quill_moc_without_system_includes(): automoc's moc runs through
