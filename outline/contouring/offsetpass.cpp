@@ -43,6 +43,13 @@ constexpr float kSharpTurn = -0.7071f;
 // between its arms) its mitre reaches more than 19 offsets out.
 constexpr float kNearReversalCross = 0.1f;
 
+// A corner from (a, b) to (c, d) that does not nearly turn back on itself:
+// blunter than 135 degrees, or sharper with its arms at least about 6
+// degrees apart.
+bool passClearOfReversal(float a, float b, float c, float d) {
+  return a * c + b * d >= kSharpTurn || std::fabs(a * d - b * c) >= kNearReversalCross;
+}
+
 // The corner tangents of the cubic outline being contoured, by position.
 std::vector<CornerTangent>& cornerTangents() {
   static std::vector<CornerTangent> list;
@@ -199,10 +206,14 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       // out, and the estimates, a degree or more off where a curve bends
       // near its end, move it by a unit or more (thin remnants between the
       // offsets of two bowls end in such mitres). An inner corner keeps the
-      // estimates, which the offset pieces it crosses follow.
+      // estimates, which the offset pieces it crosses follow. So does the
+      // mitre of a corner that the estimates put on one side of 135 degrees
+      // and the curves' tangents on the other (a notch of 43 degrees
+      // between two curves, 47 by the estimates, was mitred 5 units short),
+      // but not of one that nearly turns back on itself by either.
       float ra = a, rb = b, rc = c, rd = d;
-      if (cubic && a * c + b * d >= kSharpTurn && passCurveTangents(arr, i, prev, ra, rb, rc, rd) &&
-          (ra * rd - rb * rc) * s <= 0 && ra * rc + rb * rd >= kSharpTurn)
+      if (cubic && passClearOfReversal(a, b, c, d) && passCurveTangents(arr, i, prev, ra, rb, rc, rd) &&
+          (ra * rd - rb * rc) * s <= 0 && passClearOfReversal(ra, rb, rc, rd))
         a = ra, b = rb, c = rc, d = rd;
       mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
     }

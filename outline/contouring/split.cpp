@@ -717,6 +717,16 @@ void keeppieces_(SplitWork& w, const float& orientation, const int& depth, int& 
             cavity[k] = reached[p] = true;
             break;
           }
+        // Or edges of it that cross the piece's edges twice, away from the
+        // points where chains were cut apart: the side of a crack's mitre
+        // spike runs hundreds of units between two points and passes
+        // through a stroke between the points tried along it.
+        int a = 0, c = 0;
+        float xx = 0, xy = 0;
+        bool atCut = false;
+        if (!(cavity[k] && reached[p]) && chainPairCrossing(w, ch.h, ch.l, piece.h, piece.l, a, c, xx, xy, atCut) &&
+            !atCut)
+          cavity[k] = reached[p] = true;
       }
     }
   }

@@ -443,6 +443,21 @@ TEST(OutlineOpsFonts, LoopClosedInANotchByStrokesShrunkAwayGoes) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid36700", "cid40567"}, {"-60"});
 }
 
+// CJK glyphs shrunk by 20 per 1000 em, each losing a ring to a cut that did
+// not go through. A notch of 43 degrees between two curved legs, under a
+// bar: by the curves' end tangents its mitre reaches through the bar and
+// parts the legs. The outline turns there by 137 degrees, by the working
+// splines' estimates by 133: neither of the joins that follow the curves'
+// tangents (past 135 degrees, and short of it) took the corner, and its
+// mitre came 5 units short, leaving a bridge 2 units thick. A crack of 2.4
+// degrees beside a bar: its mitre spike, 950 units long, runs back through
+// the bar and cuts it in two; the spike is a loop of its own running the
+// other way, and its long sides passed through the bar between the points
+// tried along them, so it was not cut from the bar.
+TEST(OutlineOpsFonts, CutsThroughAStrokeKeepItsPartsApart) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid12015", "cid31239"}, {"-20"});
+}
+
 // A CJK glyph whose top stroke is exactly twice an inward offset thick:
 // the stroke's offset sides meet, and the outer contour runs out along its
 // own edge and back; the removal of overlaps ended with status 1.
