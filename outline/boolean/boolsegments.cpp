@@ -2,6 +2,7 @@
 // between corners and tangent points, biarcs through every smooth run.
 #include "outline/boolean/boolsegments.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "outline/ikgeometry.h"
@@ -12,7 +13,14 @@ namespace boolsegments {
 namespace {
 
 constexpr float kMinRadius = 10;
-constexpr float kMaxRadius = 100000;
+constexpr float kMaxRadius = 100000;  // an arc of a larger radius is drawn as lines
+// Those lines stray from it by a unit at most (64 of them an arc at the
+// most), and a biarc whose joint lies within 25 units of its chord (the
+// distance at which the result assembly takes a junction for an outline
+// point) is drawn as the chord.
+constexpr double kFlatTolerance = 1;
+constexpr double kFlatChord = 25;
+constexpr int kFlatMaxLines = 64;
 constexpr float kClosedRun = 100;  // squared distance of a run's ends that closes it
 
 bool appendLine(BoolSegmentStore& st, float x, float y, int label, int& count) {
@@ -50,6 +58,25 @@ Chord evalChord(IkArray<const float> x, IkArray<const float> y, IkArray<float> t
   unit_vector_(x[i - 1], y[i - 1], x[i], y[i], c.L, c.ux, c.uy);
   chord_tangent_angles_(c.ux, c.uy, tx[i - 1], ty[i - 1], tx[i], ty[i], c.s0, c.s1, c.c0, c.c1, c.turn);
   return c;
+}
+
+// An arc too flat to be drawn as one, from (sx, sy) along the unit
+// tangent (tx, ty), of signed radius r (positive turning
+// counter-clockwise), turning by the angle of sine s and cosine c: lines
+// whose ends lie on it, each within kFlatTolerance of it; the first starts
+// at (sx, sy) with `label`, the others at joints (label 0).
+bool appendFlatArc(BoolSegmentStore& st, double sx, double sy, int label, double tx, double ty, double r, double s,
+                   double c, int& count) {
+  if (!appendLine(st, float(sx), float(sy), label, count)) return false;
+  const double R = std::fabs(r), turn = std::atan2(s, c);
+  const double step = 2 * std::acos(1 - kFlatTolerance / R);
+  const int n = step > 0 ? int(std::min<double>(kFlatMaxLines, std::ceil(turn / step))) : 1;
+  for (int k = 1; k < n; ++k) {
+    const double phi = turn * k / n, ahead = R * std::sin(phi), aside = r * (1 - std::cos(phi));
+    if (!appendLine(st, float(sx + ahead * tx - aside * ty), float(sy + ahead * ty + aside * tx), 0, count))
+      return false;
+  }
+  return true;
 }
 
 enum class Tangents { Splines, Natural };
@@ -171,13 +198,40 @@ void arcsegments_(const int& first, const int& last, IkArray<const int16_t> labe
         }
       }
     }
-    bool line = cur.turn == 0;
+    bool line = cur.turn == 0, flat = false;
     float r1 = 0, r2 = 0;
     if (!line) {
       const float k = (1 - cur.c1) / (1 - cur.c0);
       r2 = cur.L / (k * cur.s0 + cur.s1);
       r1 = k * r2;
-      if (!(r2 >= kMinRadius && r1 >= kMinRadius && r1 <= kMaxRadius && r2 <= kMaxRadius)) line = true;
+      if (!(r2 >= kMinRadius && r1 >= kMinRadius)) line = true;
+      flat = !line && !(r1 <= kMaxRadius && r2 <= kMaxRadius);
+    }
+    if (flat) {
+      // Drawn as its chord, a long flat arc lies hundreds of units off the
+      // curve (a flat curve grown by 60 per 1000 em, two units of its font,
+      // closed a gap beside it where the other side's growth stops short of
+      // it), so it is drawn as lines along it unless the biarc keeps close
+      // to the chord.
+      const double q1 = cur.turn == -1 ? -double(r1) : double(r1), q2 = cur.turn == -1 ? -double(r2) : double(r2);
+      const double t0x = tx[i - 1], t0y = ty[i - 1];
+      const double jx = x[i - 1] + q1 * (double(cur.uy) - t0y), jy = y[i - 1] + q1 * (t0x - double(cur.ux));
+      if (!(std::fabs((jx - x[i - 1]) * cur.uy - (jy - y[i - 1]) * cur.ux) > kFlatChord)) {
+        line = true;
+      } else {
+        const bool ok =
+            (std::fabs(q1) > kMaxRadius
+                 ? appendFlatArc(st, x[i - 1], y[i - 1], label[i - 1], t0x, t0y, q1, cur.s0, cur.c0, segment_count)
+                 : appendArc(st, x[i - 1], y[i - 1], label[i - 1], float(x[i - 1] - q1 * t0y),
+                             float(y[i - 1] + q1 * t0x), float(q1), segment_count)) &&
+            (std::fabs(q2) > kMaxRadius
+                 ? appendFlatArc(st, jx, jy, 0, cur.ux, cur.uy, q2, cur.s1, cur.c1, segment_count)
+                 : appendArc(st, float(jx), float(jy), 0, float(jx - q2 * cur.uy), float(jy + q2 * cur.ux),
+                             float(q2), segment_count));
+        if (!ok) return void(status = 1);
+        cur = next;
+        continue;
+      }
     }
     if (line) {
       if (!appendLine(st, x[i - 1], y[i - 1], label[i - 1], segment_count)) return void(status = 1);

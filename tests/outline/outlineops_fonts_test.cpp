@@ -488,6 +488,18 @@ TEST(OutlineOpsFonts, SmoothRunTurningBackOnItselfIsUnited) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid04140"}, {"60"});
 }
 
+// Flat curves grown by 60 per 1000 em: the biarcs of their offsets have
+// radii over 100,000 units, and the boolean engine that removes the
+// overlaps drew each as its chord, up to two units inside the curve. The
+// grown curve of a parenthesis lies a unit or two from the grown five
+// beside it, and the chord closed that gap, leaving a counter shapely does
+// not have; the needle a mitre leaves beside such a curve in a CJK glyph
+// crossed the chord, and the removal ended with status 1.
+TEST(OutlineOpsFonts, FlatCurvesAreFollowedWhereOverlapsAreRemoved) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"uni2482"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid38175"}, {"60"});
+}
+
 // Glyphs whose strokes stand closer than twice an outward offset: the
 // growth closes the gap between them and the counter behind it stays (its
 // loop was cut away as if an inner corner had left it).
