@@ -494,10 +494,13 @@ TEST(OutlineOpsFonts, SmoothRunTurningBackOnItselfIsUnited) {
 // grown curve of a parenthesis lies a unit or two from the grown five
 // beside it, and the chord closed that gap, leaving a counter shapely does
 // not have; the needle a mitre leaves beside such a curve in a CJK glyph
-// crossed the chord, and the removal ended with status 1.
+// crossed the chord, and the removal ended with status 1. Grown by 20, two
+// CJK glyphs lost a counter where the grown corner of a stroke crossed such
+// a chord 12 units inside the curve it stood for.
 TEST(OutlineOpsFonts, FlatCurvesAreFollowedWhereOverlapsAreRemoved) {
   expectAgreement("NotoSansSymbols-Regular.ttf", {"uni2482"}, {"60"});
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid38175"}, {"60"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid23375", "cid38885"}, {"20"});
 }
 
 // Glyphs whose strokes stand closer than twice an outward offset: the
