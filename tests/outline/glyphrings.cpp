@@ -170,19 +170,26 @@ def is_valid(geom): return geom.is_valid
 # number is not 0. The windings of all faces are counted at once, over
 # every edge (in slices of the faces' points, so that a glyph of many
 # points and faces stays within a few tens of megabytes).
+# The edges of rings as their start and end points, ring after ring.
+def ring_edges(rings):
+    import numpy
+    return numpy.concatenate(rings), numpy.concatenate([numpy.roll(r, -1, axis=0) for r in rings])
+# The signed crossings of the edges a -> b by a ray to the right from each
+# point (px, py: columns), one column an edge: 1 where the edge runs up
+# past the point's left, -1 where it runs down past its right.
+def crossings(a, b, px, py):
+    ax, ay, bx, by = a[:, 0], a[:, 1], b[:, 0], b[:, 1]
+    up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
+    cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
+    return (up & (cross > 0)).astype(int) - (dn & (cross < 0)).astype(int)
 def windings(rings, pts):
     import numpy
-    a = numpy.concatenate(rings)
-    b = numpy.concatenate([numpy.roll(r, -1, axis=0) for r in rings])
-    ax, ay, bx, by = a[:, 0:1], a[:, 1:2], b[:, 0:1], b[:, 1:2]
+    a, b = ring_edges(rings)
     out = []
     step = max(1, 2000000 // len(a))
     for k in range(0, len(pts), step):
         p = numpy.asarray(pts[k:k + step], dtype=float)
-        px, py = p[:, 0], p[:, 1]
-        up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
-        cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
-        out.extend((numpy.sum(up & (cross > 0), axis=0) - numpy.sum(dn & (cross < 0), axis=0)).tolist())
+        out.extend(crossings(a, b, p[:, 0:1], p[:, 1:2]).sum(axis=1).tolist())
     return out
 # Rings that are simple and apart (no ring meets itself or another, as in
 # most glyphs and most results) bound the faces themselves: a ring is an
@@ -196,8 +203,7 @@ def nonzero_apart(rings):
     from shapely.geometry import MultiPolygon
     if len(rings) * sum(len(r) for r in rings) > 2000000: return None
     if not MultiLineString([numpy.concatenate((r, r[:1])) for r in rings]).is_simple: return None
-    a = numpy.concatenate(rings)
-    b = numpy.concatenate([numpy.concatenate((r[1:], r[:1])) for r in rings])
+    a, b = ring_edges(rings)
     starts = numpy.cumsum([0] + [len(r) for r in rings[:-1]])
     twice = numpy.add.reduceat(a[:, 0] * b[:, 1] - b[:, 0] * a[:, 1], starts)
     if not twice.all(): return None
@@ -205,11 +211,7 @@ def nonzero_apart(rings):
     # other: apart, it is the ring's sense where the ring holds the point
     # and 0 where it does not.
     p = numpy.array([r[0] for r in rings])
-    px, py = p[:, 0:1], p[:, 1:2]
-    ax, ay, bx, by = a[:, 0], a[:, 1], b[:, 0], b[:, 1]
-    up = (ay <= py) & (by > py); dn = (ay > py) & (by <= py)
-    cross = (bx - ax) * (py - ay) - (px - ax) * (by - ay)
-    w = numpy.add.reduceat((up & (cross > 0)).astype(int) - (dn & (cross < 0)).astype(int), starts, axis=1)
+    w = numpy.add.reduceat(crossings(a, b, p[:, 0:1], p[:, 1:2]), starts, axis=1)
     numpy.fill_diagonal(w, 0)
     outside = w.sum(axis=1)
     inside = outside + numpy.where(twice > 0, 1, -1)
