@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "outline/betoik.h"
 #include "outline/boolean/boolrecords.h"
@@ -374,15 +375,49 @@ void cutchain_(SplitWork& w, const int& h, int& l, const int& a, const int& b, c
   l = h + int(piece1.size()) - 1;
 }
 
+namespace {
+
+// A box that holds every crossing `elementcrossing_` can find between the
+// element a..a+1 and any other: a straight crossing lies within the
+// segment band of both elements' ends, one on an arc within the arc reach
+// beyond the chord of both (as far from either end as the chord is long,
+// and the reach). A little slack covers rounding.
+struct ElementBox {
+  float x0, y0, x1, y1;
+};
+
+ElementBox elementBox(const SplitWork& w, int a) {
+  const double ax = w.x[a], ay = w.y[a], bx = w.x[a + 1], by = w.y[a + 1];
+  const double e = contour_tolerances.segment_band;
+  const double reach = std::hypot(bx - ax, by - ay) + contour_tolerances.arc_reach;
+  const double slack = 1 + 1e-5 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + reach);
+  return {float(std::min(std::min(ax, bx) - e, std::max(ax, bx) - reach) - slack),
+          float(std::min(std::min(ay, by) - e, std::max(ay, by) - reach) - slack),
+          float(std::max(std::max(ax, bx) + e, std::min(ax, bx) + reach) + slack),
+          float(std::max(std::max(ay, by) + e, std::min(ay, by) + reach) + slack)};
+}
+
+// False only where the boxes are apart (a box of undefined coordinates
+// meets every other).
+bool boxesMeet(const ElementBox& p, const ElementBox& q) {
+  return !(p.x1 < q.x0 || q.x1 < p.x0 || p.y1 < q.y0 || q.y1 < p.y0);
+}
+
+}  // namespace
+
 void splitchain_(SplitWork& w, const int& h, int& l, int& made, int& status) {
   status = 0;
   made = 0;
   int bStart = h + 1;
+  std::vector<ElementBox> boxes;
   while (l - h > 3) {
     bool cut = false;
+    boxes.clear();
+    for (int j = h; j < l; ++j) boxes.push_back(elementBox(w, j));
     for (int bs = bStart; bs + 1 <= l && !cut; ++bs) {
       const int eb = bs + 1;
       for (int ea = eb == l ? h + 2 : h + 1; ea <= bs - 1 && !cut; ++ea) {
+        if (!boxesMeet(boxes[size_t(ea - 1 - h)], boxes[size_t(bs - h)])) continue;
         float xx = split_last_crossing.x, xy = split_last_crossing.y;
         int st = 1;
         elementcrossing_(w, ea - 1, ea, bs, eb, xx, xy, st);
@@ -422,11 +457,16 @@ bool chainPairCrossing(const SplitWork& w, int h1, int l1, int h2, int l2, int& 
   bool found = false, shared = false;
   int fa = 0, fc = 0;
   float fx = 0, fy = 0;
+  std::vector<ElementBox> boxes2;
+  boxes2.reserve(size_t(std::max(l2 - h2, 0)));
+  for (int j = h2; j < l2; ++j) boxes2.push_back(elementBox(w, j));
   for (a = h1; a < l1; ++a) {
     const float ax0 = std::min(w.x[a], w.x[a + 1]), ax1 = std::max(w.x[a], w.x[a + 1]);
     const float ay0 = std::min(w.y[a], w.y[a + 1]), ay1 = std::max(w.y[a], w.y[a + 1]);
     if (ax1 < bx0 - margin || ax0 > bx1 + margin || ay1 < by0 - margin || ay0 > by1 + margin) continue;
+    const ElementBox boxA = elementBox(w, a);
     for (c = h2; c < l2; ++c) {
+      if (!boxesMeet(boxA, boxes2[size_t(c - h2)])) continue;
       xx = HUGE_VALF, xy = HUGE_VALF;
       int st = 1;
       elementcrossing_(w, a, a + 1, c, c + 1, xx, xy, st);

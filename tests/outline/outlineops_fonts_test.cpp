@@ -275,7 +275,13 @@ std::vector<std::pair<std::string, Counts>> sweep(const std::string& file, int i
   // its place to the next glyph that has one, so that the sample holds as
   // many outlines as it has places.
   int owed = 0;
+  // QUILL_SWEEP_SHARD="k/n" takes the glyphs whose number leaves k over n,
+  // so that a long sweep can run as n processes.
+  int shard = 0, shards = 1;
+  if (const char* s = std::getenv("QUILL_SWEEP_SHARD"); s && names.empty())
+    if (std::sscanf(s, "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) shard = 0, shards = 1;
   for (int gid = 0; gid < total; ++gid) {
+    if (gid % shards != shard) continue;
     auto named = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     // `limit` glyphs spread evenly over the face (a stride would leave up
     // to half of them out where the face is a little larger than a multiple
@@ -611,7 +617,7 @@ TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
 // QUILL_SWEEP_FACE (part of a file name) and QUILL_SWEEP_OPS (operations
 // separated by commas, as "20,-60") narrow the sweep to what is looked at;
 // QUILL_SWEEP_LIMIT sets the sample of each face (3000 takes 2,979 glyphs
-// of the CJK face).
+// of the CJK face); QUILL_SWEEP_SHARD (see `sweep`) a part of it.
 TEST(OutlineOpsFonts, SixFacesAgreeWithShapely) {
   const char* limitText = std::getenv("QUILL_SWEEP_LIMIT");
   const size_t limit = limitText && std::atoi(limitText) > 0 ? size_t(std::atoi(limitText)) : 300;
