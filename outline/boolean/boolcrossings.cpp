@@ -176,10 +176,14 @@ void boolcrossings_(int& status) {
   }
 }
 
-void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
-  using namespace boolcrossings;
+namespace boolcrossings {
+namespace {
+
+// Whether some pair of segments of the two contours has a contact record
+// that `wanted` accepts.
+template <class Wanted>
+bool contactOfContours(int contour_a, int contour_b, const Wanted& wanted) {
   const BoolSegmentStore& st = bool_engine().seg;
-  touches = 0;
   auto count = [&](int c) { return st.last_segment(c) - st.first_segment(c) + 1; };
   const int F = count(contour_b) < count(contour_a) ? contour_a : contour_b;
   const int S = F == contour_a ? contour_b : contour_a;
@@ -209,7 +213,25 @@ void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches
       if (!boxes[size_t(j - sf)].meets(iw)) continue;
       bool swapped;
       contact(st, i, in, j, jn, rec, swapped);
-      if (rec.n > 0) return void(touches = 1);
+      if (rec.n > 0 && wanted(rec)) return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+}  // namespace boolcrossings
+
+void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches) {
+  touches = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord&) { return true; }) ? 1 : 0;
+}
+
+void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses) {
+  crosses = boolcrossings::contactOfContours(contour_a, contour_b, [](const ContactRecord& rec) {
+              for (int i = 1; i <= rec.n; ++i)
+                if (rec.kind(i) == kCrossExact) return true;
+              return false;
+            })
+                ? 1
+                : 0;
 }

@@ -53,3 +53,6 @@ void boolsegmentbox_(const int& k, const int& next, float& xmin, float& xmax, fl
 void boolcrossings_(int& status);
 // 1 when the two contours come within 0.1 of each other.
 void boolcontourstouch_(const int& contour_a, const int& contour_b, int& touches);
+// 1 when a segment of one contour crosses a segment of the other (an exact
+// crossing inside their contact zone).
+void boolcontourscross_(const int& contour_a, const int& contour_b, int& crosses);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "outline/backtobe.h"
@@ -36,18 +37,63 @@ bool within(const Box& a, const Box& b) {
 bool meetsWidened(const Box& a, const Box& b) {
   return a.xmin - 1 <= b.xmax && b.xmin <= a.xmax + 1 && a.ymin - 1 <= b.ymax && b.ymin <= a.ymax + 1;
 }
-// Contour c's probe point (the start of its last segment) lies inside d.
-bool probeInside(int c, int d) {
+// Where contour c's probe point (the start of its last segment) lies
+// against d: -1 inside, 0 on its outline, 1 outside.
+int probe(int c, int d) {
   const BoolSegmentStore& st = E().seg;
   const int s = st.last_segment(c);
   int r;
   pointcontour_(st.x(s), st.y(s), d, r);
-  return r == -1;
+  return r;
 }
+bool probeInside(int c, int d) { return probe(c, d) == -1; }
 bool touch(int a, int b) {
   int t;
   boolcontourstouch_(a, b, t);
   return t == 1;
+}
+bool cross(int a, int b) {
+  int t;
+  boolcontourscross_(a, b, t);
+  return t == 1;
+}
+// Where contour c lies against d, judged by its points and its segments'
+// midpoints: -1 in d, 1 outside d, each but at points where the two
+// outlines meet; 0 where c has points on both sides (the two cross), none
+// off d's outline, or a segment along d's (its midpoint on d).
+int sideOf(int c, int d) {
+  const BoolSegmentStore& st = E().seg;
+  const int first = st.first_segment(c), last = st.last_segment(c);
+  bool in = false, out = false;
+  for (int s = first; s <= last && !(in && out); ++s) {
+    const int next = s < last ? s + 1 : first;
+    float mx = 0, my = 0;
+    segmentmidpoint_(st.x(s), st.y(s), st.x(next), st.y(next), st.radius(s), st.kind(s), mx, my);
+    int r;
+    pointcontour_(mx, my, d, r);
+    if (r == 0) return 0;
+    in = in || r == -1, out = out || r == 1;
+    pointcontour_(st.x(s), st.y(s), d, r);
+    in = in || r == -1, out = out || r == 1;
+  }
+  return in == out ? 0 : in ? -1 : 1;
+}
+// Two contours that meet only at points, side by side: neither crosses the
+// other and each lies outside the other elsewhere (two counters of one
+// shape on either side of a stroke that ends where they meet).
+bool sideBySide(int a, int b) { return sideOf(a, b) == 1 && sideOf(b, a) == 1 && !cross(a, b); }
+bool opposite(int a, int b) { return (E().nest.contour_area(a) < 0) != (E().nest.contour_area(b) < 0); }
+// Contour c, running the other way from d, lies in d though they meet: it
+// does not cross d and meets it only at points, from inside (a counter
+// with a corner on a corner of its outer contour).
+bool inThoughMeeting(int c, int d) { return opposite(c, d) && sideOf(c, d) == -1 && !cross(c, d); }
+// Contour c lies in d: its probe point lies in d and the two do not meet,
+// or they meet and c lies in d though they do.
+bool heldBy(int c, int d) {
+  const int r = probe(c, d);
+  if (r == 1) return false;
+  const bool meets = touch(c, d);
+  return meets ? inThoughMeeting(c, d) : r == -1;
 }
 
 // The caller's work arrays for the tangent routines of the loader.
@@ -74,10 +120,12 @@ int passWorking() {
 // in it. Outlines that list a counter before its outer contour (TrueType
 // glyphs do) are put in that order first: each contour goes right after its
 // own container. A contour's container is one that holds it without touching
-// it, preferably one running the other way (a counter in its outer contour,
-// a shape in a counter), the smallest of those. Where shapes overlap, as a
-// glyph does with a shifted copy of itself, a counter lies in two outer
-// contours and goes to one whose other holes it does not meet.
+// it, or, running the other way, touching it only from inside (a counter
+// with a corner on its outer contour); preferably one running the other way
+// (a counter in its outer contour, a shape in a counter), the smallest of
+// those. Where shapes overlap, as a glyph does with a shifted copy of
+// itself, a counter lies in two outer contours and goes to one whose other
+// holes it does not meet.
 // The signed areas of the contours and, for each contour, the contours
 // that hold it.
 struct Holding {
@@ -117,7 +165,7 @@ Holding holdingOf(int contours) {
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
       if (d != c && within(boxOf(c), boxOf(d)) && std::fabs(h.area[size_t(d)]) >= std::fabs(h.area[size_t(c)]) &&
-          probeInside(c, d) && !touch(c, d))
+          heldBy(c, d))
         h.holders[size_t(c)].push_back(d);
   return h;
 }
@@ -176,6 +224,7 @@ class ParentChoice {
  public:
   ParentChoice(const Holding& hold, int contours)
       : n_(size_t(contours) + 1),
+        runsBothWays_(hold.bothWays),
         holds_(n_, std::vector<bool>(n_, false)),
         touching_(n_, std::vector<int8_t>(n_, -1)),
         parent_(n_, 0),
@@ -214,11 +263,12 @@ class ParentChoice {
   bool apart(int c, int e) {
     if (holds_[size_t(c)][size_t(e)] || holds_[size_t(e)][size_t(c)]) return false;
     int8_t& t = touching_[size_t(std::min(c, e))][size_t(std::max(c, e))];
-    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) ? 1 : 0;
+    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) && !(runsBothWays_ && sideBySide(c, e)) ? 1 : 0;
     return t == 0;
   }
 
   size_t n_;
+  bool runsBothWays_;  // the contours run both ways: holes run against their shape
   std::vector<std::vector<bool>> holds_;
   std::vector<std::vector<int8_t>> touching_;
   std::vector<int> parent_;
@@ -257,14 +307,15 @@ size_t searchParents(ParentChoice& choice, const std::vector<int>& sequence,
 // holders of one size in the order the outline keeps (the nearest on the
 // side where the outline keeps the holders of that kind of contour). A
 // contour placed in a shape's outer contour is a hole of that shape, and
-// the holes of one shape must lie apart: no two touch and none holds
-// another, or the runs would make the later one a shape of its own and fill
-// it. Parents are chosen from the largest contour down, each taking its
-// first candidate that keeps its shape's holes apart, going back to an
-// earlier choice where none does. Any such choice unites the shapes as the
-// non-zero fill of all contours does (a point is left out exactly where as
-// many holes as outer contours hold it). Where the search gives up, each
-// contour takes its first candidate that fits, else its first.
+// the holes of one shape must lie apart: no two touch (but side by side,
+// each outside the other, in an outline whose contours run both ways) and
+// none holds another, or the runs would make the later one a shape of its
+// own and fill it. Parents are chosen from the largest contour down, each
+// taking its first candidate that keeps its shape's holes apart, going back
+// to an earlier choice where none does. Any such choice unites the shapes
+// as the non-zero fill of all contours does (a point is left out exactly
+// where as many holes as outer contours hold it). Where the search gives
+// up, each contour takes its first candidate that fits, else its first.
 std::vector<int> parentsOf(const Holding& hold, int contours) {
   const std::vector<float>& area = hold.area;
   const std::vector<std::vector<int>> candidates = parentCandidates(hold, contours);
@@ -383,14 +434,16 @@ bool bothWays_ = false;
 // `flag` gets the new run's flag.
 bool startsRun(int i, int h, int& flag) {
   flag = 0;
-  if (!within(boxOf(i), boxOf(h)) || touch(i, h)) return true;
-  if (!probeInside(i, h)) {
+  if (!within(boxOf(i), boxOf(h))) return true;
+  if (touch(i, h)) {
+    if (!inThoughMeeting(i, h)) return true;
+  } else if (!probeInside(i, h)) {
     flag = within(boxOf(h), boxOf(i)) && probeInside(h, i) ? 0 : 1;
     return true;
   }
   for (int j = h + 1; j < i; ++j) {
     if (!meetsWidened(boxOf(i), boxOf(j))) continue;
-    if (touch(i, j)) {
+    if (touch(i, j) && !(bothWays_ && opposite(i, h) && opposite(j, h) && sideBySide(i, j))) {
       flag = 0;
       return true;
     }

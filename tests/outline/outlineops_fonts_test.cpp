@@ -427,6 +427,17 @@ TEST(OutlineOpsFonts, ContourTouchingItselfOnAnotherUnitesWithItsCopy) {
                   {"u"});
 }
 
+// Counters that meet their outer contour or each other at a corner: a CJK
+// counter drawn under a bar with a corner on the bar's, and a circled
+// syllable whose ring has two counters meeting at the end of a stroke. A
+// counter meeting another contour was made a shape of its own and filled,
+// alone and with the shifted copy (the circled syllable's counter with the
+// letters in it). A counter of one copy running along an edge of the other
+// copy's outer contour is not held by it (the pass refused cid45920 so).
+TEST(OutlineOpsFonts, CountersMeetingAtACornerStay) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid20300", "cid02025", "cid45920"}, {"h", "u"});
+}
+
 // Strokes thinner than twice an inward offset: the offsets of their two
 // sides cross over and nothing is left of them (a ring ran along the middle
 // of the stroke). A glyph of twelve lobes with near cusps between them no

@@ -235,6 +235,49 @@ TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
   }
 }
 
+// Counters that meet their outer contour, or each other, at a corner and
+// lie apart from it everywhere else (CJK glyphs draw a counter so under a
+// bar, or two counters on either side of a stroke ending on a ring): each
+// stays a counter of its shape, in any order of the contours. They had been
+// taken as shapes of their own (a counter meeting a contour was never held
+// by it), and filled.
+TEST(HiddenLines, CountersMeetingAtACornerStay) {
+  // An outer contour with a notch at the top, its corner (500, 800) also a
+  // corner of a triangular counter; and a square with two square counters
+  // meeting at (500, 500).
+  const std::vector<std::pair<float, float>> notched = {{0, 0},     {1000, 0}, {1000, 1000}, {600, 1000},
+                                                        {500, 800}, {400, 1000}, {0, 1000}};
+  const std::vector<std::pair<float, float>> triangle = {{500, 800}, {700, 300}, {300, 300}};
+  struct Case {
+    std::vector<std::vector<std::pair<float, float>>> contours;
+    int want;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {{notched, triangle}, 2, 1000.0 * 1000 - 200.0 * 200 / 2 - 400.0 * 500 / 2},
+      {{{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}},
+        {{100, 100}, {100, 500}, {500, 500}, {500, 100}},
+        {{500, 500}, {500, 900}, {900, 900}, {900, 500}}},
+       3,
+       1000.0 * 1000 - 2 * 400.0 * 400}};
+  for (const Case& c : cases)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.want << " contours, " << (reversed ? "counters first" : "outer first"));
+      Ik in;
+      std::vector<size_t> order(c.contours.size());
+      for (size_t k = 0; k < order.size(); ++k) order[k] = reversed ? order.size() - 1 - k : k;
+      for (size_t k : order) in.polygon(c.contours[k]);
+      const HlRun r = hidden(in, 3);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_EQ(contourCount(r.out), c.want);
+      double area = 0;
+      for (int i = 0; i + 1 < r.out.n(); ++i)
+        if (r.out.l[size_t(i + 1)] != 12)
+          area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+      EXPECT_NEAR(area / 2, c.area, 1.0);
+    }
+}
+
 TEST(HiddenLines, TooManyPointsChangeNothing) {
   const int n = kBoolMaxInputPoints + 1;
   const size_t count = static_cast<size_t>(n);
