@@ -43,6 +43,15 @@ HlRun hidden(Ik in, int mode) {
 
 int contourCount(const Ik& ik) { return int(std::count(ik.l.begin(), ik.l.end(), int16_t(12))); }
 
+// The signed area of an outline of corners (counter-clockwise positive).
+double signedArea(const Ik& ik) {
+  double twice = 0;
+  for (int i = 0; i + 1 < ik.n(); ++i)
+    if (ik.l[size_t(i + 1)] != 12)
+      twice += double(ik.x[size_t(i)]) * ik.y[size_t(i + 1)] - double(ik.x[size_t(i + 1)]) * ik.y[size_t(i)];
+  return twice / 2;
+}
+
 TEST(HiddenLines, ContoursApartComeBackUnchanged) {
   Ik one;
   one.rect(0, 0, 100, 100);
@@ -163,11 +172,8 @@ TEST(HiddenLines, ShapesUnitedWithAShiftedCopyKeepTheirCounters) {
     const HlRun r = hidden(in, 3);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(contourCount(r.out), row.contours);
-    double area = 0;
-    for (int i = 0; i + 1 < r.out.n(); ++i)
-      if (r.out.l[size_t(i + 1)] != 12)
-        area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
-    EXPECT_NEAR(std::fabs(area) / 2, row.area, 1.0);
+    const double area = signedArea(r.out);
+    EXPECT_NEAR(std::fabs(area), row.area, 1.0);
   }
 }
 
@@ -191,13 +197,10 @@ TEST(HiddenLines, CheckerboardUnitedWithItsCopyOffTheUnitGrid) {
     }
   const HlRun r = hidden(in, 3);
   ASSERT_EQ(r.status, 0);
-  double area = 0;
-  for (int i = 0; i + 1 < r.out.n(); ++i)
-    if (r.out.l[size_t(i + 1)] != 12)
-      area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+  const double area = signedArea(r.out);
   // The union's area in the squares' own units (shapely), within the
   // rounding of the edges to whole units.
-  EXPECT_NEAR(std::fabs(area) / 2 / (double(scale) * scale), 725094.0, 725094.0 * 0.001);
+  EXPECT_NEAR(std::fabs(area) / (double(scale) * scale), 725094.0, 725094.0 * 0.001);
 }
 
 // Each counter lies in both outer contours, and the copy of the large
@@ -225,13 +228,10 @@ TEST(HiddenLines, HolesOfOneShapeNeverMeet) {
     const HlRun r = hidden(in, 3);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(contourCount(r.out), 4);  // outer contour and three holes
-    double area = 0;
-    for (int i = 0; i + 1 < r.out.n(); ++i)
-      if (r.out.l[size_t(i + 1)] != 12)
-        area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
+    const double area = signedArea(r.out);
     const double outers = 2 * 1000.0 * 400 - 920.0 * 380;
     const double holes = 320.0 * 180 + 20.0 * 180 + 260.0 * 180;  // large, large copy in small, small
-    EXPECT_NEAR(std::fabs(area) / 2, outers - holes, 1.0);
+    EXPECT_NEAR(std::fabs(area), outers - holes, 1.0);
   }
 }
 
@@ -270,11 +270,8 @@ TEST(HiddenLines, CountersMeetingAtACornerStay) {
       const HlRun r = hidden(in, 3);
       ASSERT_EQ(r.status, 0);
       EXPECT_EQ(contourCount(r.out), c.want);
-      double area = 0;
-      for (int i = 0; i + 1 < r.out.n(); ++i)
-        if (r.out.l[size_t(i + 1)] != 12)
-          area += double(r.out.x[size_t(i)]) * r.out.y[size_t(i + 1)] - double(r.out.x[size_t(i + 1)]) * r.out.y[size_t(i)];
-      EXPECT_NEAR(area / 2, c.area, 1.0);
+      const double area = signedArea(r.out);
+      EXPECT_NEAR(area, c.area, 1.0);
     }
 }
 
