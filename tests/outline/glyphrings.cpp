@@ -239,20 +239,131 @@ def nonzero(rings):
     keep = [f for f, n in zip(faces, w) if n != 0]
     return unary_union(keep) if keep else Polygon()
 
+# GEOS drops each point of a ring that turns away from the side the ring
+# is offset to and lies within 1 % of the distance of the line through its
+# neighbours, before it offsets the ring. Beside a corner those are the
+# short chord at a curve's end and the chords after it, and the corner's
+# mitre follows the line to the next point kept, degrees off the curve's
+# end tangent: a notch between two grown arms stays open, a spike at a
+# cusp ends short. Beside points that turn toward the side nothing is
+# dropped, and GEOS's mitre follows the corner's own edges. mitre_corners
+# finds, in the rings of a region's parts, the corners that turn toward
+# the side they are offset to by more than `turn` radians (more than a
+# curve's chords turn) beside a point that turns the other way, for
+# either sign of the distance (outer rings offset by it, holes the other
+# way). The wedge of such a corner is the corner, its offsets along the
+# normals of the edges in and out, and the point where the offset edges
+# meet, cut off across the bisector at `limit` times the distance as GEOS
+# cuts its mitres. It grows with the distance about its corner: for each
+# sign, each wedge's part, its corner, its six points (the first
+# repeated) for a distance of 1, and five points just inside it, at its
+# far end and along its sides, where a mitre that falls short leaves a
+# sliver of it out; all points as complex numbers.
+def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
+    import numpy, struct
+    # Every ring, closed by its first point again, read from WKB (a byte
+    # of byte order, the type and counts of 32 bits): the region's where it
+    # is a polygon or a multipolygon of these parts alone, else each part's.
+    q, owner, hole = [], [], []
+    def rings(wkb, o, k):
+        for j in range(struct.unpack_from('<I', wkb, o + 5)[0]):
+            n = struct.unpack_from('<I', wkb, o + 9)[0]
+            if n >= 4: q.append(numpy.frombuffer(wkb, '<c16', n, o + 13)); owner.append(k); hole.append(j > 0)
+            o += 4 + 16 * n
+        return o + 9
+    kind = region.geom_type
+    if kind == 'Polygon' or (kind == 'MultiPolygon' and len(region.geoms) == len(polys)):
+        wkb = region.wkb; o = 0 if kind == 'Polygon' else 9
+        for k in range(len(polys)): o = rings(wkb, o, k)
+    else:
+        for k, poly in enumerate(polys): rings(poly.wkb, 0, k)
+    none = numpy.zeros(0, int), numpy.zeros(0, complex), numpy.zeros((0, 6), complex), numpy.zeros((0, 5), complex)
+    if not q: return {True: none, False: none}
+    n = numpy.array([len(c) for c in q]); z = numpy.concatenate(q)
+    # Edge i runs from point i to point i + 1; the edge from a ring's last
+    # point to the next ring's first is no edge, and its ends no corners.
+    first = numpy.cumsum(n) - n; last = first + n - 1
+    e = z[1:] - z[:-1]
+    into = numpy.empty_like(e); into[1:] = e[:-1]; into[first] = e[last - 1]
+    turns = into.conj() * e
+    twice = (z[:-1].conj() * z[1:]).imag; twice[last[:-1]] = 0
+    # Each ring's side for a positive distance: + where an outer ring runs
+    # anticlockwise or a hole clockwise. Its offsets lie along its
+    # directions turned clockwise times the side and the distance.
+    ccw = numpy.where(numpy.add.reduceat(twice, first) > 0, 1.0, -1.0) * numpy.where(hole, -1.0, 1.0)
+    def corners(sign):
+        way = sign * ccw
+        out = numpy.repeat(way, n)[:-1] * turns.imag
+        back = out < 0; back[last[:-1]] = False
+        beside = numpy.empty_like(back); beside[1:] = back[:-1]; beside[first] = back[last - 1]
+        beside[:-1] |= back[1:]; beside[last - 1] |= back[first]
+        at = (out > 0) & beside; at[last[:-1]] = False
+        at = numpy.flatnonzero(at)
+        if len(at):
+            at = at[(numpy.abs(numpy.angle(turns[at])) > turn) & (numpy.minimum(numpy.abs(into[at]), numpy.abs(e[at])) > 0)]
+        if not len(at): return none
+        ring = numpy.searchsorted(first, at, side='right') - 1
+        P = z[at]; a = into[at]; a = a / numpy.abs(a); b = e[at]; b = b / numpy.abs(b)
+        s = way[ring]
+        A = -1j * s * a; B = -1j * s * b
+        c = 1 + (a.conj() * b).real
+        mitred = c * limit * limit > 2
+        X = (A + B) / numpy.where(mitred, c, 1)
+        # Past the limit the offset edges stop at the line across the
+        # bisector (the direction a - b) at the limit.
+        u = a - b; u = u / numpy.abs(u)
+        A1 = numpy.where(mitred, X, A + (limit - (A * u.conj()).real) / (a * u.conj()).real * a)
+        B1 = numpy.where(mitred, X, B + (limit - (B * u.conj()).real) / (b * u.conj()).real * b)
+        probes = numpy.stack(((A1 + B1) / 2, A + 0.5 * (A1 - A), A + 0.8 * (A1 - A), B + 0.5 * (B1 - B), B + 0.8 * (B1 - B)), axis=1)
+        zero = numpy.zeros_like(A)
+        return numpy.array(owner)[ring], P, numpy.stack((zero, A, A1, B1, B, zero), axis=1), probes * (1 - 1e-4)
+    return {True: corners(1.0), False: corners(-1.0)}
+
+# The wedges of the region last asked about (a sweep asks for both signs
+# and two distances of a glyph in turn): each wedge's part, its points and
+# its probes for distance d.
+_mitre_corners = [None, None]
+def corner_wedges(region, polys, d):
+    if _mitre_corners[0] is not region: _mitre_corners[:] = [region, mitre_corners(region, polys)]
+    part, P, w, probe = _mitre_corners[1][d > 0]
+    return part, P[:, None] + abs(d) * w, P[:, None] + abs(d) * probe
+
+# Wedges as one multipolygon (its parts may overlap: a union takes them one
+# by one), made from WKB in one go.
+def wedge_geometry(w):
+    import numpy
+    from shapely import wkb
+    rec = numpy.zeros(len(w), dtype=[('order', 'u1'), ('kind', '<u4'), ('rings', '<u4'), ('points', '<u4'), ('xy', '<c16', (6,))])
+    rec['order'] = 1; rec['kind'] = 3; rec['rings'] = 1; rec['points'] = 6; rec['xy'] = w
+    head = numpy.zeros(1, dtype=[('order', 'u1'), ('kind', '<u4'), ('count', '<u4')])
+    head['order'] = 1; head['kind'] = 6; head['count'] = len(w)
+    return wkb.loads(head.tobytes() + rec.tobytes())
+
 # The mitre buffer (limit 1,000) of an even-odd region: each part's outer
 # ring buffered and its holes buffered the other way. GEOS's buffer of a
 # whole polygon with mitres can lose a hole whose frame survives (seen in 11
 # of 4,000 CJK passes at 150 and 450 units); elsewhere the two agree within
-# 0.1 %.
+# 0.1 %. Each part's mitres follow its edges on either side of the corner
+# (the wedges above): growing, those that reach past GEOS's mitre join the
+# part; shrinking, those GEOS's part reaches into are cut from it.
 def mitre_buffer(region, d):
+    import numpy
     from shapely.geometry import JOIN_STYLE
     from shapely.ops import unary_union
+    polys = [p for p in parts(region) if p.geom_type == 'Polygon']
+    part, w, probe = corner_wedges(region, polys, d) if d else (numpy.zeros(0, int),) * 3
     out = []
-    for p in parts(region):
-        if p.geom_type != 'Polygon': continue
+    for k, p in enumerate(polys):
         g = Polygon(p.exterior).buffer(d, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
         holes = [Polygon(h).buffer(-d, join_style=JOIN_STYLE.mitre, mitre_limit=1000) for h in p.interiors]
-        out.append(g.difference(unary_union(holes)) if holes else g)
+        g = g.difference(unary_union(holes)) if holes else g
+        mine = numpy.flatnonzero(part == k)
+        if len(mine) and not g.is_empty:
+            inside = shapely.vectorized.contains(g, probe[mine].real, probe[mine].imag)
+            short = mine[~inside.all(axis=1)] if d > 0 else mine[inside.any(axis=1)]
+            if len(short) and d > 0: g = unary_union([g, wedge_geometry(w[short])])
+            elif len(short): g = g.difference(unary_union(wedge_geometry(w[short])))
+        out.append(g)
     return unary_union(out) if out else Polygon()
 
 data = json.load(open(sys.argv[1]))

@@ -603,6 +603,17 @@ TEST(OutlineOpsFonts, RemnantsBetweenBowlsEndAtTheMitreOfTheirNotch) {
   expectAgreement("LiberationSerif-Italic.ttf", {"uni033C", "uni035A"}, {"-20"});
 }
 
+// Corners beside curves that bend away from the side grown to: the mitres
+// follow the curves' end tangents. Two arms grown by 60 per 1000 em meet
+// over the notch between them (their mitres overlap by half a unit) and
+// close a counter; a cusp between two curves 13 degrees apart, grown by
+// 20, sends a spike 362 units long across the middle bar of a 3 and splits
+// its counter.
+TEST(OutlineOpsFonts, MitresBesideBendingCurvesFollowTheirEndTangents) {
+  expectAgreement("DejaVuSans.ttf", {"uni0223"}, {"60"});
+  expectAgreement("DejaVuSans.ttf", {"uni2778"}, {"20"});
+}
+
 // A glyph thinner than twice an inward offset leaves an empty outline, not
 // a failure.
 TEST(OutlineOpsFonts, InwardOffsetThatConsumesTheGlyphIsEmpty) {
