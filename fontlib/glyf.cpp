@@ -476,7 +476,10 @@ int walkGlyph(StatWalk& w, uint16_t gid, const uint8_t* bytes, uint32_t length, 
       continue;
     }
     if (components) ++*components;
-    if (w.pathLength >= SFNT_GLYF_MAX_DEPTH || ++w.visits > SFNT_GLYF_MAX_VISITS || (w.budget && --*w.budget < 0)) {
+    // Every component read counts against the limits, those past the
+    // nesting depth too: a fan of composites that reach the depth under each
+    // other took sixteen reads at the depth for every one counted.
+    if (++w.visits > SFNT_GLYF_MAX_VISITS || (w.budget && --*w.budget < 0) || w.pathLength >= SFNT_GLYF_MAX_DEPTH) {
       w.truncated = true;
       continue;
     }
