@@ -60,7 +60,7 @@ std::vector<CornerTangent>& cornerTangents() {
 // point before it) in place of the estimates (a, b) arriving and (c, d)
 // leaving, for the sides that are curves; false when none are recorded.
 bool passCurveTangents(const OffsetArrays& arr, int i, int prev, float& a, float& b, float& c, float& d) {
-  const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i]);
+  const CornerTangent* t = cornertangents_find_(arr.x[i], arr.y[i], a, b, c, d);
   if (!t) return false;
   if (passIsControl(arr.labels[prev], true) && (t->inx != 0 || t->iny != 0)) a = t->inx, b = t->iny;
   if (passIsControl(arr.labels[i + 1], true) && (t->outx != 0 || t->outy != 0)) c = t->outx, d = t->outy;
@@ -75,7 +75,7 @@ bool passCurveTangents(const OffsetArrays& arr, int i, int prev, float& a, float
 // moved by a tenth of a unit with the estimate's fraction of a degree
 // (1.2 % of a Malayalam colon's dots).
 void passSmoothTangent(float x, float y, float& ux, float& uy) {
-  const CornerTangent* ct = cornertangents_find_(x, y);
+  const CornerTangent* ct = cornertangents_find_(x, y, ux, uy, ux, uy);
   if (!ct || (ct->inx == 0 && ct->iny == 0) || (ct->outx == 0 && ct->outy == 0) ||
       ct->inx * ct->outx + ct->iny * ct->outy <= 0.9998f)
     return;
@@ -290,14 +290,19 @@ void cornertangents_set_(std::vector<CornerTangent> tangents) {
 
 void cornertangents_clear_() { cornerTangents().clear(); }
 
-const CornerTangent* cornertangents_find_(float x, float y) {
+const CornerTangent* cornertangents_find_(float x, float y, float inx, float iny, float outx, float outy) {
   constexpr float kNear = 0.01f;
   const std::vector<CornerTangent>& list = cornerTangents();
   auto it = std::lower_bound(list.begin(), list.end(), x - kNear,
                              [](const CornerTangent& p, float v) { return p.x < v; });
-  for (; it != list.end() && it->x <= x + kNear; ++it)
-    if (std::fabs(it->y - y) <= kNear) return &*it;
-  return nullptr;
+  const CornerTangent* best = nullptr;
+  float bestAgreement = 0;
+  for (; it != list.end() && it->x <= x + kNear; ++it) {
+    if (std::fabs(it->y - y) > kNear) continue;
+    const float agreement = it->inx * inx + it->iny * iny + it->outx * outx + it->outy * outy;
+    if (!best || agreement > bestAgreement) best = &*it, bestAgreement = agreement;
+  }
+  return best;
 }
 
 void dropsmallcontour_(OffsetArrays& arr, const int& first, int& last) {

@@ -25,8 +25,11 @@ struct CornerTangent {
 void cornertangents_set_(std::vector<CornerTangent> tangents);
 void cornertangents_clear_();
 // The tangents of the corner at (x, y) (within a hundredth of a unit), or
-// none.
-const CornerTangent* cornertangents_find_(float x, float y);
+// none. Where contours meet at the point (a sliver filling a notch of
+// another contour up to its corner), each has its own corner there: the
+// one whose tangents agree best with the estimates (inx, iny) arriving and
+// (outx, outy) leaving.
+const CornerTangent* cornertangents_find_(float x, float y, float inx, float iny, float outx, float outy);
 
 // The pass over every contour of the directory. depths: nesting depth per
 // contour (the directory's numbering before the pass); starts: the first

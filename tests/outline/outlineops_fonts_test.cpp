@@ -711,4 +711,13 @@ TEST(OutlineOpsFonts, SmoothPointsOfSmallDotsAreOffsetAlongTheirOwnNormals) {
   expectAgreement("NotoSansMalayalam-Regular.ttf", {"colon.mlym"}, {"-60"});
 }
 
+// Negative circled and squared letters whose B has a sliver of its own
+// filling the notch between its bowls up to the notch's corner: the corner
+// tangents were looked up by place alone, and the hole's corner there took
+// the sliver's, which run the other way; shrunk, the corner's inner loop
+// was joined on the wrong side and stayed as a wedge in the grown hole.
+TEST(OutlineOpsFonts, ContoursMeetingAtACornerKeepTheirOwnTangents) {
+  expectAgreement("NotoSansSymbols-Regular.ttf", {"u1F151", "uni24ED", "u1F18E"}, {"-20", "-60"});
+}
+
 }  // namespace outlineops_fonts_test
