@@ -99,6 +99,12 @@ bool heldBy(int c, int d) {
 // The caller's work arrays for the tangent routines of the loader.
 IkArray<float> aux_[3];
 
+// Whether the outline in hand is a font's (the cubic entry's), filled
+// non-zero as fonts are: its contours' directions tell counters from shapes
+// even where all of them run one way. An outline of the IK entry whose
+// contours all run one way is taken by nesting alone.
+bool fontFill_ = false;
+
 // The working outline as the loader takes it.
 int loadWorking(int g) {
   HlInput& hl = E().hl;
@@ -131,7 +137,9 @@ int passWorking() {
 struct Holding {
   std::vector<float> area;
   std::vector<std::vector<int>> holders;
-  bool bothWays = false;  // some contours run each way
+  // The directions tell counters from shapes: some contours run each way,
+  // or the outline is a font's.
+  bool directed = false;
 
   bool opposite(int c, int d) const { return (area[size_t(d)] < 0) != (area[size_t(c)] < 0); }
   // Held by a contour running the other way.
@@ -160,7 +168,7 @@ Holding holdingOf(int contours) {
     h.area[size_t(c)] = e.nest.contour_area(c);
     positive = positive || h.area[size_t(c)] > 0, negative = negative || h.area[size_t(c)] < 0;
   }
-  h.bothWays = positive && negative;
+  h.directed = fontFill_ || (positive && negative);
   h.holders.assign(size_t(contours) + 1, {});
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
@@ -197,14 +205,17 @@ std::vector<std::vector<int>> parentCandidates(const Holding& hold, int contours
     const bool opposite = hold.heldOpposite(c);
     const bool counterFirst = leads[opposite && !hold.counter(c) ? 1 : 0];
     auto key = [&](int d) { return std::abs(d - c) + ((d > c) == counterFirst ? 0 : contours); };
-    // Where the outline's contours run both ways, only a contour running
-    // the other way can make a counter: one that runs the way of every
-    // contour holding it is a shape of its own laid over them (filled as
-    // the font is filled, non-zero), not a hole. Where all run one way, the
-    // direction tells nothing and nesting alone decides.
+    // Where the directions tell, only a contour running the other way can
+    // make a counter: one that runs the way of every contour holding it is
+    // a shape of its own laid over them (filled as the font is filled,
+    // non-zero), not a hole. A glyph whose contours all run one way has no
+    // counters, and united with a shifted copy of itself, a part of the one
+    // lying in a part of the other stays filled (a ray of a sun in the disk
+    // of the other sun). Where they tell nothing (an IK outline whose
+    // contours all run one way), nesting alone decides.
     std::vector<int>& list = candidates[size_t(c)];
     for (int d : hold.holders[size_t(c)])
-      if (opposite ? hold.opposite(c, d) : !hold.bothWays) list.push_back(d);
+      if (opposite ? hold.opposite(c, d) : !hold.directed) list.push_back(d);
     std::sort(list.begin(), list.end(),
               [&](int a, int b) { return std::fabs(area[size_t(a)]) < std::fabs(area[size_t(b)]); });
     for (size_t from = 0; from < list.size();) {
@@ -427,8 +438,9 @@ void reorderOuterFirst(int& contours, int& status, bool& areas_kept) {
   rewriteInOrder(order, contours, status);
 }
 
-// Whether the contours of the outline in hand run both ways.
-bool bothWays_ = false;
+// Whether the directions of the outline in hand tell counters from shapes
+// (Holding::directed).
+bool directed_ = false;
 
 // Whether contour i, after the run headed by h, starts a run of its own;
 // `flag` gets the new run's flag.
@@ -456,9 +468,9 @@ bool startsRun(int i, int h, int& flag) {
       return true;
     }
   }
-  // Lying in the head and running its way, in an outline whose contours
-  // run both ways: a shape laid over it, united with it in a later pass.
-  if (bothWays_ && (E().nest.contour_area(i) < 0) == (E().nest.contour_area(h) < 0)) {
+  // Lying in the head and running its way, in an outline whose directions
+  // tell: a shape laid over it, united with it in a later pass.
+  if (directed_ && (E().nest.contour_area(i) < 0) == (E().nest.contour_area(h) < 0)) {
     flag = 0;
     return true;
   }
@@ -587,7 +599,7 @@ void hlcomponents_(int& status) {
   bool positive = false, negative = false;
   for (int c = 1; c <= contours; ++c)
     positive = positive || e.nest.contour_area(c) > 0, negative = negative || e.nest.contour_area(c) < 0;
-  bothWays_ = positive && negative;
+  directed_ = fontFill_ || (positive && negative);
   const int runs = headRuns(sv, contours);
   if (runs < 0) return void(status = 1);
   status = listComponents(sv, runs);
@@ -630,16 +642,18 @@ void iklabelrepair_(const int& first, const int& last, IkArray<int16_t> label) {
   label[first] = KXB_START;
 }
 
-void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
-                    IkArray<float> y, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
-                    IkArray<float> record, int& status) {
-  using namespace hiddenlines;
-  (void)request;
-  (void)flag;
+namespace hiddenlines {
+namespace {
+
+// The whole operation of the IK entry; fontFill: the outline is a font's
+// (fontFill_).
+void runHiddenLines(const int& mode, IkArray<int16_t> label, IkArray<float> x, IkArray<float> y, IkArray<float> aux1,
+                    IkArray<float> aux2, IkArray<float> aux3, IkArray<float> record, bool fontFill, int& status) {
   BoolEngine& e = E();
   HlInput& hl = e.hl;
   e.seg.mode = mode;
   status = 0;
+  fontFill_ = fontFill;
   e.nest.parity_modulus = 1;
   const float count = record[8];
   const int n = count > 0 ? int(count) : 0;
@@ -675,6 +689,17 @@ void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArra
   }
   if (hl.point_count > label.size()) return void(status = 1);
   for (int i = 1; i <= hl.point_count; ++i) label[i] = hl.label(i), x[i] = hl.x(i), y[i] = hl.y(i);
+}
+
+}  // namespace
+}  // namespace hiddenlines
+
+void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArray<int16_t> label, IkArray<float> x,
+                    IkArray<float> y, IkArray<float> aux1, IkArray<float> aux2, IkArray<float> aux3,
+                    IkArray<float> record, int& status) {
+  (void)request;
+  (void)flag;
+  hiddenlines::runHiddenLines(mode, label, x, y, aux1, aux2, aux3, record, false, status);
 }
 
 void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_label, IkArray<const float> cubic_x,
@@ -717,7 +742,7 @@ void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_lab
   IkArray<float> rec(record, 17);
   rec[8] = float(m);
   minmax_(ik_x.data(), m, rec[13], rec[14]);
-  hiddenlinesik_(1, 0, mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, status);
+  hiddenlines::runHiddenLines(mode, ik_label, ik_x, ik_y, work4, work5, work6, rec, true, status);
   if (status != 0) return;
   m = int(ik_round(rec[8]));
   fkhik_(ik_label, ik_x, ik_y, m, ik_dir, ik_dir_capacity, status);

@@ -16,6 +16,10 @@ void hiddenlinesik_(const int& request, const int& flag, const int& mode, IkArra
                     IkArray<float> record, int& status);
 // The cubic entry: the cubic outline (with its contour directory) through
 // its IK form and back; the result in out_*, its point count in cubic_count.
+// The outline is a font's, filled non-zero: a contour running the way of
+// every contour that holds it is a shape laid over them, not a counter, even
+// where all contours run one way (the IK entry takes such an outline by
+// nesting alone).
 void hiddenlinesbe_(IkArray<const int16_t> cubic_dir, IkArray<int16_t> cubic_label, IkArray<const float> cubic_x,
                     IkArray<const float> cubic_y, int& cubic_count, IkArray<int16_t> out_label,
                     IkArray<float> out_x, IkArray<float> out_y, const int& out_capacity, IkArray<int16_t> ik_dir,

@@ -416,6 +416,18 @@ TEST(OutlineOpsFonts, ContoursMeetingOnAnotherUniteWithTheirCopies) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid30052"}, {"u"});
 }
 
+// Glyphs whose contours all run one way, united with their shifted copies:
+// a part of the one lies in a part of the other, clear of its edges (a
+// horizontal ray of a sun in the disk of the other sun, 11 and 28 units
+// from its edge; the dagesh of a shin in a stroke of the other shin, a
+// quarter of a unit from it; dots and strokes of CJK glyphs in strokes of
+// their copies). Taken as counters by their nesting, they were left as holes
+// (shapely's union has none there).
+TEST(OutlineOpsFonts, PartOfOneCopyLyingInTheOtherStaysFilled) {
+  expectAgreement("DejaVuSans.ttf", {"uni2600", "uniFB2C", "uniFB2D"}, {"u"});
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid01278", "cid60223"}, {"u"});
+}
+
 // CJK glyphs united with their shifted copies where the result of the
 // earlier passes touches itself at a point on an edge of the next part: the
 // two stretches of that contour along the edge each had a zone reaching
