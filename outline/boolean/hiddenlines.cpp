@@ -235,7 +235,7 @@ class ParentChoice {
  public:
   ParentChoice(const Holding& hold, int contours)
       : n_(size_t(contours) + 1),
-        runsBothWays_(hold.bothWays),
+        byDirection_(hold.directed),
         holds_(n_, std::vector<bool>(n_, false)),
         touching_(n_, std::vector<int8_t>(n_, -1)),
         parent_(n_, 0),
@@ -274,12 +274,12 @@ class ParentChoice {
   bool apart(int c, int e) {
     if (holds_[size_t(c)][size_t(e)] || holds_[size_t(e)][size_t(c)]) return false;
     int8_t& t = touching_[size_t(std::min(c, e))][size_t(std::max(c, e))];
-    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) && !(runsBothWays_ && sideBySide(c, e)) ? 1 : 0;
+    if (t < 0) t = meetsWidened(boxOf(c), boxOf(e)) && touch(c, e) && !(byDirection_ && sideBySide(c, e)) ? 1 : 0;
     return t == 0;
   }
 
   size_t n_;
-  bool runsBothWays_;  // the contours run both ways: holes run against their shape
+  bool byDirection_;  // the directions tell: holes run against their shape
   std::vector<std::vector<bool>> holds_;
   std::vector<std::vector<int8_t>> touching_;
   std::vector<int> parent_;
@@ -319,7 +319,7 @@ size_t searchParents(ParentChoice& choice, const std::vector<int>& sequence,
 // side where the outline keeps the holders of that kind of contour). A
 // contour placed in a shape's outer contour is a hole of that shape, and
 // the holes of one shape must lie apart: no two touch (but side by side,
-// each outside the other, in an outline whose contours run both ways) and
+// each outside the other, in an outline whose directions tell) and
 // none holds another, or the runs would make the later one a shape of its
 // own and fill it. Parents are chosen from the largest contour down, each
 // taking its first candidate that keeps its shape's holes apart, going back
@@ -455,7 +455,7 @@ bool startsRun(int i, int h, int& flag) {
   }
   for (int j = h + 1; j < i; ++j) {
     if (!meetsWidened(boxOf(i), boxOf(j))) continue;
-    if (touch(i, j) && !(bothWays_ && opposite(i, h) && opposite(j, h) && sideBySide(i, j))) {
+    if (touch(i, j) && !(directed_ && opposite(i, h) && opposite(j, h) && sideBySide(i, j))) {
       flag = 0;
       return true;
     }
