@@ -268,7 +268,7 @@ def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
     def rings(wkb, o, k):
         for j in range(struct.unpack_from('<I', wkb, o + 5)[0]):
             n = struct.unpack_from('<I', wkb, o + 9)[0]
-            if n >= 4: q.append(numpy.frombuffer(wkb, '<c16', n, o + 13)); owner.append(k); hole.append(j > 0)
+            if n >= 4: q.append(numpy.frombuffer(wkb, '<c16', n, o + 13)); owner.append(k); hole.append(j)
             o += 4 + 16 * n
         return o + 9
     kind = region.geom_type
@@ -277,7 +277,7 @@ def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
         for k in range(len(polys)): o = rings(wkb, o, k)
     else:
         for k, poly in enumerate(polys): rings(poly.wkb, 0, k)
-    none = numpy.zeros(0, int), numpy.zeros(0, complex), numpy.zeros((0, 6), complex), numpy.zeros((0, 5), complex)
+    none = numpy.zeros(0, int), numpy.zeros(0, int), numpy.zeros(0, complex), numpy.zeros((0, 6), complex), numpy.zeros((0, 5), complex)
     if not q: return {True: none, False: none}
     n = numpy.array([len(c) for c in q]); z = numpy.concatenate(q)
     # Edge i runs from point i to point i + 1; the edge from a ring's last
@@ -290,7 +290,7 @@ def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
     # Each ring's side for a positive distance: + where an outer ring runs
     # anticlockwise or a hole clockwise. Its offsets lie along its
     # directions turned clockwise times the side and the distance.
-    ccw = numpy.where(numpy.add.reduceat(twice, first) > 0, 1.0, -1.0) * numpy.where(hole, -1.0, 1.0)
+    ccw = numpy.where(numpy.add.reduceat(twice, first) > 0, 1.0, -1.0) * numpy.where(numpy.array(hole) > 0, -1.0, 1.0)
     def corners(sign):
         way = sign * ccw
         out = numpy.repeat(way, n)[:-1] * turns.imag
@@ -316,7 +316,7 @@ def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
         B1 = numpy.where(mitred, X, B + (limit - (B * u.conj()).real) / (b * u.conj()).real * b)
         probes = numpy.stack(((A1 + B1) / 2, A + 0.5 * (A1 - A), A + 0.8 * (A1 - A), B + 0.5 * (B1 - B), B + 0.8 * (B1 - B)), axis=1)
         zero = numpy.zeros_like(A)
-        return numpy.array(owner)[ring], P, numpy.stack((zero, A, A1, B1, B, zero), axis=1), probes * (1 - 1e-4)
+        return numpy.array(owner)[ring], numpy.array(hole)[ring], P, numpy.stack((zero, A, A1, B1, B, zero), axis=1), probes * (1 - 1e-4)
     return {True: corners(1.0), False: corners(-1.0)}
 
 # The wedges of the region last asked about (a sweep asks for both signs
@@ -325,8 +325,8 @@ def mitre_corners(region, polys, limit=1000, turn=math.radians(5)):
 _mitre_corners = [None, None]
 def corner_wedges(region, polys, d):
     if _mitre_corners[0] is not region: _mitre_corners[:] = [region, mitre_corners(region, polys)]
-    part, P, w, probe = _mitre_corners[1][d > 0]
-    return part, P[:, None] + abs(d) * w, P[:, None] + abs(d) * probe
+    part, ring, P, w, probe = _mitre_corners[1][d > 0]
+    return part, ring, P[:, None] + abs(d) * w, P[:, None] + abs(d) * probe
 
 # Wedges as one multipolygon (its parts may overlap: a union takes them one
 # by one), made from WKB in one go.
@@ -351,7 +351,7 @@ def mitre_buffer(region, d):
     from shapely.geometry import JOIN_STYLE
     from shapely.ops import unary_union
     polys = [p for p in parts(region) if p.geom_type == 'Polygon']
-    part, w, probe = corner_wedges(region, polys, d) if d else (numpy.zeros(0, int),) * 3
+    part, ring, w, probe = corner_wedges(region, polys, d) if d else (numpy.zeros(0, int),) * 4
     out = []
     for k, p in enumerate(polys):
         g = Polygon(p.exterior).buffer(d, join_style=JOIN_STYLE.mitre, mitre_limit=1000)
@@ -361,8 +361,16 @@ def mitre_buffer(region, d):
         if len(mine) and not g.is_empty:
             inside = shapely.vectorized.contains(g, probe[mine].real, probe[mine].imag)
             short = mine[~inside.all(axis=1)] if d > 0 else mine[inside.any(axis=1)]
-            if len(short) and d > 0: g = unary_union([g, wedge_geometry(w[short])])
-            elif len(short): g = g.difference(unary_union(wedge_geometry(w[short])))
+            # A counter's wedge (its mitre, shrunk, at a point of the ground
+            # that reaches into it) lies in the counter: past the counter
+            # it is no part of the buffer.
+            grown = short[ring[short] == 0]; filling = short[ring[short] > 0]
+            if d > 0 and len(filling):
+                own = [wedge_geometry(w[filling[ring[filling] == j]]) for j in range(1, len(p.interiors) + 1)]
+                fill = unary_union([unary_union(o).intersection(Polygon(h)) for o, h in zip(own, p.interiors) if not o.is_empty])
+                g = unary_union([g, fill])
+            if len(grown) and d > 0: g = unary_union([g, wedge_geometry(w[grown])])
+            if len(short) and d < 0: g = g.difference(unary_union(wedge_geometry(w[short])))
         out.append(g)
     return unary_union(out) if out else Polygon()
 
