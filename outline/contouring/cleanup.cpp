@@ -241,6 +241,41 @@ bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, flo
   return false;
 }
 
+// True when the rest of the contour, the chords from e round to b, runs
+// through the loop. The loop an offset leaves at an inner corner or a
+// tight curve lies off by itself; where another stretch of the contour
+// runs through it (the offset of a stroke beside it that shrinks away, a
+// mitre spike reaching across), the loop's edges also bound the pieces of
+// that stretch, and cutting the loop would take those bounds away: a piece
+// of the contour would then stand over a notch of the outline. Such a loop
+// is left to the splitting. A loop below 100 square units bounds nothing
+// of account (the knot of loops where a round end shrinks to a point) and
+// is cut all the same.
+bool cleanLoopCrossedByRest(const OffsetArrays& arr, const CleanRing& ring, int b, int e,
+                            const std::vector<std::pair<double, double>>& loop) {
+  const size_t n = loop.size();
+  if (n < 3 || std::fabs(cleanLoopArea(loop)) < 100) return false;
+  double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (const auto& p : loop)
+    x0 = std::min(x0, p.first), x1 = std::max(x1, p.first), y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
+  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+  };
+  for (int j = e, steps = 0; j != b && steps <= ring.last - ring.first; j = ring.next(j), ++steps) {
+    const int k = ring.next(j);
+    const double ax = arr.x[j], ay = arr.y[j], bx = arr.x[k], by = arr.y[k];
+    if (std::max(ax, bx) < x0 || std::min(ax, bx) > x1 || std::max(ay, by) < y0 || std::min(ay, by) > y1) continue;
+    for (size_t i = 0; i < n; ++i) {
+      const auto &c = loop[i], &d = loop[(i + 1) % n];
+      if (side(ax, ay, bx, by, c.first, c.second) * side(ax, ay, bx, by, d.first, d.second) < 0 &&
+          side(c.first, c.second, d.first, d.second, ax, ay) * side(c.first, c.second, d.first, d.second, bx, by) < 0)
+        return true;
+    }
+  }
+  return false;
+}
+
 void findloop_(const OffsetArrays& arr, const int& m, const int& window, const int& first, const int& last,
                int& b, int& c, int& d, int& e, const float& orientation, const int& depth, float& xx, float& xy,
                int& status) {
@@ -295,7 +330,13 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
-        if ((da.x * db.y - da.y * db.x) * s > 0 && !part) {
+        // Only a shrinking contour's loops are held back so. A growing
+        // contour's are cut as before: where a stretch runs through one of
+        // them a gap between strokes is closing, and the splitting, which
+        // keeps the largest piece of a growing contour, would lose the
+        // ground beyond it.
+        if ((da.x * db.y - da.y * db.x) * s > 0 && !part &&
+            !(grows < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
           return;

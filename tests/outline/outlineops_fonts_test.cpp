@@ -472,6 +472,16 @@ TEST(OutlineOpsFonts, LoopClosedInANotchByStrokesShrunkAwayGoes) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid36700", "cid40567"}, {"-60"});
 }
 
+// CJK glyphs shrunk away round a counter beside a notch: a mitre spike of
+// the contour's offset reached across the offset of the notch's edges, and
+// the loop between them was cut as one an inner corner leaves, which took
+// those edges away; the piece of the offset that they had bounded stood
+// over the notch, and beside the grown counter a remnant of it stayed
+// (shapely's result is empty).
+TEST(OutlineOpsFonts, LoopThatTheContourRunsThroughIsNotCutAway) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid12970", "cid15783", "cid42192"}, {"-60"});
+}
+
 // CJK glyphs shrunk by 20 per 1000 em, each losing a ring to a cut that did
 // not go through. A notch of 43 degrees between two curved legs, under a
 // bar: by the curves' end tangents its mitre reaches through the bar and
