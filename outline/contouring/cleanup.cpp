@@ -330,13 +330,15 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
-        // Only a shrinking contour's loops are held back so. A growing
-        // contour's are cut as before: where a stretch runs through one of
-        // them a gap between strokes is closing, and the splitting, which
-        // keeps the largest piece of a growing contour, would lose the
-        // ground beyond it.
+        // Only the loops of a contour that an inward pass shrinks are held
+        // back so. A growing contour's are cut as before: where a stretch
+        // runs through one of them a gap between strokes is closing, and the
+        // splitting, which keeps the largest piece of a growing contour,
+        // would lose the ground beyond it; and so are those of a counter
+        // that an outward pass shrinks (held back, a small counter's loops
+        // took the counter with them).
         if ((da.x * db.y - da.y * db.x) * s > 0 && !part &&
-            !(grows < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
+            !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
           return;
