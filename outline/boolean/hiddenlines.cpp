@@ -105,6 +105,15 @@ IkArray<float> aux_[3];
 // contours all run one way is taken by nesting alone.
 bool fontFill_ = false;
 
+// Whether the directions of the outline's contours tell counters from
+// shapes: some contours run each way, or the outline is a font's.
+bool directionsTell(int contours) {
+  bool positive = false, negative = false;
+  for (int c = 1; c <= contours; ++c)
+    positive = positive || E().nest.contour_area(c) > 0, negative = negative || E().nest.contour_area(c) < 0;
+  return fontFill_ || (positive && negative);
+}
+
 // The working outline as the loader takes it.
 int loadWorking(int g) {
   HlInput& hl = E().hl;
@@ -163,12 +172,8 @@ Holding holdingOf(int contours) {
   BoolEngine& e = E();
   Holding h;
   h.area.assign(size_t(contours) + 1, 0.f);
-  bool positive = false, negative = false;
-  for (int c = 1; c <= contours; ++c) {
-    h.area[size_t(c)] = e.nest.contour_area(c);
-    positive = positive || h.area[size_t(c)] > 0, negative = negative || h.area[size_t(c)] < 0;
-  }
-  h.directed = fontFill_ || (positive && negative);
+  for (int c = 1; c <= contours; ++c) h.area[size_t(c)] = e.nest.contour_area(c);
+  h.directed = directionsTell(contours);
   h.holders.assign(size_t(contours) + 1, {});
   for (int c = 1; c <= contours; ++c)
     for (int d = 1; d <= contours; ++d)
@@ -470,7 +475,7 @@ bool startsRun(int i, int h, int& flag) {
   }
   // Lying in the head and running its way, in an outline whose directions
   // tell: a shape laid over it, united with it in a later pass.
-  if (directed_ && (E().nest.contour_area(i) < 0) == (E().nest.contour_area(h) < 0)) {
+  if (directed_ && !opposite(i, h)) {
     flag = 0;
     return true;
   }
@@ -596,10 +601,7 @@ void hlcomponents_(int& status) {
   reorderOuterFirst(contours, status, areasKept);
   if (status != 0) return void(status = 1);
   if (!areasKept) contourareas_();
-  bool positive = false, negative = false;
-  for (int c = 1; c <= contours; ++c)
-    positive = positive || e.nest.contour_area(c) > 0, negative = negative || e.nest.contour_area(c) < 0;
-  directed_ = fontFill_ || (positive && negative);
+  directed_ = directionsTell(contours);
   const int runs = headRuns(sv, contours);
   if (runs < 0) return void(status = 1);
   status = listComponents(sv, runs);

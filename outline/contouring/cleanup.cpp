@@ -169,6 +169,13 @@ double cleanLoopArea(const std::vector<std::pair<double, double>>& pts) {
   return sum / 2;
 }
 
+// The side of c from the line through a and b: 1 left, -1 right, 0 on it.
+int cleanSide(const std::pair<double, double>& a, const std::pair<double, double>& b,
+              const std::pair<double, double>& c) {
+  const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
 // True when the loop holds a part of the outline itself rather than being
 // a loop turned inside out: it turns the contour's own way (more than 100
 // square units), or it crosses or touches itself, so that the wedge turned
@@ -178,11 +185,6 @@ bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float
   const size_t n = pts.size();
   if (n < 3) return false;
   if (cleanLoopArea(pts) * orientation >= 100) return true;
-  auto side = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
-                 const std::pair<double, double>& c) {
-    const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-  };
   auto within = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
                    const std::pair<double, double>& c) {
     return std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
@@ -192,7 +194,7 @@ bool cleanLoopHoldsPart(const std::vector<std::pair<double, double>>& pts, float
     for (size_t j = i + 2; j < n; ++j) {
       if (i == 0 && j == n - 1) continue;
       const auto &a = pts[i], &b = pts[i + 1], &c = pts[j], &d = pts[(j + 1) % n];
-      const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+      const int s1 = cleanSide(a, b, c), s2 = cleanSide(a, b, d), s3 = cleanSide(c, d, a), s4 = cleanSide(c, d, b);
       if (s1 * s2 < 0 && s3 * s4 < 0) return true;
       if ((s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) || (s3 == 0 && within(c, d, a)) ||
           (s4 == 0 && within(c, d, b)))
@@ -258,19 +260,15 @@ bool cleanLoopCrossedByRest(const OffsetArrays& arr, const CleanRing& ring, int 
   double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
   for (const auto& p : loop)
     x0 = std::min(x0, p.first), x1 = std::max(x1, p.first), y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
-  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
-    const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-  };
   for (int j = e, steps = 0; j != b && steps <= ring.last - ring.first; j = ring.next(j), ++steps) {
     const int k = ring.next(j);
-    const double ax = arr.x[j], ay = arr.y[j], bx = arr.x[k], by = arr.y[k];
-    if (std::max(ax, bx) < x0 || std::min(ax, bx) > x1 || std::max(ay, by) < y0 || std::min(ay, by) > y1) continue;
+    const std::pair<double, double> p{arr.x[j], arr.y[j]}, q{arr.x[k], arr.y[k]};
+    if (std::max(p.first, q.first) < x0 || std::min(p.first, q.first) > x1 || std::max(p.second, q.second) < y0 ||
+        std::min(p.second, q.second) > y1)
+      continue;
     for (size_t i = 0; i < n; ++i) {
       const auto &c = loop[i], &d = loop[(i + 1) % n];
-      if (side(ax, ay, bx, by, c.first, c.second) * side(ax, ay, bx, by, d.first, d.second) < 0 &&
-          side(c.first, c.second, d.first, d.second, ax, ay) * side(c.first, c.second, d.first, d.second, bx, by) < 0)
-        return true;
+      if (cleanSide(p, q, c) * cleanSide(p, q, d) < 0 && cleanSide(c, d, p) * cleanSide(c, d, q) < 0) return true;
     }
   }
   return false;
