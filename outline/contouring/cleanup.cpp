@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "outline/betoik.h"
 #include "outline/contouring/contourstate.h"
 #include "outline/contouring/tidy.h"
 #include "outline/ikgeometry.h"
@@ -243,6 +244,14 @@ bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, flo
   return false;
 }
 
+// The points of the loops that the clean-up of the contour in hand holds
+// back (see findloop_); cleared for each contour.
+static std::vector<std::pair<double, double>> clean_held;
+// Whether a growing contour's loops that the rest runs through are held
+// back (see cleancontour_), and how many were cut while they are not.
+static bool clean_hold_growth = false;
+static int clean_cut_crossed = 0;
+
 // True when the rest of the contour, the chords from e round to b, runs
 // through the loop. The loop an offset leaves at an inner corner or a
 // tight curve lies off by itself; where another stretch of the contour
@@ -328,14 +337,32 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const float grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f);
         const auto loop = cleanLoop(arr, ring, cc, dd, ox, oy);
         const bool part = grows < 0 ? cleanLoopHoldsPart(loop, orientation) : cleanLoopHoldsGrowth(loop, orientation);
-        // Only the loops of a contour that an inward pass shrinks are held
-        // back so. A growing contour's are cut as before: where a stretch
-        // runs through one of them a gap between strokes is closing, and the
-        // splitting, which keeps the largest piece of a growing contour,
-        // would lose the ground beyond it; and so are those of a counter
-        // that an outward pass shrinks (held back, a small counter's loops
-        // took the counter with them).
-        if ((da.x * db.y - da.y * db.x) * s > 0 && !part &&
+        // A growing contour's loop that another stretch of the contour runs
+        // through is where a gap between strokes closes, and the ground it
+        // holds beyond that stretch (the mitre of a corner beside a slot
+        // that the growth fills) is ground the growth covers, which cutting
+        // the loop at its crossing loses. Such loops are noted as they are
+        // cut; on the second clean-up of a contour that lost ground so (see
+        // cleancontour_) they are held back, and so is every later loop that
+        // takes in one of their points (a wider loop round the held one, the
+        // whole of a thin stroke beside a junction, would cut away that
+        // ground and the stroke with it). Only the loops of a contour that
+        // an inward pass shrinks are held back otherwise; those of a counter
+        // that an outward pass shrinks are cut (held back, a small
+        // counter's loops took the counter with them).
+        bool held = false;
+        if ((da.x * db.y - da.y * db.x) * s > 0 && !part && grows > 0) {
+          if (clean_hold_growth)
+            for (const auto& q : loop)
+              held = held || std::find(clean_held.begin(), clean_held.end(), q) != clean_held.end();
+          if (!held && cleanLoopCrossedByRest(arr, ring, bb, ee, loop)) {
+            if (clean_hold_growth)
+              held = true, clean_held.insert(clean_held.end(), loop.begin() + 1, loop.end());
+            else
+              ++clean_cut_crossed;
+          }
+        }
+        if ((da.x * db.y - da.y * db.x) * s > 0 && !part && !held &&
             !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
@@ -475,11 +502,138 @@ void cutloops_(OffsetArrays& arr, SplitWork& work, const float& orientation, con
   removezigzags_(arr, first, last);
 }
 
-void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& k,
-                   const int& first, int& last, int& pieces, IkArray<int32_t> starts, int& status) {
-  status = 0;
-  pieces = last >= first ? 1 : 0;
-  if (contour_state.overlap_mode == 0) return;
+namespace {
+
+// Points first..last of the pass, every field.
+std::vector<OffsetPoint> cleanRun(const OffsetArrays& arr, int first, int last) {
+  std::vector<OffsetPoint> run;
+  for (int i = first; i <= last; ++i)
+    run.push_back({arr.x[i], arr.y[i], arr.tx[i], arr.ty[i], arr.aux[i], arr.labels[i]});
+  return run;
+}
+
+// Puts `run` in place of points first..last; false where it does not fit.
+bool cleanPutRun(OffsetArrays& arr, int first, int& last, const std::vector<OffsetPoint>& run) {
+  const int oldN = last - first + 1, newN = int(run.size());
+  if (int64_t(arr.count) - oldN + newN >= arr.capacity) return false;
+  removerun_(first - 1, oldN, arr);
+  int st = 0;
+  insertrun_(first - 1, newN, arr, run, st);
+  if (st != 0) return false;
+  last = first + newN - 1;
+  return true;
+}
+
+// Whether the ring of points first..last winds round (px, py), over its
+// points (a growing contour's raw offset winds round every point of the
+// ground the growth covers, round none outside it: the loops an inner
+// corner leaves wind round their ground twice).
+bool cleanWinds(IkArray<const float> x, IkArray<const float> y, int first, int last, double px, double py) {
+  int winding = 0;
+  for (int i = first, j = last; i <= last; j = i++) {
+    const double ax = x[j], ay = y[j], bx = x[i], by = y[i];
+    const double side = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+    if (ay <= py && by > py && side > 0) ++winding;
+    if (ay > py && by <= py && side < 0) --winding;
+  }
+  return winding != 0;
+}
+
+// A point well inside the ring of points first..last: of a grid over its
+// box, the point inside it farthest from its edges; false where none is.
+bool cleanInside(const OffsetArrays& arr, int first, int last, double& px, double& py) {
+  double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (int i = first; i <= last; ++i)
+    x0 = std::min(x0, double(arr.x[i])), x1 = std::max(x1, double(arr.x[i])), y0 = std::min(y0, double(arr.y[i])),
+    y1 = std::max(y1, double(arr.y[i]));
+  constexpr int kGrid = 12;
+  double best = 0;
+  for (int gx = 1; gx < kGrid; ++gx)
+    for (int gy = 1; gy < kGrid; ++gy) {
+      const double qx = x0 + (x1 - x0) * gx / kGrid, qy = y0 + (y1 - y0) * gy / kGrid;
+      if (!cleanWinds(arr.x, arr.y, first, last, qx, qy)) continue;
+      double near = HUGE_VAL;
+      for (int i = first, j = last; i <= last; j = i++) {
+        const double ex = double(arr.x[i]) - arr.x[j], ey = double(arr.y[i]) - arr.y[j], len2 = ex * ex + ey * ey;
+        const double u = len2 > 0 ? std::clamp(((qx - arr.x[j]) * ex + (qy - arr.y[j]) * ey) / len2, 0.0, 1.0) : 0.0;
+        near = std::min(near, std::hypot(arr.x[j] + u * ex - qx, arr.y[j] + u * ey - qy));
+      }
+      if (near > best) best = near, px = qx, py = qy;
+    }
+  return best > 0;
+}
+
+// What the contours of points first..last hold, judged against the raw
+// offset `source`: the ground their pieces cover that run the contour's
+// way (over their points; range_area_ gives the area without its sign),
+// and how many of the pieces that run the other way are counters the
+// growth closes off (the raw offset winds round none of their ground) and
+// how many are not.
+struct CleanHolding {
+  double ground = 0;
+  int counters = 0, false_counters = 0;
+  // The counters the growth closes off, each with a point of its ground.
+  std::vector<std::vector<OffsetPoint>> closed;
+  std::vector<std::pair<double, double>> inside;
+};
+
+CleanHolding cleanHolding(const OffsetArrays& arr, int first, int last, float orientation,
+                          const std::vector<OffsetPoint>& source) {
+  std::vector<float> sx, sy;
+  for (const OffsetPoint& p : source) sx.push_back(p.x), sy.push_back(p.y);
+  CleanHolding h;
+  for (int f = first; f <= last;) {
+    int l = f;
+    while (l < last && arr.labels[l + 1] != kStart) ++l;
+    float area = 0, o = 0;
+    int open = 0, st = 0;
+    if (l - f >= 2) {
+      range_area_(arr.x, arr.y, f, l, area, open);
+      contour_orientation_(arr.labels, arr.x, arr.y, f, l, o, st);
+    }
+    if (st == 0 && o == orientation) h.ground += area;
+    double px = 0, py = 0;
+    if (st == 0 && o != 0 && o != orientation && cleanInside(arr, f, l, px, py)) {
+      const bool closed = !cleanWinds(sx, sy, 1, int(sx.size()), px, py);
+      (closed ? h.counters : h.false_counters) += 1;
+      if (closed) h.closed.push_back(cleanRun(arr, f, l)), h.inside.emplace_back(px, py);
+    }
+    f = l + 1;
+  }
+  return h;
+}
+
+// The contours of a run of points, ready for cover tests: their points and
+// where each starts and ends, with its direction against the contour's.
+struct CleanRings {
+  std::vector<float> x, y;
+  std::vector<int16_t> labels;
+  std::vector<std::pair<int, int>> rings;
+  std::vector<int> sign;
+  CleanRings(const std::vector<OffsetPoint>& run, float orientation) {
+    for (const OffsetPoint& p : run) x.push_back(p.x), y.push_back(p.y), labels.push_back(p.label);
+    const int n = int(run.size());
+    for (int f = 1; f <= n;) {
+      int l = f;
+      while (l < n && labels[size_t(l)] != kStart) ++l;
+      float o = 0;
+      int st = 0;
+      if (l - f >= 2) contour_orientation_(labels, x, y, f, l, o, st);
+      if (st == 0 && o != 0) rings.emplace_back(f, l), sign.push_back(o == orientation ? 1 : -1);
+      f = l + 1;
+    }
+  }
+  // Whether they cover (px, py), each counted by its direction.
+  bool covers(double px, double py) const {
+    int cover = 0;
+    for (size_t r = 0; r < rings.size(); ++r)
+      if (cleanWinds(x, y, rings[r].first, rings[r].second, px, py)) cover += sign[r];
+    return cover > 0;
+  }
+};
+
+void cleanOnce(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& k,
+               const int& first, int& last, int& pieces, IkArray<int32_t> starts, int& status) {
   if (first < last) {
     marksharpturns_(arr, first, last);
     cutloops_(arr, work, orientation, depth, first, last, status);
@@ -491,4 +645,91 @@ void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation,
     splitoverlaps_(arr, work, first, last, orientation, depth, pieces, status);
     if (status == 0 && k >= 1 && k <= starts.size()) starts[k] = first;
   }
+}
+
+// Whether `run` leaves ground uncovered that the raw offset `source` holds:
+// a point of the raw offset (its points and points along its chords, which
+// lie on the ground the growth covers or at its edge) outside `run`, more
+// than `reach` from its edges.
+bool cleanLosesGround(const std::vector<OffsetPoint>& run, float orientation, const std::vector<OffsetPoint>& source,
+                      double reach) {
+  const CleanRings rings(run, orientation);
+  for (size_t i = 0; i < source.size() * 4; ++i) {
+    const OffsetPoint &p = source[i / 4], &q = source[(i / 4 + 1) % source.size()];
+    const double t = double(i % 4) / 4, px = p.x + t * (q.x - p.x), py = p.y + t * (q.y - p.y);
+    if (rings.covers(px, py)) continue;
+    double near = HUGE_VAL;
+    for (size_t j = 0, f = 0; j < run.size() && near > reach; ++j) {
+      if (run[j].label == kStart) f = j;
+      const bool closes = j + 1 == run.size() || run[j + 1].label == kStart;
+      const OffsetPoint &a = run[j], &b = closes ? run[f] : run[j + 1];
+      const double ex = double(b.x) - a.x, ey = double(b.y) - a.y, len2 = ex * ex + ey * ey;
+      const double u = len2 > 0 ? std::clamp(((px - a.x) * ex + (py - a.y) * ey) / len2, 0.0, 1.0) : 0.0;
+      near = std::min(near, std::hypot(a.x + u * ex - px, a.y + u * ey - py));
+    }
+    if (near > reach) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A growing contour is cleaned with every loop cut. Where a loop that the
+// rest of the contour runs through held ground that the result does not
+// cover, or the result has a false counter (ground the raw offset winds
+// round, bounded by that stretch), it is cleaned once more holding such
+// loops back, and keeps whichever of the two the raw offset bears out.
+// Holding a loop keeps the ground beyond the stretch, but the splitting
+// then has to part pieces that can overlap along an edge they share (the
+// offsets of two bars' ends in one line), which it cannot: it keeps the
+// largest of them, and the ground of the others is lost, or it takes a
+// counter to be covered twice and drops it. The one that covers more
+// ground is kept; where both cover the same, the one cut unless holding
+// leaves fewer false counters and as many true ones.
+void cleancontour_(OffsetArrays& arr, SplitWork& work, const float& orientation, const int& depth, const int& k,
+                   const int& first, int& last, int& pieces, IkArray<int32_t> starts, int& status) {
+  status = 0;
+  pieces = last >= first ? 1 : 0;
+  if (contour_state.overlap_mode == 0) return;
+  const bool grows = contour_state.pass_sign * (depth % 2 == 0 ? 1.0f : -1.0f) > 0;
+  const bool splits = contour_state.overlap_mode == 1 || contour_state.overlap_mode > 2;
+  const std::vector<OffsetPoint> source = grows && splits ? cleanRun(arr, first, last) : std::vector<OffsetPoint>{};
+  clean_held.clear();
+  clean_cut_crossed = 0;
+  clean_hold_growth = false;
+  cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, status);
+  if (status != 0 || !grows || !splits || clean_cut_crossed == 0) return;
+  const std::vector<OffsetPoint> cut = cleanRun(arr, first, last);
+  const CleanHolding byCutting = cleanHolding(arr, first, last, orientation, source);
+  const double reach = 0.1 * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  if (byCutting.false_counters == 0 && !cleanLosesGround(cut, orientation, source, reach)) return;
+  const int cutPieces = pieces;
+  if (!cleanPutRun(arr, first, last, source)) return void(status = 1);
+  clean_hold_growth = true;
+  int st = 0;
+  cleanOnce(arr, work, orientation, depth, k, first, last, pieces, starts, st);
+  clean_hold_growth = false;
+  bool hold = st == 0 && !clean_held.empty();
+  std::vector<OffsetPoint> run;
+  if (hold) {
+    const CleanHolding byHolding = cleanHolding(arr, first, last, orientation, source);
+    const double eps = 1e-5 * std::max(byHolding.ground, byCutting.ground);
+    hold = byHolding.ground > byCutting.ground + eps ||
+           (byHolding.ground >= byCutting.ground - eps && byHolding.false_counters < byCutting.false_counters &&
+            byHolding.counters >= byCutting.counters);
+  }
+  if (hold) {
+    // A counter that cutting closed off and holding covered is one the
+    // splitting took to be covered twice: it is added to the pieces held.
+    run = cleanRun(arr, first, last);
+    const CleanRings held(run, orientation);
+    for (size_t c = 0; c < byCutting.closed.size(); ++c)
+      if (held.covers(byCutting.inside[c].first, byCutting.inside[c].second))
+        run.insert(run.end(), byCutting.closed[c].begin(), byCutting.closed[c].end()), ++pieces;
+  } else {
+    run = cut;
+    pieces = cutPieces;
+  }
+  if (!cleanPutRun(arr, first, last, run)) return void(status = 1);
+  if (k >= 1 && k <= starts.size()) starts[k] = first;
 }

@@ -128,6 +128,14 @@ bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
 // and points along its edges that lie clearly inside or outside the other
 // chain tell, by majority.
 bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
+  // Boxes more than a unit apart: every point lies clearly outside.
+  float ax0 = HUGE_VALF, ax1 = -HUGE_VALF, ay0 = HUGE_VALF, ay1 = -HUGE_VALF;
+  float ox0 = HUGE_VALF, ox1 = -HUGE_VALF, oy0 = HUGE_VALF, oy1 = -HUGE_VALF;
+  for (int i = ah; i <= al; ++i)
+    ax0 = std::min(ax0, w.x[i]), ax1 = std::max(ax1, w.x[i]), ay0 = std::min(ay0, w.y[i]), ay1 = std::max(ay1, w.y[i]);
+  for (int j = oh; j <= ol; ++j)
+    ox0 = std::min(ox0, w.x[j]), ox1 = std::max(ox1, w.x[j]), oy0 = std::min(oy0, w.y[j]), oy1 = std::max(oy1, w.y[j]);
+  if (ax0 > ox1 + 2 || ax1 < ox0 - 2 || ay0 > oy1 + 2 || ay1 < oy0 - 2) return false;
   int inside = 0, outside = 0;
   for (int i = ah; i < al; ++i)
     for (const float t : {0.0f, 0.5f}) {
@@ -570,17 +578,55 @@ void splitallchains_(SplitWork& w, int& status, bool join, float orientation) {
   // Pieces cut apart at one crossing can still cross each other where the
   // contour crossed itself more than once: such two are joined at one of
   // their crossings and the joined chain is split again, until no two
-  // pieces cross (bounded, as every join removes a crossing).
+  // pieces cross (bounded, as every join removes a crossing). Each round
+  // joins the first such pair; a pair found apart stays apart while
+  // neither of its chains changes, and is not tried again (the pieces of a
+  // joined chain are new, the chains round them move but keep their
+  // points).
+  struct Piece {
+    int h, l, id;
+  };
+  auto pieces = [&w]() {
+    std::vector<Piece> list;
+    for (int after = 0; after < w.count;) {
+      int h = 0, l = 0;
+      nextchain_(w, after, h, l);
+      if (h > w.count) break;
+      list.push_back({h, l, -1});
+      after = l;
+    }
+    return list;
+  };
+  // The points from `base` on as they were before a join, and whether
+  // piece p now holds the points piece q held then.
+  std::vector<float> beforeX, beforeY;
+  int base = 1;
+  auto same = [&](const Piece& p, const Piece& q) {
+    if (p.l - p.h != q.l - q.h || q.h < base) return false;
+    for (int k = 0; k <= p.l - p.h; ++k)
+      if (beforeX[size_t(q.h - base + k)] != w.x[p.h + k] || beforeY[size_t(q.h - base + k)] != w.y[p.h + k])
+        return false;
+    return true;
+  };
+  std::vector<Piece> list = pieces();
+  int nextId = 0;
+  for (Piece& p : list) p.id = nextId++;
+  std::vector<std::vector<bool>> apart;
+  auto isApart = [&apart](int a, int b) {
+    return size_t(a) < apart.size() && size_t(b) < apart[size_t(a)].size() && apart[size_t(a)][size_t(b)];
+  };
+  auto setApart = [&apart](int a, int b) {
+    if (apart.size() <= size_t(a)) apart.resize(size_t(a) + 1);
+    if (apart[size_t(a)].size() <= size_t(b)) apart[size_t(a)].resize(size_t(b) + 1, false);
+    apart[size_t(a)][size_t(b)] = true;
+  };
   for (int joins = 0; join && joins < 64; ++joins) {
+    size_t ji = 0, jj = 0;
     bool joined = false;
-    for (int after1 = 0; after1 < w.count && !joined;) {
-      int h1 = 0, l1 = 0;
-      nextchain_(w, after1, h1, l1);
-      if (h1 > w.count) break;
-      for (int after2 = l1; after2 < w.count && !joined;) {
-        int h2 = 0, l2 = 0;
-        nextchain_(w, after2, h2, l2);
-        if (h2 > w.count) break;
+    for (size_t i = 0; i < list.size() && !joined; ++i)
+      for (size_t j = i + 1; j < list.size() && !joined; ++j) {
+        const int h1 = list[i].h, l1 = list[i].l, h2 = list[j].h, l2 = list[j].l;
+        if (isApart(list[i].id, list[j].id)) continue;
         int a = 0, c = 0;
         float xx = 0, xy = 0;
         bool atCut = false;
@@ -595,6 +641,9 @@ void splitallchains_(SplitWork& w, int& status, bool join, float orientation) {
         };
         if (chainPairCrossing(w, h1, l1, h2, l2, a, c, xx, xy, atCut) &&
             (!atCut || (orientation != 0 && runs(h1, l1) && runs(h2, l2)))) {
+          base = h1;
+          beforeX.assign(w.x.data() + h1 - 1, w.x.data() + w.count);
+          beforeY.assign(w.y.data() + h1 - 1, w.y.data() + w.count);
           if (!joinchains_(w, h1, l1, h2, l2, a, c, xx, xy)) return void(status = 1);
           int h = 0, l = 0;
           nextchain_(w, h1 - 1, h, l);
@@ -602,12 +651,23 @@ void splitallchains_(SplitWork& w, int& status, bool join, float orientation) {
           int made = 0;
           splitchain_(w, h, l, made, status);
           if (status != 0) return;
-          joined = true;
+          joined = true, ji = i, jj = j;
+          // The chains before the joined ones keep their ids, and those
+          // after them where their points are the same.
+          std::vector<Piece> now = pieces();
+          const size_t kept = list.size() - 2, fresh = now.size() >= kept ? now.size() - kept : 0;
+          std::vector<Piece> old;
+          for (size_t k = 0; k < list.size(); ++k)
+            if (k != ji && k != jj) old.push_back(list[k]);
+          for (size_t k = 0; k < now.size(); ++k) {
+            const size_t o = k < ji ? k : k < ji + fresh ? SIZE_MAX : k - fresh;
+            now[k].id = k < ji ? old[k].id : o < old.size() && same(now[k], old[o]) ? old[o].id : nextId++;
+          }
+          list = std::move(now);
+        } else {
+          setApart(list[i].id, list[j].id);
         }
-        after2 = l2;
       }
-      after1 = l1;
-    }
     if (!joined) break;
   }
 }

@@ -482,6 +482,26 @@ TEST(OutlineOpsFonts, LoopThatTheContourRunsThroughIsNotCutAway) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid12970", "cid15783", "cid42192"}, {"-60"});
 }
 
+// Glyphs grown by 60 per 1000 em where a slot between two strokes closes.
+// The square mitre of a bar's corner at the slot's mouth reaches past the
+// offset of the stroke across the mouth; the loop the closing slot leaves
+// was cut at its crossing with the bar's offset, which took that part of
+// the mitre with it: a pocket of 40 square units stayed open between the
+// grown strokes of one CJK glyph, one of 3,860 over a bar of another.
+// Holding such a loop back goes wrong elsewhere, and these stay whole: the
+// zero-width joiner of the Arabic face (an arrowhead of strokes 36 units
+// thick on a stem), where a wider loop round the held one was cut in its
+// place and took the stem; a double arrow crossed by two bars, whose
+// pieces overlap along the line of the bars' grown ends and lost an
+// arrowhead (a quarter of the glyph); an arrow over a small counter, and a
+// CJK glyph whose counter of 250 square units lies beside a held loop,
+// which the splitting took to be covered twice and dropped.
+TEST(OutlineOpsFonts, MitreBesideAClosingSlotIsKept) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid03222", "cid14969", "cid09061"}, {"60"});
+  expectAgreement("NotoSansArabic-Regular.ttf", {"uni200D"}, {"60"});
+  expectAgreement("DejaVuSans.ttf", {"uni21FC", "uni20E1"}, {"60"});
+}
+
 // CJK glyphs shrunk by 20 per 1000 em, each losing a ring to a cut that did
 // not go through. A notch of 43 degrees between two curved legs, under a
 // bar: by the curves' end tangents its mitre reaches through the bar and
