@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -246,7 +247,7 @@ bool cleanLoopHoldsGrowth(const std::vector<std::pair<double, double>>& pts, flo
 
 // The points of the loops that the clean-up of the contour in hand holds
 // back (see findloop_); cleared for each contour.
-static std::vector<std::pair<double, double>> clean_held;
+static std::set<std::pair<double, double>> clean_held;
 // Whether a growing contour's loops that the rest runs through are held
 // back (see cleancontour_), and how many were cut while they are not.
 static bool clean_hold_growth = false;
@@ -354,10 +355,10 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         if ((da.x * db.y - da.y * db.x) * s > 0 && !part && grows > 0) {
           if (clean_hold_growth)
             for (const auto& q : loop)
-              held = held || std::find(clean_held.begin(), clean_held.end(), q) != clean_held.end();
+              held = held || clean_held.count(q) > 0;
           if (!held && cleanLoopCrossedByRest(arr, ring, bb, ee, loop)) {
             if (clean_hold_growth)
-              held = true, clean_held.insert(clean_held.end(), loop.begin() + 1, loop.end());
+              held = true, clean_held.insert(loop.begin() + 1, loop.end());
             else
               ++clean_cut_crossed;
           }
