@@ -17,10 +17,6 @@ namespace {
 
 using namespace ContourLabel;
 
-// Below this cross product of the incoming and outgoing directions a
-// corner that turns back counts as turning back on itself (about 1 degree).
-constexpr float kReversalCross = 0.02f;
-
 bool passIsControl(int16_t l, bool cubic) { return l == kCurve || (cubic && l == kRetracted); }
 
 OffsetPoint passPoint(float x, float y, float tx, float ty, float aux, int16_t label) {
@@ -184,13 +180,13 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
         a = ra, b = rb, c = rc, d = rd;
     }
     float cross = a * d - b * c;
-    // Where the outline turns back on itself, the tangents' cross product
-    // is too small to tell a spike from a crack (a curve's end tangent is
-    // only estimated, and a crack taken for a spike grows a mitre many
-    // times the offset long): when the two arms, seen from the corner as
-    // far out as the offset reaches, enclose the offset, it lies inside the
-    // turn.
-    if (std::fabs(cross) < kReversalCross && a * c + b * d < 0) {
+    // Where the outline nearly turns back on itself, the tangents' cross
+    // product cannot tell a spike from a crack (a curve's end tangent is
+    // only estimated, the sides of a crack can cross just short of its tip,
+    // and a crack taken for a spike grows a mitre many times the offset
+    // long): when the two arms, seen from the corner as far out as the
+    // offset reaches, enclose the offset, it lies inside the turn.
+    if (std::fabs(cross) < kNearReversalCross && a * c + b * d < 0) {
       const float arms = passArmsCross(source, at, std::max(dx, dy));
       if (arms * s > 0 && std::fabs(arms) > std::fabs(cross)) cross = arms;
     }

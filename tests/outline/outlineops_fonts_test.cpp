@@ -577,6 +577,16 @@ TEST(OutlineOpsFonts, CrackAtTheEndOfACurveIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"#49016"}, {"20", "-20", "60", "-60"});
 }
 
+// Cracks whose two sides cross just short of the tip, four degrees apart
+// there: the curves' end tangents turn the contour the way a spike turns,
+// and the crack grew a mitre 1,700 units long that cut the glyph's pieces
+// apart (the left half of a CJK glyph lost, 9 % of its ground; another
+// grew 7 % too much). Seen from the tip as far out as the offset reaches,
+// the sides enclose the crack.
+TEST(OutlineOpsFonts, CrackWhoseSidesCrossAtItsTipIsClosedNotSpiked) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid31480", "cid19927"}, {"60"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
