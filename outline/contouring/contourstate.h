@@ -15,6 +15,7 @@ struct ContourState {
   float pass_dx = 0;     // x offset distance of the current pass, never negative
   float pass_dy = 0;     // y offset distance of the current pass, never negative
   float pass_sign = 1;   // +1 outward, -1 inward
+  bool pass_grows = true;  // whether the contour being offset grows (an outline outward, a counter inward)
   int32_t corner_mode = 1;   // 0 arc joins, 1 mitres, 2 mitres bevelled beyond 135 degrees
   int32_t overlap_mode = 1;  // 0 no clean-up, 1 full clean-up and overlap removal, 3 clean-up without loop cutting
   int32_t snap_enabled = 0;

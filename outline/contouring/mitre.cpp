@@ -410,8 +410,14 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   int prev = i == first ? last - 1 : i - 1;
   if (prev == first) prev = last;
   int mitre = i;
+  // The arms of a growing contour's mitre beside a curve are straight: its
+  // offset points are tangent points, where the curve's offset runs into
+  // the arm (as curve points the arm bowed off its line by up to ten
+  // units beside a curve that bends near its end, and left a pocket in a
+  // counter the growth closes).
+  const int16_t arm = contour_state.pass_grows ? kTangent : kCurve;
   if (ctrIsControl(arr.labels[prev])) {
-    arr.labels[i == first ? last : i] = kCurve;
+    arr.labels[i == first ? last : i] = arm;
     arr.x[i] = ax, arr.y[i] = ay;
     int st = 0;
     ctrInsert(arr, i, ctrPoint(xx, xy, c, d, aux, kCorner), st);
@@ -426,7 +432,7 @@ void mitrejoin_(OffsetArrays& arr, int& i, const float& a, const float& b, const
   }
   if (i + 1 <= arr.count && ctrIsControl(arr.labels[i + 1])) {
     int st = 0;
-    ctrInsert(arr, i, ctrPoint(bx, by, c, d, aux, kCurve), st);
+    ctrInsert(arr, i, ctrPoint(bx, by, c, d, aux, arm), st);
     if (st != 0) {
       status = 1;
       return;

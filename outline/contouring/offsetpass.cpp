@@ -140,6 +140,7 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   }
   const float s = -orientation * depth_sign * contour_state.pass_sign;
   const float dx = contour_state.pass_dx, dy = contour_state.pass_dy;
+  contour_state.pass_grows = depth_sign * contour_state.pass_sign > 0;
   // The contour as it was: the points before a corner have moved by the
   // time it is joined. Positions first..last - 1 (the views count from 1).
   const PassRing source{std::vector<float>(arr.x.data() + first - 1, arr.x.data() + last - 1),

@@ -587,6 +587,18 @@ TEST(OutlineOpsFonts, CrackWhoseSidesCrossAtItsTipIsClosedNotSpiked) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid31480", "cid19927"}, {"60"});
 }
 
+// Mitres of growing contours beside curves: their arms were drawn as part
+// of the curve's offset and bowed off their straight lines by up to ten
+// units where the curve bends near its end, leaving a pocket of 248 square
+// units in a counter the growth closes (cid43039) and losing 12 % of the
+// ground of another CJK glyph. A shrinking contour keeps its arms as they
+// were: straightened, the arms beside the hamza of the Arabic letters
+// parted its remnant in two.
+TEST(OutlineOpsFonts, MitreArmsBesideCurvesAreStraight) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid43039", "cid40899"}, {"60"});
+  expectAgreement("DejaVuSans.ttf", {"uni0654"}, {"-20"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
