@@ -351,8 +351,9 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // an inward pass shrinks are held back otherwise; those of a counter
         // that an outward pass shrinks are cut (held back, a small
         // counter's loops took the counter with them).
+        const bool cuttable = (da.x * db.y - da.y * db.x) * s > 0 && !part;
         bool held = false;
-        if ((da.x * db.y - da.y * db.x) * s > 0 && !part && grows > 0) {
+        if (cuttable && grows > 0) {
           if (clean_hold_growth)
             for (const auto& q : loop)
               held = held || clean_held.count(q) > 0;
@@ -363,8 +364,7 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
               ++clean_cut_crossed;
           }
         }
-        if ((da.x * db.y - da.y * db.x) * s > 0 && !part && !held &&
-            !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
+        if (cuttable && !held && !(grows < 0 && contour_state.pass_sign < 0 && cleanLoopCrossedByRest(arr, ring, bb, ee, loop))) {
           b = bb, c = cc, d = dd, e = ee, xx = ox, xy = oy;
           status = 0;
           return;
@@ -525,6 +525,13 @@ bool cleanPutRun(OffsetArrays& arr, int first, int& last, const std::vector<Offs
   return true;
 }
 
+// The distance from (px, py) to the segment from (ax, ay) to (bx, by).
+double cleanSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double ex = bx - ax, ey = by - ay, len2 = ex * ex + ey * ey;
+  const double u = len2 > 0 ? std::clamp(((px - ax) * ex + (py - ay) * ey) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(ax + u * ex - px, ay + u * ey - py);
+}
+
 // Whether the ring of points first..last winds round (px, py), over its
 // points (a growing contour's raw offset winds round every point of the
 // ground the growth covers, round none outside it: the loops an inner
@@ -554,11 +561,8 @@ bool cleanInside(const OffsetArrays& arr, int first, int last, double& px, doubl
       const double qx = x0 + (x1 - x0) * gx / kGrid, qy = y0 + (y1 - y0) * gy / kGrid;
       if (!cleanWinds(arr.x, arr.y, first, last, qx, qy)) continue;
       double near = HUGE_VAL;
-      for (int i = first, j = last; i <= last; j = i++) {
-        const double ex = double(arr.x[i]) - arr.x[j], ey = double(arr.y[i]) - arr.y[j], len2 = ex * ex + ey * ey;
-        const double u = len2 > 0 ? std::clamp(((qx - arr.x[j]) * ex + (qy - arr.y[j]) * ey) / len2, 0.0, 1.0) : 0.0;
-        near = std::min(near, std::hypot(arr.x[j] + u * ex - qx, arr.y[j] + u * ey - qy));
-      }
+      for (int i = first, j = last; i <= last; j = i++)
+        near = std::min(near, cleanSegmentDistance(qx, qy, arr.x[j], arr.y[j], arr.x[i], arr.y[i]));
       if (near > best) best = near, px = qx, py = qy;
     }
   return best > 0;
@@ -664,9 +668,7 @@ bool cleanLosesGround(const std::vector<OffsetPoint>& run, float orientation, co
       if (run[j].label == kStart) f = j;
       const bool closes = j + 1 == run.size() || run[j + 1].label == kStart;
       const OffsetPoint &a = run[j], &b = closes ? run[f] : run[j + 1];
-      const double ex = double(b.x) - a.x, ey = double(b.y) - a.y, len2 = ex * ex + ey * ey;
-      const double u = len2 > 0 ? std::clamp(((px - a.x) * ex + (py - a.y) * ey) / len2, 0.0, 1.0) : 0.0;
-      near = std::min(near, std::hypot(a.x + u * ex - px, a.y + u * ey - py));
+      near = std::min(near, cleanSegmentDistance(px, py, a.x, a.y, b.x, b.y));
     }
     if (near > reach) return true;
   }
