@@ -28,6 +28,10 @@ struct SplitWork {
   // The contour being split as it was before its offset (its points lie on
   // it), for the keep rule of a shrinking contour; empty where not known.
   std::vector<float> source_x, source_y;
+  // Set while a shrinking contour is split: a chain that comes back to
+  // touch a point it passed is cut there where the loop between the two
+  // visits is turned inside out (see splitchain_).
+  bool cut_pinches = false;
 };
 
 // Owner of the chain arrays and the label scratch.

@@ -599,6 +599,18 @@ TEST(OutlineOpsFonts, MitreArmsBesideCurvesAreStraight) {
   expectAgreement("DejaVuSans.ttf", {"uni0654"}, {"-20"});
 }
 
+// A diagonal stroke that meets a box at the box's corner, shrunk: the
+// mitres of the two notches beside the corner run along the offsets of the
+// stroke's sides, which the contour passes twice, and close a loop turned
+// inside out between them. Where the two passes only touch, the splitting
+// found no crossing to cut, and the loop hung on the stroke's piece as a
+// triangle across the notch where the shrunk glyph has nothing (cid22849,
+// 2.5 % of the area; beside a curved stroke, cid41246; inside the join of
+// a stroke and a box, cid41930).
+TEST(OutlineOpsFonts, LoopHangingOnATouchIsCutAway) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid22849", "cid41246", "cid41930"}, {"-20"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
