@@ -223,6 +223,46 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
   arr.y[last] = arr.y[first];
 }
 
+// A corner where the contour runs straight back along the edge it came by
+// (a spur of no width, such as a contour that retraces a unit of its own
+// edge) would be mitred like a spike turning back by the smallest of
+// angles, reaching thousands of units out: the spur goes, and the contour
+// turns at the point where it left the edge. Both its edges are straight.
+constexpr double kSpurSine = 0.0349;  // two degrees
+void passDropSpurs(OffsetArrays& arr, const int& first, int& last) {
+  const float reach = 0.025f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  if (!(reach > 0)) return;
+  auto straight = [&](int k) { return arr.labels[k] != kCurve && arr.labels[k] != kRetracted; };
+  for (int i = first; i < last && last - first > 3;) {
+    const int prev = i == first ? last - 1 : i - 1, next = i + 1;
+    const double ax = arr.x[prev], ay = arr.y[prev], bx = arr.x[i], by = arr.y[i], cx = arr.x[next], cy = arr.y[next];
+    const double e1x = bx - ax, e1y = by - ay, e2x = cx - bx, e2y = cy - by;
+    const double l1 = std::hypot(e1x, e1y), l2 = std::hypot(e2x, e2y);
+    bool spur = straight(prev) && straight(i) && straight(next) && l1 > 0 && l2 > 0 && e1x * e2x + e1y * e2y < 0;
+    // Within two degrees of turning straight back, the shorter edge under
+    // a fortieth of the offset long.
+    spur = spur && std::min(l1, l2) <= reach && std::fabs(e1x * e2y - e1y * e2x) <= kSpurSine * l1 * l2;
+    if (!spur) {
+      ++i;
+      continue;
+    }
+    if (i == first) {
+      // The start moves on to the next point, which the closing point
+      // repeats.
+      arr.x[first] = arr.x[next], arr.y[first] = arr.y[next];
+      arr.labels[last] = arr.labels[next];
+      removerun_(next - 1, 1, arr);
+      --last;
+      arr.x[last] = arr.x[first], arr.y[last] = arr.y[first];
+    } else {
+      removerun_(i - 1, 1, arr);
+      --last;
+      if (i == last) arr.x[last] = arr.x[first], arr.y[last] = arr.y[first];
+      i = std::max(first, i - 1);
+    }
+  }
+}
+
 void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir, IkArray<const int16_t> depths,
                         IkArray<int32_t> starts, bool cubic, int& status) {
   status = 0;
@@ -248,6 +288,7 @@ void passOffsetContours(OffsetArrays& arr, SplitWork& work, IkArray<int16_t> dir
         continue;
       }
     }
+    passDropSpurs(arr, first, last);
     float orientation = 1;
     contour_orientation_(arr.labels, arr.x, arr.y, first, last, orientation, st);
     work.source_x.assign(arr.x.data() + first - 1, arr.x.data() + last);

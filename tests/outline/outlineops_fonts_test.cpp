@@ -611,6 +611,15 @@ TEST(OutlineOpsFonts, LoopHangingOnATouchIsCutAway) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid22849", "cid41246", "cid41930"}, {"-20"});
 }
 
+// A counter whose outline starts with a spur of no width (it runs a unit
+// back along the edge it came by): shrunk hard, the glyph goes, but the
+// spur was mitred as a spike turning back by under two degrees, its mitre
+// thousands of units long, and a triangle of 200 square units stayed where
+// shapely's result is empty; at -20 the glyph was 0.4 % too large.
+TEST(OutlineOpsFonts, SpurOfNoWidthIsNotMitred) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid36578"}, {"-20", "-60"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
