@@ -126,7 +126,10 @@ bool chainHolds(const SplitWork& w, int oh, int ol, float px, float py) {
 // Whether the closed chain ah..al lies inside the closed chain oh..ol, for
 // chains that do not cross (they may touch where they were cut): its points
 // and points along its edges that lie clearly inside or outside the other
-// chain tell, by majority.
+// chain tell, by their number and by the length of the chain each stands
+// for (a chain drawn with many points along a short stretch of it that
+// reaches into the other, and few along long edges outside it, is not
+// inside).
 bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
   // Boxes more than a unit apart: every point lies clearly outside.
   float ax0 = HUGE_VALF, ax1 = -HUGE_VALF, ay0 = HUGE_VALF, ay1 = -HUGE_VALF;
@@ -136,12 +139,15 @@ bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
   for (int j = oh; j <= ol; ++j)
     ox0 = std::min(ox0, w.x[j]), ox1 = std::max(ox1, w.x[j]), oy0 = std::min(oy0, w.y[j]), oy1 = std::max(oy1, w.y[j]);
   if (ax0 > ox1 + 2 || ax1 < ox0 - 2 || ay0 > oy1 + 2 || ay1 < oy0 - 2) return false;
-  int inside = 0, outside = 0;
-  for (int i = ah; i < al; ++i)
+  double inside = 0, outside = 0;
+  int insidePoints = 0, outsidePoints = 0;
+  for (int i = ah; i < al; ++i) {
+    const double half = 0.5 * std::hypot(double(w.x[i + 1]) - w.x[i], double(w.y[i + 1]) - w.y[i]);
     for (const float t : {0.0f, 0.5f}) {
       const float px = w.x[i] + t * (w.x[i + 1] - w.x[i]), py = w.y[i] + t * (w.y[i + 1] - w.y[i]);
       if (chainHolds(w, oh, ol, px, py)) {
-        ++inside;
+        inside += half;
+        ++insidePoints;
         continue;
       }
       // Outside unless it lies near the other chain's edges.
@@ -151,9 +157,10 @@ bool chainWithin(const SplitWork& w, int ah, int al, int oh, int ol) {
         const double u = len2 > 0 ? std::clamp(((px - w.x[k]) * ex + (py - w.y[k]) * ey) / len2, 0.0, 1.0) : 0.0;
         near = std::min(near, std::hypot(w.x[k] + u * ex - px, w.y[k] + u * ey - py));
       }
-      outside += near > 1.0;
+      if (near > 1.0) outside += half, ++outsidePoints;
     }
-  return inside > outside;
+  }
+  return inside > outside && insidePoints > outsidePoints;
 }
 
 // Whether most of the points of chain h..l (`samples` of them, evenly
