@@ -311,6 +311,11 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         const int ee = ring.next(dd);
         if (cc == dd) continue;
         if (ee == bb) return;
+        // On a contour of few points the window reaches round to the far
+        // side, where a crossing of two elements closes a loop that does not
+        // hold m: the part from cc to dd then holds most of the contour, and
+        // cutting it as m's loop would keep only that far loop.
+        if (2 * (((dd - cc) % (last - first) + (last - first)) % (last - first) + 1) > last - first) continue;
         if (arr.labels[ee] == kInnerCorner && ee != hi) {
           skipShort = true;
           endRound = true;

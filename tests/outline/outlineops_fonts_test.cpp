@@ -620,6 +620,22 @@ TEST(OutlineOpsFonts, SpurOfNoWidthIsNotMitred) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid36578"}, {"-20", "-60"});
 }
 
+// A box whose shrunk piece runs, along a curve drawn with many points, into
+// a small loop turned inside out beside it: by the count of its points the
+// piece lay inside that loop, which cancelled it, and the whole box was
+// lost (CJK cid18220 at -20, 41 % of the area; cid19540, 36 %).
+TEST(OutlineOpsFonts, PieceReachingIntoALoopTurnedInsideOutStays) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid18220", "cid19540"}, {"-20"});
+}
+
+// A counter of few points, grown: the loop search round a zigzag at one of
+// its corners reached round the counter to a crossing on its far side and
+// cut all but that crossing's tiny loop away, and the counter was filled
+// (CJK cid62891 and cid40438 at -20, 16 % of the area).
+TEST(OutlineOpsFonts, CounterOfFewPointsKeepsItsGrowth) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid62891", "cid40438"}, {"-20"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
