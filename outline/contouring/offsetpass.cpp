@@ -47,6 +47,26 @@ bool passClearOfReversal(float a, float b, float c, float d) {
 }
 
 // The corner tangents of the cubic outline being contoured, by position.
+constexpr float kNeedleSine = 0.0349f;  // two degrees
+
+// Whether the corner `at` of the contour as it was, its tangents in (a, b)
+// and out (c, d), is a needle: see passOffsetContour. The shorter side is
+// taken by its chord, which must run within two degrees of the other
+// side's tangent as well (the chord of a curve that leaves a cusp turns
+// away from it by half the curve's turn) and end within the width.
+bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d) {
+  if (r.size() < 3 || !(a * c + b * d < 0) || !(std::fabs(a * d - b * c) < kNeedleSine)) return false;
+  const int p = r.wrap(at - 1), n = r.wrap(at + 1), k = r.wrap(at);
+  const float px = r.x[size_t(k)], py = r.y[size_t(k)];
+  const float inx = px - r.x[size_t(p)], iny = py - r.y[size_t(p)];
+  const float outx = r.x[size_t(n)] - px, outy = r.y[size_t(n)] - py;
+  const float lin = std::hypot(inx, iny), lout = std::hypot(outx, outy);
+  const float side = std::min(lin, lout);
+  const float width = lin <= lout ? std::fabs(inx * d - iny * c) : std::fabs(a * outy - b * outx);
+  return side > 0 && width < kNeedleSine * side &&
+         width <= 0.025f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+}
+
 std::vector<CornerTangent>& cornerTangents() {
   static std::vector<CornerTangent> list;
   return list;
@@ -212,7 +232,15 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
       if (cubic && passClearOfReversal(a, b, c, d) && passCurveTangents(arr, i, prev, ra, rb, rc, rd) &&
           (ra * rd - rb * rc) * s <= 0 && passClearOfReversal(ra, rb, rc, rd))
         a = ra, b = rb, c = rc, d = rd;
+      // A needle that a growing contour holds (its sides within two
+      // degrees of turning straight back, and closer than a fortieth of the
+      // offset where the shorter one ends: a hairline spike) would be
+      // mitred thousands of units out; it is bevelled. (The cracks
+      // between strokes that a shrinking contour opens keep their mitres.)
+      const int32_t mode = contour_state.corner_mode;
+      if (contour_state.pass_grows && passIsNeedle(source, at, a, b, c, d)) contour_state.corner_mode = 2;
       mitrejoin_(arr, i, a, b, c, d, first, last, s, st);
+      contour_state.corner_mode = mode;
     }
     if (st == 1) {
       status = 1;

@@ -636,6 +636,15 @@ TEST(OutlineOpsFonts, CounterOfFewPointsKeepsItsGrowth) {
   expectAgreement("NotoSansCJK-Regular.ttc", {"cid62891", "cid40438"}, {"-20"});
 }
 
+// A hairline needle of the outline, grown (in CJK cid55260 a curve that
+// runs back along a straight edge a third of a unit from it, the two within
+// a degree of each other): it was mitred like a spike of that angle, and
+// the glyph grew an antenna thousands of units long (cid55260 at +20, 12 %
+// of the area; cid09176 at +60, 20 %).
+TEST(OutlineOpsFonts, HairlineNeedleIsBevelled) {
+  expectAgreement("NotoSansCJK-Regular.ttc", {"cid55260", "cid09176"}, {"20", "60"});
+}
+
 // A roof stroke with a slot at either end, shrunk: the stroke is thinner
 // than twice the offset, and the shrunk outline closes off both slots as
 // cavities of one piece. Only the first was cut from it, and a ring of
