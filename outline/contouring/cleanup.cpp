@@ -315,7 +315,8 @@ void findloop_(const OffsetArrays& arr, const int& m, const int& window, const i
         // side, where a crossing of two elements closes a loop that does not
         // hold m: the part from cc to dd then holds most of the contour, and
         // cutting it as m's loop would keep only that far loop.
-        if (2 * (((dd - cc) % (last - first) + (last - first)) % (last - first) + 1) > last - first) continue;
+        const int size = last - first, spans = ((dd - cc) % size + size) % size + 1;
+        if (2 * spans > size) continue;
         if (arr.labels[ee] == kInnerCorner && ee != hi) {
           skipShort = true;
           endRound = true;
@@ -532,9 +533,8 @@ bool cleanPutRun(OffsetArrays& arr, int first, int& last, const std::vector<Offs
 
 // The distance from (px, py) to the segment from (ax, ay) to (bx, by).
 double cleanSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
-  const double ex = bx - ax, ey = by - ay, len2 = ex * ex + ey * ey;
-  const double u = len2 > 0 ? std::clamp(((px - ax) * ex + (py - ay) * ey) / len2, 0.0, 1.0) : 0.0;
-  return std::hypot(ax + u * ex - px, ay + u * ey - py);
+  double qx = 0, qy = 0;
+  return segmentFoot(px, py, ax, ay, bx, by, qx, qy);
 }
 
 // Whether the ring of points first..last winds round (px, py), over its

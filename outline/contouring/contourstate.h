@@ -4,6 +4,7 @@
 // contouring entries read and rewrite. Contouring is therefore not reentrant.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <cstdint>
@@ -27,6 +28,10 @@ struct ContourState {
   // The four tolerances the intersection routines read live in their shared
   // record; the state reaches them there so that one store serves both.
   ContourTolerances& tolerances = contour_tolerances;
+
+  // How near two stretches of an offset contour, or the two sides of a
+  // needle or spur, count as touching: a fortieth of the offset.
+  float touch_reach() const { return 0.025f * std::min(pass_dx, pass_dy); }
 
   float& pick_tol() { return tolerances.arc_reach; }
   float& cross_margin() { return tolerances.parallel_offset; }

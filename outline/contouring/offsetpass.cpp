@@ -46,8 +46,9 @@ bool passClearOfReversal(float a, float b, float c, float d) {
   return a * c + b * d >= kSharpTurn || std::fabs(a * d - b * c) >= kNearReversalCross;
 }
 
-// The corner tangents of the cubic outline being contoured, by position.
-constexpr float kNeedleSine = 0.0349f;  // two degrees
+// Within this sine of turning straight back (two degrees) a corner is a
+// needle or a spur (see passOffsetContour and passDropSpurs).
+constexpr float kStraightBackSine = 0.0349f;
 
 // Whether the corner `at` of the contour as it was, its tangents in (a, b)
 // and out (c, d), is a needle: see passOffsetContour. The shorter side is
@@ -55,7 +56,7 @@ constexpr float kNeedleSine = 0.0349f;  // two degrees
 // side's tangent as well (the chord of a curve that leaves a cusp turns
 // away from it by half the curve's turn) and end within the width.
 bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d) {
-  if (r.size() < 3 || !(a * c + b * d < 0) || !(std::fabs(a * d - b * c) < kNeedleSine)) return false;
+  if (r.size() < 3 || !(a * c + b * d < 0) || !(std::fabs(a * d - b * c) < kStraightBackSine)) return false;
   const int p = r.wrap(at - 1), n = r.wrap(at + 1), k = r.wrap(at);
   const float px = r.x[size_t(k)], py = r.y[size_t(k)];
   const float inx = px - r.x[size_t(p)], iny = py - r.y[size_t(p)];
@@ -63,10 +64,11 @@ bool passIsNeedle(const PassRing& r, int at, float a, float b, float c, float d)
   const float lin = std::hypot(inx, iny), lout = std::hypot(outx, outy);
   const float side = std::min(lin, lout);
   const float width = lin <= lout ? std::fabs(inx * d - iny * c) : std::fabs(a * outy - b * outx);
-  return side > 0 && width < kNeedleSine * side &&
-         width <= 0.025f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  return side > 0 && width < kStraightBackSine * side &&
+         width <= contour_state.touch_reach();
 }
 
+// The corner tangents of the cubic outline being contoured, by position.
 std::vector<CornerTangent>& cornerTangents() {
   static std::vector<CornerTangent> list;
   return list;
@@ -256,9 +258,8 @@ void passOffsetContour(OffsetArrays& arr, const int& first, int& last, const flo
 // edge) would be mitred like a spike turning back by the smallest of
 // angles, reaching thousands of units out: the spur goes, and the contour
 // turns at the point where it left the edge. Both its edges are straight.
-constexpr double kSpurSine = 0.0349;  // two degrees
 void passDropSpurs(OffsetArrays& arr, const int& first, int& last) {
-  const float reach = 0.025f * std::min(contour_state.pass_dx, contour_state.pass_dy);
+  const float reach = contour_state.touch_reach();
   if (!(reach > 0)) return;
   auto straight = [&](int k) { return arr.labels[k] != kCurve && arr.labels[k] != kRetracted; };
   for (int i = first; i < last && last - first > 3;) {
@@ -269,7 +270,7 @@ void passDropSpurs(OffsetArrays& arr, const int& first, int& last) {
     bool spur = straight(prev) && straight(i) && straight(next) && l1 > 0 && l2 > 0 && e1x * e2x + e1y * e2y < 0;
     // Within two degrees of turning straight back, the shorter edge under
     // a fortieth of the offset long.
-    spur = spur && std::min(l1, l2) <= reach && std::fabs(e1x * e2y - e1y * e2x) <= kSpurSine * l1 * l2;
+    spur = spur && std::min(l1, l2) <= reach && std::fabs(e1x * e2y - e1y * e2x) <= kStraightBackSine * l1 * l2;
     if (!spur) {
       ++i;
       continue;

@@ -420,6 +420,13 @@ bool boxesMeet(const ElementBox& p, const ElementBox& q) {
 
 }  // namespace
 
+double segmentFoot(double px, double py, double ax, double ay, double bx, double by, double& qx, double& qy) {
+  const double ex = bx - ax, ey = by - ay, len2 = ex * ex + ey * ey;
+  const double u = len2 > 0 ? std::clamp(((px - ax) * ex + (py - ay) * ey) / len2, 0.0, 1.0) : 0.0;
+  qx = ax + u * ex, qy = ay + u * ey;
+  return std::hypot(qx - px, qy - py);
+}
+
 namespace {
 
 // The point of element e - 1 .. e nearest to (px, py), and its distance.
@@ -443,10 +450,7 @@ double elementNearest(const SplitWork& w, int e, double px, double py, double& q
     qx = cx + r * vx / len, qy = cy + r * vy / len;
     return std::fabs(len - r);
   }
-  const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
-  const double t = len2 > 0 ? std::clamp(((px - sx) * dx + (py - sy) * dy) / len2, 0.0, 1.0) : 0.0;
-  qx = sx + t * dx, qy = sy + t * dy;
-  return std::hypot(qx - px, qy - py);
+  return segmentFoot(px, py, sx, sy, ex, ey, qx, qy);
 }
 
 // Where a shrinking contour's chain comes back within a fortieth of the
@@ -461,7 +465,7 @@ double elementNearest(const SplitWork& w, int e, double px, double py, double& q
 // from a loop that goes). True when the chain was cut.
 bool pinchcut(SplitWork& w, int h, int& l, int& status) {
   const double d = std::min(contour_state.pass_dx, contour_state.pass_dy);
-  const double reach = 0.025 * d, least = 2 * (d / 4) * (d / 4);
+  const double reach = contour_state.touch_reach(), least = 2 * (d / 4) * (d / 4);
   const int n = l - h;  // elements; element k (1..n) is stored at h + k and ends at vertex k % n
   if (!(reach > 0) || n < 6) return false;
   // The elements by the left of their boxes, widened by the reach (and an
@@ -481,8 +485,7 @@ bool pinchcut(SplitWork& w, int h, int& l, int& status) {
   std::vector<float> lefts;
   float widest = 0;
   for (const Box& b : boxes) lefts.push_back(b.x0), widest = std::max(widest, b.x1 - b.x0);
-  auto vertex = [&](int k) { return h + ((k % n) + n) % n; };  // chain index of vertex k
-  std::vector<float> ax, ay, bx, by;
+  auto element = [&](int k) { return h + (k - 1) % n + 1; };  // where element k (1..2n) is stored
   int tries = 0;
   for (int i = h + 1; i < l && tries < 32; ++i) {
     if (w.labels[i] % 16 == 0) continue;
@@ -500,25 +503,38 @@ bool pinchcut(SplitWork& w, int h, int& l, int& status) {
       if (elementNearest(w, b.e, px, py, qx, qy) > reach) continue;
       ++tries;
       const float tx = float(qx), ty = float(qy);
-      ax.assign(1, tx), ay.assign(1, ty), bx.assign(1, tx), by.assign(1, ty);
-      for (int k = pi + 1; k <= pi + na - 1; ++k) ax.push_back(w.x[vertex(k)]), ay.push_back(w.y[vertex(k)]);
-      for (int k = ke; k <= ke + nb - 2; ++k) bx.push_back(w.x[vertex(k)]), by.push_back(w.y[vertex(k)]);
-      // Twice the signed areas of the two loops: one smaller than a square a
-      // quarter of the offset wide (the zigzags of a thin remnant whose
-      // sides run along each other) says nothing of its direction.
-      auto twice = [](const std::vector<float>& xs, const std::vector<float>& ys) {
-        double sum = 0;
-        for (size_t k = 0, j = xs.size() - 1; k < xs.size(); j = k++) sum += double(xs[j]) * ys[k] - double(xs[k]) * ys[j];
-        return sum;
-      };
-      const double sa = twice(ax, ay), sb = twice(bx, by);
-      if (std::min(std::fabs(sa), std::fabs(sb)) < least || (sa > 0) == (sb > 0)) continue;
       auto atTouch = [&](int e) {
         ChainPt p = chainGet(w, e);
         p.label = int16_t(chainKind(p.label) * 16 + KXB_ANCHOR);
         p.x = tx, p.y = ty;
         return p;
       };
+      // Each loop starts at the touch and closes there, its elements
+      // keeping their circles.
+      std::vector<ChainPt> runA{{ChainKind::kStartLabel, tx, ty, 0, 0, 0}}, runB(runA);
+      for (int k = pi + 1; k <= pi + na - 1; ++k) {
+        ChainPt p = chainGet(w, element(k));
+        if (k == pi + 1 && chainIsArc(p.label)) p.cox += tx - px, p.coy += ty - py;
+        runA.push_back(p);
+      }
+      runA.push_back(atTouch(b.e));
+      ChainPt from = chainGet(w, b.e);
+      if (chainIsArc(from.label)) from.cox += tx - w.x[b.e - 1], from.coy += ty - w.y[b.e - 1];
+      runB.push_back(from);
+      for (int k = ke + 1; k <= ke + nb - 2; ++k) runB.push_back(chainGet(w, element(k)));
+      runB.push_back(atTouch(i));
+      // Twice the signed areas of the two loops: one smaller than a square a
+      // quarter of the offset wide (the zigzags of a thin remnant whose
+      // sides run along each other) says nothing of its direction.
+      auto twice = [](const std::vector<ChainPt>& run) {
+        auto term = [&run](size_t j, size_t k) { return double(run[j].x) * run[k].y - double(run[k].x) * run[j].y; };
+        // From the edge that closes the loop on.
+        double sum = term(run.size() - 2, run.size() - 1);
+        for (size_t k = 1; k + 1 < run.size(); ++k) sum += term(k - 1, k);
+        return sum;
+      };
+      const double sa = twice(runA), sb = twice(runB);
+      if (std::min(std::fabs(sa), std::fabs(sb)) < least || (sa > 0) == (sb > 0)) continue;
       // A touch at an end of the element leaves an element of no length,
       // which goes.
       auto loop = [](const std::vector<ChainPt>& run) {
@@ -527,18 +543,6 @@ bool pinchcut(SplitWork& w, int h, int& l, int& status) {
           if (run[k].x != kept.back().x || run[k].y != kept.back().y) kept.push_back(run[k]);
         return kept;
       };
-      std::vector<ChainPt> runA{{ChainKind::kStartLabel, tx, ty, 0, 0, 0}}, runB(runA);
-      for (int k = pi + 1; k <= pi + na - 1; ++k) {
-        ChainPt p = chainGet(w, h + ((k - 1) % n) + 1);
-        if (k == pi + 1 && chainIsArc(p.label)) p.cox += tx - px, p.coy += ty - py;
-        runA.push_back(p);
-      }
-      runA.push_back(atTouch(b.e));
-      ChainPt from = chainGet(w, b.e);
-      if (chainIsArc(from.label)) from.cox += tx - w.x[b.e - 1], from.coy += ty - w.y[b.e - 1];
-      runB.push_back(from);
-      for (int k = ke + 1; k <= ke + nb - 2; ++k) runB.push_back(chainGet(w, h + ((k - 1) % n) + 1));
-      runB.push_back(atTouch(i));
       std::vector<ChainPt> both = loop(runA);
       const int first = int(both.size());
       const std::vector<ChainPt> other = loop(runB);
@@ -1141,4 +1145,3 @@ void splitoverlaps_(OffsetArrays& arr, SplitWork& w, const int& first, int& last
   }
   mergeallclosepoints_(arr, first, last);
 }
-

@@ -99,6 +99,10 @@ void restartcontours_(OffsetArrays& arr, const int& first, const int& last, cons
                       int& status);
 void mergeallclosepoints_(OffsetArrays& arr, const int& first, int& last);
 
+// The point of the segment from (ax, ay) to (bx, by) nearest to (px, py),
+// in (qx, qy), and its distance.
+double segmentFoot(double px, double py, double ax, double ay, double bx, double by, double& qx, double& qy);
+
 // The crossing accepted last by the splitting (reset per contour).
 struct SplitCrossing {
   float x = 0, y = 0;
