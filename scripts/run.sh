@@ -4,9 +4,12 @@
 # $QUILL_BUILD_DIR, the tree the test command builds too), then
 # the program with the arguments, for example: scripts/run.sh path/to/font.ttf
 # Paths are taken as given, relative to the folder the script is started in.
+# QUILL_JOBS sets the number of build jobs (default: the cores), as for the
+# test command.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${QUILL_BUILD_DIR:-build}"
+jobs=${QUILL_JOBS:-$(nproc)}
 # ccache (where present) hits across clones of the repository too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
@@ -14,6 +17,6 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quill >&2
+cmake --build "$build" -j "$jobs" --target quill >&2
 
 exec "$build/app/quill" "$@"
