@@ -117,8 +117,30 @@ QStringList QuillApplication::chooseOpenFiles() {
   return names;
 }
 
+namespace {
+
+// The filter that the save dialog starts with: the one of the file's own
+// suffix, as the dialog gives a proposed name the first suffix of the
+// filter it starts with ("All fonts" would turn a.ttc into a.otf). A name
+// without one of the font suffixes as they are written there (".TTC"
+// included) starts under "All files", which keeps it.
+// The filter is taken from the dialog's own list, so that it matches in
+// every language.
+QString saveFilterFor(const QString& path) {
+  if (path.isEmpty()) return allFontsFilter();
+  const QStringList filters = fontFilters().split(QStringLiteral(";;"));
+  const QString suffix = QFileInfo(path).suffix();
+  const int at = suffix == QLatin1String("otf")   ? 1
+                 : suffix == QLatin1String("ttf") ? 2
+                 : suffix == QLatin1String("ttc") ? 3
+                                                  : 4;
+  return at < filters.size() ? filters[at] : allFontsFilter();
+}
+
+}  // namespace
+
 QString QuillApplication::chooseSaveFile(QVYRffFile* file) {
-  QString selected = allFontsFilter();
+  QString selected = saveFilterFor(file ? file->filePath() : QString());
   return QVYRPrompt::instance().getFilteredSaveFileName(activeWindow(), tr("Enter file name to save under"),
                                                         file ? file->filePath() : QString(), fontFilters(),
                                                         &selected);

@@ -3,6 +3,7 @@
 #include "viewers/fontdisplay.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
 
 #include "document/otf.h"
 #include "nodes/settings.h"
@@ -103,6 +104,7 @@ void OTFFontDisplay::setFontIndex(int index) {
 void OTFFontDisplay::clearRanges() {
   m_coderange_combo->clear();
   m_varselrange_combo->clear();
+  m_coderange_message->hide();
 }
 
 void OTFFontDisplay::setCmapSubtable(int index) {
@@ -113,34 +115,83 @@ void OTFFontDisplay::setCmapSubtable(int index) {
 
 namespace {
 
-VYRIndexSelection rangesOf(const QString& text) {
+// One number of a code range as type designers write it: C notation (as
+// "27704", "0x6C38"), "U+6C38", "uni6C38", or hexadecimal digits with at
+// least one letter ("6C38"), which C notation does not read at all.
+const QRegularExpression& codeNumber() {
+  static const QRegularExpression number(
+      QStringLiteral("^(?:(?:U\\+|uni)([0-9A-F]+)|(0X[0-9A-F]+)|([0-9]+)|([0-9A-F]+))$"),
+      QRegularExpression::CaseInsensitiveOption);
+  return number;
+}
+
+// The number in C notation, or an empty text when it is none of the forms.
+QString cNumber(const QString& text) {
+  const QRegularExpressionMatch m = codeNumber().match(text.trimmed());
+  if (!m.hasMatch()) return QString();
+  if (m.hasCaptured(1)) return QStringLiteral("0x") + m.captured(1);
+  if (m.hasCaptured(4)) return QStringLiteral("0x") + m.captured(4);
+  return m.captured(0);
+}
+
+// The ranges of a text such as "U+0041-U+005A, 6C38": comma-separated
+// codes or ranges "first-last" after the last ':'. Items that read as none
+// go to *unread; void items are skipped.
+VYRIndexSelection rangesOf(const QString& text, QStringList* unread) {
   VYRIndexSelection selection;
-  selection.fromString(text.toLatin1().constData());
+  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+  for (const QString& raw : text.mid(colon + 1).split(QLatin1Char(','))) {
+    const QString item = raw.trimmed();
+    if (item.isEmpty()) continue;
+    const QStringList ends = item.split(QLatin1Char('-'));
+    QStringList numbers;
+    for (const QString& end : ends) numbers.append(cNumber(end));
+    VYRIndexSelection one;
+    if (ends.size() <= 2 && !numbers.contains(QString()))
+      one.fromString(numbers.join(QLatin1Char('-')).toLatin1().constData());
+    if (one.rangeCount()) selection.add(one);
+    else unread->append(item);
+  }
   return selection;
 }
 
 }  // namespace
 
-void OTFFontDisplay::setCodeSelection(const QString& text) {
-  const VYRIndexSelection selection = rangesOf(text);
+// A confirmed text: its ranges go to the grid; what does not read is named
+// below the field with what the field takes. A text without any range is
+// not kept in the list.
+VYRIndexSelection OTFFontDisplay::confirmedRanges(QComboBox* combo, const QString& text) {
+  QStringList unread;
+  const VYRIndexSelection selection = rangesOf(text, &unread);
   if (!selection.rangeCount()) {
-    m_coderange_combo->removeItem(m_coderange_combo->currentIndex());
-    m_coderange_combo->setEditText(QString());
+    combo->removeItem(combo->currentIndex());
+    combo->setEditText(QString());
   }
-  m_fontwidget->setCodeSelection(selection);
+  if (unread.isEmpty()) {
+    m_coderange_message->clear();
+    m_coderange_message->hide();
+  } else {
+    m_coderange_message->setText(
+        tr("\"%1\" is not a code. The field takes codes and ranges separated by commas: hexadecimal as "
+           "U+6C38, uni6C38, 0x6C38 or 6C38, decimal as 27704 (digits only), a range as U+0041-U+005A.")
+            .arg(unread.join(QStringLiteral(", "))));
+    m_coderange_message->show();
+  }
+  return selection;
+}
+
+void OTFFontDisplay::setCodeSelection(const QString& text) {
+  m_fontwidget->setCodeSelection(confirmedRanges(m_coderange_combo, text));
 }
 
 void OTFFontDisplay::setEmptyCodeSelection(const QString& text) {
-  if (text.isEmpty()) m_fontwidget->setCodeSelection(VYRIndexSelection());
+  if (!text.isEmpty()) return;
+  m_coderange_message->hide();
+  m_fontwidget->setCodeSelection(VYRIndexSelection());
 }
 
 void OTFFontDisplay::setVarselSelection(const QString& text) {
-  const VYRIndexSelection selection = rangesOf(text);
-  if (!selection.rangeCount()) {
-    m_varselrange_combo->removeItem(m_varselrange_combo->currentIndex());
-    m_varselrange_combo->setEditText(QString());
-  }
-  m_fontwidget->setVarselSelection(selection);
+  m_fontwidget->setVarselSelection(confirmedRanges(m_varselrange_combo, text));
 }
 
 void OTFFontDisplay::setEmptyVarselSelection(const QString& text) {

@@ -5,6 +5,7 @@
 // controller between its form and the glyph overview grid.
 #pragma once
 
+#include "outlinemodel/indexranges.h"
 #include "viewers/forms/OTFFontDisplay.h"
 #include "viewers/otfdisplay.h"
 
@@ -47,4 +48,5 @@ class OTFFontDisplay : public OTFDisplay, public Ui::OTFFontDisplay {
 
  private:
   void clearRanges();
+  VYRIndexSelection confirmedRanges(QComboBox* combo, const QString& text);
 };

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileOpenEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QWidget>
@@ -170,10 +174,35 @@ TEST_F(Quill, FontDialogsStartWhereTheLastFontCameFrom) {
   ASSERT_NE(file, nullptr);
   prompt.fileNames = {path("Copy.ttf")};
   EXPECT_EQ(app->chooseSaveFile(file), path("Copy.ttf"));
-  EXPECT_EQ(prompt.asked.last(), "Enter file name to save under|" + sans + shown);
+  EXPECT_EQ(prompt.asked.last(), "Enter file name to save under|" + sans + "|" + kFontFilters + "|TrueType fonts (*.ttf)");
   EXPECT_EQ(app->chooseSaveFile(nullptr), QString());
   EXPECT_EQ(prompt.asked.last(), "Enter file name to save under|" + shown);
   EXPECT_EQ(setting("/directory/font").toString(), path("sub"));
+}
+
+// The toolkit's own save dialog (widgets, as offscreen has no native one):
+// the name it proposes keeps the file's suffix, a collection's included.
+TEST_F(Quill, SaveAsProposesTheFileWithItsOwnSuffix) {
+  QVYRPrompt::setInstance(nullptr);
+  const QString cjk = QString::fromStdString(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  for (const char* name : {"Fonts.ttc", "Face.otf", "Face.ttf", "Fonts2.TTC"}) {
+    QFile::link(QString::fromLatin1(name).startsWith(QLatin1String("Fonts")) ? cjk : sans, path(name));
+    QVYRffFile* file = open(path(name));
+    ASSERT_NE(file, nullptr) << name;
+    QString proposed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      proposed = edit ? edit->text() : QStringLiteral("(no name field)");
+      dialog->reject();
+    });
+    poll.start(20);
+    EXPECT_EQ(app->chooseSaveFile(file), QString());
+    EXPECT_EQ(proposed, QString::fromLatin1(name));
+  }
+  QVYRPrompt::setInstance(&prompt);
 }
 
 TEST_F(Quill, CancelledImportAndExportChangeNoSetting) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -153,6 +154,57 @@ TEST(FontViewer, DefaultsSettingsRangesAndEncodings) {
   EXPECT_EQ(next.m_split_spinbox->value(), 12);
   EXPECT_TRUE(next.showFlags() & 0x2u);
   EXPECT_EQ(next.m_fontwidget->columns(), 12);
+}
+
+// Codes typed as type designers write them find their glyph; a text the
+// field does not read says below the field what it takes.
+TEST(FontViewer, CodeFieldReadsTheUsualHexFormsAndSaysWhatItTakes) {
+  Doc f(quilltest::requireFont("NotoSansCJK-Regular.ttc"));
+  const uint32_t gid = f.gidOf(0x6C38);
+  ASSERT_NE(gid, 0u);
+  formtest::useFormFont();
+  OTFFontDisplay viewer;
+  viewer.setOTF(f.doc.get(), 0);
+  viewer.resize(900, 640);
+  formtest::showAndSettle(&viewer);
+  viewer.m_code_combo->setCurrentIndex(int(f.doc->defaultEncoding(0)) + 1);
+  const uint32_t all = viewer.m_fontwidget->shownCount();
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> codes;
+  };
+  const std::vector<Case> cases = {
+      {"6C38", {0x6C38}},        {"U+6C38", {0x6C38}},       {"uni6C38", {0x6C38}},
+      {"0x6c38", {0x6C38}},      {"u+6c38", {0x6C38}},       {"27704", {0x6C38}},
+      {"U+0041-U+0043, 6C38", {0x41, 0x42, 0x43, 0x6C38}},  {"Codes: 41-43", {41, 42, 43}},
+  };
+  for (const Case& c : cases) {
+    confirm(viewer.m_coderange_combo, QString::fromLatin1(c.text));
+    std::vector<uint32_t> expected;
+    for (uint32_t code : c.codes) expected.push_back(f.gidOf(code));
+    EXPECT_EQ(shownGids(viewer.m_fontwidget), expected) << c.text;
+    EXPECT_TRUE(viewer.m_coderange_message->isHidden()) << c.text;
+  }
+  for (const char* bad : {"zz", "U+", "uni", "6C38-", "1-2-3"}) {
+    confirm(viewer.m_coderange_combo, QString::fromLatin1(bad));
+    EXPECT_EQ(viewer.m_fontwidget->shownCount(), all) << bad;
+    EXPECT_EQ(viewer.m_coderange_combo->currentText(), QString()) << bad;
+    ASSERT_TRUE(viewer.m_coderange_message->isVisibleTo(&viewer)) << bad;
+    const QString message = viewer.m_coderange_message->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("\"%1\" is not a code").arg(QLatin1String(bad)))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("U+6C38"))) << message.toStdString();
+  }
+  formtest::writeGrab(&viewer, "fontviewer-code-not-read");
+  // What reads is shown and what does not is named.
+  confirm(viewer.m_coderange_combo, QStringLiteral("6C38, zz"));
+  EXPECT_EQ(shownGids(viewer.m_fontwidget), std::vector<uint32_t>{gid});
+  EXPECT_TRUE(viewer.m_coderange_message->text().startsWith(QStringLiteral("\"zz\" is not a code")));
+  // Emptying the field or changing the encoding takes the message away.
+  viewer.m_coderange_combo->lineEdit()->clear();
+  EXPECT_TRUE(viewer.m_coderange_message->isHidden());
+  confirm(viewer.m_coderange_combo, QStringLiteral("zz"));
+  viewer.m_code_combo->setCurrentIndex(0);
+  EXPECT_TRUE(viewer.m_coderange_message->isHidden());
 }
 
 TEST(FontViewer, SelectorRangeForFormat14AndTheFontSwitchKeepsTheEncoding) {
