@@ -88,8 +88,19 @@ void OTFBitmapDisplay::setFontIndex(int index) {
   refreshFrom(TableCombo);
 }
 
-void OTFBitmapDisplay::setEbdtBdatIndex() { refreshFrom(BitmapSource); }
-void OTFBitmapDisplay::setSizeIndex() { refreshFrom(PixelSize); }
+// Another table pair or strike size keeps the glyph: the row under the
+// scroll bar would stand for another glyph in a strike of another set.
+void OTFBitmapDisplay::setEbdtBdatIndex() {
+  keptGid = currentGid();
+  refreshFrom(BitmapSource);
+  keptGid = missingGid = noindex;
+}
+
+void OTFBitmapDisplay::setSizeIndex() {
+  keptGid = currentGid();
+  refreshFrom(PixelSize);
+  keptGid = missingGid = noindex;
+}
 void OTFBitmapDisplay::setStrikeIndex() { refreshFrom(Glyph); }
 
 void OTFBitmapDisplay::setNextGID(int gid) {
@@ -200,6 +211,13 @@ void OTFBitmapDisplay::updateStrikeScroll() {
   const int n = strikeRef.isNull() ? 0 : strikeRef.rowCount();
   m_strike_scroll->blockSignals(true);
   m_strike_scroll->setMaximum(n > 1 ? n - 1 : 0);
+  if (keptGid != noindex) {
+    const uint32_t row = strikeRowAtOrAbove(keptGid);
+    if (row != noindex) {
+      m_strike_scroll->setValue(int(row));
+      if (currentGid() != keptGid) missingGid = keptGid;
+    }
+  }
   m_strike_scroll->blockSignals(false);
   m_strike_scroll->setVisible(n > 1);
 }
@@ -266,10 +284,11 @@ void OTFBitmapDisplay::updateMetricEditors() {
     bindValueEditor(this, m_CharWidget->fontFile(), metricPath(metricFields[i]).constData(), editors[i]);
 }
 
-uint32_t OTFBitmapDisplay::strikeRowOfGid(uint32_t target) {
+uint32_t OTFBitmapDisplay::strikeRowAtOrAbove(uint32_t target) {
   const int n = strikeRef.isNull() ? 0 : strikeRef.rowCount();
+  if (n == 0) return noindex;
   // The rows run by GID ascending (the library sorts the entries of all
-  // index subtables of a strike): the first row at or above the target.
+  // index subtables of a strike).
   int low = 0, high = n;
   while (low < high) {
     const int mid = low + (high - low) / 2;
@@ -281,8 +300,14 @@ uint32_t OTFBitmapDisplay::strikeRowOfGid(uint32_t target) {
     else
       high = mid;
   }
+  return uint32_t(low < n ? low : n - 1);
+}
+
+uint32_t OTFBitmapDisplay::strikeRowOfGid(uint32_t target) {
+  const uint32_t row = strikeRowAtOrAbove(target);
+  if (row == noindex) return noindex;
   bool ok = false;
-  return low < n && uint32_t(strikeRef.valueInt(low, "GID", &ok)) == target && ok ? uint32_t(low) : noindex;
+  return uint32_t(strikeRef.valueInt(int(row), "GID", &ok)) == target && ok ? row : noindex;
 }
 
 uint32_t OTFBitmapDisplay::strikeRowForGid(uint32_t target) {

@@ -29,6 +29,9 @@ class OTFBitmapDisplay : public OTFDisplay, public Ui::OTFBitmapDisplay {
   uint32_t strikeRowForGid(uint32_t target);
   // The row holding exactly this GID, noindex when the strike lacks it.
   uint32_t strikeRowOfGid(uint32_t target);
+  // The first row whose GID is at or above target (the last row when all
+  // lie below), noindex without rows or with an unreadable GID.
+  uint32_t strikeRowAtOrAbove(uint32_t target);
   // "<strike path>#<row>/metrics/<field>" of the current row.
   QByteArray metricPath(const char* field) const;
 
@@ -64,4 +67,8 @@ class OTFBitmapDisplay : public OTFDisplay, public Ui::OTFBitmapDisplay {
   // A GID typed that the strike lacks, named in the caption while the
   // nearest glyph is shown; noindex otherwise.
   uint32_t missingGid = noindex;
+  // The GID shown before another strike size or table pair was chosen: the
+  // new strike shows it again (or, lacking it, names it beside the nearest
+  // glyph above); noindex otherwise.
+  uint32_t keptGid = noindex;
 };

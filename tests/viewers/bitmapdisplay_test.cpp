@@ -192,6 +192,37 @@ TEST(BitmapViewer, SparseStrikeGidStepsAndSingleGlyphStrike) {
   EXPECT_EQ(viewer->m_gid_spinbox->value(), 5);
 }
 
+// The sparse fixture's strikes hold other glyph sets at the same rows: a
+// size change keeps the glyph, with its metrics, and names one the new
+// strike lacks beside the nearest glyph above.
+TEST(BitmapViewer, AnotherStrikeSizeKeepsTheGlyph) {
+  Doc f(sparse());
+  auto viewer = viewerOn(f.doc.get());
+  ASSERT_EQ(viewer->m_size_combo->count(), 2);
+  viewer->m_outline_checkbox->setChecked(false);
+  activate(viewer->m_size_combo, 1);
+  ASSERT_EQ(viewer->currentGid(), 5u);
+  activate(viewer->m_size_combo, 0);
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  EXPECT_EQ(viewer->m_strike_scroll->value(), 1);
+  EXPECT_EQ(viewer->m_gid_spinbox->value(), 5);
+  EXPECT_EQ(cellBlocks(viewer->m_CharWidget, gidRows(5)), gidRows(5));
+  EXPECT_EQ(viewer->metricPath("horiAdvance").toStdString(), viewer->strike().path() + "#1/metrics/horiAdvance");
+  EXPECT_FALSE(viewer->m_CharWidget->caption().contains("in this strike"));
+  // GID 9 is in strike 0 only: strike 1 shows its one glyph and says so.
+  viewer->m_gid_spinbox->setValue(9);
+  ASSERT_EQ(viewer->currentGid(), 9u);
+  activate(viewer->m_size_combo, 1);
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  EXPECT_TRUE(viewer->m_CharWidget->caption().contains("; no glyph 9 in this strike"))
+      << viewer->m_CharWidget->caption().toStdString();
+  formtest::writeGrab(viewer.get(), "bitmapviewer-size-kept");
+  // Back to strike 0: the glyph shown (5) stays, and the note is gone.
+  activate(viewer->m_size_combo, 0);
+  EXPECT_EQ(viewer->currentGid(), 5u);
+  EXPECT_FALSE(viewer->m_CharWidget->caption().contains("in this strike"));
+}
+
 // Types a GID into the spin box as the user does: all selected, the
 // digits, Enter.
 void typeGid(QSpinBox* box, int gid) {
