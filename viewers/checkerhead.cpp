@@ -40,6 +40,7 @@ OTFCheckerHead::OTFCheckerHead(QWidget* parent, Qt::WindowFlags flags) : OTFDisp
 
 void OTFCheckerHead::setOTF(QVYRffOTF* document, uint fontIndex) {
   pointAtFont(node, document, fontIndex);
+  m_checkMessageLabel->clear();
   bindEditors(true);
 }
 
@@ -81,8 +82,36 @@ void OTFCheckerHead::bindEditors(bool showMissing) {
 
 bool OTFCheckerHead::canRepair() { return node.isValid() && !node.isReadOnly(); }
 
+// The fields a repair writes, each with its caption and editor: their texts
+// before the repair, so that every value it changes can be listed after.
+struct OTFCheckerHead::Watched {
+  QLabel* label;
+  QLineEdit* edit;
+  QString before;
+};
+
+QList<OTFCheckerHead::Watched> OTFCheckerHead::watch(std::initializer_list<std::pair<QLabel*, QLineEdit*>> fields) {
+  QList<Watched> watched;
+  for (const auto& [label, edit] : fields) watched.append({label, edit, edit->text()});
+  return watched;
+}
+
+void OTFCheckerHead::reportChanges(const QString& group, const QList<Watched>& watched) {
+  QStringList lines;
+  for (const Watched& w : watched)
+    if (w.edit->text() != w.before)
+      lines << tr("%1: %2 changed to %3").arg(w.label->text(), w.before, w.edit->text());
+  if (lines.isEmpty())
+    m_checkMessageLabel->setText(tr("%1: the values agree, nothing was changed.").arg(group));
+  else
+    m_checkMessageLabel->setText(tr("%1, changed:").arg(group) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+}
+
 void OTFCheckerHead::checkWS() {
   if (!canRepair()) return;
+  const QList<Watched> watched = watch({{m_fsSelectionLabel, m_fsSelectionEdit},
+                                        {m_usWeightClassLabel, m_usWeightClassEdit},
+                                        {m_macStyleLabel, m_macStyleEdit}});
   const int fsSelection = node.valueInt("OS2/Struct/fsSelection");
   int weightClass = node.valueInt("OS2/Struct/usWeightClass");
   int macStyle = node.valueInt("head/Struct/macStyle");
@@ -96,20 +125,28 @@ void OTFCheckerHead::checkWS() {
   node.setValueInt("OS2/Struct/fsSelection", fsSelection, true);
   node.setValueInt("OS2/Struct/usWeightClass", weightClass, true);
   node.setValueInt("head/Struct/macStyle", macStyle, true);
+  reportChanges(m_styleGroupBox->title(), watched);
 }
 
 void OTFCheckerHead::checkFM() {
   if (!canRepair()) return;
+  const QList<Watched> watched = watch({{m_sTypoAscenderLabel, m_sTypoAscenderEdit},
+                                        {m_sTypoDescenderLabel, m_sTypoDescenderEdit},
+                                        {m_usWinAscentLabel, m_usWinAscentEdit},
+                                        {m_usWinDescentLabel, m_usWinDescentEdit}});
   const int ascender = node.valueInt("hhea/Struct/ascender");
   const int descender = node.valueInt("hhea/Struct/descender");
   node.setValueInt("OS2/Struct/sTypoAscender", ascender, true);
   node.setValueInt("OS2/Struct/sTypoDescender", descender, true);
   node.setValueInt("OS2/Struct/usWinAscent", std::abs(ascender), true);
   node.setValueInt("OS2/Struct/usWinDescent", std::abs(descender), true);
+  reportChanges(m_fontMetricsGroupBox->title(), watched);
 }
 
 void OTFCheckerHead::checkIT() {
   if (!canRepair()) return;
+  const QList<Watched> watched = watch({{m_hhea_caretSlopeRise_label, m_hhea_caretSlopeRise_edit},
+                                        {m_hhea_caretSlopeRun_label, m_hhea_caretSlopeRun_edit}});
   // The stored Fixed 16.16 value; a negative angle leans to the right.
   const double italicAngle = node.valueInt("post/Header/italicAngle") / 65536.0;
   const double angle = -italicAngle * kPi / 180.0;
@@ -132,4 +169,5 @@ void OTFCheckerHead::checkIT() {
   }
   node.setValueInt("hhea/Struct/caretSlopeRise", rise, true);
   node.setValueInt("hhea/Struct/caretSlopeRun", run, true);
+  reportChanges(m_ItalicAngleGroupBox->title(), watched);
 }

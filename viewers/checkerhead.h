@@ -3,6 +3,11 @@
 // three repairs (weight and style, vertical metrics, caret slope).
 #pragma once
 
+#include <QList>
+
+#include <initializer_list>
+#include <utility>
+
 #include "viewers/forms/OTFCheckerHead.h"
 #include "viewers/otfdisplay.h"
 
@@ -30,4 +35,9 @@ class OTFCheckerHead : public OTFDisplay, public Ui::OTFCheckerHead {
   void bindEditors(bool showMissing);
   // Repairs write nothing into a font that cannot be written.
   bool canRepair();
+  // Every value a repair changed is listed below the groups (field, old
+  // value, new value); a repair that changed nothing says so.
+  struct Watched;
+  QList<Watched> watch(std::initializer_list<std::pair<QLabel*, QLineEdit*>> fields);
+  void reportChanges(const QString& group, const QList<Watched>& watched);
 };

@@ -3,6 +3,7 @@
 // editors bound to the header fields; no writes into a read-only font.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -142,6 +143,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
 
 // The fourteen editors show the font's values; 'vhea' is absent in DejaVu.
+// A repair lists every value it changed (field, old, new) below the
+// groups; pressed again, it says that the values agree.
+TEST(CheckerHeadPage, RepairsListTheValuesTheyChangeAndSayWhenNothingChanged) {
+  quilltest::TempDir made;
+  const std::string source = made.file("source.ttf");
+  checkertest::python(kMakeScript, {dejaVu(), source, "fsSelection=0x40", "usWeightClass=400", "macStyle=0x0001",
+                                    "ascent=900", "descent=-300"});
+  quilltest::FontDoc copy(source);
+  ASSERT_TRUE(copy.font());
+  checkertest::CheckerHost host;
+  host.setOTF(copy.doc.get(), 0);
+  OTFCheckerHead* page = host.form.m_checkhead;
+  host.window.show();
+  EXPECT_EQ(page->m_checkMessageLabel->text(), QString());
+  const QString macStyle = page->m_macStyleEdit->text();
+  QTest::mouseClick(page->m_wsCheckButton, Qt::LeftButton);
+  const QString reported = page->m_checkMessageLabel->text();
+  EXPECT_EQ(reported, QStringLiteral("Weight and Style, changed:\n'head' table : macStyle: %1 changed to %2")
+                          .arg(macStyle, page->m_macStyleEdit->text()))
+      << reported.toStdString();
+  EXPECT_NE(macStyle, page->m_macStyleEdit->text());
+  EXPECT_EQ(readFields(copy.saveAs("saved.ttf")).macStyle, 0);
+  QTest::mouseClick(page->m_wsCheckButton, Qt::LeftButton);
+  EXPECT_EQ(page->m_checkMessageLabel->text(), QStringLiteral("Weight and Style: the values agree, nothing was changed."));
+
+  // The metrics: four values from 'hhea', each listed with its old value.
+  const QStringList before = {page->m_sTypoAscenderEdit->text(), page->m_sTypoDescenderEdit->text(),
+                              page->m_usWinAscentEdit->text(), page->m_usWinDescentEdit->text()};
+  QTest::mouseClick(page->m_fmCheckButton, Qt::LeftButton);
+  const QString metrics = page->m_checkMessageLabel->text();
+  EXPECT_TRUE(metrics.startsWith(QStringLiteral("Font Metrics, changed:\n"))) << metrics.toStdString();
+  const QStringList fields = {"sTypoAscender", "sTypoDescender", "usWinAscent", "usWinDescent"};
+  const QStringList after = {"900", "-300", "900", "300"};
+  for (int i = 0; i < fields.size(); ++i)
+    if (before[i] != after[i])
+      EXPECT_TRUE(metrics.contains(QStringLiteral("'OS/2' table : %1: %2 changed to %3")
+                                       .arg(fields[i], before[i], after[i])))
+          << metrics.toStdString();
+  host.grab(page, "checker-head-changes");
+  QTest::mouseClick(page->m_fmCheckButton, Qt::LeftButton);
+  EXPECT_EQ(page->m_checkMessageLabel->text(), QStringLiteral("Font Metrics: the values agree, nothing was changed."));
+  QTest::mouseClick(page->m_itCheckButton, Qt::LeftButton);
+  EXPECT_TRUE(page->m_checkMessageLabel->text().startsWith(QStringLiteral("Italic Angle")));
+}
+
 TEST(CheckerHeadPage, EditorsShowTheFontsValuesAndNoneForAMissingTable) {
   quilltest::FontDoc copy(dejaVu());
   checkertest::CheckerHost host;
