@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -261,9 +262,9 @@ void QVYRffFontLayout::fillCells(QWidget* container, int topRow) {
   }
 }
 
-void QVYRffFontLayout::paintCells(QPainter* painter, const QPalette& palette, int topRow) {
+void QVYRffFontLayout::paintCells(QPainter* painter, const QPalette& palette, int topRow, int rows) {
   if (!painter || columnCount_ <= 0) return;
-  const int64_t cellCount = int64_t(columnCount_) * rowCount_;
+  const int64_t cellCount = int64_t(columnCount_) * std::clamp(rows, 0, int(rowCount_));
   const uint32_t shown = shownCount();
   const bool codeMode = mappings != nullptr;
   for (int64_t i = 0; i < cellCount; ++i) {

@@ -5,6 +5,8 @@
 // it in to place and fill its cells, printing paints pages with it.
 #pragma once
 
+#include <climits>
+
 #include <QList>
 #include <QPalette>
 #include <QRect>
@@ -47,7 +49,9 @@ class QVYRffFontLayout : public QVYRff {
   void scrollRange(int* maxTopRow, int* pageStep) const;
   void arrangeCells(QWidget* container);
   void fillCells(QWidget* container, int topRow);
-  void paintCells(QPainter* painter, const QPalette& palette, int topRow);
+  // Paints the cells of the visible rows from topRow, or of the first rows
+  // of them only (a printed page holds whole rows).
+  void paintCells(QPainter* painter, const QPalette& palette, int topRow, int rows = INT_MAX);
   QRectF cellRect(int row, int column) const;
   // The longest caption a cell of the encoding shows: the largest code (and
   // variation selector) in their display widths with the largest glyph id.

@@ -150,6 +150,13 @@ void QVYRffPrintLayout::printFont(QWidget* parent, QVYRffFile* file, uint fontIn
   printFontPages(printer, layout, range ? printer.fromPage() : 1, range ? printer.toPage() : INT_MAX);
 }
 
+// The rows a page holds whole: a row the page foot would cut goes to the
+// top of the next page instead (at least one row, however tall).
+int QVYRffPrintLayout::wholeRowsPerPage(const QVYRffFontLayout& layout, const QRect& body) {
+  const int h = layout.cellHeight();
+  return h > 0 ? std::max(1, body.height() / h) : 1;
+}
+
 void QVYRffPrintLayout::printFontPages(QPrinter& printer, QVYRffFontLayout& layout, int firstPage, int lastPage) {
   QPainter painter(&printer);
   const QString f = fileText(layout.fontFile(), layout.fontIndex());
@@ -157,16 +164,17 @@ void QVYRffPrintLayout::printFontPages(QPrinter& printer, QVYRffFontLayout& layo
   const QString s = selectionText(layout);
   computePage(&painter, layout.fontFile(), layout.fontIndex(), noindex, !s.isEmpty());
   layout.computeGeometry(body, 40);
-  int m = 0, p0 = 1;
-  layout.scrollRange(&m, &p0);
-  const int r = p0 > 1 ? p0 + 1 : p0;
-  const int pages = (2 * r + m - 1) / r;
+  const int r = wholeRowsPerPage(layout, body);
+  const int64_t rows = layout.columnCount() > 0
+                           ? (int64_t(layout.shownCount()) + layout.columnCount() - 1) / layout.columnCount()
+                           : 0;
+  const int pages = int(std::clamp<int64_t>((rows + r - 1) / r, 1, INT_MAX));
   const int first = std::max(firstPage, 1), last = std::min(lastPage, pages);
   for (int p = first; p <= last; ++p) {
     printPageHeader(&painter, p, pages, f, c, s);
     printPageFooter(&painter, p, pages);
     painter.setClipRect(body, Qt::ReplaceClip);
-    layout.paintCells(&painter, QPalette(), (p - 1) * r);
+    layout.paintCells(&painter, QPalette(), int(std::min<int64_t>(int64_t(p - 1) * r, INT_MAX)), r);
     painter.setClipping(false);
     if (p < last && !printer.newPage()) {
       QVYRApplication::message(printText("[ERROR] Failed to start new page #%1.").arg(p + 1), true);

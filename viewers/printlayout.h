@@ -33,6 +33,7 @@ class QVYRffPrintLayout {
   // The page loop of a font on a printer already chosen; pages first to
   // last (clamped to the page count).
   void printFontPages(QPrinter& printer, QVYRffFontLayout& layout, int firstPage, int lastPage);
+  static int wholeRowsPerPage(const QVYRffFontLayout& layout, const QRect& body);
   void printPageHeader(QPainter* painter, int page, int pageCount, const QString& fileText,
                        const QString& encodingText, const QString& selection);
   void printPageFooter(QPainter* painter, int page, int pageCount);

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 
@@ -260,10 +261,9 @@ TEST(Printing, FontPagesHeadersAndRanges) {
     layout.setFontInfo(f.doc.get(), 0);
     layout.setParameters(16, 5, 0x20C091);
     layout.computeGeometry(probe.body, 40);
-    int m = 0, p0 = 1;
-    layout.scrollRange(&m, &p0);
-    const int r = p0 > 1 ? p0 + 1 : p0;
-    expected = 1 + (m + r - 1) / r;
+    const int rows = int((layout.shownCount() + 15) / 16);
+    const int r = std::max(1, probe.body.height() / layout.cellHeight());
+    expected = (rows + r - 1) / r;
   }
   EXPECT_EQ(pdfPages(pdf), expected);
   const std::string text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -303,6 +303,66 @@ TEST(Printing, FontPagesHeadersAndRanges) {
   }
   EXPECT_NE(messages.text().find("[NOTE] Print font canceled by user."), std::string::npos);
   EXPECT_NE(messages.text().find("[ERROR] Don't know which font to print."), std::string::npos);
+}
+
+// Each page holds whole rows: every glyph's caption is printed once, on one
+// page, and lies above the page's foot (the foot no longer cuts a row that
+// the next page repeats).
+TEST(Printing, PagesHoldWholeRowsAndEveryGlyphOnce) {
+  Doc f(quilltest::requireFont("DejaVuSans.ttf"));
+  quilltest::TempDir out;
+  const QString pdf = QString::fromStdString(out.file("rows.pdf"));
+  {
+    PdfPrompt prompt(pdf);
+    QVYRffPrintLayout layout;
+    layout.printFont(nullptr, f.doc.get(), 0, QVYRff::noindex, QString(), QString(), 0x20C091 | 0x20000, 16, 5);
+  }
+  const std::vector<std::string> glyphs = pythonLines(
+      "import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1])['maxp'].numGlyphs)\n", {f.path});
+  ASSERT_EQ(glyphs.size(), 1u);
+  const int numGlyphs = std::stoi(glyphs[0]);
+  // pdftotext's words with their boxes, page by page: the cells' captions
+  // are their GIDs, drawn at the top of each cell.
+  const std::string bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                               "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  std::vector<int> seen(size_t(numGlyphs), 0);
+  int pages = 0;
+  for (const QString& page : QString::fromStdString(bbox).split(QStringLiteral("<page ")).mid(1)) {
+    ++pages;
+    struct Word {
+      double top, bottom;
+      QString text;
+    };
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(page); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+    }
+    // The header ends with its "Encoding:" line; the foot is the last line.
+    double headerBottom = 0, footTop = 0;
+    for (const Word& w : words) {
+      if (w.text == QLatin1String("Encoding:")) headerBottom = w.bottom;
+      footTop = std::max(footTop, w.top);
+    }
+    ASSERT_GT(headerBottom, 0) << pages;
+    int captions = 0;
+    for (const Word& w : words) {
+      bool number = false;
+      const int gid = w.text.toInt(&number);
+      if (!number || w.top <= headerBottom || w.top >= footTop) continue;
+      ASSERT_TRUE(gid >= 0 && gid < numGlyphs) << gid;
+      ++seen[size_t(gid)];
+      ++captions;
+    }
+    EXPECT_GT(captions, 0) << "page " << pages << " is empty";
+  }
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(pdfPages(pdf), pages);
+  for (int gid = 0; gid < numGlyphs; ++gid) EXPECT_EQ(seen[size_t(gid)], 1) << "GID " << gid;
+  const QString kept = QString::fromStdString(quilltest::outputDir()) + "/printed-rows.pdf";
+  QFile::remove(kept);
+  QFile::copy(pdf, kept);
 }
 
 TEST(Printing, AGlyphPageShowsItsNameCodesBoxAndMetrics) {
