@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QDir>
 #include <QSaveFile>
@@ -267,6 +268,68 @@ QString mergeImportedNameTable(const QVYRffXNode& mainNode, QVYRClipboard* clip,
   return QString();
 }
 
+namespace {
+
+// The messages of the compiler run under way, for the import's own message
+// when it fails (the callback is a plain function).
+QStringList* runMessages = nullptr;
+
+void collectAndShow(int continued, const char* text) {
+  if (runMessages && text) {
+    const QString piece = QString::fromUtf8(text);
+    if (continued && !runMessages->isEmpty() && !runMessages->last().endsWith(QLatin1Char('\n')))
+      runMessages->last() += piece;
+    else
+      runMessages->append(continued ? piece : piece + QLatin1Char('\n'));
+  }
+  QVYRApplication::messageCallback(continued, text);
+}
+
+}  // namespace
+
+FeatureCompilerFailure featureCompilerFailure(const QStringList& messages) {
+  static const QRegularExpression typed(QStringLiteral("^\\S+ \\[(ERROR|FATAL)\\] (.*?)(?: \\[(.+) (\\d+)\\])?$"));
+  FeatureCompilerFailure failure;
+  int errors = 0;
+  for (const QString& message : messages) {
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+      const QRegularExpressionMatch m = typed.match(line.trimmed());
+      if (!m.hasMatch()) continue;
+      // The abort after the errors repeats none of them.
+      if (m.captured(1) == QLatin1String("FATAL") && m.captured(2) == QLatin1String("aborting because of errors"))
+        continue;
+      if (errors++ == 0) {
+        failure.reason = m.captured(2);
+        // The import's message ends the sentence itself.
+        if (failure.reason.endsWith(QLatin1Char('.'))) failure.reason.chop(1);
+        failure.file = m.captured(3);
+        failure.line = m.captured(4).toInt();
+      }
+    }
+  }
+  failure.moreErrors = errors > 1 ? errors - 1 : 0;
+  return failure;
+}
+
+QString featureCompilerFailureText(const QString& featureFile, const QStringList& messages, int result) {
+  const FeatureCompilerFailure failure = featureCompilerFailure(messages);
+  if (failure.reason.isEmpty())
+    return QCoreApplication::translate("QVYRffFeatures", "feature file \"%1\" failed with error code %2")
+        .arg(featureFile)
+        .arg(result);
+  const QString file = failure.file.isEmpty() ? featureFile : failure.file;
+  QString text = failure.line > 0
+                     ? QCoreApplication::translate("QVYRffFeatures", "feature file \"%1\", line %2: %3")
+                           .arg(file)
+                           .arg(failure.line)
+                           .arg(failure.reason)
+                     : QCoreApplication::translate("QVYRffFeatures", "feature file \"%1\": %2").arg(file, failure.reason);
+  if (failure.moreErrors > 0)
+    text += QCoreApplication::translate("QVYRffFeatures", " (%n more error(s) in the Messages window)", nullptr,
+                                        failure.moreErrors);
+  return text;
+}
+
 QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path) {
   QVYRffOTFMainNode* font = mainNodeOf(mainNode);
   if (!font) return QCoreApplication::translate("QVYRffFeatures", "missing OTF main node");
@@ -279,14 +342,16 @@ QString hatchFeatures(const QVYRffXNode& mainNode, unsigned, const QString& path
     return QCoreApplication::translate("QVYRffFeatures", "failed to create intermediate name to glyph index lookup file %1").arg(names);
   const QByteArray directory = QFile::encodeName(work.path() + "/");
   int result;
+  QStringList messages;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    runMessages = &messages;
     result = runFeatureCompiler(nullptr, directory.constData(), QFile::encodeName(path).constData(), nullptr,
-                                QFile::encodeName(names).constData(),
-                                [](int partial, const char* line) { QVYRApplication::messageCallback(partial, line); });
+                                QFile::encodeName(names).constData(), collectAndShow);
+    runMessages = nullptr;
     QApplication::restoreOverrideCursor();
   }
-  if (result != 0) return QCoreApplication::translate("QVYRffFeatures", "feature file \"%1\" failed with error code %2").arg(path).arg(result);
+  if (result != 0) return featureCompilerFailureText(path, messages, result);
   const QVYRffSelection selection(font->path().constData());
   SfntFont* stub = nullptr;
   const SfntStatus status = SfntRead(&stub, QFile::encodeName(work.filePath("features.otf")).constData());

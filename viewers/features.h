@@ -29,7 +29,22 @@ FeaGlyphNames featureNamesOfFont(QVYRffOTFMainNode* font);
 bool writeFeatureNames(QVYRffOTFMainNode* font, const QString& path);
 
 QString exportFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QString& path);
+// A failed import names the file, the line and the compiler's reason.
 QString hatchFeatures(const QVYRffXNode& mainNode, unsigned fontIndex, const QString& path);
+
+// What the compiler said of a failed run, from its message lines
+// ("HOT [ERROR] reason [file line]"): the first error with its file and
+// line (line 0 where it names none) and the number of further errors;
+// an empty reason when the lines hold no error but the final abort.
+struct FeatureCompilerFailure {
+  QString file;
+  int line = 0;
+  QString reason;
+  int moreErrors = 0;
+};
+FeatureCompilerFailure featureCompilerFailure(const QStringList& messages);
+// The import's message for a run that failed with that result code.
+QString featureCompilerFailureText(const QString& featureFile, const QStringList& messages, int result);
 
 // Shows the export dialog for the font's tables (through the prompt) and
 // gives the structures of the checked ones; every out value is reset first.

@@ -379,10 +379,67 @@ TEST_F(FeatureImport, AddReplaceCancelAndRejected) {
   m = importWith(sans, bad, QDialog::Accepted);
   EXPECT_EQ(dialogs, 0);
   EXPECT_TRUE(m.contains("HOT [ERROR] Glyph \"nosuchglyph\" not in font.")) << m.toStdString();
-  EXPECT_TRUE(m.contains(QString("[ERROR] Hatch Features, feature file \"%1\" failed with error code 1.").arg(bad)))
+  EXPECT_TRUE(m.contains(QString("[ERROR] Hatch Features, feature file \"%1\", line 1: Glyph \"nosuchglyph\" not in "
+                                 "font.\n")
+                             .arg(bad)))
       << m.toStdString();
   EXPECT_EQ(table(sans, "GSUB"), replaced);
   EXPECT_EQ(table(sans, "GPOS"), std::vector<uint8_t>());
+}
+
+// A failed import's message names the file, the line and the compiler's
+// reason; a syntax error deep in a file names its line too.
+TEST_F(FeatureImport, AFailedImportNamesTheFileTheLineAndTheReason) {
+  QVYRffFile* sans = open(path("gsubonly.ttf"));
+  const std::vector<uint8_t> before = table(sans, "GSUB");
+  const QString syntax = writeFea("syntax.fea", std::string(kLiga) + "\n\nfeature kern { pos a b 10 } kern;\n");
+  QString m = importWith(sans, syntax, QDialog::Accepted);
+  EXPECT_EQ(dialogs, 0);
+  const QString prefix = QString("[ERROR] Hatch Features, feature file \"%1\", line 6: syntax error").arg(syntax);
+  EXPECT_TRUE(m.contains(prefix)) << m.toStdString();
+  EXPECT_FALSE(m.contains("failed with error code")) << m.toStdString();
+  EXPECT_EQ(table(sans, "GSUB"), before);
+  // Two errors: the first is named, the other counted.
+  const QString two =
+      writeFea("two.fea", std::string(kLiga) + "feature ss01 { sub a by nosuch1; } ss01;\n"
+                                               "feature ss02 { sub b by nosuch2; } ss02;\n");
+  m = importWith(sans, two, QDialog::Accepted);
+  EXPECT_TRUE(m.contains(QString("[ERROR] Hatch Features, feature file \"%1\", line 4: Glyph \"nosuch1\" not in font "
+                                 "(1 more error(s) in the Messages window).\n")
+                             .arg(two)))
+      << m.toStdString();
+}
+
+TEST(FeatureCompilerFailure, FirstErrorWithFileAndLineFromTheMessages) {
+  struct Case {
+    QStringList messages;
+    QString file, reason;
+    int line, more;
+  };
+  const std::vector<Case> cases = {
+      {{"HOT [NOTE] x\n", "HOT [ERROR] Glyph \"c_t\" not in font. [/f/a.fea 3579]\n", "HOT [FATAL] aborting because of errors\n"},
+       "/f/a.fea", "Glyph \"c_t\" not in font", 3579, 0},
+      {{"HOT [ERROR] syntax error at \"}\" missing \";\" [b c.fea 12]\n"}, "b c.fea",
+       "syntax error at \"}\" missing \";\"", 12, 0},
+      {{"HOT [FATAL] could not read name to gid info from file \"/t/n.txt\"\n"}, "",
+       "could not read name to gid info from file \"/t/n.txt\"", 0, 0},
+      {{"HOT [ERROR] one [a.fea 1]\nHOT [ERROR] two [a.fea 2]\n", "HOT [FATAL] aborting because of errors\n"},
+       "a.fea", "one", 1, 1},
+      {{"HOT [WARNING] w [a.fea 1]\n", "HOT [FATAL] aborting because of errors\n"}, "", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const FeatureCompilerFailure got = featureCompilerFailure(c.messages);
+    SCOPED_TRACE(c.messages.join("|").toStdString());
+    EXPECT_EQ(got.file, c.file);
+    EXPECT_EQ(got.reason, c.reason);
+    EXPECT_EQ(got.line, c.line);
+    EXPECT_EQ(got.moreErrors, c.more);
+  }
+  // Without a reason the run's code is all there is to say.
+  EXPECT_EQ(featureCompilerFailureText("x.fea", {"HOT [FATAL] aborting because of errors\n"}, 1),
+            "feature file \"x.fea\" failed with error code 1");
+  EXPECT_EQ(featureCompilerFailureText("x.fea", {"HOT [FATAL] out of memory\n"}, 1),
+            "feature file \"x.fea\": out of memory");
 }
 
 // A font opened read-only is refused before the compiler runs.
