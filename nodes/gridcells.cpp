@@ -71,7 +71,8 @@ void QVYRffLabel::connectWatch() {
 }
 
 void QVYRffLabel::setStructHeader(int column) {
-  static const char* const titles[4] = {"Type", "Name", "Value", "Comment"};
+  static const char* const titles[4] = {QT_TR_NOOP("Type"), QT_TR_NOOP("Name"), QT_TR_NOOP("Value"),
+                                        QT_TR_NOOP("Comment")};
   setPath(gridPath());
   setKind(Header);
   forceText(column >= 0 && column < 4 ? tr(titles[column]) : QStringLiteral("void"));

@@ -2,6 +2,7 @@
 #include "nodes/gridmetrics.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -170,10 +171,11 @@ void QVYRffGrid::makeColumns(QList<QVYRffGridColumn>& columns, QVYRffNode* node,
 
 void QVYRffGrid::makeStructColumns(QList<QVYRffGridColumn>& columns, QVYRffNode* node) {
   columns.clear();
+  // The headers' texts as the labels show them (translated).
   const char* const titles[4] = {"Type", "Name", "Value", "Comment"};
   for (int j = 0; j < 4; ++j) {
     QVYRffGridColumn c;
-    c.w = textWidth(textFont, QString::fromLatin1(titles[j])) + 2 * hMargin;
+    c.w = textWidth(textFont, QCoreApplication::translate("QVYRffLabel", titles[j])) + 2 * hMargin;
     columns.append(c);
   }
   for (QVYRffNode* child : childNodes(node)) {

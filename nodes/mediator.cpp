@@ -99,7 +99,10 @@ void QVYRffValueMediator::updateWidget() {
   const bool freeText = valueType.type() == QVYRValidator::FreeText;
   lineEdit->setAlignment(freeText ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
   lineEdit->setEnabled(!ref.isReadOnly());
-  showText(ref.valueText(), false, true);
+  // A value that does not exist shows the translated "none" (the text the
+  // reference reads stays the same in every language).
+  const QString text = ref.valueText();
+  showText(ref.value() || text != QLatin1String("none") ? text : tr("none"), false, true);
   setEdited(false);
   setStaged(false);
   if (freeText)

@@ -216,6 +216,18 @@
         <source>&apos;vhea&apos; table : caretSlopeRun</source>
         <translation>Tabelle &apos;vhea&apos; : caretSlopeRun</translation>
     </message>
+    <message>
+        <source>%1: %2 changed to %3</source>
+        <translation>%1: %2 geändert in %3</translation>
+    </message>
+    <message>
+        <source>%1: the values agree, nothing was changed.</source>
+        <translation>%1: Die Werte stimmen überein, nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>%1, changed:</source>
+        <translation>%1, geändert:</translation>
+    </message>
 </context>
 <context>
     <name>OTFCheckerName</name>
@@ -764,6 +776,10 @@
     <message>
         <source>Font Viewer</source>
         <translation>Schriftanzeige</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code. The field takes codes and ranges separated by commas: hexadecimal as U+6C38, uni6C38, 0x6C38 or 6C38, decimal as 27704 (digits only), a range as U+0041-U+005A.</source>
+        <translation>&quot;%1&quot; ist kein Code. Das Feld nimmt Codes und Bereiche, durch Kommas getrennt: hexadezimal als U+6C38, uni6C38, 0x6C38 oder 6C38, dezimal als 27704 (nur Ziffern), einen Bereich als U+0041-U+005A.</translation>
     </message>
 </context>
 <context>
@@ -2989,6 +3005,18 @@
         <source> (read only)</source>
         <translation> (schreibgeschützt)</translation>
     </message>
+    <message>
+        <source>[WARNING] Too many glyphs in this context: positions %1 to %2 of %3 are left empty.</source>
+        <translation>[WARNING] Zu viele Glyphen in diesem Kontext: Die Positionen %1 bis %2 von %3 bleiben leer.</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID)</source>
+        <translation>Glyphenindex (GID)</translation>
+    </message>
+    <message>
+        <source>Character Identifier (CID)</source>
+        <translation>Zeichenkennung (CID)</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffDumper</name>
@@ -3185,6 +3213,21 @@
     <message>
         <source>tables not imported: %1</source>
         <translation>nicht importierte Tabellen: %1</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot;, line %2: %3</source>
+        <translation>Featuredatei &quot;%1&quot;, Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot;: %2</source>
+        <translation>Featuredatei &quot;%1&quot;: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n more error(s) in the Messages window)</source>
+        <translation>
+            <numerusform> (%n weiterer Fehler im Fenster Meldungen)</numerusform>
+            <numerusform> (%n weitere Fehler im Fenster Meldungen)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3712,6 +3755,18 @@
         <source>Comment</source>
         <translation>Kommentar</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffLayoutFeatureList</name>
@@ -4223,7 +4278,7 @@
     </message>
     <message>
         <source>&apos;%1&apos; table</source>
-        <translation>&apos;%1&apos; table</translation>
+        <translation>Tabelle &apos;%1&apos;</translation>
     </message>
     <message>
         <source>%1 Components</source>
@@ -9469,6 +9524,13 @@ y&apos; = fy*y + dy</translation>
     <message>
         <source>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</source>
         <translation>[ERROR] Knoten &quot;%1&quot; Wert %2 außerhalb des Bereichs (%3 - %4).</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffValueMediator</name>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
     </message>
 </context>
 <context>

@@ -216,6 +216,18 @@
         <source>&apos;vhea&apos; table : caretSlopeRun</source>
         <translation>&apos;vhea&apos; table : caretSlopeRun</translation>
     </message>
+    <message>
+        <source>%1: %2 changed to %3</source>
+        <translation>%1: %2 changed to %3</translation>
+    </message>
+    <message>
+        <source>%1: the values agree, nothing was changed.</source>
+        <translation>%1: the values agree, nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1, changed:</source>
+        <translation>%1, changed:</translation>
+    </message>
 </context>
 <context>
     <name>OTFCheckerName</name>
@@ -764,6 +776,10 @@
     <message>
         <source>Font Viewer</source>
         <translation>Font Viewer</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code. The field takes codes and ranges separated by commas: hexadecimal as U+6C38, uni6C38, 0x6C38 or 6C38, decimal as 27704 (digits only), a range as U+0041-U+005A.</source>
+        <translation>&quot;%1&quot; is not a code. The field takes codes and ranges separated by commas: hexadecimal as U+6C38, uni6C38, 0x6C38 or 6C38, decimal as 27704 (digits only), a range as U+0041-U+005A.</translation>
     </message>
 </context>
 <context>
@@ -2989,6 +3005,18 @@
         <source> (read only)</source>
         <translation> (read only)</translation>
     </message>
+    <message>
+        <source>[WARNING] Too many glyphs in this context: positions %1 to %2 of %3 are left empty.</source>
+        <translation>[WARNING] Too many glyphs in this context: positions %1 to %2 of %3 are left empty.</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID)</source>
+        <translation>Glyph Index (GID)</translation>
+    </message>
+    <message>
+        <source>Character Identifier (CID)</source>
+        <translation>Character Identifier (CID)</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffDumper</name>
@@ -3185,6 +3213,21 @@
     <message>
         <source>tables not imported: %1</source>
         <translation>tables not imported: %1</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot;, line %2: %3</source>
+        <translation>feature file &quot;%1&quot;, line %2: %3</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot;: %2</source>
+        <translation>feature file &quot;%1&quot;: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n more error(s) in the Messages window)</source>
+        <translation>
+            <numerusform> (%n more error in the Messages window)</numerusform>
+            <numerusform> (%n more errors in the Messages window)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3711,6 +3754,18 @@
     <message>
         <source>Comment</source>
         <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
     </message>
 </context>
 <context>
@@ -9469,6 +9524,13 @@ y&apos; = fy*y + dy</translation>
     <message>
         <source>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</source>
         <translation>[ERROR] Node &quot;%1&quot; value %2 out of range (%3 - %4).</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffValueMediator</name>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,8 @@ constexpr int kLongestComboName = 40;
 // most this many glyphs in all, and the positions past them stay empty.
 constexpr size_t kSequenceGlyphLimit = 2 * 65536;
 
+// The texts are marked with QT_TRANSLATE_NOOP where they stand, so that the
+// translation files hold them.
 QString selectionText(const char* text) { return QCoreApplication::translate("QVYRffDisplay", text); }
 
 // Whether the positions up to row reach past the limit; if so, row is
@@ -40,8 +42,8 @@ bool sequenceLimitReached(GlyphRows& rows, size_t row, size_t* total) {
   *total += rows[row].size();
   if (*total <= kSequenceGlyphLimit) return false;
   rows[row].clear();
-  QVYRApplication::message(selectionText("[WARNING] Too many glyphs in this context: positions %1 to %2 of %3 are "
-                                         "left empty.")
+  QVYRApplication::message(selectionText(QT_TRANSLATE_NOOP("QVYRffDisplay", "[WARNING] Too many glyphs in this context: positions %1 "
+                                                                            "to %2 of %3 are left empty."))
                                .arg(row)
                                .arg(rows.size() - 1)
                                .arg(rows.size()));
@@ -72,10 +74,10 @@ bool coverageContains(const LayoutIndexList* coverage, uint16_t gid) {
 void fillCodeGidCombo(QComboBox* combo, QVYRffNode* node, uint32_t fontIndex, const QString& text, int defaultIndex) {
   if (!combo) return;
   combo->clear();
-  combo->addItem(selectionText("Glyph Index (GID)"));
+  combo->addItem(selectionText(QT_TRANSLATE_NOOP("QVYRffDisplay", "Glyph Index (GID)")));
   if (QVYRffOTFMainNode* font = otfMainNode(node, fontIndex)) {
     // The glyph services complete the outline format from the CFF charset.
-    if (font->glyphServices()->outlineFormat() & QVYRffOTFMainNode::CidKeyed) combo->addItem(selectionText("Character Identifier (CID)"));
+    if (font->glyphServices()->outlineFormat() & QVYRffOTFMainNode::CidKeyed) combo->addItem(selectionText(QT_TRANSLATE_NOOP("QVYRffDisplay", "Character Identifier (CID)")));
     if (auto* subtables = qobject_cast<QVYRffCmapSubList*>(font->findNode("cmap/List"))) {
       for (int row = 0; subtables->selectRow(row); ++row) combo->addItem(QVYRff::nodeInformation(subtables));
     }
