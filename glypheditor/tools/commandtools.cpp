@@ -195,11 +195,26 @@ void QVYRffFuncImport::importCharacter() {
     all.addRange(0, (unsigned long)(other->pointCount() - 1));
     other->setSelection(all);
   }
+  // The file's contours stand where it draws them relative to the glyph's
+  // origin, which a bearing change has moved away from the outline's own
+  // zero; the origin stays where it is, so the bearing follows contours
+  // reaching further left.
+  const int kept = edited->pointCount();
+  const double originX = kept > 0 ? edited->xMin() - edited->leftSideBearing() : 0.0;
+  if (kept > 0) edited->saveOrigin();
   // An outline that cannot take the contours (an IK glyph) has reported
   // why; the step is then dropped, metrics included.
   if (other->pointCount() > 0 && !edited->appendSelectedContours(other.get())) {
     endEdit(nullptr);
     return;
+  }
+  if (kept > 0) {
+    if (originX != 0) {
+      float* x = edited->xCoordinates();
+      for (int i = kept; i < edited->pointCount(); ++i) x[i] = float(x[i] + originX);
+    }
+    edited->recalculate();
+    edited->restoreOrigin();
   }
   if (useImportedMetrics) {
     std::printf("imported metrics : twid=%g, lsb=%g, thig=%g, tsb=%g\n", other->advanceWidth(),

@@ -481,4 +481,52 @@ TEST(GlyphImportTool, EpsRoundTripKeepsTheSizeAndAddsAgain) {
   EXPECT_EQ(g.contours, 2 * original.contours);
 }
 
+// A square drawn at x = 100..300 of a 1000-unit em lands there in the saved
+// glyph (scaled to DejaVu's 2048 units), whether or not the glyph's left
+// side bearing was changed first: the bearing moves the origin, not the
+// contours imported afterwards.
+TEST(GlyphImportTool, ImportAfterABearingChangeStaysWhereTheFileDrawsIt) {
+  clearFileSettings();
+  quilltest::TempDir files;
+  const std::string svg = writeSvgFont(files, "square.svg", "M100 0L100 200L300 200L300 0Z");
+  const std::string eps = files.file("square.eps");
+  // The same square in the EPS reader's frame (425 points per em).
+  const std::string epsText =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 425 425\nnewpath 42.519684 0 moveto 42.519684 85.039368 lineto "
+      "127.559052 85.039368 lineto 127.559052 0 lineto closepath fill\n%%EOF\n";
+  quilltest::writeFile(eps, std::vector<uint8_t>(epsText.begin(), epsText.end()));
+  quilltest::ScriptedPrompt prompt;
+  prompt.onDialog = [&](QDialog* dialog) {
+    auto* ask = qobject_cast<QVYRCharImportDialog*>(dialog);
+    ASSERT_NE(ask, nullptr);
+    ask->m_keep_original_metrics_radio_button->setChecked(true);
+    prompt.dialogResult = QDialog::Accepted;
+  };
+  const std::vector<std::pair<double, double>> square{{204.8, 0}, {204.8, 409.6}, {614.4, 409.6}, {614.4, 0}};
+  for (const auto& [filter, file] : {std::pair{svgFilter, svg}, std::pair{epsFilter, eps}}) {
+    for (const double change : {0.0, -20.0, 30.0}) {
+      SCOPED_TRACE(qs(filter) + " bearing change " + std::to_string(change));
+      Editor e("DejaVuSans.ttf", 'A');
+      const int contours = e.outline()->contourCount();
+      if (change != 0) {
+        QVYROutline* o = e.importer->beginEdit("bearing");
+        ASSERT_NE(o, nullptr);
+        o->setMetrics(o->advanceWidth(), o->leftSideBearing() + change, o->advanceHeight(), o->topSideBearing());
+        e.importer->endEdit(o);
+      }
+      prompt.fileNames = {QString::fromStdString(file)};
+      prompt.filterChoices = {filter};
+      EXPECT_EQ(e.run("&Import ..."), "");
+      ASSERT_EQ(e.outline()->contourCount(), contours + 1);
+      const SavedGlyph g = savedGlyph(e.saveAs("saved.ttf"), 'A');
+      EXPECT_EQ(g.contours, contours + 1);
+      for (const auto& [x, y] : square) {
+        double best = 1e9;
+        for (const auto& q : g.points) best = std::min(best, std::hypot(q.first - x, q.second - y));
+        EXPECT_LE(best, 1.0) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace glyphfiles_test

@@ -927,8 +927,13 @@ TEST(MetricsTool, PanelStepsAndTheSavedMetrics) {
   EXPECT_EQ(e.outline()->xMin(), x0);
   EXPECT_EQ(e.outline()->leftSideBearing(), 46);
   EXPECT_TRUE(Snapshot(e.outline()) == points);
+  // The box panel shows the outline's box from the new origin, as saved.
+  EXPECT_EQ(f->m_xmin_edit->text(), "46");
+  EXPECT_EQ(f->m_xmax_edit->text(), "1414");
+  EXPECT_EQ(f->m_ymax_edit->text(), "1493");
   const std::string saved = e.font.saveAs("metrics.ttf");
-  EXPECT_EQ(fontTools("print(f['hmtx']['A'], f['glyf']['A'].xMin)", saved), "(1500, 46) 46\n");
+  EXPECT_EQ(fontTools("print(f['hmtx']['A'], f['glyf']['A'].xMin, f['glyf']['A'].xMax)", saved),
+            "(1500, 46) 46 1414\n");
   e.tool->undo();
   EXPECT_EQ(f->m_lsb_edit->text(), "16");
   EXPECT_EQ(f->m_adw_edit->text(), "1500");
@@ -966,6 +971,7 @@ TEST(MetricsTool, CffBearingIsTheCurvesLeftEdge) {
     leave(f->m_lsb_edit, "50");
     EXPECT_EQ(e.undoCount(), 1);
     EXPECT_EQ(f->m_lsb_edit->text(), "50");
+    EXPECT_EQ(f->m_xmin_edit->text(), "50");
     EXPECT_TRUE(Snapshot(e.outline()) == points);
     const std::string saved = e.font.saveAs("metrics.otf");
     EXPECT_EQ(fontTools("from fontTools.pens.boundsPen import BoundsPen\n"
