@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -31,6 +32,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include <sstream>
@@ -2083,6 +2085,68 @@ TEST_F(GlyphTools, EveryToolBarActionIsReachableAt1280Pixels) {
   EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join("; ").toStdString();
   QDir().mkpath(QString::fromStdString(quilltest::outputDir()));
   e->grab().save(QString::fromStdString(quilltest::outputDir()) + "/glypheditor-1280.png");
+}
+
+// With the editor at 1280x800, every tool's panel opened beside the ones
+// always there (and the background glyph's) shows all its buttons inside
+// the window: the window stays within the screen and no panel is pushed
+// below its edge.
+TEST_F(GlyphTools, EveryPanelsButtonsLieInsideTheWindowAt1280x800) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'O'));
+  ASSERT_NE(e, nullptr);
+  e->resize(1280, 800);
+  e->show();
+  QApplication::processEvents();
+  for (QAction* a : e->findChildren<QAction*>())
+    if (a->text() == "Copy to &Background") a->trigger();
+  QApplication::processEvents();
+  selectContours(e, {});
+  QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
+  ASSERT_NE(group, nullptr);
+  const QDir out(QString::fromStdString(quilltest::outputDir()));
+  QDir().mkpath(out.path());
+  QStringList panels;
+  for (QAction* a : group->actions()) {
+    if (!a->isCheckable()) continue;
+    if (!a->isChecked()) a->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QString title = QString(a->text()).remove('&');
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_LE(e->height(), 800);
+    EXPECT_LE(e->width(), 1280);
+    const QList<QTabBar*> tabBars = e->findChildren<QTabBar*>();
+    for (QDockWidget* d : e->findChildren<QDockWidget*>()) {
+      if (d->isHidden() || d->isFloating()) continue;
+      const QRect dockRect(d->mapTo(e, QPoint(0, 0)), d->size());
+      // A panel behind another is a tab of the dock area, a click away.
+      if (!e->rect().intersects(dockRect)) {
+        bool tab = false;
+        for (QTabBar* bar : tabBars)
+          for (int i = 0; i < bar->count() && bar->isVisible(); ++i) tab = tab || bar->tabText(i) == d->windowTitle();
+        EXPECT_TRUE(tab) << d->windowTitle().toStdString();
+        continue;
+      }
+      panels << d->windowTitle();
+      for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        if (b->isHidden()) continue;
+        const QRect r(b->mapTo(e, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible()) << d->windowTitle().toStdString() << ": " << b->text().toStdString();
+        EXPECT_TRUE(e->rect().contains(r)) << d->windowTitle().toStdString() << ": " << b->text().toStdString() << " at "
+                                           << r.y() << ".." << r.bottom() << " of " << e->height();
+      }
+    }
+    QString name = title.toLower();
+    name.replace(QRegularExpression("[^a-z]+"), "-");
+    e->grab().save(out.filePath("glypheditor-1280x800-" + name + ".png"));
+  }
+  // Each tool's panel came to the front when the tool was switched on.
+  for (const char* title : {"Scale", "Rotate", "Affine Transformation", "Italization", "Mirror", "Hidden Lines",
+                            "Contouring", "T-Disconnector", "Sense of Rotation", "Sort Contours", "Merge",
+                            "Character Hinting", "Review Changes"})
+    EXPECT_TRUE(panels.contains(title)) << title;
 }
 
 }  // namespace chartools_test
