@@ -62,6 +62,7 @@
 #include "glypheditor/tools/selecttools.h"
 #include "glypheditor/tools/panels.h"
 #include "glypheditor/tools/paramtools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glypheditor/tools/viewtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
@@ -2147,6 +2148,81 @@ TEST_F(GlyphTools, EveryPanelsButtonsLieInsideTheWindowAt1280x800) {
                             "Contouring", "T-Disconnector", "Sense of Rotation", "Sort Contours", "Merge",
                             "Character Hinting", "Review Changes"})
     EXPECT_TRUE(panels.contains(title)) << title;
+}
+
+// With nothing selected, a tool that changes the selection says so in the
+// status bar: Mirror's click changes nothing and makes no step; the tools
+// whose buttons stay disabled, and the scale mode that switches itself
+// off, tell why; selecting takes the notice back.
+TEST_F(GlyphTools, ToolsWithNothingSelectedSaySoInTheStatusBar) {
+  const QString notice = "Nothing is selected: select the points or contours to change first (Ctrl+A selects all).";
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'O');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
+  QVYRffCharacterItem* item = e->characterItem();
+  selectPoints(item, {});
+  const std::vector<QPointF> before = points(item->outline());
+  auto status = [&] { return e->statusBar()->currentMessage(); };
+
+  auto* mirror = e->tool<QVYRffFuncCharMirror>(QuillTool::Mirror);
+  ASSERT_NE(mirror, nullptr);
+  mirror->toolAction()->trigger();
+  EXPECT_EQ(status(), notice);
+  e->statusBar()->clearMessage();
+  QVYRffMirrorDockWidget* dock = e->findChild<QVYRffMirrorDockWidget*>();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(dock->form()->m_exec_button->isEnabled());
+  QTest::mouseClick(dock->form()->m_exec_button, Qt::LeftButton);
+  EXPECT_EQ(status(), notice);
+  EXPECT_EQ(points(item->outline()), before);
+  EXPECT_EQ(mirror->undoStore()->count(gid), 0);
+  mirror->toolAction()->trigger();
+  EXPECT_EQ(status(), "");
+
+  struct Case {
+    QuillTool tool;
+    int mode;  // the selection mode the tool works in
+  };
+  for (const Case& c : {Case{QuillTool::Italic, 2}, Case{QuillTool::Contouring, 2}, Case{QuillTool::TDisconnector, 1}}) {
+    auto* tool = e->tool<QVYRffFuncCharSimpleTool>(c.tool);
+    ASSERT_NE(tool, nullptr);
+    SCOPED_TRACE(tool->toolName().toStdString());
+    selectPoints(item, {});
+    tool->toolAction()->trigger();
+    EXPECT_EQ(status(), notice);
+    EXPECT_EQ(tool->executable(), 0);
+    // Selecting the whole glyph takes the notice back.
+    QAction* all = nullptr;
+    for (QAction* a : e->findChildren<QAction*>())
+      if (a->text() == "Select All") all = a;
+    ASSERT_NE(all, nullptr);
+    all->trigger();
+    EXPECT_EQ(status(), "");
+    tool->toolAction()->trigger();
+  }
+
+  // The scale mode (disabled while nothing is selected) switches itself
+  // off when the selection empties, and says why.
+  selectContours(e, {0});
+  QAction* scale = nullptr;
+  for (QAction* a : e->findChildren<QAction*>())
+    if (a->text() == "&Scale Mode") scale = a;
+  ASSERT_NE(scale, nullptr);
+  scale->trigger();
+  EXPECT_TRUE(scale->isChecked());
+  EXPECT_EQ(status(), "");
+  selectContours(e, {0});
+  item->beginChange();
+  item->outline()->setSelection(QVYROutlineSelection(2));
+  item->endChange();
+  EXPECT_FALSE(scale->isChecked());
+  EXPECT_FALSE(scale->isEnabled());
+  EXPECT_EQ(status(), notice);
+  EXPECT_EQ(points(item->outline()), before);
 }
 
 }  // namespace chartools_test
