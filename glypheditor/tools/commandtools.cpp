@@ -370,7 +370,16 @@ QString QVYRffFuncMainWindowTitleSetup::windowTitle(QVYRffCharacterItem* item) {
 
 void QVYRffFuncMainWindowTitleSetup::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffCharacterFunction::itemChanged(item, oldRect);
-  if (item && item == characterItem()) emit windowTitleChanged(windowTitle(characterItem()));
+  if (!item || item != characterItem()) return;
+  QVYRffFile* file = characterItem()->fontFile();
+  if (file != titledFile) {
+    disconnect(fileRenamed);
+    titledFile = file;
+    if (file)
+      fileRenamed = connect(file, &QVYRffFile::filePathChanged, this,
+                            [this] { emit windowTitleChanged(windowTitle(characterItem())); });
+  }
+  emit windowTitleChanged(windowTitle(characterItem()));
 }
 
 void QVYRffFuncMainWindowTitleSetup::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {

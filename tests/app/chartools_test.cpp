@@ -2225,4 +2225,37 @@ TEST_F(GlyphTools, ToolsWithNothingSelectedSaySoInTheStatusBar) {
   EXPECT_EQ(points(item->outline()), before);
 }
 
+// After Save As every window titled by the file shows its new name: the
+// glyph editor, the glyph viewer and the viewers of the font's tables.
+TEST_F(GlyphTools, WindowTitlesFollowTheFileNameAfterSaveAs) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'A');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  QVYRffFont* font = QVYRffFont::fontOf(file);
+  QList<QPointer<QWidget>> windows{e};
+  windows << window->createGlyphViewer(file, 0, font->charIndexOfGid(gid, 0), false);
+  windows << window->createKerningViewer(file, 0) << window->createLayoutViewer(file, 0);
+  QApplication::processEvents();
+  for (const QPointer<QWidget>& w : windows) {
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->windowTitle().contains("DejaVuSans.ttf")) << w->windowTitle().toStdString();
+  }
+  saveAs(file, "Renamed.ttf");
+  QApplication::processEvents();
+  for (const QPointer<QWidget>& w : windows) {
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->windowTitle().contains("Renamed.ttf")) << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->windowTitle().contains("DejaVuSans.ttf")) << w->windowTitle().toStdString();
+  }
+  EXPECT_TRUE(window->windowTitle().contains("Renamed.ttf")) << window->windowTitle().toStdString();
+  // The editor's title still follows the glyph it shows.
+  editTool(e)->loadNextCharacter();
+  EXPECT_TRUE(e->QWidget::windowTitle().contains("Renamed.ttf - " + QString::number(gid + 1)))
+      << e->QWidget::windowTitle().toStdString();
+  for (const QPointer<QWidget>& w : windows)
+    if (w && w != e) delete w.data();
+}
+
 }  // namespace chartools_test
