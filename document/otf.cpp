@@ -639,10 +639,11 @@ bool QVYRffOTF::glyphMetrics(uint32_t fontIndex, uint32_t glyphIndex, double* ls
                                                          : nullptr;
   if (edited) {
     // An edited glyph's box is its edited outline's, whether or not the
-    // glyph can be encoded for its table yet.
-    // Where its points stand (a CFF glyph's box is its curves').
+    // glyph can be encoded for its table yet: measured from the glyph's
+    // origin as it is written (a CFF glyph's box is its curves'), since a
+    // bearing change moves the origin and leaves the points where they are.
     double b[4];
-    grxOutlineBox(edited, false, b);
+    grxOutlineBox(edited, true, b);
     box[0] = std::floor(b[0]);
     box[1] = std::floor(b[1]);
     box[2] = std::ceil(b[2]);

@@ -3,6 +3,9 @@
 #include "glypheditor/characterfunction.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include "document/glyphfont.h"
 #include "glyphmodel/characterscene.h"
@@ -234,6 +237,29 @@ bool QVYRffCharacterFunction::selectionModeInRange(int min, int max, bool needSe
   return true;
 }
 
+// ---- tools that act on the selection --------------------------------------------------------
+
+bool QVYRffCharacterFunction::nothingSelected() {
+  QVYROutline* o = outline();
+  return o && o->pointCount() > 0 && o->selection().rangeCount() == 0;
+}
+
+void QVYRffCharacterFunction::showSelectionNeeded(bool needed) {
+  QGraphicsScene* s = scene();
+  if (!s) return;
+  const QString text = tr("Nothing is selected: select the points or contours to change first (Ctrl+A selects all).");
+  for (QGraphicsView* view : s->views()) {
+    auto* window = qobject_cast<QMainWindow*>(view->window());
+    if (!window) continue;
+    // A window without status bar gets one only to show the notice.
+    QStatusBar* bar = window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (needed)
+      window->statusBar()->showMessage(text);
+    else if (bar && bar->currentMessage() == text)
+      bar->clearMessage();
+  }
+}
+
 // ---- picking --------------------------------------------------------------------------------
 
 QPointF QVYRffCharacterFunction::itemPosition(QGraphicsSceneMouseEvent* event) const {
@@ -377,6 +403,10 @@ void QVYRffCharacterFunction::loadGlyph(uint32_t gid) {
 // ---- slots ----------------------------------------------------------------------------------
 
 void QVYRffCharacterFunction::executeEditOutline() {
+  if (actsOnSelection() && nothingSelected()) {
+    showSelectionNeeded(true);
+    return;
+  }
   if (QVYROutline* o = beginEdit(label)) endEdit(editOutline(o));
 }
 

@@ -83,6 +83,16 @@ class QVYRffCharacterFunction : public QVYRGraphicsEditorFunction, public QVYRff
   bool clampSelectionMode(int min, int max);
   bool selectionModeInRange(int min, int max, bool needSelection);
 
+  // ---- tools that act on the selection ----
+  // Whether the tool changes only what is selected (an execution with
+  // nothing selected is then refused with a notice).
+  virtual bool actsOnSelection() { return false; }
+  // The glyph has points and none of them is selected.
+  bool nothingSelected();
+  // Tells in the status bar of the editor windows that nothing is selected
+  // for the tool to act on, or takes that notice back.
+  void showSelectionNeeded(bool needed);
+
   // ---- picking with a tolerance in pixels of the event's view ----
   int pointAt(QGraphicsSceneMouseEvent* event, int pixels);
   QVYROutline* pickPointsNear(QGraphicsSceneMouseEvent* event, vyrselection<unsigned long>& selection, int pixels);

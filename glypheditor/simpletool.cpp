@@ -36,16 +36,21 @@ void QVYRffFuncCharSimpleTool::setActionChecked(bool on) {
 
 void QVYRffFuncCharSimpleTool::activateFunction(bool on) {
   if (on) clampSelectionMode(minMode, maxMode);
+  // With nothing selected the panel's button stays disabled: the status
+  // bar says why.
+  if (actsOnSelection()) showSelectionNeeded(on && nothingSelected());
   notifyFunctionChanged();
 }
 
 void QVYRffFuncCharSimpleTool::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffCharacterFunction::itemChanged(item, oldRect);
   if (!item || item != characterItem() || !isActive()) return;
-  if (selectionModeInRange(minMode, maxMode, false))
+  if (selectionModeInRange(minMode, maxMode, false)) {
+    if (actsOnSelection() && action) showSelectionNeeded(nothingSelected());
     emit executableChanged(executable());
-  else
+  } else {
     setActionChecked(false);
+  }
 }
 
 void QVYRffFuncCharSimpleTool::attachToScene(bool remove) {

@@ -47,6 +47,8 @@ class QVYRffFuncCharSimpleTool : public QVYRffCharacterFunction {
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
   // executableForSelection while the selection mode fits, else 0.
   int executable() override;
+  // Tools whose lowest selection mode is above 0 need a selection.
+  bool actsOnSelection() override { return minMode > 0; }
   virtual int executableForSelection();
   virtual QDockWidget* createDockWidget(QMainWindow* window, bool remove);
 

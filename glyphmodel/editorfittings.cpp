@@ -4,11 +4,13 @@
 // groups, all found again by object name.
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -249,6 +251,20 @@ void QVYRGraphicsEditorFunction::updateGroupAction(const QString& groupName, QAc
     action->setParent(this);
   } else {
     g->addAction(action);
+  }
+}
+
+void QVYRGraphicsEditorFunction::placeDockWidget(QMainWindow* window, QDockWidget* dock) {
+  if (!window || !dock) return;
+  window->addDockWidget(Qt::RightDockWidgetArea, dock);
+  for (QDockWidget* other : window->findChildren<QDockWidget*>()) {
+    if (other == dock || other->isFloating() || other->isHidden() ||
+        window->dockWidgetArea(other) != Qt::RightDockWidgetArea)
+      continue;
+    window->tabifyDockWidget(other, dock);
+    // The tab comes to the front once the layout has made its tab bar.
+    QTimer::singleShot(0, dock, &QWidget::raise);
+    break;
   }
 }
 

@@ -141,6 +141,10 @@ class QVYRGraphicsEditorFunction : public QObject {
   // A label in the status bar fed by the function's signal (SIGNAL form).
   void updateStatusLabel(QMainWindow* window, const QString& name, const char* signal, bool visible, bool remove);
 
+  // A new dock in the right dock area, in front of the docks there as
+  // their tabs: stacked one below the other they made the window taller
+  // than the screen, and the panels' buttons fell below its edge.
+  static void placeDockWidget(QMainWindow* window, QDockWidget* dock);
   // The function's dock of that title in the right dock area, without old
   // connections; deleted with remove.
   template <class DockWidget>
@@ -155,7 +159,7 @@ class QVYRGraphicsEditorFunction : public QObject {
     if (!d) {
       d = new DockWidget(title, window, Qt::WindowFlags());
       d->setObjectName(name);
-      window->addDockWidget(Qt::RightDockWidgetArea, d);
+      placeDockWidget(window, d);
     }
     cutConnections(d);
     return d;

@@ -149,6 +149,8 @@ void OTFGlyfDisplay::setOTF(QVYRffOTF* doc, uint index) {
   QVYRffFile* file = doc;
   node = doc;
   setDisplayWindowTitle(this, tr("Glyph Viewer"), file);
+  // After Save As the title names the file anew, with the glyph shown.
+  followFileTitle(this, file, [this] { return glyphDisplayTitle(tr("Glyph Viewer"), fontFile(), currentGid()); });
   fillFontIndexCombo(m_ttc_combo, m_ttc_groupbox, file, index);
   trueTypeOutlines = file && otfIsTrueType(file, index);
   cidKeyed = file && otfIsCID(file, index);

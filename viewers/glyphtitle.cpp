@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "nodes/ffdisplay.h"
 #include "document/glyphfont.h"
@@ -34,4 +35,15 @@ QString QVYRffDisplay::glyphWindowTitle(const QString& title, QVYRffCharacterIte
 
 QString QVYRffDisplay::glyphWindowTitle(const QString& title, QVYRffCharScrollArea* area) {
   return glyphDisplayTitle(title, area ? area->fontNode() : nullptr, area ? area->gid() : QVYRff::noindex);
+}
+
+void followFileTitle(QWidget* window, QVYRffFile* file, std::function<QString()> title) {
+  if (!window) return;
+  const QString name = QStringLiteral("quill_file_title");
+  delete window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+  if (!file || !title) return;
+  auto* follower = new QObject(window);
+  follower->setObjectName(name);
+  QObject::connect(file, &QVYRffFile::filePathChanged, follower,
+                   [window, title = std::move(title)] { window->setWindowTitle(title()); });
 }

@@ -20,6 +20,7 @@
 #include "nodes/node.h"
 #include "nodes/value.h"
 #include "nodes/xnode.h"
+#include "viewers/glyphtitle.h"
 
 namespace {
 
@@ -34,12 +35,17 @@ QList<QVYRffFile*> openFiles() {
 
 void setDisplayWindowTitle(QWidget* widget, const QString& title, QVYRffFile* file) {
   if (!widget) return;
-  QString text = QCoreApplication::applicationName() + QLatin1Char(' ') + title;
-  if (file) {
-    text += QLatin1String(" - ") + file->fileName();
-    if (file->isReadOnly()) text += displayText(" (read only)");
-  }
-  widget->setWindowTitle(text);
+  auto text = [title, file = QPointer<QVYRffFile>(file)] {
+    QString t = QCoreApplication::applicationName() + QLatin1Char(' ') + title;
+    if (file) {
+      t += QLatin1String(" - ") + file->fileName();
+      if (file->isReadOnly()) t += displayText(" (read only)");
+    }
+    return t;
+  };
+  widget->setWindowTitle(text());
+  // Save As gives the file another name: the title follows it.
+  followFileTitle(widget, file, text);
 }
 
 void fillFontIndexCombo(QComboBox* combo, QWidget* companion, QVYRffFile* file, uint32_t fontIndex) {

@@ -99,16 +99,55 @@ QString startDirectory(const QString& filter, const QString& eps, const QStringL
   return QDir::currentPath();
 }
 
+QString importText(const char* text) { return QCoreApplication::translate("QVYRffFuncImport", text); }
+
+// What a glyph file holds, by its first bytes: PostScript ("%!", or the
+// header of a DOS EPS file with a binary preview) or an SVG document.
+enum class GlyphFileKind { Unreadable, Unknown, Eps, Svg };
+
+GlyphFileKind glyphFileKind(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return GlyphFileKind::Unreadable;
+  const QByteArray head = file.read(4096);
+  if (head.startsWith("%!") || head.startsWith("\xC5\xD0\xD3\xC6")) return GlyphFileKind::Eps;
+  if (head.contains("<svg")) return GlyphFileKind::Svg;
+  return GlyphFileKind::Unknown;
+}
+
+// Why an EPS import failed, in words, from the outline's status.
+QString epsFailure(int status) {
+  switch (status >= KXB_USER_STATUS_BASE ? status - KXB_USER_STATUS_BASE : -1) {
+    case 1: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it paints more than the import can collect"));
+    case 2: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
+    case 17: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it holds more points than a glyph can take, or memory ran out"));
+    case 18: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter stopped it at an execution limit"));
+    case 100: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory for its points ran out"));
+    default: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter could not run it"));
+  }
+}
+
+// Why an SVG import failed, in words, from the reader's code.
+QString svgFailure(int code) {
+  switch (code) {
+    case KXB_SVG_NO_FRAME: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is a drawing without a surrounding rectangle"));
+    case KXB_SVG_NO_MEMORY: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory ran out"));
+    case KXB_SVG_UNREADABLE: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
+    case KXB_SVG_UNCLOSED_PATH: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "its path data is not closed"));
+    case KXB_SVG_NO_PARSE: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is not an SVG document that can be read"));
+    default: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the SVG reader could not read it"));
+  }
+}
+
 // An EPS glyph file as a new outline, or null after its message. The
 // reader's em is 425 units, the writer's 425.19684 points: the points are
 // brought back to the size they were written at.
-kxb* readEpsGlyph(const QByteArray& name) {
+kxb* readEpsGlyph(const QString& path, const QByteArray& name) {
   kxb* b = kxb_import_eps(name.constData());
   const int status = b ? kxb_get_status(b) : 103;
   if (status) {
-    QVYRApplication::message(
-        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_eps() failed with error code %1.")
-            .arg(status));
+    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import EPS file \"%1\": %2 (error code %3)."))
+                                 .arg(path, epsFailure(status))
+                                 .arg(status));
     kxb_delete(&b);
     return nullptr;
   }
@@ -128,16 +167,14 @@ kxb* readSvgGlyph(const QString& path, const QByteArray& name) {
   const int user = b ? kxb_get_user_status(b) : 0;
   const int status = b ? kxb_get_status(b) : 103;
   if (user == 100) {
-    QVYRApplication::message(
-        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\".").arg(path));
+    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\".")).arg(path));
     kxb_delete(&b);
   } else if (user == 101) {
-    QVYRApplication::message(
-        QCoreApplication::translate("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\".").arg(path));
+    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\".")).arg(path));
   } else if (status) {
-    QVYRApplication::message(
-        QCoreApplication::translate("QVYRffFuncImport", "[ERROR] kxb_import_svg() failed with error code %1.")
-            .arg(status));
+    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import SVG file \"%1\": %2 (error code %3)."))
+                                 .arg(path, svgFailure(user ? user : status))
+                                 .arg(status));
     kxb_delete(&b);
   }
   return b;
@@ -159,11 +196,29 @@ void QVYRffFuncImport::importCharacter() {
   const QByteArray name = QFile::encodeName(path);
   kxb* imported = nullptr;
   bool useImportedMetrics = false;
+  // The file's contents decide how it is read; a file of the other kind
+  // than the filter chosen is read as what it is, and the user told so.
+  const GlyphFileKind kind = glyphFileKind(path);
+  if (kind == GlyphFileKind::Unreadable) {
+    QVYRApplication::message(tr("[ERROR] Cannot import \"%1\": the file cannot be read.").arg(path));
+    return;
+  }
+  if (kind == GlyphFileKind::Unknown) {
+    QVYRApplication::message(tr("[ERROR] Cannot import \"%1\": the file is neither an EPS nor an SVG file.").arg(path));
+    return;
+  }
+  if (kind == GlyphFileKind::Eps && filter == svg) {
+    QVYRApplication::message(tr("[NOTE] \"%1\" is an EPS file, not SVG as the chosen file type says: it is imported as EPS.").arg(path));
+    filter = eps;
+  } else if (kind == GlyphFileKind::Svg && filter == eps) {
+    QVYRApplication::message(tr("[NOTE] \"%1\" is an SVG file, not EPS as the chosen file type says: it is imported as SVG.").arg(path));
+    filter = svg;
+  }
   if (filter == eps) {
     setEditLabel(tr("import EPS"));
     settings.setValue(QStringLiteral("/filter/charimport"), eps);
     rememberDirectory(QStringLiteral("/directory/eps"), path);
-    imported = readEpsGlyph(name);
+    imported = readEpsGlyph(path, name);
   } else if (filter == svg) {
     setEditLabel(tr("import SVG"));
     settings.setValue(QStringLiteral("/filter/charimport"), svg);
@@ -195,11 +250,26 @@ void QVYRffFuncImport::importCharacter() {
     all.addRange(0, (unsigned long)(other->pointCount() - 1));
     other->setSelection(all);
   }
+  // The file's contours stand where it draws them relative to the glyph's
+  // origin, which a bearing change has moved away from the outline's own
+  // zero; the origin stays where it is, so the bearing follows contours
+  // reaching further left.
+  const int kept = edited->pointCount();
+  const double originX = kept > 0 ? edited->xMin() - edited->leftSideBearing() : 0.0;
+  if (kept > 0) edited->saveOrigin();
   // An outline that cannot take the contours (an IK glyph) has reported
   // why; the step is then dropped, metrics included.
   if (other->pointCount() > 0 && !edited->appendSelectedContours(other.get())) {
     endEdit(nullptr);
     return;
+  }
+  if (kept > 0) {
+    if (originX != 0) {
+      float* x = edited->xCoordinates();
+      for (int i = kept; i < edited->pointCount(); ++i) x[i] = float(x[i] + originX);
+    }
+    edited->recalculate();
+    edited->restoreOrigin();
   }
   if (useImportedMetrics) {
     std::printf("imported metrics : twid=%g, lsb=%g, thig=%g, tsb=%g\n", other->advanceWidth(),
@@ -300,7 +370,16 @@ QString QVYRffFuncMainWindowTitleSetup::windowTitle(QVYRffCharacterItem* item) {
 
 void QVYRffFuncMainWindowTitleSetup::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffCharacterFunction::itemChanged(item, oldRect);
-  if (item && item == characterItem()) emit windowTitleChanged(windowTitle(characterItem()));
+  if (!item || item != characterItem()) return;
+  QVYRffFile* file = characterItem()->fontFile();
+  if (file != titledFile) {
+    disconnect(fileRenamed);
+    titledFile = file;
+    if (file)
+      fileRenamed = connect(file, &QVYRffFile::filePathChanged, this,
+                            [this] { emit windowTitleChanged(windowTitle(characterItem())); });
+  }
+  emit windowTitleChanged(windowTitle(characterItem()));
 }
 
 void QVYRffFuncMainWindowTitleSetup::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {

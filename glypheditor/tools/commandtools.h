@@ -13,6 +13,7 @@
 #include "viewers/forms/QVYRCharImportDialog.h"
 
 class QLineEdit;
+class QVYRffFile;
 class QVYRValidator;
 
 class QVYRCharImportDialog : public QDialog, public Ui::QVYRCharImportDialog {
@@ -93,6 +94,11 @@ class QVYRffFuncMainWindowTitleSetup : public QVYRffCharacterFunction {
 
  signals:
   void windowTitleChanged(const QString& title);
+
+ private:
+  // The file whose renaming (Save As) makes the title anew.
+  QPointer<QVYRffFile> titledFile;
+  QMetaObject::Connection fileRenamed;
 };
 
 class QVYRffFuncCharEdit : public QVYRffFuncCharCommands {

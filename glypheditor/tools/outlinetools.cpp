@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "document/grx.h"
 #include "glypheditor/tools/paramtools.h"
@@ -59,6 +60,44 @@ QVYROutline* editCopy(QVYROutline* o, const char* tool, Work work) {
   return o;
 }
 
+// The selected points as the T-disconnector's anchors, the way the editor
+// shows them: a contour's start is drawn as its closing point, and a control
+// point lying on its on-curve neighbour (a straight edge written as a
+// curve) is drawn as that point, so each counts as the on-curve point
+// there. Other control points stay marked and make the selection a bad one.
+std::vector<int32_t> anchorFlags(QVYROutline* o) {
+  const int n = o->pointCount();
+  const int* selected = o->selectedPointFlags();
+  std::vector<int32_t> flags(size_t(std::max(n, 0)), 0);
+  if (!selected) return flags;
+  const int16_t* labels = o->labels();
+  const float* x = o->xCoordinates();
+  const float* y = o->yCoordinates();
+  auto onCurve = [labels](int i) { return labels[i] == KXB_ANCHOR || labels[i] == KXB_SOFT; };
+  for (int i = 0; i < n; ++i) {
+    if (!selected[i]) continue;
+    int first = i, last = i;
+    if (!o->contourRangeOfPoint(i, &first, &last)) {
+      flags[size_t(i)] = 1;
+      continue;
+    }
+    int target = i;
+    if (labels[i] == KXB_START) {
+      target = last;
+    } else if (labels[i] == KXB_CONTROL) {
+      // A neighbour on the curve at the same place (the start stands for
+      // the closing point).
+      for (int j : {i - 1, i + 1}) {
+        if (j < first || j > last || target != i || x[j] != x[i] || y[j] != y[i]) continue;
+        if (labels[j] == KXB_START) j = last;
+        if (onCurve(j)) target = j;
+      }
+    }
+    flags[size_t(target)] = 1;
+  }
+  return flags;
+}
+
 }  // namespace
 
 QVYROutline* QVYRffFuncCharCn::editOutline(QVYROutline* o) {
@@ -84,13 +123,13 @@ QVYROutline* QVYRffFuncCharTDiscon::editOutline(QVYROutline* o) {
   o->saveOrigin();
   kxb* b = o->buffer();
   int count = o->pointCount();
-  const int* flags = o->selectedPointFlags();
+  const std::vector<int32_t> flags = anchorFlags(o);
   // Truncated toward zero; the tool runs only for an overlap of 0 or more.
   const double overlap = std::trunc(parameter);
   const int whole = overlap >= 0 ? (overlap < double(INT_MAX) ? int(overlap) : INT_MAX) : 0;
   const int upm = o->unitsPerEm() > 0 ? o->unitsPerEm() : 15000;
   const int status = kxb_tdisconnect_tool(kxb_get_kind(b), count, b->labels, b->x, b->y, kxb_get_point_capacity(b),
-                                          flags, whole, upm);
+                                          flags.data(), whole, upm);
   if (status == 2)
     QVYRApplication::message(
         QCoreApplication::translate("FN", "[ERROR] Bad point selection - two anchor points must be selected."), true);

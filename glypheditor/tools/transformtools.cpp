@@ -526,12 +526,14 @@ void QVYRffFuncCharAffineTransform::updateTemplate() {
 void QVYRffFuncCharAffineTransform::activateScaleMode(bool on) {
   if (on == (mode == 1)) return;
   mode = on ? 1 : 0;
+  showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
 
 void QVYRffFuncCharAffineTransform::activateRotateMode(bool on) {
   if (on == (mode == 2)) return;
   mode = on ? 2 : 0;
+  showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
 
@@ -539,12 +541,14 @@ void QVYRffFuncCharAffineTransform::activateAffineMode(bool on) {
   if (on == (mode == 4)) return;
   mode = on ? 4 : 0;
   if (on) clampSelectionMode(2, 4);
+  showSelectionNeeded(on && nothingSelected());
   updateTemplate();
 }
 
 void QVYRffFuncCharAffineTransform::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffFuncCharTransform::itemChanged(item, oldRect);
   if (!item || item != characterItem()) return;
+  const bool active = mode != 0;
   if (mode == 1) {
     activateScaleMode(selectionModeInRange(1, 4, true));
     if (mode == 1) updateTemplate();
@@ -555,6 +559,9 @@ void QVYRffFuncCharAffineTransform::itemChanged(QVYRGraphicsEditorItem* item, co
     activateAffineMode(selectionModeInRange(2, 4, true));
     if (mode == 4) updateTemplate();
   }
+  // A mode switches itself off when the selection empties: the status bar
+  // says why the handles went.
+  if (active) showSelectionNeeded(nothingSelected());
   updateActions();
 }
 
@@ -694,6 +701,7 @@ void QVYRffFuncCharMirror::activateFunction(bool on) {
     const int m = selectionMode();
     if (m == 0 || m == 1) setSelectionMode(2, true);
   }
+  showSelectionNeeded(on && nothingSelected());
   notifyFunctionChanged();
 }
 
@@ -705,10 +713,12 @@ void QVYRffFuncCharMirror::attachToScene(bool remove) {
 void QVYRffFuncCharMirror::itemChanged(QVYRGraphicsEditorItem* item, const QRectF& oldRect) {
   QVYRffFuncCharCommands::itemChanged(item, oldRect);
   if (!item || item != characterItem() || !toolAction() || !toolAction()->isChecked()) return;
-  if (selectionMode() > 1)
+  if (selectionMode() > 1) {
+    showSelectionNeeded(nothingSelected());
     emit executableChanged(executable());
-  else
+  } else {
     toolAction()->setChecked(false);
+  }
 }
 
 void QVYRffFuncCharMirror::updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) {

@@ -325,6 +325,8 @@ class QVYRffFuncCharMirror : public QVYRffFuncCharCommands {
   void attachToScene(bool remove) override;
   void updateMainWindow(QVYRGraphicsEditorMainWindow* window, bool remove) override;
   QVYROutline* editOutline(QVYROutline* outline) override;
+  // Mirrors the selected contours only: with none it says so.
+  bool actsOnSelection() override { return true; }
   // The edit label from the axis.
   void updateEditLabel();
   long axis() const { return axisDirection; }

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -31,6 +32,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include <sstream>
@@ -60,6 +62,7 @@
 #include "glypheditor/tools/selecttools.h"
 #include "glypheditor/tools/panels.h"
 #include "glypheditor/tools/paramtools.h"
+#include "glypheditor/tools/transformtools.h"
 #include "glypheditor/tools/viewtools.h"
 #include "glyphmodel/characterscene.h"
 #include "glyphmodel/editorview.h"
@@ -2083,6 +2086,176 @@ TEST_F(GlyphTools, EveryToolBarActionIsReachableAt1280Pixels) {
   EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join("; ").toStdString();
   QDir().mkpath(QString::fromStdString(quilltest::outputDir()));
   e->grab().save(QString::fromStdString(quilltest::outputDir()) + "/glypheditor-1280.png");
+}
+
+// With the editor at 1280x800, every tool's panel opened beside the ones
+// always there (and the background glyph's) shows all its buttons inside
+// the window: the window stays within the screen and no panel is pushed
+// below its edge.
+TEST_F(GlyphTools, EveryPanelsButtonsLieInsideTheWindowAt1280x800) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  QuillCharacterMainWindow* e = editor(file, gidOf(file, 'O'));
+  ASSERT_NE(e, nullptr);
+  e->resize(1280, 800);
+  e->show();
+  QApplication::processEvents();
+  for (QAction* a : e->findChildren<QAction*>())
+    if (a->text() == "Copy to &Background") a->trigger();
+  QApplication::processEvents();
+  selectContours(e, {});
+  QActionGroup* group = e->scene()->findChild<QActionGroup*>(kGroup);
+  ASSERT_NE(group, nullptr);
+  const QDir out(QString::fromStdString(quilltest::outputDir()));
+  QDir().mkpath(out.path());
+  QStringList panels;
+  for (QAction* a : group->actions()) {
+    if (!a->isCheckable()) continue;
+    if (!a->isChecked()) a->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QString title = QString(a->text()).remove('&');
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_LE(e->height(), 800);
+    EXPECT_LE(e->width(), 1280);
+    const QList<QTabBar*> tabBars = e->findChildren<QTabBar*>();
+    for (QDockWidget* d : e->findChildren<QDockWidget*>()) {
+      if (d->isHidden() || d->isFloating()) continue;
+      const QRect dockRect(d->mapTo(e, QPoint(0, 0)), d->size());
+      // A panel behind another is a tab of the dock area, a click away.
+      if (!e->rect().intersects(dockRect)) {
+        bool tab = false;
+        for (QTabBar* bar : tabBars)
+          for (int i = 0; i < bar->count() && bar->isVisible(); ++i) tab = tab || bar->tabText(i) == d->windowTitle();
+        EXPECT_TRUE(tab) << d->windowTitle().toStdString();
+        continue;
+      }
+      panels << d->windowTitle();
+      for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        if (b->isHidden()) continue;
+        const QRect r(b->mapTo(e, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible()) << d->windowTitle().toStdString() << ": " << b->text().toStdString();
+        EXPECT_TRUE(e->rect().contains(r)) << d->windowTitle().toStdString() << ": " << b->text().toStdString() << " at "
+                                           << r.y() << ".." << r.bottom() << " of " << e->height();
+      }
+    }
+    QString name = title.toLower();
+    name.replace(QRegularExpression("[^a-z]+"), "-");
+    e->grab().save(out.filePath("glypheditor-1280x800-" + name + ".png"));
+  }
+  // Each tool's panel came to the front when the tool was switched on.
+  for (const char* title : {"Scale", "Rotate", "Affine Transformation", "Italization", "Mirror", "Hidden Lines",
+                            "Contouring", "T-Disconnector", "Sense of Rotation", "Sort Contours", "Merge",
+                            "Character Hinting", "Review Changes"})
+    EXPECT_TRUE(panels.contains(title)) << title;
+}
+
+// With nothing selected, a tool that changes the selection says so in the
+// status bar: Mirror's click changes nothing and makes no step; the tools
+// whose buttons stay disabled, and the scale mode that switches itself
+// off, tell why; selecting takes the notice back.
+TEST_F(GlyphTools, ToolsWithNothingSelectedSaySoInTheStatusBar) {
+  const QString notice = "Nothing is selected: select the points or contours to change first (Ctrl+A selects all).";
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'O');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  e->show();
+  QApplication::processEvents();
+  QVYRffCharacterItem* item = e->characterItem();
+  selectPoints(item, {});
+  const std::vector<QPointF> before = points(item->outline());
+  auto status = [&] { return e->statusBar()->currentMessage(); };
+
+  auto* mirror = e->tool<QVYRffFuncCharMirror>(QuillTool::Mirror);
+  ASSERT_NE(mirror, nullptr);
+  mirror->toolAction()->trigger();
+  EXPECT_EQ(status(), notice);
+  e->statusBar()->clearMessage();
+  QVYRffMirrorDockWidget* dock = e->findChild<QVYRffMirrorDockWidget*>();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(dock->form()->m_exec_button->isEnabled());
+  QTest::mouseClick(dock->form()->m_exec_button, Qt::LeftButton);
+  EXPECT_EQ(status(), notice);
+  EXPECT_EQ(points(item->outline()), before);
+  EXPECT_EQ(mirror->undoStore()->count(gid), 0);
+  mirror->toolAction()->trigger();
+  EXPECT_EQ(status(), "");
+
+  struct Case {
+    QuillTool tool;
+    int mode;  // the selection mode the tool works in
+  };
+  for (const Case& c : {Case{QuillTool::Italic, 2}, Case{QuillTool::Contouring, 2}, Case{QuillTool::TDisconnector, 1}}) {
+    auto* tool = e->tool<QVYRffFuncCharSimpleTool>(c.tool);
+    ASSERT_NE(tool, nullptr);
+    SCOPED_TRACE(tool->toolName().toStdString());
+    selectPoints(item, {});
+    tool->toolAction()->trigger();
+    EXPECT_EQ(status(), notice);
+    EXPECT_EQ(tool->executable(), 0);
+    // Selecting the whole glyph takes the notice back.
+    QAction* all = nullptr;
+    for (QAction* a : e->findChildren<QAction*>())
+      if (a->text() == "Select All") all = a;
+    ASSERT_NE(all, nullptr);
+    all->trigger();
+    EXPECT_EQ(status(), "");
+    tool->toolAction()->trigger();
+  }
+
+  // The scale mode (disabled while nothing is selected) switches itself
+  // off when the selection empties, and says why.
+  selectContours(e, {0});
+  QAction* scale = nullptr;
+  for (QAction* a : e->findChildren<QAction*>())
+    if (a->text() == "&Scale Mode") scale = a;
+  ASSERT_NE(scale, nullptr);
+  scale->trigger();
+  EXPECT_TRUE(scale->isChecked());
+  EXPECT_EQ(status(), "");
+  selectContours(e, {0});
+  item->beginChange();
+  item->outline()->setSelection(QVYROutlineSelection(2));
+  item->endChange();
+  EXPECT_FALSE(scale->isChecked());
+  EXPECT_FALSE(scale->isEnabled());
+  EXPECT_EQ(status(), notice);
+  EXPECT_EQ(points(item->outline()), before);
+}
+
+// After Save As every window titled by the file shows its new name: the
+// glyph editor, the glyph viewer and the viewers of the font's tables.
+TEST_F(GlyphTools, WindowTitlesFollowTheFileNameAfterSaveAs) {
+  QVYRffFile* file = open("DejaVuSans.ttf");
+  ASSERT_NE(file, nullptr);
+  const uint32_t gid = gidOf(file, 'A');
+  QuillCharacterMainWindow* e = editor(file, gid);
+  ASSERT_NE(e, nullptr);
+  QVYRffFont* font = QVYRffFont::fontOf(file);
+  QList<QPointer<QWidget>> windows{e};
+  windows << window->createGlyphViewer(file, 0, font->charIndexOfGid(gid, 0), false);
+  windows << window->createKerningViewer(file, 0) << window->createLayoutViewer(file, 0);
+  QApplication::processEvents();
+  for (const QPointer<QWidget>& w : windows) {
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->windowTitle().contains("DejaVuSans.ttf")) << w->windowTitle().toStdString();
+  }
+  saveAs(file, "Renamed.ttf");
+  QApplication::processEvents();
+  for (const QPointer<QWidget>& w : windows) {
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->windowTitle().contains("Renamed.ttf")) << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->windowTitle().contains("DejaVuSans.ttf")) << w->windowTitle().toStdString();
+  }
+  EXPECT_TRUE(window->windowTitle().contains("Renamed.ttf")) << window->windowTitle().toStdString();
+  // The editor's title still follows the glyph it shows.
+  editTool(e)->loadNextCharacter();
+  EXPECT_TRUE(e->QWidget::windowTitle().contains("Renamed.ttf - " + QString::number(gid + 1)))
+      << e->QWidget::windowTitle().toStdString();
+  for (const QPointer<QWidget>& w : windows)
+    if (w && w != e) delete w.data();
 }
 
 }  // namespace chartools_test

@@ -481,4 +481,103 @@ TEST(GlyphImportTool, EpsRoundTripKeepsTheSizeAndAddsAgain) {
   EXPECT_EQ(g.contours, 2 * original.contours);
 }
 
+// A square drawn at x = 100..300 of a 1000-unit em lands there in the saved
+// glyph (scaled to DejaVu's 2048 units), whether or not the glyph's left
+// side bearing was changed first: the bearing moves the origin, not the
+// contours imported afterwards.
+TEST(GlyphImportTool, ImportAfterABearingChangeStaysWhereTheFileDrawsIt) {
+  clearFileSettings();
+  quilltest::TempDir files;
+  const std::string svg = writeSvgFont(files, "square.svg", "M100 0L100 200L300 200L300 0Z");
+  const std::string eps = files.file("square.eps");
+  // The same square in the EPS reader's frame (425 points per em).
+  const std::string epsText =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 425 425\nnewpath 42.519684 0 moveto 42.519684 85.039368 lineto "
+      "127.559052 85.039368 lineto 127.559052 0 lineto closepath fill\n%%EOF\n";
+  quilltest::writeFile(eps, std::vector<uint8_t>(epsText.begin(), epsText.end()));
+  quilltest::ScriptedPrompt prompt;
+  prompt.onDialog = [&](QDialog* dialog) {
+    auto* ask = qobject_cast<QVYRCharImportDialog*>(dialog);
+    ASSERT_NE(ask, nullptr);
+    ask->m_keep_original_metrics_radio_button->setChecked(true);
+    prompt.dialogResult = QDialog::Accepted;
+  };
+  const std::vector<std::pair<double, double>> square{{204.8, 0}, {204.8, 409.6}, {614.4, 409.6}, {614.4, 0}};
+  for (const auto& [filter, file] : {std::pair{svgFilter, svg}, std::pair{epsFilter, eps}}) {
+    for (const double change : {0.0, -20.0, 30.0}) {
+      SCOPED_TRACE(qs(filter) + " bearing change " + std::to_string(change));
+      Editor e("DejaVuSans.ttf", 'A');
+      const int contours = e.outline()->contourCount();
+      if (change != 0) {
+        QVYROutline* o = e.importer->beginEdit("bearing");
+        ASSERT_NE(o, nullptr);
+        o->setMetrics(o->advanceWidth(), o->leftSideBearing() + change, o->advanceHeight(), o->topSideBearing());
+        e.importer->endEdit(o);
+      }
+      prompt.fileNames = {QString::fromStdString(file)};
+      prompt.filterChoices = {filter};
+      EXPECT_EQ(e.run("&Import ..."), "");
+      ASSERT_EQ(e.outline()->contourCount(), contours + 1);
+      const SavedGlyph g = savedGlyph(e.saveAs("saved.ttf"), 'A');
+      EXPECT_EQ(g.contours, contours + 1);
+      for (const auto& [x, y] : square) {
+        double best = 1e9;
+        for (const auto& q : g.points) best = std::min(best, std::hypot(q.first - x, q.second - y));
+        EXPECT_LE(best, 1.0) << x << "," << y;
+      }
+    }
+  }
+}
+
+// The import's messages name the file and say what is wrong in words; a file
+// of the other kind than the filter chosen is read by its contents.
+TEST(GlyphImportTool, FileKindFromTheContentsAndMessagesInWords) {
+  clearFileSettings();
+  quilltest::TempDir files;
+  auto write = [&](const std::string& name, const std::string& text) {
+    const std::string path = files.file(name);
+    quilltest::writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+    return path;
+  };
+  const std::string eps = write("square.eps",
+                                "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 425 425\nnewpath 42.5 0 moveto 42.5 85 lineto "
+                                "127.5 85 lineto 127.5 0 lineto closepath fill\n%%EOF\n");
+  const std::string svg = writeSvgFont(files, "square.svg", "M100 0L100 200L300 200L300 0Z");
+  const std::string text = write("notes.txt", "a plain text file\n");
+  const std::string broken = write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0L10 10Z\"");
+  const std::string missing = files.file("missing.svg");
+  quilltest::ScriptedPrompt prompt;
+  prompt.onDialog = [&](QDialog*) { prompt.dialogResult = QDialog::Accepted; };
+  const struct {
+    std::string file;
+    QString filter;
+    std::string message;  // %1 the file
+    int added;            // contours imported
+    const char* undo;
+  } cases[] = {
+      {eps, svgFilter, "[NOTE] \"%1\" is an EPS file, not SVG as the chosen file type says: it is imported as EPS.\n", 1,
+       "Undo import EPS"},
+      {svg, epsFilter, "[NOTE] \"%1\" is an SVG file, not EPS as the chosen file type says: it is imported as SVG.\n", 1,
+       "Undo import SVG"},
+      {text, svgFilter, "[ERROR] Cannot import \"%1\": the file is neither an EPS nor an SVG file.\n", 0, ""},
+      {missing, epsFilter, "[ERROR] Cannot import \"%1\": the file cannot be read.\n", 0, ""},
+      {broken, svgFilter,
+       "[ERROR] Cannot import SVG file \"%1\": it is not an SVG document that can be read (error code 1014).\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Editor e("DejaVuSans.ttf", 'A');
+    const int contours = e.outline()->contourCount();
+    prompt.fileNames = {QString::fromStdString(c.file)};
+    prompt.filterChoices = {c.filter};
+    std::string want = c.message;
+    want.replace(want.find("%1"), 2, c.file);
+    const std::string printed = e.run("&Import ...");
+    EXPECT_EQ(printed.substr(0, printed.find("imported metrics")), want);
+    EXPECT_EQ(e.outline()->contourCount(), contours + c.added);
+    if (c.added) EXPECT_EQ(e.importer->undoText("Undo %1"), c.undo);
+    else EXPECT_FALSE(e.importer->canUndo());
+  }
+}
+
 }  // namespace glyphfiles_test

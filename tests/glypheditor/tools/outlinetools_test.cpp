@@ -632,6 +632,70 @@ TEST(TDisconnectorTool, SelectionsOverlapAndTheDisconnectedT) {
   EXPECT_TRUE(Snapshot(t.outline()) == after);
 }
 
+// A "T" whose edges are curves with their control points on their ends, as
+// font tools often write straight edges: a click on a corner picks the
+// control point lying on it, and the contour's start lies on a corner too.
+// The corners the editor shows selected are the tool's anchors.
+TEST(TDisconnectorTool, PointsShownAtTheCornersAreTheAnchors) {
+  quilltest::TempDir dir;
+  int rc = -1;
+  const std::string out = quilltest::runPython(R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+T = [(200,400),(0,400),(0,500),(500,500),(500,400),(300,400),(300,0),(200,0)]
+for path, tt in ((sys.argv[1], True), (sys.argv[2], False)):
+    fb = FontBuilder(1000, isTTF=tt)
+    fb.setupGlyphOrder([".notdef", "T"])
+    fb.setupCharacterMap({ord("T"): "T"})
+    pen = TTGlyphPen(None) if tt else T2CharStringPen(900, None)
+    pts = T if tt else list(reversed(T))
+    pen.moveTo(pts[0])
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        if tt: pen.qCurveTo(a, b)
+        else: pen.curveTo(a, b, b)
+    pen.closePath()
+    empty = TTGlyphPen(None) if tt else T2CharStringPen(900, None)
+    glyphs = {".notdef": empty.glyph() if tt else empty.getCharString(), "T": pen.glyph() if tt else pen.getCharString()}
+    if tt: fb.setupGlyf(glyphs)
+    else: fb.setupCFF("Td-Regular", {"FullName": "Td"}, glyphs, {})
+    fb.setupHorizontalMetrics({".notdef": (900, 0), "T": (900, 0)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Td", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.save(path)
+)",
+                                               {dir.file("td.ttf"), dir.file("td.otf")}, &rc);
+  ASSERT_EQ(rc, 0) << out;
+  for (const char* font : {"td.ttf", "td.otf"}) {
+    SCOPED_TRACE(font);
+    TdEditor e(dir.file(font), 'T', "T-Disconnector");
+    QVYROutline* o = e.outline();
+    ASSERT_NE(o, nullptr);
+    // What a click on each inner corner selects.
+    const QVYRCoordinateTransform& t = e.window.characterItem()->QVYRffCharacter::transform();
+    QVYROutlineSelection s(1);
+    for (const QPointF corner : {QPointF(200, 400), QPointF(300, 400)}) {
+      double dx = 0, dy = 0;
+      t.toDevice(corner.x(), corner.y(), &dx, &dy);
+      vyrselection<unsigned long> picked;
+      o->selectPointAt(QPointF(dx, dy), t, picked, 3.0);
+      ASSERT_GT(picked.rangeCount(), 0u);
+      for (unsigned long r = 0; r < picked.rangeCount(); ++r) s.addRange(picked.first(r), picked.last(r));
+    }
+    e.window.characterItem()->beginChange();
+    o->setSelection(s);
+    e.window.characterItem()->endChange();
+    const Snapshot before(e.outline());
+    Messages messages;
+    e.execute();
+    EXPECT_EQ(messages.text(), "");
+    EXPECT_FALSE(Snapshot(e.outline()) == before);
+  }
+}
+
 TEST(SenseOfRotationTool, ModesSavedAndReadBack) {
   const struct {
     const char* font;
@@ -863,8 +927,13 @@ TEST(MetricsTool, PanelStepsAndTheSavedMetrics) {
   EXPECT_EQ(e.outline()->xMin(), x0);
   EXPECT_EQ(e.outline()->leftSideBearing(), 46);
   EXPECT_TRUE(Snapshot(e.outline()) == points);
+  // The box panel shows the outline's box from the new origin, as saved.
+  EXPECT_EQ(f->m_xmin_edit->text(), "46");
+  EXPECT_EQ(f->m_xmax_edit->text(), "1414");
+  EXPECT_EQ(f->m_ymax_edit->text(), "1493");
   const std::string saved = e.font.saveAs("metrics.ttf");
-  EXPECT_EQ(fontTools("print(f['hmtx']['A'], f['glyf']['A'].xMin)", saved), "(1500, 46) 46\n");
+  EXPECT_EQ(fontTools("print(f['hmtx']['A'], f['glyf']['A'].xMin, f['glyf']['A'].xMax)", saved),
+            "(1500, 46) 46 1414\n");
   e.tool->undo();
   EXPECT_EQ(f->m_lsb_edit->text(), "16");
   EXPECT_EQ(f->m_adw_edit->text(), "1500");
@@ -902,6 +971,7 @@ TEST(MetricsTool, CffBearingIsTheCurvesLeftEdge) {
     leave(f->m_lsb_edit, "50");
     EXPECT_EQ(e.undoCount(), 1);
     EXPECT_EQ(f->m_lsb_edit->text(), "50");
+    EXPECT_EQ(f->m_xmin_edit->text(), "50");
     EXPECT_TRUE(Snapshot(e.outline()) == points);
     const std::string saved = e.font.saveAs("metrics.otf");
     EXPECT_EQ(fontTools("from fontTools.pens.boundsPen import BoundsPen\n"
