@@ -2,11 +2,13 @@
 #include "app/dumper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include "nodes/application.h"
 #include "nodes/browserapp.h"
 #include "nodes/dump.h"
 #include "nodes/list.h"
@@ -52,27 +54,66 @@ void QVYRffDumper::setNode(QVYRffNode* node) {
   updateContents(m_xml_checkbox->isChecked());
 }
 
+namespace {
+
+// The most of a dump the window holds; the rest stays in the dump file,
+// which "Save As Text File ..." copies whole.
+constexpr qint64 kShownBytes = qint64(4) << 20;
+
+}  // namespace
+
+QString QVYRffDumper::shownPart(QFile& file, bool xml) {
+  if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) return QString();
+  const qint64 size = file.size();
+  file.seek(0);
+  QByteArray bytes = file.read(qMin(size, kShownBytes));
+  const bool cut = size > bytes.size();
+  if (cut) {
+    // Whole lines only.
+    const qsizetype end = bytes.lastIndexOf('\n');
+    if (end >= 0) bytes.truncate(end + 1);
+  }
+  // Listings are 8-bit text: every byte is one Latin-1 character.
+  QString text = xml ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+  if (cut) {
+    if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    text += tr("[NOTE] The dump goes on in its file: %1 of its %2 bytes are shown here. "
+               "\"Save As Text File ...\" saves all of it.")
+                .arg(bytes.size())
+                .arg(size);
+  }
+  return text;
+}
+
 void QVYRffDumper::updateContents(bool xml) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (QVYRffNode* node = ref.node()) {
+    // The dump goes into a private temporary file as it is produced, so that
+    // a dump of any length costs the window no more than the part it shows.
+    // The file lives as long as it is shown.
+    auto file = std::make_unique<QTemporaryFile>();
     QString text;
-    if (xml) {
+    if (!file->open()) {
+      QVYRApplication::message(tr("[ERROR] Cannot create a temporary file for the dump: %1.").arg(file->errorString()),
+                               true);
+      file.reset();
+    } else if (xml) {
       // One document, so that "Save As Text File" writes well-formed XML.
-      text = QVYRffDump::xmlDocument(node, 0xFFFFFFFFu);
+      if (!QVYRffDump::writeXmlDocument(node, file.get(), 0xFFFFFFFFu) || !file->flush())
+        QVYRApplication::message(tr("[ERROR] Cannot write the dump file \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()),
+                                 true);
+      text = shownPart(*file, true);
     } else {
       if (auto* list = qobject_cast<QVYRffList*>(node)) list->deselectRow();
-      // A private temporary file in the system temp folder; it goes away
-      // when this block ends, whether or not it could be read.
-      QTemporaryFile file;
-      if (file.open()) {
-        const QByteArray name = QFile::encodeName(file.fileName());
-        file.close();
-        node->dumpText(name.constData());
-        QFile in(file.fileName());
-        // Listings are 8-bit text: every byte is one Latin-1 character.
-        if (in.open(QIODevice::ReadOnly)) text = QString::fromLatin1(in.readAll());
-      }
+      const QByteArray name = QFile::encodeName(file->fileName());
+      file->close();
+      // The node reports a listing that fails.
+      node->dumpText(name.constData());
+      text = shownPart(*file, false);
     }
+    m_logview->setSaveSource(file ? file->fileName() : QString());
+    dumpFile = std::move(file);
     m_logview->setText(text);
   }
   QApplication::restoreOverrideCursor();

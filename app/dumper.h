@@ -5,11 +5,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "app/editor.h"
 #include "ui_QVYRffDumper.h"
 #include "nodes/display.h"
 #include "nodes/xnode.h"
 
+class QFile;
+class QTemporaryFile;
 class QVYRffFile;
 class QVYRffNode;
 
@@ -36,7 +40,13 @@ class QVYRffDumper : public QVYRDisplay, public QVYRff, public Ui::QVYRffDumper 
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The start of the dump in file, at most what the window holds, with a
+  // line that says where the rest is.
+  static QString shownPart(QFile& file, bool xml);
+
   QVYRffXNode ref;
+  // The whole of the shown dump.
+  std::unique_ptr<QTemporaryFile> dumpFile;
 };
 
 // An editor that shows a dumper for edit type 3; other kinds go to the grid

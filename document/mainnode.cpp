@@ -572,12 +572,10 @@ bool otfIsCID(QVYRffNode* node, uint32_t fontIndex) {
 }
 
 uint32_t tagOfTablePath(const char* p) {
-  static const QRegularExpression tablePath(QStringLiteral("^(/*OTF/|/*TTC/OTF[0-9]+/)([^/]{4,4}|OS2)$"));
+  static const QRegularExpression tablePath(QStringLiteral("^(/*OTF/|/*TTC/OTF[0-9]+/)([^/]+)$"));
   const QRegularExpressionMatch m = tablePath.match(QString::fromLatin1(p ? p : ""));
   if (!m.hasMatch()) return 0;
-  const QByteArray name = m.captured(2).toLatin1();
-  if (name == "OS2") return SFNT_TAG('O', 'S', '/', '2');
-  return SfntStringToTag(name.constData());
+  return tableNameTag(m.captured(2).toLatin1());
 }
 
 void buildListingGlyphNames(QVYRffOTFMainNode* font) {

@@ -79,10 +79,60 @@ const QVYRffTableNodeClass* tableNodeClass(uint32_t tag) {
   return nullptr;
 }
 
+namespace {
+
+bool keptInName(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '/' && c != '#' && c != '%'; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
 QByteArray tableNodeName(uint32_t tag) {
   if (const QVYRffTableNodeClass* c = tableNodeClass(tag)) return QByteArray(c->name);
-  char buffer[8];
-  return QByteArray(SfntTagToString(tag, buffer));
+  static const char digits[] = "0123456789ABCDEF";
+  QByteArray name;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto c = static_cast<unsigned char>(tag >> shift);
+    if (keptInName(c)) {
+      name += char(c);
+    } else {
+      name += '%';
+      name += digits[c >> 4];
+      name += digits[c & 15];
+    }
+  }
+  return name;
+}
+
+uint32_t tableNameTag(const QByteArray& name) {
+  if (name == "OS2") return SFNT_TAG('O', 'S', '/', '2');
+  uint32_t tag = 0;
+  int bytes = 0;
+  for (int i = 0; i < name.size(); ++bytes) {
+    if (bytes == 4) return 0;
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '%') {
+      const int high = i + 2 < name.size() ? hexValue(name[i + 1]) : -1;
+      const int low = high >= 0 ? hexValue(name[i + 2]) : -1;
+      if (low < 0) return 0;
+      c = static_cast<unsigned char>(high * 16 + low);
+      // One spelling per tag: a byte that stands as itself is not escaped.
+      if (keptInName(c)) return 0;
+      i += 3;
+    } else {
+      if (!keptInName(c)) return 0;
+      ++i;
+    }
+    tag = (tag << 8) | c;
+  }
+  if (bytes != 4) return 0;
+  // A tag with a class of its own goes by that class's name only.
+  if (const QVYRffTableNodeClass* c = tableNodeClass(tag); c && name != c->name) return 0;
+  return tag;
 }
 
 QVYRffOTFTabNode* createTableNodeOf(uint32_t tag, QVYRffNode* parent) {

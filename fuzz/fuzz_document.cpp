@@ -2,12 +2,14 @@
 // browses every node would: builds every node with its children and the
 // first and last rows of every list (each row's children visited with the
 // row selected and again after it was deselected), rebuilds every parsed
-// table, asks the glyph interface about a few glyphs, writes the text dump,
-// and pastes a block cut from the input into each kind of list it met.
+// table, asks the glyph interface about a few glyphs, writes the text dump
+// and the XML dump (lists shortened), and pastes a block cut from the input
+// into each kind of list it met.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -27,6 +29,7 @@
 #include "fontlib/cmap.h"
 #include "nodes/application.h"
 #include "nodes/clipboard.h"
+#include "nodes/dump.h"
 #include "nodes/list.h"
 #include "nodes/prompt.h"
 #include "outlinemodel/glyphoutline.h"
@@ -67,7 +70,7 @@ void setUp() {
   snprintf(g_dir, sizeof g_dir, "%s/fuzz_document-XXXXXX", tmp && *tmp ? tmp : "/tmp");
   if (!mkdtemp(g_dir)) abort();
   atexit([] {
-    for (const char* file : {"/in.otf", "/in.ttc", "/dump.txt"}) unlink((std::string(g_dir) + file).c_str());
+    for (const char* file : {"/in.otf", "/in.ttc", "/dump.txt", "/dump.xml"}) unlink((std::string(g_dir) + file).c_str());
     rmdir(g_dir);
   });
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -199,6 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string dump = std::string(g_dir) + "/dump.txt";
     doc.dumpText(dump.c_str());
     unlink(dump.c_str());
+    // The XML dump as the dump window writes it, into its file as it is
+    // made; lists shortened to their first and last rows, as the walk
+    // visits them.
+    {
+      QFile xml(QString::fromLocal8Bit((std::string(g_dir) + "/dump.xml").c_str()));
+      if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate)) QVYRffDump::writeXmlDocument(&doc, &xml, 8);
+      xml.remove();
+    }
     QVYRClipboard clip;
     for (const QPointer<QVYRffList>& list : walk.lists) {
       if (!list) continue;

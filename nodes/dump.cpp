@@ -98,13 +98,41 @@ QString QVYRffDump::xmlText(QVYRffNode* node, unsigned maxRows) {
   return text;
 }
 
-QString QVYRffDump::xmlDocument(QVYRffNode* node, unsigned maxRows) {
-  if (!node || node->path() == "/") return xmlText(node, maxRows);
+namespace {
+
+// The document form of a dump written into out.
+void xmlDocumentTo(QVYRffNode* node, QTextStream& out, unsigned maxRows) {
+  if (!node) return;
+  if (node->path() == "/") {
+    node->dumpXml(out, maxRows, nullptr, nullptr);
+    return;
+  }
   // The dump of an inner node may be several elements (a list writes one
   // per row): the declaration and one root element naming the node make it
   // one document.
-  return QStringLiteral("<?xml version=\"1.0\"?>\n<VYRFFL path=\"") + escaped(QString::fromUtf8(node->path())) +
-         QStringLiteral("\">\n") + xmlText(node, maxRows) + QStringLiteral("</VYRFFL>\n");
+  out << "<?xml version=\"1.0\"?>\n<VYRFFL path=\"" << QVYRffDump::escaped(QString::fromUtf8(node->path())) << "\">\n";
+  node->dumpXml(out, maxRows, nullptr, nullptr);
+  out << "</VYRFFL>\n";
+}
+
+}  // namespace
+
+QString QVYRffDump::xmlDocument(QVYRffNode* node, unsigned maxRows) {
+  QString text;
+  QTextStream out(&text);
+  xmlDocumentTo(node, out, maxRows);
+  out.flush();
+  return text;
+}
+
+bool QVYRffDump::writeXmlDocument(QVYRffNode* node, QIODevice* device, unsigned maxRows) {
+  if (!device) return false;
+  // The stream hands its buffer to the device whenever it fills.
+  QTextStream out(device);
+  out.setEncoding(QStringConverter::Utf8);
+  xmlDocumentTo(node, out, maxRows);
+  out.flush();
+  return out.status() == QTextStream::Ok;
 }
 
 QString QVYRffDump::plainText(QVYRffNode* node, bool* ok) {

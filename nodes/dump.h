@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QIODevice;
 class QVYRffNode;
 
 namespace QVYRffDump {
@@ -16,6 +17,11 @@ QString xmlText(QVYRffNode* node, unsigned maxRows = 0xFFFFFFFFu);
 // shows and saves it: for a node below the file's root, the declaration and
 // a root element "VYRFFL" with the node's path around the node's dump.
 QString xmlDocument(QVYRffNode* node, unsigned maxRows = 0xFFFFFFFFu);
+
+// Writes the same document into device as it is produced, so that the
+// dump of a huge table costs no more memory than one row of it. False when
+// the device refused a write; what was written so far stays.
+bool writeXmlDocument(QVYRffNode* node, QIODevice* device, unsigned maxRows = 0xFFFFFFFFu);
 
 // The text dump of node: a list node loses its row first, then the node
 // writes into a private temporary file that is read back and removed.

@@ -337,22 +337,44 @@ void QVYRLogView::saveText() {
   // failed save leaves an existing file as it was.
   QSaveFile file(fileName);
   bool saved = false;
+  QString reason;
   if (file.open(QIODevice::WriteOnly)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-      QTextStream stream(&file);
-      stream.setEncoding(QStringConverter::System);
-      for (qsizetype i = 0; i < textLines.size(); ++i) {
-        stream << textLines[i];
-        if (i + 1 < textLines.size()) stream << '\n';
-      }
-      stream.flush();
-    }
-    saved = file.error() == QFileDevice::NoError && file.commit();
+    saved = (saveSource.isEmpty() ? writeLines(file) : copySource(file, &reason)) &&
+            file.error() == QFileDevice::NoError && file.commit();
     QApplication::restoreOverrideCursor();
   }
   if (!saved)
     QVYRApplication::message(tr("[ERROR] Unable to save text to file \"%1\": %2.")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                                 .arg(QDir::toNativeSeparators(fileName), reason.isEmpty() ? file.errorString() : reason));
   settings.setValue("/directory/text", QFileInfo(fileName).absoluteDir().absolutePath());
+}
+
+bool QVYRLogView::writeLines(QSaveFile& file) {
+  QTextStream stream(&file);
+  stream.setEncoding(QStringConverter::System);
+  for (qsizetype i = 0; i < textLines.size(); ++i) {
+    stream << textLines[i];
+    if (i + 1 < textLines.size()) stream << '\n';
+  }
+  stream.flush();
+  return stream.status() == QTextStream::Ok;
+}
+
+bool QVYRLogView::copySource(QSaveFile& file, QString* reason) {
+  QFile source(saveSource);
+  if (!source.open(QIODevice::ReadOnly)) {
+    *reason = tr("cannot read \"%1\": %2").arg(QDir::toNativeSeparators(saveSource), source.errorString());
+    return false;
+  }
+  // In pieces, so that a text of any length costs one piece of memory.
+  while (!source.atEnd()) {
+    const QByteArray piece = source.read(1 << 20);
+    if (source.error() != QFileDevice::NoError) {
+      *reason = tr("cannot read \"%1\": %2").arg(QDir::toNativeSeparators(saveSource), source.errorString());
+      return false;
+    }
+    if (file.write(piece) != piece.size()) return false;
+  }
+  return true;
 }

@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QSaveFile;
 
 class QVYRLogView : public QAbstractScrollArea {
   Q_OBJECT
@@ -45,6 +46,12 @@ class QVYRLogView : public QAbstractScrollArea {
   void setMaximumLineCount(int count) { maximumLines = count; }
   int maximumLineCount() const { return maximumLines; }
 
+  // A file that holds the whole text of which the view shows a part (a
+  // dump too long to hold): "save" then writes a copy of that file's bytes
+  // instead of the shown lines. An empty name saves the lines again.
+  void setSaveSource(const QString& fileName) { saveSource = fileName; }
+  const QString& saveSourceFile() const { return saveSource; }
+
   // Searches for the expression from the current position.
   void find(const QString& expression);
 
@@ -75,6 +82,8 @@ class QVYRLogView : public QAbstractScrollArea {
 
  private:
   void append(const QString& text, bool add, bool newLine, bool refresh);
+  bool writeLines(QSaveFile& file);
+  bool copySource(QSaveFile& file, QString* reason);
   void dropOldestLines();
   void refreshAll();
   void resetSearch();
@@ -90,6 +99,7 @@ class QVYRLogView : public QAbstractScrollArea {
   QLineEdit* searchField = nullptr;
   QLabel* statusLabel = nullptr;
   QString saveCaption;
+  QString saveSource;
   QStringList textLines;
   // Width of each line in the view's font, -1 until measured; measuring is
   // text shaping, the costly part of a refresh.

@@ -2407,6 +2407,10 @@
         <source>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</source>
         <translation>[ERROR] Text kann nicht in Datei &quot;%1&quot; gespeichert werden: %2.</translation>
     </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot; kann nicht gelesen werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>QVYRMessenger</name>
@@ -3043,6 +3047,18 @@
     <message>
         <source>Dump File Format Node</source>
         <translation>Auszug des Dateiformatknotens</translation>
+    </message>
+    <message>
+        <source>[NOTE] The dump goes on in its file: %1 of its %2 bytes are shown here. &quot;Save As Text File ...&quot; saves all of it.</source>
+        <translation>[NOTE] Der Auszug geht in seiner Datei weiter: %1 seiner %2 Bytes werden hier gezeigt. &quot;Als Textdatei speichern ...&quot; speichert ihn ganz.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot create a temporary file for the dump: %1.</source>
+        <translation>[ERROR] Für den Auszug kann keine temporäre Datei angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot write the dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Die Auszugsdatei &quot;%1&quot; kann nicht geschrieben werden: %2.</translation>
     </message>
 </context>
 <context>

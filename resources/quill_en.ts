@@ -2407,6 +2407,10 @@
         <source>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</source>
         <translation>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</translation>
     </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>cannot read &quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>QVYRMessenger</name>
@@ -3043,6 +3047,18 @@
     <message>
         <source>Dump File Format Node</source>
         <translation>Dump File Format Node</translation>
+    </message>
+    <message>
+        <source>[NOTE] The dump goes on in its file: %1 of its %2 bytes are shown here. &quot;Save As Text File ...&quot; saves all of it.</source>
+        <translation>[NOTE] The dump goes on in its file: %1 of its %2 bytes are shown here. &quot;Save As Text File ...&quot; saves all of it.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot create a temporary file for the dump: %1.</source>
+        <translation>[ERROR] Cannot create a temporary file for the dump: %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot write the dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot write the dump file &quot;%1&quot;: %2.</translation>
     </message>
 </context>
 <context>

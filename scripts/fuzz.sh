@@ -183,6 +183,9 @@ PY
   cp -n "$seeds/sfnt/terminus-strike.otb" "$seeds/doc/" 2>/dev/null || true
   cp -n "$seeds/ttc/small.ttc" "$seeds/doc/" 2>/dev/null || true
 fi
+# A small font whose dump is huge: a 'cmap' that maps every code of Unicode.
+[ -f "$seeds/doc/huge-cmap.otf" ] ||
+  /usr/bin/python3 tests/data/app/huge_dump_fonts.py cmap "$seeds/doc/huge-cmap.otf" 2>/dev/null || true
 # Crafted seeds of the glyph roads: composites chained past the nesting
 # bound, fanned out past the component bound, a glyph over the whole
 # coordinate range (for the glyph repository and the document), and outline

@@ -386,10 +386,14 @@ TEST_F(Browser, TextDumpLeavesNoTemporaryFile) {
   const QByteArray saved = qgetenv("TMPDIR");
   qputenv("TMPDIR", QFile::encodeName(own.path()));
   const QStringList before = QDir::temp().entryList(QDir::Files);
-  QVYRffDumper dumper;
-  dumper.m_xml_checkbox->setChecked(false);
-  dumper.setNode(window->fileNodes()[0]->findNode("/OTF/maxp", 3));
-  EXPECT_GT(dumper.m_logview->lineCount(), 1);
+  {
+    // The dump's file lives as long as the window shows it.
+    QVYRffDumper dumper;
+    dumper.m_xml_checkbox->setChecked(false);
+    dumper.setNode(window->fileNodes()[0]->findNode("/OTF/maxp", 3));
+    EXPECT_GT(dumper.m_logview->lineCount(), 1);
+    EXPECT_EQ(QDir::temp().entryList(QDir::Files).size(), before.size() + 1);
+  }
   const QStringList after = QDir::temp().entryList(QDir::Files);
   if (saved.isNull()) {
     qunsetenv("TMPDIR");

@@ -502,7 +502,15 @@ TEST(Paths, FontPartsAndTableTags) {
                                          {"/OTF/head/Struct", 0},
                                          {"/OTF/hmtx/List#3", 0},
                                          {"/TTC/OTF/head", 0},
-                                         {"/OTF/ab", 0}})
+                                         {"/OTF/ab", 0},
+                                         // Bytes a path cannot hold are written "%XX", once.
+                                         {"/OTF/OS%2Fg", SFNT_TAG('O', 'S', '/', 'g')},
+                                         {"/OTF/a%23b%25", SFNT_TAG('a', '#', 'b', '%')},
+                                         {"/OTF/OS%2fg", 0},
+                                         {"/OTF/he%61d", 0},
+                                         {"/OTF/OS%2F2", 0},
+                                         {"/OTF/head%20", 0},
+                                         {"/OTF/%0", 0}})
     EXPECT_EQ(tagOfTablePath(c.path), c.tag) << c.path;
 
   EXPECT_EQ(normalizeFontPath("/TTC/OTF12/hmtx/List#5"), "/OTF/hmtx/List#5");

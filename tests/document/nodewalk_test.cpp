@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,92 @@ TEST(NodeWalk, EveryNodeOfTheTestFontsSurvivesSelectDeselectWalks) {
     EXPECT_GT(walk.deselections, 0);
     EXPECT_TRUE(walk.holding.empty()) << walk.holding.size() << " lists, first " << walk.holding.front();
   }
+}
+
+// Tables whose tags hold bytes a path cannot carry as they are: a tag of
+// four NUL bytes, the separator "/", the row mark "#", the escape "%",
+// bytes outside printable ASCII, and names that look like "." and "..". Every node, every row of every list
+// included, is found again by its own path, and a table's node name gives
+// back its tag.
+TEST(NodeWalk, EveryNodeIsFoundByItsOwnPathWhateverTheTableTags) {
+  quilltest::TempDir dir;
+  const std::string font = dir.file("tags.ttf");
+  int code = -1;
+  const std::string out = quilltest::runPython(
+      "import sys\n"
+      "from fontTools.fontBuilder import FontBuilder\n"
+      "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+      "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
+      "fb = FontBuilder(1000, isTTF=True)\n"
+      "fb.setupGlyphOrder(['.notdef', 'A'])\n"
+      "fb.setupCharacterMap({65: 'A'})\n"
+      "p = TTGlyphPen(None)\n"
+      "p.moveTo((0, 0)); p.lineTo((500, 700)); p.lineTo((1000, 0)); p.closePath()\n"
+      "fb.setupGlyf({'.notdef': TTGlyphPen(None).glyph(), 'A': p.glyph()})\n"
+      "fb.setupHorizontalMetrics({'.notdef': (500, 0), 'A': (1000, 0)})\n"
+      "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+      "fb.setupNameTable({'familyName': 'Tags', 'styleName': 'Regular'})\n"
+      "fb.setupOS2()\n"
+      "fb.setupPost()\n"
+      "for tag in ['\\0\\0\\0\\0', 'OS/g', 'a#b%', '\\x01t\\x7f.', '/   ', '..  ', 'Zzzz']:\n"
+      "    t = DefaultTable(tag)\n"
+      "    t.data = b'data'\n"
+      "    fb.font[tag] = t\n"
+      "fb.save(sys.argv[1])\n"
+      "# fontTools writes tags as ASCII: a byte above it goes into the directory by hand.\n"
+      "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+      "at = data.find(b'Zzzz', 12, 12 + 16 * int.from_bytes(data[4:6], 'big'))\n"
+      "data[at:at + 4] = b'\\xe9t\\xff '\n"
+      "open(sys.argv[1], 'wb').write(data)\n",
+      {font}, &code);
+  ASSERT_EQ(code, 0) << out;
+
+  testing::internal::CaptureStdout();
+  QVYRffOTF doc(QString::fromStdString(font), 3);
+  QVYRffOTFMainNode* main = doc.fontNode(0);
+  ASSERT_NE(main, nullptr);
+  std::vector<std::string> tables, lost;
+  int checked = 0;
+  // Each node is looked up from the file node while the rows above it are
+  // the ones the walk selected, so the lookup must give the node itself.
+  std::function<void(QVYRffNode*, int)> visit = [&](QVYRffNode* node, int depth) {
+    if (!node || depth > 24 || checked > 20000) return;
+    ++checked;
+    const QByteArray path = node->path();
+    if (doc.findNode(path.constData()) != node) lost.push_back(path.toStdString());
+    auto kids = [&] {
+      QList<QPointer<QVYRffNode>> list;
+      for (QVYRffNode* k : node->children(QVYRffNode::LoadFirst | QVYRffNode::IfLoaded)) list.append(k);
+      for (const QPointer<QVYRffNode>& k : list)
+        if (k) visit(k, depth + 1);
+    };
+    auto* list = qobject_cast<QVYRffList*>(node);
+    if (!list) {
+      kids();
+      return;
+    }
+    list->ensureLoaded();
+    for (int row = 0; row < list->count() && row < 8; ++row) {
+      if (!list->selectRow(row)) continue;
+      ++checked;
+      const QByteArray rowPath = list->path();
+      if (doc.findNode(rowPath.constData()) != list || list->currentRow() != row) lost.push_back(rowPath.toStdString());
+      kids();
+    }
+    list->deselectRow();
+  };
+  visit(&doc, 0);
+  for (QVYRffNode* k : main->children(QVYRffNode::IfLoaded))
+    if (auto* table = qobject_cast<QVYRffOTFTabNode*>(k)) {
+      tables.push_back(k->name());
+      EXPECT_EQ(tagOfTablePath(k->path().constData()), table->tag()) << k->name();
+    }
+  testing::internal::GetCapturedStdout();
+
+  EXPECT_GT(checked, 100);
+  EXPECT_TRUE(lost.empty()) << lost.size() << " nodes not found by their paths, first \"" << lost.front() << "\"";
+  for (const char* name : {"%00%00%00%00", "OS%2Fg", "a%23b%25", "%01t%7F.", "%E9t%FF ", "%2F   ", "..  ", "OS2", "glyf"})
+    EXPECT_NE(std::find(tables.begin(), tables.end(), std::string(name)), tables.end()) << name;
 }
 
 }  // namespace

@@ -72,6 +72,27 @@ TEST(XmlDump, ADumpBelowTheRootHasNoDeclarationAndKeepsItsIndentation) {
   EXPECT_EQ(tree.file.findNode("/hmtx/List")->children(QVYRffNode::IfLoaded).size(), 0);
 }
 
+// The dump written to a file as it is made is the document the text form
+// gives, in UTF-8; a device that refuses the bytes is a failed dump.
+TEST(XmlDump, WrittenToAFileItIsTheSameDocumentAndARefusedWriteFails) {
+  SmallTree tree;
+  auto* name = tree.file.findNode("/name");
+  new QVYRffValue(name, QStringLiteral("Gr\u00fc\u00dfe \u4e00"), "unicode");
+  quilltest::TempDir dir;
+  for (QVYRffNode* node : {static_cast<QVYRffNode*>(&tree.file), tree.file.findNode("/hmtx")}) {
+    QFile file(QString::fromStdString(dir.file("dump.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_TRUE(QVYRffDump::writeXmlDocument(node, &file));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QVYRffDump::xmlDocument(node)) << node->path().constData();
+  }
+  QFile readOnly(QString::fromStdString(dir.file("dump.xml")));
+  ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QVYRffDump::writeXmlDocument(&tree.file, &readOnly));
+  EXPECT_FALSE(QVYRffDump::writeXmlDocument(&tree.file, nullptr));
+}
+
 TEST(XmlDump, LongListsAreShortenedAroundAComment) {
   struct Case {
     unsigned limit;
