@@ -3,11 +3,11 @@
 #include "viewers/fontdisplay.h"
 
 #include <QFocusEvent>
-#include <QRegularExpression>
 
 #include "document/otf.h"
 #include "nodes/settings.h"
 #include "outlinemodel/indexranges.h"
+#include "viewers/coderanges.h"
 #include "viewers/printlayout.h"
 #include "viewers/selectionhelpers.h"
 #include "viewers/viewerhelpers.h"
@@ -113,56 +113,12 @@ void OTFFontDisplay::setCmapSubtable(int index) {
   m_varselrange_combo->setVisible(m_fontwidget->varselWidth() != 0);
 }
 
-namespace {
-
-// One number of a code range as type designers write it: C notation (as
-// "27704", "0x6C38"), "U+6C38", "uni6C38", or hexadecimal digits with at
-// least one letter ("6C38"), which C notation does not read at all.
-const QRegularExpression& codeNumber() {
-  static const QRegularExpression number(
-      QStringLiteral("^(?:(?:U\\+|uni)([0-9A-F]+)|(0X[0-9A-F]+)|([0-9]+)|([0-9A-F]+))$"),
-      QRegularExpression::CaseInsensitiveOption);
-  return number;
-}
-
-// The number in C notation, or an empty text when it is none of the forms.
-QString cNumber(const QString& text) {
-  const QRegularExpressionMatch m = codeNumber().match(text.trimmed());
-  if (!m.hasMatch()) return QString();
-  if (m.hasCaptured(1)) return QStringLiteral("0x") + m.captured(1);
-  if (m.hasCaptured(4)) return QStringLiteral("0x") + m.captured(4);
-  return m.captured(0);
-}
-
-// The ranges of a text such as "U+0041-U+005A, 6C38": comma-separated
-// codes or ranges "first-last" after the last ':'. Items that read as none
-// go to *unread; void items are skipped.
-VYRIndexSelection rangesOf(const QString& text, QStringList* unread) {
-  VYRIndexSelection selection;
-  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-  for (const QString& raw : text.mid(colon + 1).split(QLatin1Char(','))) {
-    const QString item = raw.trimmed();
-    if (item.isEmpty()) continue;
-    const QStringList ends = item.split(QLatin1Char('-'));
-    QStringList numbers;
-    for (const QString& end : ends) numbers.append(cNumber(end));
-    VYRIndexSelection one;
-    if (ends.size() <= 2 && !numbers.contains(QString()))
-      one.fromString(numbers.join(QLatin1Char('-')).toLatin1().constData());
-    if (one.rangeCount()) selection.add(one);
-    else unread->append(item);
-  }
-  return selection;
-}
-
-}  // namespace
-
 // A confirmed text: its ranges go to the grid; what does not read is named
 // below the field with what the field takes. A text without any range is
 // not kept in the list.
 VYRIndexSelection OTFFontDisplay::confirmedRanges(QComboBox* combo, const QString& text) {
   QStringList unread;
-  const VYRIndexSelection selection = rangesOf(text, &unread);
+  const VYRIndexSelection selection = readCodeRanges(text, &unread);
   if (!selection.rangeCount()) {
     combo->removeItem(combo->currentIndex());
     combo->setEditText(QString());

@@ -21,6 +21,7 @@
 #include "glyphmodel/character.h"
 #include "nodes/application.h"
 #include "nodes/prompt.h"
+#include "viewers/coderanges.h"
 #include "viewers/fontlayout.h"
 
 namespace {
@@ -123,9 +124,9 @@ void QVYRffPrintLayout::printFont(QWidget* parent, QVYRffFile* file, uint fontIn
     QVYRApplication::message(printText("[ERROR] Don't know which font to print."), true);
     return;
   }
-  VYRIndexSelection codes, varsels;
-  codes.fromString(codeRanges.toLatin1().constData());
-  varsels.fromString(varselRanges.toLatin1().constData());
+  // The ranges as the font viewer reads them.
+  const VYRIndexSelection codes = readCodeRanges(codeRanges);
+  const VYRIndexSelection varsels = readCodeRanges(varselRanges);
   QVYRffFontLayout layout;
   layout.setFontInfo(file, fontIndex);
   layout.setEncoding(encoding);

@@ -405,7 +405,7 @@ TEST_F(FeatureImport, AFailedImportNamesTheFileTheLineAndTheReason) {
                                                "feature ss02 { sub b by nosuch2; } ss02;\n");
   m = importWith(sans, two, QDialog::Accepted);
   EXPECT_TRUE(m.contains(QString("[ERROR] Hatch Features, feature file \"%1\", line 4: Glyph \"nosuch1\" not in font "
-                                 "(1 more error(s) in the Messages window).\n")
+                                 "(1 more error in the Messages window).\n")
                              .arg(two)))
       << m.toStdString();
 }
@@ -600,7 +600,8 @@ TEST_F(FeatureImport, LoopThroughTheProgramAndTemporaryFolders) {
     const std::vector<uint8_t> before = table(ss01, "GSUB");
     m = importWith(ss01, i % 2 ? bad : fea, QDialog::Accepted);
     if (i % 2) {
-      EXPECT_TRUE(m.contains("failed with error code 1")) << m.toStdString();
+      EXPECT_TRUE(m.contains("[ERROR] Hatch Features, feature file \"" + bad + "\", line 1: Glyph \"nosuchglyph\" not in font."))
+          << m.toStdString();
       EXPECT_EQ(dialogs, 0);
       EXPECT_EQ(table(ss01, "GSUB"), before);
     }

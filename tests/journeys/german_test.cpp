@@ -1,6 +1,7 @@
 // Journey "german": the program in German over the windows the other
 // journeys open (the browser's tree of a font with its table nodes, the
-// font viewer, the consistency checker on every page). No text the
+// font viewer, the consistency checker and the GPOS/GSUB viewer on every
+// page, the text dump). No text the
 // program shows may be an English text of its own that the German
 // translation file translates: such a text did not pass through the
 // translation machinery.
@@ -29,6 +30,7 @@
 #include "tests/journeys/journey.h"
 #include "viewers/checker.h"
 #include "viewers/fontdisplay.h"
+#include "viewers/layoutdisplay.h"
 
 namespace journey_german_test {
 
@@ -184,6 +186,29 @@ TEST_F(Journey_german, TheBrowserTheFontViewerAndTheCheckerSpeakGerman) {
   EXPECT_EQ(checker->findChild<QLineEdit*>(QStringLiteral("m_vhea_caretSlopeRise_edit"))->text(), "keine");
   const QStringList checkerTexts = englishLeft(checker, sources);
   EXPECT_TRUE(checkerTexts.isEmpty()) << checkerTexts.join("\n").toStdString();
+
+  step("Tools > 'GPOS'/'GSUB' Table Viewer, every page");
+  clickInBrowser(file, "/OTF");
+  window->findChild<QAction*>(QStringLiteral("layoutViewer"))->trigger();
+  auto* layout = topLevel<OTFLayoutDisplay>();
+  ASSERT_NE(layout, nullptr);
+  layout->resize(1000, 800);
+  for (int i = 0; i < layout->m_subtable_tab->count(); ++i) {
+    layout->m_subtable_tab->setCurrentIndex(i);
+    QApplication::processEvents();
+    milestone(layout, "layout_" + std::to_string(i));
+    const QStringList layoutTexts = englishLeft(layout, sources, nodeNames(file));
+    EXPECT_TRUE(layoutTexts.isEmpty()) << layoutTexts.join("\n").toStdString();
+  }
+
+  step("View > Text Dump of the font");
+  window->findChild<QAction*>(QStringLiteral("textDump"))->trigger();
+  clickInBrowser(file, "/OTF");
+  QApplication::processEvents();
+  milestone(window, "text_dump");
+  const QStringList dump = englishLeft(window, sources, nodeNames(file));
+  EXPECT_TRUE(dump.isEmpty()) << dump.join("\n").toStdString();
+  window->findChild<QAction*>(QStringLiteral("nestedTables"))->trigger();
 }
 
 }  // namespace journey_german_test

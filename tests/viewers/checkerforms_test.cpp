@@ -116,6 +116,8 @@ QList<Member> headMembers() {
   row("hboxLayout16", "m_vhea_caretSlopeRise_label", "m_vhea_caretSlopeRise_edit", false);
   row("hboxLayout17", "m_vhea_caretSlopeRun_label", "m_vhea_caretSlopeRun_edit", false);
   check("hboxLayout18", "m_itCheckButton");
+  // Below the groups: what the last repair changed.
+  m << Member{"m_checkMessageLabel", "QLabel"};
   return m;
 }
 
@@ -178,7 +180,7 @@ TEST_F(CheckerForms, EachFormMakesItsMembersInOrder) {
       {"OTFCheckerVersion", [] { return new OTFCheckerVersion; }, versionMembers(), sizeof(Ui_OTFCheckerVersion)},
   };
   const QMap<QString, int> counts = {{"OTFChecker", 19},
-                                     {"OTFCheckerHead", 71},
+                                     {"OTFCheckerHead", 72},
                                      {"OTFCheckerStatistics", 107},
                                      {"OTFCheckerName", 11},
                                      {"OTFCheckerVersion", 16}};

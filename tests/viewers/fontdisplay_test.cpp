@@ -283,6 +283,15 @@ TEST(Printing, FontPagesHeadersAndRanges) {
     layout.printFont(nullptr, f.doc.get(), 0, unicode, QStringLiteral("0x41-0x5a"), QString(), 0x20091, 16, 5);
   }
   EXPECT_EQ(pdfPages(ranged), 1);
+  // The range as the font viewer's field reads it: U+0041-U+005A too.
+  const QString designer = QString::fromStdString(out.file("designer.pdf"));
+  {
+    PdfPrompt prompt(designer);
+    QVYRffPrintLayout layout;
+    layout.printFont(nullptr, f.doc.get(), 0, unicode, QStringLiteral("U+0041-U+005A"), QString(), 0x20091, 16, 5);
+  }
+  const std::string designed = run(QStringLiteral("pdftotext"), {designer, QStringLiteral("-")});
+  EXPECT_NE(designed.find("Selection: 0x00000041 - 0x0000005a"), std::string::npos) << designed.substr(0, 300);
   const QString two = QString::fromStdString(out.file("two.pdf"));
   {
     PdfPrompt prompt(two, 2, 3);

@@ -104,7 +104,8 @@ TEST_F(ViewerForms, FontViewer) {
   EXPECT_EQ(formtest::formMembers(&b.window),
             members("QHBoxLayout hboxLayout, QVBoxLayout vboxLayout, QGroupBox m_code_gid_groupbox,"
                     "QHBoxLayout hboxLayout1, QComboBox m_code_combo, QComboBox m_coderange_combo,"
-                    "QComboBox m_varselrange_combo, QVYRffFontWidget m_fontwidget, QVBoxLayout vboxLayout1,"
+                    "QComboBox m_varselrange_combo, QLabel m_coderange_message, QVYRffFontWidget m_fontwidget,"
+                    "QVBoxLayout vboxLayout1,"
                     "QGroupBox m_ttc_groupbox, QVBoxLayout vboxLayout2, QComboBox m_ttc_combo,"
                     "QGroupBox m_show_groupbox, QVBoxLayout vboxLayout3, QCheckBox m_image_checkbox,"
                     "QCheckBox m_outline_checkbox, QCheckBox m_points_checkbox, QCheckBox m_numbers_checkbox,"
@@ -112,7 +113,7 @@ TEST_F(ViewerForms, FontViewer) {
                     "QCheckBox m_win_checkbox, QCheckBox m_gridfit_checkbox, QCheckBox m_grayscale_checkbox,"
                     "QHBoxLayout hboxLayout2, QLabel m_zoom_label, QSpinBox m_zoom_spinbox, QHBoxLayout hboxLayout3,"
                     "QLabel m_split_label, QSpinBox m_split_spinbox, QSpacerItem -, QPushButton m_button_print"));
-  EXPECT_EQ(sizeof(Ui_OTFFontDisplay), 32 * sizeof(void*));
+  EXPECT_EQ(sizeof(Ui_OTFFontDisplay), 33 * sizeof(void*));
   const QVariant comboPolicy = policy(QSizePolicy::Minimum, QSizePolicy::Fixed, 1, 0);
   formtest::expectProperties(&b.window, {
       {"", "QWidget", "sizePolicy", policy(QSizePolicy::Preferred, QSizePolicy::Preferred)},
