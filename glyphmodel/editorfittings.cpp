@@ -6,11 +6,11 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -257,15 +257,25 @@ void QVYRGraphicsEditorFunction::updateGroupAction(const QString& groupName, QAc
 void QVYRGraphicsEditorFunction::placeDockWidget(QMainWindow* window, QDockWidget* dock) {
   if (!window || !dock) return;
   window->addDockWidget(Qt::RightDockWidgetArea, dock);
+  QDockWidget* front = nullptr;
   for (QDockWidget* other : window->findChildren<QDockWidget*>()) {
     if (other == dock || other->isFloating() || other->isHidden() ||
         window->dockWidgetArea(other) != Qt::RightDockWidgetArea)
       continue;
-    window->tabifyDockWidget(other, dock);
-    // The tab comes to the front once the layout has made its tab bar.
-    QTimer::singleShot(0, dock, &QWidget::raise);
+    front = other;
     break;
   }
+  if (!front) return;
+  // The tabs run down the window's edge: across the foot of the dock their
+  // names would widen it and take the room of the glyph.
+  window->setTabPosition(Qt::RightDockWidgetArea, QTabWidget::East);
+  window->tabifyDockWidget(front, dock);
+  if (!window->isVisible()) return;
+  // Shown and laid out at once (the layout would show it later), so that
+  // its tab is there to be brought to the front.
+  dock->show();
+  if (QLayout* layout = window->layout()) layout->activate();
+  dock->raise();
 }
 
 void QVYRGraphicsEditorFunction::updateStatusLabel(QMainWindow* window, const QString& name, const char* signal,

@@ -2864,6 +2864,10 @@
         <source>revert to saved</source>
         <translation>auf Gespeichertes zurücksetzen</translation>
     </message>
+    <message>
+        <source>Nothing is selected: select the points or contours to change first (Ctrl+A selects all).</source>
+        <translation>Nichts ist ausgewählt: wählen Sie zuerst die zu ändernden Punkte oder Konturen (Strg+A wählt alles).</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffCmapCodeList</name>
@@ -3520,20 +3524,12 @@
 <context>
     <name>QVYRffFuncImport</name>
     <message>
-        <source>[ERROR] kxb_import_eps() failed with error code %1.</source>
-        <translation>[ERROR] kxb_import_eps() fehlgeschlagen mit Fehlercode %1.</translation>
-    </message>
-    <message>
         <source>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</source>
         <translation>[ERROR] Gemischte Pfadtypen in SVG-Datei &quot;%1&quot; können nicht importiert werden.</translation>
     </message>
     <message>
         <source>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</source>
         <translation>[WARNING] Einige unbekannte Pfadelemente in SVG-Datei &quot;%1&quot; ausgelassen.</translation>
-    </message>
-    <message>
-        <source>[ERROR] kxb_import_svg() failed with error code %1.</source>
-        <translation>[ERROR] kxb_import_svg() fehlgeschlagen mit Fehlercode %1.</translation>
     </message>
     <message>
         <source>EPS Encapsulated PostScript file (*.eps)</source>
@@ -3562,6 +3558,74 @@
     <message>
         <source>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</source>
         <translation>[NOTE] Import eines leeren Umrisses aus Datei &quot;%1&quot; abgelehnt.</translation>
+    </message>
+    <message>
+        <source>it paints more than the import can collect</source>
+        <translation>sie zeichnet mehr, als der Import aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>it holds more points than a glyph can take, or memory ran out</source>
+        <translation>sie enthält mehr Punkte, als eine Glyphe aufnehmen kann, oder der Speicher reicht nicht</translation>
+    </message>
+    <message>
+        <source>the PostScript interpreter stopped it at an execution limit</source>
+        <translation>der PostScript-Interpreter hat sie an einer Ausführungsgrenze angehalten</translation>
+    </message>
+    <message>
+        <source>memory for its points ran out</source>
+        <translation>der Speicher für ihre Punkte reicht nicht</translation>
+    </message>
+    <message>
+        <source>the PostScript interpreter could not run it</source>
+        <translation>der PostScript-Interpreter konnte sie nicht ausführen</translation>
+    </message>
+    <message>
+        <source>it is a drawing without a surrounding rectangle</source>
+        <translation>sie ist eine Zeichnung ohne umgebendes Rechteck</translation>
+    </message>
+    <message>
+        <source>memory ran out</source>
+        <translation>der Speicher reicht nicht</translation>
+    </message>
+    <message>
+        <source>its path data is not closed</source>
+        <translation>ihre Pfaddaten sind nicht abgeschlossen</translation>
+    </message>
+    <message>
+        <source>it is not an SVG document that can be read</source>
+        <translation>sie ist kein lesbares SVG-Dokument</translation>
+    </message>
+    <message>
+        <source>the SVG reader could not read it</source>
+        <translation>der SVG-Leser konnte sie nicht lesen</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import EPS file &quot;%1&quot;: %2 (error code %3).</source>
+        <translation>[ERROR] EPS-Datei &quot;%1&quot; kann nicht importiert werden: %2 (Fehlercode %3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import SVG file &quot;%1&quot;: %2 (error code %3).</source>
+        <translation>[ERROR] SVG-Datei &quot;%1&quot; kann nicht importiert werden: %2 (Fehlercode %3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import &quot;%1&quot;: the file cannot be read.</source>
+        <translation>[ERROR] &quot;%1&quot; kann nicht importiert werden: die Datei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import &quot;%1&quot;: the file is neither an EPS nor an SVG file.</source>
+        <translation>[ERROR] &quot;%1&quot; kann nicht importiert werden: die Datei ist weder eine EPS- noch eine SVG-Datei.</translation>
+    </message>
+    <message>
+        <source>[NOTE] &quot;%1&quot; is an EPS file, not SVG as the chosen file type says: it is imported as EPS.</source>
+        <translation>[NOTE] &quot;%1&quot; ist eine EPS-Datei, nicht SVG, wie der gewählte Dateityp sagt: sie wird als EPS importiert.</translation>
+    </message>
+    <message>
+        <source>[NOTE] &quot;%1&quot; is an SVG file, not EPS as the chosen file type says: it is imported as SVG.</source>
+        <translation>[NOTE] &quot;%1&quot; ist eine SVG-Datei, nicht EPS, wie der gewählte Dateityp sagt: sie wird als SVG importiert.</translation>
     </message>
 </context>
 <context>

@@ -2864,6 +2864,10 @@
         <source>revert to saved</source>
         <translation>revert to saved</translation>
     </message>
+    <message>
+        <source>Nothing is selected: select the points or contours to change first (Ctrl+A selects all).</source>
+        <translation>Nothing is selected: select the points or contours to change first (Ctrl+A selects all).</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffCmapCodeList</name>
@@ -3520,20 +3524,12 @@
 <context>
     <name>QVYRffFuncImport</name>
     <message>
-        <source>[ERROR] kxb_import_eps() failed with error code %1.</source>
-        <translation>[ERROR] kxb_import_eps() failed with error code %1.</translation>
-    </message>
-    <message>
         <source>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</source>
         <translation>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</source>
         <translation>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>[ERROR] kxb_import_svg() failed with error code %1.</source>
-        <translation>[ERROR] kxb_import_svg() failed with error code %1.</translation>
     </message>
     <message>
         <source>EPS Encapsulated PostScript file (*.eps)</source>
@@ -3562,6 +3558,74 @@
     <message>
         <source>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</source>
         <translation>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>it paints more than the import can collect</source>
+        <translation>it paints more than the import can collect</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>it holds more points than a glyph can take, or memory ran out</source>
+        <translation>it holds more points than a glyph can take, or memory ran out</translation>
+    </message>
+    <message>
+        <source>the PostScript interpreter stopped it at an execution limit</source>
+        <translation>the PostScript interpreter stopped it at an execution limit</translation>
+    </message>
+    <message>
+        <source>memory for its points ran out</source>
+        <translation>memory for its points ran out</translation>
+    </message>
+    <message>
+        <source>the PostScript interpreter could not run it</source>
+        <translation>the PostScript interpreter could not run it</translation>
+    </message>
+    <message>
+        <source>it is a drawing without a surrounding rectangle</source>
+        <translation>it is a drawing without a surrounding rectangle</translation>
+    </message>
+    <message>
+        <source>memory ran out</source>
+        <translation>memory ran out</translation>
+    </message>
+    <message>
+        <source>its path data is not closed</source>
+        <translation>its path data is not closed</translation>
+    </message>
+    <message>
+        <source>it is not an SVG document that can be read</source>
+        <translation>it is not an SVG document that can be read</translation>
+    </message>
+    <message>
+        <source>the SVG reader could not read it</source>
+        <translation>the SVG reader could not read it</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import EPS file &quot;%1&quot;: %2 (error code %3).</source>
+        <translation>[ERROR] Cannot import EPS file &quot;%1&quot;: %2 (error code %3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import SVG file &quot;%1&quot;: %2 (error code %3).</source>
+        <translation>[ERROR] Cannot import SVG file &quot;%1&quot;: %2 (error code %3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import &quot;%1&quot;: the file cannot be read.</source>
+        <translation>[ERROR] Cannot import &quot;%1&quot;: the file cannot be read.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import &quot;%1&quot;: the file is neither an EPS nor an SVG file.</source>
+        <translation>[ERROR] Cannot import &quot;%1&quot;: the file is neither an EPS nor an SVG file.</translation>
+    </message>
+    <message>
+        <source>[NOTE] &quot;%1&quot; is an EPS file, not SVG as the chosen file type says: it is imported as EPS.</source>
+        <translation>[NOTE] &quot;%1&quot; is an EPS file, not SVG as the chosen file type says: it is imported as EPS.</translation>
+    </message>
+    <message>
+        <source>[NOTE] &quot;%1&quot; is an SVG file, not EPS as the chosen file type says: it is imported as SVG.</source>
+        <translation>[NOTE] &quot;%1&quot; is an SVG file, not EPS as the chosen file type says: it is imported as SVG.</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,7 @@ QString startDirectory(const QString& filter, const QString& eps, const QStringL
   return QDir::currentPath();
 }
 
+// A text of the import marked with QT_TRANSLATE_NOOP, translated.
 QString importText(const char* text) { return QCoreApplication::translate("QVYRffFuncImport", text); }
 
 // What a glyph file holds, by its first bytes: PostScript ("%!", or the
@@ -117,24 +118,38 @@ GlyphFileKind glyphFileKind(const QString& path) {
 // Why an EPS import failed, in words, from the outline's status.
 QString epsFailure(int status) {
   switch (status >= KXB_USER_STATUS_BASE ? status - KXB_USER_STATUS_BASE : -1) {
-    case 1: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it paints more than the import can collect"));
-    case 2: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
-    case 17: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it holds more points than a glyph can take, or memory ran out"));
-    case 18: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter stopped it at an execution limit"));
-    case 100: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory for its points ran out"));
-    default: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter could not run it"));
+    case 1:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it paints more than the import can collect"));
+    case 2:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
+    case 17:
+      return importText(
+          QT_TRANSLATE_NOOP("QVYRffFuncImport", "it holds more points than a glyph can take, or memory ran out"));
+    case 18:
+      return importText(
+          QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter stopped it at an execution limit"));
+    case 100:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory for its points ran out"));
+    default:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the PostScript interpreter could not run it"));
   }
 }
 
 // Why an SVG import failed, in words, from the reader's code.
 QString svgFailure(int code) {
   switch (code) {
-    case KXB_SVG_NO_FRAME: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is a drawing without a surrounding rectangle"));
-    case KXB_SVG_NO_MEMORY: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory ran out"));
-    case KXB_SVG_UNREADABLE: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
-    case KXB_SVG_UNCLOSED_PATH: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "its path data is not closed"));
-    case KXB_SVG_NO_PARSE: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is not an SVG document that can be read"));
-    default: return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the SVG reader could not read it"));
+    case KXB_SVG_NO_FRAME:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is a drawing without a surrounding rectangle"));
+    case KXB_SVG_NO_MEMORY:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "memory ran out"));
+    case KXB_SVG_UNREADABLE:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the file cannot be read"));
+    case KXB_SVG_UNCLOSED_PATH:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "its path data is not closed"));
+    case KXB_SVG_NO_PARSE:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "it is not an SVG document that can be read"));
+    default:
+      return importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "the SVG reader could not read it"));
   }
 }
 
@@ -145,9 +160,10 @@ kxb* readEpsGlyph(const QString& path, const QByteArray& name) {
   kxb* b = kxb_import_eps(name.constData());
   const int status = b ? kxb_get_status(b) : 103;
   if (status) {
-    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import EPS file \"%1\": %2 (error code %3)."))
-                                 .arg(path, epsFailure(status))
-                                 .arg(status));
+    QVYRApplication::message(
+        importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import EPS file \"%1\": %2 (error code %3)."))
+            .arg(path, epsFailure(status))
+            .arg(status));
     kxb_delete(&b);
     return nullptr;
   }
@@ -167,14 +183,20 @@ kxb* readSvgGlyph(const QString& path, const QByteArray& name) {
   const int user = b ? kxb_get_user_status(b) : 0;
   const int status = b ? kxb_get_status(b) : 103;
   if (user == 100) {
-    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\".")).arg(path));
+    QVYRApplication::message(
+        importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import mixed path types in SVG file \"%1\"."))
+            .arg(path));
     kxb_delete(&b);
   } else if (user == 101) {
-    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\".")).arg(path));
+    QVYRApplication::message(
+        importText(
+            QT_TRANSLATE_NOOP("QVYRffFuncImport", "[WARNING] Left out some unknown path elements in SVG file \"%1\"."))
+            .arg(path));
   } else if (status) {
-    QVYRApplication::message(importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import SVG file \"%1\": %2 (error code %3)."))
-                                 .arg(path, svgFailure(user ? user : status))
-                                 .arg(status));
+    QVYRApplication::message(
+        importText(QT_TRANSLATE_NOOP("QVYRffFuncImport", "[ERROR] Cannot import SVG file \"%1\": %2 (error code %3)."))
+            .arg(path, svgFailure(user ? user : status))
+            .arg(status));
     kxb_delete(&b);
   }
   return b;
@@ -208,10 +230,12 @@ void QVYRffFuncImport::importCharacter() {
     return;
   }
   if (kind == GlyphFileKind::Eps && filter == svg) {
-    QVYRApplication::message(tr("[NOTE] \"%1\" is an EPS file, not SVG as the chosen file type says: it is imported as EPS.").arg(path));
+    QVYRApplication::message(
+        tr("[NOTE] \"%1\" is an EPS file, not SVG as the chosen file type says: it is imported as EPS.").arg(path));
     filter = eps;
   } else if (kind == GlyphFileKind::Svg && filter == eps) {
-    QVYRApplication::message(tr("[NOTE] \"%1\" is an SVG file, not EPS as the chosen file type says: it is imported as SVG.").arg(path));
+    QVYRApplication::message(
+        tr("[NOTE] \"%1\" is an SVG file, not EPS as the chosen file type says: it is imported as SVG.").arg(path));
     filter = svg;
   }
   if (filter == eps) {
