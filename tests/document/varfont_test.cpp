@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "document/layoutnodes.h"
 #include "document/grxnodes.h"
+#include "document/layoutnodes.h"
+#include "fontlib/layout.h"
 #include "hinting/install.h"
-#include "nodes/list.h"
 #include "nodes/autohintparams.h"
+#include "nodes/list.h"
 #include "outline/kxbedit.h"
 #include "outlinemodel/glyphoutline.h"
 #include "tests/document/document_fixture.h"
@@ -343,6 +344,111 @@ TEST_P(VariableFontSaves, OnlyTheGlyphWithAPointAddedLosesItsVariations) {
     EXPECT_NE(line.find(" same "), std::string::npos) << line;
   }
   EXPECT_GE(instances, 3) << report;
+}
+
+// The fixture's layout tables against the original: a GSUB written by the
+// table node (argv[2]) put into a copy of the font, and the saved font with
+// its GPOS edit; each read by fontTools, their FeatureVariations compared;
+// hb-shape's advances at every named instance, saved minus original.
+const char* kLayoutReport = R"PY(
+import io, subprocess, sys, tempfile, os
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+from fontTools.misc.xmlWriter import XMLWriter
+original, gsub_bytes, saved_path = sys.argv[1], sys.argv[2], sys.argv[3]
+spliced_path = os.path.join(os.path.dirname(saved_path), 'spliced.ttf')
+f = TTFont(original)
+t = DefaultTable('GSUB')
+t.data = open(gsub_bytes, 'rb').read()
+f['GSUB'] = t
+f.save(spliced_path)
+orig = TTFont(original, lazy=False)
+def xml(font, tag, part=None):
+    out = io.StringIO()
+    w = XMLWriter(out)
+    table = font[tag].table
+    (getattr(table, part) if part else table).toXML(w, font)
+    return out.getvalue()
+for name, path, tag in (('gsub', spliced_path, 'GSUB'), ('gpos', saved_path, 'GPOS')):
+    font = TTFont(path, lazy=False)
+    for k in font.keys():
+        font[k]
+    table = font[tag].table
+    print(name, 'version', hex(table.Version), 'variations',
+          'same' if xml(font, tag, 'FeatureVariations') == xml(orig, tag, 'FeatureVariations') else 'differ',
+          'table', 'same' if xml(font, tag) == xml(orig, tag) else 'differs')
+def advances(path, where):
+    out = subprocess.run(['hb-shape', '--variations=' + where, '--no-glyph-names', path, 'AVAHO'],
+                         capture_output=True, text=True).stdout
+    return [int(item.split('+')[1]) for item in out.strip().strip('[]').split('|')]
+for k, instance in enumerate(orig['fvar'].instances):
+    where = ','.join('%s=%g' % (axis, v) for axis, v in instance.coordinates.items())
+    base = advances(original, where)
+    for name, path in (('gsub', spliced_path), ('gpos', saved_path)):
+        print('hb', name, k, ','.join(str(b - a) for a, b in zip(base, advances(path, where))))
+)PY";
+
+// The fixture's GSUB 1.1 as its table node writes it, and one kerning value
+// of its GPOS 1.1 edited and saved: both keep their FeatureVariations (the
+// GSUB whole), and HarfBuzz shapes them at every instance as the original
+// but for the edited value, which the heavy instance does not use. Where
+// the features or lookups the variations name no longer match, the table is
+// not written and the save says why.
+TEST(VariableFontLayout, Version11TablesKeepTheirFeatureVariations) {
+  quilltest::TempDir dir;
+  const std::string source = dir.file("vary.ttf");
+  python(kFixture, {source});
+  quilltest::FontDoc d(source);
+  auto* gsub = d.node<QVYRffLayoutTableNode>("GSUB");
+  ASSERT_NE(gsub, nullptr);
+  uint8_t* data = nullptr;
+  uint32_t size = 0;
+  captured([&] { ASSERT_EQ(gsub->buildExtern(&data, &size), SFNT_OK); });
+  const std::vector<uint8_t> written(data, data + size);
+  std::free(data);
+  ASSERT_TRUE(quilltest::writeFile(dir.file("gsub.bin"), written));
+
+  // XAdv1 of the pair A V in the kerning lookup the light instances use.
+  const uint32_t a = d.gidOf('A'), v = d.gidOf('V');
+  std::string row;
+  captured([&] {
+    auto* pairs = qobject_cast<QVYRffList*>(d.nodeAt("GPOS/LookupList#0/SubTable#0/Positioning/GIDPairValues"));
+    ASSERT_NE(pairs, nullptr);
+    for (int r = 0; r < pairs->count() && row.empty(); ++r) {
+      pairs->selectRow(r);
+      if (pairs->child<QVYRffValue>("GID1")->intValue() == int(a) &&
+          pairs->child<QVYRffValue>("GID2")->intValue() == int(v))
+        row = "GPOS/LookupList#0/SubTable#0/Positioning/GIDPairValues#" + std::to_string(r) + "/XAdv1";
+    }
+  });
+  ASSERT_FALSE(row.empty());
+  const int before = d.value(row.c_str())->intValue();
+  captured([&] {
+    d.font()->setValueText(row.c_str(), QString::number(before - 40), true);
+    d.nodeAt("GPOS/LookupList#1");
+  });
+  const std::string saved = d.saveAs("saved.ttf");
+  ASSERT_FALSE(saved.empty());
+
+  const std::string report = python(kLayoutReport, {source, dir.file("gsub.bin"), saved});
+  EXPECT_EQ(field(report, "gsub"), "version 0x10001 variations same table same") << report;
+  EXPECT_EQ(field(report, "gpos"), "version 0x10001 variations same table differs") << report;
+  EXPECT_EQ(field(report, "hb gsub 0"), "0,0,0,0,0") << report;
+  EXPECT_EQ(field(report, "hb gsub 1"), "0,0,0,0,0") << report;
+  EXPECT_EQ(field(report, "hb gsub 2"), "0,0,0,0,0") << report;
+  EXPECT_EQ(field(report, "hb gpos 0"), "-40,0,0,0,0") << report;
+  EXPECT_EQ(field(report, "hb gpos 1"), "-40,0,0,0,0") << report;
+  EXPECT_EQ(field(report, "hb gpos 2"), "0,0,0,0,0") << report;
+
+  // A lookup more than the variations were read with: not written.
+  LayoutTable* table = gsub->table();
+  ASSERT_NE(table, nullptr);
+  ++table->FeatureVariationsLookupCount;
+  std::string log = captured([&] { EXPECT_NE(gsub->buildExtern(&data, &size), SFNT_OK); });
+  EXPECT_EQ(data, nullptr);
+  EXPECT_NE(log.find("The FeatureVariations of 'GSUB' name features and lookups by number"), std::string::npos)
+      << log;
+  --table->FeatureVariationsLookupCount;
 }
 
 const Case kCases[] = {
