@@ -3565,6 +3565,3600 @@
         <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
         <translation>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</translation>
     </message>
+    <message>
+        <source>glyph %1 (%2)</source>
+        <translation>[ERROR] %1 failed with error code %2</source>
+        <translation>[ERROR] %1 failed with error code %2</translation>
+    </message>
+    <message>
+        <source>[ERROR] Bad point selection - two anchor points must be selected.</source>
+        <translation>[ERROR] Bad point selection - two anchor points must be selected.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Sense of Rotation failed with error code %1.</source>
+        <translation>[ERROR] Sense of Rotation failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid input data for function &quot;%1&quot;.</source>
+        <translation>[ERROR] Invalid input data for function &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Point List</source>
+        <translation>Point List</translation>
+    </message>
+</context>
+<context>
+    <name>OTFBitmapDisplay</name>
+    <message>
+        <source>OTF Bitmap Display</source>
+        <translation>OTF Bitmap Display</translation>
+    </message>
+    <message>
+        <source>Glyph Metrics</source>
+        <translation>Glyph Metrics</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>horiBearingX</source>
+        <translation>horiBearingX</translation>
+    </message>
+    <message>
+        <source>vertBearingX</source>
+        <translation>vertBearingX</translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation>height</translation>
+    </message>
+    <message>
+        <source>horiBearingY</source>
+        <translation>horiBearingY</translation>
+    </message>
+    <message>
+        <source>vertBearingY</source>
+        <translation>vertBearingY</translation>
+    </message>
+    <message>
+        <source>horiAdvance</source>
+        <translation>horiAdvance</translation>
+    </message>
+    <message>
+        <source>vertAdvance</source>
+        <translation>vertAdvance</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Tables:</source>
+        <translation>Tables:</translation>
+    </message>
+    <message>
+        <source>Sizes:</source>
+        <translation>Sizes:</translation>
+    </message>
+    <message>
+        <source>Glyphs:</source>
+        <translation>Glyphs:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Bitmap Viewer</source>
+        <translation>Bitmap Viewer</translation>
+    </message>
+    <message>
+        <source>%1; no glyph %2 in this strike</source>
+        <translation>%1; no glyph %2 in this strike</translation>
+    </message>
+</context>
+<context>
+    <name>OTFChecker</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>OTF Consistency Checker</source>
+        <translation>OTF Consistency Checker</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Consistency Checker</source>
+        <translation>Consistency Checker</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerHead</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Weight and Style</source>
+        <translation>Weight and Style</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : fsSelection</source>
+        <translation>&apos;OS/2&apos; table : fsSelection</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWeightClass</source>
+        <translation>&apos;OS/2&apos; table : usWeightClass</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : macStyle</source>
+        <translation>&apos;head&apos; table : macStyle</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Font Metrics</source>
+        <translation>Font Metrics</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : ascender</source>
+        <translation>&apos;hhea&apos; table : ascender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoAscender</source>
+        <translation>&apos;OS/2&apos; table : sTypoAscender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinAscent</source>
+        <translation>&apos;OS/2&apos; table : usWinAscent</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : descender</source>
+        <translation>&apos;hhea&apos; table : descender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : sTypoDescender</source>
+        <translation>&apos;OS/2&apos; table : sTypoDescender</translation>
+    </message>
+    <message>
+        <source>&apos;OS/2&apos; table : usWinDescent</source>
+        <translation>&apos;OS/2&apos; table : usWinDescent</translation>
+    </message>
+    <message>
+        <source>Italic Angle</source>
+        <translation>Italic Angle</translation>
+    </message>
+    <message>
+        <source>&apos;post&apos; table : italicAngle</source>
+        <translation>&apos;post&apos; table : italicAngle</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRise</source>
+        <translation>&apos;hhea&apos; table : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table : caretSlopeRun</source>
+        <translation>&apos;hhea&apos; table : caretSlopeRun</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRise</source>
+        <translation>&apos;vhea&apos; table : caretSlopeRise</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table : caretSlopeRun</source>
+        <translation>&apos;vhea&apos; table : caretSlopeRun</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerName</name>
+    <message>
+        <source>OTFCheckerName</source>
+        <translation>OTFCheckerName</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table string info</source>
+        <translation>&apos;name&apos; table string info</translation>
+    </message>
+    <message>
+        <source>checker&apos;s big blah blah blah</source>
+        <translation>checker&apos;s big blah blah blah</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table index %1 out of range 0 - %2.</source>
+        <translation>&apos;name&apos; table index %1 out of range 0 - %2.</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is empty</source>
+        <translation>&apos;name&apos; table is empty</translation>
+    </message>
+    <message>
+        <source>No name string selected.</source>
+        <translation>No name string selected.</translation>
+    </message>
+    <message>
+        <source>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</source>
+        <translation>The Font Subfamily name distiguishes the font in a group with the same Font Family name (name ID 1). It is assumed to address style (italic, oblique) and weight variants only. A font with no particular differences in weight or style should have the string &quot;Regular&quot; stored in this position.</translation>
+    </message>
+    <message>
+        <source>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</source>
+        <translation>Current style/weight settings : fsSelection = %1, usWeightClass = %2, usWidthClass = %3, italicAngle = %4, macStyle = %5.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name seems to fit the OTF guidelines.</source>
+        <translation>This Font Subfamily name seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This Font Subfamily name does not fit the OTF guidlines.</source>
+        <translation>This Font Subfamily name does not fit the OTF guidlines.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</source>
+        <translation>No OTF guideline information available about Font Subfamily names with Platform ID/Language ID other than 3/1033 (Microsoft, English (American)) or 1/0 (Macintosh, English).</translation>
+    </message>
+    <message>
+        <source>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</source>
+        <translation>The Full font name should be a combination of strings 1 and 2. - Exception 1: a font that is &quot;Regular&quot; in string 2 uses only the family name of string 1. - Exception 2: for Microsoft platform strings of CFF OpenType fonts the full font name must be identical to the PostScript FontName in the CFF Name INDEX.</translation>
+    </message>
+    <message>
+        <source>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</source>
+        <translation>PostScript FontName of this CFF OpenType font is &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</source>
+        <translation>Font Family name (ID 1 ) is &quot;%1&quot;, Font Subfamily name (ID 2) is &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>This Full font name string seems to fit the OTF guidelines.</source>
+        <translation>This Full font name string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This Full font name string does not fit the OTF guidelines.</source>
+        <translation>This Full font name string does not fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</source>
+        <translation>Version string should begin with the syntax &apos;Version &lt;number&gt;.&lt;number&gt;&apos; (upper case, lower case, or mixed, with a space between &quot;Version&quot; and the number). The version number is one or more digits of value less than 65,535, a period, and one or more digits of value less than 65,535. Any character other than a digit ends the minor number; a character such as &quot;;&quot; helps to separate further version information.</translation>
+    </message>
+    <message>
+        <source>This version string seems to fit the OTF guidelines.</source>
+        <translation>This version string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>This version string does not fit the OTF guidelines.</source>
+        <translation>This version string does not fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</source>
+        <translation>The PostScript name string must be no longer than 63 characters, and restricted to the printable ASCII subset, codes 33 through 126, except for the 10 characters &apos;[](){}&lt;&gt;/%&apos;. Fonts with name ID 6 carry identical names for the (Platform;Encoding;Language) sets (1;0;0) (Macintosh;Roman;English) and (3;1;1033) (Microsoft;Unicode;English(American)); in CFF OpenType fonts these two names must also equal the font name in the CFF&apos;s Name INDEX.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s longer than 63 characters.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s not restricted to the permitted character subset.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</source>
+        <translation>This Macintosh PostScript name string does not fit the OTF guidelines because the respective Microsoft PostScript name string does not exist.</translation>
+    </message>
+    <message>
+        <source>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</source>
+        <translation>This Macintosh PostScript name string does not fit the OTF guidelines because it differs from the respective Microsoft PostScript name string &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</source>
+        <translation>This Microsoft PostScript name string does not fit the OTF guidelines because the respective Macintosh PostScript name string does not exist.</translation>
+    </message>
+    <message>
+        <source>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</source>
+        <translation>This Microsoft PostScript name string does not fit the OTF guidelines because it differs from the respective Macintosh PostScript name string &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it&apos;s none of the required (Platform;Encoding;Language) sets.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</source>
+        <translation>This PostScript name string does not fit the OTF guidelines because it differs from the CFF PostScript FontName &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>This PostScript name string seems to fit the OTF guidelines.</source>
+        <translation>This PostScript name string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</source>
+        <translation>Trademark is used to save any trademark notice/information for this font. Such information should be based on legal advice. This is distinctly separate from the copyright notice.</translation>
+    </message>
+    <message>
+        <source>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</source>
+        <translation>This Trademark string does not fit the OTF guidelines because it exactly matches the copyright notice in the name ID 0 string.</translation>
+    </message>
+    <message>
+        <source>This Trademark string seems to fit the OTF guidelines.</source>
+        <translation>This Trademark string seems to fit the OTF guidelines.</translation>
+    </message>
+    <message>
+        <source>No OTF guideline information available about this name string.</source>
+        <translation>No OTF guideline information available about this name string.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerStatistics</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation>xMin</translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation>yMin</translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation>xMax</translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation>yMax</translation>
+    </message>
+    <message>
+        <source>FontBBox.left</source>
+        <translation>FontBBox.left</translation>
+    </message>
+    <message>
+        <source>FontBBox.bottom</source>
+        <translation>FontBBox.bottom</translation>
+    </message>
+    <message>
+        <source>FontBBox.right</source>
+        <translation>FontBBox.right</translation>
+    </message>
+    <message>
+        <source>FontBBox.top</source>
+        <translation>FontBBox.top</translation>
+    </message>
+    <message>
+        <source>advanceWidthMax</source>
+        <translation>advanceWidthMax</translation>
+    </message>
+    <message>
+        <source>minLeftSideBearing</source>
+        <translation>minLeftSideBearing</translation>
+    </message>
+    <message>
+        <source>minRightSideBearing</source>
+        <translation>minRightSideBearing</translation>
+    </message>
+    <message>
+        <source>xMaxExtent</source>
+        <translation>xMaxExtent</translation>
+    </message>
+    <message>
+        <source>advanceHeightMax</source>
+        <translation>advanceHeightMax</translation>
+    </message>
+    <message>
+        <source>minTopSideBearing</source>
+        <translation>minTopSideBearing</translation>
+    </message>
+    <message>
+        <source>minBottomSideBearing</source>
+        <translation>minBottomSideBearing</translation>
+    </message>
+    <message>
+        <source>yMaxExtent</source>
+        <translation>yMaxExtent</translation>
+    </message>
+    <message>
+        <source>maxPoints</source>
+        <translation>maxPoints</translation>
+    </message>
+    <message>
+        <source>maxContours</source>
+        <translation>maxContours</translation>
+    </message>
+    <message>
+        <source>maxCompositePoints</source>
+        <translation>maxCompositePoints</translation>
+    </message>
+    <message>
+        <source>maxCompositeContours</source>
+        <translation>maxCompositeContours</translation>
+    </message>
+    <message>
+        <source>maxZones</source>
+        <translation>maxZones</translation>
+    </message>
+    <message>
+        <source>maxTwilightPoints</source>
+        <translation>maxTwilightPoints</translation>
+    </message>
+    <message>
+        <source>maxStorage</source>
+        <translation>maxStorage</translation>
+    </message>
+    <message>
+        <source>maxFunctionDefs</source>
+        <translation>maxFunctionDefs</translation>
+    </message>
+    <message>
+        <source>maxInstructionDefs</source>
+        <translation>maxInstructionDefs</translation>
+    </message>
+    <message>
+        <source>maxStackElements</source>
+        <translation>maxStackElements</translation>
+    </message>
+    <message>
+        <source>maxSizeOfInstructions</source>
+        <translation>maxSizeOfInstructions</translation>
+    </message>
+    <message>
+        <source>maxComponentElements</source>
+        <translation>maxComponentElements</translation>
+    </message>
+    <message>
+        <source>maxComponentDepth</source>
+        <translation>maxComponentDepth</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table</source>
+        <translation>&apos;head&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table</source>
+        <translation>&apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;maxp&apos; table</source>
+        <translation>&apos;maxp&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;hhea&apos; table</source>
+        <translation>&apos;hhea&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;vhea&apos; table</source>
+        <translation>&apos;vhea&apos; table</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Uncheck</source>
+        <translation>Uncheck</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>[ERROR] Calculation of font statistics failed.</source>
+        <translation>[ERROR] Calculation of font statistics failed.</translation>
+    </message>
+    <message>
+        <source>Click on values you don&apos;t want to apply.</source>
+        <translation>Click on values you don&apos;t want to apply.</translation>
+    </message>
+    <message>
+        <source>All values match.</source>
+        <translation>All values match.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFCheckerVersion</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>&apos;head&apos; table : fontRevision</source>
+        <translation>&apos;head&apos; table : fontRevision</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontVersion</source>
+        <translation>&apos;CFF &apos; table : CIDFontVersion</translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : CIDFontRevision </source>
+        <translation>&apos;CFF &apos; table : CIDFontRevision </translation>
+    </message>
+    <message>
+        <source>&apos;CFF &apos; table : version</source>
+        <translation>&apos;CFF &apos; table : version</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table nameID 5 Version strings</source>
+        <translation>&apos;name&apos; table nameID 5 Version strings</translation>
+    </message>
+    <message>
+        <source>(5) [1;0;0;5] Macintosh; Roman; English; Version string</source>
+        <translation>(5) [1;0;0;5] Macintosh; Roman; English; Version string</translation>
+    </message>
+    <message>
+        <source>no version strings in &apos;name&apos; table</source>
+        <translation>no version strings in &apos;name&apos; table</translation>
+    </message>
+    <message>
+        <source>&apos;name&apos; table is missing</source>
+        <translation>&apos;name&apos; table is missing</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
+    <name>OTFContextualDisplay</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Contextual Lookup</source>
+        <translation>Contextual Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Backtrack</source>
+        <translation>Backtrack</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Lookahead</source>
+        <translation>Lookahead</translation>
+    </message>
+    <message>
+        <source>[NOTE] Glyph based (chaining) contextual lookup not yet supported.</source>
+        <translation>[NOTE] Glyph based (chaining) contextual lookup not yet supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Unknown Context type in %1 Lookup #%2 Subtable #%3</source>
+        <translation>[WARNING] Unknown Context type in %1 Lookup #%2 Subtable #%3</translation>
+    </message>
+    <message>
+        <source>Subtable information not available.</source>
+        <translation>Subtable information not available.</translation>
+    </message>
+    <message>
+        <source>%1#%2, %3 %4 </source>
+        <translation>%1#%2, %3 %4 </translation>
+    </message>
+    <message>
+        <source>(glyph class based), %1#%2.</source>
+        <translation>(glyph class based), %1#%2.</translation>
+    </message>
+    <message>
+        <source>(glyph coverage based).</source>
+        <translation>(glyph coverage based).</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureExportDialog</name>
+    <message>
+        <source>Feature Export Dialog</source>
+        <translation>Feature Export Dialog</translation>
+    </message>
+    <message>
+        <source>Choose which of the existing layout tables you wish to export:</source>
+        <translation>Choose which of the existing layout tables you wish to export:</translation>
+    </message>
+    <message>
+        <source>Export &apos;BASE&apos; table.</source>
+        <translation>Export &apos;BASE&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GDEF&apos; table.</source>
+        <translation>Export &apos;GDEF&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GPOS&apos; table.</source>
+        <translation>Export &apos;GPOS&apos; table.</translation>
+    </message>
+    <message>
+        <source>Export &apos;GSUB&apos; table.</source>
+        <translation>Export &apos;GSUB&apos; table.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFeatureImportDialog</name>
+    <message>
+        <source>Feature Import Dialog</source>
+        <translation>Feature Import Dialog</translation>
+    </message>
+    <message>
+        <source>Choose which of the imported layout tables you wish to add, replace, or merge:</source>
+        <translation>Choose which of the imported layout tables you wish to add, replace, or merge:</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;BASE&apos; table.</source>
+        <translation>Add imported version of &apos;BASE&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GDEF&apos; table.</source>
+        <translation>Add imported version of &apos;GDEF&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GPOS&apos; table.</source>
+        <translation>Add imported version of &apos;GPOS&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;GSUB&apos; table.</source>
+        <translation>Add imported version of &apos;GSUB&apos; table.</translation>
+    </message>
+    <message>
+        <source>Add imported version of &apos;name&apos; table.</source>
+        <translation>Add imported version of &apos;name&apos; table.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFFontDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Ranges</source>
+        <translation>Glyph Set and Code Ranges</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Gridfit</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Dist:</source>
+        <translation>Dist:</translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation>Split:</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Font Viewer</source>
+        <translation>Font Viewer</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay1</name>
+    <message>
+        <source>OTFGPOSDisplay1</source>
+        <translation>OTFGPOSDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Single Adjustment Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>write horizontally</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>write vertically</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyph 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyph Index:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyph 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyph Index</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Class Value</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>SubTable information not available.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>SubTable#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for all glyphs), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for each glyph), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), value list #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph index based), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph class based), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), pair value list #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay2</name>
+    <message>
+        <source>OTFGPOSDisplay2</source>
+        <translation>OTFGPOSDisplay2</translation>
+    </message>
+    <message>
+        <source>Mark To Base Attachment Lookup</source>
+        <translation>Mark To Base Attachment Lookup</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay3</name>
+    <message>
+        <source>OTFGPOSDisplay3</source>
+        <translation>OTFGPOSDisplay3</translation>
+    </message>
+    <message>
+        <source>Single Adjustment Lookup</source>
+        <translation>Single Adjustment Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>write horizontally</source>
+        <translation>write horizontally</translation>
+    </message>
+    <message>
+        <source>write vertically</source>
+        <translation>write vertically</translation>
+    </message>
+    <message>
+        <source>Glyph 1</source>
+        <translation>Glyph 1</translation>
+    </message>
+    <message>
+        <source>Glyph Index:</source>
+        <translation>Glyph Index:</translation>
+    </message>
+    <message>
+        <source>XPlacement:</source>
+        <translation>XPlacement:</translation>
+    </message>
+    <message>
+        <source>YPlacement:</source>
+        <translation>YPlacement:</translation>
+    </message>
+    <message>
+        <source>XAdvance:</source>
+        <translation>XAdvance:</translation>
+    </message>
+    <message>
+        <source>YAdvance:</source>
+        <translation>YAdvance:</translation>
+    </message>
+    <message>
+        <source>Glyph 2</source>
+        <translation>Glyph 2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[NOTE] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Glyph Index</source>
+        <translation>Glyph Index</translation>
+    </message>
+    <message>
+        <source>Class Value</source>
+        <translation>Class Value</translation>
+    </message>
+    <message>
+        <source>SubTable information not available.</source>
+        <translation>SubTable information not available.</translation>
+    </message>
+    <message>
+        <source>SubTable#%1, </source>
+        <translation>SubTable#%1, </translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for all glyphs), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for all glyphs), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (one value for each glyph), GIDValues#%2.</source>
+        <translation>PosFormat %1 (one value for each glyph), GIDValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), value list #%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph index based), GIDPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph index based), GIDPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (glyph class based), ClassPairValues#%2.</source>
+        <translation>PosFormat %1 (glyph class based), ClassPairValues#%2.</translation>
+    </message>
+    <message>
+        <source>PosFormat %1 (unknown format), pair value list #%2.</source>
+        <translation>PosFormat %1 (unknown format), pair value list #%2.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGPOSDisplay4</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Mark Glyph</source>
+        <translation>Mark Glyph</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Base Glyph</source>
+        <translation>Base Glyph</translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation>Component</translation>
+    </message>
+    <message>
+        <source>[WARNING] More than 1 subtables per attachment lookup not supported.</source>
+        <translation>[WARNING] More than 1 subtables per attachment lookup not supported.</translation>
+    </message>
+    <message>
+        <source>Mark Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Mark Glyph (#%1,GID=%2,Class=%3)</translation>
+    </message>
+    <message>
+        <source>Mark1 Glyph (#%1,GID=%2,Class=%3)</source>
+        <translation>Mark1 Glyph (#%1,GID=%2,Class=%3)</translation>
+    </message>
+    <message>
+        <source>Base Glyph (#%1,GID=%2)</source>
+        <translation>Base Glyph (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Ligature Glyph (#%1,GID=%2)</source>
+        <translation>Ligature Glyph (#%1,GID=%2)</translation>
+    </message>
+    <message>
+        <source>Mark2 Glyph (#%1,GID=%2)</source>
+        <translation>Mark2 Glyph (#%1,GID=%2)</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay1</name>
+    <message>
+        <source>OTFGSUBDisplay1</source>
+        <translation>OTFGSUBDisplay1</translation>
+    </message>
+    <message>
+        <source>Single Substitution Lookup</source>
+        <translation>Single Substitution Lookup</translation>
+    </message>
+    <message>
+        <source>replace glyph</source>
+        <translation>replace glyph</translation>
+    </message>
+    <message>
+        <source>with glyph</source>
+        <translation>with glyph</translation>
+    </message>
+    <message>
+        <source>replace: (%1) &apos;</source>
+        <translation>replace: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>input: (%1) &apos;</source>
+        <translation>input: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>ligature: (%1) &apos;</source>
+        <translation>ligature: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>source: (%1) &apos;</source>
+        <translation>source: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>output is empty</source>
+        <translation>output is empty</translation>
+    </message>
+    <message>
+        <source>no variant available</source>
+        <translation>no variant available</translation>
+    </message>
+    <message>
+        <source>no component available</source>
+        <translation>no component available</translation>
+    </message>
+    <message>
+        <source>output %1: (%2) &apos;</source>
+        <translation>output %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>variant %1: (%2) &apos;</source>
+        <translation>variant %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>component %1: (%2) &apos;</source>
+        <translation>component %1: (%2) &apos;</translation>
+    </message>
+    <message>
+        <source>with: (%1) &apos;</source>
+        <translation>with: (%1) &apos;</translation>
+    </message>
+    <message>
+        <source>target: (%1) &apos;</source>
+        <translation>target: (%1) &apos;</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGSUBDisplay4</name>
+    <message>
+        <source>OTFContextualDisplay</source>
+        <translation>OTFContextualDisplay</translation>
+    </message>
+    <message>
+        <source>Substitution Lookup</source>
+        <translation>Substitution Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable information display.</source>
+        <translation>Subtable information display.</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Substitution information not available.</source>
+        <translation>Substitution information not available.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfCopyTool</name>
+    <message>
+        <source>OTFGlyfCopyTool</source>
+        <translation>OTFGlyfCopyTool</translation>
+    </message>
+    <message>
+        <source>Glyph Copy Tool</source>
+        <translation>Glyph Copy Tool</translation>
+    </message>
+    <message>
+        <source>Select Source Glyph</source>
+        <translation>Select Source Glyph</translation>
+    </message>
+    <message>
+        <source>Source Font:</source>
+        <translation>Source Font:</translation>
+    </message>
+    <message>
+        <source>Source Glyph Index (GID):</source>
+        <translation>Source Glyph Index (GID):</translation>
+    </message>
+    <message>
+        <source>Source Unicode:</source>
+        <translation>Source Unicode:</translation>
+    </message>
+    <message>
+        <source>Select Target Glyph</source>
+        <translation>Select Target Glyph</translation>
+    </message>
+    <message>
+        <source>Target Font:</source>
+        <translation>Target Font:</translation>
+    </message>
+    <message>
+        <source>same as source font</source>
+        <translation>same as source font</translation>
+    </message>
+    <message>
+        <source>Target Glyph Index (GID):</source>
+        <translation>Target Glyph Index (GID):</translation>
+    </message>
+    <message>
+        <source>Supersede Existing Glyph</source>
+        <translation>Supersede Existing Glyph</translation>
+    </message>
+    <message>
+        <source>Target Unicode:</source>
+        <translation>Target Unicode:</translation>
+    </message>
+    <message>
+        <source>Copy Instructions</source>
+        <translation>Copy Instructions</translation>
+    </message>
+    <message>
+        <source>Save Target Font after Copy</source>
+        <translation>Save Target Font after Copy</translation>
+    </message>
+    <message>
+        <source>Open Fonts ...</source>
+        <translation>Open Fonts ...</translation>
+    </message>
+    <message>
+        <source>Copy Source Glyph To Target Glyph</source>
+        <translation>Copy Source Glyph To Target Glyph</translation>
+    </message>
+    <message>
+        <source>[ERROR] Glyph Copy Tool failure : %1.</source>
+        <translation>[ERROR] Glyph Copy Tool failure : %1.</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Save changes to file &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph display may fail because target font has not been saved.</source>
+        <translation>[WARNING] Glyph display may fail because target font has not been saved.</translation>
+    </message>
+    <message>
+        <source>Supersede Target Glyph by Source Glyph</source>
+        <translation>Supersede Target Glyph by Source Glyph</translation>
+    </message>
+    <message>
+        <source>Glyph Index (GID) Selector:</source>
+        <translation>Glyph Index (GID) Selector:</translation>
+    </message>
+    <message>
+        <source>Append Source Glyph to Target Font</source>
+        <translation>Append Source Glyph to Target Font</translation>
+    </message>
+    <message>
+        <source>component nesting of GID %1 deeper than %2 levels</source>
+        <translation>component nesting of GID %1 deeper than %2 levels</translation>
+    </message>
+    <message>
+        <source>GID %1 is a component of itself</source>
+        <translation>GID %1 is a component of itself</translation>
+    </message>
+    <message>
+        <source>GID %1 needs more than 65535 component copies</source>
+        <translation>GID %1 needs more than 65535 component copies</translation>
+    </message>
+    <message>
+        <source>copy clipboard to target GID %1 failed</source>
+        <translation>copy clipboard to target GID %1 failed</translation>
+    </message>
+    <message>
+        <source>missing target CFF glyph id</source>
+        <translation>missing target CFF glyph id</translation>
+    </message>
+    <message>
+        <source>target glyph name of %1 bytes longer than 255 bytes</source>
+        <translation>target glyph name of %1 bytes longer than 255 bytes</translation>
+    </message>
+    <message>
+        <source>copy source GID %1 to clipboard failed</source>
+        <translation>copy source GID %1 to clipboard failed</translation>
+    </message>
+    <message>
+        <source>update component %1 GID to %2 failed</source>
+        <translation>update component %1 GID to %2 failed</translation>
+    </message>
+    <message>
+        <source>empty source file node</source>
+        <translation>empty source file node</translation>
+    </message>
+    <message>
+        <source>empty target file node</source>
+        <translation>empty target file node</translation>
+    </message>
+    <message>
+        <source>no write permission for target file node</source>
+        <translation>no write permission for target file node</translation>
+    </message>
+    <message>
+        <source>missing source OTF main node</source>
+        <translation>missing source OTF main node</translation>
+    </message>
+    <message>
+        <source>missing target OTF main node</source>
+        <translation>missing target OTF main node</translation>
+    </message>
+    <message>
+        <source>missing source &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>missing source &apos;glyf&apos; or &apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>missing target &apos;glyf&apos; or &apos;CFF &apos; table</source>
+        <translation>missing target &apos;glyf&apos; or &apos;CFF &apos; table</translation>
+    </message>
+    <message>
+        <source>invalid source glyph index %1</source>
+        <translation>invalid source glyph index %1</translation>
+    </message>
+    <message>
+        <source>invalid target glyph index %1</source>
+        <translation>invalid target glyph index %1</translation>
+    </message>
+    <message>
+        <source>refused to copy GID %1 to itself</source>
+        <translation>refused to copy GID %1 to itself</translation>
+    </message>
+    <message>
+        <source>cannot copy GID %1 to GID %2 which is a component of GID %1</source>
+        <translation>cannot copy GID %1 to GID %2 which is a component of GID %1</translation>
+    </message>
+    <message>
+        <source>%1 (the glyph was copied to GID %2)</source>
+        <translation>%1 (the glyph was copied to GID %2)</translation>
+    </message>
+    <message>
+        <source>failed to create new format 12 &apos;cmap&apos; subtable for unicode %1%2</source>
+        <translation>failed to create new format 12 &apos;cmap&apos; subtable for unicode %1%2</translation>
+    </message>
+    <message>
+        <source>[NOTE] &apos;cmap&apos; subtable %1=3 %2=10 %3=12 created for unicode %4%5 &gt; 0xffff.</source>
+        <translation>[NOTE] &apos;cmap&apos; subtable %1=3 %2=10 %3=12 created for unicode %4%5 &gt; 0xffff.</translation>
+    </message>
+    <message>
+        <source>failed to add new code/GID entry at &apos;cmap&apos; subtable #%1</source>
+        <translation>failed to add new code/GID entry at &apos;cmap&apos; subtable #%1</translation>
+    </message>
+</context>
+<context>
+    <name>OTFGlyfDisplay</name>
+    <message>
+        <source>OTFGlyfDisplay</source>
+        <translation>OTFGlyfDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Glyph Set and Code Selector</source>
+        <translation>Glyph Set and Code Selector</translation>
+    </message>
+    <message>
+        <source>GID:</source>
+        <translation>GID:</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Glyph Encoding Editor</source>
+        <translation>Glyph Encoding Editor</translation>
+    </message>
+    <message>
+        <source>PostScript Name:</source>
+        <translation>PostScript Name:</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Gridfit</source>
+        <translation>Gridfit</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>ppem:</source>
+        <translation>ppem:</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Bounding Box</translation>
+    </message>
+    <message>
+        <source>xMin:</source>
+        <translation>xMin:</translation>
+    </message>
+    <message>
+        <source>yMin:</source>
+        <translation>yMin:</translation>
+    </message>
+    <message>
+        <source>xMax:</source>
+        <translation>xMax:</translation>
+    </message>
+    <message>
+        <source>yMax:</source>
+        <translation>yMax:</translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrics Editor</translation>
+    </message>
+    <message>
+        <source>LSB:</source>
+        <translation>LSB:</translation>
+    </message>
+    <message>
+        <source>ADW:</source>
+        <translation>ADW:</translation>
+    </message>
+    <message>
+        <source>TSB:</source>
+        <translation>TSB:</translation>
+    </message>
+    <message>
+        <source>ADH:</source>
+        <translation>ADH:</translation>
+    </message>
+    <message>
+        <source>Print ...</source>
+        <translation>Print ...</translation>
+    </message>
+    <message>
+        <source>Glyph Viewer</source>
+        <translation>Glyph Viewer</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unknown edit &apos;cmap&apos; task number %1.</source>
+        <translation>[ERROR] Unknown edit &apos;cmap&apos; task number %1.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFKernDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>ppem</source>
+        <translation>ppem</translation>
+    </message>
+    <message>
+        <source>Subtable</source>
+        <translation>Subtable</translation>
+    </message>
+    <message>
+        <source>&apos;kern&apos; Table Viewer</source>
+        <translation>&apos;kern&apos; Table Viewer</translation>
+    </message>
+    <message>
+        <source>Subtable %1</source>
+        <translation>Subtable %1</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutDisplay</name>
+    <message>
+        <source>OTFLayoutDisplay</source>
+        <translation>OTFLayoutDisplay</translation>
+    </message>
+    <message>
+        <source>TTC Selector</source>
+        <translation>TTC Selector</translation>
+    </message>
+    <message>
+        <source>Layout Table</source>
+        <translation>Layout Table</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Script</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Feature</translation>
+    </message>
+    <message>
+        <source>Lookup</source>
+        <translation>Lookup</translation>
+    </message>
+    <message>
+        <source>Subtable View</source>
+        <translation>Subtable View</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>GPOS/GSUB Viewer</source>
+        <translation>GPOS/GSUB Viewer</translation>
+    </message>
+    <message>
+        <source>&lt;any&gt;</source>
+        <translation>&lt;any&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;default&gt;</source>
+        <translation>&lt;default&gt;</translation>
+    </message>
+    <message>
+        <source>Sorry, no display available for &apos;%1&apos; lookup type %2.</source>
+        <translation>Sorry, no display available for &apos;%1&apos; lookup type %2.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;%1&apos; table lookup selected for display.</source>
+        <translation>Sorry, no &apos;%1&apos; table lookup selected for display.</translation>
+    </message>
+    <message>
+        <source>Sorry, no &apos;GPOS&apos; or &apos;GSUB&apos; table in this font.</source>
+        <translation>Sorry, no &apos;GPOS&apos; or &apos;GSUB&apos; table in this font.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLayoutReport</name>
+    <message>
+        <source>positioning table:</source>
+        <translation>positioning table:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;substitution table:&lt;/b&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;b&gt;substitution table:&lt;/b&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; Table Report</source>
+        <translation>&apos;%1&apos; Table Report</translation>
+    </message>
+    <message>
+        <source>no layout table selected</source>
+        <translation>no layout table selected</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;script:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;script:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;script:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;default&lt;/i&gt;</source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;default&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;language system:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;language system:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;feature:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;feature:&lt;/b&gt; (index=%1) </source>
+        <translation>&lt;b&gt;feature:&lt;/b&gt; (index=%1) </translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</source>
+        <translation>&lt;b&gt;lookup:&lt;/b&gt; &lt;i&gt;not specified&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;lookup:&lt;/b&gt; (index=%1,type=%2) </source>
+        <translation>&lt;b&gt;lookup:&lt;/b&gt; (index=%1,type=%2) </translation>
+    </message>
+    <message>
+        <source>not directly refered to by any feature.</source>
+        <translation>not directly refered to by any feature.</translation>
+    </message>
+    <message>
+        <source>refered to by features: </source>
+        <translation>refered to by features: </translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GPOS lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Sorry, no report available for GPOS lookup type %1.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;Sorry, no report available for GSUB lookup type %1.&lt;/i&gt;&lt;/li&gt;</source>
+        <translation>&lt;li&gt;&lt;i&gt;Sorry, no report available for GSUB lookup type %1.&lt;/i&gt;&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>substitution table:</source>
+        <translation>substitution table:</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 1&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph 2&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;positioning&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;replace glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;with glyph&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;replace glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;with glyph&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;alternatives&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;glyph&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;alternatives&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ligature&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;components&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;#&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;ligature&lt;/b&gt;&lt;/td&gt;&lt;td&gt;&lt;b&gt;components&lt;/b&gt;&lt;/td&gt;&lt;/tr&gt;
+</translation>
+    </message>
+    <message>
+        <source>mark 1 array:</source>
+        <translation>mark 1 array:</translation>
+    </message>
+    <message>
+        <source>mark array:</source>
+        <translation>mark array:</translation>
+    </message>
+    <message>
+        <source>mark 2 array:</source>
+        <translation>mark 2 array:</translation>
+    </message>
+    <message>
+        <source>base array:</source>
+        <translation>base array:</translation>
+    </message>
+    <message>
+        <source>mark 1</source>
+        <translation>mark 1</translation>
+    </message>
+    <message>
+        <source>mark</source>
+        <translation>mark</translation>
+    </message>
+    <message>
+        <source>ligature array:</source>
+        <translation>ligature array:</translation>
+    </message>
+    <message>
+        <source>class</source>
+        <translation>class</translation>
+    </message>
+    <message>
+        <source>anchor</source>
+        <translation>anchor</translation>
+    </message>
+    <message>
+        <source>mark 2</source>
+        <translation>mark 2</translation>
+    </message>
+    <message>
+        <source>base</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>ligature</source>
+        <translation>ligature</translation>
+    </message>
+    <message>
+        <source>component</source>
+        <translation>component</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;b&gt;context %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;b&gt;context %1:&lt;/b&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;backtrack sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;backtrack sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;backtrack sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;input sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;input sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;input sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence:&lt;/i&gt;&lt;br /&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;lookahead sequence:&lt;/i&gt;&lt;br /&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;lookahead sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</source>
+        <translation>&lt;li&gt;&lt;i&gt;lookahead sequence is empty&lt;/i&gt;&lt;br /&gt;&lt;/li&gt;
+</translation>
+    </message>
+    <message>
+        <source>&lt;td&gt;&lt;b&gt;position %1&lt;/b&gt;&lt;/td&gt;</source>
+        <translation>&lt;td&gt;&lt;b&gt;position %1&lt;/b&gt;&lt;/td&gt;</translation>
+    </message>
+    <message>
+        <source>no lookups specified to apply at any position</source>
+        <translation>no lookups specified to apply at any position</translation>
+    </message>
+    <message>
+        <source>&lt;li&gt;&lt;i&gt;at input position %1 apply lookup:&lt;/i&gt;&lt;br /&gt; (index=%2,type=%3) </source>
+        <translation>&lt;li&gt;&lt;i&gt;at input position %1 apply lookup:&lt;/i&gt;&lt;br /&gt; (index=%2,type=%3) </translation>
+    </message>
+    <message>
+        <source>lookup %1 is already being expanded: the expansion stops here.</source>
+        <translation>lookup %1 is already being expanded: the expansion stops here.</translation>
+    </message>
+    <message>
+        <source>lookups nest deeper than %1 levels: the expansion stops here.</source>
+        <translation>lookups nest deeper than %1 levels: the expansion stops here.</translation>
+    </message>
+</context>
+<context>
+    <name>OTFLookupDisplay</name>
+    <message>
+        <source>(%1) Single Adjustment</source>
+        <translation>(%1) Single Adjustment</translation>
+    </message>
+    <message>
+        <source>(%1) Pair Adjustment</source>
+        <translation>(%1) Pair Adjustment</translation>
+    </message>
+    <message>
+        <source>(%1) Cursive Attachment</source>
+        <translation>(%1) Cursive Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Base Attachment</source>
+        <translation>(%1) Mark to Base Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Ligature Attachment</source>
+        <translation>(%1) Mark to Ligature Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Mark to Mark Attachment</source>
+        <translation>(%1) Mark to Mark Attachment</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Positioning</source>
+        <translation>(%1) Contextual Positioning</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Positioning</source>
+        <translation>(%1) Chaining Contextual Positioning</translation>
+    </message>
+    <message>
+        <source>(%1) Single Substitution</source>
+        <translation>(%1) Single Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Multiple Substitution</source>
+        <translation>(%1) Multiple Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Alternate Substitution</source>
+        <translation>(%1) Alternate Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Ligature Substitution</source>
+        <translation>(%1) Ligature Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Contextual Substitution</source>
+        <translation>(%1) Contextual Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Chaining Contextual Substitution</source>
+        <translation>(%1) Chaining Contextual Substitution</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GPOS Lookup Type %2</source>
+        <translation>(%1) Unknown GPOS Lookup Type %2</translation>
+    </message>
+    <message>
+        <source>(%1) Unknown GSUB Lookup Type %2</source>
+        <translation>(%1) Unknown GSUB Lookup Type %2</translation>
+    </message>
+    <message>
+        <source>Unknown OTF Layout Table</source>
+        <translation>Unknown OTF Layout Table</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>node dictionary is empty</source>
+        <translation>node dictionary is empty</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot create a temporary file for the text dump: %1.</source>
+        <translation>[ERROR] Cannot create a temporary file for the text dump: %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot read the text dump file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot read the text dump file &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Symbolic link &quot;%1&quot; does not lead to a file; nothing was written.</source>
+        <translation>[ERROR] Symbolic link &quot;%1&quot; does not lead to a file; nothing was written.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Folder &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] Folder &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; access denied.</source>
+        <translation>[ERROR] File &quot;%1&quot; access denied.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File not specified.</source>
+        <translation>[ERROR] File not specified.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; does not exist.</source>
+        <translation>[ERROR] File &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; is not a regular file.</source>
+        <translation>[ERROR] File &quot;%1&quot; is not a regular file.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Format of file &quot;%1&quot; not supported.</source>
+        <translation>[ERROR] Format of file &quot;%1&quot; not supported.</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(read only)</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : out of memory.</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : out of memory.</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYRff::moveValue(%1) : size mismatch (source=%2,target=%3).</source>
+        <translation>[ERROR] QVYRff::moveValue(%1) : size mismatch (source=%2,target=%3).</translation>
+    </message>
+    <message>
+        <source>[ERROR] QVYROutline constructor failed.</source>
+        <translation>[ERROR] QVYROutline constructor failed.</translation>
+    </message>
+    <message>
+        <source>[ERROR] update bezier data failed.</source>
+        <translation>[ERROR] update bezier data failed.</translation>
+    </message>
+    <message>
+        <source>[WARNING] invalid bezier point order in character %1.</source>
+        <translation>[WARNING] invalid bezier point order in character %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] possibly open contour in character %1.</source>
+        <translation>[WARNING] possibly open contour in character %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_shift_selected_points() failed with error code %1</source>
+        <translation>[ERROR] kxb_shift_selected_points() failed with error code %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_points() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_points() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_remove_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_remove_selected_contours() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_convert() failed with error code %1.</source>
+        <translation>[ERROR] kxb_convert() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_append_selected_contours() failed with error code %1.</source>
+        <translation>[ERROR] kxb_append_selected_contours() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid sequence of bezier points in glyph %1.</source>
+        <translation>[WARNING] Invalid sequence of bezier points in glyph %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid point type %1 in glyph %2.</source>
+        <translation>[WARNING] Invalid point type %1 in glyph %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_walk_segments() failed with error code %1.</source>
+        <translation>[ERROR] kxb_walk_segments() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>Font-%1-%2</source>
+        <translation>Font-%1-%2</translation>
+    </message>
+    <message>
+        <source>Unknown Glyph Encoding</source>
+        <translation>Unknown Glyph Encoding</translation>
+    </message>
+    <message>
+        <source>Font %1</source>
+        <translation>Font %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.</source>
+        <translation>[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.</source>
+        <translation>[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.</source>
+        <translation>[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] newGlyph(fontindex=%1) not yet implemented.</source>
+        <translation>[ERROR] newGlyph(fontindex=%1) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.</source>
+        <translation>[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.</source>
+        <translation>[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).</source>
+        <translation>[WARNING] Node %1 : coverage table too short (only %2 of %3 required GIDs).</translation>
+    </message>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; is read-only.</source>
+        <translation>[ERROR] Node &quot;%1&quot; is read-only.</translation>
+    </message>
+    <message>
+        <source>(out of memory)</source>
+        <translation>(out of memory)</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1() failed with error code %2 %3.</source>
+        <translation>[ERROR] %1() failed with error code %2 %3.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRApplication</name>
+    <message>
+        <source>[NOTE] Open log for %1 on %2.</source>
+        <translation>[NOTE] Open log for %1 on %2.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close log for %1 on %2.</source>
+        <translation>[NOTE] Close log for %1 on %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to open log file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Unable to open log file &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to load internal translation file &quot;%1&quot;.</source>
+        <translation>[ERROR] Unable to load internal translation file &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRAutohintingSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Recognition of Stems</source>
+        <translation>Recognition of Stems</translation>
+    </message>
+    <message>
+        <source>Straight Stems</source>
+        <translation>Straight Stems</translation>
+    </message>
+    <message>
+        <source>Curve Stems</source>
+        <translation>Curve Stems</translation>
+    </message>
+    <message>
+        <source>Diagonal Stems</source>
+        <translation>Diagonal Stems</translation>
+    </message>
+    <message>
+        <source>Tolerance for Recognition of Straight Stems [units]:</source>
+        <translation>Tolerance for Recognition of Straight Stems [units]:</translation>
+    </message>
+    <message>
+        <source>Minimum Length of Straight Stems [units]</source>
+        <translation>Minimum Length of Straight Stems [units]</translation>
+    </message>
+    <message>
+        <source>Base Size [unitsPerEm]:</source>
+        <translation>Base Size [unitsPerEm]:</translation>
+    </message>
+    <message>
+        <source>Key Characters</source>
+        <translation>Key Characters</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Unicode</source>
+        <translation>Unicode</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+    <message>
+        <source>baseline:</source>
+        <translation>baseline:</translation>
+    </message>
+    <message>
+        <source>0x00000000</source>
+        <translation>0x00000000</translation>
+    </message>
+    <message>
+        <source>baseline overshoot:</source>
+        <translation>baseline overshoot:</translation>
+    </message>
+    <message>
+        <source>ascender:</source>
+        <translation>ascender:</translation>
+    </message>
+    <message>
+        <source>ascender overshoot:</source>
+        <translation>ascender overshoot:</translation>
+    </message>
+    <message>
+        <source>xheight:</source>
+        <translation>xheight:</translation>
+    </message>
+    <message>
+        <source>xheight overshoot:</source>
+        <translation>xheight overshoot:</translation>
+    </message>
+    <message>
+        <source>capheight:</source>
+        <translation>capheight:</translation>
+    </message>
+    <message>
+        <source>capheight overshoot:</source>
+        <translation>capheight overshoot:</translation>
+    </message>
+    <message>
+        <source>figureheight:</source>
+        <translation>figureheight:</translation>
+    </message>
+    <message>
+        <source>figureheight overshoot:</source>
+        <translation>figureheight overshoot:</translation>
+    </message>
+    <message>
+        <source>descender:</source>
+        <translation>descender:</translation>
+    </message>
+    <message>
+        <source>Ignore Baselines</source>
+        <translation>Ignore Baselines</translation>
+    </message>
+    <message>
+        <source>Autohint all unhinted glyphs when saving font.</source>
+        <translation>Autohint all unhinted glyphs when saving font.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRBkgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Match left side bearings.</source>
+        <translation>Match left side bearings.</translation>
+    </message>
+    <message>
+        <source>Match right side bearings.</source>
+        <translation>Match right side bearings.</translation>
+    </message>
+    <message>
+        <source>Match minimum x-values.</source>
+        <translation>Match minimum x-values.</translation>
+    </message>
+    <message>
+        <source>Match maximum x-values.</source>
+        <translation>Match maximum x-values.</translation>
+    </message>
+    <message>
+        <source>Match horizontal centers.</source>
+        <translation>Match horizontal centers.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharImportDialog</name>
+    <message>
+        <source>Character Import Dialog</source>
+        <translation>Character Import Dialog</translation>
+    </message>
+    <message>
+        <source>Choose treatment of character metrics.</source>
+        <translation>Choose treatment of character metrics.</translation>
+    </message>
+    <message>
+        <source>Use metrics of imported character.</source>
+        <translation>Use metrics of imported character.</translation>
+    </message>
+    <message>
+        <source>Use metrics of original character.</source>
+        <translation>Use metrics of original character.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRCharSettingsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Start Points</source>
+        <translation>Start Points</translation>
+    </message>
+    <message>
+        <source>Anchor Points</source>
+        <translation>Anchor Points</translation>
+    </message>
+    <message>
+        <source>Soft Anchors</source>
+        <translation>Soft Anchors</translation>
+    </message>
+    <message>
+        <source>Control Points</source>
+        <translation>Control Points</translation>
+    </message>
+    <message>
+        <source>Point Indices</source>
+        <translation>Point Indices</translation>
+    </message>
+    <message>
+        <source>Side Bearings</source>
+        <translation>Side Bearings</translation>
+    </message>
+    <message>
+        <source>Base Line</source>
+        <translation>Base Line</translation>
+    </message>
+    <message>
+        <source>Info Text</source>
+        <translation>Info Text</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selection</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRFrgCharSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Show Flags</source>
+        <translation>Show Flags</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>hhea asc/dsc</source>
+        <translation>hhea asc/dsc</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>typo asc/dsc</source>
+        <translation>typo asc/dsc</translation>
+    </message>
+    <message>
+        <source>Indices</source>
+        <translation>Indices</translation>
+    </message>
+    <message>
+        <source>win asc/dsc</source>
+        <translation>win asc/dsc</translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation>Hints</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRLogView</name>
+    <message>
+        <source>no lines of nothing</source>
+        <translation>no lines of nothing</translation>
+    </message>
+    <message>
+        <source>line %1-%2 of %3</source>
+        <translation>line %1-%2 of %3</translation>
+    </message>
+    <message>
+        <source>expression found at line %1 of %2</source>
+        <translation>expression found at line %1 of %2</translation>
+    </message>
+    <message>
+        <source>expression not found starting from line %1</source>
+        <translation>expression not found starting from line %1</translation>
+    </message>
+    <message>
+        <source>mouse button pressed at line %1 of %2</source>
+        <translation>mouse button pressed at line %1 of %2</translation>
+    </message>
+    <message>
+        <source>text file (*.txt)</source>
+        <translation>text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Unable to save text to file &quot;%1&quot;: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRMessenger</name>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Messenger</source>
+        <translation>Messenger</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Save As Text File ...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>line info</translation>
+    </message>
+    <message>
+        <source>Save Log Messages</source>
+        <translation>Save Log Messages</translation>
+    </message>
+</context>
+<context>
+    <name>QVYROutline</name>
+    <message>
+        <source>[ERROR] Insert point failed with error code %1.</source>
+        <translation>[ERROR] Insert point failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Change point label failed with error code %1.</source>
+        <translation>[ERROR] Change point label failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRPreferencesDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>no options page selected</source>
+        <translation>no options page selected</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffAffineSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>m11</source>
+        <translation>m11</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>m22</source>
+        <translation>m22</translation>
+    </message>
+    <message>
+        <source>m21</source>
+        <translation>m21</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>m12</source>
+        <translation>m12</translation>
+    </message>
+    <message>
+        <source>dx</source>
+        <translation>dx</translation>
+    </message>
+    <message>
+        <source>dy</source>
+        <translation>dy</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body style=&quot;font-family:&apos;Courier&apos;; font-size:9pt;&quot;&gt;&lt;p style=&quot;margin:0px;&quot;&gt;x&apos; = m11*x + m21*y + dx&lt;/p&gt;&lt;p style=&quot;margin:0px;&quot;&gt;y&apos; = m22*y + m12*x + dy&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Reset Matrix</source>
+        <translation>Reset Matrix</translation>
+    </message>
+    <message>
+        <source>Execute Transformation</source>
+        <translation>Execute Transformation</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBASEAxisList</name>
+    <message>
+        <source>[ERROR] Fixup list node &quot;%1&quot; to format level failed with error code %2.</source>
+        <translation>[ERROR] Fixup list node &quot;%1&quot; to format level failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserMainWindow</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e All</source>
+        <translation>Clos&amp;e All</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Save A&amp;ll</source>
+        <translation>Save A&amp;ll</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>Pre&amp;ferences</translation>
+    </message>
+    <message>
+        <source>&amp;Messages</source>
+        <translation>&amp;Messages</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>C&amp;ut</source>
+        <translation>C&amp;ut</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Co&amp;py</source>
+        <translation>Co&amp;py</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Pas&amp;te</source>
+        <translation>Pas&amp;te</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Grow</source>
+        <translation>&amp;Grow</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Fixup</source>
+        <translation>Fixup</translation>
+    </message>
+    <message>
+        <source>&amp;Nested Tables</source>
+        <translation>&amp;Nested Tables</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Text Dump</source>
+        <translation>&amp;Text Dump</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>&amp;hex</source>
+        <translation>&amp;hex</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>&amp;dec</source>
+        <translation>&amp;dec</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>best &amp;fitting</source>
+        <translation>best &amp;fitting</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffBrowserWidget</name>
+    <message>
+        <source>[NOTE] Open file canceled by user.</source>
+        <translation>[NOTE] Open file canceled by user.</translation>
+    </message>
+    <message>
+        <source>Read Only Warning</source>
+        <translation>Read Only Warning</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is read only. Any changes will be discarded on close.</source>
+        <translation>File &quot;%1&quot; is read only. Any changes will be discarded on close.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Open file without write permission canceled by user.</source>
+        <translation>[NOTE] Open file without write permission canceled by user.</translation>
+    </message>
+    <message>
+        <source>[ERROR] File &quot;%1&quot; was not saved; it stays open.</source>
+        <translation>[ERROR] File &quot;%1&quot; was not saved; it stays open.</translation>
+    </message>
+    <message>
+        <source>File Close</source>
+        <translation>File Close</translation>
+    </message>
+    <message>
+        <source>Save changes to file &quot;%1&quot;?</source>
+        <translation>Save changes to file &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>[NOTE] Close all canceled by user.</source>
+        <translation>[NOTE] Close all canceled by user.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as cancelled by user.</source>
+        <translation>[NOTE] Save as cancelled by user.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Save as canceled: file &quot;%1&quot; is still open.</source>
+        <translation>[NOTE] Save as canceled: file &quot;%1&quot; is still open.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCffGlyphInfoList</name>
+    <message>
+        <source>[ERROR] Glyph %1 cannot be named &quot;%2&quot;: another glyph of the font has that name.</source>
+        <translation>[ERROR] Glyph %1 cannot be named &quot;%2&quot;: another glyph of the font has that name.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharMetricsSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Bounding Box</source>
+        <translation>Bounding Box</translation>
+    </message>
+    <message>
+        <source>minimum x: </source>
+        <translation>minimum x: </translation>
+    </message>
+    <message>
+        <source>minimum y: </source>
+        <translation>minimum y: </translation>
+    </message>
+    <message>
+        <source>maximum x: </source>
+        <translation>maximum x: </translation>
+    </message>
+    <message>
+        <source>maximum y: </source>
+        <translation>maximum y: </translation>
+    </message>
+    <message>
+        <source>Metrics Editor</source>
+        <translation>Metrics Editor</translation>
+    </message>
+    <message>
+        <source>left side bearing: </source>
+        <translation>left side bearing: </translation>
+    </message>
+    <message>
+        <source>advance width: </source>
+        <translation>advance width: </translation>
+    </message>
+    <message>
+        <source>top side bearing: </source>
+        <translation>top side bearing: </translation>
+    </message>
+    <message>
+        <source>advance height: </source>
+        <translation>advance height: </translation>
+    </message>
+    <message>
+        <source>Execute Metrics Editor</source>
+        <translation>Execute Metrics Editor</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharWidget</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCharacterFunction</name>
+    <message>
+        <source>insert point</source>
+        <translation>insert point</translation>
+    </message>
+    <message>
+        <source>change point label</source>
+        <translation>change point label</translation>
+    </message>
+    <message>
+        <source>previous to</source>
+        <translation>previous to</translation>
+    </message>
+    <message>
+        <source>next to</source>
+        <translation>next to</translation>
+    </message>
+    <message>
+        <source>[ERROR] %1 %2 appears to be %3 itself.</source>
+        <translation>[ERROR] %1 %2 appears to be %3 itself.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to find glyph %1 %2 %3.</source>
+        <translation>[ERROR] Failed to find glyph %1 %2 %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Missing %1 %2.</source>
+        <translation>[ERROR] Missing %1 %2.</translation>
+    </message>
+    <message>
+        <source>paste from clipboard</source>
+        <translation>paste from clipboard</translation>
+    </message>
+    <message>
+        <source>delete selection</source>
+        <translation>delete selection</translation>
+    </message>
+    <message>
+        <source>revert to saved</source>
+        <translation>revert to saved</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapCodeList</name>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap mapping.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial cmap mapping.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</source>
+        <translation>[ERROR] Fix up node &quot;%1&quot; failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapNode</name>
+    <message>
+        <source>[WARNING] Left out some &apos;cmap&apos; table entries with GIDs &gt; 65534.</source>
+        <translation>[WARNING] Left out some &apos;cmap&apos; table entries with GIDs &gt; 65534.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCmapSubList</name>
+    <message>
+        <source>[ERROR] SfntCmapSubtblLength() failed with error code %1.</source>
+        <translation>[ERROR] SfntCmapSubtblLength() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot remove cmap subtable range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove cmap subtable range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to remove cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to copy cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many cmap subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Too many cmap subtables to paste into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste cmap subtables.</source>
+        <translation>[ERROR] Not enough memory to paste cmap subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial cmap subtable.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial cmap subtable.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial cmap subtable.</source>
+        <translation>[ERROR] Not enough memory to create initial cmap subtable.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCnSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>1. contour</source>
+        <translation>1. contour</translation>
+    </message>
+    <message>
+        <source>2. contour</source>
+        <translation>2. contour</translation>
+    </message>
+    <message>
+        <source>3. contour</source>
+        <translation>3. contour</translation>
+    </message>
+    <message>
+        <source>factor</source>
+        <translation>factor</translation>
+    </message>
+    <message>
+        <source>with original contour</source>
+        <translation>with original contour</translation>
+    </message>
+    <message>
+        <source>remove overlaps</source>
+        <translation>remove overlaps</translation>
+    </message>
+    <message>
+        <source>cut corners</source>
+        <translation>cut corners</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>keep baseline</translation>
+    </message>
+    <message>
+        <source>Execute Contouring </source>
+        <translation>Execute Contouring </translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffCodeWidget</name>
+    <message>
+        <source>&apos;cmap&apos; subtable codes:</source>
+        <translation>&apos;cmap&apos; subtable codes:</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffContourSequenceSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Move to Top</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>Move to Bottom</source>
+        <translation>Move to Bottom</translation>
+    </message>
+    <message>
+        <source>Move by Mouse Click</source>
+        <translation>Move by Mouse Click</translation>
+    </message>
+    <message>
+        <source>Execute Sort Contours</source>
+        <translation>Execute Sort Contours</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDisplay</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffDumper</name>
+    <message>
+        <source>Dumper</source>
+        <translation>Dumper</translation>
+    </message>
+    <message>
+        <source>XML</source>
+        <translation>XML</translation>
+    </message>
+    <message>
+        <source>Save As Text File ...</source>
+        <translation>Save As Text File ...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>line info</source>
+        <translation>line info</translation>
+    </message>
+    <message>
+        <source>Dump File Format Node</source>
+        <translation>Dump File Format Node</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCGlyphMetrics</name>
+    <message>
+        <source>[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.</source>
+        <translation>[ERROR] The bitmap data of glyph %1 is not loaded; its metrics stay as they were.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.</source>
+        <translation>[ERROR] The bitmap of glyph %1 holds %2 bytes, too few for %3 x %4 pixels.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEBLCNode</name>
+    <message>
+        <source>[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.</source>
+        <translation>[ERROR] SfntEblcFullTableUpdateData() failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditor</name>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(read only)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to import file to node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to import file to node &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to export node &quot;%1&quot; to file.</source>
+        <translation>[ERROR] Don&apos;t know how to export node &quot;%1&quot; to file.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Don&apos;t know how to print node &quot;%1&quot;.</source>
+        <translation>[ERROR] Don&apos;t know how to print node &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorListTable</name>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffEditorStructTable</name>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFeatures</name>
+    <message>
+        <source>table &apos;%1&apos; could not be read (status %2)</source>
+        <translation>table &apos;%1&apos; could not be read (status %2)</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export feature file canceled by user.</source>
+        <translation>[NOTE] Export feature file canceled by user.</translation>
+    </message>
+    <message>
+        <source>missing OTF main node</source>
+        <translation>missing OTF main node</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot; for writing</source>
+        <translation>failed to open file &quot;%1&quot; for writing</translation>
+    </message>
+    <message>
+        <source>failed to write file &quot;%1&quot;: %2</source>
+        <translation>failed to write file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source> lookup %1</source>
+        <translation> lookup %1</translation>
+    </message>
+    <message>
+        <source> subtable %1</source>
+        <translation> subtable %1</translation>
+    </message>
+    <message>
+        <source>%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file</source>
+        <translation>%1 lookups or subtables could not be written (the first: %2, %3); see the comments in the file</translation>
+    </message>
+    <message>
+        <source>not enough memory for c-string glyph name list</source>
+        <translation>not enough memory for c-string glyph name list</translation>
+    </message>
+    <message>
+        <source>Merge imported &apos;%1&apos; table into existing one.</source>
+        <translation>Merge imported &apos;%1&apos; table into existing one.</translation>
+    </message>
+    <message>
+        <source>Replace &apos;%1&apos; table with imported version.</source>
+        <translation>Replace &apos;%1&apos; table with imported version.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Import feature file canceled by user.</source>
+        <translation>[NOTE] Import feature file canceled by user.</translation>
+    </message>
+    <message>
+        <source>missing &apos;name&apos; table</source>
+        <translation>missing &apos;name&apos; table</translation>
+    </message>
+    <message>
+        <source>the imported &apos;name&apos; table cannot be read</source>
+        <translation>the imported &apos;name&apos; table cannot be read</translation>
+    </message>
+    <message>
+        <source>the merged &apos;name&apos; table cannot be written</source>
+        <translation>the merged &apos;name&apos; table cannot be written</translation>
+    </message>
+    <message>
+        <source>the font is read-only</source>
+        <translation>the font is read-only</translation>
+    </message>
+    <message>
+        <source>failed to create intermediate name to glyph index lookup file %1</source>
+        <translation>failed to create intermediate name to glyph index lookup file %1</translation>
+    </message>
+    <message>
+        <source>feature file &quot;%1&quot; failed with error code %2</source>
+        <translation>feature file &quot;%1&quot; failed with error code %2</translation>
+    </message>
+    <message>
+        <source>the compiled tables cannot be read (status %1)</source>
+        <translation>the compiled tables cannot be read (status %1)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to add, replace, or merge imported version of &apos;%1&apos; table.</source>
+        <translation>[ERROR] Failed to add, replace, or merge imported version of &apos;%1&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Adding imported version of &apos;%1&apos; table.</source>
+        <translation>[NOTE] Adding imported version of &apos;%1&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Merging imported and original versions of &apos;name&apos; table.</source>
+        <translation>[NOTE] Merging imported and original versions of &apos;name&apos; table.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Replacing &apos;%1&apos; table with imported version.</source>
+        <translation>[NOTE] Replacing &apos;%1&apos; table with imported version.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Merge &apos;name&apos; table, %1.</source>
+        <translation>[ERROR] Merge &apos;name&apos; table, %1.</translation>
+    </message>
+    <message>
+        <source>tables not imported: %1</source>
+        <translation>tables not imported: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFile</name>
+    <message>
+        <source>[NOTE] Format has been changed at &quot;%1&quot;%2.</source>
+        <translation>[NOTE] Format has been changed at &quot;%1&quot;%2.</translation>
+    </message>
+    <message>
+        <source> (signals blocked)</source>
+        <translation> (signals blocked)</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save file &quot;%1&quot;: %2.</source>
+        <translation>[ERROR] Cannot save file &quot;%1&quot;: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFontWidget</name>
+    <message>
+        <source> (read only)</source>
+        <translation> (read only)</translation>
+    </message>
+    <message>
+        <source>no file</source>
+        <translation>no file</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharAffineTransform</name>
+    <message>
+        <source>turn left 30 degree</source>
+        <translation>turn left 30 degree</translation>
+    </message>
+    <message>
+        <source>turn right 30 degree</source>
+        <translation>turn right 30 degree</translation>
+    </message>
+    <message>
+        <source>stretch to 125%</source>
+        <translation>stretch to 125%</translation>
+    </message>
+    <message>
+        <source>shrink to 80%</source>
+        <translation>shrink to 80%</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharEdit</name>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Ctrl++</source>
+        <translation>Ctrl++</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharFitInView</name>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharHinting</name>
+    <message>
+        <source>Autohinting Off</source>
+        <translation>Autohinting Off</translation>
+    </message>
+    <message>
+        <source>Autohinting On</source>
+        <translation>Autohinting On</translation>
+    </message>
+    <message>
+        <source>Use Original Hints</source>
+        <translation>Use Original Hints</translation>
+    </message>
+    <message>
+        <source>Omit Original Hints</source>
+        <translation>Omit Original Hints</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMerge</name>
+    <message>
+        <source>QSpline</source>
+        <translation>QSpline</translation>
+    </message>
+    <message>
+        <source>Bezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>IK</source>
+        <translation>IK</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot merge %1 outline into %2 outline.</source>
+        <translation>[ERROR] Cannot merge %1 outline into %2 outline.</translation>
+    </message>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyph Editor</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot load glyph %1 for the merge.</source>
+        <translation>[ERROR] Cannot load glyph %1 for the merge.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharMirror</name>
+    <message>
+        <source>mirror left to right</source>
+        <translation>mirror left to right</translation>
+    </message>
+    <message>
+        <source>mirror top to bottom</source>
+        <translation>mirror top to bottom</translation>
+    </message>
+    <message>
+        <source>mirror top left to bottom right</source>
+        <translation>mirror top left to bottom right</translation>
+    </message>
+    <message>
+        <source>mirror</source>
+        <translation>mirror</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharQuickMode</name>
+    <message>
+        <source>key move left</source>
+        <translation>key move left</translation>
+    </message>
+    <message>
+        <source>key move up</source>
+        <translation>key move up</translation>
+    </message>
+    <message>
+        <source>key move right</source>
+        <translation>key move right</translation>
+    </message>
+    <message>
+        <source>key move down</source>
+        <translation>key move down</translation>
+    </message>
+    <message>
+        <source>shift smooth</source>
+        <translation>shift smooth</translation>
+    </message>
+    <message>
+        <source>mouse move</source>
+        <translation>mouse move</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharReview</name>
+    <message>
+        <source>revert to saved</source>
+        <translation>revert to saved</translation>
+    </message>
+    <message>
+        <source>Review Changes Request</source>
+        <translation>Review Changes Request</translation>
+    </message>
+    <message>
+        <source>Undo information will get lost when closing the Glyph Editor window. Do you really want to discard all undo information and make changes to character outlines irreversible?</source>
+        <translation>Undo information will get lost when closing the Glyph Editor window. Do you really want to discard all undo information and make changes to character outlines irreversible?</translation>
+    </message>
+    <message>
+        <source>Discard Undo Information</source>
+        <translation>Discard Undo Information</translation>
+    </message>
+    <message>
+        <source>Review Changes</source>
+        <translation>Review Changes</translation>
+    </message>
+    <message>
+        <source>Discard for all Glyph Editors</source>
+        <translation>Discard for all Glyph Editors</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSelect</name>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncCharSimpleTool</name>
+    <message>
+        <source>Simple Tool</source>
+        <translation>Simple Tool</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncExport</name>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated PostScript file (*.eps)</translation>
+    </message>
+    <message>
+        <source>Editable SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>Editable SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to export</source>
+        <translation>Select file to export</translation>
+    </message>
+    <message>
+        <source>[NOTE] Export of character outline canceled by user.</source>
+        <translation>[NOTE] Export of character outline canceled by user.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>, %1</source>
+        <translation>, %1</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to open EPS file %1.</source>
+        <translation>[ERROR] Failed to open EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Invalid path element(s) found during export of EPS file %1.</source>
+        <translation>[WARNING] Invalid path element(s) found during export of EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to finish EPS file %1.</source>
+        <translation>[ERROR] Failed to finish EPS file %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_eps(pkxb,&quot;%1&quot;) failed with error code %2.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) failed with error code %2.</source>
+        <translation>[ERROR] kxb_export_svg(pkxb,&quot;%1&quot;) failed with error code %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncImport</name>
+    <message>
+        <source>[ERROR] kxb_import_eps() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_eps() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</source>
+        <translation>[ERROR] Cannot import mixed path types in SVG file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</source>
+        <translation>[WARNING] Left out some unknown path elements in SVG file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] kxb_import_svg() failed with error code %1.</source>
+        <translation>[ERROR] kxb_import_svg() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>EPS Encapsulated PostScript file (*.eps)</source>
+        <translation>EPS Encapsulated PostScript file (*.eps)</translation>
+    </message>
+    <message>
+        <source>SVG Scalable Vector Graphics file (*.svg)</source>
+        <translation>SVG Scalable Vector Graphics file (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select file to import</source>
+        <translation>Select file to import</translation>
+    </message>
+    <message>
+        <source>[NOTE] Character import canceled by user.</source>
+        <translation>[NOTE] Character import canceled by user.</translation>
+    </message>
+    <message>
+        <source>import EPS</source>
+        <translation>import EPS</translation>
+    </message>
+    <message>
+        <source>import SVG</source>
+        <translation>import SVG</translation>
+    </message>
+    <message>
+        <source>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</source>
+        <translation>[NOTE] Refused to import empty outline from file &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffFuncMainWindowTitleSetup</name>
+    <message>
+        <source>Glyph Editor</source>
+        <translation>Glyph Editor</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXGlyfList</name>
+    <message>
+        <source>[ERROR] Node &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) failed with error code %4.</source>
+        <translation>[ERROR] Node &quot;%1&quot; : ttdumpGlyph(...,&quot;%2&quot;,%3) failed with error code %4.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffGRXNode</name>
+    <message>
+        <source>[NOTE] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with eror code %1.</source>
+        <translation>[ERROR] Extern to intern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with eror code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with error code %1.</source>
+        <translation>[ERROR] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[NOTE] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</source>
+        <translation>[NOTE] Intern to extern conversion of &apos;glyf&apos; and &apos;loca&apos; tables successfully done.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because &apos;%1&apos; table is empty.</source>
+        <translation>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because &apos;%1&apos; table is empty.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because both tables are empty.</source>
+        <translation>[ERROR] Cannot save &apos;glyf&apos; and &apos;loca&apos; tables because both tables are empty.</translation>
+    </message>
+    <message>
+        <source>[WARNING] Glyph indices in &apos;cmap&apos;, in the layout tables and in &apos;kern&apos; of &apos;%1&apos; were not renumbered.</source>
+        <translation>[WARNING] Glyph indices in &apos;cmap&apos;, in the layout tables and in &apos;kern&apos; of &apos;%1&apos; were not renumbered.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexSetKxb() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexSetKxb() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] grxIndexRevertGlyph() failed with error code %1.</source>
+        <translation>[ERROR] grxIndexRevertGlyph() failed with error code %1.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</source>
+        <translation>[ERROR] Cannot paste %1 glyphs into &apos;%2&apos;: a font holds at most 65535 glyphs.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</source>
+        <translation>[WARNING] The &apos;maxp&apos; limits or &apos;cvt &apos; values that the autohinted glyph programs need could not be set.</translation>
+    </message>
+    <message>
+        <source>glyph %1 (%2)</translation>
+    </message>
+    <message>
+        <source>glyph %1</source>
+        <translation>glyph %1</translation>
+    </message>
+    <message>
+        <source>[NOTE] %1 glyphs were written without autohinting, which would have changed the points that the font&apos;s variations (&apos;gvar&apos;) address.</source>
+        <translation>[NOTE] %1 glyphs were written without autohinting, which would have changed the points that the font&apos;s variations (&apos;gvar&apos;) address.</translation>
+    </message>
+    <message>
+        <source>[WARNING] The glyphs just written cannot be read back: &apos;gvar&apos; was left as it was.</source>
+        <translation>[WARNING] The glyphs just written cannot be read back: &apos;gvar&apos; was left as it was.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;gvar&apos; cannot be read: it was left as it was, and the font&apos;s variations may not fit the glyphs written.</source>
+        <translation>[WARNING] &apos;gvar&apos; cannot be read: it was left as it was, and the font&apos;s variations may not fit the glyphs written.</translation>
+    </message>
+    <message>
+        <source>[ERROR] &apos;gvar&apos; could not be written for the glyphs written: it was left as it was.</source>
+        <translation>[ERROR] &apos;gvar&apos; could not be written for the glyphs written: it was left as it was.</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>[WARNING] The points of these glyphs changed, and &apos;gvar&apos; holds no variations for them any more (they no longer vary): %1.</source>
+        <translation>[WARNING] The points of these glyphs changed, and &apos;gvar&apos; holds no variations for them any more (they no longer vary): %1.</translation>
+    </message>
 </context>
 <context>
     <name>QVYRffGaspRangeList</name>
@@ -3748,6 +7342,191 @@
     <message>
         <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
         <translation>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The FeatureVariations of &apos;%1&apos; name features and lookups by number, and their numbers changed: the table cannot be written with them.</source>
+        <translation>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</source>
+        <translation>[ERROR] Pasting %1 rows to list node &quot;%2&quot; would make more than %3 rows.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHintingSetup</name>
+    <message>
+        <source>Choose Hinting Mode</source>
+        <translation>Choose Hinting Mode</translation>
+    </message>
+    <message>
+        <source>Autohinting</source>
+        <translation>Autohinting</translation>
+    </message>
+    <message>
+        <source>Original Hinting</source>
+        <translation>Original Hinting</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffHlSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Union</source>
+        <translation>Union</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>1 - 2</source>
+        <translation>1 - 2</translation>
+    </message>
+    <message>
+        <source>2 - 1</source>
+        <translation>2 - 1</translation>
+    </message>
+    <message>
+        <source>Execute Hidden Lines</source>
+        <translation>Execute Hidden Lines</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffInstructionList</name>
+    <message>
+        <source>[ERROR] SfntMakeInstructionMnemonics() failed with error code %1.</source>
+        <translation>[ERROR] SfntMakeInstructionMnemonics() failed with error code %1.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffItalicSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Italic angle</source>
+        <translation>Italic angle</translation>
+    </message>
+    <message>
+        <source>Execute Italization</source>
+        <translation>Execute Italization</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernHeaderStruct</name>
+    <message>
+        <source>[NOTE] &apos;kern&apos; table version %1 not supported.</source>
+        <translation>[NOTE] &apos;kern&apos; table version %1 not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernPairList</name>
+    <message>
+        <source>[ERROR] Cannot remove kerning pair range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove kerning pair range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to remove kerning pairs.</source>
+        <translation>[ERROR] No memory to remove kerning pairs.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kerning pairs for one subtable of &quot;%1&quot;: %2 of at most %3.</source>
+        <translation>[ERROR] Too many kerning pairs for one subtable of &quot;%1&quot;: %2 of at most %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] No memory to paste clipboard data.</source>
+        <translation>[ERROR] No memory to paste clipboard data.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kerning pair.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial kerning pair.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kerning pair.</source>
+        <translation>[ERROR] Not enough memory to create initial kerning pair.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffKernSubList</name>
+    <message>
+        <source>[ERROR] Cannot remove kern subtable range [%1 - %2].</source>
+        <translation>[ERROR] Cannot remove kern subtable range [%1 - %2].</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to remove kern subtables.</source>
+        <translation>[ERROR] Not enough memory to remove kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to copy kern subtables.</source>
+        <translation>[ERROR] Not enough memory to copy kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Cannot copy version %1 subtables to version %2 kern table</source>
+        <translation>[ERROR] Cannot copy version %1 subtables to version %2 kern table</translation>
+    </message>
+    <message>
+        <source>[ERROR] Too many kern subtables to paste into &quot;%1&quot;.</source>
+        <translation>[ERROR] Too many kern subtables to paste into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to paste kern subtables.</source>
+        <translation>[ERROR] Not enough memory to paste kern subtables.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Invalid data pointer when creating initial kern subtable.</source>
+        <translation>[ERROR] Invalid data pointer when creating initial kern subtable.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Not enough memory to create initial kern subtable.</source>
+        <translation>[ERROR] Not enough memory to create initial kern subtable.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLabel</name>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutFeatureList</name>
+    <message>
+        <source>[WARNING] %1 feature in &apos;%2&apos; table, FeatureParams offset %3 != NULL, not supported.</source>
+        <translation>[WARNING] %1 feature in &apos;%2&apos; table, FeatureParams offset %3 != NULL, not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutSubtableList</name>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GPOS&apos; lookup type %1 not supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; lookup type %1 not supported.</source>
+        <translation>[WARNING] &apos;GSUB&apos; lookup type %1 not supported.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GPOS&apos; positioning format %1 not supported for lookup type %2.</translation>
+    </message>
+    <message>
+        <source>[WARNING] &apos;GSUB&apos; substitution format %1 not supported for lookup type %2.</source>
+        <translation>[WARNING] &apos;GSUB&apos; substitution format %1 not supported for lookup type %2.</translation>
+    </message>
+</context>
+<context>
+    <name>QVYRffLayoutTableNode</name>
+    <message>
+        <source>[NOTE] Writing extension %1 lookups to avoid offset overflow.</source>
+        <translation>[NOTE] Writing extension %1 lookups to avoid offset overflow.</translation>
+    </message>
+    <message>
+        <source>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</source>
+        <translation>[ERROR] Failed to save &apos;%1&apos; table, %2() error code %3.</translation>
+    </message>
+    <message>
+        <source>[ERROR] The FeatureVariations of &apos;%1&apos; name features and lookups by number, and their numbers changed: the table cannot be written with them.</translation>
     </message>
 </context>
 <context>
